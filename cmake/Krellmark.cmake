@@ -1,0 +1,106 @@
+# Target helpers shared by every folder of the project.
+#
+#   km_library([INITIALIZERS] [DEPS lib...] [EXCLUDE file...])
+#       In a source folder: one static library from the folder's *.cpp (not recursive),
+#       named after the folder's path (engine/graphics/gl -> engine_graphics_gl).
+#       INITIALIZERS marks a library that holds start-up registration objects: programs
+#       link it whole so that the linker keeps every one of them.
+#   km_tests([WHOLE] [DEPS lib...])
+#       In tests/<path>: one GoogleTest executable from the folder's *.cpp, linked to the
+#       library of the same path, registered with CTest test by test.
+#   km_program(target)
+#       Marks an executable that must keep every start-up registration object.
+
+# Options every project target compiles with.
+add_library(km_options INTERFACE)
+target_compile_options(km_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough
+  # The lockstep simulation must give bit-identical results on every peer.
+  -ffp-contract=off -fno-fast-math
+  $<$<BOOL:${KM_WERROR}>:-Werror>)
+target_include_directories(km_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+target_compile_definitions(km_options INTERFACE
+  KM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  KM_BINARY_DIR="${PROJECT_BINARY_DIR}")
+target_link_libraries(km_options INTERFACE Threads::Threads)
+
+if(KM_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(KM_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+set_property(GLOBAL PROPERTY KM_LIBRARIES "")
+set_property(GLOBAL PROPERTY KM_INITIALIZER_LIBRARIES "")
+set_property(GLOBAL PROPERTY KM_PROGRAMS "")
+
+function(km_target_name out path)
+  string(REPLACE "/" "_" name "${path}")
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+function(km_library)
+  cmake_parse_arguments(ARG "INITIALIZERS" "" "DEPS;EXCLUDE" ${ARGN})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  km_target_name(name "${rel}")
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources} ${headers})
+    target_link_libraries(${name} PUBLIC km_options ${ARG_DEPS})
+    set_property(GLOBAL APPEND PROPERTY KM_LIBRARIES ${name})
+    if(ARG_INITIALIZERS)
+      set_property(GLOBAL APPEND PROPERTY KM_INITIALIZER_LIBRARIES ${name})
+    endif()
+  else()
+    # A folder with headers only (or nothing yet) still gives a target to depend on.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE km_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+function(km_tests)
+  cmake_parse_arguments(ARG "WHOLE" "" "DEPS" ${ARGN})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  km_target_name(lib "${rel}")
+  set(exe test_${lib})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${exe} ${sources})
+  target_link_libraries(${exe} PRIVATE km_options ${lib} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ARG_WHOLE)
+    km_program(${exe})
+  endif()
+  gtest_discover_tests(${exe}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+function(km_program target)
+  set_property(GLOBAL APPEND PROPERTY KM_PROGRAMS ${target})
+endfunction()
+
+# Called once at the end of the top-level file, when every library is known: links the
+# libraries that hold start-up registration objects whole into every program.
+function(km_finish_executables)
+  get_property(programs GLOBAL PROPERTY KM_PROGRAMS)
+  get_property(initializers GLOBAL PROPERTY KM_INITIALIZER_LIBRARIES)
+  foreach(program IN LISTS programs)
+    foreach(lib IN LISTS initializers)
+      add_dependencies(${program} ${lib})
+      target_link_libraries(${program} PRIVATE ${lib})
+      target_link_options(${program} PRIVATE
+        "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+    endforeach()
+  endforeach()
+endfunction()

@@ -1,0 +1,78 @@
+#include "game/LaunchOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+
+bool parseFrameCount(std::string_view text, long& out)
+{
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 0)
+        return false;
+    out = value;
+    return true;
+}
+
+} // namespace
+
+std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_view> arguments, std::string& error)
+{
+    LaunchOptions options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == "--gles2") {
+            options.forceEs2 = true;
+        } else if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--frames" || argument == "--screenshot" || argument == "--data-dir") {
+            if (!hasValue) {
+                error = std::string(argument) + " needs a value";
+                return std::nullopt;
+            }
+            const std::string_view value = arguments[++i];
+            if (argument == "--frames") {
+                if (!parseFrameCount(value, options.frames)) {
+                    error = "--frames needs a whole number of frames, not '" + std::string(value) + "'";
+                    return std::nullopt;
+                }
+            } else if (value.empty()) {
+                error = std::string(argument) + " needs a non-empty value";
+                return std::nullopt;
+            } else if (argument == "--screenshot") {
+                options.screenshotPath = value;
+            } else {
+                options.dataDir = value;
+            }
+        } else {
+            error = "unknown option '" + std::string(argument) + "'";
+            return std::nullopt;
+        }
+    }
+    if (options.dataDir.empty())
+        options.dataDir = defaultDataDir();
+    return options;
+}
+
+const char* LaunchOptions::usage()
+{
+    return "usage: krellmark [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR] [--gles2]\n"
+           "  --headless        render off screen (EGL surfaceless), no window\n"
+           "  --frames N        stop after N frames (0: run until the window closes)\n"
+           "  --screenshot FILE write the last frame as a PNG file\n"
+           "  --data-dir DIR    the documents folder (save store, logs, saved games)\n"
+           "  --gles2           use an OpenGL ES 2 context even where ES 3 is available\n";
+}
+
+std::string LaunchOptions::defaultDataDir()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && *xdg != '\0')
+        return std::string(xdg) + "/krellmark";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : ".") + "/.local/share/krellmark";
+}

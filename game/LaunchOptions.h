@@ -1,0 +1,27 @@
+// The command line of the krellmark program.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// What the program was asked to do. A frame count of 0 runs until the window closes.
+struct LaunchOptions {
+    bool headless = false;
+    bool forceEs2 = false;
+    bool help = false;
+    long frames = 0;
+    std::string screenshotPath;
+    std::string dataDir;
+
+    // Parses the arguments after the program name. On a bad argument returns nothing and
+    // puts the reason into `error`.
+    static std::optional<LaunchOptions> parse(std::span<const std::string_view> arguments, std::string& error);
+
+    // The usage text printed by --help and after a bad argument.
+    static const char* usage();
+
+    // $XDG_DATA_HOME/krellmark, or ~/.local/share/krellmark when XDG_DATA_HOME is unset.
+    static std::string defaultDataDir();
+};

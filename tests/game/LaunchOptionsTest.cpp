@@ -1,0 +1,58 @@
+#include "game/LaunchOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Case {
+    std::vector<std::string_view> arguments;
+    bool ok;
+    bool headless;
+    long frames;
+    const char* screenshot;
+    const char* dataDir;
+};
+
+} // namespace
+
+TEST(LaunchOptions, ParsesTheCommandLine)
+{
+    const Case cases[] = {
+        {{}, true, false, 0, "", nullptr},
+        {{"--headless", "--frames", "10", "--screenshot", "out.png"}, true, true, 10, "out.png", nullptr},
+        {{"--data-dir", "/tmp/km", "--frames", "0"}, true, false, 0, "", "/tmp/km"},
+        {{"--frames"}, false, false, 0, "", nullptr},
+        {{"--frames", "-3"}, false, false, 0, "", nullptr},
+        {{"--frames", "12x"}, false, false, 0, "", nullptr},
+        {{"--frames", "99999999999999999999999"}, false, false, 0, "", nullptr},
+        {{"--screenshot", ""}, false, false, 0, "", nullptr},
+        {{"--bogus"}, false, false, 0, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto options = LaunchOptions::parse(c.arguments, error);
+        ASSERT_EQ(options.has_value(), c.ok) << (c.arguments.empty() ? "(none)" : c.arguments[0]) << ": " << error;
+        if (!options) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(options->headless, c.headless);
+        EXPECT_EQ(options->frames, c.frames);
+        EXPECT_EQ(options->screenshotPath, c.screenshot);
+        EXPECT_EQ(options->dataDir, c.dataDir != nullptr ? std::string(c.dataDir) : LaunchOptions::defaultDataDir());
+    }
+}
+
+TEST(LaunchOptions, PutsTheDataFolderUnderXdgDataHome)
+{
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string previous = saved != nullptr ? saved : "";
+    setenv("XDG_DATA_HOME", "/srv/data", 1);
+    EXPECT_EQ(LaunchOptions::defaultDataDir(), "/srv/data/krellmark");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_NE(LaunchOptions::defaultDataDir().find("/.local/share/krellmark"), std::string::npos);
+    if (saved != nullptr)
+        setenv("XDG_DATA_HOME", previous.c_str(), 1);
+}
