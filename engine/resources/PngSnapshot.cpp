@@ -1,31 +1,9 @@
 #include "engine/resources/PngSnapshot.h"
 
-#include <zlib.h>
+#include "engine/resources/PngEncoder.h"
 
 #include <cstdio>
 #include <filesystem>
-
-namespace {
-
-void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    out.push_back(static_cast<std::uint8_t>(value >> 24));
-    out.push_back(static_cast<std::uint8_t>(value >> 16));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-    out.push_back(static_cast<std::uint8_t>(value));
-}
-
-void putChunk(std::vector<std::uint8_t>& out, const char type[4], const std::vector<std::uint8_t>& data)
-{
-    putBigEndian32(out, static_cast<std::uint32_t>(data.size()));
-    const size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(4 + data.size()));
-    putBigEndian32(out, static_cast<std::uint32_t>(crc));
-}
-
-} // namespace
 
 std::vector<std::uint8_t> encodePngSnapshot(int width, int height, std::span<const std::uint8_t> rgba)
 {
@@ -34,31 +12,14 @@ std::vector<std::uint8_t> encodePngSnapshot(int width, int height, std::span<con
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     if (rgba.size() != rowBytes * static_cast<size_t>(height))
         return {};
-
-    // Every row gets filter type 0 (none).
-    std::vector<std::uint8_t> raw;
-    raw.reserve((rowBytes + 1) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
-        const auto row = rgba.subspan(static_cast<size_t>(y) * rowBytes, rowBytes);
-        raw.insert(raw.end(), row.begin(), row.end());
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)
-        return {};
-    packed.resize(packedSize);
-
-    std::vector<std::uint8_t> header;
-    putBigEndian32(header, static_cast<std::uint32_t>(width));
-    putBigEndian32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0}); // depth 8, RGBA, deflate, adaptive, no interlace
-
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    putChunk(png, "IHDR", header);
-    putChunk(png, "IDAT", packed);
-    putChunk(png, "IEND", {});
-    return png;
+    PngEncodeSpec spec;
+    spec.width = static_cast<std::uint32_t>(width);
+    spec.height = static_cast<std::uint32_t>(height);
+    spec.bitDepth = 8;
+    spec.colourType = 6;
+    spec.pixels = rgba.data();
+    spec.compressionLevel = 1;   // screenshots favour speed over size
+    return PngEncoder::encode(spec);
 }
 
 bool writePngSnapshot(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba)

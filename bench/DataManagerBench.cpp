@@ -1,0 +1,107 @@
+// The save store: saving a store of 10,000 keys and a batch of 1,000 writes, each with a
+// baseline in the same run (writing the same bytes with two plain file writes; inserting the
+// same pairs into a std::map).
+#include "engine/resources/DataManager.h"
+#include "engine/resources/FileSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+class StoreFolder {
+public:
+    StoreFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "krellmark-bench-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data()) != nullptr ? pattern + "/" : std::string();
+        DataManager::resetForTests();
+        setDocumentsPath(folder);
+        DataManager::setCompressBlob(false);
+        DataManager::onApplicationCreated();
+    }
+    StoreFolder(const StoreFolder&) = delete;
+    StoreFolder& operator=(const StoreFolder&) = delete;
+    ~StoreFolder()
+    {
+        DataManager::onApplicationDestroyed();
+        DataManager::resetForTests();
+        resetFileSystemForTests();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::string folder;
+};
+
+void fillStore(int keys)
+{
+    DataManager::beginBatch();
+    for (int i = 0; i < keys; ++i) {
+        DataManager::setString("unit" + std::to_string(i) + ".hp", std::to_string(i * 37), "Corvane.Player.Bench");
+    }
+    DataManager::leaveBatch();
+}
+
+void BM_SaveStoreOf10000Keys(benchmark::State& state)
+{
+    StoreFolder folder;
+    fillStore(10000);
+    for (auto _ : state) {
+        DataManager::save(false);
+    }
+}
+BENCHMARK(BM_SaveStoreOf10000Keys)->Unit(benchmark::kMillisecond);
+
+void BM_SaveBaselineTwoPlainWritesOfTheSameBytes(benchmark::State& state)
+{
+    StoreFolder folder;
+    fillStore(10000);
+    const std::string blob = DataManager::encodeBlob();
+    for (auto _ : state) {
+        for (const char* name : {"~data.pm", "data.pm"}) {
+            std::FILE* file = std::fopen((folder.folder + name).c_str(), "wb");
+            std::fwrite(blob.data(), 1, blob.size(), file);
+            std::fclose(file);
+        }
+        std::remove((folder.folder + "~data.pm").c_str());
+    }
+}
+BENCHMARK(BM_SaveBaselineTwoPlainWritesOfTheSameBytes)->Unit(benchmark::kMillisecond);
+
+void BM_BatchOf1000Writes(benchmark::State& state)
+{
+    StoreFolder folder;
+    fillStore(1000);
+    int round = 0;
+    for (auto _ : state) {
+        DataManager::beginBatch();
+        for (int i = 0; i < 1000; ++i) {
+            DataManager::setInt("unit" + std::to_string(i) + ".hp", i + round, "Corvane.Player.Bench");
+        }
+        DataManager::endBatch(false);
+        ++round;
+    }
+}
+BENCHMARK(BM_BatchOf1000Writes)->Unit(benchmark::kMillisecond);
+
+void BM_BatchBaselineMapOf1000Inserts(benchmark::State& state)
+{
+    std::map<std::string, std::string> map;
+    int round = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            map.insert_or_assign("Corvane.Player.Bench::unit" + std::to_string(i) + ".hp", std::to_string(i + round));
+        }
+        benchmark::DoNotOptimize(map.size());
+        ++round;
+    }
+}
+BENCHMARK(BM_BatchBaselineMapOf1000Inserts)->Unit(benchmark::kMillisecond);
+
+} // namespace

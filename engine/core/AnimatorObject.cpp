@@ -1,0 +1,857 @@
+#include "engine/core/AnimatorObject.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/core/FrameRate.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Initializer.h"
+
+namespace {
+
+struct AnimatorRegistry {
+    AnimatorObject* head = nullptr;
+    AnimatorObject* tail = nullptr;
+    int count = 0;
+};
+
+// Plain data, so the registries outlive every animator, static ones included.
+constinit AnimatorRegistry allRegistry;
+constinit AnimatorRegistry clockedRegistry;
+
+struct GlobalAnimators {
+    AnimatorObject defaultOne {true};
+    AnimatorObject camera {true};
+};
+
+// Never destroyed: objects dying during static destruction still reach the death hook, and
+// the hook must find the animators whole. The memory goes with the process.
+GlobalAnimators* globalAnimators = nullptr;
+bool creatingGlobalAnimators = false;
+
+AnimatorObject::RemoveTargetHandler removeTargetHandler = nullptr;
+
+void ensureGlobalAnimators()
+{
+    if (globalAnimators != nullptr || creatingGlobalAnimators) {
+        return;
+    }
+    creatingGlobalAnimators = true;
+    globalAnimators = new GlobalAnimators;
+    creatingGlobalAnimators = false;
+    Object::setDeathHook(ObjectDeathHook::Animators, &AnimatorObject::onObjectDeath);
+}
+
+bool inGroup(const Animation* a, uint8_t group)
+{
+    return group == AnimatorObject::ALL_GROUPS || a->group == group;
+}
+
+void send(Animation* a, int32_t type)
+{
+    if (EventDispatcher* d = a->getDispatcher()) {
+        d->dispatch(type, a);
+    }
+}
+
+float wholeFrames(float seconds, float framesPerSecond)
+{
+    // Nearest whole number, halves away from zero.
+    return std::round(seconds * framesPerSecond);
+}
+
+}  // namespace
+
+// --- construction and the registries -------------------------------------------------------
+
+AnimatorObject::AnimatorObject(bool clocked)
+    : useGlobalClock(clocked)
+{
+    // The global animators come first in both registries, whoever creates an animator first.
+    ensureGlobalAnimators();
+    allPrev = allRegistry.tail;
+    if (allRegistry.tail != nullptr) {
+        allRegistry.tail->allNext = this;
+    } else {
+        allRegistry.head = this;
+    }
+    allRegistry.tail = this;
+    ++allRegistry.count;
+    if (useGlobalClock) {
+        clockedPrev = clockedRegistry.tail;
+        if (clockedRegistry.tail != nullptr) {
+            clockedRegistry.tail->clockedNext = this;
+        } else {
+            clockedRegistry.head = this;
+        }
+        clockedRegistry.tail = this;
+        ++clockedRegistry.count;
+    }
+}
+
+AnimatorObject::~AnimatorObject()
+{
+    deleteAll();
+    if (useGlobalClock) {
+        (clockedPrev != nullptr ? clockedPrev->clockedNext : clockedRegistry.head) = clockedNext;
+        (clockedNext != nullptr ? clockedNext->clockedPrev : clockedRegistry.tail) = clockedPrev;
+        --clockedRegistry.count;
+    }
+    (allPrev != nullptr ? allPrev->allNext : allRegistry.head) = allNext;
+    (allNext != nullptr ? allNext->allPrev : allRegistry.tail) = allPrev;
+    --allRegistry.count;
+}
+
+// --- intrusive lists -------------------------------------------------------------------------
+
+void AnimatorObject::appendRunning(Animation* a)
+{
+    if (a->runningPrev != nullptr || running.head == a) {
+        return;
+    }
+    a->runningNext = nullptr;
+    a->runningPrev = running.tail;
+    (running.tail != nullptr ? running.tail->runningNext : running.head) = a;
+    running.tail = a;
+    ++running.count;
+}
+
+void AnimatorObject::unlinkRunning(Animation* a)
+{
+    if (a->runningPrev == nullptr && running.head != a) {
+        return;
+    }
+    (a->runningPrev != nullptr ? a->runningPrev->runningNext : running.head) = a->runningNext;
+    (a->runningNext != nullptr ? a->runningNext->runningPrev : running.tail) = a->runningPrev;
+    a->runningPrev = nullptr;
+    a->runningNext = nullptr;
+    --running.count;
+}
+
+void AnimatorObject::appendDelayed(Animation* a)
+{
+    if (a->delayedPrev != nullptr || delayed.head == a) {
+        return;
+    }
+    a->delayedNext = nullptr;
+    a->delayedPrev = delayed.tail;
+    (delayed.tail != nullptr ? delayed.tail->delayedNext : delayed.head) = a;
+    delayed.tail = a;
+    ++delayed.count;
+}
+
+void AnimatorObject::unlinkDelayed(Animation* a)
+{
+    if (a->delayedPrev == nullptr && delayed.head != a) {
+        return;
+    }
+    (a->delayedPrev != nullptr ? a->delayedPrev->delayedNext : delayed.head) = a->delayedNext;
+    (a->delayedNext != nullptr ? a->delayedNext->delayedPrev : delayed.tail) = a->delayedPrev;
+    a->delayedPrev = nullptr;
+    a->delayedNext = nullptr;
+    --delayed.count;
+}
+
+void AnimatorObject::appendFinished(Animation* a)
+{
+    if (a->finishedNext != nullptr || finishedList.tail == a) {
+        return;
+    }
+    (finishedList.tail != nullptr ? finishedList.tail->finishedNext : finishedList.head) = a;
+    finishedList.tail = a;
+    ++finishedList.count;
+}
+
+TargetList* AnimatorObject::findTargetList(Object* target) const
+{
+    const auto it = targetAnimations.find(target);
+    return it != targetAnimations.end() ? it->second.get() : nullptr;
+}
+
+void AnimatorObject::appendToTarget(Animation* a)
+{
+    if (a->targetList != nullptr) {
+        return;
+    }
+    auto& slot = targetAnimations[a->target];
+    if (!slot) {
+        slot = std::make_unique<TargetList>();
+    }
+    TargetList* list = slot.get();
+    a->targetList = list;
+    a->targetNext = nullptr;
+    a->targetPrev = list->tail;
+    (list->tail != nullptr ? list->tail->targetNext : list->head) = a;
+    list->tail = a;
+    ++list->count;
+}
+
+void AnimatorObject::unlinkFromTarget(Animation* a)
+{
+    TargetList* list = a->targetList;
+    if (list == nullptr) {
+        return;
+    }
+    (a->targetPrev != nullptr ? a->targetPrev->targetNext : list->head) = a->targetNext;
+    (a->targetNext != nullptr ? a->targetNext->targetPrev : list->tail) = a->targetPrev;
+    a->targetPrev = nullptr;
+    a->targetNext = nullptr;
+    a->targetList = nullptr;
+    --list->count;
+    if (list->count == 0 && !detachedTargets.empty()) {
+        // A dead target's list goes with its last animation; live targets keep theirs.
+        for (auto it = detachedTargets.begin(); it != detachedTargets.end(); ++it) {
+            if (it->get() == list) {
+                detachedTargets.erase(it);
+                break;
+            }
+        }
+    }
+}
+
+void AnimatorObject::forgetTarget(Object* target)
+{
+    const auto it = targetAnimations.find(target);
+    if (it == targetAnimations.end()) {
+        return;
+    }
+    std::unique_ptr<TargetList> list = std::move(it->second);
+    targetAnimations.erase(it);
+    if (list->count > 0) {
+        detachedTargets.push_back(std::move(list));
+    }
+}
+
+void AnimatorObject::deleteAll()
+{
+    std::vector<std::unique_ptr<Animation>> doomed;
+    doomed.reserve(static_cast<std::size_t>(running.count + delayed.count));
+    for (Animation* a = running.head; a != nullptr; a = a->runningNext) {
+        doomed.emplace_back(a);
+    }
+    for (Animation* a = delayed.head; a != nullptr; a = a->delayedNext) {
+        doomed.emplace_back(a);
+    }
+    running = {};
+    delayed = {};
+    finishedList = {};
+    targetAnimations.clear();
+    detachedTargets.clear();
+    // Deleted in start order once nothing points at them any more.
+    doomed.clear();
+}
+
+// --- starting ----------------------------------------------------------------------------------
+
+Animation* AnimatorObject::start(std::unique_ptr<Animation> animation, int easingKind, int flags,
+    float durationSeconds, float endValue, float delaySeconds)
+{
+    if (!animation) {
+        return nullptr;
+    }
+    Animation* a = animation.release();
+    const float framesPerSecond = frameRate();
+    const float secondsPerFrame = frameTime();
+    if (durationSeconds >= 0.0f && durationSeconds < secondsPerFrame) {
+        if (delaySeconds <= 0.0f) {
+            a->setValue(endValue);
+        }
+        durationSeconds = secondsPerFrame;
+    }
+    if ((flags & START_CANCEL_NOW) != 0 || delaySeconds == 0.0f) {
+        stopAnimation(a->target, a->field, true);
+    }
+    a->kind = Animation::KIND_TWEEN;
+    a->group = 0;
+    a->rate = 1.0f;
+    a->frameTime = secondsPerFrame;
+    a->paused = false;
+    a->elapsed = 0.0f;
+    a->removeTargetOnFinish = false;
+    a->duration = wholeFrames(durationSeconds, framesPerSecond);
+    a->easing = static_cast<uint8_t>(easingKind);
+    a->easingFunction = easingFunctionOf(easingKind);
+    a->delay = delaySeconds * framesPerSecond;
+    a->endValue = endValue;
+    a->startValue = a->getValue();
+    a->change = endValue - a->startValue;
+    a->yoyo = false;
+    a->yoyoLegs = 0;
+    a->yoyoLegsDone = 0;
+    a->returnValue = a->startValue;
+    a->returnDelay = 0.0f;
+    a->returnDuration = durationSeconds;
+    a->returnEasing = easingKind;
+    if (delaySeconds == 0.0f) {
+        a->started = true;
+        appendRunning(a);
+    } else {
+        a->started = false;
+        appendDelayed(a);
+    }
+    appendToTarget(a);
+    if (const auto it = targetRates.find(a->target); it != targetRates.end()) {
+        a->rate = it->second;
+    }
+    return a;
+}
+
+// --- advancing -------------------------------------------------------------------------------
+
+void AnimatorObject::endWalk()
+{
+    if (--walkDepth > 0) {
+        return;
+    }
+    if (clearAfterWalk) {
+        clearAfterWalk = false;
+        cleanupAfterWalk = false;
+        deleteAll();
+    } else if (cleanupAfterWalk) {
+        cleanupAfterWalk = false;
+        cleanup();
+    }
+}
+
+void AnimatorObject::markStopped(Animation* a)
+{
+    if (!a->finished) {
+        a->finished = true;
+        appendFinished(a);
+    }
+}
+
+void AnimatorObject::update(uint8_t group)
+{
+    ++walkDepth;
+    // Delayed animations count down; those whose delay ran out start and join the running
+    // list, where the walk below reaches them in this same update.
+    for (Animation* a = delayed.head; a != nullptr;) {
+        if (a->finished || a->paused || !inGroup(a, group)) {
+            a = a->delayedNext;
+            continue;
+        }
+        if (a->target != nullptr && a->targetAlive.isNull()) {
+            markStopped(a);
+            a = a->delayedNext;
+            continue;
+        }
+        const float step = a->rate * timeScale;
+        if (a->delay > 0.0f) {
+            a->delay -= step;
+            if (a->delay <= 0.0f) {
+                send(a, Animation::ANIMATION_DELAY_ELAPSED);
+            }
+            a = a->delayedNext;
+            continue;
+        }
+        Animation* next = a->delayedNext;
+        stopAnimation(a->target, a->field, false);
+        a->started = true;
+        if (a->kind == Animation::KIND_TWEEN) {
+            // The start value is read when the animation really starts, not at the start call.
+            a->startValue = a->getValue();
+            a->change = a->endValue - a->startValue;
+        }
+        appendRunning(a);
+        unlinkDelayed(a);
+        a = next;
+    }
+    // Animations appended while this walk runs are advanced in it too.
+    for (Animation* a = running.head; a != nullptr; a = a->runningNext) {
+        if (a->finished || a->paused || !inGroup(a, group)) {
+            continue;
+        }
+        if (a->target != nullptr && a->targetAlive.isNull()) {
+            markStopped(a);
+            continue;
+        }
+        advance(a, a->rate * timeScale);
+    }
+    endWalk();
+}
+
+void AnimatorObject::advance(Animation* a, float step)
+{
+    if (a->delay > 0.0f) {
+        // A yoyo leg's return delay.
+        a->delay -= step;
+        if (a->delay <= 0.0f) {
+            send(a, Animation::ANIMATION_DELAY_ELAPSED);
+        }
+        return;
+    }
+    if (a->kind == Animation::KIND_SPIN) {
+        a->setValue(a->getValue() + a->change * step);
+        return;
+    }
+    a->elapsed += step;
+    if (a->elapsed > a->duration) {
+        a->elapsed = a->duration;
+    }
+    a->setValue(a->easingFunction(a->elapsed, a->startValue, a->change, a->duration));
+    if (a->elapsed < a->duration) {
+        send(a, Animation::ANIMATION_UPDATE);
+        return;
+    }
+    if (a->yoyo && (a->yoyoLegsDone < a->yoyoLegs || a->yoyoLegs == 0)) {
+        if (a->yoyoLegsDone == 0) {
+            a->startValue = a->returnValue;
+        }
+        a->easing = static_cast<uint8_t>(a->returnEasing);
+        a->easingFunction = easingFunctionOf(a->returnEasing);
+        a->elapsed = 0.0f;
+        std::swap(a->startValue, a->endValue);
+        const float framesPerSecond = frameRate();
+        a->delay = framesPerSecond * a->returnDelay;
+        // A leg of less than one frame would divide by a zero duration and write NaN.
+        a->duration = std::max(wholeFrames(a->returnDuration, framesPerSecond), 1.0f);
+        a->change = a->endValue - a->startValue;
+        ++a->yoyoLegsDone;
+        send(a, Animation::ANIMATION_UPDATE);
+        return;
+    }
+    a->finished = true;
+    appendFinished(a);
+    send(a, Animation::ANIMATION_UPDATE);
+    send(a, Animation::ANIMATION_COMPLETE);
+    if (a->removeTargetOnFinish && removeTargetHandler != nullptr && !a->targetAlive.isNull() &&
+        !a->target->isDestroyed()) {
+        removeTargetHandler(a->target);
+    }
+}
+
+void AnimatorObject::evaluate(Animation* animation)
+{
+    animation->setValue(
+        animation->easingFunction(animation->elapsed, animation->startValue, animation->change, animation->duration));
+}
+
+void AnimatorObject::cleanup()
+{
+    if (holdCount != 0) {
+        return;
+    }
+    if (walkDepth > 0) {
+        cleanupAfterWalk = true;
+        return;
+    }
+    Animation* a = finishedList.head;
+    finishedList = {};
+    while (a != nullptr) {
+        Animation* next = a->finishedNext;
+        a->finishedNext = nullptr;
+        unlinkFromTarget(a);
+        unlinkRunning(a);
+        unlinkDelayed(a);
+        delete a;
+        a = next;
+    }
+}
+
+void AnimatorObject::clear()
+{
+    if (walkDepth > 0) {
+        for (Animation* a = running.head; a != nullptr; a = a->runningNext) {
+            markStopped(a);
+        }
+        for (Animation* a = delayed.head; a != nullptr; a = a->delayedNext) {
+            markStopped(a);
+        }
+        clearAfterWalk = true;
+        return;
+    }
+    deleteAll();
+}
+
+// --- control by target -----------------------------------------------------------------------
+
+template <typename Match>
+void AnimatorObject::stopMatching(Object* target, bool includeDelayed, Match match)
+{
+    TargetList* list = findTargetList(target);
+    if (list == nullptr) {
+        return;
+    }
+    for (Animation* a = list->head; a != nullptr; a = a->targetNext) {
+        if (!a->finished && (a->started || includeDelayed) && match(a)) {
+            markStopped(a);
+        }
+    }
+}
+
+void AnimatorObject::finishNow(Animation* a)
+{
+    a->delay = 0.0f;
+    a->elapsed = a->duration;
+    a->finished = true;
+    appendFinished(a);
+    const EasingFunction f = a->easingFunction != nullptr ? a->easingFunction : easingFunctionOf(a->easing);
+    a->setValue(f(a->duration, a->startValue, a->change, a->duration));
+    send(a, Animation::ANIMATION_UPDATE);
+    send(a, Animation::ANIMATION_COMPLETE);
+}
+
+template <typename Match>
+bool AnimatorObject::finishMatching(Object* target, bool includeDelayed, Match match)
+{
+    TargetList* list = findTargetList(target);
+    if (list == nullptr) {
+        return false;
+    }
+    bool any = false;
+    ++walkDepth;
+    // Animations that listeners start meanwhile (appended after `last`) are left running.
+    Animation* const last = list->tail;
+    for (Animation* a = list->head; a != nullptr;) {
+        Animation* next = a == last ? nullptr : a->targetNext;
+        if (!a->finished && (a->started || includeDelayed) && match(a)) {
+            finishNow(a);
+            any = true;
+        }
+        a = next;
+    }
+    endWalk();
+    return any;
+}
+
+template <typename Match>
+bool AnimatorObject::finishInList(bool delayedList, Match match)
+{
+    const AnimationList& list = delayedList ? delayed : running;
+    bool any = false;
+    ++walkDepth;
+    Animation* const last = list.tail;
+    for (Animation* a = list.head; a != nullptr;) {
+        Animation* next = a == last ? nullptr : (delayedList ? a->delayedNext : a->runningNext);
+        if (!a->finished && match(a)) {
+            finishNow(a);
+            any = true;
+        }
+        a = next;
+    }
+    endWalk();
+    return any;
+}
+
+void AnimatorObject::stopAnimationsOf(Object* target, bool includeDelayed)
+{
+    stopMatching(target, includeDelayed, [](const Animation*) { return true; });
+    targetRates.erase(target);
+}
+
+void AnimatorObject::stopAnimation(Object* target, const void* field, bool includeDelayed)
+{
+    stopMatching(target, includeDelayed, [field](const Animation* a) { return a->field == field; });
+}
+
+void AnimatorObject::stopAnimationNamedOf(Object* target, std::string_view animationName, bool includeDelayed)
+{
+    stopMatching(target, includeDelayed, [animationName](const Animation* a) { return a->name == animationName; });
+}
+
+void AnimatorObject::stopGroupOf(Object* target, uint8_t animationGroup, bool includeDelayed)
+{
+    stopMatching(target, includeDelayed, [animationGroup](const Animation* a) { return a->group == animationGroup; });
+}
+
+bool AnimatorObject::finishAnimationsOf(Object* target, bool includeDelayed)
+{
+    return finishMatching(target, includeDelayed, [](const Animation*) { return true; });
+}
+
+bool AnimatorObject::finishAnimationNamedOf(Object* target, std::string_view animationName, bool includeDelayed)
+{
+    return finishMatching(
+        target, includeDelayed, [animationName](const Animation* a) { return a->name == animationName; });
+}
+
+void AnimatorObject::pauseAnimationsOf(Object* target)
+{
+    if (TargetList* list = findTargetList(target)) {
+        for (Animation* a = list->head; a != nullptr; a = a->targetNext) {
+            a->paused = true;
+        }
+    }
+}
+
+void AnimatorObject::resumeAnimationsOf(Object* target)
+{
+    if (TargetList* list = findTargetList(target)) {
+        for (Animation* a = list->head; a != nullptr; a = a->targetNext) {
+            a->paused = false;
+        }
+    }
+}
+
+void AnimatorObject::setRateOf(Object* target, float rate)
+{
+    if (TargetList* list = findTargetList(target)) {
+        for (Animation* a = list->head; a != nullptr; a = a->targetNext) {
+            a->rate = rate;
+        }
+    }
+    targetRates[target] = rate;
+}
+
+bool AnimatorObject::isAnimatingNamed(Object* target, std::string_view animationName, bool includeDelayed) const
+{
+    if (const TargetList* list = findTargetList(target)) {
+        for (const Animation* a = list->head; a != nullptr; a = a->targetNext) {
+            if ((a->started || includeDelayed) && a->name == animationName) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool AnimatorObject::hasGroupAnimation(Object* target, uint8_t animationGroup, bool includeDelayed) const
+{
+    if (const TargetList* list = findTargetList(target)) {
+        for (const Animation* a = list->head; a != nullptr; a = a->targetNext) {
+            if ((a->started || includeDelayed) && a->group == animationGroup) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int AnimatorObject::animationCountOf(Object* target) const
+{
+    const TargetList* list = findTargetList(target);
+    return list != nullptr ? list->count : 0;
+}
+
+// --- control over all animations -------------------------------------------------------------
+
+bool AnimatorObject::finishAnimationsNamed(std::string_view animationName, bool includeDelayed)
+{
+    const auto named = [animationName](const Animation* a) { return a->name == animationName; };
+    bool any = finishInList(false, named);
+    if (includeDelayed) {
+        any = finishInList(true, named) || any;
+    }
+    return any;
+}
+
+bool AnimatorObject::finishGroup(uint8_t animationGroup, bool includeDelayed)
+{
+    const auto inGroupOf = [animationGroup](const Animation* a) {
+        return animationGroup >= 128 || a->group == animationGroup;
+    };
+    bool any = finishInList(false, inGroupOf);
+    if (includeDelayed) {
+        any = finishInList(true, inGroupOf) || any;
+    }
+    return any;
+}
+
+void AnimatorObject::pauseAnimationsNamed(std::string_view animationName)
+{
+    for (Animation* a = running.head; a != nullptr; a = a->runningNext) {
+        if (a->name == animationName) {
+            a->paused = true;
+        }
+    }
+    for (Animation* a = delayed.head; a != nullptr; a = a->delayedNext) {
+        if (a->name == animationName) {
+            a->paused = true;
+        }
+    }
+}
+
+void AnimatorObject::resumeAnimationsNamed(std::string_view animationName)
+{
+    for (Animation* a = running.head; a != nullptr; a = a->runningNext) {
+        if (a->name == animationName) {
+            a->paused = false;
+        }
+    }
+    for (Animation* a = delayed.head; a != nullptr; a = a->delayedNext) {
+        if (a->name == animationName) {
+            a->paused = false;
+        }
+    }
+}
+
+// --- process-wide --------------------------------------------------------------------------
+
+void AnimatorObject::updateClockedAnimators()
+{
+    for (AnimatorObject* animator = clockedRegistry.head; animator != nullptr; animator = animator->clockedNext) {
+        animator->update(0);
+    }
+}
+
+void AnimatorObject::cleanupAllAnimators()
+{
+    for (AnimatorObject* animator = allRegistry.head; animator != nullptr; animator = animator->allNext) {
+        animator->cleanup();
+    }
+}
+
+void AnimatorObject::holdAllAnimators()
+{
+    for (AnimatorObject* animator = allRegistry.head; animator != nullptr; animator = animator->allNext) {
+        ++animator->holdCount;
+    }
+}
+
+void AnimatorObject::releaseAllAnimators()
+{
+    for (AnimatorObject* animator = allRegistry.head; animator != nullptr; animator = animator->allNext) {
+        if (animator->holdCount > 0) {
+            --animator->holdCount;
+        }
+    }
+}
+
+void AnimatorObject::clearGlobalAnimators()
+{
+    if (globalAnimators != nullptr) {
+        globalAnimators->defaultOne.clear();
+        globalAnimators->camera.clear();
+    }
+}
+
+void AnimatorObject::onObjectDeath(Object* dying)
+{
+    if (globalAnimators == nullptr) {
+        return;
+    }
+    for (AnimatorObject* animator : {&globalAnimators->defaultOne, &globalAnimators->camera}) {
+        animator->stopAnimationsOf(dying, true);
+        animator->forgetTarget(dying);
+    }
+}
+
+void AnimatorObject::setRemoveTargetHandler(RemoveTargetHandler handler)
+{
+    removeTargetHandler = handler;
+}
+
+std::vector<AnimatorObject*> AnimatorObject::allAnimators()
+{
+    std::vector<AnimatorObject*> result;
+    for (AnimatorObject* animator = allRegistry.head; animator != nullptr; animator = animator->allNext) {
+        result.push_back(animator);
+    }
+    return result;
+}
+
+void AnimatorObject::resetForTests()
+{
+    ensureGlobalAnimators();
+    for (AnimatorObject* animator : {&globalAnimators->defaultOne, &globalAnimators->camera}) {
+        animator->clear();
+        animator->timeScale = 1.0f;
+        animator->holdCount = 0;
+        animator->targetRates.clear();
+    }
+}
+
+AnimatorObject& defaultAnimator()
+{
+    ensureGlobalAnimators();
+    return globalAnimators->defaultOne;
+}
+
+AnimatorObject& cameraAnimator()
+{
+    ensureGlobalAnimators();
+    return globalAnimators->camera;
+}
+
+void stopAnimationsOf(Object* target, bool includeDelayed)
+{
+    defaultAnimator().stopAnimationsOf(target, includeDelayed);
+}
+
+void stopAnimationNamedOf(Object* target, std::string_view animationName, bool includeDelayed)
+{
+    defaultAnimator().stopAnimationNamedOf(target, animationName, includeDelayed);
+}
+
+bool finishAnimationsOf(Object* target, bool includeDelayed)
+{
+    return defaultAnimator().finishAnimationsOf(target, includeDelayed);
+}
+
+bool finishAnimationNamedOf(Object* target, std::string_view animationName, bool includeDelayed)
+{
+    return defaultAnimator().finishAnimationNamedOf(target, animationName, includeDelayed);
+}
+
+bool finishAnimationsNamed(std::string_view animationName, bool includeDelayed)
+{
+    return defaultAnimator().finishAnimationsNamed(animationName, includeDelayed);
+}
+
+void pauseAnimationsOf(Object* target)
+{
+    defaultAnimator().pauseAnimationsOf(target);
+}
+
+void resumeAnimationsOf(Object* target)
+{
+    defaultAnimator().resumeAnimationsOf(target);
+}
+
+void pauseAnimationsNamed(std::string_view animationName)
+{
+    defaultAnimator().pauseAnimationsNamed(animationName);
+}
+
+void resumeAnimationsNamed(std::string_view animationName)
+{
+    defaultAnimator().resumeAnimationsNamed(animationName);
+}
+
+void setAnimationRateOf(Object* target, float rate)
+{
+    defaultAnimator().setRateOf(target, rate);
+}
+
+bool isAnimatingNamed(Object* target, std::string_view animationName, bool includeDelayed)
+{
+    return defaultAnimator().isAnimatingNamed(target, animationName, includeDelayed);
+}
+
+namespace {
+
+void onUpdatePhase(Event*)
+{
+    AnimatorObject::updateClockedAnimators();
+}
+void onCleanupPhase(Event*)
+{
+    AnimatorObject::cleanupAllAnimators();
+}
+void onHold(Event*)
+{
+    AnimatorObject::holdAllAnimators();
+}
+void onRelease(Event*)
+{
+    AnimatorObject::releaseAllAnimators();
+}
+void onGraphicsReleased(Event*)
+{
+    AnimatorObject::clearGlobalAnimators();
+}
+
+void registerAnimatorHooks()
+{
+    GlobalEvents::addEventListener(16, Functor(&onUpdatePhase));
+    GlobalEvents::addEventListener(20, Functor(&onCleanupPhase));
+    GlobalEvents::addEventListener(12, Functor(&onHold));
+    GlobalEvents::addEventListener(13, Functor(&onRelease));
+    GlobalEvents::addEventListener(7, Functor(&onGraphicsReleased));
+}
+
+}  // namespace
+
+// The hooks stay registered until the process ends.
+INITIALIZER(AnimatorObject, { registerAnimatorHooks(); }, {})

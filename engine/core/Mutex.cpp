@@ -1,0 +1,28 @@
+// Mutex: the engine's recursive lock whose held state other threads can read.
+#include "engine/core/Mutex.h"
+
+#include <cassert>
+
+void Mutex::lock()
+{
+    lock_.lock();
+    const std::lock_guard guard(bookkeeping_);
+    ++depth_;
+}
+
+void Mutex::unlock()
+{
+    const std::lock_guard guard(bookkeeping_);
+    assert(depth_ > 0 && "Mutex::unlock without a matching lock");
+    if (depth_ <= 0) {
+        return;
+    }
+    --depth_;
+    lock_.unlock();
+}
+
+bool Mutex::isLocked() const
+{
+    const std::lock_guard guard(bookkeeping_);
+    return depth_ != 0;
+}

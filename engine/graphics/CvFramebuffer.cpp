@@ -1,0 +1,296 @@
+#include "engine/graphics/CvFramebuffer.h"
+
+#include <cassert>
+
+#include "engine/graphics/CvTexture.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/IGraphics.h"
+
+namespace {
+
+CvFramebuffer*& currentFramebuffer()
+{
+    static CvFramebuffer* current = nullptr;
+    return current;
+}
+
+MaskQuadDrawer& maskQuadDrawer()
+{
+    static MaskQuadDrawer drawer = nullptr;
+    return drawer;
+}
+
+constexpr std::uint64_t maskKeyWord = 0x0008000000000000ull;
+constexpr std::uint64_t maskKeyWordIntegerTarget = 0x0808000000000000ull;
+
+} // namespace
+
+SlotRegistry<CvFramebuffer>& framebufferRegistry()
+{
+    static SlotRegistry<CvFramebuffer> registry(true);
+    return registry;
+}
+
+CvFramebuffer* getCurrentFramebuffer()
+{
+    return currentFramebuffer();
+}
+
+void setCurrentFramebuffer(CvFramebuffer* framebuffer)
+{
+    currentFramebuffer() = framebuffer;
+}
+
+void setMaskQuadDrawer(MaskQuadDrawer drawer)
+{
+    maskQuadDrawer() = drawer;
+}
+
+CvFramebuffer::CvFramebuffer()
+{
+    registrySlot_ = framebufferRegistry().add(this);
+}
+
+CvFramebuffer::~CvFramebuffer()
+{
+    framebufferRegistry().remove(registrySlot_, this);
+    if (currentFramebuffer() == this)
+        currentFramebuffer() = nullptr;
+}
+
+void CvFramebuffer::bind()
+{
+    activate(false);
+}
+
+void CvFramebuffer::bindKeepingContents()
+{
+    activate(true);
+}
+
+void CvFramebuffer::activate(bool keepContents)
+{
+    const GraphicsPlatformHooks& hooks = graphicsPlatformHooks();
+    if (isScreen && hooks.waitForDisplay) {
+        // The graphics lock is given up while waiting so the other threads can work.
+        unlockGraphics();
+        hooks.waitForDisplay();
+        lockGraphics();
+        if (hooks.isQuitting && hooks.isQuitting())
+            return;
+    }
+    resetMasks();
+    bindImpl(keepContents);
+    currentFramebuffer() = this;
+    stencilDirty = false;
+    const std::array<std::int32_t, 4> viewport = getViewport();
+    if (IGraphics* graphics = getGraphics(); graphics != nullptr && viewport[2] > 0 && viewport[3] > 0) {
+        const float w = static_cast<float>(viewport[2]);
+        const float h = static_cast<float>(viewport[3]);
+        graphics->setScreenSizeValues(1.0f / w, 1.0f / h, 0.5f / w, 0.5f / h);
+    }
+}
+
+void CvFramebuffer::invalidate()
+{
+    releaseGpuObjects();
+    dirty_ = !platformProvided;
+}
+
+void CvFramebuffer::attachColor(int index, CvTexture* texture, std::uint8_t loadAction, std::uint8_t storeAction)
+{
+    if (index < 0 || index >= maxColorAttachments)
+        return;
+    const auto i = static_cast<std::size_t>(index);
+    Attachment& attachment = colorAttachments_[i];
+    if (colorTextures_[i] == texture && attachment.loadAction == loadAction && attachment.storeAction == storeAction)
+        return;
+    if (colorTextures_[i] != nullptr && colorTextures_[i] != texture)
+        colorTextures_[i]->removeFramebufferRef(this);
+    attachment.resolveTarget = nullptr;
+    attachment.loadAction = loadAction;
+    attachment.storeAction = storeAction;
+    colorTextures_[i] = texture;
+    colorCount_ = 0;
+    for (int k = maxColorAttachments - 1; k >= 0; --k) {
+        if (colorTextures_[static_cast<std::size_t>(k)] != nullptr) {
+            colorCount_ = static_cast<std::int8_t>(k + 1);
+            break;
+        }
+    }
+    dirty_ = !platformProvided;
+}
+
+void CvFramebuffer::attachDepth(CvTexture* texture, std::uint8_t loadAction, std::uint8_t storeAction)
+{
+    if (depthTexture_ == texture && depthAttachment_.loadAction == loadAction &&
+        depthAttachment_.storeAction == storeAction)
+        return;
+    if (depthTexture_ != nullptr && depthTexture_ != texture)
+        depthTexture_->removeFramebufferRef(this);
+    depthAttachment_.resolveTarget = nullptr;
+    depthAttachment_.loadAction = loadAction;
+    depthAttachment_.storeAction = storeAction;
+    depthTexture_ = texture;
+    dirty_ = !platformProvided;
+}
+
+void CvFramebuffer::setResolveTarget(int index, CvFramebuffer* framebuffer)
+{
+    if (index < 0 || index >= maxColorAttachments)
+        return;
+    Attachment& attachment = colorAttachments_[static_cast<std::size_t>(index)];
+    if (attachment.resolveTarget == framebuffer)
+        return;
+    attachment.resolveTarget = framebuffer;
+    dirty_ = true;
+}
+
+void CvFramebuffer::setClearColor(float r, float g, float b, float a)
+{
+    clearColor_ = {r, g, b, a};
+}
+
+void CvFramebuffer::setViewportOverride(std::array<std::int32_t, 2> corner, std::array<std::int32_t, 2> size)
+{
+    viewportCorner_ = corner;
+    viewportSize_ = size;
+}
+
+std::array<std::int32_t, 4> CvFramebuffer::getViewport() const
+{
+    std::array<std::int32_t, 4> viewport{viewportCorner_[0], viewportCorner_[1], 0, 0};
+    if (viewportSize_[0] > 0 && viewportSize_[1] > 0) {
+        viewport[2] = viewportSize_[0];
+        viewport[3] = viewportSize_[1];
+    } else if (colorTextures_[0] != nullptr) {
+        viewport[2] = colorTextures_[0]->width();
+        viewport[3] = colorTextures_[0]->height();
+    } else if (depthTexture_ != nullptr) {
+        viewport[2] = depthTexture_->width();
+        viewport[3] = depthTexture_->height();
+    }
+    return viewport;
+}
+
+std::uint32_t CvFramebuffer::getAttachmentSize() const
+{
+    const CvTexture* texture = colorTextures_[0] != nullptr ? colorTextures_[0] : depthTexture_;
+    if (texture == nullptr)
+        return 0;
+    return static_cast<std::uint32_t>(texture->width()) | (static_cast<std::uint32_t>(texture->height()) << 16);
+}
+
+int CvFramebuffer::attachmentLayoutCode() const
+{
+    auto code = [this](int i) -> int {
+        const CvTexture* t = colorTextures_[static_cast<std::size_t>(i)];
+        return t == nullptr ? -1 : t->format();
+    };
+    const int depth = depthTexture_ == nullptr ? -1 : depthTexture_->format();
+    const CvTexture* color0 = colorTextures_[0];
+    const bool display0 = color0 != nullptr && color0->displaySurface();
+    const int c0 = code(0);
+    const int c1 = code(1);
+    const int c2 = code(2);
+    const int c3 = code(3);
+    if (color0 == nullptr && depth == TEXTURE_FORMAT_DEPTH)
+        return 0;
+    if (c0 == TEXTURE_FORMAT_R8 && !display0 && depth == TEXTURE_FORMAT_DEPTH24_STENCIL8)
+        return 1;
+    if (c0 == TEXTURE_FORMAT_RGBA8 && c1 == -1 && depth == -1)
+        return 2;
+    if (c0 == TEXTURE_FORMAT_RGBA8 && !display0 && c1 == -1 && depth == TEXTURE_FORMAT_DEPTH24_STENCIL8)
+        return 4;
+    if (display0 && c1 == -1 && depth == TEXTURE_FORMAT_DEPTH24_STENCIL8)
+        return 5;
+    if (depth == TEXTURE_FORMAT_DEPTH24_STENCIL8 && c1 == 9) {
+        if (c3 == 9) {
+            if (c0 == 9 && c2 == 9)
+                return 6;
+            if (c0 == 10 && c2 == 9)
+                return 7;
+            if (c0 == 9 && c2 == 12)
+                return 8;
+            if (c0 == 10 && c2 == 12)
+                return 9;
+        } else if (c3 == -1 && c0 == 9) {
+            if (c2 == 9)
+                return 10;
+            if (c2 == 12)
+                return 11;
+        }
+    }
+    if (c0 == TEXTURE_FORMAT_RGB8 && c1 == -1 && c2 == -1 && c3 == -1 && depth == -1)
+        return 12;
+    if (c0 == TEXTURE_FORMAT_R8 && !display0 && c1 == -1 && c2 == -1 && c3 == -1 && depth == -1)
+        return 13;
+    return 3;
+}
+
+void CvFramebuffer::pushMask(const void* object, bool wantsStencil)
+{
+    ++maskDepth_;
+    if (wantsStencil)
+        maskActive_ = true;
+    if (maskLevel_ + maskDepth_ >= maskLevels)
+        flushMasks();
+    maskEntries_[static_cast<std::size_t>(maskLevel_)] = object;
+}
+
+int CvFramebuffer::popMask()
+{
+    if (maskDepth_ > 0 && --maskDepth_ == 0)
+        maskActive_ = false;
+    const int level = maskLevel_;
+    if (maskLevel_ < maskLevels - 1)
+        ++maskLevel_;
+    return level;
+}
+
+int CvFramebuffer::findMask(const void* object) const
+{
+    for (int i = 0; i < maskLevels; ++i) {
+        if (maskEntries_[static_cast<std::size_t>(i)] == object)
+            return i;
+    }
+    return -1;
+}
+
+void CvFramebuffer::resetMasks()
+{
+    maskEntries_.fill(nullptr);
+    maskLevel_ = 0;
+}
+
+void CvFramebuffer::flushMasks()
+{
+    if (MaskQuadDrawer drawer = maskQuadDrawer()) {
+        const bool integerTarget = colorTextures_[0] != nullptr && colorTextures_[0]->format() == TEXTURE_FORMAT_RGBA8UI;
+        drawer(this, 0x07FFFF0007FFFF44ull, integerTarget ? maskKeyWordIntegerTarget : maskKeyWord,
+               integerTarget ? 0x10u : 0u);
+    }
+    resetMasks();
+}
+
+void CvFramebuffer::clearMaskBits()
+{
+    stencilDirty = false;
+    if (MaskQuadDrawer drawer = maskQuadDrawer()) {
+        const bool integerTarget = colorTextures_[0] != nullptr && colorTextures_[0]->format() == TEXTURE_FORMAT_RGBA8UI;
+        CvFramebuffer* target = currentFramebuffer() != nullptr ? currentFramebuffer() : this;
+        drawer(target, 0x0700FF000000005Full, integerTarget ? maskKeyWordIntegerTarget : maskKeyWord,
+               integerTarget ? 0x10u : 0u);
+    }
+}
+
+void CvFramebuffer::clearStencilAndMasks()
+{
+    stencilDirty = false;
+    if (MaskQuadDrawer drawer = maskQuadDrawer()) {
+        const bool integerTarget = colorTextures_[0] != nullptr && colorTextures_[0]->format() == TEXTURE_FORMAT_RGBA8UI;
+        drawer(this, 0x07FFFF0007FFFF5Full, integerTarget ? maskKeyWordIntegerTarget : maskKeyWord,
+               integerTarget ? 0x10u : 0u);
+    }
+    resetMasks();
+}

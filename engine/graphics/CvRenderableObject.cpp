@@ -1,0 +1,17 @@
+#include "engine/graphics/CvRenderableObject.h"
+
+SlotRegistry<CvRenderableObject>& renderableRegistry()
+{
+    static SlotRegistry<CvRenderableObject> registry;
+    return registry;
+}
+
+CvRenderableObject::CvRenderableObject()
+{
+    registryIndex_ = renderableRegistry().add(this);
+}
+
+CvRenderableObject::~CvRenderableObject()
+{
+    renderableRegistry().remove(registryIndex_, this);
+}

@@ -1,0 +1,85 @@
+// The graphics front object, in the part the driver and the GPU objects need: the deferred
+// release lists, the uniform-block bindings of the next draw and the screen-size values.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Mutex.h"
+
+class CvBuffer;
+class CvFramebuffer;
+class CvIndexBuffer;
+class CvRenderableObject;
+class CvShaderPipeline;
+class CvTexture;
+class CvUniformBuffer;
+
+// One instance, made by `createGraphics` once the driver exists. GPU objects are never
+// deleted directly: any thread hands them to a release list, and `flushReleases` deletes
+// them on the render thread after the frame.
+class IGraphics {
+public:
+    // The buffer and byte offset the next draw binds for one uniform-block kind.
+    struct BlockBinding {
+        CvUniformBuffer* buffer = nullptr;
+        std::int32_t offset = 0;
+    };
+
+    IGraphics();
+    virtual ~IGraphics();
+    IGraphics(const IGraphics&) = delete;
+    IGraphics& operator=(const IGraphics&) = delete;
+
+    virtual void resetFrameValues();
+    virtual void setUp();
+    virtual void createFrameResources();
+    virtual void releaseFrameResources();
+
+    // Deferred release, one operation per kind; null objects are ignored. Any thread.
+    void releaseTexture(std::unique_ptr<CvTexture> object);
+    void releaseRenderable(std::unique_ptr<CvRenderableObject> object);
+    void releaseIndexBuffer(std::unique_ptr<CvIndexBuffer> object);
+    void releaseUniformBuffer(std::unique_ptr<CvUniformBuffer> object);
+    void releaseVertexBuffer(std::unique_ptr<CvBuffer> object);
+    void releaseFramebuffer(std::unique_ptr<CvFramebuffer> object);
+    void releasePipeline(std::unique_ptr<CvShaderPipeline> object);
+    // Deletes every released object: vertex buffers, index buffers, uniform buffers,
+    // renderables, framebuffers, textures, pipelines; each list in insertion order.
+    void flushReleases();
+    // Objects waiting in the release lists (all kinds).
+    std::size_t pendingReleaseCount() const;
+
+    std::array<BlockBinding, 6> blockBindings{};
+    // Clears every block binding that names the buffer (called by its destructor).
+    void forgetUniformBuffer(const CvUniformBuffer* buffer);
+
+    // 1/w, 1/h, 0.5/w, 0.5/h of the framebuffer last activated.
+    void setScreenSizeValues(float invWidth, float invHeight, float halfInvWidth, float halfInvHeight);
+    std::array<float, 4> screenSizeValues() const { return screenSizeValues_; }
+
+    bool resourcesReleased() const { return resourcesReleased_; }
+
+private:
+    template <typename T>
+    struct ReleaseList {
+        mutable Mutex mutex;
+        std::vector<std::unique_ptr<T>> objects;
+    };
+    template <typename T>
+    static void append(ReleaseList<T>& list, std::unique_ptr<T> object);
+    template <typename T>
+    static void flush(ReleaseList<T>& list);
+
+    ReleaseList<CvBuffer> vertexBuffers_;
+    ReleaseList<CvIndexBuffer> indexBuffers_;
+    ReleaseList<CvUniformBuffer> uniformBuffers_;
+    ReleaseList<CvRenderableObject> renderables_;
+    ReleaseList<CvTexture> textures_;
+    ReleaseList<CvFramebuffer> framebuffers_;
+    ReleaseList<CvShaderPipeline> pipelines_;
+    std::array<float, 4> screenSizeValues_{};
+    bool resourcesReleased_ = false;
+};

@@ -1,0 +1,68 @@
+// The slot registry that gives every live GPU object of one kind a 16-bit slot number.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A table of object pointers with the lowest free slot kept in `nextFree`. Made with 1024
+// empty slots; when the last free slot is taken the table doubles. Slots are 16-bit, so at
+// most 65536 objects of a kind are alive at once (more is a programming error).
+template <typename T>
+class SlotRegistry {
+public:
+    static constexpr std::size_t initialSize = 1024;
+    static constexpr std::size_t maxSlots = 65536;
+
+    // `keepSlotZero`: slot 0 is never emptied (textures and framebuffers: the driver's
+    // object in slot 0 lives for the process).
+    explicit SlotRegistry(bool keepSlotZero = false) : keepSlotZero_(keepSlotZero), slots_(initialSize, nullptr) {}
+
+    // Stores the object at the lowest free slot and returns that slot.
+    std::uint16_t add(T* object)
+    {
+        const std::size_t slot = static_cast<std::size_t>(nextFree_);
+        assert(slot < maxSlots && "more than 65536 live GPU objects of one kind");
+        slots_[slot] = object;
+        std::size_t next = slot + 1;
+        while (next < slots_.size() && slots_[next] != nullptr)
+            ++next;
+        if (next >= slots_.size()) {
+            next = slots_.size();
+            if (slots_.size() < maxSlots)
+                slots_.resize(slots_.size() * 2, nullptr);
+        }
+        nextFree_ = static_cast<std::int32_t>(next);
+        return static_cast<std::uint16_t>(slot);
+    }
+
+    // Empties the slot (unless it is slot 0 of a registry that keeps it) when it holds
+    // `object`; a freed slot below `nextFree` becomes the next one handed out.
+    void remove(std::uint16_t slot, const T* object)
+    {
+        if (slot >= slots_.size() || slots_[slot] != object)
+            return;
+        if (slot == 0 && keepSlotZero_)
+            return;
+        slots_[slot] = nullptr;
+        if (slot < nextFree_)
+            nextFree_ = slot;
+    }
+
+    T* at(std::size_t slot) const { return slot < slots_.size() ? slots_[slot] : nullptr; }
+    std::size_t size() const { return slots_.size(); }
+    std::int32_t nextFree() const { return nextFree_; }
+
+    // Test support: back to 1024 empty slots.
+    void reset()
+    {
+        slots_.assign(initialSize, nullptr);
+        nextFree_ = 0;
+    }
+
+private:
+    bool keepSlotZero_;
+    std::int32_t nextFree_ = 0;
+    std::vector<T*> slots_;
+};

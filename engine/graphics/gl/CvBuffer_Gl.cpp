@@ -1,0 +1,127 @@
+#include "engine/graphics/gl/CvBuffer_Gl.h"
+
+#include "engine/graphics/gl/CvRenderableObject_Gl.h"
+#include "engine/graphics/gl/GlApi.h"
+
+std::uint32_t glBufferUsage(std::uint8_t usage)
+{
+    switch (usage) {
+    case 1:
+        return GL_STREAM_DRAW;
+    case 2:
+        return GL_STATIC_DRAW;
+    default:
+        return GL_DYNAMIC_DRAW;
+    }
+}
+
+CvBuffer_Gl*& boundArrayBuffer()
+{
+    static CvBuffer_Gl* bound = nullptr;
+    return bound;
+}
+
+CvBuffer_Gl::CvBuffer_Gl(std::uint8_t usageCode) : CvBuffer(usageCode), glUsage_(glBufferUsage(usageCode)) {}
+
+CvBuffer_Gl::~CvBuffer_Gl()
+{
+    if (boundArrayBuffer() == this)
+        boundArrayBuffer() = static_cast<CvBuffer_Gl*>(vertexBufferRegistry().at(0));
+    if (boundArrayBuffer() == this)
+        boundArrayBuffer() = nullptr;
+    if (glName_ != 0) {
+        if (CvRenderableObject_Gl* current = CvRenderableObject_Gl::current())
+            current->forgetVertexBuffer(glName_);
+        glApi().DeleteBuffers(1, &glName_);
+        glName_ = 0;
+    }
+}
+
+void CvBuffer_Gl::bind()
+{
+    if (boundArrayBuffer() == this)
+        return;
+    boundArrayBuffer() = this;
+    glApi().BindBuffer(GL_ARRAY_BUFFER, glName_);
+}
+
+void* CvBuffer_Gl::mapWithUsage(std::uint8_t newUsage, std::int32_t length)
+{
+    if (newUsage != usage) {
+        usage = newUsage;
+        glUsage_ = glBufferUsage(newUsage);
+    }
+    return map(length);
+}
+
+void CvBuffer_Gl::setData(std::int32_t length, const void* bytes)
+{
+    size = length;
+    if (glName_ == 0)
+        glApi().GenBuffers(1, &glName_);
+    // A new name must be bound even when this object was the last one bound.
+    if (boundArrayBuffer() == this)
+        boundArrayBuffer() = nullptr;
+    bind();
+    glApi().BufferData(GL_ARRAY_BUFFER, length, bytes, glUsage_);
+}
+
+void* CvBuffer_Gl::map(std::int32_t length)
+{
+    GlApi& gl = glApi();
+    if (glName_ == 0) {
+        gl.GenBuffers(1, &glName_);
+        if (boundArrayBuffer() == this)
+            boundArrayBuffer() = nullptr;
+    }
+    const std::int32_t old = size;
+    if (!(keepStorage && old >= length))
+        size = length;
+    bind();
+    if (old != 0 && keepStorage && size <= old)
+        return mapStorage(size, false);
+    bool orphaned = false;
+    if (old >= 1 && orphanOnMap) {
+        gl.BufferData(GL_ARRAY_BUFFER, old, nullptr, glUsage_);
+        orphaned = true;
+    }
+    gl.BufferData(GL_ARRAY_BUFFER, size, nullptr, glUsage_);
+    return mapStorage(size, orphaned);
+}
+
+void* CvBuffer_Gl2::mapStorage(std::int32_t length, bool /*justOrphaned*/)
+{
+    GlApi& gl = glApi();
+    if (gl.MapBufferOES != nullptr)
+        return gl.MapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+    staging_.assign(static_cast<std::size_t>(length > 0 ? length : 0), 0);
+    stagingMapped_ = true;
+    return staging_.data();
+}
+
+void CvBuffer_Gl2::unmap()
+{
+    bind();
+    GlApi& gl = glApi();
+    if (stagingMapped_) {
+        stagingMapped_ = false;
+        gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size()), staging_.data());
+        return;
+    }
+    if (gl.UnmapBufferOES != nullptr)
+        gl.UnmapBufferOES(GL_ARRAY_BUFFER);
+}
+
+void* CvBuffer_Gl3::mapStorage(std::int32_t length, bool justOrphaned)
+{
+    GLbitfield access = GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_WRITE_BIT;
+    if (orphanOnMap && !justOrphaned)
+        access |= GL_MAP_INVALIDATE_BUFFER_BIT;
+    return glApi().MapBufferRange(GL_ARRAY_BUFFER, 0, length, access);
+}
+
+void CvBuffer_Gl3::unmap()
+{
+    bind();
+    glApi().UnmapBuffer(GL_ARRAY_BUFFER);
+}

@@ -1,0 +1,123 @@
+#include "engine/graphics/gl/CvIndexBuffer_Gl.h"
+
+#include "engine/graphics/gl/CvBuffer_Gl.h"
+#include "engine/graphics/gl/CvRenderableObject_Gl.h"
+#include "engine/graphics/gl/GlApi.h"
+
+CvIndexBuffer_Gl::CvIndexBuffer_Gl(std::uint8_t usageCode) : CvIndexBuffer(usageCode), glUsage_(glBufferUsage(usageCode))
+{
+}
+
+CvIndexBuffer_Gl::~CvIndexBuffer_Gl()
+{
+    if (glName_ != 0)
+        CvRenderableObject_Gl::forgetElementBufferEverywhere(glName_);
+    releaseGpuBuffer();
+}
+
+void CvIndexBuffer_Gl::releaseGpuBuffer()
+{
+    cpuDirty = true;
+    if (glName_ != 0) {
+        CvRenderableObject_Gl::forgetElementBufferEverywhere(glName_);
+        glApi().DeleteBuffers(1, &glName_);
+    }
+    glName_ = 0;
+    gpuSize = 0;
+}
+
+void CvIndexBuffer_Gl::bindToCurrentRenderable()
+{
+    if (glName_ == 0)
+        glApi().GenBuffers(1, &glName_);
+    if (CvRenderableObject_Gl* current = CvRenderableObject_Gl::current())
+        current->bindIndexBuffer(glName_);
+    else
+        bindToDefaultRenderable();
+}
+
+void CvIndexBuffer_Gl::bindToDefaultRenderable()
+{
+    if (glName_ == 0)
+        glApi().GenBuffers(1, &glName_);
+    if (CvRenderableObject_Gl* fallback = CvRenderableObject_Gl::defaultObject()) {
+        fallback->makeCurrent();
+        fallback->bindIndexBuffer(glName_);
+    } else {
+        glApi().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, glName_);
+    }
+}
+
+void CvIndexBuffer_Gl::bind()
+{
+    if (glName_ == 0)
+        glApi().GenBuffers(1, &glName_);
+    CvRenderableObject_Gl* current = CvRenderableObject_Gl::current();
+    if (current == nullptr || current->elementBuffer() != glName_)
+        bindToDefaultRenderable();
+}
+
+void CvIndexBuffer_Gl::setData(const void* bytes, std::int32_t size)
+{
+    bind();
+    GlApi& gl = glApi();
+    if (gpuSize != 0)
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, gpuSize, nullptr, glUsage_);
+    gpuSize = size;
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, size, bytes, glUsage_);
+}
+
+void* CvIndexBuffer_Gl::map(std::int32_t length)
+{
+    GlApi& gl = glApi();
+    const std::int32_t old = gpuSize;
+    if (!(keepStorage && old >= length))
+        gpuSize = length;
+    bind();
+    if (old != 0 && keepStorage && gpuSize <= old)
+        return mapStorage(length, false);
+    bool orphaned = false;
+    if (old >= 1 && orphanOnMap) {
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, old, nullptr, glUsage_);
+        orphaned = true;
+    }
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, gpuSize, nullptr, glUsage_);
+    return mapStorage(length, orphaned);
+}
+
+void* CvIndexBuffer_Gl20::mapStorage(std::int32_t length, bool /*justOrphaned*/)
+{
+    GlApi& gl = glApi();
+    if (gl.MapBufferOES != nullptr)
+        return gl.MapBufferOES(GL_ELEMENT_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+    staging_.assign(static_cast<std::size_t>(length > 0 ? length : 0), 0);
+    stagingMapped_ = true;
+    return staging_.data();
+}
+
+void CvIndexBuffer_Gl20::unmap()
+{
+    bind();
+    GlApi& gl = glApi();
+    if (stagingMapped_) {
+        stagingMapped_ = false;
+        gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size()), staging_.data());
+        return;
+    }
+    if (gl.UnmapBufferOES != nullptr)
+        gl.UnmapBufferOES(GL_ELEMENT_ARRAY_BUFFER);
+}
+
+void* CvIndexBuffer_Gl30::mapStorage(std::int32_t length, bool justOrphaned)
+{
+    GLbitfield access = GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_WRITE_BIT;
+    if (orphanOnMap && !justOrphaned)
+        access |= GL_MAP_INVALIDATE_BUFFER_BIT;
+    return glApi().MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0, length, access);
+}
+
+void CvIndexBuffer_Gl30::unmap()
+{
+    bind();
+    glApi().UnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+}

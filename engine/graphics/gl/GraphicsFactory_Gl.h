@@ -1,0 +1,40 @@
+// The OpenGL ES graphics factories: `GraphicsFactory_Gl` (OpenGL ES 2) and
+// `GraphicsFactory_Gl3` (OpenGL ES 3, which replaces only the three buffer operations).
+#pragma once
+
+#include <functional>
+
+#include "engine/graphics/GraphicsFactory.h"
+
+class GraphicsFactory_Gl : public GraphicsFactory {
+public:
+    std::unique_ptr<CvBuffer> createBuffer(std::uint8_t usage) override;
+    std::unique_ptr<CvIndexBuffer> createIndexBuffer(std::uint8_t usage) override;
+    std::unique_ptr<CvShaderPipeline> createShaderPipeline() override;
+    std::unique_ptr<CvRenderableObject> createRenderableObject() override;
+    std::unique_ptr<CvFramebuffer> createFramebuffer() override;
+    std::unique_ptr<CvTexture> createTexture() override;
+    std::unique_ptr<CvUniformBuffer> createUniformBuffer(std::uint8_t blockKind, std::uint8_t usage) override;
+    CvShader* createShader(const std::string& name, const std::array<std::uint8_t, 16>& key) override;
+    std::unique_ptr<CvShaderUniformLinker> createShaderUniformLinker(std::uint8_t typeCode) override;
+};
+
+class GraphicsFactory_Gl3 : public GraphicsFactory_Gl {
+public:
+    std::unique_ptr<CvBuffer> createBuffer(std::uint8_t usage) override;
+    std::unique_ptr<CvIndexBuffer> createIndexBuffer(std::uint8_t usage) override;
+    std::unique_ptr<CvUniformBuffer> createUniformBuffer(std::uint8_t blockKind, std::uint8_t usage) override;
+};
+
+// The OpenGL ES shader and pipeline classes belong to the shader module, which installs
+// their constructors here; without them the factory returns null for those two. The shader
+// constructor hands over ownership of the object it returns.
+struct GlShaderConstructors {
+    std::function<CvShader*(const std::string& name, const std::array<std::uint8_t, 16>& key)> shader;
+    std::function<std::unique_ptr<CvShaderPipeline>()> pipeline;
+};
+void setGlShaderConstructors(GlShaderConstructors constructors);
+
+// Registers the OpenGL ES listeners of graphics-context events 4 (factory) and 5 (driver)
+// once per process. The unit's start-up object calls it; calling it again does nothing.
+void registerGlGraphicsListeners();

@@ -1,0 +1,499 @@
+#include "engine/resources/Data.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/StringUtils.h"
+#include "engine/resources/CorvaneReadFile.h"
+#include "engine/resources/FileSystem.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lower)
+{
+    return text.size() == lower.size() && utf8ToLower(text) == lower;
+}
+
+bool hasDigit(std::string_view text)
+{
+    return text.find_first_of("0123456789") != std::string_view::npos;
+}
+
+bool isDigit(std::string_view text, std::size_t index)
+{
+    return index < text.size() && text[index] >= '0' && text[index] <= '9';
+}
+
+// Whether "%lf" finds a number at the start: an optional '-', then a digit, or a '.' and a
+// digit.
+bool startsWithDecimalNumber(std::string_view text)
+{
+    const std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    return isDigit(text, start) || (start < text.size() && text[start] == '.' && isDigit(text, start + 1));
+}
+
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+class XmlReader {
+public:
+    explicit XmlReader(std::string_view document) : text(document) {}
+
+    void read(Data& root)
+    {
+        skipSpace();
+        if (position >= text.size() || text[position] != '<') {
+            return;
+        }
+        const std::size_t close = text.find('>', position + 1);
+        if (close == std::string_view::npos) {
+            return;
+        }
+        const std::string_view outerTag = text.substr(position + 1, close - position - 1);
+        position = close + 1;
+        readElements(root, outerTag, 1);
+    }
+
+private:
+    static constexpr std::string_view badTag = "!=bad=!";
+
+    void skipSpace()
+    {
+        while (position < text.size() && isXmlSpace(text[position])) {
+            ++position;
+        }
+    }
+
+    bool at(std::string_view what) const { return text.substr(position, what.size()) == what; }
+
+    bool atClosingTag(std::string_view tag) const
+    {
+        return position + tag.size() + 3 <= text.size() && text[position] == '<' && text[position + 1] == '/' &&
+               text.substr(position + 2, tag.size()) == tag && text[position + 2 + tag.size()] == '>';
+    }
+
+    std::string_view readTag()
+    {
+        for (;;) {
+            skipSpace();
+            if (position >= text.size() || text[position] != '<') {
+                return badTag;
+            }
+            if (at("<!--")) {
+                const std::size_t end = text.find("-->", position + 4);
+                position = end == std::string_view::npos ? text.size() : end + 3;
+                continue;
+            }
+            const std::size_t close = text.find('>', position + 1);
+            if (close == std::string_view::npos) {
+                position = text.size();
+                return badTag;
+            }
+            const std::string_view tag = text.substr(position + 1, close - position - 1);
+            position = close + 1;
+            if (isNumber(tag)) {
+                return badTag;
+            }
+            return tag;
+        }
+    }
+
+    void readElements(Data& parent, std::string_view parentTag, int depth)
+    {
+        while (position < text.size()) {
+            const std::string_view tag = readTag();
+            if (tag == badTag) {
+                return;
+            }
+            Data* element = nullptr;
+            if (Data* existing = parent.findChild(tag)) {
+                element = &existing->item(static_cast<std::int32_t>(existing->items.size()) + 1);
+            } else {
+                element = &parent.child(tag);
+            }
+            skipSpace();
+            constexpr std::string_view cdataStart = "<![CDATA[";
+            if (at(cdataStart) || at("</") || position >= text.size() || text[position] != '<') {
+                std::string_view value;
+                if (at(cdataStart)) {
+                    const std::size_t start = position + cdataStart.size();
+                    const std::size_t end = text.find("]]>", start);
+                    value = text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
+                    position = end == std::string_view::npos ? text.size() : end + 3;
+                } else {
+                    const std::size_t end = text.find('<', position);
+                    value = text.substr(position, (end == std::string_view::npos ? text.size() : end) - position);
+                    position = end == std::string_view::npos ? text.size() : end;
+                }
+                element->setText(value);
+                if (!atClosingTag(tag)) {
+                    return;
+                }
+                position += tag.size() + 3;
+            } else {
+                if (depth >= Data::maxNestingDepth) {
+                    return;
+                }
+                readElements(*element, tag, depth + 1);
+            }
+            skipSpace();
+            if (atClosingTag(parentTag)) {
+                position += parentTag.size() + 3;
+                return;
+            }
+            if (position + parentTag.size() + 3 > text.size()) {
+                return;
+            }
+        }
+    }
+
+    std::string_view text;
+    std::size_t position = 0;
+};
+
+class JsonReader {
+public:
+    JsonReader(std::string_view document, std::size_t& cursor) : text(document), position(cursor) {}
+
+    Data readValue(int depth)
+    {
+        Data node;
+        readValueInto(node, depth);
+        return node;
+    }
+
+private:
+    bool isSpace(char c) const { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    void skipSpace()
+    {
+        while (position < text.size() && isSpace(text[position])) {
+            ++position;
+        }
+    }
+
+    void advance(std::size_t count) { position = std::min(text.size(), position + count); }
+
+    // Position just past the next double quote not directly preceded by a backslash, and the
+    // text before it; the rest of the document when there is none.
+    std::string_view readQuoted()
+    {
+        const std::size_t start = position;
+        std::size_t end = start;
+        while (end < text.size() && !(text[end] == '"' && (end == start || text[end - 1] != '\\'))) {
+            ++end;
+        }
+        const std::string_view value = text.substr(start, end - start);
+        position = end < text.size() ? end + 1 : text.size();
+        return value;
+    }
+
+    void readNumber(Data& node)
+    {
+        const std::size_t start = position;
+        while (position < text.size() &&
+               ((text[position] >= '0' && text[position] <= '9') || text[position] == '.' || text[position] == '-')) {
+            ++position;
+        }
+        const std::string_view numberText = text.substr(start, position - start);
+        const std::string_view integerPart = numberText.substr(0, numberText.find('.'));
+        // As "%d" of the part before the first '.' and "%lf" of the whole text: a conversion
+        // without digits leaves its value as it was.
+        bool failed = false;
+        if (!integerPart.empty()) {
+            if (hasDigit(integerPart.substr(0, 2))) {
+                node.intValue = parseInt(integerPart);
+            } else {
+                failed = true;
+            }
+        }
+        if (startsWithDecimalNumber(numberText)) {
+            node.number = parseDouble(numberText);
+        } else {
+            failed = true;
+        }
+        node.floatValue = static_cast<float>(node.number);
+        if (failed) {
+            logMessage("Data:\t\tError parsing number!");
+        }
+    }
+
+    void readValueInto(Data& node, int depth)
+    {
+        skipSpace();
+        if (text.substr(position, 2) == "/*") {
+            const std::size_t end = text.find("*/", position + 2);
+            if (end == std::string_view::npos) {
+                position = text.size();
+                return;
+            }
+            position = end + 2;
+            skipSpace();
+        }
+        if (position >= text.size() || depth > Data::maxNestingDepth) {
+            return;
+        }
+        const char c = text[position];
+        if (c == '"') {
+            ++position;
+            node.setText(readQuoted());
+        } else if (c == '-' || c == '.' || (c >= '0' && c <= '9')) {
+            readNumber(node);
+        } else if (c == 't' || c == 'T') {
+            node.number = 1.0;
+            node.intValue = 1;
+            node.floatValue = 1.0f;
+            node.text = "1";
+            advance(4);
+        } else if (c == 'f' || c == 'F') {
+            node.number = 0.0;
+            node.intValue = 0;
+            node.floatValue = 0.0f;
+            node.text.clear();
+            advance(5);
+        } else if (c == '[') {
+            readArray(node, depth);
+        } else if (c == '{') {
+            readObject(node, depth);
+        }
+    }
+
+    void readArray(Data& node, int depth)
+    {
+        ++position;
+        skipSpace();
+        std::int32_t index = 0;
+        while (position < text.size() && text[position] != ']') {
+            Data element = readValue(depth + 1);
+            // Assignment, as the stored form: element 0 replaces the node's own contents.
+            if (index == 0) {
+                node = std::move(element);
+            } else {
+                node.item(index) = std::move(element);
+            }
+            skipSpace();
+            if (position >= text.size() || text[position] != ',') {
+                break;
+            }
+            ++position;
+            skipSpace();
+            ++index;
+        }
+        advance(1);
+    }
+
+    void readObject(Data& node, int depth)
+    {
+        ++position;
+        skipSpace();
+        if (position < text.size() && text[position] != '}') {
+            for (;;) {
+                const std::size_t quote = text.find('"', position);
+                if (quote == std::string_view::npos) {
+                    position = text.size();
+                    break;
+                }
+                position = quote + 1;
+                const std::string_view key = readQuoted();
+                skipSpace();
+                advance(1); // the ':'
+                skipSpace();
+                Data value = readValue(depth + 1);
+                node.child(key) = std::move(value);
+                skipSpace();
+                if (position >= text.size() || text[position] != ',') {
+                    break;
+                }
+                ++position;
+            }
+        }
+        skipSpace();
+        advance(1);
+    }
+
+    std::string_view text;
+    std::size_t& position;
+};
+
+} // namespace
+
+Data& Data::operator=(const Data& other)
+{
+    if (this == &other) {
+        floatValue = static_cast<float>(number);
+        return *this;
+    }
+    text = other.text;
+    intValue = other.intValue;
+    number = other.number;
+    floatValue = static_cast<float>(other.number);
+    // Copy first: `other` may be a descendant of this node.
+    auto newChildren = other.children;
+    auto newItems = other.items;
+    children = std::move(newChildren);
+    items = std::move(newItems);
+    noValue = other.noValue;
+    return *this;
+}
+
+Data& Data::operator=(Data&& other) noexcept
+{
+    if (this == &other) {
+        floatValue = static_cast<float>(number);
+        return *this;
+    }
+    text = std::move(other.text);
+    intValue = other.intValue;
+    number = other.number;
+    floatValue = static_cast<float>(other.number);
+    noValue = other.noValue;
+    // Move out first: `other` may be a descendant of this node.
+    auto newChildren = std::move(other.children);
+    auto newItems = std::move(other.items);
+    children = std::move(newChildren);
+    items = std::move(newItems);
+    return *this;
+}
+
+void Data::setText(std::string_view value)
+{
+    text = std::string(value);
+    if (isNumber(value)) {
+        number = parseDouble(value);
+        intValue = parseInt(value);
+        floatValue = static_cast<float>(number);
+    } else if (equalsIgnoringAsciiCase(value, "true")) {
+        number = 1.0;
+        intValue = 1;
+        floatValue = 1.0f;
+        text = "true";
+    } else if (equalsIgnoringAsciiCase(value, "false")) {
+        number = 0.0;
+        intValue = 0;
+        floatValue = 0.0f;
+        text = "false";
+    }
+    noValue = false;
+}
+
+void Data::setInt(std::int32_t value)
+{
+    intValue = value;
+    number = value;
+    floatValue = static_cast<float>(value);
+    text = std::to_string(value);
+    noValue = false;
+}
+
+Data& Data::child(std::string_view name)
+{
+    const auto found = children.find(name);
+    if (found != children.end()) {
+        return found->second;
+    }
+    return children.emplace(std::string(name), Data{}).first->second;
+}
+
+Data* Data::findChild(std::string_view name)
+{
+    const auto found = children.find(name);
+    return found == children.end() ? nullptr : &found->second;
+}
+
+const Data* Data::findChild(std::string_view name) const
+{
+    const auto found = children.find(name);
+    return found == children.end() ? nullptr : &found->second;
+}
+
+const std::string* Data::findChildText(std::string_view name) const
+{
+    const Data* found = findChild(name);
+    return found == nullptr ? nullptr : &found->text;
+}
+
+bool Data::hasChild(std::string_view name) const
+{
+    return children.find(name) != children.end();
+}
+
+Data& Data::item(std::int32_t index)
+{
+    if (index == 0) {
+        return *this;
+    }
+    return items[index];
+}
+
+const Data* Data::findItem(std::int32_t index) const
+{
+    if (index == 0) {
+        return this;
+    }
+    const auto found = items.find(index);
+    return found == items.end() ? nullptr : &found->second;
+}
+
+std::int32_t Data::itemCount() const
+{
+    if (noValue && children.empty() && items.empty()) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(items.size()) + 1;
+}
+
+void Data::merge(const Data& other, bool overwrite)
+{
+    if (noValue || (overwrite && !other.noValue)) {
+        text = other.text;
+        intValue = other.intValue;
+        number = other.number;
+        floatValue = static_cast<float>(other.number);
+        noValue = other.noValue;
+    }
+    for (const auto& [name, otherChild] : other.children) {
+        child(name).merge(otherChild, overwrite);
+    }
+    for (const auto& [index, otherItem] : other.items) {
+        items[index].merge(otherItem, overwrite);
+    }
+}
+
+void Data::parseXml(std::string_view document)
+{
+    XmlReader reader(document);
+    reader.read(*this);
+}
+
+Data Data::loadXmlFile(std::string_view name)
+{
+    Data node;
+    CorvaneReadFile file(name, LocationBundle);
+    if (file.isLoaded()) {
+        node.parseXml(file.text());
+    }
+    return node;
+}
+
+Data Data::readJsonValue(std::string_view document, std::size_t& position)
+{
+    if (position > document.size()) {
+        position = document.size();
+    }
+    JsonReader reader(document, position);
+    return reader.readValue(1);
+}
+
+Data Data::fromJson(std::string_view document)
+{
+    std::size_t position = 0;
+    return readJsonValue(document, position);
+}
+
+void Data::parseJson(std::string_view document)
+{
+    *this = fromJson(document);
+}

@@ -1,0 +1,207 @@
+#include "engine/resources/FileSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/resources/BundleIndex.h"
+#include "engine/resources/CorvaneReadFile.h"
+#include "engine/resources/CorvaneReadFileHandle.h"
+#include "engine/resources/CorvaneWriteFile.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+std::string defaultDocumentsPath()
+{
+    std::string base;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        base = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home != nullptr ? home : "") + "/.local/share";
+    }
+    if (base.empty() || base.back() != '/') {
+        base += '/';
+    }
+    return base + "krellmark/";
+}
+
+struct FileRoots {
+    std::string resourceFolder = "/";
+    std::string documentsFolder = defaultDocumentsPath();
+    AssetCatalogueTable catalogueTable;
+    DataAssetLoader dataAssetLoader;
+};
+
+FileRoots& roots()
+{
+    static FileRoots instance;
+    return instance;
+}
+
+} // namespace
+
+// The bundle index owns the setter of the resource folder; it reaches the root through here.
+void setResourceFolderRoot(std::string_view path);
+void setResourceFolderRoot(std::string_view path)
+{
+    roots().resourceFolder = std::string(path);
+}
+
+const std::string& resourcePath()
+{
+    return roots().resourceFolder;
+}
+
+const std::string& documentsPath()
+{
+    return roots().documentsFolder;
+}
+
+void setDocumentsPath(std::string_view path)
+{
+    std::string folder(path);
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    roots().documentsFolder = std::move(folder);
+}
+
+AssetCatalogueTable& assetCatalogueTable()
+{
+    return roots().catalogueTable;
+}
+
+void setDataAssetLoader(DataAssetLoader loader)
+{
+    roots().dataAssetLoader = std::move(loader);
+}
+
+bool hasDataAssetLoader()
+{
+    return static_cast<bool>(roots().dataAssetLoader);
+}
+
+// Used by the data-asset handle to fetch its bytes.
+bool loadDataAssetBytes(const std::string& name, std::vector<std::uint8_t>& bytes);
+bool loadDataAssetBytes(const std::string& name, std::vector<std::uint8_t>& bytes)
+{
+    const DataAssetLoader& loader = roots().dataAssetLoader;
+    return loader && loader(name, bytes);
+}
+
+std::unique_ptr<ICorvaneReadFileHandle> newDataAssetHandle()
+{
+    if (!hasDataAssetLoader()) {
+        return nullptr;
+    }
+    return std::make_unique<CorvaneReadFileHandle_IosDataAsset>();
+}
+
+std::unique_ptr<ICorvaneReadFileHandle> openReadFileHandle(std::string_view name, int location)
+{
+    std::unique_ptr<ICorvaneReadFileHandle> handle;
+    switch (location) {
+    case LocationPath:
+        handle = std::make_unique<CorvaneReadFileHandle_File>();
+        handle->open(name);
+        break;
+    case LocationDocuments:
+        handle = std::make_unique<CorvaneReadFileHandle_File>();
+        handle->open(documentsPath() + std::string(name));
+        break;
+    case LocationBundle: {
+        const AssetCatalogueTable& table = assetCatalogueTable();
+        const auto entry = table.find(std::string(name));
+        if (entry != table.end() && !entry->second.second.empty() && hasDataAssetLoader()) {
+            handle = newDataAssetHandle();
+            handle->open(entry->second.first + ".xcassets/" + entry->second.second);
+        } else {
+            handle = std::make_unique<CorvaneReadFileHandle_File>();
+            handle->open(resourcePath() + std::string(name));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return handle;
+}
+
+bool fileExistsAtPath(const std::string& path)
+{
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+bool documentFileExists(std::string_view name)
+{
+    return fileExistsAtPath(documentsPath() + std::string(name));
+}
+
+bool fileExistsInLocation(std::string_view name, int location)
+{
+    switch (location) {
+    case LocationBundle:
+        return bundleFileExists(name);
+    case LocationDocuments:
+        return documentFileExists(name);
+    case LocationPath:
+        return fileExistsAtPath(std::string(name));
+    default:
+        return false;
+    }
+}
+
+FileBuffer readFileToBuffer(std::string_view name, int location)
+{
+    CorvaneReadFile file(name, location);
+    if (!file.isLoaded()) {
+        return {};
+    }
+    return file.takeBuffer();
+}
+
+bool writeFileBytes(const std::string& path, const void* data, std::size_t count, bool reportFailure)
+{
+    CorvaneWriteFile file;
+    if (!file.open(path)) {
+        if (reportFailure) {
+            logMessage("error when writing file, but failing silently: %s", path.c_str());
+        }
+        return false;
+    }
+    const bool written = count == 0 || file.writeBytes(data, count) == 1;
+    const bool closed = file.close();
+    // A short write is a failure even when the close succeeds, so no caller takes a
+    // truncated file for a complete one.
+    return written && closed;
+}
+
+bool removeFile(const std::string& path)
+{
+    return std::remove(path.c_str()) == 0;
+}
+
+bool copyFile(const std::string& sourcePath, const std::string& destinationPath)
+{
+    CorvaneReadFile source(sourcePath, LocationPath);
+    if (!source.isLoaded()) {
+        return false;
+    }
+    CorvaneWriteFile destination;
+    if (!destination.open(destinationPath)) {
+        return false;
+    }
+    const bool written = source.size() == 0 || destination.writeBytes(source.data(), static_cast<std::size_t>(source.size())) == 1;
+    const bool closed = destination.close();
+    return written && closed;
+}
+
+void resetFileSystemForTests()
+{
+    roots() = FileRoots{};
+}

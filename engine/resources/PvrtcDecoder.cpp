@@ -1,0 +1,216 @@
+// PVRTC 1 software decoder (2 and 4 bpp).
+#include "engine/resources/PvrtcDecoder.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct Colour {
+    int r, g, b, a;   // 5-bit colour channels, 4-bit alpha
+};
+
+uint32_t readLittle32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+Colour colourA(uint32_t data) {
+    if (data & 0x8000) {
+        return {int((data >> 10) & 0x1f), int((data >> 5) & 0x1f), int((data & 0x1e) | ((data & 0x1e) >> 4)), 0xf};
+    }
+    return {int(((data & 0xf00) >> 7) | ((data & 0xf00) >> 11)), int(((data & 0xf0) >> 3) | ((data & 0xf0) >> 7)),
+            int(((data & 0xe) << 1) | ((data & 0xe) >> 2)), int((data & 0x7000) >> 11)};
+}
+
+Colour colourB(uint32_t data) {
+    if (data & 0x80000000u) {
+        return {int((data >> 26) & 0x1f), int((data >> 21) & 0x1f), int((data >> 16) & 0x1f), 0xf};
+    }
+    return {int(((data & 0xf000000) >> 23) | ((data & 0xf000000) >> 27)),
+            int(((data & 0xf00000) >> 19) | ((data & 0xf00000) >> 23)),
+            int(((data & 0xf0000) >> 15) | ((data & 0xf0000) >> 19)), int((data & 0x70000000) >> 27)};
+}
+
+// Morton index of block (x, y) in a grid of blocksX x blocksY (powers of two or not).
+uint32_t twiddle(uint32_t x, uint32_t y, uint32_t blocksX, uint32_t blocksY) {
+    uint32_t minimum = std::min(blocksX, blocksY);
+    uint32_t index = 0;
+    uint32_t shift = 0;
+    for (uint32_t bit = 1; bit < minimum; bit <<= 1, ++shift) {
+        if (y & bit) index |= 1u << (2 * shift);
+        if (x & bit) index |= 1u << (2 * shift + 1);
+    }
+    uint32_t rest = (blocksX > blocksY ? x : y) >> shift;
+    return index | (rest << (2 * shift));
+}
+
+constexpr int kWeights[4] = {0, 3, 5, 8};
+constexpr int kPunchThrough = 16;   // flag added to a weight whose pixel is fully transparent
+
+}  // namespace
+
+size_t PvrtcDecoder::dataSize(uint32_t width, uint32_t height, bool twoBitsPerPixel) {
+    uint64_t w = std::max<uint32_t>(width, twoBitsPerPixel ? 16 : 8);
+    uint64_t h = std::max<uint32_t>(height, 8);
+    uint64_t blockWidth = twoBitsPerPixel ? 8 : 4;
+    uint64_t blocks = ((w + blockWidth - 1) / blockWidth) * ((h + 3) / 4);
+    return size_t(blocks * 8);
+}
+
+bool PvrtcDecoder::decode(const uint8_t* data, size_t size, uint32_t width, uint32_t height, bool twoBitsPerPixel,
+                          uint8_t* rgba) {
+    if (width == 0 || height == 0 || data == nullptr || size < dataSize(width, height, twoBitsPerPixel)) {
+        return false;
+    }
+    const uint32_t blockWidth = twoBitsPerPixel ? 8 : 4;
+    const uint32_t blocksX = (std::max<uint32_t>(width, twoBitsPerPixel ? 16 : 8) + blockWidth - 1) / blockWidth;
+    const uint32_t blocksY = (std::max<uint32_t>(height, 8) + 3) / 4;
+    const uint32_t gridWidth = blocksX * blockWidth;
+    const uint32_t gridHeight = blocksY * 4;
+    const size_t blockCount = size_t(blocksX) * blocksY;
+
+    // Pass 1: per block colours in grid order; per pixel modulation values of the whole grid.
+    std::vector<Colour> coloursA(blockCount);
+    std::vector<Colour> coloursB(blockCount);
+    std::vector<uint8_t> modes(blockCount);
+    std::vector<int8_t> weights(size_t(gridWidth) * gridHeight);
+    for (uint32_t by = 0; by < blocksY; ++by) {
+        for (uint32_t bx = 0; bx < blocksX; ++bx) {
+            uint32_t index = twiddle(bx, by, blocksX, blocksY);
+            // The Morton index of a grid that is not a power of two can pass the end: such a
+            // block reads as zero.
+            uint32_t modulation = 0;
+            uint32_t colour = 0;
+            if (index < blockCount) {
+                modulation = readLittle32(data + size_t(index) * 8);
+                colour = readLittle32(data + size_t(index) * 8 + 4);
+            }
+            size_t block = size_t(by) * blocksX + bx;
+            coloursA[block] = colourA(colour);
+            coloursB[block] = colourB(colour);
+            uint8_t mode = uint8_t(colour & 1);
+            int8_t* origin = weights.data() + size_t(by) * 4 * gridWidth + size_t(bx) * blockWidth;
+            if (!twoBitsPerPixel) {
+                for (uint32_t y = 0; y < 4; ++y) {
+                    for (uint32_t x = 0; x < 4; ++x) {
+                        uint32_t bits = modulation & 3;
+                        modulation >>= 2;
+                        int weight = kWeights[bits];
+                        if (mode == 1) {
+                            // Punch-through mode: 0, 4 (transparent), 4, 8; index 2 is transparent.
+                            weight = bits == 0 ? 0 : bits == 3 ? 8 : 4;
+                            if (bits == 2) weight += kPunchThrough;
+                        }
+                        origin[size_t(y) * gridWidth + x] = int8_t(weight);
+                    }
+                }
+            } else if (mode == 0) {
+                for (uint32_t y = 0; y < 4; ++y) {
+                    for (uint32_t x = 0; x < 8; ++x) {
+                        origin[size_t(y) * gridWidth + x] = int8_t((modulation & 1) ? 8 : 0);
+                        modulation >>= 1;
+                    }
+                }
+            } else {
+                // Interpolated modes: 2-bit values on the checkerboard; the others are filled in
+                // pass 2. Bit 0 selects the horizontal- or vertical-only variants (by bit 20),
+                // after which bit 0 copies bit 1 and bit 20 copies bit 21.
+                if (modulation & 1) {
+                    mode = (modulation & (1u << 20)) ? 3 : 2;
+                    modulation = (modulation & (1u << 21)) ? (modulation | (1u << 20)) : (modulation & ~(1u << 20));
+                }
+                modulation = (modulation & 2) ? (modulation | 1u) : (modulation & ~1u);
+                for (uint32_t y = 0; y < 4; ++y) {
+                    for (uint32_t x = 0; x < 8; ++x) {
+                        int8_t& weight = origin[size_t(y) * gridWidth + x];
+                        if (((x ^ y) & 1) == 0) {
+                            weight = int8_t(kWeights[modulation & 3]);
+                            modulation >>= 2;
+                        } else {
+                            weight = -1;   // filled in pass 2
+                        }
+                    }
+                }
+            }
+            modes[block] = mode;
+        }
+    }
+    if (twoBitsPerPixel) {
+        // Pass 2: pixels between the stored ones average their neighbours (wrapping around).
+        std::vector<int8_t> stored = weights;
+        auto at = [&](int64_t x, int64_t y) -> int {
+            x = (x + gridWidth) % gridWidth;
+            y = (y + gridHeight) % gridHeight;
+            int v = stored[size_t(y) * gridWidth + size_t(x)];
+            return v < 0 ? 0 : v;
+        };
+        for (uint32_t y = 0; y < gridHeight; ++y) {
+            for (uint32_t x = 0; x < gridWidth; ++x) {
+                int8_t& weight = weights[size_t(y) * gridWidth + x];
+                if (weight >= 0) continue;
+                uint8_t mode = modes[size_t(y / 4) * blocksX + x / 8];
+                int left = at(int64_t(x) - 1, y);
+                int right = at(int64_t(x) + 1, y);
+                int up = at(x, int64_t(y) - 1);
+                int down = at(x, int64_t(y) + 1);
+                if (mode == 1) {
+                    weight = int8_t((left + right + up + down + 2) / 4);
+                } else if (mode == 2) {
+                    weight = int8_t((left + right + 1) / 2);
+                } else {
+                    weight = int8_t((up + down + 1) / 2);
+                }
+            }
+        }
+    }
+
+    // Pass 3: bilinear colours between block centres, blended by the modulation weight.
+    const int halfBlock = int(blockWidth / 2);
+    for (uint32_t y = 0; y < height; ++y) {
+        int64_t ry = int64_t(y) - 2;
+        uint32_t by0 = uint32_t(((ry >= 0 ? ry : ry - 3) / 4 + blocksY) % blocksY);
+        int fy = int(ry - ((ry >= 0 ? ry : ry - 3) / 4) * 4);
+        uint32_t by1 = (by0 + 1) % blocksY;
+        for (uint32_t x = 0; x < width; ++x) {
+            int64_t rx = int64_t(x) - halfBlock;
+            int64_t cell = (rx >= 0 ? rx : rx - int64_t(blockWidth) + 1) / int64_t(blockWidth);
+            int fx = int(rx - cell * int64_t(blockWidth));
+            uint32_t bx0 = uint32_t((cell + blocksX) % blocksX);
+            uint32_t bx1 = (bx0 + 1) % blocksX;
+            const size_t p = size_t(by0) * blocksX + bx0;
+            const size_t q = size_t(by0) * blocksX + bx1;
+            const size_t r = size_t(by1) * blocksX + bx0;
+            const size_t s = size_t(by1) * blocksX + bx1;
+            const int wp = (int(blockWidth) - fx) * (4 - fy);
+            const int wq = fx * (4 - fy);
+            const int wr = (int(blockWidth) - fx) * fy;
+            const int ws = fx * fy;
+            auto blend = [&](const std::vector<Colour>& c, int Colour::*channel) {
+                return c[p].*channel * wp + c[q].*channel * wq + c[r].*channel * wr + c[s].*channel * ws;
+            };
+            int a[4] = {blend(coloursA, &Colour::r), blend(coloursA, &Colour::g), blend(coloursA, &Colour::b),
+                        blend(coloursA, &Colour::a)};
+            int b[4] = {blend(coloursB, &Colour::r), blend(coloursB, &Colour::g), blend(coloursB, &Colour::b),
+                        blend(coloursB, &Colour::a)};
+            // To 8 bits: the weights sum to 16 (4 bpp) or 32 (2 bpp).
+            for (int i = 0; i < 4; ++i) {
+                if (twoBitsPerPixel) {
+                    a[i] = i < 3 ? (a[i] >> 2) + (a[i] >> 7) : (a[i] >> 1) + (a[i] >> 5);
+                    b[i] = i < 3 ? (b[i] >> 2) + (b[i] >> 7) : (b[i] >> 1) + (b[i] >> 5);
+                } else {
+                    a[i] = i < 3 ? (a[i] >> 1) + (a[i] >> 6) : a[i] + (a[i] >> 4);
+                    b[i] = i < 3 ? (b[i] >> 1) + (b[i] >> 6) : b[i] + (b[i] >> 4);
+                }
+            }
+            int weight = weights[size_t(y) * gridWidth + x];
+            bool transparent = weight >= kPunchThrough;
+            if (transparent) weight -= kPunchThrough;
+            uint8_t* out = rgba + (size_t(y) * width + x) * 4;
+            for (int i = 0; i < 4; ++i) {
+                out[i] = uint8_t((a[i] * (8 - weight) + b[i] * weight) / 8);
+            }
+            if (transparent) out[3] = 0;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,21 @@
+// Feeds arbitrary text to the lenient JSON reader of the data tree.
+#include "engine/resources/Data.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::size_t position = 0;
+    const Data node = Data::readJsonValue(text, position);
+    if (position > size) {
+        __builtin_trap();
+    }
+    Data copy;
+    copy = node;
+    copy.merge(node, true);
+    (void)copy.itemCount();
+    return 0;
+}

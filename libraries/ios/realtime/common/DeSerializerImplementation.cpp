@@ -1,0 +1,667 @@
+#include "libraries/ios/realtime/common/DeSerializerImplementation.h"
+
+#include "libraries/ios/realtime/common/CustomTypeBase.h"
+#include "libraries/ios/realtime/common/DictionaryBase.h"
+#include "libraries/ios/realtime/common/Hashtable.h"
+#include "libraries/ios/realtime/common/JString.h"
+#include "libraries/ios/realtime/common/Logger.h"
+#include "libraries/ios/realtime/common/MemoryManagement.h"
+#include "libraries/ios/realtime/common/Utf8.h"
+
+#include <bit>
+#include <cstring>
+#include <utility>
+
+namespace Nexus::Common::Helpers {
+
+namespace {
+// Smallest encoding of one element of a typed array ('y') of element type e (bodies only).
+std::uint64_t minimumElementSize(nByte type)
+{
+    switch(type)
+    {
+    case TypeCode::BYTE:
+    case TypeCode::BOOLEAN:
+        return 1;
+    case TypeCode::SHORT:
+    case TypeCode::STRING:
+    case TypeCode::HASHTABLE:
+    case TypeCode::DICTIONARY:
+    case TypeCode::CUSTOM:
+    case TypeCode::OBJECT:
+        return 2;
+    case TypeCode::ARRAY:
+        return 3;
+    case TypeCode::INTEGER:
+    case TypeCode::FLOAT:
+        return 4;
+    case TypeCode::LONG:
+    case TypeCode::DOUBLE:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// Smallest body of a value read with readValue.
+std::uint64_t minimumBodySize(nByte type)
+{
+    switch(type)
+    {
+    case TypeCode::EG_NULL:
+        return 0;
+    case TypeCode::CUSTOM:
+        return 3;
+    case TypeCode::DICTIONARY:
+    case TypeCode::BYTE_ARRAY:
+        return 4;
+    default:
+        return minimumElementSize(type);
+    }
+}
+
+// Counts and types of every level; sub-arrays of one array must agree in all of them.
+bool sameShape(const Object& left, const Object& right)
+{
+    if(left.getType() != right.getType() || left.getCustomType() != right.getCustomType() || left.getDimensions() != right.getDimensions())
+        return false;
+    if(left.getDimensions() <= 1)
+        return left.getElementCount() == right.getElementCount();
+    for(unsigned int i = 0; i < left.getDimensions(); ++i)
+        if(left.getSizes()[i] != right.getSizes()[i])
+            return false;
+    return true;
+}
+
+// Raises the nesting depth for the lifetime of a container read.
+class DepthGuard
+{
+public:
+    explicit DepthGuard(int& depth)
+        : mDepth(depth)
+    {
+        ++mDepth;
+    }
+    ~DepthGuard() { --mDepth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& mDepth;
+};
+} // namespace
+
+DeSerializerImplementation::DeSerializerImplementation(const nByte* data, int length)
+    : mpData(data)
+    , mLength(data && length > 0 ? length : 0)
+{
+}
+
+bool DeSerializerImplementation::refuse(const char* function, const EG_CHAR* reason)
+{
+    NEXUS_COMMON_LOG_ERROR(function, L"Deserialization error! %ls (at byte %d of %d)", reason, mPosition + 1, mLength);
+    return false;
+}
+
+bool DeSerializerImplementation::take(std::size_t count, const nByte*& bytes)
+{
+    if(count > static_cast<std::size_t>(getRemaining()))
+        return false;
+    bytes = mpData + mPosition + 1;
+    mPosition += static_cast<int>(count);
+    return true;
+}
+
+bool DeSerializerImplementation::need(std::uint64_t count, std::uint64_t bytesEach, const char* function)
+{
+    if(count * bytesEach > static_cast<std::uint64_t>(getRemaining()))
+        return refuse(function, L"count larger than the bytes left");
+    return true;
+}
+
+bool DeSerializerImplementation::readByte(nByte& value)
+{
+    const nByte* bytes = nullptr;
+    if(!take(1, bytes))
+        return false;
+    value = bytes[0];
+    return true;
+}
+
+bool DeSerializerImplementation::readInt16(short& value)
+{
+    const nByte* bytes = nullptr;
+    if(!take(2, bytes))
+        return false;
+    value = static_cast<short>(static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]));
+    return true;
+}
+
+bool DeSerializerImplementation::readInt32(int& value)
+{
+    const nByte* bytes = nullptr;
+    if(!take(4, bytes))
+        return false;
+    const std::uint32_t bits = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
+    value = static_cast<int>(bits);
+    return true;
+}
+
+bool DeSerializerImplementation::readInt64(long long& value)
+{
+    const nByte* bytes = nullptr;
+    if(!take(8, bytes))
+        return false;
+    std::uint64_t bits = 0;
+    for(int i = 0; i < 8; ++i)
+        bits = (bits << 8) | bytes[i];
+    value = static_cast<long long>(bits);
+    return true;
+}
+
+bool DeSerializerImplementation::readFloat(float& value)
+{
+    int bits = 0;
+    if(!readInt32(bits))
+        return false;
+    value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    return true;
+}
+
+bool DeSerializerImplementation::readDouble(double& value)
+{
+    long long bits = 0;
+    if(!readInt64(bits))
+        return false;
+    value = std::bit_cast<double>(static_cast<std::uint64_t>(bits));
+    return true;
+}
+
+bool DeSerializerImplementation::readBoolean(bool& value)
+{
+    nByte byte = 0;
+    if(!readByte(byte))
+        return false;
+    value = byte != 0;
+    return true;
+}
+
+bool DeSerializerImplementation::readObject(Object& target)
+{
+    target = Object();
+    nByte type = 0;
+    if(!readByte(type))
+        return refuse("readObject", L"no type byte left");
+    return readValue(type, target);
+}
+
+bool DeSerializerImplementation::readValue(nByte type, Object& target)
+{
+    target = Object();
+    bool read = false;
+    switch(type)
+    {
+    case TypeCode::EG_NULL:
+        return true;
+    case TypeCode::BYTE:
+        read = readScalars<nByte>(type, 0, target);
+        break;
+    case TypeCode::BOOLEAN:
+        read = readScalars<bool>(type, 0, target);
+        break;
+    case TypeCode::SHORT:
+        read = readScalars<short>(type, 0, target);
+        break;
+    case TypeCode::INTEGER:
+        read = readScalars<int>(type, 0, target);
+        break;
+    case TypeCode::LONG:
+        read = readScalars<long long>(type, 0, target);
+        break;
+    case TypeCode::FLOAT:
+        read = readScalars<float>(type, 0, target);
+        break;
+    case TypeCode::DOUBLE:
+        read = readScalars<double>(type, 0, target);
+        break;
+    case TypeCode::STRING:
+    {
+        JString* text = MemoryManagement::allocateArray<JString>(1);
+        if(!readString(*text))
+        {
+            MemoryManagement::deallocateArray(text);
+            return false;
+        }
+        target = Object(text, TypeCode::STRING, 0, false);
+        return true;
+    }
+    case TypeCode::HASHTABLE:
+    {
+        Hashtable* table = MemoryManagement::allocateArray<Hashtable>(1);
+        if(!readHashtable(*table))
+        {
+            MemoryManagement::deallocateArray(table);
+            return false;
+        }
+        target = Object(table, TypeCode::HASHTABLE, 0, false);
+        return true;
+    }
+    case TypeCode::DICTIONARY:
+        return readDictionaries(1, true, target);
+    case TypeCode::CUSTOM:
+    {
+        nByte customType = 0;
+        if(!readByte(customType))
+            return refuse("readCustom", L"custom type code cut off");
+        return readCustoms(customType, 1, true, target);
+    }
+    case TypeCode::BYTE_ARRAY:
+        return readByteArray(target);
+    case TypeCode::ARRAY:
+        return readTypedArray(target);
+    case TypeCode::OBJECT:
+        return readObjectArray(target);
+    default:
+        // An unknown type byte: the body cannot be skipped, so the read ends here.
+        return false;
+    }
+    if(!read)
+        target = Object();
+    return read;
+}
+
+template <class T>
+bool DeSerializerImplementation::readScalars(nByte type, int count, Object& target)
+{
+    auto readOne = [this](T& value) {
+        if constexpr(std::is_same_v<T, nByte>)
+            return readByte(value);
+        else if constexpr(std::is_same_v<T, bool>)
+            return readBoolean(value);
+        else if constexpr(std::is_same_v<T, short>)
+            return readInt16(value);
+        else if constexpr(std::is_same_v<T, int>)
+            return readInt32(value);
+        else if constexpr(std::is_same_v<T, long long>)
+            return readInt64(value);
+        else if constexpr(std::is_same_v<T, float>)
+            return readFloat(value);
+        else
+            return readDouble(value);
+    };
+    if(count == 0)
+    {
+        // A single value.
+        T value{};
+        if(!readOne(value))
+            return refuse("readValue", L"value cut off");
+        target = Object(&value, type, 0, true);
+        return true;
+    }
+    if(!need(static_cast<std::uint64_t>(count), minimumElementSize(type), "popArray"))
+        return false;
+    T* elements = MemoryManagement::allocateArray<T>(static_cast<std::size_t>(count));
+    for(int i = 0; i < count; ++i)
+        readOne(elements[i]); // bounded by the check above
+    target = Object(elements, type, 0, count, false);
+    return true;
+}
+
+bool DeSerializerImplementation::readString(JString& text)
+{
+    short length = 0;
+    if(!readInt16(length))
+        return refuse("readString", L"string length cut off");
+    if(length < 0)
+        return refuse("readString", L"negative string length");
+    const nByte* bytes = nullptr;
+    if(!take(static_cast<std::size_t>(length), bytes))
+        return refuse("readString", L"string cut off");
+    const auto size = static_cast<std::size_t>(length);
+    EG_CHAR* characters = MemoryManagement::allocateArray<EG_CHAR>(size + 1);
+    const std::size_t count = Utf8::decode(reinterpret_cast<const char*>(bytes), size, characters);
+    text = JString(static_cast<unsigned int>(count));
+    text.append(characters, static_cast<unsigned int>(count));
+    MemoryManagement::deallocateArray(characters);
+    return true;
+}
+
+bool DeSerializerImplementation::readHashtable(Hashtable& table)
+{
+    DepthGuard depth(mDepth);
+    if(mDepth > MAX_DEPTH)
+        return refuse("readHashtable", L"nesting too deep");
+    short count = 0;
+    if(!readInt16(count))
+        return refuse("readHashtable", L"entry count cut off");
+    if(count < 0)
+        return refuse("readHashtable", L"negative entry count");
+    // Each entry holds at least a key type byte and a value type byte.
+    if(!need(static_cast<std::uint64_t>(count), 2, "readHashtable"))
+        return false;
+    table.reserve(static_cast<unsigned int>(count));
+    for(short i = 0; i < count; ++i)
+    {
+        Object key;
+        Object value;
+        if(!readObject(key) || !readObject(value))
+            return refuse("readHashtable", L"bad entry");
+        table.putObject(std::move(key), std::move(value));
+    }
+    return true;
+}
+
+bool DeSerializerImplementation::readTypeDescription(DictionaryBase& prototype)
+{
+    DictionaryBase::TypeInfo info;
+    for(int level = 0;; ++level)
+    {
+        if(level >= MAX_DEPTH)
+            return refuse("readTypeDescription", L"type description nests too deep");
+        nByte keyType = 0;
+        if(!readByte(keyType))
+            return refuse("readTypeDescription", L"type description cut off");
+        if(keyType == 0)
+            keyType = TypeCode::OBJECT;
+        unsigned int dimensions = 0;
+        nByte valueType = 0;
+        for(;;)
+        {
+            if(!readByte(valueType))
+                return refuse("readTypeDescription", L"type description cut off");
+            if(valueType != TypeCode::ARRAY)
+                break;
+            if(++dimensions > static_cast<unsigned int>(MAX_DEPTH))
+                return refuse("readTypeDescription", L"too many value dimensions");
+        }
+        if(valueType == 0)
+            valueType = TypeCode::OBJECT;
+        // Keys are never null, so a key type without a body would only give dropped entries.
+        if(keyType == TypeCode::EG_NULL || !TypeCode::isValueType(keyType) || !TypeCode::isValueType(valueType))
+            return refuse("readTypeDescription", L"wrong type in type description");
+        info.addLevel(keyType, valueType, dimensions);
+        if(valueType != TypeCode::DICTIONARY)
+            break;
+    }
+    prototype = DictionaryBase(info);
+    return true;
+}
+
+bool DeSerializerImplementation::readDictionaryBody(DictionaryBase& dictionary)
+{
+    DepthGuard depth(mDepth);
+    if(mDepth > MAX_DEPTH)
+        return refuse("readDictionary", L"nesting too deep");
+    const DictionaryBase::TypeInfo& info = *dictionary.getTypeInfo();
+    const nByte keyType = info.getKeyTypes()[0];
+    const nByte valueType = info.getValueTypes()[0];
+    const unsigned int dimensions = info.getValueDimensions()[0];
+    const bool typedKey = keyType != TypeCode::OBJECT;
+    const bool typedValue = valueType != TypeCode::OBJECT && dimensions == 0;
+
+    short count = 0;
+    if(!readInt16(count))
+        return refuse("readDictionary", L"entry count cut off");
+    if(count < 0)
+        return refuse("readDictionary", L"negative entry count");
+    const std::uint64_t entrySize = (typedKey ? minimumBodySize(keyType) : 1) + (typedValue ? minimumBodySize(valueType) : 1);
+    if(!need(static_cast<std::uint64_t>(count), entrySize, "readDictionary"))
+        return false;
+    dictionary.getHashtable().reserve(static_cast<unsigned int>(count));
+    for(short i = 0; i < count; ++i)
+    {
+        Object key;
+        Object value;
+        if(!(typedKey ? readValue(keyType, key) : readObject(key)))
+            return refuse("readDictionary", L"bad key");
+        if(!(typedValue ? readValue(valueType, value) : readObject(value)))
+            return refuse("readDictionary", L"bad value");
+        if(dimensions && value.getType() != TypeCode::EG_NULL
+           && ((valueType != TypeCode::OBJECT && value.getType() != valueType) || value.getDimensions() != dimensions))
+            return refuse("readDictionary", L"value does not match the type description");
+        dictionary.putObject(std::move(key), std::move(value));
+    }
+    return true;
+}
+
+bool DeSerializerImplementation::readDictionaries(int count, bool single, Object& target)
+{
+    DictionaryBase prototype;
+    if(!readTypeDescription(prototype))
+        return false;
+    if(!need(static_cast<std::uint64_t>(count), 2, "readDictionary"))
+        return false;
+    DictionaryBase* dictionaries = MemoryManagement::allocateArray<DictionaryBase>(static_cast<std::size_t>(count));
+    for(int i = 0; i < count; ++i)
+    {
+        dictionaries[i] = prototype;
+        if(!readDictionaryBody(dictionaries[i]))
+        {
+            MemoryManagement::deallocateArray(dictionaries);
+            return false;
+        }
+    }
+    target = single ? Object(dictionaries, TypeCode::DICTIONARY, 0, false) : Object(dictionaries, TypeCode::DICTIONARY, 0, count, false);
+    return true;
+}
+
+bool DeSerializerImplementation::readCustoms(nByte customType, int count, bool single, Object& target)
+{
+    if(customType >= CustomTypeBase::TYPE_COUNT)
+        return refuse("readCustom", L"custom type code out of range");
+    if(!need(static_cast<std::uint64_t>(count), 2, "readCustom"))
+        return false;
+    void* elements = CustomTypeBase::create(static_cast<std::size_t>(count), customType);
+    const std::size_t stride = elements ? CustomTypeBase::sizeOf(customType) : 0;
+    for(int i = 0; i < count; ++i)
+    {
+        short length = 0;
+        const nByte* bytes = nullptr;
+        bool ok = readInt16(length) && length >= 0 && take(static_cast<std::size_t>(length), bytes);
+        if(ok && elements)
+            ok = CustomTypeBase::deserialize(std::span<const nByte>(bytes, static_cast<std::size_t>(length)), static_cast<unsigned char*>(elements) + i * stride, customType);
+        if(!ok)
+        {
+            CustomTypeBase::destroy(elements, customType);
+            return refuse("readCustom", L"bad custom value");
+        }
+    }
+    if(!elements)
+        return true; // not registered: the bodies were skipped, the value is null
+    target = single ? Object(elements, TypeCode::CUSTOM, customType, false) : Object(elements, TypeCode::CUSTOM, customType, count, false);
+    return true;
+}
+
+bool DeSerializerImplementation::readByteArray(Object& target)
+{
+    int count = 0;
+    if(!readInt32(count))
+        return refuse("readByteArray", L"count cut off");
+    if(count < 0)
+        return refuse("readByteArray", L"negative count");
+    const nByte* bytes = nullptr;
+    if(!take(static_cast<std::size_t>(count), bytes))
+        return refuse("readByteArray", L"count larger than the bytes left");
+    target = Object(bytes, TypeCode::BYTE, 0, count, true);
+    return true;
+}
+
+bool DeSerializerImplementation::joinSubArrays(Object* parts, int count, Object& target)
+{
+    const Object& first = parts[0];
+    for(int i = 1; i < count; ++i)
+        if(!sameShape(first, parts[i]))
+            return refuse("popArray", L"sub-arrays differ in type or counts");
+    const unsigned int dimensions = first.getDimensions() + 1;
+    short* sizes = MemoryManagement::allocateArray<short>(dimensions);
+    sizes[0] = static_cast<short>(count);
+    if(first.getDimensions() == 1)
+        sizes[1] = static_cast<short>(first.getElementCount());
+    else
+        std::memcpy(sizes + 1, first.getSizes(), first.getDimensions() * sizeof(short));
+    void** children = MemoryManagement::allocateArray<void*>(static_cast<std::size_t>(count));
+    for(int i = 0; i < count; ++i)
+        children[i] = std::exchange(parts[i].mpData, nullptr);
+    target = Object(children, first.getType(), first.getCustomType(), dimensions, sizes, false);
+    MemoryManagement::deallocateArray(sizes);
+    return true;
+}
+
+bool DeSerializerImplementation::readTypedArray(Object& target)
+{
+    DepthGuard depth(mDepth);
+    if(mDepth > MAX_DEPTH)
+        return refuse("popArray", L"nesting too deep");
+    short count = 0;
+    nByte type = 0;
+    if(!readInt16(count) || !readByte(type))
+        return refuse("popArray", L"array header cut off");
+    if(count < 0)
+        return refuse("popArray", L"negative count");
+    nByte customType = 0;
+    if(type == TypeCode::CUSTOM && !readByte(customType))
+        return refuse("popArray", L"custom type code cut off");
+
+    if(count == 0)
+    {
+        switch(type)
+        {
+        case TypeCode::CUSTOM:
+            if(customType >= CustomTypeBase::TYPE_COUNT)
+                return refuse("popArray", L"custom type code out of range");
+            target = Object(nullptr, TypeCode::CUSTOM, customType, 0, false);
+            return true;
+        case TypeCode::ARRAY:
+        case TypeCode::OBJECT:
+            // The inner arrays' type is not on the wire: an empty object array stands for them.
+            target = Object(nullptr, TypeCode::OBJECT, 0, 0, false);
+            return true;
+        default:
+            if(!TypeCode::isValueType(type) || type == TypeCode::EG_NULL)
+            {
+                NEXUS_COMMON_LOG_ERROR("popArray", L"Internal deserialization error! wrong type handle %d", static_cast<int>(type));
+                return false;
+            }
+            target = Object(nullptr, type, 0, 0, false);
+            return true;
+        }
+    }
+    if(!need(static_cast<std::uint64_t>(count), minimumElementSize(type), "popArray"))
+        return false;
+    switch(type)
+    {
+    case TypeCode::BYTE:
+        return readScalars<nByte>(type, count, target);
+    case TypeCode::BOOLEAN:
+        return readScalars<bool>(type, count, target);
+    case TypeCode::SHORT:
+        return readScalars<short>(type, count, target);
+    case TypeCode::INTEGER:
+        return readScalars<int>(type, count, target);
+    case TypeCode::LONG:
+        return readScalars<long long>(type, count, target);
+    case TypeCode::FLOAT:
+        return readScalars<float>(type, count, target);
+    case TypeCode::DOUBLE:
+        return readScalars<double>(type, count, target);
+    case TypeCode::STRING:
+    {
+        JString* texts = MemoryManagement::allocateArray<JString>(static_cast<std::size_t>(count));
+        for(int i = 0; i < count; ++i)
+            if(!readString(texts[i]))
+            {
+                MemoryManagement::deallocateArray(texts);
+                return false;
+            }
+        target = Object(texts, TypeCode::STRING, 0, count, false);
+        return true;
+    }
+    case TypeCode::HASHTABLE:
+    {
+        Hashtable* tables = MemoryManagement::allocateArray<Hashtable>(static_cast<std::size_t>(count));
+        for(int i = 0; i < count; ++i)
+            if(!readHashtable(tables[i]))
+            {
+                MemoryManagement::deallocateArray(tables);
+                return false;
+            }
+        target = Object(tables, TypeCode::HASHTABLE, 0, count, false);
+        return true;
+    }
+    case TypeCode::DICTIONARY:
+        return readDictionaries(count, false, target);
+    case TypeCode::CUSTOM:
+        return readCustoms(customType, count, false, target);
+    case TypeCode::ARRAY:
+    case TypeCode::OBJECT:
+    {
+        // Sub-arrays: typed arrays ('y') or object arrays ('z', the level above the elements of a
+        // multi-dimensional object array).
+        Object* parts = MemoryManagement::allocateArray<Object>(static_cast<std::size_t>(count));
+        bool ok = true;
+        for(int i = 0; i < count && ok; ++i)
+            ok = type == TypeCode::ARRAY ? readTypedArray(parts[i]) : readObjectArray(parts[i]);
+        if(ok)
+            ok = joinSubArrays(parts, count, target);
+        MemoryManagement::deallocateArray(parts);
+        return ok;
+    }
+    default:
+        NEXUS_COMMON_LOG_ERROR("popArray", L"Internal deserialization error! wrong type handle %d", static_cast<int>(type));
+        return false;
+    }
+}
+
+bool DeSerializerImplementation::readObjectArray(Object& target)
+{
+    DepthGuard depth(mDepth);
+    if(mDepth > MAX_DEPTH)
+        return refuse("popObjectArray", L"nesting too deep");
+    short count = 0;
+    if(!readInt16(count))
+        return refuse("popObjectArray", L"count cut off");
+    if(count < 0)
+        return refuse("popObjectArray", L"negative count");
+    if(!need(static_cast<std::uint64_t>(count), 1, "popObjectArray"))
+        return false;
+    Object* elements = MemoryManagement::allocateArray<Object>(static_cast<std::size_t>(count));
+    for(int i = 0; i < count; ++i)
+    {
+        nByte type = 0;
+        if(!readByte(type))
+        {
+            MemoryManagement::deallocateArray(elements);
+            return refuse("popObjectArray", L"element cut off");
+        }
+        if(!readValue(type, elements[i]))
+        {
+            if(!TypeCode::isValueType(type) && type != TypeCode::BYTE_ARRAY && type != TypeCode::ARRAY)
+                NEXUS_COMMON_LOG_ERROR("popObjectArray", L"Internal deserialization error! wrong type handle %d", static_cast<int>(type));
+            MemoryManagement::deallocateArray(elements);
+            return false;
+        }
+    }
+    target = Object(elements, TypeCode::OBJECT, 0, count, false);
+    return true;
+}
+
+JString& DeSerializerImplementation::toString(JString& retStr, bool withTypes) const
+{
+    DeSerializerImplementation reader(mpData, mLength);
+    reader.mPosition = mPosition;
+    bool first = true;
+    while(reader.getRemaining() > 0)
+    {
+        Object value;
+        if(!reader.readObject(value))
+            break;
+        if(!first)
+            retStr += L", ";
+        first = false;
+        value.toString(retStr, withTypes);
+    }
+    mPosition = -1;
+    return retStr;
+}
+
+} // namespace Nexus::Common::Helpers

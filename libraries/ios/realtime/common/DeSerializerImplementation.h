@@ -1,0 +1,87 @@
+// Helpers::DeSerializerImplementation: reads BinaryV16 values (see SerializerImplementation.h) back
+// into Objects from a buffer of bytes that came from a remote peer.
+//
+// Every read is bounded by the buffer's length. Every count and length is checked, before anything
+// is allocated, against the bytes that remain (each element needs at least its smallest encoding),
+// negative counts are refused, containers nest at most MAX_DEPTH deep, sub-arrays of one array must
+// agree in type and counts, custom type code 255 is refused, and a type byte that names no type is
+// refused. Each refusal logs one line to the common logger and makes the read return false with a
+// null target; the position then lies somewhere inside the refused value. A custom value of an
+// unregistered type is skipped (its bytes are consumed, so the following values stay aligned) and
+// read as null.
+#pragma once
+
+#include "libraries/ios/realtime/common/Object.h"
+
+#include <cstdint>
+
+namespace Nexus::Common {
+
+class DictionaryBase;
+class Hashtable;
+
+namespace Helpers {
+
+class DeSerializerImplementation : public Base
+{
+public:
+    using ToString::toString;
+
+    static constexpr int MAX_DEPTH = 32;
+
+    // Reads `length` bytes at `data` (not owned; must outlive the reader).
+    DeSerializerImplementation(const nByte* data, int length);
+
+    // Reads a type byte, then the body of that type. False (without a log line) when the type byte
+    // names no type; the byte counts as read.
+    bool readObject(Object& target);
+    // Reads the body of a value whose type byte is already known.
+    bool readValue(nByte type, Object& target);
+
+    // The next 1, 2, 4, 8, 4, 8 or 1 bytes, most significant first; false at the end of the buffer.
+    bool readByte(nByte& value);
+    bool readInt16(short& value);
+    bool readInt32(int& value);
+    bool readInt64(long long& value);
+    bool readFloat(float& value);
+    bool readDouble(double& value);
+    // True when the byte is not 0.
+    bool readBoolean(bool& value);
+
+    // Index of the last byte read; -1 before the first read.
+    int getPosition() const { return mPosition; }
+    void setPosition(int position) { mPosition = position; }
+    // Bytes after the position.
+    int getRemaining() const { return mLength - (mPosition + 1); }
+    int getLength() const { return mLength; }
+
+    // Reads every value from the position to the end and joins their texts with ", "; then the
+    // position is back at -1.
+    JString& toString(JString& retStr, bool withTypes = false) const override;
+
+private:
+    bool take(std::size_t count, const nByte*& bytes);
+    bool refuse(const char* function, const EG_CHAR* reason);
+    bool need(std::uint64_t count, std::uint64_t bytesEach, const char* function);
+
+    bool readString(JString& text);
+    bool readHashtable(Hashtable& table);
+    bool readTypeDescription(DictionaryBase& prototype);
+    bool readDictionaryBody(DictionaryBase& dictionary);
+    bool readDictionaries(int count, bool single, Object& target);
+    bool readCustoms(nByte customType, int count, bool single, Object& target);
+    bool readByteArray(Object& target);
+    bool readTypedArray(Object& target);
+    bool readObjectArray(Object& target);
+    template <class T>
+    bool readScalars(nByte type, int count, Object& target);
+    bool joinSubArrays(Object* parts, int count, Object& target);
+
+    const nByte* mpData;
+    int mLength;
+    mutable int mPosition = -1;
+    int mDepth = 0;
+};
+
+} // namespace Helpers
+} // namespace Nexus::Common

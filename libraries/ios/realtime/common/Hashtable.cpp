@@ -1,0 +1,198 @@
+#include "libraries/ios/realtime/common/Hashtable.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Nexus::Common {
+
+namespace {
+std::size_t entryHash(std::size_t keyHash, std::size_t valueHash)
+{
+    return keyHash * 0x9E3779B97F4A7C15ull ^ (valueHash + 0x632BE59BD9B4E019ull);
+}
+} // namespace
+
+Hashtable::Hashtable()
+    : mKeys(0, 1)
+    , mValues(0, 1)
+{
+}
+
+Hashtable::Hashtable(const Hashtable& other) = default;
+
+Hashtable::Hashtable(Hashtable&& other) noexcept
+    : Base(other)
+    , mKeys(std::move(other.mKeys))
+    , mValues(std::move(other.mValues))
+    , mSlots(std::move(other.mSlots))
+    , mHashes(std::move(other.mHashes))
+{
+    other.mSlots.clear();
+    other.mHashes.clear();
+}
+
+Hashtable::~Hashtable() = default;
+
+Hashtable& Hashtable::operator=(const Hashtable& other)
+{
+    if(this != &other)
+    {
+        mKeys = other.mKeys;
+        mValues = other.mValues;
+        mSlots = other.mSlots;
+        mHashes = other.mHashes;
+    }
+    return *this;
+}
+
+Hashtable& Hashtable::operator=(Hashtable&& other) noexcept
+{
+    if(this != &other)
+    {
+        mKeys = std::move(other.mKeys);
+        mValues = std::move(other.mValues);
+        mSlots = std::move(other.mSlots);
+        mHashes = std::move(other.mHashes);
+        other.mSlots.clear();
+        other.mHashes.clear();
+    }
+    return *this;
+}
+
+int Hashtable::findIndex(const Object& key, std::size_t keyHash) const
+{
+    if(mSlots.empty())
+        return -1;
+    const std::size_t mask = mSlots.size() - 1;
+    for(std::size_t slot = keyHash & mask;; slot = (slot + 1) & mask)
+    {
+        const std::uint32_t entry = mSlots[slot];
+        if(entry == 0)
+            return -1;
+        if(mHashes[entry - 1] == keyHash && mKeys.getElementAt(entry - 1) == key)
+            return static_cast<int>(entry - 1);
+    }
+}
+
+void Hashtable::insertIntoIndex(std::uint32_t entry, std::size_t keyHash)
+{
+    const std::size_t mask = mSlots.size() - 1;
+    std::size_t slot = keyHash & mask;
+    while(mSlots[slot] != 0)
+        slot = (slot + 1) & mask;
+    mSlots[slot] = entry + 1;
+}
+
+void Hashtable::rebuildIndex(std::size_t slotCount)
+{
+    mSlots.assign(slotCount, 0);
+    for(std::uint32_t i = 0; i < mHashes.size(); ++i)
+        insertIntoIndex(i, mHashes[i]);
+}
+
+void Hashtable::reserve(unsigned int count)
+{
+    mKeys.ensureCapacity(count);
+    mValues.ensureCapacity(count);
+    mHashes.reserve(count);
+    std::size_t slots = 16;
+    while(slots < static_cast<std::size_t>(count) * 2)
+        slots *= 2;
+    if(slots > mSlots.size())
+        rebuildIndex(slots);
+}
+
+void Hashtable::growColumns()
+{
+    // Geometric growth: the columns' own increment of 1 would copy the table on every put.
+    if(mKeys.getSize() == mKeys.getCapacity())
+    {
+        const unsigned int capacity = std::max(4u, mKeys.getCapacity() * 2);
+        mKeys.ensureCapacity(capacity);
+        mValues.ensureCapacity(capacity);
+    }
+    if((mHashes.size() + 1) * 2 > mSlots.size())
+        rebuildIndex(std::max<std::size_t>(16, mSlots.size() * 2));
+}
+
+void Hashtable::putObject(const Object& key, const Object& value)
+{
+    putObject(Object(key), Object(value));
+}
+
+void Hashtable::putObject(Object&& key, Object&& value)
+{
+    if(key.getType() == TypeCode::EG_NULL)
+        return;
+    const std::size_t keyHash = key.hash();
+    const int found = findIndex(key, keyHash);
+    if(found >= 0)
+    {
+        mKeys.getElementAt(static_cast<unsigned int>(found)) = std::move(key);
+        mValues.getElementAt(static_cast<unsigned int>(found)) = std::move(value);
+        return;
+    }
+    growColumns();
+    const auto entry = static_cast<std::uint32_t>(mKeys.getSize());
+    mKeys.addElement(std::move(key));
+    mValues.addElement(std::move(value));
+    mHashes.push_back(keyHash);
+    insertIntoIndex(entry, keyHash);
+}
+
+void Hashtable::putAll(const Hashtable& other)
+{
+    if(&other == this)
+        return;
+    for(unsigned int i = 0; i < other.getSize(); ++i)
+        putObject(other.mKeys.getElementAt(i), other.mValues.getElementAt(i));
+}
+
+const Object* Hashtable::getValueObject(const Object& key) const
+{
+    const int found = findIndex(key, key.hash());
+    return found >= 0 ? &mValues.getElementAt(static_cast<unsigned int>(found)) : nullptr;
+}
+
+bool Hashtable::operator==(const Hashtable& other) const
+{
+    if(getSize() != other.getSize())
+        return false;
+    for(unsigned int i = 0; i < getSize(); ++i)
+    {
+        const Object* theirs = other.getValueObject(mKeys.getElementAt(i));
+        if(!theirs || !(mValues.getElementAt(i) == *theirs))
+            return false;
+    }
+    return true;
+}
+
+std::size_t Hashtable::hash() const
+{
+    std::size_t sum = getSize();
+    for(unsigned int i = 0; i < getSize(); ++i)
+        sum += entryHash(mHashes[i], mValues.getElementAt(i).hash());
+    return sum;
+}
+
+JString& Hashtable::toString(JString& retStr, bool withTypes) const
+{
+    return appendEntries(retStr, withTypes, withTypes);
+}
+
+JString& Hashtable::appendEntries(JString& retStr, bool keyTypes, bool valueTypes) const
+{
+    retStr += L"{";
+    for(unsigned int i = 0; i < getSize(); ++i)
+    {
+        if(i)
+            retStr += L", ";
+        mKeys.getElementAt(i).toString(retStr, keyTypes);
+        retStr += L"=";
+        mValues.getElementAt(i).toString(retStr, valueTypes);
+    }
+    retStr += L"}";
+    return retStr;
+}
+
+} // namespace Nexus::Common

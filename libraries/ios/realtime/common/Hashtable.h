@@ -1,0 +1,92 @@
+// Hashtable: the realtime client's table of keys and values of any type, in insertion order.
+#pragma once
+
+#include "libraries/ios/realtime/common/JVector.h"
+#include "libraries/ios/realtime/common/MemoryManagement.h"
+#include "libraries/ios/realtime/common/Object.h"
+#include "libraries/ios/realtime/common/ValueToObject.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Nexus::Common {
+
+// Two columns: the value for the key at index i is the value at index i. Keys are unique under
+// Object::operator== and never null; entries keep the order in which their keys were first put.
+// A hash index over the keys keeps put and lookup at constant expected time, so building a table
+// of n keys costs O(n) (the index is only searched, never iterated).
+class Hashtable : public Base
+{
+public:
+    using ToString::toString;
+
+    Hashtable();
+    Hashtable(const Hashtable& other);
+    Hashtable(Hashtable&& other) noexcept;
+    ~Hashtable() override;
+    Hashtable& operator=(const Hashtable& other);
+    Hashtable& operator=(Hashtable&& other) noexcept;
+
+    template <class K, class V>
+    void put(const K& key, const V& value)
+    {
+        putObject(Helpers::KeyToObject::get(key), Helpers::ValueToObject::get(value));
+    }
+    // A one-dimensional array value of `count` elements.
+    template <class K, class V>
+    void put(const K& key, const V* values, int count)
+    {
+        putObject(Helpers::KeyToObject::get(key), Helpers::ValueToObject::get(values, count));
+    }
+    // A null key is dropped; an equal key present gets the new key and value in place; otherwise
+    // the entry is appended.
+    void putObject(const Object& key, const Object& value);
+    void putObject(Object&& key, Object&& value);
+    // Puts every entry of `other`, in its order.
+    void putAll(const Hashtable& other);
+
+    // The value stored under an equal key, or null.
+    template <class K>
+    const Object* getValue(const K& key) const
+    {
+        return getValueObject(Helpers::KeyToObject::get(key));
+    }
+    const Object* getValueObject(const Object& key) const;
+    template <class K>
+    bool contains(const K& key) const
+    {
+        return getValue(key) != nullptr;
+    }
+
+    const JVector<Object>& getKeys() const { return mKeys; }
+    const Object& getValueAt(unsigned int index) const { return mValues.getElementAt(index); }
+    unsigned int getSize() const { return mKeys.getSize(); }
+    // Room for `count` entries without further reallocation.
+    void reserve(unsigned int count);
+
+    // Equal sizes, and every key of this table holds an equal value in the other (any order).
+    bool operator==(const Hashtable& other) const;
+    bool operator!=(const Hashtable& other) const { return !(*this == other); }
+    // Independent of the entries' order, consistent with operator==.
+    std::size_t hash() const;
+
+    // "{" + key=value entries separated by ", " + "}", e.g. {(uchar)1=(int)7} with types.
+    JString& toString(JString& retStr, bool withTypes = false) const override;
+    // The same form; keys and values with type prefixes only as asked.
+    JString& appendEntries(JString& retStr, bool keyTypes, bool valueTypes) const;
+
+private:
+    // Index of the key equal to `key`, or -1.
+    int findIndex(const Object& key, std::size_t keyHash) const;
+    void insertIntoIndex(std::uint32_t entry, std::size_t keyHash);
+    void rebuildIndex(std::size_t slotCount);
+    void growColumns();
+
+    JVector<Object> mKeys;
+    JVector<Object> mValues;
+    // Open addressing: slot holds entry index + 1, 0 when empty; mHashes[i] is the hash of key i.
+    std::vector<std::uint32_t, MemoryManagement::StdAllocator<std::uint32_t>> mSlots;
+    std::vector<std::size_t, MemoryManagement::StdAllocator<std::size_t>> mHashes;
+};
+
+} // namespace Nexus::Common

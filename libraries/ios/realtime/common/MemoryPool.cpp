@@ -1,0 +1,113 @@
+#include "libraries/ios/realtime/common/MemoryPool.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace Nexus::Common::MemoryManagement::Internal {
+
+namespace {
+[[noreturn]] void fail(const char* function, const char* condition)
+{
+    std::fprintf(stderr, "MemoryPool::%s - assertion failed: %s\n", function, condition);
+    std::abort();
+}
+} // namespace
+
+MemoryPool::MemoryPool(std::size_t blockSize, std::size_t blockCount)
+{
+    init(blockSize, blockCount);
+}
+
+void MemoryPool::init(std::size_t blockSize, std::size_t blockCount)
+{
+    mBlockSize = blockSize;
+    mBlockCount = blockCount ? blockCount : 1;
+}
+
+MemoryPool::~MemoryPool()
+{
+    while(mChunks)
+    {
+        ChunkHeader* previous = mChunks->previous;
+        std::free(mChunks);
+        mChunks = previous;
+    }
+}
+
+std::size_t MemoryPool::stride() const
+{
+    const std::size_t rounded = (mBlockSize + 15) & ~static_cast<std::size_t>(15);
+    return HEADER_SIZE + rounded;
+}
+
+bool MemoryPool::addChunk(std::size_t blocks)
+{
+    if(mBlockSize > std::numeric_limits<std::size_t>::max() / 2)
+        return false;
+    const std::size_t step = stride();
+    if(blocks == 0 || blocks > (std::numeric_limits<std::size_t>::max() - sizeof(ChunkHeader)) / step)
+        return false;
+    void* memory = std::malloc(sizeof(ChunkHeader) + blocks * step);
+    if(!memory)
+        return false;
+    auto* chunk = static_cast<ChunkHeader*>(memory);
+    chunk->previous = mChunks;
+    chunk->padding = nullptr;
+    mChunks = chunk;
+    auto* first = reinterpret_cast<unsigned char*>(chunk + 1);
+    // Thread the new blocks onto the free list in address order.
+    for(std::size_t i = blocks; i-- > 0;)
+    {
+        auto* header = reinterpret_cast<BlockHeader*>(first + i * step);
+        header->owner = this;
+        header->nextFree = mFreeList;
+        mFreeList = header;
+    }
+    return true;
+}
+
+void* MemoryPool::alloc()
+{
+    if(!mFreeList && !addChunk(mBlockCount))
+        return nullptr;
+    BlockHeader* header = mFreeList;
+    mFreeList = header->nextFree;
+    header->nextFree = nullptr;
+    if(!mFreeList)
+    {
+        const std::size_t blocks = (mGrowthLimit && mGrowthLimit < mBlockCount) ? mGrowthLimit : mBlockCount;
+        // A failed growth is retried on the next allocation.
+        if(addChunk(blocks))
+            mBlockCount += blocks;
+    }
+    void* block = header + 1;
+    if(mLastAlloc == block)
+        fail("alloc", "mLastAlloc != e");
+    mLastAlloc = block;
+    if(mLastDealloc == block)
+        mLastDealloc = nullptr;
+    return block;
+}
+
+void MemoryPool::dealloc(void* block)
+{
+    if(!block)
+        return;
+    if(mLastDealloc == block)
+        fail("dealloc", "mLastDealloc != p");
+    mLastDealloc = block;
+    if(mLastAlloc == block)
+        mLastAlloc = nullptr;
+    auto* header = static_cast<BlockHeader*>(block) - 1;
+    header->nextFree = mFreeList;
+    mFreeList = header;
+}
+
+MemoryPool* MemoryPool::ownerOf(const void* block)
+{
+    return (static_cast<const BlockHeader*>(block) - 1)->owner;
+}
+
+} // namespace Nexus::Common::MemoryManagement::Internal

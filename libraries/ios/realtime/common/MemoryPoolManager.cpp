@@ -1,0 +1,136 @@
+#include "libraries/ios/realtime/common/MemoryPoolManager.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace Nexus::Common::MemoryManagement {
+
+namespace {
+// Storage for an object that is constructed on first use and never destroyed.
+template <class T>
+class Immortal
+{
+public:
+    Immortal() { new(mStorage) T(); }
+    T& get() { return *std::launder(reinterpret_cast<T*>(mStorage)); }
+
+private:
+    alignas(T) unsigned char mStorage[sizeof(T)];
+};
+} // namespace
+
+Internal::MemoryPoolManager& AllocatorInterface::get()
+{
+    static Immortal<Internal::MemoryPoolManager> manager;
+    return manager.get();
+}
+
+namespace Internal {
+
+MemoryPoolManager::MemoryPoolManager()
+{
+    for(unsigned i = 0; i < POOL_COUNT; ++i)
+    {
+        // 1024 one-byte blocks, 512 two-byte blocks, ... one block of 1024 bytes and above.
+        const std::size_t blocks = i < 10 ? (std::size_t{1024} >> i) : 1;
+        mPools[i].init(std::size_t{1} << i, blocks);
+    }
+}
+
+unsigned MemoryPoolManager::poolIndexFor(std::size_t bytes)
+{
+    if(bytes <= 1)
+        return 0;
+    return static_cast<unsigned>(std::bit_width(bytes - 1));
+}
+
+std::size_t MemoryPoolManager::capacityOf(const void* block)
+{
+    return block ? MemoryPool::ownerOf(block)->getBlockSize() : 0;
+}
+
+void MemoryPoolManager::setGrowthLimit(std::size_t bytes)
+{
+    Helpers::SpinlockGuard guard(mLock);
+    for(MemoryPool& pool : mPools)
+        pool.setGrowthLimit(std::max<std::size_t>(bytes / pool.getBlockSize(), 1));
+}
+
+void* MemoryPoolManager::allocate(std::size_t bytes)
+{
+    if(bytes == 0)
+        return nullptr;
+    Helpers::SpinlockGuard guard(mLock);
+    const unsigned index = poolIndexFor(bytes);
+    if(index >= POOL_COUNT)
+        return nullptr;
+    void* block = mPools[index].alloc();
+    if(block)
+    {
+        ++mAllocations;
+        mBytesInUse += mPools[index].getBlockSize();
+    }
+    return block;
+}
+
+void MemoryPoolManager::free(void* block)
+{
+    if(!block)
+        return;
+    Helpers::SpinlockGuard guard(mLock);
+    ++mDeallocations;
+    MemoryPool* pool = MemoryPool::ownerOf(block);
+    mBytesInUse -= pool->getBlockSize();
+    pool->dealloc(block);
+}
+
+void* MemoryPoolManager::reallocate(void* block, std::size_t bytes)
+{
+    Helpers::SpinlockGuard guard(mLock);
+    const std::size_t capacity = capacityOf(block);
+    if(block && capacity >= bytes && capacity / 2 < bytes)
+        return block;
+    void* moved = allocate(bytes);
+    if(moved && block)
+        std::memcpy(moved, block, std::min(bytes, capacity));
+    free(block);
+    return moved;
+}
+
+DirectAllocator& DirectAllocator::get()
+{
+    static Immortal<DirectAllocator> allocator;
+    return allocator.get();
+}
+
+void* DirectAllocator::allocate(std::size_t bytes)
+{
+    return bytes ? std::malloc(bytes) : nullptr;
+}
+
+void DirectAllocator::free(void* block)
+{
+    std::free(block);
+}
+
+void* DirectAllocator::reallocate(void* block, std::size_t bytes)
+{
+    void* moved = allocate(bytes);
+    if(moved && block)
+    {
+        // The first 8 bytes of a block from allocateBlock record its payload size; the block
+        // itself is 16 bytes larger.
+        std::uint64_t recorded = 0;
+        std::memcpy(&recorded, block, sizeof(recorded));
+        std::memcpy(moved, block, std::min<std::size_t>(bytes, static_cast<std::size_t>(recorded) + 16));
+    }
+    free(block);
+    return moved;
+}
+
+} // namespace Internal
+} // namespace Nexus::Common::MemoryManagement

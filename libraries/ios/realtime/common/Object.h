@@ -1,0 +1,120 @@
+// Object: the realtime client's dynamically typed value (scalar, string, table, custom or array).
+//
+// An Object carries a type code (Types.h), a custom type code for 'c', a number of dimensions with
+// one element count per dimension, and the payload:
+// - a single 'b', 'o', 'k', 'i', 'l', 'f' or 'd' lives in an 8-byte inline payload;
+// - a single 's', 'h', 'D', 'c' or 'z' is an array of one element;
+// - a one-dimensional array is one element array; an n-dimensional array is a tree of pointer
+//   arrays (one pointer per element of the first dimension, each to an (n-1)-dimensional array)
+//   down to element arrays. Every sub-array at one depth has the same count.
+// Every payload array comes from MemoryManagement::allocateArray (custom elements from their
+// registered factory) and is owned by the Object. An empty array has no payload.
+//
+// Counts: a one-dimensional byte array keeps a full 32-bit count; every other count is a 16-bit
+// value, so other arrays hold at most 32767 elements per dimension. A construction that breaks the
+// rules (unknown type code, negative or oversized count, null data with a count) gives the null value.
+#pragma once
+
+#include "libraries/ios/realtime/common/ToString.h"
+
+#include <cstdint>
+
+namespace Nexus::Common {
+
+namespace Helpers {
+class DeSerializerImplementation;
+}
+
+class Object : public Base
+{
+public:
+    using ToString::toString;
+
+    // The null value ('*').
+    Object();
+    // A single value. With makeCopy false a 's', 'h', 'D', 'c' or 'z' payload is adopted (it must
+    // be a one-element array from MemoryManagement::allocateArray or the custom factory); scalars are
+    // always copied.
+    Object(const void* data, nByte type, nByte customType, bool makeCopy);
+    // A one-dimensional array of `size` elements; with makeCopy false the element array is adopted.
+    Object(const void* data, nByte type, nByte customType, int size, bool makeCopy);
+    // An array of any number of dimensions with one count per dimension; with makeCopy false the
+    // whole pointer tree is adopted.
+    Object(const void* data, nByte type, nByte customType, unsigned int dimensions, const short* sizes, bool makeCopy);
+    Object(const Object& other);
+    Object(Object&& other) noexcept;
+    ~Object() override;
+
+    Object& operator=(const Object& other);
+    Object& operator=(Object&& other) noexcept;
+    // Releases the current payload and deep-copies `other`.
+    virtual Object& assign(const Object& other);
+
+    // Same type, custom type, dimensions, counts and elements ('f'/'d' compared as floating point).
+    // Two values without payload (two nulls, two empty arrays of one shape) are equal.
+    bool operator==(const Object& other) const;
+    bool operator!=(const Object& other) const { return !(*this == other); }
+
+    nByte getType() const { return mType; }
+    // The custom type code when the type is 'c', else 0.
+    nByte getCustomType() const { return mType == TypeCode::CUSTOM ? mCustomType : 0; }
+    unsigned int getDimensions() const { return mDimensions; }
+    // One 16-bit count per dimension (for at most one dimension: the low half of the element count).
+    const short* getSizes() const;
+    // The count of the first dimension (a full 32 bits for a one-dimensional byte array; 1 for a
+    // single value, 0 for the null value).
+    int getElementCount() const { return mSize; }
+    // The payload: the element array or pointer tree, the inline scalar, or null for the null
+    // value and for an empty array.
+    const void* getData() const;
+    // For arrays the address of the payload pointer; otherwise the payload pointer, or the
+    // address of the inline scalar.
+    const void* getDataAddress() const;
+
+    // The type prefix, e.g. "(int)", "(JString)", "(NULL)".
+    JString payloadTypeToString() const;
+    // The value's text, e.g. (int)[1, 2, 3] with types, [1, 2, 3] without.
+    JString& toString(JString& retStr, bool withTypes = false) const override;
+
+    // A hash consistent with operator== (equal values hash alike).
+    std::size_t hash() const;
+
+protected:
+    void set(const void* data, nByte type, nByte customType, unsigned int dimensions, const short* sizes, int firstCount, bool makeCopy);
+    void release();
+
+private:
+    friend class Helpers::DeSerializerImplementation;
+
+    int countAt(unsigned int level) const;
+    void appendText(JString& retStr, bool withTypes, bool suppressType) const;
+    void appendLevel(JString& retStr, const void* level, unsigned int depth, bool withTypes) const;
+    void* copyLevel(const void* level, unsigned int depth) const;
+    void releaseLevel(void* level, unsigned int depth);
+    bool equalLevel(const void* left, const void* right, unsigned int depth, const Object& other) const;
+    std::size_t hashLevel(const void* level, unsigned int depth) const;
+    void takeOver(Object& other) noexcept;
+
+    union InlinePayload
+    {
+        nByte b;
+        bool o;
+        short k;
+        int i;
+        long long l;
+        float f;
+        double d;
+        unsigned char raw[8];
+    };
+
+    InlinePayload mInline{};
+    void* mpData = nullptr;
+    int mSize = 0;
+    short mSize16 = 0;
+    short* mpSizes = nullptr;
+    nByte mType = TypeCode::EG_NULL;
+    nByte mCustomType = 0;
+    unsigned int mDimensions = 0;
+};
+
+} // namespace Nexus::Common

@@ -1,0 +1,87 @@
+// Basic types and the one-byte type codes shared by the value model and the BinaryV16 wire format.
+#pragma once
+
+#include <cstdint>
+
+namespace Nexus::Common {
+
+using nByte = unsigned char;
+// One character of a JString: a 32-bit code point (wchar_t is 32 bits on every target we build for).
+using EG_CHAR = wchar_t;
+static_assert(sizeof(EG_CHAR) == 4, "JString needs 32-bit characters");
+
+// Type codes: the byte written in front of a value on the wire is the ASCII letter.
+namespace TypeCode {
+inline constexpr nByte EG_NULL = '*';
+inline constexpr nByte BYTE = 'b';
+inline constexpr nByte BOOLEAN = 'o';
+inline constexpr nByte SHORT = 'k';
+inline constexpr nByte INTEGER = 'i';
+inline constexpr nByte LONG = 'l';
+inline constexpr nByte FLOAT = 'f';
+inline constexpr nByte DOUBLE = 'd';
+inline constexpr nByte STRING = 's';
+inline constexpr nByte HASHTABLE = 'h';
+inline constexpr nByte DICTIONARY = 'D';
+inline constexpr nByte CUSTOM = 'c';
+inline constexpr nByte OBJECT = 'z';
+// Wire-only markers, never the type of an Object.
+inline constexpr nByte BYTE_ARRAY = 'x';
+inline constexpr nByte ARRAY = 'y';
+
+// True for the codes an Object may carry.
+constexpr bool isValueType(nByte type)
+{
+    switch(type)
+    {
+    case EG_NULL:
+    case BYTE:
+    case BOOLEAN:
+    case SHORT:
+    case INTEGER:
+    case LONG:
+    case FLOAT:
+    case DOUBLE:
+    case STRING:
+    case HASHTABLE:
+    case DICTIONARY:
+    case CUSTOM:
+    case OBJECT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True for the scalar codes whose single value lives in the Object's inline payload.
+constexpr bool isInlineScalar(nByte type)
+{
+    switch(type)
+    {
+    case BYTE:
+    case BOOLEAN:
+    case SHORT:
+    case INTEGER:
+    case LONG:
+    case FLOAT:
+    case DOUBLE:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace TypeCode
+
+// Debug levels of the realtime client's loggers; a line is written for a level at or below the threshold.
+namespace DebugLevel {
+enum DebugLevel : int
+{
+    FATAL = 0,
+    ERROR = 1,
+    WARNING = 2,
+    INFO = 3,
+    DEBUG = 4
+};
+} // namespace DebugLevel
+
+} // namespace Nexus::Common

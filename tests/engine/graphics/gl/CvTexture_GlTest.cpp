@@ -1,0 +1,212 @@
+#include "GlTestSupport.h"
+
+#include <cstring>
+
+#include "engine/graphics/GraphicsFactory.h"
+#include "engine/graphics/gl/GraphicsDriver_Gl.h"
+
+namespace {
+
+using TextureGl = GlGraphicsTest;
+using Rgba = std::array<std::uint8_t, 4>;
+
+struct FormatCase {
+    std::uint8_t format;
+    std::vector<std::uint8_t> texel; // one texel, repeated over the 2 x 2 texture
+    Rgba es2;                        // sampled colour on OpenGL ES 2
+    Rgba es3;                        // sampled colour on OpenGL ES 3
+    bool es3Only;
+};
+
+std::vector<FormatCase> formatCases()
+{
+    // 16-bit halves: 1.0 = 0x3C00, 0.5 = 0x3800.
+    return {
+        {TEXTURE_FORMAT_R8, {200}, {200, 0, 0, 255}, {200, 0, 0, 255}, false},
+        {TEXTURE_FORMAT_A8, {90}, {0, 0, 0, 90}, {90, 0, 0, 255}, false},
+        {TEXTURE_FORMAT_L8, {70}, {70, 70, 70, 255}, {70, 70, 70, 255}, false},
+        {TEXTURE_FORMAT_LA8, {70, 140}, {70, 70, 70, 140}, {70, 70, 70, 140}, false},
+        {TEXTURE_FORMAT_RGB565, {0x00, 0xF8}, {255, 0, 0, 255}, {255, 0, 0, 255}, false},
+        {TEXTURE_FORMAT_RGBA4444, {0x0F, 0x0F}, {0, 255, 0, 255}, {0, 255, 0, 255}, false},
+        {TEXTURE_FORMAT_RGB8, {10, 20, 30}, {10, 20, 30, 255}, {10, 20, 30, 255}, false},
+        {TEXTURE_FORMAT_RGBA8, {10, 20, 30, 40}, {10, 20, 30, 40}, {10, 20, 30, 40}, false},
+        {TEXTURE_FORMAT_R16F, {0x00, 0x3C}, {}, {255, 0, 0, 255}, true},
+        {TEXTURE_FORMAT_RGB10A2, {0xFF, 0x03, 0x00, 0xC0}, {}, {255, 0, 0, 255}, true},
+        {TEXTURE_FORMAT_RG16F, {0x00, 0x38, 0x00, 0x3C}, {}, {128, 255, 0, 255}, true},
+    };
+}
+
+TEST_P(TextureGl, DrawsAQuadFromEverySampledFormat)
+{
+    CvFramebuffer* framebuffer = makeFramebuffer();
+    framebuffer->attachColor(0, makeColorTarget(2, 2), LOAD_CLEAR, STORE_STORE);
+    framebuffer->buildAttachments();
+    for (const FormatCase& c : formatCases()) {
+        if (c.es3Only && !es3())
+            continue;
+        std::unique_ptr<CvTexture> texture = getGraphicsFactory()->createTexture();
+        texture->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, c.format, 2, 2, 1, 0);
+        texture->setFilterMode(FILTER_NEAREST);
+        std::vector<std::uint8_t> bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes.insert(bytes.end(), c.texel.begin(), c.texel.end());
+        texture->setLevelData(bytes.data(), 0, 0, 0, static_cast<int>(bytes.size()));
+        ASSERT_TRUE(texture->isComplete());
+        framebuffer->bind();
+        getGlDriver()->applyPipelineState(0, 0);
+        getGraphicsDriver()->bindTexture(0, texture.get());
+        drawQuad(-1, -1, 1, 1, 0, true);
+        const Rgba got = pixelAt(readPixels(2, 2), 2, 1, 1);
+        const Rgba want = es3() ? c.es3 : c.es2;
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_NEAR(got[k], want[k], 2) << "format " << int(c.format) << " channel " << k;
+        getGraphicsDriver()->bindTexture(0, nullptr);
+    }
+}
+
+TEST_P(TextureGl, SamplesTexelsInPlace)
+{
+    CvFramebuffer* framebuffer = makeFramebuffer();
+    framebuffer->attachColor(0, makeColorTarget(2, 2), LOAD_CLEAR, STORE_STORE);
+    framebuffer->buildAttachments();
+    std::unique_ptr<CvTexture> texture = getGraphicsFactory()->createTexture();
+    texture->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_RGBA8, 2, 2, 1, 0);
+    texture->setFilterMode(FILTER_NEAREST);
+    const std::uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    texture->setLevelData(texels, 0, 0, 0, 16);
+    framebuffer->bind();
+    getGlDriver()->applyPipelineState(0, 0);
+    getGraphicsDriver()->bindTexture(0, texture.get());
+    drawQuad(-1, -1, 1, 1, 0, true);
+    const std::vector<std::uint8_t> pixels = readPixels(2, 2);
+    EXPECT_EQ(std::vector<std::uint8_t>(texels, texels + 16), pixels);
+}
+
+TEST_P(TextureGl, ConfiguringTwiceWithTheSameValuesReleasesNothing)
+{
+    std::unique_ptr<CvTexture> texture = getGraphicsFactory()->createTexture();
+    texture->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_RGBA8, 4, 4, 1, 0);
+    const std::vector<std::uint8_t> bytes(64, 7);
+    texture->setLevelData(bytes.data(), 0, 0, 0, 64);
+    GlCallCounter counter;
+    texture->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_RGBA8, 4, 4, 1, 0);
+    EXPECT_EQ(counter.total(), 0);
+    EXPECT_TRUE(texture->isComplete());
+    texture->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_RGBA8, 8, 4, 1, 0);
+    EXPECT_EQ(counter.count("glDeleteTextures"), 1);
+    EXPECT_FALSE(texture->isComplete());
+}
+
+TEST_P(TextureGl, NonSquarePvrtcBecomesSixteenSquareWhite)
+{
+    std::unique_ptr<CvTexture> odd = getGraphicsFactory()->createTexture();
+    odd->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_PVRTC_RGBA_4BPP, 256, 128, 9, 0);
+    EXPECT_EQ(odd->width(), 16);
+    EXPECT_EQ(odd->height(), 16);
+    EXPECT_EQ(odd->mipLevels(), 1);
+    EXPECT_EQ(odd->format(), TEXTURE_FORMAT_RGBA8);
+    odd->setLevelData(nullptr, 0, 0, 0, 0);
+    odd->setLevelData(nullptr, 3, 0, 0, 0);
+    EXPECT_EQ(getGraphicsDriver()->readTexturePixels(odd.get()), std::vector<std::uint8_t>(16 * 16 * 4, 0xFF));
+
+    std::unique_ptr<CvTexture> square = getGraphicsFactory()->createTexture();
+    square->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_PVRTC_RGBA_4BPP, 256, 256, 9, 0);
+    EXPECT_EQ(square->format(), TEXTURE_FORMAT_PVRTC_RGBA_4BPP);
+    EXPECT_EQ(square->mipLevels(), 9);
+}
+
+TEST_P(TextureGl, RepeatsOnlyAlongPowerOfTwoAxes)
+{
+    std::unique_ptr<CvTexture> texture = getGraphicsFactory()->createTexture();
+    texture->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_RGBA8, 100, 64, 1, 0);
+    const std::vector<std::uint8_t> bytes(100 * 64 * 4, 1);
+    texture->setLevelData(bytes.data(), 0, 0, 0, static_cast<int>(bytes.size()));
+    auto* glTexture = static_cast<CvTexture_Gl*>(texture.get());
+    EXPECT_EQ(glTexture->appliedWrapS(), WRAP_CLAMP);
+    EXPECT_EQ(glTexture->appliedWrapT(), WRAP_REPEAT);
+    GLint wrapT = 0;
+    getGlDriver()->bindTextureOnUnit(0, 0, glTexture->glName());
+    glApi().GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+    EXPECT_EQ(wrapT, GL_REPEAT);
+    GlCallCounter counter;
+    texture->setWrapMode(WRAP_CLAMP);
+    EXPECT_EQ(counter.count("glTexParameteri"), 1);
+}
+
+TEST_P(TextureGl, MipmappedNearestSamplesLinearMipmapNearest)
+{
+    std::unique_ptr<CvTexture> texture = getGraphicsFactory()->createTexture();
+    texture->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_RGBA8, 4, 4, 3, 0);
+    texture->setFilterMode(FILTER_NEAREST);
+    const std::vector<std::uint8_t> bytes(64, 9);
+    for (int level = 0; level < 3; ++level)
+        texture->setLevelData(bytes.data(), level, 0, 0, 0);
+    EXPECT_TRUE(texture->isComplete());
+    GLint minFilter = 0;
+    getGlDriver()->bindTextureOnUnit(0, 0, static_cast<CvTexture_Gl*>(texture.get())->glName());
+    glApi().GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_NEAREST);
+}
+
+TEST_P(TextureGl, CubeMapsAndRenderTargetsLockTheirSampling)
+{
+    std::unique_ptr<CvTexture> cube = getGraphicsFactory()->createTexture();
+    cube->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_CUBE, TEXTURE_FORMAT_RGBA8, 4, 4, 3, 0);
+    cube->setFilterMode(FILTER_NEAREST);
+    EXPECT_EQ(cube->filterMode(), FILTER_BILINEAR);
+    cube->setWrapMode(WRAP_CLAMP);
+    EXPECT_EQ(cube->wrapMode(), WRAP_CLAMP);
+    const std::vector<std::uint8_t> bytes(64, 3);
+    int uploads = 0;
+    for (int level = 0; level < 3; ++level) {
+        for (int face = 0; face < 6; ++face) {
+            EXPECT_FALSE(cube->isComplete());
+            cube->setLevelData(bytes.data(), level, face, 0, 0);
+            ++uploads;
+        }
+    }
+    EXPECT_EQ(uploads, 18);
+    EXPECT_TRUE(cube->isComplete());
+
+    CvTexture* target = makeColorTarget(8, 8);
+    target->setWrapMode(WRAP_REPEAT);
+    target->setFilterMode(FILTER_NEAREST);
+    EXPECT_EQ(target->wrapMode(), WRAP_CLAMP);
+    EXPECT_EQ(target->filterMode(), FILTER_BILINEAR);
+}
+
+TEST_P(TextureGl, DepthStencilWithoutPackedSupportGetsAStencilCompanion)
+{
+    graphicsCapabilities().capPackedDepthStencil = false;
+    std::unique_ptr<CvTexture> depth = getGraphicsFactory()->createTexture();
+    depth->configure(TEXTURE_FLAG_RENDER_TARGET, TEXTURE_KIND_2D, TEXTURE_FORMAT_DEPTH24_STENCIL8, 8, 8, 1, 0);
+    auto* glDepth = static_cast<CvTexture_Gl*>(depth.get());
+    EXPECT_TRUE(glDepth->hasStencilCompanion());
+    CvTexture* companion = glDepth->getStencilCompanion();
+    ASSERT_NE(companion, nullptr);
+    EXPECT_EQ(companion->format(), TEXTURE_FORMAT_STENCIL8);
+    EXPECT_EQ(companion->width(), 8);
+    EXPECT_EQ(glDepth->glFormat().renderbufferFormat, glTextureFormat(TEXTURE_FORMAT_DEPTH).renderbufferFormat);
+    depth->allocateRenderStorage();
+    EXPECT_NE(static_cast<CvTexture_Gl*>(companion)->glName(), 0u);
+    const std::uint16_t slot = companion->registrySlot();
+    depth.reset();
+    EXPECT_EQ(textureRegistry().at(slot), nullptr);
+    graphicsCapabilities().capPackedDepthStencil = true;
+}
+
+TEST_P(TextureGl, DeletingABoundTextureUnbindsIt)
+{
+    std::unique_ptr<CvTexture> texture = getGraphicsFactory()->createTexture();
+    texture->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_RGBA8, 1, 1, 1, 0);
+    const std::uint8_t texel[4] = {};
+    texture->setLevelData(texel, 0, 0, 0, 4);
+    getGraphicsDriver()->bindTexture(5, texture.get());
+    EXPECT_NE(getGlDriver()->boundTextures[0][5], 0u);
+    texture.reset();
+    EXPECT_EQ(getGlDriver()->boundTextures[0][5], 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, TextureGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
+
+} // namespace

@@ -1,0 +1,81 @@
+// Test support for the OpenGL ES back-end: a surfaceless context per test (OpenGL ES 3 or a
+// forced OpenGL ES 2), the graphics created on it, a counting layer over the GL table, and
+// a tiny textured-quad program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/CvBuffer.h"
+#include "engine/graphics/CvFramebuffer.h"
+#include "engine/graphics/CvIndexBuffer.h"
+#include "engine/graphics/CvRenderableObject.h"
+#include "engine/graphics/CvTexture.h"
+#include "engine/graphics/CvUniformBuffer.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/ScreenMetrics.h"
+#include "engine/graphics/gl/CvTexture_Gl.h"
+#include "engine/graphics/gl/GlApi.h"
+#include "engine/graphics/gl/GraphicsFactory_Gl.h"
+#include "engine/platform/host/EglContext.h"
+
+// Counts every call made through the GL table while installed, by function name.
+class GlCallCounter {
+public:
+    GlCallCounter();
+    ~GlCallCounter();
+    GlCallCounter(const GlCallCounter&) = delete;
+    GlCallCounter& operator=(const GlCallCounter&) = delete;
+
+    int count(const std::string& name) const;
+    int total() const;
+    void clear();
+    std::map<std::string, int> counts() const;
+};
+
+// Puts every graphics registry and global back to its start state.
+void resetGraphicsForTests();
+
+enum class GlVersion { Es3, Es2 };
+std::string glVersionName(const testing::TestParamInfo<GlVersion>& info);
+
+// Each test gets its own context (ES 3 or forced ES 2) with the graphics created on it,
+// a 64 x 48 screen and the graphics lock held for the test body.
+class GlGraphicsTest : public testing::TestWithParam<GlVersion> {
+protected:
+    static constexpr int screenWidth = 64;
+    static constexpr int screenHeight = 48;
+
+    void SetUp() override;
+    void TearDown() override;
+    bool es3() const { return GetParam() == GlVersion::Es3; }
+
+    // A sampled RGBA8 colour texture of the given size, owned by the test.
+    CvTexture* makeColorTarget(int width, int height, std::uint8_t format = TEXTURE_FORMAT_RGBA8);
+    CvTexture* makeDepthTarget(int width, int height, std::uint8_t format = TEXTURE_FORMAT_DEPTH24_STENCIL8,
+                               std::uint32_t flags = TEXTURE_FLAG_RENDER_TARGET);
+    CvFramebuffer* makeFramebuffer();
+    // RGBA pixels of the bound framebuffer, bottom row first.
+    std::vector<std::uint8_t> readPixels(int width, int height);
+    static std::array<std::uint8_t, 4> pixelAt(const std::vector<std::uint8_t>& pixels, int width, int x, int y);
+
+    // Draws a quad over normalised coordinates [x0, x1] x [y0, y1] at depth z, coloured by
+    // the texture bound to unit 0 (`textured`) or by `color`. Uses the driver's program
+    // cache; leaves all other state to the caller.
+    void drawQuad(float x0, float y0, float x1, float y1, float z, bool textured,
+                  std::array<float, 4> color = {1, 1, 1, 1});
+
+    std::unique_ptr<EglContext> context_;
+    std::vector<std::unique_ptr<CvTexture>> textures_;
+    std::vector<std::unique_ptr<CvFramebuffer>> framebuffers_;
+    GLuint program_ = 0;
+    GLuint quadBuffer_ = 0;
+    GLint colorLocation_ = -1;
+    GLint texturedLocation_ = -1;
+};

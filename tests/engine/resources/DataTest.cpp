@@ -1,0 +1,254 @@
+#include "engine/resources/Data.h"
+
+#include "TempFolder.h"
+#include "engine/resources/BundleIndex.h"
+#include "engine/resources/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+// A compact, complete description of a tree: value fields, then children and items.
+//   text/number/int/float/noValue {name: ..., #1: ...}
+std::string describe(const Data& node)
+{
+    std::ostringstream out;
+    out << '"' << node.text << "\"/" << node.number << '/' << node.intValue << '/' << node.floatValue << '/'
+        << (node.noValue ? "none" : "set");
+    if (!node.children.empty() || !node.items.empty()) {
+        out << " {";
+        bool first = true;
+        for (const auto& [name, child] : node.children) {
+            out << (first ? "" : ", ") << name << ": " << describe(child);
+            first = false;
+        }
+        for (const auto& [index, item] : node.items) {
+            out << (first ? "" : ", ") << '#' << index << ": " << describe(item);
+            first = false;
+        }
+        out << '}';
+    }
+    return out.str();
+}
+
+struct TreeCase {
+    const char* document;
+    const char* expected;
+};
+
+} // namespace
+
+TEST(Data, XmlDocumentsBuildTheExpectedTrees)
+{
+    const TreeCase cases[] = {
+        // Repeated elements become numbered items of the first.
+        {"<root><a>1</a><a>2</a><b><c>x</c></b></root>",
+         "\"\"/0/0/0/none {a: \"1\"/1/1/1/set {#1: \"2\"/2/2/2/set}, b: \"\"/0/0/0/none {c: \"x\"/0/0/0/set}}"},
+        // An empty element gets the empty text and a value.
+        {"<root><a></a></root>", "\"\"/0/0/0/none {a: \"\"/0/0/0/set}"},
+        // A declaration makes the root element a child.
+        {"<?xml version=\"1.0\"?>\n<root>\n  <v>2.5</v>\n</root>",
+         "\"\"/0/0/0/none {root: \"\"/0/0/0/none {v: \"2.5\"/2.5/2/2.5/set}}"},
+        // The whole tag text is the name; its closing tag does not match, so the level stops.
+        {"<root><a x=\"1\">t</a><b>2</b></root>", "\"\"/0/0/0/none {a x=\"1\": \"t\"/0/0/0/set}"},
+        // CDATA keeps its characters exactly.
+        {"<root><a><![CDATA[x<y]]></a></root>", "\"\"/0/0/0/none {a: \"x<y\"/0/0/0/set}"},
+        // Booleans in any case.
+        {"<root><a>TRUE</a><b>False</b></root>",
+         "\"\"/0/0/0/none {a: \"true\"/1/1/1/set, b: \"false\"/0/0/0/set}"},
+        // Comments where a tag is expected are skipped; entities are not decoded.
+        {"<root><!-- note --><a>&amp; </a></root>", "\"\"/0/0/0/none {a: \"&amp; \"/0/0/0/set}"},
+        // A numeric tag ends the level.
+        {"<root><12>x</12><a>1</a></root>", "\"\"/0/0/0/none"},
+        // Truncated documents stop without reading outside the text.
+        // (too short to still hold "</root>": the level ends before b)
+        {"<root><a>1</a><b>", "\"\"/0/0/0/none {a: \"1\"/1/1/1/set}"},
+        {"<root><a>1</a><b>2</b>", "\"\"/0/0/0/none {a: \"1\"/1/1/1/set, b: \"2\"/2/2/2/set}"},
+        {"<root><a>12", "\"\"/0/0/0/none {a: \"12\"/12/12/12/set}"},
+        {"<root", "\"\"/0/0/0/none"},
+        {"no tag at all", "\"\"/0/0/0/none"},
+        {"", "\"\"/0/0/0/none"},
+    };
+    for (const TreeCase& c : cases) {
+        Data node;
+        node.parseXml(c.document);
+        EXPECT_EQ(describe(node), c.expected) << c.document;
+    }
+}
+
+TEST(Data, XmlItemCountsFollowTheRepeats)
+{
+    Data node;
+    node.parseXml("<root><a>1</a><a>2</a><b><c>x</c></b></root>");
+    EXPECT_EQ(node.child("a").itemCount(), 2);
+    EXPECT_EQ(node.child("b").itemCount(), 1);
+    EXPECT_EQ(node.child("b").child("c").itemCount(), 1);
+    EXPECT_EQ(Data().itemCount(), 0);
+}
+
+TEST(Data, JsonDocumentsBuildTheExpectedTrees)
+{
+    const TreeCase cases[] = {
+        // Array elements: element 0 in the node, then items 1, 2.
+        {"{\"a\": [1, 2, 3]}",
+         "\"\"/0/0/0/none {a: \"\"/1/1/1/none {#1: \"\"/2/2/2/none, #2: \"\"/3/3/3/none}}"},
+        {"[5]", "\"\"/5/5/5/none"},
+        // Strings go through setText: numeric and boolean texts read as such.
+        {"{\"n\": \"12\", \"b\": \"TRUE\", \"s\": \"hi\"}",
+         "\"\"/0/0/0/none {b: \"true\"/1/1/1/set, n: \"12\"/12/12/12/set, s: \"hi\"/0/0/0/set}"},
+        // Escapes stay as written.
+        {"\"a\\\"b\"", "\"a\\\"b\"/0/0/0/set"},
+        // Numbers take no exponent.
+        {"1.5e3", "\"\"/1.5/1/1.5/none"},
+        {"-2.25", "\"\"/-2.25/-2/-2.25/none"},
+        {"true", "\"1\"/1/1/1/none"},
+        {"False", "\"\"/0/0/0/none"},
+        {"null", "\"\"/0/0/0/none"},
+        // One block comment before a value is skipped, whatever it holds.
+        {"/* a / b * c */ {\"k\": 1}", "\"\"/0/0/0/none {k: \"\"/1/1/1/none}"},
+        {"/* never closed", "\"\"/0/0/0/none"},
+        // A repeated key overwrites.
+        {"{\"k\": 1, \"k\": 2}", "\"\"/0/0/0/none {k: \"\"/2/2/2/none}"},
+        // Nested objects inside arrays.
+        {"[{\"x\": 1}, {\"y\": 2}]",
+         "\"\"/0/0/0/none {x: \"\"/1/1/1/none, #1: \"\"/0/0/0/none {y: \"\"/2/2/2/none}}"},
+        // Malformed input stops inside the text.
+        {"{\"a\": [1, 2", "\"\"/0/0/0/none {a: \"\"/1/1/1/none {#1: \"\"/2/2/2/none}}"},
+        {"{\"a\"", "\"\"/0/0/0/none {a: \"\"/0/0/0/none}"},
+        {"{\"a\": 1,}", "\"\"/0/0/0/none {a: \"\"/1/1/1/none}"},
+        {"{", "\"\"/0/0/0/none"},
+        {"[", "\"\"/0/0/0/none"},
+        {"\"open", "\"open\"/0/0/0/set"},
+        {"", "\"\"/0/0/0/none"},
+    };
+    for (const TreeCase& c : cases) {
+        EXPECT_EQ(describe(Data::fromJson(c.document)), c.expected) << c.document;
+    }
+}
+
+TEST(Data, JsonNumberLeavesThePositionAtTheExponent)
+{
+    std::size_t position = 0;
+    const Data node = Data::readJsonValue("1.5e3", position);
+    EXPECT_EQ(node.number, 1.5);
+    EXPECT_EQ(position, 3u);
+}
+
+TEST(Data, JsonArrayItemCountsAndNoValueForNumbers)
+{
+    const Data node = Data::fromJson("{\"a\": [1, 2, 3]}");
+    EXPECT_EQ(node.findChild("a")->itemCount(), 3);
+    EXPECT_EQ(Data::fromJson("[5]").itemCount(), 0);
+}
+
+TEST(Data, CommentBetweenObjectMembersIsNotRecognised)
+{
+    const Data node = Data::fromJson("{\"a\": 1, /* \"hidden\": 2, */ \"b\": 3}");
+    // The reader moves to the next quote inside the comment and takes it for a key.
+    EXPECT_TRUE(node.hasChild("hidden"));
+}
+
+TEST(Data, DeepNestingIsCappedInBothReaders)
+{
+    const std::string deepJson = std::string(100000, '[') + "1" + std::string(100000, ']');
+    const Data json = Data::fromJson(deepJson);
+    EXPECT_EQ(json.number, 0.0);
+
+    std::string deepXml = "<r>";
+    for (int i = 0; i < 100000; ++i) {
+        deepXml += "<a>";
+    }
+    Data xml;
+    xml.parseXml(deepXml);
+    int depth = 0;
+    const Data* node = &xml;
+    while (const Data* next = node->findChild("a")) {
+        node = next;
+        ++depth;
+    }
+    EXPECT_LE(depth, Data::maxNestingDepth);
+}
+
+TEST(Data, AssignmentTakesFloatValueFromTheNumberButCopyKeepsIt)
+{
+    Data source;
+    source.number = 2.5;
+    source.floatValue = 7.0f;
+    source.child("c").setText("x");
+    const Data copy(source);
+    EXPECT_EQ(copy.floatValue, 7.0f);
+    Data assigned;
+    assigned = source;
+    EXPECT_EQ(assigned.floatValue, 2.5f);
+    EXPECT_EQ(assigned.child("c").text, "x");
+    source.child("c").setText("changed");
+    EXPECT_EQ(assigned.child("c").text, "x");
+}
+
+TEST(Data, AssigningADescendantToItsAncestorIsSafe)
+{
+    Data root = Data::fromJson("{\"a\": {\"b\": {\"c\": 1}}}");
+    root = root.child("a");
+    EXPECT_TRUE(root.hasChild("b"));
+    Data moved = Data::fromJson("{\"a\": {\"b\": 2}}");
+    moved = std::move(moved.child("a"));
+    EXPECT_EQ(moved.child("b").number, 2.0);
+}
+
+TEST(Data, SetTextAndSetInt)
+{
+    Data node;
+    node.setText("-3.5");
+    EXPECT_EQ(node.number, -3.5);
+    EXPECT_EQ(node.intValue, -3);
+    node.setText("abc");
+    EXPECT_EQ(node.number, -3.5); // other texts leave the numbers
+    EXPECT_FALSE(node.noValue);
+    node.setText("1.2.3");
+    EXPECT_EQ(node.intValue, -3);
+    node.setInt(42);
+    EXPECT_EQ(node.text, "42");
+    EXPECT_EQ(node.floatValue, 42.0f);
+}
+
+TEST(Data, ChildLookupsAndItems)
+{
+    Data node;
+    EXPECT_FALSE(node.hasChild("x"));
+    EXPECT_EQ(node.findChild("x"), nullptr);
+    EXPECT_EQ(node.findChildText("x"), nullptr);
+    node.child("x").setText("v");
+    ASSERT_NE(node.findChildText("x"), nullptr);
+    EXPECT_EQ(*node.findChildText("x"), "v");
+    EXPECT_EQ(&node.item(0), &node);
+    node.item(2).setText("two");
+    EXPECT_EQ(node.itemCount(), 2);
+}
+
+TEST(Data, MergeFillsOnlyEmptyNodesUnlessOverwriting)
+{
+    Data target = Data::fromJson("{\"a\": \"1\", \"b\": {}}");
+    const Data source = Data::fromJson("{\"a\": \"9\", \"b\": \"2\", \"c\": \"3\"}");
+    Data kept = target;
+    kept.merge(source, false);
+    EXPECT_EQ(kept.child("a").text, "1");
+    EXPECT_EQ(kept.child("b").text, "2");
+    EXPECT_EQ(kept.child("c").text, "3");
+    target.merge(source, true);
+    EXPECT_EQ(target.child("a").text, "9");
+}
+
+TEST(Data, LoadXmlFileReadsABundleFileOrGivesAnEmptyNode)
+{
+    resetFileSystemForTests();
+    resetBundleIndexForTests();
+    TempFolder resources;
+    resources.write("doc.xml", "<root><a>1</a></root>");
+    setBundlePath(resources.path());
+    EXPECT_EQ(Data::loadXmlFile("doc.xml").child("a").intValue, 1);
+    EXPECT_TRUE(Data::loadXmlFile("missing.xml").children.empty());
+    resetFileSystemForTests();
+    resetBundleIndexForTests();
+}

@@ -1,0 +1,56 @@
+#include "libraries/ios/realtime/common/Spinlock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace Nexus::Common::Helpers;
+
+TEST(Spinlock, IsRecursiveAndReleasedOnlyByTheLastUnlock)
+{
+    Spinlock lock;
+    std::atomic<bool> acquired{false};
+    lock.lock();
+    lock.lock();
+    lock.unlock();
+    std::thread other([&] {
+        SpinlockGuard guard(lock);
+        acquired = true;
+    });
+    for(int i = 0; i < 1000; ++i)
+        std::this_thread::yield();
+    EXPECT_FALSE(acquired.load());
+    lock.unlock();
+    other.join();
+    EXPECT_TRUE(acquired.load());
+}
+
+TEST(Spinlock, KeepsCountersExactUnderContention)
+{
+    Spinlock lock;
+    long counter = 0;
+    std::thread threads[4];
+    for(auto& thread : threads)
+        thread = std::thread([&] {
+            for(int i = 0; i < 10000; ++i)
+            {
+                SpinlockGuard guard(lock);
+                ++counter;
+            }
+        });
+    for(auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(counter, 40000);
+}
+
+TEST(Spinlock, UnlockingWithoutOwningStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Spinlock lock;
+            lock.unlock();
+        },
+        "mLockOwner");
+}
