@@ -1,12 +1,12 @@
 // One animator update with 10,000 running tweens, against the same easing arithmetic over a
 // plain array of records (the floor that list walking and virtual writes add to).
+#include "engine/core/AnimatorObject.h"
+#include "engine/core/Easing.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
-
-#include "engine/core/AnimatorObject.h"
-#include "engine/core/Easing.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ void BM_PlainTweenArray(benchmark::State& state)
     std::vector<float> values(tweenCount, 0.0f);
     std::vector<PlainTween> tweens;
     for (int i = 0; i < tweenCount; ++i) {
-        tweens.push_back({&values[static_cast<size_t>(i)], easingFunctions[static_cast<size_t>(i % 22)], 0.0f,
-            1e9f, 0.0f, 100.0f});
+        tweens.push_back({ &values[static_cast<size_t>(i)], easingFunctions[static_cast<size_t>(i % 22)], 0.0f, 1e9f,
+            0.0f, 100.0f });
     }
     for (auto _ : state) {
         for (PlainTween& t : tweens) {
@@ -88,8 +88,8 @@ void BM_AnimatorStartAndCleanup10000Tweens(benchmark::State& state)
     for (auto _ : state) {
         for (auto& t : targets) {
             for (int f = 0; f < 100; ++f) {
-                animator.start(std::make_unique<BenchFloatAnimation>(t.get(), &t->fields[static_cast<size_t>(f)]), 0,
-                    0, 0.0f, 1.0f, 0.0f);
+                animator.start(std::make_unique<BenchFloatAnimation>(t.get(), &t->fields[static_cast<size_t>(f)]), 0, 0,
+                    0.0f, 1.0f, 0.0f);
             }
         }
         animator.update(AnimatorObject::ALL_GROUPS);
@@ -99,4 +99,4 @@ void BM_AnimatorStartAndCleanup10000Tweens(benchmark::State& state)
 }
 BENCHMARK(BM_AnimatorStartAndCleanup10000Tweens);
 
-}  // namespace
+} // namespace

@@ -1,11 +1,11 @@
 // fastSinCos against the library's sine and cosine, over the same angles in degrees.
+#include "engine/core/FastMath.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
-
-#include "engine/core/FastMath.h"
 
 namespace {
 
@@ -51,4 +51,4 @@ void BM_FastSinCos(benchmark::State& state)
 }
 BENCHMARK(BM_FastSinCos);
 
-}  // namespace
+} // namespace

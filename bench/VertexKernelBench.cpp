@@ -1,14 +1,14 @@
 // The vertex kernels against plain one-element-at-a-time loops (kept scalar) over the same
 // arrays.
+#include "engine/core/Matrix4.h"
+#include "engine/core/VertexKernels.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
-
-#include "engine/core/Matrix4.h"
-#include "engine/core/VertexKernels.h"
 
 // The baselines are the formulas written as plain loops, with the compiler's automatic
 // vectorisation turned off so that they stay the scalar reference they stand for.
@@ -22,8 +22,7 @@ namespace {
 
 constexpr std::size_t vertexCount = 10000;
 
-template <class T>
-std::vector<T> randomArray(std::size_t n, int lo, int hi)
+template <class T> std::vector<T> randomArray(std::size_t n, int lo, int hi)
 {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> d(lo, hi);
@@ -251,4 +250,4 @@ void BM_OffsetIndices_Kernel(benchmark::State& state)
 }
 BENCHMARK(BM_OffsetIndices_Kernel);
 
-}  // namespace
+} // namespace

@@ -7,7 +7,8 @@
 #       link it whole so that the linker keeps every one of them.
 #   km_tests([WHOLE] [DEPS lib...])
 #       In tests/<path>: one GoogleTest executable from the folder's *.cpp, linked to the
-#       library of the same path, registered with CTest test by test.
+#       library of the same path, registered with CTest test by test. WHOLE links that
+#       library whole, so that all of its start-up registration objects are there.
 #   km_program(target)
 #       Marks an executable that must keep every start-up registration object.
 
@@ -77,13 +78,19 @@ function(km_tests)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE km_options ${lib} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(ARG_WHOLE)
-    km_program(${exe})
+    km_link_whole(${exe} ${lib})
   endif()
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp"
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+function(km_link_whole target lib)
+  add_dependencies(${target} ${lib})
+  target_link_options(${target} PRIVATE
+    "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
 endfunction()
 
 function(km_program target)
@@ -97,10 +104,8 @@ function(km_finish_executables)
   get_property(initializers GLOBAL PROPERTY KM_INITIALIZER_LIBRARIES)
   foreach(program IN LISTS programs)
     foreach(lib IN LISTS initializers)
-      add_dependencies(${program} ${lib})
       target_link_libraries(${program} PRIVATE ${lib})
-      target_link_options(${program} PRIVATE
-        "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+      km_link_whole(${program} ${lib})
     endforeach()
   endforeach()
 endfunction()

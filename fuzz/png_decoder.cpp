@@ -30,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PngDecoder::decode(file, PngLayout::Raw, raw);
     PngPixels rgba;
     PngDecoder::decode(file, PngLayout::Rgba8, rgba);
+    if (!rgba.pixels.empty()) {
+        // Into a buffer of exactly the decoded size, as texture loaders do.
+        std::vector<uint8_t> destination(rgba.pixels.size());
+        PngHeader header;
+        PngDecoder::decodeInto(file, PngLayout::Rgba8, destination, header);
+    }
 
     MemorySource source{data, size, 0};
     PngImage image;

@@ -1,12 +1,19 @@
 // The krellmark program: boots, opens its surface (a window or, headless, an off-screen
 // target), clears it each frame and stops on a frame count or when the window closes.
 
-#include "engine/graphics/gl/GlOffscreenTarget.h"
+#include "engine/graphics/CvFramebuffer.h"
+#include "engine/graphics/CvGraphicsDriver.h"
+#include "engine/graphics/CvTexture.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/ScreenFramebufferSet.h"
+#include "engine/graphics/ScreenMetrics.h"
+#include "engine/graphics/gl/GraphicsFactory_Gl.h"
 #include "engine/platform/host/EglContext.h"
 #include "engine/platform/host/SdlWindow.h"
 #include "engine/resources/PngSnapshot.h"
 #include "game/LaunchOptions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -29,9 +36,47 @@ void log(const char* method, const std::string& text)
     std::fflush(stdout);
 }
 
+// Brings the graphics up on the calling thread's current context, with screen framebuffers
+// of the drawable size. `windowFramebuffer`: the window supplies the screen framebuffer.
+bool startGraphics(int majorVersion, int width, int height, bool windowFramebuffer)
+{
+    setGraphicsApi(GRAPHICS_API_GLES, majorVersion >= 3 ? 30 : 20);
+    if (windowFramebuffer) {
+        GraphicsPlatformHooks hooks;
+        hooks.providesDisplayTexture = [] { return true; };
+        setGraphicsPlatformHooks(hooks);
+    }
+    // Also registered by the back-end's start-up object; a second call does nothing.
+    registerGlGraphicsListeners();
+    setPendingScreenSize(width, height);
+    applyPendingScreenSize();
+    setGraphicsReady(true);
+    createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
+    return getGraphicsDriver() != nullptr && getScreenFramebuffer(0) != nullptr;
+}
+
+// Starts a frame on the screen framebuffer, cleared to the empty-frame colour.
+void beginEmptyFrame()
+{
+    CvGraphicsDriver* driver = getGraphicsDriver();
+    driver->beginFrame();
+    CvFramebuffer* screen = getScreenFramebuffer(0);
+    screen->setClearColor(clearRed, clearGreen, clearBlue, 1.0f);
+    screen->buildAttachments();
+    screen->bind();
+    driver->beginCommandBuffer();
+}
+
 bool saveScreenshot(const std::string& path, int width, int height)
 {
-    const std::vector<std::uint8_t> pixels = GlOffscreenTarget::readPixels(width, height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    getGraphicsDriver()->readPixels(0, 0, width, height, 4, pixels.data());
+    // GL rows run bottom to top; the PNG's top to bottom.
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int row = 0; row < height / 2; ++row)
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(row * stride),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((row + 1) * stride),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - row) * stride));
     if (!writePngSnapshot(path, width, height, pixels)) {
         log("saveScreenshot", "could not write " + path);
         return false;
@@ -45,28 +90,34 @@ int runHeadless(const LaunchOptions& options)
     std::string error;
     auto context = EglContext::createSurfaceless(
         options.forceEs2 ? EglContext::Version::Es2Only : EglContext::Version::Es3OrEs2, &error);
-    if (context == nullptr || !context->makeCurrent()) {
+    if (context == nullptr) {
         log("runHeadless", "no OpenGL ES context: " + error);
         return 1;
     }
     log("runHeadless", "OpenGL ES " + std::to_string(context->majorVersion()) + " surfaceless context");
+    EglContext* current = context.get();
+    // The graphics lock makes the context current on the thread that holds it.
+    setGraphicsContextHooks({[current] { current->makeCurrent(); }, [current] { current->release(); }});
     int status = 0;
-    {
-        GlOffscreenTarget target(headlessWidth, headlessHeight);
-        if (!target.valid()) {
-            log("runHeadless", "the off-screen framebuffer is incomplete");
-            return 1;
-        }
+    lockGraphics();
+    if (!startGraphics(context->majorVersion(), headlessWidth, headlessHeight, false)) {
+        log("runHeadless", "the graphics could not be created");
+        status = 1;
+    } else {
         const long frames = options.frames > 0 ? options.frames : headlessDefaultFrames;
         for (long frame = 0; frame < frames; ++frame) {
-            target.bind();
-            GlOffscreenTarget::clear(clearRed, clearGreen, clearBlue, 1.0f);
+            beginEmptyFrame();
+            const bool last = frame + 1 == frames;
+            if (last && !options.screenshotPath.empty() &&
+                !saveScreenshot(options.screenshotPath, headlessWidth, headlessHeight))
+                status = 1;
+            getGraphicsDriver()->endFrame();
         }
-        if (!options.screenshotPath.empty() && !saveScreenshot(options.screenshotPath, target.width(), target.height()))
-            status = 1;
         log("runHeadless", "ran " + std::to_string(frames) + " frames");
     }
-    context->release();
+    destroyGraphics();
+    unlockGraphics();
+    setGraphicsContextHooks({});
     return status;
 }
 
@@ -80,20 +131,29 @@ int runWindowed(const LaunchOptions& options, bool& fellBack)
         return 0;
     }
     log("runWindowed", "OpenGL ES " + std::to_string(window->majorVersion()) + " window");
+    // The window's context stays current on this thread; the window supplies the screen
+    // framebuffer.
+    GraphicsLock lock;
+    if (!startGraphics(window->majorVersion(), window->drawableWidth(), window->drawableHeight(), true)) {
+        log("runWindowed", "the graphics could not be created");
+        destroyGraphics();
+        return 1;
+    }
     long frame = 0;
     bool open = true;
     while (open) {
         open = window->pumpEvents();
-        GlOffscreenTarget::bindScreen();
-        GlOffscreenTarget::clear(clearRed, clearGreen, clearBlue, 1.0f);
+        beginEmptyFrame();
         ++frame;
         const bool last = !open || (options.frames > 0 && frame >= options.frames);
         if (last && !options.screenshotPath.empty())
             saveScreenshot(options.screenshotPath, window->drawableWidth(), window->drawableHeight());
+        getGraphicsDriver()->endFrame();
         window->swapBuffers();
         if (last)
             break;
     }
+    destroyGraphics();
     log("runWindowed", "ran " + std::to_string(frame) + " frames");
     return 0;
 }

@@ -20,14 +20,14 @@
 // Game thread only. Not an Object: no identity, properties or class name.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-
 #include "engine/core/Easing.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Functor.h"
 #include "engine/core/WeakReference.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
 
 class Object;
 class AnimatorObject;
@@ -67,7 +67,8 @@ public:
     // return easing. Call after start: start resets the yoyo settings.
     void setYoyo(int legs, int returnEasingKind, float returnDurationSeconds, float returnDelaySeconds);
     // As setYoyo, and the first return leg goes to `toValue` instead of the start value.
-    void setYoyoTo(int legs, int returnEasingKind, float returnDurationSeconds, float toValue, float returnDelaySeconds);
+    void setYoyoTo(
+        int legs, int returnEasingKind, float returnDurationSeconds, float toValue, float returnDelaySeconds);
     bool isFinished() const { return finished; }
     // Creates the dispatcher on first use (its tag is the animation's name), then adds the
     // listener; listeners take Event* and find the animation in the event's data.
@@ -109,8 +110,8 @@ public:
     int yoyoLegs = 0;
     int yoyoLegsDone = 0;
     float returnValue = 0.0f;
-    float returnDelay = 0.0f;     // seconds
-    float returnDuration = 0.0f;  // seconds
+    float returnDelay = 0.0f; // seconds
+    float returnDuration = 0.0f; // seconds
     int returnEasing = 0;
     // Name-based control matches it exactly; transitions tag theirs "sdk".
     std::string name;

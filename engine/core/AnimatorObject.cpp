@@ -1,11 +1,11 @@
 #include "engine/core/AnimatorObject.h"
 
-#include <cmath>
-#include <utility>
-
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
+
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -20,8 +20,8 @@ constinit AnimatorRegistry allRegistry;
 constinit AnimatorRegistry clockedRegistry;
 
 struct GlobalAnimators {
-    AnimatorObject defaultOne {true};
-    AnimatorObject camera {true};
+    AnimatorObject defaultOne { true };
+    AnimatorObject camera { true };
 };
 
 // Never destroyed: objects dying during static destruction still reach the death hook, and
@@ -60,7 +60,7 @@ float wholeFrames(float seconds, float framesPerSecond)
     return std::round(seconds * framesPerSecond);
 }
 
-}  // namespace
+} // namespace
 
 // --- construction and the registries -------------------------------------------------------
 
@@ -243,8 +243,8 @@ void AnimatorObject::deleteAll()
 
 // --- starting ----------------------------------------------------------------------------------
 
-Animation* AnimatorObject::start(std::unique_ptr<Animation> animation, int easingKind, int flags,
-    float durationSeconds, float endValue, float delaySeconds)
+Animation* AnimatorObject::start(std::unique_ptr<Animation> animation, int easingKind, int flags, float durationSeconds,
+    float endValue, float delaySeconds)
 {
     if (!animation) {
         return nullptr;
@@ -415,8 +415,8 @@ void AnimatorObject::advance(Animation* a, float step)
     appendFinished(a);
     send(a, Animation::ANIMATION_UPDATE);
     send(a, Animation::ANIMATION_COMPLETE);
-    if (a->removeTargetOnFinish && removeTargetHandler != nullptr && !a->targetAlive.isNull() &&
-        !a->target->isDestroyed()) {
+    if (a->removeTargetOnFinish && removeTargetHandler != nullptr && !a->targetAlive.isNull()
+        && !a->target->isDestroyed()) {
         removeTargetHandler(a->target);
     }
 }
@@ -466,8 +466,7 @@ void AnimatorObject::clear()
 
 // --- control by target -----------------------------------------------------------------------
 
-template <typename Match>
-void AnimatorObject::stopMatching(Object* target, bool includeDelayed, Match match)
+template <typename Match> void AnimatorObject::stopMatching(Object* target, bool includeDelayed, Match match)
 {
     TargetList* list = findTargetList(target);
     if (list == nullptr) {
@@ -492,8 +491,7 @@ void AnimatorObject::finishNow(Animation* a)
     send(a, Animation::ANIMATION_COMPLETE);
 }
 
-template <typename Match>
-bool AnimatorObject::finishMatching(Object* target, bool includeDelayed, Match match)
+template <typename Match> bool AnimatorObject::finishMatching(Object* target, bool includeDelayed, Match match)
 {
     TargetList* list = findTargetList(target);
     if (list == nullptr) {
@@ -515,8 +513,7 @@ bool AnimatorObject::finishMatching(Object* target, bool includeDelayed, Match m
     return any;
 }
 
-template <typename Match>
-bool AnimatorObject::finishInList(bool delayedList, Match match)
+template <typename Match> bool AnimatorObject::finishInList(bool delayedList, Match match)
 {
     const AnimationList& list = delayedList ? delayed : running;
     bool any = false;
@@ -638,9 +635,8 @@ bool AnimatorObject::finishAnimationsNamed(std::string_view animationName, bool 
 
 bool AnimatorObject::finishGroup(uint8_t animationGroup, bool includeDelayed)
 {
-    const auto inGroupOf = [animationGroup](const Animation* a) {
-        return animationGroup >= 128 || a->group == animationGroup;
-    };
+    const auto inGroupOf
+        = [animationGroup](const Animation* a) { return animationGroup >= 128 || a->group == animationGroup; };
     bool any = finishInList(false, inGroupOf);
     if (includeDelayed) {
         any = finishInList(true, inGroupOf) || any;
@@ -721,7 +717,7 @@ void AnimatorObject::onObjectDeath(Object* dying)
     if (globalAnimators == nullptr) {
         return;
     }
-    for (AnimatorObject* animator : {&globalAnimators->defaultOne, &globalAnimators->camera}) {
+    for (AnimatorObject* animator : { &globalAnimators->defaultOne, &globalAnimators->camera }) {
         animator->stopAnimationsOf(dying, true);
         animator->forgetTarget(dying);
     }
@@ -744,7 +740,7 @@ std::vector<AnimatorObject*> AnimatorObject::allAnimators()
 void AnimatorObject::resetForTests()
 {
     ensureGlobalAnimators();
-    for (AnimatorObject* animator : {&globalAnimators->defaultOne, &globalAnimators->camera}) {
+    for (AnimatorObject* animator : { &globalAnimators->defaultOne, &globalAnimators->camera }) {
         animator->clear();
         animator->timeScale = 1.0f;
         animator->holdCount = 0;
@@ -851,7 +847,7 @@ void registerAnimatorHooks()
     GlobalEvents::addEventListener(7, Functor(&onGraphicsReleased));
 }
 
-}  // namespace
+} // namespace
 
 // The hooks stay registered until the process ends.
 INITIALIZER(AnimatorObject, { registerAnimatorHooks(); }, {})

@@ -33,14 +33,14 @@
 // operations.
 #pragma once
 
+#include "engine/core/Animation.h"
+#include "engine/core/Object.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
-
-#include "engine/core/Animation.h"
-#include "engine/core/Object.h"
 
 // The animations of one target, in start order (linked through the animations).
 struct TargetList {
@@ -162,12 +162,9 @@ private:
     void forgetTarget(Object* target);
     void deleteAll();
     TargetList* findTargetList(Object* target) const;
-    template <typename Match>
-    void stopMatching(Object* target, bool includeDelayed, Match match);
-    template <typename Match>
-    bool finishMatching(Object* target, bool includeDelayed, Match match);
-    template <typename Match>
-    bool finishInList(bool delayedList, Match match);
+    template <typename Match> void stopMatching(Object* target, bool includeDelayed, Match match);
+    template <typename Match> bool finishMatching(Object* target, bool includeDelayed, Match match);
+    template <typename Match> bool finishInList(bool delayedList, Match match);
 
     bool useGlobalClock = false;
     std::map<Object*, float> targetRates;
@@ -176,7 +173,7 @@ private:
     std::vector<std::unique_ptr<TargetList>> detachedTargets;
     AnimationList running;
     AnimationList delayed;
-    AnimationList finishedList;  // linked through finishedNext
+    AnimationList finishedList; // linked through finishedNext
     // Depth of the walks that run listeners (update, finish operations): cleanup and clear
     // wait until the outermost one returns, so no listener can delete what a walk holds.
     int walkDepth = 0;

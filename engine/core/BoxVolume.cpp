@@ -30,14 +30,14 @@ bool isSeparatedByFaces(const Vector3* corners, const Vector3* normals, const Ve
 void BoxVolume::set(float x0, float y0, float z0, float x1, float y1, float z1)
 {
     for (int i = 0; i < 8; ++i) {
-        corners[i] = {(i & 2) ? x1 : x0, (i & 1) ? y1 : y0, (i & 4) ? z1 : z0};
+        corners[i] = { (i & 2) ? x1 : x0, (i & 1) ? y1 : y0, (i & 4) ? z1 : z0 };
     }
-    normals[0] = {0.0f, 0.0f, -1.0f};
-    normals[1] = {-1.0f, 0.0f, 0.0f};
-    normals[2] = {0.0f, -1.0f, 0.0f};
-    normals[3] = {1.0f, 0.0f, 0.0f};
-    normals[4] = {0.0f, 0.0f, 1.0f};
-    normals[5] = {0.0f, 1.0f, 0.0f};
+    normals[0] = { 0.0f, 0.0f, -1.0f };
+    normals[1] = { -1.0f, 0.0f, 0.0f };
+    normals[2] = { 0.0f, -1.0f, 0.0f };
+    normals[3] = { 1.0f, 0.0f, 0.0f };
+    normals[4] = { 0.0f, 0.0f, 1.0f };
+    normals[5] = { 0.0f, 1.0f, 0.0f };
 }
 
 void BoxVolume::computeNormals()

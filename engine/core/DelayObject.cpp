@@ -106,7 +106,7 @@ INITIALIZER(DelayObject, {
 }, {
     GlobalEvents::removeEventListener(15, Functor(&onUpdatePhaseOne));
     GlobalEvents::removeEventListener(6, Functor(&onApplicationTeardown));
-})
+});
 
 DelayObject::DelayObject(bool ticked) : ticked_(ticked)
 {

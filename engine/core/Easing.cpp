@@ -1,9 +1,9 @@
 #include "engine/core/Easing.h"
 
-#include <algorithm>
-
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -139,7 +139,7 @@ float backInOut(float t, float b, float c, float d)
 alignas(64) std::array<float, easingLookupTableCount * easingLookupTableSize> lookupStorage;
 bool lookupTablesFilled = false;
 
-}  // namespace
+} // namespace
 
 const std::array<EasingFunction, easingKindCount> easingFunctions = {
     linear,
@@ -166,7 +166,7 @@ const std::array<EasingFunction, easingKindCount> easingFunctions = {
     backInOut,
 };
 
-const std::array<float, easingLookupTableCount * easingLookupTableSize>& easingLookupTables = lookupStorage;
+const std::array<float, easingLookupTableCount* easingLookupTableSize>& easingLookupTables = lookupStorage;
 
 EasingFunction easingFunctionOf(int kind)
 {
@@ -204,8 +204,9 @@ void onStaticTablesBootStep(Event*)
 {
     fillEasingLookupTables();
 }
-}  // namespace
+} // namespace
 
 // The third boot step builds the static tables.
-INITIALIZER(EasingLookupTables, { GlobalEvents::addEventListener(3, Functor(&onStaticTablesBootStep)); },
+INITIALIZER(
+    EasingLookupTables, { GlobalEvents::addEventListener(3, Functor(&onStaticTablesBootStep)); },
     { GlobalEvents::removeEventListener(3, Functor(&onStaticTablesBootStep)); })

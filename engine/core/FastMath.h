@@ -16,8 +16,7 @@
 #include <cstdint>
 #include <span>
 
-
-inline constexpr int cosineTableSteps = 8192;  // steps per quarter turn
+inline constexpr int cosineTableSteps = 8192; // steps per quarter turn
 inline constexpr int inverseTableSteps = 4096;
 
 // cosineTable[i] = cos(i / 8192 * pi/2) for i < 8192, entry 8192 = 0 exactly.
@@ -27,50 +26,48 @@ extern const std::array<float, inverseTableSteps + 1>& asinTable;
 // atanTable[i] = atan(i / 4096), entry 4096 = pi/4.
 extern const std::array<float, inverseTableSteps + 1>& atanTable;
 
-namespace detail {
+namespace fast_math_detail {
+// The sines of the whole turn in 32768 steps, read from cosineTable by the quarter-turn
+// symmetries (so every entry is the value the quarter table gives), followed by a repeat of
+// the first quarter: sin(k) = entry k and cos(k) = entry k + 8192. One load each instead
+// of the quadrant arithmetic keeps fastSinCos short; the table takes 160 KB.
+inline constexpr int sineTurnTableSize = 4 * cosineTableSteps + cosineTableSteps;
+extern const std::array<float, sineTurnTableSize>& sineTurnTable;
+
 // Builds the tables on the first construction in the process; later ones do nothing.
 struct MathTablesInitializer {
     MathTablesInitializer();
 };
-}  // namespace detail
+} // namespace fast_math_detail
 // One per including unit: guarantees the tables exist before that unit's own statics.
-static const detail::MathTablesInitializer mathTablesInitializer;
+static const fast_math_detail::MathTablesInitializer mathTablesInitializer;
 
 struct SinCos {
     float sin;
     float cos;
 };
 
-// Sine and cosine of an angle in degrees from the quarter-turn table: nearest-lower entry,
-// no interpolation, a step of 360/32768 degrees. NaN and infinities read as angle 0 or a
-// full turn, never as NaN. Nothing branches. A negative whole number of turns (and -0) reads k = 32767.
-inline SinCos fastSinCos(float degrees) {
+// Sine and cosine of an angle in degrees from the quarter-turn table: the nearest-lower
+// entry k of 32768 per turn (cos = T[k], sin = T[8192 - k] in the first quadrant, the
+// others by symmetry), no interpolation, a step of 360/32768 degrees. A negative whole
+// number of turns (and -0) reads k = 32767; NaN and infinities read k = 0 or 32767, never
+// NaN. Nothing branches.
+inline SinCos fastSinCos(float degrees)
+{
     const float turns = degrees * 0.0027777778f;
-    const uint32_t bits = std::bit_cast<uint32_t>(turns);
-    // From 2^23 on (infinities and NaN included) a float is a whole number of turns: those
-    // take the integer part 0 so that the conversion below stays exact and defined, and
-    // keep a fraction of 0 (1 when negative; NaN gives 0 or 1 by its sign, never NaN).
-    const uint32_t big = 0u - static_cast<uint32_t>(((bits >> 23) & 0xFFu) >= 150u);
-    const float small = std::bit_cast<float>(bits & ~big);
-    // 1 for a negative sign (-0 included), added without a branch: the sign of arbitrary
-    // angles is unpredictable.
-    const float negative = static_cast<float>(bits >> 31);
+    // From 2^23 on every float is a whole number of turns; from 2^31 on (infinities and NaN
+    // included) the integer part is taken as 0 so that the conversion below stays defined.
+    // Either way the fraction is 0, or 1 when negative; NaN gives 0 or 1 by its sign.
+    const float small = std::fabs(turns) < 2147483648.0f ? turns : 0.0f;
+    // 1.0f for a negative sign (-0 included), made from the sign bit without a branch: the
+    // sign of arbitrary angles is unpredictable.
+    const int32_t sign = std::bit_cast<int32_t>(turns) >> 31;
+    const float negative = std::bit_cast<float>(static_cast<uint32_t>(sign) & 0x3F800000u);
     // turns - trunc(turns) + negative, with no library call for the truncation.
     const float fraction = small - static_cast<float>(static_cast<int32_t>(small)) + negative;
     const int k = std::min(static_cast<int>(fraction * 32768.0f), 32767);
-    // With quadrant q and i = k mod 8192, a = T[i] and b = T[8192 - i]:
-    // (sin, cos) = (b, a), (a, -b), (-b, -a), (-a, b) for q = 0..3. The entries are chosen
-    // by index and the signs flipped by bit, so nothing branches.
-    const int q = k >> 13;
-    const int i = k & 8191;
-    const int j = 8192 - i;
-    const int swap = -(q & 1) & (i ^ j);  // selects by mask: compilers keep it branch-free
-    const uint32_t sinSign = static_cast<uint32_t>(q >> 1) << 31;
-    const uint32_t cosSign = static_cast<uint32_t>((q ^ (q >> 1)) & 1) << 31;
-    const float s = cosineTable[static_cast<std::size_t>(j ^ swap)];
-    const float c = cosineTable[static_cast<std::size_t>(i ^ swap)];
-    return {std::bit_cast<float>(std::bit_cast<uint32_t>(s) ^ sinSign),
-        std::bit_cast<float>(std::bit_cast<uint32_t>(c) ^ cosSign)};
+    return { fast_math_detail::sineTurnTable[static_cast<std::size_t>(k)],
+        fast_math_detail::sineTurnTable[static_cast<std::size_t>(k + 8192)] };
 }
 
 // asin from the table (radians); inputs beyond +-1 (and NaN) read as +-pi/2.
@@ -105,6 +102,11 @@ float distance3D(float x1, float y1, float z1, float x2, float y2, float z2);
 float distanceSquared3D(float x1, float y1, float z1, float x2, float y2, float z2);
 float distanceSquared(float x1, float y1, float z1, float x2, float y2, float z2);
 float distance2D(float x1, float y1, float x2, float y2);
+// distance3D between the positions (x, y, z) of two 3-D display objects.
+template <typename Positioned> float distanceBetweenObjects(const Positioned& a, const Positioned& b)
+{
+    return distance3D(a.x, a.y, a.z, b.x, b.y, b.z);
+}
 
 // Packed 0xRRGGBB colours.
 void splitColor(uint32_t colour, std::span<int, 3> out);
@@ -124,4 +126,3 @@ float wrapAngleToRange(float angle, float low, float high);
 // Rating change after a versus match with the Elo formula: equal ratings, a win and k = 32
 // give +16. Double precision in a fixed order; the result rounds halves away from zero.
 int eloRatingChange(int ownRating, int otherRating, bool won, int k);
-

@@ -60,6 +60,7 @@ private:
 #define KM_INITIALIZER_CONCAT2(a, b) a##b
 #define KM_INITIALIZER_CONCAT(a, b) KM_INITIALIZER_CONCAT2(a, b)
 
+// A semicolon after the macro is allowed and not needed.
 #define INITIALIZER_ORDERED(name, order, init, teardown)                                                    \
     namespace {                                                                                             \
     [[maybe_unused]] const ::Initializer KM_INITIALIZER_CONCAT(kmInitializer_, name)(#name, order, [] init, \

@@ -21,7 +21,7 @@
 // nothing before them can survive the first cut.
 //
 // Entries logged before the data folder is known are dropped while `logToFile` is set
-// (the system does not even keep them in memory); with the flag cleared they enter the
+// (they are not even kept in memory); with the flag cleared they enter the
 // history and reach the file with the next write.
 //
 // Threads: every function may be called from any thread. The history is guarded by a lock;

@@ -1,10 +1,9 @@
 #include "engine/core/Matrix4.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "engine/core/FastMath.h"
 
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -12,13 +11,18 @@ namespace {
 // singular block. The six products of the determinant are formed in single precision and
 // summed in double precision into a positive and a negative part, so that the relative
 // singularity test (|det| against the size of its terms) does not depend on the scale.
-bool invertBlock(float* inv, const float* in) {
+bool invertBlock(float* inv, const float* in)
+{
     const float a00 = in[0], a01 = in[1], a02 = in[2];
     const float a10 = in[4], a11 = in[5], a12 = in[6];
     const float a20 = in[8], a21 = in[9], a22 = in[10];
     const float products[6] = {
-        a00 * a11 * a22, a02 * a10 * a21, a01 * a12 * a20,
-        -a02 * a11 * a20, -a01 * a10 * a22, -a00 * a12 * a21,
+        a00 * a11 * a22,
+        a02 * a10 * a21,
+        a01 * a12 * a20,
+        -a02 * a11 * a20,
+        -a01 * a10 * a22,
+        -a00 * a12 * a21,
     };
     double positive = 0.0;
     double negative = 0.0;
@@ -49,7 +53,8 @@ bool invertBlock(float* inv, const float* in) {
 }
 
 // The full affine inverse as 16 floats; false when singular.
-bool invertAffine(float* result, const float* in) {
+bool invertAffine(float* result, const float* in)
+{
     float inv[9];
     if (!invertBlock(inv, in)) {
         return false;
@@ -68,22 +73,25 @@ bool invertAffine(float* result, const float* in) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-Matrix4 Matrix4::identity() {
+Matrix4 Matrix4::identity()
+{
     Matrix4 m;
     matrixIdentity(m);
     return m;
 }
 
-void matrixIdentity(float* m) {
+void matrixIdentity(float* m)
+{
     for (int i = 0; i < 16; ++i) {
         m[i] = 0.0f;
     }
     m[0] = m[5] = m[10] = m[15] = 1.0f;
 }
 
-void matrixMultiply(float* out, const float* a, const float* b) {
+void matrixMultiply(float* out, const float* a, const float* b)
+{
     float result[16];
     for (int i = 0; i < 4; ++i) {
         const float* row = a + 4 * i;
@@ -96,7 +104,8 @@ void matrixMultiply(float* out, const float* a, const float* b) {
     }
 }
 
-void transformVector4(float* out, const float* v, const float* m) {
+void transformVector4(float* out, const float* v, const float* m)
+{
     float result[4];
     for (int j = 0; j < 4; ++j) {
         result[j] = v[0] * m[j] + v[1] * m[4 + j] + v[2] * m[8 + j] + v[3] * m[12 + j];
@@ -106,7 +115,8 @@ void transformVector4(float* out, const float* v, const float* m) {
     }
 }
 
-void matrixTranspose(float* out, const float* in) {
+void matrixTranspose(float* out, const float* in)
+{
     float result[16];
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
@@ -118,7 +128,8 @@ void matrixTranspose(float* out, const float* in) {
     }
 }
 
-bool matrixInverse3x3(float* out, const float* in) {
+bool matrixInverse3x3(float* out, const float* in)
+{
     float inv[9];
     if (!invertBlock(inv, in)) {
         return false;
@@ -134,7 +145,8 @@ bool matrixInverse3x3(float* out, const float* in) {
     return true;
 }
 
-bool matrixInverse(float* out, const float* in) {
+bool matrixInverse(float* out, const float* in)
+{
     float result[16];
     if (!invertAffine(result, in)) {
         return false;
@@ -145,7 +157,8 @@ bool matrixInverse(float* out, const float* in) {
     return true;
 }
 
-bool matrixInverseTransposed(float* out, const float* in) {
+bool matrixInverseTransposed(float* out, const float* in)
+{
     float result[16];
     if (!invertAffine(result, in)) {
         return false;
@@ -154,7 +167,8 @@ bool matrixInverseTransposed(float* out, const float* in) {
     return true;
 }
 
-void setPerspective(float* m, float halfWidth, float halfHeight, float near, float far) {
+void setPerspective(float* m, float halfWidth, float halfHeight, float near, float far)
+{
     for (int i = 0; i < 16; ++i) {
         m[i] = 0.0f;
     }
@@ -166,7 +180,8 @@ void setPerspective(float* m, float halfWidth, float halfHeight, float near, flo
     m[14] = ((far + far) * near) * depth;
 }
 
-void setOrthographic(float* m, float width, float height, float near, float far) {
+void setOrthographic(float* m, float width, float height, float near, float far)
+{
     for (int i = 0; i < 16; ++i) {
         m[i] = 0.0f;
     }
@@ -177,33 +192,38 @@ void setOrthographic(float* m, float width, float height, float near, float far)
     m[15] = 1.0f;
 }
 
-void transformPoint(Vector3& out, const Vector3& p, const float* m) {
+void transformPoint(Vector3& out, const Vector3& p, const float* m)
+{
     const float x = p.x, y = p.y, z = p.z;
     out.x = x * m[0] + y * m[4] + z * m[8] + m[12];
     out.y = x * m[1] + y * m[5] + z * m[9] + m[13];
     out.z = x * m[2] + y * m[6] + z * m[10] + m[14];
 }
 
-void transformPoints(Vector3* dst, const Vector3* src, const float* m, std::size_t count) {
+void transformPoints(Vector3* dst, const Vector3* src, const float* m, std::size_t count)
+{
     for (std::size_t i = 0; i < count; ++i) {
         transformPoint(dst[i], src[i], m);
     }
 }
 
-void transformDirection(Vector3& out, const Vector3& v, const float* m) {
+void transformDirection(Vector3& out, const Vector3& v, const float* m)
+{
     const float x = v.x, y = v.y, z = v.z;
     out.x = x * m[0] + y * m[4] + z * m[8];
     out.y = x * m[1] + y * m[5] + z * m[9];
     out.z = x * m[2] + y * m[6] + z * m[10];
 }
 
-void transformDirections(Vector3* dst, const Vector3* src, const float* m, std::size_t count) {
+void transformDirections(Vector3* dst, const Vector3* src, const float* m, std::size_t count)
+{
     for (std::size_t i = 0; i < count; ++i) {
         transformDirection(dst[i], src[i], m);
     }
 }
 
-void eulerToMatrix3(float* out, float ax, float ay, float az) {
+void eulerToMatrix3(float* out, float ax, float ay, float az)
+{
     const SinCos x = fastSinCos(ax);
     const SinCos y = fastSinCos(ay);
     const SinCos z = fastSinCos(az);
@@ -219,7 +239,8 @@ void eulerToMatrix3(float* out, float ax, float ay, float az) {
     out[8] = cx * cy;
 }
 
-void eulerToMatrix4(float* out, float ax, float ay, float az) {
+void eulerToMatrix4(float* out, float ax, float ay, float az)
+{
     float r[9];
     eulerToMatrix3(r, ax, ay, az);
     for (int i = 0; i < 3; ++i) {
@@ -232,7 +253,8 @@ void eulerToMatrix4(float* out, float ax, float ay, float az) {
     out[15] = 1.0f;
 }
 
-void eulerToMatrix3YXZ(float* out, float ax, float ay, float az) {
+void eulerToMatrix3YXZ(float* out, float ax, float ay, float az)
+{
     const SinCos x = fastSinCos(ax);
     const SinCos y = fastSinCos(ay);
     const SinCos z = fastSinCos(az);
@@ -247,4 +269,3 @@ void eulerToMatrix3YXZ(float* out, float ax, float ay, float az) {
     out[7] = sy * sz + sx * cy * cz;
     out[8] = cx * cy;
 }
-

@@ -13,10 +13,9 @@
 // (row 0 term first) so that results are the same bits on every peer.
 #pragma once
 
-#include <cstddef>
-
 #include "engine/core/Vector3.h"
 
+#include <cstddef>
 
 struct Matrix4 {
     alignas(16) float m[16] = {};
@@ -68,4 +67,3 @@ void eulerToMatrix3(float* out, float ax, float ay, float az);
 void eulerToMatrix4(float* out, float ax, float ay, float az);
 // The other order, Ry(ay) * Rx(ax) * Rz(az), 9 floats row by row.
 void eulerToMatrix3YXZ(float* out, float ax, float ay, float az);
-

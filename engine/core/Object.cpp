@@ -10,6 +10,14 @@ Object::Object()
 
 Object::~Object()
 {
+    if (queued != 0) {
+        // Deleted by other means while queued: the walk must not delete it a second time.
+        for (Object*& entry : pendingDeletions) {
+            if (entry == this) {
+                entry = nullptr;
+            }
+        }
+    }
     if (propertyStore) {
         releaseReferences();
         removePropertiesListener(nullptr);
@@ -34,6 +42,7 @@ void Object::destroy(bool deferred)
     }
     destroyed = 1;
     if (deferred) {
+        queued = 1;
         pendingDeletions.push_back(this);
     } else {
         delete this;
@@ -91,7 +100,10 @@ void Object::runPendingDeletions()
     // objects they append die in this same walk.
     for (size_t index = 0; index < pendingDeletions.size(); ++index) {
         Object* doomed = std::exchange(pendingDeletions[index], nullptr);
-        delete doomed;
+        if (doomed != nullptr) {
+            doomed->queued = 0;
+            delete doomed;
+        }
     }
     pendingDeletions.clear();
 }
@@ -102,6 +114,15 @@ void Object::setDeathHook(ObjectDeathHook slot, ObjectDeathHookFunction hook)
     if (index >= 0 && index < static_cast<int>(ObjectDeathHook::Count)) {
         deathHooks[index] = hook;
     }
+}
+
+ObjectDeathHookFunction Object::getDeathHook(ObjectDeathHook slot)
+{
+    auto index = static_cast<int>(slot);
+    if (index >= 0 && index < static_cast<int>(ObjectDeathHook::Count)) {
+        return deathHooks[index];
+    }
+    return nullptr;
 }
 
 void Object::resetForTests()

@@ -10,7 +10,7 @@
 // which takes ownership; `Object::runPendingDeletions` (called by the application once per
 // frame and at the end of each match turn) deletes the queue front to back, objects queued
 // during the walk included. A destroyed object stays whole until then; a second destroy is
-// ignored. An object queued for deletion must not be deleted by other means.
+// ignored. An object deleted by other means while queued takes itself out of the queue.
 //
 // Destruction, in order: when the object has a property store, (1) its children and watched
 // pointers are released, (2) its property-set listeners are dropped, (3) its int property
@@ -237,6 +237,7 @@ public:
     static void runPendingDeletions();
     // Installs (or with null removes) the hook of one registry.
     static void setDeathHook(ObjectDeathHook slot, ObjectDeathHookFunction hook);
+    static ObjectDeathHookFunction getDeathHook(ObjectDeathHook slot);
     // For test fixtures: deletes the queued objects, restarts ids at 1001, clears
     // `engineStopped` and both senders. Death hooks stay installed.
     static void resetForTests();
@@ -254,6 +255,8 @@ protected:
     // Meaning is the subclass's; -1 means no state.
     int16_t state = -1;
     uint8_t destroyed = 0;
+    // Set while the object waits in pendingDeletions.
+    uint8_t queued = 0;
     int32_t id = 0;
     // The most derived class's name; each constructor stores its own literal.
     const char* className = "Object";

@@ -105,7 +105,7 @@ float faceDistance(int axis, int axisU, int axisV, const Vector3& s, const Vecto
     return best;
 }
 
-}  // namespace
+} // namespace
 
 bool intersectRayBox(float* outT, Vector3* outPoint, const Vector3& min, const Vector3& max, const Vector3& start,
     const Vector3& direction)
@@ -113,7 +113,7 @@ bool intersectRayBox(float* outT, Vector3* outPoint, const Vector3& min, const V
     const Vector3 s = start - min;
     const Vector3 size = max - min;
     // The face pairs are tried in the order z, x, y.
-    static constexpr int axes[3][3] = {{2, 0, 1}, {0, 1, 2}, {1, 0, 2}};
+    static constexpr int axes[3][3] = { { 2, 0, 1 }, { 0, 1, 2 }, { 1, 0, 2 } };
     float best = -1.0f;
     for (const auto& a : axes) {
         const float t = faceDistance(a[0], a[1], a[2], s, size, direction);

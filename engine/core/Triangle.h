@@ -25,8 +25,8 @@ public:
     Vector3 corner0;
     Vector3 corner1;
     Vector3 corner2;
-    Vector3 edge1;  // corner1 - corner0
-    Vector3 edge2;  // corner2 - corner0
+    Vector3 edge1; // corner1 - corner0
+    Vector3 edge2; // corner2 - corner0
 };
 
 // The parallelogram corner + edge1*u + edge2*v for u, v in [0, 1]: true with outT = the hit

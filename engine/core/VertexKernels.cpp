@@ -15,7 +15,6 @@ typedef int16_t v8hi __attribute__((vector_size(16)));
 typedef uint16_t v8hu __attribute__((vector_size(16)));
 typedef int16_t v16hi __attribute__((vector_size(32)));
 typedef int8_t v16qi __attribute__((vector_size(16)));
-typedef int8_t v4qi __attribute__((vector_size(4)));
 
 int clampWeight(float scaled, int limit)
 {
@@ -53,7 +52,7 @@ struct Rows {
     v4sf direction(float x, float y, float z) const { return x * r0 + y * r1 + z * r2; }
 };
 
-}  // namespace
+} // namespace
 
 void lerpInt8Array(const int8_t* from, const int8_t* to, int8_t* out, std::size_t count, float t)
 {
@@ -156,20 +155,67 @@ void offsetIndicesFlipped(const uint16_t* src, uint16_t* dst, uint16_t offset, s
     }
 }
 
+namespace {
+
+// One normal the plain way; the block path below computes the same operations lane-wise.
+void transformNormal(const int8_t* src, int8_t* dst, const float* m)
+{
+    const float x = src[0], y = src[1], z = src[2];
+    float v[4];
+    for (int j = 0; j < 4; ++j) {
+        v[j] = x * m[j] + y * m[4 + j] + z * m[8 + j];
+    }
+    const float lengthSquared = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3];
+    // The square root is exact (and deterministic), better than the estimate needs.
+    if (!(lengthSquared > 0.0f && lengthSquared <= FLT_MAX)) {
+        std::memset(dst, 0, 4);
+        return;
+    }
+    const float k = 125.0f / std::sqrt(lengthSquared);
+    for (int j = 0; j < 4; ++j) {
+        dst[j] = static_cast<int8_t>(static_cast<int>(v[j] * k));
+    }
+}
+
+} // namespace
+
 void transformNormalsInt8(const int8_t* src, int8_t* dst, const float* m, std::size_t count)
 {
-    const Rows rows(m);
-    for (std::size_t i = 0; i < count; ++i) {
-        const v4sf v = rows.direction(src[3 * i], src[3 * i + 1], src[3 * i + 2]);
-        const float lengthSquared = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3];
-        v4qi o = {0, 0, 0, 0};
-        // The square root is exact (and deterministic), better than the estimate needs.
-        if (lengthSquared > 0.0f && lengthSquared <= FLT_MAX) {
-            const float k = 125.0f / std::sqrt(lengthSquared);
-            const v4si b = __builtin_convertvector(v * k, v4si);
-            o = __builtin_convertvector(b, v4qi);
+    std::size_t i = 0;
+    // Four normals at a time, one lane each (structure of arrays).
+    for (; i + 4 <= count; i += 4) {
+        const int8_t* s = src + 3 * i;
+        const v4sf x = { static_cast<float>(s[0]), static_cast<float>(s[3]), static_cast<float>(s[6]),
+            static_cast<float>(s[9]) };
+        const v4sf y = { static_cast<float>(s[1]), static_cast<float>(s[4]), static_cast<float>(s[7]),
+            static_cast<float>(s[10]) };
+        const v4sf z = { static_cast<float>(s[2]), static_cast<float>(s[5]), static_cast<float>(s[8]),
+            static_cast<float>(s[11]) };
+        v4sf v[4];
+        for (int j = 0; j < 4; ++j) {
+            v[j] = x * m[j] + y * m[4 + j] + z * m[8 + j];
         }
-        std::memcpy(dst + 4 * i, &o, 4);
+        const v4sf lengthSquared = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3];
+        const v4si usable = (lengthSquared > 0.0f) & (lengthSquared <= FLT_MAX);
+        // Unusable lanes divide by 1 and are masked to zero before the conversion (vector
+        // casts reinterpret the bits).
+        const v4sf one = { 1.0f, 1.0f, 1.0f, 1.0f };
+        const v4sf safeLength = (v4sf)(((v4si)lengthSquared & usable) | ((v4si)one & ~usable));
+        const v4sf root = { std::sqrt(safeLength[0]), std::sqrt(safeLength[1]), std::sqrt(safeLength[2]),
+            std::sqrt(safeLength[3]) };
+        const v4sf k = 125.0f / root;
+        int8_t out[16];
+        for (int j = 0; j < 4; ++j) {
+            const v4sf scaled = (v4sf)((v4si)(v[j] * k) & usable);
+            const v4si b = __builtin_convertvector(scaled, v4si);
+            for (int lane = 0; lane < 4; ++lane) {
+                out[4 * lane + j] = static_cast<int8_t>(b[lane]);
+            }
+        }
+        std::memcpy(dst + 4 * i, out, 16);
+    }
+    for (; i < count; ++i) {
+        transformNormal(src + 3 * i, dst + 4 * i, m);
     }
 }
 
@@ -178,7 +224,7 @@ void transformInt16Positions(const int16_t* src, Vector3* dst, const float* m, s
     const Rows rows(m);
     for (std::size_t i = 0; i < count; ++i) {
         const v4sf p = rows.point(src[3 * i], src[3 * i + 1], src[3 * i + 2]);
-        dst[i] = {p[0], p[1], p[2]};
+        dst[i] = { p[0], p[1], p[2] };
     }
 }
 
@@ -197,7 +243,7 @@ void transformFloatPositions(const Vector3* src, Vector3* dst, const float* m, s
     for (std::size_t i = 0; i < count; ++i) {
         const Vector3 s = src[i];
         const v4sf p = rows.point(s.x, s.y, s.z);
-        dst[i] = {p[0], p[1], p[2]};
+        dst[i] = { p[0], p[1], p[2] };
     }
 }
 
@@ -206,12 +252,15 @@ void transformPositions2D(const float* src, Vector3* dst, const float* m, std::s
     const Rows rows(m);
     for (std::size_t i = 0; i < count; ++i) {
         const v4sf p = src[2 * i] * rows.r0 + src[2 * i + 1] * rows.r1 + rows.r3;
-        dst[i] = {p[0], p[1], p[2]};
+        dst[i] = { p[0], p[1], p[2] };
     }
 }
 
 void dotInt8Vec3(const int8_t* src, const int16_t* weights, int16_t* dst, std::size_t count)
 {
+    if (count == 0) {
+        return; // nothing is read either, the weights included
+    }
     const int w0 = weights[0];
     const int w1 = weights[1];
     const int w2 = weights[2];
@@ -236,7 +285,7 @@ bool anyNegative(const int32_t* entries)
     return entries[0] < 0 || entries[1] < 0 || entries[2] < 0;
 }
 
-}  // namespace
+} // namespace
 
 void computeTriangleNeighbours(int32_t* neighbours, std::size_t triangleCount, const uint16_t* indices)
 {

@@ -15,10 +15,10 @@
 // destination must not overlap unless a kernel says so.
 #pragma once
 
+#include "engine/core/Vector3.h"
+
 #include <cstddef>
 #include <cstdint>
-
-#include "engine/core/Vector3.h"
 
 // out[i] = from[i] + (((to[i] - from[i]) * w) >> 7) with w = trunc(t * 128), stored modulo
 // 256. The blend weight is meant to lie in [0, 1]; w is held within [-128, 128].

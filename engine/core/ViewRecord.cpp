@@ -1,8 +1,8 @@
 #include "engine/core/ViewRecord.h"
 
-#include <initializer_list>
-
 #include "engine/core/Matrix4.h"
+
+#include <initializer_list>
 
 void ViewRecord::setBox(float x0, float y0, float z0, float x1, float y1, float z1)
 {
@@ -25,19 +25,19 @@ void ViewRecord::setBox(float x0, float y0, float z0, float x1, float y1, float 
     extentZ = z1 - z0;
     if (extentX < 0.1f) {
         extentX = 0.1f;
-        for (const int i : {2, 3, 6, 7}) {
+        for (const int i : { 2, 3, 6, 7 }) {
             corners[i].x = x1 + 0.1f;
         }
     }
     if (extentY < 0.1f) {
         extentY = 0.1f;
-        for (const int i : {1, 3, 5, 7}) {
+        for (const int i : { 1, 3, 5, 7 }) {
             corners[i].y = y1 + 0.1f;
         }
     }
     if (extentZ < 0.1f) {
         extentZ = 0.1f;
-        for (const int i : {4, 5, 6, 7}) {
+        for (const int i : { 4, 5, 6, 7 }) {
             corners[i].z = z1 + 0.1f;
         }
     }
@@ -73,7 +73,7 @@ bool allBeyond(const Vector3& n, const Vector3& base, const Vector3* points)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ViewRecord::intersectsBox(
     const float* m, float minX_, float minY_, float minZ_, float maxX_, float maxY_, float maxZ_) const
@@ -92,15 +92,15 @@ bool ViewRecord::intersectsBox(
             return false;
         }
     }
-    const Vector3 row0 {m[0], m[1], m[2]};
-    const Vector3 row1 {m[4], m[5], m[6]};
-    const Vector3 row2 {m[8], m[9], m[10]};
-    for (const Vector3& n : {-row2, -row0, -row1}) {
+    const Vector3 row0 { m[0], m[1], m[2] };
+    const Vector3 row1 { m[4], m[5], m[6] };
+    const Vector3 row2 { m[8], m[9], m[10] };
+    for (const Vector3& n : { -row2, -row0, -row1 }) {
         if (allBeyond(n, points[0], corners)) {
             return false;
         }
     }
-    for (const Vector3& n : {row0, row2, row1}) {
+    for (const Vector3& n : { row0, row2, row1 }) {
         if (allBeyond(n, points[7], corners)) {
             return false;
         }

@@ -2,6 +2,9 @@
 
 #include <cassert>
 
+#include "engine/core/Functor.h"
+#include "engine/core/GlobalEvents.h"
+
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
@@ -49,13 +52,28 @@ void setMaskQuadDrawer(MaskQuadDrawer drawer)
 CvFramebuffer::CvFramebuffer()
 {
     registrySlot_ = framebufferRegistry().add(this);
+    // Global events 30 and 32 release and rebuild every GPU object.
+    GlobalEvents::addEventListener(30, Functor(this, &CvFramebuffer::onReleaseGpuObjectsEvent));
+    GlobalEvents::addEventListener(32, Functor(this, &CvFramebuffer::onRebuildGpuObjectsEvent));
 }
 
 CvFramebuffer::~CvFramebuffer()
 {
+    GlobalEvents::removeEventListener(30, Functor(this, &CvFramebuffer::onReleaseGpuObjectsEvent));
+    GlobalEvents::removeEventListener(32, Functor(this, &CvFramebuffer::onRebuildGpuObjectsEvent));
     framebufferRegistry().remove(registrySlot_, this);
     if (currentFramebuffer() == this)
         currentFramebuffer() = nullptr;
+}
+
+void CvFramebuffer::onReleaseGpuObjectsEvent(Event*)
+{
+    invalidate();
+}
+
+void CvFramebuffer::onRebuildGpuObjectsEvent(Event*)
+{
+    reservedHook();
 }
 
 void CvFramebuffer::bind()

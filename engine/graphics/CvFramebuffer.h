@@ -106,6 +106,10 @@ protected:
     bool dirty_ = true;
 
 private:
+    // Listeners of global events 30 (release GPU objects) and 32 (rebuild them).
+    void onReleaseGpuObjectsEvent(class Event* event);
+    void onRebuildGpuObjectsEvent(class Event* event);
+
     std::uint16_t registrySlot_ = 0;
     std::array<const void*, maskLevels> maskEntries_{};
     int maskLevel_ = 0;

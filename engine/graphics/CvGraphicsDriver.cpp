@@ -4,6 +4,7 @@
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvIndexBuffer.h"
 #include "engine/graphics/CvRenderableObject.h"
+#include "engine/graphics/CvShader.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/CvUniformBuffer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
@@ -168,10 +169,12 @@ void CvGraphicsDriver::endFrame()
 
 void CvGraphicsDriver::warmUpShader(const std::string& name, const std::array<std::uint8_t, 16>& key)
 {
-    // Shader variants are looked up and prepared by the shader module, which installs the
-    // warm-up function.
-    (void)name;
-    (void)key;
+    const ShaderKey shaderKey = shaderKeyFromBytes(key);
+    const int index = builtinShaderIndex(name);
+    CvShader* variant = index == -1 ? shaderVariantByName(name, shaderKey) : builtinShaderVariant(index, shaderKey);
+    if (variant == nullptr || variant->warmedUp())
+        return;
+    variant->warmUp();
 }
 
 CvTexture* getEmptyTexture()

@@ -1,6 +1,8 @@
 // The back-end-neutral shader object, its reflection tables and the process-wide cache.
 #include "engine/graphics/CvShader.h"
 
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/CvShaderPipeline.h"
@@ -14,6 +16,11 @@
 namespace {
 
 constexpr std::size_t initialRegistrySlots = 1024;
+// Global events: the last teardown phase deletes every shader; 30 and 32 announce the
+// graphics context's loss and return.
+constexpr std::int32_t globalEventShaderTeardown = 9;
+constexpr std::int32_t globalEventGraphicsReleased = 30;
+constexpr std::int32_t globalEventGraphicsRestored = 32;
 // Slot numbers are 16-bit.
 constexpr std::size_t maxRegistrySlots = 0x10000;
 
@@ -39,7 +46,29 @@ ShaderRegistry& registry()
     return instance;
 }
 
-std::unique_ptr<CvShaderUniformLinker> defaultLinkerMaker(int /*semantic*/, int typeCode, std::uint8_t& blockKind)
+// The uniform-block members of the built-in semantics: block kind and byte offset. On
+// OpenGL ES 2 a block's members are separate uniforms that the uniform buffers feed from
+// their CPU copy at these offsets.
+struct BlockMember {
+    std::uint8_t semantic;
+    std::uint8_t blockKind;
+    std::uint8_t offset;
+};
+constexpr BlockMember blockMembers[] = {
+    {0, 2, 0},   // transformMatrix
+    {25, 2, 64}, // localToWorldNormalMatrix
+    {17, 1, 0},  // cameraProjectionAndTransformMatrix
+    {19, 1, 64}, // cameraWorldPosition
+    {22, 1, 80}, // depthNonPerspectiveClipSpaceToNormalizedLinearParams
+    {53, 1, 96}, // time
+    {29, 1, 100}, // glossAdd
+    {30, 1, 104}, // glossMultiply
+    {83, 4, 0},  // bones
+};
+
+// Until the graphics front object installs its own maker: block members get their block
+// source, every other uniform source 0 (computed per draw or not fed).
+std::unique_ptr<CvShaderUniformLinker> defaultLinkerMaker(int semantic, int typeCode, std::uint8_t& blockKind)
 {
     blockKind = 255;
     GraphicsFactory* factory = getGraphicsFactory();
@@ -47,8 +76,15 @@ std::unique_ptr<CvShaderUniformLinker> defaultLinkerMaker(int /*semantic*/, int 
         return nullptr;
     }
     std::unique_ptr<CvShaderUniformLinker> linker = factory->createShaderUniformLinker(static_cast<std::uint8_t>(typeCode));
-    if (linker != nullptr) {
-        linker->source = 0;
+    if (linker == nullptr) {
+        return nullptr;
+    }
+    linker->source = 0;
+    for (const BlockMember& member : blockMembers) {
+        if (member.semantic == semantic) {
+            blockKind = member.blockKind;
+            linker->source = std::uintptr_t{member.offset} + 1;
+        }
     }
     return linker;
 }
@@ -151,22 +187,28 @@ CvShader::CvShader(std::string name, const ShaderKey& key) : name_(std::move(nam
         registry().builtins[key_.family() & 7] = this;
     }
     registrySlot_ = takeRegistrySlot(this);
+    GlobalEvents::addEventListener(globalEventGraphicsRestored, Functor(this, &CvShader::onGraphicsRestored));
+    GlobalEvents::addEventListener(globalEventGraphicsReleased, Functor(this, &CvShader::onGraphicsReleased));
 }
+
+void CvShader::onGraphicsReleased(Event* /*event*/) { releaseGpuObjects(); }
+void CvShader::onGraphicsRestored(Event* /*event*/) { compileIfNeeded(); }
 
 CvShader::~CvShader()
 {
+    GlobalEvents::removeListenersOf(this);
     // The back-end classes run their own release in their destructors; this is the base's.
     CvShader::releaseGpuObjects();
     ShaderRegistry& r = registry();
-    if (key_.isFamilyOnly()) {
-        for (CvShader*& entry : r.builtins) {
-            if (entry == this) {
-                entry = nullptr;
-            }
+    // Every table entry naming this shader goes, whatever its key and name are now: the
+    // fallback renames a shader and changes its key after it was entered.
+    for (CvShader*& entry : r.builtins) {
+        if (entry == this) {
+            entry = nullptr;
         }
-        if (const auto it = r.byName.find(name_); it != r.byName.end() && it->second == this) {
-            r.byName.erase(it);
-        }
+    }
+    for (auto it = r.byName.begin(); it != r.byName.end();) {
+        it = it->second == this ? r.byName.erase(it) : std::next(it);
     }
     // Keep the variant links free of dangling pointers when shaders die one by one.
     if (baseShader_ != nullptr) {
@@ -562,6 +604,14 @@ void destroyAllShaders()
     }
     r.slots.resize(std::max(r.slots.size(), initialRegistrySlots));
 }
+
+namespace {
+
+void onShaderTeardown(Event* /*event*/) { destroyAllShaders(); }
+
+} // namespace
+
+INITIALIZER(CvShaderTeardown, { GlobalEvents::addEventListener(globalEventShaderTeardown, Functor(&onShaderTeardown)); }, {})
 
 void setUniformLinkerMaker(UniformLinkerMaker maker) { registry().linkerMaker = std::move(maker); }
 

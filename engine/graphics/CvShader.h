@@ -20,10 +20,11 @@
 // registry, the built-in table, the name map and the variant maps take no lock: they are
 // used under the graphics lock, inside compilation and drawing.
 //
-// GPU life: `releaseGpuObjects` drops pipelines, linkers and (in the back-end) the program
-// when the graphics context goes; `compileIfNeeded` rebuilds exactly the shaders that had
-// been built. `releaseAllShaderGpuObjects` and `recompileAllShaders` run them over the
-// registry for the global events that announce the context's loss and return.
+// GPU life: every shader listens to global event 30 (the graphics context goes:
+// `releaseGpuObjects` drops pipelines, linkers and, in the back-end, the program) and 32
+// (it returns: `compileIfNeeded` rebuilds exactly the shaders that had been built), through
+// bindings that die with the shader. Global event 9, the application's last teardown phase,
+// deletes every shader (`destroyAllShaders`).
 #pragma once
 
 #include <array>
@@ -45,6 +46,7 @@
 
 class CvShaderPipeline;
 class CvShaderUniformLinker;
+class Event;
 
 // The key as the factory passes it: 16 bytes, W0 then W1, each little-endian.
 std::array<std::uint8_t, 16> shaderKeyBytes(const ShaderKey& key);
@@ -146,7 +148,10 @@ protected:
     void renameForFallback(std::string name, const ShaderKey& key);
 
 private:
-    friend class ShaderRegistryAccess;
+    // Listeners of the global events that announce the graphics context's loss (30) and
+    // return (32).
+    void onGraphicsReleased(Event* event);
+    void onGraphicsRestored(Event* event);
 
     std::uint16_t registrySlot_ = 0;
     std::string name_;
@@ -205,7 +210,8 @@ CvShader* shaderInSlot(int slot);
 // Number of live shaders in the registry.
 int liveShaderCount();
 
-// Runs `releaseGpuObjects` / `compileIfNeeded` over every registered shader, in slot order.
+// Runs `releaseGpuObjects` / `compileIfNeeded` over every registered shader, in slot order
+// (what events 30 and 32 do, without sending them).
 void releaseAllShaderGpuObjects();
 void recompileAllShaders();
 // Deletes every shader the registry owns, in slot order, and empties the tables.

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/core/EngineGlobals.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
 #include "engine/graphics/CvGraphicsDriver.h"
@@ -58,8 +61,8 @@ thread_local int graphicsLockDepth = 0;
 // Stops the program on a state that ordinary input cannot reach.
 void stopProgram(const char* why)
 {
-    logMessage("GraphicsBootstrap - %s", why);
-    std::abort();
+    logMessage("GraphicsBootstrap::createGraphics - %s", why);
+    assertTrue(false);
 }
 
 } // namespace
@@ -133,6 +136,12 @@ void removeGraphicsEventListener(int id)
     }
 }
 
+EventDispatcher& getGraphicsEventDispatcher()
+{
+    static EventDispatcher* dispatcher = new EventDispatcher();
+    return *dispatcher;
+}
+
 void dispatchGraphicsEvent(int type)
 {
     // A copy, so that a listener may add or remove listeners.
@@ -141,6 +150,7 @@ void dispatchGraphicsEvent(int type)
         if (entry.type == type && entry.listener)
             entry.listener(type);
     }
+    getGraphicsEventDispatcher().dispatch(type);
 }
 
 void createGraphics(int screenFramebufferCount, int colorFormat, int depthFormat)
@@ -149,16 +159,26 @@ void createGraphics(int screenFramebufferCount, int colorFormat, int depthFormat
     if (s.graphics != nullptr)
         return;
     if (s.apiKind == GRAPHICS_API_NONE)
-        stopProgram("createGraphics - no graphics back-end was chosen");
+        stopProgram("no graphics back-end was chosen");
 
     GraphicsLock lock;
+    // The back-ends' start-up objects register the listeners of events 4 and 5.
+    if (Initializer::hasPending())
+        Initializer::runPending();
     dispatchGraphicsEvent(GRAPHICS_EVENT_CREATE_FACTORY);
     dispatchGraphicsEvent(GRAPHICS_EVENT_CREATE_DRIVER);
     if (s.factory == nullptr || s.driver == nullptr)
-        stopProgram("createGraphics - the back-end made no factory or driver");
+        stopProgram("the back-end made no factory or driver");
     s.driver->detectCapabilities();
     s.driver->createScreenFramebuffers(screenFramebufferCount, colorFormat, depthFormat);
     s.graphics = std::make_unique<IGraphics>();
+    // The texture resources read the six format queries themselves when they choose files.
+    const CvGraphicsDriver& driver = *s.driver;
+    const bool compression = driver.supportsS3tc() || driver.supportsAtc() || driver.supportsAstc() ||
+                             driver.supportsPvrtc() || driver.supportsEtc2();
+    if ((!compression || !s.capabilities.capStencilBuffer || !s.capabilities.capDepthTexture) &&
+        s.platformHooks.lowerDeviceTier)
+        s.platformHooks.lowerDeviceTier();
     dispatchGraphicsEvent(GRAPHICS_EVENT_READY);
     s.graphics->resetFrameValues();
     s.graphics->setUp();

@@ -80,13 +80,19 @@ IGraphics* getGraphics();
 void setGraphicsFactory(std::unique_ptr<GraphicsFactory> factory);
 void setGraphicsDriver(std::unique_ptr<CvGraphicsDriver> driver);
 
-// Listeners of the graphics-context events. A listener receives the event type.
-// (The engine's EventDispatcher carries these events once it replaces this channel.)
+// The process-wide dispatcher of graphics-context events (made on first use). Event 3
+// (screenshot) carries a DataEvent; 4, 5 and 6 carry no data.
+class EventDispatcher;
+EventDispatcher& getGraphicsEventDispatcher();
+
+// Plain-function listeners of the same events, for code without an object to bind. A
+// listener receives the event type.
 using GraphicsEventListener = std::function<void(int type)>;
 // Adds a listener; returns an id for `removeGraphicsEventListener`.
 int addGraphicsEventListener(int type, GraphicsEventListener listener);
 void removeGraphicsEventListener(int id);
-// Calls the type's listeners in registration order on the calling thread.
+// Calls the type's plain-function listeners in registration order, then the dispatcher's,
+// on the calling thread.
 void dispatchGraphicsEvent(int type);
 
 // Creates the factory, the driver (probed, with `count` screen framebuffers of the given
@@ -130,6 +136,9 @@ struct GraphicsPlatformHooks {
     // signal when the platform paces this thread (called with the graphics lock released).
     std::function<void()> waitForDisplay;
     std::function<bool()> isQuitting;                             // default false
+    // Lowers the device tier to 1: the device has no usable texture compression (ETC1
+    // aside), no stencil buffer or no depth textures.
+    std::function<void()> lowerDeviceTier;
 };
 void setGraphicsPlatformHooks(GraphicsPlatformHooks hooks);
 const GraphicsPlatformHooks& graphicsPlatformHooks();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/Mutex.h"
 
 class CvBuffer;
@@ -17,10 +18,10 @@ class CvShaderPipeline;
 class CvTexture;
 class CvUniformBuffer;
 
-// One instance, made by `createGraphics` once the driver exists. GPU objects are never
-// deleted directly: any thread hands them to a release list, and `flushReleases` deletes
-// them on the render thread after the frame.
-class IGraphics {
+// One instance, made by `createGraphics` once the driver exists; its own events (0 to 8)
+// go through its dispatcher. GPU objects are never deleted directly: any thread hands them
+// to a release list, and `flushReleases` deletes them on the render thread after the frame.
+class IGraphics : public EventDispatcher {
 public:
     // The buffer and byte offset the next draw binds for one uniform-block kind.
     struct BlockBinding {
@@ -29,7 +30,7 @@ public:
     };
 
     IGraphics();
-    virtual ~IGraphics();
+    ~IGraphics() override;
     IGraphics(const IGraphics&) = delete;
     IGraphics& operator=(const IGraphics&) = delete;
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <mutex>
 
+#include "engine/core/EngineGlobals.h"
+#include "engine/core/GlobalEvents.h"
 #include "engine/core/Mutex.h"
 #include "engine/core/SignalQueue.h"
 
@@ -156,22 +158,19 @@ void updateScreenMetrics()
     }
     if (!m.firstUpdateDone) {
         m.firstUpdateDone = true;
-        if (hooks().setGraphicsFlag) {
-            hooks().setGraphicsFlag(2, false);
-            hooks().setGraphicsFlag(3, false);
-            if (m.contentScale > 1.95f)
-                hooks().setGraphicsFlag(2, true);
-            const int score = hooks().deviceScore ? hooks().deviceScore() : 512;
-            if (m.contentScale > 2.9f && score >= 551)
-                hooks().setGraphicsFlag(3, true);
-        }
+        setGraphicsFlag(GRAPHICS_FLAG_2, false);
+        setGraphicsFlag(GRAPHICS_FLAG_3, false);
+        if (m.contentScale > 1.95f)
+            setGraphicsFlag(GRAPHICS_FLAG_2, true);
+        const int score = hooks().deviceScore ? hooks().deviceScore() : 512;
+        if (m.contentScale > 2.9f && score >= 551)
+            setGraphicsFlag(GRAPHICS_FLAG_3, true);
     }
     if (hooks().publishInsetRect)
         hooks().publishInsetRect();
     if (hooks().onScreenResize)
         hooks().onScreenResize();
-    if (hooks().screenMetricsChanged)
-        hooks().screenMetricsChanged();
+    GlobalEvents::dispatch(26);
 }
 
 void setResizeRequested()

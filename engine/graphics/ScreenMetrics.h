@@ -50,15 +50,14 @@ bool isWaitingForSurfaceResize();
 // Main thread: the surface has been resized; releases the waiting thread.
 void signalSurfaceResized();
 
-// What the metrics read of and tell the rest of the engine. Empty functions are skipped.
+// What the metrics read of and tell the platform layer and the UI. Empty functions are
+// skipped. (The high-resolution asset flags and global event 26 go to the core directly.)
 struct ScreenMetricsHooks {
     std::function<float()> viewRotationAngle;              // degrees, default 0
     std::function<int()> deviceScore;                      // default 512
-    std::function<void(int kind, bool on)> setGraphicsFlag; // high-resolution asset flags
     std::function<void(float width, float height)> initUiBounds; // when the UI bounds are unset
     std::function<void()> publishInsetRect;                // UIBounds::publishInsetRect
     std::function<void()> onScreenResize;                  // lighting pass, clip rectangles
-    std::function<void()> screenMetricsChanged;            // global event 26
 };
 void setScreenMetricsHooks(ScreenMetricsHooks hooks);
 

@@ -1,6 +1,9 @@
 // The define tables of the three key layouts and the line generator.
 #include "engine/graphics/ShaderKey.h"
 
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Initializer.h"
+
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -266,3 +269,12 @@ void resetLightingKeyMaskForTests()
     lightingMaskW0.store(0);
     lightingMaskW1.store(0);
 }
+
+namespace {
+
+// Global event 4: the application object has been created.
+void onApplicationCreated(Event* /*event*/) { setLightingKeyMaskOnce(); }
+
+} // namespace
+
+INITIALIZER(ShaderKeyLightingMask, { GlobalEvents::addEventListener(4, Functor(&onApplicationCreated)); }, {})

@@ -2,6 +2,8 @@
 #include "engine/graphics/ShaderSource.h"
 
 #include "engine/core/Log.h"
+#include "engine/resources/CorvaneReadFile.h"
+#include "engine/resources/FileSystem.h"
 
 #include <fstream>
 #include <map>
@@ -32,6 +34,16 @@ SourceCaches& caches()
 
 std::optional<std::string> readFromFolder(const std::string& fileName)
 {
+    // The application bundle first (at its top or in its "shaders" folder), once the
+    // platform has set the resource folder; then the shader folder of the source tree.
+    if (resourcePath() != "/") {
+        for (const std::string& name : {fileName, "shaders/" + fileName}) {
+            CorvaneReadFile file(name, 0);
+            if (file.isLoaded()) {
+                return std::string(file.text());
+            }
+        }
+    }
     std::ifstream file(caches().folder + "/" + fileName, std::ios::binary);
     if (!file) {
         return std::nullopt;

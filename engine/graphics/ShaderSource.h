@@ -41,8 +41,9 @@ std::vector<ShaderSourcePart> splitShaderSource(std::string_view text);
 void setLightShaderName(std::string_view name);
 const std::string& lightShaderName();
 
-// Replaces the file reader (default: files of the shader folder, see
-// `setShaderSourceFolder`). Does not empty the caches.
+// Replaces the file reader. The default reads the application bundle (location 0, the name
+// itself or "shaders/" + name) once the resource folder is set, else the shader folder
+// (`setShaderSourceFolder`). Does not empty the caches.
 void setShaderFileReader(ShaderFileReader reader);
 // The folder the default reader reads from (default: the source tree's assets/shaders).
 void setShaderSourceFolder(std::string folder);

@@ -39,6 +39,8 @@ VertexStream::~VertexStream()
 
 bool VertexStream::init(std::uint8_t kind, std::uint8_t type, std::uint8_t components, std::uint32_t count, bool normalised)
 {
+    // A stream set up again frees what it held instead of forgetting it.
+    data_.reset();
     reset();
     kind_ = kind;
     count_ = count;

@@ -57,7 +57,8 @@ public:
     VertexStream(const VertexStream&) = delete;
     VertexStream& operator=(const VertexStream&) = delete;
 
-    // An empty stream of a kind and format with `count` stored (nothing allocated).
+    // An empty stream of a kind and format with `count` stored (nothing allocated; data held
+    // before is freed).
     // Returns false (and leaves the format cleared) for a type above 7 or a component count
     // outside 1-4.
     bool init(std::uint8_t kind, std::uint8_t type, std::uint8_t components, std::uint32_t count, bool normalised);

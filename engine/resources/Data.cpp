@@ -326,16 +326,17 @@ Data& Data::operator=(const Data& other)
         floatValue = static_cast<float>(number);
         return *this;
     }
-    text = other.text;
+    std::string newText = other.text;
+    text = std::move(newText);
     intValue = other.intValue;
     number = other.number;
     floatValue = static_cast<float>(other.number);
-    // Copy first: `other` may be a descendant of this node.
+    noValue = other.noValue;
+    // Copy first: `other` may be a descendant of this node, gone once the maps are replaced.
     auto newChildren = other.children;
     auto newItems = other.items;
     children = std::move(newChildren);
     items = std::move(newItems);
-    noValue = other.noValue;
     return *this;
 }
 
@@ -390,11 +391,11 @@ void Data::setInt(std::int32_t value)
 
 Data& Data::child(std::string_view name)
 {
-    const auto found = children.find(name);
-    if (found != children.end()) {
+    const auto found = children.lower_bound(name);
+    if (found != children.end() && found->first == name) {
         return found->second;
     }
-    return children.emplace(std::string(name), Data{}).first->second;
+    return children.emplace_hint(found, std::string(name), Data{})->second;
 }
 
 Data* Data::findChild(std::string_view name)
@@ -424,6 +425,10 @@ Data& Data::item(std::int32_t index)
 {
     if (index == 0) {
         return *this;
+    }
+    // Items are mostly appended in order: try the end first.
+    if (items.empty() || items.rbegin()->first < index) {
+        return items.emplace_hint(items.end(), index, Data{})->second;
     }
     return items[index];
 }

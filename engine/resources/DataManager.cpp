@@ -37,6 +37,9 @@ struct StoreState {
     std::atomic<bool> compressBlob = true;
     std::atomic<bool> verbose = false;
     DataManagerApplicationHooks hooks;
+    DataManagerCloudHooks cloud;
+    // Guarded by its own lock: the writer thread reads it and never takes the store lock.
+    std::mutex dispatcherLock;
     std::unique_ptr<EventDispatcher> dispatcher;
     DataManagerFileIO builtInIO;
     std::unique_ptr<IDataManagerIO> installedIO;
@@ -118,6 +121,18 @@ bool applicationQuitting(const StoreState& state)
     return state.hooks.isQuitting && state.hooks.isQuitting();
 }
 
+// Tells the cloud plug-in whether a file written or read takes part in synchronisation.
+void tellCloud(std::string_view name, bool cloud)
+{
+    const DataManagerCloudHooks hooks = store().cloud;
+    const std::string file(name);
+    if (cloud && hooks.addSyncedFile) {
+        hooks.addSyncedFile(file);
+    } else if (!cloud && hooks.removeSyncedFile) {
+        hooks.removeSyncedFile(file);
+    }
+}
+
 // Storage modes that keep the blob in the two files.
 bool usesFiles(std::int32_t mode)
 {
@@ -144,8 +159,14 @@ void writerLoop()
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     state.writerDone.notify_all();
-    if (state.dispatcher) {
-        state.dispatcher->dispatch(0);
+    EventDispatcher* dispatcher = nullptr;
+    {
+        std::lock_guard lock(state.dispatcherLock);
+        dispatcher = state.dispatcher.get();
+    }
+    // Shut-down joins this thread before it destroys the dispatcher.
+    if (dispatcher != nullptr) {
+        dispatcher->dispatch(0);
     }
 }
 
@@ -191,23 +212,67 @@ FileBuffer readBlobFiles()
                       DataManager::safetyFileName);
             return safety;
         }
-        // Neither decodes: hand over the main file, which loading will refuse.
+        // Neither decodes: loading will refuse the main file, and the next save replaces both
+        // copies, so the damaged bytes are kept aside for recovery.
+        const std::string damagedName = std::string(DataManager::mainFileName) + ".damaged";
+        if (DataManager::readFileBytes(damagedName, LocationDocuments).bytes != main.bytes) {
+            DataManager::writeFile(damagedName, main.data(), main.bytes.size(), false, false);
+        }
+        appendLog("DataManager::readSaveBlob - %s does not decode; kept as %s", DataManager::mainFileName,
+                  damagedName.c_str());
         return main;
     }
     return safety;
 }
 
-// The store's file order: "~data.pm", then "data.pm", then "~data.pm" erased.
+// Whether "data.pm" is known to hold a complete blob (unknown until first checked).
+enum class MainFileState { Unknown, Complete, Incomplete };
+
+struct FileWriteState {
+    std::mutex lock;
+    MainFileState main = MainFileState::Unknown;
+};
+
+FileWriteState& fileWrites()
+{
+    static FileWriteState instance;
+    return instance;
+}
+
+bool holdsDecodableBlob(const char* name)
+{
+    const FileBuffer file = DataManager::readFileBytes(name, LocationDocuments);
+    return file.hasData() && DataManager::decodeBlob(file.text()).has_value();
+}
+
+// The store's file order: "~data.pm", then "data.pm", then "~data.pm" erased. Writing
+// "~data.pm" first is safe only while "data.pm" is complete; when "~data.pm" holds the only
+// complete copy (an earlier write of "data.pm" failed or was cut), it becomes "data.pm"
+// before anything is written over it.
 bool writeBlobFiles(const std::uint8_t* data, std::size_t length)
 {
+    FileWriteState& files = fileWrites();
+    std::lock_guard lock(files.lock);
+    if (files.main != MainFileState::Complete) {
+        const bool mainComplete = holdsDecodableBlob(DataManager::mainFileName);
+        if (!mainComplete && holdsDecodableBlob(DataManager::safetyFileName)) {
+            const std::string safety = documentsPath() + DataManager::safetyFileName;
+            const std::string main = documentsPath() + DataManager::mainFileName;
+            std::error_code ignored;
+            std::filesystem::rename(safety, main, ignored);
+        }
+        files.main = holdsDecodableBlob(DataManager::mainFileName) ? MainFileState::Complete : MainFileState::Incomplete;
+    }
     if (!DataManager::writeFile(DataManager::safetyFileName, data, length, false, false)) {
         DataManager::eraseFile(DataManager::safetyFileName, false);
         return false;
     }
     if (DataManager::writeFile(DataManager::mainFileName, data, length, false, false)) {
+        files.main = MainFileState::Complete;
         DataManager::eraseFile(DataManager::safetyFileName, false);
         return true;
     }
+    files.main = MainFileState::Incomplete;
     DataManager::eraseFile(DataManager::mainFileName, false);
     return true; // "~data.pm" holds the blob
 }
@@ -677,7 +742,6 @@ void DataManager::setCompressBlob(bool on)
 
 bool DataManager::writeFile(std::string_view name, const void* data, std::size_t length, bool cloud, bool reportFailure)
 {
-    (void)cloud; // no cloud plug-in on this host
     if (!storageIO().hasFreeSpace(static_cast<float>(length))) {
         return false;
     }
@@ -687,6 +751,7 @@ bool DataManager::writeFile(std::string_view name, const void* data, std::size_t
     const bool written = writeFileBytes(path, data, length, reportFailure);
     const bool verbose = store().verbose;
     if (written) {
+        tellCloud(name, cloud);
         if (verbose) {
             appendLog("DataManager::writeFile - Successfully wrote the file %s", std::string(name).c_str());
         }
@@ -706,7 +771,6 @@ bool DataManager::writeFileString(std::string_view name, std::string_view text, 
 
 std::string DataManager::readFile(std::string_view name, bool cloud, int location)
 {
-    (void)cloud;
     const bool verbose = store().verbose;
     if (!fileExists(name, location)) {
         if (verbose) {
@@ -721,6 +785,7 @@ std::string DataManager::readFile(std::string_view name, bool cloud, int locatio
     if (verbose) {
         appendLog("DataManager::readFile - Successfully read the file %s", std::string(name).c_str());
     }
+    tellCloud(name, cloud);
     return std::string(file.text());
 }
 
@@ -734,7 +799,12 @@ FileBuffer DataManager::readFileBytes(std::string_view name, int location)
 
 bool DataManager::eraseFile(std::string_view name, bool cloud)
 {
-    (void)cloud;
+    if (cloud) {
+        const DataManagerCloudHooks hooks = store().cloud;
+        if (hooks.eraseFileFromCloud) {
+            hooks.eraseFileFromCloud(std::string(name));
+        }
+    }
     const std::string path = documentsPath() + std::string(name);
     const bool verbose = store().verbose;
     if (fileExistsAtPath(path)) {
@@ -804,6 +874,13 @@ void DataManager::setApplicationHooks(DataManagerApplicationHooks hooks)
     state.hooks = std::move(hooks);
 }
 
+void DataManager::setCloudHooks(DataManagerCloudHooks hooks)
+{
+    StoreState& state = store();
+    std::lock_guard lock(state.storeLock);
+    state.cloud = std::move(hooks);
+}
+
 void DataManager::onApplicationCreated()
 {
     StoreState& state = store();
@@ -829,6 +906,7 @@ void DataManager::onApplicationDestroyed()
     std::lock_guard lock(state.storeLock);
     state.restored = false;
     state.map.clear();
+    std::lock_guard dispatcherLock(state.dispatcherLock);
     state.dispatcher.reset();
 }
 
@@ -845,7 +923,7 @@ void DataManager::waitForWriter()
 EventDispatcher* DataManager::eventDispatcher()
 {
     StoreState& state = store();
-    std::lock_guard lock(state.storeLock);
+    std::lock_guard lock(state.dispatcherLock);
     if (!state.dispatcher) {
         state.dispatcher = std::make_unique<EventDispatcher>();
     }
@@ -872,6 +950,15 @@ void DataManager::resetForTests()
     state.compressBlob = true;
     state.verbose = false;
     state.hooks = {};
+    state.cloud = {};
     state.installedIO.reset();
-    state.dispatcher.reset();
+    {
+        std::lock_guard dispatcherLock(state.dispatcherLock);
+        state.dispatcher.reset();
+    }
+    {
+        FileWriteState& files = fileWrites();
+        std::lock_guard filesLock(files.lock);
+        files.main = MainFileState::Unknown;
+    }
 }

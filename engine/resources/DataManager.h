@@ -15,10 +15,14 @@
 // every moment; modes 0 to 4 hand the blob to the current IDataManagerIO.
 //
 // Never losing saved data:
-// - A "data.pm" that is empty, truncated or does not decode is passed over for "~data.pm".
+// - A "data.pm" that is empty, truncated or does not decode is passed over for "~data.pm";
+//   before the next save writes "~data.pm", a "~data.pm" that holds the only complete copy
+//   is renamed to "data.pm", so the write never truncates the last good copy.
 // - A blob that does not decode (malformed Base64, an incomplete zlib stream while
 //   compressing, pairs not terminated) is refused: the map stays as it was and the blob is
 //   written nowhere.
+// - A "data.pm" that does not decode while "~data.pm" does not either is copied to
+//   "data.pm.damaged" before any save can replace it.
 // - A save requested while another thread saves waits for it and then runs; only the save
 //   that the store's own serialisation of the application data would start is skipped (its
 //   change is in the blob being built).
@@ -59,6 +63,17 @@ struct DataManagerApplicationHooks {
     // The serialised application data stored before every save, and its restore.
     std::function<std::string()> serializeApplicationData {};
     std::function<void(const std::string&)> deserializeApplicationData {};
+};
+
+// What the store tells the cloud plug-in about files of the documents folder (the plug-in
+// installs these; unset members do nothing).
+struct DataManagerCloudHooks {
+    // The file takes part in cloud synchronisation from now on.
+    std::function<void(const std::string&)> addSyncedFile {};
+    // The file no longer takes part in it.
+    std::function<void(const std::string&)> removeSyncedFile {};
+    // Deletes the file's copy in the cloud container.
+    std::function<void(const std::string&)> eraseFileFromCloud {};
 };
 
 class DataManager {
@@ -162,6 +177,7 @@ public:
     static void resetStorageIO();
     static IDataManagerIO& storageIO();
     static void setApplicationHooks(DataManagerApplicationHooks hooks);
+    static void setCloudHooks(DataManagerCloudHooks hooks);
     // Global event 4: migrates the storage modes (3, the old mode, then 5), which loads the
     // saved blob, and restores the application data. Saves are allowed from here on.
     static void onApplicationCreated();

@@ -151,7 +151,20 @@ void DdsFile::decodeToRgba() {
         uint32_t w = levelExtent(width, level);
         uint32_t h = levelExtent(height, level);
         std::vector<uint8_t> rgba(size_t(w) * h * 4);
-        squish::DecompressImage(rgba.data(), int(w), int(h), levels[level].data(), flags);
+        // Block by block rather than squish::DecompressImage, whose OpenMP threads would spin
+        // beside the render thread for every level.
+        const uint8_t* block = levels[level].data();
+        uint8_t tile[16 * 4];
+        for (uint32_t by = 0; by < h; by += 4) {
+            for (uint32_t bx = 0; bx < w; bx += 4, block += blockSize) {
+                squish::Decompress(tile, block, flags);
+                uint32_t columns = std::min<uint32_t>(4, w - bx);
+                uint32_t rows = std::min<uint32_t>(4, h - by);
+                for (uint32_t y = 0; y < rows; ++y) {
+                    std::memcpy(&rgba[((size_t(by) + y) * w + bx) * 4], tile + y * 16, size_t(columns) * 4);
+                }
+            }
+        }
         decoded.push_back(std::move(rgba));
     }
     converted = std::move(decoded);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // The result of reading a PVR file. Level pointers point into `ownedBuffers` (the file buffer,
@@ -28,3 +29,9 @@ struct PvrFile {
     // Bits per pixel of a format code PVR files can hold (0 for the others).
     static uint32_t bitsPerPixel(uint8_t format);
 };
+
+// Reads the PVR file at `path` and `location` (file layer location codes) whole and parses it,
+// decoding compressed levels when the device cannot use PVRTC and `decodeAllowed` is set. A
+// missing file gives a record that is not loaded. (Defined with the texture resource, which
+// holds the device's texture support.)
+std::unique_ptr<PvrFile> readPvrFile(std::string_view path, int location, bool decodeAllowed);

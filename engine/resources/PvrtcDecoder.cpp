@@ -2,7 +2,12 @@
 #include "engine/resources/PvrtcDecoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -164,51 +169,88 @@ bool PvrtcDecoder::decode(const uint8_t* data, size_t size, uint32_t width, uint
         }
     }
 
-    // Pass 3: bilinear colours between block centres, blended by the modulation weight.
-    const int halfBlock = int(blockWidth / 2);
+    // Pass 3: bilinear colours between block centres, blended by the modulation weight. The
+    // block pair and the weights of every column and row are computed once.
+    struct Axis {
+        uint32_t first;
+        uint32_t second;
+        int fraction;
+    };
+    auto axis = [](uint32_t position, uint32_t cell, uint32_t cells) {
+        int64_t shifted = int64_t(position) - int64_t(cell / 2);
+        int64_t index = (shifted >= 0 ? shifted : shifted - int64_t(cell) + 1) / int64_t(cell);
+        uint32_t first = uint32_t((index + cells) % cells);
+        return Axis{first, (first + 1) % cells, int(shifted - index * int64_t(cell))};
+    };
+    std::vector<Axis> columns(width);
+    for (uint32_t x = 0; x < width; ++x) {
+        columns[x] = axis(x, blockWidth, blocksX);
+    }
+    // Colours as 8 x int16 per block: r, g, b, a of A, then of B. Weighted sums stay below
+    // 31 x 32, so 16-bit lanes hold every step.
+    std::vector<int16_t> packed(blockCount * 8);
+    for (size_t i = 0; i < blockCount; ++i) {
+        const Colour& a = coloursA[i];
+        const Colour& b = coloursB[i];
+        int16_t* p = &packed[i * 8];
+        p[0] = int16_t(a.r); p[1] = int16_t(a.g); p[2] = int16_t(a.b); p[3] = int16_t(a.a);
+        p[4] = int16_t(b.r); p[5] = int16_t(b.g); p[6] = int16_t(b.b); p[7] = int16_t(b.a);
+    }
+    const int widthWeight = int(blockWidth);
     for (uint32_t y = 0; y < height; ++y) {
-        int64_t ry = int64_t(y) - 2;
-        uint32_t by0 = uint32_t(((ry >= 0 ? ry : ry - 3) / 4 + blocksY) % blocksY);
-        int fy = int(ry - ((ry >= 0 ? ry : ry - 3) / 4) * 4);
-        uint32_t by1 = (by0 + 1) % blocksY;
-        for (uint32_t x = 0; x < width; ++x) {
-            int64_t rx = int64_t(x) - halfBlock;
-            int64_t cell = (rx >= 0 ? rx : rx - int64_t(blockWidth) + 1) / int64_t(blockWidth);
-            int fx = int(rx - cell * int64_t(blockWidth));
-            uint32_t bx0 = uint32_t((cell + blocksX) % blocksX);
-            uint32_t bx1 = (bx0 + 1) % blocksX;
-            const size_t p = size_t(by0) * blocksX + bx0;
-            const size_t q = size_t(by0) * blocksX + bx1;
-            const size_t r = size_t(by1) * blocksX + bx0;
-            const size_t s = size_t(by1) * blocksX + bx1;
-            const int wp = (int(blockWidth) - fx) * (4 - fy);
-            const int wq = fx * (4 - fy);
-            const int wr = (int(blockWidth) - fx) * fy;
-            const int ws = fx * fy;
-            auto blend = [&](const std::vector<Colour>& c, int Colour::*channel) {
-                return c[p].*channel * wp + c[q].*channel * wq + c[r].*channel * wr + c[s].*channel * ws;
-            };
-            int a[4] = {blend(coloursA, &Colour::r), blend(coloursA, &Colour::g), blend(coloursA, &Colour::b),
-                        blend(coloursA, &Colour::a)};
-            int b[4] = {blend(coloursB, &Colour::r), blend(coloursB, &Colour::g), blend(coloursB, &Colour::b),
-                        blend(coloursB, &Colour::a)};
-            // To 8 bits: the weights sum to 16 (4 bpp) or 32 (2 bpp).
-            for (int i = 0; i < 4; ++i) {
-                if (twoBitsPerPixel) {
-                    a[i] = i < 3 ? (a[i] >> 2) + (a[i] >> 7) : (a[i] >> 1) + (a[i] >> 5);
-                    b[i] = i < 3 ? (b[i] >> 2) + (b[i] >> 7) : (b[i] >> 1) + (b[i] >> 5);
-                } else {
-                    a[i] = i < 3 ? (a[i] >> 1) + (a[i] >> 6) : a[i] + (a[i] >> 4);
-                    b[i] = i < 3 ? (b[i] >> 1) + (b[i] >> 6) : b[i] + (b[i] >> 4);
-                }
-            }
-            int weight = weights[size_t(y) * gridWidth + x];
-            bool transparent = weight >= kPunchThrough;
+        const Axis row = axis(y, 4, blocksY);
+        const int16_t* top = &packed[size_t(row.first) * blocksX * 8];
+        const int16_t* bottom = &packed[size_t(row.second) * blocksX * 8];
+        const int8_t* rowWeights = &weights[size_t(y) * gridWidth];
+        uint8_t* out = rgba + size_t(y) * width * 4;
+        for (uint32_t x = 0; x < width; ++x, out += 4) {
+            const Axis& column = columns[x];
+            const int wp = (widthWeight - column.fraction) * (4 - row.fraction);
+            const int wq = column.fraction * (4 - row.fraction);
+            const int wr = (widthWeight - column.fraction) * row.fraction;
+            const int ws = column.fraction * row.fraction;
+            const int16_t* p = top + size_t(column.first) * 8;
+            const int16_t* q = top + size_t(column.second) * 8;
+            const int16_t* r = bottom + size_t(column.first) * 8;
+            const int16_t* t = bottom + size_t(column.second) * 8;
+            int weight = rowWeights[x];
+            const bool transparent = weight >= kPunchThrough;
             if (transparent) weight -= kPunchThrough;
-            uint8_t* out = rgba + (size_t(y) * width + x) * 4;
-            for (int i = 0; i < 4; ++i) {
-                out[i] = uint8_t((a[i] * (8 - weight) + b[i] * weight) / 8);
+#if defined(__SSE2__)
+            __m128i sum = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi16(int16_t(wp)));
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), _mm_set1_epi16(int16_t(wq))));
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r)), _mm_set1_epi16(int16_t(wr))));
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)), _mm_set1_epi16(int16_t(ws))));
+            // To 8 bits: colour lanes v + v >> 5 after the weight shift, alpha lanes v + v >> 4.
+            __m128i colour = twoBitsPerPixel ? _mm_srli_epi16(sum, 2) : _mm_srli_epi16(sum, 1);
+            __m128i alpha = twoBitsPerPixel ? _mm_srli_epi16(sum, 1) : sum;
+            colour = _mm_add_epi16(colour, _mm_srli_epi16(colour, 5));
+            alpha = _mm_add_epi16(alpha, _mm_srli_epi16(alpha, 4));
+            const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+            __m128i expanded = _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, colour));
+            __m128i blend = _mm_mullo_epi16(expanded, _mm_set_epi16(int16_t(weight), int16_t(weight), int16_t(weight),
+                                                                   int16_t(weight), int16_t(8 - weight), int16_t(8 - weight),
+                                                                   int16_t(8 - weight), int16_t(8 - weight)));
+            blend = _mm_srli_epi16(_mm_add_epi16(blend, _mm_srli_si128(blend, 8)), 3);
+            uint32_t pixel = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(blend, blend)));
+            std::memcpy(out, &pixel, 4);
+#else
+            int32_t c[8];
+            for (int i = 0; i < 8; ++i) {
+                c[i] = p[i] * wp + q[i] * wq + r[i] * wr + t[i] * ws;
             }
+            // To 8 bits: the weights sum to 16 (4 bpp) or 32 (2 bpp); alpha has 4 bits.
+            const int colourShift = twoBitsPerPixel ? 2 : 1;
+            const int alphaShift = twoBitsPerPixel ? 1 : 0;
+            for (int i = 0; i < 8; ++i) {
+                const int shift = (i & 3) == 3 ? alphaShift : colourShift;
+                const int v = c[i] >> shift;
+                c[i] = v + (v >> ((i & 3) == 3 ? 4 : 5));
+            }
+            for (int i = 0; i < 4; ++i) {
+                out[i] = uint8_t((c[i] * (8 - weight) + c[i + 4] * weight) >> 3);
+            }
+#endif
             if (transparent) out[3] = 0;
         }
     }

@@ -476,13 +476,18 @@ bool TextureData::readPng(int face) {
     return true;
 }
 
+std::unique_ptr<PvrFile> readPvrFile(std::string_view path, int location, bool decodeAllowed) {
+    FileBuffer file = readFileToBuffer(path, location);
+    if (!file.hasData()) {
+        return std::make_unique<PvrFile>();
+    }
+    return PvrFile::parse(std::move(file.bytes), TextureData::supportedTextureTypes[TextureData::TYPE_PVR],
+                          decodeAllowed);
+}
+
 bool TextureData::readPvr(int face) {
     if (texture == nullptr) return false;
-    FileBuffer file = readFileToBuffer(fileInfo.path, fileInfo.location);
-    if (!file.hasData()) {
-        return false;
-    }
-    std::unique_ptr<PvrFile> record = PvrFile::parse(std::move(file.bytes), supportedTextureTypes[TYPE_PVR], true);
+    std::unique_ptr<PvrFile> record = readPvrFile(fileInfo.path, fileInfo.location, true);
     if (!record->loaded) {
         appendLog("TextureData::readPvr - %s could not be read", fileInfo.path.c_str());
         return false;

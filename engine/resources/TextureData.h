@@ -186,7 +186,8 @@ private:
 
 // The shared resource of the empty name (made by the built-in texture set-up, or on demand).
 TextureData* emptyTextureData();
-// Adds, once per process, the graphics-ready listener that makes the built-in textures
-// ("normalNoise" and the generated "_cv_noise_normals"; see createNoiseTextures).
+// Adds, once per process, the graphics-ready listener (graphics-context event 6) that runs
+// TextureData::detectTextureSupport and makes the built-in textures ("normalNoise" and the
+// generated "_cv_noise_normals"; see createNoiseTextures).
 void registerNoiseTextures();
 void createNoiseTextures();

@@ -82,7 +82,8 @@ constexpr int32_t kEventGraphicsRestored = 32;
 
 }  // namespace
 
-INITIALIZER(TextureRegistry, { registerTextureRegistryListeners(); }, { removeTextureRegistryListeners(); })
+INITIALIZER(TextureRegistry, { registerTextureRegistryListeners(); registerNoiseTextures(); },
+            { removeTextureRegistryListeners(); })
 
 void registerTextureRegistryListeners() {
     GlobalEvents::addEventListener(kEventLayersUpdated, Functor(&onLayersUpdated));
@@ -185,7 +186,12 @@ TextureData* emptyTextureData() {
 void registerNoiseTextures() {
     RegistryState& state = registry();
     if (state.noiseListenerId < 0) {
-        state.noiseListenerId = addGraphicsEventListener(6, [](int) { createNoiseTextures(); });
+        // Graphics ready: the driver can say which compressed types it samples, and the
+        // built-in textures can be made.
+        state.noiseListenerId = addGraphicsEventListener(6, [](int) {
+            TextureData::detectTextureSupport();
+            createNoiseTextures();
+        });
     }
 }
 

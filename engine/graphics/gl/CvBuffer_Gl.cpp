@@ -57,11 +57,12 @@ void* CvBuffer_Gl::mapWithUsage(std::uint8_t newUsage, std::int32_t length)
 void CvBuffer_Gl::setData(std::int32_t length, const void* bytes)
 {
     size = length;
-    if (glName_ == 0)
+    if (glName_ == 0) {
         glApi().GenBuffers(1, &glName_);
-    // A new name must be bound even when this object was the last one bound.
-    if (boundArrayBuffer() == this)
-        boundArrayBuffer() = nullptr;
+        // A new name must be bound even when this object was the last one bound.
+        if (boundArrayBuffer() == this)
+            boundArrayBuffer() = nullptr;
+    }
     bind();
     glApi().BufferData(GL_ARRAY_BUFFER, length, bytes, glUsage_);
 }

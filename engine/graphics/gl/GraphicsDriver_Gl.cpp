@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/EngineGlobals.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvTexture.h"
@@ -17,8 +18,8 @@ namespace {
 
 void stopProgram(const char* why)
 {
-    logMessage("GraphicsDriver_Gl - %s", why);
-    std::abort();
+    logMessage("GraphicsDriver_Gl::%s", why);
+    assertTrue(false);
 }
 
 // Far depth of pipeline bit 27: 0.99998999 in single precision.

@@ -1,5 +1,6 @@
 #include "engine/graphics/gl/GraphicsFactory_Gl.h"
 
+#include "engine/core/Initializer.h"
 #include "engine/graphics/CvShaderPipeline.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/gl/CvBuffer_Gl.h"
@@ -38,13 +39,10 @@ void onCreateDriver(int)
     setGraphicsDriver(std::make_unique<GraphicsDriver_Gl>());
 }
 
-// Registers the listeners when the program starts.
-struct GlGraphicsInitializer {
-    GlGraphicsInitializer() { registerGlGraphicsListeners(); }
-};
-const GlGraphicsInitializer glGraphicsInitializer;
-
 } // namespace
+
+// Registers the listeners at start-up (a counter keeps it to once per process).
+INITIALIZER(GraphicsFactory_Gl, { registerGlGraphicsListeners(); }, {})
 
 void setGlShaderConstructors(GlShaderConstructors constructors)
 {

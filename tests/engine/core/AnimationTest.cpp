@@ -1,9 +1,9 @@
 #include "engine/core/Animation.h"
 
-#include <gtest/gtest.h>
-
 #include "AnimationTestKinds.h"
 #include "engine/core/FrameRate.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -108,4 +108,4 @@ TEST_F(AnimationTest, CloneIsANewUnstartedAnimationOfTheSameField)
     EXPECT_EQ(target.y, 3.0f);
 }
 
-}  // namespace
+} // namespace

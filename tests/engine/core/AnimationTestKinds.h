@@ -1,12 +1,12 @@
 // Test helpers: a float animation kind and a target object with a few float fields.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "engine/core/Animation.h"
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/Object.h"
+
+#include <memory>
+#include <vector>
 
 class TweenTarget : public Object {
 public:
@@ -53,7 +53,7 @@ public:
     void listenTo(Animation* a)
     {
         for (const int32_t type :
-            {Animation::ANIMATION_COMPLETE, Animation::ANIMATION_UPDATE, Animation::ANIMATION_DELAY_ELAPSED}) {
+            { Animation::ANIMATION_COMPLETE, Animation::ANIMATION_UPDATE, Animation::ANIMATION_DELAY_ELAPSED }) {
             a->addEventListener(type, Functor(this, &EventLog::onEvent));
         }
     }

@@ -1,14 +1,14 @@
 #include "engine/core/AnimatorObject.h"
 
+#include "AnimationTestKinds.h"
+#include "engine/core/FrameRate.h"
+#include "engine/core/GlobalEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-#include "AnimationTestKinds.h"
-#include "engine/core/FrameRate.h"
-#include "engine/core/GlobalEvents.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST_F(AnimatorObjectTest, AZeroDurationTweenWritesAtOnceAndCompletesOnTheNextUp
     EXPECT_EQ(a->duration, 1.0f);
     log.listenTo(a);
     updates(1);
-    EXPECT_EQ(log.types, (std::vector<int32_t> {Animation::ANIMATION_UPDATE, Animation::ANIMATION_COMPLETE}));
+    EXPECT_EQ(log.types, (std::vector<int32_t> { Animation::ANIMATION_UPDATE, Animation::ANIMATION_COMPLETE }));
     EXPECT_EQ(target.x, 7.0f);
 }
 
@@ -109,7 +109,7 @@ TEST_F(AnimatorObjectTest, ANewTweenOfTheSameFieldStopsTheOldOneSilently)
 TEST_F(AnimatorObjectTest, ADelayedTweenReplacesTheOldOneOnlyWhenItsDelayRunsOut)
 {
     Animation* old = tween(&target.x, 10.0f, 300.0f);
-    tween(&target.x, 1.0f, 0.0f, 0.1f);  // 3 frames of delay, flag 0
+    tween(&target.x, 1.0f, 0.0f, 0.1f); // 3 frames of delay, flag 0
     updates(3);
     EXPECT_FALSE(old->isFinished());
     updates(1);
@@ -130,9 +130,9 @@ TEST_F(AnimatorObjectTest, TheDelayElapsesOneUpdateBeforeTheFirstAdvance)
     EXPECT_TRUE(log.types.empty());
     target.x = 1.0f;
     updates(1);
-    EXPECT_EQ(log.types, (std::vector<int32_t> {Animation::ANIMATION_DELAY_ELAPSED}));
+    EXPECT_EQ(log.types, (std::vector<int32_t> { Animation::ANIMATION_DELAY_ELAPSED }));
     EXPECT_EQ(target.x, 1.0f);
-    target.x = 1.0f;  // the start value is read when the animation really starts
+    target.x = 1.0f; // the start value is read when the animation really starts
     updates(1);
     EXPECT_EQ(animator.delayedCount(), 0);
     EXPECT_EQ(a->startValue, 1.0f);
@@ -148,7 +148,7 @@ TEST_F(AnimatorObjectTest, ANegativeDelayStartsInTheFirstUpdateWithoutDelayEvent
     EXPECT_EQ(animator.delayedCount(), 1);
     updates(1);
     EXPECT_TRUE(a->started);
-    EXPECT_EQ(log.types, (std::vector<int32_t> {Animation::ANIMATION_UPDATE}));
+    EXPECT_EQ(log.types, (std::vector<int32_t> { Animation::ANIMATION_UPDATE }));
     EXPECT_FLOAT_EQ(target.x, 1.0f);
 }
 
@@ -189,12 +189,12 @@ TEST_F(AnimatorObjectTest, YoyoWithoutLegCountNeverCompletes)
 
 TEST_F(AnimatorObjectTest, YoyoToAndReturnDelayShapeTheLegs)
 {
-    Animation* a = tween(&target.x, 0.1f, 3.0f);  // 3 frames
-    a->setYoyoTo(2, -1, 0.1f, -6.0f, 0.1f);       // back to -6 after 3 frames, then to 3 again
+    Animation* a = tween(&target.x, 0.1f, 3.0f); // 3 frames
+    a->setYoyoTo(2, -1, 0.1f, -6.0f, 0.1f); // back to -6 after 3 frames, then to 3 again
     log.listenTo(a);
     updates(3);
     EXPECT_EQ(target.x, 3.0f);
-    updates(3);  // the return delay
+    updates(3); // the return delay
     EXPECT_EQ(target.x, 3.0f);
     EXPECT_EQ(log.count(Animation::ANIMATION_DELAY_ELAPSED), 1);
     updates(3);
@@ -269,7 +269,7 @@ TEST_F(AnimatorObjectTest, FinishGroupWithTheTopBitFinishesEveryGroup)
     EXPECT_FALSE(b->isFinished());
     EXPECT_TRUE(a->isFinished());
     EXPECT_EQ(target.x, 30.0f);
-    EXPECT_EQ(log.types, (std::vector<int32_t> {Animation::ANIMATION_UPDATE, Animation::ANIMATION_COMPLETE}));
+    EXPECT_EQ(log.types, (std::vector<int32_t> { Animation::ANIMATION_UPDATE, Animation::ANIMATION_COMPLETE }));
     EXPECT_TRUE(animator.finishGroup(129, true));
     EXPECT_TRUE(b->isFinished());
     EXPECT_EQ(target.y, 20.0f);
@@ -468,7 +468,7 @@ TEST_F(AnimatorObjectTest, CompletionOrderFollowsStartOrderNotAddresses)
     std::vector<Animation*> started;
     for (int i = 7; i >= 0; --i) {
         Animation* a = animateFloat(animator, &targets[static_cast<size_t>(i)], &targets[static_cast<size_t>(i)].x, 0,
-            0, 0.1f, 1.0f, i % 2 == 0 ? 0.0f : -1.0f);  // odd targets wait in the delayed list
+            0, 0.1f, 1.0f, i % 2 == 0 ? 0.0f : -1.0f); // odd targets wait in the delayed list
         log.listenTo(a);
         started.push_back(a);
     }
@@ -549,4 +549,4 @@ TEST_F(AnimatorObjectTest, ShorthandsActOnTheDefaultAnimator)
     EXPECT_EQ(target.x, 30.0f);
 }
 
-}  // namespace
+} // namespace

@@ -1,10 +1,10 @@
 #include "engine/core/Easing.h"
 
+#include "engine/core/GlobalEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "engine/core/GlobalEvents.h"
 
 namespace {
 
@@ -27,28 +27,28 @@ TEST(Easing, EveryCurveStartsAtBAndEndsAtBPlusC)
 
 struct MidpointCase {
     int kind;
-    float value;  // the normalised curve at progress 0.5
+    float value; // the normalised curve at progress 0.5
 };
 
 TEST(Easing, MidpointsMatchTheCurves)
 {
     const MidpointCase cases[] = {
-        {0, 0.5f},
-        {1, 0.25f},
-        {2, 0.75f},
-        {3, 0.5f},
-        {4, 0.03125f},
-        {5, 0.96875f},
-        {6, 0.5f},
-        {10, 0.0625f},
-        {11, 0.9375f},
-        {12, 0.5f},
-        {16, 1.0f - 0.765625f},
-        {17, 0.765625f},
-        {18, 0.5f},
-        {19, 0.25f * (2.70158f * 0.5f - 1.70158f)},
-        {20, 1.0f + 0.25f * (2.70158f * -0.5f + 1.70158f)},
-        {21, 0.5f},
+        { 0, 0.5f },
+        { 1, 0.25f },
+        { 2, 0.75f },
+        { 3, 0.5f },
+        { 4, 0.03125f },
+        { 5, 0.96875f },
+        { 6, 0.5f },
+        { 10, 0.0625f },
+        { 11, 0.9375f },
+        { 12, 0.5f },
+        { 16, 1.0f - 0.765625f },
+        { 17, 0.765625f },
+        { 18, 0.5f },
+        { 19, 0.25f * (2.70158f * 0.5f - 1.70158f) },
+        { 20, 1.0f + 0.25f * (2.70158f * -0.5f + 1.70158f) },
+        { 21, 0.5f },
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(easingFunctions[c.kind](0.5f, 0.0f, 1.0f, 1.0f), c.value, 1e-5f) << c.kind;
@@ -58,7 +58,7 @@ TEST(Easing, MidpointsMatchTheCurves)
 TEST(Easing, InOutCurvesTakeTheSecondBranchAtHalfTime)
 {
     // The second branch of quadratic in-out at q = 1 gives exactly b + c/2.
-    for (const int kind : {3, 9, 12, 6, 15}) {
+    for (const int kind : { 3, 9, 12, 6, 15 }) {
         EXPECT_EQ(easingFunctions[kind](15.0f, 2.0f, 8.0f, 30.0f), 6.0f) << kind;
     }
 }
@@ -138,4 +138,4 @@ TEST(Easing, KindsOutsideTheTableReadAsLinear)
     EXPECT_EQ(easingFunctionOf(-1), easingFunctions[0]);
 }
 
-}  // namespace
+} // namespace

@@ -30,13 +30,13 @@ struct SinCosCase {
 TEST(FastMath, FastSinCosGivesExactValuesAtTheQuarterTurns)
 {
     const SinCosCase cases[] = {
-        {0.0f, 0.0f, 1.0f},
-        {90.0f, 1.0f, 0.0f},
-        {180.0f, 0.0f, -1.0f},
-        {-90.0f, -1.0f, 0.0f},
-        {270.0f, -1.0f, 0.0f},
-        {360.0f, 0.0f, 1.0f},
-        {720.0f, 0.0f, 1.0f},
+        { 0.0f, 0.0f, 1.0f },
+        { 90.0f, 1.0f, 0.0f },
+        { 180.0f, 0.0f, -1.0f },
+        { -90.0f, -1.0f, 0.0f },
+        { 270.0f, -1.0f, 0.0f },
+        { 360.0f, 0.0f, 1.0f },
+        { 720.0f, 0.0f, 1.0f },
     };
     for (const auto& c : cases) {
         const SinCos r = fastSinCos(c.degrees);
@@ -48,10 +48,36 @@ TEST(FastMath, FastSinCosGivesExactValuesAtTheQuarterTurns)
 TEST(FastMath, NegativeWholeTurnsReadTheLastEntryOfTheTurn)
 {
     // k = 32767: cos = T[1], sin = -T[8191].
-    for (const float degrees : {-360.0f, -720.0f, -0.0f}) {
+    for (const float degrees : { -360.0f, -720.0f, -0.0f }) {
         const SinCos r = fastSinCos(degrees);
         EXPECT_EQ(r.cos, cosineTable[1]) << degrees;
         EXPECT_EQ(r.sin, -cosineTable[8191]) << degrees;
+    }
+}
+
+TEST(FastMath, FastSinCosReadsTheQuarterTableBySymmetry)
+{
+    const auto& t = cosineTable;
+    for (int k = 0; k < 32768; ++k) {
+        float sin, cos;
+        if (k < 8192) {
+            cos = t[k];
+            sin = t[8192 - k];
+        } else if (k < 16384) {
+            cos = -t[16384 - k];
+            sin = t[k - 8192];
+        } else if (k < 24576) {
+            cos = -t[k - 16384];
+            sin = -t[24576 - k];
+        } else {
+            cos = t[32768 - k];
+            sin = -t[k - 24576];
+        }
+        // The middle of step k, well away from the rounding at its edges.
+        const float degrees = (static_cast<float>(k) + 0.5f) * (360.0f / 32768.0f);
+        const SinCos r = fastSinCos(degrees);
+        ASSERT_EQ(r.sin, sin) << k;
+        ASSERT_EQ(r.cos, cos) << k;
     }
 }
 
@@ -68,8 +94,8 @@ TEST(FastMath, FastSinCosStaysWithinOneTableStepOfTheLibrary)
 
 TEST(FastMath, FastSinCosNeverReturnsNaN)
 {
-    for (const float degrees : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-             -std::numeric_limits<float>::infinity(), 1e30f}) {
+    for (const float degrees : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+             -std::numeric_limits<float>::infinity(), 1e30f }) {
         const SinCos r = fastSinCos(degrees);
         EXPECT_FALSE(std::isnan(r.sin));
         EXPECT_FALSE(std::isnan(r.cos));
@@ -90,7 +116,7 @@ TEST(FastMath, ArcsineAndArctangentReadTheTablesWithTheInputSign)
 
 TEST(FastMath, RotationsFollowTheRightHandRule)
 {
-    float v[3] = {1.0f, 0.0f, 0.0f};
+    float v[3] = { 1.0f, 0.0f, 0.0f };
     rotateAroundZ(v, 90.0f);
     EXPECT_EQ(v[0], 0.0f);
     EXPECT_EQ(v[1], 1.0f);
@@ -107,7 +133,7 @@ TEST(FastMath, RotationsFollowTheRightHandRule)
 
 TEST(FastMath, RotateAroundZTouchesOnlyTwoComponents)
 {
-    float v[2] = {0.0f, 2.0f};
+    float v[2] = { 0.0f, 2.0f };
     rotateAroundZ(v, 90.0f);
     EXPECT_EQ(v[0], -2.0f);
     EXPECT_EQ(v[1], 0.0f);
@@ -143,13 +169,13 @@ struct ClampCase {
 TEST(FastMath, ClampInPlaceHonoursTheExclusiveUpperBound)
 {
     const ClampCase cases[] = {
-        {10, 0, 10, true, 10},
-        {10, 0, 10, false, 9},
-        {15, 0, 10, false, 9},
-        {15, 0, 10, true, 10},
-        {-3, 0, 10, false, 0},
-        {5, 0, 10, false, 5},
-        {5, 5, 5, false, 5},
+        { 10, 0, 10, true, 10 },
+        { 10, 0, 10, false, 9 },
+        { 15, 0, 10, false, 9 },
+        { 15, 0, 10, true, 10 },
+        { -3, 0, 10, false, 0 },
+        { 5, 0, 10, false, 5 },
+        { 5, 5, 5, false, 5 },
     };
     for (const auto& c : cases) {
         int v = c.value;
@@ -172,6 +198,10 @@ TEST(FastMath, DistancesMeasureEuclideanLength)
     EXPECT_EQ(distanceSquared3D(1, 2, 3, 4, 6, 15), 169.0f);
     EXPECT_EQ(distanceSquared(1, 2, 3, 4, 6, 15), 169.0f);
     EXPECT_EQ(distance2D(0, 0, 3, 4), 5.0f);
+    struct Positioned {
+        float x, y, z;
+    };
+    EXPECT_EQ(distanceBetweenObjects(Positioned { 1, 2, 3 }, Positioned { 4, 6, 15 }), 13.0f);
 }
 
 TEST(FastMath, ColoursSplitAndPackByChannel)
@@ -220,13 +250,13 @@ struct EloCase {
 TEST(FastMath, EloRatingChangeMatchesTheWorkedExamples)
 {
     const EloCase cases[] = {
-        {1500, 1500, true, 32, 16},
-        {1500, 1500, false, 32, -16},
-        {1500, 1900, true, 32, 29},
-        {1900, 1500, false, 32, -29},
-        {1900, 1500, true, 32, 3},
-        {1500, 1900, false, 32, -3},
-        {1000, 1000, true, 0, 0},
+        { 1500, 1500, true, 32, 16 },
+        { 1500, 1500, false, 32, -16 },
+        { 1500, 1900, true, 32, 29 },
+        { 1900, 1500, false, 32, -29 },
+        { 1900, 1500, true, 32, 3 },
+        { 1500, 1900, false, 32, -3 },
+        { 1000, 1000, true, 0, 0 },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(eloRatingChange(c.own, c.other, c.won, c.k), c.change) << c.own << " vs " << c.other;
@@ -239,4 +269,4 @@ TEST(FastMath, EloRatingChangeSurvivesExtremeRatings)
     EXPECT_EQ(eloRatingChange(std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), true, 32), 0);
 }
 
-}  // namespace
+} // namespace

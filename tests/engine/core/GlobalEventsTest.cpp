@@ -256,7 +256,7 @@ void onThirtyOne(Event*) { heard().push_back("thirty-one"); }
 } // namespace
 
 INITIALIZER(GlobalEventsTestUnit, { GlobalEvents::addEventListener(31, Functor(&onThirtyOne)); },
-            { GlobalEvents::removeEventListener(31, Functor(&onThirtyOne)); })
+            { GlobalEvents::removeEventListener(31, Functor(&onThirtyOne)); });
 
 namespace {
 

@@ -57,8 +57,8 @@ TEST(Matrix4, ProductAppliesTheLeftOperandFirst)
     Matrix4 both;
     matrixMultiply(both, rotate, move);
     Vector3 p;
-    transformPoint(p, {1.0f, 0.0f, 0.0f}, both);
-    EXPECT_EQ(p, (Vector3 {10.0f, -1.0f, 0.0f}));
+    transformPoint(p, { 1.0f, 0.0f, 0.0f }, both);
+    EXPECT_EQ(p, (Vector3 { 10.0f, -1.0f, 0.0f }));
 }
 
 TEST(Matrix4, MultiplyMayWriteIntoAnOperand)
@@ -153,8 +153,8 @@ TEST(Matrix4, SingularMatricesLeaveTheOutputUntouched)
     zero[15] = 1.0f;
     zero[12] = 4.0f;
     Matrix4 flat = Matrix4::identity();
-    flat[5] = 0.0f;  // projects onto y = 0
-    for (const Matrix4* singular : {&zero, &flat}) {
+    flat[5] = 0.0f; // projects onto y = 0
+    for (const Matrix4* singular : { &zero, &flat }) {
         Matrix4 out = translation(7.0f, 8.0f, 9.0f);
         const Matrix4 before = out;
         testing::internal::CaptureStdout();
@@ -195,8 +195,8 @@ TEST(Matrix4, PerspectiveMapsNearAndFarToTheDepthRange)
 {
     Matrix4 p;
     setPerspective(p, 1.0f, 1.0f, 1.0f, 100.0f);
-    for (const auto& [z, depth] : {std::pair {-1.0f, -1.0f}, std::pair {-100.0f, 1.0f}}) {
-        const float v[4] = {0.0f, 0.0f, z, 1.0f};
+    for (const auto& [z, depth] : { std::pair { -1.0f, -1.0f }, std::pair { -100.0f, 1.0f } }) {
+        const float v[4] = { 0.0f, 0.0f, z, 1.0f };
         float out[4];
         transformVector4(out, v, p);
         EXPECT_NEAR(out[2] / out[3], depth, 1e-5f) << z;
@@ -212,8 +212,8 @@ TEST(Matrix4, OrthographicMapsNearAndFarToTheDepthRange)
     EXPECT_EQ(o[0], 0.5f);
     EXPECT_EQ(o[5], 1.0f);
     Vector3 nearPoint, farPoint;
-    transformPoint(nearPoint, {2.0f, 1.0f, -1.0f}, o);
-    transformPoint(farPoint, {0.0f, 0.0f, -11.0f}, o);
+    transformPoint(nearPoint, { 2.0f, 1.0f, -1.0f }, o);
+    transformPoint(farPoint, { 0.0f, 0.0f, -11.0f }, o);
     EXPECT_NEAR(nearPoint.z, -1.0f, 1e-6f);
     EXPECT_NEAR(farPoint.z, 1.0f, 1e-6f);
     EXPECT_EQ(nearPoint.x, 1.0f);
@@ -228,8 +228,8 @@ TEST(Matrix4, EulerRotationAboutZTurnsXIntoMinusY)
     EXPECT_EQ(m[1], -1.0f);
     EXPECT_EQ(m[2], 0.0f);
     Vector3 p;
-    transformPoint(p, {1.0f, 0.0f, 0.0f}, m);
-    EXPECT_EQ(p, (Vector3 {0.0f, -1.0f, 0.0f}));
+    transformPoint(p, { 1.0f, 0.0f, 0.0f }, m);
+    EXPECT_EQ(p, (Vector3 { 0.0f, -1.0f, 0.0f }));
     float r[9];
     eulerToMatrix3YXZ(r, 0.0f, 0.0f, 90.0f);
     EXPECT_EQ(r[0], 0.0f);
@@ -239,7 +239,7 @@ TEST(Matrix4, EulerRotationAboutZTurnsXIntoMinusY)
 
 TEST(Matrix4, EulerYXZIsTheTransposeOfTheOtherOrderWithNegatedAngles)
 {
-    for (const auto& a : {std::array {10.0f, 20.0f, 30.0f}, std::array {-45.0f, 60.0f, 170.0f}}) {
+    for (const auto& a : { std::array { 10.0f, 20.0f, 30.0f }, std::array { -45.0f, 60.0f, 170.0f } }) {
         float zxy[9], yxz[9];
         eulerToMatrix3(zxy, -a[0], -a[1], -a[2]);
         eulerToMatrix3YXZ(yxz, a[0], a[1], a[2]);
@@ -270,14 +270,14 @@ TEST(Matrix4, DirectionsIgnoreTheTranslation)
 {
     const Matrix4 t = translation(5.0f, 6.0f, 7.0f);
     Vector3 d;
-    transformDirection(d, {1.0f, 2.0f, 3.0f}, t);
-    EXPECT_EQ(d, (Vector3 {1.0f, 2.0f, 3.0f}));
-    Vector3 batch[2] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    transformDirection(d, { 1.0f, 2.0f, 3.0f }, t);
+    EXPECT_EQ(d, (Vector3 { 1.0f, 2.0f, 3.0f }));
+    Vector3 batch[2] = { { 1.0f, 0.0f, 0.0f }, { 0.0f, 1.0f, 0.0f } };
     transformDirections(batch, batch, t, 2);
-    EXPECT_EQ(batch[1], (Vector3 {0.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(batch[1], (Vector3 { 0.0f, 1.0f, 0.0f }));
     transformPoints(batch, batch, t, 2);
-    EXPECT_EQ(batch[0], (Vector3 {6.0f, 6.0f, 7.0f}));
-    EXPECT_EQ(batch[1], (Vector3 {5.0f, 7.0f, 7.0f}));
+    EXPECT_EQ(batch[0], (Vector3 { 6.0f, 6.0f, 7.0f }));
+    EXPECT_EQ(batch[1], (Vector3 { 5.0f, 7.0f, 7.0f }));
 }
 
-}  // namespace
+} // namespace

@@ -11,14 +11,25 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+// Runs without the hooks other units install, and puts them back afterwards.
 class ObjectTest : public ObjectKernelTest {
 protected:
-    void TearDown() override
+    void SetUp() override
     {
+        ObjectKernelTest::SetUp();
+        savedAnimators = Object::getDeathHook(ObjectDeathHook::Animators);
+        savedDelayedCalls = Object::getDeathHook(ObjectDeathHook::DelayedCalls);
         Object::setDeathHook(ObjectDeathHook::Animators, nullptr);
         Object::setDeathHook(ObjectDeathHook::DelayedCalls, nullptr);
+    }
+    void TearDown() override
+    {
+        Object::setDeathHook(ObjectDeathHook::Animators, savedAnimators);
+        Object::setDeathHook(ObjectDeathHook::DelayedCalls, savedDelayedCalls);
         ObjectKernelTest::TearDown();
     }
+    ObjectDeathHookFunction savedAnimators = nullptr;
+    ObjectDeathHookFunction savedDelayedCalls = nullptr;
 };
 
 TEST_F(ObjectTest, IdsStartAt1001AndRiseByOnePerObjectOfAnyClass)
@@ -409,5 +420,20 @@ INSTANTIATE_TEST_SUITE_P(
         DeathScenario{"holderDiesFirst", {"child x a", "watch p b", "kill holder", "kill a", "kill b"}, {}},
         DeathScenario{"holderDiesFirstListenersGone", {"child x a", "watch p a", "kill holder"}, {"heard:a=0"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectTest, QueuedObjectDeletedByItsOwnerIsNotDeletedAgainByTheWalk)
+{
+    auto* object = new Object();
+    object->destroyLater();
+    delete object;  // the owner's plain deletion before the walk
+    EXPECT_EQ(Object::pendingDeletions.size(), 1u);
+    EXPECT_EQ(Object::pendingDeletions[0], nullptr);
+    Object::runPendingDeletions();  // under ASan a second deletion would be reported
+    EXPECT_TRUE(Object::pendingDeletions.empty());
+}
 
 }  // namespace

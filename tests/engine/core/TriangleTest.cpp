@@ -15,11 +15,11 @@ struct Vec3d {
 
 Vec3d toD(const Vector3& v)
 {
-    return {v.x, v.y, v.z};
+    return { v.x, v.y, v.z };
 }
 Vec3d sub(const Vec3d& a, const Vec3d& b)
 {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
+    return { a.x - b.x, a.y - b.y, a.z - b.z };
 }
 double dotD(const Vec3d& a, const Vec3d& b)
 {
@@ -27,7 +27,7 @@ double dotD(const Vec3d& a, const Vec3d& b)
 }
 Vec3d crossD(const Vec3d& a, const Vec3d& b)
 {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    return { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x };
 }
 
 // Reference: the ray's distance to the triangle's plane, then barycentric coordinates, all
@@ -44,12 +44,12 @@ std::optional<double> referenceTriangleHit(
         return std::nullopt;
     }
     const double t = dotD(n, sub(a, s)) / denom;
-    const Vec3d p {s.x + d.x * t, s.y + d.y * t, s.z + d.z * t};
+    const Vec3d p { s.x + d.x * t, s.y + d.y * t, s.z + d.z * t };
     const double area = dotD(n, n);
     const double u = dotD(n, crossD(sub(p, a), sub(c, a))) / area;
     const double v = dotD(n, crossD(sub(b, a), sub(p, a))) / area;
     const double w = 1.0 - u - v;
-    margin = std::min({margin, std::fabs(u), std::fabs(v), std::fabs(w), std::fabs(t)});
+    margin = std::min({ margin, std::fabs(u), std::fabs(v), std::fabs(w), std::fabs(t) });
     if (u < 0 || v < 0 || w < 0 || t <= 1e-5) {
         return std::nullopt;
     }
@@ -62,17 +62,17 @@ TEST(Triangle, RayHitsAgreeWithABruteForceReference)
     std::uniform_real_distribution<float> coord(-10.0f, 10.0f);
     int compared = 0, hits = 0;
     for (int n = 0; n < 20000; ++n) {
-        const Triangle tri({coord(rng), coord(rng), coord(rng)}, {coord(rng), coord(rng), coord(rng)},
-            {coord(rng), coord(rng), coord(rng)});
-        const Vector3 start {coord(rng), coord(rng), coord(rng)};
-        const Vector3 dir {coord(rng), coord(rng), coord(rng)};
+        const Triangle tri({ coord(rng), coord(rng), coord(rng) }, { coord(rng), coord(rng), coord(rng) },
+            { coord(rng), coord(rng), coord(rng) });
+        const Vector3 start { coord(rng), coord(rng), coord(rng) };
+        const Vector3 dir { coord(rng), coord(rng), coord(rng) };
         double margin = 0.0;
         const std::optional<double> expected = referenceTriangleHit(tri, start, dir, margin);
         if (margin < 1e-3) {
-            continue;  // too close to an edge or parallel for single precision to agree
+            continue; // too close to an edge or parallel for single precision to agree
         }
         ++compared;
-        Vector3 hit {99.0f, 99.0f, 99.0f};
+        Vector3 hit { 99.0f, 99.0f, 99.0f };
         const bool got = tri.intersectRay(hit, start, dir);
         ASSERT_EQ(got, expected.has_value()) << "case " << n;
         if (got) {
@@ -82,55 +82,56 @@ TEST(Triangle, RayHitsAgreeWithABruteForceReference)
             EXPECT_NEAR(hit.y, start.y + dir.y * t, 1e-3);
             EXPECT_NEAR(hit.z, start.z + dir.z * t, 1e-3);
         } else {
-            EXPECT_EQ(hit, (Vector3 {99.0f, 99.0f, 99.0f}));
+            EXPECT_EQ(hit, (Vector3 { 99.0f, 99.0f, 99.0f }));
         }
     }
     EXPECT_GT(compared, 10000);
     EXPECT_GT(hits, 500);
 }
 
-const Triangle unitTriangle({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+const Triangle unitTriangle({ 0.0f, 0.0f, 0.0f }, { 1.0f, 0.0f, 0.0f }, { 0.0f, 1.0f, 0.0f });
 
 TEST(Triangle, RayAlongThePlaneMisses)
 {
     Vector3 hit;
-    EXPECT_FALSE(unitTriangle.intersectRay(hit, {-1.0f, 0.25f, 0.0f}, {1.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(unitTriangle.intersectRay(hit, { -1.0f, 0.25f, 0.0f }, { 1.0f, 0.0f, 0.0f }));
 }
 
 TEST(Triangle, RayThroughTheHypotenuseHits)
 {
     Vector3 hit;
-    EXPECT_TRUE(unitTriangle.intersectRay(hit, {0.5f, 0.5f, 1.0f}, {0.0f, 0.0f, -1.0f}));
-    EXPECT_EQ(hit, (Vector3 {0.5f, 0.5f, 0.0f}));
+    EXPECT_TRUE(unitTriangle.intersectRay(hit, { 0.5f, 0.5f, 1.0f }, { 0.0f, 0.0f, -1.0f }));
+    EXPECT_EQ(hit, (Vector3 { 0.5f, 0.5f, 0.0f }));
 }
 
 TEST(Triangle, HitsCloserThanTheEpsilonMiss)
 {
     Vector3 hit;
-    EXPECT_FALSE(unitTriangle.intersectRay(hit, {0.25f, 0.25f, 1e-5f}, {0.0f, 0.0f, -1.0f}));
-    EXPECT_FALSE(unitTriangle.intersectRay(hit, {0.25f, 0.25f, -1.0f}, {0.0f, 0.0f, -1.0f}));
-    EXPECT_TRUE(unitTriangle.intersectRay(hit, {0.25f, 0.25f, 1e-3f}, {0.0f, 0.0f, -1.0f}));
+    EXPECT_FALSE(unitTriangle.intersectRay(hit, { 0.25f, 0.25f, 1e-5f }, { 0.0f, 0.0f, -1.0f }));
+    EXPECT_FALSE(unitTriangle.intersectRay(hit, { 0.25f, 0.25f, -1.0f }, { 0.0f, 0.0f, -1.0f }));
+    EXPECT_TRUE(unitTriangle.intersectRay(hit, { 0.25f, 0.25f, 1e-3f }, { 0.0f, 0.0f, -1.0f }));
 }
 
 TEST(Triangle, QuadHitsItsFarCornerWhereTheTriangleMisses)
 {
-    const Vector3 corner {0.0f, 0.0f, 0.0f}, e1 {1.0f, 0.0f, 0.0f}, e2 {0.0f, 1.0f, 0.0f};
+    const Vector3 corner { 0.0f, 0.0f, 0.0f }, e1 { 1.0f, 0.0f, 0.0f }, e2 { 0.0f, 1.0f, 0.0f };
     float t = 0.0f;
-    EXPECT_TRUE(intersectRayQuad(t, corner, e1, e2, {1.0f, 1.0f, 2.0f}, {0.0f, 0.0f, -1.0f}));
+    EXPECT_TRUE(intersectRayQuad(t, corner, e1, e2, { 1.0f, 1.0f, 2.0f }, { 0.0f, 0.0f, -1.0f }));
     EXPECT_EQ(t, 2.0f);
     Vector3 hit;
-    EXPECT_FALSE(Triangle(corner, corner + e1, corner + e2).intersectRay(hit, {1.0f, 1.0f, 2.0f}, {0.0f, 0.0f, -1.0f}));
-    EXPECT_FALSE(intersectRayQuad(t, corner, e1, e2, {1.5f, 0.5f, 2.0f}, {0.0f, 0.0f, -1.0f}));
+    EXPECT_FALSE(
+        Triangle(corner, corner + e1, corner + e2).intersectRay(hit, { 1.0f, 1.0f, 2.0f }, { 0.0f, 0.0f, -1.0f }));
+    EXPECT_FALSE(intersectRayQuad(t, corner, e1, e2, { 1.5f, 0.5f, 2.0f }, { 0.0f, 0.0f, -1.0f }));
     EXPECT_EQ(t, -1.0f);
 }
 
 // Reference slab test in double precision: entry and exit distances, or nothing.
-std::optional<double> referenceBoxHit(const Vector3& min, const Vector3& max, const Vector3& s, const Vector3& d,
-    double& margin)
+std::optional<double> referenceBoxHit(
+    const Vector3& min, const Vector3& max, const Vector3& s, const Vector3& d, double& margin)
 {
     double tEnter = -1e300, tExit = 1e300;
-    const double lo[3] = {min.x, min.y, min.z}, hi[3] = {max.x, max.y, max.z};
-    const double st[3] = {s.x, s.y, s.z}, dir[3] = {d.x, d.y, d.z};
+    const double lo[3] = { min.x, min.y, min.z }, hi[3] = { max.x, max.y, max.z };
+    const double st[3] = { s.x, s.y, s.z }, dir[3] = { d.x, d.y, d.z };
     for (int a = 0; a < 3; ++a) {
         if (dir[a] == 0.0) {
             if (st[a] < lo[a] || st[a] > hi[a]) {
@@ -150,7 +151,7 @@ std::optional<double> referenceBoxHit(const Vector3& min, const Vector3& max, co
     if (tEnter > tExit) {
         return std::nullopt;
     }
-    margin = std::min({margin, std::fabs(tEnter), std::fabs(tExit)});
+    margin = std::min({ margin, std::fabs(tEnter), std::fabs(tExit) });
     if (tEnter > 1e-5) {
         return tEnter;
     }
@@ -167,11 +168,11 @@ TEST(Triangle, RayBoxHitsAgreeWithASlabReference)
     std::uniform_real_distribution<float> size(0.5f, 4.0f);
     int compared = 0, hits = 0;
     for (int n = 0; n < 20000; ++n) {
-        const Vector3 min {coord(rng), coord(rng), coord(rng)};
-        const Vector3 max = min + Vector3 {size(rng), size(rng), size(rng)};
-        const Vector3 start {coord(rng) * 2.0f, coord(rng) * 2.0f, coord(rng) * 2.0f};
+        const Vector3 min { coord(rng), coord(rng), coord(rng) };
+        const Vector3 max = min + Vector3 { size(rng), size(rng), size(rng) };
+        const Vector3 start { coord(rng) * 2.0f, coord(rng) * 2.0f, coord(rng) * 2.0f };
         // Aim at a point near the box so that about half of the rays hit.
-        const Vector3 aim = min + Vector3 {coord(rng), coord(rng), coord(rng)} * 0.5f;
+        const Vector3 aim = min + Vector3 { coord(rng), coord(rng), coord(rng) } * 0.5f;
         const Vector3 dir = (aim - start) * (1.0f + 0.1f * coord(rng));
         double margin = 1.0;
         const std::optional<double> expected = referenceBoxHit(min, max, start, dir, margin);
@@ -198,47 +199,47 @@ TEST(Triangle, RayFromInsideTheBoxGivesTheExitDistance)
 {
     float t = 0.0f;
     Vector3 point;
-    ASSERT_TRUE(intersectRayBox(&t, &point, {0, 0, 0}, {1, 1, 1}, {0.25f, 0.5f, 0.5f}, {1.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(intersectRayBox(&t, &point, { 0, 0, 0 }, { 1, 1, 1 }, { 0.25f, 0.5f, 0.5f }, { 1.0f, 0.0f, 0.0f }));
     EXPECT_EQ(t, 0.75f);
-    EXPECT_EQ(point, (Vector3 {1.0f, 0.5f, 0.5f}));
+    EXPECT_EQ(point, (Vector3 { 1.0f, 0.5f, 0.5f }));
 }
 
 TEST(Triangle, RayParallelToAFacePairStillFindsTheOthers)
 {
     float t = 0.0f;
     Vector3 point;
-    ASSERT_TRUE(intersectRayBox(&t, &point, {0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 3.0f}, {0.0f, 0.0f, -1.0f}));
+    ASSERT_TRUE(intersectRayBox(&t, &point, { 0, 0, 0 }, { 1, 1, 1 }, { 0.5f, 0.5f, 3.0f }, { 0.0f, 0.0f, -1.0f }));
     EXPECT_EQ(t, 2.0f);
-    EXPECT_EQ(point, (Vector3 {0.5f, 0.5f, 1.0f}));
+    EXPECT_EQ(point, (Vector3 { 0.5f, 0.5f, 1.0f }));
 }
 
 TEST(Triangle, RayBoxWithoutPointOutputWritesNothing)
 {
     float t = 42.0f;
-    EXPECT_TRUE(intersectRayBox(&t, nullptr, {0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 3.0f}, {0.0f, 0.0f, -1.0f}));
+    EXPECT_TRUE(intersectRayBox(&t, nullptr, { 0, 0, 0 }, { 1, 1, 1 }, { 0.5f, 0.5f, 3.0f }, { 0.0f, 0.0f, -1.0f }));
     EXPECT_EQ(t, 42.0f);
-    Vector3 point {5, 5, 5};
-    EXPECT_FALSE(intersectRayBox(&t, &point, {0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 3.0f}, {0.0f, 0.0f, 1.0f}));
+    Vector3 point { 5, 5, 5 };
+    EXPECT_FALSE(intersectRayBox(&t, &point, { 0, 0, 0 }, { 1, 1, 1 }, { 0.5f, 0.5f, 3.0f }, { 0.0f, 0.0f, 1.0f }));
     EXPECT_EQ(t, 42.0f);
-    EXPECT_EQ(point, (Vector3 {5, 5, 5}));
+    EXPECT_EQ(point, (Vector3 { 5, 5, 5 }));
 }
 
 TEST(Triangle, FlatBoxesActAsTheirOneFace)
 {
     float t = 0.0f;
     Vector3 point;
-    EXPECT_TRUE(intersectRayBox(&t, &point, {0, 0, 0}, {1, 1, 0}, {0.5f, 0.5f, 3.0f}, {0.0f, 0.0f, -1.0f}));
+    EXPECT_TRUE(intersectRayBox(&t, &point, { 0, 0, 0 }, { 1, 1, 0 }, { 0.5f, 0.5f, 3.0f }, { 0.0f, 0.0f, -1.0f }));
     EXPECT_EQ(t, 3.0f);
     // Along the flat box every face pair has zero area and is skipped.
-    EXPECT_FALSE(intersectRayBox(&t, &point, {0, 0, 0}, {1, 1, 0}, {-1.0f, 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(intersectRayBox(&t, &point, { 0, 0, 0 }, { 1, 1, 0 }, { -1.0f, 0.5f, 0.0f }, { 1.0f, 0.0f, 0.0f }));
 }
 
 TEST(Triangle, SphereTestCoversTheWholeLine)
 {
-    EXPECT_TRUE(rayHitsSphere({0, 0, 0}, {1, 0, 0}, {5, 0.5f, 0}, 1.0f));
-    EXPECT_TRUE(rayHitsSphere({0, 0, 0}, {1, 0, 0}, {-5, 0.5f, 0}, 1.0f));
-    EXPECT_FALSE(rayHitsSphere({0, 0, 0}, {1, 0, 0}, {5, 1.5f, 0}, 1.0f));
-    EXPECT_TRUE(rayHitsSphere({0, 0, 0}, {1, 0, 0}, {5, 1.0f, 0}, 1.0f));
+    EXPECT_TRUE(rayHitsSphere({ 0, 0, 0 }, { 1, 0, 0 }, { 5, 0.5f, 0 }, 1.0f));
+    EXPECT_TRUE(rayHitsSphere({ 0, 0, 0 }, { 1, 0, 0 }, { -5, 0.5f, 0 }, 1.0f));
+    EXPECT_FALSE(rayHitsSphere({ 0, 0, 0 }, { 1, 0, 0 }, { 5, 1.5f, 0 }, 1.0f));
+    EXPECT_TRUE(rayHitsSphere({ 0, 0, 0 }, { 1, 0, 0 }, { 5, 1.0f, 0 }, 1.0f));
 }
 
 TEST(Triangle, SphereTestAgreesWithDistanceToTheLine)
@@ -247,8 +248,8 @@ TEST(Triangle, SphereTestAgreesWithDistanceToTheLine)
     std::uniform_real_distribution<float> coord(-10.0f, 10.0f);
     std::uniform_real_distribution<float> radius(0.1f, 6.0f);
     for (int n = 0; n < 5000; ++n) {
-        const Vector3 s {coord(rng), coord(rng), coord(rng)}, d {coord(rng), coord(rng), coord(rng)};
-        const Vector3 c {coord(rng), coord(rng), coord(rng)};
+        const Vector3 s { coord(rng), coord(rng), coord(rng) }, d { coord(rng), coord(rng), coord(rng) };
+        const Vector3 c { coord(rng), coord(rng), coord(rng) };
         const float r = radius(rng);
         const Vec3d sc = sub(toD(c), toD(s));
         const Vec3d dd = toD(d);
@@ -261,4 +262,4 @@ TEST(Triangle, SphereTestAgreesWithDistanceToTheLine)
     }
 }
 
-}  // namespace
+} // namespace

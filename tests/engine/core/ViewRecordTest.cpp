@@ -1,10 +1,10 @@
 #include "engine/core/ViewRecord.h"
 
+#include "engine/core/Matrix4.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "engine/core/Matrix4.h"
 
 namespace {
 
@@ -14,10 +14,10 @@ TEST(ViewRecord, SetBoxRaisesThinExtentsButKeepsTheBounds)
     r.setBox(0, 0, 0, 0, 5, 5);
     EXPECT_EQ(r.extentX, 0.1f);
     EXPECT_EQ(r.extentY, 5.0f);
-    for (const int i : {2, 3, 6, 7}) {
+    for (const int i : { 2, 3, 6, 7 }) {
         EXPECT_EQ(r.corners[i].x, 0.1f) << i;
     }
-    for (const int i : {0, 1, 4, 5}) {
+    for (const int i : { 0, 1, 4, 5 }) {
         EXPECT_EQ(r.corners[i].x, 0.0f) << i;
     }
     EXPECT_EQ(r.maxX, 0.0f);
@@ -53,18 +53,18 @@ TEST(ViewRecord, FrustumMovedToWorldSpaceCullsByItsTransformedPlanes)
     for (int i = 0; i < 8; ++i) {
         const bool nearPlane = (i & 4) != 0;
         const float d = nearPlane ? n : f;
-        r.corners[i] = {(i & 2) ? d : -d, (i & 1) ? d : -d, -d};
+        r.corners[i] = { (i & 2) ? d : -d, (i & 1) ? d : -d, -d };
     }
     r.computeNormals();
     Matrix4 camera = Matrix4::identity();
-    camera[12] = 100.0f;  // the camera stands at x = 100
+    camera[12] = 100.0f; // the camera stands at x = 100
     r.transform(camera);
     const Matrix4 id = Matrix4::identity();
     EXPECT_TRUE(r.intersectsBox(id, 99.5f, -0.5f, -5.5f, 100.5f, 0.5f, -4.5f));
-    EXPECT_FALSE(r.intersectsBox(id, 99.5f, -0.5f, 4.5f, 100.5f, 0.5f, 5.5f));   // behind
-    EXPECT_FALSE(r.intersectsBox(id, -0.5f, -0.5f, -5.5f, 0.5f, 0.5f, -4.5f));   // where it was
+    EXPECT_FALSE(r.intersectsBox(id, 99.5f, -0.5f, 4.5f, 100.5f, 0.5f, 5.5f)); // behind
+    EXPECT_FALSE(r.intersectsBox(id, -0.5f, -0.5f, -5.5f, 0.5f, 0.5f, -4.5f)); // where it was
     EXPECT_FALSE(r.intersectsBox(id, 107.0f, -0.5f, -5.5f, 108.0f, 0.5f, -4.5f)); // right of it
-    EXPECT_TRUE(r.intersectsBox(id, 107.0f, -0.5f, -9.5f, 108.0f, 0.5f, -8.5f));  // wider far away
+    EXPECT_TRUE(r.intersectsBox(id, 107.0f, -0.5f, -9.5f, 108.0f, 0.5f, -8.5f)); // wider far away
 }
 
 TEST(ViewRecord, SingularTransformFallsBackToNormalsFromTheCorners)
@@ -81,4 +81,4 @@ TEST(ViewRecord, SingularTransformFallsBackToNormalsFromTheCorners)
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,7 @@
 #include "engine/graphics/CvShader.h"
 
+#include "engine/core/GlobalEvents.h"
+
 #include "engine/graphics/CvBuffer.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvIndexBuffer.h"
@@ -70,6 +72,7 @@ protected:
     void SetUp() override
     {
         resetShaderCacheForTests();
+        GlobalEvents::resetForTests();
         resetShaderSourceCachesForTests();
         resetShaderSnippetsForTests();
         auto owned = std::make_unique<TestFactory>();
@@ -360,6 +363,29 @@ TEST_F(ShaderCacheTest, ReleaseDropsPipelinesAndLinkersAndRecompileRebuilds)
     recompileAllShaders();
     EXPECT_EQ(shader->compiles, 2);
     EXPECT_EQ(never->compiles, 0);
+}
+
+TEST_F(ShaderCacheTest, GlobalEventsReleaseAndRebuildTheBuiltShaders)
+{
+    files["FL_PBR.vsh"] = "";
+    auto* built = static_cast<RecordingShader*>(builtinShader(0));
+    built->compile();
+    auto* never = static_cast<RecordingShader*>(shaderByName("Never"));
+    GlobalEvents::dispatch(30);
+    EXPECT_FALSE(built->compiled());
+    GlobalEvents::dispatch(32);
+    EXPECT_TRUE(built->compiled());
+    EXPECT_EQ(built->compiles, 2);
+    EXPECT_EQ(never->compiles, 0);
+}
+
+TEST_F(ShaderCacheTest, TheTeardownEventDeletesEveryShader)
+{
+    builtinShader(3)->variant(materialKey(1));
+    EXPECT_EQ(liveShaderCount(), 2);
+    GlobalEvents::dispatch(9);
+    EXPECT_EQ(liveShaderCount(), 0);
+    GlobalEvents::dispatch(30); // no listener of a deleted shader is left
 }
 
 } // namespace

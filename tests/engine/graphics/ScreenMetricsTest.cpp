@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineGlobals.h"
+#include "engine/core/Event.h"
+#include "engine/core/Functor.h"
+#include "engine/core/GlobalEvents.h"
+
 #include <thread>
 #include <vector>
 
@@ -9,8 +14,17 @@ namespace {
 
 class ScreenMetricsTest : public testing::Test {
 protected:
-    void SetUp() override { resetScreenMetricsForTests(); }
-    void TearDown() override { resetScreenMetricsForTests(); }
+    void SetUp() override
+    {
+        resetScreenMetricsForTests();
+        resetEngineGlobalsForTests();
+    }
+    void TearDown() override
+    {
+        resetScreenMetricsForTests();
+        resetEngineGlobalsForTests();
+        GlobalEvents::resetForTests();
+    }
 };
 
 TEST_F(ScreenMetricsTest, LetterboxesARotatedWideScreen)
@@ -32,15 +46,19 @@ TEST_F(ScreenMetricsTest, LetterboxesARotatedWideScreen)
     EXPECT_FLOAT_EQ(m.contentScale, 2.34375f);
 }
 
+int screenChanges = 0;
+void countScreenChange(Event*)
+{
+    ++screenChanges;
+}
+
 TEST_F(ScreenMetricsTest, PortraitPhoneSwitchesOnTheDoubleResolutionFlagOnly)
 {
-    std::vector<std::pair<int, bool>> flags;
     ScreenMetricsHooks hooks;
-    hooks.setGraphicsFlag = [&flags](int kind, bool on) { flags.emplace_back(kind, on); };
     hooks.deviceScore = [] { return 600; };
-    int changed = 0;
-    hooks.screenMetricsChanged = [&changed] { ++changed; };
     setScreenMetricsHooks(hooks);
+    screenChanges = 0;
+    GlobalEvents::addEventListener(26, Functor(&countScreenChange));
     setPendingScreenSize(750, 1334);
     applyPendingScreenSize();
     const ScreenMetrics& m = screenMetrics();
@@ -48,8 +66,10 @@ TEST_F(ScreenMetricsTest, PortraitPhoneSwitchesOnTheDoubleResolutionFlagOnly)
     EXPECT_FLOAT_EQ(m.stageWidth, 320.0f);
     EXPECT_NEAR(m.stageHeight, 569.17f, 0.01f);
     EXPECT_FLOAT_EQ(m.contentScale, 2.34375f);
-    EXPECT_EQ(flags, (std::vector<std::pair<int, bool>>{{2, false}, {3, false}, {2, true}}));
-    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(graphicsFlag(GRAPHICS_FLAG_2));
+    EXPECT_FALSE(graphicsFlag(GRAPHICS_FLAG_3));
+    EXPECT_EQ(screenChanges, 1);
+    GlobalEvents::removeEventListener(26, Functor(&countScreenChange));
     EXPECT_EQ(getScreenSize(), (std::array<std::int32_t, 2>{750, 1334}));
 }
 

@@ -2,6 +2,7 @@
 
 #include "TempFolder.h"
 #include "engine/core/BlobCodec.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Object.h"
 #include "engine/resources/BundleIndex.h"
@@ -314,6 +315,8 @@ TEST_F(DataManagerTest, DamagedMainFileWithoutSafetyCopyIsNotOverwrittenAtStartU
     start();
     EXPECT_TRUE(DataManager::getKeys("S").empty());
     EXPECT_EQ(documents.read(DataManager::mainFileName), "damaged*");
+    DataManager::setString("k", "new", "S");
+    EXPECT_EQ(documents.read("data.pm.damaged"), "damaged*");
 }
 
 TEST_F(DataManagerTest, UnwritableMainFileLeavesTheSafetyCopyForTheNextStart)
@@ -518,4 +521,62 @@ TEST_F(DataManagerTest, ObjectsSaveToAndLoadFromTheCurrentSection)
     gold = 0;
     profile.loadFromStore("profile");
     EXPECT_EQ(gold, 12);
+}
+
+TEST_F(DataManagerTest, CloudPlugInHearsWhichFilesAreSynchronised)
+{
+    std::vector<std::string> heard;
+    DataManager::setCloudHooks({
+        .addSyncedFile = [&heard](const std::string& name) { heard.push_back("add " + name); },
+        .removeSyncedFile = [&heard](const std::string& name) { heard.push_back("remove " + name); },
+        .eraseFileFromCloud = [&heard](const std::string& name) { heard.push_back("erase " + name); },
+    });
+    DataManager::writeFileString("game.dat", "x", true, false);
+    DataManager::writeFileString("local.dat", "x", false, false);
+    DataManager::readFile("game.dat", true);
+    DataManager::eraseFile("game.dat", true);
+    EXPECT_EQ(heard, (std::vector<std::string>{"add game.dat", "remove local.dat", "add game.dat", "erase game.dat"}));
+}
+
+TEST_F(DataManagerTest, SafetyCopyHoldingTheOnlyGoodDataIsNeverWrittenOver)
+{
+    const std::string good = encodePairs(std::string("S::k\0good\0", 10), false);
+    for (const char* main : std::initializer_list<const char*>{"", "truncated", nullptr}) {
+        DataManager::resetForTests();
+        setDocumentsPath(documents.path());
+        std::filesystem::remove(documents.path(DataManager::mainFileName));
+        if (main != nullptr) {
+            documents.write(DataManager::mainFileName, main);
+        }
+        documents.write(DataManager::safetyFileName, good);
+        start();
+        ASSERT_EQ(DataManager::getString("k", "S"), "good");
+        // A save that cannot write leaves a complete copy behind.
+        DataManager::setStorageIO(std::make_unique<RecordingIO>(recorded));
+        recorded.freeSpace = false;
+        DataManager::setString("k", "lost", "S");
+        const bool mainGood = documents.read(DataManager::mainFileName) == good;
+        const bool safetyGood = documents.read(DataManager::safetyFileName) == good;
+        EXPECT_TRUE(mainGood || safetyGood) << (main != nullptr ? main : "(no main file)");
+        recorded.freeSpace = true;
+        DataManager::setString("k", "new", "S");
+        EXPECT_EQ(documents.read(DataManager::mainFileName), encodePairs(std::string("S::k\0new\0", 9), false));
+        EXPECT_FALSE(documents.exists(DataManager::safetyFileName));
+    }
+}
+
+TEST_F(DataManagerTest, WriterThreadAnnouncesTheEndOfItsQueue)
+{
+    start();
+    static std::atomic<int> finished{0};
+    finished = 0;
+    struct Listener {
+        static void onWriterFinished(Event*) { ++finished; }
+    };
+    DataManager::eventDispatcher()->addEventListener(0, Functor(&Listener::onWriterFinished));
+    DataManager::beginBatch();
+    DataManager::setString("k", "v", "S");
+    DataManager::endBatch(true);
+    DataManager::waitForWriter();
+    EXPECT_EQ(finished.load(), 1);
 }

@@ -188,20 +188,31 @@ bool DeSerializerImplementation::readBoolean(bool& value)
 
 bool DeSerializerImplementation::readObject(Object& target)
 {
-    target = Object();
     nByte type = 0;
     if(!readByte(type))
+    {
+        target.release();
         return refuse("readObject", L"no type byte left");
+    }
     return readValue(type, target);
 }
 
 bool DeSerializerImplementation::readValue(nByte type, Object& target)
 {
-    target = Object();
+    // Every body below replaces the target on success; a refused value leaves it null.
+    if(readBody(type, target))
+        return true;
+    target.release();
+    return false;
+}
+
+bool DeSerializerImplementation::readBody(nByte type, Object& target)
+{
     bool read = false;
     switch(type)
     {
     case TypeCode::EG_NULL:
+        target.release();
         return true;
     case TypeCode::BYTE:
         read = readScalars<nByte>(type, 0, target);
@@ -265,8 +276,6 @@ bool DeSerializerImplementation::readValue(nByte type, Object& target)
         // An unknown type byte: the body cannot be skipped, so the read ends here.
         return false;
     }
-    if(!read)
-        target = Object();
     return read;
 }
 
@@ -295,7 +304,8 @@ bool DeSerializerImplementation::readScalars(nByte type, int count, Object& targ
         T value{};
         if(!readOne(value))
             return refuse("readValue", L"value cut off");
-        target = Object(&value, type, 0, true);
+        target.release();
+        target.set(&value, type, 0, 0, nullptr, 1, true);
         return true;
     }
     if(!need(static_cast<std::uint64_t>(count), minimumElementSize(type), "popArray"))
@@ -317,12 +327,7 @@ bool DeSerializerImplementation::readString(JString& text)
     const nByte* bytes = nullptr;
     if(!take(static_cast<std::size_t>(length), bytes))
         return refuse("readString", L"string cut off");
-    const auto size = static_cast<std::size_t>(length);
-    EG_CHAR* characters = MemoryManagement::allocateArray<EG_CHAR>(size + 1);
-    const std::size_t count = Utf8::decode(reinterpret_cast<const char*>(bytes), size, characters);
-    text = JString(static_cast<unsigned int>(count));
-    text.append(characters, static_cast<unsigned int>(count));
-    MemoryManagement::deallocateArray(characters);
+    text = JString::fromUtf8(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
     return true;
 }
 

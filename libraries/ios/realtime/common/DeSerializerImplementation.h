@@ -60,6 +60,7 @@ public:
     JString& toString(JString& retStr, bool withTypes = false) const override;
 
 private:
+    bool readBody(nByte type, Object& target);
     bool take(std::size_t count, const nByte*& bytes);
     bool refuse(const char* function, const EG_CHAR* reason);
     bool need(std::uint64_t count, std::uint64_t bytesEach, const char* function);

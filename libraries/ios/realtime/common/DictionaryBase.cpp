@@ -128,6 +128,14 @@ bool DictionaryBase::equals(const DictionaryBase& other) const
     return mHashtable == other.mHashtable;
 }
 
+DictionaryBase* DictionaryBase::copyArray(const DictionaryBase* source, unsigned int count) const
+{
+    DictionaryBase* copies = MemoryManagement::allocateArray<DictionaryBase>(count);
+    for(unsigned int i = 0; copies && i < count; ++i)
+        copies[i] = source[i];
+    return copies;
+}
+
 JString DictionaryBase::typeLabel() const
 {
     JString label(L"(Dictionary<");

@@ -58,14 +58,16 @@ public:
     virtual DictionaryBase& assign(const DictionaryBase& other);
     // True when the two tables are equal.
     virtual bool equals(const DictionaryBase& other) const;
+    // A new array (MemoryManagement::allocateArray) of `count` dictionaries, each assigned from the
+    // dictionaries at `source`.
+    virtual DictionaryBase* copyArray(const DictionaryBase* source, unsigned int count) const;
 
     template <class K, class V>
     void put(const K& key, const V& value)
     {
         mHashtable.put(key, value);
     }
-    void putObject(const Object& key, const Object& value) { mHashtable.putObject(key, value); }
-    void putObject(Object&& key, Object&& value) { mHashtable.putObject(std::move(key), std::move(value)); }
+    void putObject(Object key, Object value) { mHashtable.putObject(std::move(key), std::move(value)); }
 
     const Hashtable& getHashtable() const { return mHashtable; }
     Hashtable& getHashtable() { return mHashtable; }

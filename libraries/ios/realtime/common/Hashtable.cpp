@@ -59,10 +59,20 @@ Hashtable& Hashtable::operator=(Hashtable&& other) noexcept
     return *this;
 }
 
-int Hashtable::findIndex(const Object& key, std::size_t keyHash) const
+int Hashtable::findIndex(const Object& key) const
 {
     if(mSlots.empty())
+    {
+        for(unsigned int i = 0; i < mKeys.getSize(); ++i)
+            if(mKeys.getElementAt(i) == key)
+                return static_cast<int>(i);
         return -1;
+    }
+    return findIndexed(key, key.hash());
+}
+
+int Hashtable::findIndexed(const Object& key, std::size_t keyHash) const
+{
     const std::size_t mask = mSlots.size() - 1;
     for(std::size_t slot = keyHash & mask;; slot = (slot + 1) & mask)
     {
@@ -83,8 +93,15 @@ void Hashtable::insertIntoIndex(std::uint32_t entry, std::size_t keyHash)
     mSlots[slot] = entry + 1;
 }
 
-void Hashtable::rebuildIndex(std::size_t slotCount)
+void Hashtable::buildIndex(std::size_t slotCount)
 {
+    if(mHashes.size() != mKeys.getSize())
+    {
+        mHashes.clear();
+        mHashes.reserve(mKeys.getCapacity());
+        for(unsigned int i = 0; i < mKeys.getSize(); ++i)
+            mHashes.push_back(mKeys.getElementAt(i).hash());
+    }
     mSlots.assign(slotCount, 0);
     for(std::uint32_t i = 0; i < mHashes.size(); ++i)
         insertIntoIndex(i, mHashes[i]);
@@ -94,12 +111,6 @@ void Hashtable::reserve(unsigned int count)
 {
     mKeys.ensureCapacity(count);
     mValues.ensureCapacity(count);
-    mHashes.reserve(count);
-    std::size_t slots = 16;
-    while(slots < static_cast<std::size_t>(count) * 2)
-        slots *= 2;
-    if(slots > mSlots.size())
-        rebuildIndex(slots);
 }
 
 void Hashtable::growColumns()
@@ -111,21 +122,25 @@ void Hashtable::growColumns()
         mKeys.ensureCapacity(capacity);
         mValues.ensureCapacity(capacity);
     }
-    if((mHashes.size() + 1) * 2 > mSlots.size())
-        rebuildIndex(std::max<std::size_t>(16, mSlots.size() * 2));
+    const std::size_t entries = mKeys.getSize() + 1;
+    if(entries <= INDEX_THRESHOLD)
+        return;
+    if(mSlots.empty() || entries * 2 > mSlots.size())
+    {
+        std::size_t slots = mSlots.empty() ? 16 : mSlots.size() * 2;
+        while(slots < std::max<std::size_t>(entries, mKeys.getCapacity()) * 2)
+            slots *= 2;
+        buildIndex(slots);
+    }
 }
 
-void Hashtable::putObject(const Object& key, const Object& value)
-{
-    putObject(Object(key), Object(value));
-}
-
-void Hashtable::putObject(Object&& key, Object&& value)
+void Hashtable::putObject(Object key, Object value)
 {
     if(key.getType() == TypeCode::EG_NULL)
         return;
-    const std::size_t keyHash = key.hash();
-    const int found = findIndex(key, keyHash);
+    const bool wasIndexed = !mSlots.empty();
+    const std::size_t keyHash = wasIndexed ? key.hash() : 0;
+    const int found = wasIndexed ? findIndexed(key, keyHash) : findIndex(key);
     if(found >= 0)
     {
         mKeys.getElementAt(static_cast<unsigned int>(found)) = std::move(key);
@@ -134,10 +149,16 @@ void Hashtable::putObject(Object&& key, Object&& value)
     }
     growColumns();
     const auto entry = static_cast<std::uint32_t>(mKeys.getSize());
+    const bool indexed = !mSlots.empty();
+    // The index (also when growColumns just built it) covers the entries so far; add this one.
+    const std::size_t hash = wasIndexed ? keyHash : (indexed ? key.hash() : 0);
     mKeys.addElement(std::move(key));
     mValues.addElement(std::move(value));
-    mHashes.push_back(keyHash);
-    insertIntoIndex(entry, keyHash);
+    if(indexed)
+    {
+        mHashes.push_back(hash);
+        insertIntoIndex(entry, hash);
+    }
 }
 
 void Hashtable::putAll(const Hashtable& other)
@@ -150,7 +171,7 @@ void Hashtable::putAll(const Hashtable& other)
 
 const Object* Hashtable::getValueObject(const Object& key) const
 {
-    const int found = findIndex(key, key.hash());
+    const int found = findIndex(key);
     return found >= 0 ? &mValues.getElementAt(static_cast<unsigned int>(found)) : nullptr;
 }
 
@@ -171,7 +192,10 @@ std::size_t Hashtable::hash() const
 {
     std::size_t sum = getSize();
     for(unsigned int i = 0; i < getSize(); ++i)
-        sum += entryHash(mHashes[i], mValues.getElementAt(i).hash());
+    {
+        const std::size_t keyHash = mSlots.empty() ? mKeys.getElementAt(i).hash() : mHashes[i];
+        sum += entryHash(keyHash, mValues.getElementAt(i).hash());
+    }
     return sum;
 }
 

@@ -13,12 +13,15 @@ namespace Nexus::Common {
 
 // Two columns: the value for the key at index i is the value at index i. Keys are unique under
 // Object::operator== and never null; entries keep the order in which their keys were first put.
-// A hash index over the keys keeps put and lookup at constant expected time, so building a table
-// of n keys costs O(n) (the index is only searched, never iterated).
+// Tables of more than INDEX_THRESHOLD entries keep a hash index over their keys, so put and lookup
+// stay at constant expected time and building a table of n keys costs O(n); smaller tables search
+// their few keys directly. The index is only searched, never iterated.
 class Hashtable : public Base
 {
 public:
     using ToString::toString;
+
+    static constexpr unsigned int INDEX_THRESHOLD = 8;
 
     Hashtable();
     Hashtable(const Hashtable& other);
@@ -40,8 +43,7 @@ public:
     }
     // A null key is dropped; an equal key present gets the new key and value in place; otherwise
     // the entry is appended.
-    void putObject(const Object& key, const Object& value);
-    void putObject(Object&& key, Object&& value);
+    void putObject(Object key, Object value);
     // Puts every entry of `other`, in its order.
     void putAll(const Hashtable& other);
 
@@ -77,14 +79,16 @@ public:
 
 private:
     // Index of the key equal to `key`, or -1.
-    int findIndex(const Object& key, std::size_t keyHash) const;
+    int findIndex(const Object& key) const;
+    int findIndexed(const Object& key, std::size_t keyHash) const;
     void insertIntoIndex(std::uint32_t entry, std::size_t keyHash);
-    void rebuildIndex(std::size_t slotCount);
+    void buildIndex(std::size_t slotCount);
     void growColumns();
 
     JVector<Object> mKeys;
     JVector<Object> mValues;
     // Open addressing: slot holds entry index + 1, 0 when empty; mHashes[i] is the hash of key i.
+    // Both stay empty while the table has no index.
     std::vector<std::uint32_t, MemoryManagement::StdAllocator<std::uint32_t>> mSlots;
     std::vector<std::size_t, MemoryManagement::StdAllocator<std::size_t>> mHashes;
 };

@@ -11,8 +11,14 @@
 namespace Nexus::Common {
 
 namespace {
+// The terminator shared by every string that holds no characters and has no capacity, so that
+// empty and moved-from strings allocate nothing. Nothing ever writes to it.
+EG_CHAR gEmptyBuffer[1] = {0};
+
 EG_CHAR* newBuffer(unsigned int capacity)
 {
+    if(capacity == 0)
+        return gEmptyBuffer;
     return MemoryManagement::allocateArray<EG_CHAR>(static_cast<std::size_t>(capacity) + 1);
 }
 
@@ -39,12 +45,20 @@ JString::JString(const EG_CHAR* text)
 }
 
 JString::JString(const char* utf8)
+    : JString(fromUtf8(utf8, utf8 ? std::strlen(utf8) : 0))
 {
-    const std::size_t bytes = utf8 ? std::strlen(utf8) : 0;
-    mBuffer = newBuffer(static_cast<unsigned int>(bytes));
-    mCapacity = static_cast<unsigned int>(bytes);
-    if(bytes)
-        mLength = static_cast<unsigned int>(Helpers::Utf8::decode(utf8, bytes, mBuffer));
+}
+
+JString JString::fromUtf8(const char* bytes, std::size_t size)
+{
+    // A UTF-8 text has at most as many characters as bytes.
+    JString text(static_cast<unsigned int>(size));
+    if(size)
+    {
+        text.mLength = static_cast<unsigned int>(Helpers::Utf8::decode(bytes, size, text.mBuffer));
+        text.mBuffer[text.mLength] = 0;
+    }
+    return text;
 }
 
 JString::JString(const JString& other)
@@ -72,7 +86,8 @@ JString::~JString()
 
 void JString::release()
 {
-    MemoryManagement::deallocateArray(mBuffer);
+    if(mBuffer != gEmptyBuffer)
+        MemoryManagement::deallocateArray(mBuffer);
     mBuffer = nullptr;
     mCapacity = 0;
     mLength = 0;
@@ -128,7 +143,7 @@ JString& JString::operator=(const char* utf8)
 EG_CHAR* JString::GetBuffer(unsigned int capacity)
 {
     release();
-    mBuffer = newBuffer(capacity);
+    mBuffer = MemoryManagement::allocateArray<EG_CHAR>(static_cast<std::size_t>(capacity) + 1);
     mCapacity = capacity;
     return mBuffer;
 }
@@ -152,7 +167,8 @@ JString& JString::append(const EG_CHAR* text, unsigned int count)
         const unsigned int capacity = newLength > mCapacity + mCapacity / 2 ? newLength : mCapacity + mCapacity / 2;
         EG_CHAR* buffer = newBuffer(capacity);
         std::memcpy(buffer, mBuffer, mLength * sizeof(EG_CHAR));
-        MemoryManagement::deallocateArray(mBuffer);
+        if(mBuffer != gEmptyBuffer)
+            MemoryManagement::deallocateArray(mBuffer);
         mBuffer = buffer;
         mCapacity = capacity;
     }

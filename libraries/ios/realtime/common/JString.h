@@ -3,6 +3,8 @@
 
 #include "libraries/ios/realtime/common/ToString.h"
 
+#include <cstddef>
+
 namespace Nexus::Common {
 
 class ANSIString;
@@ -22,6 +24,8 @@ public:
     JString(const EG_CHAR* text);
     // UTF-8 text; null gives the empty string.
     JString(const char* utf8);
+    // `size` bytes of UTF-8 (0 characters inside are kept).
+    static JString fromUtf8(const char* bytes, std::size_t size);
     JString(const JString& other);
     JString(JString&& other) noexcept;
     ~JString() override;

@@ -232,42 +232,9 @@ Object::Object(const Object& other)
     Object::assign(other);
 }
 
-Object::Object(Object&& other) noexcept
-    : Base(other)
-{
-    takeOver(other);
-}
-
-Object::~Object()
-{
-    release();
-}
-
 Object& Object::operator=(const Object& other)
 {
     return assign(other);
-}
-
-Object& Object::operator=(Object&& other) noexcept
-{
-    if(this != &other)
-    {
-        release();
-        takeOver(other);
-    }
-    return *this;
-}
-
-void Object::takeOver(Object& other) noexcept
-{
-    mInline = other.mInline;
-    mpData = std::exchange(other.mpData, nullptr);
-    mSize = std::exchange(other.mSize, 0);
-    mSize16 = std::exchange(other.mSize16, short{0});
-    mpSizes = std::exchange(other.mpSizes, nullptr);
-    mType = std::exchange(other.mType, TypeCode::EG_NULL);
-    mCustomType = std::exchange(other.mCustomType, nByte{0});
-    mDimensions = std::exchange(other.mDimensions, 0u);
 }
 
 Object& Object::assign(const Object& other)
@@ -326,7 +293,21 @@ void Object::set(const void* data, nByte type, nByte customType, unsigned int di
 
     if(dimensions == 0 && TypeCode::isInlineScalar(type))
     {
-        std::memcpy(mInline.raw, data, scalarSize(type));
+        switch(scalarSize(type))
+        {
+        case 1:
+            std::memcpy(mInline.raw, data, 1);
+            break;
+        case 2:
+            std::memcpy(mInline.raw, data, 2);
+            break;
+        case 4:
+            std::memcpy(mInline.raw, data, 4);
+            break;
+        default:
+            std::memcpy(mInline.raw, data, 8);
+            break;
+        }
         if(type == TypeCode::BOOLEAN)
             mInline.o = (mInline.raw[0] & 1u) != 0;
         return;
@@ -348,7 +329,7 @@ void Object::set(const void* data, nByte type, nByte customType, unsigned int di
     mpData = makeCopy ? copyLevel(data, 0) : const_cast<void*>(data);
 }
 
-void Object::release()
+void Object::releasePayload()
 {
     if(mpData)
     {
@@ -358,14 +339,8 @@ void Object::release()
             releaseElements(mType, mCustomType, mpData);
     }
     MemoryManagement::deallocateArray(mpSizes);
-    mInline = InlinePayload{};
     mpData = nullptr;
     mpSizes = nullptr;
-    mSize = 0;
-    mSize16 = 0;
-    mType = TypeCode::EG_NULL;
-    mCustomType = 0;
-    mDimensions = 0;
 }
 
 int Object::countAt(unsigned int level) const

@@ -42,11 +42,28 @@ public:
     // whole pointer tree is adopted.
     Object(const void* data, nByte type, nByte customType, unsigned int dimensions, const short* sizes, bool makeCopy);
     Object(const Object& other);
-    Object(Object&& other) noexcept;
-    ~Object() override;
+    Object(Object&& other) noexcept
+        : Base(other)
+    {
+        takeOver(other);
+    }
+    ~Object() override
+    {
+        if(mpData || mpSizes)
+            releasePayload();
+    }
 
     Object& operator=(const Object& other);
-    Object& operator=(Object&& other) noexcept;
+    Object& operator=(Object&& other) noexcept
+    {
+        if(this != &other)
+        {
+            if(mpData || mpSizes)
+                releasePayload();
+            takeOver(other);
+        }
+        return *this;
+    }
     // Releases the current payload and deep-copies `other`.
     virtual Object& assign(const Object& other);
 
@@ -81,7 +98,20 @@ public:
 
 protected:
     void set(const void* data, nByte type, nByte customType, unsigned int dimensions, const short* sizes, int firstCount, bool makeCopy);
-    void release();
+    // Frees the payload and leaves the null value.
+    void release()
+    {
+        if(mpData || mpSizes)
+            releasePayload();
+        mInline = InlinePayload{};
+        mpData = nullptr;
+        mpSizes = nullptr;
+        mSize = 0;
+        mSize16 = 0;
+        mType = TypeCode::EG_NULL;
+        mCustomType = 0;
+        mDimensions = 0;
+    }
 
 private:
     friend class Helpers::DeSerializerImplementation;
@@ -93,7 +123,26 @@ private:
     void releaseLevel(void* level, unsigned int depth);
     bool equalLevel(const void* left, const void* right, unsigned int depth, const Object& other) const;
     std::size_t hashLevel(const void* level, unsigned int depth) const;
-    void takeOver(Object& other) noexcept;
+    // Frees the payload arrays only (fields keep their values).
+    void releasePayload();
+    void takeOver(Object& other) noexcept
+    {
+        mInline = other.mInline;
+        mpData = other.mpData;
+        mSize = other.mSize;
+        mSize16 = other.mSize16;
+        mpSizes = other.mpSizes;
+        mType = other.mType;
+        mCustomType = other.mCustomType;
+        mDimensions = other.mDimensions;
+        other.mpData = nullptr;
+        other.mpSizes = nullptr;
+        other.mSize = 0;
+        other.mSize16 = 0;
+        other.mType = TypeCode::EG_NULL;
+        other.mCustomType = 0;
+        other.mDimensions = 0;
+    }
 
     union InlinePayload
     {

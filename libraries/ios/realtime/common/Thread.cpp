@@ -35,9 +35,4 @@ int Thread::startDetached(Callback callback, void* argument)
     return pthread_detach(thread);
 }
 
-Thread::ThreadID Thread::getLocalThreadID()
-{
-    return std::this_thread::get_id();
-}
-
 } // namespace Nexus::Common::Helpers

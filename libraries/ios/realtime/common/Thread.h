@@ -23,7 +23,7 @@ public:
     // callback, which starts nothing), else the thread creation's error code.
     static int startDetached(Callback callback, void* argument);
     // The calling thread's id; a default-constructed id names no thread.
-    static ThreadID getLocalThreadID();
+    static ThreadID getLocalThreadID() { return std::this_thread::get_id(); }
 };
 
 } // namespace Nexus::Common::Helpers

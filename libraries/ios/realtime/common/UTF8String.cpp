@@ -33,13 +33,8 @@ UTF8String::UTF8String(const JString& text)
 
 JString UTF8String::toJString() const
 {
-    JString text(mLength);
-    EG_CHAR* wide = MemoryManagement::allocateArray<EG_CHAR>(static_cast<std::size_t>(mByteCount) + 1);
     // Decoding goes by the byte count, so 0 characters inside the text are kept.
-    const std::size_t count = Helpers::Utf8::decode(mBuffer, mByteCount, wide);
-    text.append(wide, static_cast<unsigned int>(count));
-    MemoryManagement::deallocateArray(wide);
-    return text;
+    return JString::fromUtf8(mBuffer, mByteCount);
 }
 
 } // namespace Nexus::Common

@@ -123,6 +123,11 @@ std::size_t decode(const char* bytes, std::size_t size, EG_CHAR* out)
     std::size_t position = 0;
     while(position < size)
     {
+        if(cursor[position] < 0x80)
+        {
+            out[written++] = cursor[position++];
+            continue;
+        }
         EG_CHAR character = 0;
         position += decodeOne(cursor + position, size - position, character);
         out[written++] = character;

@@ -1,5 +1,6 @@
 #include "GlTestSupport.h"
 
+#include "engine/core/GlobalEvents.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/gl/CvFramebuffer_Gl.h"
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
@@ -164,6 +165,25 @@ TEST_P(FramebufferGl, RenderOnlyTargetKeepsStorageUntilTheLastFramebufferLetsGo)
     first->buildAttachments();
     first->releaseGpuObjects();
     EXPECT_NE(static_cast<CvTexture_Gl*>(sampled)->glName(), 0u);
+}
+
+TEST_P(FramebufferGl, GlobalEventThirtyDropsTheGpuObjectsUntilTheNextBuild)
+{
+    CvFramebuffer* framebuffer = makeFramebuffer();
+    framebuffer->attachColor(0, makeColorTarget(8, 8), LOAD_CLEAR, STORE_STORE);
+    framebuffer->buildAttachments();
+    auto* glFramebuffer = static_cast<CvFramebuffer_Gl*>(framebuffer);
+    EXPECT_NE(glFramebuffer->glFramebuffer(), 0u);
+    GlobalEvents::dispatch(30);
+    EXPECT_EQ(glFramebuffer->glFramebuffer(), 0u);
+    EXPECT_TRUE(framebuffer->dirty());
+    // Other units release their GPU objects on the same event; a fresh target keeps this
+    // test about the framebuffer.
+    framebuffer->attachColor(0, makeColorTarget(8, 8), LOAD_CLEAR, STORE_STORE);
+    framebuffer->buildAttachments();
+    framebuffer->setClearColor(0, 0, 1, 1);
+    framebuffer->bind();
+    EXPECT_EQ(pixelAt(readPixels(8, 8), 8, 4, 4), blue);
 }
 
 TEST_P(FramebufferGl, DiscardsAttachmentsWhoseStoreActionIsDontCare)

@@ -1,8 +1,10 @@
 #include "engine/graphics/gl/CvShader_Gl.h"
 
 #include "GlTestSupport.h"
+#include "GlslValidation.h"
 
 #include "engine/graphics/CvShaderUniformLinker.h"
+#include "engine/graphics/CvUniformBuffer.h"
 #include "engine/graphics/ShaderSource.h"
 #include "engine/graphics/gl/CvBuffer_Gl.h"
 #include "engine/graphics/gl/CvRenderableObject_Gl.h"
@@ -38,10 +40,28 @@ protected:
     }
     void TearDown() override
     {
+        if (!IsSkipped()) {
+            validateEveryBuiltShader();
+        }
         resetShaderCacheForTests();
         resetShaderSourceCachesForTests();
         setShaderHaltHandler(nullptr);
         GlGraphicsTest::TearDown();
+    }
+
+    // Every program a test built is checked by glslangValidator too, both stages.
+    void validateEveryBuiltShader()
+    {
+        for (int slot = 0; slot < 4096; ++slot) {
+            const auto* shader = dynamic_cast<const CvShader_Gl*>(shaderInSlot(slot));
+            if (shader == nullptr || !shader->compiled()) {
+                continue;
+            }
+            for (bool vertex : {true, false}) {
+                const std::string failure = validateGlslStage(shader->glslText(), shader->glslVersion(), vertex, shader->name());
+                EXPECT_TRUE(failure.empty()) << failure;
+            }
+        }
     }
 
     // Serves `files` first, then the engine's own sources.
@@ -119,8 +139,10 @@ TEST_P(ShaderGl, BuiltinProgramZeroCompilesAndReflects)
     EXPECT_EQ(shader->verticesPerBatch(), 903);
     EXPECT_TRUE(shader->attributesById()[0].present);
     if (es3()) {
-        EXPECT_EQ(shader->blockBindings(1, true).size(), 1u); // Global
-        EXPECT_EQ(shader->uniformBlockBindings().size(), 1u);
+        // std140 blocks stay active even when unused: Global and Transform.
+        EXPECT_EQ(shader->blockBindings(1, true).size(), 1u);
+        EXPECT_EQ(shader->blockBindings(2, true).size(), 1u);
+        EXPECT_EQ(shader->uniformBlockBindings().size(), 2u);
     } else {
         EXPECT_NE(linkerOf(shader, 17), nullptr); // the flattened Global member
     }
@@ -231,6 +253,20 @@ TEST_P(ShaderGl, ABrokenProgramFallsBackToFlPbrWithTheTransformBitsOnly)
     EXPECT_EQ(halts, 0);
 }
 
+TEST_P(ShaderGl, AFallenBackNamedShaderLeavesNoStaleNameEntry)
+{
+    useTestSources();
+    files["Broken.vsh"] = "Interpolated vertexFunction(VertexIn vin) { nonsense; }\n";
+    CvShader* shader = shaderByName("Broken");
+    shader->compile();
+    EXPECT_EQ(shader->name(), "FL_PBR");
+    EXPECT_EQ(shaderByName("Broken"), shader); // still the program asked for by that name
+    destroyAllShaders();
+    CvShader* again = shaderByName("Broken");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->name(), "Broken");
+}
+
 TEST_P(ShaderGl, WhenTheFallbackFailsTooTheHaltHandlerRuns)
 {
     useTestSources();
@@ -273,8 +309,19 @@ TEST_P(ShaderGl, BlockBindingsAreSetOnlyWhenTheyChange)
     shader->setBlockBinding(0, 3);
     shader->setBlockBinding(1, 4);
     shader->setBlockBinding(2, 5); // no such block
-    EXPECT_EQ(counter.count("UniformBlockBinding"), 2);
+    EXPECT_EQ(counter.count("glUniformBlockBinding"), 2);
     EXPECT_EQ(shader->uniformBlockBindings(), (std::vector<std::int32_t>{3, 4}));
+}
+
+TEST_P(ShaderGl, TheDriversWarmUpListCompilesAndWarmsTheVariants)
+{
+    const ShaderKey key{globalColorBit | textureBit, 0};
+    getGlDriver()->warmUpShaders({{"FL_PBR", shaderKeyBytes(key)}, {"FL_PBR", shaderKeyBytes({})}});
+    CvShader* variant = builtinShaderVariant(0, key);
+    EXPECT_TRUE(variant->compiled());
+    EXPECT_TRUE(variant->warmedUp());
+    EXPECT_TRUE(builtinShader(0)->warmedUp());
+    EXPECT_EQ(variant->textureIndexOfSamplerSlot(0), 2);
 }
 
 // Draws one quad over the whole target with FL_PBR and checks the pixels.
@@ -379,6 +426,44 @@ TEST_P(FlPbrDraw, OneLightAndTheAmbientLightTheSurface)
     EXPECT_NEAR(pixel[0], 191, 2); // 255 x 0.75
     EXPECT_NEAR(pixel[1], 96, 2);
     EXPECT_NEAR(pixel[2], 0, 1);
+}
+
+TEST_P(FlPbrDraw, TheCameraAndObjectTransformsComeFromTheUniformBlocks)
+{
+    CvShader_Gl* shader = builtin({globalColorBit, localToWorldBit});
+    shader->compile();
+    ASSERT_TRUE(shader->compiled());
+    shader->useProgram();
+    const float color[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    ASSERT_NE(linkerOf(shader, 2), nullptr);
+    linkerOf(shader, 2)->setValue(color, false, nullptr);
+
+    // Column-major: the camera halves x and y, the object moves by +0.5 in x.
+    float global[27] = {};
+    global[0] = 0.5f;
+    global[5] = 0.5f;
+    global[10] = 1.0f;
+    global[15] = 1.0f;
+    float transform[32] = {};
+    transform[0] = transform[5] = transform[10] = transform[15] = 1.0f;
+    transform[12] = 0.5f;
+    std::unique_ptr<CvUniformBuffer> globalBlock = getGraphicsFactory()->createUniformBuffer(1, 0);
+    std::unique_ptr<CvUniformBuffer> transformBlock = getGraphicsFactory()->createUniformBuffer(2, 0);
+    globalBlock->setData(global, sizeof(global));
+    transformBlock->setData(transform, sizeof(transform));
+    globalBlock->bindToShader(shader, 0);
+    transformBlock->bindToShader(shader, 0);
+
+    const std::vector<std::uint8_t> pixels = draw(shader, {255, 255, 255, 255});
+    // Clip x from -0.25 to 0.75 and y from -0.5 to 0.5: pixels 6-13 by 4-11 of 16 x 16.
+    EXPECT_EQ(pixelAt(pixels, 16, 10, 8), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(pixels, 16, 6, 4), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(pixels, 16, 13, 11), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(pixels, 16, 4, 8), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(pixels, 16, 15, 8), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(pixels, 16, 10, 13), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+    globalBlock.reset();
+    transformBlock.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ShaderGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);

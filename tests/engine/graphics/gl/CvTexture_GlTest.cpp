@@ -64,6 +64,49 @@ TEST_P(TextureGl, DrawsAQuadFromEverySampledFormat)
     }
 }
 
+TEST_P(TextureGl, DrawsAQuadFromEachCompressedFormatTheContextSamples)
+{
+    // One 4 x 4 block each: ETC1/ETC2 individual mode with base colour (15, 0, 0) and all
+    // pixel indices 0 (modifier +2); DXT1 with colour 0 pure red and all indices 0.
+    const std::vector<std::uint8_t> etcBlock{0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const std::vector<std::uint8_t> dxtBlock{0x00, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    GraphicsDriver_Gl* driver = getGlDriver();
+    struct Case {
+        std::uint8_t format;
+        bool supported;
+        const std::vector<std::uint8_t>* block;
+        Rgba expected;
+    };
+    const std::vector<Case> cases{
+        {TEXTURE_FORMAT_ETC1_RGB, driver->supportsEtc1(), &etcBlock, {255, 2, 2, 255}},
+        {TEXTURE_FORMAT_ETC2_RGB, driver->supportsEtc2(), &etcBlock, {255, 2, 2, 255}},
+        {TEXTURE_FORMAT_DXT1_RGB, driver->supportsS3tc(), &dxtBlock, {255, 0, 0, 255}},
+    };
+    CvFramebuffer* framebuffer = makeFramebuffer();
+    framebuffer->attachColor(0, makeColorTarget(4, 4), LOAD_CLEAR, STORE_STORE);
+    framebuffer->buildAttachments();
+    int tested = 0;
+    for (const Case& c : cases) {
+        if (!c.supported)
+            continue;
+        ++tested;
+        std::unique_ptr<CvTexture> texture = getGraphicsFactory()->createTexture();
+        texture->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, c.format, 4, 4, 1, 0);
+        texture->setFilterMode(FILTER_NEAREST);
+        texture->setLevelData(c.block->data(), 0, 0, 0, static_cast<int>(c.block->size()));
+        framebuffer->bind();
+        driver->applyPipelineState(0, 0);
+        driver->bindTexture(0, texture.get());
+        drawQuad(-1, -1, 1, 1, 0, true);
+        const Rgba got = pixelAt(readPixels(4, 4), 4, 1, 2);
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_NEAR(got[k], c.expected[k], 2) << "format " << int(c.format) << " channel " << k;
+        driver->bindTexture(0, nullptr);
+    }
+    if (tested == 0)
+        GTEST_SKIP() << "the context samples none of these compressed formats";
+}
+
 TEST_P(TextureGl, SamplesTexelsInPlace)
 {
     CvFramebuffer* framebuffer = makeFramebuffer();

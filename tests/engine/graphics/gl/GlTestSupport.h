@@ -25,7 +25,8 @@
 #include "engine/graphics/gl/GraphicsFactory_Gl.h"
 #include "engine/platform/host/EglContext.h"
 
-// Counts every call made through the GL table while installed, by function name.
+// Counts every call made through the GL table while installed, by GL function name
+// ("glBindTexture", with the prefix).
 class GlCallCounter {
 public:
     GlCallCounter();

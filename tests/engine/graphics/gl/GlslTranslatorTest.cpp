@@ -1,16 +1,13 @@
 #include "engine/graphics/gl/GlslTranslator.h"
 
+#include "GlslValidation.h"
+
 #include "engine/graphics/ShaderComposition.h"
 #include "engine/graphics/ShaderSource.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -155,49 +152,6 @@ TEST(GlslTranslator, FramebufferFetchAndExtensionLinesFollowTheKey)
 
 // ---- Validation of the engine's own sources with glslangValidator ----
 
-std::string validatorPath()
-{
-#ifdef KM_GLSLANG_VALIDATOR
-    const std::string configured = KM_GLSLANG_VALIDATOR;
-    if (!configured.empty() && configured.find("NOTFOUND") == std::string::npos) {
-        return configured;
-    }
-#endif
-    return "glslangValidator";
-}
-
-// Runs glslangValidator on one stage; returns its output when it fails, empty on success.
-std::string validateStage(const std::string& glsl, int glslVersion, bool vertex, const std::string& label)
-{
-    static int counter = 0;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-        ("km_glsl_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path file = dir / (std::to_string(counter++) + (vertex ? ".vert" : ".frag"));
-    {
-        std::ofstream out(file);
-        // The program compiles version 200 texts without a version line (GLSL ES 1.00);
-        // glslang needs that said explicitly.
-        out << (glslVersion == 300 ? "#version 300 es\n" : "#version 100\n");
-        out << (vertex ? "#define VERTEX_SHADER 1\n" : "#define FRAGMENT_SHADER 1\n");
-        out << glsl;
-    }
-    const std::filesystem::path log = dir / "log.txt";
-    const std::string command = "\"" + validatorPath() + "\" \"" + file.string() + "\" > \"" + log.string() + "\" 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(log);
-    std::stringstream output;
-    output << in.rdbuf();
-    std::filesystem::remove(file);
-    if (status == 0) {
-        return {};
-    }
-    if (output.str().find("not found") != std::string::npos || WEXITSTATUS(status) == 127) {
-        return "glslangValidator is missing (install Debian's glslang-tools): " + output.str();
-    }
-    return label + (vertex ? " vertex" : " fragment") + ":\n" + output.str();
-}
-
 std::string translateEngineShader(const std::string& name, const ShaderKey& key, int glslVersion, int apiVersion)
 {
     ShaderComposition composition;
@@ -258,7 +212,7 @@ TEST(GlslTranslatorValidation, EveryFlPbrVariantPassesGlslangForBothVersions)
             std::snprintf(label, sizeof(label), "FL_PBR %d key %016llx:%016llx", glslVersion,
                 static_cast<unsigned long long>(key.w0), static_cast<unsigned long long>(key.w1));
             for (bool vertex : {true, false}) {
-                const std::string failure = validateStage(glsl, glslVersion, vertex, label);
+                const std::string failure = validateGlslStage(glsl, glslVersion, vertex, label);
                 ASSERT_TRUE(failure.empty()) << failure << "\n--- text ---\n" << glsl;
                 ++checked;
             }

@@ -222,6 +222,20 @@ TEST_P(GraphicsDriverGl, MakesTheScreenFramebufferAtTheScreenSize)
     EXPECT_EQ(getCurrentFramebuffer(), nullptr);
 }
 
+TEST_P(GraphicsDriverGl, RoundsBlockSizesUpToTheAlignment)
+{
+    CvGraphicsDriver* driver = getGraphicsDriver();
+    const std::int32_t saved = driver->uniformBufferAlignment;
+    driver->uniformBufferAlignment = 32;
+    driver->computeBlockSizes();
+    EXPECT_EQ(driver->blockSizes, (std::array<std::int32_t, 6>{0, 128, 128, 64, 4352, 96}));
+    driver->uniformBufferAlignment = 256;
+    driver->computeBlockSizes();
+    EXPECT_EQ(driver->blockSizes, (std::array<std::int32_t, 6>{0, 256, 256, 256, 4352, 256}));
+    driver->uniformBufferAlignment = saved;
+    driver->computeBlockSizes();
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, GraphicsDriverGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
 
 } // namespace

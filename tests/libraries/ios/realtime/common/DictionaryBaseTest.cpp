@@ -59,6 +59,9 @@ TEST_F(DictionaryBaseTest, CopiesAreIndependentAndCompareByTable)
     EXPECT_EQ(a.getSize(), 1u);
     ASSERT_NE(copy.getTypeInfo(), nullptr);
     EXPECT_EQ(*copy.getTypeInfo(), *a.getTypeInfo());
+    DictionaryBase* copies = a.copyArray(&copy, 1);
+    EXPECT_TRUE(copies[0].equals(copy));
+    MemoryManagement::deallocateArray(copies);
     const Object* value = a.getValue(1);
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(ValueObject<int>(*value).getDataCopy(), 2);

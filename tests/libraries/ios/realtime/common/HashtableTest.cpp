@@ -80,6 +80,29 @@ TEST_F(HashtableTest, FindsStructuredKeysAfterGrowth)
     EXPECT_EQ(table.getValueAt(999), ValueObject<int>(999));
 }
 
+TEST_F(HashtableTest, KeepsFindingAndReplacingKeysAcrossTheIndexThreshold)
+{
+    Hashtable table;
+    for(int count = 1; count <= 40; ++count)
+    {
+        table.put(JString(L"k") + count, count);
+        for(int i = 1; i <= count; ++i)
+        {
+            const Object* value = table.getValue(JString(L"k") + i);
+            ASSERT_NE(value, nullptr) << count << " " << i;
+            EXPECT_EQ(*value, ValueObject<int>(i));
+        }
+        EXPECT_EQ(table.getValue(JString(L"k") + (count + 1)), nullptr);
+    }
+    table.put(JString(L"k3"), -3);
+    EXPECT_EQ(table.getSize(), 40u);
+    EXPECT_EQ(table.getValueAt(2), ValueObject<int>(-3));
+    Hashtable copy(table);
+    copy.put(JString(L"new"), 0);
+    EXPECT_EQ(*copy.getValue(JString(L"k40")), ValueObject<int>(40));
+    EXPECT_EQ(table.getValue(JString(L"new")), nullptr);
+}
+
 TEST_F(HashtableTest, CopiesAndPutAllKeepTheOrderAndAreIndependent)
 {
     Hashtable a;

@@ -174,6 +174,11 @@ TEST_F(ObjectTest, TypedWrapperTakesOnlyValuesOfItsType)
     EXPECT_EQ(ValueObject<int>(ValueObject<short>(3)).getType(), TypeCode::EG_NULL);
     EXPECT_EQ(ValueObject<JString>(ValueObject<JString>(JString(L"s"))).getDataCopy(), JString(L"s"));
 
+    KeyObject<nByte> key(5);
+    key = ValueObject<int>(6);
+    EXPECT_EQ(key.getDataCopy(), 5);
+    EXPECT_EQ(key.getType(), TypeCode::BYTE);
+
     const nByte bytes[] = {1, 2, 3};
     const JVector<nByte> copy = ValueObject<nByte>(Object(bytes, TypeCode::BYTE, 0, 3, true)).getArrayCopy();
     ASSERT_EQ(copy.getSize(), 3u);

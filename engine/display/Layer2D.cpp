@@ -1,0 +1,24 @@
+#include "engine/display/Layer2D.h"
+
+Layer2D::Layer2D()
+{
+    className = "Layer2D";
+}
+
+Layer2D::~Layer2D() = default;
+
+Window* Layer2D::getTopWindow() const
+{
+    return nullptr;
+}
+
+bool Layer2D::isAnyWindowOpen(bool withPending) const
+{
+    (void)withPending;
+    return false;
+}
+
+void Layer2D::hideAllMessages(float seconds)
+{
+    (void)seconds;
+}

@@ -1,0 +1,10 @@
+// Layer3D: the world layer of a screen (a 3D scene), in the part the application uses.
+#pragma once
+
+#include "engine/display/Layer.h"
+
+class Layer3D : public Layer {
+public:
+    Layer3D();
+    ~Layer3D() override;
+};

@@ -1,0 +1,687 @@
+#include "engine/platform/CorvaneApplication.h"
+
+#include "engine/core/DelayObject.h"
+#include "engine/core/EngineGlobals.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/FrameRate.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Log.h"
+#include "engine/core/Threads.h"
+#include "engine/display/Layer.h"
+#include "engine/graphics/CvFramebuffer.h"
+#include "engine/graphics/CvGraphicsDriver.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/IGraphics.h"
+#include "engine/graphics/ScreenFramebufferSet.h"
+#include "engine/platform/ApplicationBootUpInterface.h"
+#include "engine/platform/GestureListener.h"
+#include "engine/platform/InputEvent.h"
+#include "engine/platform/Mouse.h"
+#include "engine/platform/OSPlugin.h"
+#include "engine/resources/DataManager.h"
+#include "engine/resources/TextureRegistry.h"
+#include "engine/ui/TopLayer.h"
+#include "engine/ui/UIInputHooks.h"
+#include "engine/ui/Window.h"
+
+#include <mutex>
+
+namespace {
+
+// The colour of a frame in which nothing is drawn.
+constexpr float emptyRed = 0.09f;
+constexpr float emptyGreen = 0.16f;
+constexpr float emptyBlue = 0.24f;
+
+constexpr float haltSleepSeconds = 0.0333f;
+
+struct InputBuffers {
+    std::array<InputEvent, CorvaneApplication::INPUT_BUFFER_SIZE> first;
+    std::array<InputEvent, CorvaneApplication::INPUT_BUFFER_SIZE> second;
+    InputEvent* write = first.data();
+    int count = 0;
+
+    InputEvent* other(InputEvent* buffer) { return buffer == first.data() ? second.data() : first.data(); }
+};
+
+InputBuffers& inputBuffers()
+{
+    static InputBuffers buffers;
+    return buffers;
+}
+
+// Whether `present` opened a frame on the graphics driver that `endFrame` must close.
+std::atomic<bool> driverFrameOpen{false};
+
+struct TextureRegionRow {
+    const char* name;
+    const char* file;
+    float width;
+    float height;
+    float x;
+    float y;
+};
+
+constexpr TextureRegionRow builtInRegions[] = {
+    {"button_dark", "gamepad.pvr", 40, 40, 106, 26},
+    {"button_dark_down", "gamepad.pvr", 40, 40, 91, 206},
+    {"button_dark_dpad", "gamepad.pvr", 63, 64, 1, 66},
+    {"button_dark_left", "gamepad.pvr", 40, 40, 91, 165},
+    {"button_dark_pause2", "gamepad.pvr", 54, 24, 188, 1},
+    {"button_dark_pause", "gamepad.pvr", 24, 24, 106, 67},
+    {"button_dark_right", "gamepad.pvr", 40, 40, 91, 124},
+    {"button_dark_stick", "gamepad.pvr", 48, 50, 1, 182},
+    {"button_dark_up", "gamepad.pvr", 40, 40, 65, 83},
+    {"button_light", "gamepad.pvr", 40, 40, 65, 42},
+    {"button_light_down", "gamepad.pvr", 40, 40, 65, 1},
+    {"button_light_dpad", "gamepad.pvr", 63, 64, 1, 1},
+    {"button_light_left", "gamepad.pvr", 40, 40, 50, 213},
+    {"button_light_pause2", "gamepad.pvr", 55, 24, 132, 1},
+    {"button_light_pause", "gamepad.pvr", 25, 24, 106, 1},
+    {"button_light_right", "gamepad.pvr", 40, 40, 50, 172},
+    {"button_light_stick", "gamepad.pvr", 48, 50, 1, 131},
+    {"button_light_up", "gamepad.pvr", 40, 40, 50, 131},
+    {"key_dark", "keyboard.png", 31, 31, 51, 93},
+    {"key_icon_arrow", "keyboard.png", 15, 11, 101, 13},
+    {"key_icon_enter", "keyboard.png", 23, 13, 101, 0},
+    {"key_light", "keyboard.png", 31, 31, 51, 62},
+    {"key_long_dark", "keyboard.png", 101, 31, 0, 31},
+    {"key_long_light", "keyboard.png", 101, 31, 0, 0},
+};
+
+bool isTouchEnd(const InputEvent& record)
+{
+    return record.kind == InputEvent::TOUCH && (record.phase == 1 || record.phase == 3);
+}
+
+} // namespace
+
+// --- construction ------------------------------------------------------------------------------
+
+CorvaneApplication::CorvaneApplication()
+{
+    className = "CorvaneApplication";
+    state = NO_SCREEN;
+    topLayer = nullptr;
+    screenLayer = nullptr;
+    worldLayer = nullptr;
+    startClock().reset();
+    resumeClock().reset();
+    GlobalEvents::dispatch(4);
+    registerBuiltInTextureRegions();
+    instance = this;
+    firstBoot = !DataManager::getBool("firstSession");
+    if (firstBoot)
+        DataManager::setBool("firstSession", true);
+    appendLog("\n\nBoot up - Version %s (First boot up = %d)", appVersion().c_str(), firstBoot ? 1 : 0);
+}
+
+CorvaneApplication::~CorvaneApplication()
+{
+    GlobalEvents::dispatch(5);
+    runDeferredDeletions();
+    setTopLayer(nullptr);
+    setScreenLayers(nullptr, nullptr);
+    runDeferredDeletions();
+    GlobalEvents::dispatch(6);
+    GlobalEvents::dispatch(7);
+    GlobalEvents::dispatch(8);
+    GlobalEvents::dispatch(9);
+    destroyGraphics();
+    driverFrameOpen = false;
+    if (instance == this)
+        instance = nullptr;
+}
+
+void CorvaneApplication::registerBuiltInTextureRegions()
+{
+    for (const TextureRegionRow& row : builtInRegions)
+        registerTextureRegion(row.name, row.file, row.width, row.height, row.x, row.y, 1.0f);
+}
+
+EventDispatcher& CorvaneApplication::screenEvents()
+{
+    static EventDispatcher* dispatcher = new EventDispatcher();
+    return *dispatcher;
+}
+
+Stopwatch& CorvaneApplication::startClock()
+{
+    static Stopwatch clock;
+    return clock;
+}
+
+Stopwatch& CorvaneApplication::resumeClock()
+{
+    static Stopwatch clock;
+    return clock;
+}
+
+// --- the boot-up interface --------------------------------------------------------------------
+
+bool CorvaneApplication::findBootUpInterface()
+{
+    if (bootUpInterface != nullptr)
+        return true;
+    GlobalEvents::dispatch(GlobalEvents::BROADCAST_CREATE_AND_SET_APPLICATION_BOOTUP_INTERFACE);
+    if (bootUpInterface != nullptr)
+        return true;
+    logMessage("Application must listen for BROADCAST_CREATE_AND_SET_APPLICATION_BOOTUP_INTERFACE in order to "
+               "instantiate and set CorvaneApplication::bootUpInterface.");
+    logMessage("Create ApplicationBootUp class, so that it extends ApplicationBootUpInterface, and add a static "
+               "function like this:");
+    logMessage("static void createAndSetApplicationSettings(Event *evt) { CorvaneApplication::bootUpInterface = new "
+               "ApplicationBootUp(); }");
+    logMessage("Then, have that function be called when "
+               "GlobalEvents::BROADCAST_CREATE_AND_SET_APPLICATION_BOOTUP_INTERFACE fires, like this:");
+    logMessage("INITIALIZER(ApplicationBootUp, {\nGlobalEvents::addEventListener(GlobalEvents::BROADCAST_CREATE_AND_"
+               "SET_APPLICATION_BOOTUP_INTERFACE,  Functor(&ApplicationBootUp::createAndSetApplicationSettings));\n}, "
+               "{ });");
+    return false;
+}
+
+void CorvaneApplication::requireBootUpInterface()
+{
+    if (!findBootUpInterface())
+        assertTrue(false);
+}
+
+// --- screens --------------------------------------------------------------------------------
+
+bool CorvaneApplication::isScreenChangeBusy()
+{
+    if (topLayer != nullptr && topLayer->transitioning)
+        return true;
+    if (topLayer != nullptr && topLayer->mainWindow != nullptr && static_cast<Window*>(topLayer->mainWindow)->isOpen())
+        return true;
+    if (screenLayer != nullptr && screenLayer->transitioning)
+        return true;
+    return worldLayer != nullptr && worldLayer->transitioning;
+}
+
+bool CorvaneApplication::setState(int16_t newState)
+{
+    if (isScreenChangeBusy())
+        return false;
+    screenChangeInProgress = true;
+    pendingScreen = newState;
+    if (topLayer != nullptr)
+        topLayer->hideAllMessages(-1.0f);
+    else
+        setTopLayer(new TopLayer());
+    if (topLayer != nullptr)
+        topLayer->transitioning = topLayer->transitionOut();
+    if (screenLayer != nullptr)
+        screenLayer->transitioning = screenLayer->transitionOut();
+    if (worldLayer != nullptr)
+        worldLayer->transitioning = worldLayer->transitionOut();
+    if (!isScreenChangeBusy()) {
+        screenEvents().removeAllProperties();
+        screenEvents().removeAllEventListeners();
+        beginScreenChange();
+    }
+    return true;
+}
+
+void CorvaneApplication::beginScreenChange()
+{
+    previousScreen = state;
+    if (!clearBetweenScreens) {
+        showPendingScreen();
+        return;
+    }
+    state = NO_SCREEN;
+    setScreenLayers(nullptr, nullptr);
+    callLater(Functor(this, &CorvaneApplication::showPendingScreen), 2.0f * frameTime());
+}
+
+void CorvaneApplication::showPendingScreen()
+{
+    screenChangeInProgress = false;
+    state = static_cast<int16_t>(pendingScreen);
+    pendingScreen = NO_SCREEN;
+    screenTime = 0.0f;
+    if (topLayer == nullptr)
+        setTopLayer(new TopLayer());
+    if (topLayer != nullptr && !isMainWindowOpen())
+        topLayer->transitioning = topLayer->transitionIn();
+    if (screenLayer != nullptr)
+        screenLayer->transitioning = screenLayer->transitionIn();
+    if (worldLayer != nullptr)
+        worldLayer->transitioning = worldLayer->transitionIn();
+    if (!isScreenChangeBusy())
+        onScreenShown();
+    switch (state) {
+    case -95:
+        inGameScreen = false;
+        screenCounter = 1;
+        break;
+    case BATTLE_SCREEN:
+        inGameScreen = true;
+        screenCounter = 0;
+        break;
+    default:
+        // Screen -98 (options) signs the local player in and clears the profile's session
+        // counter once the game network and the profile exist.
+        break;
+    }
+}
+
+void CorvaneApplication::onLayerTransitionFinished(Event* event)
+{
+    if (!isScreenChangeBusy() || event == nullptr)
+        return;
+    if (event->type == 0) {
+        if (topLayer != nullptr && event->data == static_cast<void*>(topLayer))
+            topLayer->transitioning = false;
+        if (screenLayer != nullptr && event->data == static_cast<void*>(screenLayer))
+            screenLayer->transitioning = false;
+        if (worldLayer != nullptr && event->data == static_cast<void*>(worldLayer))
+            worldLayer->transitioning = false;
+    }
+    if (!isScreenChangeBusy() && pendingScreen != NO_SCREEN) {
+        screenEvents().removeAllProperties();
+        screenEvents().removeAllEventListeners();
+        beginScreenChange();
+    }
+}
+
+void CorvaneApplication::goToPreviousScreen()
+{
+    setState(static_cast<int16_t>(previousScreen));
+}
+
+void CorvaneApplication::listenTo(Layer* layer)
+{
+    layer->addAnyEventListener(Functor(this, &CorvaneApplication::onLayerTransitionFinished));
+}
+
+void CorvaneApplication::installLayer(Layer*& slot, Layer* layer)
+{
+    beginLayerChange();
+    if (slot != nullptr && slot->destroyOnReplace)
+        slot->destroy(true);
+    slot = layer;
+    if (layer != nullptr) {
+        listenTo(layer);
+        layer->buildContent();
+    }
+    endLayerChange();
+}
+
+void CorvaneApplication::setTopLayer(TopLayer* layer)
+{
+    Layer* slot = topLayer;
+    installLayer(slot, layer);
+    topLayer = layer;
+}
+
+void CorvaneApplication::setScreenLayer(Layer* layer)
+{
+    installLayer(screenLayer, layer);
+}
+
+void CorvaneApplication::setWorldLayer(Layer* layer)
+{
+    installLayer(worldLayer, layer);
+}
+
+void CorvaneApplication::setScreenLayers(Layer* screen, Layer* world)
+{
+    beginLayerChange();
+    if (screenLayer != nullptr && screenLayer->destroyOnReplace)
+        screenLayer->destroy(true);
+    if (worldLayer != nullptr && worldLayer->destroyOnReplace)
+        worldLayer->destroy(true);
+    screenLayer = screen;
+    worldLayer = world;
+    if (screen != nullptr && world != nullptr) {
+        screen->addAnyEventListener(Functor(static_cast<DisplayObject*>(world), &DisplayObject::onEvent));
+        world->addAnyEventListener(Functor(static_cast<DisplayObject*>(screen), &DisplayObject::onEvent));
+    }
+    if (screen != nullptr) {
+        listenTo(screen);
+        screen->buildContent();
+    }
+    if (world != nullptr) {
+        listenTo(world);
+        world->buildContent();
+    }
+    endLayerChange();
+}
+
+void CorvaneApplication::setMainWindow(Window* window)
+{
+    assertTrue(topLayer != nullptr);
+    topLayer->setMainWindow(window);
+}
+
+Window* CorvaneApplication::getTopWindow()
+{
+    Window* window = topLayer != nullptr ? topLayer->getTopWindow() : nullptr;
+    if (window == nullptr && screenLayer != nullptr) {
+        if (auto* screen2D = dynamic_cast<Layer2D*>(screenLayer); screen2D != nullptr)
+            window = screen2D->getTopWindow();
+    }
+    return window;
+}
+
+bool CorvaneApplication::isAnyWindowOpen(bool withPending)
+{
+    if (topLayer != nullptr)
+        return topLayer->isAnyWindowOpen(withPending);
+    if (auto* screen2D = dynamic_cast<Layer2D*>(screenLayer); screen2D != nullptr)
+        return screen2D->isAnyWindowOpen(withPending);
+    return false;
+}
+
+bool CorvaneApplication::isMainWindowOpen()
+{
+    return topLayer != nullptr && topLayer->mainWindow != nullptr &&
+           static_cast<Window*>(topLayer->mainWindow)->isOpen();
+}
+
+void CorvaneApplication::onPause()
+{
+    GlobalEvents::dispatch(24);
+    paused = true;
+}
+
+void CorvaneApplication::onResume()
+{
+    GlobalEvents::dispatch(25);
+    resumeClock().reset();
+    paused = false;
+}
+
+// --- static operations ---------------------------------------------------------------------------
+
+void CorvaneApplication::deleteLater(Object* object)
+{
+    if (object != nullptr)
+        object->destroy(true);
+}
+
+void CorvaneApplication::runDeferredDeletions()
+{
+    Object::runPendingDeletions();
+}
+
+int CorvaneApplication::getPendingScreen()
+{
+    return instance != nullptr ? instance->pendingScreen : NO_SCREEN;
+}
+
+bool CorvaneApplication::isPaused()
+{
+    return instance != nullptr && instance->paused;
+}
+
+float CorvaneApplication::getSecondsSinceResume()
+{
+    return resumeClock().getElapsedSeconds();
+}
+
+// --- frame phases ------------------------------------------------------------------------------
+
+void CorvaneApplication::step()
+{
+    update();
+}
+
+void CorvaneApplication::update()
+{
+    frameCounter.fetch_add(1);
+    const float period = frameTime();
+    gameTime.store(gameTime.load() + period);
+    screenTime += period;
+    GlobalEvents::dispatch(15);
+    GlobalEvents::dispatch(16);
+    GlobalEvents::dispatch(17);
+    if (topLayer != nullptr)
+        topLayer->update();
+    if (!isMainWindowOpen()) {
+        GlobalEvents::dispatch(18);
+        if (screenLayer != nullptr)
+            screenLayer->update();
+        if (worldLayer != nullptr)
+            worldLayer->update();
+    }
+    runDeferredDeletions();
+    GlobalEvents::dispatch(14);
+    GlobalEvents::dispatch(20);
+    GlobalEvents::dispatch(21);
+    switch (state) {
+    case -99:
+    case -98:
+    case -97:
+        setState(-96);
+        break;
+    case -96:
+        setState(-95);
+        break;
+    default:
+        break;
+    }
+}
+
+void CorvaneApplication::onUpdatesDone()
+{
+    GlobalEvents::dispatch(22);
+}
+
+void CorvaneApplication::render()
+{
+    if (!isMainWindowOpen()) {
+        if (worldLayer != nullptr)
+            worldLayer->renderLayer();
+        if (screenLayer != nullptr)
+            screenLayer->renderLayer();
+    }
+    if (topLayer != nullptr)
+        topLayer->renderLayer();
+}
+
+void CorvaneApplication::present()
+{
+    CvGraphicsDriver* driver = getGraphicsDriver();
+    CvFramebuffer* screen = getScreenFramebuffer(0);
+    if (driver != nullptr && screen != nullptr) {
+        // The frame's passes start on the screen framebuffer, cleared; the layers' recorded
+        // queues are drawn into it by the render passes.
+        driver->beginFrame();
+        screen->setClearColor(emptyRed, emptyGreen, emptyBlue, 1.0f);
+        screen->buildAttachments();
+        screen->bind();
+        driver->beginCommandBuffer();
+        driverFrameOpen = true;
+    }
+    if (IGraphics* graphics = getGraphics(); graphics != nullptr)
+        graphics->flushReleases();
+}
+
+void CorvaneApplication::endFrame()
+{
+    clearAllRenderQueues();
+    if (worldLayer != nullptr)
+        worldLayer->releaseRenderQueues();
+    if (screenLayer != nullptr)
+        screenLayer->releaseRenderQueues();
+    if (topLayer != nullptr)
+        topLayer->releaseRenderQueues();
+    if (driverFrameOpen.exchange(false)) {
+        if (CvGraphicsDriver* driver = getGraphicsDriver(); driver != nullptr)
+            driver->endFrame();
+    }
+    GlobalEvents::dispatch(23);
+}
+
+void CorvaneApplication::attachLayersToRenderPasses()
+{
+    // The graphics object's main render pass receives the queues once the passes exist.
+    if (worldLayer != nullptr)
+        worldLayer->submitRenderQueues(nullptr);
+    if (screenLayer != nullptr)
+        screenLayer->submitRenderQueues(nullptr);
+    if (topLayer != nullptr)
+        topLayer->submitRenderQueues(nullptr);
+}
+
+void CorvaneApplication::detachLayersFromRenderPasses()
+{
+    if (worldLayer != nullptr)
+        worldLayer->removeRenderQueuesFromPasses();
+    if (screenLayer != nullptr)
+        screenLayer->removeRenderQueuesFromPasses();
+    if (topLayer != nullptr)
+        topLayer->removeRenderQueuesFromPasses();
+}
+
+void CorvaneApplication::beginLayerChange()
+{
+    detachLayersFromRenderPasses();
+}
+
+void CorvaneApplication::endLayerChange()
+{
+    attachLayersToRenderPasses();
+}
+
+// --- input -------------------------------------------------------------------------------------
+
+Mutex& CorvaneApplication::inputLock()
+{
+    static Mutex lock;
+    return lock;
+}
+
+std::atomic<bool>& CorvaneApplication::backRequested()
+{
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+
+std::vector<GestureListener*>& CorvaneApplication::gestureListeners()
+{
+    static std::vector<GestureListener*> listeners;
+    return listeners;
+}
+
+InputEvent* CorvaneApplication::newInputEvent()
+{
+    std::lock_guard<Mutex> hold(inputLock());
+    InputBuffers& buffers = inputBuffers();
+    if (buffers.count >= INPUT_BUFFER_SIZE)
+        return nullptr;
+    InputEvent* record = buffers.write + buffers.count;
+    ++buffers.count;
+    return record;
+}
+
+void CorvaneApplication::resetInputForTests()
+{
+    std::lock_guard<Mutex> hold(inputLock());
+    InputBuffers& buffers = inputBuffers();
+    buffers.write = buffers.first.data();
+    buffers.count = 0;
+    backRequested() = false;
+    gestureListeners().clear();
+}
+
+void CorvaneApplication::processInput()
+{
+    Mouse::instance()->dispatchQueued();
+    InputEvent* readBuffer = nullptr;
+    int readCount = 0;
+    bool back = false;
+    {
+        OSPlugin* plugin = OSPlugin::instance();
+        std::unique_lock<Mutex> movesHold;
+        if (plugin != nullptr)
+            movesHold = std::unique_lock<Mutex>(plugin->pendingMovesLock);
+        std::lock_guard<Mutex> hold(inputLock());
+        InputBuffers& buffers = inputBuffers();
+        readBuffer = buffers.write;
+        readCount = buffers.count;
+        buffers.write = buffers.other(readBuffer);
+        buffers.count = 0;
+        back = backRequested().exchange(false);
+        if (plugin != nullptr)
+            plugin->pendingMoves.clear();
+    }
+    for (int i = 0; i < readCount; ++i) {
+        InputEvent* record = readBuffer + i;
+        dispatchInputEvent(record);
+        for (GestureListener* listener : gestureListeners())
+            listener->onTouchEvent(*record);
+    }
+    for (GestureListener* listener : gestureListeners())
+        listener->onTrackingUpdate();
+    for (GestureListener* listener : gestureListeners()) {
+        if (!listener->recognised)
+            continue;
+        InputEvent gesture;
+        gesture.kind = InputEvent::TOUCH;
+        gesture.phase = listener->eventType;
+        gesture.index = listener->eventIndex;
+        dispatchInputEvent(&gesture);
+        listener->resetSteps();
+    }
+    if (back) {
+        Event event(38, nullptr);
+        GlobalEvents::dispatchEvent(&event);
+        if (OSPlugin* plugin = OSPlugin::instance(); plugin != nullptr)
+            plugin->onBackRequestResult(!event.propagating);
+    }
+}
+
+bool CorvaneApplication::dispatchInputEvent(InputEvent* record)
+{
+    if (record == nullptr)
+        return true;
+    if (record->kind == InputEvent::TOUCH && record->phase == 0)
+        notifyButtonsTouchBegan(record->index);
+    bool result = true;
+    if (textFieldsConsumeInput(record)) {
+        result = false;
+    } else if (focusManagersConsumeInput(record)) {
+        result = false;
+    } else if (topLayer != nullptr && (!topLayer->captureTouch(record) || !topLayer->handleTouch(record))) {
+        result = false;
+    } else if (isMainWindowOpen() || isScreenChangeBusy()) {
+        result = true;
+    } else if (screenLayer != nullptr && (!screenLayer->captureTouch(record) || !screenLayer->handleTouch(record))) {
+        result = false;
+    } else if (worldLayer != nullptr) {
+        result = worldLayer->handleTouch(record);
+    }
+    if (isTouchEnd(*record))
+        notifyButtonsTouchEnded(record->index);
+    return result;
+}
+
+bool CorvaneApplication::dispatchMouseEvent(MouseEvent* event)
+{
+    if (topLayer != nullptr && !topLayer->dispatchInputToChildren(event))
+        return false;
+    if (screenLayer != nullptr && !screenLayer->transitioning && !screenLayer->dispatchInputToChildren(event))
+        return false;
+    if (worldLayer != nullptr && !worldLayer->transitioning && !worldLayer->dispatchInputToChildren(event))
+        return false;
+    return true;
+}
+
+void CorvaneApplication::halt(bool abort)
+{
+    if (abort)
+        assertTrue(false);
+    for (;;) {
+        {
+            std::lock_guard<Mutex> hold(inputLock());
+            InputBuffers& buffers = inputBuffers();
+            buffers.write = buffers.other(buffers.write);
+            buffers.count = 0;
+        }
+        sleepSeconds(haltSleepSeconds);
+    }
+}

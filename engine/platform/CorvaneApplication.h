@@ -1,0 +1,171 @@
+// CorvaneApplication: the engine's application object: screens, the three picture layers,
+// the frame phases that the engine threads call, and the input queue and its routing.
+#pragma once
+
+// Design notes (application)
+// - One instance per process, made by the boot-up interface on the render thread as the
+//   game's subclass. The current screen id is the object's state; `setState` requests a
+//   screen instead of storing it. Screen ids: -4000 none, -100 first screen, -99 battle,
+//   -98 options, 445 loading, 446 restart.
+// - Screen change: request (closing transitions) -> clearing (screen and world layers gone,
+//   two frame periods, id -4000; skipped when `clearBetweenScreens` is false) -> shown
+//   (opening transitions). A request while anything transitions or the main window is open
+//   is refused.
+// - The frame: `processInput` (swap the input buffers, route the records), `step` (update
+//   phases: global events 15, 16, 17, top layer, then unless the main window is open 18 and
+//   the screen and world layers; deferred deletions; 14, 20, 21), `onUpdatesDone` (22),
+//   `render` (records world, screen, top), then on the render thread `present` and
+//   `endFrame` (render queues cleared, layers release, graphics end of frame, 23).
+// - Input: producers on any thread take records from a double buffer of 2 x 256 with
+//   `newInputEvent` while holding `inputLock` (recursive) until the record is filled; the
+//   game thread swaps the buffers once a frame under the platform's `pendingMovesLock` and
+//   then `inputLock`, and routes each record: buttons, text fields, focus managers, top
+//   layer, then (unless the main window is open or a screen change is busy) the screen and
+//   world layers.
+
+#include "engine/core/Mutex.h"
+#include "engine/core/Object.h"
+#include "engine/core/Stopwatch.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ApplicationBootUpInterface;
+class Event;
+class EventDispatcher;
+class GestureListener;
+class InputEvent;
+class Layer;
+class MouseEvent;
+class TopLayer;
+class Window;
+
+// Update steps run since start; catch-up steps included (they are not drawn).
+inline std::atomic<std::int32_t> frameCounter{0};
+// Seconds of game time: one frame period per update step.
+inline std::atomic<float> gameTime{0.0f};
+
+class CorvaneApplication : public Object {
+public:
+    static constexpr int NO_SCREEN = -4000;
+    static constexpr int FIRST_SCREEN = -100;
+    static constexpr int BATTLE_SCREEN = -99;
+    static constexpr int OPTIONS_SCREEN = -98;
+    static constexpr int INPUT_BUFFER_SIZE = 256;
+
+    CorvaneApplication();
+    ~CorvaneApplication() override;
+
+    // --- process-wide -----------------------------------------------------------------------
+    inline static CorvaneApplication* instance = nullptr;
+    // Set once by the game's listener of global event 40; the engine never deletes it.
+    inline static ApplicationBootUpInterface* bootUpInterface = nullptr;
+    inline static TopLayer* topLayer = nullptr;
+    inline static Layer* screenLayer = nullptr;
+    inline static Layer* worldLayer = nullptr;
+    // Listeners that live as long as the current screen; emptied when a change begins.
+    static EventDispatcher& screenEvents();
+    static Stopwatch& startClock();
+    static Stopwatch& resumeClock();
+
+    // Returns when a boot-up interface is set; else broadcasts global event 40 and, when
+    // still none is set, logs how to register one and stops the program.
+    static void requireBootUpInterface();
+    // The check of `requireBootUpInterface` without stopping: false after logging the lines.
+    static bool findBootUpInterface();
+
+    // --- screens ------------------------------------------------------------------------------
+    // Requests a screen; false (and nothing changes) while a change or transition runs or the
+    // main window is open.
+    bool setState(int16_t newState) override;
+    virtual void beginScreenChange();
+    virtual void showPendingScreen();
+    virtual void onScreenShown() {}
+    virtual void setScreenLayers(Layer* screen, Layer* world);
+    virtual void setTopLayer(TopLayer* layer);
+    virtual void setScreenLayer(Layer* layer);
+    virtual void setWorldLayer(Layer* layer);
+    virtual void setMainWindow(Window* window);
+    virtual Window* getTopWindow();
+    virtual bool isAnyWindowOpen(bool withPending);
+    virtual void onProfileLoaded() {}
+    virtual void onExit() {}
+    virtual void onWillResignActive() {}
+    virtual void onDidBecomeActive() {}
+    // Global event 24; paused.
+    virtual void onPause();
+    virtual void onAfterPause() {}
+    virtual bool keepsRunningWhilePaused() { return false; }
+    // Global event 25; restarts the resume clock; not paused.
+    virtual void onResume();
+    virtual void onNotificationReceived() {}
+    virtual bool isInGameScreen() { return inGameScreen; }
+    virtual bool hasScreenCounterAtLeast(int n) { return screenCounter > 0 && screenCounter >= n; }
+    virtual bool isMainWindowOpen();
+    virtual void onLayerTransitionFinished(Event* event);
+    virtual void goToPreviousScreen();
+
+    // --- input ----------------------------------------------------------------------------
+    // True when no receiver consumed the record.
+    virtual bool dispatchInputEvent(InputEvent* record);
+    virtual bool dispatchMouseEvent(MouseEvent* event);
+    // With abort: stops the program. Otherwise swaps the input buffers every 1/30 s forever.
+    virtual void halt(bool abort);
+    virtual void processInput();
+
+    // --- frame phases ---------------------------------------------------------------------
+    virtual void step();
+    virtual void update();
+    // Global event 22.
+    virtual void onUpdatesDone();
+    virtual void render();
+    // Executes the recorded frame (render thread, graphics lock held).
+    virtual void present();
+    virtual void endFrame();
+    virtual void attachLayersToRenderPasses();
+    virtual void detachLayersFromRenderPasses();
+    virtual void beginLayerChange();
+    virtual void endLayerChange();
+
+    // --- static operations ---------------------------------------------------------------
+    static void deleteLater(Object* object);
+    static void runDeferredDeletions();
+    static int getPendingScreen();
+    static bool isPaused();
+    static float getSecondsSinceResume();
+    static bool isScreenChangeBusy();
+
+    // A free record of the write buffer, or null when 256 were handed out this frame. The
+    // caller holds `inputLock` while it fills the record.
+    static InputEvent* newInputEvent();
+    static Mutex& inputLock();
+    static std::atomic<bool>& backRequested();
+    // The recognisers fed by `processInput`, in order (not owned).
+    static std::vector<GestureListener*>& gestureListeners();
+    // Empties both input buffers and the recognisers list. For tests.
+    static void resetInputForTests();
+
+    // --- fields -----------------------------------------------------------------------------
+    bool screenChangeInProgress = false;
+    bool clearBetweenScreens = true;
+    int previousScreen = NO_SCREEN;
+    int pendingScreen = NO_SCREEN;
+    bool paused = false;
+    bool firstBoot = false;
+    float screenTime = 0.0f;
+    int screenCounter = 0;
+    bool inGameScreen = false;
+
+protected:
+    // The current screen id (the object's state).
+    int currentScreen() const { return state; }
+
+private:
+    void installLayer(Layer*& slot, Layer* layer);
+    void listenTo(Layer* layer);
+    static void registerBuiltInTextureRegions();
+};

@@ -1,0 +1,479 @@
+#include "engine/platform/OSPlugin.h"
+
+#include "engine/core/FrameRate.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Log.h"
+#include "engine/core/Threads.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/ScreenMetrics.h"
+#include "engine/platform/ApplicationBootUpInterface.h"
+#include "engine/platform/CorvaneApplication.h"
+
+namespace {
+
+std::atomic<OSPlugin*> currentPlugin{nullptr};
+
+// Seconds between the polls of the boot and the quit waits.
+constexpr float bootPollSeconds = 0.01667f;
+constexpr float viewPollSeconds = 0.033f;
+constexpr float inactiveRenderSleepSeconds = 0.1f;
+constexpr float quitPollSeconds = 0.016666f;
+
+// The render thread's wake-up value for a quit while it waits for a frame.
+constexpr int quitWake = -1;
+
+// Autorelease scope slots of the two worker threads.
+constexpr int gameThreadSlot = 2;
+constexpr int renderThreadSlot = 3;
+
+} // namespace
+
+SignalQueue& vsyncSignal()
+{
+    static SignalQueue queue;
+    return queue;
+}
+
+void signalVSync()
+{
+    vsyncSignal().push(0);
+}
+
+void resetThreadStateForTests()
+{
+    lifecycleState = 2;
+    quitRequested = false;
+    applicationDestroyed = false;
+    firstStepRunning = false;
+    waitForVSync = false;
+    vsyncSignal().clear();
+}
+
+OSPlugin::OSPlugin()
+{
+    appendLog("threading: osplugin constructor, setting pm::osDriver");
+    currentPlugin = this;
+}
+
+OSPlugin::~OSPlugin()
+{
+    OSPlugin* self = this;
+    currentPlugin.compare_exchange_strong(self, nullptr);
+    destroyApplication();
+}
+
+OSPlugin* OSPlugin::instance()
+{
+    return currentPlugin.load();
+}
+
+void OSPlugin::setApplication(std::unique_ptr<CorvaneApplication> application)
+{
+    ownedApplication_ = std::move(application);
+    application_ = ownedApplication_.get();
+}
+
+void OSPlugin::destroyApplication()
+{
+    application_ = nullptr;
+    ownedApplication_.reset();
+}
+
+// --- lifecycle --------------------------------------------------------------------------------
+
+void OSPlugin::onWillResignActive()
+{
+    interrupt(WILL_RESIGN_ACTIVE);
+}
+
+void OSPlugin::onDidBecomeActive()
+{
+    registerMainThread();
+    frameTimer.restart();
+    interrupt(DID_BECOME_ACTIVE);
+}
+
+void OSPlugin::pause()
+{
+    interrupt(PAUSE);
+}
+
+void OSPlugin::resume()
+{
+    interrupt(RESUME);
+}
+
+void OSPlugin::quit()
+{
+    quitRequested = true;
+    // A render thread waiting for the display or for a frame wakes and sees the flag.
+    vsyncSignal().push(0);
+    frameReady.push(quitWake);
+    while (!applicationDestroyed)
+        sleepSeconds(quitPollSeconds);
+}
+
+void OSPlugin::onNotificationReceived()
+{
+    if (application() != nullptr)
+        addThreadJob(GAME_THREAD_JOBS, Functor(application(), &CorvaneApplication::onNotificationReceived));
+}
+
+void OSPlugin::onVSync()
+{
+    const VSyncPacer::Tick tick = vsyncPacer_.onRefresh(frameRate());
+    if (tick.postVSync)
+        signalVSync();
+    if (tick.runMainThread)
+        onMainThread();
+}
+
+void OSPlugin::interrupt(int type)
+{
+    interruptAll(&type, 1);
+}
+
+void OSPlugin::logInterrupt(const std::string& line)
+{
+    appendLog("%s", line.c_str());
+}
+
+void OSPlugin::interruptAll(const int* types, int count)
+{
+    if (count <= 0 || types == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+        logInterrupt("OSPlugin: interrupt: " + std::to_string(types[i]));
+    if (!handleInterruptsInPlace) {
+        logInterrupt("OSPlugin: not handling interrupts in place and on main thread, so add to pending and return");
+        std::lock_guard<Mutex> hold(pendingInterruptsLock);
+        pendingInterrupts.insert(pendingInterrupts.end(), types, types + count);
+        return;
+    }
+    bool synced = false;
+    {
+        std::unique_lock<std::mutex> hold(syncLock_);
+        synced = gameThreadRunning_ && !isGameThread();
+    }
+    if (synced) {
+        logInterrupt(std::string("OSPlugin: need to synchronize with game thread, so this thread (this is main? ") +
+                     (isMainThread() ? "1" : "0") + ") is going to wait for game thread");
+        logInterrupt("threading: mainthread onInterrupt, syncing with game thread. waiting...");
+        if (interruptWakeMode == 3 && booted)
+            gameWake.push(1);
+        interruptRequest.waitAndPop(false);
+        logInterrupt("threading: mainthread onInterrupt, synced with game thread. handling interrupts");
+        logInterrupt("OSPlugin: synced with game thread now, continue with interrupt handling");
+    }
+    for (int i = 0; i < count; ++i)
+        handleInterrupt(types[i]);
+    if (synced) {
+        logInterrupt("threading: mainthread onInterrupt, done handling interrupts. signal the game thread to proceed");
+        interruptsDone.push(0);
+    }
+}
+
+void OSPlugin::processInterrupts()
+{
+    if (handleInterruptsInPlace) {
+        if (!interruptRequest.isWaiting())
+            return;
+        logInterrupt("threading: game thread let interrupts run. signal the main thread to process them.");
+        interruptRequest.push(0);
+        logInterrupt("threading: game thread waiting for interrupts to finish running...");
+        interruptsDone.waitAndPop(false);
+        logInterrupt("threading: game thread done letting interrupts run. resuming");
+        return;
+    }
+    std::vector<int> copy;
+    {
+        std::lock_guard<Mutex> hold(pendingInterruptsLock);
+        copy.swap(pendingInterrupts);
+    }
+    for (int type : copy)
+        handleInterrupt(type);
+}
+
+void OSPlugin::handleInterrupt(int type)
+{
+    if (quitRequested || type < 0 || type > 3)
+        return;
+    logInterrupt("OSPlugin: handling interrupt: type: " + std::to_string(type) +
+                 ", this thread is main: " + (isMainThread() ? "1" : "0") +
+                 ", this thread is game: " + (isGameThread() ? "1" : "0"));
+    CorvaneApplication* app = application();
+    switch (type) {
+    case PAUSE:
+        if (paused)
+            return;
+        pauseFresh = true;
+        paused = true;
+        beginBackgroundTask();
+        if (app != nullptr) {
+            app->onPause();
+            app->onAfterPause();
+            GlobalEvents::dispatch(14);
+        }
+        break;
+    case RESUME:
+        if (!paused)
+            return;
+        paused = false;
+        if (app != nullptr)
+            app->onResume();
+        break;
+    case WILL_RESIGN_ACTIVE:
+        if (app != nullptr)
+            app->onWillResignActive();
+        break;
+    case DID_BECOME_ACTIVE:
+        if (app != nullptr)
+            app->onDidBecomeActive();
+        break;
+    default:
+        break;
+    }
+}
+
+void OSPlugin::onMainThread()
+{
+    GlobalEvents::dispatch(GlobalEvents::MAIN_THREAD_TICK);
+    runThreadJobs(MAIN_THREAD_JOBS);
+    runThreadJobs(BACKGROUND_JOBS);
+}
+
+void OSPlugin::setupPaths()
+{
+    GlobalEvents::dispatch(0);
+    setupResourcePath();
+    setupDocumentsPath();
+}
+
+void OSPlugin::setupMainThread()
+{
+    registerMainThread();
+    const float initial = initialFrameRate();
+    const int rate = initial > 0.0f ? static_cast<int>(initial) : 30;
+    setFrameRate(rate);
+}
+
+void OSPlugin::onBackRequestResult(bool handled)
+{
+    (void)handled;
+}
+
+// --- the game thread ----------------------------------------------------------------------------
+
+void OSPlugin::startGameThread()
+{
+    if (OSPlugin* plugin = instance(); plugin != nullptr)
+        plugin->runGameThread();
+}
+
+void OSPlugin::startRenderThread()
+{
+    if (OSPlugin* plugin = instance(); plugin != nullptr)
+        plugin->runRenderThread();
+}
+
+void OSPlugin::pausedTick()
+{
+    onPausedTick();
+    CorvaneApplication* app = application();
+    if (pauseFresh && (app == nullptr || !app->keepsRunningWhilePaused()))
+        pauseFresh = false;
+    GlobalEvents::dispatch(14);
+    sleepSeconds(frameTime());
+}
+
+void OSPlugin::waitForRenderThread(bool afterPausedTick)
+{
+    bool once = afterPausedTick;
+    for (;;) {
+        while (gameWake.contains(1)) {
+            gameWake.remove(1);
+            processInterrupts();
+        }
+        if (gameWake.contains(2)) {
+            gameWake.remove(2);
+            processInterrupts();
+            return;
+        }
+        if (once) {
+            processInterrupts();
+            return;
+        }
+        if (gameStop)
+            return;
+        const int value = gameWake.waitAndPop(false);
+        gameWake.remove(value);
+        processInterrupts();
+        if (value == 2 || gameStop)
+            return;
+    }
+}
+
+void OSPlugin::runStep()
+{
+    runThreadJobs(GAME_THREAD_JOBS);
+    beforeStep();
+    applyPendingScreenSize();
+    if (CorvaneApplication* app = application(); app != nullptr)
+        app->step();
+}
+
+void OSPlugin::runGameThread()
+{
+    registerGameThread();
+    {
+        std::lock_guard<std::mutex> hold(syncLock_);
+        gameThreadRunning_ = true;
+    }
+    onGameThreadStart();
+    while (!booted && !gameStop) {
+        sleepSeconds(bootPollSeconds);
+        processInterrupts();
+    }
+    // The graphics context is current only under the graphics lock (its outermost holder
+    // makes it current), so the thread does not claim it here.
+    createAutoreleasePool(gameThreadSlot);
+    bool afterPausedTick = false;
+    while (!gameStop) {
+        drainAutoreleasePool(gameThreadSlot);
+        createAutoreleasePool(gameThreadSlot);
+        onGameThreadLoop();
+        runThreadJobs(GAME_THREAD_JOBS);
+        processInterrupts();
+        if (lifecycleState != 0) {
+            pausedTick();
+            afterPausedTick = true;
+            continue;
+        }
+        waitForRenderThread(afterPausedTick);
+        afterPausedTick = false;
+        if (gameStop)
+            break;
+        if (lifecycleState != 0) {
+            pausedTick();
+            afterPausedTick = true;
+            continue;
+        }
+        frameTimer.advance();
+        beforeGameFrame();
+        CorvaneApplication* app = application();
+        if (app != nullptr)
+            app->processInput();
+        runStep();
+        processInterrupts();
+        if (lifecycleState != 0) {
+            pausedTick();
+            afterPausedTick = true;
+            continue;
+        }
+        frameTimer.catchUp(
+            [this] {
+                GraphicsLock lock;
+                if (CorvaneApplication* current = application(); current != nullptr) {
+                    current->onUpdatesDone();
+                    current->endFrame();
+                }
+            },
+            [this] { runStep(); });
+        app = application();
+        if (app != nullptr) {
+            app->onUpdatesDone();
+            app->render();
+        }
+        frameReady.push(0);
+    }
+    drainAutoreleasePool(gameThreadSlot);
+    std::lock_guard<std::mutex> hold(syncLock_);
+    gameThreadRunning_ = false;
+    // A thread that committed to waiting for this one is released; it handles nothing once
+    // the engine quits.
+    if (interruptRequest.isWaiting())
+        interruptRequest.push(0);
+}
+
+// --- the render thread --------------------------------------------------------------------------
+
+void OSPlugin::runRenderThread()
+{
+    registerRenderThread();
+    while (!isViewReady() && !quitRequested)
+        sleepSeconds(viewPollSeconds);
+    if (!quitRequested) {
+        // The boot holds the graphics lock, which makes the context current here.
+        GraphicsLock lock;
+        GlobalEvents::dispatch(1);
+        GlobalEvents::dispatch(2);
+        GlobalEvents::dispatch(3);
+        if (CorvaneApplication::bootUpInterface != nullptr) {
+            CorvaneApplication::bootUpInterface->setupSettings();
+            setApplication(CorvaneApplication::bootUpInterface->createApplication());
+        }
+        if (CorvaneApplication* app = application(); app != nullptr)
+            app->setState(CorvaneApplication::FIRST_SCREEN);
+        frameTimer.restart();
+        firstStepRunning = true;
+        beforeStep();
+        applyPendingScreenSize();
+        if (CorvaneApplication* app = application(); app != nullptr)
+            app->step();
+        firstStepRunning = false;
+        if (CorvaneApplication* app = application(); app != nullptr) {
+            app->onUpdatesDone();
+            app->render();
+        }
+        frameReady.push(0);
+    }
+    booted = true;
+    createAutoreleasePool(renderThreadSlot);
+    while (!quitRequested) {
+        drainAutoreleasePool(renderThreadSlot);
+        createAutoreleasePool(renderThreadSlot);
+        if (lifecycleState != 0) {
+            sleepSeconds(inactiveRenderSleepSeconds);
+            continue;
+        }
+        frameReady.waitAndPop(false);
+        if (quitRequested)
+            break;
+        {
+            GraphicsLock lock;
+            if (CorvaneApplication* app = application(); app != nullptr) {
+                app->present();
+                app->endFrame();
+            }
+        }
+        if (!quitRequested)
+            gameWake.push(2);
+        GraphicsLock lock;
+        if (lifecycleState == 0)
+            present();
+    }
+    drainAutoreleasePool(renderThreadSlot);
+    gameStop = true;
+    gameWake.push(2);
+    // The game thread is told to stop; it must be out of its step before the application
+    // goes, so wait for it to leave its loop.
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(syncLock_);
+            if (!gameThreadRunning_)
+                break;
+        }
+        gameWake.push(2);
+        if (interruptsDone.isWaiting())
+            interruptsDone.push(0);
+        sleepSeconds(0.001f);
+    }
+    if (CorvaneApplication* app = application(); app != nullptr)
+        app->onExit();
+    {
+        GraphicsLock lock;
+        destroyApplication();
+    }
+    GlobalEvents::dispatch(10);
+    applicationDestroyed = true;
+}

@@ -1,0 +1,21 @@
+// TopLayer: the layer drawn last, above every screen: alerts, messages and the main window.
+#pragma once
+
+#include "engine/display/Layer2D.h"
+
+class Window;
+
+class TopLayer : public Layer2D {
+public:
+    TopLayer();
+    ~TopLayer() override;
+
+    // Replaces the main window: the old one is taken off (and destroyed later), the new one
+    // is kept and opened. Null leaves no main window.
+    virtual void setMainWindow(Window* window);
+
+    // Watched: reads null once the window died.
+    Object* mainWindow = nullptr;
+    // The pointer sprite, built only when the pointer object's cursor is enabled; none here.
+    DisplayObject* pointerSprite = nullptr;
+};

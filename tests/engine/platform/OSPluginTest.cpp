@@ -1,0 +1,172 @@
+#include "engine/platform/OSPlugin.h"
+
+#include "PlatformTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+class OSPluginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetPlatformForTests();
+        CorvaneApplication::bootUpInterface = &bootUp;
+        registerMainThread();
+    }
+    void TearDown() override
+    {
+        if (game.joinable() || render.joinable()) {
+            if (!applicationDestroyed)
+                plugin->quit();
+            game.join();
+            render.join();
+        }
+        plugin.reset();
+        resetPlatformForTests();
+    }
+
+    void start()
+    {
+        game = std::thread([] { OSPlugin::startGameThread(); });
+        render = std::thread([] { OSPlugin::startRenderThread(); });
+    }
+
+    CountingBootUp bootUp;
+    std::unique_ptr<DisplaylessPlugin> plugin = std::make_unique<DisplaylessPlugin>();
+    std::thread game;
+    std::thread render;
+};
+
+TEST_F(OSPluginTest, RelaysFramesWhileActiveAndQuitsCleanly)
+{
+    int destroyedEvents = 0;
+    static int* counter = nullptr;
+    counter = &destroyedEvents;
+    GlobalEvents::addEventListener(10, Functor(+[](Event*) { ++*counter; }));
+    lifecycleState = 0;
+    start();
+    ASSERT_TRUE(waitFor([&] { return plugin->presented >= 20; }));
+    ASSERT_NE(bootUp.created, nullptr);
+    EXPECT_EQ(bootUp.settings, 1);
+    EXPECT_EQ(CorvaneApplication::instance, bootUp.created);
+    plugin->quit();
+    EXPECT_TRUE(applicationDestroyed);
+    EXPECT_EQ(destroyedEvents, 1) << "quit returns after global event 10";
+    EXPECT_EQ(CorvaneApplication::instance, nullptr);
+    game.join();
+    render.join();
+    // The relay allows one frame in flight: every presented frame was recorded.
+    EXPECT_GE(frameCounter.load(), plugin->presented.load());
+}
+
+TEST_F(OSPluginTest, PauseTwiceRunsOnPauseOnceAndResumeWithoutPauseDoesNothing)
+{
+    lifecycleState = 0;
+    start();
+    ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
+    CountingApplication* app = bootUp.created;
+    plugin->resume();
+    EXPECT_EQ(app->resumes, 0);
+    plugin->pause();
+    plugin->pause();
+    EXPECT_EQ(app->pauses, 1);
+    EXPECT_TRUE(CorvaneApplication::isPaused());
+    plugin->resume();
+    plugin->resume();
+    EXPECT_EQ(app->resumes, 1);
+    EXPECT_FALSE(CorvaneApplication::isPaused());
+}
+
+TEST_F(OSPluginTest, InterruptsRunWhileTheGameThreadIsParked)
+{
+    lifecycleState = 0;
+    plugin->interruptWakeMode = 3;
+    start();
+    ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
+    CountingApplication* app = bootUp.created;
+    const int stepsBefore = app->steps;
+    // While the handler runs the game thread takes no step.
+    std::atomic<int> stepsDuring{-1};
+    static std::atomic<int>* during = nullptr;
+    static CountingApplication* current = nullptr;
+    during = &stepsDuring;
+    current = app;
+    GlobalEvents::addEventListener(24, Functor(+[](Event*) {
+        const int at = current->steps;
+        sleepMilliseconds(30.0f);
+        *during = current->steps - at;
+    }));
+    plugin->pause();
+    EXPECT_EQ(stepsDuring, 0);
+    EXPECT_GE(app->steps, stepsBefore);
+}
+
+TEST_F(OSPluginTest, AnInactiveStateRunsThePausedTickAndRecordsNothing)
+{
+    lifecycleState = 0;
+    start();
+    ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
+    lifecycleState = 1;
+    ASSERT_TRUE(waitFor([&] { return plugin->pausedTicks >= 2; }));
+    const int shown = plugin->presented;
+    sleepMilliseconds(100.0f);
+    EXPECT_LE(plugin->presented - shown, 1);
+    lifecycleState = 0;
+    ASSERT_TRUE(waitFor([&] { return plugin->presented >= shown + 5; }));
+}
+
+TEST_F(OSPluginTest, QuitWhileInactiveStillEndsEveryThread)
+{
+    lifecycleState = 0;
+    start();
+    ASSERT_TRUE(waitFor([&] { return plugin->presented >= 2; }));
+    lifecycleState = 2;
+    sleepMilliseconds(50.0f);
+    plugin->quit();
+    game.join();
+    render.join();
+    EXPECT_TRUE(applicationDestroyed);
+}
+
+TEST_F(OSPluginTest, QueuedInterruptsRunOnTheGameThread)
+{
+    plugin->handleInterruptsInPlace = false;
+    lifecycleState = 0;
+    start();
+    ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
+    CountingApplication* app = bootUp.created;
+    plugin->pause();
+    ASSERT_TRUE(waitFor([&] { return app->pauses == 1; }));
+    plugin->resume();
+    ASSERT_TRUE(waitFor([&] { return app->resumes == 1; }));
+}
+
+TEST_F(OSPluginTest, InterruptsAfterQuitAndUnknownTypesAreNotHandled)
+{
+    plugin->handleInterrupt(7);
+    plugin->handleInterrupt(-1);
+    EXPECT_FALSE(plugin->paused);
+    quitRequested = true;
+    plugin->handleInterrupt(OSPlugin::PAUSE);
+    EXPECT_FALSE(plugin->paused);
+    quitRequested = false;
+}
+
+TEST_F(OSPluginTest, VSyncPostsEverySecondRefreshBelowFortyFive)
+{
+    setFrameRate(30);
+    int posted = 0;
+    for (int refresh = 1; refresh <= 6; ++refresh) {
+        plugin->onVSync();
+        while (vsyncSignal().contains(0)) {
+            vsyncSignal().remove(0);
+            ++posted;
+        }
+    }
+    EXPECT_EQ(posted, 3);
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// Test support of the platform layer: one reset of every process-wide registry the
+// application shell touches, a platform layer without a display, and a counting application.
+#pragma once
+
+#include "engine/core/DelayObject.h"
+#include "engine/core/FrameRate.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Object.h"
+#include "engine/core/Threads.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/platform/ApplicationBootUpInterface.h"
+#include "engine/platform/CorvaneApplication.h"
+#include "engine/platform/Mouse.h"
+#include "engine/platform/OSPlugin.h"
+#include "engine/resources/DataManager.h"
+#include "engine/ui/UIInputHooks.h"
+
+#include <atomic>
+#include <memory>
+
+inline void resetPlatformForTests()
+{
+    GlobalEvents::resetForTests();
+    DelayObject::resetForTests();
+    Object::resetForTests();
+    DataManager::resetForTests();
+    clearThreadJobsForTests();
+    resetThreadStateForTests();
+    resetFrameRateForTests();
+    CorvaneApplication::resetInputForTests();
+    CorvaneApplication::bootUpInterface = nullptr;
+    Mouse::resetForTests();
+    resetUIInputHooks();
+    frameCounter = 0;
+    gameTime = 0.0f;
+}
+
+// An application that counts what the threads call.
+class CountingApplication : public CorvaneApplication {
+public:
+    void onPause() override
+    {
+        CorvaneApplication::onPause();
+        ++pauses;
+    }
+    void onResume() override
+    {
+        CorvaneApplication::onResume();
+        ++resumes;
+    }
+    void onWillResignActive() override { ++resigns; }
+    void onDidBecomeActive() override { ++activations; }
+    void step() override
+    {
+        CorvaneApplication::step();
+        ++steps;
+    }
+    void render() override
+    {
+        CorvaneApplication::render();
+        ++renders;
+    }
+
+    std::atomic<int> pauses{0};
+    std::atomic<int> resumes{0};
+    std::atomic<int> resigns{0};
+    std::atomic<int> activations{0};
+    std::atomic<int> steps{0};
+    std::atomic<int> renders{0};
+};
+
+class CountingBootUp : public ApplicationBootUpInterface {
+public:
+    int getSupportedOrientations() override { return 7; }
+    void getGraphicsBackends(std::vector<int>& list) override { list.push_back(2); }
+    void applyGraphicsSettings() override {}
+    void setupSettings() override { ++settings; }
+    std::unique_ptr<CorvaneApplication> createApplication() override
+    {
+        auto app = std::make_unique<CountingApplication>();
+        created = app.get();
+        return app;
+    }
+
+    std::atomic<int> settings{0};
+    CountingApplication* created = nullptr;
+};
+
+// A platform layer with a view at once and no display: frames are "shown" by counting.
+class DisplaylessPlugin : public OSPlugin {
+public:
+    void createAutoreleasePool(int) override {}
+    void drainAutoreleasePool(int) override {}
+    void setupDocumentsPath() override {}
+    void setupResourcePath() override {}
+    bool isViewReady() override { return true; }
+    void onPausedTick() override { ++pausedTicks; }
+    void present() override { ++presented; }
+    bool providesDisplayTexture() override { return false; }
+    void makeContextCurrent() override {}
+    void beginBackgroundTask() override {}
+    void share(const std::string&, const std::string&, const std::string&) override {}
+
+    std::atomic<int> presented{0};
+    std::atomic<int> pausedTicks{0};
+};
+
+// Waits (polling, bounded) until the condition holds; false on time-out.
+template <typename Condition>
+bool waitFor(Condition condition, float seconds = 10.0f)
+{
+    for (int i = 0; i < static_cast<int>(seconds * 1000.0f); ++i) {
+        if (condition())
+            return true;
+        sleepMilliseconds(1.0f);
+    }
+    return condition();
+}
