@@ -1,11 +1,5 @@
 // 10,000 vertex-buffer updates and binds per frame through the driver's state caches, and
 // the same GL work issued without them, on one surfaceless Mesa context.
-#include <benchmark/benchmark.h>
-
-#include <array>
-#include <memory>
-#include <vector>
-
 #include "engine/graphics/CvBuffer.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
@@ -17,6 +11,12 @@
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
 #include "engine/graphics/gl/GraphicsFactory_Gl.h"
 #include "engine/platform/host/EglContext.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -40,7 +40,7 @@ struct BenchGraphics {
         if (context == nullptr)
             return;
         EglContext* c = context.get();
-        setGraphicsContextHooks({[c] { c->makeCurrent(); }, [c] { c->release(); }});
+        setGraphicsContextHooks({ [c] { c->makeCurrent(); }, [c] { c->release(); } });
         setGraphicsApi(GRAPHICS_API_GLES, context->majorVersion() >= 3 ? 30 : 20);
         registerGlGraphicsListeners();
         setPendingScreenSize(64, 64);
@@ -52,7 +52,7 @@ struct BenchGraphics {
             buffers.push_back(getGraphicsFactory()->createBuffer(BUFFER_USAGE_DYNAMIC));
         texture = getGraphicsFactory()->createTexture();
         texture->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_RGBA8, 1, 1, 1, 0);
-        const std::uint8_t texel[4] = {1, 2, 3, 4};
+        const std::uint8_t texel[4] = { 1, 2, 3, 4 };
         texture->setLevelData(texel, 0, 0, 0, 4);
         ok = getGlDriver() != nullptr;
     }
@@ -71,7 +71,7 @@ struct BenchGraphics {
     BenchGraphics& operator=(const BenchGraphics&) = delete;
 };
 
-const std::array<float, 16> vertexData{};
+const std::array<float, 16> vertexData {};
 
 void BM_BufferUpdatesAndBinds_StateCaches(benchmark::State& state)
 {
@@ -84,7 +84,8 @@ void BM_BufferUpdatesAndBinds_StateCaches(benchmark::State& state)
     GraphicsDriver_Gl* driver = getGlDriver();
     for (auto _ : state) {
         for (int i = 0; i < operationsPerFrame; ++i) {
-            auto* buffer = static_cast<CvBuffer_Gl*>(g.buffers[static_cast<std::size_t>((i / run) % bufferCount)].get());
+            auto* buffer
+                = static_cast<CvBuffer_Gl*>(g.buffers[static_cast<std::size_t>((i / run) % bufferCount)].get());
             buffer->setData(sizeof(vertexData), vertexData.data());
             buffer->bind();
             driver->applyPipelineState(0, pipelineWord);
@@ -106,9 +107,10 @@ void BM_BufferUpdatesAndBinds_NoCaches(benchmark::State& state)
         return;
     }
     GlApi& gl = glApi();
-    std::array<GLuint, bufferCount> names{};
+    std::array<GLuint, bufferCount> names {};
     for (int i = 0; i < bufferCount; ++i)
-        names[static_cast<std::size_t>(i)] = static_cast<CvBuffer_Gl*>(g.buffers[static_cast<std::size_t>(i)].get())->glName();
+        names[static_cast<std::size_t>(i)]
+            = static_cast<CvBuffer_Gl*>(g.buffers[static_cast<std::size_t>(i)].get())->glName();
     const GLuint textureName = static_cast<CvTexture_Gl*>(g.texture.get())->glName();
     for (auto _ : state) {
         for (int i = 0; i < operationsPerFrame; ++i) {
@@ -173,10 +175,11 @@ void BM_StateBinds_NoCaches(benchmark::State& state)
         return;
     }
     GlApi& gl = glApi();
-    std::array<GLuint, bufferCount> names{};
+    std::array<GLuint, bufferCount> names {};
     for (int i = 0; i < bufferCount; ++i) {
         g.buffers[static_cast<std::size_t>(i)]->setData(sizeof(vertexData), vertexData.data());
-        names[static_cast<std::size_t>(i)] = static_cast<CvBuffer_Gl*>(g.buffers[static_cast<std::size_t>(i)].get())->glName();
+        names[static_cast<std::size_t>(i)]
+            = static_cast<CvBuffer_Gl*>(g.buffers[static_cast<std::size_t>(i)].get())->glName();
     }
     const GLuint textureName = static_cast<CvTexture_Gl*>(g.texture.get())->glName();
     for (auto _ : state) {

@@ -19,8 +19,7 @@ namespace {
 constexpr int frameWidth = 1024;
 constexpr int frameHeight = 768;
 
-template <bool ReadBack>
-void headlessFrame(benchmark::State& state)
+template <bool ReadBack> void headlessFrame(benchmark::State& state)
 {
     auto context = EglContext::createSurfaceless(EglContext::Version::Es3OrEs2);
     if (context == nullptr) {
@@ -28,7 +27,7 @@ void headlessFrame(benchmark::State& state)
         return;
     }
     EglContext* current = context.get();
-    setGraphicsContextHooks({[current] { current->makeCurrent(); }, [current] { current->release(); }});
+    setGraphicsContextHooks({ [current] { current->makeCurrent(); }, [current] { current->release(); } });
     setGraphicsApi(GRAPHICS_API_GLES, context->majorVersion() >= 3 ? 30 : 20);
     registerGlGraphicsListeners();
     setPendingScreenSize(frameWidth, frameHeight);
@@ -51,7 +50,8 @@ void headlessFrame(benchmark::State& state)
             benchmark::DoNotOptimize(pixels.data());
             driver->endFrame();
         }
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["fps"]
+            = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }
     destroyGraphics();
     unlockGraphics();

@@ -106,7 +106,7 @@ void packMsgpack(msgpack_packer& packer, int entries)
 
 // Entry counts whose BinaryV16 encodings are about 1 KB and 32 KB.
 constexpr int SMALL = 60;
-constexpr int LARGE = 1900;
+constexpr int LARGE = 1640;
 
 void BM_BinaryV16Encode(benchmark::State& state)
 {

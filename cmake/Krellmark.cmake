@@ -89,8 +89,10 @@ endfunction()
 
 function(km_link_whole target lib)
   add_dependencies(${target} ${lib})
+  # One SHELL: group per library: CMake de-duplicates repeated plain options, which would
+  # leave every library after the first outside the whole-archive bracket.
   target_link_options(${target} PRIVATE
-    "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+    "SHELL:LINKER:--whole-archive $<TARGET_FILE:${lib}> LINKER:--no-whole-archive")
 endfunction()
 
 function(km_program target)

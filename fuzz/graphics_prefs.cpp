@@ -1,11 +1,11 @@
 // The boot-up graphics preferences text: parsing any bytes gives a map whose text form
 // parses back to the same map.
+#include "engine/graphics/GraphicsBootstrap.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-
-#include "engine/graphics/GraphicsBootstrap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

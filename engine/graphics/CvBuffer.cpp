@@ -6,7 +6,8 @@ SlotRegistry<CvBuffer>& vertexBufferRegistry()
     return registry;
 }
 
-CvBuffer::CvBuffer(std::uint8_t usageCode) : usage(usageCode)
+CvBuffer::CvBuffer(std::uint8_t usageCode)
+    : usage(usageCode)
 {
     slot_ = vertexBufferRegistry().add(this);
 }

@@ -1,9 +1,9 @@
 // The GPU vertex buffer and the registry of live vertex buffers.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/graphics/SlotRegistry.h"
+
+#include <cstdint>
 
 // Filled by whole uploads (`setData`) or by mapping. Every live buffer holds a slot in the
 // vertex-buffer registry; slot 0 belongs to the buffer the driver makes at construction.

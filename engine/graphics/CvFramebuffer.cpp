@@ -1,13 +1,12 @@
 #include "engine/graphics/CvFramebuffer.h"
 
-#include <cassert>
-
 #include "engine/core/Functor.h"
 #include "engine/core/GlobalEvents.h"
-
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+
+#include <cassert>
 
 namespace {
 
@@ -141,8 +140,8 @@ void CvFramebuffer::attachColor(int index, CvTexture* texture, std::uint8_t load
 
 void CvFramebuffer::attachDepth(CvTexture* texture, std::uint8_t loadAction, std::uint8_t storeAction)
 {
-    if (depthTexture_ == texture && depthAttachment_.loadAction == loadAction &&
-        depthAttachment_.storeAction == storeAction)
+    if (depthTexture_ == texture && depthAttachment_.loadAction == loadAction
+        && depthAttachment_.storeAction == storeAction)
         return;
     if (depthTexture_ != nullptr && depthTexture_ != texture)
         depthTexture_->removeFramebufferRef(this);
@@ -166,7 +165,7 @@ void CvFramebuffer::setResolveTarget(int index, CvFramebuffer* framebuffer)
 
 void CvFramebuffer::setClearColor(float r, float g, float b, float a)
 {
-    clearColor_ = {r, g, b, a};
+    clearColor_ = { r, g, b, a };
 }
 
 void CvFramebuffer::setViewportOverride(std::array<std::int32_t, 2> corner, std::array<std::int32_t, 2> size)
@@ -177,7 +176,7 @@ void CvFramebuffer::setViewportOverride(std::array<std::int32_t, 2> corner, std:
 
 std::array<std::int32_t, 4> CvFramebuffer::getViewport() const
 {
-    std::array<std::int32_t, 4> viewport{viewportCorner_[0], viewportCorner_[1], 0, 0};
+    std::array<std::int32_t, 4> viewport { viewportCorner_[0], viewportCorner_[1], 0, 0 };
     if (viewportSize_[0] > 0 && viewportSize_[1] > 0) {
         viewport[2] = viewportSize_[0];
         viewport[3] = viewportSize_[1];
@@ -284,9 +283,10 @@ void CvFramebuffer::resetMasks()
 void CvFramebuffer::flushMasks()
 {
     if (MaskQuadDrawer drawer = maskQuadDrawer()) {
-        const bool integerTarget = colorTextures_[0] != nullptr && colorTextures_[0]->format() == TEXTURE_FORMAT_RGBA8UI;
+        const bool integerTarget
+            = colorTextures_[0] != nullptr && colorTextures_[0]->format() == TEXTURE_FORMAT_RGBA8UI;
         drawer(this, 0x07FFFF0007FFFF44ull, integerTarget ? maskKeyWordIntegerTarget : maskKeyWord,
-               integerTarget ? 0x10u : 0u);
+            integerTarget ? 0x10u : 0u);
     }
     resetMasks();
 }
@@ -295,10 +295,11 @@ void CvFramebuffer::clearMaskBits()
 {
     stencilDirty = false;
     if (MaskQuadDrawer drawer = maskQuadDrawer()) {
-        const bool integerTarget = colorTextures_[0] != nullptr && colorTextures_[0]->format() == TEXTURE_FORMAT_RGBA8UI;
+        const bool integerTarget
+            = colorTextures_[0] != nullptr && colorTextures_[0]->format() == TEXTURE_FORMAT_RGBA8UI;
         CvFramebuffer* target = currentFramebuffer() != nullptr ? currentFramebuffer() : this;
         drawer(target, 0x0700FF000000005Full, integerTarget ? maskKeyWordIntegerTarget : maskKeyWord,
-               integerTarget ? 0x10u : 0u);
+            integerTarget ? 0x10u : 0u);
     }
 }
 
@@ -306,9 +307,10 @@ void CvFramebuffer::clearStencilAndMasks()
 {
     stencilDirty = false;
     if (MaskQuadDrawer drawer = maskQuadDrawer()) {
-        const bool integerTarget = colorTextures_[0] != nullptr && colorTextures_[0]->format() == TEXTURE_FORMAT_RGBA8UI;
+        const bool integerTarget
+            = colorTextures_[0] != nullptr && colorTextures_[0]->format() == TEXTURE_FORMAT_RGBA8UI;
         drawer(this, 0x07FFFF0007FFFF5Full, integerTarget ? maskKeyWordIntegerTarget : maskKeyWord,
-               integerTarget ? 0x10u : 0u);
+            integerTarget ? 0x10u : 0u);
     }
     resetMasks();
 }

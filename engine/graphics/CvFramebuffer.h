@@ -2,11 +2,11 @@
 // store actions, a clear colour, a viewport override and the stencil mask stack.
 #pragma once
 
-#include <array>
-#include <cstdint>
-
 #include "engine/core/ReferenceObject.h"
 #include "engine/graphics/SlotRegistry.h"
+
+#include <array>
+#include <cstdint>
 
 class CvTexture;
 
@@ -49,7 +49,7 @@ public:
     virtual void bindImpl(bool keepContents) = 0;
     // Drops the GPU objects; the next `buildAttachments` rebuilds them.
     virtual void invalidate();
-    virtual void reservedHook() {}
+    virtual void reservedHook() { }
 
     void attachColor(int index, CvTexture* texture, std::uint8_t loadAction, std::uint8_t storeAction);
     void attachDepth(CvTexture* texture, std::uint8_t loadAction, std::uint8_t storeAction);
@@ -97,10 +97,10 @@ public:
 protected:
     CvFramebuffer();
 
-    std::array<float, 4> clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
-    std::array<Attachment, maxColorAttachments> colorAttachments_{};
-    std::array<CvTexture*, maxColorAttachments> colorTextures_{};
-    Attachment depthAttachment_{};
+    std::array<float, 4> clearColor_ { 0.0f, 0.0f, 0.0f, 1.0f };
+    std::array<Attachment, maxColorAttachments> colorAttachments_ {};
+    std::array<CvTexture*, maxColorAttachments> colorTextures_ {};
+    Attachment depthAttachment_ {};
     CvTexture* depthTexture_ = nullptr;
     std::int8_t colorCount_ = 0;
     bool dirty_ = true;
@@ -111,12 +111,12 @@ private:
     void onRebuildGpuObjectsEvent(class Event* event);
 
     std::uint16_t registrySlot_ = 0;
-    std::array<const void*, maskLevels> maskEntries_{};
+    std::array<const void*, maskLevels> maskEntries_ {};
     int maskLevel_ = 0;
     int maskDepth_ = 0;
     bool maskActive_ = false;
-    std::array<std::int32_t, 2> viewportCorner_{};
-    std::array<std::int32_t, 2> viewportSize_{};
+    std::array<std::int32_t, 2> viewportCorner_ {};
+    std::array<std::int32_t, 2> viewportSize_ {};
 };
 
 // The framebuffer slot table (slot 0 never emptied).
@@ -128,7 +128,6 @@ void setCurrentFramebuffer(CvFramebuffer* framebuffer);
 // Full-screen stencil quads of the mask stack: (framebuffer, 64-bit render-state word,
 // shader-key word 0, shader-key word 1). Installed by the code that owns the built-in
 // pipelines; without it the quads are skipped.
-using MaskQuadDrawer = void (*)(CvFramebuffer* framebuffer, std::uint64_t stateWord, std::uint64_t keyWord0,
-                                std::uint64_t keyWord1);
+using MaskQuadDrawer
+    = void (*)(CvFramebuffer* framebuffer, std::uint64_t stateWord, std::uint64_t keyWord0, std::uint64_t keyWord1);
 void setMaskQuadDrawer(MaskQuadDrawer drawer);
-

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr std::array<std::int32_t, uniformBlockKindCount> rawBlockSizes{0, 108, 128, 48, 4352, 72};
-constexpr std::array<const char*, uniformBlockKindCount> blockKindNames{"Generic", "Global",   "Transform",
-                                                                         "Material", "Bones", "Light"};
+constexpr std::array<std::int32_t, uniformBlockKindCount> rawBlockSizes { 0, 108, 128, 48, 4352, 72 };
+constexpr std::array<const char*, uniformBlockKindCount> blockKindNames { "Generic", "Global", "Transform", "Material",
+    "Bones", "Light" };
 
 std::unique_ptr<CvTexture>& emptyTexture()
 {
@@ -113,11 +113,11 @@ void CvGraphicsDriver::createScreenFramebuffers(int count, int colorFormat, int 
     for (int i = 0; i < getScreenFramebufferCount(); ++i) {
         std::unique_ptr<CvTexture> color = factory->createTexture();
         color->configure(TEXTURE_FLAG_RENDER_TARGET, TEXTURE_KIND_2D, static_cast<std::uint8_t>(colorFormat),
-                         static_cast<std::uint16_t>(size[0]), static_cast<std::uint16_t>(size[1]), 1, 0);
+            static_cast<std::uint16_t>(size[0]), static_cast<std::uint16_t>(size[1]), 1, 0);
         color->useAsDisplaySurface();
         std::unique_ptr<CvTexture> depth = factory->createTexture();
         depth->configure(TEXTURE_FLAG_RENDER_TARGET, TEXTURE_KIND_2D, static_cast<std::uint8_t>(depthFormat),
-                         color->width(), color->height(), 1, 0);
+            color->width(), color->height(), 1, 0);
         depth->useAsDisplaySurface();
         CvFramebuffer* framebuffer = getScreenFramebuffer(i);
         framebuffer->attachColor(0, color.get(), LOAD_CLEAR, STORE_STORE);

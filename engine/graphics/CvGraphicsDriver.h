@@ -33,16 +33,16 @@ std::int32_t rawBlockSize(int kind);
 // Packed scissor rectangle: bits 0-15 x (signed), 16-31 y (signed), 32-47 width, 48-63 height.
 constexpr std::uint64_t packScissor(int x, int y, int width, int height)
 {
-    return (static_cast<std::uint64_t>(static_cast<std::uint16_t>(x))) |
-           (static_cast<std::uint64_t>(static_cast<std::uint16_t>(y)) << 16) |
-           (static_cast<std::uint64_t>(static_cast<std::uint16_t>(width)) << 32) |
-           (static_cast<std::uint64_t>(static_cast<std::uint16_t>(height)) << 48);
+    return (static_cast<std::uint64_t>(static_cast<std::uint16_t>(x)))
+        | (static_cast<std::uint64_t>(static_cast<std::uint16_t>(y)) << 16)
+        | (static_cast<std::uint64_t>(static_cast<std::uint16_t>(width)) << 32)
+        | (static_cast<std::uint64_t>(static_cast<std::uint16_t>(height)) << 48);
 }
 
 // A shader to prepare ahead of use: its name and 128-bit shader key.
 struct ShaderWarmUpEntry {
     std::string name;
-    std::array<std::uint8_t, 16> key{};
+    std::array<std::uint8_t, 16> key {};
 };
 
 // One global instance (of the back-end's class), made on graphics-context event 5. All
@@ -68,7 +68,7 @@ public:
     virtual void releaseDeviceResources();
     // Makes the renderable object for immediate draws (called by the graphics front object).
     virtual void createSharedRenderable();
-    virtual void reservedHook() {}
+    virtual void reservedHook() { }
     // Starts a frame: no current framebuffer, screen framebuffers resized to the screen.
     virtual void beginFrame();
     virtual void beginCommandBuffer();
@@ -115,7 +115,7 @@ public:
     bool viewportLocked = false;
     bool scissorLocked = false;
     std::int32_t uniformBufferAlignment = 1;
-    std::array<std::int32_t, uniformBlockKindCount> blockSizes{};
+    std::array<std::int32_t, uniformBlockKindCount> blockSizes {};
     std::int32_t maxTextureUnits = 0;
     bool supportsShadowSamplers = false;
     bool supportsHalfFloatColorBuffer = false;

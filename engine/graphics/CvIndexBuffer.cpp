@@ -8,7 +8,8 @@ SlotRegistry<CvIndexBuffer>& indexBufferRegistry()
     return registry;
 }
 
-CvIndexBuffer::CvIndexBuffer(std::uint8_t usageCode) : usage(usageCode)
+CvIndexBuffer::CvIndexBuffer(std::uint8_t usageCode)
+    : usage(usageCode)
 {
     slot_ = indexBufferRegistry().add(this);
 }

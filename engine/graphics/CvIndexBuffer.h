@@ -1,11 +1,11 @@
 // The GPU index buffer with its optional CPU copy, and the registry of live index buffers.
 #pragma once
 
+#include "engine/graphics/SlotRegistry.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-
-#include "engine/graphics/SlotRegistry.h"
 
 // Index data may be kept in a CPU copy (malloc'd) that is uploaded lazily by
 // `uploadIfDirty`; the GPU buffer can be dropped (`releaseGpuBuffer`) and rebuilt from it.

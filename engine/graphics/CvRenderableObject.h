@@ -1,9 +1,9 @@
 // The back-end-neutral draw-state object and the registry of live renderables.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/graphics/SlotRegistry.h"
+
+#include <cstdint>
 
 // Every draw of the engine goes through a renderable. The driver makes the first one (slot
 // 0, the process-wide default) before any other. Used on the render thread under the

@@ -4,7 +4,7 @@
 
 std::size_t uniformElementSize(std::uint8_t typeCode)
 {
-    static constexpr std::array<std::size_t, 11> sizes{4, 4, 8, 12, 16, 4, 4, 36, 64, 4, 4};
+    static constexpr std::array<std::size_t, 11> sizes { 4, 4, 8, 12, 16, 4, 4, 36, 64, 4, 4 };
     return typeCode < sizes.size() ? sizes[typeCode] : 4;
 }
 

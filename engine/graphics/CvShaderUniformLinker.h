@@ -34,7 +34,7 @@ public:
     CvShaderUniformLinker& operator=(const CvShaderUniformLinker&) = delete;
 
     // Empty; called before each pointer- or block-sourced update.
-    virtual void reservedHook() {}
+    virtual void reservedHook() { }
     // `value` points to `count` elements laid out as in the cache. The OpenGL ES linkers
     // compare with the cache and issue the GL call only on a difference.
     virtual void setValue(const void* value, bool skipFragment, void* encoderArgument) = 0;

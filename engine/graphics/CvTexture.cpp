@@ -1,8 +1,8 @@
 #include "engine/graphics/CvTexture.h"
 
-#include <array>
-
 #include "engine/graphics/GraphicsBootstrap.h"
+
+#include <array>
 
 namespace {
 
@@ -14,20 +14,8 @@ bool notPowerOfTwo(std::uint32_t value)
     return power != value;
 }
 
-constexpr std::array<std::array<int, 2>, 14> astcFootprints{{{4, 4},
-                                                              {5, 4},
-                                                              {5, 5},
-                                                              {6, 5},
-                                                              {6, 6},
-                                                              {8, 5},
-                                                              {8, 6},
-                                                              {8, 8},
-                                                              {10, 5},
-                                                              {10, 6},
-                                                              {10, 8},
-                                                              {10, 10},
-                                                              {12, 10},
-                                                              {12, 12}}};
+constexpr std::array<std::array<int, 2>, 14> astcFootprints { { { 4, 4 }, { 5, 4 }, { 5, 5 }, { 6, 5 }, { 6, 6 },
+    { 8, 5 }, { 8, 6 }, { 8, 8 }, { 10, 5 }, { 10, 6 }, { 10, 8 }, { 10, 10 }, { 12, 10 }, { 12, 12 } } };
 
 } // namespace
 
@@ -97,10 +85,10 @@ void CvTexture::disableMultisample()
 }
 
 void CvTexture::configure(std::uint32_t flags, std::int8_t kind, std::uint8_t format, std::uint16_t width,
-                          std::uint16_t height, std::uint8_t mipLevels, std::uint16_t layerCount)
+    std::uint16_t height, std::uint8_t mipLevels, std::uint16_t layerCount)
 {
-    if (flags == flags_ && kind == kind_ && format == format_ && width == width_ && height == height_ &&
-        mipLevels == mipLevels_ && layerCount == layerCount_)
+    if (flags == flags_ && kind == kind_ && format == format_ && width == width_ && height == height_
+        && mipLevels == mipLevels_ && layerCount == layerCount_)
         return;
     if (mipLevels_ != 0)
         releaseGpuTexture();

@@ -1,10 +1,10 @@
 // The back-end-neutral GPU texture (2D, 2D array or cube map) and the texture slot table.
 #pragma once
 
+#include "engine/graphics/SlotRegistry.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "engine/graphics/SlotRegistry.h"
 
 class CvFramebuffer;
 
@@ -32,7 +32,7 @@ enum TextureFormat : std::uint8_t {
     TEXTURE_FORMAT_DXT1_RGBA = 18,
     TEXTURE_FORMAT_DXT3 = 19,
     TEXTURE_FORMAT_DXT5 = 20,
-    TEXTURE_FORMAT_ASTC_FIRST = 21,     // 21..34 linear, footprints 4x4 .. 12x12
+    TEXTURE_FORMAT_ASTC_FIRST = 21, // 21..34 linear, footprints 4x4 .. 12x12
     TEXTURE_FORMAT_ASTC_SRGB_FIRST = 35, // 35..48 sRGB, same footprints
     TEXTURE_FORMAT_ATC_RGB = 49,
     TEXTURE_FORMAT_ATC_RGBA_EXPLICIT = 50,
@@ -92,7 +92,7 @@ public:
     // releases the GPU object first. Cube maps and render targets are bilinear (locked);
     // render targets are also clamped (locked).
     virtual void configure(std::uint32_t flags, std::int8_t kind, std::uint8_t format, std::uint16_t width,
-                           std::uint16_t height, std::uint8_t mipLevels, std::uint16_t layerCount);
+        std::uint16_t height, std::uint8_t mipLevels, std::uint16_t layerCount);
     // A new level-0 size; releases the GPU object when any level was uploaded.
     virtual void resize(std::uint16_t width, std::uint16_t height);
     // Uploads one level of one face (cube) or layer (array); negative faces count as 0.
@@ -144,7 +144,8 @@ protected:
 
     // Back-end parts of the operations above.
     virtual void selectFormat(std::uint32_t flags, std::int8_t kind, std::uint8_t format, std::uint16_t width,
-                              std::uint16_t height, std::uint8_t mipLevels) = 0;
+        std::uint16_t height, std::uint8_t mipLevels)
+        = 0;
     virtual void writeLevel(const void* bytes, int level, int face, int layer, int byteCount) = 0;
     virtual void createRenderStorage() = 0;
     virtual void destroyGpuTexture() = 0;

@@ -9,7 +9,9 @@ SlotRegistry<CvUniformBuffer>& uniformBufferRegistry()
     return registry;
 }
 
-CvUniformBuffer::CvUniformBuffer(std::uint8_t kind, std::uint8_t usageCode) : blockKind(kind), usage(usageCode)
+CvUniformBuffer::CvUniformBuffer(std::uint8_t kind, std::uint8_t usageCode)
+    : blockKind(kind)
+    , usage(usageCode)
 {
     slot_ = uniformBufferRegistry().add(this);
 }

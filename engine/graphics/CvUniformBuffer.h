@@ -2,10 +2,10 @@
 // registry of live uniform buffers.
 #pragma once
 
+#include "engine/graphics/SlotRegistry.h"
+
 #include <cstdint>
 #include <functional>
-
-#include "engine/graphics/SlotRegistry.h"
 
 class CvShader;
 

@@ -1,10 +1,5 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 
-#include <array>
-#include <cassert>
-#include <cstdlib>
-#include <utility>
-
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Initializer.h"
@@ -15,6 +10,11 @@
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/RenderQueue.h"
 #include "engine/resources/FileSystem.h"
+
+#include <array>
+#include <cassert>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -121,7 +121,7 @@ void setGraphicsDriver(std::unique_ptr<CvGraphicsDriver> driver)
 int addGraphicsEventListener(int type, GraphicsEventListener listener)
 {
     const int id = state().nextListenerId++;
-    state().listeners.push_back({id, type, std::move(listener)});
+    state().listeners.push_back({ id, type, std::move(listener) });
     return id;
 }
 
@@ -174,10 +174,10 @@ void createGraphics(int screenFramebufferCount, int colorFormat, int depthFormat
     s.graphics = std::make_unique<IGraphics>();
     // The texture resources read the six format queries themselves when they choose files.
     const CvGraphicsDriver& driver = *s.driver;
-    const bool compression = driver.supportsS3tc() || driver.supportsAtc() || driver.supportsAstc() ||
-                             driver.supportsPvrtc() || driver.supportsEtc2();
-    if ((!compression || !s.capabilities.capStencilBuffer || !s.capabilities.capDepthTexture) &&
-        s.platformHooks.lowerDeviceTier)
+    const bool compression = driver.supportsS3tc() || driver.supportsAtc() || driver.supportsAstc()
+        || driver.supportsPvrtc() || driver.supportsEtc2();
+    if ((!compression || !s.capabilities.capStencilBuffer || !s.capabilities.capDepthTexture)
+        && s.platformHooks.lowerDeviceTier)
         s.platformHooks.lowerDeviceTier();
     dispatchGraphicsEvent(GRAPHICS_EVENT_READY);
     s.graphics->resetFrameValues();

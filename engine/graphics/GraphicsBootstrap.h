@@ -127,15 +127,15 @@ void makeGlContextCurrent();
 // What the graphics back-ends ask of the platform plug-in. The defaults answer as a
 // platform that supplies no display storage and paces nothing.
 struct GraphicsPlatformHooks {
-    std::function<bool()> providesDisplayTexture;                 // default false
-    std::function<void(class CvTexture*)> prepareDisplayStorage;  // default nothing
+    std::function<bool()> providesDisplayTexture; // default false
+    std::function<void(class CvTexture*)> prepareDisplayStorage; // default nothing
     std::function<bool(class CvTexture*)> allocateDisplayStorage; // default false
-    std::function<void(class CvTexture*)> releaseDisplayStorage;  // default nothing
-    std::function<void()> onSlowClear;                            // the clear took too long
+    std::function<void(class CvTexture*)> releaseDisplayStorage; // default nothing
+    std::function<void()> onSlowClear; // the clear took too long
     // Display pacing of a screen framebuffer's activation: waits for the display's frame
     // signal when the platform paces this thread (called with the graphics lock released).
     std::function<void()> waitForDisplay;
-    std::function<bool()> isQuitting;                             // default false
+    std::function<bool()> isQuitting; // default false
     // Lowers the device tier to 1: the device has no usable texture compression (ETC1
     // aside), no stencil buffer or no depth textures.
     std::function<void()> lowerDeviceTier;

@@ -1,7 +1,5 @@
 #include "engine/graphics/IGraphics.h"
 
-#include <mutex>
-
 #include "engine/graphics/CvBuffer.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
@@ -11,6 +9,8 @@
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/CvUniformBuffer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+
+#include <mutex>
 
 IGraphics::IGraphics()
 {
@@ -25,9 +25,9 @@ IGraphics::~IGraphics()
     flushReleases();
 }
 
-void IGraphics::resetFrameValues() {}
+void IGraphics::resetFrameValues() { }
 
-void IGraphics::setUp() {}
+void IGraphics::setUp() { }
 
 void IGraphics::createFrameResources()
 {
@@ -43,8 +43,7 @@ void IGraphics::releaseFrameResources()
         driver->onResourcesReleased();
 }
 
-template <typename T>
-void IGraphics::append(ReleaseList<T>& list, std::unique_ptr<T> object)
+template <typename T> void IGraphics::append(ReleaseList<T>& list, std::unique_ptr<T> object)
 {
     if (object == nullptr)
         return;
@@ -52,8 +51,7 @@ void IGraphics::append(ReleaseList<T>& list, std::unique_ptr<T> object)
     list.objects.push_back(std::move(object));
 }
 
-template <typename T>
-void IGraphics::flush(ReleaseList<T>& list)
+template <typename T> void IGraphics::flush(ReleaseList<T>& list)
 {
     std::lock_guard<Mutex> lock(list.mutex);
     // Deleting may release further objects of the same kind: take the list first.
@@ -139,5 +137,5 @@ void IGraphics::forgetUniformBuffer(const CvUniformBuffer* buffer)
 
 void IGraphics::setScreenSizeValues(float invWidth, float invHeight, float halfInvWidth, float halfInvHeight)
 {
-    screenSizeValues_ = {invWidth, invHeight, halfInvWidth, halfInvHeight};
+    screenSizeValues_ = { invWidth, invHeight, halfInvWidth, halfInvHeight };
 }

@@ -2,13 +2,13 @@
 // release lists, the uniform-block bindings of the next draw and the screen-size values.
 #pragma once
 
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Mutex.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/Mutex.h"
 
 class CvBuffer;
 class CvFramebuffer;
@@ -53,7 +53,7 @@ public:
     // Objects waiting in the release lists (all kinds).
     std::size_t pendingReleaseCount() const;
 
-    std::array<BlockBinding, 6> blockBindings{};
+    std::array<BlockBinding, 6> blockBindings {};
     // Clears every block binding that names the buffer (called by its destructor).
     void forgetUniformBuffer(const CvUniformBuffer* buffer);
 
@@ -64,15 +64,12 @@ public:
     bool resourcesReleased() const { return resourcesReleased_; }
 
 private:
-    template <typename T>
-    struct ReleaseList {
+    template <typename T> struct ReleaseList {
         mutable Mutex mutex;
         std::vector<std::unique_ptr<T>> objects;
     };
-    template <typename T>
-    static void append(ReleaseList<T>& list, std::unique_ptr<T> object);
-    template <typename T>
-    static void flush(ReleaseList<T>& list);
+    template <typename T> static void append(ReleaseList<T>& list, std::unique_ptr<T> object);
+    template <typename T> static void flush(ReleaseList<T>& list);
 
     ReleaseList<CvBuffer> vertexBuffers_;
     ReleaseList<CvIndexBuffer> indexBuffers_;
@@ -81,6 +78,6 @@ private:
     ReleaseList<CvTexture> textures_;
     ReleaseList<CvFramebuffer> framebuffers_;
     ReleaseList<CvShaderPipeline> pipelines_;
-    std::array<float, 4> screenSizeValues_{};
+    std::array<float, 4> screenSizeValues_ {};
     bool resourcesReleased_ = false;
 };

@@ -10,13 +10,17 @@
 // them by class flags (`findRenderQueue`). The queue kinds derive from this class.
 class RenderQueue {
 public:
-    RenderQueue(std::string name, std::uint32_t flagsMask) : name_(std::move(name)), flagsMask_(flagsMask) {}
+    RenderQueue(std::string name, std::uint32_t flagsMask)
+        : name_(std::move(name))
+        , flagsMask_(flagsMask)
+    {
+    }
     virtual ~RenderQueue() = default;
     RenderQueue(const RenderQueue&) = delete;
     RenderQueue& operator=(const RenderQueue&) = delete;
 
     // Drops the queued items of the frame.
-    virtual void clear() {}
+    virtual void clear() { }
 
     const std::string& name() const { return name_; }
     // A queue takes render states whose class flags contain every bit of the mask.

@@ -1,14 +1,14 @@
 #include "engine/graphics/ScreenFramebufferSet.h"
 
-#include <cassert>
-#include <memory>
-#include <vector>
-
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
+
+#include <cassert>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -46,8 +46,8 @@ bool sameTexture(const CvTexture* a, const CvTexture* b)
         return false;
     if (a == nullptr)
         return true;
-    return a->format() == b->format() && a->flags() == b->flags() && a->width() == b->width() &&
-           a->height() == b->height();
+    return a->format() == b->format() && a->flags() == b->flags() && a->width() == b->width()
+        && a->height() == b->height();
 }
 
 } // namespace
@@ -101,7 +101,8 @@ void validateScreenFramebufferSet()
     const CvFramebuffer* first = set->framebuffers[0].get();
     for (int i = 1; i < set->count; ++i) {
         const CvFramebuffer* other = set->framebuffers[static_cast<std::size_t>(i)].get();
-        bool same = other->colorCount() == first->colorCount() && sameTexture(other->depthTexture(), first->depthTexture());
+        bool same
+            = other->colorCount() == first->colorCount() && sameTexture(other->depthTexture(), first->depthTexture());
         for (int c = 0; same && c < first->colorCount(); ++c)
             same = sameTexture(other->colorTexture(c), first->colorTexture(c));
         assert(same && "screen framebuffers differ");

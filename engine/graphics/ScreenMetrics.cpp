@@ -1,12 +1,12 @@
 #include "engine/graphics/ScreenMetrics.h"
 
-#include <cmath>
-#include <mutex>
-
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Mutex.h"
 #include "engine/core/SignalQueue.h"
+
+#include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -51,7 +51,7 @@ std::array<std::int32_t, 2> getScreenSize()
 void setPendingScreenSize(int width, int height)
 {
     std::lock_guard<Mutex> lock(screenSizeMutex());
-    screenMetrics().pendingScreenSize = {width, height};
+    screenMetrics().pendingScreenSize = { width, height };
 }
 
 void applyPendingScreenSize()
@@ -88,13 +88,13 @@ void setAspectLimits(float minAspect, float maxAspect)
 void updateScreenMetrics()
 {
     ScreenMetrics& m = screenMetrics();
-    std::array<std::int32_t, 2> size{};
+    std::array<std::int32_t, 2> size {};
     {
         std::lock_guard<Mutex> lock(screenSizeMutex());
         const auto pending = m.pendingScreenSize;
         if (pending[0] >= 1 && pending[1] >= 1 && pending != m.screenSize) {
             m.screenSize = pending;
-            m.pendingScreenSize = {0, 0};
+            m.pendingScreenSize = { 0, 0 };
         }
         size = m.screenSize;
     }
@@ -106,15 +106,15 @@ void updateScreenMetrics()
     {
         std::lock_guard<Mutex> lock(screenSizeMutex());
         if (!m.aspectLimitsEnabled) {
-            m.screenViewport = {0, 0, sw, sh};
+            m.screenViewport = { 0, 0, sw, sh };
         } else {
             const float r = rotated ? fsw / fsh : fsh / fsw;
             if (r < m.minAspect) {
-                m.screenViewport = {0, static_cast<std::int32_t>((fsh - fsw / m.minAspect) * 0.5f), sw,
-                                    static_cast<std::int32_t>(fsw / m.minAspect)};
+                m.screenViewport = { 0, static_cast<std::int32_t>((fsh - fsw / m.minAspect) * 0.5f), sw,
+                    static_cast<std::int32_t>(fsw / m.minAspect) };
             } else if (r > m.maxAspect) {
-                m.screenViewport = {static_cast<std::int32_t>((fsw - m.maxAspect * fsh) * 0.5f), 0,
-                                    static_cast<std::int32_t>(m.maxAspect * fsh), sh};
+                m.screenViewport = { static_cast<std::int32_t>((fsw - m.maxAspect * fsh) * 0.5f), 0,
+                    static_cast<std::int32_t>(m.maxAspect * fsh), sh };
             }
         }
     }
@@ -202,7 +202,7 @@ void resetScreenMetricsForTests()
 {
     {
         std::lock_guard<Mutex> lock(screenSizeMutex());
-        screenMetrics() = ScreenMetrics{};
+        screenMetrics() = ScreenMetrics {};
     }
     hooks() = {};
     resizeQueue().clear();

@@ -9,9 +9,9 @@
 // The metrics. Sizes and the viewport change under the screen-size lock; the rest is
 // written by the thread that applies a size (render or game thread) and read by all.
 struct ScreenMetrics {
-    std::array<std::int32_t, 2> pendingScreenSize{0, 0};
-    std::array<std::int32_t, 2> screenSize{0, 0};
-    std::array<std::int32_t, 4> screenViewport{0, 0, 0, 0};
+    std::array<std::int32_t, 2> pendingScreenSize { 0, 0 };
+    std::array<std::int32_t, 2> screenSize { 0, 0 };
+    std::array<std::int32_t, 4> screenViewport { 0, 0, 0, 0 };
     bool aspectLimitsEnabled = false;
     float minAspect = 1.0f;
     float maxAspect = 1.0f;
@@ -53,11 +53,11 @@ void signalSurfaceResized();
 // What the metrics read of and tell the platform layer and the UI. Empty functions are
 // skipped. (The high-resolution asset flags and global event 26 go to the core directly.)
 struct ScreenMetricsHooks {
-    std::function<float()> viewRotationAngle;              // degrees, default 0
-    std::function<int()> deviceScore;                      // default 512
+    std::function<float()> viewRotationAngle; // degrees, default 0
+    std::function<int()> deviceScore; // default 512
     std::function<void(float width, float height)> initUiBounds; // when the UI bounds are unset
-    std::function<void()> publishInsetRect;                // UIBounds::publishInsetRect
-    std::function<void()> onScreenResize;                  // lighting pass, clip rectangles
+    std::function<void()> publishInsetRect; // UIBounds::publishInsetRect
+    std::function<void()> onScreenResize; // lighting pass, clip rectangles
 };
 void setScreenMetricsHooks(ScreenMetricsHooks hooks);
 

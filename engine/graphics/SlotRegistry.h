@@ -9,15 +9,18 @@
 // A table of object pointers with the lowest free slot kept in `nextFree`. Made with 1024
 // empty slots; when the last free slot is taken the table doubles. Slots are 16-bit, so at
 // most 65536 objects of a kind are alive at once (more is a programming error).
-template <typename T>
-class SlotRegistry {
+template <typename T> class SlotRegistry {
 public:
     static constexpr std::size_t initialSize = 1024;
     static constexpr std::size_t maxSlots = 65536;
 
     // `keepSlotZero`: slot 0 is never emptied (textures and framebuffers: the driver's
     // object in slot 0 lives for the process).
-    explicit SlotRegistry(bool keepSlotZero = false) : keepSlotZero_(keepSlotZero), slots_(initialSize, nullptr) {}
+    explicit SlotRegistry(bool keepSlotZero = false)
+        : keepSlotZero_(keepSlotZero)
+        , slots_(initialSize, nullptr)
+    {
+    }
 
     // Stores the object at the lowest free slot and returns that slot.
     std::uint16_t add(T* object)

@@ -13,8 +13,6 @@
 #include <memory>
 #include <mutex>
 
-void setResourceFolderRoot(std::string_view path);
-
 namespace {
 
 constexpr std::array<std::string_view, 13> nameTags = {"@2x", "@3x", "@4x", "@lq", "@lr", "@da", "@t",

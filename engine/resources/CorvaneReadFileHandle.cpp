@@ -1,10 +1,10 @@
 #include "engine/resources/CorvaneReadFileHandle.h"
 
+#include "engine/resources/FileSystem.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
-
-bool loadDataAssetBytes(const std::string& name, std::vector<std::uint8_t>& bytes);
 
 bool ICorvaneReadFileHandle::setSubRange(std::int32_t offset, std::int32_t size)
 {

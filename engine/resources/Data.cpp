@@ -271,6 +271,9 @@ private:
             // Assignment, as the stored form: element 0 replaces the node's own contents.
             if (index == 0) {
                 node = std::move(element);
+            } else if (node.items.empty() || node.items.rbegin()->first < index) {
+                element.floatValue = static_cast<float>(element.number);
+                node.items.emplace_hint(node.items.end(), index, std::move(element));
             } else {
                 node.item(index) = std::move(element);
             }
@@ -302,7 +305,15 @@ private:
                 advance(1); // the ':'
                 skipSpace();
                 Data value = readValue(depth + 1);
-                node.child(key) = std::move(value);
+                // Stored by assignment (floatValue follows the number); a new key takes the
+                // node as it is, which is the same.
+                const auto slot = node.children.lower_bound(key);
+                if (slot != node.children.end() && slot->first == key) {
+                    slot->second = std::move(value);
+                } else {
+                    value.floatValue = static_cast<float>(value.number);
+                    node.children.emplace_hint(slot, std::string(key), std::move(value));
+                }
                 skipSpace();
                 if (position >= text.size() || text[position] != ',') {
                     break;

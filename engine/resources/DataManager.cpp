@@ -8,6 +8,7 @@
 #include "engine/core/Mutex.h"
 #include "engine/core/ObjectPersistence.h"
 #include "engine/core/StringUtils.h"
+#include "engine/core/Threads.h"
 #include "engine/resources/CorvaneReadFile.h"
 #include "engine/resources/DataManagerFileIO.h"
 #include "engine/resources/FileSystem.h"
@@ -79,6 +80,13 @@ std::string fullKey(std::string_view key, std::string_view section)
     return full;
 }
 
+// A name that already is a full path of the documents folder is read as that path.
+int effectiveLocation(std::string_view name, int location)
+{
+    const std::string& documents = documentsPath();
+    return documents.empty() || name.starts_with(documents) ? LocationPath : location;
+}
+
 // Puts the section of one call in effect, under the store lock, and restores it after.
 class SectionInEffect {
 public:
@@ -106,9 +114,11 @@ private:
     std::lock_guard<Mutex> lock;
 };
 
+// Saves also wait for the restore at start-up: before it the map does not hold the saved
+// data yet, and writing it would replace the files.
 bool applicationExists(const StoreState& state)
 {
-    return state.hooks.exists ? state.hooks.exists() : state.restored;
+    return state.restored && (!state.hooks.exists || state.hooks.exists());
 }
 
 bool applicationPaused(const StoreState& state)
@@ -156,7 +166,7 @@ void writerLoop()
             state.queue.pop_front();
         }
         DataManager::writeBlob(reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size());
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        sleepMilliseconds(0.1f);
     }
     state.writerDone.notify_all();
     EventDispatcher* dispatcher = nullptr;
@@ -198,8 +208,10 @@ bool isPairList(std::span<const std::uint8_t> bytes)
     return terminators % 2 == 0;
 }
 
+} // namespace
+
 // Reads "data.pm", passing over to "~data.pm" when it is empty or does not decode.
-FileBuffer readBlobFiles()
+FileBuffer DataManager::readBlobFiles()
 {
     FileBuffer main = DataManager::readFileBytes(DataManager::mainFileName, LocationDocuments);
     if (main.hasData() && DataManager::decodeBlob(main.text())) {
@@ -225,6 +237,8 @@ FileBuffer readBlobFiles()
     return safety;
 }
 
+namespace {
+
 // Whether "data.pm" is known to hold a complete blob (unknown until first checked).
 enum class MainFileState { Unknown, Complete, Incomplete };
 
@@ -245,11 +259,13 @@ bool holdsDecodableBlob(const char* name)
     return file.hasData() && DataManager::decodeBlob(file.text()).has_value();
 }
 
+} // namespace
+
 // The store's file order: "~data.pm", then "data.pm", then "~data.pm" erased. Writing
 // "~data.pm" first is safe only while "data.pm" is complete; when "~data.pm" holds the only
 // complete copy (an earlier write of "data.pm" failed or was cut), it becomes "data.pm"
 // before anything is written over it.
-bool writeBlobFiles(const std::uint8_t* data, std::size_t length)
+bool DataManager::writeBlobFiles(const std::uint8_t* data, std::size_t length)
 {
     FileWriteState& files = fileWrites();
     std::lock_guard lock(files.lock);
@@ -276,6 +292,8 @@ bool writeBlobFiles(const std::uint8_t* data, std::size_t length)
     DataManager::eraseFile(DataManager::mainFileName, false);
     return true; // "~data.pm" holds the blob
 }
+
+namespace {
 
 // Objects save and restore themselves under keys of the current section.
 const bool objectStoreAccessInstalled = [] {
@@ -316,17 +334,6 @@ void removeSaveStoreListeners()
 // Global event 4 restores the store once the application object exists; event 5 stops it.
 INITIALIZER(DataManager, { registerSaveStoreListeners(); }, { removeSaveStoreListeners(); })
 
-// The built-in storage shares the store's file handling.
-FileBuffer dataManagerReadBlobFiles();
-bool dataManagerWriteBlobFiles(const std::uint8_t* data, std::size_t length);
-FileBuffer dataManagerReadBlobFiles()
-{
-    return readBlobFiles();
-}
-bool dataManagerWriteBlobFiles(const std::uint8_t* data, std::size_t length)
-{
-    return writeBlobFiles(data, length);
-}
 
 // --- Values ----------------------------------------------------------------------------------
 
@@ -394,6 +401,16 @@ bool DataManager::hasKey(std::string_view key, std::string_view section)
 
 void DataManager::setString(std::string_view key, std::string_view value, std::string_view section)
 {
+    // The blob ends keys and values with NUL bytes: one inside them would shift every later
+    // pair, so they are cut there.
+    if (const std::size_t nul = key.find('\0'); nul != std::string_view::npos) {
+        KM_LOG_ERROR("A key holds a NUL byte and is cut there");
+        key = key.substr(0, nul);
+    }
+    if (const std::size_t nul = value.find('\0'); nul != std::string_view::npos) {
+        KM_LOG_ERROR("The value of %s holds a NUL byte and is cut there", std::string(key).c_str());
+        value = value.substr(0, nul);
+    }
     if (key.empty()) {
         return;
     }
@@ -778,7 +795,7 @@ std::string DataManager::readFile(std::string_view name, bool cloud, int locatio
         }
         return {};
     }
-    CorvaneReadFile file(name, location);
+    CorvaneReadFile file(name, effectiveLocation(name, location));
     if (!file.isLoaded()) {
         return {};
     }
@@ -794,7 +811,7 @@ FileBuffer DataManager::readFileBytes(std::string_view name, int location)
     if (!fileExists(name, location)) {
         return {};
     }
-    return readFileToBuffer(name, location);
+    return readFileToBuffer(name, effectiveLocation(name, location));
 }
 
 bool DataManager::eraseFile(std::string_view name, bool cloud)

@@ -33,6 +33,8 @@
 //   files of mode 5).
 // - A save is not lost to a race with the writer thread: a blob queued while the writer
 //   leaves its loop starts a new writer.
+// - A NUL byte inside a key or value, which would shift every later pair of the blob, cuts
+//   the key or value there.
 //
 // Threads: any thread may call the value operations; the store lock (recursive) serialises
 // them and is held while a save builds and (when synchronous) writes its blob. The writer
@@ -54,7 +56,7 @@ class EventDispatcher;
 
 // What the store asks of the application object (the platform layer installs these).
 struct DataManagerApplicationHooks {
-    // Whether the application object exists; unset: whether the store has been restored.
+    // Whether the application object exists (saves also wait for the store's restore).
     std::function<bool()> exists {};
     // Paused applications write asynchronous saves synchronously.
     std::function<bool()> isPaused {};
@@ -148,6 +150,10 @@ public:
     static std::string encodeBlob();
     // The pairs of an encoded blob, or nothing when it does not decode.
     static std::optional<std::vector<std::uint8_t>> decodeBlob(std::string_view encoded);
+    // The blob in the two files: "data.pm", else "~data.pm" (see the file comment).
+    static FileBuffer readBlobFiles();
+    // Writes the blob into the two files in their safe order; true when one of them holds it.
+    static bool writeBlobFiles(const std::uint8_t* data, std::size_t length);
 
     static std::int32_t storageMode();
     // Switches the mode, migrating the data kept in the old one when the new one has none.

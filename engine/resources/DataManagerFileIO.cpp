@@ -9,9 +9,6 @@
 
 #include <filesystem>
 
-FileBuffer dataManagerReadBlobFiles();
-bool dataManagerWriteBlobFiles(const std::uint8_t* data, std::size_t length);
-
 namespace {
 
 bool modeUsesFiles(std::int32_t mode)
@@ -59,7 +56,7 @@ void DataManagerFileIO::writeBlob(const FileBuffer& blob)
     if (!modeUsesFiles(DataManager::storageMode()) || !blob.hasData()) {
         return;
     }
-    dataManagerWriteBlobFiles(blob.data(), blob.bytes.size());
+    DataManager::writeBlobFiles(blob.data(), blob.bytes.size());
 }
 
 FileBuffer DataManagerFileIO::readBlob()
@@ -67,7 +64,7 @@ FileBuffer DataManagerFileIO::readBlob()
     if (!modeUsesFiles(DataManager::storageMode())) {
         return {};
     }
-    return dataManagerReadBlobFiles();
+    return DataManager::readBlobFiles();
 }
 
 bool DataManagerFileIO::hasFreeSpace(float bytes)

@@ -45,8 +45,6 @@ FileRoots& roots()
 
 } // namespace
 
-// The bundle index owns the setter of the resource folder; it reaches the root through here.
-void setResourceFolderRoot(std::string_view path);
 void setResourceFolderRoot(std::string_view path)
 {
     roots().resourceFolder = std::string(path);
@@ -86,8 +84,6 @@ bool hasDataAssetLoader()
     return static_cast<bool>(roots().dataAssetLoader);
 }
 
-// Used by the data-asset handle to fetch its bytes.
-bool loadDataAssetBytes(const std::string& name, std::vector<std::uint8_t>& bytes);
 bool loadDataAssetBytes(const std::string& name, std::vector<std::uint8_t>& bytes)
 {
     const DataAssetLoader& loader = roots().dataAssetLoader;

@@ -79,6 +79,11 @@ bool removeFile(const std::string& path);
 // Reads the source (a literal path) whole and writes it to the destination path.
 bool copyFile(const std::string& sourcePath, const std::string& destinationPath);
 
+// For the file layer's own units: the resource folder as `setBundlePath` stores it, and the
+// bytes of a data asset through the installed loader (false without one).
+void setResourceFolderRoot(std::string_view path);
+bool loadDataAssetBytes(const std::string& assetName, std::vector<std::uint8_t>& bytes);
+
 // Puts the roots, the asset-catalogue table and the data-asset loader back to their start
 // state (the documents folder to its default). For tests.
 void resetFileSystemForTests();

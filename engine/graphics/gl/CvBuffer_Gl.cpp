@@ -21,7 +21,11 @@ CvBuffer_Gl*& boundArrayBuffer()
     return bound;
 }
 
-CvBuffer_Gl::CvBuffer_Gl(std::uint8_t usageCode) : CvBuffer(usageCode), glUsage_(glBufferUsage(usageCode)) {}
+CvBuffer_Gl::CvBuffer_Gl(std::uint8_t usageCode)
+    : CvBuffer(usageCode)
+    , glUsage_(glBufferUsage(usageCode))
+{
+}
 
 CvBuffer_Gl::~CvBuffer_Gl()
 {

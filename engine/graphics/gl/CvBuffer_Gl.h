@@ -1,10 +1,10 @@
 // The OpenGL ES vertex buffers: one class per API version (they differ only in mapping).
 #pragma once
 
+#include "engine/graphics/CvBuffer.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "engine/graphics/CvBuffer.h"
 
 // GL usage word of a usage code: DYNAMIC_DRAW for 0 (and any other value), STREAM_DRAW
 // for 1, STATIC_DRAW for 2.
@@ -35,7 +35,10 @@ protected:
 
 class CvBuffer_Gl2 : public CvBuffer_Gl {
 public:
-    explicit CvBuffer_Gl2(std::uint8_t usage) : CvBuffer_Gl(usage) {}
+    explicit CvBuffer_Gl2(std::uint8_t usage)
+        : CvBuffer_Gl(usage)
+    {
+    }
     void unmap() override;
 
 protected:
@@ -49,7 +52,10 @@ private:
 
 class CvBuffer_Gl3 : public CvBuffer_Gl {
 public:
-    explicit CvBuffer_Gl3(std::uint8_t usage) : CvBuffer_Gl(usage) {}
+    explicit CvBuffer_Gl3(std::uint8_t usage)
+        : CvBuffer_Gl(usage)
+    {
+    }
     void unmap() override;
 
 protected:

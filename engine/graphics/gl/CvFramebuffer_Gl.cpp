@@ -1,8 +1,5 @@
 #include "engine/graphics/gl/CvFramebuffer_Gl.h"
 
-#include <cassert>
-#include <vector>
-
 #include "engine/core/FrameRate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Stopwatch.h"
@@ -11,6 +8,9 @@
 #include "engine/graphics/gl/CvTexture_Gl.h"
 #include "engine/graphics/gl/GlApi.h"
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
+
+#include <cassert>
+#include <vector>
 
 namespace {
 
@@ -82,34 +82,37 @@ void CvFramebuffer_Gl::buildAttachments()
         gl.GenFramebuffers(1, &glFramebuffer_);
     bindFramebufferCached(glFramebuffer_);
     for (int i = 0; i < maxColorAttachments; ++i) {
-        AttachmentState wanted{};
+        AttachmentState wanted {};
         CvTexture* texture = i < colorCount_ ? colorTextures_[static_cast<std::size_t>(i)] : nullptr;
         if (texture != nullptr) {
             texture->addFramebufferRef(this);
-            if (CvFramebuffer* resolve = colorAttachments_[static_cast<std::size_t>(i)].resolveTarget)
+            if (CvFramebuffer* resolve = colorAttachments_[static_cast<std::size_t>(i)].resolveTarget) {
                 resolve->buildAttachments();
+                // Building the resolve target left framebuffer 0 bound.
+                bindFramebufferCached(glFramebuffer_);
+            }
             const bool sampled = (texture->flags() & TEXTURE_FLAG_SAMPLED) != 0;
             const bool layered = texture->kind() == TEXTURE_KIND_2D_ARRAY;
-            wanted = {static_cast<CvTexture_Gl*>(texture)->glName(), static_cast<std::uint16_t>(sampled || layered),
-                      static_cast<std::uint16_t>(layered)};
+            wanted = { static_cast<CvTexture_Gl*>(texture)->glName(), static_cast<std::uint16_t>(sampled || layered),
+                static_cast<std::uint16_t>(layered) };
         }
         applyAttachment(i, wanted);
     }
-    AttachmentState depthState{};
-    AttachmentState stencilState{};
+    AttachmentState depthState {};
+    AttachmentState stencilState {};
     if (depthTexture_ != nullptr) {
         depthTexture_->addFramebufferRef(this);
         auto* depth = static_cast<CvTexture_Gl*>(depthTexture_);
         const bool sampled = (depth->flags() & TEXTURE_FLAG_SAMPLED) != 0;
         const bool layered = depth->kind() == TEXTURE_KIND_2D_ARRAY;
-        const AttachmentState own{depth->glName(), static_cast<std::uint16_t>(sampled || layered),
-                                  static_cast<std::uint16_t>(layered)};
+        const AttachmentState own { depth->glName(), static_cast<std::uint16_t>(sampled || layered),
+            static_cast<std::uint16_t>(layered) };
         switch (depth->format()) {
         case TEXTURE_FORMAT_DEPTH24_STENCIL8:
             depthState = own;
             stencilState = own;
             if (auto* companion = static_cast<CvTexture_Gl*>(depth->getStencilCompanion()))
-                stencilState = {companion->glName(), 0, 0};
+                stencilState = { companion->glName(), 0, 0 };
             break;
         case TEXTURE_FORMAT_DEPTH:
             depthState = own;
@@ -123,8 +126,10 @@ void CvFramebuffer_Gl::buildAttachments()
     }
     applyAttachment(depthPoint, depthState);
     applyAttachment(stencilPoint, stencilState);
-    if (depthTexture_ != nullptr && depthAttachment_.resolveTarget != nullptr)
+    if (depthTexture_ != nullptr && depthAttachment_.resolveTarget != nullptr) {
         depthAttachment_.resolveTarget->buildAttachments();
+        bindFramebufferCached(glFramebuffer_);
+    }
     checkComplete();
     dirty_ = false;
     bindFramebufferCached(0);
@@ -217,7 +222,7 @@ void CvFramebuffer_Gl::bindImpl(bool keepContents)
     }
     if (es3 && glFramebuffer_ != 0 && colorCount_ > 0 && drawBufferCount_ != colorCount_) {
         drawBufferCount_ = colorCount_;
-        std::array<GLenum, maxColorAttachments> buffers{};
+        std::array<GLenum, maxColorAttachments> buffers {};
         for (int i = 0; i < colorCount_; ++i)
             buffers[static_cast<std::size_t>(i)] = static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i);
         gl.DrawBuffers(colorCount_, buffers.data());
@@ -228,7 +233,7 @@ void CvFramebuffer_Gl::bindImpl(bool keepContents)
         const auto ph = static_cast<GLint>(previousSize >> 16);
         const std::uint32_t size = getAttachmentSize();
         gl.BlitFramebuffer(0, 0, pw, ph, 0, 0, static_cast<GLint>(size & 0xFFFF), static_cast<GLint>(size >> 16),
-                           GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         driver->bindReadFramebuffer(glFramebuffer_);
     }
     const std::array<std::int32_t, 4> v = getViewport();
@@ -284,8 +289,8 @@ void CvFramebuffer_Gl::endPass()
 {
     std::vector<GLenum> points;
     const bool es3 = GraphicsDriver_Gl::isEs3();
-    if (depthTexture_ != nullptr &&
-        (depthAttachment_.storeAction == STORE_DONT_CARE || depthAttachment_.storeAction == STORE_RESOLVE)) {
+    if (depthTexture_ != nullptr
+        && (depthAttachment_.storeAction == STORE_DONT_CARE || depthAttachment_.storeAction == STORE_RESOLVE)) {
         const std::uint8_t code = depthTexture_->format();
         const bool depth = code == TEXTURE_FORMAT_DEPTH24_STENCIL8 || code == TEXTURE_FORMAT_DEPTH;
         const bool stencil = code == TEXTURE_FORMAT_DEPTH24_STENCIL8 || code == TEXTURE_FORMAT_STENCIL8;

@@ -2,10 +2,10 @@
 // load action and invalidation or resolve by store action at the end of its pass.
 #pragma once
 
+#include "engine/graphics/CvFramebuffer.h"
+
 #include <array>
 #include <cstdint>
-
-#include "engine/graphics/CvFramebuffer.h"
 
 class CvFramebuffer_Gl : public CvFramebuffer {
 public:
@@ -38,7 +38,7 @@ private:
     static std::uint32_t pointEnum(int point);
 
     std::uint32_t glFramebuffer_ = 0;
-    std::array<AttachmentState, 6> attachmentStates_{};
+    std::array<AttachmentState, 6> attachmentStates_ {};
     // Colour count last given to DrawBuffers (the state belongs to the framebuffer object);
     // -1 when not set since the object was made.
     int drawBufferCount_ = -1;

@@ -4,7 +4,9 @@
 #include "engine/graphics/gl/CvRenderableObject_Gl.h"
 #include "engine/graphics/gl/GlApi.h"
 
-CvIndexBuffer_Gl::CvIndexBuffer_Gl(std::uint8_t usageCode) : CvIndexBuffer(usageCode), glUsage_(glBufferUsage(usageCode))
+CvIndexBuffer_Gl::CvIndexBuffer_Gl(std::uint8_t usageCode)
+    : CvIndexBuffer(usageCode)
+    , glUsage_(glBufferUsage(usageCode))
 {
 }
 

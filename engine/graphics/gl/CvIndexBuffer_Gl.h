@@ -1,10 +1,10 @@
 // The OpenGL ES index buffers: one class per API version (they differ only in mapping).
 #pragma once
 
+#include "engine/graphics/CvIndexBuffer.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "engine/graphics/CvIndexBuffer.h"
 
 // ELEMENT_ARRAY_BUFFER binding belongs to the vertex array of the current renderable
 // object, so binds go through that renderable's element-buffer cache.
@@ -37,7 +37,10 @@ protected:
 
 class CvIndexBuffer_Gl20 : public CvIndexBuffer_Gl {
 public:
-    explicit CvIndexBuffer_Gl20(std::uint8_t usage) : CvIndexBuffer_Gl(usage) {}
+    explicit CvIndexBuffer_Gl20(std::uint8_t usage)
+        : CvIndexBuffer_Gl(usage)
+    {
+    }
     void unmap() override;
 
 protected:
@@ -50,7 +53,10 @@ private:
 
 class CvIndexBuffer_Gl30 : public CvIndexBuffer_Gl {
 public:
-    explicit CvIndexBuffer_Gl30(std::uint8_t usage) : CvIndexBuffer_Gl(usage) {}
+    explicit CvIndexBuffer_Gl30(std::uint8_t usage)
+        : CvIndexBuffer_Gl(usage)
+    {
+    }
     void unmap() override;
 
 protected:

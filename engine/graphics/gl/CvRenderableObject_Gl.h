@@ -2,10 +2,10 @@
 // element buffer bound in it, and the process-wide current object.
 #pragma once
 
+#include "engine/graphics/CvRenderableObject.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "engine/graphics/CvRenderableObject.h"
 
 // Each object owns a vertex array (created on first use; the default object, registry slot
 // 0, uses vertex array 0). The element-buffer binding lives in the vertex array, so the

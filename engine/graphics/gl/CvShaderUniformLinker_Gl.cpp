@@ -1,8 +1,8 @@
 #include "engine/graphics/gl/CvShaderUniformLinker_Gl.h"
 
-#include <cstring>
-
 #include "engine/graphics/gl/GlApi.h"
+
+#include <cstring>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The OpenGL ES uniform linkers, one class per GL upload call.
 #pragma once
 
+#include "engine/graphics/CvShaderUniformLinker.h"
+
 #include <cstdint>
 #include <memory>
-
-#include "engine/graphics/CvShaderUniformLinker.h"
 
 // Each compares the new value with its cache and issues its GL call only on a difference,
 // then copies the value into the cache. The float and sampler linkers send one element

@@ -1,92 +1,93 @@
 #include "engine/graphics/gl/CvTexture_Gl.h"
 
-#include <algorithm>
-#include <array>
-#include <cassert>
-#include <memory>
-#include <vector>
-
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/gl/CvFramebuffer_Gl.h"
 #include "engine/graphics/gl/GlApi.h"
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
 
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <memory>
+#include <vector>
+
 namespace {
 
 using FormatTable = std::array<GlTextureFormat, textureFormatCount>;
 
-constexpr GLenum glRgb8 = 0x8051;     // RGB8 / RGB8_OES
-constexpr GLenum glRgba8 = 0x8058;    // RGBA8 / RGBA8_OES
+constexpr GLenum glRgb8 = 0x8051; // RGB8 / RGB8_OES
+constexpr GLenum glRgba8 = 0x8058; // RGBA8 / RGBA8_OES
 constexpr GLenum glDepthNonlinearNv = 0x8E2C;
-constexpr GLenum glMaxAnisotropy = 0x84FF;    // MAX_TEXTURE_MAX_ANISOTROPY_EXT
+constexpr GLenum glMaxAnisotropy = 0x84FF; // MAX_TEXTURE_MAX_ANISOTROPY_EXT
 constexpr GLenum glTextureAnisotropy = 0x84FE; // TEXTURE_MAX_ANISOTROPY_EXT
 
 FormatTable makeEs2Table(bool textureRg, bool depthNonlinear)
 {
-    FormatTable t{};
-    t[1] = textureRg ? GlTextureFormat{GL_RED_EXT, GL_RED_EXT, GL_UNSIGNED_BYTE, 0}
-                     : GlTextureFormat{GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, 0};
-    t[2] = {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 0};
-    t[3] = {GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE, 0};
-    t[4] = {GL_RED_EXT, GL_RED_EXT, GL_UNSIGNED_BYTE, 0};
-    t[5] = {GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 0};
-    t[6] = {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0};
-    t[7] = {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0};
-    t[8] = {GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, glRgb8};
-    t[9] = {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, glRgba8};
-    t[13] = {GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, 0, 0};
-    t[14] = {GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, 0};
-    t[15] = {GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, 0, 0};
-    t[16] = {GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, 0};
-    t[17] = {GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 0, 0, 0};
-    t[18] = {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, 0};
-    t[19] = {0x83F2, 0, 0, 0}; // COMPRESSED_RGBA_S3TC_DXT3_EXT
-    t[20] = {0x83F3, 0, 0, 0}; // COMPRESSED_RGBA_S3TC_DXT5_EXT
+    FormatTable t {};
+    t[1] = textureRg ? GlTextureFormat { GL_RED_EXT, GL_RED_EXT, GL_UNSIGNED_BYTE, 0 }
+                     : GlTextureFormat { GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, 0 };
+    t[2] = { GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 0 };
+    t[3] = { GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE, 0 };
+    t[4] = { GL_RED_EXT, GL_RED_EXT, GL_UNSIGNED_BYTE, 0 };
+    t[5] = { GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 0 };
+    t[6] = { GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0 };
+    t[7] = { GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0 };
+    t[8] = { GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, glRgb8 };
+    t[9] = { GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, glRgba8 };
+    t[13] = { GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, 0, 0 };
+    t[14] = { GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, 0 };
+    t[15] = { GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, 0, 0 };
+    t[16] = { GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, 0 };
+    t[17] = { GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 0, 0, 0 };
+    t[18] = { GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, 0 };
+    t[19] = { 0x83F2, 0, 0, 0 }; // COMPRESSED_RGBA_S3TC_DXT3_EXT
+    t[20] = { 0x83F3, 0, 0, 0 }; // COMPRESSED_RGBA_S3TC_DXT5_EXT
     for (int i = 0; i < 14; ++i) {
-        t[static_cast<std::size_t>(21 + i)] = {static_cast<std::uint32_t>(GL_COMPRESSED_RGBA_ASTC_4x4_KHR + i), 0, 0, 0};
-        t[static_cast<std::size_t>(35 + i)] = {
-            static_cast<std::uint32_t>(GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4_KHR + i), 0, 0, 0};
+        t[static_cast<std::size_t>(21 + i)]
+            = { static_cast<std::uint32_t>(GL_COMPRESSED_RGBA_ASTC_4x4_KHR + i), 0, 0, 0 };
+        t[static_cast<std::size_t>(35 + i)]
+            = { static_cast<std::uint32_t>(GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4_KHR + i), 0, 0, 0 };
     }
-    t[49] = {GL_ATC_RGB_AMD, 0, 0, 0};
-    t[50] = {GL_ATC_RGBA_EXPLICIT_ALPHA_AMD, 0, 0, 0};
-    t[51] = {GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD, 0, 0, 0};
-    t[52] = {GL_ETC1_RGB8_OES, 0, 0, 0};
-    t[53] = {GL_COMPRESSED_RGB8_ETC2, 0, 0, 0};
-    t[54] = {GL_COMPRESSED_SRGB8_ETC2, 0, 0, 0};
-    t[55] = {GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, 0, 0, 0};
-    t[56] = {GL_COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2, 0, 0, 0};
-    t[57] = {GL_COMPRESSED_RGBA8_ETC2_EAC, 0, 0, 0};
-    t[58] = {GL_COMPRESSED_SRGB8_ALPHA8_ETC2_EAC, 0, 0, 0};
-    t[59] = {GL_DEPTH_STENCIL_OES, GL_DEPTH_STENCIL_OES, GL_UNSIGNED_INT_24_8_OES, GL_DEPTH24_STENCIL8_OES};
-    t[60] = {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-             depthNonlinear ? glDepthNonlinearNv : static_cast<std::uint32_t>(GL_DEPTH_COMPONENT16)};
-    t[61] = {0, 0, 0, GL_STENCIL_INDEX8};
+    t[49] = { GL_ATC_RGB_AMD, 0, 0, 0 };
+    t[50] = { GL_ATC_RGBA_EXPLICIT_ALPHA_AMD, 0, 0, 0 };
+    t[51] = { GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD, 0, 0, 0 };
+    t[52] = { GL_ETC1_RGB8_OES, 0, 0, 0 };
+    t[53] = { GL_COMPRESSED_RGB8_ETC2, 0, 0, 0 };
+    t[54] = { GL_COMPRESSED_SRGB8_ETC2, 0, 0, 0 };
+    t[55] = { GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, 0, 0, 0 };
+    t[56] = { GL_COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2, 0, 0, 0 };
+    t[57] = { GL_COMPRESSED_RGBA8_ETC2_EAC, 0, 0, 0 };
+    t[58] = { GL_COMPRESSED_SRGB8_ALPHA8_ETC2_EAC, 0, 0, 0 };
+    t[59] = { GL_DEPTH_STENCIL_OES, GL_DEPTH_STENCIL_OES, GL_UNSIGNED_INT_24_8_OES, GL_DEPTH24_STENCIL8_OES };
+    t[60] = { GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+        depthNonlinear ? glDepthNonlinearNv : static_cast<std::uint32_t>(GL_DEPTH_COMPONENT16) };
+    t[61] = { 0, 0, 0, GL_STENCIL_INDEX8 };
     return t;
 }
 
 FormatTable makeEs3Table(const FormatTable& es2)
 {
     FormatTable t = es2;
-    t[1] = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, 0};
-    t[2] = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, 0};
-    t[4] = {GL_R16F, GL_RED, GL_HALF_FLOAT, 0};
-    t[6] = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0};
-    t[7] = {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0};
-    t[8] = {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE, GL_RGB8};
-    t[9] = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8};
-    t[10] = {GL_RGBA8UI, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, GL_RGBA8UI};
-    t[11] = {GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, 0};
-    t[12] = {GL_RG16F, GL_RG, GL_HALF_FLOAT, 0};
-    t[59] = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, GL_DEPTH24_STENCIL8};
-    t[60] = {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_DEPTH24_STENCIL8};
+    t[1] = { GL_R8, GL_RED, GL_UNSIGNED_BYTE, 0 };
+    t[2] = { GL_R8, GL_RED, GL_UNSIGNED_BYTE, 0 };
+    t[4] = { GL_R16F, GL_RED, GL_HALF_FLOAT, 0 };
+    t[6] = { GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0 };
+    t[7] = { GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0 };
+    t[8] = { GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE, GL_RGB8 };
+    t[9] = { GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8 };
+    t[10] = { GL_RGBA8UI, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, GL_RGBA8UI };
+    t[11] = { GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, 0 };
+    t[12] = { GL_RG16F, GL_RG, GL_HALF_FLOAT, 0 };
+    t[59] = { GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, GL_DEPTH24_STENCIL8 };
+    t[60] = { GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_DEPTH24_STENCIL8 };
     return t;
 }
 
 struct FormatTables {
     bool built = false;
-    FormatTable es2{};
-    FormatTable es3{};
+    FormatTable es2 {};
+    FormatTable es3 {};
 };
 
 FormatTables& formatTables()
@@ -141,7 +142,7 @@ GlTextureFormat glTextureFormat(std::uint8_t format)
 
 void resetGlTextureFormatTables()
 {
-    formatTables() = FormatTables{};
+    formatTables() = FormatTables {};
     maxAnisotropyCache() = -1.0f;
 }
 
@@ -160,7 +161,7 @@ CvTexture_Gl::~CvTexture_Gl()
 }
 
 void CvTexture_Gl::selectFormat(std::uint32_t flags, std::int8_t /*kind*/, std::uint8_t format, std::uint16_t width,
-                                std::uint16_t height, std::uint8_t /*mipLevels*/)
+    std::uint16_t height, std::uint8_t /*mipLevels*/)
 {
     pvrtcFallback_ = false;
     if (format >= 13 && format <= 16 && !(isPowerOfTwo(width) && width == height)) {
@@ -242,9 +243,9 @@ void CvTexture_Gl::writeLevel(const void* bytes, int level, int face, int layer,
     std::uint32_t target = bindForUpdate();
     if (kind_ == TEXTURE_KIND_CUBE) {
         // Engine faces 0 -Y, 1 +Y, 2 -X, 3 +X, 4 +Z, 5 -Z.
-        static constexpr std::array<GLenum, 6> faces{GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
-                                                     GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_X,
-                                                     GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z};
+        static constexpr std::array<GLenum, 6> faces { GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
+            GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
+            GL_TEXTURE_CUBE_MAP_NEGATIVE_Z };
         target = faces[static_cast<std::size_t>(std::clamp(face, 0, 5))];
     }
     const int w = std::max(1, width_ >> level);
@@ -259,14 +260,14 @@ void CvTexture_Gl::writeLevel(const void* bytes, int level, int face, int layer,
     if (!GraphicsDriver_Gl::isEs3()) {
         if (!compressed)
             gl.TexImage2D(target, level, static_cast<GLint>(glFormat_.internalFormat), w, h, 0, glFormat_.pixelFormat,
-                          glFormat_.pixelType, data);
+                glFormat_.pixelType, data);
         else
             gl.CompressedTexImage2D(target, level, glFormat_.internalFormat, w, h, 0, byteCount, data);
         return;
     }
     if (format_ == TEXTURE_FORMAT_L8 || format_ == TEXTURE_FORMAT_LA8) {
         gl.TexImage2D(target, level, static_cast<GLint>(glFormat_.internalFormat), w, h, 0, glFormat_.pixelFormat,
-                      glFormat_.pixelType, data);
+            glFormat_.pixelType, data);
     } else if (compressed) {
         if (kind_ == TEXTURE_KIND_2D_ARRAY)
             gl.CompressedTexSubImage3D(target, level, 0, 0, layer, w, h, 1, glFormat_.internalFormat, byteCount, data);
@@ -308,7 +309,7 @@ void CvTexture_Gl::createRenderStorage()
         if (!provided) {
             if (!GraphicsDriver_Gl::isEs3() || format_ == TEXTURE_FORMAT_L8 || format_ == TEXTURE_FORMAT_LA8)
                 gl.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFormat_.internalFormat), width_, height_, 0,
-                              glFormat_.pixelFormat, glFormat_.pixelType, nullptr);
+                    glFormat_.pixelFormat, glFormat_.pixelType, nullptr);
             else if (kind_ == TEXTURE_KIND_2D_ARRAY)
                 gl.TexStorage3D(target, 1, glFormat_.internalFormat, width_, height_, layerCount_);
             else
@@ -323,7 +324,8 @@ void CvTexture_Gl::createRenderStorage()
             if (multisample_ && GraphicsDriver_Gl::isEs3())
                 gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, 4, glFormat_.renderbufferFormat, width_, height_);
             else if (multisample_ && gl.RenderbufferStorageMultisampleAPPLE != nullptr)
-                gl.RenderbufferStorageMultisampleAPPLE(GL_RENDERBUFFER, 4, glFormat_.renderbufferFormat, width_, height_);
+                gl.RenderbufferStorageMultisampleAPPLE(
+                    GL_RENDERBUFFER, 4, glFormat_.renderbufferFormat, width_, height_);
             else
                 gl.RenderbufferStorage(GL_RENDERBUFFER, glFormat_.renderbufferFormat, width_, height_);
         }
@@ -469,13 +471,14 @@ void CvTexture_Gl::applyCompareMode()
     GraphicsDriver_Gl* driver = getGlDriver();
     if (driver == nullptr || !driver->supportsShadowSamplers || isRenderbuffer_)
         return;
-    const bool compare = compareEnabled_ && (format_ == TEXTURE_FORMAT_DEPTH24_STENCIL8 || format_ == TEXTURE_FORMAT_DEPTH);
+    const bool compare
+        = compareEnabled_ && (format_ == TEXTURE_FORMAT_DEPTH24_STENCIL8 || format_ == TEXTURE_FORMAT_DEPTH);
     const std::uint8_t wanted = compare ? 2 : 1;
     if (wanted == appliedCompare_)
         return;
     appliedCompare_ = wanted;
     GraphicsLock lock;
     bindForUpdate();
-    glApi().TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE,
-                          static_cast<GLfloat>(compare ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE));
+    glApi().TexParameterf(
+        GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, static_cast<GLfloat>(compare ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE));
 }

@@ -2,9 +2,9 @@
 // parameter caches and the stencil companion of depth-stencil targets.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/graphics/CvTexture.h"
+
+#include <cstdint>
 
 // GL words of one format code: internal format / pixel format / pixel type / renderbuffer
 // format (0 = none; compressed codes carry only the internal format).
@@ -48,7 +48,7 @@ public:
 
 protected:
     void selectFormat(std::uint32_t flags, std::int8_t kind, std::uint8_t format, std::uint16_t width,
-                      std::uint16_t height, std::uint8_t mipLevels) override;
+        std::uint16_t height, std::uint8_t mipLevels) override;
     void writeLevel(const void* bytes, int level, int face, int layer, int byteCount) override;
     void createRenderStorage() override;
     void destroyGpuTexture() override;
@@ -66,7 +66,7 @@ private:
     std::int8_t appliedWrapS_ = 0;
     std::int8_t appliedWrapT_ = 0;
     std::uint32_t glName_ = 0;
-    GlTextureFormat glFormat_{};
+    GlTextureFormat glFormat_ {};
     std::uint8_t appliedFilter_ = 0;
     std::uint8_t appliedCompare_ = 0;
     bool anisotropyOn_ = false;

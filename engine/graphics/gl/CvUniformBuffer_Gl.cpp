@@ -1,13 +1,13 @@
 #include "engine/graphics/gl/CvUniformBuffer_Gl.h"
 
-#include <cstring>
-
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/CvShaderUniformLinker.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/gl/CvBuffer_Gl.h"
 #include "engine/graphics/gl/GlApi.h"
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
+
+#include <cstring>
 
 namespace {
 
@@ -32,7 +32,8 @@ void setUniformBlockShaderAccess(UniformBlockShaderAccess access)
 }
 
 CvUniformBuffer_Gl::CvUniformBuffer_Gl(std::uint8_t kind, std::uint8_t usageCode)
-    : CvUniformBuffer(kind, usageCode), glUsage_(glBufferUsage(usageCode))
+    : CvUniformBuffer(kind, usageCode)
+    , glUsage_(glBufferUsage(usageCode))
 {
 }
 
@@ -67,18 +68,18 @@ void CvUniformBuffer_Gl::bindToShader(CvShader* shader, std::int32_t offset)
     if (shader == nullptr || !access.blockIndices || !access.linkers)
         return;
     const std::vector<int> indices = access.blockIndices(shader, blockKind);
-    bindToBlocks(indices, access.linkers(shader),
-                 [&access, shader](int block, int point) {
-                     if (access.setBlockBinding)
-                         access.setBlockBinding(shader, block, point);
-                 },
-                 offset);
+    bindToBlocks(
+        indices, access.linkers(shader),
+        [&access, shader](int block, int point) {
+            if (access.setBlockBinding)
+                access.setBlockBinding(shader, block, point);
+        },
+        offset);
 }
 
 void CvUniformBuffer_Gl::bindToBlocks(std::span<const int> blockIndices,
-                                      std::span<CvShaderUniformLinker* const> linkers,
-                                      const std::function<void(int blockIndex, int bindingPoint)>& setBlockBinding,
-                                      std::int32_t offset)
+    std::span<CvShaderUniformLinker* const> linkers,
+    const std::function<void(int blockIndex, int bindingPoint)>& setBlockBinding, std::int32_t offset)
 {
     if (blockIndices.empty()) {
         // OpenGL ES 2 emulation: the members come from the CPU copy.
@@ -87,7 +88,8 @@ void CvUniformBuffer_Gl::bindToBlocks(std::span<const int> blockIndices,
                 continue;
             const std::size_t at = static_cast<std::size_t>(offset) + linker->source - 1;
             // The member must lie inside the copy (a short copy would be read past its end).
-            const std::size_t bytes = static_cast<std::size_t>(linker->count()) * uniformElementSize(linker->typeCode());
+            const std::size_t bytes
+                = static_cast<std::size_t>(linker->count()) * uniformElementSize(linker->typeCode());
             if (offset < 0 || at + bytes > clientCopy_.size())
                 continue;
             linker->reservedHook();
@@ -100,7 +102,8 @@ void CvUniformBuffer_Gl::bindToBlocks(std::span<const int> blockIndices,
     if (driver == nullptr || driverBase == nullptr)
         return;
     const std::int32_t raw = rawBlockSize(blockKind);
-    const std::int32_t stride = blockIndices.size() == 1 ? raw : driverBase->blockSizes[blockKind % uniformBlockKindCount];
+    const std::int32_t stride
+        = blockIndices.size() == 1 ? raw : driverBase->blockSizes[blockKind % uniformBlockKindCount];
     std::int32_t at = offset;
     for (std::size_t i = 0; i < blockIndices.size(); ++i) {
         const int point = bindingPoint(blockKind, static_cast<int>(i));
@@ -140,8 +143,8 @@ void CvUniformBuffer_Gl3::setData(const void* bytes, std::int32_t length)
     if (bytes == nullptr || length <= 0)
         return;
     const auto* source = static_cast<const std::uint8_t*>(bytes);
-    if (static_cast<std::size_t>(length) == clientCopy_.size() && glName_ != 0 &&
-        std::memcmp(clientCopy_.data(), source, clientCopy_.size()) == 0)
+    if (static_cast<std::size_t>(length) == clientCopy_.size() && glName_ != 0
+        && std::memcmp(clientCopy_.data(), source, clientCopy_.size()) == 0)
         return;
     clientCopy_.assign(source, source + length);
     GlApi& gl = glApi();
@@ -170,8 +173,8 @@ void* CvUniformBuffer_Gl3::map(std::int32_t length)
     gl.BufferData(GL_UNIFORM_BUFFER, length, nullptr, glUsage_);
     // A mapped buffer's contents are no longer known to the CPU copy.
     clientCopy_.clear();
-    return gl.MapBufferRange(GL_UNIFORM_BUFFER, 0, length,
-                             GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_WRITE_BIT);
+    return gl.MapBufferRange(
+        GL_UNIFORM_BUFFER, 0, length, GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_WRITE_BIT);
 }
 
 void CvUniformBuffer_Gl3::unmap()

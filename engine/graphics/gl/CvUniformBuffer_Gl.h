@@ -2,12 +2,12 @@
 // and on OpenGL ES 2 a CPU copy whose block members feed the shader's uniform linkers.
 #pragma once
 
+#include "engine/graphics/CvUniformBuffer.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
-
-#include "engine/graphics/CvUniformBuffer.h"
 
 class CvShaderUniformLinker;
 
@@ -28,15 +28,14 @@ public:
     ~CvUniformBuffer_Gl() override;
 
     void bindToShader(CvShader* shader, std::int32_t offset) override;
-    void setRingSize(int /*count*/) override {}
-    void advanceRing() override {}
+    void setRingSize(int /*count*/) override { }
+    void advanceRing() override { }
 
     // The binding algorithm: with no block indices (ES 2), the linkers of this block kind
     // get their values from the CPU copy at `offset`; otherwise each block index gets its
     // binding point and the buffer range at `offset` (growing by the block stride).
     void bindToBlocks(std::span<const int> blockIndices, std::span<CvShaderUniformLinker* const> linkers,
-                      const std::function<void(int blockIndex, int bindingPoint)>& setBlockBinding,
-                      std::int32_t offset);
+        const std::function<void(int blockIndex, int bindingPoint)>& setBlockBinding, std::int32_t offset);
 
     std::uint32_t glName() const { return glName_; }
     const std::uint8_t* clientCopy() const { return clientCopy_.data(); }
@@ -60,15 +59,21 @@ protected:
 
 class CvUniformBuffer_Gl2 : public CvUniformBuffer_Gl {
 public:
-    CvUniformBuffer_Gl2(std::uint8_t blockKind, std::uint8_t usage) : CvUniformBuffer_Gl(blockKind, usage) {}
+    CvUniformBuffer_Gl2(std::uint8_t blockKind, std::uint8_t usage)
+        : CvUniformBuffer_Gl(blockKind, usage)
+    {
+    }
     void setData(const void* bytes, std::int32_t length) override;
     void* map(std::int32_t /*length*/) override { return nullptr; }
-    void unmap() override {}
+    void unmap() override { }
 };
 
 class CvUniformBuffer_Gl3 : public CvUniformBuffer_Gl {
 public:
-    CvUniformBuffer_Gl3(std::uint8_t blockKind, std::uint8_t usage) : CvUniformBuffer_Gl(blockKind, usage) {}
+    CvUniformBuffer_Gl3(std::uint8_t blockKind, std::uint8_t usage)
+        : CvUniformBuffer_Gl(blockKind, usage)
+    {
+    }
     void setData(const void* bytes, std::int32_t length) override;
     void* map(std::int32_t length) override;
     void unmap() override;

@@ -1,8 +1,5 @@
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/CvFramebuffer.h"
@@ -13,6 +10,9 @@
 #include "engine/graphics/gl/CvFramebuffer_Gl.h"
 #include "engine/graphics/gl/CvTexture_Gl.h"
 #include "engine/graphics/gl/GlApi.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -38,8 +38,8 @@ GraphicsDriver_Gl* getGlDriver()
 GraphicsDriver_Gl::GraphicsDriver_Gl()
 {
     GlApi& gl = glApi();
-    if (gl.GetString(GL_VERSION) == nullptr || gl.GetString(GL_VENDOR) == nullptr ||
-        gl.GetString(GL_RENDERER) == nullptr)
+    if (gl.GetString(GL_VERSION) == nullptr || gl.GetString(GL_VENDOR) == nullptr
+        || gl.GetString(GL_RENDERER) == nullptr)
         stopProgram("GraphicsDriver_Gl - the context gives no version, vendor or renderer");
     loadGlExtensionFunctions();
     createDeviceObjects();
@@ -65,9 +65,9 @@ bool GraphicsDriver_Gl::hasExtension(const char* name) const
         return false;
     for (std::size_t at = extensions.find(name); at != std::string::npos; at = extensions.find(name, at + 1)) {
         const bool endOk = at + length < extensions.size() && extensions[at + length] == ' ';
-        const bool startOk = at == 0 || extensions[at - 1] == ' ' ||
-                             (at >= 3 && extensions.compare(at - 3, 3, "GL_") == 0 &&
-                              (at == 3 || extensions[at - 4] == ' ') && std::strncmp(name, "GL_", 3) != 0);
+        const bool startOk = at == 0 || extensions[at - 1] == ' '
+            || (at >= 3 && extensions.compare(at - 3, 3, "GL_") == 0 && (at == 3 || extensions[at - 4] == ' ')
+                && std::strncmp(name, "GL_", 3) != 0);
         if (startOk && endOk)
             return true;
     }
@@ -108,7 +108,7 @@ bool GraphicsDriver_Gl::probeStencilRenderTarget()
         gl.GetIntegerv(GL_STENCIL_BITS, &bits);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
-    const GLuint renderbuffers[] = {color, depthStencil, stencil};
+    const GLuint renderbuffers[] = { color, depthStencil, stencil };
     for (GLuint name : renderbuffers) {
         if (name != 0)
             gl.DeleteRenderbuffers(1, &name);
@@ -164,7 +164,7 @@ void GraphicsDriver_Gl::detectCapabilities()
         GLint bindings = 0;
         gl.GetIntegerv(GL_MAX_UNIFORM_BUFFER_BINDINGS, &bindings);
         maxUniformBufferBindings = bindings;
-        uniformBufferBindings.assign(static_cast<std::size_t>(bindings > 0 ? bindings : 0), UniformBufferBinding{});
+        uniformBufferBindings.assign(static_cast<std::size_t>(bindings > 0 ? bindings : 0), UniformBufferBinding {});
         uniformBufferAlignment = alignment <= 31 ? 32 : alignment;
     } else {
         uniformBufferAlignment = 32;
@@ -192,8 +192,8 @@ void GraphicsDriver_Gl::detectCapabilities()
         caps.capTextureRg = hasExtension("EXT_texture_rg");
         caps.capDepthTexture = hasExtension("GL_OES_depth_texture");
         caps.capShaderTextureLod = hasExtension("GL_EXT_shader_texture_lod");
-        caps.capPackedDepthStencil =
-            hasExtension("GL_OES_packed_depth_stencil") || hasExtension("GL_EXT_packed_depth_stencil");
+        caps.capPackedDepthStencil
+            = hasExtension("GL_OES_packed_depth_stencil") || hasExtension("GL_EXT_packed_depth_stencil");
     }
     caps.capFramebufferFetch = hasExtension("GL_EXT_shader_framebuffer_fetch");
     caps.capDiscardFramebuffer = es3 || hasExtension("EXT_discard_framebuffer");
@@ -231,8 +231,8 @@ void GraphicsDriver_Gl::detectCapabilities()
     stencilWriteMask = -1;
     gl.StencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_KEEP);
     gl.StencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_KEEP);
-    backStencilOps = {0, 0, 0};
-    frontStencilOps = {0, 0, 0};
+    backStencilOps = { 0, 0, 0 };
+    frontStencilOps = { 0, 0, 0 };
     gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
     currentRenderbuffer = 0;
     currentProgram = 0;
@@ -254,11 +254,11 @@ void GraphicsDriver_Gl::detectCapabilities()
     gl.LineWidth(1.0f);
     lineWidth = 1;
     gl.DepthRangef(0.0f, 1.0f);
-    depthRange = {0.0f, 1.0f};
+    depthRange = { 0.0f, 1.0f };
     gl.Viewport(0, 0, 100, 100);
-    viewport = {0, 0, 100, 100};
+    viewport = { 0, 0, 100, 100 };
     gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    clearColor = {0.0f, 0.0f, 0.0f, 1.0f};
+    clearColor = { 0.0f, 0.0f, 0.0f, 1.0f };
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }
@@ -267,7 +267,7 @@ void GraphicsDriver_Gl::setDepthRange(float nearValue, float farValue)
 {
     if (nearValue == depthRange[0] && farValue == depthRange[1])
         return;
-    depthRange = {nearValue, farValue};
+    depthRange = { nearValue, farValue };
     glApi().DepthRangef(nearValue, farValue);
 }
 
@@ -281,7 +281,7 @@ void GraphicsDriver_Gl::setViewport(int x, int y, int width, int height, float n
     if (viewportLocked)
         return;
     setDepthRange(nearValue, farValue);
-    const std::array<std::int32_t, 4> wanted{x, y, width, height};
+    const std::array<std::int32_t, 4> wanted { x, y, width, height };
     if (wanted == viewport)
         return;
     viewport = wanted;
@@ -321,8 +321,8 @@ void GraphicsDriver_Gl::bindTexture(int unit, CvTexture* texture)
 void GraphicsDriver_Gl::setLineWidth(int width)
 {
     const float stageWidth = screenMetrics().stageWidth;
-    const auto pixels = static_cast<std::int32_t>(static_cast<float>(viewport[2]) * 0.5f / stageWidth *
-                                                  static_cast<float>(width));
+    const auto pixels
+        = static_cast<std::int32_t>(static_cast<float>(viewport[2]) * 0.5f / stageWidth * static_cast<float>(width));
     if (pixels == lineWidth)
         return;
     lineWidth = pixels;
@@ -356,8 +356,8 @@ std::vector<std::uint8_t> GraphicsDriver_Gl::readTexturePixels(CvTexture* textur
     GLuint framebuffer = 0;
     gl.GenFramebuffers(1, &framebuffer);
     bindFramebuffer(framebuffer);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                            static_cast<CvTexture_Gl*>(texture)->glName(), 0);
+    gl.FramebufferTexture2D(
+        GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<CvTexture_Gl*>(texture)->glName(), 0);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.ReadPixels(0, 0, texture->width(), texture->height(), GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
     if (drawFramebuffer != 0 || readFramebuffer != 0) {
@@ -377,7 +377,7 @@ void GraphicsDriver_Gl::onPresent()
 
 void GraphicsDriver_Gl::setClearColor(float r, float g, float b, float a)
 {
-    const std::array<float, 4> wanted{r, g, b, a};
+    const std::array<float, 4> wanted { r, g, b, a };
     if (wanted == clearColor)
         return;
     clearColor = wanted;
@@ -404,11 +404,11 @@ void GraphicsDriver_Gl::applyPipelineState(std::uint64_t scissor, std::uint64_t 
     if (bits(8, 1) != 0) {
         enableStencilTest(true);
         setStencilOps(0, static_cast<std::uint8_t>(bits(18, 3)), static_cast<std::uint8_t>(bits(21, 3)),
-                      static_cast<std::uint8_t>(bits(24, 3)));
+            static_cast<std::uint8_t>(bits(24, 3)));
         setStencilOps(1, static_cast<std::uint8_t>(bits(9, 3)), static_cast<std::uint8_t>(bits(12, 3)),
-                      static_cast<std::uint8_t>(bits(15, 3)));
+            static_cast<std::uint8_t>(bits(15, 3)));
         setStencilFunc(static_cast<std::uint8_t>(bits(56, 8)), static_cast<std::int32_t>(bits(32, 8)),
-                       static_cast<std::int32_t>(bits(48, 8)));
+            static_cast<std::int32_t>(bits(48, 8)));
         setStencilWriteMask(static_cast<std::int32_t>(bits(40, 8)));
     } else {
         enableStencilTest(false);
@@ -533,20 +533,20 @@ void GraphicsDriver_Gl::disableBlend()
 
 std::uint32_t GraphicsDriver_Gl::stencilOp(std::uint8_t code)
 {
-    static constexpr std::array<GLenum, 8> ops{GL_KEEP, GL_REPLACE,   GL_INCR,      GL_DECR,
-                                               GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP, GL_ZERO};
+    static constexpr std::array<GLenum, 8> ops { GL_KEEP, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP,
+        GL_DECR_WRAP, GL_ZERO };
     return ops[code & 7];
 }
 
 void GraphicsDriver_Gl::setStencilOps(int face, std::uint8_t stencilFail, std::uint8_t depthFail, std::uint8_t pass)
 {
     std::array<std::uint8_t, 3>& cached = face == 0 ? backStencilOps : frontStencilOps;
-    const std::array<std::uint8_t, 3> wanted{stencilFail, depthFail, pass};
+    const std::array<std::uint8_t, 3> wanted { stencilFail, depthFail, pass };
     if (wanted == cached)
         return;
     cached = wanted;
-    glApi().StencilOpSeparate(face == 0 ? GL_BACK : GL_FRONT, stencilOp(stencilFail), stencilOp(depthFail),
-                              stencilOp(pass));
+    glApi().StencilOpSeparate(
+        face == 0 ? GL_BACK : GL_FRONT, stencilOp(stencilFail), stencilOp(depthFail), stencilOp(pass));
 }
 
 void GraphicsDriver_Gl::setStencilFunc(std::uint8_t code, std::int32_t ref, std::int32_t readMask)
@@ -679,19 +679,19 @@ void GraphicsDriver_Gl::unbindTextureEverywhere(std::uint32_t name)
     }
 }
 
-void GraphicsDriver_Gl::bindUniformBufferRange(int binding, std::uint32_t buffer, std::int32_t offset,
-                                               std::int32_t size)
+void GraphicsDriver_Gl::bindUniformBufferRange(
+    int binding, std::uint32_t buffer, std::int32_t offset, std::int32_t size)
 {
     if (binding < 0)
         return;
     const auto index = static_cast<std::size_t>(binding);
     if (index >= uniformBufferBindings.size())
-        uniformBufferBindings.resize(index + 32, UniformBufferBinding{});
+        uniformBufferBindings.resize(index + 32, UniformBufferBinding {});
     UniformBufferBinding& entry = uniformBufferBindings[index];
     const auto name = static_cast<std::int32_t>(buffer);
     if (entry.buffer == name && entry.offset == offset && entry.size == size)
         return;
-    entry = {name, offset, size};
+    entry = { name, offset, size };
     glApi().BindBufferRange(GL_UNIFORM_BUFFER, static_cast<GLuint>(binding), buffer, offset, size);
 }
 
@@ -700,7 +700,7 @@ void GraphicsDriver_Gl::forgetUniformBuffer(std::uint32_t buffer)
     const auto name = static_cast<std::int32_t>(buffer);
     for (UniformBufferBinding& entry : uniformBufferBindings) {
         if (entry.buffer == name)
-            entry = UniformBufferBinding{};
+            entry = UniformBufferBinding {};
     }
 }
 

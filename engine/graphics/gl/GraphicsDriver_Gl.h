@@ -2,12 +2,12 @@
 // the GL state that keeps redundant GL calls from being issued.
 #pragma once
 
+#include "engine/graphics/CvGraphicsDriver.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "engine/graphics/CvGraphicsDriver.h"
 
 // Every state operation compares with its cached value and calls GL only on a change. The
 // cache is valid while nothing changes GL state behind the driver's back; it is reset by
@@ -40,13 +40,13 @@ public:
     std::uint64_t getScissor() const override { return scissorRect; }
     void bindTexture(int unit, CvTexture* texture) override;
     void setLineWidth(int width) override;
-    void onResourcesReleased() override {}
+    void onResourcesReleased() override { }
     void warmUpShaders(const std::vector<ShaderWarmUpEntry>& list) override;
     void readPixels(int x, int y, int width, int height, int components, std::uint8_t* out) override;
     std::vector<std::uint8_t> readTexturePixels(CvTexture* texture) override;
-    void endRenderEncoding() override {}
-    void onBeginFrame() override {}
-    void onBeginCommandBuffer() override {}
+    void endRenderEncoding() override { }
+    void onBeginFrame() override { }
+    void onBeginCommandBuffer() override { }
     void onPresent() override;
     virtual void setClearColor(float r, float g, float b, float a);
 
@@ -113,18 +113,18 @@ public:
     std::int32_t stencilRef = 255;
     std::int32_t stencilReadMask = 255;
     std::int32_t stencilWriteMask = -1;
-    std::array<std::uint8_t, 3> backStencilOps{};
-    std::array<std::uint8_t, 3> frontStencilOps{};
+    std::array<std::uint8_t, 3> backStencilOps {};
+    std::array<std::uint8_t, 3> frontStencilOps {};
     std::uint32_t currentProgram = 0;
     std::uint32_t currentRenderbuffer = 0;
     std::uint32_t drawFramebuffer = 0;
     std::uint32_t readFramebuffer = 0;
     std::int32_t activeTextureUnit = 0;
-    std::array<std::array<std::uint32_t, 16>, 3> boundTextures{};
+    std::array<std::array<std::uint32_t, 16>, 3> boundTextures {};
     std::int32_t lineWidth = 1;
-    std::array<float, 2> depthRange{0.0f, 1.0f};
-    std::array<std::int32_t, 4> viewport{0, 0, 100, 100};
-    std::array<float, 4> clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    std::array<float, 2> depthRange { 0.0f, 1.0f };
+    std::array<std::int32_t, 4> viewport { 0, 0, 100, 100 };
+    std::array<float, 4> clearColor { 0.0f, 0.0f, 0.0f, 1.0f };
     std::int32_t maxUniformBufferBindings = 0;
     struct UniformBufferBinding {
         std::int32_t buffer = -1;

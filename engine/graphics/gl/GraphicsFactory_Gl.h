@@ -2,9 +2,9 @@
 // `GraphicsFactory_Gl3` (OpenGL ES 3, which replaces only the three buffer operations).
 #pragma once
 
-#include <functional>
-
 #include "engine/graphics/GraphicsFactory.h"
+
+#include <functional>
 
 class GraphicsFactory_Gl : public GraphicsFactory {
 public:

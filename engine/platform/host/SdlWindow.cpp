@@ -52,15 +52,55 @@ SdlWindow::~SdlWindow()
 
 bool SdlWindow::pumpEvents()
 {
+    return pumpEvents({});
+}
+
+bool SdlWindow::pumpEvents(const std::function<void(const PointerSample&)>& onPointer)
+{
     bool open = true;
     SDL_Event event;
+    // Window points to drawable pixels (they differ on high-density screens).
+    int windowWidth = 1;
+    int windowHeight = 1;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &windowWidth, &windowHeight);
+    const float scaleX = static_cast<float>(drawableWidth()) / static_cast<float>(windowWidth > 0 ? windowWidth : 1);
+    const float scaleY = static_cast<float>(drawableHeight()) / static_cast<float>(windowHeight > 0 ? windowHeight : 1);
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT)
             open = false;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
             open = false;
+        if (!onPointer)
+            continue;
+        PointerSample sample;
+        if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+            sample.kind = PointerSample::Kind::Down;
+            sample.x = static_cast<float>(event.button.x) * scaleX;
+            sample.y = static_cast<float>(event.button.y) * scaleY;
+            onPointer(sample);
+        } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
+            sample.kind = PointerSample::Kind::Up;
+            sample.x = static_cast<float>(event.button.x) * scaleX;
+            sample.y = static_cast<float>(event.button.y) * scaleY;
+            onPointer(sample);
+        } else if (event.type == SDL_MOUSEMOTION && (event.motion.state & SDL_BUTTON_LMASK) != 0) {
+            sample.kind = PointerSample::Kind::Move;
+            sample.x = static_cast<float>(event.motion.x) * scaleX;
+            sample.y = static_cast<float>(event.motion.y) * scaleY;
+            onPointer(sample);
+        }
     }
     return open;
+}
+
+bool SdlWindow::makeCurrent()
+{
+    return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)) == 0;
+}
+
+void SdlWindow::release()
+{
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
 }
 
 void SdlWindow::swapBuffers()

@@ -1,6 +1,7 @@
 // A desktop window with an OpenGL ES context, for windowed runs of the program.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,22 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
+    // What a left-button press, drag and release of the pointer report, in drawable pixels
+    // (y downwards).
+    struct PointerSample {
+        enum class Kind { Down, Move, Up };
+        Kind kind = Kind::Down;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+
     // Handles pending window events. Returns false once the window was asked to close.
     bool pumpEvents();
+    // The same, handing each left-button pointer sample to `onPointer` (main thread).
+    bool pumpEvents(const std::function<void(const PointerSample&)>& onPointer);
+    // Makes the window's context current on the calling thread, or releases it there.
+    bool makeCurrent();
+    void release();
     void swapBuffers();
     // The drawable's size in pixels.
     int drawableWidth() const;

@@ -1,8 +1,8 @@
 #include "engine/graphics/CvFramebuffer.h"
 
-#include <gtest/gtest.h>
-
 #include "GraphicsTestFakes.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -55,11 +55,21 @@ TEST_F(Framebuffer, ClassifiesAttachmentLayouts)
         int depth;
         int code;
     };
-    const std::vector<Case> cases{
-        {{}, 60, 0},          {{1}, 59, 1},         {{9}, -1, 2},         {{9}, 59, 4},
-        {{9, 9, 9, 9}, 59, 6}, {{10, 9, 9, 9}, 59, 7}, {{9, 9, 12, 9}, 59, 8}, {{10, 9, 12, 9}, 59, 9},
-        {{9, 9, 9}, 59, 10},  {{9, 9, 12}, 59, 11},  {{8}, -1, 12},        {{1}, -1, 13},
-        {{9, 9, 12, 9}, -1, 3}, {{6}, 59, 3},
+    const std::vector<Case> cases {
+        { {}, 60, 0 },
+        { { 1 }, 59, 1 },
+        { { 9 }, -1, 2 },
+        { { 9 }, 59, 4 },
+        { { 9, 9, 9, 9 }, 59, 6 },
+        { { 10, 9, 9, 9 }, 59, 7 },
+        { { 9, 9, 12, 9 }, 59, 8 },
+        { { 10, 9, 12, 9 }, 59, 9 },
+        { { 9, 9, 9 }, 59, 10 },
+        { { 9, 9, 12 }, 59, 11 },
+        { { 8 }, -1, 12 },
+        { { 1 }, -1, 13 },
+        { { 9, 9, 12, 9 }, -1, 3 },
+        { { 6 }, 59, 3 },
     };
     for (const Case& c : cases) {
         FakeFramebuffer framebuffer;
@@ -80,14 +90,14 @@ TEST_F(Framebuffer, ClassifiesAttachmentLayouts)
 TEST_F(Framebuffer, ViewportUsesTheOverrideOrTheFirstAttachment)
 {
     FakeFramebuffer framebuffer;
-    EXPECT_EQ(framebuffer.getViewport(), (std::array<std::int32_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(framebuffer.getViewport(), (std::array<std::int32_t, 4> { 0, 0, 0, 0 }));
     framebuffer.attachDepth(texture(60), 1, 0);
-    EXPECT_EQ(framebuffer.getViewport(), (std::array<std::int32_t, 4>{0, 0, 16, 8}));
+    EXPECT_EQ(framebuffer.getViewport(), (std::array<std::int32_t, 4> { 0, 0, 16, 8 }));
     EXPECT_EQ(framebuffer.getAttachmentSize(), 16u | (8u << 16));
-    framebuffer.setViewportOverride({2, 3}, {4, 0});
-    EXPECT_EQ(framebuffer.getViewport(), (std::array<std::int32_t, 4>{2, 3, 16, 8}));
-    framebuffer.setViewportOverride({2, 3}, {4, 5});
-    EXPECT_EQ(framebuffer.getViewport(), (std::array<std::int32_t, 4>{2, 3, 4, 5}));
+    framebuffer.setViewportOverride({ 2, 3 }, { 4, 0 });
+    EXPECT_EQ(framebuffer.getViewport(), (std::array<std::int32_t, 4> { 2, 3, 16, 8 }));
+    framebuffer.setViewportOverride({ 2, 3 }, { 4, 5 });
+    EXPECT_EQ(framebuffer.getViewport(), (std::array<std::int32_t, 4> { 2, 3, 4, 5 }));
 }
 
 TEST_F(Framebuffer, MaskStackFlushesBeforeItsEighthLevel)

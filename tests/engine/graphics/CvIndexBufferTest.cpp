@@ -1,10 +1,10 @@
 #include "engine/graphics/CvIndexBuffer.h"
 
+#include "GraphicsTestFakes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "GraphicsTestFakes.h"
 
 namespace {
 

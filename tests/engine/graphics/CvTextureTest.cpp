@@ -1,8 +1,8 @@
 #include "engine/graphics/CvTexture.h"
 
-#include <gtest/gtest.h>
-
 #include "GraphicsTestFakes.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

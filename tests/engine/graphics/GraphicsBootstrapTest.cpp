@@ -1,15 +1,15 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 
+#include "engine/graphics/RenderQueue.h"
+#include "engine/resources/FileSystem.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <thread>
-
-#include <unistd.h>
-
-#include "engine/graphics/RenderQueue.h"
-#include "engine/resources/FileSystem.h"
 
 namespace {
 
@@ -39,31 +39,31 @@ TEST_F(GraphicsBootstrap, ParsesOnlyWellFormedPreferenceLines)
     const std::string line70(70, 'x');
     const std::string text = "fps|60\r\na|b|c\n\n   \t\n" + line70 + "|1\nshadows|2\r";
     const GraphicsPrefs prefs = parseGraphicsPrefs(text);
-    EXPECT_EQ(prefs, (GraphicsPrefs{{"fps", "60"}, {"shadows", "2"}}));
-    EXPECT_EQ(parseGraphicsPrefs("k|1\nk|2\n"), (GraphicsPrefs{{"k", "2"}}));
+    EXPECT_EQ(prefs, (GraphicsPrefs { { "fps", "60" }, { "shadows", "2" } }));
+    EXPECT_EQ(parseGraphicsPrefs("k|1\nk|2\n"), (GraphicsPrefs { { "k", "2" } }));
     EXPECT_TRUE(parseGraphicsPrefs("").empty());
     EXPECT_TRUE(parseGraphicsPrefs(std::string_view("\0fps|60", 7)).empty());
 }
 
 TEST_F(GraphicsBootstrap, WritesPreferencesInKeyOrderEndedByNul)
 {
-    const std::string text = formatGraphicsPrefs({{"b", "2"}, {"a", "1"}});
+    const std::string text = formatGraphicsPrefs({ { "b", "2" }, { "a", "1" } });
     EXPECT_EQ(text, std::string("a|1\nb|2\n\0", 9));
 }
 
 TEST_F(GraphicsBootstrap, SavesAndLoadsThePreferencesFile)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("km-gfx-prefs-" + std::to_string(::getpid()));
+    const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("km-gfx-prefs-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     setDocumentsPath(folder.string());
     EXPECT_TRUE(loadGraphicsPrefs().empty()) << "a missing file reads as empty";
-    saveGraphicsPrefs({{"resolution", "1"}, {"fps", "30"}});
+    saveGraphicsPrefs({ { "resolution", "1" }, { "fps", "30" } });
     std::ifstream in(folder / "bootup_graphics_prefs.dat", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, std::string("fps|30\nresolution|1\n\0", 21));
     resetGraphicsBootstrapForTests();
-    EXPECT_EQ(loadGraphicsPrefs(), (GraphicsPrefs{{"fps", "30"}, {"resolution", "1"}}));
+    EXPECT_EQ(loadGraphicsPrefs(), (GraphicsPrefs { { "fps", "30" }, { "resolution", "1" } }));
     std::filesystem::remove_all(folder);
 }
 
@@ -73,7 +73,7 @@ TEST_F(GraphicsBootstrap, FindsRenderQueuesByLayerTagAndClassFlags)
     RenderQueue top("l3dTop", 64);
     RenderQueue skybox("l3dSkyboxAlpha", 40);
     RenderQueue fallback("l3dOpaque", 0x8000);
-    for (RenderQueue* queue : {&opaque, &top, &skybox, &fallback})
+    for (RenderQueue* queue : { &opaque, &top, &skybox, &fallback })
         registerRenderQueue(3, queue);
     const std::uint32_t tag = 3u << 16;
     EXPECT_EQ(findRenderQueue(tag), &opaque);
@@ -88,7 +88,12 @@ TEST_F(GraphicsBootstrap, FindsRenderQueuesByLayerTagAndClassFlags)
 
 class CountingQueue : public RenderQueue {
 public:
-    CountingQueue(std::vector<int>& log, int id) : RenderQueue("q", 0), log_(log), id_(id) {}
+    CountingQueue(std::vector<int>& log, int id)
+        : RenderQueue("q", 0)
+        , log_(log)
+        , id_(id)
+    {
+    }
     void clear() override { log_.push_back(id_); }
 
 private:
@@ -106,14 +111,14 @@ TEST_F(GraphicsBootstrap, ClearsAllQueuesInTagAndListOrder)
     registerRenderQueue(2, &a);
     registerRenderQueue(2, &b);
     clearAllRenderQueues();
-    EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(log, (std::vector<int> { 1, 2, 3 }));
 }
 
 TEST_F(GraphicsBootstrap, MakesTheContextCurrentAtTheOutermostLockOnly)
 {
     int made = 0;
     int released = 0;
-    setGraphicsContextHooks({[&made] { ++made; }, [&released] { ++released; }});
+    setGraphicsContextHooks({ [&made] { ++made; }, [&released] { ++released; } });
     lockGraphics();
     lockGraphics();
     unlockGraphics();
@@ -136,7 +141,7 @@ TEST_F(GraphicsBootstrap, DispatchesGraphicsEventsToTheirListenersInOrder)
     dispatchGraphicsEvent(6);
     removeGraphicsEventListener(first);
     dispatchGraphicsEvent(6);
-    EXPECT_EQ(log, (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(log, (std::vector<int> { 1, 2, 2 }));
     removeGraphicsEventListener(second);
     removeGraphicsEventListener(other);
 }

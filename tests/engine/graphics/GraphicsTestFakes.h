@@ -1,11 +1,11 @@
 // Back-end-free stand-ins of the GPU classes for the tests of the neutral graphics code.
 #pragma once
 
-#include <vector>
-
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvIndexBuffer.h"
 #include "engine/graphics/CvTexture.h"
+
+#include <vector>
 
 // Records the back-end calls the neutral texture code makes.
 class FakeTexture : public CvTexture {
@@ -30,7 +30,7 @@ protected:
         ++selects;
     }
     void writeLevel(const void*, int, int, int, int) override { ++writes; }
-    void createRenderStorage() override {}
+    void createRenderStorage() override { }
     void destroyGpuTexture() override { ++releases; }
 };
 
@@ -44,7 +44,10 @@ public:
 
 class FakeIndexBuffer : public CvIndexBuffer {
 public:
-    FakeIndexBuffer() : CvIndexBuffer(2) {}
+    FakeIndexBuffer()
+        : CvIndexBuffer(2)
+    {
+    }
     bool isCreated() const override { return uploads > 0; }
     void releaseGpuBuffer() override { cpuDirty = true; }
     void setData(const void* bytes, std::int32_t size) override
@@ -54,7 +57,7 @@ public:
         ++uploads;
     }
     void* map(std::int32_t) override { return nullptr; }
-    void unmap() override {}
+    void unmap() override { }
     std::vector<std::uint8_t> uploaded;
     int uploads = 0;
 };

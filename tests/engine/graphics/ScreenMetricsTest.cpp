@@ -1,11 +1,11 @@
 #include "engine/graphics/ScreenMetrics.h"
 
-#include <gtest/gtest.h>
-
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/Event.h"
 #include "engine/core/Functor.h"
 #include "engine/core/GlobalEvents.h"
+
+#include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
@@ -36,7 +36,7 @@ TEST_F(ScreenMetricsTest, LetterboxesARotatedWideScreen)
     applyPendingScreenSize();
     setAspectLimits(1.0f, 2.0f);
     const ScreenMetrics& m = screenMetrics();
-    EXPECT_EQ(m.screenViewport, (std::array<std::int32_t, 4>{93, 0, 2250, 1125}));
+    EXPECT_EQ(m.screenViewport, (std::array<std::int32_t, 4> { 93, 0, 2250, 1125 }));
     EXPECT_FLOAT_EQ(m.baseStageWidth, 480.0f);
     EXPECT_FLOAT_EQ(m.baseStageHeight, 960.0f);
     EXPECT_FLOAT_EQ(m.stageWidth, 960.0f);
@@ -62,7 +62,7 @@ TEST_F(ScreenMetricsTest, PortraitPhoneSwitchesOnTheDoubleResolutionFlagOnly)
     setPendingScreenSize(750, 1334);
     applyPendingScreenSize();
     const ScreenMetrics& m = screenMetrics();
-    EXPECT_EQ(m.screenViewport, (std::array<std::int32_t, 4>{0, 0, 750, 1334}));
+    EXPECT_EQ(m.screenViewport, (std::array<std::int32_t, 4> { 0, 0, 750, 1334 }));
     EXPECT_FLOAT_EQ(m.stageWidth, 320.0f);
     EXPECT_NEAR(m.stageHeight, 569.17f, 0.01f);
     EXPECT_FLOAT_EQ(m.contentScale, 2.34375f);
@@ -70,14 +70,14 @@ TEST_F(ScreenMetricsTest, PortraitPhoneSwitchesOnTheDoubleResolutionFlagOnly)
     EXPECT_FALSE(graphicsFlag(GRAPHICS_FLAG_3));
     EXPECT_EQ(screenChanges, 1);
     GlobalEvents::removeEventListener(26, Functor(&countScreenChange));
-    EXPECT_EQ(getScreenSize(), (std::array<std::int32_t, 2>{750, 1334}));
+    EXPECT_EQ(getScreenSize(), (std::array<std::int32_t, 2> { 750, 1334 }));
 }
 
 TEST_F(ScreenMetricsTest, NeverAppliesAnEmptySize)
 {
     setPendingScreenSize(0, 0);
     applyPendingScreenSize();
-    EXPECT_EQ(getScreenSize(), (std::array<std::int32_t, 2>{0, 0}));
+    EXPECT_EQ(getScreenSize(), (std::array<std::int32_t, 2> { 0, 0 }));
     EXPECT_FLOAT_EQ(screenMetrics().stageWidth, 320.0f);
 }
 
@@ -88,15 +88,15 @@ TEST_F(ScreenMetricsTest, WaitsForATransitionOnceGraphicsAreReady)
     setGraphicsReady(true);
     setPendingScreenSize(200, 100);
     applyPendingScreenSize();
-    EXPECT_EQ(getScreenSize(), (std::array<std::int32_t, 2>{100, 100})) << "no transition announced";
+    EXPECT_EQ(getScreenSize(), (std::array<std::int32_t, 2> { 100, 100 })) << "no transition announced";
     setResizeRequested();
     std::thread render([] { applyPendingScreenSize(); });
     while (!isWaitingForSurfaceResize())
         std::this_thread::yield();
-    EXPECT_EQ(getScreenSize(), (std::array<std::int32_t, 2>{100, 100}));
+    EXPECT_EQ(getScreenSize(), (std::array<std::int32_t, 2> { 100, 100 }));
     signalSurfaceResized();
     render.join();
-    EXPECT_EQ(getScreenSize(), (std::array<std::int32_t, 2>{200, 100}));
+    EXPECT_EQ(getScreenSize(), (std::array<std::int32_t, 2> { 200, 100 }));
 }
 
 TEST_F(ScreenMetricsTest, KeepsTheViewportWhileTheAspectIsInsideTheLimits)

@@ -13,13 +13,30 @@
 #include "engine/platform/Mouse.h"
 #include "engine/platform/OSPlugin.h"
 #include "engine/resources/DataManager.h"
+#include "engine/resources/FileSystem.h"
 #include "engine/ui/UIInputHooks.h"
 
 #include <atomic>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <memory>
+
+// A fresh data folder of this process, emptied at every reset, so that no saved value of an
+// earlier run reaches a test.
+inline std::string testDataFolder()
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("km-platform-test-" + std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+    return folder.string();
+}
 
 inline void resetPlatformForTests()
 {
+    setDocumentsPath(testDataFolder());
     GlobalEvents::resetForTests();
     DelayObject::resetForTests();
     Object::resetForTests();

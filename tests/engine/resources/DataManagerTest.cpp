@@ -85,10 +85,13 @@ protected:
         start(compress);
     }
 
+    // Starts the store with the recording storage current (mode 0).
     void useRecordingStorage()
     {
         DataManager::setStorageIO(std::make_unique<RecordingIO>(recorded));
-        DataManager::setApplicationHooks({.exists = [] { return true; }});
+        DataManager::onApplicationCreated();
+        DataManager::setStorageMode(0);
+        ASSERT_TRUE(recorded.writes.empty());
     }
 
     TempFolder documents;
@@ -238,6 +241,7 @@ TEST_F(DataManagerTest, BatchesWriteOnceWhenTheOutermostCloses)
 
 TEST_F(DataManagerTest, NothingIsSavedBeforeTheStoreIsRestored)
 {
+    DataManager::setApplicationHooks({.exists = [] { return true; }});
     DataManager::setString("early", "1", "S");
     EXPECT_FALSE(documents.exists(DataManager::mainFileName));
     EXPECT_FALSE(documents.exists(DataManager::safetyFileName));
@@ -451,7 +455,7 @@ TEST_F(DataManagerTest, BuiltInStorageKeepsTheBlobInTheFilesForModesZeroThreeAnd
         setDocumentsPath(documents.path());
         DataManager::setCompressBlob(false);
         std::filesystem::remove(documents.path(DataManager::mainFileName));
-        DataManager::setApplicationHooks({.exists = [] { return true; }});
+        DataManager::onApplicationCreated();
         DataManager::setStorageMode(mode);
         DataManager::setString("k", "m" + std::to_string(mode), "S");
         EXPECT_TRUE(DataManager::hasSavedData());
@@ -479,6 +483,8 @@ TEST_F(DataManagerTest, DocumentFilesAreWrittenReadAndErased)
     EXPECT_EQ(DataManager::readFileBytes("save1.dat").length(), 3);
     EXPECT_TRUE(DataManager::fileExists("save1.dat"));
     EXPECT_TRUE(DataManager::fileExists(documents.path("save1.dat")));
+    EXPECT_EQ(DataManager::readFile(documents.path("save1.dat"), false), std::string("a\0b", 3));
+    EXPECT_EQ(DataManager::readFileBytes(documents.path("save1.dat")).length(), 3);
     EXPECT_TRUE(DataManager::eraseFile("save1.dat", false));
     EXPECT_FALSE(DataManager::eraseFile("save1.dat", false));
     EXPECT_EQ(DataManager::readFile("save1.dat", false), "");
@@ -579,4 +585,14 @@ TEST_F(DataManagerTest, WriterThreadAnnouncesTheEndOfItsQueue)
     DataManager::endBatch(true);
     DataManager::waitForWriter();
     EXPECT_EQ(finished.load(), 1);
+}
+
+TEST_F(DataManagerTest, NulBytesInsideKeysOrValuesCannotShiftTheStoredPairs)
+{
+    start();
+    DataManager::setString("a", std::string("x\0y", 3), "S");
+    DataManager::setString("b", "2", "S");
+    restart();
+    EXPECT_EQ(DataManager::getString("a", "S"), "x");
+    EXPECT_EQ(DataManager::getString("b", "S"), "2");
 }

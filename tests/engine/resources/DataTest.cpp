@@ -106,6 +106,8 @@ TEST(Data, JsonDocumentsBuildTheExpectedTrees)
         {"true", "\"1\"/1/1/1/none"},
         {"False", "\"\"/0/0/0/none"},
         {"null", "\"\"/0/0/0/none"},
+        // null reads as an empty node without moving on, which ends the enclosing object.
+        {"{\"a\": null, \"b\": 1}", "\"\"/0/0/0/none {a: \"\"/0/0/0/none}"},
         // One block comment before a value is skipped, whatever it holds.
         {"/* a / b * c */ {\"k\": 1}", "\"\"/0/0/0/none {k: \"\"/1/1/1/none}"},
         {"/* never closed", "\"\"/0/0/0/none"},

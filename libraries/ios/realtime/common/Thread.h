@@ -23,7 +23,12 @@ public:
     // callback, which starts nothing), else the thread creation's error code.
     static int startDetached(Callback callback, void* argument);
     // The calling thread's id; a default-constructed id names no thread.
-    static ThreadID getLocalThreadID() { return std::this_thread::get_id(); }
+    static ThreadID getLocalThreadID()
+    {
+        // Cached per thread: the memory pools' lock asks for it on every allocation.
+        thread_local const ThreadID id = std::this_thread::get_id();
+        return id;
+    }
 };
 
 } // namespace Nexus::Common::Helpers

@@ -1,12 +1,12 @@
+#include "engine/graphics/gl/CvBuffer_Gl.h"
+
 #include "GlTestSupport.h"
-
-#include <cstring>
-
 #include "engine/graphics/CvShaderPipeline.h"
 #include "engine/graphics/GraphicsFactory.h"
-#include "engine/graphics/gl/CvBuffer_Gl.h"
 #include "engine/graphics/gl/CvIndexBuffer_Gl.h"
 #include "engine/graphics/gl/CvRenderableObject_Gl.h"
+
+#include <cstring>
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST_P(BufferGl, FactoryMakesTheClassesOfTheVersion)
 TEST_P(BufferGl, UploadsWholeDataAndBindsOnce)
 {
     std::unique_ptr<CvBuffer> buffer = getGraphicsFactory()->createBuffer(BUFFER_USAGE_DYNAMIC);
-    const std::uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
+    const std::uint8_t bytes[6] = { 1, 2, 3, 4, 5, 6 };
     buffer->setData(6, bytes);
     EXPECT_TRUE(buffer->isCreated());
     EXPECT_EQ(buffer->size, 6);

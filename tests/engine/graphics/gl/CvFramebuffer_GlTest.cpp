@@ -1,8 +1,8 @@
-#include "GlTestSupport.h"
+#include "engine/graphics/gl/CvFramebuffer_Gl.h"
 
+#include "GlTestSupport.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/graphics/IGraphics.h"
-#include "engine/graphics/gl/CvFramebuffer_Gl.h"
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
 
 namespace {
@@ -10,14 +10,14 @@ namespace {
 using FramebufferGl = GlGraphicsTest;
 using Rgba = std::array<std::uint8_t, 4>;
 
-constexpr Rgba red{255, 0, 0, 255};
-constexpr Rgba green{0, 255, 0, 255};
-constexpr Rgba blue{0, 0, 255, 255};
+constexpr Rgba red { 255, 0, 0, 255 };
+constexpr Rgba green { 0, 255, 0, 255 };
+constexpr Rgba blue { 0, 0, 255, 255 };
 
 TEST_P(FramebufferGl, ClearsEachAttachmentToItsClearColour)
 {
-    const std::array<std::array<float, 4>, 3> colours{{{1, 0, 0, 1}, {0, 0, 1, 1}, {0.5f, 0.25f, 1, 0}}};
-    const std::array<Rgba, 3> expected{{red, blue, {128, 64, 255, 0}}};
+    const std::array<std::array<float, 4>, 3> colours { { { 1, 0, 0, 1 }, { 0, 0, 1, 1 }, { 0.5f, 0.25f, 1, 0 } } };
+    const std::array<Rgba, 3> expected { { red, blue, { 128, 64, 255, 0 } } };
     for (std::size_t i = 0; i < colours.size(); ++i) {
         CvFramebuffer* framebuffer = makeFramebuffer();
         framebuffer->attachColor(0, makeColorTarget(8, 8), LOAD_CLEAR, STORE_STORE);
@@ -38,8 +38,8 @@ TEST_P(FramebufferGl, PublishesTheViewportAndScreenSizeValuesOnBind)
     framebuffer->buildAttachments();
     framebuffer->bind();
     EXPECT_EQ(getCurrentFramebuffer(), framebuffer);
-    EXPECT_EQ(getGlDriver()->getViewport(), (std::array<std::int32_t, 4>{0, 0, 16, 8}));
-    EXPECT_EQ(getGraphics()->screenSizeValues(), (std::array<float, 4>{1.0f / 16, 1.0f / 8, 0.5f / 16, 0.5f / 8}));
+    EXPECT_EQ(getGlDriver()->getViewport(), (std::array<std::int32_t, 4> { 0, 0, 16, 8 }));
+    EXPECT_EQ(getGraphics()->screenSizeValues(), (std::array<float, 4> { 1.0f / 16, 1.0f / 8, 0.5f / 16, 0.5f / 8 }));
 }
 
 TEST_P(FramebufferGl, KeepsColourWhenItsLoadActionIsKeep)
@@ -70,9 +70,9 @@ TEST_P(FramebufferGl, DepthTestKeepsTheNearerQuad)
     framebuffer->bind();
     // Depth write, depth test with compare code 1 (less).
     driver->applyPipelineState(0, 0x7);
-    drawQuad(-1, -1, 1, 1, -0.5f, false, {0, 1, 0, 1});
-    drawQuad(-1, -1, 1, 1, 0.5f, false, {1, 0, 0, 1});
-    drawQuad(-1, -1, 0, 0, -0.9f, false, {0, 0, 1, 1});
+    drawQuad(-1, -1, 1, 1, -0.5f, false, { 0, 1, 0, 1 });
+    drawQuad(-1, -1, 1, 1, 0.5f, false, { 1, 0, 0, 1 });
+    drawQuad(-1, -1, 0, 0, -0.9f, false, { 0, 0, 1, 1 });
     const std::vector<std::uint8_t> pixels = readPixels(16, 16);
     EXPECT_EQ(pixelAt(pixels, 16, 12, 12), green);
     EXPECT_EQ(pixelAt(pixels, 16, 2, 2), blue);
@@ -87,8 +87,8 @@ TEST_P(FramebufferGl, StencilLimitsDrawingToTheMarkedArea)
     framebuffer->buildAttachments();
     framebuffer->bind();
     // Stencil on, front and back pass = replace (1), compare always (7), ref 1, masks 255.
-    const std::uint64_t mark = (7ull << 56) | (0xFFull << 48) | (0xFFull << 40) | (1ull << 32) | (1ull << 24) |
-                               (1ull << 15) | (1ull << 8);
+    const std::uint64_t mark
+        = (7ull << 56) | (0xFFull << 48) | (0xFFull << 40) | (1ull << 32) | (1ull << 24) | (1ull << 15) | (1ull << 8);
     driver->disableColorWrite();
     driver->applyPipelineState(0, mark);
     drawQuad(-1, -1, 0, 1, 0, false);
@@ -96,10 +96,10 @@ TEST_P(FramebufferGl, StencilLimitsDrawingToTheMarkedArea)
     // Stencil on, keep everything, compare equal (2) against 1.
     const std::uint64_t test = (2ull << 56) | (0xFFull << 48) | (0ull << 40) | (1ull << 32) | (1ull << 8);
     driver->applyPipelineState(0, test);
-    drawQuad(-1, -1, 1, 1, 0, false, {0, 0, 1, 1});
+    drawQuad(-1, -1, 1, 1, 0, false, { 0, 0, 1, 1 });
     const std::vector<std::uint8_t> pixels = readPixels(16, 16);
     EXPECT_EQ(pixelAt(pixels, 16, 3, 8), blue);
-    EXPECT_EQ(pixelAt(pixels, 16, 12, 8), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(pixels, 16, 12, 8), (Rgba { 0, 0, 0, 255 }));
 }
 
 TEST_P(FramebufferGl, ViewportAndScissorBoundTheDrawnArea)
@@ -111,15 +111,15 @@ TEST_P(FramebufferGl, ViewportAndScissorBoundTheDrawnArea)
     framebuffer->bind();
     driver->setViewport(0, 0, 16, 16, 0.0f, 1.0f);
     driver->applyPipelineState(0, 0);
-    drawQuad(-1, -1, 1, 1, 0, false, {1, 0, 0, 1});
+    drawQuad(-1, -1, 1, 1, 0, false, { 1, 0, 0, 1 });
     driver->setViewport(0, 0, 32, 32, 0.0f, 1.0f);
     driver->applyPipelineState(packScissor(20, 20, 4, 4), 1ull << 7);
-    drawQuad(-1, -1, 1, 1, 0, false, {0, 1, 0, 1});
+    drawQuad(-1, -1, 1, 1, 0, false, { 0, 1, 0, 1 });
     const std::vector<std::uint8_t> pixels = readPixels(32, 32);
     EXPECT_EQ(pixelAt(pixels, 32, 8, 8), red);
-    EXPECT_EQ(pixelAt(pixels, 32, 20, 8), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(pixels, 32, 20, 8), (Rgba { 0, 0, 0, 255 }));
     EXPECT_EQ(pixelAt(pixels, 32, 21, 22), green);
-    EXPECT_EQ(pixelAt(pixels, 32, 25, 25), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(pixels, 32, 25, 25), (Rgba { 0, 0, 0, 255 }));
 }
 
 TEST_P(FramebufferGl, DoesNotRebuildAFramebufferWhoseAttachmentsDidNotChange)
@@ -186,6 +186,26 @@ TEST_P(FramebufferGl, GlobalEventThirtyDropsTheGpuObjectsUntilTheNextBuild)
     EXPECT_EQ(pixelAt(readPixels(8, 8), 8, 4, 4), blue);
 }
 
+TEST_P(FramebufferGl, ResolvesAMultisampledTargetAtTheEndOfItsPass)
+{
+    if (!es3())
+        GTEST_SKIP() << "multisample resolve needs OpenGL ES 3 here";
+    CvTexture* resolved = makeColorTarget(8, 8);
+    CvFramebuffer* target = makeFramebuffer();
+    target->attachColor(0, resolved, LOAD_KEEP, STORE_STORE);
+    CvTexture* samples = makeDepthTarget(8, 8, TEXTURE_FORMAT_RGBA8, TEXTURE_FLAG_RENDER_TARGET);
+    samples->enableMultisample();
+    CvFramebuffer* multisampled = makeFramebuffer();
+    multisampled->attachColor(0, samples, LOAD_CLEAR, STORE_RESOLVE);
+    multisampled->setResolveTarget(0, target);
+    multisampled->setClearColor(0, 1, 0, 1);
+    multisampled->buildAttachments();
+    multisampled->bind();
+    target->bind();
+    const std::vector<std::uint8_t> pixels = getGraphicsDriver()->readTexturePixels(resolved);
+    EXPECT_EQ(pixelAt(pixels, 8, 5, 5), green);
+}
+
 TEST_P(FramebufferGl, DiscardsAttachmentsWhoseStoreActionIsDontCare)
 {
     CvFramebuffer* framebuffer = makeFramebuffer();
@@ -217,12 +237,12 @@ TEST_P(FramebufferGl, KeepingContentsCarriesTheDepthOver)
     second->buildAttachments();
     first->bind();
     driver->applyPipelineState(0, 0x7);
-    drawQuad(-1, -1, 0, 1, -0.5f, false, {1, 0, 0, 1});
+    drawQuad(-1, -1, 0, 1, -0.5f, false, { 1, 0, 0, 1 });
     second->bindKeepingContents();
     driver->applyPipelineState(0, 0x7);
-    drawQuad(-1, -1, 1, 1, 0.0f, false, {0, 1, 0, 1});
+    drawQuad(-1, -1, 1, 1, 0.0f, false, { 0, 1, 0, 1 });
     const std::vector<std::uint8_t> pixels = readPixels(16, 16);
-    EXPECT_EQ(pixelAt(pixels, 16, 3, 8), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(pixels, 16, 3, 8), (Rgba { 0, 0, 0, 255 }));
     EXPECT_EQ(pixelAt(pixels, 16, 12, 8), green);
 }
 
@@ -260,8 +280,8 @@ TEST_P(MaskDrawingTest, ClearingMaskBitsFreesTheStencilForDrawing)
     framebuffer->buildAttachments();
     framebuffer->bind();
     // Write stencil 0xFF on the left half.
-    const std::uint64_t mark = (7ull << 56) | (0xFFull << 48) | (0xFFull << 40) | (0xFFull << 32) | (1ull << 24) |
-                               (1ull << 15) | (1ull << 8);
+    const std::uint64_t mark = (7ull << 56) | (0xFFull << 48) | (0xFFull << 40) | (0xFFull << 32) | (1ull << 24)
+        | (1ull << 15) | (1ull << 8);
     driver->disableColorWrite();
     driver->applyPipelineState(0, mark);
     drawQuad(-1, -1, 0, 1, 0, false);
@@ -273,7 +293,7 @@ TEST_P(MaskDrawingTest, ClearingMaskBitsFreesTheStencilForDrawing)
     // Draw where the stencil is 0: after the clear that is everywhere.
     const std::uint64_t test = (2ull << 56) | (0xFFull << 48) | (0ull << 32) | (1ull << 8);
     driver->applyPipelineState(0, test);
-    drawQuad(-1, -1, 1, 1, 0, false, {0, 1, 0, 1});
+    drawQuad(-1, -1, 1, 1, 0, false, { 0, 1, 0, 1 });
     const std::vector<std::uint8_t> pixels = readPixels(16, 16);
     EXPECT_EQ(pixelAt(pixels, 16, 3, 8), green);
     EXPECT_EQ(pixelAt(pixels, 16, 12, 8), green);

@@ -1,7 +1,7 @@
-#include "GlTestSupport.h"
-
-#include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/gl/CvShaderUniformLinker_Gl.h"
+
+#include "GlTestSupport.h"
+#include "engine/graphics/GraphicsFactory.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ TEST_P(UniformLinkerGl, FactoryMapsTypeCodesToLinkerClasses)
     EXPECT_NE(dynamic_cast<CvShaderUniformLinker_Gl_Sampler2d*>(factory->createShaderUniformLinker(5).get()), nullptr);
     EXPECT_NE(dynamic_cast<CvShaderUniformLinker_Gl_Matrix3*>(factory->createShaderUniformLinker(7).get()), nullptr);
     EXPECT_NE(dynamic_cast<CvShaderUniformLinker_Gl_Matrix4*>(factory->createShaderUniformLinker(8).get()), nullptr);
-    for (std::uint8_t code : {0, 1, 6, 9, 10}) {
+    for (std::uint8_t code : { 0, 1, 6, 9, 10 }) {
         std::unique_ptr<CvShaderUniformLinker> linker = factory->createShaderUniformLinker(code);
         EXPECT_NE(dynamic_cast<CvShaderUniformLinker_Gl_Float*>(linker.get()), nullptr) << int(code);
         EXPECT_EQ(linker->source, 0u);
@@ -33,7 +33,7 @@ TEST_P(UniformLinkerGl, SendsARepeatedArrayValueOnce)
     std::unique_ptr<CvShaderUniformLinker> linker = getGraphicsFactory()->createShaderUniformLinker(4);
     linker->setTypeCode(4);
     linker->setCount(2);
-    const float value[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const float value[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
     GlCallCounter counter;
     linker->setValue(value, false, nullptr);
     linker->setValue(value, false, nullptr);

@@ -1,9 +1,8 @@
 #include "GlTestSupport.h"
-
-#include <cstring>
-
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
+
+#include <cstring>
 
 namespace {
 
@@ -13,8 +12,8 @@ using Rgba = std::array<std::uint8_t, 4>;
 struct FormatCase {
     std::uint8_t format;
     std::vector<std::uint8_t> texel; // one texel, repeated over the 2 x 2 texture
-    Rgba es2;                        // sampled colour on OpenGL ES 2
-    Rgba es3;                        // sampled colour on OpenGL ES 3
+    Rgba es2; // sampled colour on OpenGL ES 2
+    Rgba es3; // sampled colour on OpenGL ES 3
     bool es3Only;
 };
 
@@ -22,17 +21,17 @@ std::vector<FormatCase> formatCases()
 {
     // 16-bit halves: 1.0 = 0x3C00, 0.5 = 0x3800.
     return {
-        {TEXTURE_FORMAT_R8, {200}, {200, 0, 0, 255}, {200, 0, 0, 255}, false},
-        {TEXTURE_FORMAT_A8, {90}, {0, 0, 0, 90}, {90, 0, 0, 255}, false},
-        {TEXTURE_FORMAT_L8, {70}, {70, 70, 70, 255}, {70, 70, 70, 255}, false},
-        {TEXTURE_FORMAT_LA8, {70, 140}, {70, 70, 70, 140}, {70, 70, 70, 140}, false},
-        {TEXTURE_FORMAT_RGB565, {0x00, 0xF8}, {255, 0, 0, 255}, {255, 0, 0, 255}, false},
-        {TEXTURE_FORMAT_RGBA4444, {0x0F, 0x0F}, {0, 255, 0, 255}, {0, 255, 0, 255}, false},
-        {TEXTURE_FORMAT_RGB8, {10, 20, 30}, {10, 20, 30, 255}, {10, 20, 30, 255}, false},
-        {TEXTURE_FORMAT_RGBA8, {10, 20, 30, 40}, {10, 20, 30, 40}, {10, 20, 30, 40}, false},
-        {TEXTURE_FORMAT_R16F, {0x00, 0x3C}, {}, {255, 0, 0, 255}, true},
-        {TEXTURE_FORMAT_RGB10A2, {0xFF, 0x03, 0x00, 0xC0}, {}, {255, 0, 0, 255}, true},
-        {TEXTURE_FORMAT_RG16F, {0x00, 0x38, 0x00, 0x3C}, {}, {128, 255, 0, 255}, true},
+        { TEXTURE_FORMAT_R8, { 200 }, { 200, 0, 0, 255 }, { 200, 0, 0, 255 }, false },
+        { TEXTURE_FORMAT_A8, { 90 }, { 0, 0, 0, 90 }, { 90, 0, 0, 255 }, false },
+        { TEXTURE_FORMAT_L8, { 70 }, { 70, 70, 70, 255 }, { 70, 70, 70, 255 }, false },
+        { TEXTURE_FORMAT_LA8, { 70, 140 }, { 70, 70, 70, 140 }, { 70, 70, 70, 140 }, false },
+        { TEXTURE_FORMAT_RGB565, { 0x00, 0xF8 }, { 255, 0, 0, 255 }, { 255, 0, 0, 255 }, false },
+        { TEXTURE_FORMAT_RGBA4444, { 0x0F, 0x0F }, { 0, 255, 0, 255 }, { 0, 255, 0, 255 }, false },
+        { TEXTURE_FORMAT_RGB8, { 10, 20, 30 }, { 10, 20, 30, 255 }, { 10, 20, 30, 255 }, false },
+        { TEXTURE_FORMAT_RGBA8, { 10, 20, 30, 40 }, { 10, 20, 30, 40 }, { 10, 20, 30, 40 }, false },
+        { TEXTURE_FORMAT_R16F, { 0x00, 0x3C }, {}, { 255, 0, 0, 255 }, true },
+        { TEXTURE_FORMAT_RGB10A2, { 0xFF, 0x03, 0x00, 0xC0 }, {}, { 255, 0, 0, 255 }, true },
+        { TEXTURE_FORMAT_RG16F, { 0x00, 0x38, 0x00, 0x3C }, {}, { 128, 255, 0, 255 }, true },
     };
 }
 
@@ -68,8 +67,8 @@ TEST_P(TextureGl, DrawsAQuadFromEachCompressedFormatTheContextSamples)
 {
     // One 4 x 4 block each: ETC1/ETC2 individual mode with base colour (15, 0, 0) and all
     // pixel indices 0 (modifier +2); DXT1 with colour 0 pure red and all indices 0.
-    const std::vector<std::uint8_t> etcBlock{0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    const std::vector<std::uint8_t> dxtBlock{0x00, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const std::vector<std::uint8_t> etcBlock { 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 };
+    const std::vector<std::uint8_t> dxtBlock { 0x00, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 };
     GraphicsDriver_Gl* driver = getGlDriver();
     struct Case {
         std::uint8_t format;
@@ -77,10 +76,10 @@ TEST_P(TextureGl, DrawsAQuadFromEachCompressedFormatTheContextSamples)
         const std::vector<std::uint8_t>* block;
         Rgba expected;
     };
-    const std::vector<Case> cases{
-        {TEXTURE_FORMAT_ETC1_RGB, driver->supportsEtc1(), &etcBlock, {255, 2, 2, 255}},
-        {TEXTURE_FORMAT_ETC2_RGB, driver->supportsEtc2(), &etcBlock, {255, 2, 2, 255}},
-        {TEXTURE_FORMAT_DXT1_RGB, driver->supportsS3tc(), &dxtBlock, {255, 0, 0, 255}},
+    const std::vector<Case> cases {
+        { TEXTURE_FORMAT_ETC1_RGB, driver->supportsEtc1(), &etcBlock, { 255, 2, 2, 255 } },
+        { TEXTURE_FORMAT_ETC2_RGB, driver->supportsEtc2(), &etcBlock, { 255, 2, 2, 255 } },
+        { TEXTURE_FORMAT_DXT1_RGB, driver->supportsS3tc(), &dxtBlock, { 255, 0, 0, 255 } },
     };
     CvFramebuffer* framebuffer = makeFramebuffer();
     framebuffer->attachColor(0, makeColorTarget(4, 4), LOAD_CLEAR, STORE_STORE);
@@ -115,7 +114,7 @@ TEST_P(TextureGl, SamplesTexelsInPlace)
     std::unique_ptr<CvTexture> texture = getGraphicsFactory()->createTexture();
     texture->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_RGBA8, 2, 2, 1, 0);
     texture->setFilterMode(FILTER_NEAREST);
-    const std::uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const std::uint8_t texels[16] = { 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255 };
     texture->setLevelData(texels, 0, 0, 0, 16);
     framebuffer->bind();
     getGlDriver()->applyPipelineState(0, 0);

@@ -1,13 +1,13 @@
+#include "engine/graphics/gl/CvUniformBuffer_Gl.h"
+
 #include "GlTestSupport.h"
-
-#include <cstring>
-
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/CvShaderUniformLinker.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
-#include "engine/graphics/gl/CvUniformBuffer_Gl.h"
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
+
+#include <cstring>
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST_P(UniformBufferGl, Es2FeedsBlockMembersFromTheCopyAtTheOffset)
     pastTheEnd.source = 256;
     pastTheEnd.blockKind = BLOCK_GLOBAL;
     pastTheEnd.setCount(4);
-    std::vector<CvShaderUniformLinker*> linkers{&timeLinker, &otherKind, &pastTheEnd};
+    std::vector<CvShaderUniformLinker*> linkers { &timeLinker, &otherKind, &pastTheEnd };
     auto* glBuffer = static_cast<CvUniformBuffer_Gl*>(buffer.get());
     glBuffer->bindToBlocks({}, linkers, nullptr, 256);
     ASSERT_EQ(timeLinker.values.size(), 1u);
@@ -80,9 +80,10 @@ TEST_P(UniformBufferGl, Es3BindsFurtherGlobalBlocksFromPointSeven)
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stride * 3), 1);
     buffer->setData(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     std::vector<std::pair<int, int>> bindings;
-    const std::vector<int> blocks{4, 9};
+    const std::vector<int> blocks { 4, 9 };
     static_cast<CvUniformBuffer_Gl*>(buffer.get())
-        ->bindToBlocks(blocks, {}, [&bindings](int block, int point) { bindings.emplace_back(block, point); }, 0);
+        ->bindToBlocks(
+            blocks, {}, [&bindings](int block, int point) { bindings.emplace_back(block, point); }, 0);
     ASSERT_EQ(bindings.size(), 2u);
     EXPECT_EQ(bindings[0], std::make_pair(4, 2));
     EXPECT_EQ(bindings[1], std::make_pair(9, 7));
@@ -97,7 +98,7 @@ TEST_P(UniformBufferGl, Es3BindsFurtherGlobalBlocksFromPointSeven)
 TEST_P(UniformBufferGl, DestroyingABufferClearsTheBlockBindingsThatNameIt)
 {
     std::unique_ptr<CvUniformBuffer> buffer = getGraphicsFactory()->createUniformBuffer(BLOCK_TRANSFORM, 0);
-    getGraphics()->blockBindings[BLOCK_TRANSFORM] = {buffer.get(), 128};
+    getGraphics()->blockBindings[BLOCK_TRANSFORM] = { buffer.get(), 128 };
     buffer.reset();
     EXPECT_EQ(getGraphics()->blockBindings[BLOCK_TRANSFORM].buffer, nullptr);
     EXPECT_EQ(getGraphics()->blockBindings[BLOCK_TRANSFORM].offset, 0);

@@ -21,11 +21,9 @@ GlApi& savedTable()
     return table;
 }
 
-template <auto Member>
-struct Forward;
+template <auto Member> struct Forward;
 
-template <typename R, typename... A, R (*GlApi::*Member)(A...)>
-struct Forward<Member> {
+template <typename R, typename... A, R (*GlApi::*Member)(A...)> struct Forward<Member> {
     static inline R (*real)(A...) = nullptr;
     static inline const char* name = "";
     static R call(A... args)
@@ -35,8 +33,7 @@ struct Forward<Member> {
     }
 };
 
-template <auto Member>
-void wrap(GlApi& api, const char* name)
+template <auto Member> void wrap(GlApi& api, const char* name)
 {
     using F = Forward<Member>;
     if (api.*Member == nullptr)
@@ -139,13 +136,13 @@ void GlGraphicsTest::SetUp()
 {
     resetGraphicsForTests();
     std::string error;
-    context_ = EglContext::createSurfaceless(es3() ? EglContext::Version::Es3OrEs2 : EglContext::Version::Es2Only,
-                                             &error);
+    context_
+        = EglContext::createSurfaceless(es3() ? EglContext::Version::Es3OrEs2 : EglContext::Version::Es2Only, &error);
     ASSERT_NE(context_, nullptr) << error;
     if (es3() && context_->majorVersion() < 3)
         GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
     EglContext* context = context_.get();
-    setGraphicsContextHooks({[context] { context->makeCurrent(); }, [context] { context->release(); }});
+    setGraphicsContextHooks({ [context] { context->makeCurrent(); }, [context] { context->release(); } });
     setGraphicsApi(GRAPHICS_API_GLES, es3() ? 30 : 20);
     registerGlGraphicsListeners();
     setPendingScreenSize(screenWidth, screenHeight);
@@ -202,7 +199,7 @@ CvTexture* GlGraphicsTest::makeColorTarget(int width, int height, std::uint8_t f
     textures_.push_back(getGraphicsFactory()->createTexture());
     CvTexture* texture = textures_.back().get();
     texture->configure(TEXTURE_FLAG_SAMPLED | TEXTURE_FLAG_RENDER_TARGET, TEXTURE_KIND_2D, format,
-                       static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 1, 0);
+        static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 1, 0);
     return texture;
 }
 
@@ -210,8 +207,8 @@ CvTexture* GlGraphicsTest::makeDepthTarget(int width, int height, std::uint8_t f
 {
     textures_.push_back(getGraphicsFactory()->createTexture());
     CvTexture* texture = textures_.back().get();
-    texture->configure(flags, TEXTURE_KIND_2D, format, static_cast<std::uint16_t>(width),
-                       static_cast<std::uint16_t>(height), 1, 0);
+    texture->configure(
+        flags, TEXTURE_KIND_2D, format, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 1, 0);
     return texture;
 }
 
@@ -230,12 +227,13 @@ std::vector<std::uint8_t> GlGraphicsTest::readPixels(int width, int height)
 
 std::array<std::uint8_t, 4> GlGraphicsTest::pixelAt(const std::vector<std::uint8_t>& pixels, int width, int x, int y)
 {
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-    return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+    const std::size_t at
+        = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    return { pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3] };
 }
 
-void GlGraphicsTest::drawQuad(float x0, float y0, float x1, float y1, float z, bool textured,
-                              std::array<float, 4> color)
+void GlGraphicsTest::drawQuad(
+    float x0, float y0, float x1, float y1, float z, bool textured, std::array<float, 4> color)
 {
     GlApi& gl = glApi();
     GraphicsDriver_Gl* driver = getGlDriver();
@@ -243,7 +241,7 @@ void GlGraphicsTest::drawQuad(float x0, float y0, float x1, float y1, float z, b
     if (CvRenderableObject_Gl* fallback = CvRenderableObject_Gl::defaultObject())
         fallback->makeCurrent();
     driver->useProgram(program_);
-    const float vertices[] = {x0, y0, 0, 0, x1, y0, 1, 0, x0, y1, 0, 1, x1, y1, 1, 1};
+    const float vertices[] = { x0, y0, 0, 0, x1, y0, 1, 0, x0, y1, 0, 1, x1, y1, 1, 1 };
     boundArrayBuffer() = nullptr;
     gl.BindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
     gl.BufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STREAM_DRAW);

@@ -3,15 +3,6 @@
 // a tiny textured-quad program.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cstdint>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "engine/graphics/CvBuffer.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvIndexBuffer.h"
@@ -24,6 +15,15 @@
 #include "engine/graphics/gl/GlApi.h"
 #include "engine/graphics/gl/GraphicsFactory_Gl.h"
 #include "engine/platform/host/EglContext.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 // Counts every call made through the GL table while installed, by GL function name
 // ("glBindTexture", with the prefix).
@@ -60,7 +60,7 @@ protected:
     // A sampled RGBA8 colour texture of the given size, owned by the test.
     CvTexture* makeColorTarget(int width, int height, std::uint8_t format = TEXTURE_FORMAT_RGBA8);
     CvTexture* makeDepthTarget(int width, int height, std::uint8_t format = TEXTURE_FORMAT_DEPTH24_STENCIL8,
-                               std::uint32_t flags = TEXTURE_FLAG_RENDER_TARGET);
+        std::uint32_t flags = TEXTURE_FLAG_RENDER_TARGET);
     CvFramebuffer* makeFramebuffer();
     // RGBA pixels of the bound framebuffer, bottom row first.
     std::vector<std::uint8_t> readPixels(int width, int height);
@@ -69,8 +69,8 @@ protected:
     // Draws a quad over normalised coordinates [x0, x1] x [y0, y1] at depth z, coloured by
     // the texture bound to unit 0 (`textured`) or by `color`. Uses the driver's program
     // cache; leaves all other state to the caller.
-    void drawQuad(float x0, float y0, float x1, float y1, float z, bool textured,
-                  std::array<float, 4> color = {1, 1, 1, 1});
+    void drawQuad(
+        float x0, float y0, float x1, float y1, float z, bool textured, std::array<float, 4> color = { 1, 1, 1, 1 });
 
     std::unique_ptr<EglContext> context_;
     std::vector<std::unique_ptr<CvTexture>> textures_;

@@ -1,5 +1,4 @@
 #include "GlTestSupport.h"
-
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
@@ -12,11 +11,11 @@ protected:
     void SetUp() override
     {
         resetGraphicsForTests();
-        context_ = EglContext::createSurfaceless(GetParam() == GlVersion::Es3 ? EglContext::Version::Es3OrEs2
-                                                                              : EglContext::Version::Es2Only);
+        context_ = EglContext::createSurfaceless(
+            GetParam() == GlVersion::Es3 ? EglContext::Version::Es3OrEs2 : EglContext::Version::Es2Only);
         ASSERT_NE(context_, nullptr);
         EglContext* context = context_.get();
-        setGraphicsContextHooks({[context] { context->makeCurrent(); }, [context] { context->release(); }});
+        setGraphicsContextHooks({ [context] { context->makeCurrent(); }, [context] { context->release(); } });
         registerGlGraphicsListeners();
         setPendingScreenSize(32, 32);
         applyPendingScreenSize();
@@ -36,15 +35,13 @@ TEST_P(GraphicsBootstrapGl, CreatesTheSingletonsOnceWithTheirEvents)
     setGraphicsApi(GRAPHICS_API_GLES, version);
     std::vector<std::string> log;
     const int onFactory = addGraphicsEventListener(4, [&log](int) { log.push_back("factory"); });
-    const int onDriver = addGraphicsEventListener(5, [&log](int) {
-        log.push_back(getGraphicsFactory() != nullptr ? "driver after factory" : "driver");
-    });
-    const int onReady = addGraphicsEventListener(6, [&log](int) {
-        log.push_back(getGraphics() != nullptr && getGraphicsDriver() != nullptr ? "ready" : "early");
-    });
+    const int onDriver = addGraphicsEventListener(
+        5, [&log](int) { log.push_back(getGraphicsFactory() != nullptr ? "driver after factory" : "driver"); });
+    const int onReady = addGraphicsEventListener(6,
+        [&log](int) { log.push_back(getGraphics() != nullptr && getGraphicsDriver() != nullptr ? "ready" : "early"); });
     createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
     createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
-    EXPECT_EQ(log, (std::vector<std::string>{"factory", "driver after factory", "ready"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "factory", "driver after factory", "ready" }));
     ASSERT_NE(getGraphicsFactory(), nullptr);
     EXPECT_EQ(dynamic_cast<GraphicsFactory_Gl3*>(getGraphicsFactory()) != nullptr, version == 30);
     EXPECT_TRUE(getGraphicsDriver()->isGlBackend());
@@ -89,8 +86,8 @@ TEST_P(GraphicsBootstrapGl, LowersTheDeviceTierOnlyWithoutCompressionStencilOrDe
     createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
     const CvGraphicsDriver* driver = getGraphicsDriver();
     const GraphicsCapabilities& caps = graphicsCapabilities();
-    const bool compression = driver->supportsS3tc() || driver->supportsAtc() || driver->supportsAstc() ||
-                             driver->supportsPvrtc() || driver->supportsEtc2();
+    const bool compression = driver->supportsS3tc() || driver->supportsAtc() || driver->supportsAstc()
+        || driver->supportsPvrtc() || driver->supportsEtc2();
     EXPECT_EQ(lowered, compression && caps.capStencilBuffer && caps.capDepthTexture ? 0 : 1);
 }
 

@@ -1,9 +1,9 @@
-#include "GlTestSupport.h"
+#include "engine/graphics/gl/GraphicsDriver_Gl.h"
 
+#include "GlTestSupport.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
-#include "engine/graphics/gl/GraphicsDriver_Gl.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST_P(GraphicsDriverGl, ProbesCapabilitiesOfTheContext)
         EXPECT_TRUE(caps.capDiscardFramebuffer);
         EXPECT_GT(driver->maxUniformBufferBindings, 0);
     }
-    EXPECT_EQ(driver->getViewport(), (std::array<std::int32_t, 4>{0, 0, 100, 100}));
+    EXPECT_EQ(driver->getViewport(), (std::array<std::int32_t, 4> { 0, 0, 100, 100 }));
 }
 
 TEST_P(GraphicsDriverGl, MatchesWholeExtensionNamesIncludingTheLast)
@@ -90,7 +90,7 @@ TEST_P(GraphicsDriverGl, BindsATextureOnceAndUnbindsAnIncompleteOne)
     GraphicsDriver_Gl* driver = getGlDriver();
     std::unique_ptr<CvTexture> texture = getGraphicsFactory()->createTexture();
     texture->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_RGBA8, 1, 1, 1, 0);
-    const std::uint8_t texel[4] = {1, 2, 3, 4};
+    const std::uint8_t texel[4] = { 1, 2, 3, 4 };
     texture->setLevelData(texel, 0, 0, 0, 4);
     driver->bindTextureOnUnit(0, 3, 0);
     GlCallCounter counter;
@@ -181,7 +181,7 @@ TEST_P(GraphicsDriverGl, ReadsTexturePixelsBack)
 {
     std::unique_ptr<CvTexture> texture = getGraphicsFactory()->createTexture();
     texture->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_RGBA8, 2, 1, 1, 0);
-    const std::uint8_t texels[8] = {10, 20, 30, 40, 50, 60, 70, 80};
+    const std::uint8_t texels[8] = { 10, 20, 30, 40, 50, 60, 70, 80 };
     texture->setLevelData(texels, 0, 0, 0, 8);
     const std::vector<std::uint8_t> read = getGraphicsDriver()->readTexturePixels(texture.get());
     EXPECT_EQ(read, std::vector<std::uint8_t>(texels, texels + 8));
@@ -213,7 +213,7 @@ TEST_P(GraphicsDriverGl, MakesTheScreenFramebufferAtTheScreenSize)
     screen->buildAttachments();
     screen->bind();
     const std::vector<std::uint8_t> pixels = readPixels(screenWidth, screenHeight);
-    EXPECT_EQ(pixelAt(pixels, screenWidth, 10, 10), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(pixels, screenWidth, 10, 10), (std::array<std::uint8_t, 4> { 0, 255, 0, 255 }));
     // A new screen size reaches the screen framebuffer at the next frame.
     setPendingScreenSize(32, 16);
     applyPendingScreenSize();
@@ -228,10 +228,10 @@ TEST_P(GraphicsDriverGl, RoundsBlockSizesUpToTheAlignment)
     const std::int32_t saved = driver->uniformBufferAlignment;
     driver->uniformBufferAlignment = 32;
     driver->computeBlockSizes();
-    EXPECT_EQ(driver->blockSizes, (std::array<std::int32_t, 6>{0, 128, 128, 64, 4352, 96}));
+    EXPECT_EQ(driver->blockSizes, (std::array<std::int32_t, 6> { 0, 128, 128, 64, 4352, 96 }));
     driver->uniformBufferAlignment = 256;
     driver->computeBlockSizes();
-    EXPECT_EQ(driver->blockSizes, (std::array<std::int32_t, 6>{0, 256, 256, 256, 4352, 256}));
+    EXPECT_EQ(driver->blockSizes, (std::array<std::int32_t, 6> { 0, 256, 256, 256, 4352, 256 }));
     driver->uniformBufferAlignment = saved;
     driver->computeBlockSizes();
 }

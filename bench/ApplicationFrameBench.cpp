@@ -1,0 +1,101 @@
+// The frame overhead of the empty application in the headless mode: the game thread's step
+// and recording, the hand-over to the render thread and its execution and present, in
+// frames a second, against a bare loop that clears and ends the same frame on one thread.
+
+#include "engine/core/Threads.h"
+#include "engine/graphics/CvFramebuffer.h"
+#include "engine/graphics/CvGraphicsDriver.h"
+#include "engine/graphics/CvTexture.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/ScreenFramebufferSet.h"
+#include "engine/graphics/ScreenMetrics.h"
+#include "engine/graphics/gl/GraphicsFactory_Gl.h"
+#include "engine/platform/CorvaneApplication.h"
+#include "engine/platform/host/EglContext.h"
+#include "engine/platform/ios/AppController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+constexpr int frameWidth = 1024;
+constexpr int frameHeight = 768;
+
+void bareClearLoop(benchmark::State& state)
+{
+    auto context = EglContext::createSurfaceless(EglContext::Version::Es3OrEs2);
+    if (context == nullptr) {
+        state.SkipWithError("no OpenGL ES context");
+        return;
+    }
+    EglContext* current = context.get();
+    setGraphicsContextHooks({[current] { current->makeCurrent(); }, [current] { current->release(); }});
+    setGraphicsApi(GRAPHICS_API_GLES, context->majorVersion() >= 3 ? 30 : 20);
+    registerGlGraphicsListeners();
+    setPendingScreenSize(frameWidth, frameHeight);
+    applyPendingScreenSize();
+    lockGraphics();
+    createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
+    {
+        CvGraphicsDriver* driver = getGraphicsDriver();
+        CvFramebuffer* screen = getScreenFramebuffer(0);
+        for (auto _ : state) {
+            driver->beginFrame();
+            screen->setClearColor(0.09f, 0.16f, 0.24f, 1.0f);
+            screen->buildAttachments();
+            screen->bind();
+            driver->beginCommandBuffer();
+            driver->endFrame();
+        }
+        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    }
+    destroyGraphics();
+    unlockGraphics();
+    setGraphicsContextHooks({});
+    setGraphicsApi(GRAPHICS_API_NONE, 0);
+}
+
+void emptyApplicationFrame(benchmark::State& state)
+{
+    if (!CorvaneApplication::findBootUpInterface()) {
+        state.SkipWithError("no boot-up interface");
+        return;
+    }
+    HostLaunchSettings settings;
+    settings.headless = true;
+    settings.width = frameWidth;
+    settings.height = frameHeight;
+    settings.dataDir = (std::filesystem::temp_directory_path() / "km-application-frame-bench").string();
+    std::filesystem::create_directories(settings.dataDir);
+    AppController controller(settings);
+    controller.viewDidAppear();
+    controller.applicationDidBecomeActive();
+    IOSPlugin* plugin = controller.plugin();
+    // Boot: the main thread's tick makes the view.
+    for (int i = 0; i < 10000 && plugin->presentedFrames() < 3; ++i) {
+        plugin->onDisplayRefresh();
+        sleepMilliseconds(1.0f);
+    }
+    if (plugin->presentedFrames() < 3) {
+        state.SkipWithError("the application did not boot");
+        controller.applicationWillTerminate();
+        return;
+    }
+    for (auto _ : state) {
+        const long target = plugin->presentedFrames() + 1;
+        while (plugin->presentedFrames() < target)
+            std::this_thread::yield();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    controller.applicationWillTerminate();
+    resetThreadStateForTests();
+    setGraphicsApi(GRAPHICS_API_NONE, 0);
+}
+
+} // namespace
+
+BENCHMARK(bareClearLoop)->Name("ApplicationFrame/BareClearBaseline")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(emptyApplicationFrame)->Name("ApplicationFrame/EmptyApplication")->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -1,0 +1,38 @@
+// AppController: the application delegate: turns the lifecycle notices into the engine's
+// lifecycle state and platform-layer calls, and owns the platform plug-in and its view.
+#pragma once
+
+#include "engine/platform/ios/IOSPlugin.h"
+
+#include <memory>
+
+// Every callback runs on the main thread. Calls on the plug-in are skipped while it does
+// not exist; the state changes all the same.
+class AppController {
+public:
+    explicit AppController(HostLaunchSettings settings);
+    ~AppController();
+    AppController(const AppController&) = delete;
+    AppController& operator=(const AppController&) = delete;
+
+    // Launch: the window and its view controller; returns true.
+    bool didFinishLaunching();
+    // The view controller's first appearance: constructs the plug-in (which starts the
+    // threads) and enables view creation.
+    void viewDidAppear();
+    void applicationDidBecomeActive();
+    void applicationWillResignActive();
+    void applicationDidResignActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    // Quits (returns after the application was destroyed), sends global event 41, releases
+    // the plug-in and its view.
+    void applicationWillTerminate();
+    void didReceiveNotification();
+
+    IOSPlugin* plugin() const { return plugin_.get(); }
+
+private:
+    HostLaunchSettings settings_;
+    std::unique_ptr<IOSPlugin> plugin_;
+};

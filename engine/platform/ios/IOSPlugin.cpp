@@ -1,0 +1,274 @@
+#include "engine/platform/ios/IOSPlugin.h"
+
+#include "engine/core/EngineGlobals.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/CvGraphicsDriver.h"
+#include "engine/graphics/CvTexture.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/ScreenMetrics.h"
+#include "engine/graphics/gl/GraphicsFactory_Gl.h"
+#include "engine/platform/ApplicationBootUpInterface.h"
+#include "engine/platform/CorvaneApplication.h"
+#include "engine/platform/host/HostView.h"
+#include "engine/resources/BundleIndex.h"
+#include "engine/resources/FileSystem.h"
+#include "engine/resources/PngSnapshot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+std::string withSlash(std::string path)
+{
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
+}
+
+} // namespace
+
+IOSPlugin::IOSPlugin(HostLaunchSettings settings) : settings_(std::move(settings))
+{
+    // The bundle's facts: short version, name, identifier.
+    ApplicationInfo info;
+    info.name = settings_.title;
+    info.title = settings_.title;
+    info.version = "1.0";
+    info.identifier = "com.krellmark.war";
+    setApplicationInfo(info);
+    interruptWakeMode = 3;
+    viewCreationEnabled = false;
+    setupPaths();
+    setupMainThread();
+    gameWake.clear();
+    displayLinkRunning_ = true;
+    waitForVSync = settings_.paceToDisplay;
+    gameThread_ = std::thread([] {
+        OSPlugin::startGameThread();
+        GlobalEvents::dispatch(41);
+    });
+    renderThread_ = std::thread([] {
+        OSPlugin::startRenderThread();
+        GlobalEvents::dispatch(41);
+    });
+}
+
+IOSPlugin::~IOSPlugin()
+{
+    if (gameThread_.joinable() || renderThread_.joinable())
+        quit();
+    {
+        GraphicsLock lock;
+        destroyGraphics();
+    }
+    setGraphicsContextHooks({});
+    setGraphicsPlatformHooks({});
+    view_.reset();
+}
+
+void IOSPlugin::quit()
+{
+    displayLinkRunning_ = false;
+    if (gameThread_.joinable() || renderThread_.joinable()) {
+        OSPlugin::quit();
+        if (renderThread_.joinable())
+            renderThread_.join();
+        if (gameThread_.joinable())
+            gameThread_.join();
+    }
+}
+
+void IOSPlugin::setupDocumentsPath()
+{
+    if (!settings_.dataDir.empty())
+        setDocumentsPath(withSlash(settings_.dataDir));
+}
+
+void IOSPlugin::setupResourcePath()
+{
+    if (!settings_.resourceDir.empty())
+        setBundlePath(withSlash(settings_.resourceDir));
+}
+
+void IOSPlugin::createAutoreleasePool(int threadSlot)
+{
+    (void)threadSlot;
+}
+
+void IOSPlugin::drainAutoreleasePool(int threadSlot)
+{
+    (void)threadSlot;
+}
+
+bool IOSPlugin::isViewReady()
+{
+    return viewReady_ && getGraphicsApiKind() != GRAPHICS_API_NONE;
+}
+
+bool IOSPlugin::providesDisplayTexture()
+{
+    return view_ != nullptr && view_->kind() == HostView::Kind::Window;
+}
+
+void IOSPlugin::makeContextCurrent()
+{
+    if (view_ != nullptr)
+        view_->makeCurrent();
+}
+
+void IOSPlugin::share(const std::string& link, const std::string& subject, const std::string& text)
+{
+    (void)subject;
+    appendLog("IOSPlugin::share - %s", text.empty() ? link.c_str() : (text + " " + link).c_str());
+}
+
+void IOSPlugin::log(const std::string& line)
+{
+    std::string cut = line.substr(0, 4095);
+    std::fprintf(stderr, "%s\n", cut.c_str());
+}
+
+bool IOSPlugin::createView()
+{
+    std::vector<int> backends;
+    if (CorvaneApplication::bootUpInterface != nullptr)
+        CorvaneApplication::bootUpInterface->getGraphicsBackends(backends);
+    std::string error;
+    for (int code : backends) {
+        if (code == GRAPHICS_API_GLES) {
+            view_ = settings_.headless
+                        ? HostView::createHeadless(settings_.width, settings_.height, settings_.es2Only, &error)
+                        : HostView::createWindow(settings_.title, settings_.width, settings_.height, settings_.es2Only,
+                                                 &error);
+            if (view_ != nullptr) {
+                setGraphicsApi(GRAPHICS_API_GLES, view_->majorVersion() >= 3 ? 30 : 20);
+                break;
+            }
+            appendLog("IOSPlugin::createView - no OpenGL ES context: %s", error.c_str());
+        }
+        // Kind 1 (Metal) needs the recording stand-in device, which only a run that asks for
+        // it has; other kinds are not offered on this platform.
+    }
+    if (view_ == nullptr) {
+        appendLog("IOSPlugin::createView - no graphics back-end could be created");
+        return false;
+    }
+    HostView* view = view_.get();
+    setGraphicsContextHooks({[view] { view->makeCurrent(); }, [view] { view->release(); }});
+    GraphicsPlatformHooks hooks;
+    if (view->kind() == HostView::Kind::Window)
+        hooks.providesDisplayTexture = [] { return true; };
+    hooks.waitForDisplay = [this] {
+        if (waitForVSync && !quitRequested)
+            vsyncSignal().waitAndPop(vsyncDiscard.exchange(false));
+    };
+    hooks.isQuitting = [] { return quitRequested.load(); };
+    setGraphicsPlatformHooks(hooks);
+    registerGlGraphicsListeners();
+    {
+        GraphicsLock lock;
+        const int width = view->width();
+        const int height = view->height();
+        computeUiScale(static_cast<float>(width), static_cast<float>(height), width > height);
+        setPendingScreenSize(width, height);
+        applyPendingScreenSize();
+        setGraphicsReady(true);
+        createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
+    }
+    return getGraphicsDriver() != nullptr;
+}
+
+void IOSPlugin::onMainThread()
+{
+    if (viewCreationEnabled && view_ == nullptr && getGraphicsApiKind() == GRAPHICS_API_NONE) {
+        if (!createView()) {
+            // No back-end in the list could be made: the program cannot run.
+            logMessage("IOSPlugin::onMainThread - no graphics back-end, stopping");
+            assertTrue(false);
+        }
+        viewReady_ = true;
+    }
+    if (application() != nullptr && !quitRequested && !applicationDestroyed) {
+        OSPlugin::onMainThread();
+        if (isWaitingForSurfaceResize()) {
+            if (view_ != nullptr)
+                setPendingScreenSize(view_->width(), view_->height());
+            signalSurfaceResized();
+        }
+    }
+}
+
+void IOSPlugin::saveScreenshot()
+{
+    CvGraphicsDriver* driver = getGraphicsDriver();
+    if (driver == nullptr || view_ == nullptr) {
+        screenshotWritten_ = false;
+        return;
+    }
+    const int width = view_->width();
+    const int height = view_->height();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    driver->readPixels(0, 0, width, height, 4, pixels.data());
+    // GL rows run bottom to top, the picture's top to bottom.
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int row = 0; row < height / 2; ++row)
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * stride),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row + 1) * stride),
+                         pixels.begin() +
+                             static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - row) * stride));
+    const bool written = writePngSnapshot(settings_.screenshotPath, width, height, pixels);
+    screenshotWritten_ = written;
+    if (written)
+        appendLog("IOSPlugin::present - wrote %s", settings_.screenshotPath.c_str());
+    else
+        appendLog("IOSPlugin::present - could not write %s", settings_.screenshotPath.c_str());
+}
+
+void IOSPlugin::present()
+{
+    if (lifecycleState != 0 || view_ == nullptr)
+        return;
+    // A run of a set number of frames shows exactly that many; the loop ends meanwhile.
+    if (settings_.frames > 0 && presentedFrames_ >= settings_.frames)
+        return;
+    GraphicsLock lock;
+    const long shown = presentedFrames_.fetch_add(1) + 1;
+    if (!settings_.screenshotPath.empty() && settings_.frames > 0 && shown == settings_.frames)
+        saveScreenshot();
+    view_->present();
+}
+
+bool IOSPlugin::pumpViewEvents()
+{
+    if (view_ == nullptr)
+        return true;
+    return view_->pumpEvents([this](const HostView::PointerSample& sample) {
+        // The view's points are its pixels here (content scale 1).
+        HostTouch touch;
+        touch.x = sample.x;
+        touch.y = sample.y;
+        touch.previousX = pointerDown_ ? pointerX_ : sample.x;
+        touch.previousY = pointerDown_ ? pointerY_ : sample.y;
+        const HostTouch touches[1] = {touch};
+        switch (sample.kind) {
+        case HostView::PointerSample::Kind::Down:
+            pointerDown_ = true;
+            viewEngine_.touchesBegan(touches);
+            break;
+        case HostView::PointerSample::Kind::Move:
+            if (pointerDown_)
+                viewEngine_.touchesMoved(touches);
+            break;
+        case HostView::PointerSample::Kind::Up:
+            if (pointerDown_)
+                viewEngine_.touchesEnded(touches);
+            pointerDown_ = false;
+            break;
+        }
+        pointerX_ = sample.x;
+        pointerY_ = sample.y;
+    });
+}

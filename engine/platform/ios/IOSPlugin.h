@@ -1,0 +1,90 @@
+// IOSPlugin: the platform layer of this system: starts the engine threads, creates the game
+// view and its graphics back-end on the main thread's tick, paces the screen by the display
+// link, presents the frames and hands touches on.
+#pragma once
+
+#include "engine/platform/OSPlugin.h"
+#include "engine/platform/ios/EAGLViewEngine.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+class HostView;
+
+// What the host's launch chooses for the view: an off-screen view or a window, its size,
+// ES 2 only, the data and resource folders, and for repeatable runs a frame count and a
+// screenshot of the last counted frame.
+struct HostLaunchSettings {
+    bool headless = true;
+    int width = 1024;
+    int height = 768;
+    bool es2Only = false;
+    std::string dataDir;
+    std::string resourceDir;
+    // Frames to show before the run ends by itself; 0: until the window closes.
+    long frames = 0;
+    std::string screenshotPath;
+    // Drawing waits for the display's refresh signal (windows); headless runs draw as fast
+    // as the frames come.
+    bool paceToDisplay = false;
+    std::string title = "Krellmark War";
+};
+
+class IOSPlugin : public OSPlugin {
+public:
+    explicit IOSPlugin(HostLaunchSettings settings);
+    ~IOSPlugin() override;
+
+    // Stops the display link, quits (waits for the application's destruction), joins the
+    // engine threads.
+    void quit() override;
+    void onMainThread() override;
+    void createAutoreleasePool(int threadSlot) override;
+    void drainAutoreleasePool(int threadSlot) override;
+    void setupDocumentsPath() override;
+    void setupResourcePath() override;
+    bool isViewReady() override;
+    void onPausedTick() override {}
+    void present() override;
+    bool providesDisplayTexture() override;
+    void makeContextCurrent() override;
+    void beginBackgroundTask() override {}
+    void share(const std::string& link, const std::string& subject, const std::string& text) override;
+    void log(const std::string& line) override;
+
+    // Set by the view controller once the plug-in exists: the next tick makes the view.
+    std::atomic<bool> viewCreationEnabled{false};
+    // The display link's refresh callback (main thread).
+    void onDisplayRefresh() { onVSync(); }
+
+    // Main thread: window events; pointer presses, drags and releases become touches.
+    // False once the window is asked to close.
+    bool pumpViewEvents();
+    HostView* view() const { return view_.get(); }
+    EAGLViewEngine& viewEngine() { return viewEngine_; }
+    const HostLaunchSettings& settings() const { return settings_; }
+
+    // Frames shown so far (render thread counts).
+    long presentedFrames() const { return presentedFrames_.load(); }
+    // False when the requested screenshot could not be written.
+    bool screenshotWritten() const { return screenshotWritten_.load(); }
+
+private:
+    bool createView();
+    void saveScreenshot();
+
+    HostLaunchSettings settings_;
+    std::unique_ptr<HostView> view_;
+    EAGLViewEngine viewEngine_;
+    std::thread gameThread_;
+    std::thread renderThread_;
+    std::atomic<bool> displayLinkRunning_{false};
+    std::atomic<bool> viewReady_{false};
+    std::atomic<long> presentedFrames_{0};
+    std::atomic<bool> screenshotWritten_{true};
+    bool pointerDown_ = false;
+    float pointerX_ = 0.0f;
+    float pointerY_ = 0.0f;
+};

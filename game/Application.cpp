@@ -1,0 +1,8 @@
+#include "game/Application.h"
+
+Application::Application()
+{
+    className = "Application";
+}
+
+Application::~Application() = default;

@@ -1,0 +1,34 @@
+// ApplicationBootUp: the game's answers to the engine's boot-up questions: orientations,
+// graphics back-ends, graphics defaults, the shader hook, the frame rate and the
+// application object.
+#pragma once
+
+#include "engine/platform/ApplicationBootUpInterface.h"
+
+#include <string>
+
+class Event;
+
+// Holds no state; each answer is a fixed rule. One instance per process, created on global
+// event 40 by `createAndSetApplicationSettings` (registered at start-up) and kept for the
+// whole process as `CorvaneApplication::bootUpInterface`.
+class ApplicationBootUp : public ApplicationBootUpInterface {
+public:
+    // The shader feature that carries the game's hook text.
+    static constexpr int SHADER_HOOK_FEATURE = 9;
+
+    int getSupportedOrientations() override;
+    // Appends 1 (Metal), 4, 2 (OpenGL ES), in that order.
+    void getGraphicsBackends(std::vector<int>& list) override;
+    void applyGraphicsSettings() override;
+    // Registers the shader hook; 60 frames a second above performance tier 2, else 30.
+    void setupSettings() override;
+    std::unique_ptr<CorvaneApplication> createApplication() override;
+
+    // The four lines of the shader hook, each ending in a line feed.
+    static std::string shaderHookText();
+    // The listener of global event 40.
+    static void createAndSetApplicationSettings(Event* event);
+    // The rate chosen by `setupSettings` (0 before); the game network returns to it.
+    static float bootUpFrameRate();
+};

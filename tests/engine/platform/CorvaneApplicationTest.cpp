@@ -1,0 +1,327 @@
+#include "engine/platform/CorvaneApplication.h"
+
+#include "PlatformTestSupport.h"
+#include "engine/display/Layer2D.h"
+#include "engine/display/Layer3D.h"
+#include "engine/platform/GestureListener.h"
+#include "engine/platform/InputEvent.h"
+#include "engine/resources/TextureRegistry.h"
+#include "engine/ui/TopLayer.h"
+#include "engine/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The order in which the phases and the layers were reached.
+std::vector<std::string>* journal = nullptr;
+
+void note(const std::string& entry)
+{
+    if (journal != nullptr)
+        journal->push_back(entry);
+}
+
+class ProbeLayer : public Layer2D {
+public:
+    explicit ProbeLayer(std::string name, bool transitions = false) : name_(std::move(name)), transitions_(transitions)
+    {
+    }
+    ~ProbeLayer() override { note(name_ + ".deleted"); }
+    void update() override { note(name_ + ".update"); }
+    void renderLayer() override { note(name_ + ".render"); }
+    void buildContent() override { note(name_ + ".build"); }
+    bool transitionOut() override { return transitions_; }
+    bool transitionIn() override { return transitions_; }
+    bool handleTouch(InputEvent* record) override
+    {
+        note(name_ + ".touch" + std::to_string(record->phase));
+        return !consumes;
+    }
+    void finishTransition() { dispatch(0, this); }
+
+    bool consumes = false;
+
+private:
+    std::string name_;
+    bool transitions_;
+};
+
+class ProbeTopLayer : public TopLayer {
+public:
+    void update() override { note("top.update"); }
+    void renderLayer() override { note("top.render"); }
+    bool handleTouch(InputEvent* record) override
+    {
+        note("top.touch" + std::to_string(record->phase));
+        return true;
+    }
+};
+
+void noteEvent(Event* event)
+{
+    note("event" + std::to_string(event->type));
+}
+
+class CorvaneApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetPlatformForTests();
+        journal = &entries;
+        app = std::make_unique<CorvaneApplication>();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        journal = nullptr;
+        resetPlatformForTests();
+    }
+
+    void steps(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            app->step();
+    }
+
+    std::vector<std::string> entries;
+    std::unique_ptr<CorvaneApplication> app;
+};
+
+TEST_F(CorvaneApplicationTest, ConstructionRegistersTheBuiltInRegionsAndTheFirstSession)
+{
+    EXPECT_TRUE(hasTextureRegion("button_dark_stick"));
+    EXPECT_TRUE(hasTextureRegion("key_long_light"));
+    EXPECT_TRUE(app->firstBoot);
+    EXPECT_TRUE(DataManager::getBool("firstSession"));
+    app.reset();
+    app = std::make_unique<CorvaneApplication>();
+    EXPECT_FALSE(app->firstBoot) << "the second start is not a first boot";
+}
+
+TEST_F(CorvaneApplicationTest, ARequestWithoutTransitionsShowsTheScreenTwoFramePeriodsLater)
+{
+    ASSERT_TRUE(app->setState(-100));
+    EXPECT_NE(CorvaneApplication::topLayer, nullptr) << "the first request creates the top layer";
+    EXPECT_EQ(app->getState(), CorvaneApplication::NO_SCREEN);
+    EXPECT_TRUE(app->screenChangeInProgress);
+    steps(1);
+    EXPECT_EQ(app->getState(), CorvaneApplication::NO_SCREEN);
+    steps(1);
+    EXPECT_EQ(app->getState(), -100);
+    EXPECT_FALSE(app->screenChangeInProgress);
+    EXPECT_EQ(CorvaneApplication::getPendingScreen(), CorvaneApplication::NO_SCREEN);
+
+    ASSERT_TRUE(app->setState(5));
+    steps(2);
+    EXPECT_EQ(app->getState(), 5);
+    app->goToPreviousScreen();
+    steps(2);
+    EXPECT_EQ(app->getState(), -100);
+}
+
+TEST_F(CorvaneApplicationTest, WithoutClearingTheScreenChangesAtOnce)
+{
+    app->clearBetweenScreens = false;
+    ASSERT_TRUE(app->setState(7));
+    EXPECT_EQ(app->getState(), 7);
+}
+
+TEST_F(CorvaneApplicationTest, ARequestWhileATransitionRunsIsRefusedAndKeepsTheFirstId)
+{
+    app->clearBetweenScreens = false;
+    auto* screen = new ProbeLayer("screen", true);
+    app->setScreenLayer(screen);
+    ASSERT_TRUE(app->setState(3));
+    EXPECT_TRUE(screen->transitioning);
+    EXPECT_FALSE(app->setState(4));
+    EXPECT_EQ(app->pendingScreen, 3);
+    screen->finishTransition();
+    EXPECT_EQ(app->getState(), 3) << "the end of the last transition begins the change";
+}
+
+TEST_F(CorvaneApplicationTest, TheUpdateRunsThePhasesInOrderAndSkipsEighteenWhileTheMainWindowIsOpen)
+{
+    auto* top = new ProbeTopLayer();
+    app->setTopLayer(top);
+    app->setScreenLayers(new ProbeLayer("screen"), new ProbeLayer("world"));
+    for (int kind : {14, 15, 16, 17, 18, 20, 21})
+        GlobalEvents::addEventListener(kind, Functor(&noteEvent));
+    entries.clear();
+    app->step();
+    EXPECT_EQ(entries, (std::vector<std::string>{"event15", "event16", "event17", "top.update", "event18",
+                                                 "screen.update", "world.update", "event14", "event20", "event21"}));
+    entries.clear();
+    app->render();
+    EXPECT_EQ(entries, (std::vector<std::string>{"world.render", "screen.render", "top.render"}));
+
+    app->setMainWindow(new Window());
+    entries.clear();
+    app->step();
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"event15", "event16", "event17", "top.update", "event14", "event20", "event21"}));
+    entries.clear();
+    app->render();
+    EXPECT_EQ(entries, (std::vector<std::string>{"top.render"}));
+    EXPECT_FALSE(app->setState(9)) << "no screen change while the main window is open";
+}
+
+TEST_F(CorvaneApplicationTest, AReplacedLayerIsDeletedAtTheNextStep)
+{
+    app->setScreenLayer(new ProbeLayer("first"));
+    app->setScreenLayer(new ProbeLayer("second"));
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "first.deleted"), 0) << "deletion is deferred";
+    app->step();
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "first.deleted"), 1);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "second.deleted"), 0);
+}
+
+TEST_F(CorvaneApplicationTest, TheStepCountsFramesAndGameTime)
+{
+    setFrameRate(30);
+    steps(3);
+    EXPECT_EQ(frameCounter.load(), 3);
+    EXPECT_NEAR(gameTime.load(), 0.1f, 1e-5f);
+}
+
+TEST_F(CorvaneApplicationTest, TheAutomaticChainMovesFromNinetySixToNinetyFive)
+{
+    app->clearBetweenScreens = false;
+    ASSERT_TRUE(app->setState(-98));
+    app->step();
+    EXPECT_EQ(app->getState(), -96);
+    app->step();
+    EXPECT_EQ(app->getState(), -95);
+    EXPECT_EQ(app->screenCounter, 1);
+    EXPECT_FALSE(app->isInGameScreen());
+}
+
+TEST_F(CorvaneApplicationTest, PauseAndResumeSendTheirGlobalEvents)
+{
+    GlobalEvents::addEventListener(24, Functor(&noteEvent));
+    GlobalEvents::addEventListener(25, Functor(&noteEvent));
+    app->onPause();
+    EXPECT_TRUE(CorvaneApplication::isPaused());
+    app->onResume();
+    EXPECT_FALSE(CorvaneApplication::isPaused());
+    EXPECT_EQ(entries, (std::vector<std::string>{"event24", "event25"}));
+}
+
+// --- input ------------------------------------------------------------------------------------
+
+InputEvent* touch(std::uint16_t phase, std::int16_t finger = 0)
+{
+    std::lock_guard<Mutex> hold(CorvaneApplication::inputLock());
+    InputEvent* record = CorvaneApplication::newInputEvent();
+    if (record != nullptr) {
+        *record = InputEvent();
+        record->phase = phase;
+        record->index = finger;
+    }
+    return record;
+}
+
+TEST_F(CorvaneApplicationTest, TheTwoHundredFiftySeventhRecordOfAFrameIsRefused)
+{
+    for (int i = 0; i < CorvaneApplication::INPUT_BUFFER_SIZE; ++i)
+        ASSERT_NE(touch(2), nullptr) << i;
+    EXPECT_EQ(touch(2), nullptr);
+    app->processInput();
+    EXPECT_NE(touch(2), nullptr) << "the swap frees the write buffer";
+}
+
+TEST_F(CorvaneApplicationTest, RecordsReachTheLayersInArrivalOrder)
+{
+    app->setTopLayer(new ProbeTopLayer());
+    app->setScreenLayers(new ProbeLayer("screen"), new ProbeLayer("world"));
+    touch(0);
+    touch(1);
+    entries.clear();
+    app->processInput();
+    EXPECT_EQ(entries, (std::vector<std::string>{"top.touch0", "screen.touch0", "world.touch0", "top.touch1",
+                                                 "screen.touch1", "world.touch1"}));
+}
+
+TEST_F(CorvaneApplicationTest, WhileTheMainWindowIsOpenOnlyTheTopLayerHearsTouches)
+{
+    app->setTopLayer(new ProbeTopLayer());
+    app->setScreenLayers(new ProbeLayer("screen"), new ProbeLayer("world"));
+    app->setMainWindow(new Window());
+    touch(0);
+    entries.clear();
+    app->processInput();
+    EXPECT_EQ(entries, (std::vector<std::string>{"top.touch0"}));
+}
+
+TEST_F(CorvaneApplicationTest, AConsumedTapStillEndsTheButtonTouch)
+{
+    std::vector<std::string> buttons;
+    UIInputHooks hooks;
+    hooks.touchBegan = [&](int finger) { buttons.push_back("began" + std::to_string(finger)); };
+    hooks.touchEnded = [&](int finger) { buttons.push_back("ended" + std::to_string(finger)); };
+    hooks.textFieldsConsume = [](InputEvent* record) { return record->phase == 1; };
+    setUIInputHooks(hooks);
+    app->setScreenLayer(new ProbeLayer("screen"));
+    touch(0, 3);
+    touch(1, 3);
+    entries.clear();
+    app->processInput();
+    EXPECT_EQ(buttons, (std::vector<std::string>{"began3", "ended3"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"screen.touch0"})) << "the field took the tap";
+}
+
+TEST_F(CorvaneApplicationTest, AScreenLayerThatConsumesKeepsTheRecordFromTheWorld)
+{
+    auto* screen = new ProbeLayer("screen");
+    screen->consumes = true;
+    app->setScreenLayers(screen, new ProbeLayer("world"));
+    InputEvent record;
+    entries.clear();
+    EXPECT_FALSE(app->dispatchInputEvent(&record));
+    EXPECT_EQ(entries, (std::vector<std::string>{"screen.touch0"}));
+}
+
+class ProbeGesture : public GestureListener {
+public:
+    void onTouchEvent(const InputEvent& record) override { note("gesture.record" + std::to_string(record.phase)); }
+    void onTrackingUpdate() override
+    {
+        note("gesture.tracking");
+        recognised = true;
+        eventType = 40;
+    }
+};
+
+TEST_F(CorvaneApplicationTest, GesturesHearEveryRecordAndComeBackAsRecords)
+{
+    ProbeGesture gesture;
+    CorvaneApplication::gestureListeners().push_back(&gesture);
+    app->setScreenLayer(new ProbeLayer("screen"));
+    touch(2);
+    entries.clear();
+    app->processInput();
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"screen.touch2", "gesture.record2", "gesture.tracking", "screen.touch40"}));
+    EXPECT_FALSE(gesture.recognised);
+}
+
+TEST_F(CorvaneApplicationTest, TheBootUpInterfaceIsRequiredThroughGlobalEventForty)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(CorvaneApplication::findBootUpInterface());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Application must listen for BROADCAST_CREATE_AND_SET_APPLICATION_BOOTUP_INTERFACE"),
+              std::string::npos);
+    EXPECT_NE(out.find("Functor(&ApplicationBootUp::createAndSetApplicationSettings));\n}, { });"), std::string::npos);
+
+    static CountingBootUp bootUp;
+    GlobalEvents::addEventListener(GlobalEvents::BROADCAST_CREATE_AND_SET_APPLICATION_BOOTUP_INTERFACE,
+                                   Functor(+[](Event*) { CorvaneApplication::bootUpInterface = &bootUp; }));
+    EXPECT_TRUE(CorvaneApplication::findBootUpInterface());
+    EXPECT_EQ(CorvaneApplication::bootUpInterface, &bootUp);
+}
+
+} // namespace

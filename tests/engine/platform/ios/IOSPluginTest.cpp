@@ -1,0 +1,147 @@
+#include "engine/platform/ios/IOSPlugin.h"
+
+#include "RecordingLayer.h"
+#include "engine/platform/ios/AppController.h"
+#include "tests/engine/platform/PlatformTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An application whose screens each install an empty recording screen layer.
+class TwoScreenApplication : public CountingApplication {
+public:
+    void showPendingScreen() override
+    {
+        auto* layer = new RecordingLayer();
+        setScreenLayer(layer);
+        current = layer;
+        CorvaneApplication::showPendingScreen();
+        shown = getState();
+    }
+    void requestSecondScreen() { setState(5); }
+
+    std::atomic<int> shown{NO_SCREEN};
+    std::atomic<RecordingLayer*> current{nullptr};
+};
+
+class TwoScreenBootUp : public CountingBootUp {
+public:
+    std::unique_ptr<CorvaneApplication> createApplication() override
+    {
+        auto app = std::make_unique<TwoScreenApplication>();
+        made = app.get();
+        return app;
+    }
+    std::atomic<TwoScreenApplication*> made{nullptr};
+};
+
+class IOSPluginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetPlatformForTests();
+        CorvaneApplication::bootUpInterface = &bootUp;
+        settings.headless = true;
+        settings.width = 320;
+        settings.height = 240;
+        settings.dataDir = testDataFolder();
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        resetPlatformForTests();
+    }
+
+    // The main thread's run loop: display refreshes until the condition holds.
+    template <typename Condition>
+    bool runUntil(Condition condition)
+    {
+        for (int i = 0; i < 10000; ++i) {
+            if (condition())
+                return true;
+            controller->plugin()->onDisplayRefresh();
+            sleepMilliseconds(1.0f);
+        }
+        return condition();
+    }
+
+    TwoScreenBootUp bootUp;
+    HostLaunchSettings settings;
+    std::unique_ptr<AppController> controller;
+};
+
+TEST_F(IOSPluginTest, BootsSwitchesScreensRoutesATapPausesResumesAndQuits)
+{
+    controller = std::make_unique<AppController>(settings);
+    ASSERT_TRUE(controller->didFinishLaunching());
+    controller->viewDidAppear();
+    controller->applicationDidBecomeActive();
+    IOSPlugin* plugin = controller->plugin();
+    ASSERT_NE(plugin, nullptr);
+
+    ASSERT_TRUE(runUntil([&] { return bootUp.made != nullptr && bootUp.made.load()->shown == -100; }))
+        << "the first screen is shown after boot";
+    TwoScreenApplication* app = bootUp.made;
+    EXPECT_EQ(bootUp.settings, 1);
+    ASSERT_TRUE(runUntil([&] { return plugin->presentedFrames() >= 5; }));
+
+    addThreadJob(GAME_THREAD_JOBS, Functor(app, &TwoScreenApplication::requestSecondScreen));
+    ASSERT_TRUE(runUntil([&] { return app->shown == 5; })) << "the second screen is shown";
+    RecordingLayer* layer = app->current;
+    ASSERT_NE(layer, nullptr);
+
+    // A tap in the middle of the view reaches the second screen's layer.
+    HostTouch touch;
+    touch.x = 160.0f;
+    touch.y = 60.0f;
+    touch.previousX = 160.0f;
+    touch.previousY = 60.0f;
+    plugin->viewEngine().touchesBegan(std::vector<HostTouch>{touch});
+    plugin->viewEngine().touchesEnded(std::vector<HostTouch>{touch});
+    ASSERT_TRUE(runUntil([&] { return layer->taken().size() >= 2; }));
+    const std::vector<InputEvent> records = layer->taken();
+    EXPECT_EQ(records[0].phase, 0);
+    EXPECT_EQ(records[1].phase, 1);
+    EXPECT_EQ(records[1].count, 1);
+    EXPECT_FLOAT_EQ(records[1].x, 160.0f);
+    EXPECT_FLOAT_EQ(records[1].y, 180.0f) << "screen y points up";
+
+    controller->applicationWillResignActive();
+    EXPECT_EQ(app->resigns, 1);
+    EXPECT_EQ(app->pauses, 1);
+    controller->applicationDidResignActive();
+    controller->applicationDidEnterBackground();
+    const long shownWhileAway = plugin->presentedFrames();
+    sleepMilliseconds(50.0f);
+    EXPECT_LE(plugin->presentedFrames() - shownWhileAway, 1) << "nothing is drawn in the background";
+    controller->applicationWillEnterForeground();
+    controller->applicationDidBecomeActive();
+    EXPECT_EQ(app->activations, 1);
+    EXPECT_EQ(app->resumes, 1) << "the two resumes of the way back resume once";
+    const long shownBack = plugin->presentedFrames();
+    ASSERT_TRUE(runUntil([&] { return plugin->presentedFrames() >= shownBack + 5; }));
+
+    controller->applicationWillTerminate();
+    EXPECT_TRUE(applicationDestroyed);
+    EXPECT_EQ(CorvaneApplication::instance, nullptr);
+    EXPECT_EQ(controller->plugin(), nullptr);
+}
+
+TEST_F(IOSPluginTest, AHeadlessRunOfSetFramesShowsExactlyThemAndWritesItsScreenshot)
+{
+    settings.frames = 12;
+    settings.screenshotPath = settings.dataDir + "/shot.png";
+    controller = std::make_unique<AppController>(settings);
+    controller->viewDidAppear();
+    controller->applicationDidBecomeActive();
+    IOSPlugin* plugin = controller->plugin();
+    ASSERT_TRUE(runUntil([&] { return plugin->presentedFrames() >= 12; }));
+    sleepMilliseconds(20.0f);
+    EXPECT_EQ(plugin->presentedFrames(), 12);
+    EXPECT_TRUE(plugin->screenshotWritten());
+    controller->applicationWillTerminate();
+    EXPECT_TRUE(std::filesystem::exists(settings.screenshotPath));
+}
+
+} // namespace
