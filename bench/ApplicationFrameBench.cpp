@@ -24,6 +24,9 @@ namespace {
 constexpr int frameWidth = 1024;
 constexpr int frameHeight = 768;
 
+// `ReadBack`: one pixel is read after each frame, which waits for the clear to be done
+// (the application's frames finish when the graphics lock releases the context).
+template <bool ReadBack>
 void bareClearLoop(benchmark::State& state)
 {
     auto context = EglContext::createSurfaceless(EglContext::Version::Es3OrEs2);
@@ -49,6 +52,11 @@ void bareClearLoop(benchmark::State& state)
             screen->bind();
             driver->beginCommandBuffer();
             driver->endFrame();
+            if constexpr (ReadBack) {
+                std::uint8_t pixel[4] = {};
+                driver->readPixels(0, 0, 1, 1, 4, pixel);
+                benchmark::DoNotOptimize(pixel);
+            }
         }
         state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }
@@ -97,5 +105,9 @@ void emptyApplicationFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(bareClearLoop)->Name("ApplicationFrame/BareClearBaseline")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(bareClearLoop<false>)->Name("ApplicationFrame/BareClearBaseline")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(bareClearLoop<true>)
+    ->Name("ApplicationFrame/BareClearFinishedBaseline")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(emptyApplicationFrame)->Name("ApplicationFrame/EmptyApplication")->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -22,3 +22,11 @@ void Layer2D::hideAllMessages(float seconds)
 {
     (void)seconds;
 }
+
+void Layer2D::showStickyMessage(const std::string& text, int value, int level, float seconds)
+{
+    (void)text;
+    (void)value;
+    (void)level;
+    (void)seconds;
+}

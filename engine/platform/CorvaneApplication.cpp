@@ -417,6 +417,12 @@ bool CorvaneApplication::isPaused()
     return instance != nullptr && instance->paused;
 }
 
+void CorvaneApplication::showStickyMessage(const std::string& text, int value, float seconds)
+{
+    if (topLayer != nullptr)
+        topLayer->showStickyMessage(text, value, -1, seconds);
+}
+
 float CorvaneApplication::getSecondsSinceResume()
 {
     return resumeClock().getElapsedSeconds();

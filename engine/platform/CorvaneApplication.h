@@ -138,6 +138,8 @@ public:
     static bool isPaused();
     static float getSecondsSinceResume();
     static bool isScreenChangeBusy();
+    // The top layer's sticky message (nothing without a top layer).
+    static void showStickyMessage(const std::string& text, int value, float seconds);
 
     // A free record of the write buffer, or null when 256 were handed out this frame. The
     // caller holds `inputLock` while it fills the record.

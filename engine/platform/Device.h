@@ -4,17 +4,43 @@
 
 #include "engine/core/ReferenceObject.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-// The facts hold their defaults until the platform's device object sets them at launch.
-// The services answer neutrally here (nothing happens, empty clipboard).
+// The facts hold their defaults until the platform's device object sets them at launch
+// (before the engine's worker threads start); afterwards they are only read. The services
+// answer neutrally in this base (nothing happens, badge 0, no force touch); the platform's
+// device object fills them in.
 class Device : public ReferenceObject {
 public:
-    Device() = default;
-    ~Device() override = default;
+    static constexpr int CLASS_COUNT = 38;
+    // Per model class: (performance tier, memory in megabytes).
+    static const std::array<std::pair<std::int32_t, std::int32_t>, CLASS_COUNT> classTable;
 
+    Device();
+    ~Device() override;
+
+    virtual void setIdleTimerEnabled(bool enabled) { (void)enabled; }
+    virtual void playHapticFeedback(int kind) { (void)kind; }
+    virtual void vibrate() {}
+    virtual void setBadgeNumber(int number) { (void)number; }
+    virtual int getBadgeNumber() { return 0; }
+    virtual void copyToClipboard(const std::string& text) { (void)text; }
+    virtual bool hasForceTouch() { return false; }
+    virtual void requestTrackingAuthorization() {}
+    // Index 0..11 of the language table.
+    virtual int getPreferredLanguage() { return 0; }
+    virtual bool isLanguageAvailable(int index) { return index == 0; }
+    virtual std::vector<std::int32_t> getAvailableLanguages() { return {0}; }
+
+    // --- process-wide facts -----------------------------------------------------------------
+    inline static std::atomic<Device*> instance{nullptr};
     inline static std::atomic<std::int32_t> deviceClass{0};
     inline static std::atomic<std::int32_t> performanceTier{1};
     inline static std::atomic<std::int32_t> memoryMegabytes{512};
@@ -22,15 +48,30 @@ public:
     // The int copy of `isTablet` (0 phone, 1 tablet) for readers that take an int.
     inline static std::atomic<std::int32_t> isTabletValue{0};
     inline static std::atomic<bool> isPhone{false};
+    inline static std::atomic<bool> hasHaptics{false};
+    static std::string systemVersion();
+    static std::string deviceName();
+    static std::string deviceIdentifier();
+    static void setSystemVersion(std::string text);
+    static void setDeviceName(std::string text);
+    static void setDeviceIdentifier(std::string text);
 
-    // Back to the defaults. For tests.
-    static void resetForTests()
-    {
-        deviceClass = 0;
-        performanceTier = 1;
-        memoryMegabytes = 512;
-        isTablet = false;
-        isTabletValue = 0;
-        isPhone = false;
-    }
+    // Sets the class and the tier and memory of its row (classes outside 0..37 read as 0).
+    static void setDeviceClass(std::int32_t modelClass);
+    // The model class of a hardware machine name; `padIdiom` chooses the fallback (33 on a
+    // tablet, else 30).
+    static std::int32_t classForMachineName(std::string_view machine, bool padIdiom);
+    // The name equals the key, or starts with the key followed by ",".
+    static bool matchesMachineName(std::string_view machine, std::string_view key);
+    // Compares the system version with `version` part by part (parts split at ".", each read
+    // as its leading digits, 0 when none); on equal parts, true when the system version has
+    // at least as many parts.
+    static bool isOSVersionAtLeast(std::string_view version);
+    static bool isOSVersionAtLeast(std::string_view systemVersion, std::string_view version);
+
+    // Back to the defaults, no instance. For tests.
+    static void resetForTests();
+
+private:
+    static std::mutex& textLock();
 };

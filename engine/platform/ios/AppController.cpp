@@ -1,6 +1,7 @@
 #include "engine/platform/ios/AppController.h"
 
 #include "engine/core/GlobalEvents.h"
+#include "engine/platform/ios/IOSPluginDevice.h"
 
 AppController::AppController(HostLaunchSettings settings) : settings_(std::move(settings)) {}
 
@@ -12,6 +13,7 @@ AppController::~AppController()
 
 bool AppController::didFinishLaunching()
 {
+    createDevice(settings_.dataDir);
     // The window shows the view controller, whose first appearance makes the plug-in.
     return true;
 }

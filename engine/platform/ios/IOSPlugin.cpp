@@ -66,6 +66,9 @@ IOSPlugin::~IOSPlugin()
     }
     setGraphicsContextHooks({});
     setGraphicsPlatformHooks({});
+    // The back-end was chosen for this view; a later plug-in chooses again.
+    setGraphicsApi(GRAPHICS_API_NONE, 0);
+    setGraphicsReady(false);
     view_.reset();
 }
 

@@ -15,13 +15,24 @@ static_assert(sizeof(BlockHeader) == 16);
 
 void* allocateBlock(std::size_t bytes)
 {
-    if(bytes > std::numeric_limits<std::size_t>::max() - sizeof(BlockHeader))
-        return nullptr;
     const std::size_t total = bytes + sizeof(BlockHeader);
-    AllocatorInterface* allocator = total > MAX_POOLED_BLOCK + sizeof(BlockHeader)
-                                        ? static_cast<AllocatorInterface*>(&Internal::DirectAllocator::get())
-                                        : static_cast<AllocatorInterface*>(&AllocatorInterface::get());
-    void* raw = allocator->allocate(total);
+    void* raw = nullptr;
+    AllocatorInterface* allocator = nullptr;
+    if(bytes <= MAX_POOLED_BLOCK)
+    {
+        // The common case: called directly, without going through the allocator interface.
+        Internal::MemoryPoolManager& pools = AllocatorInterface::get();
+        raw = pools.Internal::MemoryPoolManager::allocate(total);
+        allocator = &pools;
+    }
+    else
+    {
+        if(bytes > std::numeric_limits<std::size_t>::max() - sizeof(BlockHeader))
+            return nullptr;
+        Internal::DirectAllocator& heap = Internal::DirectAllocator::get();
+        raw = heap.allocate(total);
+        allocator = &heap;
+    }
     if(!raw)
         return nullptr;
     auto* header = static_cast<BlockHeader*>(raw);
@@ -35,7 +46,12 @@ void deallocateBlock(void* block)
     if(!block)
         return;
     BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
-    header->allocator->free(header);
+    AllocatorInterface* allocator = header->allocator;
+    Internal::MemoryPoolManager& pools = AllocatorInterface::get();
+    if(allocator == &pools)
+        pools.Internal::MemoryPoolManager::free(header);
+    else
+        allocator->free(header);
 }
 
 AllocatorInterface* allocatorOf(const void* block)

@@ -7,13 +7,11 @@
 
 namespace Nexus::Common::MemoryManagement::Internal {
 
-namespace {
-[[noreturn]] void fail(const char* function, const char* condition)
+void MemoryPool::fail(const char* function, const char* condition)
 {
     std::fprintf(stderr, "MemoryPool::%s - assertion failed: %s\n", function, condition);
     std::abort();
 }
-} // namespace
 
 MemoryPool::MemoryPool(std::size_t blockSize, std::size_t blockCount)
 {
@@ -68,46 +66,12 @@ bool MemoryPool::addChunk(std::size_t blocks)
     return true;
 }
 
-void* MemoryPool::alloc()
+void MemoryPool::growAfterLastBlock()
 {
-    if(!mFreeList && !addChunk(mBlockCount))
-        return nullptr;
-    BlockHeader* header = mFreeList;
-    mFreeList = header->nextFree;
-    header->nextFree = nullptr;
-    if(!mFreeList)
-    {
-        const std::size_t blocks = (mGrowthLimit && mGrowthLimit < mBlockCount) ? mGrowthLimit : mBlockCount;
-        // A failed growth is retried on the next allocation.
-        if(addChunk(blocks))
-            mBlockCount += blocks;
-    }
-    void* block = header + 1;
-    if(mLastAlloc == block)
-        fail("alloc", "mLastAlloc != e");
-    mLastAlloc = block;
-    if(mLastDealloc == block)
-        mLastDealloc = nullptr;
-    return block;
-}
-
-void MemoryPool::dealloc(void* block)
-{
-    if(!block)
-        return;
-    if(mLastDealloc == block)
-        fail("dealloc", "mLastDealloc != p");
-    mLastDealloc = block;
-    if(mLastAlloc == block)
-        mLastAlloc = nullptr;
-    auto* header = static_cast<BlockHeader*>(block) - 1;
-    header->nextFree = mFreeList;
-    mFreeList = header;
-}
-
-MemoryPool* MemoryPool::ownerOf(const void* block)
-{
-    return (static_cast<const BlockHeader*>(block) - 1)->owner;
+    const std::size_t blocks = (mGrowthLimit && mGrowthLimit < mBlockCount) ? mGrowthLimit : mBlockCount;
+    // A failed growth is retried on the next allocation.
+    if(addChunk(blocks))
+        mBlockCount += blocks;
 }
 
 } // namespace Nexus::Common::MemoryManagement::Internal

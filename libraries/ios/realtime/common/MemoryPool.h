@@ -24,9 +24,37 @@ public:
 
     // A block of blockSize bytes, or null when the system allocation fails. Stops the program when
     // the free list hands out the block it handed out last (a corrupted free list).
-    void* alloc();
+    void* alloc()
+    {
+        if(!mFreeList && !addChunk(mBlockCount))
+            return nullptr;
+        BlockHeader* header = mFreeList;
+        mFreeList = header->nextFree;
+        header->nextFree = nullptr;
+        if(!mFreeList)
+            growAfterLastBlock();
+        void* block = header + 1;
+        if(mLastAlloc == block)
+            fail("alloc", "mLastAlloc != e");
+        mLastAlloc = block;
+        if(mLastDealloc == block)
+            mLastDealloc = nullptr;
+        return block;
+    }
     // Stops the program when `block` is the block released last (a double release).
-    void dealloc(void* block);
+    void dealloc(void* block)
+    {
+        if(!block)
+            return;
+        if(mLastDealloc == block)
+            fail("dealloc", "mLastDealloc != p");
+        mLastDealloc = block;
+        if(mLastAlloc == block)
+            mLastAlloc = nullptr;
+        auto* header = static_cast<BlockHeader*>(block) - 1;
+        header->nextFree = mFreeList;
+        mFreeList = header;
+    }
 
     void setGrowthLimit(std::size_t blocks) { mGrowthLimit = blocks; }
     std::size_t getBlockSize() const { return mBlockSize; }
@@ -34,7 +62,7 @@ public:
     std::size_t getGrowthLimit() const { return mGrowthLimit; }
 
     // The pool that owns a block handed out by alloc.
-    static MemoryPool* ownerOf(const void* block);
+    static MemoryPool* ownerOf(const void* block) { return (static_cast<const BlockHeader*>(block) - 1)->owner; }
 
     static constexpr std::size_t HEADER_SIZE = 16;
 
@@ -52,6 +80,9 @@ private:
     static_assert(sizeof(BlockHeader) == HEADER_SIZE && sizeof(ChunkHeader) == 16);
 
     bool addChunk(std::size_t blocks);
+    // Adds the next chunk once the last free block has been taken.
+    void growAfterLastBlock();
+    [[noreturn]] static void fail(const char* function, const char* condition);
     std::size_t stride() const;
 
     BlockHeader* mFreeList = nullptr;

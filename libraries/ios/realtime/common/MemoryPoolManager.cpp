@@ -41,51 +41,11 @@ MemoryPoolManager::MemoryPoolManager()
     }
 }
 
-unsigned MemoryPoolManager::poolIndexFor(std::size_t bytes)
-{
-    if(bytes <= 1)
-        return 0;
-    return static_cast<unsigned>(std::bit_width(bytes - 1));
-}
-
-std::size_t MemoryPoolManager::capacityOf(const void* block)
-{
-    return block ? MemoryPool::ownerOf(block)->getBlockSize() : 0;
-}
-
 void MemoryPoolManager::setGrowthLimit(std::size_t bytes)
 {
     Helpers::SpinlockGuard guard(mLock);
     for(MemoryPool& pool : mPools)
         pool.setGrowthLimit(std::max<std::size_t>(bytes / pool.getBlockSize(), 1));
-}
-
-void* MemoryPoolManager::allocate(std::size_t bytes)
-{
-    if(bytes == 0)
-        return nullptr;
-    Helpers::SpinlockGuard guard(mLock);
-    const unsigned index = poolIndexFor(bytes);
-    if(index >= POOL_COUNT)
-        return nullptr;
-    void* block = mPools[index].alloc();
-    if(block)
-    {
-        ++mAllocations;
-        mBytesInUse += mPools[index].getBlockSize();
-    }
-    return block;
-}
-
-void MemoryPoolManager::free(void* block)
-{
-    if(!block)
-        return;
-    Helpers::SpinlockGuard guard(mLock);
-    ++mDeallocations;
-    MemoryPool* pool = MemoryPool::ownerOf(block);
-    mBytesInUse -= pool->getBlockSize();
-    pool->dealloc(block);
 }
 
 void* MemoryPoolManager::reallocate(void* block, std::size_t bytes)

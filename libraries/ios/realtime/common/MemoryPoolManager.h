@@ -6,13 +6,14 @@
 #include "libraries/ios/realtime/common/Spinlock.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 
 namespace Nexus::Common::MemoryManagement::Internal {
 
 // Pool i serves blocks of 2^i bytes. Any thread may call any operation; each holds the spinlock for
 // its whole duration. Pools only grow; their chunks go back to the system when the manager dies.
-class MemoryPoolManager : public AllocatorInterface
+class MemoryPoolManager final : public AllocatorInterface
 {
 public:
     static constexpr std::size_t POOL_COUNT = 64;
@@ -22,15 +23,43 @@ public:
     // Every pool's growth limit becomes bytes / block size, at least 1 block.
     void setGrowthLimit(std::size_t bytes) override;
     // Null for 0 bytes; otherwise a block from the smallest pool whose blocks hold `bytes`.
-    void* allocate(std::size_t bytes) override;
-    void free(void* block) override;
+    void* allocate(std::size_t bytes) override
+    {
+        if(bytes == 0)
+            return nullptr;
+        const unsigned index = poolIndexFor(bytes);
+        if(index >= POOL_COUNT)
+            return nullptr;
+        Helpers::SpinlockGuard guard(mLock);
+        MemoryPool& pool = mPools[index];
+        void* block = pool.alloc();
+        if(block)
+        {
+            ++mAllocations;
+            mBytesInUse += pool.getBlockSize();
+        }
+        return block;
+    }
+    void free(void* block) override
+    {
+        if(!block)
+            return;
+        Helpers::SpinlockGuard guard(mLock);
+        ++mDeallocations;
+        MemoryPool* pool = MemoryPool::ownerOf(block);
+        mBytesInUse -= pool->getBlockSize();
+        pool->dealloc(block);
+    }
     // Keeps the block while it is large enough and not more than twice as large as needed.
     void* reallocate(void* block, std::size_t bytes) override;
 
     // Index of the pool that serves `bytes` (1 -> 0, 3 -> 2, 1024 -> 10, 1025 -> 11).
-    static unsigned poolIndexFor(std::size_t bytes);
+    static unsigned poolIndexFor(std::size_t bytes)
+    {
+        return bytes <= 1 ? 0u : static_cast<unsigned>(std::bit_width(bytes - 1));
+    }
     // Capacity of a block handed out by this manager (0 for null).
-    static std::size_t capacityOf(const void* block);
+    static std::size_t capacityOf(const void* block) { return block ? MemoryPool::ownerOf(block)->getBlockSize() : 0; }
 
     // Counters kept for diagnostics.
     std::size_t getAllocationCount() const { return mAllocations; }

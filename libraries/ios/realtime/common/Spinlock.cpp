@@ -5,27 +5,30 @@
 
 namespace Nexus::Common::Helpers {
 
-void Spinlock::lock()
+void Spinlock::acquire(std::uintptr_t self)
 {
-    const Thread::ThreadID self = Thread::getLocalThreadID();
-    if(mLockOwner.load(std::memory_order_acquire) != self)
+    for(;;)
     {
-        Thread::ThreadID none;
-        while(!mLockOwner.compare_exchange_weak(none, self, std::memory_order_acquire, std::memory_order_relaxed))
-            none = Thread::ThreadID();
+        std::uintptr_t none = 0;
+        if(mLockOwner.compare_exchange_weak(none, self, std::memory_order_acquire, std::memory_order_relaxed))
+            return;
+        // Wait with plain loads until the lock looks free, so that waiting threads do not keep
+        // stealing the cache line from the holder.
+        while(mLockOwner.load(std::memory_order_relaxed) != 0)
+        {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#elif defined(__aarch64__)
+            asm volatile("yield");
+#endif
+        }
     }
-    ++mLockCount;
 }
 
-void Spinlock::unlock()
+void Spinlock::failUnlock()
 {
-    if(!(mLockOwner.load(std::memory_order_relaxed) == Thread::getLocalThreadID() && mLockCount))
-    {
-        std::fprintf(stderr, "Spinlock::unlock - assertion failed: mLockOwner.load() == Thread::getLocalThreadID() && mLockCount\n");
-        std::abort();
-    }
-    if(--mLockCount == 0)
-        mLockOwner.store(Thread::ThreadID(), std::memory_order_release);
+    std::fprintf(stderr, "Spinlock::unlock - assertion failed: mLockOwner.load() == Thread::getLocalThreadID() && mLockCount\n");
+    std::abort();
 }
 
 } // namespace Nexus::Common::Helpers

@@ -64,6 +64,9 @@ TEST_P(GraphicsBootstrapGl, ReleaseListsDeleteOnFlush)
     createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
     GraphicsLock lock;
     IGraphics* graphics = getGraphics();
+    // Listeners of the graphics-ready event (texture resources, when they are linked in) may
+    // already have queued releases: start from an empty list.
+    graphics->flushReleases();
     std::unique_ptr<CvTexture> texture = getGraphicsFactory()->createTexture();
     const std::uint16_t slot = texture->registrySlot();
     graphics->releaseTexture(std::move(texture));

@@ -1,0 +1,201 @@
+#include "engine/platform/Device.h"
+
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Initializer.h"
+
+namespace {
+
+struct DeviceTexts {
+    std::string systemVersion;
+    std::string deviceName;
+    std::string deviceIdentifier;
+};
+
+DeviceTexts& texts()
+{
+    static DeviceTexts values;
+    return values;
+}
+
+// Leading decimal digits of a version part; 0 when none (bounded to stay in range).
+std::int64_t leadingNumber(std::string_view part)
+{
+    std::int64_t value = 0;
+    for (char c : part) {
+        if (c < '0' || c > '9')
+            break;
+        if (value < 100000000)
+            value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::vector<std::string_view> splitDots(std::string_view text)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = text.find('.', start);
+        if (dot == std::string_view::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, dot - start));
+        start = dot + 1;
+    }
+}
+
+void deleteDevice(Event* event)
+{
+    (void)event;
+    delete Device::instance.exchange(nullptr);
+}
+
+} // namespace
+
+INITIALIZER(Device, { GlobalEvents::addEventListener(5, Functor(&deleteDevice)); }, {});
+
+const std::array<std::pair<std::int32_t, std::int32_t>, Device::CLASS_COUNT> Device::classTable = {{
+    {0, 0},    {1, 256},  {1, 256},  {1, 256},  {1, 512},  {1, 256},  {1, 256},  {1, 256},  {1, 256},  {1, 256},
+    {2, 512},  {2, 512},  {2, 512},  {2, 1024}, {3, 1024}, {2, 512},  {3, 1024}, {0, 0},    {0, 0},    {4, 1024},
+    {4, 1024}, {5, 1024}, {6, 2048}, {5, 1024}, {5, 2048}, {7, 4096}, {7, 2048}, {6, 2048}, {8, 2048}, {8, 2048},
+    {9, 2048}, {7, 2048}, {8, 4096}, {9, 4096}, {9, 3072}, {7, 2048}, {10, 2048}, {11, 2048},
+}};
+
+Device::Device() = default;
+
+Device::~Device()
+{
+    Device* self = this;
+    instance.compare_exchange_strong(self, nullptr);
+}
+
+std::mutex& Device::textLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::string Device::systemVersion()
+{
+    std::lock_guard<std::mutex> hold(textLock());
+    return texts().systemVersion;
+}
+
+std::string Device::deviceName()
+{
+    std::lock_guard<std::mutex> hold(textLock());
+    return texts().deviceName;
+}
+
+std::string Device::deviceIdentifier()
+{
+    std::lock_guard<std::mutex> hold(textLock());
+    return texts().deviceIdentifier;
+}
+
+void Device::setSystemVersion(std::string text)
+{
+    std::lock_guard<std::mutex> hold(textLock());
+    texts().systemVersion = std::move(text);
+}
+
+void Device::setDeviceName(std::string text)
+{
+    std::lock_guard<std::mutex> hold(textLock());
+    texts().deviceName = std::move(text);
+}
+
+void Device::setDeviceIdentifier(std::string text)
+{
+    std::lock_guard<std::mutex> hold(textLock());
+    texts().deviceIdentifier = std::move(text);
+}
+
+void Device::setDeviceClass(std::int32_t modelClass)
+{
+    const std::int32_t row = modelClass >= 0 && modelClass < CLASS_COUNT ? modelClass : 0;
+    deviceClass = modelClass;
+    performanceTier = classTable[static_cast<std::size_t>(row)].first;
+    memoryMegabytes = classTable[static_cast<std::size_t>(row)].second;
+}
+
+bool Device::matchesMachineName(std::string_view machine, std::string_view key)
+{
+    if (machine == key)
+        return true;
+    return machine.size() > key.size() && machine.substr(0, key.size()) == key && machine[key.size()] == ',';
+}
+
+std::int32_t Device::classForMachineName(std::string_view machine, bool padIdiom)
+{
+    struct Row {
+        const char* key;
+        bool exact;
+        std::int32_t modelClass;
+    };
+    static constexpr Row rows[] = {
+        {"iPhone1,1", true, 1}, {"iPhone1,2", true, 2}, {"iPhone2", false, 3},   {"iPhone3", false, 4},
+        {"iPhone4", false, 12}, {"iPhone5", false, 14}, {"iPhone6", false, 19},  {"iPhone7", false, 21},
+        {"iPhone8", false, 22}, {"iPhone9", false, 26}, {"iPhone10", false, 28}, {"iPhone11", false, 30},
+        {"iPhone12", false, 36}, {"iPhone13", false, 37}, {"iPod1", false, 5},   {"iPod2", false, 6},
+        {"iPod3", false, 7},    {"iPod4", false, 8},    {"iPod5", false, 15},    {"iPod7", false, 23},
+        {"iPod9", false, 35},   {"iPad1", false, 9},    {"iPad2", false, 11},
+    };
+    for (const Row& row : rows) {
+        if (row.exact ? machine == row.key : matchesMachineName(machine, row.key))
+            return row.modelClass;
+    }
+    if (matchesMachineName(machine, "iPad3"))
+        return machine == "iPad3,4" || machine == "iPad3,5" || machine == "iPad3,6" ? 16 : 13;
+    if (matchesMachineName(machine, "iPad4"))
+        return 20;
+    if (matchesMachineName(machine, "iPad5"))
+        return 24;
+    if (matchesMachineName(machine, "iPad6"))
+        return machine == "iPad6,11" || machine == "iPad6,12" ? 27 : 25;
+    if (matchesMachineName(machine, "iPad7"))
+        return machine == "iPad7,5" || machine == "iPad7,6" ? 31 : 32;
+    if (matchesMachineName(machine, "iPad8"))
+        return 33;
+    if (matchesMachineName(machine, "iPad11"))
+        return 34;
+    if (machine == "i386" || machine == "x86_64")
+        return 10;
+    return padIdiom ? 33 : 30;
+}
+
+bool Device::isOSVersionAtLeast(std::string_view version)
+{
+    const std::string system = systemVersion();
+    return isOSVersionAtLeast(system, version);
+}
+
+bool Device::isOSVersionAtLeast(std::string_view system, std::string_view version)
+{
+    const std::vector<std::string_view> have = splitDots(system);
+    const std::vector<std::string_view> want = splitDots(version);
+    const std::size_t common = have.size() < want.size() ? have.size() : want.size();
+    for (std::size_t i = 0; i < common; ++i) {
+        const std::int64_t a = leadingNumber(have[i]);
+        const std::int64_t b = leadingNumber(want[i]);
+        if (a != b)
+            return a > b;
+    }
+    return have.size() >= want.size();
+}
+
+void Device::resetForTests()
+{
+    delete instance.exchange(nullptr);
+    deviceClass = 0;
+    performanceTier = 1;
+    memoryMegabytes = 512;
+    isTablet = false;
+    isTabletValue = 0;
+    isPhone = false;
+    hasHaptics = false;
+    setSystemVersion({});
+    setDeviceName({});
+    setDeviceIdentifier({});
+}

@@ -1,0 +1,199 @@
+#include "engine/platform/ios/IOSPluginDataManager.h"
+
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Initializer.h"
+#include "engine/core/Log.h"
+#include "engine/platform/CorvaneApplication.h"
+#include "engine/platform/OSPlugin.h"
+#include "engine/resources/DataManager.h"
+#include "engine/resources/FileSystem.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+// The save store's blob is well below this; a larger file is not ours.
+constexpr std::uintmax_t maximumBlobFileSize = 256u * 1024u * 1024u;
+
+bool pathExists(const std::string& path)
+{
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+FileBuffer readWhole(const std::string& path)
+{
+    FileBuffer buffer;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > maximumBlobFileSize)
+        return buffer;
+    std::ifstream in(path, std::ios::binary);
+    buffer.bytes.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(buffer.bytes.data()), static_cast<std::streamsize>(size));
+    buffer.bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return buffer;
+}
+
+bool writeWhole(const std::string& path, const FileBuffer& blob)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(reinterpret_cast<const char*>(blob.data()), blob.length());
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+double volumeFreeBytes(const std::string& folder)
+{
+    std::error_code ec;
+    const std::filesystem::space_info space = std::filesystem::space(folder, ec);
+    if (ec)
+        return -1.0;
+    return static_cast<double>(space.available);
+}
+
+void installDataManager(Event* event)
+{
+    (void)event;
+    DataManager::setStorageIO(std::make_unique<IOSPluginDataManager>());
+}
+
+void removeDataManager(Event* event)
+{
+    (void)event;
+    DataManager::resetStorageIO();
+}
+
+void registerDataManager()
+{
+    GlobalEvents::addEventListener(1, Functor(&installDataManager));
+    GlobalEvents::addEventListener(6, Functor(&removeDataManager));
+}
+
+} // namespace
+
+INITIALIZER(IOSPluginDataManager, { registerDataManager(); }, {});
+
+IOSPluginDataManager::IOSPluginDataManager() : IOSPluginDataManager(documentsPath()) {}
+
+IOSPluginDataManager::IOSPluginDataManager(std::string documentsFolder)
+    : folder_(documentsFolder.empty() || documentsFolder.back() == '/' ? documentsFolder : documentsFolder + "/"),
+      userDefaults_(folder_ + "user_defaults.kv", false),
+      keychain_(folder_ + "keychain.kv", true)
+{
+    freeBytes = &volumeFreeBytes;
+}
+
+bool IOSPluginDataManager::userDefaultsHoldData()
+{
+    const auto value = userDefaults_.get(userDefaultsKey);
+    return value.has_value() && !value->empty();
+}
+
+FileBuffer IOSPluginDataManager::userDefaultsBlob()
+{
+    FileBuffer buffer;
+    if (const auto value = userDefaults_.get(userDefaultsKey); value.has_value())
+        buffer.bytes.assign(value->begin(), value->end());
+    return buffer;
+}
+
+bool IOSPluginDataManager::hasSavedData()
+{
+    const std::int32_t mode = DataManager::storageMode();
+    if ((mode == 2 || mode == 4) && userDefaultsHoldData())
+        return true;
+    if (pathExists(mainFilePath()) || pathExists(copyFilePath()))
+        return true;
+    return mode == 3 && userDefaultsHoldData();
+}
+
+void IOSPluginDataManager::writeBlob(const FileBuffer& blob)
+{
+    if (CorvaneApplication::instance != nullptr && (CorvaneApplication::isPaused() || quitRequested))
+        return;
+    const std::int32_t mode = DataManager::storageMode();
+    const bool withBytes = blob.hasData();
+    if (!withBytes && (mode == 3 || mode == 4))
+        return;
+    if (mode == 2 || mode == 3 || mode == 4) {
+        if (withBytes)
+            userDefaults_.set(userDefaultsKey, blob.text());
+        else
+            userDefaults_.remove(userDefaultsKey);
+    }
+    if (mode != 0 && mode != 3 && mode != 4)
+        return;
+    if (!withBytes) {
+        std::filesystem::remove(mainFilePath());
+        std::filesystem::remove(copyFilePath());
+        return;
+    }
+    if (!hasFreeSpace(2.0f * static_cast<float>(blob.length())))
+        return;
+    if (!writeWhole(copyFilePath(), blob) && !writeWhole(copyFilePath(), blob)) {
+        appendLog("IOSPluginDataManager::writeBlob - could not write %s", copyFilePath().c_str());
+        std::filesystem::remove(copyFilePath());
+        return;
+    }
+    std::filesystem::remove(mainFilePath());
+    if (!writeWhole(mainFilePath(), blob)) {
+        appendLog("IOSPluginDataManager::writeBlob - could not write %s", mainFilePath().c_str());
+        std::filesystem::remove(mainFilePath());
+    }
+}
+
+FileBuffer IOSPluginDataManager::readBlob()
+{
+    const std::int32_t mode = DataManager::storageMode();
+    if (mode == 0 || mode == 3) {
+        FileBuffer buffer;
+        if (pathExists(mainFilePath()))
+            buffer = readWhole(mainFilePath());
+        if (!buffer.hasData() && pathExists(copyFilePath()))
+            buffer = readWhole(copyFilePath());
+        if (mode == 3 && !buffer.hasData())
+            return userDefaultsBlob();
+        return buffer;
+    }
+    if (mode == 2 || mode == 4)
+        return userDefaultsBlob();
+    return {};
+}
+
+bool IOSPluginDataManager::hasFreeSpace(float bytes)
+{
+    const double free = freeBytes != nullptr ? freeBytes(folder_) : -1.0;
+    if (free < 0.0)
+        return true;
+    if (static_cast<float>(free) / 1024.0f >= bytes / 1024.0f)
+        return true;
+    // The string tables give these their localised forms; their English texts stand in.
+    CorvaneApplication::showStickyMessage("Error! mb", -1, 2.0f);
+    appendLog("IOSPluginDataManager::hasFreeSpace - not enough space for %.0f bytes", static_cast<double>(bytes));
+    return false;
+}
+
+std::string IOSPluginDataManager::makeSecureQuery(const std::string& key) const
+{
+    // Generic-password items are found by service and account (the key).
+    return std::string(keychainService) + "/" + key;
+}
+
+void IOSPluginDataManager::setKeychainString(const std::string& key, const std::string& value)
+{
+    keychain_.set(makeSecureQuery(key), value);
+}
+
+void IOSPluginDataManager::getKeychainString(const std::string& key, std::string& value)
+{
+    value = keychain_.get(makeSecureQuery(key)).value_or(std::string());
+}
+
+void IOSPluginDataManager::deleteKeychainItem(const std::string& key)
+{
+    keychain_.remove(makeSecureQuery(key));
+}

@@ -1,0 +1,133 @@
+#include "engine/platform/ios/IOSPluginDataManager.h"
+
+#include "tests/engine/platform/PlatformTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+FileBuffer bufferOf(std::string_view text)
+{
+    FileBuffer buffer;
+    buffer.bytes.assign(text.begin(), text.end());
+    return buffer;
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class IOSPluginDataManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetPlatformForTests();
+        folder = testDataFolder() + "/";
+        io = std::make_unique<IOSPluginDataManager>(folder);
+    }
+    void TearDown() override
+    {
+        io.reset();
+        resetPlatformForTests();
+    }
+
+    void mode(int value) { DataManager::setStorageMode(value); }
+
+    std::string folder;
+    std::unique_ptr<IOSPluginDataManager> io;
+};
+
+TEST_F(IOSPluginDataManagerTest, AStoreInModeZeroLeavesIdenticalMainAndCopyFiles)
+{
+    mode(0);
+    EXPECT_FALSE(io->hasSavedData());
+    io->writeBlob(bufferOf("blob-1"));
+    EXPECT_EQ(fileText(io->mainFilePath()), "blob-1");
+    EXPECT_EQ(fileText(io->copyFilePath()), "blob-1");
+    EXPECT_TRUE(io->hasSavedData());
+    EXPECT_EQ(io->readBlob().text(), "blob-1");
+}
+
+TEST_F(IOSPluginDataManagerTest, AnEmptyMainFileReadsTheCopy)
+{
+    mode(0);
+    std::ofstream(io->mainFilePath(), std::ios::binary).flush();
+    std::ofstream(io->copyFilePath(), std::ios::binary) << "copy";
+    EXPECT_EQ(io->readBlob().text(), "copy");
+}
+
+TEST_F(IOSPluginDataManagerTest, StoringNothingDeletesBothFilesInModeZeroOnly)
+{
+    mode(0);
+    io->writeBlob(bufferOf("x"));
+    io->writeBlob(FileBuffer{});
+    EXPECT_FALSE(io->hasSavedData());
+    for (int m : {3, 4}) {
+        mode(m);
+        io->writeBlob(bufferOf("y"));
+        io->writeBlob(FileBuffer{});
+        EXPECT_EQ(fileText(io->mainFilePath()), "y") << m;
+    }
+}
+
+TEST_F(IOSPluginDataManagerTest, ModeThreeFallsBackToTheUserDefaults)
+{
+    mode(2);
+    io->writeBlob(bufferOf("defaults"));
+    EXPECT_FALSE(std::filesystem::exists(io->mainFilePath())) << "mode 2 writes no files";
+    mode(3);
+    EXPECT_EQ(io->readBlob().text(), "defaults");
+    EXPECT_TRUE(io->hasSavedData());
+    mode(2);
+    io->writeBlob(FileBuffer{});
+    mode(3);
+    EXPECT_FALSE(io->readBlob().hasData());
+    mode(1);
+    io->writeBlob(bufferOf("nothing"));
+    EXPECT_FALSE(io->readBlob().hasData());
+}
+
+TEST_F(IOSPluginDataManagerTest, NothingIsStoredWhileTheApplicationIsPaused)
+{
+    mode(0);
+    CorvaneApplication app;
+    app.onPause();
+    io->writeBlob(bufferOf("paused"));
+    EXPECT_FALSE(io->hasSavedData());
+    app.onResume();
+    io->writeBlob(bufferOf("resumed"));
+    EXPECT_TRUE(io->hasSavedData());
+}
+
+TEST_F(IOSPluginDataManagerTest, TooLittleFreeSpaceRefusesTheStore)
+{
+    mode(0);
+    io->freeBytes = [](const std::string&) { return 10.0; };
+    EXPECT_FALSE(io->hasFreeSpace(4096.0f));
+    io->writeBlob(bufferOf("too large for ten bytes"));
+    EXPECT_FALSE(io->hasSavedData());
+    io->freeBytes = [](const std::string&) { return -1.0; };
+    EXPECT_TRUE(io->hasFreeSpace(4096.0f)) << "an unknown volume has room";
+}
+
+TEST_F(IOSPluginDataManagerTest, SecureValuesKeepTheLastValueOfAKey)
+{
+    std::string value = "stale";
+    io->getKeychainString("never", value);
+    EXPECT_EQ(value, "");
+    io->setKeychainString("key", "first");
+    io->setKeychainString("key", "second");
+    IOSPluginDataManager again(folder);
+    again.getKeychainString("key", value);
+    EXPECT_EQ(value, "second");
+    again.deleteKeychainItem("key");
+    io = std::make_unique<IOSPluginDataManager>(folder);
+    io->getKeychainString("key", value);
+    EXPECT_EQ(value, "");
+}
+
+} // namespace
