@@ -72,6 +72,9 @@ void emptyApplicationFrame(benchmark::State& state)
         state.SkipWithError("no boot-up interface");
         return;
     }
+    // The platform layer chooses the back-end for its view; an earlier benchmark's choice
+    // must not stand in for it.
+    setGraphicsApi(GRAPHICS_API_NONE, 0);
     HostLaunchSettings settings;
     settings.headless = true;
     settings.width = frameWidth;

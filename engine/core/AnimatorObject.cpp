@@ -268,7 +268,10 @@ Animation* AnimatorObject::start(std::unique_ptr<Animation> animation, int easin
     a->paused = false;
     a->elapsed = 0.0f;
     a->removeTargetOnFinish = false;
-    a->duration = wholeFrames(durationSeconds, framesPerSecond);
+    // Negative durations are left to the first update (which ends them at the end value);
+    // the duration itself is at least one frame, since one of -0 frames (from just below 0 s)
+    // or NaN would make the eased value NaN.
+    a->duration = std::fmax(wholeFrames(durationSeconds, framesPerSecond), 1.0f);
     a->easing = static_cast<uint8_t>(easingKind);
     a->easingFunction = easingFunctionOf(easingKind);
     a->delay = delaySeconds * framesPerSecond;

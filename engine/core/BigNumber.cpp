@@ -7,44 +7,11 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/StringUtils.h"
 
 namespace {
 
 constexpr double kLargest = 1.79e308;
-
-// The leading decimal floating-point number of the text (leading white space, optional
-// sign), 0 when there is none. Locale independent.
-double leadingDouble(std::string_view text)
-{
-    size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) {
-        ++at;
-    }
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        return 0.0;  // a second sign is not a number
-    }
-    double value = 0.0;
-    auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
-    if (end == text.data() + at) {
-        return 0.0;
-    }
-    if (error == std::errc::result_out_of_range) {
-        // Out of range: too small reads as zero, too large as infinity, as the C conversion.
-        std::string_view consumed(text.data() + at, static_cast<size_t>(end - (text.data() + at)));
-        size_t mark = consumed.find_first_of("eE");
-        bool negativeExponent = mark != std::string_view::npos && mark + 1 < consumed.size() && consumed[mark + 1] == '-';
-        std::string_view integerPart = consumed.substr(0, std::min(consumed.find('.'), mark));
-        bool zeroInteger = integerPart.find_first_not_of('0') == std::string_view::npos;
-        value = negativeExponent || (zeroInteger && mark == std::string_view::npos) ? 0.0
-                                                                                   : std::numeric_limits<double>::infinity();
-    }
-    return negative ? -value : value;
-}
 
 // A whole text that is a decimal integer (optional white space and sign first), as 64 bits
 // saturated; false when the text is not such an integer.
@@ -140,10 +107,10 @@ void BigNumber::parse(std::string_view text)
 {
     size_t bar = text.find('|');
     if (bar == std::string_view::npos) {
-        setDouble(leadingDouble(text));
+        setDouble(parseDouble(text));
         return;
     }
-    double m = replaceNonFinite(leadingDouble(text.substr(0, bar)));
+    double m = replaceNonFinite(parseDouble(text.substr(0, bar)));
     int64_t e = 0;
     if (!wholeDecimalInteger(text.substr(bar + 1), e) || e < std::numeric_limits<int32_t>::min() ||
         e > std::numeric_limits<int32_t>::max()) {

@@ -23,17 +23,21 @@ constinit Constants constants;
 
 float load(const std::atomic<float>& value) { return value.load(std::memory_order_relaxed); }
 
+// Acquire pairs with the release in setFrameRate: a reader that sees `set` also sees the
+// values stored before it (never a rate of 0 from a constant not yet written).
+bool isSet() { return constants.set.load(std::memory_order_acquire); }
+
 } // namespace
 
-float frameRate() { return constants.set.load(std::memory_order_relaxed) ? load(constants.frameRate) : 30.0f; }
-float frameTime() { return constants.set.load(std::memory_order_relaxed) ? load(constants.frameTime) : 1.0f / 30.0f; }
+float frameRate() { return isSet() ? load(constants.frameRate) : 30.0f; }
+float frameTime() { return isSet() ? load(constants.frameTime) : 1.0f / 30.0f; }
 float frameTimeMicros()
 {
-    return constants.set.load(std::memory_order_relaxed) ? load(constants.frameTimeMicros) : (1.0f / 30.0f) * 1000000.0f;
+    return isSet() ? load(constants.frameTimeMicros) : (1.0f / 30.0f) * 1000000.0f;
 }
-float stepScale30() { return constants.set.load(std::memory_order_relaxed) ? load(constants.stepScale30) : 1.0f; }
-float stepScale60() { return constants.set.load(std::memory_order_relaxed) ? load(constants.stepScale60) : 0.5f; }
-int stepsPer30() { return constants.set.load(std::memory_order_relaxed) ? constants.stepsPer30.load(std::memory_order_relaxed) : 1; }
+float stepScale30() { return isSet() ? load(constants.stepScale30) : 1.0f; }
+float stepScale60() { return isSet() ? load(constants.stepScale60) : 0.5f; }
+int stepsPer30() { return isSet() ? constants.stepsPer30.load(std::memory_order_relaxed) : 1; }
 float initialFrameRate() { return load(constants.initialFrameRate); }
 
 void setFrameRate(int fps)
@@ -49,7 +53,7 @@ void setFrameRate(int fps)
     if (load(constants.initialFrameRate) == 0.0f) {
         constants.initialFrameRate.store(rate, std::memory_order_relaxed);
     }
-    constants.set.store(true, std::memory_order_relaxed);
+    constants.set.store(true, std::memory_order_release);
 }
 
 void resetFrameRateForTests()

@@ -22,7 +22,9 @@ namespace {
 using Entry = Initializer::Entry;
 
 struct Registry {
-    std::mutex mutex;
+    // Recursive: an init block that registers a further object (or asks for `ranNames`) runs
+    // under this lock on the same thread.
+    std::recursive_mutex mutex;
     // Sorted by (order, name): the order in which init blocks run.
     std::vector<std::unique_ptr<Entry>> entries;
     std::vector<std::string> ranNames;
@@ -109,14 +111,21 @@ void Initializer::runPending()
     // entry would break the order), so the walk restarts until nothing is pending.
     for (bool again = true; again;) {
         again = false;
-        for (auto& entry : r.entries) {
-            if (entry->ran) {
+        for (std::size_t index = 0; index < r.entries.size(); ++index) {
+            Entry& entry = *r.entries[index];
+            if (entry.ran) {
                 continue;
             }
-            entry->ran = true;
-            r.ranNames.push_back(entry->name);
-            if (entry->init != nullptr) {
-                entry->init();
+            entry.ran = true;
+            r.ranNames.push_back(entry.name);
+            const std::size_t before = r.entries.size();
+            if (entry.init != nullptr) {
+                entry.init();
+            }
+            if (r.entries.size() != before) {
+                // A new entry may sort before this one: walk again from the front.
+                again = true;
+                break;
             }
         }
     }

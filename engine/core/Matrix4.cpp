@@ -1,9 +1,9 @@
 #include "engine/core/Matrix4.h"
 
 #include "engine/core/FastMath.h"
+#include "engine/core/Log.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -36,7 +36,7 @@ bool invertBlock(float* inv, const float* in)
     const double det = positive + negative;
     // A NaN determinant fails the comparisons below and counts as singular as well.
     if (!(det != 0.0) || !(std::fabs(det / (positive - negative)) >= 1e-15)) {
-        std::fputs("Matrix has no inverse : singular matrix\n", stdout);
+        logMessage("Matrix has no inverse : singular matrix");
         return false;
     }
     const float r = 1.0f / static_cast<float>(det);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <set>
@@ -23,18 +24,18 @@ ObjectStoreAccess& storeAccessStorage()
     return access;
 }
 
+// Both texts are written with '.' whatever the process locale, so saves read back anywhere.
 std::string formatDoubleText(double value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "%.20g", value);
-    return buffer;
+    return doubleToString(value);
 }
 
+// As "%f": six decimals.
 std::string formatFloatText(float value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
-    return buffer;
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value), std::chars_format::fixed, 6);
+    return std::string(buffer, result.ptr);
 }
 
 // An unsigned base-10 conversion (strtoull: white space, optional sign, digits; saturating)

@@ -153,6 +153,41 @@ std::string_view skipSpace(std::string_view text)
     return text.substr(at);
 }
 
+// The power of ten of a decimal number's first significant digit ("123.4" 2, "0.05" -2,
+// "0.5e-3" -4), saturated far beyond the range of a double. The number is one that the
+// standard reader found out of range, so its sign tells overflow from underflow.
+std::int64_t decimalPowerOf(std::string_view number)
+{
+    constexpr std::int64_t limit = std::int64_t {1} << 40;
+    const std::size_t mark = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, mark);
+    const std::size_t point = mantissa.find('.');
+    const std::string_view integer = mantissa.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+    std::int64_t power = 0;
+    if (const std::size_t digit = integer.find_first_not_of('0'); digit != std::string_view::npos) {
+        power = static_cast<std::int64_t>(integer.size() - digit) - 1;
+    } else if (const std::size_t first = fraction.find_first_not_of('0'); first != std::string_view::npos) {
+        power = -static_cast<std::int64_t>(first) - 1;
+    } else {
+        return -limit;  // all zeros
+    }
+    std::int64_t exponent = 0;
+    if (mark != std::string_view::npos) {
+        std::string_view digits = number.substr(mark + 1);
+        bool negative = false;
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+            negative = digits[0] == '-';
+            digits.remove_prefix(1);
+        }
+        for (const char c : digits) {
+            exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), limit);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    return power + exponent;
+}
+
 // Whether a printf format has exactly one conversion, a floating one, and nothing that reads
 // further arguments or writes through a pointer.
 bool isSingleFloatFormat(const char* format)
@@ -432,9 +467,7 @@ double parseDouble(std::string_view text)
     if (error == std::errc::result_out_of_range) {
         // Too large or too small for a double: infinity or zero, as the standard reader gives.
         const std::string_view number(text.data(), static_cast<std::size_t>(end - text.data()));
-        const auto exponent = number.find_first_of("eE");
-        const bool tiny = exponent != std::string_view::npos && exponent + 1 < number.size() && number[exponent + 1] == '-';
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        value = decimalPowerOf(number) >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (error != std::errc()) {
         return 0.0;
     }

@@ -9,8 +9,10 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <system_error>
 
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
 
 namespace {
@@ -127,7 +129,12 @@ void runThreadJobs(std::int32_t queue)
     while (hasThreadJobs(queue)) {
         ThreadJob job = popThreadJob(queue);
         if (queue == BACKGROUND_JOBS) {
-            std::thread([job = std::move(job)]() mutable { runBackgroundJob(std::move(job)); }).detach();
+            try {
+                std::thread([job = std::move(job)]() mutable { runBackgroundJob(std::move(job)); }).detach();
+            } catch (const std::system_error& error) {
+                // Out of threads: the job is dropped (its argument freed) rather than ending the process.
+                logMessage("Threads::runThreadJobs - Could not start a background thread: %s", error.what());
+            }
         } else {
             job.run();
         }
@@ -140,7 +147,14 @@ void runBackgroundJob(ThreadJob job)
     GlobalEvents::dispatch(41);
 }
 
-void startDetachedThread(void (*entry)(void*), void* argument) { std::thread(entry, argument).detach(); }
+void startDetachedThread(void (*entry)(void*), void* argument)
+{
+    try {
+        std::thread(entry, argument).detach();
+    } catch (const std::system_error& error) {
+        logMessage("Threads::startDetachedThread - Could not start a thread: %s", error.what());
+    }
+}
 
 void clearThreadJobsForTests()
 {

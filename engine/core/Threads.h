@@ -84,12 +84,14 @@ bool hasThreadJobs(std::int32_t queue);
 // Removes and returns the oldest job. Precondition: hasThreadJobs(queue).
 ThreadJob popThreadJob(std::int32_t queue);
 // Runs the queue's jobs until it is empty, jobs added meanwhile included: queue 0 each on a
-// new detached thread, any other queue on the calling thread.
+// new detached thread (a job whose thread cannot be started is logged and dropped), any other
+// queue on the calling thread.
 void runThreadJobs(std::int32_t queue);
 // Runs the job on the calling thread, then sends global event 41 there (the body of a queue 0
 // thread).
 void runBackgroundJob(ThreadJob job);
-// Starts a detached thread with default stack and priority that calls entry(argument).
+// Starts a detached thread with default stack and priority that calls entry(argument). A
+// thread that cannot be started is logged, and entry is not called.
 void startDetachedThread(void (*entry)(void*), void* argument);
 // Drops every queued job without running it. For tests.
 void clearThreadJobsForTests();

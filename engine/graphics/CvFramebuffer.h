@@ -119,7 +119,7 @@ private:
     std::array<std::int32_t, 2> viewportSize_ {};
 };
 
-// The framebuffer slot table (slot 0 never emptied).
+// The framebuffer slot table (slot 0 is the driver's until that framebuffer dies).
 SlotRegistry<CvFramebuffer>& framebufferRegistry();
 // The framebuffer being drawn into, or null.
 CvFramebuffer* getCurrentFramebuffer();

@@ -130,6 +130,11 @@ void CvTexture::resize(std::uint16_t width, std::uint16_t height)
 
 void CvTexture::setLevelData(const void* bytes, int level, int face, int layer, int byteCount)
 {
+    // A level beyond the configured count (the levels a PVRTC stand-in drops, or a file that
+    // lists more levels than it was configured with) is neither written nor counted: counting
+    // it would keep the texture from ever being complete.
+    if (level < 0 || level >= mipLevels_)
+        return;
     GraphicsLock lock;
     writeLevel(bytes, level, face < 0 ? 0 : face, layer, byteCount);
     if (uploadedLevels_ < 255)

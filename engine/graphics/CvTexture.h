@@ -96,6 +96,7 @@ public:
     // A new level-0 size; releases the GPU object when any level was uploaded.
     virtual void resize(std::uint16_t width, std::uint16_t height);
     // Uploads one level of one face (cube) or layer (array); negative faces count as 0.
+    // Levels outside the configured count are ignored.
     // `byteCount` is the size of compressed data (ignored for uncompressed formats).
     virtual void setLevelData(const void* bytes, int level, int face, int layer, int byteCount);
     // Back to the configured state without a GPU object; the owner must upload again.
@@ -173,8 +174,9 @@ private:
     std::uint16_t registrySlot_ = 0;
 };
 
-// The texture slot table. Slot 0 (the driver's default texture) is never emptied; a render
-// state whose slot holds no texture binds that default texture.
+// The texture slot table. Slot 0 holds the driver's default texture while that texture lives
+// (until the graphics are destroyed); a render state whose slot holds no texture binds that
+// default texture.
 SlotRegistry<CvTexture>& textureRegistry();
 
 // Block footprint width of an ASTC format code (21..48), else 0.

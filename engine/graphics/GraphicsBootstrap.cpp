@@ -5,7 +5,9 @@
 #include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mutex.h"
+#include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
+#include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/RenderQueue.h"
@@ -40,6 +42,7 @@ struct BootstrapState {
     GraphicsPrefs graphicsPrefs;
     GraphicsContextHooks contextHooks;
     GraphicsPlatformHooks platformHooks;
+    std::uint32_t generation = 0;
 };
 
 BootstrapState& state()
@@ -63,6 +66,30 @@ void stopProgram(const char* why)
 {
     logMessage("GraphicsBootstrap::createGraphics - %s", why);
     assertTrue(false);
+}
+
+// Framebuffers and textures may outlive the graphics (texture resources live in their
+// registry until global event 8). Their GPU objects belong to the context that is going away:
+// they are dropped now, while it is current, so that no stale name is deleted later in
+// another context. The objects stay configured: render targets rebuild their storage on their
+// next use, and the owners of sampled textures upload them again (texture resources do so on
+// the next graphics-ready event).
+void releaseSurvivingGpuObjects()
+{
+    std::vector<CvFramebuffer*> framebuffers;
+    for (std::size_t slot = 0; slot < framebufferRegistry().size(); ++slot) {
+        if (CvFramebuffer* framebuffer = framebufferRegistry().at(slot))
+            framebuffers.push_back(framebuffer);
+    }
+    for (CvFramebuffer* framebuffer : framebuffers)
+        framebuffer->releaseGpuObjects();
+    std::vector<CvTexture*> textures;
+    for (std::size_t slot = 0; slot < textureRegistry().size(); ++slot) {
+        if (CvTexture* texture = textureRegistry().at(slot))
+            textures.push_back(texture);
+    }
+    for (CvTexture* texture : textures)
+        texture->releaseGpuTexture();
 }
 
 } // namespace
@@ -162,6 +189,7 @@ void createGraphics(int screenFramebufferCount, int colorFormat, int depthFormat
         stopProgram("no graphics back-end was chosen");
 
     GraphicsLock lock;
+    ++s.generation;
     // The back-ends' start-up objects register the listeners of events 4 and 5.
     if (Initializer::hasPending())
         Initializer::runPending();
@@ -184,6 +212,11 @@ void createGraphics(int screenFramebufferCount, int colorFormat, int depthFormat
     s.graphics->setUp();
 }
 
+std::uint32_t getGraphicsGeneration()
+{
+    return state().generation;
+}
+
 void destroyGraphics()
 {
     BootstrapState& s = state();
@@ -194,6 +227,7 @@ void destroyGraphics()
         s.graphics->releaseFrameResources();
         s.graphics->flushReleases();
     }
+    releaseSurvivingGpuObjects();
     s.driver.reset();
     // The driver's teardown may have queued more objects (the screen framebuffers).
     if (s.graphics != nullptr)

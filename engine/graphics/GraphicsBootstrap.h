@@ -99,7 +99,12 @@ void dispatchGraphicsEvent(int type);
 // colour and depth format codes) and the graphics front object, then sends event 6. Does
 // nothing when the graphics front object exists; stops the program when no back-end is set.
 void createGraphics(int screenFramebufferCount, int colorFormat, int depthFormat);
-// Releases the device resources and destroys driver, front object and factory in that order.
+// How many times `createGraphics` has made the graphics (0 before the first time). Objects
+// that outlive `destroyGraphics` compare it to tell a new factory from the one that made them.
+std::uint32_t getGraphicsGeneration();
+// Releases the device resources, drops the GPU objects of every framebuffer and texture that
+// is still alive (while the context is current) and destroys driver, front object and factory
+// in that order.
 void destroyGraphics();
 
 // The recursive graphics lock. Nested use on one thread is allowed.

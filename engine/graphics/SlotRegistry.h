@@ -14,8 +14,9 @@ public:
     static constexpr std::size_t initialSize = 1024;
     static constexpr std::size_t maxSlots = 65536;
 
-    // `keepSlotZero`: slot 0 is never emptied (textures and framebuffers: the driver's
-    // object in slot 0 lives for the process).
+    // `keepSlotZero`: slot 0 belongs to the driver's object (textures and framebuffers); it is
+    // emptied only when that object itself dies (graphics destroyed), so that no stale pointer
+    // stays in it, and the next driver's object, made first, takes it again.
     explicit SlotRegistry(bool keepSlotZero = false)
         : keepSlotZero_(keepSlotZero)
         , slots_(initialSize, nullptr)
@@ -40,13 +41,11 @@ public:
         return static_cast<std::uint16_t>(slot);
     }
 
-    // Empties the slot (unless it is slot 0 of a registry that keeps it) when it holds
-    // `object`; a freed slot below `nextFree` becomes the next one handed out.
+    // Empties the slot when it holds `object` (which is going away); a freed slot below
+    // `nextFree` becomes the next one handed out.
     void remove(std::uint16_t slot, const T* object)
     {
         if (slot >= slots_.size() || slots_[slot] != object)
-            return;
-        if (slot == 0 && keepSlotZero_)
             return;
         slots_[slot] = nullptr;
         if (slot < nextFree_)
@@ -65,7 +64,7 @@ public:
     }
 
 private:
-    bool keepSlotZero_;
+    [[maybe_unused]] bool keepSlotZero_;
     std::int32_t nextFree_ = 0;
     std::vector<T*> slots_;
 };

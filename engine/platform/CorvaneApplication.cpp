@@ -13,6 +13,7 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
+#include "engine/online/IGameNetwork.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/GestureListener.h"
 #include "engine/platform/InputEvent.h"
@@ -260,9 +261,12 @@ void CorvaneApplication::showPendingScreen()
         inGameScreen = true;
         screenCounter = 0;
         break;
+    case OPTIONS_SCREEN:
+        // The profile's session counter is cleared by the profile module once it exists.
+        if (IGameNetwork* network = IGameNetwork::instance(); network != nullptr)
+            network->authenticateLocalPlayer(3.0f);
+        break;
     default:
-        // Screen -98 (options) signs the local player in and clears the profile's session
-        // counter once the game network and the profile exist.
         break;
     }
 }
@@ -421,6 +425,64 @@ void CorvaneApplication::showStickyMessage(const std::string& text, int value, f
 {
     if (topLayer != nullptr)
         topLayer->showStickyMessage(text, value, -1, seconds);
+}
+
+void CorvaneApplication::setAlertStringId(const std::string& alertName, const std::string& stringId)
+{
+    assertTrue(topLayer != nullptr);
+    topLayer->setAlertStringId(alertName, stringId);
+}
+
+void CorvaneApplication::setAlertText(const std::string& alertName, const std::string& text)
+{
+    assertTrue(topLayer != nullptr);
+    topLayer->setAlertText(alertName, text);
+}
+
+void CorvaneApplication::closeAlert(const std::string& alertName)
+{
+    if (topLayer != nullptr)
+        topLayer->closeAlert(alertName);
+}
+
+bool CorvaneApplication::isAlertOpen(const std::string& alertName)
+{
+    return topLayer != nullptr && topLayer->isAlertOpen(alertName);
+}
+
+void CorvaneApplication::showNamedAlert(const std::string& alertName, int level)
+{
+    assertTrue(topLayer != nullptr);
+    topLayer->showNamedAlert(alertName, level);
+}
+
+void CorvaneApplication::showAlert(const std::string& text, int level)
+{
+    assertTrue(topLayer != nullptr);
+    topLayer->showAlert(text, level);
+}
+
+Window* CorvaneApplication::showNamedAlertWithListener(const std::string& alertName, const Functor& listener, int level)
+{
+    assertTrue(topLayer != nullptr);
+    const Functor copy = listener;
+    return topLayer->showNamedAlertWithListener(alertName, copy, level);
+}
+
+Window* CorvaneApplication::showAlertWithListener(const std::string& text, const Functor& listener, int level)
+{
+    assertTrue(topLayer != nullptr);
+    const Functor copy = listener;
+    return topLayer->showAlertWithListener(text, copy, level);
+}
+
+void CorvaneApplication::share(const std::string& link, const std::string& subject, const std::string& text)
+{
+    const std::string linkCopy = link;
+    const std::string subjectCopy = subject;
+    const std::string textCopy = text;
+    if (OSPlugin* plugin = OSPlugin::instance(); plugin != nullptr)
+        plugin->share(linkCopy, subjectCopy, textCopy);
 }
 
 float CorvaneApplication::getSecondsSinceResume()

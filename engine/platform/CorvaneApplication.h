@@ -92,6 +92,8 @@ public:
     virtual void setMainWindow(Window* window);
     virtual Window* getTopWindow();
     virtual bool isAnyWindowOpen(bool withPending);
+    // Hands the three texts to the platform's share sheet.
+    virtual void share(const std::string& link, const std::string& subject, const std::string& text);
     virtual void onProfileLoaded() {}
     virtual void onExit() {}
     virtual void onWillResignActive() {}
@@ -138,8 +140,18 @@ public:
     static bool isPaused();
     static float getSecondsSinceResume();
     static bool isScreenChangeBusy();
-    // The top layer's sticky message (nothing without a top layer).
+    // The top layer's messages and alerts. Without a top layer the sticky message, closing
+    // and the open test do nothing (false); the others must not be called then (the top
+    // layer exists from the first screen request on). Game thread.
     static void showStickyMessage(const std::string& text, int value, float seconds);
+    static void setAlertStringId(const std::string& alertName, const std::string& stringId);
+    static void setAlertText(const std::string& alertName, const std::string& text);
+    static void closeAlert(const std::string& alertName);
+    static bool isAlertOpen(const std::string& alertName);
+    static void showNamedAlert(const std::string& alertName, int level = -1);
+    static void showAlert(const std::string& text, int level = -1);
+    static Window* showNamedAlertWithListener(const std::string& alertName, const Functor& listener, int level = -1);
+    static Window* showAlertWithListener(const std::string& text, const Functor& listener, int level = -1);
 
     // A free record of the write buffer, or null when 256 were handed out this frame. The
     // caller holds `inputLock` while it fills the record.
@@ -156,7 +168,8 @@ public:
     bool clearBetweenScreens = true;
     int previousScreen = NO_SCREEN;
     int pendingScreen = NO_SCREEN;
-    bool paused = false;
+    // Read by the save store's writer thread as well.
+    std::atomic<bool> paused{false};
     bool firstBoot = false;
     float screenTime = 0.0f;
     int screenCounter = 0;

@@ -12,20 +12,28 @@ FramePacer::FramePacer(Clock clock) : clock_(std::move(clock))
 
 std::int64_t FramePacer::now() const
 {
-    if (clock_)
-        return clock_();
+    Clock clock;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        clock = clock_;
+    }
+    if (clock)
+        return clock();
     const TimeValue reading = Stopwatch::now();
     return reading.seconds * 1000000 + reading.microseconds;
 }
 
 void FramePacer::restart()
 {
-    startMicros_ = now();
+    const std::int64_t start = now();
+    std::lock_guard<std::mutex> hold(lock_);
+    startMicros_ = start;
     startFraction_ = 0.0;
 }
 
 void FramePacer::advance()
 {
+    std::lock_guard<std::mutex> hold(lock_);
     const double period = static_cast<double>(frameTimeMicros()) + startFraction_;
     const double whole = std::floor(period);
     startMicros_ += static_cast<std::int64_t>(whole);
@@ -34,8 +42,22 @@ void FramePacer::advance()
 
 std::int64_t FramePacer::lagMicros() const
 {
-    const std::int64_t lag = now() - startMicros_;
+    const std::int64_t reading = now();
+    std::lock_guard<std::mutex> hold(lock_);
+    const std::int64_t lag = reading - startMicros_;
     return lag > 0 ? lag : 0;
+}
+
+std::int64_t FramePacer::startMicros() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return startMicros_;
+}
+
+void FramePacer::setClock(Clock clock)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    clock_ = std::move(clock);
 }
 
 int FramePacer::catchUp(const std::function<void()>& closeSkippedFrame, const std::function<void()>& step)

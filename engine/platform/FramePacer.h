@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 // The game thread's simulated clock runs one frame period per update step. The lag is how far
 // real time is ahead of it; after a drawn step, steps whose frames are not drawn catch the
@@ -12,7 +13,10 @@
 // a second and 15 at 60. Running ahead of real time gives a lag of 0: the display, not this
 // clock, holds a fast machine back.
 //
-// The clock is injected so that tests drive the rules without sleeping.
+// The clock is injected so that tests drive the rules without sleeping. `restart` may come
+// from the main thread (the application becoming active) while the game thread advances and
+// reads the clock; a small lock keeps the start consistent (never held during the catch-up
+// callbacks).
 class FramePacer {
 public:
     // Monotonic microseconds.
@@ -29,6 +33,11 @@ public:
     void advance();
     // Whole microseconds that real time is ahead of the simulated clock; 0 when behind.
     std::int64_t lagMicros() const;
+    // The simulated clock's reading (microseconds of the clock).
+    std::int64_t startMicros() const;
+    // Replaces the clock (tests); an empty one reads the monotonic clock again. The
+    // simulated clock keeps its reading.
+    void setClock(Clock clock);
 
     // Runs the catch-up of one drawn step: with a lag of `resetLagMicros` or more, restarts
     // the clock and runs nothing; otherwise, while the remaining lag exceeds half a period,
@@ -40,6 +49,7 @@ private:
     std::int64_t now() const;
 
     Clock clock_;
+    mutable std::mutex lock_;
     std::int64_t startMicros_ = 0;
     // Sub-microsecond remainder of the advances, so 30 advances make one second exactly.
     double startFraction_ = 0.0;

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <memory>
@@ -98,13 +99,14 @@ std::map<std::string, std::string> listFiles(std::string_view folderName, bool r
     if (directory == nullptr) {
         return result;
     }
-    // Directory order is the file system's; the result is ordered by name, so the outcome
-    // does not depend on it except where two folders hold the same name.
+    // Directory order is the file system's: the names are sorted so that, where two folders
+    // hold the same file name, the same one wins on every machine.
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(directory)) {
         names.emplace_back(entry->d_name);
     }
     ::closedir(directory);
+    std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         if (name.empty() || name[0] == '.') {
             continue;

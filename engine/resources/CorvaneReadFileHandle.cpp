@@ -17,6 +17,38 @@ bool ICorvaneReadFileHandle::setSubRange(std::int32_t offset, std::int32_t size)
     return true;
 }
 
+std::int64_t ICorvaneReadFileHandle::seekTarget(std::int64_t offset, int from, std::int64_t position) const
+{
+    std::int64_t target = 0;
+    switch (from) {
+    case 0:
+        target = rangeOffset + offset;
+        break;
+    case 1:
+        target = position + offset;
+        break;
+    case 2:
+        target = std::int64_t{rangeOffset} + rangeSize + offset;
+        break;
+    default:
+        return -1;
+    }
+    if (target < rangeOffset || target > std::int64_t{rangeOffset} + rangeSize) {
+        return -1;
+    }
+    return target;
+}
+
+std::int64_t ICorvaneReadFileHandle::readableBytes(std::int64_t position, std::int32_t count) const
+{
+    const std::int64_t inRange = position - rangeOffset;
+    const std::int64_t available = rangeSize - inRange;
+    if (count <= 0 || inRange < 0 || available <= 0) {
+        return 0;
+    }
+    return std::min<std::int64_t>(count, available);
+}
+
 CorvaneReadFileHandle_File::~CorvaneReadFileHandle_File()
 {
     close();
@@ -66,21 +98,8 @@ int CorvaneReadFileHandle_File::seek(std::int64_t offset, int from)
     if (file == nullptr) {
         return -1;
     }
-    std::int64_t target = 0;
-    switch (from) {
-    case 0:
-        target = rangeOffset + offset;
-        break;
-    case 1:
-        target = std::ftell(file) + offset;
-        break;
-    case 2:
-        target = std::int64_t{rangeOffset} + rangeSize + offset;
-        break;
-    default:
-        return -1;
-    }
-    if (target < rangeOffset || target > std::int64_t{rangeOffset} + rangeSize) {
+    const std::int64_t target = seekTarget(offset, from, std::ftell(file));
+    if (target < 0) {
         return -1;
     }
     return std::fseek(file, static_cast<long>(target), SEEK_SET) == 0 ? 0 : -1;
@@ -88,15 +107,13 @@ int CorvaneReadFileHandle_File::seek(std::int64_t offset, int from)
 
 std::int32_t CorvaneReadFileHandle_File::read(void* buffer, std::int32_t count)
 {
-    if (file == nullptr || buffer == nullptr || count <= 0) {
+    if (file == nullptr || buffer == nullptr) {
         return 0;
     }
-    const std::int64_t inRange = std::int64_t{std::ftell(file)} - rangeOffset;
-    const std::int64_t available = rangeSize - inRange;
-    if (inRange < 0 || available <= 0) {
+    const std::size_t wanted = static_cast<std::size_t>(readableBytes(std::ftell(file), count));
+    if (wanted == 0) {
         return 0;
     }
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(count, available));
     return static_cast<std::int32_t>(std::fread(buffer, 1, wanted, file));
 }
 
@@ -135,21 +152,8 @@ int CorvaneReadFileHandle_IosDataAsset::seek(std::int64_t offset, int from)
     if (!opened) {
         return -1;
     }
-    std::int64_t target = 0;
-    switch (from) {
-    case 0:
-        target = rangeOffset + offset;
-        break;
-    case 1:
-        target = position + offset;
-        break;
-    case 2:
-        target = std::int64_t{rangeOffset} + rangeSize + offset;
-        break;
-    default:
-        return -1;
-    }
-    if (target < rangeOffset || target > std::int64_t{rangeOffset} + rangeSize) {
+    const std::int64_t target = seekTarget(offset, from, position);
+    if (target < 0) {
         return -1;
     }
     position = target;
@@ -158,15 +162,13 @@ int CorvaneReadFileHandle_IosDataAsset::seek(std::int64_t offset, int from)
 
 std::int32_t CorvaneReadFileHandle_IosDataAsset::read(void* buffer, std::int32_t count)
 {
-    if (!opened || buffer == nullptr || count <= 0) {
+    if (!opened || buffer == nullptr) {
         return 0;
     }
-    const std::int64_t inRange = position - rangeOffset;
-    const std::int64_t available = rangeSize - inRange;
-    if (inRange < 0 || available <= 0) {
+    const std::int64_t copied = readableBytes(position, count);
+    if (copied == 0) {
         return 0;
     }
-    const std::int64_t copied = std::min<std::int64_t>(count, available);
     std::memcpy(buffer, bytes.data() + position, static_cast<std::size_t>(copied));
     position += copied;
     return static_cast<std::int32_t>(copied);

@@ -40,6 +40,12 @@ public:
 protected:
     // Length of the whole file or asset.
     virtual std::int64_t totalLength() const = 0;
+    // The absolute target of a seek from the absolute `position`, or -1 when `from` is
+    // unknown or the target lies outside the range.
+    std::int64_t seekTarget(std::int64_t offset, int from, std::int64_t position) const;
+    // How many of `count` bytes a read at the absolute `position` may take: never past the
+    // range's end, 0 outside the range.
+    std::int64_t readableBytes(std::int64_t position, std::int32_t count) const;
 
     std::int32_t rangeSize = 0;
     std::int32_t rangeOffset = 0;

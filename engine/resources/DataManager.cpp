@@ -13,6 +13,7 @@
 #include "engine/resources/DataManagerFileIO.h"
 #include "engine/resources/FileSystem.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -208,16 +209,31 @@ bool isPairList(std::span<const std::uint8_t> bytes)
     return terminators % 2 == 0;
 }
 
+// Whether "data.pm" is a cut copy of a complete "~data.pm": the save was interrupted while
+// writing "data.pm". A blob without compression cut at a pair boundary still decodes, so
+// decoding alone cannot tell it from a complete one.
+bool isCutCopyOf(const FileBuffer& main, const FileBuffer& safety)
+{
+    return main.bytes.size() < safety.bytes.size() &&
+           std::equal(main.bytes.begin(), main.bytes.end(), safety.bytes.begin()) &&
+           DataManager::decodeBlob(safety.text()).has_value();
+}
+
 } // namespace
 
 // Reads "data.pm", passing over to "~data.pm" when it is empty or does not decode.
 FileBuffer DataManager::readBlobFiles()
 {
     FileBuffer main = DataManager::readFileBytes(DataManager::mainFileName, LocationDocuments);
+    FileBuffer safety = DataManager::readFileBytes(DataManager::safetyFileName, LocationDocuments);
     if (main.hasData() && DataManager::decodeBlob(main.text())) {
+        if (isCutCopyOf(main, safety)) {
+            appendLog("DataManager::readSaveBlob - %s was cut while being written, reading %s",
+                      DataManager::mainFileName, DataManager::safetyFileName);
+            return safety;
+        }
         return main;
     }
-    FileBuffer safety = DataManager::readFileBytes(DataManager::safetyFileName, LocationDocuments);
     if (main.hasData()) {
         if (safety.hasData() && DataManager::decodeBlob(safety.text())) {
             appendLog("DataManager::readSaveBlob - %s does not decode, reading %s", DataManager::mainFileName,
@@ -270,7 +286,10 @@ bool DataManager::writeBlobFiles(const std::uint8_t* data, std::size_t length)
     FileWriteState& files = fileWrites();
     std::lock_guard lock(files.lock);
     if (files.main != MainFileState::Complete) {
-        const bool mainComplete = holdsDecodableBlob(DataManager::mainFileName);
+        const FileBuffer mainFile = DataManager::readFileBytes(DataManager::mainFileName, LocationDocuments);
+        const FileBuffer safetyFile = DataManager::readFileBytes(DataManager::safetyFileName, LocationDocuments);
+        const bool mainComplete = mainFile.hasData() && DataManager::decodeBlob(mainFile.text()).has_value() &&
+                                  !isCutCopyOf(mainFile, safetyFile);
         if (!mainComplete && holdsDecodableBlob(DataManager::safetyFileName)) {
             const std::string safety = documentsPath() + DataManager::safetyFileName;
             const std::string main = documentsPath() + DataManager::mainFileName;
@@ -686,6 +705,9 @@ bool DataManager::loadBlob(const std::uint8_t* data, std::size_t length, bool wr
         return false;
     }
     if (writeFirst) {
+        // A save still queued for the writer thread holds older data: it must not land on
+        // top of this blob.
+        waitForWriter();
         writeBlob(data, length);
     }
     state.map.clear();
@@ -868,9 +890,11 @@ std::string DataManager::getKeychainString(const std::string& key)
 
 void DataManager::setStorageIO(std::unique_ptr<IDataManagerIO> implementation)
 {
-    waitForWriter();
     StoreState& state = store();
+    // Waiting under the store lock: no save can start a writer that would use the old
+    // implementation after it is deleted.
     std::lock_guard lock(state.storeLock);
+    waitForWriter();
     state.installedIO = std::move(implementation);
 }
 
@@ -918,10 +942,12 @@ void DataManager::onApplicationCreated()
 
 void DataManager::onApplicationDestroyed()
 {
-    waitForWriter();
     StoreState& state = store();
+    // Under the store lock no save can start a writer between the wait and the destruction
+    // of the dispatcher that the writer announces its end on.
     std::lock_guard lock(state.storeLock);
     state.restored = false;
+    waitForWriter();
     state.map.clear();
     std::lock_guard dispatcherLock(state.dispatcherLock);
     state.dispatcher.reset();

@@ -15,7 +15,9 @@
 // every moment; modes 0 to 4 hand the blob to the current IDataManagerIO.
 //
 // Never losing saved data:
-// - A "data.pm" that is empty, truncated or does not decode is passed over for "~data.pm";
+// - A "data.pm" that is empty, truncated or does not decode is passed over for "~data.pm",
+//   and so is one that is a cut copy of a complete "~data.pm" (a blob without compression
+//   cut at a pair boundary still decodes);
 //   before the next save writes "~data.pm", a "~data.pm" that holds the only complete copy
 //   is renamed to "data.pm", so the write never truncates the last good copy.
 // - A blob that does not decode (malformed Base64, an incomplete zlib stream while
@@ -33,6 +35,8 @@
 //   files of mode 5).
 // - A save is not lost to a race with the writer thread: a blob queued while the writer
 //   leaves its loop starts a new writer.
+// - A blob loaded with `writeFirst` waits for the saves still queued for the writer thread,
+//   so their older data never lands on top of it.
 // - A NUL byte inside a key or value, which would shift every later pair of the blob, cuts
 //   the key or value there.
 //
@@ -68,7 +72,9 @@ struct DataManagerApplicationHooks {
 };
 
 // What the store tells the cloud plug-in about files of the documents folder (the plug-in
-// installs these; unset members do nothing).
+// installs these; unset members do nothing). They also run on the writer thread while
+// another thread may hold the store lock and wait for that thread: they must not call the
+// store's value operations.
 struct DataManagerCloudHooks {
     // The file takes part in cloud synchronisation from now on.
     std::function<void(const std::string&)> addSyncedFile {};

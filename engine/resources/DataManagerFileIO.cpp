@@ -4,7 +4,9 @@
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/statvfs.h>
 
 #include <filesystem>
@@ -29,7 +31,17 @@ void writeKeychain(const StringMap& items)
     const std::string temporary = path + ".tmp";
     std::error_code ignored;
     std::filesystem::create_directories(documentsPath(), ignored);
-    // Written beside the old file and renamed over it, readable by its owner only.
+    // Written beside the old file and renamed over it, readable by its owner only: the file
+    // is created owner-only before anything is written into it.
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0 || ::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        removeFile(temporary);
+        return;
+    }
+    ::close(descriptor);
     if (!writeFileBytes(temporary, text.data(), text.size(), true)) {
         removeFile(temporary);
         return;

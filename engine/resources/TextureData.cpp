@@ -94,8 +94,15 @@ TextureData::TextureData(std::string_view textureName) : ResourceFile(textureNam
     if (name.empty()) {
         CvGraphicsDriver* driver = getGraphicsDriver();
         texture = driver != nullptr ? driver->getDefaultTexture() : nullptr;
-    } else if (GraphicsFactory* factory = getGraphicsFactory()) {
+    } else {
+        makeOwnedTexture();
+    }
+}
+
+void TextureData::makeOwnedTexture() {
+    if (GraphicsFactory* factory = getGraphicsFactory()) {
         ownedTexture = factory->createTexture();
+        ownedTextureGeneration = getGraphicsGeneration();
         texture = ownedTexture.get();
     }
 }
@@ -327,6 +334,33 @@ void TextureData::onGraphicsRestored() {
     if (useCount > 0 || keepLoadedFlag) {
         load();
     }
+}
+
+void TextureData::onGraphicsReady() {
+    if (name.empty()) {
+        CvGraphicsDriver* driver = getGraphicsDriver();
+        texture = driver != nullptr ? driver->getDefaultTexture() : nullptr;
+        return;
+    }
+    if (texture == nullptr) {
+        makeOwnedTexture();
+    } else if (ownedTexture && ownedTextureGeneration != getGraphicsGeneration()) {
+        // Made by an earlier factory; destroyGraphics dropped its GPU object, so it can go at
+        // once.
+        const uint8_t wrap = ownedTexture->wrapMode();
+        const uint8_t filter = ownedTexture->filterMode();
+        {
+            GraphicsLock lock;
+            ownedTexture.reset();
+        }
+        texture = nullptr;
+        makeOwnedTexture();
+        if (texture != nullptr) {
+            texture->setWrapMode(wrap);
+            texture->setFilterMode(filter);
+        }
+    }
+    onGraphicsRestored();
 }
 
 void TextureData::retain() {

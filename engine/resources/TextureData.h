@@ -84,6 +84,12 @@ public:
     virtual void onGraphicsLost();
     // Loads again when the resource has users or is kept loaded.
     virtual void onGraphicsRestored();
+    // Graphics were (re)created (graphics-context event 6): the empty resource takes the new
+    // driver's default texture; a resource made while no graphics existed, or whose texture
+    // an earlier factory made (its GPU object was dropped by `destroyGraphics`), gets a new
+    // texture from the current factory (wrap and filter modes carried over); then it loads
+    // again like after `onGraphicsRestored`.
+    void onGraphicsReady();
 
     // One more user; loads when the texture is not complete (and not externally provided).
     void retain();
@@ -178,7 +184,10 @@ protected:
                       const uint32_t* byteCounts, size_t levelCount);
 
 private:
+    void makeOwnedTexture();
+
     std::unique_ptr<CvTexture> ownedTexture;
+    uint32_t ownedTextureGeneration = 0;   // getGraphicsGeneration when ownedTexture was made
     TextureImageListener* firstListener = nullptr;
     TextureImageListener* lastListener = nullptr;
     int32_t listenerCount = 0;
@@ -187,7 +196,10 @@ private:
 // The shared resource of the empty name (made by the built-in texture set-up, or on demand).
 TextureData* emptyTextureData();
 // Adds, once per process, the graphics-ready listener (graphics-context event 6) that runs
-// TextureData::detectTextureSupport and makes the built-in textures ("normalNoise" and the
-// generated "_cv_noise_normals"; see createNoiseTextures).
+// TextureData::detectTextureSupport, lets every resource rebuild what an earlier
+// `destroyGraphics` dropped (TextureData::onGraphicsReady) and makes the built-in textures
+// ("normalNoise" and the generated "_cv_noise_normals"; see createNoiseTextures).
 void registerNoiseTextures();
+// Each built-in texture is made once; the generated noise is filled again when its GPU texture
+// was dropped (graphics destroyed and created again).
 void createNoiseTextures();

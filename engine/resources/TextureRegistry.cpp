@@ -190,6 +190,14 @@ void registerNoiseTextures() {
         // built-in textures can be made.
         state.noiseListenerId = addGraphicsEventListener(6, [](int) {
             TextureData::detectTextureSupport();
+            // Graphics made again after destroyGraphics: the resources that outlived the old
+            // ones rebuild their GPU textures.
+            for (TextureData* texture : snapshot()) {
+                texture->onGraphicsReady();
+            }
+            if (registry().empty) {
+                registry().empty->onGraphicsReady();
+            }
             createNoiseTextures();
         });
     }
@@ -201,7 +209,11 @@ void createNoiseTextures() {
         state.normalNoiseMade = true;
         TextureData::getByName("normalNoise");
     }
-    if (!state.noiseNormalsMade) {
+    // The generated pixels cannot be loaded again: when destroyGraphics dropped them, they are
+    // made anew.
+    const TextureData* made = TextureData::find("_cv_noise_normals");
+    const bool dropped = made != nullptr && made->texture != nullptr && !made->texture->isComplete();
+    if (!state.noiseNormalsMade || dropped) {
         state.noiseNormalsMade = true;
         TextureData* noise = TextureData::getOrCreate("_cv_noise_normals");
         if (noise->texture != nullptr) {

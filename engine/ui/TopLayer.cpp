@@ -9,7 +9,12 @@ TopLayer::TopLayer()
 
 TopLayer::~TopLayer()
 {
-    releaseReferences();
+    // The main window is part of the layer and goes with it.
+    if (mainWindow != nullptr) {
+        Object* window = mainWindow;
+        setWatchedPointer(&mainWindow, nullptr);
+        window->destroy(false);
+    }
 }
 
 void TopLayer::setMainWindow(Window* window)

@@ -14,7 +14,7 @@ public:
     // is kept and opened. Null leaves no main window.
     virtual void setMainWindow(Window* window);
 
-    // Watched: reads null once the window died.
+    // Owned (destroyed with the layer); watched: reads null once the window died.
     Object* mainWindow = nullptr;
     // The pointer sprite, built only when the pointer object's cursor is enabled; none here.
     DisplayObject* pointerSprite = nullptr;

@@ -294,17 +294,25 @@ std::string translateShaderToGlsl(ShaderSourceModel& model, const GlslTranslatio
         out += "\n\n}\n\n";
         out += "#endif\n\n\n\n";
     }
-    rewriteGlslText(out, o.glslVersion);
+    // The block prefixes go wherever the blocks were flattened: an OpenGL ES 2 context also
+    // builds some programs as version 300 (framebuffer-fetch and deferred-light variants),
+    // and keying the prefixes on the version alone left them naming undeclared blocks.
+    rewriteGlslText(out, o.glslVersion, o.apiVersion < 30);
     return out;
 }
 
 void rewriteGlslText(std::string& text, int glslVersion)
 {
+    rewriteGlslText(text, glslVersion, glslVersion != 300);
+}
+
+void rewriteGlslText(std::string& text, int /*glslVersion*/, bool blocksFlattened)
+{
     struct Rule {
         std::string_view pattern;
         // Replace the whole pattern by blanks, or only its first character by "_".
         bool blank;
-        bool onlyVersion200;
+        bool onlyFlattened;
     };
     static constexpr Rule rules[] = {
         {"fout.", true, false},
@@ -332,7 +340,7 @@ void rewriteGlslText(std::string& text, int glslVersion)
         if (i == 0 || !isIdentifierChar(text[i - 1])) {
             const std::string_view rest = std::string_view(text).substr(i);
             for (const Rule& rule : rules) {
-                if (rule.onlyVersion200 && glslVersion == 300) {
+                if (rule.onlyFlattened && !blocksFlattened) {
                     continue;
                 }
                 if (rest.size() > rule.pattern.size() && rest.starts_with(rule.pattern)) {

@@ -34,5 +34,8 @@ struct GlslTranslationOptions {
 // The GLSL text of a parsed source (the model's absent stage structs are created empty).
 std::string translateShaderToGlsl(ShaderSourceModel& model, const GlslTranslationOptions& options);
 
-// The in-place rewrite pass over a generated text.
+// The in-place rewrite pass over a generated text. `blocksFlattened` (the uniform blocks were
+// written as separate uniforms, below API version 30) also removes the block prefixes; the
+// two-argument form takes it from the version (flattened exactly for version 200).
 void rewriteGlslText(std::string& text, int glslVersion);
+void rewriteGlslText(std::string& text, int glslVersion, bool blocksFlattened);

@@ -1,46 +1,53 @@
 #include "engine/platform/ios/AppController.h"
 
 #include "engine/core/GlobalEvents.h"
+#include "engine/online/IAds.h"
+#include "engine/sound/ISoundEngine.h"
 #include "engine/platform/ios/IOSPluginDevice.h"
 
 AppController::AppController(HostLaunchSettings settings) : settings_(std::move(settings)) {}
 
 AppController::~AppController()
 {
-    if (plugin_ != nullptr)
+    if (viewController_ != nullptr)
         applicationWillTerminate();
 }
 
 bool AppController::didFinishLaunching()
 {
+    IAds::instance().setLaunchState(true);
     createDevice(settings_.dataDir);
-    // The window shows the view controller, whose first appearance makes the plug-in.
+    if (viewController_ == nullptr) {
+        viewController_ = std::make_unique<ViewController>(settings_);
+        viewController_->loadView();
+    }
     return true;
 }
 
 void AppController::viewDidAppear()
 {
-    if (plugin_ != nullptr)
-        return;
-    plugin_ = std::make_unique<IOSPlugin>(settings_);
-    plugin_->viewCreationEnabled = true;
+    if (viewController_ == nullptr)
+        didFinishLaunching();
+    viewController_->viewDidAppear();
 }
 
 void AppController::applicationDidBecomeActive()
 {
     lifecycleState = 0;
-    if (plugin_ != nullptr) {
-        plugin_->onDidBecomeActive();
-        plugin_->resume();
+    if (ISoundEngine::instance().pauseCounter() > 0)
+        ISoundEngine::instance().restoreContext();
+    if (plugin() != nullptr) {
+        plugin()->onDidBecomeActive();
+        plugin()->resume();
     }
 }
 
 void AppController::applicationWillResignActive()
 {
     lifecycleState = 1;
-    if (plugin_ != nullptr) {
-        plugin_->onWillResignActive();
-        plugin_->pause();
+    if (plugin() != nullptr) {
+        plugin()->onWillResignActive();
+        plugin()->pause();
     }
 }
 
@@ -56,22 +63,24 @@ void AppController::applicationDidEnterBackground()
 
 void AppController::applicationWillEnterForeground()
 {
+    IAds::instance().setLaunchState(false);
     lifecycleState = 2;
-    if (plugin_ != nullptr)
-        plugin_->resume();
+    if (plugin() != nullptr)
+        plugin()->resume();
 }
 
 void AppController::applicationWillTerminate()
 {
     lifecycleState = 2;
-    if (plugin_ != nullptr)
-        plugin_->quit();
+    if (plugin() != nullptr)
+        plugin()->quit();
     GlobalEvents::dispatch(41);
-    plugin_.reset();
+    // The game view, the plug-in and the view controller go.
+    viewController_.reset();
 }
 
 void AppController::didReceiveNotification()
 {
-    if (plugin_ != nullptr)
-        plugin_->onNotificationReceived();
+    if (plugin() != nullptr)
+        plugin()->onNotificationReceived();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/platform/ios/IOSPlugin.h"
+#include "engine/platform/ios/ViewController.h"
 
 #include <memory>
 
@@ -15,10 +16,9 @@ public:
     AppController(const AppController&) = delete;
     AppController& operator=(const AppController&) = delete;
 
-    // Launch: the window and its view controller; returns true.
+    // Launch: the device object, the window and its root view controller; returns true.
     bool didFinishLaunching();
-    // The view controller's first appearance: constructs the plug-in (which starts the
-    // threads) and enables view creation.
+    // The window shows its root view controller (launching first when that did not happen).
     void viewDidAppear();
     void applicationDidBecomeActive();
     void applicationWillResignActive();
@@ -30,9 +30,10 @@ public:
     void applicationWillTerminate();
     void didReceiveNotification();
 
-    IOSPlugin* plugin() const { return plugin_.get(); }
+    IOSPlugin* plugin() const { return viewController_ != nullptr ? viewController_->plugin() : nullptr; }
+    ViewController* viewController() const { return viewController_.get(); }
 
 private:
     HostLaunchSettings settings_;
-    std::unique_ptr<IOSPlugin> plugin_;
+    std::unique_ptr<ViewController> viewController_;
 };

@@ -60,7 +60,9 @@ IOSPlugin::~IOSPlugin()
 {
     if (gameThread_.joinable() || renderThread_.joinable())
         quit();
-    {
+    // The application's destruction takes the graphics down; without an application (a
+    // quit before boot) the view's graphics go here.
+    if (getGraphicsDriver() != nullptr || getGraphics() != nullptr) {
         GraphicsLock lock;
         destroyGraphics();
     }
@@ -86,8 +88,11 @@ void IOSPlugin::quit()
 
 void IOSPlugin::setupDocumentsPath()
 {
-    if (!settings_.dataDir.empty())
-        setDocumentsPath(withSlash(settings_.dataDir));
+    if (settings_.dataDir.empty())
+        return;
+    setDocumentsPath(withSlash(settings_.dataDir));
+    // The log history ("bug_report.txt") lives in the documents folder.
+    Log::setDataFolder(withSlash(settings_.dataDir));
 }
 
 void IOSPlugin::setupResourcePath()
@@ -248,6 +253,14 @@ bool IOSPlugin::pumpViewEvents()
 {
     if (view_ == nullptr)
         return true;
+    // A window resized by its user has its new drawable already; the engine takes the size
+    // at its next step.
+    if (const int width = view_->width(), height = view_->height(); width != viewWidth_ || height != viewHeight_) {
+        if (viewWidth_ != 0 && width > 0 && height > 0)
+            setPendingScreenSize(width, height);
+        viewWidth_ = width;
+        viewHeight_ = height;
+    }
     return view_->pumpEvents([this](const HostView::PointerSample& sample) {
         // The view's points are its pixels here (content scale 1).
         HostTouch touch;

@@ -84,6 +84,8 @@ private:
     std::atomic<bool> viewReady_{false};
     std::atomic<long> presentedFrames_{0};
     std::atomic<bool> screenshotWritten_{true};
+    int viewWidth_ = 0;
+    int viewHeight_ = 0;
     bool pointerDown_ = false;
     float pointerX_ = 0.0f;
     float pointerY_ = 0.0f;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -211,6 +212,20 @@ TEST_F(AnimatorObjectTest, AYoyoLegOfZeroSecondsLastsOneFrameInsteadOfWritingNaN
     updates(4);
     EXPECT_EQ(target.x, 0.0f);
     EXPECT_TRUE(a->isFinished());
+}
+
+TEST_F(AnimatorObjectTest, NegativeOrNaNDurationsFinishOnTheFirstUpdateWithTheEndValue)
+{
+    // -0.01 s rounds to a duration of -0 frames and NaN stays NaN: the eased value would
+    // divide by them. Durations of half a frame or more below zero already end this way.
+    for (const float seconds : { -0.01f, -1.0f, std::numeric_limits<float>::quiet_NaN() }) {
+        target.x = 1.0f;
+        Animation* a = tween(&target.x, seconds, 4.0f);
+        updates(1);
+        EXPECT_EQ(target.x, 4.0f) << seconds;
+        EXPECT_TRUE(a->isFinished()) << seconds;
+        animator.cleanup();
+    }
 }
 
 TEST_F(AnimatorObjectTest, TimeScaleAndTargetRateChangeTheSpeed)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -78,6 +79,13 @@ TEST(BigNumber, MalformedTextsGiveNeutralValues)
     for (const Case& c : cases) {
         EXPECT_EQ(BigNumber::fromString(c.text), c.expected) << c.text;
     }
+}
+
+TEST(BigNumber, TinyMantissaTextParsesAsZeroNotAsTheLargestValue)
+{
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    EXPECT_EQ(BigNumber::fromString(tiny), BigNumber());
+    EXPECT_EQ(BigNumber::fromString(tiny + "|2"), BigNumber());
 }
 
 TEST(BigNumber, OversizedMantissaTextIsScaledInsteadOfOverflowing)

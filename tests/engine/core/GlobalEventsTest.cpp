@@ -250,6 +250,29 @@ TEST_F(GlobalEventsTest, InitBlocksRunInOrderThenNameWhateverTheConstructionOrde
     EXPECT_EQ(ours, (std::vector<std::string> {"TestOrderZ", "TestOrderA", "TestOrderB", "TestOrderC"}));
 }
 
+// Registered by the init block of TestNestedOuter, as a function-local static would be.
+std::unique_ptr<Initializer>& nestedObject()
+{
+    static std::unique_ptr<Initializer> object;
+    return object;
+}
+
+TEST_F(GlobalEventsTest, InitBlockThatRegistersAnotherObjectDoesNotDeadlockAndBothRun)
+{
+    initLog().clear();
+    auto outer = std::make_unique<Initializer>("TestNestedOuter", 0, [] {
+        initLog().push_back("outer");
+        // Sorts before the outer entry, so the walk must restart to reach it.
+        nestedObject() = std::make_unique<Initializer>("TestNestedInner", -1, [] { initLog().push_back("inner"); },
+                                                       nullptr);
+        Initializer::ranNames();
+    }, nullptr);
+    Initializer::runPending();
+    EXPECT_FALSE(Initializer::hasPending());
+    EXPECT_EQ(initLog(), (std::vector<std::string> {"outer", "inner"}));
+    nestedObject().reset();
+}
+
 // A static registration object of this unit, as units declare them.
 void onThirtyOne(Event*) { heard().push_back("thirty-one"); }
 

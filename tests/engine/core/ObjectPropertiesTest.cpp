@@ -63,6 +63,32 @@ TEST_F(ObjectPropertiesTest, SetNotifiesOnlyRealChangesUnlessForced)
     EXPECT_EQ(object.getIntProperty("hp"), 6);
 }
 
+TEST_F(ObjectPropertiesTest, RebindingMovesTheBindingAndAnAddLeavesItBoundButUnwritten)
+{
+    Object object;
+    int32_t first = 0;
+    int32_t second = 0;
+    object.bindIntProperty("hp", &first, 3, true, true);
+    object.bindIntProperty("hp", &second, 4);
+    EXPECT_EQ(first, 3);  // the old variable is left as it was
+    EXPECT_EQ(second, 4);
+    object.setIntProperty("hp", 9);
+    EXPECT_EQ(second, 9);
+    EXPECT_EQ(first, 3);
+
+    object.bindIntProperty("level", &first, 1, true, true);
+    object.addIntProperty("level", 7, true);
+    const PropertyRecord& record = object.getPropertyStore()->properties.at("level");
+    EXPECT_TRUE(record.isBound());
+    EXPECT_FALSE(record.isReadOnly());
+    EXPECT_FALSE(record.isPersistent());
+    EXPECT_EQ(record.value.intValue, 7);
+    EXPECT_EQ(first, 1);  // the variable is not written by the add
+    EXPECT_EQ(object.getIntProperty("level"), 1);
+    object.setIntProperty("level", 5);  // no longer read-only
+    EXPECT_EQ(first, 5);
+}
+
 TEST_F(ObjectPropertiesTest, DirectWriteOfABoundVariableIsReportedByTheNextSet)
 {
     struct Unit : Object {

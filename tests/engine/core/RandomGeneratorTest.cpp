@@ -189,7 +189,9 @@ TEST_F(RandomGeneratorTest, ChancePerSecondUsesTheFrameRate)
     }
     EXPECT_NEAR(hits, 1000, 200);
     EXPECT_FALSE(randomChancePerSecond(0.0f, 1.0f, 60.0f));
-    EXPECT_FALSE(randomChancePerSecond(1.0f, 0.0f, 60.0f) && false);
+    // No time at all: p is infinite, so the draw is always true.
+    EXPECT_TRUE(randomChancePerSecond(1.0f, 0.0f, 60.0f));
+    EXPECT_FALSE(randomChancePerSecond(-1.0f, 1.0f, 60.0f));
     setFrameRate(60);
     hits = 0;
     for (int i = 0; i < 60000; ++i) {

@@ -189,6 +189,30 @@ TEST(StringUtils, ParsersReadTheLeadingNumber)
     EXPECT_EQ(parseUInt64("x"), 0U);
 }
 
+TEST(StringUtils, NumbersOutOfTheDoubleRangeReadAsInfinityOrZeroByTheirMagnitude)
+{
+    const std::string zeros(400, '0');
+    struct Case {
+        std::string text;
+        double expected;
+    };
+    const Case cases[] = {
+        {"0." + zeros + "1", 0.0},              // tiny without an exponent
+        {"-0." + zeros + "1", -0.0},
+        {"0." + zeros + "1e+5", 0.0},           // still tiny after a positive exponent
+        {"1" + zeros, std::numeric_limits<double>::infinity()},
+        {"1" + zeros + "e-5", std::numeric_limits<double>::infinity()},
+        {"0.5e400", std::numeric_limits<double>::infinity()},
+        {"000" + zeros + "7e400", std::numeric_limits<double>::infinity()},
+        {"12e-99999999999999999999", 0.0},      // exponent beyond 64 bits
+    };
+    for (const Case& c : cases) {
+        const double value = parseDouble(c.text);
+        EXPECT_EQ(value, c.expected) << c.text.substr(0, 8) << "... (" << c.text.size() << " bytes)";
+        EXPECT_EQ(std::signbit(value), std::signbit(c.expected)) << c.text.substr(0, 8);
+    }
+}
+
 TEST(StringUtils, SplitKeepsEmptyPiecesAndTheLastOne)
 {
     using Pieces = std::vector<std::string>;

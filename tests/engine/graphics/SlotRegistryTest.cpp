@@ -27,17 +27,23 @@ TEST(SlotRegistry, DoublesWhenTheLastSlotIsTaken)
     EXPECT_EQ(registry.add(&object), 1024);
 }
 
-TEST(SlotRegistry, KeepsSlotZeroWhenAsked)
+TEST(SlotRegistry, EmptiesSlotZeroOnlyForItsOwnObjectAndHandsItOutAgain)
 {
     SlotRegistry<int> registry(true);
     int a = 0;
     int b = 0;
+    int c = 0;
     registry.add(&a);
     registry.add(&b);
-    registry.remove(0, &a);
-    EXPECT_EQ(registry.at(0), &a);
     registry.remove(1, &a);
     EXPECT_EQ(registry.at(1), &b) << "a slot is only emptied by the object it holds";
+    registry.remove(0, &b);
+    EXPECT_EQ(registry.at(0), &a);
+    // The driver's object dies with the graphics: no stale pointer stays in slot 0, and the
+    // next driver's object takes it.
+    registry.remove(0, &a);
+    EXPECT_EQ(registry.at(0), nullptr);
+    EXPECT_EQ(registry.add(&c), 0u);
 }
 
 } // namespace

@@ -170,3 +170,104 @@ TEST_F(OSPluginTest, VSyncPostsEverySecondRefreshBelowFortyFive)
 }
 
 } // namespace
+
+namespace {
+
+// The drawn and the skipped frames of the running loop under a clock that moves only when a
+// test moves it (while the game thread is parked in an interrupt).
+class CatchUpApplication : public CountingApplication {
+public:
+    // The game thread closes only the frames of its catch-up steps; the render thread closes
+    // the drawn ones.
+    void endFrame() override
+    {
+        CorvaneApplication::endFrame();
+        if (isGameThread())
+            ++skippedFrames;
+    }
+    std::atomic<int> skippedFrames{0};
+};
+
+class CatchUpBootUp : public CountingBootUp {
+public:
+    std::unique_ptr<CorvaneApplication> createApplication() override
+    {
+        auto app = std::make_unique<CatchUpApplication>();
+        made = app.get();
+        return app;
+    }
+    std::atomic<CatchUpApplication*> made{nullptr};
+};
+
+std::atomic<std::int64_t> fakeNow{5000000};
+OSPlugin* clockPlugin = nullptr;
+std::int64_t lagToSet = 0;
+
+// A pause handler: the game thread is parked, so the clock jump lands between two steps.
+void jumpTheClock(Event*)
+{
+    fakeNow = clockPlugin->frameTimer.startMicros() + lagToSet;
+}
+
+class OSPluginCatchUpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetPlatformForTests();
+        CorvaneApplication::bootUpInterface = &bootUp;
+        registerMainThread();
+        plugin->frameTimer.setClock([] { return fakeNow.load(); });
+        clockPlugin = plugin.get();
+        GlobalEvents::addEventListener(24, Functor(&jumpTheClock));
+        lifecycleState = 0;
+        game = std::thread([] { OSPlugin::startGameThread(); });
+        render = std::thread([] { OSPlugin::startRenderThread(); });
+    }
+    void TearDown() override
+    {
+        plugin->quit();
+        game.join();
+        render.join();
+        plugin.reset();
+        clockPlugin = nullptr;
+        resetPlatformForTests();
+    }
+
+    // Catch-up steps run after a jump of `lag` microseconds: the frames the game thread
+    // closed without drawing them.
+    int catchUpStepsAfter(std::int64_t lag)
+    {
+        CatchUpApplication* app = bootUp.made;
+        const int before = app->skippedFrames;
+        lagToSet = lag;
+        plugin->pause();
+        plugin->resume();
+        const int shown = plugin->presented;
+        EXPECT_TRUE(waitFor([&] { return plugin->presented >= shown + 3; }));
+        return app->skippedFrames - before;
+    }
+
+    CatchUpBootUp bootUp;
+    std::unique_ptr<DisplaylessPlugin> plugin = std::make_unique<DisplaylessPlugin>();
+    std::thread game;
+    std::thread render;
+};
+
+TEST_F(OSPluginCatchUpTest, ALagOfTwoHundredMillisecondsRunsTheMissingSteps)
+{
+    ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
+    // 6 steps when the jump lands after a step, 5 when it lands before the next one (whose
+    // own period is then part of the lag).
+    const int steps = catchUpStepsAfter(200000);
+    EXPECT_GE(steps, 5);
+    EXPECT_LE(steps, 6);
+}
+
+TEST_F(OSPluginCatchUpTest, ALagOfAQuarterSecondOrMoreRestartsTheClockInstead)
+{
+    ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
+    EXPECT_EQ(catchUpStepsAfter(300000), 0);
+    EXPECT_LE(plugin->frameTimer.lagMicros(), 0);
+}
+
+} // namespace

@@ -5,11 +5,13 @@
 #include "engine/core/DelayObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Threads.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/OSPlugin.h"
 #include "engine/resources/DataManager.h"
@@ -37,6 +39,7 @@ inline std::string testDataFolder()
 inline void resetPlatformForTests()
 {
     setDocumentsPath(testDataFolder());
+    Log::resetForTests();
     GlobalEvents::resetForTests();
     DelayObject::resetForTests();
     Object::resetForTests();

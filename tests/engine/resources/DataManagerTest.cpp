@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -595,4 +596,68 @@ TEST_F(DataManagerTest, NulBytesInsideKeysOrValuesCannotShiftTheStoredPairs)
     restart();
     EXPECT_EQ(DataManager::getString("a", "S"), "x");
     EXPECT_EQ(DataManager::getString("b", "S"), "2");
+}
+
+TEST_F(DataManagerTest, MainFileCutAtAPairBoundaryByACrashYieldsToTheCompleteSafetyCopy)
+{
+    // Nine bytes make three whole Base64 groups, so "data.pm" cut after the first pair is
+    // well-formed Base64 of complete pairs: only its being a prefix of "~data.pm" shows the
+    // cut.
+    const std::string pairs("S::abc\0v\0" "S::d\0w\0", 16);
+    const std::string complete = encodePairs(pairs, false);
+    const std::string cut = complete.substr(0, 12);
+    ASSERT_EQ(cut, encodePairs(pairs.substr(0, 9), false));
+    documents.write(DataManager::mainFileName, cut);
+    documents.write(DataManager::safetyFileName, complete);
+    start();
+    EXPECT_EQ(DataManager::getString("abc", "S"), "v");
+    EXPECT_EQ(DataManager::getString("d", "S"), "w");
+    // The next save must not write over the only complete copy first: when it cannot write
+    // "data.pm", a complete copy is still on disk.
+    DataManager::setStorageIO(std::make_unique<RecordingIO>(recorded));
+    recorded.freeSpace = false;
+    DataManager::setString("e", "x", "S");
+    EXPECT_TRUE(documents.read(DataManager::mainFileName) == complete ||
+                documents.read(DataManager::safetyFileName) == complete);
+    recorded.freeSpace = true;
+    DataManager::setString("e", "x", "S");
+    restart();
+    EXPECT_EQ(DataManager::getString("d", "S"), "w");
+    EXPECT_EQ(DataManager::getString("e", "S"), "x");
+}
+
+TEST_F(DataManagerTest, SafetyCopyCutByACrashWhileItWasWrittenLeavesTheMainFileInCharge)
+{
+    // "~data.pm" cut while being written: "data.pm" still holds the last complete save.
+    const std::string old = encodePairs(std::string("S::k\0old\0", 9), false);
+    const std::string newer = encodePairs(std::string("S::k\0new\0S::l\0v\0", 16), false);
+    documents.write(DataManager::mainFileName, old);
+    documents.write(DataManager::safetyFileName, newer.substr(0, 8));
+    start();
+    EXPECT_EQ(DataManager::getString("k", "S"), "old");
+}
+
+TEST_F(DataManagerTest, BlobLoadedWithWriteFirstIsNotOverwrittenByAnOlderQueuedSave)
+{
+    // Storage whose writes take a while, so an asynchronous save is still being written.
+    class SlowIO : public RecordingIO {
+    public:
+        using RecordingIO::RecordingIO;
+        void writeBlob(const FileBuffer& blob) override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            RecordingIO::writeBlob(blob);
+        }
+    };
+    DataManager::setStorageIO(std::make_unique<SlowIO>(recorded));
+    DataManager::onApplicationCreated();
+    DataManager::setStorageMode(0);
+    DataManager::beginBatch();
+    DataManager::setString("k", "old", "S");
+    DataManager::endBatch(true);
+    const std::string newer = encodePairs(std::string("S::k\0new\0", 9), false);
+    ASSERT_TRUE(DataManager::loadBlob(reinterpret_cast<const std::uint8_t*>(newer.data()), newer.size(), true));
+    DataManager::waitForWriter();
+    EXPECT_EQ(recorded.stored, newer);
+    EXPECT_EQ(DataManager::getString("k", "S"), "new");
 }

@@ -1,6 +1,7 @@
 #include "libraries/ios/realtime/common/CustomTypeBase.h"
 
 #include "libraries/ios/realtime/common/Logger.h"
+#include "libraries/ios/realtime/common/MemoryManagement.h"
 
 #include <array>
 
@@ -54,12 +55,16 @@ bool CustomTypeBase::isRegistered(nByte customTypeCode)
 
 void* CustomTypeBase::create(std::size_t count, nByte customTypeCode)
 {
+    // The factory is application code: it never runs while this thread keeps the pools' lock.
+    MemoryManagement::ForeignCallScope foreign;
     const CustomTypeFactory* entry = factory(customTypeCode, true);
     return entry ? entry->create(count) : nullptr;
 }
 
 void CustomTypeBase::destroy(void* array, nByte customTypeCode)
 {
+    // The factory is application code: it never runs while this thread keeps the pools' lock.
+    MemoryManagement::ForeignCallScope foreign;
     if(!array)
         return;
     if(const CustomTypeFactory* entry = factory(customTypeCode, true))
@@ -68,42 +73,56 @@ void CustomTypeBase::destroy(void* array, nByte customTypeCode)
 
 std::size_t CustomTypeBase::sizeOf(nByte customTypeCode)
 {
+    // The factory is application code: it never runs while this thread keeps the pools' lock.
+    MemoryManagement::ForeignCallScope foreign;
     const CustomTypeFactory* entry = factory(customTypeCode, true);
     return entry ? entry->sizeOf() : 0;
 }
 
 void CustomTypeBase::duplicate(const void* from, void* to, nByte customTypeCode)
 {
+    // The factory is application code: it never runs while this thread keeps the pools' lock.
+    MemoryManagement::ForeignCallScope foreign;
     if(const CustomTypeFactory* entry = factory(customTypeCode, true))
         entry->duplicate(from, to);
 }
 
 bool CustomTypeBase::deserialize(std::span<const nByte> bytes, void* to, nByte customTypeCode)
 {
+    // The factory is application code: it never runs while this thread keeps the pools' lock.
+    MemoryManagement::ForeignCallScope foreign;
     const CustomTypeFactory* entry = factory(customTypeCode, true);
     return entry && entry->deserialize(bytes, to);
 }
 
 int CustomTypeBase::serialize(const void* from, std::span<nByte> buffer, nByte customTypeCode)
 {
+    // The factory is application code: it never runs while this thread keeps the pools' lock.
+    MemoryManagement::ForeignCallScope foreign;
     const CustomTypeFactory* entry = factory(customTypeCode, true);
     return entry ? entry->serialize(from, buffer) : -1;
 }
 
 bool CustomTypeBase::equals(const void* left, const void* right, nByte customTypeCode)
 {
+    // The factory is application code: it never runs while this thread keeps the pools' lock.
+    MemoryManagement::ForeignCallScope foreign;
     const CustomTypeFactory* entry = factory(customTypeCode, true);
     return entry && entry->equals(left, right);
 }
 
 void CustomTypeBase::appendText(const void* value, JString& retStr, bool withTypes, nByte customTypeCode)
 {
+    // The factory is application code: it never runs while this thread keeps the pools' lock.
+    MemoryManagement::ForeignCallScope foreign;
     if(const CustomTypeFactory* entry = factory(customTypeCode, true))
         entry->appendText(value, retStr, withTypes);
 }
 
 JString CustomTypeBase::valueLabel(nByte customTypeCode)
 {
+    // The factory is application code: it never runs while this thread keeps the pools' lock.
+    MemoryManagement::ForeignCallScope foreign;
     const CustomTypeFactory* entry = factory(customTypeCode, true);
     return entry ? entry->valueLabel() : JString(L"(CustomType)");
 }

@@ -103,59 +103,10 @@ bool DeSerializerImplementation::refuse(const char* function, const EG_CHAR* rea
     return false;
 }
 
-bool DeSerializerImplementation::take(std::size_t count, const nByte*& bytes)
-{
-    if(count > static_cast<std::size_t>(getRemaining()))
-        return false;
-    bytes = mpData + mPosition + 1;
-    mPosition += static_cast<int>(count);
-    return true;
-}
-
 bool DeSerializerImplementation::need(std::uint64_t count, std::uint64_t bytesEach, const char* function)
 {
     if(count * bytesEach > static_cast<std::uint64_t>(getRemaining()))
         return refuse(function, L"count larger than the bytes left");
-    return true;
-}
-
-bool DeSerializerImplementation::readByte(nByte& value)
-{
-    const nByte* bytes = nullptr;
-    if(!take(1, bytes))
-        return false;
-    value = bytes[0];
-    return true;
-}
-
-bool DeSerializerImplementation::readInt16(short& value)
-{
-    const nByte* bytes = nullptr;
-    if(!take(2, bytes))
-        return false;
-    value = static_cast<short>(static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]));
-    return true;
-}
-
-bool DeSerializerImplementation::readInt32(int& value)
-{
-    const nByte* bytes = nullptr;
-    if(!take(4, bytes))
-        return false;
-    const std::uint32_t bits = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
-    value = static_cast<int>(bits);
-    return true;
-}
-
-bool DeSerializerImplementation::readInt64(long long& value)
-{
-    const nByte* bytes = nullptr;
-    if(!take(8, bytes))
-        return false;
-    std::uint64_t bits = 0;
-    for(int i = 0; i < 8; ++i)
-        bits = (bits << 8) | bytes[i];
-    value = static_cast<long long>(bits);
     return true;
 }
 
@@ -188,16 +139,29 @@ bool DeSerializerImplementation::readBoolean(bool& value)
 
 bool DeSerializerImplementation::readObject(Object& target)
 {
+    // A value is many small blocks: keep the pools' lock across them.
+    MemoryManagement::BatchScope batch;
+    return readNextObject(target);
+}
+
+bool DeSerializerImplementation::readValue(nByte type, Object& target)
+{
+    MemoryManagement::BatchScope batch;
+    return readNextValue(type, target);
+}
+
+bool DeSerializerImplementation::readNextObject(Object& target)
+{
     nByte type = 0;
     if(!readByte(type))
     {
         target.release();
         return refuse("readObject", L"no type byte left");
     }
-    return readValue(type, target);
+    return readNextValue(type, target);
 }
 
-bool DeSerializerImplementation::readValue(nByte type, Object& target)
+bool DeSerializerImplementation::readNextValue(nByte type, Object& target)
 {
     // Every body below replaces the target on success; a refused value leaves it null.
     if(readBody(type, target))
@@ -243,7 +207,7 @@ bool DeSerializerImplementation::readBody(nByte type, Object& target)
             MemoryManagement::deallocateArray(text);
             return false;
         }
-        target = Object(text, TypeCode::STRING, 0, false);
+        target.adoptSingle(text, TypeCode::STRING, 0);
         return true;
     }
     case TypeCode::HASHTABLE:
@@ -254,7 +218,7 @@ bool DeSerializerImplementation::readBody(nByte type, Object& target)
             MemoryManagement::deallocateArray(table);
             return false;
         }
-        target = Object(table, TypeCode::HASHTABLE, 0, false);
+        target.adoptSingle(table, TypeCode::HASHTABLE, 0);
         return true;
     }
     case TypeCode::DICTIONARY:
@@ -304,8 +268,7 @@ bool DeSerializerImplementation::readScalars(nByte type, int count, Object& targ
         T value{};
         if(!readOne(value))
             return refuse("readValue", L"value cut off");
-        target.release();
-        target.set(&value, type, 0, 0, nullptr, 1, true);
+        target.setScalar(type, &value, sizeof(T));
         return true;
     }
     if(!need(static_cast<std::uint64_t>(count), minimumElementSize(type), "popArray"))
@@ -313,7 +276,7 @@ bool DeSerializerImplementation::readScalars(nByte type, int count, Object& targ
     T* elements = MemoryManagement::allocateArray<T>(static_cast<std::size_t>(count));
     for(int i = 0; i < count; ++i)
         readOne(elements[i]); // bounded by the check above
-    target = Object(elements, type, 0, count, false);
+    target.adoptArray(elements, type, 0, count);
     return true;
 }
 
@@ -327,7 +290,7 @@ bool DeSerializerImplementation::readString(JString& text)
     const nByte* bytes = nullptr;
     if(!take(static_cast<std::size_t>(length), bytes))
         return refuse("readString", L"string cut off");
-    text = JString::fromUtf8(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    text.assignUtf8(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
     return true;
 }
 
@@ -345,13 +308,14 @@ bool DeSerializerImplementation::readHashtable(Hashtable& table)
     if(!need(static_cast<std::uint64_t>(count), 2, "readHashtable"))
         return false;
     table.reserve(static_cast<unsigned int>(count));
+    // One key and one value serve every entry: each read replaces them, each put empties them.
+    Object key;
+    Object value;
     for(short i = 0; i < count; ++i)
     {
-        Object key;
-        Object value;
-        if(!readObject(key) || !readObject(value))
+        if(!readNextObject(key) || !readNextObject(value))
             return refuse("readHashtable", L"bad entry");
-        table.putObject(std::move(key), std::move(value));
+        table.putEntry(key, value);
     }
     return true;
 }
@@ -417,9 +381,9 @@ bool DeSerializerImplementation::readDictionaryBody(DictionaryBase& dictionary)
     {
         Object key;
         Object value;
-        if(!(typedKey ? readValue(keyType, key) : readObject(key)))
+        if(!(typedKey ? readNextValue(keyType, key) : readNextObject(key)))
             return refuse("readDictionary", L"bad key");
-        if(!(typedValue ? readValue(valueType, value) : readObject(value)))
+        if(!(typedValue ? readNextValue(valueType, value) : readNextObject(value)))
             return refuse("readDictionary", L"bad value");
         if(dimensions && value.getType() != TypeCode::EG_NULL
            && ((valueType != TypeCode::OBJECT && value.getType() != valueType) || value.getDimensions() != dimensions))
@@ -578,7 +542,7 @@ bool DeSerializerImplementation::readTypedArray(Object& target)
                 MemoryManagement::deallocateArray(texts);
                 return false;
             }
-        target = Object(texts, TypeCode::STRING, 0, count, false);
+        target.adoptArray(texts, TypeCode::STRING, 0, count);
         return true;
     }
     case TypeCode::HASHTABLE:
@@ -590,7 +554,7 @@ bool DeSerializerImplementation::readTypedArray(Object& target)
                 MemoryManagement::deallocateArray(tables);
                 return false;
             }
-        target = Object(tables, TypeCode::HASHTABLE, 0, count, false);
+        target.adoptArray(tables, TypeCode::HASHTABLE, 0, count);
         return true;
     }
     case TypeCode::DICTIONARY:
@@ -638,7 +602,7 @@ bool DeSerializerImplementation::readObjectArray(Object& target)
             MemoryManagement::deallocateArray(elements);
             return refuse("popObjectArray", L"element cut off");
         }
-        if(!readValue(type, elements[i]))
+        if(!readNextValue(type, elements[i]))
         {
             if(!TypeCode::isValueType(type) && type != TypeCode::BYTE_ARRAY && type != TypeCode::ARRAY)
                 NEXUS_COMMON_LOG_ERROR("popObjectArray", L"Internal deserialization error! wrong type handle %d", static_cast<int>(type));
@@ -646,7 +610,14 @@ bool DeSerializerImplementation::readObjectArray(Object& target)
             return false;
         }
     }
-    target = Object(elements, TypeCode::OBJECT, 0, count, false);
+    if(count == 0)
+    {
+        // An empty array has no payload.
+        MemoryManagement::deallocateArray(elements);
+        target.adoptArray(nullptr, TypeCode::OBJECT, 0, 0);
+        return true;
+    }
+    target.adoptArray(elements, TypeCode::OBJECT, 0, count);
     return true;
 }
 

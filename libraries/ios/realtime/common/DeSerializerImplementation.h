@@ -39,10 +39,42 @@ public:
     bool readValue(nByte type, Object& target);
 
     // The next 1, 2, 4, 8, 4, 8 or 1 bytes, most significant first; false at the end of the buffer.
-    bool readByte(nByte& value);
-    bool readInt16(short& value);
-    bool readInt32(int& value);
-    bool readInt64(long long& value);
+    bool readByte(nByte& value)
+    {
+        const nByte* bytes = nullptr;
+        if(!take(1, bytes))
+            return false;
+        value = bytes[0];
+        return true;
+    }
+    bool readInt16(short& value)
+    {
+        const nByte* bytes = nullptr;
+        if(!take(2, bytes))
+            return false;
+        value = static_cast<short>(static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]));
+        return true;
+    }
+    bool readInt32(int& value)
+    {
+        const nByte* bytes = nullptr;
+        if(!take(4, bytes))
+            return false;
+        const std::uint32_t bits = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
+        value = static_cast<int>(bits);
+        return true;
+    }
+    bool readInt64(long long& value)
+    {
+        const nByte* bytes = nullptr;
+        if(!take(8, bytes))
+            return false;
+        std::uint64_t bits = 0;
+        for(int i = 0; i < 8; ++i)
+            bits = (bits << 8) | bytes[i];
+        value = static_cast<long long>(bits);
+        return true;
+    }
     bool readFloat(float& value);
     bool readDouble(double& value);
     // True when the byte is not 0.
@@ -60,8 +92,19 @@ public:
     JString& toString(JString& retStr, bool withTypes = false) const override;
 
 private:
+    // readObject and readValue inside a value being read (the outermost read holds the batch).
+    bool readNextObject(Object& target);
+    bool readNextValue(nByte type, Object& target);
     bool readBody(nByte type, Object& target);
-    bool take(std::size_t count, const nByte*& bytes);
+    // The next `count` bytes, or false (nothing consumed) when fewer remain.
+    bool take(std::size_t count, const nByte*& bytes)
+    {
+        if(count > static_cast<std::size_t>(getRemaining()))
+            return false;
+        bytes = mpData + mPosition + 1;
+        mPosition += static_cast<int>(count);
+        return true;
+    }
     bool refuse(const char* function, const EG_CHAR* reason);
     bool need(std::uint64_t count, std::uint64_t bytesEach, const char* function);
 

@@ -31,7 +31,14 @@ Hashtable::Hashtable(Hashtable&& other) noexcept
     other.mHashes.clear();
 }
 
-Hashtable::~Hashtable() = default;
+Hashtable::~Hashtable()
+{
+    // Releases the entries (values first, as the members' own destructors would) under one batch
+    // of pool operations; the columns and the index follow with the members.
+    MemoryManagement::BatchScope batch;
+    mValues.removeAllElements();
+    mKeys.removeAllElements();
+}
 
 Hashtable& Hashtable::operator=(const Hashtable& other)
 {
@@ -135,6 +142,11 @@ void Hashtable::growColumns()
 }
 
 void Hashtable::putObject(Object key, Object value)
+{
+    putEntry(key, value);
+}
+
+void Hashtable::putEntry(Object& key, Object& value)
 {
     if(key.getType() == TypeCode::EG_NULL)
         return;

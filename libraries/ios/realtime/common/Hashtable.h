@@ -78,6 +78,10 @@ public:
     JString& appendEntries(JString& retStr, bool keyTypes, bool valueTypes) const;
 
 private:
+    friend class Helpers::DeSerializerImplementation;
+
+    // putObject on the caller's key and value, which are taken over (left null) when stored.
+    void putEntry(Object& key, Object& value);
     // Index of the key equal to `key`, or -1.
     int findIndex(const Object& key) const;
     int findIndexed(const Object& key, std::size_t keyHash) const;

@@ -3,6 +3,7 @@
 #include "libraries/ios/realtime/common/MemoryManagement.h"
 #include "libraries/ios/realtime/common/Utf8.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -51,14 +52,27 @@ JString::JString(const char* utf8)
 
 JString JString::fromUtf8(const char* bytes, std::size_t size)
 {
-    // A UTF-8 text has at most as many characters as bytes.
-    JString text(static_cast<unsigned int>(size));
-    if(size)
-    {
-        text.mLength = static_cast<unsigned int>(Helpers::Utf8::decode(bytes, size, text.mBuffer));
-        text.mBuffer[text.mLength] = 0;
-    }
+    JString text;
+    text.assignUtf8(bytes, size);
     return text;
+}
+
+void JString::assignUtf8(const char* bytes, std::size_t size)
+{
+    release();
+    mBuffer = newBuffer(0);
+    if(!size)
+        return;
+    // A UTF-8 text has at most as many characters as bytes. Decoding writes the characters; the
+    // terminator and the rest of the capacity are zero, as in every other buffer.
+    EG_CHAR* buffer = MemoryManagement::Internal::allocateArrayForOverwrite<EG_CHAR>(size + 1);
+    const std::size_t length = Helpers::Utf8::decode(bytes, size, buffer);
+    buffer[length] = 0;
+    if(length < size)
+        std::fill(buffer + length + 1, buffer + size + 1, EG_CHAR{0});
+    mBuffer = buffer;
+    mCapacity = static_cast<unsigned int>(size);
+    mLength = static_cast<unsigned int>(length);
 }
 
 JString::JString(const JString& other)
@@ -270,11 +284,6 @@ JString& JString::operator+=(bool value)
 {
     appendAscii(value ? "true" : "false");
     return *this;
-}
-
-bool JString::operator==(const JString& other) const
-{
-    return mLength == other.mLength && std::wmemcmp(mBuffer, other.mBuffer, mLength) == 0;
 }
 
 int JString::indexOf(EG_CHAR character, unsigned int start) const

@@ -10,6 +10,10 @@ namespace Nexus::Common {
 class ANSIString;
 class UTF8String;
 
+namespace Helpers {
+class DeSerializerImplementation;
+}
+
 // The buffer always holds a terminating 0 character after the last one, and comes from
 // MemoryManagement. Narrow C strings given to a JString are read as UTF-8.
 class JString : public ToString
@@ -61,7 +65,15 @@ public:
         return result;
     }
 
-    bool operator==(const JString& other) const;
+    bool operator==(const JString& other) const
+    {
+        if(mLength != other.mLength)
+            return false;
+        for(unsigned int i = 0; i < mLength; ++i)
+            if(mBuffer[i] != other.mBuffer[i])
+                return false;
+        return true;
+    }
     bool operator!=(const JString& other) const { return !(*this == other); }
 
     unsigned int length() const { return mLength; }
@@ -103,6 +115,10 @@ public:
     JString& toString(JString& retStr, bool withTypes = false) const override;
 
 private:
+    friend class Helpers::DeSerializerImplementation;
+
+    // Replaces the content with `size` bytes of UTF-8: capacity `size`, as fromUtf8 gives.
+    void assignUtf8(const char* bytes, std::size_t size);
     void appendAscii(const char* text);
     void assignCharacters(const EG_CHAR* text, unsigned int count);
     void release();

@@ -143,8 +143,9 @@ public:
     // Destroys every element; the capacity stays.
     void removeAllElements()
     {
+        // Every element was constructed as a T: the qualified call skips the virtual dispatch.
         for(unsigned int i = mSize; i-- > 0;)
-            mpData[i].~T();
+            mpData[i].T::~T();
         mSize = 0;
     }
 

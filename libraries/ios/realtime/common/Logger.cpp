@@ -2,6 +2,7 @@
 
 #include "libraries/ios/realtime/common/BaseListener.h"
 #include "libraries/ios/realtime/common/JString.h"
+#include "libraries/ios/realtime/common/MemoryManagement.h"
 #include "libraries/ios/realtime/common/UTF8String.h"
 
 #include <cstdio>
@@ -121,6 +122,8 @@ void Logger::vlog(int debugLevel, const char* file, const char* function, bool p
 {
     if(debugLevel > mDebugLevel || !mListener)
         return;
+    // The listener is application code: it never runs while this thread keeps the pools' lock.
+    MemoryManagement::ForeignCallScope foreign;
     std::string prefix;
     if(mFormatOptions.getAddTimestamp())
     {

@@ -5,9 +5,21 @@
 // allocator that served it in that header, so any block is released through deallocateBlock.
 // Arrays keep their element count in the 8 bytes in front of the first element, so
 // deallocateArray knows how many elements to destroy.
+//
+// Cost per block: reading or releasing a value means one pool operation per string, table and
+// array in it, so the pooled path is kept short. allocateBlock and deallocateBlock are expanded in
+// place and reach the process-wide pool manager directly (it is constant-initialised, so there is
+// no first-use check, and its interface is only used for the other allocators). The pools' lock
+// is a recursive spinlock whose atomic exchange dominates an uncontended operation; code that does
+// many operations in a row (the BinaryV16 reader, the release of a value or a table) opens a
+// BatchScope, under which the calling thread keeps the lock across up to
+// BatchScope::BATCH_OPERATIONS operations. Application code (log listeners, custom type
+// factories) is always called under a ForeignCallScope, so it never runs while the lock is kept.
 #pragma once
 
 #include "libraries/ios/realtime/common/AllocatorInterface.h"
+#include "libraries/ios/realtime/common/BatchScope.h"
+#include "libraries/ios/realtime/common/MemoryPoolManager.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,10 +34,45 @@ namespace Nexus::Common::MemoryManagement {
 // Payload bytes up to which a block still comes from the pools (32768 with the header).
 inline constexpr std::size_t MAX_POOLED_BLOCK = 32768 - 16;
 
+namespace Internal {
+// The header in front of every block of allocateBlock.
+struct BlockHeader
+{
+    std::uint64_t size;
+    AllocatorInterface* allocator;
+};
+static_assert(sizeof(BlockHeader) == 16);
+// allocateBlock for blocks too large for the pools (and null for sizes that overflow).
+void* allocateDirect(std::size_t bytes);
+} // namespace Internal
+
 // A block of n bytes (8-byte aligned at least), or null when memory runs out. Any thread.
-void* allocateBlock(std::size_t bytes);
+inline void* allocateBlock(std::size_t bytes)
+{
+    if(bytes > MAX_POOLED_BLOCK)
+        return Internal::allocateDirect(bytes);
+    // The common case, expanded in place: a block of the process-wide pools.
+    Internal::MemoryPoolManager& pools = Internal::gSharedManager.manager;
+    auto* header = static_cast<Internal::BlockHeader*>(pools.allocatePooled(bytes + sizeof(Internal::BlockHeader)));
+    if(!header)
+        return nullptr;
+    header->size = bytes;
+    header->allocator = &pools;
+    return header + 1;
+}
 // Null is ignored.
-void deallocateBlock(void* block);
+inline void deallocateBlock(void* block)
+{
+    if(!block)
+        return;
+    Internal::BlockHeader* header = static_cast<Internal::BlockHeader*>(block) - 1;
+    AllocatorInterface* allocator = header->allocator;
+    Internal::MemoryPoolManager& pools = Internal::gSharedManager.manager;
+    if(allocator == &pools)
+        pools.freePooled(header);
+    else
+        allocator->free(header);
+}
 // The allocator that served a block of allocateBlock.
 AllocatorInterface* allocatorOf(const void* block);
 
@@ -62,6 +109,24 @@ T* allocateArray(std::size_t count)
     return elements;
 }
 
+namespace Internal {
+// allocateArray for a trivial element type without setting the elements: for callers that write
+// every element before anything reads it.
+template <class T>
+T* allocateArrayForOverwrite(std::size_t count)
+{
+    static_assert(std::is_trivially_default_constructible_v<T> && alignof(T) <= 8);
+    if(count > (std::numeric_limits<std::size_t>::max() - 64) / sizeof(T))
+        return nullptr;
+    void* block = allocateBlock(ARRAY_COUNT_SIZE + count * sizeof(T));
+    if(!block)
+        return nullptr;
+    auto* elements = reinterpret_cast<T*>(static_cast<unsigned char*>(block) + ARRAY_COUNT_SIZE);
+    arrayCountRef(elements) = count;
+    return elements;
+}
+} // namespace Internal
+
 // Destroys the elements from the last to the first and releases the array. Null is ignored.
 template <class T>
 void deallocateArray(T* array)
@@ -72,8 +137,10 @@ void deallocateArray(T* array)
     auto* elements = const_cast<Element*>(array);
     if constexpr(!std::is_trivially_destructible_v<Element>)
     {
+        // Every element was constructed as an Element by allocateArray: the qualified call skips
+        // the virtual dispatch.
         for(std::size_t i = Internal::arrayCountRef(elements); i-- > 0;)
-            elements[i].~Element();
+            elements[i].Element::~Element();
     }
     deallocateBlock(reinterpret_cast<unsigned char*>(elements) - Internal::ARRAY_COUNT_SIZE);
 }

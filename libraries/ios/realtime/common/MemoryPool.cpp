@@ -18,12 +18,6 @@ MemoryPool::MemoryPool(std::size_t blockSize, std::size_t blockCount)
     init(blockSize, blockCount);
 }
 
-void MemoryPool::init(std::size_t blockSize, std::size_t blockCount)
-{
-    mBlockSize = blockSize;
-    mBlockCount = blockCount ? blockCount : 1;
-}
-
 MemoryPool::~MemoryPool()
 {
     while(mChunks)

@@ -20,7 +20,11 @@ public:
     ~MemoryPool();
 
     // Called once before first use when default-constructed (the manager's array of pools).
-    void init(std::size_t blockSize, std::size_t blockCount);
+    constexpr void init(std::size_t blockSize, std::size_t blockCount)
+    {
+        mBlockSize = blockSize;
+        mBlockCount = blockCount ? blockCount : 1;
+    }
 
     // A block of blockSize bytes, or null when the system allocation fails. Stops the program when
     // the free list hands out the block it handed out last (a corrupted free list).

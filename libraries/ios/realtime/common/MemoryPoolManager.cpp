@@ -25,21 +25,12 @@ private:
 
 Internal::MemoryPoolManager& AllocatorInterface::get()
 {
-    static Immortal<Internal::MemoryPoolManager> manager;
-    return manager.get();
+    return Internal::gSharedManager.manager;
 }
 
 namespace Internal {
 
-MemoryPoolManager::MemoryPoolManager()
-{
-    for(unsigned i = 0; i < POOL_COUNT; ++i)
-    {
-        // 1024 one-byte blocks, 512 two-byte blocks, ... one block of 1024 bytes and above.
-        const std::size_t blocks = i < 10 ? (std::size_t{1024} >> i) : 1;
-        mPools[i].init(std::size_t{1} << i, blocks);
-    }
-}
+constinit SharedManagerStorage gSharedManager;
 
 void MemoryPoolManager::setGrowthLimit(std::size_t bytes)
 {

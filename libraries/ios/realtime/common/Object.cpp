@@ -331,6 +331,8 @@ void Object::set(const void* data, nByte type, nByte customType, unsigned int di
 
 void Object::releasePayload()
 {
+    // Releasing a table or an array frees many small blocks: keep the pools' lock across them.
+    MemoryManagement::BatchScope batch;
     if(mpData)
     {
         if(mDimensions)
@@ -406,6 +408,13 @@ bool Object::operator==(const Object& other) const
 {
     if(mType != other.mType || mDimensions != other.mDimensions || getCustomType() != other.getCustomType())
         return false;
+    if(mDimensions == 0 && mType == TypeCode::STRING)
+    {
+        // The common table key, compared without the general walk below (same result).
+        if(!mpData || !other.mpData)
+            return !mpData && !other.mpData;
+        return *static_cast<const JString*>(mpData) == *static_cast<const JString*>(other.mpData);
+    }
     const unsigned int levels = mDimensions ? mDimensions : 1;
     for(unsigned int level = 0; level < levels; ++level)
         if(countAt(level) != other.countAt(level))
@@ -462,6 +471,12 @@ bool Object::equalLevel(const void* left, const void* right, unsigned int depth,
 
 std::size_t Object::hash() const
 {
+    if(mDimensions == 0 && mType == TypeCode::STRING)
+    {
+        // The common table key, hashed without the general walk below (same value).
+        const std::size_t shape = mixHash(mixHash(mixHash(mType, 0), 0), static_cast<std::size_t>(mSize));
+        return mpData ? mixHash(shape, mixHash(0, hashElement(*static_cast<const JString*>(mpData)))) : shape;
+    }
     std::size_t h = mixHash(mType, mDimensions);
     h = mixHash(h, getCustomType());
     const unsigned int levels = mDimensions ? mDimensions : 1;

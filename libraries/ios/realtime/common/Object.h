@@ -18,6 +18,7 @@
 #include "libraries/ios/realtime/common/ToString.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Nexus::Common {
 
@@ -115,6 +116,37 @@ protected:
 
 private:
     friend class Helpers::DeSerializerImplementation;
+
+    // Fast forms of set() for the reader, which has checked its input already. Each replaces the
+    // value: a single scalar of `type` from `bytes` (its width in bytes; a bool byte is 0 or 1), an
+    // adopted single payload (a one-element array), or an adopted non-empty one-dimensional array.
+    void setScalar(nByte type, const void* bytes, std::size_t width)
+    {
+        release();
+        std::memcpy(mInline.raw, bytes, width);
+        mType = type;
+        mSize = 1;
+        mSize16 = 1;
+    }
+    void adoptSingle(void* data, nByte type, nByte customType)
+    {
+        release();
+        mpData = data;
+        mType = type;
+        mCustomType = customType;
+        mSize = 1;
+        mSize16 = 1;
+    }
+    void adoptArray(void* data, nByte type, nByte customType, int count)
+    {
+        release();
+        mpData = data;
+        mType = type;
+        mCustomType = customType;
+        mDimensions = 1;
+        mSize = count;
+        mSize16 = static_cast<short>(count & 0xFFFF);
+    }
 
     int countAt(unsigned int level) const;
     void appendText(JString& retStr, bool withTypes, bool suppressType) const;

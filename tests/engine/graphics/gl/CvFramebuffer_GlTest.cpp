@@ -177,9 +177,6 @@ TEST_P(FramebufferGl, GlobalEventThirtyDropsTheGpuObjectsUntilTheNextBuild)
     GlobalEvents::dispatch(30);
     EXPECT_EQ(glFramebuffer->glFramebuffer(), 0u);
     EXPECT_TRUE(framebuffer->dirty());
-    // Other units release their GPU objects on the same event; a fresh target keeps this
-    // test about the framebuffer.
-    framebuffer->attachColor(0, makeColorTarget(8, 8), LOAD_CLEAR, STORE_STORE);
     framebuffer->buildAttachments();
     framebuffer->setClearColor(0, 0, 1, 1);
     framebuffer->bind();

@@ -147,8 +147,11 @@ TEST_P(TextureGl, NonSquarePvrtcBecomesSixteenSquareWhite)
     EXPECT_EQ(odd->height(), 16);
     EXPECT_EQ(odd->mipLevels(), 1);
     EXPECT_EQ(odd->format(), TEXTURE_FORMAT_RGBA8);
-    odd->setLevelData(nullptr, 0, 0, 0, 0);
-    odd->setLevelData(nullptr, 3, 0, 0, 0);
+    // The caller uploads all nine levels of its file; only level 0 counts, so the stand-in is
+    // complete.
+    for (int level = 0; level < 9; ++level)
+        odd->setLevelData(nullptr, level, 0, 0, 0);
+    EXPECT_TRUE(odd->isComplete());
     EXPECT_EQ(getGraphicsDriver()->readTexturePixels(odd.get()), std::vector<std::uint8_t>(16 * 16 * 4, 0xFF));
 
     std::unique_ptr<CvTexture> square = getGraphicsFactory()->createTexture();

@@ -171,7 +171,8 @@ std::string translateEngineShader(const std::string& name, const ShaderKey& key,
     return translateShaderToGlsl(model, options);
 }
 
-// Every combination of the material switches FL_PBR implements, with 0, 1 and 3 lights.
+// Every combination of the material switches FL_PBR implements, with 0, 1, 3 and the
+// field's maximum of 15 lights.
 std::vector<ShaderKey> flPbrKeys()
 {
     constexpr int switches[] = {51, 7, 6, 8, 5};
@@ -188,7 +189,7 @@ std::vector<ShaderKey> flPbrKeys()
                 key.w1 |= 1u << 12;
             }
             const bool lighting = key.bit0(5);
-            for (int lights : {0, 1, 3}) {
+            for (int lights : {0, 1, 3, 15}) {
                 if (lights != 0 && !lighting) {
                     continue;
                 }
@@ -219,6 +220,30 @@ TEST(GlslTranslatorValidation, EveryFlPbrVariantPassesGlslangForBothVersions)
         }
     }
     EXPECT_GT(checked, 200);
+}
+
+// An OpenGL ES 2 context builds the framebuffer-fetch variants of FL_PBR (W0 bit 59) as
+// version 300 with flattened blocks: the block prefixes must go there too.
+TEST(GlslTranslatorValidation, Version300WithFlattenedBlocksPassesGlslang)
+{
+    resetShaderSourceCachesForTests();
+    for (const ShaderKey& key : flPbrKeys()) {
+        if (key.bit0(51)) {
+            continue; // skipped transform declares no blocks
+        }
+        ShaderKey fetch = key;
+        fetch.w0 |= std::uint64_t{1} << 59;
+        const std::string glsl = translateEngineShader("FL_PBR", fetch, 300, 20);
+        EXPECT_FALSE(contains(glsl, "uniGlobal.")) << glsl;
+        EXPECT_FALSE(contains(glsl, "uniTransform.")) << glsl;
+        for (bool vertex : {true, false}) {
+            const std::string failure = validateGlslStage(glsl, 300, vertex, "FL_PBR 300 on ES 2");
+            ASSERT_TRUE(failure.empty()) << failure << "\n--- text ---\n" << glsl;
+        }
+        if (key.bit0(5) && key.bit1(12) && (key.w0 & 15) == 3) {
+            break; // one lit, transformed variant is enough beyond the plain ones
+        }
+    }
 }
 
 } // namespace

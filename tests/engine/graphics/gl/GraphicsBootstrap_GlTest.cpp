@@ -3,6 +3,8 @@
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/resources/TextureData.h"
 
 namespace {
 
@@ -92,6 +94,55 @@ TEST_P(GraphicsBootstrapGl, LowersTheDeviceTierOnlyWithoutCompressionStencilOrDe
     const bool compression = driver->supportsS3tc() || driver->supportsAtc() || driver->supportsAstc()
         || driver->supportsPvrtc() || driver->supportsEtc2();
     EXPECT_EQ(lowered, compression && caps.capStencilBuffer && caps.capDepthTexture ? 0 : 1);
+}
+
+TEST_P(GraphicsBootstrapGl, TextureResourcesThatOutliveTheGraphicsRebuildInTheNextContext)
+{
+    const int version = GetParam() == GlVersion::Es3 && context_->majorVersion() >= 3 ? 30 : 20;
+    setGraphicsApi(GRAPHICS_API_GLES, version);
+    createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
+    // The generated noise is made on the graphics-ready event and lives in the texture
+    // registry, past destroyGraphics.
+    TextureData* noise = TextureData::find("_cv_noise_normals");
+    ASSERT_NE(noise, nullptr);
+    ASSERT_TRUE(noise->texture->isComplete());
+    auto* noiseTexture = static_cast<CvTexture_Gl*>(noise->texture);
+    destroyGraphics();
+    EXPECT_EQ(noiseTexture->glName(), 0u) << "dropped while its context was current";
+    EXPECT_FALSE(noise->texture->isComplete());
+
+    context_.reset();
+    resetGraphicsForTests();
+    context_ = EglContext::createSurfaceless(
+        version == 30 ? EglContext::Version::Es3OrEs2 : EglContext::Version::Es2Only);
+    ASSERT_NE(context_, nullptr);
+    EglContext* context = context_.get();
+    setGraphicsContextHooks({ [context] { context->makeCurrent(); }, [context] { context->release(); } });
+    setGraphicsApi(GRAPHICS_API_GLES, version);
+    registerGlGraphicsListeners();
+    setPendingScreenSize(32, 32);
+    applyPendingScreenSize();
+    createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
+    EXPECT_TRUE(noise->texture->isComplete()) << "the noise is generated again";
+    EXPECT_EQ(textureRegistry().at(noise->texture->registrySlot()), noise->texture) << "made by the new factory";
+    EXPECT_EQ(noise->texture->wrapMode(), WRAP_REPEAT);
+    EXPECT_EQ(noise->texture->filterMode(), FILTER_NEAREST);
+    noiseTexture = static_cast<CvTexture_Gl*>(noise->texture);
+    EXPECT_NE(noiseTexture->glName(), 0u);
+    EXPECT_EQ(emptyTextureData()->texture, getGraphicsDriver()->getDefaultTexture());
+
+    // A texture of the new context survives the release of every resource's GPU texture.
+    GraphicsLock lock;
+    std::unique_ptr<CvTexture> texture = getGraphicsFactory()->createTexture();
+    texture->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_RGBA8, 2, 2, 1, 0);
+    const std::vector<std::uint8_t> pixels(16, 0x7F);
+    texture->setLevelData(pixels.data(), 0, 0, 0, 0);
+    const GLuint name = static_cast<CvTexture_Gl*>(texture.get())->glName();
+    GlobalEvents::dispatch(30);
+    EXPECT_EQ(noiseTexture->glName(), 0u);
+    EXPECT_EQ(static_cast<CvTexture_Gl*>(texture.get())->glName(), name);
+    EXPECT_EQ(getGraphicsDriver()->readTexturePixels(texture.get()), pixels);
+    GlobalEvents::dispatch(32);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GraphicsBootstrapGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);

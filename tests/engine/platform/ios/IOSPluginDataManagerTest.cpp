@@ -26,7 +26,10 @@ protected:
     void SetUp() override
     {
         resetPlatformForTests();
-        folder = testDataFolder() + "/";
+        // A folder of its own: the save store's built-in storage writes to the documents
+        // folder when an application is constructed.
+        folder = testDataFolder() + "/io/";
+        std::filesystem::create_directories(folder);
         io = std::make_unique<IOSPluginDataManager>(folder);
     }
     void TearDown() override
@@ -93,8 +96,8 @@ TEST_F(IOSPluginDataManagerTest, ModeThreeFallsBackToTheUserDefaults)
 
 TEST_F(IOSPluginDataManagerTest, NothingIsStoredWhileTheApplicationIsPaused)
 {
-    mode(0);
     CorvaneApplication app;
+    mode(0);
     app.onPause();
     io->writeBlob(bufferOf("paused"));
     EXPECT_FALSE(io->hasSavedData());

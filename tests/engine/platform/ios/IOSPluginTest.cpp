@@ -1,10 +1,13 @@
 #include "engine/platform/ios/IOSPlugin.h"
 
 #include "RecordingLayer.h"
+#include "engine/platform/host/SdlWindow.h"
 #include "engine/platform/ios/AppController.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -142,6 +145,44 @@ TEST_F(IOSPluginTest, AHeadlessRunOfSetFramesShowsExactlyThemAndWritesItsScreens
     EXPECT_TRUE(plugin->screenshotWritten());
     controller->applicationWillTerminate();
     EXPECT_TRUE(std::filesystem::exists(settings.screenshotPath));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(IOSPluginTest, AWindowRunIsPacedByTheDisplayAndShowsItsFrames)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL and the driver it loads keep allocations for the process that the leak checker
+    // cannot attribute (their frames have no frame pointers).
+    GTEST_SKIP() << "window runs are checked without the address sanitizer";
+#endif
+    // SDL's off-screen video driver gives a window with an EGL context without a display.
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    {
+        std::string error;
+        if (SdlWindow::create("probe", 64, 64, false, &error) == nullptr)
+            GTEST_SKIP() << "no window here: " << error;
+    }
+    settings.headless = false;
+    settings.paceToDisplay = true;
+    settings.frames = 8;
+    controller = std::make_unique<AppController>(settings);
+    controller->viewDidAppear();
+    controller->applicationDidBecomeActive();
+    IOSPlugin* plugin = controller->plugin();
+    // 60 refreshes a second at 30 frames a second: a frame on every second refresh.
+    int refreshes = 0;
+    while (plugin->presentedFrames() < 8 && refreshes < 2000) {
+        plugin->onDisplayRefresh();
+        ++refreshes;
+        sleepSeconds(1.0f / 60.0f);
+    }
+    EXPECT_EQ(plugin->presentedFrames(), 8);
+    EXPECT_GE(refreshes, 16) << "no more frames than paced refreshes";
+    controller->applicationWillTerminate();
+    EXPECT_TRUE(applicationDestroyed);
 }
 
 } // namespace

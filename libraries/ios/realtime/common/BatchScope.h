@@ -1,0 +1,70 @@
+// MemoryManagement::BatchScope and ForeignCallScope: keeping the memory pools' lock across a run of
+// pool operations of one thread, and giving it back around calls into application code.
+#pragma once
+
+namespace Nexus::Common::MemoryManagement {
+
+namespace Internal {
+// The calling thread's batch (see BatchScope): how deep its scopes nest, the lock it keeps between
+// pool operations (null while it keeps none) and the operations done since it took that lock.
+struct BatchState
+{
+    unsigned int depth = 0;
+    unsigned int operations = 0;
+    void* heldLock = nullptr;
+};
+extern constinit thread_local BatchState tBatch;
+// Gives back the lock that the calling thread's batch keeps.
+void releaseBatchLock(BatchState& batch);
+} // namespace Internal
+
+// While a BatchScope lives, the calling thread keeps the pools' lock from one pool operation to the
+// next instead of taking and releasing it around each one, so that a run of many small allocations
+// and releases (reading or releasing a large value) pays for one atomic exchange instead of one per
+// block. The lock is given back after BATCH_OPERATIONS operations, so that other threads wait no
+// longer than that, and when the outermost scope ends. Code run under a batch must never wait for
+// another thread; calls into code outside the realtime client (log listeners, custom type
+// factories) are made under a ForeignCallScope. Scopes nest.
+class BatchScope
+{
+public:
+    static constexpr unsigned int BATCH_OPERATIONS = 64;
+
+    BatchScope() noexcept { ++Internal::tBatch.depth; }
+    ~BatchScope()
+    {
+        Internal::BatchState& batch = Internal::tBatch;
+        if(--batch.depth == 0 && batch.heldLock)
+            Internal::releaseBatchLock(batch);
+    }
+    BatchScope(const BatchScope&) = delete;
+    BatchScope& operator=(const BatchScope&) = delete;
+};
+
+// Suspends the calling thread's batch (giving back the lock it keeps) for the scope's lifetime, so
+// that code outside the realtime client never runs while this thread keeps the pools' lock.
+class ForeignCallScope
+{
+public:
+    ForeignCallScope() noexcept
+        : mDepth(Internal::tBatch.depth)
+    {
+        Internal::BatchState& batch = Internal::tBatch;
+        if(batch.heldLock)
+            Internal::releaseBatchLock(batch);
+        batch.depth = 0;
+    }
+    ~ForeignCallScope()
+    {
+        Internal::BatchState& batch = Internal::tBatch;
+        // Foreign code cannot leave a batch open (its scopes have ended), so nothing is held here.
+        batch.depth = mDepth;
+    }
+    ForeignCallScope(const ForeignCallScope&) = delete;
+    ForeignCallScope& operator=(const ForeignCallScope&) = delete;
+
+private:
+    unsigned int mDepth;
+};
+
+} // namespace Nexus::Common::MemoryManagement

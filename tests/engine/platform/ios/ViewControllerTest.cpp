@@ -1,0 +1,54 @@
+#include "engine/platform/ios/ViewController.h"
+
+#include "tests/engine/platform/PlatformTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ViewControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetPlatformForTests(); }
+    void TearDown() override
+    {
+        Device::resetForTests();
+        resetPlatformForTests();
+    }
+};
+
+TEST_F(ViewControllerTest, CountsCoveringViewsAndNeverStaysBelowZero)
+{
+    HostLaunchSettings settings;
+    settings.dataDir = testDataFolder();
+    ViewController controller(settings);
+    controller.loadView();
+    EXPECT_NE(Device::instance.load(), nullptr);
+    controller.addSubview();
+    controller.presentViewController();
+    EXPECT_EQ(controller.getViewCount(), 2);
+    controller.dismissViewController();
+    controller.removeSubview();
+    controller.removeSubview();
+    EXPECT_EQ(controller.getViewCount(), 0);
+    EXPECT_TRUE(controller.isInteractive());
+    EXPECT_EQ(controller.plugin(), nullptr) << "no plug-in before the first appearance";
+}
+
+TEST_F(ViewControllerTest, TheFirstAppearanceMakesOnePlugIn)
+{
+    HostLaunchSettings settings;
+    settings.dataDir = testDataFolder();
+    ViewController controller(settings);
+    controller.loadView();
+    controller.viewDidAppear();
+    IOSPlugin* plugin = controller.plugin();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_TRUE(plugin->viewCreationEnabled);
+    controller.viewDidAppear();
+    EXPECT_EQ(controller.plugin(), plugin);
+    controller.releasePlugin();
+    EXPECT_EQ(controller.plugin(), nullptr);
+    EXPECT_TRUE(applicationDestroyed);
+}
+
+} // namespace
