@@ -205,7 +205,11 @@ void registerNoiseTextures() {
 
 void createNoiseTextures() {
     RegistryState& state = registry();
-    if (!state.normalNoiseMade) {
+    // A registered "normalNoise" whose GPU texture destroyGraphics dropped loads again here
+    // (getByName loads an incomplete registered resource); it has no users to ask for it.
+    const TextureData* normalNoise = TextureData::find("normalNoise");
+    if (!state.normalNoiseMade ||
+        (normalNoise != nullptr && normalNoise->texture != nullptr && !normalNoise->texture->isComplete())) {
         state.normalNoiseMade = true;
         TextureData::getByName("normalNoise");
     }

@@ -3,6 +3,8 @@
 
 #include "engine/graphics/CvBuffer.h"
 
+#include "engine/graphics/gl/GlStagingMap.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -45,9 +47,8 @@ protected:
     void* mapStorage(std::int32_t length, bool justOrphaned) override;
 
 private:
-    // Without GL_OES_mapbuffer a map writes into this copy, which `unmap` uploads.
-    std::vector<std::uint8_t> staging_;
-    bool stagingMapped_ = false;
+    // Without GL_OES_mapbuffer a map writes into a copy, which `unmap` uploads.
+    GlStagingMap staging_;
 };
 
 class CvBuffer_Gl3 : public CvBuffer_Gl {

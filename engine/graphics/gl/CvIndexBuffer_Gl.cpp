@@ -89,25 +89,13 @@ void* CvIndexBuffer_Gl::map(std::int32_t length)
 
 void* CvIndexBuffer_Gl20::mapStorage(std::int32_t length, bool /*justOrphaned*/)
 {
-    GlApi& gl = glApi();
-    if (gl.MapBufferOES != nullptr)
-        return gl.MapBufferOES(GL_ELEMENT_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
-    staging_.assign(static_cast<std::size_t>(length > 0 ? length : 0), 0);
-    stagingMapped_ = true;
-    return staging_.data();
+    return staging_.map(GL_ELEMENT_ARRAY_BUFFER, length);
 }
 
 void CvIndexBuffer_Gl20::unmap()
 {
     bind();
-    GlApi& gl = glApi();
-    if (stagingMapped_) {
-        stagingMapped_ = false;
-        gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size()), staging_.data());
-        return;
-    }
-    if (gl.UnmapBufferOES != nullptr)
-        gl.UnmapBufferOES(GL_ELEMENT_ARRAY_BUFFER);
+    staging_.unmap(GL_ELEMENT_ARRAY_BUFFER);
 }
 
 void* CvIndexBuffer_Gl30::mapStorage(std::int32_t length, bool justOrphaned)

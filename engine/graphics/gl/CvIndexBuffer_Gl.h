@@ -3,6 +3,8 @@
 
 #include "engine/graphics/CvIndexBuffer.h"
 
+#include "engine/graphics/gl/GlStagingMap.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -47,8 +49,8 @@ protected:
     void* mapStorage(std::int32_t length, bool justOrphaned) override;
 
 private:
-    std::vector<std::uint8_t> staging_;
-    bool stagingMapped_ = false;
+    // Without GL_OES_mapbuffer a map writes into a copy, which `unmap` uploads.
+    GlStagingMap staging_;
 };
 
 class CvIndexBuffer_Gl30 : public CvIndexBuffer_Gl {

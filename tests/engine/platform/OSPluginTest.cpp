@@ -104,13 +104,16 @@ TEST_F(OSPluginTest, InterruptsRunWhileTheGameThreadIsParked)
     EXPECT_GE(app->steps, stepsBefore);
 }
 
-TEST_F(OSPluginTest, AnInactiveStateRunsThePausedTickAndRecordsNothing)
+TEST_F(OSPluginTest, AnInactiveStateDrawsNothingUntilTheProgramIsActiveAgain)
 {
     lifecycleState = 0;
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
     lifecycleState = 1;
-    ASSERT_TRUE(waitFor([&] { return plugin->pausedTicks >= 2; }));
+    // The game thread either runs paused ticks or, when the change found it waiting for the
+    // render thread, stays in that wait until the render thread runs again; either way
+    // nothing is drawn.
+    sleepMilliseconds(50.0f);
     const int shown = plugin->presented;
     sleepMilliseconds(100.0f);
     EXPECT_LE(plugin->presented - shown, 1);

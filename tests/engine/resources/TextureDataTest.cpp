@@ -403,6 +403,25 @@ TEST_F(TextureDataTest, GeneratesTheNoiseOfUnitVectors) {
     EXPECT_EQ(emptyTextureData()->name, "");
 }
 
+TEST_F(TextureDataTest, MakesTheBuiltInTexturesAgainWhenTheirGpuTexturesWereDropped) {
+    writePng("normalNoise.png", 4, 4);
+    index();
+    createNoiseTextures();
+    TextureData* normalNoise = TextureData::find("normalNoise");
+    TextureData* noise = TextureData::find("_cv_noise_normals");
+    ASSERT_NE(normalNoise, nullptr);
+    ASSERT_NE(noise, nullptr);
+    createNoiseTextures();
+    EXPECT_EQ(recording(noise)->uploads.size(), 1u) << "each built-in texture is made once";
+    // What destroyGraphics does to every texture that outlives it.
+    normalNoise->texture->releaseGpuTexture();
+    noise->texture->releaseGpuTexture();
+    createNoiseTextures();
+    EXPECT_TRUE(normalNoise->texture->isComplete());
+    EXPECT_TRUE(noise->texture->isComplete());
+    EXPECT_EQ(recording(noise)->uploads.size(), 2u);
+}
+
 TEST(TextureRegistry, StoresAndReplacesAtlasRegions) {
     TextureData::resetForTests();
     TextureRegion* region = registerTextureRegion("meteor_gray", "menus.pvr", 128, 128, 512, 512, 1);

@@ -98,6 +98,37 @@ TEST_P(BufferGl, OrphansBeforeReSpecifying)
     }
 }
 
+TEST_P(BufferGl, WithoutMapBufferOesMapsWriteIntoACopyUploadedOnUnmap)
+{
+    if (es3())
+        GTEST_SKIP() << "OpenGL ES 3 maps buffer ranges";
+    auto savedMap = glApi().MapBufferOES;
+    auto savedUnmap = glApi().UnmapBufferOES;
+    glApi().MapBufferOES = nullptr;
+    glApi().UnmapBufferOES = nullptr;
+    std::unique_ptr<CvBuffer> vertices = getGraphicsFactory()->createBuffer(BUFFER_USAGE_STREAM);
+    std::unique_ptr<CvIndexBuffer> indices = getGraphicsFactory()->createIndexBuffer(BUFFER_USAGE_STREAM);
+    {
+        GlCallCounter counter;
+        auto* v = static_cast<std::uint8_t*>(vertices->map(48));
+        auto* i = static_cast<std::uint8_t*>(indices->map(12));
+        ASSERT_NE(v, nullptr);
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(v[47], 0) << "the copy starts zeroed";
+        std::memset(v, 1, 48);
+        std::memset(i, 2, 12);
+        EXPECT_EQ(counter.count("glBufferSubData"), 0);
+        vertices->unmap();
+        indices->unmap();
+        EXPECT_EQ(counter.count("glBufferSubData"), 2);
+        // A second unmap has no copy left to upload.
+        vertices->unmap();
+        EXPECT_EQ(counter.count("glBufferSubData"), 2);
+    }
+    glApi().MapBufferOES = savedMap;
+    glApi().UnmapBufferOES = savedUnmap;
+}
+
 TEST_P(BufferGl, IndexBufferUploadsItsCpuCopyOncePerChange)
 {
     std::unique_ptr<CvIndexBuffer> indices = getGraphicsFactory()->createIndexBuffer(BUFFER_USAGE_STATIC);
