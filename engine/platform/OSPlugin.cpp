@@ -154,6 +154,8 @@ void OSPlugin::interruptAll(const int* types, int count)
     {
         std::unique_lock<std::mutex> hold(syncLock_);
         synced = gameThreadRunning_ && !isGameThread();
+        if (synced)
+            ++committedPosters_;
     }
     if (synced) {
         logInterrupt(std::string("OSPlugin: need to synchronize with game thread, so this thread (this is main? ") +
@@ -162,6 +164,10 @@ void OSPlugin::interruptAll(const int* types, int count)
         if (interruptWakeMode == 3 && booted)
             gameWake.push(1);
         interruptRequest.waitAndPop(false);
+        {
+            std::lock_guard<std::mutex> hold(syncLock_);
+            --committedPosters_;
+        }
         logInterrupt("threading: mainthread onInterrupt, synced with game thread. handling interrupts");
         logInterrupt("OSPlugin: synced with game thread now, continue with interrupt handling");
     }
@@ -389,9 +395,10 @@ void OSPlugin::runGameThread()
     drainAutoreleasePool(gameThreadSlot);
     std::lock_guard<std::mutex> hold(syncLock_);
     gameThreadRunning_ = false;
-    // A thread that committed to waiting for this one is released; it handles nothing once
-    // the engine quits.
-    if (interruptRequest.isWaiting())
+    // A thread that committed to waiting for this one is released, also one that has not
+    // reached its wait yet (the pending signal ends that wait at once); it handles nothing
+    // once the engine quits.
+    if (committedPosters_ > 0)
         interruptRequest.push(0);
 }
 

@@ -155,13 +155,14 @@ protected:
     // Installs the application object (tests and the render thread's boot).
     void setApplication(std::unique_ptr<CorvaneApplication> application);
     void destroyApplication();
+    // Writes one line of the interrupt hand-over to the log.
+    virtual void logInterrupt(const std::string& line);
 
 private:
     void pausedTick();
     // Game thread step 4.3; false when the engine stops meanwhile.
     void waitForRenderThread(bool afterPausedTick);
     void runStep();
-    void logInterrupt(const std::string& line);
 
     std::unique_ptr<CorvaneApplication> ownedApplication_;
     std::atomic<CorvaneApplication*> application_{nullptr};
@@ -170,4 +171,7 @@ private:
     // game thread leaving its loop, so that no poster waits for a thread that has ended.
     std::mutex syncLock_;
     bool gameThreadRunning_ = false;
+    // Posting threads that decided to wait for the game thread (under `syncLock_`); the game
+    // thread leaving its loop releases them even when they have not reached their wait yet.
+    int committedPosters_ = 0;
 };

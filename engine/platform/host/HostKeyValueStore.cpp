@@ -103,6 +103,12 @@ bool HostKeyValueStore::save()
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly_ ? 0600 : 0644);
     if (fd < 0)
         return false;
+    // A stale temporary file keeps its old mode under O_CREAT: the secure store sets it anew.
+    if (ownerOnly_ && ::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return false;
+    }
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);

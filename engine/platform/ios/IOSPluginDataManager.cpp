@@ -8,6 +8,7 @@
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -44,6 +45,20 @@ bool writeWhole(const std::string& path, const FileBuffer& blob)
     out.write(reinterpret_cast<const char*>(blob.data()), blob.length());
     out.flush();
     return static_cast<bool>(out);
+}
+
+// Whether a buffer holds a blob the save store can load.
+bool decodes(const FileBuffer& blob)
+{
+    return blob.hasData() && DataManager::decodeBlob(blob.text()).has_value();
+}
+
+// Whether the main file is a cut copy of a complete copy file: a store was interrupted while
+// writing the main file. A blob without compression cut at a pair boundary still decodes.
+bool isCutCopyOf(const FileBuffer& main, const FileBuffer& copy)
+{
+    return main.bytes.size() < copy.bytes.size() &&
+           std::equal(main.bytes.begin(), main.bytes.end(), copy.bytes.begin()) && decodes(copy);
 }
 
 double volumeFreeBytes(const std::string& folder)
@@ -132,6 +147,17 @@ void IOSPluginDataManager::writeBlob(const FileBuffer& blob)
         std::filesystem::remove(copyFilePath());
         return;
     }
+    // The copy file is written first; when it holds the only complete blob (an earlier
+    // store of the main file failed or was cut), it becomes the main file before anything
+    // is written over it.
+    if (pathExists(copyFilePath())) {
+        const FileBuffer main = pathExists(mainFilePath()) ? readWhole(mainFilePath()) : FileBuffer{};
+        const FileBuffer copy = readWhole(copyFilePath());
+        if ((!decodes(main) || isCutCopyOf(main, copy)) && decodes(copy)) {
+            std::error_code ignored;
+            std::filesystem::rename(copyFilePath(), mainFilePath(), ignored);
+        }
+    }
     if (!hasFreeSpace(2.0f * static_cast<float>(blob.length())))
         return;
     if (!writeWhole(copyFilePath(), blob) && !writeWhole(copyFilePath(), blob)) {
@@ -150,14 +176,34 @@ FileBuffer IOSPluginDataManager::readBlob()
 {
     const std::int32_t mode = DataManager::storageMode();
     if (mode == 0 || mode == 3) {
-        FileBuffer buffer;
-        if (pathExists(mainFilePath()))
-            buffer = readWhole(mainFilePath());
-        if (!buffer.hasData() && pathExists(copyFilePath()))
-            buffer = readWhole(copyFilePath());
-        if (mode == 3 && !buffer.hasData())
-            return userDefaultsBlob();
-        return buffer;
+        // The first of main file, copy file (and in mode 3 the user defaults) that decodes;
+        // a main file cut while being written is passed over for the complete copy.
+        FileBuffer main = pathExists(mainFilePath()) ? readWhole(mainFilePath()) : FileBuffer{};
+        FileBuffer copy = pathExists(copyFilePath()) ? readWhole(copyFilePath()) : FileBuffer{};
+        if (decodes(main) && !isCutCopyOf(main, copy))
+            return main;
+        if (decodes(copy)) {
+            if (main.hasData())
+                appendLog("IOSPluginDataManager::readBlob - %s is damaged, reading %s", mainFilePath().c_str(),
+                          copyFilePath().c_str());
+            return copy;
+        }
+        if (mode == 3) {
+            FileBuffer defaults = userDefaultsBlob();
+            if (decodes(defaults) || (!main.hasData() && !copy.hasData()))
+                return defaults;
+        }
+        if (main.hasData()) {
+            // Nothing decodes: the store refuses the blob, and the next store replaces both
+            // files, so the damaged bytes are kept aside for recovery.
+            const std::string damaged = mainFilePath() + ".damaged";
+            if (readWhole(damaged).bytes != main.bytes)
+                writeWhole(damaged, main);
+            appendLog("IOSPluginDataManager::readBlob - %s does not decode; kept as %s", mainFilePath().c_str(),
+                      damaged.c_str());
+            return main;
+        }
+        return copy;
     }
     if (mode == 2 || mode == 4)
         return userDefaultsBlob();

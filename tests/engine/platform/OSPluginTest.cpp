@@ -274,3 +274,58 @@ TEST_F(OSPluginCatchUpTest, ALagOfAQuarterSecondOrMoreRestartsTheClockInstead)
 }
 
 } // namespace
+
+namespace {
+
+// A plug-in whose game thread ends just after a posting thread decided to wait for it and
+// before that thread reaches its wait.
+class EndingGamePlugin : public DisplaylessPlugin {
+public:
+    std::atomic<bool> endGameOnSync{false};
+    std::atomic<bool> gameEnded{false};
+
+protected:
+    void logInterrupt(const std::string& line) override
+    {
+        if (endGameOnSync && line == "threading: mainthread onInterrupt, syncing with game thread. waiting...") {
+            gameStop = true;
+            gameWake.push(2);
+            waitFor([this] { return gameEnded.load(); });
+        }
+        DisplaylessPlugin::logInterrupt(line);
+    }
+};
+
+TEST(OSPluginShutdownTest, APosterThatDecidedToWaitIsReleasedWhenTheGameThreadEndsFirst)
+{
+    resetPlatformForTests();
+    CountingBootUp bootUp;
+    CorvaneApplication::bootUpInterface = &bootUp;
+    registerMainThread();
+    auto plugin = std::make_unique<EndingGamePlugin>();
+    lifecycleState = 0;
+    std::thread game([&] {
+        OSPlugin::startGameThread();
+        plugin->gameEnded = true;
+    });
+    std::thread render([] { OSPlugin::startRenderThread(); });
+    ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
+    plugin->endGameOnSync = true;
+    std::atomic<bool> posted{false};
+    std::thread poster([&] {
+        plugin->pause();
+        posted = true;
+    });
+    const bool returned = waitFor([&] { return posted.load(); }, 3.0f);
+    if (!returned)
+        plugin->interruptRequest.push(0); // frees the poster so the test can end
+    poster.join();
+    EXPECT_TRUE(returned) << "the poster waited for a game thread that had ended";
+    plugin->quit();
+    game.join();
+    render.join();
+    plugin.reset();
+    resetPlatformForTests();
+}
+
+} // namespace

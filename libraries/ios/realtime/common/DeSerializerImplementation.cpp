@@ -89,6 +89,33 @@ public:
 private:
     int& mDepth;
 };
+
+// Holds the smallest encoding of a container's elements not yet started in the reader's reserved
+// bytes; start() is called as each element begins, whose bytes then come from the input itself.
+class Reservation
+{
+public:
+    Reservation(std::uint64_t& reserved, std::uint64_t count, std::uint64_t bytesEach)
+        : mReserved(reserved)
+        , mLeft(count * bytesEach)
+        , mEach(bytesEach)
+    {
+        mReserved += mLeft;
+    }
+    ~Reservation() { mReserved -= mLeft; }
+    void start()
+    {
+        mLeft -= mEach;
+        mReserved -= mEach;
+    }
+    Reservation(const Reservation&) = delete;
+    Reservation& operator=(const Reservation&) = delete;
+
+private:
+    std::uint64_t& mReserved;
+    std::uint64_t mLeft;
+    std::uint64_t mEach;
+};
 } // namespace
 
 DeSerializerImplementation::DeSerializerImplementation(const nByte* data, int length)
@@ -105,7 +132,9 @@ bool DeSerializerImplementation::refuse(const char* function, const EG_CHAR* rea
 
 bool DeSerializerImplementation::need(std::uint64_t count, std::uint64_t bytesEach, const char* function)
 {
-    if(count * bytesEach > static_cast<std::uint64_t>(getRemaining()))
+    const auto remaining = static_cast<std::uint64_t>(getRemaining());
+    const std::uint64_t available = remaining > mReserved ? remaining - mReserved : 0;
+    if(count * bytesEach > available)
         return refuse(function, L"count larger than the bytes left");
     return true;
 }
@@ -311,8 +340,10 @@ bool DeSerializerImplementation::readHashtable(Hashtable& table)
     // One key and one value serve every entry: each read replaces them, each put empties them.
     Object key;
     Object value;
+    Reservation entries(mReserved, static_cast<std::uint64_t>(count), 2);
     for(short i = 0; i < count; ++i)
     {
+        entries.start();
         if(!readNextObject(key) || !readNextObject(value))
             return refuse("readHashtable", L"bad entry");
         table.putEntry(key, value);
@@ -377,8 +408,10 @@ bool DeSerializerImplementation::readDictionaryBody(DictionaryBase& dictionary)
     if(!need(static_cast<std::uint64_t>(count), entrySize, "readDictionary"))
         return false;
     dictionary.getHashtable().reserve(static_cast<unsigned int>(count));
+    Reservation entries(mReserved, static_cast<std::uint64_t>(count), entrySize);
     for(short i = 0; i < count; ++i)
     {
+        entries.start();
         Object key;
         Object value;
         if(!(typedKey ? readNextValue(keyType, key) : readNextObject(key)))
@@ -401,8 +434,10 @@ bool DeSerializerImplementation::readDictionaries(int count, bool single, Object
     if(!need(static_cast<std::uint64_t>(count), 2, "readDictionary"))
         return false;
     DictionaryBase* dictionaries = MemoryManagement::allocateArray<DictionaryBase>(static_cast<std::size_t>(count));
+    Reservation bodies(mReserved, static_cast<std::uint64_t>(count), 2);
     for(int i = 0; i < count; ++i)
     {
+        bodies.start();
         dictionaries[i] = prototype;
         if(!readDictionaryBody(dictionaries[i]))
         {
@@ -436,7 +471,11 @@ bool DeSerializerImplementation::readCustoms(nByte customType, int count, bool s
         }
     }
     if(!elements)
-        return true; // not registered: the bodies were skipped, the value is null
+    {
+        // Not registered: the bodies were skipped, the value is null.
+        target.release();
+        return true;
+    }
     target = single ? Object(elements, TypeCode::CUSTOM, customType, false) : Object(elements, TypeCode::CUSTOM, customType, count, false);
     return true;
 }
@@ -548,12 +587,16 @@ bool DeSerializerImplementation::readTypedArray(Object& target)
     case TypeCode::HASHTABLE:
     {
         Hashtable* tables = MemoryManagement::allocateArray<Hashtable>(static_cast<std::size_t>(count));
+        Reservation bodies(mReserved, static_cast<std::uint64_t>(count), minimumElementSize(type));
         for(int i = 0; i < count; ++i)
+        {
+            bodies.start();
             if(!readHashtable(tables[i]))
             {
                 MemoryManagement::deallocateArray(tables);
                 return false;
             }
+        }
         target.adoptArray(tables, TypeCode::HASHTABLE, 0, count);
         return true;
     }
@@ -568,8 +611,14 @@ bool DeSerializerImplementation::readTypedArray(Object& target)
         // multi-dimensional object array).
         Object* parts = MemoryManagement::allocateArray<Object>(static_cast<std::size_t>(count));
         bool ok = true;
-        for(int i = 0; i < count && ok; ++i)
-            ok = type == TypeCode::ARRAY ? readTypedArray(parts[i]) : readObjectArray(parts[i]);
+        {
+            Reservation bodies(mReserved, static_cast<std::uint64_t>(count), minimumElementSize(type));
+            for(int i = 0; i < count && ok; ++i)
+            {
+                bodies.start();
+                ok = type == TypeCode::ARRAY ? readTypedArray(parts[i]) : readObjectArray(parts[i]);
+            }
+        }
         if(ok)
             ok = joinSubArrays(parts, count, target);
         MemoryManagement::deallocateArray(parts);
@@ -594,8 +643,10 @@ bool DeSerializerImplementation::readObjectArray(Object& target)
     if(!need(static_cast<std::uint64_t>(count), 1, "popObjectArray"))
         return false;
     Object* elements = MemoryManagement::allocateArray<Object>(static_cast<std::size_t>(count));
+    Reservation reserved(mReserved, static_cast<std::uint64_t>(count), 1);
     for(int i = 0; i < count; ++i)
     {
+        reserved.start();
         nByte type = 0;
         if(!readByte(type))
         {

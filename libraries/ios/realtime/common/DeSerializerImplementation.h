@@ -2,13 +2,14 @@
 // into Objects from a buffer of bytes that came from a remote peer.
 //
 // Every read is bounded by the buffer's length. Every count and length is checked, before anything
-// is allocated, against the bytes that remain (each element needs at least its smallest encoding),
-// negative counts are refused, containers nest at most MAX_DEPTH deep, sub-arrays of one array must
-// agree in type and counts, custom type code 255 is refused, and a type byte that names no type is
-// refused. Each refusal logs one line to the common logger and makes the read return false with a
-// null target; the position then lies somewhere inside the refused value. A custom value of an
-// unregistered type is skipped (its bytes are consumed, so the following values stay aligned) and
-// read as null.
+// is allocated, against the bytes that remain (each element needs at least its smallest encoding)
+// less those that the later elements of the enclosing containers still need, so that what a read
+// allocates stays proportional to its input however containers nest. Negative counts are refused,
+// containers nest at most MAX_DEPTH deep, sub-arrays of one array must agree in type and counts,
+// custom type code 255 is refused, and a type byte that names no type is refused. Each refusal
+// logs one line to the common logger and makes the read return false with a null target; the
+// position then lies somewhere inside the refused value. A custom value of an unregistered type is
+// skipped (its bytes are consumed, so the following values stay aligned) and read as null.
 #pragma once
 
 #include "libraries/ios/realtime/common/Object.h"
@@ -125,6 +126,10 @@ private:
     int mLength;
     mutable int mPosition = -1;
     int mDepth = 0;
+    // Bytes that the elements not yet started of the containers being read still need at least.
+    // A count is checked against the bytes left minus these, so that containers nested inside
+    // each other cannot each claim the same bytes and allocate for them.
+    std::uint64_t mReserved = 0;
 };
 
 } // namespace Helpers

@@ -70,6 +70,18 @@ TEST_F(HostKeyValueStoreTest, KeepsValuesAcrossInstancesAndOwnerOnlyFilesStayPri
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST_F(HostKeyValueStoreTest, AnOwnerOnlyStoreStaysPrivateOverAStaleReadableTemporaryFile)
+{
+    const std::string path = (folder / "keychain.kv").string();
+    std::ofstream(path + ".tmp") << "stale";
+    ::chmod((path + ".tmp").c_str(), 0644);
+    HostKeyValueStore store(path, true);
+    EXPECT_TRUE(store.set("token", "secret"));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST_F(HostKeyValueStoreTest, AMalformedFileReadsAsEmpty)
 {
     const std::string path = (folder / "defaults.kv").string();

@@ -134,3 +134,73 @@ TEST_F(IOSPluginDataManagerTest, SecureValuesKeepTheLastValueOfAKey)
 }
 
 } // namespace
+
+// Blobs of the save store without compression: pairs "ke"="va", "k2"="w" and "k"="new".
+constexpr std::string_view twoPairs = "a2UAdmEAazIAdwA=";
+constexpr std::string_view firstPairOnly = "a2UAdmEA"; // twoPairs cut at a pair boundary
+constexpr std::string_view newer = "awBuZXcA";
+
+class IOSPluginDataManagerDecodeTest : public IOSPluginDataManagerTest {
+protected:
+    void SetUp() override
+    {
+        IOSPluginDataManagerTest::SetUp();
+        DataManager::setCompressBlob(false);
+    }
+    void TearDown() override
+    {
+        DataManager::setCompressBlob(true);
+        IOSPluginDataManagerTest::TearDown();
+    }
+    void writeText(const std::string& path, std::string_view text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+};
+
+TEST_F(IOSPluginDataManagerDecodeTest, AMainFileThatDoesNotDecodeReadsTheCopyAndIsKeptAside)
+{
+    for (int m : {0, 3}) {
+        mode(m);
+        writeText(io->mainFilePath(), "garbage!");
+        writeText(io->copyFilePath(), twoPairs);
+        EXPECT_EQ(io->readBlob().text(), twoPairs) << m;
+        writeText(io->copyFilePath(), "also garbage");
+        EXPECT_EQ(io->readBlob().text(), "garbage!") << "nothing decodes: the main file as it is, mode " << m;
+        EXPECT_EQ(fileText(io->mainFilePath() + ".damaged"), "garbage!") << m;
+    }
+}
+
+TEST_F(IOSPluginDataManagerDecodeTest, AMainFileCutWhileBeingWrittenReadsTheCompleteCopy)
+{
+    mode(0);
+    writeText(io->mainFilePath(), firstPairOnly);
+    writeText(io->copyFilePath(), twoPairs);
+    EXPECT_EQ(io->readBlob().text(), twoPairs);
+}
+
+TEST_F(IOSPluginDataManagerDecodeTest, ModeThreeReadsTheUserDefaultsWhenNoFileDecodes)
+{
+    mode(2);
+    io->writeBlob(bufferOf(twoPairs));
+    mode(3);
+    writeText(io->mainFilePath(), "garbage!");
+    EXPECT_EQ(io->readBlob().text(), twoPairs);
+}
+
+TEST_F(IOSPluginDataManagerDecodeTest, AStoreNeverWritesOverTheOnlyCompleteCopy)
+{
+    mode(0);
+    writeText(io->mainFilePath(), "cut");
+    writeText(io->copyFilePath(), twoPairs);
+    // The complete copy becomes the main file before the copy file is written over, even
+    // when the store then stops for lack of space.
+    io->freeBytes = [](const std::string&) { return 10.0; };
+    io->writeBlob(bufferOf(newer));
+    EXPECT_EQ(fileText(io->mainFilePath()), twoPairs);
+    EXPECT_FALSE(std::filesystem::exists(io->copyFilePath()));
+    io->freeBytes = [](const std::string&) { return 1.0e9; };
+    io->writeBlob(bufferOf(newer));
+    EXPECT_EQ(fileText(io->mainFilePath()), newer);
+    EXPECT_EQ(fileText(io->copyFilePath()), newer);
+}

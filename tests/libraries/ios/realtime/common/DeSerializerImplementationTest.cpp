@@ -145,6 +145,20 @@ TEST_F(DeSerializerImplementationTest, UnregisteredCustomValuesAreSkippedAndRead
     EXPECT_TRUE(listener.contains(L"Custom type 9 is not registered!"));
     ASSERT_TRUE(reader.pop(value));
     EXPECT_EQ(value, ValueObject<int>(3));
+
+    // A target that held a value before (a reader reusing one Object) becomes null too, for a
+    // single value and for an array of them.
+    const Bytes after = hex("69 00 00 00 03 63 09 00 02 AA BB 69 00 00 00 04 79 00 01 63 09 00 00");
+    DeSerializer again(after.data(), static_cast<int>(after.size()));
+    ASSERT_TRUE(again.pop(value));
+    EXPECT_EQ(value, ValueObject<int>(3));
+    ASSERT_TRUE(again.pop(value));
+    EXPECT_EQ(value.getType(), TypeCode::EG_NULL);
+    ASSERT_TRUE(again.pop(value));
+    EXPECT_EQ(value, ValueObject<int>(4));
+    ASSERT_TRUE(again.pop(value));
+    EXPECT_EQ(value.getType(), TypeCode::EG_NULL);
+    EXPECT_EQ(again.pop(value), false);
 }
 
 // Malformed inputs from a remote peer: each is refused with an error result, a null target and
@@ -204,6 +218,71 @@ TEST_F(DeSerializerImplementationTest, RefusesMalformedInputs)
         EXPECT_LE(reader.getPosition() + 1, static_cast<int>(bytes.size())) << c.name;
         EXPECT_EQ(!listener.lines.empty(), c.logs) << c.name;
     }
+}
+
+// Every value of the worked encodings cut off after any of its bytes is refused with a log line
+// and a null target, without a read past the cut.
+TEST_F(DeSerializerImplementationTest, RefusesEveryWorkedEncodingCutOffAtAnyByte)
+{
+    const char* const encodings[] = {
+        "69 00 00 03 E8",
+        "73 00 02 61 62",
+        "73 00 02 C3 A9",
+        "68 00 01 62 01 73 00 02 61 62",
+        "68 00 02 62 01 69 00 00 00 01 62 01 69 00 00 00 02",
+        "68 00 01 2A 69 00 00 00 01",
+        "78 00 00 00 03 01 02 03",
+        "79 00 02 69 00 00 00 07 00 00 00 08",
+        "79 00 02 79 00 02 6B 00 01 00 02 00 02 6B 00 03 00 04",
+        "79 00 00 69",
+        "79 00 00 63 07",
+        "7A 00 02 69 00 00 00 01 2A",
+        "44 62 00 00 01 05 6F 01",
+    };
+    for(const char* encoding : encodings)
+    {
+        const Bytes whole = hex(encoding);
+        for(std::size_t cut = 0; cut < whole.size(); ++cut)
+        {
+            listener.lines.clear();
+            const Bytes bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+            Helpers::DeSerializerImplementation reader(bytes.data(), static_cast<int>(bytes.size()));
+            Object value = ValueObject<int>(99);
+            EXPECT_FALSE(reader.readObject(value)) << encoding << " cut at " << cut;
+            EXPECT_EQ(value.getType(), TypeCode::EG_NULL) << encoding << " cut at " << cut;
+            EXPECT_LE(reader.getPosition() + 1, static_cast<int>(cut)) << encoding << " cut at " << cut;
+            EXPECT_FALSE(listener.lines.empty()) << encoding << " cut at " << cut;
+        }
+    }
+}
+
+// An array nested in another cannot claim for its own elements the bytes that the outer array's
+// later elements still need: otherwise every nesting level could allocate for the whole input.
+TEST_F(DeSerializerImplementationTest, RefusesNestedCountsThatOnlyFitBySharingTheEnclosingBytes)
+{
+    // An object array of 100 elements whose first is an object array of 32767 nulls, and then
+    // nothing for the other 99.
+    Bytes bytes = hex("7A 00 64 7A 7F FF");
+    bytes.insert(bytes.end(), 32767, 0x2A);
+    Object value;
+    EXPECT_FALSE(read(bytes, value));
+    EXPECT_TRUE(listener.contains(L"count larger than the bytes left (at byte 6 of"));
+
+    // The same for tables inside tables and typed arrays inside typed arrays.
+    Bytes tables = hex("68 00 64 62 01 68 3F FF");
+    tables.insert(tables.end(), 32766, 0x2A);
+    EXPECT_FALSE(read(tables, value));
+    EXPECT_TRUE(listener.contains(L"count larger than the bytes left (at byte 8 of"));
+
+    Bytes arrays = hex("79 00 64 79 3F FF 7A");
+    arrays.insert(arrays.end(), 32766, 0x00);
+    EXPECT_FALSE(read(arrays, value));
+    EXPECT_TRUE(listener.contains(L"count larger than the bytes left (at byte 7 of"));
+
+    // When the bytes are there for every element, the same shape reads.
+    Bytes enough = hex("7A 00 02 7A 00 03 2A 2A 2A 2A");
+    EXPECT_TRUE(read(enough, value));
+    EXPECT_EQ(remaining, 0);
 }
 
 TEST_F(DeSerializerImplementationTest, CapsTheNestingDepth)
