@@ -2,16 +2,9 @@
 // and recording, the hand-over to the render thread and its execution and present, in
 // frames a second, against a bare loop that clears and ends the same frame on one thread.
 
+#include "bench/HeadlessGraphics.h"
 #include "engine/core/Threads.h"
-#include "engine/graphics/CvFramebuffer.h"
-#include "engine/graphics/CvGraphicsDriver.h"
-#include "engine/graphics/CvTexture.h"
-#include "engine/graphics/GraphicsBootstrap.h"
-#include "engine/graphics/ScreenFramebufferSet.h"
-#include "engine/graphics/ScreenMetrics.h"
-#include "engine/graphics/gl/GraphicsFactory_Gl.h"
 #include "engine/platform/CorvaneApplication.h"
-#include "engine/platform/host/EglContext.h"
 #include "engine/platform/ios/AppController.h"
 
 #include <benchmark/benchmark.h>
@@ -29,41 +22,27 @@ constexpr int frameHeight = 768;
 template <bool ReadBack>
 void bareClearLoop(benchmark::State& state)
 {
-    auto context = EglContext::createSurfaceless(EglContext::Version::Es3OrEs2);
-    if (context == nullptr) {
+    HeadlessGraphics graphics(frameWidth, frameHeight);
+    if (!graphics.ready()) {
         state.SkipWithError("no OpenGL ES context");
         return;
     }
-    EglContext* current = context.get();
-    setGraphicsContextHooks({[current] { current->makeCurrent(); }, [current] { current->release(); }});
-    setGraphicsApi(GRAPHICS_API_GLES, context->majorVersion() >= 3 ? 30 : 20);
-    registerGlGraphicsListeners();
-    setPendingScreenSize(frameWidth, frameHeight);
-    applyPendingScreenSize();
-    lockGraphics();
-    createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
-    {
-        CvGraphicsDriver* driver = getGraphicsDriver();
-        CvFramebuffer* screen = getScreenFramebuffer(0);
-        for (auto _ : state) {
-            driver->beginFrame();
-            screen->setClearColor(0.09f, 0.16f, 0.24f, 1.0f);
-            screen->buildAttachments();
-            screen->bind();
-            driver->beginCommandBuffer();
-            driver->endFrame();
-            if constexpr (ReadBack) {
-                std::uint8_t pixel[4] = {};
-                driver->readPixels(0, 0, 1, 1, 4, pixel);
-                benchmark::DoNotOptimize(pixel);
-            }
+    CvGraphicsDriver* driver = graphics.driver();
+    CvFramebuffer* screen = graphics.screen();
+    for (auto _ : state) {
+        driver->beginFrame();
+        screen->setClearColor(0.09f, 0.16f, 0.24f, 1.0f);
+        screen->buildAttachments();
+        screen->bind();
+        driver->beginCommandBuffer();
+        driver->endFrame();
+        if constexpr (ReadBack) {
+            std::uint8_t pixel[4] = {};
+            driver->readPixels(0, 0, 1, 1, 4, pixel);
+            benchmark::DoNotOptimize(pixel);
         }
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }
-    destroyGraphics();
-    unlockGraphics();
-    setGraphicsContextHooks({});
-    setGraphicsApi(GRAPHICS_API_NONE, 0);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void emptyApplicationFrame(benchmark::State& state)
