@@ -84,8 +84,9 @@ public:
     // Index of the last byte read; -1 before the first read.
     int getPosition() const { return mPosition; }
     void setPosition(int position) { mPosition = position; }
-    // Bytes after the position.
-    int getRemaining() const { return mLength - (mPosition + 1); }
+    // Bytes after the position; 0 when the position was set outside the buffer (-1 to length - 1),
+    // so that no read leaves it.
+    int getRemaining() const { return mPosition < -1 || mPosition >= mLength ? 0 : mLength - (mPosition + 1); }
     int getLength() const { return mLength; }
 
     // Reads every value from the position to the end and joins their texts with ", "; then the

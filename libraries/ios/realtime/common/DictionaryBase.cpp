@@ -4,24 +4,12 @@ namespace Nexus::Common {
 
 const char* typeDescriptionName(nByte type)
 {
+    if(const char* scalar = TypeCode::scalarName(type))
+        return scalar;
     switch(type)
     {
     case TypeCode::EG_NULL:
         return "NULL";
-    case TypeCode::BYTE:
-        return "uchar";
-    case TypeCode::BOOLEAN:
-        return "bool";
-    case TypeCode::SHORT:
-        return "short";
-    case TypeCode::INTEGER:
-        return "int";
-    case TypeCode::LONG:
-        return "longlong";
-    case TypeCode::FLOAT:
-        return "float";
-    case TypeCode::DOUBLE:
-        return "double";
     case TypeCode::STRING:
         return "JString";
     case TypeCode::HASHTABLE:

@@ -64,23 +64,6 @@ bool withElementType(nByte type, F&& f)
     }
 }
 
-std::size_t scalarSize(nByte type)
-{
-    switch(type)
-    {
-    case TypeCode::BYTE:
-    case TypeCode::BOOLEAN:
-        return 1;
-    case TypeCode::SHORT:
-        return 2;
-    case TypeCode::INTEGER:
-    case TypeCode::FLOAT:
-        return 4;
-    default:
-        return 8;
-    }
-}
-
 std::size_t mixHash(std::size_t seed, std::size_t value)
 {
     return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
@@ -178,28 +161,6 @@ void releaseElements(nByte type, nByte customType, void* elements)
     });
 }
 
-const char* scalarTypeName(nByte type)
-{
-    switch(type)
-    {
-    case TypeCode::BYTE:
-        return "uchar";
-    case TypeCode::BOOLEAN:
-        return "bool";
-    case TypeCode::SHORT:
-        return "short";
-    case TypeCode::INTEGER:
-        return "int";
-    case TypeCode::LONG:
-        return "longlong";
-    case TypeCode::FLOAT:
-        return "float";
-    case TypeCode::DOUBLE:
-        return "double";
-    default:
-        return nullptr;
-    }
-}
 } // namespace
 
 Object::Object() = default;
@@ -293,7 +254,7 @@ void Object::set(const void* data, nByte type, nByte customType, unsigned int di
 
     if(dimensions == 0 && TypeCode::isInlineScalar(type))
     {
-        switch(scalarSize(type))
+        switch(TypeCode::scalarSize(type))
         {
         case 1:
             std::memcpy(mInline.raw, data, 1);
@@ -523,7 +484,7 @@ std::size_t Object::hashLevel(const void* level, unsigned int depth) const
 
 JString Object::payloadTypeToString() const
 {
-    if(const char* name = scalarTypeName(mType))
+    if(const char* name = TypeCode::scalarName(mType))
     {
         JString text(L"(");
         text += name;

@@ -479,22 +479,7 @@ void SerializerImplementation::write(double value)
 
 int SerializerImplementation::getTypeSize(nByte type)
 {
-    switch(type)
-    {
-    case TypeCode::BYTE:
-    case TypeCode::BOOLEAN:
-        return 1;
-    case TypeCode::SHORT:
-        return 2;
-    case TypeCode::INTEGER:
-    case TypeCode::FLOAT:
-        return 4;
-    case TypeCode::LONG:
-    case TypeCode::DOUBLE:
-        return 8;
-    default:
-        return 0;
-    }
+    return TypeCode::scalarSize(type);
 }
 
 JString& SerializerImplementation::toString(JString& retStr, bool withTypes) const

@@ -70,6 +70,51 @@ constexpr bool isInlineScalar(nByte type)
         return false;
     }
 }
+
+// The width in bytes of one value of a scalar code; 0 for every other code.
+constexpr int scalarSize(nByte type)
+{
+    switch(type)
+    {
+    case BYTE:
+    case BOOLEAN:
+        return 1;
+    case SHORT:
+        return 2;
+    case INTEGER:
+    case FLOAT:
+        return 4;
+    case LONG:
+    case DOUBLE:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// The C++ name of a scalar code's type ("uchar", "int", ...); null for every other code.
+constexpr const char* scalarName(nByte type)
+{
+    switch(type)
+    {
+    case BYTE:
+        return "uchar";
+    case BOOLEAN:
+        return "bool";
+    case SHORT:
+        return "short";
+    case INTEGER:
+        return "int";
+    case LONG:
+        return "longlong";
+    case FLOAT:
+        return "float";
+    case DOUBLE:
+        return "double";
+    default:
+        return nullptr;
+    }
+}
 } // namespace TypeCode
 
 // Debug levels of the realtime client's loggers; a line is written for a level at or below the threshold.

@@ -285,6 +285,27 @@ TEST_F(DeSerializerImplementationTest, RefusesNestedCountsThatOnlyFitBySharingTh
     EXPECT_EQ(remaining, 0);
 }
 
+// A position set outside the buffer leaves nothing to read instead of reading outside it.
+TEST_F(DeSerializerImplementationTest, APositionOutsideTheBufferLeavesNothingToRead)
+{
+    const Bytes bytes = hex("69 00 00 00 05 69 00 00 00 06");
+    for(const int position : {-5, 10, 11, 1000})
+    {
+        Helpers::DeSerializerImplementation reader(bytes.data(), 5);
+        reader.setPosition(position);
+        EXPECT_EQ(reader.getRemaining(), 0) << position;
+        Object value;
+        EXPECT_FALSE(reader.readObject(value)) << position;
+        short count = 0;
+        EXPECT_FALSE(reader.readInt16(count)) << position;
+    }
+    Helpers::DeSerializerImplementation reader(bytes.data(), static_cast<int>(bytes.size()));
+    reader.setPosition(4);
+    Object value;
+    ASSERT_TRUE(reader.readObject(value));
+    EXPECT_EQ(value, ValueObject<int>(6));
+}
+
 TEST_F(DeSerializerImplementationTest, CapsTheNestingDepth)
 {
     // 40 object arrays inside each other, each holding the next one.
