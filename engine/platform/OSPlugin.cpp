@@ -470,9 +470,9 @@ void OSPlugin::runRenderThread()
             if (!gameThreadRunning_)
                 break;
         }
+        // A game thread parked for interrupts stays parked until their poster has handled
+        // them: releasing it early would delete the application under the handlers.
         gameWake.push(2);
-        if (interruptsDone.isWaiting())
-            interruptsDone.push(0);
         sleepSeconds(0.001f);
     }
     if (CorvaneApplication* app = application(); app != nullptr)

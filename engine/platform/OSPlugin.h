@@ -160,7 +160,7 @@ protected:
 
 private:
     void pausedTick();
-    // Game thread step 4.3; false when the engine stops meanwhile.
+    // The game thread's wait for the render thread's hand-over, handling interrupts meanwhile.
     void waitForRenderThread(bool afterPausedTick);
     void runStep();
 

@@ -329,3 +329,42 @@ TEST(OSPluginShutdownTest, APosterThatDecidedToWaitIsReleasedWhenTheGameThreadEn
 }
 
 } // namespace
+
+namespace {
+
+// A plug-in whose pause handling takes a while, with a look at the application at its end.
+class SlowPausePlugin : public DisplaylessPlugin {
+public:
+    void beginBackgroundTask() override
+    {
+        inHandler = true;
+        sleepMilliseconds(200.0f);
+        applicationGoneDuringHandler = applicationDestroyed.load() || CorvaneApplication::instance == nullptr;
+    }
+    std::atomic<bool> inHandler{false};
+    std::atomic<bool> applicationGoneDuringHandler{false};
+};
+
+TEST(OSPluginShutdownTest, QuitWaitsForInterruptHandlersThatAnotherThreadIsRunning)
+{
+    resetPlatformForTests();
+    CountingBootUp bootUp;
+    CorvaneApplication::bootUpInterface = &bootUp;
+    registerMainThread();
+    auto plugin = std::make_unique<SlowPausePlugin>();
+    lifecycleState = 0;
+    std::thread game([] { OSPlugin::startGameThread(); });
+    std::thread render([] { OSPlugin::startRenderThread(); });
+    ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
+    std::thread poster([&] { plugin->pause(); });
+    ASSERT_TRUE(waitFor([&] { return plugin->inHandler.load(); }));
+    plugin->quit();
+    poster.join();
+    game.join();
+    render.join();
+    EXPECT_FALSE(plugin->applicationGoneDuringHandler) << "the application went while a pause was handled";
+    plugin.reset();
+    resetPlatformForTests();
+}
+
+} // namespace
