@@ -242,8 +242,9 @@ public:
     // `engineStopped` and both senders. Death hooks stay installed.
     static void resetForTests();
 
-    // The last id handed out; the next object gets nextId + 1.
-    inline static int32_t nextId = 1000;
+    // The last id handed out; the next object gets nextId + 1. Atomic: the main and render
+    // threads build objects too (tick dispatchers, the top layer) while the game thread runs.
+    inline static std::atomic<int32_t> nextId{1000};
     // Objects destroyed with deferral, owned until runPendingDeletions deletes them.
     inline static std::vector<Object*> pendingDeletions;
     // The object whose per-name / property-set listeners are being called (set before each

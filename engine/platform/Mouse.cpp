@@ -129,10 +129,12 @@ void Mouse::onPointerEvent(int type, int button, float px, float py, float dx, f
         current->onPointerInside(false);
     else
         current->onPointerOutside(false);
+
+    // The position is shared with the game thread (setPosition, resetForTests): it changes
+    // only under the lock, even when the queue is full and the event is dropped.
+    std::lock_guard<Mutex> hold(lock_);
     x = px;
     y = py;
-
-    std::lock_guard<Mutex> hold(lock_);
     if (queueCount_ >= QUEUE_SIZE)
         return;
     MouseEvent& queued = queue_[static_cast<std::size_t>(queueCount_)];

@@ -26,6 +26,17 @@ constexpr int quitWake = -1;
 constexpr int gameThreadSlot = 2;
 constexpr int renderThreadSlot = 3;
 
+// The game-thread job of a notification. It looks the application up when it runs instead
+// of binding it on the posting thread: a bound callback would link the application's weak
+// references from the main thread while the game thread uses them.
+void deliverNotification()
+{
+    if (OSPlugin* plugin = OSPlugin::instance(); plugin != nullptr) {
+        if (CorvaneApplication* app = plugin->application(); app != nullptr)
+            app->onNotificationReceived();
+    }
+}
+
 } // namespace
 
 SignalQueue& vsyncSignal()
@@ -116,7 +127,7 @@ void OSPlugin::quit()
 void OSPlugin::onNotificationReceived()
 {
     if (application() != nullptr)
-        addThreadJob(GAME_THREAD_JOBS, Functor(application(), &CorvaneApplication::onNotificationReceived));
+        addThreadJob(GAME_THREAD_JOBS, Functor(&deliverNotification));
 }
 
 void OSPlugin::onVSync()

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 class RecordingPointerLayer : public Layer2D {
@@ -156,6 +159,29 @@ TEST_F(MouseTest, SetPositionKeepsTheDownFlags)
     EXPECT_TRUE(mouse().buttons[0].down);
     EXPECT_FLOAT_EQ(mouse().buttons[5].startX, 50.0f);
     EXPECT_FLOAT_EQ(mouse().y, 60.0f);
+}
+
+// The platform thread reports moves while the game thread places the pointer and drains the
+// queue: the position is written by both and must end as one of the two writers left it.
+TEST_F(MouseTest, APlatformThreadMovingThePointerAndTheGameThreadPlacingItEndAtOneOfTheirPositions)
+{
+    std::atomic<bool> done{false};
+    std::thread platform([&] {
+        for (int i = 0; i < 2000; ++i)
+            mouse().onPointerEvent(Mouse::MOVE, 0, static_cast<float>(i % 700), 40.0f, 1.0f, 0.0f);
+        mouse().onPointerEvent(Mouse::MOVE, 0, 123.0f, 45.0f, 1.0f, 0.0f);
+        done = true;
+    });
+    while (!done) {
+        mouse().setPosition(7.0f, 8.0f);
+        mouse().dispatchQueued();
+    }
+    platform.join();
+    mouse().dispatchQueued();
+    const bool placed = mouse().x == 7.0f && mouse().y == 8.0f;
+    const bool moved = mouse().x == 123.0f && mouse().y == 45.0f;
+    EXPECT_TRUE(placed || moved) << mouse().x << "," << mouse().y;
+    EXPECT_EQ(mouse().queuedCount(), 0);
 }
 
 } // namespace

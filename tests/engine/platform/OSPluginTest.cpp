@@ -368,3 +368,60 @@ TEST(OSPluginShutdownTest, QuitWaitsForInterruptHandlersThatAnotherThreadIsRunni
 }
 
 } // namespace
+
+namespace {
+
+// An application that records the notifications it receives and whether the game thread
+// delivered them.
+class NotifiedApplication : public CountingApplication {
+public:
+    void onNotificationReceived() override
+    {
+        if (!isGameThread())
+            ++offThread;
+        ++notifications;
+    }
+    std::atomic<int> notifications{0};
+    std::atomic<int> offThread{0};
+};
+
+class NotifiedBootUp : public CountingBootUp {
+public:
+    std::unique_ptr<CorvaneApplication> createApplication() override
+    {
+        auto app = std::make_unique<NotifiedApplication>();
+        made = app.get();
+        return app;
+    }
+    std::atomic<NotifiedApplication*> made{nullptr};
+};
+
+} // namespace
+
+// The poster runs beside a busy game thread: the job it posts must not bind the application
+// from the posting thread (its weak references belong to the game thread).
+TEST(OSPluginNotificationTest, NotificationsPostedWhileTheGameRunsReachTheApplicationOnTheGameThread)
+{
+    resetPlatformForTests();
+    NotifiedBootUp bootUp;
+    CorvaneApplication::bootUpInterface = &bootUp;
+    registerMainThread();
+    auto plugin = std::make_unique<DisplaylessPlugin>();
+    lifecycleState = 0;
+    std::thread game([] { OSPlugin::startGameThread(); });
+    std::thread render([] { OSPlugin::startRenderThread(); });
+    ASSERT_TRUE(waitFor([&] { return bootUp.made != nullptr && bootUp.made.load()->steps > 2; }));
+    NotifiedApplication* app = bootUp.made;
+    constexpr int posted = 20;
+    for (int i = 0; i < posted; ++i) {
+        plugin->onNotificationReceived();
+        sleepMilliseconds(1.0f);
+    }
+    EXPECT_TRUE(waitFor([&] { return app->notifications >= posted; }));
+    EXPECT_EQ(app->offThread, 0);
+    plugin->quit();
+    game.join();
+    render.join();
+    plugin.reset();
+    resetPlatformForTests();
+}
