@@ -28,6 +28,16 @@ public:
     std::atomic<RecordingLayer*> current{nullptr};
 };
 
+// Jobs posted from another thread carry plain functions: a functor bound to an object would
+// link that object's weak references from the posting thread.
+std::atomic<TwoScreenApplication*> secondScreenTarget{nullptr};
+
+void requestSecondScreenOnGameThread()
+{
+    if (TwoScreenApplication* app = secondScreenTarget.load())
+        app->requestSecondScreen();
+}
+
 class TwoScreenBootUp : public CountingBootUp {
 public:
     std::unique_ptr<CorvaneApplication> createApplication() override
@@ -89,8 +99,10 @@ TEST_F(IOSPluginTest, BootsSwitchesScreensRoutesATapPausesResumesAndQuits)
     EXPECT_EQ(bootUp.settings, 1);
     ASSERT_TRUE(runUntil([&] { return plugin->presentedFrames() >= 5; }));
 
-    addThreadJob(GAME_THREAD_JOBS, Functor(app, &TwoScreenApplication::requestSecondScreen));
+    secondScreenTarget = app;
+    addThreadJob(GAME_THREAD_JOBS, Functor(&requestSecondScreenOnGameThread));
     ASSERT_TRUE(runUntil([&] { return app->shown == 5; })) << "the second screen is shown";
+    secondScreenTarget = nullptr;
     RecordingLayer* layer = app->current;
     ASSERT_NE(layer, nullptr);
 
