@@ -3,6 +3,7 @@
 // window closes or the requested frames were shown.
 
 #include "engine/core/Initializer.h"
+#include "engine/core/Log.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/ios/ApplicationMain.h"
 #include "game/LaunchOptions.h"
@@ -19,12 +20,6 @@ namespace {
 constexpr int viewWidth = 1024;
 constexpr int viewHeight = 768;
 constexpr long headlessDefaultFrames = 60;
-
-void log(const char* method, const std::string& text)
-{
-    std::printf("krellmark::%s - %s\n", method, text.c_str());
-    std::fflush(stdout);
-}
 
 HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless)
 {
@@ -59,7 +54,8 @@ int main(int argc, char** argv)
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
     if (ec) {
-        log("main", "cannot create the data folder " + options->dataDir + ": " + ec.message());
+        logMessage("krellmark::main - cannot create the data folder %s: %s", options->dataDir.c_str(),
+                   ec.message().c_str());
         return 1;
     }
     Initializer::runPending();
@@ -68,7 +64,7 @@ int main(int argc, char** argv)
     if (!headless) {
         // Without a display the program runs off screen.
         if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-            log("main", "no display, running headless");
+            logMessage("krellmark::main - no display, running headless");
             headless = true;
         }
     }
