@@ -97,6 +97,23 @@ void BM_BufferUpdatesAndBinds_StateCaches(benchmark::State& state)
 }
 BENCHMARK(BM_BufferUpdatesAndBinds_StateCaches)->Unit(benchmark::kMillisecond);
 
+// The pipeline state and texture bind of one operation, every call issued as code without
+// caches does.
+void issueStateCallsUncached(GlApi& gl, GLuint textureName)
+{
+    gl.CullFace(GL_BACK);
+    gl.Enable(GL_CULL_FACE);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LESS);
+    gl.DepthRangef(0.0f, 1.0f);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_STENCIL_TEST);
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(0, 0, 64, 64);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, textureName);
+}
+
 // Baseline: the same work with every state call issued, as code without caches does.
 void BM_BufferUpdatesAndBinds_NoCaches(benchmark::State& state)
 {
@@ -118,17 +135,7 @@ void BM_BufferUpdatesAndBinds_NoCaches(benchmark::State& state)
             gl.BindBuffer(GL_ARRAY_BUFFER, name);
             gl.BufferData(GL_ARRAY_BUFFER, sizeof(vertexData), vertexData.data(), GL_DYNAMIC_DRAW);
             gl.BindBuffer(GL_ARRAY_BUFFER, name);
-            gl.CullFace(GL_BACK);
-            gl.Enable(GL_CULL_FACE);
-            gl.Enable(GL_DEPTH_TEST);
-            gl.DepthFunc(GL_LESS);
-            gl.DepthRangef(0.0f, 1.0f);
-            gl.DepthMask(GL_TRUE);
-            gl.Disable(GL_STENCIL_TEST);
-            gl.Enable(GL_SCISSOR_TEST);
-            gl.Scissor(0, 0, 64, 64);
-            gl.ActiveTexture(GL_TEXTURE0);
-            gl.BindTexture(GL_TEXTURE_2D, textureName);
+            issueStateCallsUncached(gl, textureName);
         }
         gl.Finish();
     }
@@ -185,17 +192,7 @@ void BM_StateBinds_NoCaches(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < operationsPerFrame; ++i) {
             gl.BindBuffer(GL_ARRAY_BUFFER, names[static_cast<std::size_t>((i / run) % bufferCount)]);
-            gl.CullFace(GL_BACK);
-            gl.Enable(GL_CULL_FACE);
-            gl.Enable(GL_DEPTH_TEST);
-            gl.DepthFunc(GL_LESS);
-            gl.DepthRangef(0.0f, 1.0f);
-            gl.DepthMask(GL_TRUE);
-            gl.Disable(GL_STENCIL_TEST);
-            gl.Enable(GL_SCISSOR_TEST);
-            gl.Scissor(0, 0, 64, 64);
-            gl.ActiveTexture(GL_TEXTURE0);
-            gl.BindTexture(GL_TEXTURE_2D, textureName);
+            issueStateCallsUncached(gl, textureName);
         }
         gl.Finish();
     }

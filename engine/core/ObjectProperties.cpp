@@ -1,6 +1,5 @@
 // Object's named typed properties and their listeners.
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 #include "engine/core/Object.h"
@@ -38,11 +37,6 @@ template <>
 constexpr PropertyType typeOf<std::string>()
 {
     return PropertyType::String;
-}
-
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
 }
 
 // Removes the entries matching `doomed` and every dead method binding.
@@ -140,7 +134,7 @@ void Object::refreshProperties(std::string_view prefix)
     // Names first: the sets run listeners that may add and remove properties.
     std::vector<std::string> names;
     for (auto it = propertyStore->properties.lower_bound(prefix);
-         it != propertyStore->properties.end() && startsWith(it->first, prefix); ++it) {
+         it != propertyStore->properties.end() && it->first.starts_with(prefix); ++it) {
         names.push_back(it->first);
     }
     for (const std::string& name : names) {
@@ -151,7 +145,7 @@ void Object::refreshProperties(std::string_view prefix)
     }
     std::vector<WeakPointer<Object>> children;
     for (auto it = propertyStore->boundObjects.lower_bound(prefix);
-         it != propertyStore->boundObjects.end() && startsWith(it->first, prefix); ++it) {
+         it != propertyStore->boundObjects.end() && it->first.starts_with(prefix); ++it) {
         if (it->second.get() != nullptr) {
             children.emplace_back(it->second.get());
         }
@@ -165,11 +159,11 @@ void Object::refreshProperties(std::string_view prefix)
         }
     }
     for (auto it = propertyStore->boundIntLists.lower_bound(prefix);
-         it != propertyStore->boundIntLists.end() && startsWith(it->first, prefix); ++it) {
+         it != propertyStore->boundIntLists.end() && it->first.starts_with(prefix); ++it) {
         it->second->clear();
     }
     for (auto it = propertyStore->boundFloatLists.lower_bound(prefix);
-         it != propertyStore->boundFloatLists.end() && startsWith(it->first, prefix); ++it) {
+         it != propertyStore->boundFloatLists.end() && it->first.starts_with(prefix); ++it) {
         it->second->clear();
     }
 }

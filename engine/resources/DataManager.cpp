@@ -209,17 +209,14 @@ bool isPairList(std::span<const std::uint8_t> bytes)
     return terminators % 2 == 0;
 }
 
-// Whether "data.pm" is a cut copy of a complete "~data.pm": the save was interrupted while
-// writing "data.pm". A blob without compression cut at a pair boundary still decodes, so
-// decoding alone cannot tell it from a complete one.
-bool isCutCopyOf(const FileBuffer& main, const FileBuffer& safety)
-{
-    return main.bytes.size() < safety.bytes.size() &&
-           std::equal(main.bytes.begin(), main.bytes.end(), safety.bytes.begin()) &&
-           DataManager::decodeBlob(safety.text()).has_value();
-}
-
 } // namespace
+
+bool DataManager::isCutCopyOf(const FileBuffer& main, const FileBuffer& copy)
+{
+    return main.bytes.size() < copy.bytes.size() &&
+           std::equal(main.bytes.begin(), main.bytes.end(), copy.bytes.begin()) &&
+           DataManager::decodeBlob(copy.text()).has_value();
+}
 
 // Reads "data.pm", passing over to "~data.pm" when it is empty or does not decode.
 FileBuffer DataManager::readBlobFiles()
@@ -227,7 +224,7 @@ FileBuffer DataManager::readBlobFiles()
     FileBuffer main = DataManager::readFileBytes(DataManager::mainFileName, LocationDocuments);
     FileBuffer safety = DataManager::readFileBytes(DataManager::safetyFileName, LocationDocuments);
     if (main.hasData() && DataManager::decodeBlob(main.text())) {
-        if (isCutCopyOf(main, safety)) {
+        if (DataManager::isCutCopyOf(main, safety)) {
             appendLog("DataManager::readSaveBlob - %s was cut while being written, reading %s",
                       DataManager::mainFileName, DataManager::safetyFileName);
             return safety;
@@ -289,7 +286,7 @@ bool DataManager::writeBlobFiles(const std::uint8_t* data, std::size_t length)
         const FileBuffer mainFile = DataManager::readFileBytes(DataManager::mainFileName, LocationDocuments);
         const FileBuffer safetyFile = DataManager::readFileBytes(DataManager::safetyFileName, LocationDocuments);
         const bool mainComplete = mainFile.hasData() && DataManager::decodeBlob(mainFile.text()).has_value() &&
-                                  !isCutCopyOf(mainFile, safetyFile);
+                                  !DataManager::isCutCopyOf(mainFile, safetyFile);
         if (!mainComplete && holdsDecodableBlob(DataManager::safetyFileName)) {
             const std::string safety = documentsPath() + DataManager::safetyFileName;
             const std::string main = documentsPath() + DataManager::mainFileName;

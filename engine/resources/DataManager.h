@@ -156,6 +156,10 @@ public:
     static std::string encodeBlob();
     // The pairs of an encoded blob, or nothing when it does not decode.
     static std::optional<std::vector<std::uint8_t>> decodeBlob(std::string_view encoded);
+    // Whether `main` is a cut copy of a complete, decodable `copy`: a store was interrupted
+    // while writing the main file. A blob without compression cut at a pair boundary still
+    // decodes, so decoding alone cannot tell it from a complete one.
+    static bool isCutCopyOf(const FileBuffer& main, const FileBuffer& copy);
     // The blob in the two files: "data.pm", else "~data.pm" (see the file comment).
     static FileBuffer readBlobFiles();
     // Writes the blob into the two files in their safe order; true when one of them holds it.

@@ -2,6 +2,7 @@
 #include "engine/resources/DdsFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/resources/LittleEndian.h"
 
 #include <squish.h>
 
@@ -20,10 +21,6 @@ constexpr uint32_t kPixelRgb = 0x40;
 constexpr uint32_t kCaps2Volume = 0x200000;
 constexpr uint32_t kMaxLevels = 17;
 
-uint32_t read32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 constexpr uint32_t fourCc(char a, char b, char c, char d) {
     return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
 }
@@ -36,23 +33,23 @@ uint32_t DdsFile::levelExtent(uint32_t extent, size_t level) {
 
 bool DdsFile::parse(std::span<const uint8_t> file, DdsFile& out) {
     out = {};
-    if (file.size() < kHeaderSize || read32(file.data()) != kMagic || read32(file.data() + 4) != 124) {
+    if (file.size() < kHeaderSize || readLittleEndian32(file.data()) != kMagic || readLittleEndian32(file.data() + 4) != 124) {
         logMessage("DdsFile::parse - not a DDS file");
         return false;
     }
     const uint8_t* header = file.data() + 4;
-    uint32_t flags = read32(header + 4);
-    uint32_t height = std::max<uint32_t>(read32(header + 8), 1);
-    uint32_t width = std::max<uint32_t>(read32(header + 12), 1);
-    uint32_t depth = read32(header + 20);
-    uint32_t levelCount = (flags & kFlagMipMapCount) ? std::max<uint32_t>(read32(header + 24), 1) : 1;
+    uint32_t flags = readLittleEndian32(header + 4);
+    uint32_t height = std::max<uint32_t>(readLittleEndian32(header + 8), 1);
+    uint32_t width = std::max<uint32_t>(readLittleEndian32(header + 12), 1);
+    uint32_t depth = readLittleEndian32(header + 20);
+    uint32_t levelCount = (flags & kFlagMipMapCount) ? std::max<uint32_t>(readLittleEndian32(header + 24), 1) : 1;
     const uint8_t* pixelFormat = header + 72;
-    uint32_t pixelFlags = read32(pixelFormat + 4);
-    uint32_t code = read32(pixelFormat + 8);
-    uint32_t bitCount = read32(pixelFormat + 12);
-    uint32_t masks[4] = {read32(pixelFormat + 16), read32(pixelFormat + 20), read32(pixelFormat + 24),
-                         read32(pixelFormat + 28)};
-    uint32_t caps2 = read32(header + 108);
+    uint32_t pixelFlags = readLittleEndian32(pixelFormat + 4);
+    uint32_t code = readLittleEndian32(pixelFormat + 8);
+    uint32_t bitCount = readLittleEndian32(pixelFormat + 12);
+    uint32_t masks[4] = {readLittleEndian32(pixelFormat + 16), readLittleEndian32(pixelFormat + 20), readLittleEndian32(pixelFormat + 24),
+                         readLittleEndian32(pixelFormat + 28)};
+    uint32_t caps2 = readLittleEndian32(header + 108);
     uint64_t offset = kHeaderSize;
     bool swizzleBgra = false;
 
@@ -61,8 +58,8 @@ bool DdsFile::parse(std::span<const uint8_t> file, DdsFile& out) {
             logMessage("DdsFile::parse - truncated DX10 header");
             return false;
         }
-        uint32_t dxgi = read32(file.data() + kHeaderSize);
-        uint32_t dimension = read32(file.data() + kHeaderSize + 4);
+        uint32_t dxgi = readLittleEndian32(file.data() + kHeaderSize);
+        uint32_t dimension = readLittleEndian32(file.data() + kHeaderSize + 4);
         offset += kDx10HeaderSize;
         if (dimension == 4) {
             depth = 2;   // a 3D resource: refused below

@@ -2,6 +2,7 @@
 #include "engine/resources/KtxFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/resources/LittleEndian.h"
 
 #include <algorithm>
 
@@ -9,10 +10,6 @@ namespace {
 
 constexpr size_t kHeaderSize = 64;
 constexpr uint32_t kMaxLevels = 17;
-
-uint32_t read32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 uint64_t padded4(uint64_t n) {
     return (n + 3) & ~uint64_t(3);
@@ -44,12 +41,12 @@ bool KtxFile::parse(std::span<const uint8_t> file, KtxFile& out) {
         return false;
     }
     const uint8_t* header = file.data() + 12;
-    out.glInternalFormat = read32(header + 16);
-    uint32_t pixelWidth = read32(header + 24);
-    uint32_t pixelHeight = std::max<uint32_t>(read32(header + 28), 1);
-    uint32_t faces = std::max<uint32_t>(read32(header + 40), 1);
-    uint32_t levelCount = std::max<uint32_t>(read32(header + 44), 1);
-    uint32_t keyValueBytes = read32(header + 48);
+    out.glInternalFormat = readLittleEndian32(header + 16);
+    uint32_t pixelWidth = readLittleEndian32(header + 24);
+    uint32_t pixelHeight = std::max<uint32_t>(readLittleEndian32(header + 28), 1);
+    uint32_t faces = std::max<uint32_t>(readLittleEndian32(header + 40), 1);
+    uint32_t levelCount = std::max<uint32_t>(readLittleEndian32(header + 44), 1);
+    uint32_t keyValueBytes = readLittleEndian32(header + 48);
     if (!mapFormat(out.glInternalFormat, out.format, out.compressedType)) {
         logMessage("KtxFile::parse - unsupported internal format 0x%X", out.glInternalFormat);
         return false;
@@ -74,7 +71,7 @@ bool KtxFile::parse(std::span<const uint8_t> file, KtxFile& out) {
             logMessage("KtxFile::parse - truncated key/value entry");
             return false;
         }
-        uint64_t entry = 4 + padded4(read32(file.data() + offset));
+        uint64_t entry = 4 + padded4(readLittleEndian32(file.data() + offset));
         if (entry > keyValueEnd - offset) {
             logMessage("KtxFile::parse - key/value entry passes the end of its data");
             return false;
@@ -87,7 +84,7 @@ bool KtxFile::parse(std::span<const uint8_t> file, KtxFile& out) {
             out.levels.clear();
             return false;
         }
-        uint32_t imageSize = read32(file.data() + offset);
+        uint32_t imageSize = readLittleEndian32(file.data() + offset);
         offset += 4;
         // Cube maps store six face images per level, each padded; only the first is used, but
         // all of them are stepped over so that the next level is found where it is.

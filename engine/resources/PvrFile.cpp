@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Etc1Decoder.h"
+#include "engine/resources/LittleEndian.h"
 #include "engine/resources/PvrtcDecoder.h"
 
 #include <algorithm>
@@ -13,10 +14,6 @@ namespace {
 constexpr uint32_t kVersion3 = 0x03525650;
 // A level count above this cannot describe a texture of at most 65535 pixels a side.
 constexpr uint32_t kMaxLevels = 17;
-
-uint32_t read32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 bool isCompressed(uint8_t format) {
     return (format >= 13 && format <= 16) || format == 52;
@@ -123,27 +120,27 @@ std::unique_ptr<PvrFile> PvrFile::parse(std::vector<uint8_t> file, bool pvrtcSup
     uint32_t levels = 0;
     uint64_t dataStart = 0;
     uint8_t format = 0;
-    if (read32(bytes) == kVersion3) {
-        height = read32(bytes + 24);
-        width = read32(bytes + 28);
-        levels = read32(bytes + 44);
-        dataStart = 52 + uint64_t(read32(bytes + 48));
+    if (readLittleEndian32(bytes) == kVersion3) {
+        height = readLittleEndian32(bytes + 24);
+        width = readLittleEndian32(bytes + 28);
+        levels = readLittleEndian32(bytes + 44);
+        dataStart = 52 + uint64_t(readLittleEndian32(bytes + 48));
         format = formatFromVersion3(bytes + 8);
-    } else if (read32(bytes) == 52 || read32(bytes) == 44) {
-        dataStart = read32(bytes);
-        height = read32(bytes + 4);
-        width = read32(bytes + 8);
-        levels = read32(bytes + 12) + 1;
-        uint32_t flags = read32(bytes + 16);
+    } else if (readLittleEndian32(bytes) == 52 || readLittleEndian32(bytes) == 44) {
+        dataStart = readLittleEndian32(bytes);
+        height = readLittleEndian32(bytes + 4);
+        width = readLittleEndian32(bytes + 8);
+        levels = readLittleEndian32(bytes + 12) + 1;
+        uint32_t flags = readLittleEndian32(bytes + 16);
         uint32_t pixelType = flags & 0xff;
         bool twiddled = (flags & 0x200) != 0;
         if (twiddled && pixelType != 24 && pixelType != 25) {
             logMessage("PvrFile::parse - twiddled data of pixel type %u is not supported", pixelType);
             return record;
         }
-        format = formatFromLegacy(pixelType, read32(bytes + 40) != 0);
+        format = formatFromLegacy(pixelType, readLittleEndian32(bytes + 40) != 0);
     } else {
-        logMessage("PvrFile::parse - unknown PVR header (first word %u)", read32(bytes));
+        logMessage("PvrFile::parse - unknown PVR header (first word %u)", readLittleEndian32(bytes));
         return record;
     }
     if (format == 0) {

@@ -1,6 +1,8 @@
 // PVRTC 1 software decoder (2 and 4 bpp).
 #include "engine/resources/PvrtcDecoder.h"
 
+#include "engine/resources/LittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -14,10 +16,6 @@ namespace {
 struct Colour {
     int r, g, b, a;   // 5-bit colour channels, 4-bit alpha
 };
-
-uint32_t readLittle32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 Colour colourA(uint32_t data) {
     if (data & 0x8000) {
@@ -87,8 +85,8 @@ bool PvrtcDecoder::decode(const uint8_t* data, size_t size, uint32_t width, uint
             uint32_t modulation = 0;
             uint32_t colour = 0;
             if (index < blockCount) {
-                modulation = readLittle32(data + size_t(index) * 8);
-                colour = readLittle32(data + size_t(index) * 8 + 4);
+                modulation = readLittleEndian32(data + size_t(index) * 8);
+                colour = readLittleEndian32(data + size_t(index) * 8 + 4);
             }
             size_t block = size_t(by) * blocksX + bx;
             coloursA[block] = colourA(colour);

@@ -138,6 +138,19 @@ void CvUniformBuffer_Gl2::setData(const void* bytes, std::int32_t length)
     clientCopy_.assign(static_cast<const std::uint8_t*>(bytes), static_cast<const std::uint8_t*>(bytes) + length);
 }
 
+void CvUniformBuffer_Gl3::respecify(std::int32_t length)
+{
+    GlApi& gl = glApi();
+    if (glName_ == 0) {
+        gl.GenBuffers(1, &glName_);
+        if (boundUniformBuffer() == this)
+            boundUniformBuffer() = nullptr;
+    }
+    size = length;
+    bindBuffer();
+    gl.BufferData(GL_UNIFORM_BUFFER, length, nullptr, glUsage_);
+}
+
 void CvUniformBuffer_Gl3::setData(const void* bytes, std::int32_t length)
 {
     if (bytes == nullptr || length <= 0)
@@ -148,14 +161,7 @@ void CvUniformBuffer_Gl3::setData(const void* bytes, std::int32_t length)
         return;
     clientCopy_.assign(source, source + length);
     GlApi& gl = glApi();
-    if (glName_ == 0) {
-        gl.GenBuffers(1, &glName_);
-        if (boundUniformBuffer() == this)
-            boundUniformBuffer() = nullptr;
-    }
-    size = length;
-    bindBuffer();
-    gl.BufferData(GL_UNIFORM_BUFFER, length, nullptr, glUsage_);
+    respecify(length);
     gl.BufferData(GL_UNIFORM_BUFFER, length, bytes, glUsage_);
     unbindBuffer();
 }
@@ -163,14 +169,7 @@ void CvUniformBuffer_Gl3::setData(const void* bytes, std::int32_t length)
 void* CvUniformBuffer_Gl3::map(std::int32_t length)
 {
     GlApi& gl = glApi();
-    if (glName_ == 0) {
-        gl.GenBuffers(1, &glName_);
-        if (boundUniformBuffer() == this)
-            boundUniformBuffer() = nullptr;
-    }
-    size = length;
-    bindBuffer();
-    gl.BufferData(GL_UNIFORM_BUFFER, length, nullptr, glUsage_);
+    respecify(length);
     // A mapped buffer's contents are no longer known to the CPU copy.
     clientCopy_.clear();
     return gl.MapBufferRange(

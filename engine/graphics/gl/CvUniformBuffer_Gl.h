@@ -77,4 +77,9 @@ public:
     void setData(const void* bytes, std::int32_t length) override;
     void* map(std::int32_t length) override;
     void unmap() override;
+
+private:
+    // Makes the GL name when missing, binds the buffer and gives it `length` bytes of fresh
+    // (orphaned) storage.
+    void respecify(std::int32_t length);
 };

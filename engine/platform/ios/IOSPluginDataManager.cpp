@@ -8,7 +8,6 @@
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -51,14 +50,6 @@ bool writeWhole(const std::string& path, const FileBuffer& blob)
 bool decodes(const FileBuffer& blob)
 {
     return blob.hasData() && DataManager::decodeBlob(blob.text()).has_value();
-}
-
-// Whether the main file is a cut copy of a complete copy file: a store was interrupted while
-// writing the main file. A blob without compression cut at a pair boundary still decodes.
-bool isCutCopyOf(const FileBuffer& main, const FileBuffer& copy)
-{
-    return main.bytes.size() < copy.bytes.size() &&
-           std::equal(main.bytes.begin(), main.bytes.end(), copy.bytes.begin()) && decodes(copy);
 }
 
 double volumeFreeBytes(const std::string& folder)
@@ -153,7 +144,7 @@ void IOSPluginDataManager::writeBlob(const FileBuffer& blob)
     if (pathExists(copyFilePath())) {
         const FileBuffer main = pathExists(mainFilePath()) ? readWhole(mainFilePath()) : FileBuffer{};
         const FileBuffer copy = readWhole(copyFilePath());
-        if ((!decodes(main) || isCutCopyOf(main, copy)) && decodes(copy)) {
+        if ((!decodes(main) || DataManager::isCutCopyOf(main, copy)) && decodes(copy)) {
             std::error_code ignored;
             std::filesystem::rename(copyFilePath(), mainFilePath(), ignored);
         }
@@ -180,7 +171,7 @@ FileBuffer IOSPluginDataManager::readBlob()
         // a main file cut while being written is passed over for the complete copy.
         FileBuffer main = pathExists(mainFilePath()) ? readWhole(mainFilePath()) : FileBuffer{};
         FileBuffer copy = pathExists(copyFilePath()) ? readWhole(copyFilePath()) : FileBuffer{};
-        if (decodes(main) && !isCutCopyOf(main, copy))
+        if (decodes(main) && !DataManager::isCutCopyOf(main, copy))
             return main;
         if (decodes(copy)) {
             if (main.hasData())

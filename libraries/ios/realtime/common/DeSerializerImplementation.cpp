@@ -18,12 +18,10 @@ namespace {
 // Smallest encoding of one element of a typed array ('y') of element type e (bodies only).
 std::uint64_t minimumElementSize(nByte type)
 {
+    if(const int scalar = TypeCode::scalarSize(type))
+        return static_cast<std::uint64_t>(scalar);
     switch(type)
     {
-    case TypeCode::BYTE:
-    case TypeCode::BOOLEAN:
-        return 1;
-    case TypeCode::SHORT:
     case TypeCode::STRING:
     case TypeCode::HASHTABLE:
     case TypeCode::DICTIONARY:
@@ -32,12 +30,6 @@ std::uint64_t minimumElementSize(nByte type)
         return 2;
     case TypeCode::ARRAY:
         return 3;
-    case TypeCode::INTEGER:
-    case TypeCode::FLOAT:
-        return 4;
-    case TypeCode::LONG:
-    case TypeCode::DOUBLE:
-        return 8;
     default:
         return 0;
     }

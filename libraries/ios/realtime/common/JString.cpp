@@ -4,6 +4,7 @@
 #include "libraries/ios/realtime/common/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,16 @@ EG_CHAR* newBuffer(unsigned int capacity)
 unsigned int wideLength(const EG_CHAR* text)
 {
     return text ? static_cast<unsigned int>(std::wcslen(text)) : 0;
+}
+
+// One number printed with `format` into a buffer of `Size` characters, wide enough for every
+// value of its type.
+template <std::size_t Size, typename Value>
+std::array<char, Size> formatNumber(const char* format, Value value)
+{
+    std::array<char, Size> text{};
+    std::snprintf(text.data(), text.size(), format, value);
+    return text;
 }
 } // namespace
 
@@ -218,65 +229,49 @@ JString& JString::operator+=(const char* utf8)
 
 JString& JString::operator+=(unsigned char value)
 {
-    char text[4];
-    std::snprintf(text, sizeof(text), "%hhu", value);
-    appendAscii(text);
+    appendAscii(formatNumber<4>("%hhu", value).data());
     return *this;
 }
 
 JString& JString::operator+=(short value)
 {
-    char text[7];
-    std::snprintf(text, sizeof(text), "%hd", value);
-    appendAscii(text);
+    appendAscii(formatNumber<7>("%hd", value).data());
     return *this;
 }
 
 JString& JString::operator+=(unsigned short value)
 {
-    char text[6];
-    std::snprintf(text, sizeof(text), "%hu", value);
-    appendAscii(text);
+    appendAscii(formatNumber<6>("%hu", value).data());
     return *this;
 }
 
 JString& JString::operator+=(int value)
 {
-    char text[12];
-    std::snprintf(text, sizeof(text), "%d", value);
-    appendAscii(text);
+    appendAscii(formatNumber<12>("%d", value).data());
     return *this;
 }
 
 JString& JString::operator+=(unsigned int value)
 {
-    char text[11];
-    std::snprintf(text, sizeof(text), "%u", value);
-    appendAscii(text);
+    appendAscii(formatNumber<11>("%u", value).data());
     return *this;
 }
 
 JString& JString::operator+=(long long value)
 {
-    char text[21];
-    std::snprintf(text, sizeof(text), "%lld", value);
-    appendAscii(text);
+    appendAscii(formatNumber<21>("%lld", value).data());
     return *this;
 }
 
 JString& JString::operator+=(float value)
 {
-    char text[48];
-    std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
-    appendAscii(text);
+    appendAscii(formatNumber<48>("%f", static_cast<double>(value)).data());
     return *this;
 }
 
 JString& JString::operator+=(double value)
 {
-    char text[318];
-    std::snprintf(text, sizeof(text), "%f", value);
-    appendAscii(text);
+    appendAscii(formatNumber<318>("%f", value).data());
     return *this;
 }
 

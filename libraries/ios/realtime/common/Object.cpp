@@ -254,21 +254,7 @@ void Object::set(const void* data, nByte type, nByte customType, unsigned int di
 
     if(dimensions == 0 && TypeCode::isInlineScalar(type))
     {
-        switch(TypeCode::scalarSize(type))
-        {
-        case 1:
-            std::memcpy(mInline.raw, data, 1);
-            break;
-        case 2:
-            std::memcpy(mInline.raw, data, 2);
-            break;
-        case 4:
-            std::memcpy(mInline.raw, data, 4);
-            break;
-        default:
-            std::memcpy(mInline.raw, data, 8);
-            break;
-        }
+        std::memcpy(mInline.raw, data, static_cast<std::size_t>(TypeCode::scalarSize(type)));
         if(type == TypeCode::BOOLEAN)
             mInline.o = (mInline.raw[0] & 1u) != 0;
         return;

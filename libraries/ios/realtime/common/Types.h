@@ -53,24 +53,6 @@ constexpr bool isValueType(nByte type)
     }
 }
 
-// True for the scalar codes whose single value lives in the Object's inline payload.
-constexpr bool isInlineScalar(nByte type)
-{
-    switch(type)
-    {
-    case BYTE:
-    case BOOLEAN:
-    case SHORT:
-    case INTEGER:
-    case LONG:
-    case FLOAT:
-    case DOUBLE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The width in bytes of one value of a scalar code; 0 for every other code.
 constexpr int scalarSize(nByte type)
 {
@@ -90,6 +72,12 @@ constexpr int scalarSize(nByte type)
     default:
         return 0;
     }
+}
+
+// True for the scalar codes whose single value lives in the Object's inline payload.
+constexpr bool isInlineScalar(nByte type)
+{
+    return scalarSize(type) != 0;
 }
 
 // The C++ name of a scalar code's type ("uchar", "int", ...); null for every other code.
