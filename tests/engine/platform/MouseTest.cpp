@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <atomic>
 #include <thread>
 
@@ -178,9 +180,14 @@ TEST_F(MouseTest, APlatformThreadMovingThePointerAndTheGameThreadPlacingItEndAtO
     }
     platform.join();
     mouse().dispatchQueued();
-    const bool placed = mouse().x == 7.0f && mouse().y == 8.0f;
-    const bool moved = mouse().x == 123.0f && mouse().y == 45.0f;
-    EXPECT_TRUE(placed || moved) << mouse().x << "," << mouse().y;
+    // A move posted while the queue is full is dropped and never moves the pointer, so the
+    // pointer ends at some position one of the threads set whole - never at a torn mix.
+    const float x = mouse().x;
+    const float y = mouse().y;
+    const bool placed = x == 7.0f && y == 8.0f;
+    const bool lastMove = x == 123.0f && y == 45.0f;
+    const bool earlierMove = y == 40.0f && x >= 0.0f && x < 700.0f && x == std::floor(x);
+    EXPECT_TRUE(placed || lastMove || earlierMove) << x << "," << y;
     EXPECT_EQ(mouse().queuedCount(), 0);
 }
 
