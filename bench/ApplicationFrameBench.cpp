@@ -19,8 +19,7 @@ constexpr int frameHeight = 768;
 
 // `ReadBack`: one pixel is read after each frame, which waits for the clear to be done
 // (the application's frames finish when the graphics lock releases the context).
-template <bool ReadBack>
-void bareClearLoop(benchmark::State& state)
+template <bool ReadBack> void bareClearLoop(benchmark::State& state)
 {
     HeadlessGraphics graphics(frameWidth, frameHeight);
     if (!graphics.ready()) {
@@ -87,9 +86,15 @@ void emptyApplicationFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(bareClearLoop<false>)->Name("ApplicationFrame/BareClearBaseline")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(bareClearLoop<false>)
+    ->Name("ApplicationFrame/BareClearBaseline")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(bareClearLoop<true>)
     ->Name("ApplicationFrame/BareClearFinishedBaseline")
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK(emptyApplicationFrame)->Name("ApplicationFrame/EmptyApplication")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(emptyApplicationFrame)
+    ->Name("ApplicationFrame/EmptyApplication")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();

@@ -3,9 +3,10 @@
 #include "engine/resources/Data.h"
 
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
+
 #include <rapidjson/document.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
@@ -20,12 +21,12 @@ const std::string& megabyteDocument()
             if (i > 0) {
                 text += ", ";
             }
-            text += "{\"id\": " + std::to_string(i) + ", \"name\": \"base number " + std::to_string(i) +
-                    "\", \"rating\": " + std::to_string(i % 5) + "." + std::to_string(i % 10) +
-                    ", \"owner\": {\"player\": \"commander" + std::to_string(i % 97) +
-                    "\", \"level\": " + std::to_string(i % 60) + "}, \"public\": " + (i % 2 ? "true" : "false") +
-                    ", \"tags\": [\"blocks\", \"turrets\", \"" + std::to_string(i * 7) + "\"], \"size\": [" +
-                    std::to_string(i % 32) + ", " + std::to_string(i % 16) + ", " + std::to_string(i % 8) + "]}";
+            text += "{\"id\": " + std::to_string(i) + ", \"name\": \"base number " + std::to_string(i)
+                + "\", \"rating\": " + std::to_string(i % 5) + "." + std::to_string(i % 10)
+                + ", \"owner\": {\"player\": \"commander" + std::to_string(i % 97)
+                + "\", \"level\": " + std::to_string(i % 60) + "}, \"public\": " + (i % 2 ? "true" : "false")
+                + ", \"tags\": [\"blocks\", \"turrets\", \"" + std::to_string(i * 7) + "\"], \"size\": ["
+                + std::to_string(i % 32) + ", " + std::to_string(i % 16) + ", " + std::to_string(i % 8) + "]}";
         }
         text += "]}";
         return text;

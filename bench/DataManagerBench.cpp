@@ -64,7 +64,7 @@ void BM_SaveBaselineTwoPlainWritesOfTheSameBytes(benchmark::State& state)
     fillStore(10000);
     const std::string blob = DataManager::encodeBlob();
     for (auto _ : state) {
-        for (const char* name : {"~data.pm", "data.pm"}) {
+        for (const char* name : { "~data.pm", "data.pm" }) {
             std::FILE* file = std::fopen((folder.folder + name).c_str(), "wb");
             std::fwrite(blob.data(), 1, blob.size(), file);
             std::fclose(file);

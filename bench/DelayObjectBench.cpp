@@ -1,12 +1,12 @@
 // One delay-manager tick over 10,000 pending calls, against the same count-down over a plain
 // vector of {steps left, std::function} records (the floor of any step-counted timer list).
+#include "engine/core/DelayObject.h"
+#include "engine/core/Object.h"
+
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <vector>
-
-#include "engine/core/DelayObject.h"
-#include "engine/core/Object.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ public:
     int calls = 0;
 };
 
-void plainCall() {}
+void plainCall() { }
 
 void BM_DelayObjectTick10000Pending(benchmark::State& state)
 {
@@ -54,7 +54,7 @@ void BM_PlainVectorCountDown10000(benchmark::State& state)
     };
     std::vector<Pending> pending;
     for (int i = 0; i < pendingCalls; ++i) {
-        pending.push_back({3.0e7f, &plainCall});
+        pending.push_back({ 3.0e7f, &plainCall });
     }
     for (auto _ : state) {
         for (Pending& p : pending) {
@@ -71,7 +71,10 @@ BENCHMARK(BM_PlainVectorCountDown10000);
 // A steady state that fires: 10,000 pending, each call re-scheduling itself 10,000 steps on,
 // so about one fires per tick.
 DelayObject* firingManager = nullptr;
-void rescheduleSelf() { firingManager->addCall(Functor(&rescheduleSelf), nullptr, pendingCalls / 30.0f); }
+void rescheduleSelf()
+{
+    firingManager->addCall(Functor(&rescheduleSelf), nullptr, pendingCalls / 30.0f);
+}
 
 void BM_DelayObjectTick10000PendingFiring(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 #include "engine/resources/PngImage.h"
 
 #include <benchmark/benchmark.h>
+
 #include <png.h>
 #include <spng.h>
 
@@ -15,13 +16,15 @@ namespace {
 
 constexpr uint32_t kSize = 1024;
 
-void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+void appendBytes(png_structp png, png_bytep data, png_size_t length)
+{
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
 
 // A picture-like image: smooth gradients, shapes with hard edges, a little noise, varying alpha.
-const std::vector<uint8_t>& testFile() {
+const std::vector<uint8_t>& testFile()
+{
     static const std::vector<uint8_t> file = [] {
         std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
         uint32_t noise = 12345;
@@ -41,7 +44,7 @@ const std::vector<uint8_t>& testFile() {
         png_infop info = png_create_info_struct(png);
         png_set_write_fn(png, &out, &appendBytes, nullptr);
         png_set_IHDR(png, info, kSize, kSize, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
+            PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (uint32_t y = 0; y < kSize; ++y) {
             png_write_row(png, &pixels[size_t(y) * kSize * 4]);
@@ -59,14 +62,17 @@ struct MemoryReader {
     size_t pos;
 };
 
-void libpngRead(png_structp png, png_bytep out, png_size_t length) {
+void libpngRead(png_structp png, png_bytep out, png_size_t length)
+{
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    if (reader->size - reader->pos < length) png_error(png, "end of data");
+    if (reader->size - reader->pos < length)
+        png_error(png, "end of data");
     std::memcpy(out, reader->data + reader->pos, length);
     reader->pos += length;
 }
 
-size_t streamRead(void* buffer, size_t size, size_t count, void* source) {
+size_t streamRead(void* buffer, size_t size, size_t count, void* source)
+{
     auto* reader = static_cast<MemoryReader*>(source);
     size_t n = std::min(size * count, reader->size - reader->pos);
     std::memcpy(buffer, reader->data + reader->pos, n);
@@ -74,13 +80,15 @@ size_t streamRead(void* buffer, size_t size, size_t count, void* source) {
     return n;
 }
 
-void BM_PngDecode_Libpng(benchmark::State& state) {
+void BM_PngDecode_Libpng(benchmark::State& state)
+{
     const std::vector<uint8_t>& file = testFile();
     std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
     std::vector<png_bytep> rows(kSize);
-    for (uint32_t y = 0; y < kSize; ++y) rows[y] = &pixels[size_t(y) * kSize * 4];
+    for (uint32_t y = 0; y < kSize; ++y)
+        rows[y] = &pixels[size_t(y) * kSize * 4];
     for (auto _ : state) {
-        MemoryReader reader{file.data(), file.size(), 0};
+        MemoryReader reader { file.data(), file.size(), 0 };
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(png);
         if (setjmp(png_jmpbuf(png))) {
@@ -98,7 +106,8 @@ void BM_PngDecode_Libpng(benchmark::State& state) {
 }
 BENCHMARK(BM_PngDecode_Libpng)->Unit(benchmark::kMillisecond);
 
-void BM_PngDecode_Spng(benchmark::State& state) {
+void BM_PngDecode_Spng(benchmark::State& state)
+{
     const std::vector<uint8_t>& file = testFile();
     std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
     for (auto _ : state) {
@@ -114,7 +123,8 @@ void BM_PngDecode_Spng(benchmark::State& state) {
 }
 BENCHMARK(BM_PngDecode_Spng)->Unit(benchmark::kMillisecond);
 
-void BM_PngDecode_PngDecoder(benchmark::State& state) {
+void BM_PngDecode_PngDecoder(benchmark::State& state)
+{
     const std::vector<uint8_t>& file = testFile();
     for (auto _ : state) {
         PngPixels out;
@@ -127,7 +137,8 @@ void BM_PngDecode_PngDecoder(benchmark::State& state) {
 }
 BENCHMARK(BM_PngDecode_PngDecoder)->Unit(benchmark::kMillisecond);
 
-void BM_PngDecode_PngDecoderInto(benchmark::State& state) {
+void BM_PngDecode_PngDecoderInto(benchmark::State& state)
+{
     const std::vector<uint8_t>& file = testFile();
     std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
     for (auto _ : state) {
@@ -141,11 +152,12 @@ void BM_PngDecode_PngDecoderInto(benchmark::State& state) {
 }
 BENCHMARK(BM_PngDecode_PngDecoderInto)->Unit(benchmark::kMillisecond);
 
-void BM_PngDecode_StreamingReader(benchmark::State& state) {
+void BM_PngDecode_StreamingReader(benchmark::State& state)
+{
     const std::vector<uint8_t>& file = testFile();
     std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
     for (auto _ : state) {
-        MemoryReader reader{file.data(), file.size(), 0};
+        MemoryReader reader { file.data(), file.size(), 0 };
         PngImage image;
         if (pngOpenRead(&image, &streamRead, &reader) != PngOk || pngReadImageData(&image, pixels.data()) != PngOk) {
             state.SkipWithError("decode failed");
@@ -156,4 +168,4 @@ void BM_PngDecode_StreamingReader(benchmark::State& state) {
 }
 BENCHMARK(BM_PngDecode_StreamingReader)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -1,6 +1,8 @@
 // Appending 1,000 log lines with "bug_report.txt" kept equal to the history, against
 // rewriting the whole file after every line (the history's plain form) and against a bare
 // append to an open file (the floor). Each starts from a history of about 300 KB.
+#include "engine/core/Log.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,8 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "engine/core/Log.h"
 
 namespace {
 
@@ -26,7 +26,10 @@ fs::path benchFolder()
     return folder;
 }
 
-std::string startHistory() { return std::string(startSize, 'x'); }
+std::string startHistory()
+{
+    return std::string(startSize, 'x');
+}
 
 void BM_AppendLog1000Lines(benchmark::State& state)
 {
@@ -58,8 +61,8 @@ void BM_RewriteWholeFilePerLine1000Lines(benchmark::State& state)
         state.ResumeTiming();
         for (int i = 0; i < linesPerRun; ++i) {
             char line[128];
-            std::snprintf(line, sizeof line, "\n[26-12-2026 05:00:00]: >> start turn %d (srands = %d, checksum = %d)", i,
-                          i * 7, i * 13);
+            std::snprintf(line, sizeof line, "\n[26-12-2026 05:00:00]: >> start turn %d (srands = %d, checksum = %d)",
+                i, i * 7, i * 13);
             history += line;
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(history.data(), static_cast<std::streamsize>(history.size()));
@@ -76,8 +79,8 @@ void BM_BareAppend1000Lines(benchmark::State& state)
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.c_str(), "ab");
         for (int i = 0; i < linesPerRun; ++i) {
-            std::fprintf(file, "\n[26-12-2026 05:00:00]: >> start turn %d (srands = %d, checksum = %d)", i, i * 7,
-                         i * 13);
+            std::fprintf(
+                file, "\n[26-12-2026 05:00:00]: >> start turn %d (srands = %d, checksum = %d)", i, i * 7, i * 13);
             std::fflush(file);
         }
         std::fclose(file);

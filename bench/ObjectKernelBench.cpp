@@ -1,5 +1,8 @@
 // Object kernel costs against their plain baselines: event dispatch, property set-and-notify,
 // weak-reference set/reset.
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Object.h"
+
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -7,9 +10,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/Object.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ BENCHMARK(BM_Baseline_StdMapUpdateAndStdFunction);
 void BM_WeakReferenceSetReset(benchmark::State& state)
 {
     ReferenceObject target;
-    WeakReference other(&target);  // a second record, so linking touches a neighbour
+    WeakReference other(&target); // a second record, so linking touches a neighbour
     WeakReference record;
     for (auto _ : state) {
         record.set(&target);
@@ -163,4 +163,4 @@ void BM_Baseline_RawPointerCopy(benchmark::State& state)
 }
 BENCHMARK(BM_Baseline_RawPointerCopy);
 
-}  // namespace
+} // namespace

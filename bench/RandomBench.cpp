@@ -1,9 +1,9 @@
 // Generator B's draws against std::mt19937 drawing the same kinds of values.
+#include "engine/core/RandomGenerator.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
-
-#include "engine/core/RandomGenerator.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "libraries/ios/realtime/common/ValueObject.h"
 
 #include <benchmark/benchmark.h>
+
 #include <msgpack.h>
 
 #include <cstdio>
@@ -22,25 +23,21 @@ using namespace Nexus::Common;
 // four, and a small table of a byte key to an int and a byte key to a bool.
 Object entryValue(int i)
 {
-    switch(i % 5)
-    {
+    switch (i % 5) {
     case 0:
         return ValueObject<int>(i * 1000);
     case 1:
         return ValueObject<double>(i * 0.5);
-    case 2:
-    {
+    case 2: {
         JString text(L"value-");
         text += i;
         return ValueObject<JString>(text);
     }
-    case 3:
-    {
-        const int values[] = {i, i + 1, i + 2, i + 3};
+    case 3: {
+        const int values[] = { i, i + 1, i + 2, i + 3 };
         return ValueObject<int>(values, 4);
     }
-    default:
-    {
+    default: {
         Hashtable table;
         table.put(static_cast<nByte>(1), i);
         table.put(static_cast<nByte>(2), (i & 1) != 0);
@@ -52,8 +49,7 @@ Object entryValue(int i)
 ValueObject<Hashtable> realtimePayload(int entries)
 {
     Hashtable table;
-    for(int i = 0; i < entries; ++i)
-    {
+    for (int i = 0; i < entries; ++i) {
         JString key(L"k");
         key += i;
         table.putObject(ValueObject<JString>(key), entryValue(i));
@@ -65,21 +61,18 @@ void packMsgpack(msgpack_packer& packer, int entries)
 {
     msgpack_pack_map(&packer, static_cast<size_t>(entries));
     char text[32];
-    for(int i = 0; i < entries; ++i)
-    {
+    for (int i = 0; i < entries; ++i) {
         const int keyLength = std::snprintf(text, sizeof(text), "k%d", i);
         msgpack_pack_str(&packer, static_cast<size_t>(keyLength));
         msgpack_pack_str_body(&packer, text, static_cast<size_t>(keyLength));
-        switch(i % 5)
-        {
+        switch (i % 5) {
         case 0:
             msgpack_pack_int(&packer, i * 1000);
             break;
         case 1:
             msgpack_pack_double(&packer, i * 0.5);
             break;
-        case 2:
-        {
+        case 2: {
             const int length = std::snprintf(text, sizeof(text), "value-%d", i);
             msgpack_pack_str(&packer, static_cast<size_t>(length));
             msgpack_pack_str_body(&packer, text, static_cast<size_t>(length));
@@ -87,7 +80,7 @@ void packMsgpack(msgpack_packer& packer, int entries)
         }
         case 3:
             msgpack_pack_array(&packer, 4);
-            for(int j = 0; j < 4; ++j)
+            for (int j = 0; j < 4; ++j)
                 msgpack_pack_int(&packer, i + j);
             break;
         default:
@@ -95,7 +88,7 @@ void packMsgpack(msgpack_packer& packer, int entries)
             msgpack_pack_unsigned_char(&packer, 1);
             msgpack_pack_int(&packer, i);
             msgpack_pack_unsigned_char(&packer, 2);
-            if(i & 1)
+            if (i & 1)
                 msgpack_pack_true(&packer);
             else
                 msgpack_pack_false(&packer);
@@ -112,8 +105,7 @@ void BM_BinaryV16Encode(benchmark::State& state)
 {
     const auto payload = realtimePayload(static_cast<int>(state.range(0)));
     int size = 0;
-    for(auto _ : state)
-    {
+    for (auto _ : state) {
         Serializer serializer;
         serializer.push(payload);
         size = serializer.getSize();
@@ -128,8 +120,7 @@ void BM_MsgpackEncodeBaseline(benchmark::State& state)
 {
     const int entries = static_cast<int>(state.range(0));
     size_t size = 0;
-    for(auto _ : state)
-    {
+    for (auto _ : state) {
         msgpack_sbuffer buffer;
         msgpack_sbuffer_init(&buffer);
         msgpack_packer packer;
@@ -149,8 +140,7 @@ void BM_BinaryV16Decode(benchmark::State& state)
     Serializer serializer;
     serializer.push(realtimePayload(static_cast<int>(state.range(0))));
     const std::vector<nByte> bytes(serializer.getData(), serializer.getData() + serializer.getSize());
-    for(auto _ : state)
-    {
+    for (auto _ : state) {
         DeSerializer reader(bytes.data(), static_cast<int>(bytes.size()));
         Object value;
         reader.pop(value);
@@ -167,8 +157,7 @@ void BM_MsgpackDecodeBaseline(benchmark::State& state)
     msgpack_packer packer;
     msgpack_packer_init(&packer, &buffer, msgpack_sbuffer_write);
     packMsgpack(packer, static_cast<int>(state.range(0)));
-    for(auto _ : state)
-    {
+    for (auto _ : state) {
         msgpack_unpacked result;
         msgpack_unpacked_init(&result);
         size_t offset = 0;
@@ -187,16 +176,14 @@ void BM_HashtableBuild(benchmark::State& state)
 {
     const int keys = static_cast<int>(state.range(0));
     std::vector<JString> names;
-    for(int i = 0; i < keys; ++i)
-    {
+    for (int i = 0; i < keys; ++i) {
         JString name(L"key");
         name += i;
         names.push_back(name);
     }
-    for(auto _ : state)
-    {
+    for (auto _ : state) {
         Hashtable table;
-        for(int i = 0; i < keys; ++i)
+        for (int i = 0; i < keys; ++i)
             table.put(names[static_cast<std::size_t>(i)], i);
         benchmark::DoNotOptimize(table.getSize());
     }
@@ -208,12 +195,11 @@ void BM_UnorderedMapBuildBaseline(benchmark::State& state)
 {
     const int keys = static_cast<int>(state.range(0));
     std::vector<std::wstring> names;
-    for(int i = 0; i < keys; ++i)
+    for (int i = 0; i < keys; ++i)
         names.push_back(L"key" + std::to_wstring(i));
-    for(auto _ : state)
-    {
+    for (auto _ : state) {
         std::unordered_map<std::wstring, int> table;
-        for(int i = 0; i < keys; ++i)
+        for (int i = 0; i < keys; ++i)
             table.emplace(names[static_cast<std::size_t>(i)], i);
         benchmark::DoNotOptimize(table.size());
     }

@@ -1,10 +1,10 @@
 // Shader variant costs: assembling and translating one variant of FL_PBR (against copying the
 // same amount of source text), and a warm variant look-up by key (against a cold build).
-#include "engine/graphics/CvShader.h"
 #include "engine/graphics/CvBuffer.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvIndexBuffer.h"
 #include "engine/graphics/CvRenderableObject.h"
+#include "engine/graphics/CvShader.h"
 #include "engine/graphics/CvShaderPipeline.h"
 #include "engine/graphics/CvShaderUniformLinker.h"
 #include "engine/graphics/CvTexture.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr ShaderKey litTexturedKey{(std::uint64_t{1} << 5) | (1u << 6) | (1u << 7) | (1u << 8) | 3, 1u << 12};
+constexpr ShaderKey litTexturedKey { (std::uint64_t { 1 } << 5) | (1u << 6) | (1u << 7) | (1u << 8) | 3, 1u << 12 };
 
 std::string translateVariant(const ShaderKey& key)
 {
@@ -64,7 +64,7 @@ BENCHMARK(BM_ShaderVariantCopyPartsBaseline);
 class TextOnlyShader : public CvShader {
 public:
     using CvShader::CvShader;
-    void warmUp() override {}
+    void warmUp() override { }
     void compile() override
     {
         ShaderComposition composition;
@@ -117,7 +117,7 @@ void BM_ShaderVariantWarmLookup(benchmark::State& state)
     // 64 cached variants, looked up in turn.
     std::vector<ShaderKey> keys;
     for (std::uint64_t i = 0; i < 64; ++i) {
-        keys.push_back({litTexturedKey.w0 ^ (i << 20), litTexturedKey.w1});
+        keys.push_back({ litTexturedKey.w0 ^ (i << 20), litTexturedKey.w1 });
         builtinShaderVariant(0, keys.back())->compile();
     }
     std::size_t next = 0;
@@ -136,7 +136,7 @@ void BM_ShaderVariantColdBuild(benchmark::State& state)
     std::uint64_t serial = 0;
     for (auto _ : state) {
         // A fresh key every time (bits W1 24-63 change no define line, so the text is the same).
-        const ShaderKey key{litTexturedKey.w0, litTexturedKey.w1 | ((++serial) << 24)};
+        const ShaderKey key { litTexturedKey.w0, litTexturedKey.w1 | ((++serial) << 24) };
         CvShader* shader = builtinShaderVariant(0, key);
         shader->compile();
         benchmark::DoNotOptimize(shader);

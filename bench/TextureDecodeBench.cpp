@@ -4,6 +4,7 @@
 #include "engine/resources/PvrtcDecoder.h"
 
 #include <benchmark/benchmark.h>
+
 #include <squish.h>
 
 #include <cstring>
@@ -13,7 +14,8 @@ namespace {
 
 constexpr uint32_t kSize = 1024;
 
-std::vector<uint8_t> noiseBlocks(size_t bytes) {
+std::vector<uint8_t> noiseBlocks(size_t bytes)
+{
     std::vector<uint8_t> data(bytes);
     uint32_t state = 99;
     for (auto& b : data) {
@@ -23,7 +25,8 @@ std::vector<uint8_t> noiseBlocks(size_t bytes) {
     return data;
 }
 
-void BM_TextureDecode_CopyBaseline(benchmark::State& state) {
+void BM_TextureDecode_CopyBaseline(benchmark::State& state)
+{
     std::vector<uint8_t> source(size_t(kSize) * kSize * 4, 1);
     std::vector<uint8_t> rgba(source.size());
     for (auto _ : state) {
@@ -33,7 +36,8 @@ void BM_TextureDecode_CopyBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_TextureDecode_CopyBaseline)->Unit(benchmark::kMillisecond);
 
-void BM_TextureDecode_Pvrtc4(benchmark::State& state) {
+void BM_TextureDecode_Pvrtc4(benchmark::State& state)
+{
     std::vector<uint8_t> data = noiseBlocks(PvrtcDecoder::dataSize(kSize, kSize, false));
     std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
     for (auto _ : state) {
@@ -43,7 +47,8 @@ void BM_TextureDecode_Pvrtc4(benchmark::State& state) {
 }
 BENCHMARK(BM_TextureDecode_Pvrtc4)->Unit(benchmark::kMillisecond);
 
-void BM_TextureDecode_Pvrtc2(benchmark::State& state) {
+void BM_TextureDecode_Pvrtc2(benchmark::State& state)
+{
     std::vector<uint8_t> data = noiseBlocks(PvrtcDecoder::dataSize(kSize, kSize, true));
     std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
     for (auto _ : state) {
@@ -53,7 +58,8 @@ void BM_TextureDecode_Pvrtc2(benchmark::State& state) {
 }
 BENCHMARK(BM_TextureDecode_Pvrtc2)->Unit(benchmark::kMillisecond);
 
-void BM_TextureDecode_Etc1(benchmark::State& state) {
+void BM_TextureDecode_Etc1(benchmark::State& state)
+{
     std::vector<uint8_t> data = noiseBlocks(Etc1Decoder::dataSize(kSize, kSize));
     std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
     for (auto _ : state) {
@@ -63,7 +69,8 @@ void BM_TextureDecode_Etc1(benchmark::State& state) {
 }
 BENCHMARK(BM_TextureDecode_Etc1)->Unit(benchmark::kMillisecond);
 
-void BM_TextureDecode_Dxt5Squish(benchmark::State& state) {
+void BM_TextureDecode_Dxt5Squish(benchmark::State& state)
+{
     std::vector<uint8_t> data = noiseBlocks(size_t(kSize / 4) * (kSize / 4) * 16);
     std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
     for (auto _ : state) {
@@ -73,4 +80,4 @@ void BM_TextureDecode_Dxt5Squish(benchmark::State& state) {
 }
 BENCHMARK(BM_TextureDecode_Dxt5Squish)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -1,11 +1,11 @@
 // Fuzzes BigNumber::parse with arbitrary storage texts: no crash, no undefined behaviour, and a
 // parsed value always prints and parses back within 32-bit bounds.
+#include "engine/core/BigNumber.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-
-#include "engine/core/BigNumber.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)again.toDisplayString();
     (void)value.toDisplayString();
     if (value.mantissa == INT32_MIN) {
-        std::abort();  // the parser never produces a mantissa whose magnitude has no int32
+        std::abort(); // the parser never produces a mantissa whose magnitude has no int32
     }
     return 0;
 }

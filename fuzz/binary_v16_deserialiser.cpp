@@ -15,8 +15,7 @@ namespace {
 using namespace Nexus::Common;
 
 // A custom type with a variable-length body, so that custom values are exercised too.
-class FuzzPoint : public Base
-{
+class FuzzPoint : public Base {
 public:
     using ToString::toString;
     static constexpr nByte CUSTOM_TYPE_CODE = 1;
@@ -24,13 +23,13 @@ public:
     bool operator==(const FuzzPoint& other) const { return mBytes == other.mBytes; }
     int serialize(std::span<nByte> buffer) const
     {
-        if(!buffer.empty())
+        if (!buffer.empty())
             std::memcpy(buffer.data(), mBytes.data(), mBytes.size());
         return static_cast<int>(mBytes.size());
     }
     bool deserialize(std::span<const nByte> bytes)
     {
-        if(bytes.size() > 16)
+        if (bytes.size() > 16)
             return false;
         mBytes.assign(bytes.begin(), bytes.end());
         return true;
@@ -52,17 +51,15 @@ const bool registered = CustomTypeBase::registerType<FuzzPoint>();
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     (void)registered;
-    if(size > 1 << 20)
+    if (size > 1 << 20)
         return 0;
     DeSerializer reader(data, static_cast<int>(size));
     Object value;
-    while(reader.pop(value))
-    {
+    while (reader.pop(value)) {
         JString text;
         value.toString(text, true);
         Serializer writer;
-        if(writer.push(value))
-        {
+        if (writer.push(value)) {
             DeSerializer again(writer.getData(), writer.getSize());
             Object copy;
             again.pop(copy);

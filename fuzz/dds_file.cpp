@@ -1,7 +1,8 @@
 // Fuzz target: the DDS container reader and its libsquish decoding.
 #include "engine/resources/DdsFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     DdsFile out;
     if (DdsFile::parse(std::span<const uint8_t>(data, size), out)) {
         // Keep the decoded size bounded for the fuzzer's memory limit.

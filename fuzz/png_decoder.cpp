@@ -13,18 +13,21 @@ struct MemorySource {
     size_t pos;
 };
 
-size_t readMemory(void* buffer, size_t size, size_t count, void* source) {
+size_t readMemory(void* buffer, size_t size, size_t count, void* source)
+{
     auto* s = static_cast<MemorySource*>(source);
     size_t n = size * count;
-    if (n > s->size - s->pos) n = s->size - s->pos;
+    if (n > s->size - s->pos)
+        n = s->size - s->pos;
     std::memcpy(buffer, s->data + s->pos, n);
     s->pos += n;
     return n;
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     std::span<const uint8_t> file(data, size);
     PngPixels raw;
     PngDecoder::decode(file, PngLayout::Raw, raw);
@@ -37,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PngDecoder::decodeInto(file, PngLayout::Rgba8, destination, header);
     }
 
-    MemorySource source{data, size, 0};
+    MemorySource source { data, size, 0 };
     PngImage image;
     if (pngOpenRead(&image, &readMemory, &source) == PngOk) {
         uint64_t bytes = uint64_t(image.width) * image.height * image.bytesPerPixel;

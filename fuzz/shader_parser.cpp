@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     ShaderPreprocessor pre;
     pre.setWarningSink([](const std::string&) {});
-    pre.reset({"#define OPENGL 1\n#define MAX_NUMBER_OF_BONES 68", "\n#define SHADER_VERSION 10\n", input});
+    pre.reset({ "#define OPENGL 1\n#define MAX_NUMBER_OF_BONES 68", "\n#define SHADER_VERSION 10\n", input });
     ShaderSourceModel model;
     parseShaderSource(pre, model);
 

@@ -1,10 +1,10 @@
 // Every character-wise string function over arbitrary bytes: none may read past the text.
+#include "engine/core/StringUtils.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "engine/core/StringUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -13,13 +13,13 @@
 
 namespace {
 
-std::atomic<float> chosenFrameRate{0.0f};
+std::atomic<float> chosenFrameRate { 0.0f };
 
 // The save store keeps its blob as Base64 of the packed pairs, without the zlib step.
 void registerBootUp()
 {
     GlobalEvents::addEventListener(GlobalEvents::BROADCAST_CREATE_AND_SET_APPLICATION_BOOTUP_INTERFACE,
-                                   Functor(&ApplicationBootUp::createAndSetApplicationSettings));
+        Functor(&ApplicationBootUp::createAndSetApplicationSettings));
     DataManager::setCompressBlob(false);
 }
 

@@ -1,13 +1,13 @@
 #include "engine/core/BigNumber.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/StringUtils.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-
-#include "engine/core/Log.h"
-#include "engine/core/StringUtils.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ std::string fixed5(double value)
     return std::string(buffer, result.ptr);
 }
 
-}  // namespace
+} // namespace
 
 void BigNumber::setDouble(double x)
 {
@@ -112,11 +112,11 @@ void BigNumber::parse(std::string_view text)
     }
     double m = replaceNonFinite(parseDouble(text.substr(0, bar)));
     int64_t e = 0;
-    if (!wholeDecimalInteger(text.substr(bar + 1), e) || e < std::numeric_limits<int32_t>::min() ||
-        e > std::numeric_limits<int32_t>::max()) {
+    if (!wholeDecimalInteger(text.substr(bar + 1), e) || e < std::numeric_limits<int32_t>::min()
+        || e > std::numeric_limits<int32_t>::max()) {
         std::string_view shown = text.substr(0, 64);
         logMessage("BigNumber::parse - The exponent of \"%.*s\" is not a 32-bit decimal integer",
-                   static_cast<int>(shown.size()), shown.data());
+            static_cast<int>(shown.size()), shown.data());
         mantissa = 0;
         exponent = 0;
         return;

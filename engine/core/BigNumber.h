@@ -15,7 +15,11 @@ struct BigNumber {
     int32_t exponent = 0;
 
     BigNumber() = default;
-    BigNumber(int32_t mantissaValue, int32_t exponentValue) : mantissa(mantissaValue), exponent(exponentValue) {}
+    BigNumber(int32_t mantissaValue, int32_t exponentValue)
+        : mantissa(mantissaValue)
+        , exponent(exponentValue)
+    {
+    }
 
     static BigNumber fromDouble(double x)
     {

@@ -14,7 +14,7 @@ constexpr std::size_t zlibStep = 8192;
 // Value of each character in the alphabet, -1 for the others.
 constexpr std::array<std::int8_t, 256> makeBase64Values()
 {
-    std::array<std::int8_t, 256> values{};
+    std::array<std::int8_t, 256> values {};
     for (auto& value : values) {
         value = -1;
     }
@@ -40,7 +40,8 @@ std::string base64Encode(std::span<const std::uint8_t> bytes)
     text.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+        const std::uint32_t group
+            = (std::uint32_t { bytes[i] } << 16) | (std::uint32_t { bytes[i + 1] } << 8) | bytes[i + 2];
         text.push_back(base64Alphabet[(group >> 18) & 63]);
         text.push_back(base64Alphabet[(group >> 12) & 63]);
         text.push_back(base64Alphabet[(group >> 6) & 63]);
@@ -48,9 +49,9 @@ std::string base64Encode(std::span<const std::uint8_t> bytes)
     }
     const std::size_t rest = bytes.size() - i;
     if (rest > 0) {
-        std::uint32_t group = std::uint32_t{bytes[i]} << 16;
+        std::uint32_t group = std::uint32_t { bytes[i] } << 16;
         if (rest == 2) {
-            group |= std::uint32_t{bytes[i + 1]} << 8;
+            group |= std::uint32_t { bytes[i + 1] } << 8;
         }
         text.push_back(base64Alphabet[(group >> 18) & 63]);
         text.push_back(base64Alphabet[(group >> 12) & 63]);
@@ -62,7 +63,7 @@ std::string base64Encode(std::span<const std::uint8_t> bytes)
 
 std::string base64EncodeToString(std::string_view bytes)
 {
-    return base64Encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    return base64Encode({ reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() });
 }
 
 std::vector<std::uint8_t> base64Decode(std::string_view text)
@@ -80,11 +81,11 @@ std::vector<std::uint8_t> base64Decode(std::string_view text)
     }
     bytes.reserve(length);
 
-    std::array<std::uint32_t, 4> previous{};
+    std::array<std::uint32_t, 4> previous {};
     const std::size_t groups = count / 4;
     for (std::size_t g = 0; g < groups; ++g) {
         const bool last = g + 1 == groups;
-        std::array<std::uint32_t, 4> sextets{};
+        std::array<std::uint32_t, 4> sextets {};
         for (std::size_t k = 0; k < 4; ++k) {
             const std::int8_t value = base64Values[static_cast<unsigned char>(text[g * 4 + k])];
             if (value >= 0) {
@@ -138,11 +139,11 @@ bool isBase64Text(std::string_view text)
 std::vector<std::uint8_t> zlibCompress(std::span<const std::uint8_t> bytes)
 {
     std::vector<std::uint8_t> out;
-    z_stream stream{};
+    z_stream stream {};
     if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) {
         return out;
     }
-    std::array<std::uint8_t, zlibStep> window{};
+    std::array<std::uint8_t, zlibStep> window {};
     std::size_t offset = 0;
     bool finished = false;
     while (!finished) {
@@ -176,11 +177,11 @@ std::vector<std::uint8_t> zlibDecompress(std::span<const std::uint8_t> bytes, bo
     if (complete != nullptr) {
         *complete = false;
     }
-    z_stream stream{};
+    z_stream stream {};
     if (inflateInit(&stream) != Z_OK) {
         return out;
     }
-    std::array<std::uint8_t, zlibStep> window{};
+    std::array<std::uint8_t, zlibStep> window {};
     std::size_t offset = 0;
     bool ended = false;
     bool failed = false;
@@ -238,8 +239,8 @@ StringMap unpackStringMapBytes(std::span<const std::uint8_t> bytes)
     if (bytes.size() < 4) {
         return map;
     }
-    const std::uint32_t count = std::uint32_t{bytes[0]} | (std::uint32_t{bytes[1]} << 8) |
-                                (std::uint32_t{bytes[2]} << 16) | (std::uint32_t{bytes[3]} << 24);
+    const std::uint32_t count = std::uint32_t { bytes[0] } | (std::uint32_t { bytes[1] } << 8)
+        | (std::uint32_t { bytes[2] } << 16) | (std::uint32_t { bytes[3] } << 24);
     std::size_t position = 4;
     const auto readString = [&]() {
         const std::size_t start = position;

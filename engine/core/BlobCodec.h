@@ -38,7 +38,7 @@ bool isBase64Text(std::string_view text);
 
 // Largest output `zlibDecompress` produces by default; a stream that inflates further is cut
 // there (it can only be hostile: no blob of this system comes near it).
-inline constexpr std::size_t maxInflatedSize = std::size_t{256} << 20;
+inline constexpr std::size_t maxInflatedSize = std::size_t { 256 } << 20;
 
 // The zlib stream (default level) of the bytes, fed in 8192-byte steps. Empty when the
 // compressor cannot be set up.
@@ -47,8 +47,8 @@ std::vector<std::uint8_t> zlibCompress(std::span<const std::uint8_t> bytes);
 // Inflates a zlib stream in 8192-byte steps. Corrupt or truncated input yields the bytes
 // inflated before the fault; `complete`, when given, tells whether the stream's end (with a
 // matching checksum) was reached. Output beyond `maxOutput` is not produced.
-std::vector<std::uint8_t> zlibDecompress(std::span<const std::uint8_t> bytes, bool* complete = nullptr,
-                                         std::size_t maxOutput = maxInflatedSize);
+std::vector<std::uint8_t> zlibDecompress(
+    std::span<const std::uint8_t> bytes, bool* complete = nullptr, std::size_t maxOutput = maxInflatedSize);
 
 // The packed bytes of the map (before compression).
 std::vector<std::uint8_t> packStringMapBytes(const StringMap& map);

@@ -1,14 +1,14 @@
 // DelayObject: delayed calls and timers, counted in update steps.
 #include "engine/core/DelayObject.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
 #include "engine/core/Object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -40,7 +40,10 @@ void leave(std::vector<DelayObject*>& list, const DelayObject* manager, bool wal
     }
 }
 
-void compact(std::vector<DelayObject*>& list) { list.erase(std::remove(list.begin(), list.end(), nullptr), list.end()); }
+void compact(std::vector<DelayObject*>& list)
+{
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
 
 class WalkGuard {
 public:
@@ -72,8 +75,14 @@ void cancelCallsOfDyingObject(Object* dying)
     }
 }
 
-void onUpdatePhaseOne(Event*) { DelayObject::tickAll(); }
-void onApplicationTeardown(Event*) { DelayObject::destroyAll(); }
+void onUpdatePhaseOne(Event*)
+{
+    DelayObject::tickAll();
+}
+void onApplicationTeardown(Event*)
+{
+    DelayObject::destroyAll();
+}
 
 float stepsFor(float seconds)
 {
@@ -100,15 +109,19 @@ void fire(const Functor& functor, Event* event)
 
 } // namespace
 
-INITIALIZER(DelayObject, {
-    GlobalEvents::addEventListener(15, Functor(&onUpdatePhaseOne));
-    GlobalEvents::addEventListener(6, Functor(&onApplicationTeardown));
-}, {
-    GlobalEvents::removeEventListener(15, Functor(&onUpdatePhaseOne));
-    GlobalEvents::removeEventListener(6, Functor(&onApplicationTeardown));
-});
+INITIALIZER(
+    DelayObject,
+    {
+        GlobalEvents::addEventListener(15, Functor(&onUpdatePhaseOne));
+        GlobalEvents::addEventListener(6, Functor(&onApplicationTeardown));
+    },
+    {
+        GlobalEvents::removeEventListener(15, Functor(&onUpdatePhaseOne));
+        GlobalEvents::removeEventListener(6, Functor(&onApplicationTeardown));
+    });
 
-DelayObject::DelayObject(bool ticked) : ticked_(ticked)
+DelayObject::DelayObject(bool ticked)
+    : ticked_(ticked)
 {
     className = "DelayObject";
     Managers& m = managers();
@@ -140,8 +153,7 @@ bool DelayObject::matchesType(const Record& record, std::int32_t eventType)
     return eventType == -1 || (record.event != nullptr && record.event->type == eventType);
 }
 
-template <typename Match>
-void DelayObject::markCalls(Match match, bool Record::*flag, bool value)
+template <typename Match> void DelayObject::markCalls(Match match, bool Record::*flag, bool value)
 {
     for (const auto& record : calls_) {
         if (record != nullptr && !record->fired && match(*record)) {
@@ -156,13 +168,13 @@ void DelayObject::cancelCallsTo(const ReferenceObject* target, std::int32_t even
         return;
     }
     markCalls([&](const Record& r) { return r.functor.boundObject() == target && matchesType(r, eventType); },
-              &Record::cancelled, true);
+        &Record::cancelled, true);
 }
 
 void DelayObject::cancelCall(const Functor& functor, std::int32_t eventType, bool)
 {
     markCalls([&](const Record& r) { return r.functor.equals(functor) && matchesType(r, eventType); },
-              &Record::cancelled, true);
+        &Record::cancelled, true);
 }
 
 void DelayObject::pauseCallsTo(const ReferenceObject* target, std::int32_t eventType)
@@ -171,7 +183,7 @@ void DelayObject::pauseCallsTo(const ReferenceObject* target, std::int32_t event
         return;
     }
     markCalls([&](const Record& r) { return r.functor.boundObject() == target && matchesType(r, eventType); },
-              &Record::paused, true);
+        &Record::paused, true);
 }
 
 void DelayObject::resumeCallsTo(const ReferenceObject* target, std::int32_t eventType)
@@ -180,19 +192,19 @@ void DelayObject::resumeCallsTo(const ReferenceObject* target, std::int32_t even
         return;
     }
     markCalls([&](const Record& r) { return r.functor.boundObject() == target && matchesType(r, eventType); },
-              &Record::paused, false);
+        &Record::paused, false);
 }
 
 void DelayObject::pauseCall(const Functor& functor, std::int32_t eventType)
 {
-    markCalls([&](const Record& r) { return r.functor.equals(functor) && matchesType(r, eventType); }, &Record::paused,
-              true);
+    markCalls(
+        [&](const Record& r) { return r.functor.equals(functor) && matchesType(r, eventType); }, &Record::paused, true);
 }
 
 void DelayObject::resumeCall(const Functor& functor, std::int32_t eventType)
 {
     markCalls([&](const Record& r) { return r.functor.equals(functor) && matchesType(r, eventType); }, &Record::paused,
-              false);
+        false);
 }
 
 float DelayObject::getTimeLeft(const ReferenceObject* target, std::int32_t eventType) const
@@ -201,8 +213,8 @@ float DelayObject::getTimeLeft(const ReferenceObject* target, std::int32_t event
         return 0.0f;
     }
     for (const auto& record : calls_) {
-        if (record != nullptr && !record->fired && !record->cancelled && record->functor.boundObject() == target &&
-            record->event != nullptr && record->event->type == eventType) {
+        if (record != nullptr && !record->fired && !record->cancelled && record->functor.boundObject() == target
+            && record->event != nullptr && record->event->type == eventType) {
             return record->framesLeft / frameRate();
         }
     }
@@ -212,8 +224,8 @@ float DelayObject::getTimeLeft(const ReferenceObject* target, std::int32_t event
 float DelayObject::getCallTimeLeft(const Functor& functor, std::int32_t eventType) const
 {
     for (const auto& record : calls_) {
-        if (record != nullptr && !record->fired && !record->cancelled && record->functor.equals(functor) &&
-            matchesType(*record, eventType)) {
+        if (record != nullptr && !record->fired && !record->cancelled && record->functor.equals(functor)
+            && matchesType(*record, eventType)) {
             return record->framesLeft / frameRate();
         }
     }
@@ -223,15 +235,15 @@ float DelayObject::getCallTimeLeft(const Functor& functor, std::int32_t eventTyp
 bool DelayObject::hasCall(const Functor& functor, std::int32_t eventType) const
 {
     return std::any_of(calls_.begin(), calls_.end(), [&](const auto& record) {
-        return record != nullptr && !record->fired && !record->cancelled && record->functor.equals(functor) &&
-               matchesType(*record, eventType);
+        return record != nullptr && !record->fired && !record->cancelled && record->functor.equals(functor)
+            && matchesType(*record, eventType);
     });
 }
 
 std::size_t DelayObject::pendingCount() const
 {
-    return static_cast<std::size_t>(
-        std::count_if(calls_.begin(), calls_.end(), [](const auto& record) { return record != nullptr && !record->fired; }));
+    return static_cast<std::size_t>(std::count_if(
+        calls_.begin(), calls_.end(), [](const auto& record) { return record != nullptr && !record->fired; }));
 }
 
 void DelayObject::purge()
@@ -376,7 +388,10 @@ namespace {
 
 } // namespace
 
-void callLater(const Functor& functor, float seconds) { DelayObject::defaultManager().addCall(functor, nullptr, seconds); }
+void callLater(const Functor& functor, float seconds)
+{
+    DelayObject::defaultManager().addCall(functor, nullptr, seconds);
+}
 
 void callLater(const Functor& functor, std::unique_ptr<Event> event, float seconds)
 {

@@ -24,13 +24,13 @@
 // Threads: the game thread only (the update phases and the code they run); no lock.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <vector>
-
 #include "engine/core/Event.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Functor.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 class DelayObject : public EventDispatcher {
 public:
@@ -93,8 +93,7 @@ private:
     // Whether the record matches a target or functor under the eventType rule of cancel and
     // pause.
     static bool matchesType(const Record& record, std::int32_t eventType);
-    template <typename Match>
-    void markCalls(Match match, bool Record::*flag, bool value);
+    template <typename Match> void markCalls(Match match, bool Record::*flag, bool value);
     // Drops the records that are done, cancelled, or whose bound object died.
     void purge();
     void dropAllCalls();

@@ -9,9 +9,9 @@
 
 namespace {
 
-constinit std::atomic<float> uiScaleValue {-1.0f};
+constinit std::atomic<float> uiScaleValue { -1.0f };
 constinit std::array<std::atomic<bool>, 4> graphicsSettings {};
-constinit std::atomic<std::uint32_t> assetFlagWord {0};
+constinit std::atomic<std::uint32_t> assetFlagWord { 0 };
 
 std::mutex& infoMutex()
 {
@@ -28,13 +28,15 @@ ApplicationInfo& info()
 void changeAssetFlags(std::uint32_t set, std::uint32_t clear)
 {
     std::uint32_t flags = assetFlagWord.load();
-    while (!assetFlagWord.compare_exchange_weak(flags, (flags & ~clear) | set)) {
-    }
+    while (!assetFlagWord.compare_exchange_weak(flags, (flags & ~clear) | set)) { }
 }
 
 } // namespace
 
-float uiScale() { return uiScaleValue.load(std::memory_order_relaxed); }
+float uiScale()
+{
+    return uiScaleValue.load(std::memory_order_relaxed);
+}
 
 void computeUiScale(float width, float height, bool landscape)
 {
@@ -70,9 +72,15 @@ void setGraphicsFlag(int kind, bool on)
     }
 }
 
-bool graphicsFlag(int kind) { return kind >= 0 && kind <= 3 && graphicsSettings[static_cast<std::size_t>(kind)].load(); }
+bool graphicsFlag(int kind)
+{
+    return kind >= 0 && kind <= 3 && graphicsSettings[static_cast<std::size_t>(kind)].load();
+}
 
-std::uint32_t assetFlags() { return assetFlagWord.load(); }
+std::uint32_t assetFlags()
+{
+    return assetFlagWord.load();
+}
 
 ApplicationInfo applicationInfo()
 {
@@ -86,10 +94,22 @@ void setApplicationInfo(const ApplicationInfo& value)
     info() = value;
 }
 
-std::string appName() { return applicationInfo().name; }
-std::string appVersion() { return applicationInfo().version; }
-std::string appTitle() { return applicationInfo().title; }
-std::string appIdentifier() { return applicationInfo().identifier; }
+std::string appName()
+{
+    return applicationInfo().name;
+}
+std::string appVersion()
+{
+    return applicationInfo().version;
+}
+std::string appTitle()
+{
+    return applicationInfo().title;
+}
+std::string appIdentifier()
+{
+    return applicationInfo().identifier;
+}
 
 void assertTrue(bool condition)
 {

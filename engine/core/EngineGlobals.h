@@ -21,10 +21,10 @@ void computeUiScale(float width, float height, bool landscape);
 
 // Setting kinds of setGraphicsFlag; each also sets asset flags that choose asset variants.
 enum GraphicsFlagKind : int {
-    GRAPHICS_FLAG_0 = 0,  // asset bit 0x10
-    GRAPHICS_FLAG_1 = 1,  // asset bit 0x08 (set by the profile)
-    GRAPHICS_FLAG_2 = 2,  // screen scale above 1.95: bit 0x01 (off also clears 0x04)
-    GRAPHICS_FLAG_3 = 3,  // screen scale above 2.9 on large screens: bits 0x01 and 0x04
+    GRAPHICS_FLAG_0 = 0, // asset bit 0x10
+    GRAPHICS_FLAG_1 = 1, // asset bit 0x08 (set by the profile)
+    GRAPHICS_FLAG_2 = 2, // screen scale above 1.95: bit 0x01 (off also clears 0x04)
+    GRAPHICS_FLAG_3 = 3, // screen scale above 2.9 on large screens: bits 0x01 and 0x04
 };
 // Stores the setting and updates the asset flags; kinds outside 0..3 do nothing.
 void setGraphicsFlag(int kind, bool on);

@@ -14,7 +14,11 @@ class InputEvent;
 // to a delay manager, which then owns them.
 class Event {
 public:
-    explicit Event(int32_t eventType = 0, void* eventData = nullptr) : type(eventType), data(eventData) {}
+    explicit Event(int32_t eventType = 0, void* eventData = nullptr)
+        : type(eventType)
+        , data(eventData)
+    {
+    }
     Event(const Event&) = default;
     Event& operator=(const Event&) = default;
     virtual ~Event();
@@ -30,12 +34,15 @@ public:
 // Sent by buttons; the type is the button's event code.
 class ButtonEvent : public Event {
 public:
-    explicit ButtonEvent(int32_t eventType = 0, void* eventData = nullptr) : Event(eventType, eventData) {}
+    explicit ButtonEvent(int32_t eventType = 0, void* eventData = nullptr)
+        : Event(eventType, eventData)
+    {
+    }
 
     // The touch record's 16-bit identifier, sign-extended.
     int32_t touchId = 0;
     // Where the touch was (x, y).
-    std::array<float, 2> position{};
+    std::array<float, 2> position {};
     // The input record that caused the event, or null.
     InputEvent* touch = nullptr;
 };
@@ -43,7 +50,10 @@ public:
 // An event with named payload values. The maps never own what `pointers` point to.
 class DataEvent : public Event {
 public:
-    explicit DataEvent(int32_t eventType = 0, void* eventData = nullptr) : Event(eventType, eventData) {}
+    explicit DataEvent(int32_t eventType = 0, void* eventData = nullptr)
+        : Event(eventType, eventData)
+    {
+    }
 
     bool isDataEvent() const override { return true; }
 
@@ -56,7 +66,10 @@ public:
 // The pointer and touch record queued for the layers. The type is the pointer event type.
 class MouseEvent : public Event {
 public:
-    MouseEvent() : Event(0, nullptr) {}
+    MouseEvent()
+        : Event(0, nullptr)
+    {
+    }
 
     // Copies type, data pointer, button and the six positions from another record.
     virtual void copyFrom(const MouseEvent& other);

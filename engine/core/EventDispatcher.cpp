@@ -4,12 +4,11 @@
 
 namespace {
 
-template <typename Predicate>
-void eraseWithDead(std::vector<Functor>& list, Predicate doomed)
+template <typename Predicate> void eraseWithDead(std::vector<Functor>& list, Predicate doomed)
 {
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const Functor& listener) { return doomed(listener) || !listener.isAlive(); }),
-               list.end());
+                   [&](const Functor& listener) { return doomed(listener) || !listener.isAlive(); }),
+        list.end());
 }
 
 // Calls the list in order; answers false once a listener stopped the propagation.
@@ -17,7 +16,7 @@ bool callListeners(const std::vector<Functor>& list, Event* event)
 {
     for (const Functor& listener : list) {
         if (!listener.callEvent(event)) {
-            continue;  // dead binding or a functor of another kind: skipped, not a call
+            continue; // dead binding or a functor of another kind: skipped, not a call
         }
         if (!event->propagating) {
             return false;
@@ -26,7 +25,7 @@ bool callListeners(const std::vector<Functor>& list, Event* event)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 EventDispatcher::EventDispatcher()
 {
@@ -132,7 +131,7 @@ void EventDispatcher::destroy(bool deferred)
         sendingDestroyNotice = true;
         dispatch(DISPATCHER_DESTROYED, nullptr);
         if (self.isNull()) {
-            return;  // a listener deleted the dispatcher
+            return; // a listener deleted the dispatcher
         }
         sendingDestroyNotice = false;
     }

@@ -1,15 +1,15 @@
 // EventDispatcher: an Object that calls the Functors registered for an integer event type.
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <string>
-#include <vector>
-
 #include "engine/core/Event.h"
 #include "engine/core/Functor.h"
 #include "engine/core/Object.h"
 #include "engine/core/SnapshotMap.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 // Listeners are kept per event type in registration order; listeners registered under
 // ANY_EVENT_TYPE hear every event and run before the type's own listeners. A listener that

@@ -18,8 +18,7 @@
 
 namespace {
 
-template <typename I>
-I truncateToInteger(double value)
+template <typename I> I truncateToInteger(double value)
 {
     if (std::isnan(value)) {
         return 0;
@@ -47,7 +46,7 @@ float nearestFloat(double value)
     return static_cast<float>(value);
 }
 
-}  // namespace
+} // namespace
 
 bool Functor::callWithInt(int32_t value) const
 {
@@ -77,7 +76,7 @@ bool Functor::callWithInt64(int64_t value) const
     case FunctorArgument::Float:
         return callFloat(static_cast<float>(value));
     case FunctorArgument::Int:
-        return callInt(static_cast<int32_t>(value));  // the low 32 bits
+        return callInt(static_cast<int32_t>(value)); // the low 32 bits
     case FunctorArgument::Int64:
         return callInt64(value);
     default:

@@ -1,13 +1,13 @@
 // Functor: the one callback value of the system, a plain function or a method bound weakly.
 #pragma once
 
+#include "engine/core/BigNumber.h"
+#include "engine/core/ReferenceObject.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
-
-#include "engine/core/BigNumber.h"
-#include "engine/core/ReferenceObject.h"
 
 class Event;
 class Data;
@@ -29,53 +29,43 @@ enum class FunctorArgument : int16_t {
 namespace functor_detail {
 
 // The argument kind of a callback parameter type.
-template <typename A>
-struct ArgumentOf;
-template <>
-struct ArgumentOf<double> {
+template <typename A> struct ArgumentOf;
+template <> struct ArgumentOf<double> {
     static constexpr FunctorArgument kind = FunctorArgument::Double;
     using Stored = double;
 };
-template <>
-struct ArgumentOf<BigNumber> {
+template <> struct ArgumentOf<BigNumber> {
     static constexpr FunctorArgument kind = FunctorArgument::BigNumber;
     using Stored = BigNumber;
 };
-template <>
-struct ArgumentOf<float> {
+template <> struct ArgumentOf<float> {
     static constexpr FunctorArgument kind = FunctorArgument::Float;
     using Stored = float;
 };
-template <>
-struct ArgumentOf<int32_t> {
+template <> struct ArgumentOf<int32_t> {
     static constexpr FunctorArgument kind = FunctorArgument::Int;
     using Stored = int32_t;
 };
-template <>
-struct ArgumentOf<int64_t> {
+template <> struct ArgumentOf<int64_t> {
     static constexpr FunctorArgument kind = FunctorArgument::Int64;
     using Stored = int64_t;
 };
-template <>
-struct ArgumentOf<std::string> {
+template <> struct ArgumentOf<std::string> {
     static constexpr FunctorArgument kind = FunctorArgument::String;
     using Stored = std::string;
 };
-template <>
-struct ArgumentOf<Event*> {
+template <> struct ArgumentOf<Event*> {
     static constexpr FunctorArgument kind = FunctorArgument::Event;
     using Stored = Event*;
 };
-template <>
-struct ArgumentOf<Data*> {
+template <> struct ArgumentOf<Data*> {
     static constexpr FunctorArgument kind = FunctorArgument::Data;
     using Stored = Data*;
 };
 
-template <typename A>
-using Argument = ArgumentOf<std::remove_cvref_t<A>>;
+template <typename A> using Argument = ArgumentOf<std::remove_cvref_t<A>>;
 
-}  // namespace functor_detail
+} // namespace functor_detail
 
 // A flat value: copying it copies the callable and links the copy's own weak reference to the
 // bound object; destroying it unlinks. A method binding is alive while its object lives and
@@ -92,38 +82,29 @@ public:
     // An empty functor: a method binding without object, never alive, never called.
     Functor() = default;
 
-    template <typename R>
-    Functor(R (*function)())
-    {
-        initPlain(FunctorArgument::None, function, &invokePlainVoid<R>);
-    }
-    template <typename R, typename A>
-    Functor(R (*function)(A))
+    template <typename R> Functor(R (*function)()) { initPlain(FunctorArgument::None, function, &invokePlainVoid<R>); }
+    template <typename R, typename A> Functor(R (*function)(A))
     {
         initPlain(functor_detail::Argument<A>::kind, function, &invokePlain<R, A>);
     }
-    template <typename C, typename B, typename R>
-    Functor(C* object, R (B::*method)())
+    template <typename C, typename B, typename R> Functor(C* object, R (B::*method)())
     {
         initMethod(FunctorArgument::None, object, static_cast<B*>(object), method, &invokeMethodVoid<B, R (B::*)()>);
     }
-    template <typename C, typename B, typename R>
-    Functor(C* object, R (B::*method)() const)
+    template <typename C, typename B, typename R> Functor(C* object, R (B::*method)() const)
     {
-        initMethod(FunctorArgument::None, object, static_cast<B*>(object), method,
-                   &invokeMethodVoid<B, R (B::*)() const>);
+        initMethod(
+            FunctorArgument::None, object, static_cast<B*>(object), method, &invokeMethodVoid<B, R (B::*)() const>);
     }
-    template <typename C, typename B, typename R, typename A>
-    Functor(C* object, R (B::*method)(A))
+    template <typename C, typename B, typename R, typename A> Functor(C* object, R (B::*method)(A))
     {
         initMethod(functor_detail::Argument<A>::kind, object, static_cast<B*>(object), method,
-                   &invokeMethod<B, R (B::*)(A), A>);
+            &invokeMethod<B, R (B::*)(A), A>);
     }
-    template <typename C, typename B, typename R, typename A>
-    Functor(C* object, R (B::*method)(A) const)
+    template <typename C, typename B, typename R, typename A> Functor(C* object, R (B::*method)(A) const)
     {
         initMethod(functor_detail::Argument<A>::kind, object, static_cast<B*>(object), method,
-                   &invokeMethod<B, R (B::*)(A) const, A>);
+            &invokeMethod<B, R (B::*)(A) const, A>);
     }
 
     // 2 x argument kind, plus 1 for a plain function.
@@ -137,8 +118,8 @@ public:
     // Same kind and flags, same bound object, same function or member function.
     bool equals(const Functor& other) const
     {
-        return kindCode == other.kindCode && plain == other.plain && reference.target == other.reference.target &&
-               invoker == other.invoker && std::memcmp(function, other.function, sizeof(function)) == 0;
+        return kindCode == other.kindCode && plain == other.plain && reference.target == other.reference.target
+            && invoker == other.invoker && std::memcmp(function, other.function, sizeof(function)) == 0;
     }
 
     // Exact-kind calls: each calls only a functor of its own argument kind.
@@ -175,22 +156,19 @@ private:
         return true;
     }
 
-    template <typename F>
-    void storeFunction(F callable)
+    template <typename F> void storeFunction(F callable)
     {
         static_assert(sizeof(F) <= kFunctionBytes && std::is_trivially_copyable_v<F>);
         std::memcpy(function, &callable, sizeof(F));
     }
-    template <typename F>
-    static F loadFunction(const unsigned char* bytes)
+    template <typename F> static F loadFunction(const unsigned char* bytes)
     {
         F callable;
         std::memcpy(&callable, bytes, sizeof(F));
         return callable;
     }
 
-    template <typename F>
-    void initPlain(FunctorArgument argumentKind, F callable, Invoker invoke)
+    template <typename F> void initPlain(FunctorArgument argumentKind, F callable, Invoker invoke)
     {
         kindCode = static_cast<int16_t>(static_cast<int16_t>(argumentKind) * 2 + 1);
         plain = 1;
@@ -209,13 +187,11 @@ private:
         invoker = invoke;
     }
 
-    template <typename R>
-    static void invokePlainVoid(void*, const unsigned char* bytes, const void*)
+    template <typename R> static void invokePlainVoid(void*, const unsigned char* bytes, const void*)
     {
         loadFunction<R (*)()>(bytes)();
     }
-    template <typename R, typename A>
-    static void invokePlain(void*, const unsigned char* bytes, const void* argument)
+    template <typename R, typename A> static void invokePlain(void*, const unsigned char* bytes, const void* argument)
     {
         using Stored = typename functor_detail::Argument<A>::Stored;
         loadFunction<R (*)(A)>(bytes)(*static_cast<const Stored*>(argument));

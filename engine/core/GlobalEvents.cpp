@@ -1,13 +1,13 @@
 // GlobalEvents: the process-wide channel of the 42 numbered broadcasts.
 #include "engine/core/GlobalEvents.h"
 
-#include <array>
-#include <memory>
-#include <mutex>
-
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
+
+#include <array>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -64,9 +64,15 @@ void runInitializers()
 
 } // namespace
 
-Mutex& GlobalEvents::mutex() { return channel().mutex; }
+Mutex& GlobalEvents::mutex()
+{
+    return channel().mutex;
+}
 
-Mutex& GlobalEvents::mainThreadTickMutex() { return channel().tickMutex; }
+Mutex& GlobalEvents::mainThreadTickMutex()
+{
+    return channel().tickMutex;
+}
 
 void GlobalEvents::addEventListener(int32_t kind, const Functor& listener)
 {

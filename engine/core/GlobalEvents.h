@@ -21,11 +21,11 @@
 // two locks one after the other, never both.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/Event.h"
 #include "engine/core/Functor.h"
 #include "engine/core/Mutex.h"
+
+#include <cstdint>
 
 class ReferenceObject;
 

@@ -1,12 +1,12 @@
 // INITIALIZER: start-up registration objects through which units hook into the global events.
 #include "engine/core/Initializer.h"
 
+#include "engine/core/GlobalEvents.h"
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
-
-#include "engine/core/GlobalEvents.h"
 
 struct Initializer::Entry {
     std::string name;
@@ -28,7 +28,7 @@ struct Registry {
     // Sorted by (order, name): the order in which init blocks run.
     std::vector<std::unique_ptr<Entry>> entries;
     std::vector<std::string> ranNames;
-    std::atomic<bool> pending {false};
+    std::atomic<bool> pending { false };
 };
 
 // Never destroyed: the objects' destructors at exit and the teardown blocks they run may come
@@ -66,8 +66,8 @@ Initializer::Initializer(const char* name, int order, Block init, Block teardown
     entry->teardown = teardown;
     entry->objects = 1;
     entry_ = entry.get();
-    auto position = std::find_if(r.entries.begin(), r.entries.end(),
-                                 [&](const auto& e) { return !comesBefore(*e, order, key); });
+    auto position
+        = std::find_if(r.entries.begin(), r.entries.end(), [&](const auto& e) { return !comesBefore(*e, order, key); });
     r.entries.insert(position, std::move(entry));
     r.pending.store(true, std::memory_order_release);
 }
@@ -133,7 +133,10 @@ void Initializer::runPending()
     runningInitBlocks = false;
 }
 
-bool Initializer::hasPending() { return registry().pending.load(std::memory_order_acquire); }
+bool Initializer::hasPending()
+{
+    return registry().pending.load(std::memory_order_acquire);
+}
 
 std::vector<std::string> Initializer::ranNames()
 {

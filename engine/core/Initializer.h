@@ -23,8 +23,8 @@
 // drops them.
 //
 // The blocks are pasted into lambdas without captures; a comma outside parentheses inside a
-// block would split the macro arguments, so a block that needs one calls a function instead. Init blocks should only add listeners: `GlobalEvents::resetForTests` removes every
-// listener and runs the init blocks again.
+// block would split the macro arguments, so a block that needs one calls a function instead. Init blocks should only
+// add listeners: `GlobalEvents::resetForTests` removes every listener and runs the init blocks again.
 #pragma once
 
 #include <string>
@@ -61,10 +61,10 @@ private:
 #define KM_INITIALIZER_CONCAT(a, b) KM_INITIALIZER_CONCAT2(a, b)
 
 // A semicolon after the macro is allowed and not needed.
-#define INITIALIZER_ORDERED(name, order, init, teardown)                                                    \
-    namespace {                                                                                             \
-    [[maybe_unused]] const ::Initializer KM_INITIALIZER_CONCAT(kmInitializer_, name)(#name, order, [] init, \
-                                                                                      [] teardown);         \
+#define INITIALIZER_ORDERED(name, order, init, teardown)                                                               \
+    namespace {                                                                                                        \
+    [[maybe_unused]] const ::Initializer KM_INITIALIZER_CONCAT(kmInitializer_, name)(                                  \
+        #name, order, [] init, [] teardown);                                                                           \
     }
 
 #define INITIALIZER(name, init, teardown) INITIALIZER_ORDERED(name, 0, init, teardown)

@@ -89,7 +89,7 @@ public:
             written_ = 0;
             return {};
         }
-        struct stat info {};
+        struct stat info { };
         std::string contents;
         if (::fstat(fd, &info) == 0 && info.st_size > 0) {
             auto size = static_cast<std::size_t>(info.st_size);
@@ -126,9 +126,8 @@ public:
     bool sync(const std::string& text)
     {
         if (written_ != unknown && written_ <= text.size() && openForAppend()) {
-            struct stat info {};
-            if (::fstat(fd_, &info) == 0 && info.st_nlink > 0 &&
-                static_cast<std::size_t>(info.st_size) == written_) {
+            struct stat info { };
+            if (::fstat(fd_, &info) == 0 && info.st_nlink > 0 && static_cast<std::size_t>(info.st_size) == written_) {
                 if (writeAll(fd_, text.data() + written_, text.size() - written_)) {
                     written_ = text.size();
                     return true;

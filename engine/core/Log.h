@@ -46,8 +46,7 @@ void logMessageV(const char* format, std::va_list args) KM_PRINTF_FORMAT(1, 0);
 // Prints "ERROR - <file base name>::<function>::<line> - " and the text and a newline to
 // standard output. The file base name is the part of `sourcePath` after its last "/" and
 // before its last ".". Nothing enters the history.
-void logError(const char* sourcePath, const char* function, int line, const char* format, ...)
-    KM_PRINTF_FORMAT(4, 5);
+void logError(const char* sourcePath, const char* function, int line, const char* format, ...) KM_PRINTF_FORMAT(4, 5);
 
 // Adds one entry to the history (and the file); see the file comment.
 void appendLog(const char* format, ...) KM_PRINTF_FORMAT(1, 2);

@@ -69,7 +69,7 @@ std::string Object::getClassName() const
     return className;
 }
 
-void Object::applyData(Data*) {}
+void Object::applyData(Data*) { }
 
 bool Object::setState(int16_t newState)
 {
@@ -89,10 +89,10 @@ std::string Object::getIdString() const
 
 Object* Object::createListItem(const std::string&)
 {
-    return new Object();  // owned by the bound list that asked for it
+    return new Object(); // owned by the bound list that asked for it
 }
 
-void Object::onDeserialized() {}
+void Object::onDeserialized() { }
 
 void Object::runPendingDeletions()
 {

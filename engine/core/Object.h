@@ -41,6 +41,11 @@
 // time (the game thread once the engine runs).
 #pragma once
 
+#include "engine/core/BigNumber.h"
+#include "engine/core/Functor.h"
+#include "engine/core/PropertyStore.h"
+#include "engine/core/ReferenceObject.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -48,22 +53,17 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/BigNumber.h"
-#include "engine/core/Functor.h"
-#include "engine/core/PropertyStore.h"
-#include "engine/core/ReferenceObject.h"
-
 class Data;
 
 // Set by the render thread once it has destroyed the application and broadcast global event
 // 10; never cleared. Afterwards dying objects no longer touch the engine's registries.
-inline std::atomic<bool> engineStopped{false};
+inline std::atomic<bool> engineStopped { false };
 
 // Registries that must forget a dying object, run in this order by the destructor unless
 // `engineStopped` is set. The units that own those registries install their hooks.
 enum class ObjectDeathHook : int {
-    Animators = 0,     // stop the object's animations, delayed ones included
-    DelayedCalls = 1,  // cancel every delayed call bound to the object
+    Animators = 0, // stop the object's animations, delayed ones included
+    DelayedCalls = 1, // cancel every delayed call bound to the object
     Count = 2,
 };
 using ObjectDeathHookFunction = void (*)(class Object* dying);
@@ -136,18 +136,18 @@ public:
 
     // bind: writes `value` into `*variable` and makes the property live in it. A name holding
     // another type is left alone. The variable must outlive the binding.
-    virtual void bindIntProperty(std::string_view name, int32_t* variable, int32_t value, bool persistent = false,
-                                 bool readOnly = false);
-    virtual void bindInt64Property(std::string_view name, int64_t* variable, int64_t value, bool persistent = false,
-                                   bool readOnly = false);
-    virtual void bindFloatProperty(std::string_view name, float* variable, float value, bool persistent = false,
-                                   bool readOnly = false);
-    virtual void bindDoubleProperty(std::string_view name, double* variable, double value, bool persistent = false,
-                                    bool readOnly = false);
-    virtual void bindBigNumberProperty(std::string_view name, BigNumber* variable, BigNumber value,
-                                       bool persistent = false, bool readOnly = false);
+    virtual void bindIntProperty(
+        std::string_view name, int32_t* variable, int32_t value, bool persistent = false, bool readOnly = false);
+    virtual void bindInt64Property(
+        std::string_view name, int64_t* variable, int64_t value, bool persistent = false, bool readOnly = false);
+    virtual void bindFloatProperty(
+        std::string_view name, float* variable, float value, bool persistent = false, bool readOnly = false);
+    virtual void bindDoubleProperty(
+        std::string_view name, double* variable, double value, bool persistent = false, bool readOnly = false);
+    virtual void bindBigNumberProperty(
+        std::string_view name, BigNumber* variable, BigNumber value, bool persistent = false, bool readOnly = false);
     virtual void bindStringProperty(std::string_view name, std::string* variable, const std::string& value,
-                                    bool persistent = false, bool readOnly = false);
+        bool persistent = false, bool readOnly = false);
 
     // set: nothing without such a property of that type; see the file comment.
     virtual void setIntProperty(std::string_view name, int32_t value, bool force = false);
@@ -244,7 +244,7 @@ public:
 
     // The last id handed out; the next object gets nextId + 1. Atomic: the main and render
     // threads build objects too (tick dispatchers, the top layer) while the game thread runs.
-    inline static std::atomic<int32_t> nextId{1000};
+    inline static std::atomic<int32_t> nextId { 1000 };
     // Objects destroyed with deferral, owned until runPendingDeletions deletes them.
     inline static std::vector<Object*> pendingDeletions;
     // The object whose per-name / property-set listeners are being called (set before each
@@ -264,18 +264,13 @@ protected:
     std::unique_ptr<PropertyStore> propertyStore;
 
 private:
-    template <typename T>
-    void addProperty(std::string_view name, const T& value, bool overwrite);
+    template <typename T> void addProperty(std::string_view name, const T& value, bool overwrite);
     template <typename T>
     void bindProperty(std::string_view name, T* variable, const T& value, bool persistent, bool readOnly);
-    template <typename T>
-    void setProperty(std::string_view name, const T& value, bool force);
-    template <typename T>
-    T getProperty(std::string_view name) const;
-    template <typename T>
-    void notifyChanged(PropertyRecord& record, std::string_view name, const T& value);
-    template <typename T>
-    void notifyListeners(std::string_view name, const T& value);
+    template <typename T> void setProperty(std::string_view name, const T& value, bool force);
+    template <typename T> T getProperty(std::string_view name) const;
+    template <typename T> void notifyChanged(PropertyRecord& record, std::string_view name, const T& value);
+    template <typename T> void notifyListeners(std::string_view name, const T& value);
     void refreshRecord(const std::string& name);
     Functor childDeletedListener();
     Functor watchedPointerDeletedListener();

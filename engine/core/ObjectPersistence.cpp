@@ -16,7 +16,7 @@
 
 namespace {
 
-std::atomic<ObjectStoreAccess*> storeAccessSlot{nullptr};
+std::atomic<ObjectStoreAccess*> storeAccessSlot { nullptr };
 
 ObjectStoreAccess& storeAccessStorage()
 {
@@ -34,7 +34,8 @@ std::string formatDoubleText(double value)
 std::string formatFloatText(float value)
 {
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value), std::chars_format::fixed, 6);
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value), std::chars_format::fixed, 6);
     return std::string(buffer, result.ptr);
 }
 
@@ -160,7 +161,7 @@ std::map<std::int32_t, std::vector<BinaryField>> binaryFields(const PropertyStor
     std::map<std::int32_t, std::map<std::string, BinaryField>> byVersion;
     for (const auto& [name, record] : store.properties) {
         if (record.isPersistent() && record.version <= maxVersion) {
-            byVersion[record.version][name] = BinaryField{name, &record, nullptr};
+            byVersion[record.version][name] = BinaryField { name, &record, nullptr };
         }
     }
     for (const auto& [name, child] : store.boundObjects) {
@@ -170,7 +171,7 @@ std::map<std::int32_t, std::vector<BinaryField>> binaryFields(const PropertyStor
             // A property and a child of the same name: the property's field comes first.
             auto& group = byVersion[version];
             if (group.find(name) == group.end()) {
-                group[name] = BinaryField{name, nullptr, live};
+                group[name] = BinaryField { name, nullptr, live };
             }
         }
     }
@@ -195,7 +196,7 @@ void setObjectStoreAccess(ObjectStoreAccess access)
 ObjectStoreAccess objectStoreAccess()
 {
     ObjectStoreAccess* access = storeAccessSlot.load();
-    return access == nullptr ? ObjectStoreAccess{} : *access;
+    return access == nullptr ? ObjectStoreAccess {} : *access;
 }
 
 void Object::saveToStore(const std::string& key)
@@ -238,7 +239,8 @@ std::string Object::serialize()
         map.insert_or_assign(name, intToString(static_cast<int>(list->size())));
         for (std::size_t i = 0; i < list->size(); ++i) {
             Object* element = (*list)[i];
-            map.insert_or_assign(name + intToString(static_cast<int>(i)), element != nullptr ? element->serialize() : std::string());
+            map.insert_or_assign(
+                name + intToString(static_cast<int>(i)), element != nullptr ? element->serialize() : std::string());
         }
     }
     for (const auto& [name, list] : store->boundIntLists) {
@@ -292,7 +294,8 @@ void Object::deserialize(const std::string& text)
     if (store == nullptr) {
         return;
     }
-    std::vector<std::pair<std::string, WeakPointer<Object>>> children(store->boundObjects.begin(), store->boundObjects.end());
+    std::vector<std::pair<std::string, WeakPointer<Object>>> children(
+        store->boundObjects.begin(), store->boundObjects.end());
     for (auto& [name, child] : children) {
         Object* live = child.get();
         const auto found = map.find(name);
@@ -434,15 +437,15 @@ void Object::deserializeBinary(const std::string& text, int32_t count)
             continue;
         }
         for (const BinaryField& field : fields) {
-            plan.push_back({field.name, field.record != nullptr ? field.record->type : PropertyType::None,
-                            field.record == nullptr});
+            plan.push_back({ field.name, field.record != nullptr ? field.record->type : PropertyType::None,
+                field.record == nullptr });
         }
     }
 
     const auto has = [&stream](std::int32_t bytes) { return stream.remaining() >= bytes; };
     const auto hasCString = [&stream]() {
         const std::uint8_t* end = stream.data() + stream.size();
-        return std::find(stream.cursor(), end, std::uint8_t{0}) != end;
+        return std::find(stream.cursor(), end, std::uint8_t { 0 }) != end;
     };
     for (const Field& field : plan) {
         if (field.child) {

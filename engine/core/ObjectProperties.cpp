@@ -1,63 +1,53 @@
 // Object's named typed properties and their listeners.
+#include "engine/core/Object.h"
+
 #include <algorithm>
 #include <iterator>
 
-#include "engine/core/Object.h"
-
 namespace {
 
-template <typename T>
-constexpr PropertyType typeOf();
-template <>
-constexpr PropertyType typeOf<int32_t>()
+template <typename T> constexpr PropertyType typeOf();
+template <> constexpr PropertyType typeOf<int32_t>()
 {
     return PropertyType::Int;
 }
-template <>
-constexpr PropertyType typeOf<int64_t>()
+template <> constexpr PropertyType typeOf<int64_t>()
 {
     return PropertyType::Int64;
 }
-template <>
-constexpr PropertyType typeOf<float>()
+template <> constexpr PropertyType typeOf<float>()
 {
     return PropertyType::Float;
 }
-template <>
-constexpr PropertyType typeOf<double>()
+template <> constexpr PropertyType typeOf<double>()
 {
     return PropertyType::Double;
 }
-template <>
-constexpr PropertyType typeOf<BigNumber>()
+template <> constexpr PropertyType typeOf<BigNumber>()
 {
     return PropertyType::BigNumber;
 }
-template <>
-constexpr PropertyType typeOf<std::string>()
+template <> constexpr PropertyType typeOf<std::string>()
 {
     return PropertyType::String;
 }
 
 // Removes the entries matching `doomed` and every dead method binding.
-template <typename Predicate>
-bool eraseListeners(std::vector<Functor>& list, Predicate doomed)
+template <typename Predicate> bool eraseListeners(std::vector<Functor>& list, Predicate doomed)
 {
-    auto end = std::remove_if(list.begin(), list.end(), [&](const Functor& listener) {
-        return doomed(listener) || !listener.isAlive();
-    });
+    auto end = std::remove_if(
+        list.begin(), list.end(), [&](const Functor& listener) { return doomed(listener) || !listener.isAlive(); });
     bool changed = end != list.end();
     list.erase(end, list.end());
     return changed;
 }
 
-template <typename Predicate>
-bool anyListener(const std::vector<Functor>& list, Predicate matches)
+template <typename Predicate> bool anyListener(const std::vector<Functor>& list, Predicate matches)
 {
     return std::any_of(list.begin(), list.end(), matches);
 }
 
-}  // namespace
+} // namespace
 
 // --- the store ---------------------------------------------------------------------------
 
@@ -140,7 +130,7 @@ void Object::refreshProperties(std::string_view prefix)
     for (const std::string& name : names) {
         refreshRecord(name);
         if (self.isNull()) {
-            return;  // a listener deleted this object
+            return; // a listener deleted this object
         }
     }
     std::vector<WeakPointer<Object>> children;
@@ -231,14 +221,13 @@ void Object::bindFloatList(std::string_view name, std::vector<float>* list)
 
 // --- typed operations ----------------------------------------------------------------------
 
-template <typename T>
-void Object::addProperty(std::string_view name, const T& value, bool overwrite)
+template <typename T> void Object::addProperty(std::string_view name, const T& value, bool overwrite)
 {
     createPropertyStore();
     auto& properties = propertyStore->properties;
     auto found = properties.find(name);
     if (found == properties.end()) {
-        found = properties.emplace(std::string(name), PropertyRecord{}).first;
+        found = properties.emplace(std::string(name), PropertyRecord {}).first;
     }
     PropertyRecord& record = found->second;
     if (record.type != PropertyType::None && (record.type != typeOf<T>() || !overwrite)) {
@@ -258,7 +247,7 @@ void Object::bindProperty(std::string_view name, T* variable, const T& value, bo
     auto& properties = propertyStore->properties;
     auto found = properties.find(name);
     if (found == properties.end()) {
-        found = properties.emplace(std::string(name), PropertyRecord{}).first;
+        found = properties.emplace(std::string(name), PropertyRecord {}).first;
     }
     PropertyRecord& record = found->second;
     if (record.type != PropertyType::None && record.type != typeOf<T>()) {
@@ -268,14 +257,13 @@ void Object::bindProperty(std::string_view name, T* variable, const T& value, bo
     record.type = typeOf<T>();
     record.value.get<T>() = value;
     record.variable = variable;
-    record.flags = static_cast<uint8_t>(PropertyBound | (persistent ? PropertyPersistent : 0) |
-                                        (readOnly ? PropertyReadOnly : 0));
+    record.flags = static_cast<uint8_t>(
+        PropertyBound | (persistent ? PropertyPersistent : 0) | (readOnly ? PropertyReadOnly : 0));
     record.version = propertyStore->version;
     notifyChanged(record, name, value);
 }
 
-template <typename T>
-void Object::setProperty(std::string_view name, const T& value, bool force)
+template <typename T> void Object::setProperty(std::string_view name, const T& value, bool force)
 {
     if (!propertyStore) {
         return;
@@ -307,8 +295,7 @@ void Object::setProperty(std::string_view name, const T& value, bool force)
 
 // Runs the per-type notification, then records what the listeners were told, unless a
 // listener removed the record or deleted the object meanwhile.
-template <typename T>
-void Object::notifyChanged(PropertyRecord& record, std::string_view name, const T& value)
+template <typename T> void Object::notifyChanged(PropertyRecord& record, std::string_view name, const T& value)
 {
     uint64_t erasures = propertyStore->erasures;
     WeakReference self(this);
@@ -334,15 +321,14 @@ void Object::notifyChanged(PropertyRecord& record, std::string_view name, const 
     }
 }
 
-template <typename T>
-T Object::getProperty(std::string_view name) const
+template <typename T> T Object::getProperty(std::string_view name) const
 {
     if (!propertyStore) {
-        return T{};
+        return T {};
     }
     auto found = propertyStore->properties.find(name);
     if (found == propertyStore->properties.end() || found->second.type != typeOf<T>()) {
-        return T{};
+        return T {};
     }
     const PropertyRecord& record = found->second;
     if (record.isBound()) {
@@ -351,14 +337,13 @@ T Object::getProperty(std::string_view name) const
     return record.value.get<T>();
 }
 
-template <typename T>
-void Object::notifyListeners(std::string_view name, const T& value)
+template <typename T> void Object::notifyListeners(std::string_view name, const T& value)
 {
     if (!propertyStore) {
         return;
     }
     const PropertyListenerTable* table = propertyStore->propertyListeners.peek();
-    auto entry = table == nullptr ? PropertyListenerTable::const_iterator{} : table->find(name);
+    auto entry = table == nullptr ? PropertyListenerTable::const_iterator {} : table->find(name);
     if (table != nullptr && entry != table->end()) {
         WeakReference self(this);
         // The walk holds the version `table` points at, so `entry` stays valid through it.
@@ -383,7 +368,7 @@ void Object::notifyListeners(std::string_view name, const T& value)
             }
         }
         if (self.isNull()) {
-            return;  // a listener deleted this object
+            return; // a listener deleted this object
         }
     }
     notifyPropertiesChanged();
@@ -391,8 +376,8 @@ void Object::notifyListeners(std::string_view name, const T& value)
 
 void Object::notifyPropertiesChanged()
 {
-    if (!propertyStore || propertyStore->propertiesListeners.peek() == nullptr ||
-        propertyStore->propertiesListeners.peek()->empty()) {
+    if (!propertyStore || propertyStore->propertiesListeners.peek() == nullptr
+        || propertyStore->propertiesListeners.peek()->empty()) {
         return;
     }
     auto walk = propertyStore->propertiesListeners.beginWalk();
@@ -514,7 +499,7 @@ void Object::addPropertyListener(std::string_view name, const Functor& listener)
     auto& table = propertyStore->propertyListeners.forWrite();
     auto entry = table.find(name);
     if (entry == table.end()) {
-        entry = table.emplace(std::string(name), std::vector<Functor>{}).first;
+        entry = table.emplace(std::string(name), std::vector<Functor> {}).first;
     }
     entry->second.push_back(listener);
 }
@@ -593,8 +578,8 @@ void Object::removePropertiesListener(const ReferenceObject* target)
     if (!anyListener(*now, [&](const Functor& f) { return f.boundObject() == target || !f.isAlive(); })) {
         return;
     }
-    eraseListeners(propertyStore->propertiesListeners.forWrite(),
-                   [&](const Functor& f) { return f.boundObject() == target; });
+    eraseListeners(
+        propertyStore->propertiesListeners.forWrite(), [&](const Functor& f) { return f.boundObject() == target; });
 }
 
 bool Object::hasPropertyListener(std::string_view name) const
@@ -617,9 +602,8 @@ bool Object::hasPropertyListenerOf(std::string_view name, const ReferenceObject*
     if (entry == table.end()) {
         return false;
     }
-    return anyListener(entry->second, [&](const Functor& f) {
-        return target == nullptr ? f.isPlain() : f.boundObject() == target;
-    });
+    return anyListener(
+        entry->second, [&](const Functor& f) { return target == nullptr ? f.isPlain() : f.boundObject() == target; });
 }
 
 bool Object::hasPropertiesListener(const ReferenceObject* target) const
@@ -627,6 +611,6 @@ bool Object::hasPropertiesListener(const ReferenceObject* target) const
     if (!propertyStore || propertyStore->propertiesListeners.peek() == nullptr) {
         return false;
     }
-    return anyListener(*propertyStore->propertiesListeners.peek(),
-                       [&](const Functor& f) { return f.boundObject() == target; });
+    return anyListener(
+        *propertyStore->propertiesListeners.peek(), [&](const Functor& f) { return f.boundObject() == target; });
 }

@@ -1,16 +1,16 @@
 // PropertyStore: the lazily created table of an Object's named typed properties and listeners.
 #pragma once
 
+#include "engine/core/BigNumber.h"
+#include "engine/core/Functor.h"
+#include "engine/core/SnapshotMap.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/core/BigNumber.h"
-#include "engine/core/Functor.h"
-#include "engine/core/SnapshotMap.h"
 
 class Object;
 
@@ -33,8 +33,7 @@ struct NameOrder {
 };
 
 // An ordered map keyed by names.
-template <typename Value>
-using NameMap = std::map<std::string, Value, NameOrder>;
+template <typename Value> using NameMap = std::map<std::string, Value, NameOrder>;
 
 // The six property types (and 0 for a record not yet typed).
 enum class PropertyType : uint8_t {
@@ -49,9 +48,9 @@ enum class PropertyType : uint8_t {
 
 // Flags of a property record. Only the bind operations set Bound and Persistent.
 enum PropertyFlag : uint8_t {
-    PropertyBound = 1,       // the live value is in the owner's variable
-    PropertyReadOnly = 2,    // set needs force
-    PropertyPersistent = 4,  // saved with the object
+    PropertyBound = 1, // the live value is in the owner's variable
+    PropertyReadOnly = 2, // set needs force
+    PropertyPersistent = 4, // saved with the object
 };
 
 // The value of a record, in the field of the record's type.
@@ -63,42 +62,31 @@ struct PropertyValue {
     BigNumber bigNumberValue;
     std::string stringValue;
 
-    template <typename T>
-    T& get();
-    template <typename T>
-    const T& get() const
-    {
-        return const_cast<PropertyValue*>(this)->get<T>();
-    }
+    template <typename T> T& get();
+    template <typename T> const T& get() const { return const_cast<PropertyValue*>(this)->get<T>(); }
 };
 
-template <>
-inline int32_t& PropertyValue::get<int32_t>()
+template <> inline int32_t& PropertyValue::get<int32_t>()
 {
     return intValue;
 }
-template <>
-inline int64_t& PropertyValue::get<int64_t>()
+template <> inline int64_t& PropertyValue::get<int64_t>()
 {
     return int64Value;
 }
-template <>
-inline float& PropertyValue::get<float>()
+template <> inline float& PropertyValue::get<float>()
 {
     return floatValue;
 }
-template <>
-inline double& PropertyValue::get<double>()
+template <> inline double& PropertyValue::get<double>()
 {
     return doubleValue;
 }
-template <>
-inline BigNumber& PropertyValue::get<BigNumber>()
+template <> inline BigNumber& PropertyValue::get<BigNumber>()
 {
     return bigNumberValue;
 }
-template <>
-inline std::string& PropertyValue::get<std::string>()
+template <> inline std::string& PropertyValue::get<std::string>()
 {
     return stringValue;
 }

@@ -2,10 +2,10 @@
 // generator A and the synchronised generator B with its draw counter.
 #include "engine/core/RandomGenerator.h"
 
+#include "engine/core/FrameRate.h"
+
 #include <atomic>
 #include <ctime>
-
-#include "engine/core/FrameRate.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr std::int32_t initialSyncedSeed = 123456789;
 
 // B is seeded at compile time, so it is ready before any static initialiser draws from it.
 struct SyncedState {
-    RandomGenerator generator {static_cast<std::uint32_t>(initialSyncedSeed)};
+    RandomGenerator generator { static_cast<std::uint32_t>(initialSyncedSeed) };
     std::int32_t seed = initialSyncedSeed;
     std::int32_t count = 0;
 };
@@ -21,10 +21,13 @@ struct SyncedState {
 constinit SyncedState synced;
 
 // The counter wraps rather than overflowing after 2^31 draws.
-void countSyncedDraw() { synced.count = static_cast<std::int32_t>(static_cast<std::uint32_t>(synced.count) + 1U); }
+void countSyncedDraw()
+{
+    synced.count = static_cast<std::int32_t>(static_cast<std::uint32_t>(synced.count) + 1U);
+}
 
 // Threads that draw A at the same second still get sequences of their own.
-std::atomic<std::uint32_t> cosmeticThreadCounter {0};
+std::atomic<std::uint32_t> cosmeticThreadCounter { 0 };
 
 struct CosmeticState {
     RandomGenerator generator;
@@ -70,15 +73,25 @@ RandomGenerator& cosmeticRandomGenerator()
 }
 
 SeededRandomGenerator::SeededRandomGenerator(std::int32_t seedValue)
-    : seed(seedValue == -1 ? randomInt(0, 999999) : seedValue), generator(static_cast<std::uint32_t>(seed))
+    : seed(seedValue == -1 ? randomInt(0, 999999) : seedValue)
+    , generator(static_cast<std::uint32_t>(seed))
 {
 }
 
-std::int32_t randomInt(std::int32_t low, std::int32_t high) { return cosmeticRandomGenerator().nextInt(low, high); }
+std::int32_t randomInt(std::int32_t low, std::int32_t high)
+{
+    return cosmeticRandomGenerator().nextInt(low, high);
+}
 
-float randomFloat(float low, float high) { return floatDraw(cosmeticRandomGenerator(), low, high); }
+float randomFloat(float low, float high)
+{
+    return floatDraw(cosmeticRandomGenerator(), low, high);
+}
 
-float randomSign() { return signDraw(cosmeticRandomGenerator()); }
+float randomSign()
+{
+    return signDraw(cosmeticRandomGenerator());
+}
 
 bool randomChance(float p)
 {
@@ -134,10 +147,22 @@ void setSyncedRandomSeed(std::int32_t seed)
     synced.generator.seed(static_cast<std::uint32_t>(seed));
 }
 
-std::int32_t getSyncedRandomSeed() { return synced.seed; }
+std::int32_t getSyncedRandomSeed()
+{
+    return synced.seed;
+}
 
-std::int32_t syncedRandomCount() { return synced.count; }
+std::int32_t syncedRandomCount()
+{
+    return synced.count;
+}
 
-const RandomGenerator& syncedRandomGenerator() { return synced.generator; }
+const RandomGenerator& syncedRandomGenerator()
+{
+    return synced.generator;
+}
 
-void resetSyncedRandomForTests() { setSyncedRandomSeed(initialSyncedSeed); }
+void resetSyncedRandomForTests()
+{
+    setSyncedRandomSeed(initialSyncedSeed);
+}

@@ -20,7 +20,7 @@ public:
     // Fills the five words from the seed and throws the first 19 outputs away.
     constexpr void seed(std::uint32_t s)
     {
-        std::uint32_t* words[] = {&x1, &x2, &x3, &x4, &carry};
+        std::uint32_t* words[] = { &x1, &x2, &x3, &x4, &carry };
         for (std::uint32_t* word : words) {
             s = s * 29943829U - 1U;
             *word = s;
@@ -33,8 +33,8 @@ public:
     // One step; returns the new newest output.
     constexpr std::uint32_t step()
     {
-        const std::uint64_t sum = std::uint64_t {2111111111U} * x4 + std::uint64_t {1492U} * x3 +
-                                  std::uint64_t {1776U} * x2 + std::uint64_t {5115U} * x1 + carry;
+        const std::uint64_t sum = std::uint64_t { 2111111111U } * x4 + std::uint64_t { 1492U } * x3
+            + std::uint64_t { 1776U } * x2 + std::uint64_t { 5115U } * x1 + carry;
         x4 = x3;
         x3 = x2;
         x2 = x1;
@@ -54,15 +54,15 @@ public:
         }
         // Up to 2^32 for the full range of int32; the product still fits 64 bits.
         const auto interval = static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low + 1);
-        const std::uint64_t offset = (std::uint64_t {step()} * interval) >> 32;
+        const std::uint64_t offset = (std::uint64_t { step() } * interval) >> 32;
         return static_cast<std::int32_t>(low + static_cast<std::int64_t>(offset));
     }
 
-    std::uint32_t x1 = 0;     // the newest output
-    std::uint32_t x2 = 0;     // the output before x1
+    std::uint32_t x1 = 0; // the newest output
+    std::uint32_t x2 = 0; // the output before x1
     std::uint32_t x3 = 0;
-    std::uint32_t x4 = 0;     // the oldest output kept
-    std::uint32_t carry = 0;  // the carry of the last step
+    std::uint32_t x4 = 0; // the oldest output kept
+    std::uint32_t carry = 0; // the carry of the last step
 
     friend constexpr bool operator==(const RandomGenerator&, const RandomGenerator&) = default;
 };

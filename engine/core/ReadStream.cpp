@@ -49,16 +49,15 @@ bool ReadStream::readBytes(void* destination, std::int32_t count)
     return true;
 }
 
-template <typename T>
-T ReadStream::readLittleEndian()
+template <typename T> T ReadStream::readLittleEndian()
 {
     std::uint8_t bytes[sizeof(T)];
     if (!readBytes(bytes, sizeof(T))) {
-        return T{};
+        return T {};
     }
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i) {
-        value |= std::uint64_t{bytes[i]} << (8 * i);
+        value |= std::uint64_t { bytes[i] } << (8 * i);
     }
     if constexpr (std::is_same_v<T, float>) {
         return std::bit_cast<float>(static_cast<std::uint32_t>(value));
@@ -69,14 +68,38 @@ T ReadStream::readLittleEndian()
     }
 }
 
-std::uint8_t ReadStream::readUInt8() { return readLittleEndian<std::uint8_t>(); }
-std::int16_t ReadStream::readInt16() { return readLittleEndian<std::int16_t>(); }
-std::uint16_t ReadStream::readUInt16() { return readLittleEndian<std::uint16_t>(); }
-std::int32_t ReadStream::readInt32() { return readLittleEndian<std::int32_t>(); }
-std::uint32_t ReadStream::readUInt32() { return readLittleEndian<std::uint32_t>(); }
-std::int64_t ReadStream::readInt64() { return readLittleEndian<std::int64_t>(); }
-float ReadStream::readFloat() { return readLittleEndian<float>(); }
-double ReadStream::readDouble() { return readLittleEndian<double>(); }
+std::uint8_t ReadStream::readUInt8()
+{
+    return readLittleEndian<std::uint8_t>();
+}
+std::int16_t ReadStream::readInt16()
+{
+    return readLittleEndian<std::int16_t>();
+}
+std::uint16_t ReadStream::readUInt16()
+{
+    return readLittleEndian<std::uint16_t>();
+}
+std::int32_t ReadStream::readInt32()
+{
+    return readLittleEndian<std::int32_t>();
+}
+std::uint32_t ReadStream::readUInt32()
+{
+    return readLittleEndian<std::uint32_t>();
+}
+std::int64_t ReadStream::readInt64()
+{
+    return readLittleEndian<std::int64_t>();
+}
+float ReadStream::readFloat()
+{
+    return readLittleEndian<float>();
+}
+double ReadStream::readDouble()
+{
+    return readLittleEndian<double>();
+}
 
 std::string ReadStream::readCString()
 {

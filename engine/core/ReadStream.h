@@ -38,8 +38,7 @@ public:
     // fails. Returns whether the bytes were read.
     bool readBytes(void* destination, std::int32_t count);
     // Copies the next 4 bytes into a 4-byte destination (an integer or a float).
-    template <typename T>
-    bool read32Into(T& destination)
+    template <typename T> bool read32Into(T& destination)
     {
         static_assert(sizeof(T) == 4 && std::is_trivially_copyable_v<T>);
         return readBytes(&destination, 4);
@@ -85,8 +84,7 @@ protected:
     void resetStream();
 
 private:
-    template <typename T>
-    T readLittleEndian();
+    template <typename T> T readLittleEndian();
 
     const std::uint8_t* begin = nullptr;
     std::int32_t length = 0;

@@ -10,7 +10,10 @@ class ReferenceObject {
 public:
     ReferenceObject() = default;
     // The weak references belong to this object's identity: a copy starts with none.
-    ReferenceObject(const ReferenceObject&) : ReferenceObject() {}
+    ReferenceObject(const ReferenceObject&)
+        : ReferenceObject()
+    {
+    }
     ReferenceObject& operator=(const ReferenceObject&) { return *this; }
     virtual ~ReferenceObject();
 

@@ -24,8 +24,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuse-after-free"
 #endif
-template <typename Container>
-class SnapshotMap {
+template <typename Container> class SnapshotMap {
     struct Node {
         Container value;
         int references = 1;
@@ -34,7 +33,7 @@ class SnapshotMap {
     static void release(Node* node)
     {
         if (node != nullptr && --node->references == 0) {
-            delete node;  // the last holder of this version lets go of it
+            delete node; // the last holder of this version lets go of it
         }
     }
 
@@ -44,7 +43,10 @@ public:
     public:
         Walk(const Walk&) = delete;
         Walk& operator=(const Walk&) = delete;
-        Walk(Walk&& other) noexcept : node(std::exchange(other.node, nullptr)) {}
+        Walk(Walk&& other) noexcept
+            : node(std::exchange(other.node, nullptr))
+        {
+        }
         Walk& operator=(Walk&&) = delete;
         ~Walk() { release(node); }
 
@@ -53,7 +55,11 @@ public:
 
     private:
         friend class SnapshotMap;
-        explicit Walk(Node* walked) : node(walked) { ++node->references; }
+        explicit Walk(Node* walked)
+            : node(walked)
+        {
+            ++node->references;
+        }
         Node* node;
     };
 
@@ -77,7 +83,7 @@ public:
         if (current == nullptr) {
             current = new Node();
         } else if (current->references > 1) {
-            Node* copy = new Node{current->value, 1};
+            Node* copy = new Node { current->value, 1 };
             release(current);
             current = copy;
         }

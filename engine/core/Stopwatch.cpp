@@ -15,7 +15,7 @@ TimeValue currentTimeval()
 {
     timeval now {};
     ::gettimeofday(&now, nullptr);
-    return TimeValue {static_cast<std::int64_t>(now.tv_sec), static_cast<std::int64_t>(now.tv_usec)};
+    return TimeValue { static_cast<std::int64_t>(now.tv_sec), static_cast<std::int64_t>(now.tv_usec) };
 }
 
 std::int64_t currentTimeMicros()
@@ -24,7 +24,10 @@ std::int64_t currentTimeMicros()
     return now.seconds * microsPerSecond + now.microseconds;
 }
 
-std::int64_t currentTimeSeconds() { return currentTimeval().seconds; }
+std::int64_t currentTimeSeconds()
+{
+    return currentTimeval().seconds;
+}
 
 std::int64_t currentTimeMillis()
 {
@@ -36,18 +39,25 @@ TimeValue Stopwatch::now()
 {
     timespec now {};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return TimeValue {static_cast<std::int64_t>(now.tv_sec), static_cast<std::int64_t>(now.tv_nsec / 1000)};
+    return TimeValue { static_cast<std::int64_t>(now.tv_sec), static_cast<std::int64_t>(now.tv_nsec / 1000) };
 }
 
-Stopwatch::Stopwatch() : start_(now()) {}
+Stopwatch::Stopwatch()
+    : start_(now())
+{
+}
 
-void Stopwatch::reset() { start_ = now(); }
+void Stopwatch::reset()
+{
+    start_ = now();
+}
 
 std::int64_t Stopwatch::elapsedMicroseconds()
 {
     lastReading_ = now();
     if (lastReading_.seconds > start_.seconds) {
-        return (lastReading_.seconds - start_.seconds) * microsPerSecond + lastReading_.microseconds - start_.microseconds;
+        return (lastReading_.seconds - start_.seconds) * microsPerSecond + lastReading_.microseconds
+            - start_.microseconds;
     }
     if (lastReading_.seconds == start_.seconds && lastReading_.microseconds > start_.microseconds) {
         return lastReading_.microseconds - start_.microseconds;
@@ -55,14 +65,20 @@ std::int64_t Stopwatch::elapsedMicroseconds()
     return 0;
 }
 
-float Stopwatch::getElapsedSeconds() { return static_cast<float>(static_cast<double>(elapsedMicroseconds()) * 0.000001); }
+float Stopwatch::getElapsedSeconds()
+{
+    return static_cast<float>(static_cast<double>(elapsedMicroseconds()) * 0.000001);
+}
 
 std::uint32_t Stopwatch::getElapsedMilliseconds()
 {
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(static_cast<double>(elapsedMicroseconds()) * 0.001));
 }
 
-std::uint32_t Stopwatch::getElapsedMicroseconds() { return static_cast<std::uint32_t>(elapsedMicroseconds()); }
+std::uint32_t Stopwatch::getElapsedMicroseconds()
+{
+    return static_cast<std::uint32_t>(elapsedMicroseconds());
+}
 
 void Stopwatch::advanceStart(std::int32_t microseconds)
 {

@@ -17,7 +17,10 @@ namespace {
 
 // ---- UTF-8 decoding --------------------------------------------------------------------
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 // Byte length of the character that starts with `lead`.
 std::size_t leadLength(unsigned char lead)
@@ -108,8 +111,8 @@ void encodeUtf8(std::uint32_t point, std::string& out)
 // Characters counted as the bytes that are not continuation bytes.
 std::size_t characterCount(std::string_view text)
 {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
-                                                  [](char c) { return !isContinuation(static_cast<unsigned char>(c)); }));
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !isContinuation(static_cast<unsigned char>(c)); }));
 }
 
 // ---- Numbers -----------------------------------------------------------------------------
@@ -158,7 +161,7 @@ std::string_view skipSpace(std::string_view text)
 // standard reader found out of range, so its sign tells overflow from underflow.
 std::int64_t decimalPowerOf(std::string_view number)
 {
-    constexpr std::int64_t limit = std::int64_t {1} << 40;
+    constexpr std::int64_t limit = std::int64_t { 1 } << 40;
     const std::size_t mark = number.find_first_of("eE");
     const std::string_view mantissa = number.substr(0, mark);
     const std::size_t point = mantissa.find('.');
@@ -170,7 +173,7 @@ std::int64_t decimalPowerOf(std::string_view number)
     } else if (const std::size_t first = fraction.find_first_not_of('0'); first != std::string_view::npos) {
         power = -static_cast<std::int64_t>(first) - 1;
     } else {
-        return -limit;  // all zeros
+        return -limit; // all zeros
     }
     std::int64_t exponent = 0;
     if (mark != std::string_view::npos) {
@@ -244,7 +247,10 @@ bool endsInPattern(std::string_view lower, std::string_view pattern)
     return lower.find(pattern) == lower.size() - pattern.size();
 }
 
-bool lastLetterIs(std::string_view lower, char letter) { return !lower.empty() && lower.back() == letter; }
+bool lastLetterIs(std::string_view lower, char letter)
+{
+    return !lower.empty() && lower.back() == letter;
+}
 
 bool letterBeforeLastIsIn(std::string_view lower, std::string_view letters)
 {
@@ -285,9 +291,9 @@ std::string pluralOf(std::string_view word)
         return plural;
     }
     if (lastLetterIs(lower, 'o')) {
-        constexpr std::string_view takesEs[] = {"potato", "tomato", "echo", "hero", "veto", "embargo", "torpedo"};
+        constexpr std::string_view takesEs[] = { "potato", "tomato", "echo", "hero", "veto", "embargo", "torpedo" };
         const bool es = std::any_of(std::begin(takesEs), std::end(takesEs),
-                                    [&](std::string_view ending) { return endsInPattern(lower, ending); });
+            [&](std::string_view ending) { return endsInPattern(lower, ending); });
         plural += es ? "es" : "s";
         return plural;
     }
@@ -295,7 +301,7 @@ std::string pluralOf(std::string_view word)
     return plural;
 }
 
-std::atomic<int (*)()> availableLanguageCountQuery {nullptr};
+std::atomic<int (*)()> availableLanguageCountQuery { nullptr };
 
 } // namespace
 
@@ -334,13 +340,25 @@ std::string formatStringV(const char* format, std::va_list args)
     return std::string(buffer, std::min(static_cast<std::size_t>(written), sizeof buffer - 1));
 }
 
-std::string intToString(int value) { return std::to_string(value); }
+std::string intToString(int value)
+{
+    return std::to_string(value);
+}
 
-std::string int64ToString(std::int64_t value) { return std::to_string(value); }
+std::string int64ToString(std::int64_t value)
+{
+    return std::to_string(value);
+}
 
-std::string intToSignedString(int value) { return value >= 0 ? "+" + std::to_string(value) : std::to_string(value); }
+std::string intToSignedString(int value)
+{
+    return value >= 0 ? "+" + std::to_string(value) : std::to_string(value);
+}
 
-std::string floatToString(float value) { return formatString("%f", static_cast<double>(value)); }
+std::string floatToString(float value)
+{
+    return formatString("%f", static_cast<double>(value));
+}
 
 std::string formatFloat(const char* format, float value)
 {
@@ -353,9 +371,15 @@ std::string formatFloat(const char* format, float value)
 #pragma GCC diagnostic pop
 }
 
-std::string doubleToString(double value) { return streamGeneral(value, 20); }
+std::string doubleToString(double value)
+{
+    return streamGeneral(value, 20);
+}
 
-std::string int64ToGroupedString(std::int64_t value) { return grouped(std::to_string(value)); }
+std::string int64ToGroupedString(std::int64_t value)
+{
+    return grouped(std::to_string(value));
+}
 
 std::string formatNumberGrouped(int decimals, double value)
 {
@@ -387,7 +411,8 @@ std::string formatDuration(std::string_view separator, double seconds)
     const std::int32_t rest = s % 3600;
     const std::int32_t minutes = rest / 60;
     const std::int32_t secs = std::max(rest % 60, 0);
-    const auto field = [](std::int32_t value) { return value < 10 ? "0" + std::to_string(value) : std::to_string(value); };
+    const auto field
+        = [](std::int32_t value) { return value < 10 ? "0" + std::to_string(value) : std::to_string(value); };
     const std::string sep(separator);
     if (s >= 86400) {
         return field(days) + sep + field(hours) + sep + field(minutes) + sep + field(secs);
@@ -416,7 +441,10 @@ std::string formatTime(std::int32_t time, const char* format, bool local)
     return std::string(buffer, length);
 }
 
-std::string formatDateTime(std::int32_t time, bool local) { return formatTime(time, "%d-%m-%Y %I:%M:%S", local); }
+std::string formatDateTime(std::int32_t time, bool local)
+{
+    return formatTime(time, "%d-%m-%Y %I:%M:%S", local);
+}
 
 std::string pluralize(std::string_view word, std::int64_t count, bool grouped, bool showCount)
 {
@@ -445,10 +473,11 @@ int parseInt(std::string_view text)
         if (c < '0' || c > '9') {
             break;
         }
-        value = std::min<std::int64_t>(value * 10 + (c - '0'), std::int64_t {1} << 32);
+        value = std::min<std::int64_t>(value * 10 + (c - '0'), std::int64_t { 1 } << 32);
     }
     value = negative ? -value : value;
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 double parseDouble(std::string_view text)
@@ -463,7 +492,8 @@ double parseDouble(std::string_view text)
         }
     }
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    const auto [end, error]
+        = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
         // Too large or too small for a double: infinity or zero, as the standard reader gives.
         const std::string_view number(text.data(), static_cast<std::size_t>(end - text.data()));
@@ -474,7 +504,10 @@ double parseDouble(std::string_view text)
     return negative ? -value : value;
 }
 
-float parseFloat(std::string_view text) { return static_cast<float>(parseDouble(text)); }
+float parseFloat(std::string_view text)
+{
+    return static_cast<float>(parseDouble(text));
+}
 
 std::uint64_t parseUInt64(std::string_view text)
 {
@@ -519,7 +552,8 @@ bool isNumber(std::string_view text)
 
 bool isBlank(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    return std::all_of(
+        text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
 bool endsWith(std::string_view text, std::string_view suffix)
@@ -712,8 +746,9 @@ std::string utf8ToUpper(std::string_view text)
             upper = p - 32;
         } else if (decoded.length >= 2 && p >= 224 && p <= 255) {
             upper = p - 32;
-        } else if (decoded.length >= 2 && ((p >= 256 && p <= 382) || (p >= 461 && p <= 476) || (p >= 478 && p <= 495) ||
-                                           (p >= 504 && p <= 543) || (p >= 546 && p <= 563))) {
+        } else if (decoded.length >= 2
+            && ((p >= 256 && p <= 382) || (p >= 461 && p <= 476) || (p >= 478 && p <= 495) || (p >= 504 && p <= 543)
+                || (p >= 546 && p <= 563))) {
             upper = p - 1;
         }
         if (upper == p) {
@@ -767,7 +802,10 @@ bool utf8ContainsOnly(std::string_view text, std::string_view allowed, Utf8Char*
     return true;
 }
 
-void setAvailableLanguageCountQuery(int (*query)()) { availableLanguageCountQuery.store(query); }
+void setAvailableLanguageCountQuery(int (*query)())
+{
+    availableLanguageCountQuery.store(query);
+}
 
 void straightenQuotesInPlace(std::string& text)
 {
@@ -814,7 +852,10 @@ std::string straightenQuotes(std::string_view text)
 
 namespace {
 
-std::uint32_t rotateLeft(std::uint32_t value, int by) { return (value << by) | (value >> (32 - by)); }
+std::uint32_t rotateLeft(std::uint32_t value, int by)
+{
+    return (value << by) | (value >> (32 - by));
+}
 
 std::uint32_t finalMix(std::uint32_t h)
 {
@@ -838,8 +879,8 @@ void murmurHash3(const void* data, std::size_t length, std::uint32_t seed, std::
     for (std::size_t i = 0; i < blocks; ++i) {
         const std::uint8_t* block = bytes + i * 4;
         // Blocks are read little-endian whatever the alignment.
-        std::uint32_t k = static_cast<std::uint32_t>(block[0]) | static_cast<std::uint32_t>(block[1]) << 8 |
-                          static_cast<std::uint32_t>(block[2]) << 16 | static_cast<std::uint32_t>(block[3]) << 24;
+        std::uint32_t k = static_cast<std::uint32_t>(block[0]) | static_cast<std::uint32_t>(block[1]) << 8
+            | static_cast<std::uint32_t>(block[2]) << 16 | static_cast<std::uint32_t>(block[3]) << 24;
         k *= c1;
         k = rotateLeft(k, 15);
         k *= c2;

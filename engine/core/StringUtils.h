@@ -10,6 +10,8 @@
 // None of these functions has state except `straightenQuotes`'s language query.
 #pragma once
 
+#include "engine/core/Log.h" // KM_PRINTF_FORMAT
+
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -17,12 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Log.h"  // KM_PRINTF_FORMAT
-
 // A decoded character: its code point and its raw bytes (the rest zero).
 struct Utf8Char {
     std::uint32_t codePoint = 0;
-    std::uint8_t bytes[4] = {0, 0, 0, 0};
+    std::uint8_t bytes[4] = { 0, 0, 0, 0 };
 
     // 1 when the second byte is 0, 2 when the third is, 3 when the fourth is, else 4.
     int byteLength() const;

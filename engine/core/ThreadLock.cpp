@@ -43,7 +43,8 @@ void ThreadLock::lock()
 void ThreadLock::unlock()
 {
     const std::lock_guard guard(guard_);
-    assert(count_ > 0 && owner_ == std::this_thread::get_id() && "ThreadLock::unlock by a thread that does not hold it");
+    assert(
+        count_ > 0 && owner_ == std::this_thread::get_id() && "ThreadLock::unlock by a thread that does not hold it");
     if (count_ <= 0) {
         return;
     }

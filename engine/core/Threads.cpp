@@ -1,6 +1,10 @@
 // Threads: the thread registry, the job queues and sleeping.
 #include "engine/core/Threads.h"
 
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mutex.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -10,10 +14,6 @@
 #include <map>
 #include <mutex>
 #include <system_error>
-
-#include "engine/core/GlobalEvents.h"
-#include "engine/core/Log.h"
-#include "engine/core/Mutex.h"
 
 namespace {
 
@@ -41,23 +41,54 @@ void addJob(std::int32_t queue, ThreadJob job)
 
 } // namespace
 
-void registerMainThread() { mainThreadId.store(std::this_thread::get_id()); }
-void registerRenderThread() { renderThreadId.store(std::this_thread::get_id()); }
-void registerGameThread() { gameThreadId.store(std::this_thread::get_id()); }
-std::thread::id mainThread() { return mainThreadId.load(); }
-std::thread::id renderThread() { return renderThreadId.load(); }
-std::thread::id gameThread() { return gameThreadId.load(); }
-bool isMainThread() { return mainThreadId.load() == std::this_thread::get_id(); }
-bool isRenderThread() { return renderThreadId.load() == std::this_thread::get_id(); }
-bool isGameThread() { return gameThreadId.load() == std::this_thread::get_id(); }
+void registerMainThread()
+{
+    mainThreadId.store(std::this_thread::get_id());
+}
+void registerRenderThread()
+{
+    renderThreadId.store(std::this_thread::get_id());
+}
+void registerGameThread()
+{
+    gameThreadId.store(std::this_thread::get_id());
+}
+std::thread::id mainThread()
+{
+    return mainThreadId.load();
+}
+std::thread::id renderThread()
+{
+    return renderThreadId.load();
+}
+std::thread::id gameThread()
+{
+    return gameThreadId.load();
+}
+bool isMainThread()
+{
+    return mainThreadId.load() == std::this_thread::get_id();
+}
+bool isRenderThread()
+{
+    return renderThreadId.load() == std::this_thread::get_id();
+}
+bool isGameThread()
+{
+    return gameThreadId.load() == std::this_thread::get_id();
+}
 
 ThreadJob::ThreadJob(const Functor& functor, Data* argument, ArgumentDeleter deleter)
-    : functor_(functor), argument_(argument), deleter_(deleter)
+    : functor_(functor)
+    , argument_(argument)
+    , deleter_(deleter)
 {
 }
 
 ThreadJob::ThreadJob(ThreadJob&& other) noexcept
-    : functor_(other.functor_), argument_(other.argument_), deleter_(other.deleter_)
+    : functor_(other.functor_)
+    , argument_(other.argument_)
+    , deleter_(other.deleter_)
 {
     other.argument_ = nullptr;
 }
@@ -74,7 +105,10 @@ ThreadJob& ThreadJob::operator=(ThreadJob&& other) noexcept
     return *this;
 }
 
-ThreadJob::~ThreadJob() { dropArgument(); }
+ThreadJob::~ThreadJob()
+{
+    dropArgument();
+}
 
 void ThreadJob::dropArgument()
 {
@@ -94,10 +128,13 @@ void ThreadJob::run()
     }
 }
 
-void addThreadJob(std::int32_t queue, const Functor& functor) { addJob(queue, ThreadJob(functor, nullptr, nullptr)); }
+void addThreadJob(std::int32_t queue, const Functor& functor)
+{
+    addJob(queue, ThreadJob(functor, nullptr, nullptr));
+}
 
-void addThreadJobWithArgument(std::int32_t queue, const Functor& functor, Data* argument,
-                              ThreadJob::ArgumentDeleter deleter)
+void addThreadJobWithArgument(
+    std::int32_t queue, const Functor& functor, Data* argument, ThreadJob::ArgumentDeleter deleter)
 {
     addJob(queue, ThreadJob(functor, argument, deleter));
 }
@@ -190,6 +227,15 @@ void sleepFor(std::int64_t nanoseconds)
 
 } // namespace
 
-void sleepSeconds(float seconds) { sleepFor(sleepNanoseconds(seconds, 1e9)); }
-void sleepMilliseconds(float milliseconds) { sleepFor(sleepNanoseconds(milliseconds, 1e6)); }
-void sleepMicroseconds(float microseconds) { sleepFor(sleepNanoseconds(microseconds, 1e3)); }
+void sleepSeconds(float seconds)
+{
+    sleepFor(sleepNanoseconds(seconds, 1e9));
+}
+void sleepMilliseconds(float milliseconds)
+{
+    sleepFor(sleepNanoseconds(milliseconds, 1e6));
+}
+void sleepMicroseconds(float microseconds)
+{
+    sleepFor(sleepNanoseconds(microseconds, 1e3));
+}

@@ -9,12 +9,12 @@
 // so a job may add jobs (to its own queue too: they run in the same drain).
 #pragma once
 
+#include "engine/core/Functor.h"
+
 #include <cstdint>
 #include <memory>
 #include <thread>
 #include <type_traits>
-
-#include "engine/core/Functor.h"
 
 class Data;
 
@@ -71,11 +71,10 @@ private:
 // Appends a job without argument to the queue (creating the queue).
 void addThreadJob(std::int32_t queue, const Functor& functor);
 // Appends a job that owns `argument` (null allowed) and deletes it with `deleter`.
-void addThreadJobWithArgument(std::int32_t queue, const Functor& functor, Data* argument,
-                              ThreadJob::ArgumentDeleter deleter);
+void addThreadJobWithArgument(
+    std::int32_t queue, const Functor& functor, Data* argument, ThreadJob::ArgumentDeleter deleter);
 // Appends a job that owns the node. Instantiated where Data is a complete type.
-template <typename Node>
-void addThreadJob(std::int32_t queue, const Functor& functor, std::unique_ptr<Node> argument)
+template <typename Node> void addThreadJob(std::int32_t queue, const Functor& functor, std::unique_ptr<Node> argument)
 {
     static_assert(std::is_same_v<Node, Data>, "a job's argument is a data-tree node");
     addThreadJobWithArgument(queue, functor, argument.release(), [](Data* node) { delete node; });

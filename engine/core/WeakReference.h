@@ -41,8 +41,7 @@ public:
 
 // A typed view over a WeakReference: `get()` returns the target as T, or null once it died.
 // T must derive (non-virtually) from ReferenceObject.
-template <typename T>
-class WeakPointer {
+template <typename T> class WeakPointer {
 public:
     WeakPointer() = default;
     explicit WeakPointer(T* object) { set(object); }

@@ -7,17 +7,17 @@ Layer::Layer()
 
 Layer::~Layer() = default;
 
-void Layer::buildContent() {}
-void Layer::update() {}
-void Layer::renderLayer() {}
+void Layer::buildContent() { }
+void Layer::update() { }
+void Layer::renderLayer() { }
 
 void Layer::submitRenderQueues(RenderPass* pass)
 {
     (void)pass;
 }
 
-void Layer::removeRenderQueuesFromPasses() {}
-void Layer::releaseRenderQueues() {}
+void Layer::removeRenderQueuesFromPasses() { }
+void Layer::releaseRenderQueues() { }
 
 bool Layer::transitionIn()
 {

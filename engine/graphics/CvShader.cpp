@@ -24,8 +24,8 @@ constexpr std::int32_t globalEventGraphicsRestored = 32;
 // Slot numbers are 16-bit.
 constexpr std::size_t maxRegistrySlots = 0x10000;
 
-constexpr std::string_view builtinNames[builtinShaderCount] = {
-    "FL_PBR", "DL_FirstPass", "DL_NoLight", "ShadowMap", "Ssao", "PerPixelMultipleLights", "Blur", ""};
+constexpr std::string_view builtinNames[builtinShaderCount]
+    = { "FL_PBR", "DL_FirstPass", "DL_NoLight", "ShadowMap", "Ssao", "PerPixelMultipleLights", "Blur", "" };
 
 struct ShaderRegistry {
     struct Entry {
@@ -35,7 +35,7 @@ struct ShaderRegistry {
     };
     std::vector<Entry> slots = std::vector<Entry>(initialRegistrySlots);
     std::size_t firstFree = 0;
-    std::array<CvShader*, builtinShaderCount> builtins{};
+    std::array<CvShader*, builtinShaderCount> builtins {};
     std::map<std::string, CvShader*, std::less<>> byName;
     UniformLinkerMaker linkerMaker;
 };
@@ -55,15 +55,15 @@ struct BlockMember {
     std::uint8_t offset;
 };
 constexpr BlockMember blockMembers[] = {
-    {0, 2, 0},   // transformMatrix
-    {25, 2, 64}, // localToWorldNormalMatrix
-    {17, 1, 0},  // cameraProjectionAndTransformMatrix
-    {19, 1, 64}, // cameraWorldPosition
-    {22, 1, 80}, // depthNonPerspectiveClipSpaceToNormalizedLinearParams
-    {53, 1, 96}, // time
-    {29, 1, 100}, // glossAdd
-    {30, 1, 104}, // glossMultiply
-    {83, 4, 0},  // bones
+    { 0, 2, 0 }, // transformMatrix
+    { 25, 2, 64 }, // localToWorldNormalMatrix
+    { 17, 1, 0 }, // cameraProjectionAndTransformMatrix
+    { 19, 1, 64 }, // cameraWorldPosition
+    { 22, 1, 80 }, // depthNonPerspectiveClipSpaceToNormalizedLinearParams
+    { 53, 1, 96 }, // time
+    { 29, 1, 100 }, // glossAdd
+    { 30, 1, 104 }, // glossMultiply
+    { 83, 4, 0 }, // bones
 };
 
 // Until the graphics front object installs its own maker: block members get their block
@@ -75,7 +75,8 @@ std::unique_ptr<CvShaderUniformLinker> defaultLinkerMaker(int semantic, int type
     if (factory == nullptr) {
         return nullptr;
     }
-    std::unique_ptr<CvShaderUniformLinker> linker = factory->createShaderUniformLinker(static_cast<std::uint8_t>(typeCode));
+    std::unique_ptr<CvShaderUniformLinker> linker
+        = factory->createShaderUniformLinker(static_cast<std::uint8_t>(typeCode));
     if (linker == nullptr) {
         return nullptr;
     }
@@ -83,7 +84,7 @@ std::unique_ptr<CvShaderUniformLinker> defaultLinkerMaker(int semantic, int type
     for (const BlockMember& member : blockMembers) {
         if (member.semantic == semantic) {
             blockKind = member.blockKind;
-            linker->source = std::uintptr_t{member.offset} + 1;
+            linker->source = std::uintptr_t { member.offset } + 1;
         }
     }
     return linker;
@@ -94,12 +95,14 @@ CvShader* createOwnedShader(std::string_view name, const ShaderKey& key)
 {
     GraphicsFactory* factory = getGraphicsFactory();
     if (factory == nullptr) {
-        logMessage("CvShader::createShader - no graphics factory for shader %.*s", static_cast<int>(name.size()), name.data());
+        logMessage(
+            "CvShader::createShader - no graphics factory for shader %.*s", static_cast<int>(name.size()), name.data());
         return nullptr;
     }
     std::unique_ptr<CvShader> shader(factory->createShader(std::string(name), shaderKeyBytes(key)));
     if (shader == nullptr) {
-        logMessage("CvShader::createShader - the factory made no shader %.*s", static_cast<int>(name.size()), name.data());
+        logMessage(
+            "CvShader::createShader - the factory made no shader %.*s", static_cast<int>(name.size()), name.data());
         return nullptr;
     }
     CvShader* raw = shader.get();
@@ -108,7 +111,7 @@ CvShader* createOwnedShader(std::string_view name, const ShaderKey& key)
         r.slots[raw->registrySlot()].owned = std::move(shader);
     } else {
         // No slot was free: keep the shader alive with the registry all the same.
-        r.slots.push_back({raw, std::move(shader)});
+        r.slots.push_back({ raw, std::move(shader) });
     }
     return raw;
 }
@@ -161,7 +164,7 @@ void freeRegistrySlot(CvShader* shader, std::uint16_t slot)
 
 std::array<std::uint8_t, 16> shaderKeyBytes(const ShaderKey& key)
 {
-    std::array<std::uint8_t, 16> bytes{};
+    std::array<std::uint8_t, 16> bytes {};
     for (int i = 0; i < 8; ++i) {
         bytes[i] = static_cast<std::uint8_t>(key.w0 >> (8 * i));
         bytes[8 + i] = static_cast<std::uint8_t>(key.w1 >> (8 * i));
@@ -173,13 +176,15 @@ ShaderKey shaderKeyFromBytes(const std::array<std::uint8_t, 16>& bytes)
 {
     ShaderKey key;
     for (int i = 0; i < 8; ++i) {
-        key.w0 |= std::uint64_t{bytes[i]} << (8 * i);
-        key.w1 |= std::uint64_t{bytes[8 + i]} << (8 * i);
+        key.w0 |= std::uint64_t { bytes[i] } << (8 * i);
+        key.w1 |= std::uint64_t { bytes[8 + i] } << (8 * i);
     }
     return key;
 }
 
-CvShader::CvShader(std::string name, const ShaderKey& key) : name_(std::move(name)), key_(key)
+CvShader::CvShader(std::string name, const ShaderKey& key)
+    : name_(std::move(name))
+    , key_(key)
 {
     attributeOrder_.fill(-1);
     resetSamplerSlots();
@@ -191,8 +196,14 @@ CvShader::CvShader(std::string name, const ShaderKey& key) : name_(std::move(nam
     GlobalEvents::addEventListener(globalEventGraphicsReleased, Functor(this, &CvShader::onGraphicsReleased));
 }
 
-void CvShader::onGraphicsReleased(Event* /*event*/) { releaseGpuObjects(); }
-void CvShader::onGraphicsRestored(Event* /*event*/) { compileIfNeeded(); }
+void CvShader::onGraphicsReleased(Event* /*event*/)
+{
+    releaseGpuObjects();
+}
+void CvShader::onGraphicsRestored(Event* /*event*/)
+{
+    compileIfNeeded();
+}
 
 CvShader::~CvShader()
 {
@@ -240,7 +251,7 @@ void CvShader::addUniformLinker(std::string_view name, int semantic, int typeCod
 {
     std::uint32_t count = 1;
     switch (semantic) {
-    case 8:  // lightColors
+    case 8: // lightColors
     case 10: // lightParams
         count = static_cast<std::uint32_t>(key_.w0 & 0x0F);
         break;
@@ -260,8 +271,8 @@ void CvShader::addUniformLinker(std::string_view name, int semantic, int typeCod
     }
     std::uint8_t blockKind = 255;
     const UniformLinkerMaker& maker = registry().linkerMaker;
-    std::unique_ptr<CvShaderUniformLinker> linker =
-        maker ? maker(semantic, typeCode, blockKind) : defaultLinkerMaker(semantic, typeCode, blockKind);
+    std::unique_ptr<CvShaderUniformLinker> linker
+        = maker ? maker(semantic, typeCode, blockKind) : defaultLinkerMaker(semantic, typeCode, blockKind);
     if (linker == nullptr) {
         logMessage("CvShader::addUniformLinker - no linker for uniform %.*s of %s", static_cast<int>(name.size()),
             name.data(), name_.c_str());
@@ -442,15 +453,20 @@ void CvShader::renameForFallback(std::string name, const ShaderKey& key)
 bool CvShader::supportsFramebufferLayout(int code)
 {
     const std::size_t outputs = sourceModel_.structMembers("FragmentOut").size();
-    if (code >= 0 && code <= 5 && outputs > 1) return false;
-    if (code >= 6 && code <= 9 && outputs > 4) return false;
-    if ((code == 10 || code == 11) && outputs > 3) return false;
+    if (code >= 0 && code <= 5 && outputs > 1)
+        return false;
+    if (code >= 6 && code <= 9 && outputs > 4)
+        return false;
+    if ((code == 10 || code == 11) && outputs > 3)
+        return false;
     const std::string& color0 = sourceModel_.colorOutputTypes[0];
     if (code == 7 || code == 9) {
         return color0.empty() || color0 == "uint4";
     }
-    if (color0 == "uint4") return false;
-    if (code == 6 || code == 8) return true;
+    if (color0 == "uint4")
+        return false;
+    if (code == 6 || code == 8)
+        return true;
     const auto it = sourceModel_.functions.find(fragmentFunctionName);
     if (it == sourceModel_.functions.end()) {
         return true;
@@ -478,12 +494,18 @@ CvShader* CvShader::variant(const ShaderKey& key)
 
 int builtinShaderIndex(std::string_view name)
 {
-    if (name == "FL_PBR") return 0;
-    if (name == "Blur") return 6;
-    if (name == "Ssao") return 4;
-    if (name == "DL_FirstPass") return 1;
-    if (name == "DL_NoLight") return 2;
-    if (name == "ShadowMap") return 3;
+    if (name == "FL_PBR")
+        return 0;
+    if (name == "Blur")
+        return 6;
+    if (name == "Ssao")
+        return 4;
+    if (name == "DL_FirstPass")
+        return 1;
+    if (name == "DL_NoLight")
+        return 2;
+    if (name == "ShadowMap")
+        return 3;
     return -1;
 }
 
@@ -512,7 +534,7 @@ CvShader* shaderByName(std::string_view name)
     if (const auto it = r.byName.find(name); it != r.byName.end()) {
         return it->second;
     }
-    CvShader* made = createOwnedShader(name, ShaderKey{});
+    CvShader* made = createOwnedShader(name, ShaderKey {});
     if (made != nullptr) {
         r.byName.emplace(std::string(name), made);
     }
@@ -556,7 +578,7 @@ CvShaderPipeline* shaderPipelineByName(std::string_view name, const ShaderKey& k
     return compiledPipeline(shaderVariantByName(name, key), pipelineIndex);
 }
 
-void printShaderWarmUpList() {}
+void printShaderWarmUpList() { }
 
 CvShader* shaderInSlot(int slot)
 {
@@ -607,13 +629,20 @@ void destroyAllShaders()
 
 namespace {
 
-void onShaderTeardown(Event* /*event*/) { destroyAllShaders(); }
+void onShaderTeardown(Event* /*event*/)
+{
+    destroyAllShaders();
+}
 
 } // namespace
 
-INITIALIZER(CvShaderTeardown, { GlobalEvents::addEventListener(globalEventShaderTeardown, Functor(&onShaderTeardown)); }, {})
+INITIALIZER(
+    CvShaderTeardown, { GlobalEvents::addEventListener(globalEventShaderTeardown, Functor(&onShaderTeardown)); }, {})
 
-void setUniformLinkerMaker(UniformLinkerMaker maker) { registry().linkerMaker = std::move(maker); }
+void setUniformLinkerMaker(UniformLinkerMaker maker)
+{
+    registry().linkerMaker = std::move(maker);
+}
 
 void resetShaderCacheForTests()
 {

@@ -27,22 +27,22 @@
 // deletes every shader (`destroyAllShaders`).
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <span>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "engine/core/ReferenceObject.h"
 #include "engine/graphics/ShaderComposition.h"
 #include "engine/graphics/ShaderKey.h"
 #include "engine/graphics/ShaderParser.h"
 #include "engine/graphics/ShaderPreprocessor.h"
 #include "engine/graphics/ShaderVocabulary.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class CvShaderPipeline;
 class CvShaderUniformLinker;
@@ -78,11 +78,11 @@ public:
     // Reflection, filled by the back-ends after compiling.
     virtual void beginUniformLinkers(int count);
     virtual void addUniformLinker(std::string_view name, int semantic, int typeCode, int location, int stage);
-    virtual void endUniformLinkers() {}
+    virtual void endUniformLinkers() { }
     virtual void beginUniformBlocks();
     // Appends `binding` to the stage's list of the block kind (0-5; other kinds are ignored).
     virtual void addUniformBlock(int kind, int ordinal, int binding, bool vertexStage);
-    virtual void endUniformBlocks() {}
+    virtual void endUniformBlocks() { }
     virtual void beginAttributes();
     // `id` 0-17 (callers skip unknown names; an id outside is ignored).
     virtual void addAttribute(int id, int location, std::string_view name);
@@ -166,16 +166,16 @@ private:
     bool warmedUp_ = false;
     std::map<ShaderKey, CvShader*> variants_;
     CvShader* baseShader_ = nullptr;
-    std::array<Attribute, maxActiveAttributes> activeAttributes_{};
-    std::array<Attribute, vertexAttributeCount> attributesById_{};
-    std::array<std::int32_t, vertexAttributeCount> attributeOrder_{};
+    std::array<Attribute, maxActiveAttributes> activeAttributes_ {};
+    std::array<Attribute, vertexAttributeCount> attributesById_ {};
+    std::array<std::int32_t, vertexAttributeCount> attributeOrder_ {};
     std::array<std::vector<std::int32_t>, uniformBlockKinds> vertexBlockBindings_;
     std::array<std::vector<std::int32_t>, uniformBlockKinds> fragmentBlockBindings_;
     std::vector<std::unique_ptr<CvShaderUniformLinker>> linkers_;
     std::vector<CvShaderUniformLinker*> linkerPointers_;
-    std::array<bool, uniformSemanticCount> hasSemantic_{};
-    std::array<std::int32_t, samplerSlotCount> textureIndexOfSamplerSlot_{};
-    std::array<std::uint8_t, textureIndexCount> samplerSlotOfTextureIndex_{};
+    std::array<bool, uniformSemanticCount> hasSemantic_ {};
+    std::array<std::int32_t, samplerSlotCount> textureIndexOfSamplerSlot_ {};
+    std::array<std::uint8_t, textureIndexCount> samplerSlotOfTextureIndex_ {};
     ShaderComposition composition_;
     ShaderPreprocessor preprocessor_;
     ShaderSourceModel sourceModel_;
@@ -220,8 +220,8 @@ void destroyAllShaders();
 // Makes the uniform linker for a reflected uniform: chooses where its value comes from and
 // reports the block kind it belongs to (255 none). The graphics front object installs its
 // own; the default asks the graphics factory for the type's class with source 0.
-using UniformLinkerMaker =
-    std::function<std::unique_ptr<CvShaderUniformLinker>(int semantic, int typeCode, std::uint8_t& blockKind)>;
+using UniformLinkerMaker
+    = std::function<std::unique_ptr<CvShaderUniformLinker>(int semantic, int typeCode, std::uint8_t& blockKind)>;
 void setUniformLinkerMaker(UniformLinkerMaker maker);
 
 // Deletes every shader and restores the default linker maker. For tests.

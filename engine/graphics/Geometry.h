@@ -1,10 +1,10 @@
 // A geometry: the vertex streams drawn together, with a change counter for rebinding.
 #pragma once
 
+#include "engine/core/ReferenceObject.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "engine/core/ReferenceObject.h"
 
 class VertexStream;
 

@@ -33,8 +33,8 @@ std::string shaderPreamble(const ShaderPreambleOptions& options)
     return text;
 }
 
-void composeShaderSource(std::string_view name, const ShaderKey& key, const ShaderPreambleOptions& options,
-    ShaderComposition& out)
+void composeShaderSource(
+    std::string_view name, const ShaderKey& key, const ShaderPreambleOptions& options, ShaderComposition& out)
 {
     out.preamble = shaderPreamble(options);
     out.keyLines = shaderKeyDefineText(key);
@@ -49,7 +49,10 @@ void composeShaderSource(std::string_view name, const ShaderKey& key, const Shad
     }
 }
 
-void registerShaderSnippet(int fieldIndex, std::string text) { snippets()[fieldIndex] = std::move(text); }
+void registerShaderSnippet(int fieldIndex, std::string text)
+{
+    snippets()[fieldIndex] = std::move(text);
+}
 
 const std::string* shaderSnippetFor(const ShaderKey& key)
 {
@@ -61,4 +64,7 @@ const std::string* shaderSnippetFor(const ShaderKey& key)
     return nullptr;
 }
 
-void resetShaderSnippetsForTests() { snippets().clear(); }
+void resetShaderSnippetsForTests()
+{
+    snippets().clear();
+}

@@ -31,8 +31,8 @@ struct ShaderComposition {
 std::string shaderPreamble(const ShaderPreambleOptions& options);
 
 // Assembles [preamble, key lines, at most one snippet, the program's source parts].
-void composeShaderSource(std::string_view name, const ShaderKey& key, const ShaderPreambleOptions& options,
-    ShaderComposition& out);
+void composeShaderSource(
+    std::string_view name, const ShaderKey& key, const ShaderPreambleOptions& options, ShaderComposition& out);
 
 // Stores a snippet under a key-field index, replacing an earlier one of the same index. A
 // variant uses the snippet of the lowest index whose key field (`shaderKeyField`) is not 0.

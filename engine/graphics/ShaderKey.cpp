@@ -23,16 +23,16 @@ struct DefineRow {
 
 constexpr DefineRow flag0(int bit, const char* name, const char* second = nullptr)
 {
-    return {0, static_cast<std::uint8_t>(bit), 1, true, name, second};
+    return { 0, static_cast<std::uint8_t>(bit), 1, true, name, second };
 }
 constexpr DefineRow flag1(int bit, const char* name, const char* second = nullptr)
 {
-    return {1, static_cast<std::uint8_t>(bit), 1, true, name, second};
+    return { 1, static_cast<std::uint8_t>(bit), 1, true, name, second };
 }
 constexpr DefineRow field(int word, int bit, int width, const char* name)
 {
-    return {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(bit), static_cast<std::uint8_t>(width), false,
-        name, nullptr};
+    return { static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(bit), static_cast<std::uint8_t>(width), false,
+        name, nullptr };
 }
 
 constexpr DefineRow materialRows[] = {
@@ -68,7 +68,7 @@ constexpr DefineRow materialRows[] = {
     flag0(33, "SPECULARITY_ENABLED"),
     flag0(34, "SHADOW_MAP_ENABLED", "DL_SHADOW_MAP_ENABLED"),
     flag0(35, "BOUND_VERTEX_LIGHT_ENABLED"),
-    {0, 36, 3, true, "ONE_SHADOW_CASCADE_ENABLED", nullptr},
+    { 0, 36, 3, true, "ONE_SHADOW_CASCADE_ENABLED", nullptr },
     flag0(39, "SHADOW_MAP_SAMPLER_ENABLED"),
     flag0(40, "SHADOW_MAP_BLUR_ENABLED"),
     flag0(41, "BLACK_AND_WHITE_ENABLED"),
@@ -147,7 +147,7 @@ constexpr DefineRow deferredLightRows[] = {
 std::uint32_t readBits(const ShaderKey& key, int word, int bit, int width)
 {
     const std::uint64_t w = word == 0 ? key.w0 : key.w1;
-    return static_cast<std::uint32_t>((w >> bit) & ((std::uint64_t{1} << width) - 1));
+    return static_cast<std::uint32_t>((w >> bit) & ((std::uint64_t { 1 } << width) - 1));
 }
 
 template <std::size_t N>
@@ -158,17 +158,17 @@ void appendRows(const ShaderKey& key, const DefineRow (&rows)[N], std::vector<Sh
         if (value == 0) {
             continue;
         }
-        out.push_back({row.name, row.flagOnly ? 1 : static_cast<std::int32_t>(value)});
+        out.push_back({ row.name, row.flagOnly ? 1 : static_cast<std::int32_t>(value) });
         if (row.secondName != nullptr) {
-            out.push_back({row.secondName, 1});
+            out.push_back({ row.secondName, 1 });
         }
     }
 }
 
 // Written once per process before any shader is built; read afterwards. Kept atomic so that
 // a read on the render thread never races the one-time write on the main thread.
-std::atomic<std::uint64_t> lightingMaskW0{0};
-std::atomic<std::uint64_t> lightingMaskW1{0};
+std::atomic<std::uint64_t> lightingMaskW0 { 0 };
+std::atomic<std::uint64_t> lightingMaskW1 { 0 };
 
 } // namespace
 
@@ -184,7 +184,7 @@ std::vector<ShaderKeyDefine> shaderKeyDefines(const ShaderKey& key)
     } else if (family == 7) {
         appendRows(key, deferredLightRows, defines);
     }
-    defines.push_back({"SHADER_VERSION", shaderSourceVersion});
+    defines.push_back({ "SHADER_VERSION", shaderSourceVersion });
     return defines;
 }
 
@@ -215,22 +215,35 @@ std::uint32_t shaderKeyField(const ShaderKey& key, int index)
         return 0;
     }
     if (family <= 5) {
-        if (index == 0) return readBits(key, 0, 0, 4);
-        if (index <= 22) return readBits(key, 0, index + 3, 1);
-        if (index == 23) return readBits(key, 0, 26, 2);
-        if (index <= 31) return readBits(key, 0, index + 4, 1);
-        if (index == 32) return readBits(key, 0, 36, 3);
-        if (index <= 53) return readBits(key, 0, index + 6, 1);
-        if (index <= 58) return readBits(key, 1, index - 54, 1);
-        if (index == 59) return 0;
-        if (index == 60) return readBits(key, 1, 5, 1);
-        if (index == 61) return readBits(key, 1, 6, 2);
-        if (index <= 71) return readBits(key, 1, index - 54, 1);
+        if (index == 0)
+            return readBits(key, 0, 0, 4);
+        if (index <= 22)
+            return readBits(key, 0, index + 3, 1);
+        if (index == 23)
+            return readBits(key, 0, 26, 2);
+        if (index <= 31)
+            return readBits(key, 0, index + 4, 1);
+        if (index == 32)
+            return readBits(key, 0, 36, 3);
+        if (index <= 53)
+            return readBits(key, 0, index + 6, 1);
+        if (index <= 58)
+            return readBits(key, 1, index - 54, 1);
+        if (index == 59)
+            return 0;
+        if (index == 60)
+            return readBits(key, 1, 5, 1);
+        if (index == 61)
+            return readBits(key, 1, 6, 2);
+        if (index <= 71)
+            return readBits(key, 1, index - 54, 1);
         return 0;
     }
     if (family == 6) {
-        if (index == 0) return readBits(key, 0, 0, 8);
-        if (index <= 7) return readBits(key, 0, index + 7, 1);
+        if (index == 0)
+            return readBits(key, 0, 0, 8);
+        if (index <= 7)
+            return readBits(key, 0, index + 7, 1);
         return 0;
     }
     if (family == 7 && index < static_cast<int>(std::size(deferredLightRows))) {
@@ -241,7 +254,7 @@ std::uint32_t shaderKeyField(const ShaderKey& key, int index)
 
 ShaderKey lightingKeyMask()
 {
-    return {lightingMaskW0.load(std::memory_order_acquire), lightingMaskW1.load(std::memory_order_acquire)};
+    return { lightingMaskW0.load(std::memory_order_acquire), lightingMaskW1.load(std::memory_order_acquire) };
 }
 
 void setLightingKeyMaskOnce()
@@ -249,16 +262,16 @@ void setLightingKeyMaskOnce()
     if (lightingMaskW0.load() != 0 || lightingMaskW1.load() != 0) {
         return;
     }
-    constexpr int w0Bits[] = {0, 1, 2, 3, 10, 11, 17, 19, 20, 22, 23, 24, 29, 30, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-        43, 44, 45, 46, 48, 57, 58};
-    constexpr int w1Bits[] = {5, 8, 9, 10};
+    constexpr int w0Bits[] = { 0, 1, 2, 3, 10, 11, 17, 19, 20, 22, 23, 24, 29, 30, 32, 33, 34, 35, 36, 37, 38, 39, 40,
+        43, 44, 45, 46, 48, 57, 58 };
+    constexpr int w1Bits[] = { 5, 8, 9, 10 };
     std::uint64_t w0 = 0;
     std::uint64_t w1 = 0;
     for (int bit : w0Bits) {
-        w0 |= std::uint64_t{1} << bit;
+        w0 |= std::uint64_t { 1 } << bit;
     }
     for (int bit : w1Bits) {
-        w1 |= std::uint64_t{1} << bit;
+        w1 |= std::uint64_t { 1 } << bit;
     }
     lightingMaskW1.store(w1, std::memory_order_release);
     lightingMaskW0.store(w0, std::memory_order_release);
@@ -273,7 +286,10 @@ void resetLightingKeyMaskForTests()
 namespace {
 
 // Global event 4: the application object has been created.
-void onApplicationCreated(Event* /*event*/) { setLightingKeyMaskOnce(); }
+void onApplicationCreated(Event* /*event*/)
+{
+    setLightingKeyMaskOnce();
+}
 
 } // namespace
 

@@ -24,7 +24,7 @@ struct ShaderKey {
     constexpr bool bit1(int bit) const { return ((w1 >> bit) & 1u) != 0; }
 
     // The key of a family with no other bit set.
-    static constexpr ShaderKey ofFamily(int family) { return {static_cast<std::uint64_t>(family) << 60, 0}; }
+    static constexpr ShaderKey ofFamily(int family) { return { static_cast<std::uint64_t>(family) << 60, 0 }; }
 
     friend constexpr bool operator==(const ShaderKey&, const ShaderKey&) = default;
     // Variants are ordered by W0, then W1, both unsigned.

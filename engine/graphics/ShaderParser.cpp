@@ -17,7 +17,7 @@ std::vector<ShaderMember>& ShaderSourceModel::structMembers(std::string_view nam
 {
     auto it = structs.find(name);
     if (it == structs.end()) {
-        it = structs.emplace(std::string(name), std::vector<ShaderMember>{}).first;
+        it = structs.emplace(std::string(name), std::vector<ShaderMember> {}).first;
     }
     return it->second;
 }
@@ -41,7 +41,11 @@ int colorIndexOf(std::string_view attribute)
 
 class Parser {
 public:
-    Parser(ShaderPreprocessor& tokens, ShaderSourceModel& model) : tokens_(tokens), model_(model) {}
+    Parser(ShaderPreprocessor& tokens, ShaderSourceModel& model)
+        : tokens_(tokens)
+        , model_(model)
+    {
+    }
 
     void run()
     {
@@ -51,7 +55,8 @@ public:
             const std::string& text = tokens_.tokenText();
             if (token_ == ShaderToken::identifier && text == "struct") {
                 parseStruct();
-            } else if (token_ == ShaderToken::identifier && (text == vertexFunctionName || text == fragmentFunctionName)) {
+            } else if (token_ == ShaderToken::identifier
+                && (text == vertexFunctionName || text == fragmentFunctionName)) {
                 parseFunction(previous);
             } else if (token_ == ShaderToken::identifier && text.starts_with("#define")) {
                 model_.topLevelMacroText += text;
@@ -80,16 +85,19 @@ private:
     void parseStruct()
     {
         next();
-        if (is(ShaderToken::end)) return;
+        if (is(ShaderToken::end))
+            return;
         const std::string name = text();
         next(); // the opening brace
-        if (is(ShaderToken::end)) return;
+        if (is(ShaderToken::end))
+            return;
         next();
         while (!is(ShaderToken::rightBrace) && !is(ShaderToken::end)) {
             ShaderMember member;
             member.type = text();
             next();
-            if (is(ShaderToken::end)) return;
+            if (is(ShaderToken::end))
+                return;
             member.name = text();
             next();
             if (is(ShaderToken::leftBracket)) {
@@ -113,7 +121,8 @@ private:
                 member.type = *value;
             }
             model_.structMembers(name).push_back(std::move(member));
-            if (is(ShaderToken::end)) return;
+            if (is(ShaderToken::end))
+                return;
             next();
         }
         if (is(ShaderToken::rightBrace)) {
@@ -126,7 +135,8 @@ private:
         ShaderFunction& function = model_.functions[text()];
         function.returnType = returnType;
         next(); // "("
-        if (is(ShaderToken::end)) return;
+        if (is(ShaderToken::end))
+            return;
         next();
         // A function without parameters.
         bool more = !is(ShaderToken::rightParen);
@@ -166,9 +176,11 @@ private:
                 next();
             }
         }
-        if (is(ShaderToken::end)) return;
+        if (is(ShaderToken::end))
+            return;
         next(); // "{"
-        if (is(ShaderToken::end)) return;
+        if (is(ShaderToken::end))
+            return;
         function.body.reserve(8192);
         int depth = 1;
         for (next(); !is(ShaderToken::end); next()) {

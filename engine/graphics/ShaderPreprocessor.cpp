@@ -23,7 +23,10 @@ bool isDigit(char c)
     const auto u = static_cast<unsigned char>(c);
     return u >= '0' && u <= '9';
 }
-bool isBlankOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isBlankOrLineEnd(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 void appendKept(std::string& out, char c)
 {
@@ -51,15 +54,15 @@ struct Directive {
 };
 // Longer words first, so that "#if" matches only what "#ifdef" and "#ifndef" did not.
 constexpr Directive directives[] = {
-    {"#ifdef", ShaderToken::ifdef},
-    {"#ifndef", ShaderToken::ifndef},
-    {"#endif", ShaderToken::endif},
-    {"#if", ShaderToken::if_},
-    {"#define", ShaderToken::define},
-    {"#undef", ShaderToken::undef},
-    {"#include", ShaderToken::include},
-    {"#else", ShaderToken::else_},
-    {"#elif", ShaderToken::elif},
+    { "#ifdef", ShaderToken::ifdef },
+    { "#ifndef", ShaderToken::ifndef },
+    { "#endif", ShaderToken::endif },
+    { "#if", ShaderToken::if_ },
+    { "#define", ShaderToken::define },
+    { "#undef", ShaderToken::undef },
+    { "#include", ShaderToken::include },
+    { "#else", ShaderToken::else_ },
+    { "#elif", ShaderToken::elif },
 };
 
 ShaderToken lexOperator(ShaderStream& stream, std::string& text)
@@ -72,37 +75,61 @@ ShaderToken lexOperator(ShaderStream& stream, std::string& text)
         return code;
     };
     switch (c) {
-    case '(': return take(1, ShaderToken::leftParen);
-    case ')': return take(1, ShaderToken::rightParen);
-    case '[': return take(1, ShaderToken::leftBracket);
-    case ']': return take(1, ShaderToken::rightBracket);
-    case '{': return take(1, ShaderToken::leftBrace);
-    case '}': return take(1, ShaderToken::rightBrace);
-    case ';': return take(1, ShaderToken::semicolon);
-    case ',': return take(1, ShaderToken::comma);
-    case '.': return take(1, ShaderToken::dot);
-    case '=': return n == '=' ? take(2, ShaderToken::equal) : take(1, ShaderToken::assign);
-    case '!': return n == '=' ? take(2, ShaderToken::notEqual) : take(1, ShaderToken::bang);
+    case '(':
+        return take(1, ShaderToken::leftParen);
+    case ')':
+        return take(1, ShaderToken::rightParen);
+    case '[':
+        return take(1, ShaderToken::leftBracket);
+    case ']':
+        return take(1, ShaderToken::rightBracket);
+    case '{':
+        return take(1, ShaderToken::leftBrace);
+    case '}':
+        return take(1, ShaderToken::rightBrace);
+    case ';':
+        return take(1, ShaderToken::semicolon);
+    case ',':
+        return take(1, ShaderToken::comma);
+    case '.':
+        return take(1, ShaderToken::dot);
+    case '=':
+        return n == '=' ? take(2, ShaderToken::equal) : take(1, ShaderToken::assign);
+    case '!':
+        return n == '=' ? take(2, ShaderToken::notEqual) : take(1, ShaderToken::bang);
     case '>':
-        if (n == '=') return take(2, ShaderToken::greaterEqual);
-        if (n == '>') return take(2, ShaderToken::shiftRight);
+        if (n == '=')
+            return take(2, ShaderToken::greaterEqual);
+        if (n == '>')
+            return take(2, ShaderToken::shiftRight);
         return take(1, ShaderToken::greater);
     case '<':
-        if (n == '=') return take(2, ShaderToken::lessEqual);
-        if (n == '<') return take(2, ShaderToken::shiftLeft);
+        if (n == '=')
+            return take(2, ShaderToken::lessEqual);
+        if (n == '<')
+            return take(2, ShaderToken::shiftLeft);
         return take(1, ShaderToken::less);
-    case '&': return n == '&' ? take(2, ShaderToken::logicalAnd) : take(1, ShaderToken::ampersand);
-    case '|': return n == '|' ? take(2, ShaderToken::logicalOr) : take(1, ShaderToken::pipe);
-    case '+': return n == '=' ? take(2, ShaderToken::plusAssign) : take(1, ShaderToken::plus);
-    case '-': return n == '=' ? take(2, ShaderToken::minusAssign) : take(1, ShaderToken::minus);
+    case '&':
+        return n == '&' ? take(2, ShaderToken::logicalAnd) : take(1, ShaderToken::ampersand);
+    case '|':
+        return n == '|' ? take(2, ShaderToken::logicalOr) : take(1, ShaderToken::pipe);
+    case '+':
+        return n == '=' ? take(2, ShaderToken::plusAssign) : take(1, ShaderToken::plus);
+    case '-':
+        return n == '=' ? take(2, ShaderToken::minusAssign) : take(1, ShaderToken::minus);
     case '*':
-        if (n == '/') return take(2, ShaderToken::blockCommentEnd);
-        if (n == '=') return take(2, ShaderToken::starAssign);
+        if (n == '/')
+            return take(2, ShaderToken::blockCommentEnd);
+        if (n == '=')
+            return take(2, ShaderToken::starAssign);
         return take(1, ShaderToken::star);
     case '/':
-        if (n == '/') return take(2, ShaderToken::lineComment);
-        if (n == '*') return take(2, ShaderToken::blockCommentStart);
-        if (n == '=') return take(2, ShaderToken::slashAssign);
+        if (n == '/')
+            return take(2, ShaderToken::lineComment);
+        if (n == '*')
+            return take(2, ShaderToken::blockCommentStart);
+        if (n == '=')
+            return take(2, ShaderToken::slashAssign);
         return take(1, ShaderToken::slash);
     default:
         // No token starts with this character: consume it, so that the caller moves on.
@@ -255,7 +282,11 @@ namespace {
 // Recursive descent over the tokens of an "#if" line, with C's precedence.
 class ConditionParser {
 public:
-    ConditionParser(ShaderStream& stream, const ShaderMacroTable& macros) : stream_(stream), macros_(macros) {}
+    ConditionParser(ShaderStream& stream, const ShaderMacroTable& macros)
+        : stream_(stream)
+        , macros_(macros)
+    {
+    }
 
     float parse()
     {
@@ -277,11 +308,24 @@ private:
     static bool relevant(ShaderToken t)
     {
         switch (t) {
-        case ShaderToken::leftParen: case ShaderToken::rightParen: case ShaderToken::plus: case ShaderToken::minus:
-        case ShaderToken::star: case ShaderToken::slash: case ShaderToken::equal: case ShaderToken::notEqual:
-        case ShaderToken::greaterEqual: case ShaderToken::greater: case ShaderToken::lessEqual: case ShaderToken::less:
-        case ShaderToken::logicalAnd: case ShaderToken::logicalOr: case ShaderToken::bang:
-        case ShaderToken::identifier: case ShaderToken::number: case ShaderToken::end:
+        case ShaderToken::leftParen:
+        case ShaderToken::rightParen:
+        case ShaderToken::plus:
+        case ShaderToken::minus:
+        case ShaderToken::star:
+        case ShaderToken::slash:
+        case ShaderToken::equal:
+        case ShaderToken::notEqual:
+        case ShaderToken::greaterEqual:
+        case ShaderToken::greater:
+        case ShaderToken::lessEqual:
+        case ShaderToken::less:
+        case ShaderToken::logicalAnd:
+        case ShaderToken::logicalOr:
+        case ShaderToken::bang:
+        case ShaderToken::identifier:
+        case ShaderToken::number:
+        case ShaderToken::end:
             return true;
         default:
             return false;
@@ -345,17 +389,26 @@ private:
     float parseRelational()
     {
         float left = parseAdditive();
-        while (ok_ && (token_ == ShaderToken::less || token_ == ShaderToken::lessEqual ||
-                          token_ == ShaderToken::greater || token_ == ShaderToken::greaterEqual)) {
+        while (ok_
+            && (token_ == ShaderToken::less || token_ == ShaderToken::lessEqual || token_ == ShaderToken::greater
+                || token_ == ShaderToken::greaterEqual)) {
             const ShaderToken op = token_;
             next();
             const float right = parseAdditive();
             bool result = false;
             switch (op) {
-            case ShaderToken::less: result = left < right; break;
-            case ShaderToken::lessEqual: result = left <= right; break;
-            case ShaderToken::greater: result = left > right; break;
-            default: result = left >= right; break;
+            case ShaderToken::less:
+                result = left < right;
+                break;
+            case ShaderToken::lessEqual:
+                result = left <= right;
+                break;
+            case ShaderToken::greater:
+                result = left > right;
+                break;
+            default:
+                result = left >= right;
+                break;
             }
             left = result ? 1.0f : 0.0f;
         }
@@ -617,26 +670,26 @@ ShaderToken ShaderPreprocessor::nextToken()
                 if (code == ShaderToken::ifndef) {
                     condition = !condition;
                 }
-                conditions_.push_back({condition, condition});
+                conditions_.push_back({ condition, condition });
                 skipDirectiveRest(*stream_);
             } else {
-                conditions_.push_back({false, true});
+                conditions_.push_back({ false, true });
             }
             break;
         case ShaderToken::if_:
             if (isActive()) {
                 const bool condition = std::fabs(evaluateRest()) >= 0.001f;
-                conditions_.push_back({condition, condition});
+                conditions_.push_back({ condition, condition });
             } else {
                 readDirectiveRest(*stream_, line_);
-                conditions_.push_back({false, true});
+                conditions_.push_back({ false, true });
             }
             break;
         case ShaderToken::elif:
             if (conditions_.empty()) {
                 readDirectiveRest(*stream_, line_);
             } else if (conditions_.back().active) {
-                conditions_.back() = {false, true};
+                conditions_.back() = { false, true };
                 readDirectiveRest(*stream_, line_);
             } else if (!conditions_.back().taken) {
                 conditions_.back().active = std::fabs(evaluateRest()) >= 0.001f;
@@ -649,7 +702,7 @@ ShaderToken ShaderPreprocessor::nextToken()
             if (!conditions_.empty()) {
                 Condition& condition = conditions_.back();
                 if (condition.active) {
-                    condition = {false, true};
+                    condition = { false, true };
                 } else if (!condition.taken) {
                     condition.active = true;
                 }

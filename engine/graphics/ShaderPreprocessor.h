@@ -32,20 +32,62 @@
 // Token codes of the tokenizer. Codes 0-45 are the language's; `invalid` marks a consumed
 // character (or "#" word) that has no token.
 enum class ShaderToken : int {
-    leftParen = 0, rightParen, leftBracket, rightBracket, leftBrace, rightBrace,
-    define, undef, ifdef, ifndef, if_, endif, include, else_, elif,
-    lineComment, blockCommentStart, blockCommentEnd,
-    equal, notEqual, greaterEqual, greater, lessEqual, less, logicalAnd, logicalOr,
-    shiftLeft, shiftRight, assign, plus, plusAssign, minus, minusAssign, star, starAssign,
-    slash, slashAssign, dot, bang, pipe, ampersand, semicolon, comma,
-    identifier, number, end,
+    leftParen = 0,
+    rightParen,
+    leftBracket,
+    rightBracket,
+    leftBrace,
+    rightBrace,
+    define,
+    undef,
+    ifdef,
+    ifndef,
+    if_,
+    endif,
+    include,
+    else_,
+    elif,
+    lineComment,
+    blockCommentStart,
+    blockCommentEnd,
+    equal,
+    notEqual,
+    greaterEqual,
+    greater,
+    lessEqual,
+    less,
+    logicalAnd,
+    logicalOr,
+    shiftLeft,
+    shiftRight,
+    assign,
+    plus,
+    plusAssign,
+    minus,
+    minusAssign,
+    star,
+    starAssign,
+    slash,
+    slashAssign,
+    dot,
+    bang,
+    pipe,
+    ampersand,
+    semicolon,
+    comma,
+    identifier,
+    number,
+    end,
     invalid,
 };
 
 // A bounded reader over a block of characters; never reads past its end.
 class ShaderStream {
 public:
-    explicit ShaderStream(std::string_view text) : text_(text) {}
+    explicit ShaderStream(std::string_view text)
+        : text_(text)
+    {
+    }
 
     bool atEnd() const { return position_ >= text_.size(); }
     // The character `ahead` places on, or NUL past the end.
@@ -53,7 +95,10 @@ public:
     {
         return position_ + ahead < text_.size() ? text_[position_ + ahead] : '\0';
     }
-    void advance(std::size_t count = 1) { position_ = position_ + count < text_.size() ? position_ + count : text_.size(); }
+    void advance(std::size_t count = 1)
+    {
+        position_ = position_ + count < text_.size() ? position_ + count : text_.size();
+    }
     std::size_t position() const { return position_; }
     std::string_view rest() const { return text_.substr(position_); }
 

@@ -37,7 +37,7 @@ std::optional<std::string> readFromFolder(const std::string& fileName)
     // The application bundle first (at its top or in its "shaders" folder), once the
     // platform has set the resource folder; then the shader folder of the source tree.
     if (resourcePath() != "/") {
-        for (const std::string& name : {fileName, "shaders/" + fileName}) {
+        for (const std::string& name : { fileName, "shaders/" + fileName }) {
             CorvaneReadFile file(name, 0);
             if (file.isLoaded()) {
                 return std::string(file.text());
@@ -77,10 +77,22 @@ std::optional<std::string_view> includeNameOf(std::string_view line, bool& malfo
 
 } // namespace
 
-void setShaderFileReader(ShaderFileReader reader) { caches().reader = std::move(reader); }
-void setShaderSourceFolder(std::string folder) { caches().folder = std::move(folder); }
-void setLightShaderName(std::string_view name) { caches().lightShader.assign(name); }
-const std::string& lightShaderName() { return caches().lightShader; }
+void setShaderFileReader(ShaderFileReader reader)
+{
+    caches().reader = std::move(reader);
+}
+void setShaderSourceFolder(std::string folder)
+{
+    caches().folder = std::move(folder);
+}
+void setLightShaderName(std::string_view name)
+{
+    caches().lightShader.assign(name);
+}
+const std::string& lightShaderName()
+{
+    return caches().lightShader;
+}
 
 void resetShaderSourceCachesForTests()
 {
@@ -133,20 +145,20 @@ std::vector<ShaderSourcePart> splitShaderSource(std::string_view text)
         }
         if (name || malformed) {
             if (lineStart > chunkStart) {
-                parts.push_back({nullptr, std::string(text.substr(chunkStart, lineStart - chunkStart))});
+                parts.push_back({ nullptr, std::string(text.substr(chunkStart, lineStart - chunkStart)) });
             }
             if (name && !name->starts_with("[[")) {
-                parts.push_back({&shaderSourceText(*name), {}});
+                parts.push_back({ &shaderSourceText(*name), {} });
             } else if (name && *name == "[[INCLUDE_LIGHTING]]") {
                 const std::string lightFile = "_" + lightShaderName();
-                parts.push_back({&shaderSourceText(lightFile), {}});
+                parts.push_back({ &shaderSourceText(lightFile), {} });
             }
             chunkStart = next;
         }
         lineStart = next;
     }
     if (chunkStart < text.size()) {
-        parts.push_back({nullptr, std::string(text.substr(chunkStart))});
+        parts.push_back({ nullptr, std::string(text.substr(chunkStart)) });
     }
     return parts;
 }

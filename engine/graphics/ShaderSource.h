@@ -20,7 +20,10 @@ struct ShaderSourcePart {
     const std::string* included = nullptr;
     std::string chunk;
 
-    std::string_view text() const { return included != nullptr ? std::string_view(*included) : std::string_view(chunk); }
+    std::string_view text() const
+    {
+        return included != nullptr ? std::string_view(*included) : std::string_view(chunk);
+    }
 };
 
 // Reads a whole source file by its file name ("FL_PBR.vsh"); none when it cannot be read.

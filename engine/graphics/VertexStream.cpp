@@ -25,11 +25,14 @@ std::vector<std::uint8_t>& blendScratch()
 
 std::uint8_t vertexTypeSize(std::uint8_t typeCode)
 {
-    static constexpr std::uint8_t sizes[] = {1, 1, 2, 2, 4, 4, 4, 4};
+    static constexpr std::uint8_t sizes[] = { 1, 1, 2, 2, 4, 4, 4, 4 };
     return typeCode < 8 ? sizes[typeCode] : 0;
 }
 
-VertexStream::VertexStream() { reset(); }
+VertexStream::VertexStream()
+{
+    reset();
+}
 
 VertexStream::~VertexStream()
 {
@@ -37,7 +40,8 @@ VertexStream::~VertexStream()
     owner_.reset();
 }
 
-bool VertexStream::init(std::uint8_t kind, std::uint8_t type, std::uint8_t components, std::uint32_t count, bool normalised)
+bool VertexStream::init(
+    std::uint8_t kind, std::uint8_t type, std::uint8_t components, std::uint32_t count, bool normalised)
 {
     // A stream set up again frees what it held instead of forgetting it.
     data_.reset();
@@ -93,7 +97,10 @@ void VertexStream::updateStride()
     format_ = static_cast<std::uint16_t>((format_ & 0x01FF) | (stride << 9));
 }
 
-void VertexStream::touch() { ++changeCounter_; }
+void VertexStream::touch()
+{
+    ++changeCounter_;
+}
 
 void VertexStream::touchOwner()
 {
@@ -104,7 +111,7 @@ void VertexStream::touchOwner()
 
 std::size_t VertexStream::bytesFor(std::uint32_t elements) const
 {
-    const std::uint64_t bytes = std::uint64_t{elements} * elementSize_ * keyframeCount_;
+    const std::uint64_t bytes = std::uint64_t { elements } * elementSize_ * keyframeCount_;
     return bytes > std::numeric_limits<std::size_t>::max() / 2 ? 0 : static_cast<std::size_t>(bytes);
 }
 
@@ -140,7 +147,10 @@ void VertexStream::setExternalData(std::uint16_t keyframeCount, const KeyframeTi
     timeline_ = timeline;
 }
 
-void VertexStream::setKeyframeMap(std::vector<std::uint16_t> map) { keyframeMap_ = std::move(map); }
+void VertexStream::setKeyframeMap(std::vector<std::uint16_t> map)
+{
+    keyframeMap_ = std::move(map);
+}
 
 bool VertexStream::resize(std::uint32_t count)
 {
@@ -172,7 +182,10 @@ void VertexStream::adoptData(void* block, std::uint32_t count, std::uint32_t cap
     touchOwner();
 }
 
-void VertexStream::releaseData() { data_.reset(); }
+void VertexStream::releaseData()
+{
+    data_.reset();
+}
 
 void VertexStream::clearCount()
 {
@@ -225,41 +238,40 @@ bool VertexStream::grow(std::uint32_t count)
     return true;
 }
 
-template <std::size_t N, typename T>
-void VertexStream::appendElement(const T (&values)[N])
+template <std::size_t N, typename T> void VertexStream::appendElement(const T (&values)[N])
 {
     assert(components() == N && vertexTypeSize(type()) == sizeof(T));
     if (components() != N || vertexTypeSize(type()) != sizeof(T) || !reserve(count_ + 1)) {
         return;
     }
-    std::memcpy(data_.get() + std::size_t{count_} * elementSize_, values, sizeof(values));
+    std::memcpy(data_.get() + std::size_t { count_ } * elementSize_, values, sizeof(values));
     ++count_;
     touchOwner();
 }
 
 void VertexStream::append1f(float x)
 {
-    const float v[] = {x};
+    const float v[] = { x };
     appendElement(v);
 }
 void VertexStream::append2f(float x, float y)
 {
-    const float v[] = {x, y};
+    const float v[] = { x, y };
     appendElement(v);
 }
 void VertexStream::append3f(float x, float y, float z)
 {
-    const float v[] = {x, y, z};
+    const float v[] = { x, y, z };
     appendElement(v);
 }
 void VertexStream::append3b(std::uint8_t x, std::uint8_t y, std::uint8_t z)
 {
-    const std::uint8_t v[] = {x, y, z};
+    const std::uint8_t v[] = { x, y, z };
     appendElement(v);
 }
 void VertexStream::append4b(std::uint8_t x, std::uint8_t y, std::uint8_t z, std::uint8_t w)
 {
-    const std::uint8_t v[] = {x, y, z, w};
+    const std::uint8_t v[] = { x, y, z, w };
     appendElement(v);
 }
 
@@ -277,8 +289,9 @@ void VertexStream::removeRange(std::uint32_t first, std::uint32_t number)
         count_ = 0;
     } else {
         std::uint8_t* base = data_.get();
-        const std::size_t tail = std::size_t{count_ - first - number} * elementSize_;
-        std::memmove(base + std::size_t{first} * elementSize_, base + std::size_t{first + number} * elementSize_, tail);
+        const std::size_t tail = std::size_t { count_ - first - number } * elementSize_;
+        std::memmove(
+            base + std::size_t { first } * elementSize_, base + std::size_t { first + number } * elementSize_, tail);
         count_ -= number;
     }
     touch();
@@ -316,15 +329,15 @@ bool VertexStream::writeFrame(std::span<std::uint8_t> destination, float frame) 
         const bool slotKnown = slot < keyframeMap_.size() && slot < timeline_->frameOfSlot.size();
         const std::uint16_t k0 = slotKnown ? keyframeMap_[slot] : 0;
         if (k0 < keyframeCount_) {
-            from = source + std::size_t{k0} * count * elementBytes;
+            from = source + std::size_t { k0 } * count * elementBytes;
         }
-        if (slotKnown && k0 + 1 < keyframeCount_ && slot + 1 < keyframeMap_.size() &&
-            slot + 1 < timeline_->frameOfSlot.size()) {
+        if (slotKnown && k0 + 1 < keyframeCount_ && slot + 1 < keyframeMap_.size()
+            && slot + 1 < timeline_->frameOfSlot.size()) {
             const float slotFrame = timeline_->frameOfSlot[slot];
             const float nextFrame = timeline_->frameOfSlot[slot + 1];
             const std::uint16_t k1 = keyframeMap_[slot + 1];
             if (std::fabs(f - slotFrame) >= 0.01f && k1 != k0 && k1 < keyframeCount_ && nextFrame > slotFrame) {
-                to = source + std::size_t{k1} * count * elementBytes;
+                to = source + std::size_t { k1 } * count * elementBytes;
                 t = (f - slotFrame) / (nextFrame - slotFrame);
             }
         }
@@ -366,9 +379,11 @@ bool VertexStream::writeFrame(std::span<std::uint8_t> destination, float frame) 
         return true;
     }
     if (components() == 3 && vertexTypeSize(type()) == 1) {
-        expandInt8Vec3(reinterpret_cast<const std::int8_t*>(from), reinterpret_cast<std::int8_t*>(destination.data()), count);
+        expandInt8Vec3(
+            reinterpret_cast<const std::int8_t*>(from), reinterpret_cast<std::int8_t*>(destination.data()), count);
     } else if (components() == 3 && vertexTypeSize(type()) == 2) {
-        expandInt16Vec3(reinterpret_cast<const std::int16_t*>(from), reinterpret_cast<std::int16_t*>(destination.data()), count);
+        expandInt16Vec3(
+            reinterpret_cast<const std::int16_t*>(from), reinterpret_cast<std::int16_t*>(destination.data()), count);
     } else {
         // Other padded layouts (1 or 2 bytes, a 2-byte pair): one element per padded slot.
         for (std::size_t i = 0; i < count; ++i) {

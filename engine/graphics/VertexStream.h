@@ -10,14 +10,14 @@
 // render items compare to know when to rebind.
 #pragma once
 
+#include "engine/core/WeakReference.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <span>
 #include <vector>
-
-#include "engine/core/WeakReference.h"
 
 class CvBuffer;
 class Geometry;
@@ -133,8 +133,7 @@ private:
     void touchOwner();
     void updateStride();
     std::size_t bytesFor(std::uint32_t elements) const;
-    template <std::size_t N, typename T>
-    void appendElement(const T (&values)[N]);
+    template <std::size_t N, typename T> void appendElement(const T (&values)[N]);
 
     std::uint32_t changeCounter_ = 0;
     const KeyframeTimeline* timeline_ = nullptr;

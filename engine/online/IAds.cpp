@@ -2,7 +2,7 @@
 
 namespace {
 
-std::atomic<IAds*> installed{nullptr};
+std::atomic<IAds*> installed { nullptr };
 
 } // namespace
 

@@ -18,5 +18,5 @@ public:
     bool freshLaunch() const { return freshLaunch_.load(); }
 
 private:
-    std::atomic<bool> freshLaunch_{false};
+    std::atomic<bool> freshLaunch_ { false };
 };

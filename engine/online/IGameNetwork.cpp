@@ -4,7 +4,7 @@
 
 namespace {
 
-std::atomic<IGameNetwork*> installed{nullptr};
+std::atomic<IGameNetwork*> installed { nullptr };
 
 } // namespace
 

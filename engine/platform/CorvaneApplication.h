@@ -45,9 +45,9 @@ class TopLayer;
 class Window;
 
 // Update steps run since start; catch-up steps included (they are not drawn).
-inline std::atomic<std::int32_t> frameCounter{0};
+inline std::atomic<std::int32_t> frameCounter { 0 };
 // Seconds of game time: one frame period per update step.
-inline std::atomic<float> gameTime{0.0f};
+inline std::atomic<float> gameTime { 0.0f };
 
 class CorvaneApplication : public Object {
 public:
@@ -84,7 +84,7 @@ public:
     bool setState(int16_t newState) override;
     virtual void beginScreenChange();
     virtual void showPendingScreen();
-    virtual void onScreenShown() {}
+    virtual void onScreenShown() { }
     virtual void setScreenLayers(Layer* screen, Layer* world);
     virtual void setTopLayer(TopLayer* layer);
     virtual void setScreenLayer(Layer* layer);
@@ -94,17 +94,17 @@ public:
     virtual bool isAnyWindowOpen(bool withPending);
     // Hands the three texts to the platform's share sheet.
     virtual void share(const std::string& link, const std::string& subject, const std::string& text);
-    virtual void onProfileLoaded() {}
-    virtual void onExit() {}
-    virtual void onWillResignActive() {}
-    virtual void onDidBecomeActive() {}
+    virtual void onProfileLoaded() { }
+    virtual void onExit() { }
+    virtual void onWillResignActive() { }
+    virtual void onDidBecomeActive() { }
     // Global event 24; paused.
     virtual void onPause();
-    virtual void onAfterPause() {}
+    virtual void onAfterPause() { }
     virtual bool keepsRunningWhilePaused() { return false; }
     // Global event 25; restarts the resume clock; not paused.
     virtual void onResume();
-    virtual void onNotificationReceived() {}
+    virtual void onNotificationReceived() { }
     virtual bool isInGameScreen() { return inGameScreen; }
     virtual bool hasScreenCounterAtLeast(int n) { return screenCounter > 0 && screenCounter >= n; }
     virtual bool isMainWindowOpen();
@@ -169,7 +169,7 @@ public:
     int previousScreen = NO_SCREEN;
     int pendingScreen = NO_SCREEN;
     // Read by the save store's writer thread as well.
-    std::atomic<bool> paused{false};
+    std::atomic<bool> paused { false };
     bool firstBoot = false;
     float screenTime = 0.0f;
     int screenCounter = 0;

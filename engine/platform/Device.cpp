@@ -55,12 +55,46 @@ void deleteDevice(Event* event)
 
 INITIALIZER(Device, { GlobalEvents::addEventListener(5, Functor(&deleteDevice)); }, {});
 
-const std::array<std::pair<std::int32_t, std::int32_t>, Device::CLASS_COUNT> Device::classTable = {{
-    {0, 0},    {1, 256},  {1, 256},  {1, 256},  {1, 512},  {1, 256},  {1, 256},  {1, 256},  {1, 256},  {1, 256},
-    {2, 512},  {2, 512},  {2, 512},  {2, 1024}, {3, 1024}, {2, 512},  {3, 1024}, {0, 0},    {0, 0},    {4, 1024},
-    {4, 1024}, {5, 1024}, {6, 2048}, {5, 1024}, {5, 2048}, {7, 4096}, {7, 2048}, {6, 2048}, {8, 2048}, {8, 2048},
-    {9, 2048}, {7, 2048}, {8, 4096}, {9, 4096}, {9, 3072}, {7, 2048}, {10, 2048}, {11, 2048},
-}};
+const std::array<std::pair<std::int32_t, std::int32_t>, Device::CLASS_COUNT> Device::classTable = { {
+    { 0, 0 },
+    { 1, 256 },
+    { 1, 256 },
+    { 1, 256 },
+    { 1, 512 },
+    { 1, 256 },
+    { 1, 256 },
+    { 1, 256 },
+    { 1, 256 },
+    { 1, 256 },
+    { 2, 512 },
+    { 2, 512 },
+    { 2, 512 },
+    { 2, 1024 },
+    { 3, 1024 },
+    { 2, 512 },
+    { 3, 1024 },
+    { 0, 0 },
+    { 0, 0 },
+    { 4, 1024 },
+    { 4, 1024 },
+    { 5, 1024 },
+    { 6, 2048 },
+    { 5, 1024 },
+    { 5, 2048 },
+    { 7, 4096 },
+    { 7, 2048 },
+    { 6, 2048 },
+    { 8, 2048 },
+    { 8, 2048 },
+    { 9, 2048 },
+    { 7, 2048 },
+    { 8, 4096 },
+    { 9, 4096 },
+    { 9, 3072 },
+    { 7, 2048 },
+    { 10, 2048 },
+    { 11, 2048 },
+} };
 
 Device::Device() = default;
 
@@ -135,12 +169,29 @@ std::int32_t Device::classForMachineName(std::string_view machine, bool padIdiom
         std::int32_t modelClass;
     };
     static constexpr Row rows[] = {
-        {"iPhone1,1", true, 1}, {"iPhone1,2", true, 2}, {"iPhone2", false, 3},   {"iPhone3", false, 4},
-        {"iPhone4", false, 12}, {"iPhone5", false, 14}, {"iPhone6", false, 19},  {"iPhone7", false, 21},
-        {"iPhone8", false, 22}, {"iPhone9", false, 26}, {"iPhone10", false, 28}, {"iPhone11", false, 30},
-        {"iPhone12", false, 36}, {"iPhone13", false, 37}, {"iPod1", false, 5},   {"iPod2", false, 6},
-        {"iPod3", false, 7},    {"iPod4", false, 8},    {"iPod5", false, 15},    {"iPod7", false, 23},
-        {"iPod9", false, 35},   {"iPad1", false, 9},    {"iPad2", false, 11},
+        { "iPhone1,1", true, 1 },
+        { "iPhone1,2", true, 2 },
+        { "iPhone2", false, 3 },
+        { "iPhone3", false, 4 },
+        { "iPhone4", false, 12 },
+        { "iPhone5", false, 14 },
+        { "iPhone6", false, 19 },
+        { "iPhone7", false, 21 },
+        { "iPhone8", false, 22 },
+        { "iPhone9", false, 26 },
+        { "iPhone10", false, 28 },
+        { "iPhone11", false, 30 },
+        { "iPhone12", false, 36 },
+        { "iPhone13", false, 37 },
+        { "iPod1", false, 5 },
+        { "iPod2", false, 6 },
+        { "iPod3", false, 7 },
+        { "iPod4", false, 8 },
+        { "iPod5", false, 15 },
+        { "iPod7", false, 23 },
+        { "iPod9", false, 35 },
+        { "iPad1", false, 9 },
+        { "iPad2", false, 11 },
     };
     for (const Row& row : rows) {
         if (row.exact ? machine == row.key : matchesMachineName(machine, row.key))

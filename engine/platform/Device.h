@@ -28,27 +28,27 @@ public:
 
     virtual void setIdleTimerEnabled(bool enabled) { (void)enabled; }
     virtual void playHapticFeedback(int kind) { (void)kind; }
-    virtual void vibrate() {}
+    virtual void vibrate() { }
     virtual void setBadgeNumber(int number) { (void)number; }
     virtual int getBadgeNumber() { return 0; }
     virtual void copyToClipboard(const std::string& text) { (void)text; }
     virtual bool hasForceTouch() { return false; }
-    virtual void requestTrackingAuthorization() {}
+    virtual void requestTrackingAuthorization() { }
     // Index 0..11 of the language table.
     virtual int getPreferredLanguage() { return 0; }
     virtual bool isLanguageAvailable(int index) { return index == 0; }
-    virtual std::vector<std::int32_t> getAvailableLanguages() { return {0}; }
+    virtual std::vector<std::int32_t> getAvailableLanguages() { return { 0 }; }
 
     // --- process-wide facts -----------------------------------------------------------------
-    inline static std::atomic<Device*> instance{nullptr};
-    inline static std::atomic<std::int32_t> deviceClass{0};
-    inline static std::atomic<std::int32_t> performanceTier{1};
-    inline static std::atomic<std::int32_t> memoryMegabytes{512};
-    inline static std::atomic<bool> isTablet{false};
+    inline static std::atomic<Device*> instance { nullptr };
+    inline static std::atomic<std::int32_t> deviceClass { 0 };
+    inline static std::atomic<std::int32_t> performanceTier { 1 };
+    inline static std::atomic<std::int32_t> memoryMegabytes { 512 };
+    inline static std::atomic<bool> isTablet { false };
     // The int copy of `isTablet` (0 phone, 1 tablet) for readers that take an int.
-    inline static std::atomic<std::int32_t> isTabletValue{0};
-    inline static std::atomic<bool> isPhone{false};
-    inline static std::atomic<bool> hasHaptics{false};
+    inline static std::atomic<std::int32_t> isTabletValue { 0 };
+    inline static std::atomic<bool> isPhone { false };
+    inline static std::atomic<bool> hasHaptics { false };
     static std::string systemVersion();
     static std::string deviceName();
     static std::string deviceIdentifier();

@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-FramePacer::FramePacer(Clock clock) : clock_(std::move(clock))
+FramePacer::FramePacer(Clock clock)
+    : clock_(std::move(clock))
 {
     restart();
 }

@@ -13,7 +13,7 @@ public:
     virtual ~GestureListener() = default;
 
     virtual void onTouchEvent(const InputEvent& record) { (void)record; }
-    virtual void onTrackingUpdate() {}
+    virtual void onTrackingUpdate() { }
     virtual void resetSteps() { recognised = false; }
 
     bool recognised = false;

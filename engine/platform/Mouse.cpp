@@ -13,15 +13,15 @@
 
 namespace {
 
-std::atomic<Mouse*> currentMouse{nullptr};
+std::atomic<Mouse*> currentMouse { nullptr };
 
 // Distance in points within which a press and release still count as a click.
 constexpr float clickSlop = 2.0f;
 
 std::uint64_t nowMillis(const TimeValue& now)
 {
-    return static_cast<std::uint64_t>(static_cast<double>(now.seconds) * 1000.0 +
-                                      static_cast<double>(now.microseconds) * 0.001);
+    return static_cast<std::uint64_t>(
+        static_cast<double>(now.seconds) * 1000.0 + static_cast<double>(now.microseconds) * 0.001);
 }
 
 void createDefaultMouse()
@@ -97,16 +97,16 @@ void Mouse::setCursorAlpha(float alpha, bool checkWindows)
 void Mouse::hideCursor()
 {
     cursorHidden = true;
-    if (CorvaneApplication::instance != nullptr && CorvaneApplication::topLayer != nullptr &&
-        CorvaneApplication::topLayer->pointerSprite != nullptr)
+    if (CorvaneApplication::instance != nullptr && CorvaneApplication::topLayer != nullptr
+        && CorvaneApplication::topLayer->pointerSprite != nullptr)
         setCursorAlpha(0.0f, true);
 }
 
 void Mouse::showCursor()
 {
     cursorHidden = false;
-    if (CorvaneApplication::instance != nullptr && CorvaneApplication::topLayer != nullptr &&
-        CorvaneApplication::topLayer->pointerSprite != nullptr)
+    if (CorvaneApplication::instance != nullptr && CorvaneApplication::topLayer != nullptr
+        && CorvaneApplication::topLayer->pointerSprite != nullptr)
         setCursorAlpha(1.0f, false);
 }
 
@@ -123,8 +123,8 @@ void Mouse::onPointerEvent(int type, int button, float px, float py, float dx, f
     // key down until it exists.
     Mouse* current = instance();
     const std::array<std::int32_t, 2> screen = getScreenSize();
-    const bool inside = px >= 0.0f && px <= static_cast<float>(screen[0]) && py >= 0.0f &&
-                        py <= static_cast<float>(screen[1]);
+    const bool inside
+        = px >= 0.0f && px <= static_cast<float>(screen[0]) && py >= 0.0f && py <= static_cast<float>(screen[1]);
     if (!current->isPointerReleased() && inside)
         current->onPointerInside(false);
     else

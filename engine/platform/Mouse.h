@@ -44,7 +44,7 @@ public:
     static void resetForTests();
 
     virtual bool isReplaced() const;
-    virtual void onCursorWindowsOpened() {}
+    virtual void onCursorWindowsOpened() { }
     virtual void warpCursor(float x, float y)
     {
         (void)x;
@@ -53,8 +53,8 @@ public:
     virtual void onPointerInside(bool fromOverlay) { (void)fromOverlay; }
     virtual void onPointerOutside(bool fromOverlay) { (void)fromOverlay; }
     virtual bool isPointerReleased() const { return pointerReleased; }
-    virtual void onCursorHidden() {}
-    virtual void onCursorShown() {}
+    virtual void onCursorHidden() { }
+    virtual void onCursorShown() { }
     virtual void hideCursor();
     virtual void showCursor();
     // type DOWN/UP/MOVE/HOVER, button 0 primary, 1 secondary, 2 middle (0..31); buttons
@@ -65,7 +65,7 @@ public:
 
     float x = 0.0f;
     float y = 0.0f;
-    std::array<ButtonState, BUTTON_COUNT> buttons{};
+    std::array<ButtonState, BUTTON_COUNT> buttons {};
     ButtonState* leftButton = nullptr;
     ButtonState* middleButton = nullptr;
     ButtonState* rightButton = nullptr;
@@ -80,7 +80,7 @@ private:
     void setCursorAlpha(float alpha, bool checkWindows);
 
     int queueCount_ = 0;
-    std::array<MouseEvent, QUEUE_SIZE> queue_{};
-    std::array<std::uint64_t, 2> pressTimes_{};
+    std::array<MouseEvent, QUEUE_SIZE> queue_ {};
+    std::array<std::uint64_t, 2> pressTimes_ {};
     mutable Mutex lock_;
 };

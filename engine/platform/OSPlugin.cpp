@@ -11,7 +11,7 @@
 
 namespace {
 
-std::atomic<OSPlugin*> currentPlugin{nullptr};
+std::atomic<OSPlugin*> currentPlugin { nullptr };
 
 // Seconds between the polls of the boot and the quit waits.
 constexpr float bootPollSeconds = 0.01667f;
@@ -169,8 +169,8 @@ void OSPlugin::interruptAll(const int* types, int count)
             ++committedPosters_;
     }
     if (synced) {
-        logInterrupt(std::string("OSPlugin: need to synchronize with game thread, so this thread (this is main? ") +
-                     (isMainThread() ? "1" : "0") + ") is going to wait for game thread");
+        logInterrupt(std::string("OSPlugin: need to synchronize with game thread, so this thread (this is main? ")
+            + (isMainThread() ? "1" : "0") + ") is going to wait for game thread");
         logInterrupt("threading: mainthread onInterrupt, syncing with game thread. waiting...");
         if (interruptWakeMode == 3 && booted)
             gameWake.push(1);
@@ -215,9 +215,8 @@ void OSPlugin::handleInterrupt(int type)
 {
     if (quitRequested || type < 0 || type > 3)
         return;
-    logInterrupt("OSPlugin: handling interrupt: type: " + std::to_string(type) +
-                 ", this thread is main: " + (isMainThread() ? "1" : "0") +
-                 ", this thread is game: " + (isGameThread() ? "1" : "0"));
+    logInterrupt("OSPlugin: handling interrupt: type: " + std::to_string(type) + ", this thread is main: "
+        + (isMainThread() ? "1" : "0") + ", this thread is game: " + (isGameThread() ? "1" : "0"));
     CorvaneApplication* app = application();
     switch (type) {
     case PAUSE:

@@ -42,14 +42,14 @@ class InputEvent;
 
 // 0 active, 1 inactive, 2 background (also: not yet active, terminating); 2 at load.
 // Written by the application delegate, polled by both worker threads.
-inline std::atomic<int> lifecycleState{2};
-inline std::atomic<bool> quitRequested{false};
+inline std::atomic<int> lifecycleState { 2 };
+inline std::atomic<bool> quitRequested { false };
 // Set by the render thread once it has deleted the application.
-inline std::atomic<bool> applicationDestroyed{false};
+inline std::atomic<bool> applicationDestroyed { false };
 // True while the render thread runs the boot step.
-inline std::atomic<bool> firstStepRunning{false};
+inline std::atomic<bool> firstStepRunning { false };
 // Drawing to the screen waits for `vsyncSignal`.
-inline std::atomic<bool> waitForVSync{false};
+inline std::atomic<bool> waitForVSync { false };
 
 // Value 0 posted on each paced display refresh; the screen framebuffer waits on it.
 SignalQueue& vsyncSignal();
@@ -108,10 +108,10 @@ public:
     virtual void share(const std::string& link, const std::string& subject, const std::string& text) = 0;
 
     // --- hooks ------------------------------------------------------------------------------
-    virtual void beforeStep() {}
-    virtual void beforeGameFrame() {}
-    virtual void onGameThreadStart() {}
-    virtual void onGameThreadLoop() {}
+    virtual void beforeStep() { }
+    virtual void beforeGameFrame() { }
+    virtual void onGameThreadStart() { }
+    virtual void onGameThreadLoop() { }
     virtual void setFullscreen(bool fullscreen) { (void)fullscreen; }
     // One line to the platform log; nothing in the base.
     virtual void log(const std::string& line) { (void)line; }
@@ -142,14 +142,14 @@ public:
     SignalQueue interruptRequest;
     std::vector<int> pendingInterrupts;
     Mutex pendingInterruptsLock;
-    std::atomic<bool> handleInterruptsInPlace{true};
+    std::atomic<bool> handleInterruptsInPlace { true };
     // 3: a posting thread wakes the game thread (gameWake 1) once the engine is booted.
-    std::atomic<int> interruptWakeMode{0};
-    std::atomic<bool> booted{false};
-    std::atomic<bool> gameStop{false};
-    std::atomic<bool> vsyncDiscard{false};
-    std::atomic<bool> pauseFresh{false};
-    std::atomic<bool> paused{false};
+    std::atomic<int> interruptWakeMode { 0 };
+    std::atomic<bool> booted { false };
+    std::atomic<bool> gameStop { false };
+    std::atomic<bool> vsyncDiscard { false };
+    std::atomic<bool> pauseFresh { false };
+    std::atomic<bool> paused { false };
 
 protected:
     // Installs the application object (tests and the render thread's boot).
@@ -165,7 +165,7 @@ private:
     void runStep();
 
     std::unique_ptr<CorvaneApplication> ownedApplication_;
-    std::atomic<CorvaneApplication*> application_{nullptr};
+    std::atomic<CorvaneApplication*> application_ { nullptr };
     VSyncPacer vsyncPacer_;
     // Guards the hand-over between a posting thread that waits for the game thread and the
     // game thread leaving its loop, so that no poster waits for a thread that has ended.

@@ -5,22 +5,26 @@
 
 namespace {
 
-void put16(std::vector<uint8_t>& out, uint32_t value) {
+void put16(std::vector<uint8_t>& out, uint32_t value)
+{
     out.push_back(uint8_t(value));
     out.push_back(uint8_t(value >> 8));
 }
 
-void put32(std::vector<uint8_t>& out, uint32_t value) {
+void put32(std::vector<uint8_t>& out, uint32_t value)
+{
     put16(out, value & 0xffff);
     put16(out, value >> 16);
 }
 
-}  // namespace
+} // namespace
 
-std::vector<uint8_t> BmpEncoder::encode(std::span<const uint8_t> rgba, uint32_t width, uint32_t height) {
+std::vector<uint8_t> BmpEncoder::encode(std::span<const uint8_t> rgba, uint32_t width, uint32_t height)
+{
     uint64_t pixelBytes = uint64_t(width) * height * 4;
-    if (pixelBytes > rgba.size() || pixelBytes + 54 > std::numeric_limits<uint32_t>::max() ||
-        width > uint32_t(std::numeric_limits<int32_t>::max()) || height > uint32_t(std::numeric_limits<int32_t>::max())) {
+    if (pixelBytes > rgba.size() || pixelBytes + 54 > std::numeric_limits<uint32_t>::max()
+        || width > uint32_t(std::numeric_limits<int32_t>::max())
+        || height > uint32_t(std::numeric_limits<int32_t>::max())) {
         return {};
     }
     std::vector<uint8_t> out;

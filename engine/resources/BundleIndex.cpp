@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 13> nameTags = {"@2x", "@3x", "@4x", "@lq", "@lr", "@da", "@t",
-                                                       "@ctu", "@ctd", "@ctl", "@ctr", "@ctf", "@ctb"};
+constexpr std::array<std::string_view, 13> nameTags
+    = { "@2x", "@3x", "@4x", "@lq", "@lr", "@da", "@t", "@ctu", "@ctd", "@ctl", "@ctr", "@ctf", "@ctb" };
 constexpr std::string_view catalogueMarker = "pmassetcatalog_";
 // Catalogue whose entries give way to those of any other catalogue.
 constexpr std::string_view defaultTextureCatalogue = "corvane_textures";
@@ -63,7 +63,7 @@ std::int32_t nameTagBits(std::string_view name)
     std::int32_t bits = 0;
     for (std::size_t i = 0; i < nameTags.size(); ++i) {
         if (name.find(nameTags[i]) != std::string_view::npos) {
-            bits |= std::int32_t{1} << i;
+            bits |= std::int32_t { 1 } << i;
         }
     }
     return bits;
@@ -113,7 +113,7 @@ std::map<std::string, std::string> listFiles(std::string_view folderName, bool r
         }
         const std::string path = folder + name;
         if (name.find('.') == std::string::npos) {
-            struct stat status {};
+            struct stat status { };
             if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
                 if (recursive) {
                     for (auto& [file, full] : listFiles(path, true, exclude)) {
@@ -191,14 +191,14 @@ void buildBundleIndex()
             if (entry == table.end()) {
                 table.emplace(std::move(bundleName), std::make_pair(catalogue, std::move(assetName)));
             } else if (entry->second.first == defaultTextureCatalogue && catalogue != defaultTextureCatalogue) {
-                entry->second = {catalogue, std::move(assetName)};
+                entry->second = { catalogue, std::move(assetName) };
             }
         }
     }
 }
 
-std::string findBestVariant(std::string_view name, std::int32_t wantedBits, std::int32_t* outBits,
-                            std::string_view requiredSuffix)
+std::string findBestVariant(
+    std::string_view name, std::int32_t wantedBits, std::int32_t* outBits, std::string_view requiredSuffix)
 {
     BundleState& bundle = state();
     std::lock_guard lock(bundle.variantLock);
@@ -216,8 +216,8 @@ std::string findBestVariant(std::string_view name, std::int32_t wantedBits, std:
             continue;
         }
         const std::int32_t effective = effectiveTagBits(bits);
-        const int score = std::popcount(static_cast<std::uint32_t>(wantedBits & effective)) -
-                          std::popcount(static_cast<std::uint32_t>(wantedBits ^ effective));
+        const int score = std::popcount(static_cast<std::uint32_t>(wantedBits & effective))
+            - std::popcount(static_cast<std::uint32_t>(wantedBits ^ effective));
         if (score > bestScore) {
             bestScore = score;
             result = fileName;

@@ -56,7 +56,7 @@ constexpr std::int32_t effectiveTagBits(std::int32_t bits)
 // itself when it has no variant. `outBits` (when given) receives the winner's effective
 // bits. With a non-empty `requiredSuffix` only variants ending with it take part.
 std::string findBestVariant(std::string_view name, std::int32_t wantedBits, std::int32_t* outBits = nullptr,
-                            std::string_view requiredSuffix = {});
+    std::string_view requiredSuffix = {});
 // Whether some variant of the name has all the given bits (effective bits).
 bool hasVariant(std::string_view name, std::int32_t bits);
 // Membership in the bundle file set.

@@ -37,7 +37,7 @@ public:
     // The file's bytes as text (valid while loaded).
     std::string_view text() const
     {
-        return {reinterpret_cast<const char*>(data()), static_cast<std::size_t>(size())};
+        return { reinterpret_cast<const char*>(data()), static_cast<std::size_t>(size()) };
     }
     // The buffer's length: file size + 1 while loaded, else 0.
     std::int32_t allocatedLength() const { return static_cast<std::int32_t>(buffer.size()); }

@@ -8,7 +8,7 @@
 
 bool ICorvaneReadFileHandle::setSubRange(std::int32_t offset, std::int32_t size)
 {
-    if (!isOpen() || offset < 0 || size < 0 || std::int64_t{offset} + size > totalLength()) {
+    if (!isOpen() || offset < 0 || size < 0 || std::int64_t { offset } + size > totalLength()) {
         return false;
     }
     rangeOffset = offset;
@@ -28,12 +28,12 @@ std::int64_t ICorvaneReadFileHandle::seekTarget(std::int64_t offset, int from, s
         target = position + offset;
         break;
     case 2:
-        target = std::int64_t{rangeOffset} + rangeSize + offset;
+        target = std::int64_t { rangeOffset } + rangeSize + offset;
         break;
     default:
         return -1;
     }
-    if (target < rangeOffset || target > std::int64_t{rangeOffset} + rangeSize) {
+    if (target < rangeOffset || target > std::int64_t { rangeOffset } + rangeSize) {
         return -1;
     }
     return target;

@@ -40,7 +40,10 @@ bool isXmlSpace(char c)
 
 class XmlReader {
 public:
-    explicit XmlReader(std::string_view document) : text(document) {}
+    explicit XmlReader(std::string_view document)
+        : text(document)
+    {
+    }
 
     void read(Data& root)
     {
@@ -71,8 +74,8 @@ private:
 
     bool atClosingTag(std::string_view tag) const
     {
-        return position + tag.size() + 3 <= text.size() && text[position] == '<' && text[position + 1] == '/' &&
-               text.substr(position + 2, tag.size()) == tag && text[position + 2 + tag.size()] == '>';
+        return position + tag.size() + 3 <= text.size() && text[position] == '<' && text[position + 1] == '/'
+            && text.substr(position + 2, tag.size()) == tag && text[position + 2 + tag.size()] == '>';
     }
 
     std::string_view readTag()
@@ -156,7 +159,11 @@ private:
 
 class JsonReader {
 public:
-    JsonReader(std::string_view document, std::size_t& cursor) : text(document), position(cursor) {}
+    JsonReader(std::string_view document, std::size_t& cursor)
+        : text(document)
+        , position(cursor)
+    {
+    }
 
     Data readValue(int depth)
     {
@@ -194,8 +201,8 @@ private:
     void readNumber(Data& node)
     {
         const std::size_t start = position;
-        while (position < text.size() &&
-               ((text[position] >= '0' && text[position] <= '9') || text[position] == '.' || text[position] == '-')) {
+        while (position < text.size()
+            && ((text[position] >= '0' && text[position] <= '9') || text[position] == '.' || text[position] == '-')) {
             ++position;
         }
         const std::string_view numberText = text.substr(start, position - start);
@@ -406,7 +413,7 @@ Data& Data::child(std::string_view name)
     if (found != children.end() && found->first == name) {
         return found->second;
     }
-    return children.emplace_hint(found, std::string(name), Data{})->second;
+    return children.emplace_hint(found, std::string(name), Data {})->second;
 }
 
 Data* Data::findChild(std::string_view name)
@@ -439,7 +446,7 @@ Data& Data::item(std::int32_t index)
     }
     // Items are mostly appended in order: try the end first.
     if (items.empty() || items.rbegin()->first < index) {
-        return items.emplace_hint(items.end(), index, Data{})->second;
+        return items.emplace_hint(items.end(), index, Data {})->second;
     }
     return items[index];
 }

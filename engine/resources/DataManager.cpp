@@ -91,7 +91,9 @@ int effectiveLocation(std::string_view name, int location)
 // Puts the section of one call in effect, under the store lock, and restores it after.
 class SectionInEffect {
 public:
-    SectionInEffect(StoreState& state, std::string_view section) : state(state), lock(state.storeLock)
+    SectionInEffect(StoreState& state, std::string_view section)
+        : state(state)
+        , lock(state.storeLock)
     {
         if (!section.empty()) {
             state.savedSection = state.currentSection;
@@ -213,9 +215,8 @@ bool isPairList(std::span<const std::uint8_t> bytes)
 
 bool DataManager::isCutCopyOf(const FileBuffer& main, const FileBuffer& copy)
 {
-    return main.bytes.size() < copy.bytes.size() &&
-           std::equal(main.bytes.begin(), main.bytes.end(), copy.bytes.begin()) &&
-           DataManager::decodeBlob(copy.text()).has_value();
+    return main.bytes.size() < copy.bytes.size() && std::equal(main.bytes.begin(), main.bytes.end(), copy.bytes.begin())
+        && DataManager::decodeBlob(copy.text()).has_value();
 }
 
 // Reads "data.pm", passing over to "~data.pm" when it is empty or does not decode.
@@ -226,7 +227,7 @@ FileBuffer DataManager::readBlobFiles()
     if (main.hasData() && DataManager::decodeBlob(main.text())) {
         if (DataManager::isCutCopyOf(main, safety)) {
             appendLog("DataManager::readSaveBlob - %s was cut while being written, reading %s",
-                      DataManager::mainFileName, DataManager::safetyFileName);
+                DataManager::mainFileName, DataManager::safetyFileName);
             return safety;
         }
         return main;
@@ -234,7 +235,7 @@ FileBuffer DataManager::readBlobFiles()
     if (main.hasData()) {
         if (safety.hasData() && DataManager::decodeBlob(safety.text())) {
             appendLog("DataManager::readSaveBlob - %s does not decode, reading %s", DataManager::mainFileName,
-                      DataManager::safetyFileName);
+                DataManager::safetyFileName);
             return safety;
         }
         // Neither decodes: loading will refuse the main file, and the next save replaces both
@@ -244,7 +245,7 @@ FileBuffer DataManager::readBlobFiles()
             DataManager::writeFile(damagedName, main.data(), main.bytes.size(), false, false);
         }
         appendLog("DataManager::readSaveBlob - %s does not decode; kept as %s", DataManager::mainFileName,
-                  damagedName.c_str());
+            damagedName.c_str());
         return main;
     }
     return safety;
@@ -285,15 +286,16 @@ bool DataManager::writeBlobFiles(const std::uint8_t* data, std::size_t length)
     if (files.main != MainFileState::Complete) {
         const FileBuffer mainFile = DataManager::readFileBytes(DataManager::mainFileName, LocationDocuments);
         const FileBuffer safetyFile = DataManager::readFileBytes(DataManager::safetyFileName, LocationDocuments);
-        const bool mainComplete = mainFile.hasData() && DataManager::decodeBlob(mainFile.text()).has_value() &&
-                                  !DataManager::isCutCopyOf(mainFile, safetyFile);
+        const bool mainComplete = mainFile.hasData() && DataManager::decodeBlob(mainFile.text()).has_value()
+            && !DataManager::isCutCopyOf(mainFile, safetyFile);
         if (!mainComplete && holdsDecodableBlob(DataManager::safetyFileName)) {
             const std::string safety = documentsPath() + DataManager::safetyFileName;
             const std::string main = documentsPath() + DataManager::mainFileName;
             std::error_code ignored;
             std::filesystem::rename(safety, main, ignored);
         }
-        files.main = holdsDecodableBlob(DataManager::mainFileName) ? MainFileState::Complete : MainFileState::Incomplete;
+        files.main
+            = holdsDecodableBlob(DataManager::mainFileName) ? MainFileState::Complete : MainFileState::Incomplete;
     }
     if (!DataManager::writeFile(DataManager::safetyFileName, data, length, false, false)) {
         DataManager::eraseFile(DataManager::safetyFileName, false);
@@ -330,7 +332,7 @@ void onApplicationDestroyedEvent(Event*)
     DataManager::onApplicationDestroyed();
 }
 
-void onServiceDefaultsEvent(Event*) {}
+void onServiceDefaultsEvent(Event*) { }
 
 void registerSaveStoreListeners()
 {
@@ -348,8 +350,8 @@ void removeSaveStoreListeners()
 } // namespace
 
 // Global event 4 restores the store once the application object exists; event 5 stops it.
-INITIALIZER(DataManager, { registerSaveStoreListeners(); }, { removeSaveStoreListeners(); })
-
+INITIALIZER(
+    DataManager, { registerSaveStoreListeners(); }, { removeSaveStoreListeners(); })
 
 // --- Values ----------------------------------------------------------------------------------
 
@@ -489,8 +491,8 @@ void DataManager::removeSection(std::string_view section)
         std::lock_guard lock(state.storeLock);
         const std::string prefix = std::string(section) + "::";
         for (auto it = state.map.begin(); it != state.map.end();) {
-            const bool inSection = section.empty() ? it->first.find("::") == std::string::npos
-                                                   : it->first.starts_with(prefix);
+            const bool inSection
+                = section.empty() ? it->first.find("::") == std::string::npos : it->first.starts_with(prefix);
             it = inSection ? state.map.erase(it) : std::next(it);
         }
     }
@@ -654,7 +656,7 @@ void DataManager::save(bool async)
     state.saving = false;
 }
 
-void DataManager::requestSync(std::string_view, bool, std::string_view) {}
+void DataManager::requestSync(std::string_view, bool, std::string_view) { }
 
 bool DataManager::hasSavedData()
 {
@@ -698,7 +700,7 @@ bool DataManager::loadBlob(const std::uint8_t* data, std::size_t length, bool wr
     std::lock_guard lock(state.storeLock);
     if (!pairs) {
         appendLog("DataManager::loadBlob - The saved data does not decode; the store keeps its %zu entries",
-                  state.map.size());
+            state.map.size());
         return false;
     }
     if (writeFirst) {
@@ -758,7 +760,7 @@ void DataManager::setStorageMode(std::int32_t mode)
         writeBlob(blob.data(), blob.bytes.size());
         if (oldMode != selfStorageMode && !(usesFiles(oldMode) && usesFiles(mode))) {
             state.storageMode = oldMode;
-            storageIO().writeBlob(FileBuffer{});
+            storageIO().writeBlob(FileBuffer {});
         }
     }
     state.storageMode = mode;

@@ -6,8 +6,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -21,7 +21,7 @@ bool modeUsesFiles(std::int32_t mode)
 StringMap readKeychain()
 {
     const FileBuffer file = readFileToBuffer(DataManagerFileIO::keychainFileName, LocationDocuments);
-    return file.hasData() ? unpackStringMap(file.text()) : StringMap{};
+    return file.hasData() ? unpackStringMap(file.text()) : StringMap {};
 }
 
 void writeKeychain(const StringMap& items)
@@ -81,7 +81,7 @@ FileBuffer DataManagerFileIO::readBlob()
 
 bool DataManagerFileIO::hasFreeSpace(float bytes)
 {
-    struct statvfs status {};
+    struct statvfs status { };
     std::string folder = documentsPath();
     std::error_code ignored;
     while (!folder.empty() && !std::filesystem::exists(folder, ignored)) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kMagic = 0x20534444;   // "DDS "
+constexpr uint32_t kMagic = 0x20534444; // "DDS "
 constexpr size_t kHeaderSize = 4 + 124;
 constexpr size_t kDx10HeaderSize = 20;
 constexpr uint32_t kFlagMipMapCount = 0x20000;
@@ -21,19 +21,23 @@ constexpr uint32_t kPixelRgb = 0x40;
 constexpr uint32_t kCaps2Volume = 0x200000;
 constexpr uint32_t kMaxLevels = 17;
 
-constexpr uint32_t fourCc(char a, char b, char c, char d) {
+constexpr uint32_t fourCc(char a, char b, char c, char d)
+{
     return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
 }
 
-}  // namespace
+} // namespace
 
-uint32_t DdsFile::levelExtent(uint32_t extent, size_t level) {
+uint32_t DdsFile::levelExtent(uint32_t extent, size_t level)
+{
     return level >= 32 ? 1 : std::max<uint32_t>(1, extent >> level);
 }
 
-bool DdsFile::parse(std::span<const uint8_t> file, DdsFile& out) {
+bool DdsFile::parse(std::span<const uint8_t> file, DdsFile& out)
+{
     out = {};
-    if (file.size() < kHeaderSize || readLittleEndian32(file.data()) != kMagic || readLittleEndian32(file.data() + 4) != 124) {
+    if (file.size() < kHeaderSize || readLittleEndian32(file.data()) != kMagic
+        || readLittleEndian32(file.data() + 4) != 124) {
         logMessage("DdsFile::parse - not a DDS file");
         return false;
     }
@@ -47,8 +51,8 @@ bool DdsFile::parse(std::span<const uint8_t> file, DdsFile& out) {
     uint32_t pixelFlags = readLittleEndian32(pixelFormat + 4);
     uint32_t code = readLittleEndian32(pixelFormat + 8);
     uint32_t bitCount = readLittleEndian32(pixelFormat + 12);
-    uint32_t masks[4] = {readLittleEndian32(pixelFormat + 16), readLittleEndian32(pixelFormat + 20), readLittleEndian32(pixelFormat + 24),
-                         readLittleEndian32(pixelFormat + 28)};
+    uint32_t masks[4] = { readLittleEndian32(pixelFormat + 16), readLittleEndian32(pixelFormat + 20),
+        readLittleEndian32(pixelFormat + 24), readLittleEndian32(pixelFormat + 28) };
     uint32_t caps2 = readLittleEndian32(header + 108);
     uint64_t offset = kHeaderSize;
     bool swizzleBgra = false;
@@ -62,14 +66,33 @@ bool DdsFile::parse(std::span<const uint8_t> file, DdsFile& out) {
         uint32_t dimension = readLittleEndian32(file.data() + kHeaderSize + 4);
         offset += kDx10HeaderSize;
         if (dimension == 4) {
-            depth = 2;   // a 3D resource: refused below
+            depth = 2; // a 3D resource: refused below
         }
         switch (dxgi) {
-        case 71: case 72: out.sourceFormat = kDxt1Rgba; out.blockSize = 8; break;
-        case 74: case 75: out.sourceFormat = kDxt3; out.blockSize = 16; break;
-        case 77: case 78: out.sourceFormat = kDxt5; out.blockSize = 16; break;
-        case 28: case 29: out.sourceFormat = kRgba8; break;
-        case 87: case 91: out.sourceFormat = kRgba8; swizzleBgra = true; break;
+        case 71:
+        case 72:
+            out.sourceFormat = kDxt1Rgba;
+            out.blockSize = 8;
+            break;
+        case 74:
+        case 75:
+            out.sourceFormat = kDxt3;
+            out.blockSize = 16;
+            break;
+        case 77:
+        case 78:
+            out.sourceFormat = kDxt5;
+            out.blockSize = 16;
+            break;
+        case 28:
+        case 29:
+            out.sourceFormat = kRgba8;
+            break;
+        case 87:
+        case 91:
+            out.sourceFormat = kRgba8;
+            swizzleBgra = true;
+            break;
         default:
             logMessage("DdsFile::parse - unsupported DXGI format %u", dxgi);
             return false;
@@ -117,7 +140,7 @@ bool DdsFile::parse(std::span<const uint8_t> file, DdsFile& out) {
         uint64_t bytes = out.isBlockCompressed() ? ((w + 3) / 4) * ((h + 3) / 4) * out.blockSize : w * h * 4;
         if (bytes > file.size() - offset) {
             logMessage("DdsFile::parse - level %zu of %llu bytes passes the end of the file", level,
-                       static_cast<unsigned long long>(bytes));
+                static_cast<unsigned long long>(bytes));
             out.levels.clear();
             out.converted.clear();
             return false;
@@ -137,7 +160,8 @@ bool DdsFile::parse(std::span<const uint8_t> file, DdsFile& out) {
     return true;
 }
 
-void DdsFile::decodeToRgba() {
+void DdsFile::decodeToRgba()
+{
     if (!isBlockCompressed()) {
         return;
     }

@@ -12,14 +12,14 @@ struct DdsFile {
     static constexpr int kDxt1Rgba = 62;
     static constexpr int kDxt3 = 63;
     static constexpr int kDxt5 = 64;
-    static constexpr int kRgba8 = 1;   // uncompressed 8-bit RGBA (BGRA files are swizzled)
+    static constexpr int kRgba8 = 1; // uncompressed 8-bit RGBA (BGRA files are swizzled)
 
     int sourceFormat = 0;
     uint32_t width = 0;
     uint32_t height = 0;
-    uint32_t blockSize = 0;            // bytes per 4x4 block, 0 for uncompressed data
-    std::vector<std::span<const uint8_t>> levels;   // in the file, or in `converted`
-    std::vector<std::vector<uint8_t>> converted;     // swizzled or decoded levels
+    uint32_t blockSize = 0; // bytes per 4x4 block, 0 for uncompressed data
+    std::vector<std::span<const uint8_t>> levels; // in the file, or in `converted`
+    std::vector<std::vector<uint8_t>> converted; // swizzled or decoded levels
 
     bool isBlockCompressed() const { return blockSize != 0; }
     // Width or height of `level` (halved per level, at least 1).

@@ -6,19 +6,23 @@
 
 namespace {
 
-constexpr int kModifiers[8][2] = {{2, 8}, {5, 17}, {9, 29}, {13, 42}, {18, 60}, {24, 80}, {33, 106}, {47, 183}};
+constexpr int kModifiers[8][2]
+    = { { 2, 8 }, { 5, 17 }, { 9, 29 }, { 13, 42 }, { 18, 60 }, { 24, 80 }, { 33, 106 }, { 47, 183 } };
 
-uint8_t clampByte(int v) {
+uint8_t clampByte(int v)
+{
     return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-}  // namespace
+} // namespace
 
-size_t Etc1Decoder::dataSize(uint32_t width, uint32_t height) {
+size_t Etc1Decoder::dataSize(uint32_t width, uint32_t height)
+{
     return size_t((uint64_t(width) + 3) / 4 * ((uint64_t(height) + 3) / 4) * 8);
 }
 
-void Etc1Decoder::decodeBlock(const uint8_t* block, uint8_t* out, size_t stride) {
+void Etc1Decoder::decodeBlock(const uint8_t* block, uint8_t* out, size_t stride)
+{
     const uint32_t high = uint32_t(block[0]) << 24 | uint32_t(block[1]) << 16 | uint32_t(block[2]) << 8 | block[3];
     const uint32_t low = uint32_t(block[4]) << 24 | uint32_t(block[5]) << 16 | uint32_t(block[6]) << 8 | block[7];
     int base[2][3];
@@ -28,7 +32,8 @@ void Etc1Decoder::decodeBlock(const uint8_t* block, uint8_t* out, size_t stride)
             int shift = 27 - 8 * c;
             int first = int((high >> shift) & 0x1f);
             int delta = int((high >> (shift - 3)) & 7);
-            if (delta >= 4) delta -= 8;
+            if (delta >= 4)
+                delta -= 8;
             int second = (first + delta) & 0x1f;
             base[0][c] = (first << 3) | (first >> 2);
             base[1][c] = (second << 3) | (second >> 2);
@@ -42,7 +47,7 @@ void Etc1Decoder::decodeBlock(const uint8_t* block, uint8_t* out, size_t stride)
             base[1][c] = second * 17;
         }
     }
-    const int table[2] = {int((high >> 5) & 7), int((high >> 2) & 7)};
+    const int table[2] = { int((high >> 5) & 7), int((high >> 2) & 7) };
     const bool flip = (high & 1) != 0;
     for (int x = 0; x < 4; ++x) {
         for (int y = 0; y < 4; ++y) {
@@ -61,7 +66,8 @@ void Etc1Decoder::decodeBlock(const uint8_t* block, uint8_t* out, size_t stride)
     }
 }
 
-bool Etc1Decoder::decode(const uint8_t* data, size_t size, uint32_t width, uint32_t height, uint8_t* rgba) {
+bool Etc1Decoder::decode(const uint8_t* data, size_t size, uint32_t width, uint32_t height, uint8_t* rgba)
+{
     if (width == 0 || height == 0 || data == nullptr || size < dataSize(width, height)) {
         return false;
     }

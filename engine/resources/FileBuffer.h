@@ -14,8 +14,5 @@ struct FileBuffer {
     bool hasData() const { return !bytes.empty(); }
     std::int32_t length() const { return static_cast<std::int32_t>(bytes.size()); }
     const std::uint8_t* data() const { return bytes.empty() ? nullptr : bytes.data(); }
-    std::string_view text() const
-    {
-        return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-    }
+    std::string_view text() const { return { reinterpret_cast<const char*>(bytes.data()), bytes.size() }; }
 };

@@ -7,10 +7,10 @@
 #include "engine/resources/CorvaneWriteFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -192,12 +192,13 @@ bool copyFile(const std::string& sourcePath, const std::string& destinationPath)
     if (!destination.open(destinationPath)) {
         return false;
     }
-    const bool written = source.size() == 0 || destination.writeBytes(source.data(), static_cast<std::size_t>(source.size())) == 1;
+    const bool written
+        = source.size() == 0 || destination.writeBytes(source.data(), static_cast<std::size_t>(source.size())) == 1;
     const bool closed = destination.close();
     return written && closed;
 }
 
 void resetFileSystemForTests()
 {
-    roots() = FileRoots{};
+    roots() = FileRoots {};
 }

@@ -11,18 +11,36 @@ namespace {
 constexpr size_t kHeaderSize = 64;
 constexpr uint32_t kMaxLevels = 17;
 
-uint64_t padded4(uint64_t n) {
+uint64_t padded4(uint64_t n)
+{
     return (n + 3) & ~uint64_t(3);
 }
 
-bool mapFormat(uint32_t internalFormat, uint8_t& format, int& type) {
+bool mapFormat(uint32_t internalFormat, uint8_t& format, int& type)
+{
     switch (internalFormat) {
-    case 0x8C92: format = 49; type = KtxFile::kTypeAtc; return true;
-    case 0x8C93: format = 50; type = KtxFile::kTypeAtc; return true;
-    case 0x87EE: format = 51; type = KtxFile::kTypeAtc; return true;
-    case 0x8D64: format = 52; type = KtxFile::kTypeEtc1; return true;
-    case 0x9278: format = 57; type = KtxFile::kTypeEtc2; return true;
-    default: break;
+    case 0x8C92:
+        format = 49;
+        type = KtxFile::kTypeAtc;
+        return true;
+    case 0x8C93:
+        format = 50;
+        type = KtxFile::kTypeAtc;
+        return true;
+    case 0x87EE:
+        format = 51;
+        type = KtxFile::kTypeAtc;
+        return true;
+    case 0x8D64:
+        format = 52;
+        type = KtxFile::kTypeEtc1;
+        return true;
+    case 0x9278:
+        format = 57;
+        type = KtxFile::kTypeEtc2;
+        return true;
+    default:
+        break;
     }
     if (internalFormat >= 0x93B0 && internalFormat < 0x93B0 + 14) {
         format = uint8_t(21 + (internalFormat - 0x93B0));
@@ -32,9 +50,10 @@ bool mapFormat(uint32_t internalFormat, uint8_t& format, int& type) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
-bool KtxFile::parse(std::span<const uint8_t> file, KtxFile& out) {
+bool KtxFile::parse(std::span<const uint8_t> file, KtxFile& out)
+{
     out = {};
     if (file.size() < kHeaderSize) {
         logMessage("KtxFile::parse - file of %zu bytes is too short for a KTX header", file.size());
@@ -53,7 +72,7 @@ bool KtxFile::parse(std::span<const uint8_t> file, KtxFile& out) {
     }
     if (pixelWidth == 0 || pixelWidth > 0xffff || pixelHeight > 0xffff || levelCount > kMaxLevels || faces > 6) {
         logMessage("KtxFile::parse - bad KTX header: %u x %u, %u levels, %u faces", pixelWidth, pixelHeight, levelCount,
-                   faces);
+            faces);
         return false;
     }
     out.width = pixelWidth;

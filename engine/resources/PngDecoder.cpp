@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+constexpr uint8_t kSignature[8] = { 137, 80, 78, 71, 13, 10, 26, 10 };
 // deflate's best case is about 1032:1; anything claiming more than this from its data is a lie.
 constexpr uint64_t kMaxInflateRatio = 1040;
 
@@ -21,34 +21,40 @@ struct PairDeleter {
 };
 using PairBuffer = std::unique_ptr<uint8_t[], PairDeleter>;
 
-uint32_t readBigEndian32(const uint8_t* bytes) {
+uint32_t readBigEndian32(const uint8_t* bytes)
+{
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
 }
 
-voidpf zlibAllocate(voidpf, uInt items, uInt size) {
+voidpf zlibAllocate(voidpf, uInt items, uInt size)
+{
     return pngAllocate(size_t(items) * size);
 }
 
-void zlibFree(voidpf, voidpf address) {
+void zlibFree(voidpf, voidpf address)
+{
     pngFree(address);
 }
 
-bool isLetter(uint8_t c) {
+bool isLetter(uint8_t c)
+{
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 struct Pass {
     uint32_t x0, y0, dx, dy;
 };
-constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-constexpr Pass kSinglePass = {0, 0, 1, 1};
+constexpr Pass kAdam7[7] = { { 0, 0, 8, 8 }, { 4, 0, 8, 8 }, { 0, 4, 4, 8 }, { 2, 0, 4, 4 }, { 0, 2, 2, 4 },
+    { 1, 0, 2, 2 }, { 0, 1, 1, 2 } };
+constexpr Pass kSinglePass = { 0, 0, 1, 1 };
 
-uint32_t passExtent(uint32_t size, uint32_t start, uint32_t step) {
+uint32_t passExtent(uint32_t size, uint32_t start, uint32_t step)
+{
     return size > start ? (size - start + step - 1) / step : 0;
 }
 
-uint64_t rowBytesOf(uint64_t width, unsigned bitsPerPixel) {
+uint64_t rowBytesOf(uint64_t width, unsigned bitsPerPixel)
+{
     return (width * bitsPerPixel + 7) / 8;
 }
 
@@ -59,7 +65,8 @@ struct Chunks {
     std::span<const uint8_t> transparency;
 };
 
-int parseHeader(std::span<const uint8_t> file, PngHeader& header) {
+int parseHeader(std::span<const uint8_t> file, PngHeader& header)
+{
     if (file.size() < 8) {
         return PngTruncatedHeader;
     }
@@ -82,15 +89,16 @@ int parseHeader(std::span<const uint8_t> file, PngHeader& header) {
     header.bitDepth = data[8];
     header.colourType = data[9];
     header.interlaceMethod = data[12];
-    if (header.width == 0 || header.height == 0 || header.width > 0x7fffffffu || header.height > 0x7fffffffu ||
-        pngChannels(header.colourType) == 0 || !pngValidDepth(header.colourType, header.bitDepth) ||
-        data[10] != 0 || data[11] != 0 || header.interlaceMethod > 1) {
+    if (header.width == 0 || header.height == 0 || header.width > 0x7fffffffu || header.height > 0x7fffffffu
+        || pngChannels(header.colourType) == 0 || !pngValidDepth(header.colourType, header.bitDepth) || data[10] != 0
+        || data[11] != 0 || header.interlaceMethod > 1) {
         return PngMalformed;
     }
     return PngOk;
 }
 
-int walkChunks(std::span<const uint8_t> file, const PngHeader& header, Chunks& chunks) {
+int walkChunks(std::span<const uint8_t> file, const PngHeader& header, Chunks& chunks)
+{
     size_t pos = 8 + 8 + 13 + 4;
     bool imageDataEnded = false;
     for (;;) {
@@ -100,8 +108,8 @@ int walkChunks(std::span<const uint8_t> file, const PngHeader& header, Chunks& c
         const uint8_t* head = file.data() + pos;
         uint32_t length = readBigEndian32(head);
         const uint8_t* type = head + 4;
-        if (length > 0x7fffffffu || !isLetter(type[0]) || !isLetter(type[1]) || !isLetter(type[2]) ||
-            !isLetter(type[3])) {
+        if (length > 0x7fffffffu || !isLetter(type[0]) || !isLetter(type[1]) || !isLetter(type[2])
+            || !isLetter(type[3])) {
             return PngMalformed;
         }
         if (file.size() - pos - 8 < uint64_t(length) + 4) {
@@ -119,7 +127,7 @@ int walkChunks(std::span<const uint8_t> file, const PngHeader& header, Chunks& c
         }
         if (isImageData) {
             if (imageDataEnded) {
-                return PngMalformed;   // image data chunks must follow each other
+                return PngMalformed; // image data chunks must follow each other
             }
             chunks.imageData.push_back(data);
             chunks.imageDataBytes += length;
@@ -128,27 +136,28 @@ int walkChunks(std::span<const uint8_t> file, const PngHeader& header, Chunks& c
         } else if (std::memcmp(type, "IHDR", 4) == 0) {
             return PngMalformed;
         } else if (std::memcmp(type, "PLTE", 4) == 0) {
-            if (!chunks.palette.empty() || !chunks.imageData.empty() || length == 0 || length % 3 != 0 ||
-                length > 768) {
+            if (!chunks.palette.empty() || !chunks.imageData.empty() || length == 0 || length % 3 != 0
+                || length > 768) {
                 return PngMalformed;
             }
             chunks.palette = data;
         } else if (std::memcmp(type, "tRNS", 4) == 0) {
             // A "tRNS" of the wrong size for its colour type is ignored, as common decoders do.
-            bool fits = (header.colourType == 0 && length == 2) || (header.colourType == 2 && length == 6) ||
-                        (header.colourType == 3 && length <= chunks.palette.size() / 3);
+            bool fits = (header.colourType == 0 && length == 2) || (header.colourType == 2 && length == 6)
+                || (header.colourType == 3 && length <= chunks.palette.size() / 3);
             if (fits && chunks.imageData.empty()) {
                 chunks.transparency = data;
             }
         } else if ((type[0] & 0x20) == 0) {
-            return PngUnsupported;   // an unknown critical chunk
+            return PngUnsupported; // an unknown critical chunk
         }
     }
 }
 
 // Inflates the image data chunks into exactly `size` bytes.
-int inflateImageData(const Chunks& chunks, uint8_t* out, size_t size) {
-    z_stream stream{};
+int inflateImageData(const Chunks& chunks, uint8_t* out, size_t size)
+{
+    z_stream stream {};
     stream.zalloc = &zlibAllocate;
     stream.zfree = &zlibFree;
     if (inflateInit(&stream) != Z_OK) {
@@ -157,7 +166,7 @@ int inflateImageData(const Chunks& chunks, uint8_t* out, size_t size) {
     struct Ender {
         z_stream* s;
         ~Ender() { inflateEnd(s); }
-    } ender{&stream};
+    } ender { &stream };
     stream.next_out = out;
     size_t outLeft = size;
     bool ended = false;
@@ -166,7 +175,7 @@ int inflateImageData(const Chunks& chunks, uint8_t* out, size_t size) {
         const uint8_t* in = data.data();
         while (inLeft > 0) {
             if (ended) {
-                return PngZlibError;   // compressed bytes after the end of the stream
+                return PngZlibError; // compressed bytes after the end of the stream
             }
             uInt inPiece = uInt(std::min<size_t>(inLeft, std::numeric_limits<uInt>::max()));
             uInt outPiece = uInt(std::min<size_t>(outLeft, std::numeric_limits<uInt>::max()));
@@ -182,7 +191,7 @@ int inflateImageData(const Chunks& chunks, uint8_t* out, size_t size) {
             if (status == Z_STREAM_END) {
                 ended = true;
             } else if (status != Z_OK) {
-                return PngZlibError;   // corrupt data, or more data than the image holds
+                return PngZlibError; // corrupt data, or more data than the image holds
             }
         }
     }
@@ -193,7 +202,8 @@ int inflateImageData(const Chunks& chunks, uint8_t* out, size_t size) {
 }
 
 // Reverses the filters of one pass in place; rows are (1 + rowBytes) apart.
-int unfilterPass(uint8_t* data, uint32_t rows, size_t rowBytes, size_t bpp) {
+int unfilterPass(uint8_t* data, uint32_t rows, size_t rowBytes, size_t bpp)
+{
     const uint8_t* prior = nullptr;
     for (uint32_t y = 0; y < rows; ++y) {
         uint8_t* row = data + size_t(y) * (rowBytes + 1);
@@ -205,7 +215,8 @@ int unfilterPass(uint8_t* data, uint32_t rows, size_t rowBytes, size_t bpp) {
     return PngOk;
 }
 
-unsigned sampleAt(const uint8_t* row, uint32_t index, unsigned depth) {
+unsigned sampleAt(const uint8_t* row, uint32_t index, unsigned depth)
+{
     if (depth == 8) {
         return row[index];
     }
@@ -219,7 +230,8 @@ unsigned sampleAt(const uint8_t* row, uint32_t index, unsigned depth) {
 
 // Copies the pixels of one pass row into their places in the full raw image.
 void scatterRow(const uint8_t* passRow, uint32_t passWidth, const Pass& pass, uint32_t y, unsigned bitsPerPixel,
-                uint8_t* image, size_t rowBytes) {
+    uint8_t* image, size_t rowBytes)
+{
     uint8_t* target = image + size_t(y) * rowBytes;
     if (bitsPerPixel >= 8) {
         size_t pixelBytes = bitsPerPixel / 8;
@@ -243,7 +255,8 @@ struct RgbaContext {
     uint8_t paletteRgba[256 * 4];
 };
 
-void buildPalette(RgbaContext& context) {
+void buildPalette(RgbaContext& context)
+{
     std::memset(context.paletteRgba, 0, sizeof context.paletteRgba);
     size_t entries = context.chunks.palette.size() / 3;
     for (size_t i = 0; i < 256; ++i) {
@@ -256,7 +269,8 @@ void buildPalette(RgbaContext& context) {
     }
 }
 
-void convertRow(const RgbaContext& context, const uint8_t* row, uint8_t* out) {
+void convertRow(const RgbaContext& context, const uint8_t* row, uint8_t* out)
+{
     const PngHeader& header = context.header;
     const unsigned depth = header.bitDepth;
     const uint32_t width = header.width;
@@ -327,9 +341,10 @@ void convertRow(const RgbaContext& context, const uint8_t* row, uint8_t* out) {
     }
 }
 
-}  // namespace
+} // namespace
 
-int PngDecoder::readHeader(std::span<const uint8_t> file, PngHeader& header) {
+int PngDecoder::readHeader(std::span<const uint8_t> file, PngHeader& header)
+{
     header = {};
     int status = parseHeader(file, header);
     if (status != PngOk) {
@@ -352,7 +367,8 @@ struct Plan {
     bool direct = false;
 };
 
-int makePlan(std::span<const uint8_t> file, PngLayout layout, Plan& plan) {
+int makePlan(std::span<const uint8_t> file, PngLayout layout, Plan& plan)
+{
     int status = parseHeader(file, plan.header);
     if (status != PngOk) {
         return status;
@@ -372,10 +388,9 @@ int makePlan(std::span<const uint8_t> file, PngLayout layout, Plan& plan) {
         return PngUnsupported;
     }
     plan.interlaced = header.interlaceMethod == 1;
-    plan.direct = !plan.interlaced &&
-                  (layout == PngLayout::Raw || (header.colourType == 6 && header.bitDepth == 8));
-    const std::span<const Pass> passes =
-        plan.interlaced ? std::span<const Pass>(kAdam7) : std::span<const Pass>(&kSinglePass, 1);
+    plan.direct = !plan.interlaced && (layout == PngLayout::Raw || (header.colourType == 6 && header.bitDepth == 8));
+    const std::span<const Pass> passes
+        = plan.interlaced ? std::span<const Pass>(kAdam7) : std::span<const Pass>(&kSinglePass, 1);
     for (const Pass& pass : passes) {
         uint32_t w = passExtent(header.width, pass.x0, pass.dx);
         uint32_t h = passExtent(header.height, pass.y0, pass.dy);
@@ -384,14 +399,15 @@ int makePlan(std::span<const uint8_t> file, PngLayout layout, Plan& plan) {
         }
     }
     if (plan.filteredSize > plan.chunks.imageDataBytes * kMaxInflateRatio + 4096) {
-        return PngZlibError;   // the data cannot hold the image it claims
+        return PngZlibError; // the data cannot hold the image it claims
     }
     return PngOk;
 }
 
 // Unfilters the inflated rows of a plain image into `out` (which may be `filtered` itself:
 // the rows are then compacted over their filter bytes as they are unfiltered).
-int unfilterDirect(const Plan& plan, const uint8_t* filtered, uint8_t* out) {
+int unfilterDirect(const Plan& plan, const uint8_t* filtered, uint8_t* out)
+{
     const size_t rowBytes = size_t(plan.rawRowBytes);
     const size_t bpp = std::max<size_t>(1, plan.bitsPerPixel / 8);
     const uint8_t* prior = nullptr;
@@ -407,7 +423,8 @@ int unfilterDirect(const Plan& plan, const uint8_t* filtered, uint8_t* out) {
 }
 
 // Unfilters (and de-interlaces) into raw rows, then writes the layout's rows into `out`.
-int unfilterAndConvert(const Plan& plan, PngLayout layout, uint8_t* filtered, uint8_t* out) {
+int unfilterAndConvert(const Plan& plan, PngLayout layout, uint8_t* filtered, uint8_t* out)
+{
     const PngHeader& header = plan.header;
     const size_t rawRowBytes = size_t(plan.rawRowBytes);
     const size_t filterBpp = std::max<size_t>(1, plan.bitsPerPixel / 8);
@@ -438,7 +455,7 @@ int unfilterAndConvert(const Plan& plan, PngLayout layout, uint8_t* filtered, ui
             for (uint32_t row = 0; row < h; ++row) {
                 uint32_t y = pass.y0 + row * pass.dy;
                 scatterRow(passData + size_t(row) * (passRowBytes + 1) + 1, w, pass, y, plan.bitsPerPixel,
-                           deinterlaced.data(), rawRowBytes);
+                    deinterlaced.data(), rawRowBytes);
             }
             passData += (passRowBytes + 1) * h;
         }
@@ -452,7 +469,7 @@ int unfilterAndConvert(const Plan& plan, PngLayout layout, uint8_t* filtered, ui
         }
         return PngOk;
     }
-    RgbaContext context{header, plan.chunks, {}};
+    RgbaContext context { header, plan.chunks, {} };
     if (header.colourType == 3) {
         buildPalette(context);
     }
@@ -462,16 +479,18 @@ int unfilterAndConvert(const Plan& plan, PngLayout layout, uint8_t* filtered, ui
     return PngOk;
 }
 
-void fillInfo(const Plan& plan, PngPixels& out) {
+void fillInfo(const Plan& plan, PngPixels& out)
+{
     out.header = plan.header;
     out.rowBytes = size_t(plan.outRowBytes);
     out.palette.assign(plan.chunks.palette.begin(), plan.chunks.palette.end());
     out.transparency.assign(plan.chunks.transparency.begin(), plan.chunks.transparency.end());
 }
 
-}  // namespace
+} // namespace
 
-int PngDecoder::decode(std::span<const uint8_t> file, PngLayout layout, PngPixels& out) {
+int PngDecoder::decode(std::span<const uint8_t> file, PngLayout layout, PngPixels& out)
+{
     out = {};
     Plan plan;
     int status = makePlan(file, layout, plan);
@@ -512,8 +531,9 @@ int PngDecoder::decode(std::span<const uint8_t> file, PngLayout layout, PngPixel
     return PngOk;
 }
 
-int PngDecoder::decodeInto(std::span<const uint8_t> file, PngLayout layout, std::span<uint8_t> destination,
-                           PngHeader& header) {
+int PngDecoder::decodeInto(
+    std::span<const uint8_t> file, PngLayout layout, std::span<uint8_t> destination, PngHeader& header)
+{
     header = {};
     Plan plan;
     int status = makePlan(file, layout, plan);

@@ -31,9 +31,9 @@ enum class PngLayout {
 struct PngPixels {
     PngHeader header;
     size_t rowBytes = 0;
-    std::vector<uint8_t> pixels;         // height rows of rowBytes, top row first
-    std::vector<uint8_t> palette;        // "PLTE" entries as RGB triples
-    std::vector<uint8_t> transparency;   // "tRNS" data as stored
+    std::vector<uint8_t> pixels; // height rows of rowBytes, top row first
+    std::vector<uint8_t> palette; // "PLTE" entries as RGB triples
+    std::vector<uint8_t> transparency; // "tRNS" data as stored
 };
 
 class PngDecoder {
@@ -47,6 +47,6 @@ public:
     static int decode(std::span<const uint8_t> file, PngLayout layout, PngPixels& out);
     // Decodes into the caller's buffer, which must hold height x row bytes of the layout (else
     // PngUnsupported). Rows are packed; `header` is filled on success only.
-    static int decodeInto(std::span<const uint8_t> file, PngLayout layout, std::span<uint8_t> destination,
-                          PngHeader& header);
+    static int decodeInto(
+        std::span<const uint8_t> file, PngLayout layout, std::span<uint8_t> destination, PngHeader& header);
 };

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+constexpr uint8_t kSignature[8] = { 137, 80, 78, 71, 13, 10, 26, 10 };
 // Chunk data is limited to 2^31 - 1 bytes; larger compressed data goes into several IDATs.
 constexpr size_t kMaxChunkData = 0x7fffffff;
 
@@ -22,22 +22,26 @@ struct PairDeleter {
 };
 using PairBuffer = std::unique_ptr<uint8_t[], PairDeleter>;
 
-voidpf zlibAllocate(voidpf, uInt items, uInt size) {
+voidpf zlibAllocate(voidpf, uInt items, uInt size)
+{
     return pngAllocate(size_t(items) * size);
 }
 
-void zlibFree(voidpf, voidpf address) {
+void zlibFree(voidpf, voidpf address)
+{
     pngFree(address);
 }
 
-void putBigEndian32(uint8_t* out, uint32_t value) {
+void putBigEndian32(uint8_t* out, uint32_t value)
+{
     out[0] = uint8_t(value >> 24);
     out[1] = uint8_t(value >> 16);
     out[2] = uint8_t(value >> 8);
     out[3] = uint8_t(value);
 }
 
-bool writeChunk(PngEncoder::Sink sink, void* user, const char* type, const uint8_t* data, size_t length) {
+bool writeChunk(PngEncoder::Sink sink, void* user, const char* type, const uint8_t* data, size_t length)
+{
     uint8_t head[8];
     putBigEndian32(head, uint32_t(length));
     std::memcpy(head + 4, type, 4);
@@ -51,8 +55,9 @@ bool writeChunk(PngEncoder::Sink sink, void* user, const char* type, const uint8
 }
 
 // Deflates `input` in one zlib stream into a buffer of the worst-case size.
-int compressRows(const uint8_t* input, size_t inputSize, int level, PairBuffer& output, size_t& outputSize) {
-    z_stream stream{};
+int compressRows(const uint8_t* input, size_t inputSize, int level, PairBuffer& output, size_t& outputSize)
+{
+    z_stream stream {};
     stream.zalloc = &zlibAllocate;
     stream.zfree = &zlibFree;
     if (deflateInit(&stream, level) != Z_OK) {
@@ -80,12 +85,13 @@ int compressRows(const uint8_t* input, size_t inputSize, int level, PairBuffer& 
     return status == Z_STREAM_END ? PngOk : PngZlibError;
 }
 
-}  // namespace
+} // namespace
 
-int PngEncoder::write(const PngEncodeSpec& spec, Sink sink, void* user) {
+int PngEncoder::write(const PngEncodeSpec& spec, Sink sink, void* user)
+{
     int channels = pngChannels(spec.colourType);
-    if (channels == 0 || !pngValidDepth(spec.colourType, spec.bitDepth) || spec.width == 0 || spec.height == 0 ||
-        spec.width > 0x7fffffffu || spec.height > 0x7fffffffu || spec.pixels == nullptr) {
+    if (channels == 0 || !pngValidDepth(spec.colourType, spec.bitDepth) || spec.width == 0 || spec.height == 0
+        || spec.width > 0x7fffffffu || spec.height > 0x7fffffffu || spec.pixels == nullptr) {
         return PngUnsupported;
     }
     if (spec.colourType == 3 && (spec.palette.empty() || spec.palette.size() % 3 != 0 || spec.palette.size() > 768)) {
@@ -104,7 +110,7 @@ int PngEncoder::write(const PngEncodeSpec& spec, Sink sink, void* user) {
     }
     uint8_t* out = filtered.get();
     for (uint32_t y = 0; y < spec.height; ++y) {
-        *out++ = 0;   // filter type None
+        *out++ = 0; // filter type None
         std::memcpy(out, spec.pixels + size_t(y) * stride, size_t(rowBytes));
         out += rowBytes;
     }
@@ -132,13 +138,15 @@ int PngEncoder::write(const PngEncodeSpec& spec, Sink sink, void* user) {
         ok = writeChunk(sink, user, "tRNS", spec.transparency.data(), spec.transparency.size());
     }
     for (size_t offset = 0; ok && offset < compressedSize; offset += kMaxChunkData) {
-        ok = writeChunk(sink, user, "IDAT", compressed.get() + offset, std::min(kMaxChunkData, compressedSize - offset));
+        ok = writeChunk(
+            sink, user, "IDAT", compressed.get() + offset, std::min(kMaxChunkData, compressedSize - offset));
     }
     ok = ok && writeChunk(sink, user, "IEND", nullptr, 0);
     return ok ? PngOk : PngEndOfInput;
 }
 
-std::vector<uint8_t> PngEncoder::encode(const PngEncodeSpec& spec, int* result) {
+std::vector<uint8_t> PngEncoder::encode(const PngEncodeSpec& spec, int* result)
+{
     std::vector<uint8_t> file;
     auto sink = [](const uint8_t* bytes, size_t count, void* user) {
         auto* target = static_cast<std::vector<uint8_t>*>(user);
@@ -155,7 +163,8 @@ std::vector<uint8_t> PngEncoder::encode(const PngEncodeSpec& spec, int* result) 
     return file;
 }
 
-std::vector<uint8_t> PngEncoder::encodeRgba(std::span<const uint8_t> rgba, uint32_t width, uint32_t height) {
+std::vector<uint8_t> PngEncoder::encodeRgba(std::span<const uint8_t> rgba, uint32_t width, uint32_t height)
+{
     if (uint64_t(width) * height * 4 > rgba.size()) {
         return {};
     }
@@ -168,8 +177,9 @@ std::vector<uint8_t> PngEncoder::encodeRgba(std::span<const uint8_t> rgba, uint3
     return encode(spec);
 }
 
-bool PngEncoder::writeFile(const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height,
-                           bool withAlpha) {
+bool PngEncoder::writeFile(
+    const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height, bool withAlpha)
+{
     PngImage image;
     if (pngOpenFileWrite(&image, path.c_str()) != 0) {
         return false;

@@ -17,9 +17,9 @@ struct PngEncodeSpec {
     uint8_t colourType = 6;
     const uint8_t* pixels = nullptr;
     size_t rowStride = 0;
-    std::span<const uint8_t> palette;        // RGB triples; required for colour type 3
-    std::span<const uint8_t> transparency;   // raw "tRNS" data, written when not empty
-    int compressionLevel = -1;               // zlib level, -1 = zlib's default
+    std::span<const uint8_t> palette; // RGB triples; required for colour type 3
+    std::span<const uint8_t> transparency; // raw "tRNS" data, written when not empty
+    int compressionLevel = -1; // zlib level, -1 = zlib's default
 };
 
 class PngEncoder {
@@ -36,6 +36,6 @@ public:
     static std::vector<uint8_t> encodeRgba(std::span<const uint8_t> rgba, uint32_t width, uint32_t height);
     // Writes an 8-bit image, RGBA (colour type 6) when withAlpha, else RGB (colour type 2),
     // to `path`. Returns whether the whole file was written.
-    static bool writeFile(const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height,
-                          bool withAlpha);
+    static bool writeFile(
+        const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height, bool withAlpha);
 };

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+constexpr uint8_t kSignature[8] = { 137, 80, 78, 71, 13, 10, 26, 10 };
 // IDAT data is fed to inflate through a fixed window, so a chunk claiming gigabytes costs no
 // allocation before its bytes actually arrive.
 constexpr size_t kReadWindow = 64 * 1024;
@@ -26,11 +26,13 @@ constexpr size_t kInitialImageCapacity = 256 * 1024;
 PngAllocateFunction gAllocate = &std::malloc;
 PngFreeFunction gFree = &std::free;
 
-uint32_t readBigEndian32(const uint8_t* bytes) {
+uint32_t readBigEndian32(const uint8_t* bytes)
+{
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
 }
 
-size_t readBytes(PngImage* image, void* buffer, size_t count) {
+size_t readBytes(PngImage* image, void* buffer, size_t count)
+{
     if (image->readFunction != nullptr) {
         return image->readFunction(buffer, 1, count, image->source);
     }
@@ -38,7 +40,8 @@ size_t readBytes(PngImage* image, void* buffer, size_t count) {
 }
 
 // Skips `count` bytes. Callbacks are always given a buffer, so they need not know about skipping.
-bool skipBytes(PngImage* image, uint64_t count) {
+bool skipBytes(PngImage* image, uint64_t count)
+{
     if (image->readFunction == nullptr && count <= uint64_t(std::numeric_limits<long>::max())) {
         if (std::fseek(static_cast<FILE*>(image->source), long(count), SEEK_CUR) == 0) {
             return true;
@@ -55,24 +58,30 @@ bool skipBytes(PngImage* image, uint64_t count) {
     return true;
 }
 
-voidpf zlibAllocate(voidpf, uInt items, uInt size) {
+voidpf zlibAllocate(voidpf, uInt items, uInt size)
+{
     return pngAllocate(size_t(items) * size);
 }
 
-void zlibFree(voidpf, voidpf address) {
+void zlibFree(voidpf, voidpf address)
+{
     pngFree(address);
 }
 
 // Everything one call of pngReadImageData takes, released on every return path.
 struct ImageDataReader {
     PngImage* image;
-    z_stream stream{};
+    z_stream stream {};
     bool inflating = false;
     size_t capacity = 0;
     uint8_t* window = nullptr;
 
-    explicit ImageDataReader(PngImage* target) : image(target) {}
-    ~ImageDataReader() {
+    explicit ImageDataReader(PngImage* target)
+        : image(target)
+    {
+    }
+    ~ImageDataReader()
+    {
         if (inflating) {
             if (inflateEnd(&stream) != Z_OK && stream.msg != nullptr) {
                 std::printf("ZLIB says: %s\n", stream.msg);
@@ -87,7 +96,8 @@ struct ImageDataReader {
     ImageDataReader(const ImageDataReader&) = delete;
     ImageDataReader& operator=(const ImageDataReader&) = delete;
 
-    int start() {
+    int start()
+    {
         capacity = std::min<size_t>(image->size, kInitialImageCapacity);
         image->imageData = static_cast<uint8_t*>(pngAllocate(std::max<size_t>(capacity, 1)));
         window = static_cast<uint8_t*>(pngAllocate(kReadWindow));
@@ -112,7 +122,8 @@ struct ImageDataReader {
         return PngOk;
     }
 
-    bool grow() {
+    bool grow()
+    {
         if (capacity >= image->size) {
             return false;
         }
@@ -132,7 +143,8 @@ struct ImageDataReader {
     }
 
     // Reads one IDAT chunk's data and CRC, feeding inflate as the bytes arrive.
-    int readChunk(uint32_t length, bool& streamEnded) {
+    int readChunk(uint32_t length, bool& streamEnded)
+    {
         uLong crc = crc32(0L, reinterpret_cast<const Bytef*>("IDAT"), 4);
         uint32_t left = length;
         while (left > 0) {
@@ -143,7 +155,7 @@ struct ImageDataReader {
             left -= uint32_t(piece);
             crc = crc32(crc, window, uInt(piece));
             if (streamEnded) {
-                return PngZlibError;   // compressed bytes after the end of the stream
+                return PngZlibError; // compressed bytes after the end of the stream
             }
             stream.next_in = window;
             stream.avail_in = uInt(piece);
@@ -157,12 +169,12 @@ struct ImageDataReader {
                 if (status == Z_STREAM_END) {
                     streamEnded = true;
                     if (stream.avail_in > 0) {
-                        return PngZlibError;   // input left over after the stream
+                        return PngZlibError; // input left over after the stream
                     }
                     break;
                 }
                 if (status == Z_BUF_ERROR) {
-                    return PngZlibError;   // the data overflows the image size
+                    return PngZlibError; // the data overflows the image size
                 }
                 if (status != Z_OK) {
                     std::printf("%s\n", stream.msg != nullptr ? stream.msg : "inflate failed");
@@ -179,7 +191,8 @@ struct ImageDataReader {
 };
 
 // Packed bytes of one row of `width` pixels of `bitsPerPixel` bits.
-uint64_t rowBytesOf(uint64_t width, unsigned bitsPerPixel) {
+uint64_t rowBytesOf(uint64_t width, unsigned bitsPerPixel)
+{
     return (width * bitsPerPixel + 7) / 8;
 }
 
@@ -187,15 +200,16 @@ uint64_t rowBytesOf(uint64_t width, unsigned bitsPerPixel) {
 // buffer (rows compacted while they are unfiltered): every loop runs forwards and reads in[x]
 // before it writes out[x].
 
-inline int paethPredictor(int a, int b, int c) {
+inline int paethPredictor(int a, int b, int c)
+{
     int pa = std::abs(b - c);
     int pb = std::abs(a - c);
     int pc = std::abs(a + b - 2 * c);
     return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
 }
 
-void unfilterScalar(uint8_t filterType, const uint8_t* in, uint8_t* out, const uint8_t* prior, size_t n,
-                    size_t bpp) {
+void unfilterScalar(uint8_t filterType, const uint8_t* in, uint8_t* out, const uint8_t* prior, size_t n, size_t bpp)
+{
     switch (filterType) {
     case 1:
         for (size_t x = 0; x < n; ++x) {
@@ -225,29 +239,32 @@ void unfilterScalar(uint8_t filterType, const uint8_t* in, uint8_t* out, const u
 #if defined(__SSE2__)
 // Pixels of 3 or 4 bytes: one pixel per step in 16-bit lanes, as the serial dependency on the
 // left pixel allows no more.
-template <size_t Bpp>
-__m128i loadPixel(const uint8_t* p) {
+template <size_t Bpp> __m128i loadPixel(const uint8_t* p)
+{
     uint32_t v = 0;
     std::memcpy(&v, p, Bpp);
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), _mm_setzero_si128());
 }
 
-template <size_t Bpp>
-void storePixel(uint8_t* p, __m128i value) {
+template <size_t Bpp> void storePixel(uint8_t* p, __m128i value)
+{
     uint32_t v = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(value, value)));
     std::memcpy(p, &v, Bpp);
 }
 
-inline __m128i abs16(__m128i x) {
+inline __m128i abs16(__m128i x)
+{
     return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
 }
 
-inline __m128i select16(__m128i mask, __m128i yes, __m128i no) {
+inline __m128i select16(__m128i mask, __m128i yes, __m128i no)
+{
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
 template <size_t Bpp>
-void unfilterPixels(uint8_t filterType, const uint8_t* in, uint8_t* out, const uint8_t* prior, size_t n) {
+void unfilterPixels(uint8_t filterType, const uint8_t* in, uint8_t* out, const uint8_t* prior, size_t n)
+{
     const __m128i lowByte = _mm_set1_epi16(0xff);
     __m128i a = _mm_setzero_si128();
     __m128i c = _mm_setzero_si128();
@@ -276,8 +293,8 @@ void unfilterPixels(uint8_t filterType, const uint8_t* in, uint8_t* out, const u
 }
 #endif
 
-void unfilterWithPrior(uint8_t filterType, const uint8_t* in, uint8_t* out, const uint8_t* prior, size_t n,
-                       size_t bpp) {
+void unfilterWithPrior(uint8_t filterType, const uint8_t* in, uint8_t* out, const uint8_t* prior, size_t n, size_t bpp)
+{
 #if defined(__SSE2__)
     if (n % bpp == 0 && (filterType == 3 || filterType == 4)) {
         if (bpp == 4) {
@@ -293,52 +310,69 @@ void unfilterWithPrior(uint8_t filterType, const uint8_t* in, uint8_t* out, cons
     unfilterScalar(filterType, in, out, prior, n, bpp);
 }
 
-}  // namespace
+} // namespace
 
-int pngSetAllocator(PngAllocateFunction allocate, PngFreeFunction free) {
+int pngSetAllocator(PngAllocateFunction allocate, PngFreeFunction free)
+{
     gAllocate = allocate != nullptr ? allocate : &std::malloc;
     gFree = free != nullptr ? free : &std::free;
     return 0;
 }
 
-void* pngAllocate(size_t size) {
+void* pngAllocate(size_t size)
+{
     return gAllocate(size);
 }
 
-void pngFree(void* pointer) {
+void pngFree(void* pointer)
+{
     if (pointer != nullptr) {
         gFree(pointer);
     }
 }
 
-int pngChannels(uint8_t colourType) {
+int pngChannels(uint8_t colourType)
+{
     switch (colourType) {
-    case 0: return 1;
-    case 2: return 3;
-    case 3: return 1;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 0;
+    case 0:
+        return 1;
+    case 2:
+        return 3;
+    case 3:
+        return 1;
+    case 4:
+        return 2;
+    case 6:
+        return 4;
+    default:
+        return 0;
     }
 }
 
-bool pngValidDepth(uint8_t colourType, uint8_t bitDepth) {
+bool pngValidDepth(uint8_t colourType, uint8_t bitDepth)
+{
     switch (colourType) {
-    case 0: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
-    case 3: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+    case 0:
+        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
+    case 3:
+        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
     case 2:
     case 4:
-    case 6: return bitDepth == 8 || bitDepth == 16;
-    default: return false;
+    case 6:
+        return bitDepth == 8 || bitDepth == 16;
+    default:
+        return false;
     }
 }
 
-bool pngUnfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* prior, size_t rowBytes, size_t bpp) {
+bool pngUnfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* prior, size_t rowBytes, size_t bpp)
+{
     return pngUnfilterRowTo(filterType, row, row, prior, rowBytes, bpp);
 }
 
-bool pngUnfilterRowTo(uint8_t filterType, const uint8_t* in, uint8_t* out, const uint8_t* prior, size_t rowBytes,
-                      size_t bpp) {
+bool pngUnfilterRowTo(
+    uint8_t filterType, const uint8_t* in, uint8_t* out, const uint8_t* prior, size_t rowBytes, size_t bpp)
+{
     switch (filterType) {
     case 0:
         if (in != out) {
@@ -373,7 +407,8 @@ bool pngUnfilterRowTo(uint8_t filterType, const uint8_t* in, uint8_t* out, const
     }
 }
 
-int pngOpenRead(PngImage* image, PngReadFunction readFunction, void* source) {
+int pngOpenRead(PngImage* image, PngReadFunction readFunction, void* source)
+{
     image->readFunction = readFunction;
     image->writeFunction = nullptr;
     image->source = source;
@@ -420,8 +455,8 @@ int pngOpenRead(PngImage* image, PngReadFunction readFunction, void* source) {
     }
     // Colour types PNG does not define, empty images, and sizes the 32-bit size field cannot
     // hold are refused here so that no caller sizes a buffer from them.
-    if (channels == 0 || image->width == 0 || image->height == 0 || image->compressionMethod != 0 ||
-        image->filterMethod != 0) {
+    if (channels == 0 || image->width == 0 || image->height == 0 || image->compressionMethod != 0
+        || image->filterMethod != 0) {
         return PngUnsupported;
     }
     uint64_t size = uint64_t(image->height) + uint64_t(image->width) * image->height * image->bytesPerPixel;
@@ -432,9 +467,10 @@ int pngOpenRead(PngImage* image, PngReadFunction readFunction, void* source) {
     return PngOk;
 }
 
-int pngReadImageData(PngImage* image, uint8_t* destination) {
+int pngReadImageData(PngImage* image, uint8_t* destination)
+{
     if (image->size == 0 || image->bytesPerPixel == 0 || image->bytesPerPixel == 255) {
-        return PngUnsupported;   // the header was not accepted by pngOpenRead
+        return PngUnsupported; // the header was not accepted by pngOpenRead
     }
     ImageDataReader reader(image);
     bool started = false;
@@ -468,7 +504,7 @@ int pngReadImageData(PngImage* image, uint8_t* destination) {
         }
     }
     if (!started) {
-        return PngOk;   // "IEND" without image data: the destination stays untouched
+        return PngOk; // "IEND" without image data: the destination stays untouched
     }
     // Image data that ends short of the image would leave rows unwritten: refused.
     if (reader.stream.total_out != image->size) {
@@ -496,15 +532,17 @@ int pngReadImageData(PngImage* image, uint8_t* destination) {
     return PngOk;
 }
 
-int pngOpenFileWrite(PngImage* image, const char* path) {
+int pngOpenFileWrite(PngImage* image, const char* path)
+{
     image->readFunction = nullptr;
     image->writeFunction = nullptr;
     image->source = std::fopen(path, "wb");
     return image->source != nullptr ? 0 : -1;
 }
 
-int pngWriteImage(PngImage* image, uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType,
-                  const uint8_t* pixels) {
+int pngWriteImage(
+    PngImage* image, uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, const uint8_t* pixels)
+{
     image->width = width;
     image->height = height;
     image->bitDepth = bitDepth;
@@ -534,7 +572,8 @@ int pngWriteImage(PngImage* image, uint32_t width, uint32_t height, uint8_t bitD
     return PngEncoder::write(spec, sink, image);
 }
 
-int pngCloseFile(PngImage* image) {
+int pngCloseFile(PngImage* image)
+{
     if (image->writeFunction == nullptr && image->readFunction == nullptr && image->source != nullptr) {
         std::fclose(static_cast<FILE*>(image->source));
     }

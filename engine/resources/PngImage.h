@@ -24,16 +24,16 @@ struct z_stream_s;
 // Result codes of the codec (int, 0 = success).
 enum PngResultCode : int {
     PngOk = 0,
-    PngEndOfInput = -1,        // a chunk type or chunk data ended early
-    PngBadSignature = -2,      // the first 8 bytes are not the PNG signature
-    PngTruncatedHeader = -4,   // the input ended inside the signature or the header chunk
-    PngBadHeaderOrCrc = -5,    // header chunk length is not 13, or a CRC does not match
+    PngEndOfInput = -1, // a chunk type or chunk data ended early
+    PngBadSignature = -2, // the first 8 bytes are not the PNG signature
+    PngTruncatedHeader = -4, // the input ended inside the signature or the header chunk
+    PngBadHeaderOrCrc = -5, // header chunk length is not 13, or a CRC does not match
     PngOutOfMemory = -6,
-    PngZlibError = -7,         // zlib failed, or the data overflowed (or fell short of) the image size
-    PngBadFilter = -8,         // a row uses a filter type other than 0 to 4
-    PngUnsupported = -9,       // colour type, bit depth, interlacing or size this reader refuses
-    PngNoInput = -10,          // neither a read function nor a source was given
-    PngMalformed = -11,        // PngDecoder only: a chunk breaks the PNG rules (order, sizes, values)
+    PngZlibError = -7, // zlib failed, or the data overflowed (or fell short of) the image size
+    PngBadFilter = -8, // a row uses a filter type other than 0 to 4
+    PngUnsupported = -9, // colour type, bit depth, interlacing or size this reader refuses
+    PngNoInput = -10, // neither a read function nor a source was given
+    PngMalformed = -11, // PngDecoder only: a chunk breaks the PNG rules (order, sizes, values)
 };
 
 using PngReadFunction = size_t (*)(void* buffer, size_t size, size_t count, void* source);
@@ -43,12 +43,12 @@ using PngFreeFunction = void (*)(void* pointer);
 
 // State of one image being read or written.
 struct PngImage {
-    z_stream_s* inflateStream = nullptr;   // owned while the image data is inflated
+    z_stream_s* inflateStream = nullptr; // owned while the image data is inflated
     PngReadFunction readFunction = nullptr;
     PngWriteFunction writeFunction = nullptr;
-    void* source = nullptr;                // callback user pointer, or a FILE* without callbacks
-    uint8_t* imageData = nullptr;          // inflated, still filtered rows (only during a read)
-    uint32_t size = 0;                     // height + width x height x bytes per pixel
+    void* source = nullptr; // callback user pointer, or a FILE* without callbacks
+    uint8_t* imageData = nullptr; // inflated, still filtered rows (only during a read)
+    uint32_t size = 0; // height + width x height x bytes per pixel
     uint32_t width = 0;
     uint32_t height = 0;
     uint8_t bitDepth = 0;
@@ -56,7 +56,7 @@ struct PngImage {
     uint8_t compressionMethod = 0;
     uint8_t filterMethod = 0;
     uint8_t interlaceMethod = 0;
-    uint8_t bytesPerPixel = 0;             // 255 for a colour type PNG does not define
+    uint8_t bytesPerPixel = 0; // 255 for a colour type PNG does not define
 };
 
 // Sets the allocation pair; a null argument restores the standard library's function of that slot.
@@ -77,8 +77,8 @@ int pngOpenFileWrite(PngImage* image, const char* path);
 // Writes a complete PNG (signature, IHDR, one IDAT, IEND) of rows of filter type None.
 // `pixels` holds height contiguous rows of ceil(width x bits per pixel / 8) bytes. Returns 0,
 // or a negative code when the values do not make a PNG or the output fails.
-int pngWriteImage(PngImage* image, uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType,
-                  const uint8_t* pixels);
+int pngWriteImage(
+    PngImage* image, uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, const uint8_t* pixels);
 // Closes the output file opened by pngOpenFileWrite. Returns 0.
 int pngCloseFile(PngImage* image);
 
@@ -91,5 +91,5 @@ bool pngValidDepth(uint8_t colourType, uint8_t bitDepth);
 // (bytes per complete pixel, at least 1). Returns false for a filter type above 4.
 bool pngUnfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* prior, size_t rowBytes, size_t bpp);
 // The same from `in` to `out`: separate rows, the same row, or `out` before `in` in one buffer.
-bool pngUnfilterRowTo(uint8_t filterType, const uint8_t* in, uint8_t* out, const uint8_t* prior, size_t rowBytes,
-                      size_t bpp);
+bool pngUnfilterRowTo(
+    uint8_t filterType, const uint8_t* in, uint8_t* out, const uint8_t* prior, size_t rowBytes, size_t bpp);

@@ -18,7 +18,7 @@ std::vector<std::uint8_t> encodePngSnapshot(int width, int height, std::span<con
     spec.bitDepth = 8;
     spec.colourType = 6;
     spec.pixels = rgba.data();
-    spec.compressionLevel = 1;   // screenshots favour speed over size
+    spec.compressionLevel = 1; // screenshots favour speed over size
     return PngEncoder::encode(spec);
 }
 

@@ -15,21 +15,30 @@ constexpr uint32_t kVersion3 = 0x03525650;
 // A level count above this cannot describe a texture of at most 65535 pixels a side.
 constexpr uint32_t kMaxLevels = 17;
 
-bool isCompressed(uint8_t format) {
+bool isCompressed(uint8_t format)
+{
     return (format >= 13 && format <= 16) || format == 52;
 }
 
-uint8_t formatFromVersion3(const uint8_t* pixelFormat) {
+uint8_t formatFromVersion3(const uint8_t* pixelFormat)
+{
     if (pixelFormat[4] == 0) {
         uint64_t value = 0;
-        for (int i = 7; i >= 0; --i) value = value << 8 | pixelFormat[i];
+        for (int i = 7; i >= 0; --i)
+            value = value << 8 | pixelFormat[i];
         switch (value) {
-        case 0: return 13;
-        case 1: return 14;
-        case 2: return 15;
-        case 3: return 16;
-        case 6: return 52;
-        default: return 0;
+        case 0:
+            return 13;
+        case 1:
+            return 14;
+        case 2:
+            return 15;
+        case 3:
+            return 16;
+        case 6:
+            return 52;
+        default:
+            return 0;
         }
     }
     struct Entry {
@@ -38,9 +47,13 @@ uint8_t formatFromVersion3(const uint8_t* pixelFormat) {
         uint8_t format;
     };
     static const Entry kEntries[] = {
-        {"a\0\0\0", {8, 0, 0, 0}, 2},   {"l\0\0\0", {8, 0, 0, 0}, 3},   {"la\0\0", {8, 8, 0, 0}, 5},
-        {"rgba", {8, 8, 8, 8}, 9},      {"rgba", {4, 4, 4, 4}, 7},      {"rgb\0", {5, 6, 5, 0}, 6},
-        {"rgb\0", {8, 8, 8, 0}, 8},
+        { "a\0\0\0", { 8, 0, 0, 0 }, 2 },
+        { "l\0\0\0", { 8, 0, 0, 0 }, 3 },
+        { "la\0\0", { 8, 8, 0, 0 }, 5 },
+        { "rgba", { 8, 8, 8, 8 }, 9 },
+        { "rgba", { 4, 4, 4, 4 }, 7 },
+        { "rgb\0", { 5, 6, 5, 0 }, 6 },
+        { "rgb\0", { 8, 8, 8, 0 }, 8 },
     };
     for (const Entry& e : kEntries) {
         if (std::memcmp(pixelFormat, e.channels, 4) == 0 && std::memcmp(pixelFormat + 4, e.bits, 4) == 0) {
@@ -50,25 +63,37 @@ uint8_t formatFromVersion3(const uint8_t* pixelFormat) {
     return 0;
 }
 
-uint8_t formatFromLegacy(uint32_t pixelType, bool hasAlpha) {
+uint8_t formatFromLegacy(uint32_t pixelType, bool hasAlpha)
+{
     switch (pixelType) {
     case 12:
-    case 24: return hasAlpha ? 14 : 13;
+    case 24:
+        return hasAlpha ? 14 : 13;
     case 13:
-    case 25: return hasAlpha ? 16 : 15;
-    case 16: return 7;
-    case 18: return 9;
-    case 19: return 6;
-    case 21: return 8;
-    case 22: return 3;
-    case 23: return 5;
-    case 27: return 2;
-    default: return 0;
+    case 25:
+        return hasAlpha ? 16 : 15;
+    case 16:
+        return 7;
+    case 18:
+        return 9;
+    case 19:
+        return 6;
+    case 21:
+        return 8;
+    case 22:
+        return 3;
+    case 23:
+        return 5;
+    case 27:
+        return 2;
+    default:
+        return 0;
     }
 }
 
 // Bytes a level of width x height takes in the file.
-uint64_t levelBytes(uint8_t format, uint32_t width, uint32_t height) {
+uint64_t levelBytes(uint8_t format, uint32_t width, uint32_t height)
+{
     uint64_t bpp = PvrFile::bitsPerPixel(format);
     if (!isCompressed(format)) {
         return (bpp * width * height + 7) / 8;
@@ -88,27 +113,36 @@ uint64_t levelBytes(uint8_t format, uint32_t width, uint32_t height) {
     return w * h * bpp / 8;
 }
 
-}  // namespace
+} // namespace
 
-uint32_t PvrFile::bitsPerPixel(uint8_t format) {
+uint32_t PvrFile::bitsPerPixel(uint8_t format)
+{
     switch (format) {
     case 2:
-    case 3: return 8;
+    case 3:
+        return 8;
     case 5:
     case 6:
-    case 7: return 16;
-    case 8: return 24;
-    case 9: return 32;
+    case 7:
+        return 16;
+    case 8:
+        return 24;
+    case 9:
+        return 32;
     case 13:
-    case 14: return 2;
+    case 14:
+        return 2;
     case 15:
     case 16:
-    case 52: return 4;
-    default: return 0;
+    case 52:
+        return 4;
+    default:
+        return 0;
     }
 }
 
-std::unique_ptr<PvrFile> PvrFile::parse(std::vector<uint8_t> file, bool pvrtcSupported, bool decodeAllowed) {
+std::unique_ptr<PvrFile> PvrFile::parse(std::vector<uint8_t> file, bool pvrtcSupported, bool decodeAllowed)
+{
     auto record = std::make_unique<PvrFile>();
     if (file.size() < 52) {
         logMessage("PvrFile::parse - file of %zu bytes is too short for a PVR header", file.size());
@@ -148,10 +182,10 @@ std::unique_ptr<PvrFile> PvrFile::parse(std::vector<uint8_t> file, bool pvrtcSup
         return record;
     }
     levels = std::max<uint32_t>(levels, 1);
-    if (width == 0 || height == 0 || width > 0xffff || height > 0xffff || levels > kMaxLevels ||
-        dataStart > file.size()) {
+    if (width == 0 || height == 0 || width > 0xffff || height > 0xffff || levels > kMaxLevels
+        || dataStart > file.size()) {
         logMessage("PvrFile::parse - bad PVR header: %u x %u, %u levels, data at %llu of %zu bytes", width, height,
-                   levels, static_cast<unsigned long long>(dataStart), file.size());
+            levels, static_cast<unsigned long long>(dataStart), file.size());
         return record;
     }
     const bool decode = !pvrtcSupported && isCompressed(format) && decodeAllowed;
@@ -170,8 +204,7 @@ std::unique_ptr<PvrFile> PvrFile::parse(std::vector<uint8_t> file, bool pvrtcSup
         uint64_t bytesOfLevel = levelBytes(format, w, h);
         if (bytesOfLevel > fileSize - offset) {
             logMessage("PvrFile::parse - level %u needs %llu bytes, %llu remain", level,
-                       static_cast<unsigned long long>(bytesOfLevel),
-                       static_cast<unsigned long long>(fileSize - offset));
+                static_cast<unsigned long long>(bytesOfLevel), static_cast<unsigned long long>(fileSize - offset));
             record->levelData.clear();
             record->levelByteCounts.clear();
             record->loaded = false;

@@ -11,12 +11,12 @@
 // and every level decoded in software), so the record must outlive their use.
 struct PvrFile {
     uint32_t totalCompressedBytes = 0;
-    uint8_t format = 0;                           // texture format code
-    uint32_t size = 0;                            // width in the low 16 bits, height in the high 16
+    uint8_t format = 0; // texture format code
+    uint32_t size = 0; // width in the low 16 bits, height in the high 16
     std::vector<const uint8_t*> levelData;
     std::vector<std::vector<uint8_t>> ownedBuffers;
     int32_t levelCount = 0;
-    std::vector<uint32_t> levelByteCounts;        // 0 where the level is uncompressed or decoded
+    std::vector<uint32_t> levelByteCounts; // 0 where the level is uncompressed or decoded
     bool loaded = false;
 
     uint32_t width() const { return size & 0xffff; }

@@ -14,45 +14,51 @@
 namespace {
 
 struct Colour {
-    int r, g, b, a;   // 5-bit colour channels, 4-bit alpha
+    int r, g, b, a; // 5-bit colour channels, 4-bit alpha
 };
 
-Colour colourA(uint32_t data) {
+Colour colourA(uint32_t data)
+{
     if (data & 0x8000) {
-        return {int((data >> 10) & 0x1f), int((data >> 5) & 0x1f), int((data & 0x1e) | ((data & 0x1e) >> 4)), 0xf};
+        return { int((data >> 10) & 0x1f), int((data >> 5) & 0x1f), int((data & 0x1e) | ((data & 0x1e) >> 4)), 0xf };
     }
-    return {int(((data & 0xf00) >> 7) | ((data & 0xf00) >> 11)), int(((data & 0xf0) >> 3) | ((data & 0xf0) >> 7)),
-            int(((data & 0xe) << 1) | ((data & 0xe) >> 2)), int((data & 0x7000) >> 11)};
+    return { int(((data & 0xf00) >> 7) | ((data & 0xf00) >> 11)), int(((data & 0xf0) >> 3) | ((data & 0xf0) >> 7)),
+        int(((data & 0xe) << 1) | ((data & 0xe) >> 2)), int((data & 0x7000) >> 11) };
 }
 
-Colour colourB(uint32_t data) {
+Colour colourB(uint32_t data)
+{
     if (data & 0x80000000u) {
-        return {int((data >> 26) & 0x1f), int((data >> 21) & 0x1f), int((data >> 16) & 0x1f), 0xf};
+        return { int((data >> 26) & 0x1f), int((data >> 21) & 0x1f), int((data >> 16) & 0x1f), 0xf };
     }
-    return {int(((data & 0xf000000) >> 23) | ((data & 0xf000000) >> 27)),
-            int(((data & 0xf00000) >> 19) | ((data & 0xf00000) >> 23)),
-            int(((data & 0xf0000) >> 15) | ((data & 0xf0000) >> 19)), int((data & 0x70000000) >> 27)};
+    return { int(((data & 0xf000000) >> 23) | ((data & 0xf000000) >> 27)),
+        int(((data & 0xf00000) >> 19) | ((data & 0xf00000) >> 23)),
+        int(((data & 0xf0000) >> 15) | ((data & 0xf0000) >> 19)), int((data & 0x70000000) >> 27) };
 }
 
 // Morton index of block (x, y) in a grid of blocksX x blocksY (powers of two or not).
-uint32_t twiddle(uint32_t x, uint32_t y, uint32_t blocksX, uint32_t blocksY) {
+uint32_t twiddle(uint32_t x, uint32_t y, uint32_t blocksX, uint32_t blocksY)
+{
     uint32_t minimum = std::min(blocksX, blocksY);
     uint32_t index = 0;
     uint32_t shift = 0;
     for (uint32_t bit = 1; bit < minimum; bit <<= 1, ++shift) {
-        if (y & bit) index |= 1u << (2 * shift);
-        if (x & bit) index |= 1u << (2 * shift + 1);
+        if (y & bit)
+            index |= 1u << (2 * shift);
+        if (x & bit)
+            index |= 1u << (2 * shift + 1);
     }
     uint32_t rest = (blocksX > blocksY ? x : y) >> shift;
     return index | (rest << (2 * shift));
 }
 
-constexpr int kWeights[4] = {0, 3, 5, 8};
-constexpr int kPunchThrough = 16;   // flag added to a weight whose pixel is fully transparent
+constexpr int kWeights[4] = { 0, 3, 5, 8 };
+constexpr int kPunchThrough = 16; // flag added to a weight whose pixel is fully transparent
 
-}  // namespace
+} // namespace
 
-size_t PvrtcDecoder::dataSize(uint32_t width, uint32_t height, bool twoBitsPerPixel) {
+size_t PvrtcDecoder::dataSize(uint32_t width, uint32_t height, bool twoBitsPerPixel)
+{
     uint64_t w = std::max<uint32_t>(width, twoBitsPerPixel ? 16 : 8);
     uint64_t h = std::max<uint32_t>(height, 8);
     uint64_t blockWidth = twoBitsPerPixel ? 8 : 4;
@@ -60,8 +66,9 @@ size_t PvrtcDecoder::dataSize(uint32_t width, uint32_t height, bool twoBitsPerPi
     return size_t(blocks * 8);
 }
 
-bool PvrtcDecoder::decode(const uint8_t* data, size_t size, uint32_t width, uint32_t height, bool twoBitsPerPixel,
-                          uint8_t* rgba) {
+bool PvrtcDecoder::decode(
+    const uint8_t* data, size_t size, uint32_t width, uint32_t height, bool twoBitsPerPixel, uint8_t* rgba)
+{
     if (width == 0 || height == 0 || data == nullptr || size < dataSize(width, height, twoBitsPerPixel)) {
         return false;
     }
@@ -102,7 +109,8 @@ bool PvrtcDecoder::decode(const uint8_t* data, size_t size, uint32_t width, uint
                         if (mode == 1) {
                             // Punch-through mode: 0, 4 (transparent), 4, 8; index 2 is transparent.
                             weight = bits == 0 ? 0 : bits == 3 ? 8 : 4;
-                            if (bits == 2) weight += kPunchThrough;
+                            if (bits == 2)
+                                weight += kPunchThrough;
                         }
                         origin[size_t(y) * gridWidth + x] = int8_t(weight);
                     }
@@ -130,7 +138,7 @@ bool PvrtcDecoder::decode(const uint8_t* data, size_t size, uint32_t width, uint
                             weight = int8_t(kWeights[modulation & 3]);
                             modulation >>= 2;
                         } else {
-                            weight = -1;   // filled in pass 2
+                            weight = -1; // filled in pass 2
                         }
                     }
                 }
@@ -150,7 +158,8 @@ bool PvrtcDecoder::decode(const uint8_t* data, size_t size, uint32_t width, uint
         for (uint32_t y = 0; y < gridHeight; ++y) {
             for (uint32_t x = 0; x < gridWidth; ++x) {
                 int8_t& weight = weights[size_t(y) * gridWidth + x];
-                if (weight >= 0) continue;
+                if (weight >= 0)
+                    continue;
                 uint8_t mode = modes[size_t(y / 4) * blocksX + x / 8];
                 int left = at(int64_t(x) - 1, y);
                 int right = at(int64_t(x) + 1, y);
@@ -178,7 +187,7 @@ bool PvrtcDecoder::decode(const uint8_t* data, size_t size, uint32_t width, uint
         int64_t shifted = int64_t(position) - int64_t(cell / 2);
         int64_t index = (shifted >= 0 ? shifted : shifted - int64_t(cell) + 1) / int64_t(cell);
         uint32_t first = uint32_t((index + cells) % cells);
-        return Axis{first, (first + 1) % cells, int(shifted - index * int64_t(cell))};
+        return Axis { first, (first + 1) % cells, int(shifted - index * int64_t(cell)) };
     };
     std::vector<Axis> columns(width);
     for (uint32_t x = 0; x < width; ++x) {
@@ -191,8 +200,14 @@ bool PvrtcDecoder::decode(const uint8_t* data, size_t size, uint32_t width, uint
         const Colour& a = coloursA[i];
         const Colour& b = coloursB[i];
         int16_t* p = &packed[i * 8];
-        p[0] = int16_t(a.r); p[1] = int16_t(a.g); p[2] = int16_t(a.b); p[3] = int16_t(a.a);
-        p[4] = int16_t(b.r); p[5] = int16_t(b.g); p[6] = int16_t(b.b); p[7] = int16_t(b.a);
+        p[0] = int16_t(a.r);
+        p[1] = int16_t(a.g);
+        p[2] = int16_t(a.b);
+        p[3] = int16_t(a.a);
+        p[4] = int16_t(b.r);
+        p[5] = int16_t(b.g);
+        p[6] = int16_t(b.b);
+        p[7] = int16_t(b.a);
     }
     const int widthWeight = int(blockWidth);
     for (uint32_t y = 0; y < height; ++y) {
@@ -213,12 +228,17 @@ bool PvrtcDecoder::decode(const uint8_t* data, size_t size, uint32_t width, uint
             const int16_t* t = bottom + size_t(column.second) * 8;
             int weight = rowWeights[x];
             const bool transparent = weight >= kPunchThrough;
-            if (transparent) weight -= kPunchThrough;
+            if (transparent)
+                weight -= kPunchThrough;
 #if defined(__SSE2__)
-            __m128i sum = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi16(int16_t(wp)));
-            sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), _mm_set1_epi16(int16_t(wq))));
-            sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r)), _mm_set1_epi16(int16_t(wr))));
-            sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)), _mm_set1_epi16(int16_t(ws))));
+            __m128i sum
+                = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi16(int16_t(wp)));
+            sum = _mm_add_epi16(sum,
+                _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), _mm_set1_epi16(int16_t(wq))));
+            sum = _mm_add_epi16(sum,
+                _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r)), _mm_set1_epi16(int16_t(wr))));
+            sum = _mm_add_epi16(sum,
+                _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)), _mm_set1_epi16(int16_t(ws))));
             // To 8 bits: colour lanes v + v >> 5 after the weight shift, alpha lanes v + v >> 4.
             __m128i colour = twoBitsPerPixel ? _mm_srli_epi16(sum, 2) : _mm_srli_epi16(sum, 1);
             __m128i alpha = twoBitsPerPixel ? _mm_srli_epi16(sum, 1) : sum;
@@ -226,9 +246,9 @@ bool PvrtcDecoder::decode(const uint8_t* data, size_t size, uint32_t width, uint
             alpha = _mm_add_epi16(alpha, _mm_srli_epi16(alpha, 4));
             const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
             __m128i expanded = _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, colour));
-            __m128i blend = _mm_mullo_epi16(expanded, _mm_set_epi16(int16_t(weight), int16_t(weight), int16_t(weight),
-                                                                   int16_t(weight), int16_t(8 - weight), int16_t(8 - weight),
-                                                                   int16_t(8 - weight), int16_t(8 - weight)));
+            __m128i blend = _mm_mullo_epi16(expanded,
+                _mm_set_epi16(int16_t(weight), int16_t(weight), int16_t(weight), int16_t(weight), int16_t(8 - weight),
+                    int16_t(8 - weight), int16_t(8 - weight), int16_t(8 - weight)));
             blend = _mm_srli_epi16(_mm_add_epi16(blend, _mm_srli_si128(blend, 8)), 3);
             uint32_t pixel = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(blend, blend)));
             std::memcpy(out, &pixel, 4);
@@ -249,7 +269,8 @@ bool PvrtcDecoder::decode(const uint8_t* data, size_t size, uint32_t width, uint
                 out[i] = uint8_t((c[i] * (8 - weight) + c[i + 4] * weight) >> 3);
             }
 #endif
-            if (transparent) out[3] = 0;
+            if (transparent)
+                out[3] = 0;
         }
     }
     return true;

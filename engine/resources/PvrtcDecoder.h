@@ -20,6 +20,6 @@ public:
     static size_t dataSize(uint32_t width, uint32_t height, bool twoBitsPerPixel);
     // Decodes `data` (at least dataSize bytes) into width x height RGBA pixels, top row first.
     // Returns false, writing nothing, when `size` is too small or a side is 0.
-    static bool decode(const uint8_t* data, size_t size, uint32_t width, uint32_t height, bool twoBitsPerPixel,
-                       uint8_t* rgba);
+    static bool decode(
+        const uint8_t* data, size_t size, uint32_t width, uint32_t height, bool twoBitsPerPixel, uint8_t* rgba);
 };

@@ -11,7 +11,9 @@
 // nobody uses it.
 class RenderTextureData : public TextureData {
 public:
-    explicit RenderTextureData(std::string_view textureName) : TextureData(textureName) {
+    explicit RenderTextureData(std::string_view textureName)
+        : TextureData(textureName)
+    {
         className = "RenderTextureData";
     }
 

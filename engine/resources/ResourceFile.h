@@ -10,7 +10,11 @@
 // virtual operations of its own.
 class ResourceFile : public EventDispatcher {
 public:
-    explicit ResourceFile(std::string_view resourceName) : name(resourceName) { className = "ResourceFile"; }
+    explicit ResourceFile(std::string_view resourceName)
+        : name(resourceName)
+    {
+        className = "ResourceFile";
+    }
 
     std::string name;
     bool loaded = false;

@@ -37,7 +37,7 @@ Data* loadSceneFile(std::string_view name)
         if (!file.isLoaded()) {
             return nullptr;
         }
-        entry = state.cache.emplace(fileName, Data{}).first;
+        entry = state.cache.emplace(fileName, Data {}).first;
         entry->second.parseXml(file.text());
     }
     Data& document = entry->second;
@@ -140,5 +140,5 @@ const std::string& applicationBundleName()
 
 void resetSceneDocumentsForTests()
 {
-    scenes() = SceneState{};
+    scenes() = SceneState {};
 }

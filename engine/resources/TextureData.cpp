@@ -25,25 +25,27 @@
 
 namespace {
 
-constexpr const char* kTagNames[13] = {"@2x",  "@3x",  "@4x",  "@lq",  "@lr",  "@da", "@t",
-                                       "@ctu", "@ctd", "@ctl", "@ctr", "@ctf", "@ctb"};
+constexpr const char* kTagNames[13]
+    = { "@2x", "@3x", "@4x", "@lq", "@lr", "@da", "@t", "@ctu", "@ctd", "@ctl", "@ctr", "@ctf", "@ctb" };
 constexpr int32_t kTagDiscreteAlpha = 1 << 5;
 constexpr int32_t kTagCubeUp = 1 << 7;
-constexpr uint8_t kPngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+constexpr uint8_t kPngSignature[8] = { 137, 80, 78, 71, 13, 10, 26, 10 };
 
 struct OrderState {
     bool computed = false;
-    std::array<int32_t, TextureData::TYPE_COUNT + 1> order{-1, -1, -1, -1, -1, -1, -1};
+    std::array<int32_t, TextureData::TYPE_COUNT + 1> order { -1, -1, -1, -1, -1, -1, -1 };
     bool deviceFlag = false;
     bool bundleFlag = false;
 };
 
-OrderState& orderState() {
+OrderState& orderState()
+{
     static OrderState state;
     return state;
 }
 
-std::string tagText(uint32_t bits) {
+std::string tagText(uint32_t bits)
+{
     std::string text;
     for (int i = 0; i < 13; ++i) {
         if (bits & (1u << i)) {
@@ -53,16 +55,21 @@ std::string tagText(uint32_t bits) {
     return text;
 }
 
-float scaleOfTags(uint32_t bits) {
-    if (bits & 4) return 4.0f;
-    if (bits & 2) return 3.0f;
-    if (bits & 1) return 2.0f;
+float scaleOfTags(uint32_t bits)
+{
+    if (bits & 4)
+        return 4.0f;
+    if (bits & 2)
+        return 3.0f;
+    if (bits & 1)
+        return 2.0f;
     return 1.0f;
 }
 
 // The candidate file name of a compressed type: base + ".pvr", plus the type's extension for
 // every type but PVR itself.
-std::string candidateName(const std::string& base, int32_t type) {
+std::string candidateName(const std::string& base, int32_t type)
+{
     std::string candidate = base + ".pvr";
     if (type != TextureData::TYPE_PVR) {
         candidate += TextureData::typeExtension(type);
@@ -71,25 +78,29 @@ std::string candidateName(const std::string& base, int32_t type) {
 }
 
 // Next multiple of 32 (unchanged when already one).
-uint32_t paddedTo32(uint32_t value) {
+uint32_t paddedTo32(uint32_t value)
+{
     return (value + 31) & ~31u;
 }
 
-}  // namespace
+} // namespace
 
-TextureImageListener::~TextureImageListener() {
+TextureImageListener::~TextureImageListener()
+{
     if (listenedTexture != nullptr) {
         listenedTexture->removeImageListener(this);
     }
 }
 
-std::array<bool, TextureData::TYPE_COUNT> TextureData::presentTextureTypes{};
-std::array<bool, TextureData::TYPE_COUNT> TextureData::supportedTextureTypes{};
+std::array<bool, TextureData::TYPE_COUNT> TextureData::presentTextureTypes {};
+std::array<bool, TextureData::TYPE_COUNT> TextureData::supportedTextureTypes {};
 double TextureData::textureLoadSeconds = 0.0;
 int32_t TextureData::deviceKind = 0;
 std::function<bool()> TextureData::isQuitting;
 
-TextureData::TextureData(std::string_view textureName) : ResourceFile(textureName) {
+TextureData::TextureData(std::string_view textureName)
+    : ResourceFile(textureName)
+{
     className = "TextureData";
     if (name.empty()) {
         CvGraphicsDriver* driver = getGraphicsDriver();
@@ -99,7 +110,8 @@ TextureData::TextureData(std::string_view textureName) : ResourceFile(textureNam
     }
 }
 
-void TextureData::makeOwnedTexture() {
+void TextureData::makeOwnedTexture()
+{
     if (GraphicsFactory* factory = getGraphicsFactory()) {
         ownedTexture = factory->createTexture();
         ownedTextureGeneration = getGraphicsGeneration();
@@ -107,7 +119,8 @@ void TextureData::makeOwnedTexture() {
     }
 }
 
-TextureData::~TextureData() {
+TextureData::~TextureData()
+{
     unload();
     while (firstListener != nullptr) {
         removeImageListener(firstListener);
@@ -121,59 +134,63 @@ TextureData::~TextureData() {
     texture = nullptr;
 }
 
-std::string_view TextureData::typeExtension(int32_t type) {
-    static constexpr std::string_view kExtensions[TYPE_COUNT] = {".dxt5.dds", ".atc.ktx", ".astc.ktx",
-                                                                 ".pvr",      ".etc.ktx", ".etc2.ktx"};
+std::string_view TextureData::typeExtension(int32_t type)
+{
+    static constexpr std::string_view kExtensions[TYPE_COUNT]
+        = { ".dxt5.dds", ".atc.ktx", ".astc.ktx", ".pvr", ".etc.ktx", ".etc2.ktx" };
     return type >= 0 && type < TYPE_COUNT ? kExtensions[type] : std::string_view(".png");
 }
 
-void TextureData::chooseCompressedTextureOrder() {
+void TextureData::chooseCompressedTextureOrder()
+{
     OrderState& state = orderState();
     if (state.computed) {
         return;
     }
     std::set<std::string> files = bundleFiles();
     if (files.empty()) {
-        return;   // the bundle is not indexed yet: decide on a later load
+        return; // the bundle is not indexed yet: decide on a later load
     }
     for (int32_t t = 0; t < TYPE_COUNT; ++t) {
-        presentTextureTypes[t] = std::any_of(files.begin(), files.end(), [&](const std::string& file) {
-            return endsWith(file, typeExtension(t));
-        });
+        presentTextureTypes[t] = std::any_of(
+            files.begin(), files.end(), [&](const std::string& file) { return endsWith(file, typeExtension(t)); });
     }
-    std::array<int32_t, TYPE_COUNT> priority{-1, -1, -1, -1, -1, -1};
+    std::array<int32_t, TYPE_COUNT> priority { -1, -1, -1, -1, -1, -1 };
     int32_t n = 0;
     if (presentTextureTypes[TYPE_PVR]) {
         priority[TYPE_PVR] = 0;
         n = 1;
     }
-    for (int32_t t : {TYPE_ETC1, TYPE_DXT5, TYPE_ATC, TYPE_ETC2, TYPE_PVR, TYPE_ASTC}) {
+    for (int32_t t : { TYPE_ETC1, TYPE_DXT5, TYPE_ATC, TYPE_ETC2, TYPE_PVR, TYPE_ASTC }) {
         if (presentTextureTypes[t] && supportedTextureTypes[t]) {
             priority[t] = n++;
         }
     }
     std::vector<int32_t> types;
     for (int32_t t = 0; t < TYPE_COUNT; ++t) {
-        if (priority[t] >= 0) types.push_back(t);
+        if (priority[t] >= 0)
+            types.push_back(t);
     }
     std::stable_sort(types.begin(), types.end(), [&](int32_t a, int32_t b) { return priority[a] > priority[b]; });
     state.order.fill(-1);
     std::copy(types.begin(), types.end(), state.order.begin());
     state.bundleFlag = false;
     for (int32_t t = 0; t < TYPE_COUNT; ++t) {
-        if (t != TYPE_ETC1 && presentTextureTypes[t]) state.bundleFlag = true;
+        if (t != TYPE_ETC1 && presentTextureTypes[t])
+            state.bundleFlag = true;
     }
-    state.deviceFlag = supportedTextureTypes[TYPE_ASTC] || supportedTextureTypes[TYPE_PVR] ||
-                       supportedTextureTypes[TYPE_ATC] || supportedTextureTypes[TYPE_DXT5] ||
-                       supportedTextureTypes[TYPE_ETC2];
+    state.deviceFlag = supportedTextureTypes[TYPE_ASTC] || supportedTextureTypes[TYPE_PVR]
+        || supportedTextureTypes[TYPE_ATC] || supportedTextureTypes[TYPE_DXT5] || supportedTextureTypes[TYPE_ETC2];
     state.computed = true;
 }
 
-std::array<int32_t, TextureData::TYPE_COUNT + 1> TextureData::compressedTextureOrder() {
+std::array<int32_t, TextureData::TYPE_COUNT + 1> TextureData::compressedTextureOrder()
+{
     return orderState().order;
 }
 
-void TextureData::detectTextureSupport() {
+void TextureData::detectTextureSupport()
+{
     CvGraphicsDriver* driver = getGraphicsDriver();
     if (driver == nullptr) {
         supportedTextureTypes.fill(false);
@@ -187,20 +204,27 @@ void TextureData::detectTextureSupport() {
     supportedTextureTypes[TYPE_ETC2] = driver->supportsEtc2();
 }
 
-bool TextureData::isLimitedGpu() {
+bool TextureData::isLimitedGpu()
+{
     const OrderState& state = orderState();
     return !(state.deviceFlag && state.bundleFlag);
 }
 
-void TextureData::resolveTextureFile(std::string_view textureName, int32_t wantedBits, TextureFileInfo& info) {
-    info = TextureFileInfo{};
+void TextureData::resolveTextureFile(std::string_view textureName, int32_t wantedBits, TextureFileInfo& info)
+{
+    info = TextureFileInfo {};
     if (!textureName.empty() && textureName.front() == '/') {
         info.path = std::string(textureName);
         info.location = 2;
         // ".dxt5.dds" is the extension the bundle uses; ".dxt.dds" is accepted as well.
         const std::pair<std::string_view, int32_t> endings[] = {
-            {".etc.ktx", TYPE_ETC1}, {".etc2.ktx", TYPE_ETC2}, {".dxt.dds", TYPE_DXT5}, {".dxt5.dds", TYPE_DXT5},
-            {".atc.ktx", TYPE_ATC},  {".pvr", TYPE_PVR},       {".astc.ktx", TYPE_ASTC},
+            { ".etc.ktx", TYPE_ETC1 },
+            { ".etc2.ktx", TYPE_ETC2 },
+            { ".dxt.dds", TYPE_DXT5 },
+            { ".dxt5.dds", TYPE_DXT5 },
+            { ".atc.ktx", TYPE_ATC },
+            { ".pvr", TYPE_PVR },
+            { ".astc.ktx", TYPE_ASTC },
         };
         for (const auto& [ending, type] : endings) {
             if (endsWith(textureName, ending)) {
@@ -214,7 +238,8 @@ void TextureData::resolveTextureFile(std::string_view textureName, int32_t wante
     }
     const std::string base = getFileBaseName(textureName);
     for (int32_t type : compressedTextureOrder()) {
-        if (type < 0) break;
+        if (type < 0)
+            break;
         int32_t bits = int32_t(info.tagFlags);
         std::string best = findBestVariant(candidateName(base, type), wantedBits, &bits, typeExtension(type));
         if (bundleFileExists(best)) {
@@ -232,7 +257,8 @@ void TextureData::resolveTextureFile(std::string_view textureName, int32_t wante
     info.compressed = false;
 }
 
-bool TextureData::isCubeTextureSet(std::string_view textureName) {
+bool TextureData::isCubeTextureSet(std::string_view textureName)
+{
     for (int i = 7; i <= 12; ++i) {
         if (textureName.find(kTagNames[i]) != std::string_view::npos) {
             return false;
@@ -240,7 +266,8 @@ bool TextureData::isCubeTextureSet(std::string_view textureName) {
     }
     const std::string base = getFileBaseName(textureName);
     for (int32_t type : compressedTextureOrder()) {
-        if (type < 0) break;
+        if (type < 0)
+            break;
         int32_t bits = 0;
         std::string best = findBestVariant(candidateName(base, type), kTagCubeUp, &bits, typeExtension(type));
         if (bundleFileExists(best)) {
@@ -252,7 +279,8 @@ bool TextureData::isCubeTextureSet(std::string_view textureName) {
     return bundleFileExists(best) && (bits & kTagCubeUp) != 0;
 }
 
-bool TextureData::load() {
+bool TextureData::load()
+{
     chooseCompressedTextureOrder();
     if (externallyProvided || (texture != nullptr && texture->isComplete())) {
         return true;
@@ -263,13 +291,17 @@ bool TextureData::load() {
     }
     auto readByType = [this](int32_t type, int face) {
         switch (type) {
-        case TYPE_DXT5: return readDds(face);
-        case TYPE_PVR: return readPvr(face);
+        case TYPE_DXT5:
+            return readDds(face);
+        case TYPE_PVR:
+            return readPvr(face);
         case TYPE_ATC:
         case TYPE_ASTC:
         case TYPE_ETC1:
-        case TYPE_ETC2: return readKtx(face);
-        default: return readPng(face);
+        case TYPE_ETC2:
+            return readKtx(face);
+        default:
+            return readPng(face);
         }
     };
     if (isCubeTextureSet(name)) {
@@ -279,7 +311,7 @@ bool TextureData::load() {
             const int32_t faceBit = 1 << (7 + face);
             resolveTextureFile(name, preferredTagBits() | faceBit, fileInfo);
             if ((int32_t(fileInfo.tagFlags) & faceBit) == 0) {
-                resolveTextureFile(name, preferredTagBits() | kTagCubeUp, fileInfo);   // the up face stands in
+                resolveTextureFile(name, preferredTagBits() | kTagCubeUp, fileInfo); // the up face stands in
             }
             if (!fileExistsInLocation(fileInfo.path, fileInfo.location)) {
                 continue;
@@ -298,9 +330,9 @@ bool TextureData::load() {
             return false;
         }
         appendLog("TextureData::load - %s (loadtype:%s) (tags:%s)%s%s", name.c_str(),
-                  fileInfo.compressed ? std::string(typeExtension(fileInfo.type)).c_str() : ".png",
-                  tagText(fileInfo.tagFlags).c_str(), fileInfo.compressed ? " (compressed)" : "",
-                  fileInfo.development ? " (dev version)" : "");
+            fileInfo.compressed ? std::string(typeExtension(fileInfo.type)).c_str() : ".png",
+            tagText(fileInfo.tagFlags).c_str(), fileInfo.compressed ? " (compressed)" : "",
+            fileInfo.development ? " (dev version)" : "");
         readByType(fileInfo.type, -1);
         if (!texture->isComplete() && !externallyProvided) {
             return false;
@@ -313,7 +345,8 @@ bool TextureData::load() {
     return true;
 }
 
-void TextureData::unload() {
+void TextureData::unload()
+{
     if (texture != nullptr && ownedTexture) {
         GraphicsLock lock;
         texture->releaseGpuTexture();
@@ -321,22 +354,26 @@ void TextureData::unload() {
     notifyUnloaded();
 }
 
-void TextureData::reload() {
+void TextureData::reload()
+{
     unload();
     load();
 }
 
-void TextureData::onGraphicsLost() {
+void TextureData::onGraphicsLost()
+{
     unload();
 }
 
-void TextureData::onGraphicsRestored() {
+void TextureData::onGraphicsRestored()
+{
     if (useCount > 0 || keepLoadedFlag) {
         load();
     }
 }
 
-void TextureData::onGraphicsReady() {
+void TextureData::onGraphicsReady()
+{
     if (name.empty()) {
         CvGraphicsDriver* driver = getGraphicsDriver();
         texture = driver != nullptr ? driver->getDefaultTexture() : nullptr;
@@ -363,7 +400,8 @@ void TextureData::onGraphicsReady() {
     onGraphicsRestored();
 }
 
-void TextureData::retain() {
+void TextureData::retain()
+{
     ++useCount;
     if (texture != nullptr && !texture->isComplete() && !externallyProvided) {
         Stopwatch watch;
@@ -373,7 +411,8 @@ void TextureData::retain() {
     }
 }
 
-void TextureData::release() {
+void TextureData::release()
+{
     --useCount;
     if (useCount <= 0 && !keepLoadedFlag) {
         loaded = false;
@@ -381,15 +420,20 @@ void TextureData::release() {
     }
 }
 
-void TextureData::setClampToEdge() {
-    if (texture != nullptr) texture->setWrapMode(WRAP_CLAMP);
+void TextureData::setClampToEdge()
+{
+    if (texture != nullptr)
+        texture->setWrapMode(WRAP_CLAMP);
 }
 
-void TextureData::setRepeat() {
-    if (texture != nullptr) texture->setWrapMode(WRAP_REPEAT);
+void TextureData::setRepeat()
+{
+    if (texture != nullptr)
+        texture->setWrapMode(WRAP_REPEAT);
 }
 
-void TextureData::addImageListener(TextureImageListener* listener) {
+void TextureData::addImageListener(TextureImageListener* listener)
+{
     if (listener == nullptr || listener->listenedTexture == this) {
         return;
     }
@@ -408,7 +452,8 @@ void TextureData::addImageListener(TextureImageListener* listener) {
     ++listenerCount;
 }
 
-void TextureData::removeImageListener(TextureImageListener* listener) {
+void TextureData::removeImageListener(TextureImageListener* listener)
+{
     if (listener == nullptr || listener->listenedTexture != this) {
         return;
     }
@@ -428,7 +473,8 @@ void TextureData::removeImageListener(TextureImageListener* listener) {
     --listenerCount;
 }
 
-void TextureData::notifyLoaded() {
+void TextureData::notifyLoaded()
+{
     // The next link is read before the call, so a listener may remove itself.
     for (TextureImageListener* listener = firstListener; listener != nullptr;) {
         TextureImageListener* next = listener->nextListener;
@@ -438,7 +484,8 @@ void TextureData::notifyLoaded() {
     dispatch(EVENT_LOADED);
 }
 
-void TextureData::notifyUnloaded() {
+void TextureData::notifyUnloaded()
+{
     for (TextureImageListener* listener = firstListener; listener != nullptr;) {
         TextureImageListener* next = listener->nextListener;
         listener->onImageReleased(this);
@@ -447,21 +494,24 @@ void TextureData::notifyUnloaded() {
     dispatch(EVENT_UNLOADED);
 }
 
-void TextureData::uploadLevels(int face, uint8_t format, uint32_t width, uint32_t height,
-                               const uint8_t* const* levels, const uint32_t* byteCounts, size_t levelCount) {
+void TextureData::uploadLevels(int face, uint8_t format, uint32_t width, uint32_t height, const uint8_t* const* levels,
+    const uint32_t* byteCounts, size_t levelCount)
+{
     GraphicsLock lock;
     if (texture->mipLevels() == 0 || texture->uploadedLevels() == 0) {
         texture->configure(TEXTURE_FLAG_SAMPLED, face == -1 ? TEXTURE_KIND_2D : TEXTURE_KIND_CUBE, format,
-                           uint16_t(width), uint16_t(height), uint8_t(levelCount), 0);
+            uint16_t(width), uint16_t(height), uint8_t(levelCount), 0);
     }
     for (size_t level = 0; level < levelCount; ++level) {
-        texture->setLevelData(levels[level], int(level), std::max(face, 0), 0,
-                              byteCounts != nullptr ? int(byteCounts[level]) : 0);
+        texture->setLevelData(
+            levels[level], int(level), std::max(face, 0), 0, byteCounts != nullptr ? int(byteCounts[level]) : 0);
     }
 }
 
-bool TextureData::readPng(int face) {
-    if (texture == nullptr) return false;
+bool TextureData::readPng(int face)
+{
+    if (texture == nullptr)
+        return false;
     FileBuffer file = readFileToBuffer(fileInfo.path, fileInfo.location);
     if (!file.hasData()) {
         return false;
@@ -505,22 +555,25 @@ bool TextureData::readPng(int face) {
     imageHeight = int32_t(height);
     byteSize = int32_t(buffer.size());
     const uint8_t* level = buffer.data();
-    uploadLevels(face, hasAlpha ? TEXTURE_FORMAT_RGBA8 : TEXTURE_FORMAT_RGB8, paddedWidth, paddedHeight, &level, nullptr,
-                 1);
+    uploadLevels(
+        face, hasAlpha ? TEXTURE_FORMAT_RGBA8 : TEXTURE_FORMAT_RGB8, paddedWidth, paddedHeight, &level, nullptr, 1);
     return true;
 }
 
-std::unique_ptr<PvrFile> readPvrFile(std::string_view path, int location, bool decodeAllowed) {
+std::unique_ptr<PvrFile> readPvrFile(std::string_view path, int location, bool decodeAllowed)
+{
     FileBuffer file = readFileToBuffer(path, location);
     if (!file.hasData()) {
         return std::make_unique<PvrFile>();
     }
-    return PvrFile::parse(std::move(file.bytes), TextureData::supportedTextureTypes[TextureData::TYPE_PVR],
-                          decodeAllowed);
+    return PvrFile::parse(
+        std::move(file.bytes), TextureData::supportedTextureTypes[TextureData::TYPE_PVR], decodeAllowed);
 }
 
-bool TextureData::readPvr(int face) {
-    if (texture == nullptr) return false;
+bool TextureData::readPvr(int face)
+{
+    if (texture == nullptr)
+        return false;
     std::unique_ptr<PvrFile> record = readPvrFile(fileInfo.path, fileInfo.location, true);
     if (!record->loaded) {
         appendLog("TextureData::readPvr - %s could not be read", fileInfo.path.c_str());
@@ -530,11 +583,12 @@ bool TextureData::readPvr(int face) {
     textureHeight = textureHeightCopy = imageHeight = int32_t(record->height());
     byteSize = int32_t(record->totalCompressedBytes);
     uploadLevels(face, record->format, record->width(), record->height(), record->levelData.data(),
-                 record->levelByteCounts.data(), size_t(record->levelCount));
+        record->levelByteCounts.data(), size_t(record->levelCount));
     return true;
 }
 
-bool TextureData::readKtx(int face) {
+bool TextureData::readKtx(int face)
+{
     if (texture == nullptr || !fileExistsInLocation(fileInfo.path, fileInfo.location)) {
         return false;
     }
@@ -545,7 +599,7 @@ bool TextureData::readKtx(int face) {
     }
     if (!presentTextureTypes[ktx.compressedType] || !supportedTextureTypes[ktx.compressedType]) {
         appendLog("TextureData::readKtx - %s: format 0x%X is not usable on this device", fileInfo.path.c_str(),
-                  ktx.glInternalFormat);
+            ktx.glInternalFormat);
         return false;
     }
     textureWidth = textureWidthCopy = imageWidth = int32_t(ktx.width);
@@ -564,9 +618,10 @@ bool TextureData::readKtx(int face) {
     return true;
 }
 
-bool TextureData::readDds(int face) {
-    if (texture == nullptr || !presentTextureTypes[TYPE_DXT5] ||
-        !fileExistsInLocation(fileInfo.path, fileInfo.location)) {
+bool TextureData::readDds(int face)
+{
+    if (texture == nullptr || !presentTextureTypes[TYPE_DXT5]
+        || !fileExistsInLocation(fileInfo.path, fileInfo.location)) {
         return false;
     }
     FileBuffer file = readFileToBuffer(fileInfo.path, fileInfo.location);
@@ -599,13 +654,14 @@ bool TextureData::readDds(int face) {
     return true;
 }
 
-void TextureData::setImageData(uint8_t* bytes, int32_t length, uint8_t format, int32_t width, int32_t height) {
+void TextureData::setImageData(uint8_t* bytes, int32_t length, uint8_t format, int32_t width, int32_t height)
+{
     if (texture == nullptr || externallyProvided || texture->isComplete()) {
         return;
     }
     loaded = false;
     generated = true;
-    fileInfo = TextureFileInfo{};
+    fileInfo = TextureFileInfo {};
     textureWidth = textureWidthCopy = imageWidth = width;
     textureHeight = textureHeightCopy = imageHeight = height;
     isCubeSet = false;
@@ -613,8 +669,9 @@ void TextureData::setImageData(uint8_t* bytes, int32_t length, uint8_t format, i
         appendLog("TextureData::setImageData - %s: bad size %d x %d", name.c_str(), width, height);
         return;
     }
-    const size_t pixelBytes = format == TEXTURE_FORMAT_RGBA8 ? 4 : format == TEXTURE_FORMAT_RGB8 ? 3
-                              : PvrFile::bitsPerPixel(format) / 8;
+    const size_t pixelBytes = format == TEXTURE_FORMAT_RGBA8 ? 4
+        : format == TEXTURE_FORMAT_RGB8                      ? 3
+                                                             : PvrFile::bitsPerPixel(format) / 8;
     const size_t needed = size_t(width) * size_t(height) * pixelBytes;
     std::vector<uint8_t> replacement;
     const uint8_t* upload = bytes;
@@ -622,7 +679,8 @@ void TextureData::setImageData(uint8_t* bytes, int32_t length, uint8_t format, i
         replacement.assign(needed, 0);
         for (size_t i = 0; pixelBytes >= 3 && i < needed; i += pixelBytes) {
             replacement[i] = 255;
-            if (pixelBytes == 4) replacement[i + 3] = 255;
+            if (pixelBytes == 4)
+                replacement[i + 3] = 255;
         }
         upload = replacement.data();
     };
@@ -631,8 +689,8 @@ void TextureData::setImageData(uint8_t* bytes, int32_t length, uint8_t format, i
         // format (8 or 9) would be read past its end, so it gets the red image too.
         PngPixels png;
         int status = PngDecoder::decode(std::span<const uint8_t>(bytes, size_t(length)), PngLayout::Rgba8, png);
-        if (status == PngOk && int32_t(png.header.width) == width && int32_t(png.header.height) == height &&
-            (format == TEXTURE_FORMAT_RGBA8 || format == TEXTURE_FORMAT_RGB8)) {
+        if (status == PngOk && int32_t(png.header.width) == width && int32_t(png.header.height) == height
+            && (format == TEXTURE_FORMAT_RGBA8 || format == TEXTURE_FORMAT_RGB8)) {
             replacement.resize(needed);
             for (size_t i = 0, o = 0; o < needed; i += 4, o += pixelBytes) {
                 std::memcpy(&replacement[o], &png.pixels[i], pixelBytes);
@@ -644,7 +702,7 @@ void TextureData::setImageData(uint8_t* bytes, int32_t length, uint8_t format, i
         }
     } else if (bytes == nullptr || pixelBytes == 0 || size_t(std::max(length, 0)) < needed) {
         appendLog("TextureData::setImageData - %s: %d bytes do not hold a %d x %d image", name.c_str(), length, width,
-                  height);
+            height);
         useRedImage();
     } else if (format == TEXTURE_FORMAT_RGBA8) {
         for (size_t i = 3; i < needed; i += 4) {
@@ -660,9 +718,10 @@ void TextureData::setImageData(uint8_t* bytes, int32_t length, uint8_t format, i
     notifyLoaded();
 }
 
-void TextureData::resetForTests() {
+void TextureData::resetForTests()
+{
     resetTextureRegistryForTests();
-    orderState() = OrderState{};
+    orderState() = OrderState {};
     presentTextureTypes.fill(false);
     supportedTextureTypes.fill(false);
     textureLoadSeconds = 0.0;

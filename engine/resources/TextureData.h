@@ -35,12 +35,12 @@ class TextureData;
 
 // What `resolveTextureFile` chose for a name.
 struct TextureFileInfo {
-    uint32_t tagFlags = 0;     // tag bits of the chosen file
+    uint32_t tagFlags = 0; // tag bits of the chosen file
     std::string path;
-    int32_t type = -1;         // -1 PNG, else a compressed type (TextureData::TYPE_*)
-    int32_t location = 0;      // 0 bundle, 2 literal path
-    bool development = false;  // never set by the resolution
-    bool compressed = false;   // the device samples the type: its data is uploaded compressed
+    int32_t type = -1; // -1 PNG, else a compressed type (TextureData::TYPE_*)
+    int32_t location = 0; // 0 bundle, 2 literal path
+    bool development = false; // never set by the resolution
+    bool compressed = false; // the device samples the type: its data is uploaded compressed
 };
 
 // A display object that shows a texture resource and hears of its loads and unloads. The links
@@ -114,11 +114,11 @@ public:
     void notifyLoaded();
     void notifyUnloaded();
 
-    CvTexture* texture = nullptr;   // owned, except the driver's shared default texture
+    CvTexture* texture = nullptr; // owned, except the driver's shared default texture
     TextureFileInfo fileInfo;
-    bool keepLoadedFlag = false;    // never unloaded when the use count drops to 0
+    bool keepLoadedFlag = false; // never unloaded when the use count drops to 0
     bool isCubeSet = false;
-    bool generated = false;         // filled by setImageData; load does nothing
+    bool generated = false; // filled by setImageData; load does nothing
     int32_t useCount = 0;
     int32_t textureWidth = 0;
     int32_t textureWidthCopy = 0;
@@ -126,7 +126,7 @@ public:
     int32_t textureHeight = 0;
     int32_t textureHeightCopy = 0;
     int32_t imageHeight = 0;
-    float scale = 1.0f;             // 4, 3, 2 or 1 from "@4x", "@3x", "@2x"
+    float scale = 1.0f; // 4, 3, 2 or 1 from "@4x", "@3x", "@2x"
     int32_t byteSize = 0;
     bool externallyProvided = false;
 
@@ -181,13 +181,13 @@ protected:
     // Uploads levels for a face under the graphics lock (configuring the texture first when it
     // has no levels or none uploaded). `byteCounts` may be null (uncompressed levels).
     void uploadLevels(int face, uint8_t format, uint32_t width, uint32_t height, const uint8_t* const* levels,
-                      const uint32_t* byteCounts, size_t levelCount);
+        const uint32_t* byteCounts, size_t levelCount);
 
 private:
     void makeOwnedTexture();
 
     std::unique_ptr<CvTexture> ownedTexture;
-    uint32_t ownedTextureGeneration = 0;   // getGraphicsGeneration when ownedTexture was made
+    uint32_t ownedTextureGeneration = 0; // getGraphicsGeneration when ownedTexture was made
     TextureImageListener* firstListener = nullptr;
     TextureImageListener* lastListener = nullptr;
     int32_t listenerCount = 0;

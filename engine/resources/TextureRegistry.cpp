@@ -29,14 +29,16 @@ struct RegistryState {
     bool noiseNormalsMade = false;
 };
 
-RegistryState& registry() {
+RegistryState& registry()
+{
     static RegistryState state;
     return state;
 }
 
 // The resources in name order, taken before a walk so that loads and unloads inside it cannot
 // disturb the iteration.
-std::vector<TextureData*> snapshot() {
+std::vector<TextureData*> snapshot()
+{
     std::vector<TextureData*> list;
     for (auto& [name, texture] : registry().textures) {
         list.push_back(texture.get());
@@ -44,7 +46,8 @@ std::vector<TextureData*> snapshot() {
     return list;
 }
 
-void onLayersUpdated(Event*) {
+void onLayersUpdated(Event*)
+{
     for (TextureData* texture : snapshot()) {
         auto* render = dynamic_cast<RenderTextureData*>(texture);
         if (render != nullptr && render->useCount < 1 && !render->keepLoadedFlag) {
@@ -54,7 +57,8 @@ void onLayersUpdated(Event*) {
     }
 }
 
-void onTexturesReleased(Event*) {
+void onTexturesReleased(Event*)
+{
     RegistryState& state = registry();
     auto textures = std::move(state.textures);
     state.textures.clear();
@@ -63,13 +67,15 @@ void onTexturesReleased(Event*) {
     state.noiseNormalsMade = false;
 }
 
-void onGraphicsLost(Event*) {
+void onGraphicsLost(Event*)
+{
     for (TextureData* texture : snapshot()) {
         texture->onGraphicsLost();
     }
 }
 
-void onGraphicsRestored(Event*) {
+void onGraphicsRestored(Event*)
+{
     for (TextureData* texture : snapshot()) {
         texture->onGraphicsRestored();
     }
@@ -80,32 +86,41 @@ constexpr int32_t kEventTexturesReleased = 8;
 constexpr int32_t kEventGraphicsLost = 30;
 constexpr int32_t kEventGraphicsRestored = 32;
 
-}  // namespace
+} // namespace
 
-INITIALIZER(TextureRegistry, { registerTextureRegistryListeners(); registerNoiseTextures(); },
-            { removeTextureRegistryListeners(); })
+INITIALIZER(
+    TextureRegistry,
+    {
+        registerTextureRegistryListeners();
+        registerNoiseTextures();
+    },
+    { removeTextureRegistryListeners(); })
 
-void registerTextureRegistryListeners() {
+void registerTextureRegistryListeners()
+{
     GlobalEvents::addEventListener(kEventLayersUpdated, Functor(&onLayersUpdated));
     GlobalEvents::addEventListener(kEventTexturesReleased, Functor(&onTexturesReleased));
     GlobalEvents::addEventListener(kEventGraphicsLost, Functor(&onGraphicsLost));
     GlobalEvents::addEventListener(kEventGraphicsRestored, Functor(&onGraphicsRestored));
 }
 
-void removeTextureRegistryListeners() {
+void removeTextureRegistryListeners()
+{
     GlobalEvents::removeEventListener(kEventLayersUpdated, Functor(&onLayersUpdated));
     GlobalEvents::removeEventListener(kEventTexturesReleased, Functor(&onTexturesReleased));
     GlobalEvents::removeEventListener(kEventGraphicsLost, Functor(&onGraphicsLost));
     GlobalEvents::removeEventListener(kEventGraphicsRestored, Functor(&onGraphicsRestored));
 }
 
-TextureData* TextureData::find(std::string_view textureName) {
+TextureData* TextureData::find(std::string_view textureName)
+{
     auto& textures = registry().textures;
     auto it = textures.find(textureName);
     return it != textures.end() ? it->second.get() : nullptr;
 }
 
-TextureData* TextureData::getByName(std::string_view textureName) {
+TextureData* TextureData::getByName(std::string_view textureName)
+{
     if (textureName.empty()) {
         return nullptr;
     }
@@ -120,7 +135,7 @@ TextureData* TextureData::getByName(std::string_view textureName) {
     }
     auto texture = std::make_unique<TextureData>(textureName);
     if (!texture->load()) {
-        return nullptr;   // never registered: the next request tries again
+        return nullptr; // never registered: the next request tries again
     }
     textureLoadSeconds += watch.getElapsedSeconds();
     TextureData* result = texture.get();
@@ -128,7 +143,8 @@ TextureData* TextureData::getByName(std::string_view textureName) {
     return result;
 }
 
-TextureData* TextureData::acquire(std::string_view textureName) {
+TextureData* TextureData::acquire(std::string_view textureName)
+{
     TextureData* texture = getByName(textureName);
     if (texture != nullptr) {
         texture->retain();
@@ -136,7 +152,8 @@ TextureData* TextureData::acquire(std::string_view textureName) {
     return texture;
 }
 
-TextureData* TextureData::getOrCreate(std::string_view textureName) {
+TextureData* TextureData::getOrCreate(std::string_view textureName)
+{
     if (textureName.empty()) {
         return emptyTextureData();
     }
@@ -149,7 +166,8 @@ TextureData* TextureData::getOrCreate(std::string_view textureName) {
     return result;
 }
 
-void TextureData::keepLoaded(std::string_view textureName) {
+void TextureData::keepLoaded(std::string_view textureName)
+{
     if ((isQuitting && isQuitting()) || textureName.empty()) {
         return;
     }
@@ -158,7 +176,8 @@ void TextureData::keepLoaded(std::string_view textureName) {
     }
 }
 
-void TextureData::reloadByName(std::string_view textureName) {
+void TextureData::reloadByName(std::string_view textureName)
+{
     if (textureName.empty()) {
         return;
     }
@@ -167,7 +186,8 @@ void TextureData::reloadByName(std::string_view textureName) {
     }
 }
 
-std::vector<std::string> TextureData::registeredNames() {
+std::vector<std::string> TextureData::registeredNames()
+{
     std::vector<std::string> names;
     for (const auto& [name, texture] : registry().textures) {
         names.push_back(name);
@@ -175,7 +195,8 @@ std::vector<std::string> TextureData::registeredNames() {
     return names;
 }
 
-TextureData* emptyTextureData() {
+TextureData* emptyTextureData()
+{
     RegistryState& state = registry();
     if (!state.empty) {
         state.empty = std::make_unique<TextureData>("");
@@ -183,7 +204,8 @@ TextureData* emptyTextureData() {
     return state.empty.get();
 }
 
-void registerNoiseTextures() {
+void registerNoiseTextures()
+{
     RegistryState& state = registry();
     if (state.noiseListenerId < 0) {
         // Graphics ready: the driver can say which compressed types it samples, and the
@@ -203,13 +225,14 @@ void registerNoiseTextures() {
     }
 }
 
-void createNoiseTextures() {
+void createNoiseTextures()
+{
     RegistryState& state = registry();
     // A registered "normalNoise" whose GPU texture destroyGraphics dropped loads again here
     // (getByName loads an incomplete registered resource); it has no users to ask for it.
     const TextureData* normalNoise = TextureData::find("normalNoise");
-    if (!state.normalNoiseMade ||
-        (normalNoise != nullptr && normalNoise->texture != nullptr && !normalNoise->texture->isComplete())) {
+    if (!state.normalNoiseMade
+        || (normalNoise != nullptr && normalNoise->texture != nullptr && !normalNoise->texture->isComplete())) {
         state.normalNoiseMade = true;
         TextureData::getByName("normalNoise");
     }
@@ -230,7 +253,7 @@ void createNoiseTextures() {
             float y = 0.0f;
             float lengthSquared = 0.0f;
             do {
-                x = randomFloat(-1.0f, 1.0f);   // two separate draws, x first
+                x = randomFloat(-1.0f, 1.0f); // two separate draws, x first
                 y = randomFloat(-1.0f, 1.0f);
                 lengthSquared = x * x + y * y;
             } while (!(lengthSquared > 0.0001f && lengthSquared <= 1.0f));
@@ -245,8 +268,9 @@ void createNoiseTextures() {
     emptyTextureData();
 }
 
-TextureRegion* registerTextureRegion(std::string_view name, std::string_view textureFileName, float width,
-                                     float height, float x, float y, float scale) {
+TextureRegion* registerTextureRegion(
+    std::string_view name, std::string_view textureFileName, float width, float height, float x, float y, float scale)
+{
     TextureRegion region;
     region.name = std::string(name);
     region.textureFileName = std::string(textureFileName);
@@ -260,24 +284,28 @@ TextureRegion* registerTextureRegion(std::string_view name, std::string_view tex
     return &it->second;
 }
 
-TextureRegion* findTextureRegion(std::string_view name) {
+TextureRegion* findTextureRegion(std::string_view name)
+{
     auto& regions = registry().regions;
     auto it = regions.find(name);
     return it != regions.end() ? &it->second : nullptr;
 }
 
-bool hasTextureRegion(std::string_view name) {
+bool hasTextureRegion(std::string_view name)
+{
     return findTextureRegion(name) != nullptr;
 }
 
-bool savePngFile(const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height, bool withAlpha) {
+bool savePngFile(const std::string& path, const uint8_t* pixels, uint32_t width, uint32_t height, bool withAlpha)
+{
     if (path.empty() || path.front() != '/' || pixels == nullptr) {
         return false;
     }
     return PngEncoder::writeFile(path, pixels, width, height, withAlpha);
 }
 
-void resetTextureRegistryForTests() {
+void resetTextureRegistryForTests()
+{
     RegistryState& state = registry();
     state.textures.clear();
     state.regions.clear();

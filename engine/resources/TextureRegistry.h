@@ -17,14 +17,14 @@ struct TextureRegion {
     int32_t reserved0 = 1;
     int32_t reserved1 = 1;
     int32_t reserved2 = 1;
-    float inverseScale = 1.0f;   // 1 / the registered scale
+    float inverseScale = 1.0f; // 1 / the registered scale
     bool flag = false;
-    int32_t extra[4] = {0, 0, 0, 0};
+    int32_t extra[4] = { 0, 0, 0, 0 };
 };
 
 // Inserts or replaces the region (x and y stored as integers, the scale as its inverse).
-TextureRegion* registerTextureRegion(std::string_view name, std::string_view textureFileName, float width,
-                                     float height, float x, float y, float scale);
+TextureRegion* registerTextureRegion(
+    std::string_view name, std::string_view textureFileName, float width, float height, float x, float y, float scale);
 TextureRegion* findTextureRegion(std::string_view name);
 bool hasTextureRegion(std::string_view name);
 // Writes 8-bit pixels as a PNG, RGBA when withAlpha, else RGB, to an absolute path (starting

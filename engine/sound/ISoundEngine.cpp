@@ -2,7 +2,7 @@
 
 namespace {
 
-std::atomic<ISoundEngine*> installed{nullptr};
+std::atomic<ISoundEngine*> installed { nullptr };
 
 } // namespace
 
@@ -22,13 +22,11 @@ void ISoundEngine::restoreContext()
 {
     // The default engine has no context: restoring lowers the counter.
     int count = pauseCounter_.load();
-    while (count > 0 && !pauseCounter_.compare_exchange_weak(count, count - 1)) {
-    }
+    while (count > 0 && !pauseCounter_.compare_exchange_weak(count, count - 1)) { }
 }
 
 void ISoundEngine::resumeAllSounds()
 {
     int count = pauseCounter_.load();
-    while (count > 0 && !pauseCounter_.compare_exchange_weak(count, count - 1)) {
-    }
+    while (count > 0 && !pauseCounter_.compare_exchange_weak(count, count - 1)) { }
 }

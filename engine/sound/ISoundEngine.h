@@ -17,13 +17,13 @@ public:
     // Makes the audio context current again; with no context current the pause counter
     // drops by one (not below 0).
     virtual void restoreContext();
-    virtual void suspendContext() {}
-    virtual void resumeContext() {}
+    virtual void suspendContext() { }
+    virtual void resumeContext() { }
 
     void pauseAllSounds() { ++pauseCounter_; }
     void resumeAllSounds();
     int pauseCounter() const { return pauseCounter_.load(); }
 
 protected:
-    std::atomic<int> pauseCounter_{0};
+    std::atomic<int> pauseCounter_ { 0 };
 };

@@ -4,8 +4,8 @@
 
 const std::array<std::string_view, 12>& languageCodes()
 {
-    static constexpr std::array<std::string_view, 12> codes = {"en", "ar", "zh-hant", "zh-hans", "fr", "de",
-                                                               "ja", "ko", "ru",      "es",      "it", "pt"};
+    static constexpr std::array<std::string_view, 12> codes
+        = { "en", "ar", "zh-hant", "zh-hans", "fr", "de", "ja", "ko", "ru", "es", "it", "pt" };
     return codes;
 }
 

@@ -1,6 +1,5 @@
 #include "engine/ui/UIInputHooks.h"
 
-
 namespace {
 
 // Installed at start-up and by tests, read on the game thread.

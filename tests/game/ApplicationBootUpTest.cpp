@@ -40,9 +40,9 @@ TEST_F(ApplicationBootUpTest, GlobalEventFortyCreatesTheBootUpInterface)
 TEST_F(ApplicationBootUpTest, TheBackEndListIsMetalFourThenOpenGlEs)
 {
     ApplicationBootUp bootUp;
-    std::vector<int> list{9};
+    std::vector<int> list { 9 };
     bootUp.getGraphicsBackends(list);
-    EXPECT_EQ(list, (std::vector<int>{9, 1, 4, 2}));
+    EXPECT_EQ(list, (std::vector<int> { 9, 1, 4, 2 }));
     EXPECT_EQ(bootUp.getSupportedOrientations(), 7);
 }
 
@@ -52,7 +52,7 @@ TEST_F(ApplicationBootUpTest, TheFrameRateFollowsThePerformanceTier)
         int tier;
         float rate;
     };
-    for (const Case c : {Case{1, 30.0f}, Case{2, 30.0f}, Case{3, 60.0f}, Case{9, 60.0f}}) {
+    for (const Case c : { Case { 1, 30.0f }, Case { 2, 30.0f }, Case { 3, 60.0f }, Case { 9, 60.0f } }) {
         resetFrameRateForTests();
         Device::performanceTier = c.tier;
         ApplicationBootUp bootUp;
@@ -66,11 +66,11 @@ TEST_F(ApplicationBootUpTest, TheShaderHookHasItsFourLines)
 {
     const std::string text = ApplicationBootUp::shaderHookText();
     EXPECT_EQ(text,
-              "#if defined(CUSTOM_STATE_1_ENABLED) && defined(GLOBAL_COLOR)\n"
-              "#define CUSTOM_ATT_1_TYPE float\n"
-              "#define VHOOK_FINAL interpolated.fragColor.rgb = vin.color.rgb*max(half3(globalColor.rgb), "
-              "half3(vin.custom_att_1)); \n"
-              "#endif\n");
+        "#if defined(CUSTOM_STATE_1_ENABLED) && defined(GLOBAL_COLOR)\n"
+        "#define CUSTOM_ATT_1_TYPE float\n"
+        "#define VHOOK_FINAL interpolated.fragColor.rgb = vin.color.rgb*max(half3(globalColor.rgb), "
+        "half3(vin.custom_att_1)); \n"
+        "#endif\n");
 }
 
 } // namespace

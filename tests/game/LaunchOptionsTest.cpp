@@ -20,15 +20,15 @@ struct Case {
 TEST(LaunchOptions, ParsesTheCommandLine)
 {
     const Case cases[] = {
-        {{}, true, false, 0, "", nullptr},
-        {{"--headless", "--frames", "10", "--screenshot", "out.png"}, true, true, 10, "out.png", nullptr},
-        {{"--data-dir", "/tmp/km", "--frames", "0"}, true, false, 0, "", "/tmp/km"},
-        {{"--frames"}, false, false, 0, "", nullptr},
-        {{"--frames", "-3"}, false, false, 0, "", nullptr},
-        {{"--frames", "12x"}, false, false, 0, "", nullptr},
-        {{"--frames", "99999999999999999999999"}, false, false, 0, "", nullptr},
-        {{"--screenshot", ""}, false, false, 0, "", nullptr},
-        {{"--bogus"}, false, false, 0, "", nullptr},
+        { {}, true, false, 0, "", nullptr },
+        { { "--headless", "--frames", "10", "--screenshot", "out.png" }, true, true, 10, "out.png", nullptr },
+        { { "--data-dir", "/tmp/km", "--frames", "0" }, true, false, 0, "", "/tmp/km" },
+        { { "--frames" }, false, false, 0, "", nullptr },
+        { { "--frames", "-3" }, false, false, 0, "", nullptr },
+        { { "--frames", "12x" }, false, false, 0, "", nullptr },
+        { { "--frames", "99999999999999999999999" }, false, false, 0, "", nullptr },
+        { { "--screenshot", "" }, false, false, 0, "", nullptr },
+        { { "--bogus" }, false, false, 0, "", nullptr },
     };
     for (const Case& c : cases) {
         std::string error;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/graphics/CvIndexBuffer.h"
-
 #include "engine/graphics/gl/GlStagingMap.h"
 
 #include <cstdint>

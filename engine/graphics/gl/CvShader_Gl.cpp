@@ -22,9 +22,15 @@ std::function<void()>& haltHandler()
     return handler;
 }
 
-GraphicsDriver_Gl* glDriver() { return dynamic_cast<GraphicsDriver_Gl*>(getGraphicsDriver()); }
+GraphicsDriver_Gl* glDriver()
+{
+    return dynamic_cast<GraphicsDriver_Gl*>(getGraphicsDriver());
+}
 
-bool isSamplerType(std::uint8_t typeCode) { return typeCode == 5 || typeCode == 6 || typeCode == 9 || typeCode == 10; }
+bool isSamplerType(std::uint8_t typeCode)
+{
+    return typeCode == 5 || typeCode == 6 || typeCode == 9 || typeCode == 10;
+}
 
 // The texture units a program's samplers take: the general units in order, with unit 1
 // kept for the light map and unit 0 for the shadow texture until the general ones run out.
@@ -78,8 +84,8 @@ int glslVersionFor(std::string_view name, const ShaderKey& key, int apiVersion)
     if (apiVersion > 29) {
         return 300;
     }
-    const bool fetchProgram = name.find("PerPixelMultipleLights") != std::string_view::npos ||
-        name.find("FL_PBR") != std::string_view::npos || name.find("FL_Main") != std::string_view::npos;
+    const bool fetchProgram = name.find("PerPixelMultipleLights") != std::string_view::npos
+        || name.find("FL_PBR") != std::string_view::npos || name.find("FL_Main") != std::string_view::npos;
     if (key.bit0(59) && fetchProgram) {
         return 300;
     }
@@ -120,15 +126,22 @@ std::vector<std::string> numberedSourceLines(std::span<const std::string_view> s
     return lines;
 }
 
-void setShaderHaltHandler(std::function<void()> handler) { haltHandler() = std::move(handler); }
+void setShaderHaltHandler(std::function<void()> handler)
+{
+    haltHandler() = std::move(handler);
+}
 
-CvShader_Gl::CvShader_Gl(std::string name, const ShaderKey& key) : CvShader(std::move(name), key)
+CvShader_Gl::CvShader_Gl(std::string name, const ShaderKey& key)
+    : CvShader(std::move(name), key)
 {
     samplerLocations_.fill(-1);
     glslVersion_ = glslVersionFor(this->name(), this->key(), getGraphicsApiVersion());
 }
 
-CvShader_Gl::~CvShader_Gl() { CvShader_Gl::releaseGpuObjects(); }
+CvShader_Gl::~CvShader_Gl()
+{
+    CvShader_Gl::releaseGpuObjects();
+}
 
 std::int32_t CvShader_Gl::samplerLocation(int slot) const
 {
@@ -162,7 +175,7 @@ void CvShader_Gl::compile()
         return;
     }
     fallbackUsed_ = true;
-    const ShaderKey reduced{key().w0 & (std::uint64_t{1} << 51), key().w1 & (std::uint64_t{1} << 12)};
+    const ShaderKey reduced { key().w0 & (std::uint64_t { 1 } << 51), key().w1 & (std::uint64_t { 1 } << 12) };
     logMessage("CvShader_Gl::compile - %s failed to build, falling back to %s", name().c_str(),
         std::string(builtinShaderName(0)).c_str());
     renameForFallback(std::string(builtinShaderName(0)), reduced);
@@ -181,7 +194,7 @@ void CvShader_Gl::compile()
 void CvShader_Gl::deleteStageObjects()
 {
     GlApi& gl = glApi();
-    for (std::uint32_t* stage : {&vertexShader_, &fragmentShader_}) {
+    for (std::uint32_t* stage : { &vertexShader_, &fragmentShader_ }) {
         if (*stage != 0) {
             if (program_ != 0) {
                 gl.DetachShader(program_, *stage);
@@ -255,8 +268,8 @@ std::uint32_t CvShader_Gl::compileGlslStage(std::uint32_t stage, const std::stri
         logError(sourceFile, "gl_compileFile", 480, "error loading shader");
         return 0;
     }
-    const GLchar* strings[] = {header.data(), text.data()};
-    const GLint lengths[] = {static_cast<GLint>(header.size()), static_cast<GLint>(text.size())};
+    const GLchar* strings[] = { header.data(), text.data() };
+    const GLint lengths[] = { static_cast<GLint>(header.size()), static_cast<GLint>(text.size()) };
     gl.ShaderSource(shader, 2, strings, lengths);
     gl.CompileShader(shader);
     GLint status = GL_FALSE;
@@ -270,8 +283,8 @@ std::uint32_t CvShader_Gl::compileGlslStage(std::uint32_t stage, const std::stri
     return 0;
 }
 
-void CvShader_Gl::logGlslCompileError(std::uint32_t shader, std::uint32_t stage, std::string_view header,
-    std::string_view text)
+void CvShader_Gl::logGlslCompileError(
+    std::uint32_t shader, std::uint32_t stage, std::string_view header, std::string_view text)
 {
     GlApi& gl = glApi();
     GLint length = 0;
@@ -280,7 +293,7 @@ void CvShader_Gl::logGlslCompileError(std::uint32_t shader, std::uint32_t stage,
         return;
     }
     logMessage("===============================");
-    const std::string_view strings[] = {header, text};
+    const std::string_view strings[] = { header, text };
     for (const std::string& line : numberedSourceLines(strings)) {
         logMessage("%s", line.c_str());
     }
@@ -349,12 +362,13 @@ void CvShader_Gl::reflectUniforms()
     gl.GetProgramiv(program_, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
     blockBindings_.assign(static_cast<std::size_t>(std::max(blocks, 0)), -1);
     beginUniformBlocks();
-    std::array<int, uniformBlockKinds> ordinals{};
+    std::array<int, uniformBlockKinds> ordinals {};
     for (GLint i = 0; i < blocks; ++i) {
         char name[255] = {};
         GLsizei length = 0;
         gl.GetActiveUniformBlockName(program_, static_cast<GLuint>(i), sizeof(name), &length, name);
-        const int kind = uniformBlockKindOf(std::string_view(name, static_cast<std::size_t>(std::clamp<GLsizei>(length, 0, 254))));
+        const int kind
+            = uniformBlockKindOf(std::string_view(name, static_cast<std::size_t>(std::clamp<GLsizei>(length, 0, 254))));
         if (kind < uniformBlockKinds) {
             addUniformBlock(kind, ordinals[kind]++, i, true);
         }
@@ -409,8 +423,8 @@ void CvShader_Gl::bind()
 
 void CvShader_Gl::setBlockBinding(int blockIndex, int binding)
 {
-    if (blockIndex < 0 || static_cast<std::size_t>(blockIndex) >= blockBindings_.size() ||
-        blockBindings_[static_cast<std::size_t>(blockIndex)] == binding || program_ == 0) {
+    if (blockIndex < 0 || static_cast<std::size_t>(blockIndex) >= blockBindings_.size()
+        || blockBindings_[static_cast<std::size_t>(blockIndex)] == binding || program_ == 0) {
         return;
     }
     blockBindings_[static_cast<std::size_t>(blockIndex)] = binding;

@@ -3,6 +3,8 @@
 // the shader's tables, sampler units and uniform-block bindings.
 #pragma once
 
+#include "engine/graphics/CvShader.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -10,8 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/graphics/CvShader.h"
 
 class CvShader_Gl : public CvShader {
 public:
@@ -54,7 +54,7 @@ private:
     void deleteStageObjects();
 
     std::string glslText_;
-    std::array<std::int32_t, samplerSlotCount> samplerLocations_{};
+    std::array<std::int32_t, samplerSlotCount> samplerLocations_ {};
     std::vector<std::int32_t> blockBindings_;
     std::uint32_t program_ = 0;
     std::uint32_t vertexShader_ = 0;

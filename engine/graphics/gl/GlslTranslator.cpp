@@ -30,91 +30,92 @@ void appendVersionLines(std::string& out, const GlslTranslationOptions& o)
     }
 }
 
-constexpr const char* glsl300StageMacros =
-    "#define varying out\n"
-    "#else\n"
-    "#define varying in\n"
-    "#endif\n"
-    "#define texture2D(P1, P2) texture(P1, P2)\n"
-    "#define texture2DMipBias(P1, P2, P3) texture(P1, P2, P3)\n"
-    "#define textureCube(P1, P2) texture(P1, P2)\n"
-    "#define texture3D(P1, P2) texture(P1, P2)\n"
-    "#define texture2DLodEXT(P1, P2, P3) textureLod(P1, P2, P3)\n"
-    "#define textureCubeLodEXT(P1, P2, P3) textureLod(P1, P2, P3)\n"
-    "#define shadow2DEXT(P1, P2) texture(P1, P2)\n"
-    "#define sampler2DLow lowp sampler2D\n"
-    "#define sampler2DHigh highp sampler2D\n"
-    "#define sampler2DArrayLow lowp sampler2DArray\n"
-    "#define sampler2DArrayHigh highp sampler2DArray\n"
-    "#define samplerCube lowp samplerCube\n"
-    "#define sampler2DShadow lowp sampler2DShadow\n";
+constexpr const char* glsl300StageMacros = "#define varying out\n"
+                                           "#else\n"
+                                           "#define varying in\n"
+                                           "#endif\n"
+                                           "#define texture2D(P1, P2) texture(P1, P2)\n"
+                                           "#define texture2DMipBias(P1, P2, P3) texture(P1, P2, P3)\n"
+                                           "#define textureCube(P1, P2) texture(P1, P2)\n"
+                                           "#define texture3D(P1, P2) texture(P1, P2)\n"
+                                           "#define texture2DLodEXT(P1, P2, P3) textureLod(P1, P2, P3)\n"
+                                           "#define textureCubeLodEXT(P1, P2, P3) textureLod(P1, P2, P3)\n"
+                                           "#define shadow2DEXT(P1, P2) texture(P1, P2)\n"
+                                           "#define sampler2DLow lowp sampler2D\n"
+                                           "#define sampler2DHigh highp sampler2D\n"
+                                           "#define sampler2DArrayLow lowp sampler2DArray\n"
+                                           "#define sampler2DArrayHigh highp sampler2DArray\n"
+                                           "#define samplerCube lowp samplerCube\n"
+                                           "#define sampler2DShadow lowp sampler2DShadow\n";
 
-constexpr const char* glsl200StageMacros =
-    "#define in attribute\n"
-    "#endif\n"
-    "#define sampler2DLow lowp sampler2D\n"
-    "#define texture2DMipBias(P1, P2, P3) texture2D(P1, P2, P3)\n";
+constexpr const char* glsl200StageMacros = "#define in attribute\n"
+                                           "#endif\n"
+                                           "#define sampler2DLow lowp sampler2D\n"
+                                           "#define texture2DMipBias(P1, P2, P3) texture2D(P1, P2, P3)\n";
 
-constexpr const char* typeMacros =
-    "#define lowfloat4 lowp vec4\n"
-    "#define half4 mediump vec4\n"
-    "#define half3 mediump vec3\n"
-    "#define half2 mediump vec2\n"
-    "#define half mediump float\n"
-    "#define uint4 uvec4\n"
-    "#define uint3 uvec3\n"
-    "#define uint2 uvec2\n"
-    "#define uchar4 lowp uvec4\n"
-    "#define uchar3 lowp uvec3\n"
-    "#define uchar2 lowp uvec2\n"
-    "#define _int4 uint4\n"
-    "#define _int3 uint3\n"
-    "#define _int2 uint2\n"
-    "#define _int uint\n"
-    "#define _char4 uchar4\n"
-    "#define _char3 uchar3\n"
-    "#define _char2 uchar2\n"
-    "#define _alf4 vec4\n"
-    "#define _alf3 vec3\n"
-    "#define _alf2 vec2\n"
-    "#define _alf float\n"
-    "#define float4 vec4\n"
-    "#define float3 vec3\n"
-    "#define float2 vec2\n"
-    "#define float4x4 mat4\n"
-    "#define float3x3 mat3\n"
-    "#define half4x4 mediump mat4\n"
-    "#define half3x3 mediump mat3\n";
+constexpr const char* typeMacros = "#define lowfloat4 lowp vec4\n"
+                                   "#define half4 mediump vec4\n"
+                                   "#define half3 mediump vec3\n"
+                                   "#define half2 mediump vec2\n"
+                                   "#define half mediump float\n"
+                                   "#define uint4 uvec4\n"
+                                   "#define uint3 uvec3\n"
+                                   "#define uint2 uvec2\n"
+                                   "#define uchar4 lowp uvec4\n"
+                                   "#define uchar3 lowp uvec3\n"
+                                   "#define uchar2 lowp uvec2\n"
+                                   "#define _int4 uint4\n"
+                                   "#define _int3 uint3\n"
+                                   "#define _int2 uint2\n"
+                                   "#define _int uint\n"
+                                   "#define _char4 uchar4\n"
+                                   "#define _char3 uchar3\n"
+                                   "#define _char2 uchar2\n"
+                                   "#define _alf4 vec4\n"
+                                   "#define _alf3 vec3\n"
+                                   "#define _alf2 vec2\n"
+                                   "#define _alf float\n"
+                                   "#define float4 vec4\n"
+                                   "#define float3 vec3\n"
+                                   "#define float2 vec2\n"
+                                   "#define float4x4 mat4\n"
+                                   "#define float3x3 mat3\n"
+                                   "#define half4x4 mediump mat4\n"
+                                   "#define half3x3 mediump mat3\n";
 
-constexpr const char* samplingMacros =
-    "#define TEXTURE2DGET(tex, uv) texture2D(tex, uv)\n"
-    "#define TEXTURE2DMIPBIASGET(tex, uv, bias) texture2DMipBias(tex, uv, bias)\n"
-    "#define TEXTURE2DSHADOWGET(tex, uv) shadow2DEXT(tex, uv)\n"
-    "#define TEXTURE2DGETLOD(tex, uv, level) texture2DLodEXT(tex, uv, level)\n"
-    "#define TEXTURE3DGET(tex, uvw) texture3D(tex, uvw)\n"
-    "#define TEXTURECUBEGETLOD(tex, uvw, level) textureCubeLodEXT(tex, uvw, level)\n"
-    "#define TEXTURECUBEGET(tex, uvw) textureCube(tex, uvw)\n"
-    "#define TEXTUREDEPTHGET(tex, uv) texture2D(tex, uv).r\n"
-    "#define TEXTUREDEPTH3DGET(tex, uvw) texture2D(tex, uvw).r\n";
+constexpr const char* samplingMacros = "#define TEXTURE2DGET(tex, uv) texture2D(tex, uv)\n"
+                                       "#define TEXTURE2DMIPBIASGET(tex, uv, bias) texture2DMipBias(tex, uv, bias)\n"
+                                       "#define TEXTURE2DSHADOWGET(tex, uv) shadow2DEXT(tex, uv)\n"
+                                       "#define TEXTURE2DGETLOD(tex, uv, level) texture2DLodEXT(tex, uv, level)\n"
+                                       "#define TEXTURE3DGET(tex, uvw) texture3D(tex, uvw)\n"
+                                       "#define TEXTURECUBEGETLOD(tex, uvw, level) textureCubeLodEXT(tex, uvw, level)\n"
+                                       "#define TEXTURECUBEGET(tex, uvw) textureCube(tex, uvw)\n"
+                                       "#define TEXTUREDEPTHGET(tex, uv) texture2D(tex, uv).r\n"
+                                       "#define TEXTUREDEPTH3DGET(tex, uvw) texture2D(tex, uvw).r\n";
 
-constexpr const char* glsl200TypeOverrides =
-    "#undef uchar4\n"
-    "#define uchar4 highp float4\n"
-    "#undef uchar3\n"
-    "#define uchar3 highp float3\n"
-    "#undef uchar2\n"
-    "#define uchar2 highp float2\n"
-    "#undef uint\n"
-    "#define uint int\n";
+constexpr const char* glsl200TypeOverrides = "#undef uchar4\n"
+                                             "#define uchar4 highp float4\n"
+                                             "#undef uchar3\n"
+                                             "#define uchar3 highp float3\n"
+                                             "#undef uchar2\n"
+                                             "#define uchar2 highp float2\n"
+                                             "#undef uint\n"
+                                             "#define uint int\n";
 
 const char* samplerTypeOf(std::string_view textureType)
 {
-    if (textureType == "texture2d") return "sampler2DLow ";
-    if (textureType == "texture2dArray") return "sampler2DArrayLow ";
-    if (textureType == "textureDepth") return "sampler2DHigh ";
-    if (textureType == "textureDepthArray") return "sampler2DArrayHigh ";
-    if (textureType == "textureShadow") return "sampler2DShadow ";
-    if (textureType == "textureCube") return "samplerCube ";
+    if (textureType == "texture2d")
+        return "sampler2DLow ";
+    if (textureType == "texture2dArray")
+        return "sampler2DArrayLow ";
+    if (textureType == "textureDepth")
+        return "sampler2DHigh ";
+    if (textureType == "textureDepthArray")
+        return "sampler2DArrayHigh ";
+    if (textureType == "textureShadow")
+        return "sampler2DShadow ";
+    if (textureType == "textureCube")
+        return "samplerCube ";
     return "";
 }
 
@@ -315,23 +316,23 @@ void rewriteGlslText(std::string& text, int /*glslVersion*/, bool blocksFlattene
         bool onlyFlattened;
     };
     static constexpr Rule rules[] = {
-        {"fout.", true, false},
-        {"interpolated.", true, false},
-        {"vin.", true, false},
-        {"half4(", false, false},
-        {"half3(", false, false},
-        {"half2(", false, false},
-        {"half(", false, false},
-        {"uint4(", false, false},
-        {"uint3(", false, false},
-        {"uint2(", false, false},
-        {"uint(", false, false},
-        {"uchar4(", false, false},
-        {"uchar3(", false, false},
-        {"uchar2(", false, false},
-        {"uniTransform.", true, true},
-        {"uniGlobal.", true, true},
-        {"uniBones.", true, true},
+        { "fout.", true, false },
+        { "interpolated.", true, false },
+        { "vin.", true, false },
+        { "half4(", false, false },
+        { "half3(", false, false },
+        { "half2(", false, false },
+        { "half(", false, false },
+        { "uint4(", false, false },
+        { "uint3(", false, false },
+        { "uint2(", false, false },
+        { "uint(", false, false },
+        { "uchar4(", false, false },
+        { "uchar3(", false, false },
+        { "uchar2(", false, false },
+        { "uniTransform.", true, true },
+        { "uniGlobal.", true, true },
+        { "uniBones.", true, true },
     };
     std::size_t i = 0;
     while (i < text.size()) {

@@ -7,7 +7,6 @@
 
 namespace {
 
-
 bool hasExtension(const char* list, const char* name)
 {
     if (list == nullptr)
@@ -30,7 +29,7 @@ void setError(std::string* error, const std::string& text)
 
 EGLContext createContext(EGLDisplay display, EGLConfig config, int major)
 {
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, major, EGL_NONE};
+    const EGLint attributes[] = { EGL_CONTEXT_MAJOR_VERSION, major, EGL_NONE };
     return eglCreateContext(display, config, EGL_NO_CONTEXT, attributes);
 }
 
@@ -43,8 +42,8 @@ std::unique_ptr<EglContext> EglContext::createSurfaceless(Version version, std::
         setError(error, "EGL_MESA_platform_surfaceless is not available");
         return nullptr;
     }
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getPlatformDisplay
+        = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr) {
         setError(error, "eglGetPlatformDisplayEXT is missing");
         return nullptr;
@@ -65,12 +64,13 @@ std::unique_ptr<EglContext> EglContext::createSurfaceless(Version version, std::
     std::unique_ptr<EglContext> result(new EglContext());
     result->display_ = display;
 
-    const int wanted[] = {3, 2};
+    const int wanted[] = { 3, 2 };
     for (int gles : wanted) {
         if (gles == 3 && version == Version::Es2Only)
             continue;
         const EGLint renderable = gles == 3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT;
-        const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, renderable, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
+        const EGLint configAttributes[]
+            = { EGL_RENDERABLE_TYPE, renderable, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE };
         EGLConfig config = nullptr;
         EGLint count = 0;
         if (eglChooseConfig(display, configAttributes, &config, 1, &count) != EGL_TRUE || count < 1)
@@ -103,8 +103,9 @@ EglContext::~EglContext()
 
 bool EglContext::makeCurrent()
 {
-    return eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE,
-                          static_cast<EGLContext>(context_)) == EGL_TRUE;
+    return eglMakeCurrent(
+               static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_))
+        == EGL_TRUE;
 }
 
 void EglContext::release()

@@ -2,11 +2,12 @@
 
 #include "engine/core/Log.h"
 
-#include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -44,7 +45,11 @@ bool takeText(std::string_view& in, std::string& out)
 
 } // namespace
 
-HostKeyValueStore::HostKeyValueStore(std::string path, bool ownerOnly) : path_(std::move(path)), ownerOnly_(ownerOnly) {}
+HostKeyValueStore::HostKeyValueStore(std::string path, bool ownerOnly)
+    : path_(std::move(path))
+    , ownerOnly_(ownerOnly)
+{
+}
 
 std::string HostKeyValueStore::encode(const std::map<std::string, std::string, std::less<>>& entries)
 {
@@ -79,7 +84,7 @@ void HostKeyValueStore::load()
     if (loaded_)
         return;
     loaded_ = true;
-    struct stat info {};
+    struct stat info { };
     if (::stat(path_.c_str(), &info) != 0)
         return;
     if (static_cast<std::uintmax_t>(info.st_size) > maximumFileSize) {

@@ -4,8 +4,8 @@
 
 std::unique_ptr<HostView> HostView::createHeadless(int width, int height, bool es2Only, std::string* error)
 {
-    auto context =
-        EglContext::createSurfaceless(es2Only ? EglContext::Version::Es2Only : EglContext::Version::Es3OrEs2, error);
+    auto context
+        = EglContext::createSurfaceless(es2Only ? EglContext::Version::Es2Only : EglContext::Version::Es3OrEs2, error);
     if (context == nullptr)
         return nullptr;
     std::unique_ptr<HostView> view(new HostView());
@@ -16,8 +16,8 @@ std::unique_ptr<HostView> HostView::createHeadless(int width, int height, bool e
     return view;
 }
 
-std::unique_ptr<HostView> HostView::createWindow(const std::string& title, int width, int height, bool es2Only,
-                                                 std::string* error)
+std::unique_ptr<HostView> HostView::createWindow(
+    const std::string& title, int width, int height, bool es2Only, std::string* error)
 {
     auto window = SdlWindow::create(title, width, height, es2Only, error);
     if (window == nullptr)

@@ -19,8 +19,8 @@ public:
 
     // Null (with the reason in `error`) when no context can be made.
     static std::unique_ptr<HostView> createHeadless(int width, int height, bool es2Only, std::string* error);
-    static std::unique_ptr<HostView> createWindow(const std::string& title, int width, int height, bool es2Only,
-                                                  std::string* error);
+    static std::unique_ptr<HostView> createWindow(
+        const std::string& title, int width, int height, bool es2Only, std::string* error);
     ~HostView();
     HostView(const HostView&) = delete;
     HostView& operator=(const HostView&) = delete;

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int width, int height, bool forceEs2,
-                                              std::string* error)
+std::unique_ptr<SdlWindow> SdlWindow::create(
+    const std::string& title, int width, int height, bool forceEs2, std::string* error)
 {
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
@@ -13,7 +13,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int width
         return nullptr;
     }
     std::unique_ptr<SdlWindow> result(new SdlWindow());
-    for (int major : {3, 2}) {
+    for (int major : { 3, 2 }) {
         if (major == 3 && forceEs2)
             continue;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -22,7 +22,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int width
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                              height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window == nullptr)
             continue;
         SDL_GLContext context = SDL_GL_CreateContext(window);

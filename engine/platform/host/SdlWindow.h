@@ -9,8 +9,8 @@
 // through EGL. Create, draw and swap on one thread.
 class SdlWindow {
 public:
-    static std::unique_ptr<SdlWindow> create(const std::string& title, int width, int height, bool forceEs2,
-                                             std::string* error = nullptr);
+    static std::unique_ptr<SdlWindow> create(
+        const std::string& title, int width, int height, bool forceEs2, std::string* error = nullptr);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

@@ -2,10 +2,13 @@
 
 #include "engine/core/GlobalEvents.h"
 #include "engine/online/IAds.h"
-#include "engine/sound/ISoundEngine.h"
 #include "engine/platform/ios/IOSPluginDevice.h"
+#include "engine/sound/ISoundEngine.h"
 
-AppController::AppController(HostLaunchSettings settings) : settings_(std::move(settings)) {}
+AppController::AppController(HostLaunchSettings settings)
+    : settings_(std::move(settings))
+{
+}
 
 AppController::~AppController()
 {

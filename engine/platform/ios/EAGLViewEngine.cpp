@@ -17,8 +17,8 @@ constexpr float moveSlop = 2.0f;
 
 double secondsBetween(const TimeValue& from, const TimeValue& to)
 {
-    return static_cast<double>(to.seconds - from.seconds) +
-           static_cast<double>(to.microseconds - from.microseconds) * 0.000001;
+    return static_cast<double>(to.seconds - from.seconds)
+        + static_cast<double>(to.microseconds - from.microseconds) * 0.000001;
 }
 
 float pressure(const HostTouch& touch)
@@ -26,8 +26,8 @@ float pressure(const HostTouch& touch)
     return touch.maximumForce > 0.0f ? touch.force / touch.maximumForce : 0.0f;
 }
 
-void fill(InputEvent* record, const TimeValue& now, std::uint16_t phase, int slot, int count, float x, float y,
-          float force)
+void fill(
+    InputEvent* record, const TimeValue& now, std::uint16_t phase, int slot, int count, float x, float y, float force)
 {
     record->kind = InputEvent::TOUCH;
     record->phase = phase;
@@ -57,14 +57,14 @@ std::array<float, 2> EAGLViewEngine::convertPoint(float x, float y) const
     const std::array<std::int32_t, 2> screen = getScreenSize();
     std::array<std::int32_t, 4> viewport = screenMetrics().screenViewport;
     if (viewport[2] <= 0 || viewport[3] <= 0)
-        viewport = {0, 0, screen[0], screen[1]};
+        viewport = { 0, 0, screen[0], screen[1] };
     const float px = x * contentScale;
     const float py = y * contentScale;
     const float u = viewport[2] > 0 ? (px - static_cast<float>(viewport[0])) / static_cast<float>(viewport[2]) : 0.0f;
     const float v = viewport[3] > 0 ? (py - static_cast<float>(viewport[1])) / static_cast<float>(viewport[3]) : 0.0f;
     const float sx = u * static_cast<float>(screen[0]);
     const float sy = v * static_cast<float>(screen[1]);
-    return {sx, static_cast<float>(screen[1]) - sy};
+    return { sx, static_cast<float>(screen[1]) - sy };
 }
 
 EAGLViewEngine::Finger* EAGLViewEngine::getFinger(float x, float y, int* resultingTouchId)
@@ -104,9 +104,9 @@ void EAGLViewEngine::touchesBegan(std::span<const HostTouch> touches)
         }
         Finger& finger = fingers[static_cast<std::size_t>(slot)];
         const TimeValue time = now();
-        if (finger.tapCount >= 2 &&
-            (secondsBetween(finger.start, time) > static_cast<double>(tapCountDelay) ||
-             std::fabs(at[0] - finger.x) > tapDistance || std::fabs(at[1] - finger.y) > tapDistance))
+        if (finger.tapCount >= 2
+            && (secondsBetween(finger.start, time) > static_cast<double>(tapCountDelay)
+                || std::fabs(at[0] - finger.x) > tapDistance || std::fabs(at[1] - finger.y) > tapDistance))
             finger.tapCount = 1;
         finger.active = true;
         finger.moved = false;

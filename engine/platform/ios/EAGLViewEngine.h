@@ -55,14 +55,14 @@ public:
     std::array<float, 2> convertPoint(float x, float y) const;
     void setTapCountDelay(float seconds) { tapCountDelay = seconds; }
 
-    std::array<Finger, FINGER_COUNT> fingers{};
+    std::array<Finger, FINGER_COUNT> fingers {};
     float tapCountDelay = 0.2f;
     float contentScale = 1.0f;
     // The wall clock; tests replace it.
     std::function<TimeValue()> clock;
 
     // Fingers down on the view (never below 0); the battle camera reads it.
-    inline static std::atomic<std::int32_t> activeTouchCount{0};
+    inline static std::atomic<std::int32_t> activeTouchCount { 0 };
 
 private:
     TimeValue now() const;

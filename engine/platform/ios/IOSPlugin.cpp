@@ -30,7 +30,8 @@ std::string withSlash(std::string path)
 
 } // namespace
 
-IOSPlugin::IOSPlugin(HostLaunchSettings settings) : settings_(std::move(settings))
+IOSPlugin::IOSPlugin(HostLaunchSettings settings)
+    : settings_(std::move(settings))
 {
     // The bundle's facts: short version, name, identifier.
     ApplicationInfo info;
@@ -148,9 +149,8 @@ bool IOSPlugin::createView()
     for (int code : backends) {
         if (code == GRAPHICS_API_GLES) {
             view_ = settings_.headless
-                        ? HostView::createHeadless(settings_.width, settings_.height, settings_.es2Only, &error)
-                        : HostView::createWindow(settings_.title, settings_.width, settings_.height, settings_.es2Only,
-                                                 &error);
+                ? HostView::createHeadless(settings_.width, settings_.height, settings_.es2Only, &error)
+                : HostView::createWindow(settings_.title, settings_.width, settings_.height, settings_.es2Only, &error);
             if (view_ != nullptr) {
                 setGraphicsApi(GRAPHICS_API_GLES, view_->majorVersion() >= 3 ? 30 : 20);
                 break;
@@ -165,7 +165,7 @@ bool IOSPlugin::createView()
         return false;
     }
     HostView* view = view_.get();
-    setGraphicsContextHooks({[view] { view->makeCurrent(); }, [view] { view->release(); }});
+    setGraphicsContextHooks({ [view] { view->makeCurrent(); }, [view] { view->release(); } });
     GraphicsPlatformHooks hooks;
     if (view->kind() == HostView::Kind::Window)
         hooks.providesDisplayTexture = [] { return true; };
@@ -224,9 +224,8 @@ void IOSPlugin::saveScreenshot()
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     for (int row = 0; row < height / 2; ++row)
         std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * stride),
-                         pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row + 1) * stride),
-                         pixels.begin() +
-                             static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - row) * stride));
+            pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row + 1) * stride),
+            pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - row) * stride));
     const bool written = writePngSnapshot(settings_.screenshotPath, width, height, pixels);
     screenshotWritten_ = written;
     if (written)
@@ -268,7 +267,7 @@ bool IOSPlugin::pumpViewEvents()
         touch.y = sample.y;
         touch.previousX = pointerDown_ ? pointerX_ : sample.x;
         touch.previousY = pointerDown_ ? pointerY_ : sample.y;
-        const HostTouch touches[1] = {touch};
+        const HostTouch touches[1] = { touch };
         switch (sample.kind) {
         case HostView::PointerSample::Kind::Down:
             pointerDown_ = true;

@@ -46,16 +46,16 @@ public:
     void setupDocumentsPath() override;
     void setupResourcePath() override;
     bool isViewReady() override;
-    void onPausedTick() override {}
+    void onPausedTick() override { }
     void present() override;
     bool providesDisplayTexture() override;
     void makeContextCurrent() override;
-    void beginBackgroundTask() override {}
+    void beginBackgroundTask() override { }
     void share(const std::string& link, const std::string& subject, const std::string& text) override;
     void log(const std::string& line) override;
 
     // Set by the view controller once the plug-in exists: the next tick makes the view.
-    std::atomic<bool> viewCreationEnabled{false};
+    std::atomic<bool> viewCreationEnabled { false };
     // The display link's refresh callback (main thread).
     void onDisplayRefresh() { onVSync(); }
 
@@ -80,10 +80,10 @@ private:
     EAGLViewEngine viewEngine_;
     std::thread gameThread_;
     std::thread renderThread_;
-    std::atomic<bool> displayLinkRunning_{false};
-    std::atomic<bool> viewReady_{false};
-    std::atomic<long> presentedFrames_{0};
-    std::atomic<bool> screenshotWritten_{true};
+    std::atomic<bool> displayLinkRunning_ { false };
+    std::atomic<bool> viewReady_ { false };
+    std::atomic<long> presentedFrames_ { 0 };
+    std::atomic<bool> screenshotWritten_ { true };
     int viewWidth_ = 0;
     int viewHeight_ = 0;
     bool pointerDown_ = false;

@@ -8,9 +8,10 @@
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -83,12 +84,15 @@ void registerDataManager()
 
 INITIALIZER(IOSPluginDataManager, { registerDataManager(); }, {});
 
-IOSPluginDataManager::IOSPluginDataManager() : IOSPluginDataManager(documentsPath()) {}
+IOSPluginDataManager::IOSPluginDataManager()
+    : IOSPluginDataManager(documentsPath())
+{
+}
 
 IOSPluginDataManager::IOSPluginDataManager(std::string documentsFolder)
-    : folder_(documentsFolder.empty() || documentsFolder.back() == '/' ? documentsFolder : documentsFolder + "/"),
-      userDefaults_(folder_ + "user_defaults.kv", false),
-      keychain_(folder_ + "keychain.kv", true)
+    : folder_(documentsFolder.empty() || documentsFolder.back() == '/' ? documentsFolder : documentsFolder + "/")
+    , userDefaults_(folder_ + "user_defaults.kv", false)
+    , keychain_(folder_ + "keychain.kv", true)
 {
     freeBytes = &volumeFreeBytes;
 }
@@ -142,7 +146,7 @@ void IOSPluginDataManager::writeBlob(const FileBuffer& blob)
     // store of the main file failed or was cut), it becomes the main file before anything
     // is written over it.
     if (pathExists(copyFilePath())) {
-        const FileBuffer main = pathExists(mainFilePath()) ? readWhole(mainFilePath()) : FileBuffer{};
+        const FileBuffer main = pathExists(mainFilePath()) ? readWhole(mainFilePath()) : FileBuffer {};
         const FileBuffer copy = readWhole(copyFilePath());
         if ((!decodes(main) || DataManager::isCutCopyOf(main, copy)) && decodes(copy)) {
             std::error_code ignored;
@@ -169,14 +173,14 @@ FileBuffer IOSPluginDataManager::readBlob()
     if (mode == 0 || mode == 3) {
         // The first of main file, copy file (and in mode 3 the user defaults) that decodes;
         // a main file cut while being written is passed over for the complete copy.
-        FileBuffer main = pathExists(mainFilePath()) ? readWhole(mainFilePath()) : FileBuffer{};
-        FileBuffer copy = pathExists(copyFilePath()) ? readWhole(copyFilePath()) : FileBuffer{};
+        FileBuffer main = pathExists(mainFilePath()) ? readWhole(mainFilePath()) : FileBuffer {};
+        FileBuffer copy = pathExists(copyFilePath()) ? readWhole(copyFilePath()) : FileBuffer {};
         if (decodes(main) && !DataManager::isCutCopyOf(main, copy))
             return main;
         if (decodes(copy)) {
             if (main.hasData())
                 appendLog("IOSPluginDataManager::readBlob - %s is damaged, reading %s", mainFilePath().c_str(),
-                          copyFilePath().c_str());
+                    copyFilePath().c_str());
             return copy;
         }
         if (mode == 3) {
@@ -191,7 +195,7 @@ FileBuffer IOSPluginDataManager::readBlob()
             if (readWhole(damaged).bytes != main.bytes)
                 writeWhole(damaged, main);
             appendLog("IOSPluginDataManager::readBlob - %s does not decode; kept as %s", mainFilePath().c_str(),
-                      damaged.c_str());
+                damaged.c_str());
             return main;
         }
         return copy;

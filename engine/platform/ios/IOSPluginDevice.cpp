@@ -3,12 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/text/LanguageTable.h"
 
-#include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -53,7 +54,8 @@ bool isUuidText(const std::string& text)
 
 std::string keptIdentifier(const std::string& dataFolder)
 {
-    const std::string path = dataFolder + (dataFolder.empty() || dataFolder.back() == '/' ? "" : "/") + identifierFileName;
+    const std::string path
+        = dataFolder + (dataFolder.empty() || dataFolder.back() == '/' ? "" : "/") + identifierFileName;
     {
         std::ifstream in(path);
         std::string text;
@@ -102,7 +104,7 @@ std::string lower(std::string text)
 HostDeviceFacts HostDeviceFacts::ofThisHost(const std::string& dataFolder)
 {
     HostDeviceFacts facts;
-    struct utsname names {};
+    struct utsname names { };
     if (::uname(&names) == 0) {
         facts.machine = names.machine;
         facts.systemVersion = names.release;
@@ -110,7 +112,7 @@ HostDeviceFacts HostDeviceFacts::ofThisHost(const std::string& dataFolder)
     }
     facts.model = "Desktop";
     facts.vendorIdentifier = keptIdentifier(dataFolder);
-    facts.localisations = {"en"};
+    facts.localisations = { "en" };
     const char* language = std::getenv("LANG");
     const std::string locale = language != nullptr ? language : "";
     const std::string code = locale.substr(0, locale.find_first_of("_.@"));
@@ -122,7 +124,8 @@ HostDeviceFacts HostDeviceFacts::ofThisHost(const std::string& dataFolder)
     return facts;
 }
 
-IOSPluginDevice::IOSPluginDevice(HostDeviceFacts facts) : facts_(std::move(facts))
+IOSPluginDevice::IOSPluginDevice(HostDeviceFacts facts)
+    : facts_(std::move(facts))
 {
     const bool pad = facts_.idiom == 1;
     hasHaptics = isOSVersionAtLeast(facts_.systemVersion, "10");
@@ -133,7 +136,8 @@ IOSPluginDevice::IOSPluginDevice(HostDeviceFacts facts) : facts_(std::move(facts
     setSystemVersion(facts_.systemVersion);
     setDeviceName(replaceCurlyApostrophes(facts_.deviceName));
     // An identifier of zeros only is no identifier: the vendor's stands in.
-    std::string identifier = facts_.advertisingIdentifier.empty() ? facts_.vendorIdentifier : facts_.advertisingIdentifier;
+    std::string identifier
+        = facts_.advertisingIdentifier.empty() ? facts_.vendorIdentifier : facts_.advertisingIdentifier;
     if (!hasNonZeroCharacter(identifier))
         identifier = facts_.vendorIdentifier;
     setDeviceIdentifier(identifier);

@@ -33,12 +33,12 @@ public:
 
     void setIdleTimerEnabled(bool enabled) override;
     void playHapticFeedback(int kind) override;
-    void vibrate() override {}
+    void vibrate() override { }
     void setBadgeNumber(int number) override { badge_ = number; }
     int getBadgeNumber() override { return badge_; }
     void copyToClipboard(const std::string& text) override;
     bool hasForceTouch() override { return forceTouch; }
-    void requestTrackingAuthorization() override {}
+    void requestTrackingAuthorization() override { }
     int getPreferredLanguage() override;
     bool isLanguageAvailable(int index) override;
     std::vector<std::int32_t> getAvailableLanguages() override;

@@ -2,7 +2,10 @@
 
 #include "engine/platform/ios/IOSPluginDevice.h"
 
-ViewController::ViewController(HostLaunchSettings settings) : settings_(std::move(settings)) {}
+ViewController::ViewController(HostLaunchSettings settings)
+    : settings_(std::move(settings))
+{
+}
 
 ViewController::~ViewController()
 {

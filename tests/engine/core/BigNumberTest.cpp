@@ -14,7 +14,7 @@ struct FromDoubleCase {
     int32_t exponent;
 };
 
-class BigNumberFromDouble : public ::testing::TestWithParam<FromDoubleCase> {};
+class BigNumberFromDouble : public ::testing::TestWithParam<FromDoubleCase> { };
 
 TEST_P(BigNumberFromDouble, GivesTheExpectedMantissaAndExponent)
 {
@@ -24,10 +24,9 @@ TEST_P(BigNumberFromDouble, GivesTheExpectedMantissaAndExponent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BigNumberFromDouble,
-                         ::testing::Values(FromDoubleCase{1234.5, 123450000, 0}, FromDoubleCase{-1234.5, -123450000, 0},
-                                           FromDoubleCase{1e10, 100000000, 7}, FromDoubleCase{1e20, 100000000, 17},
-                                           FromDoubleCase{0.000001, 0, 0}, FromDoubleCase{0.0, 0, 0},
-                                           FromDoubleCase{250.0, 25000000, 0}));
+    ::testing::Values(FromDoubleCase { 1234.5, 123450000, 0 }, FromDoubleCase { -1234.5, -123450000, 0 },
+        FromDoubleCase { 1e10, 100000000, 7 }, FromDoubleCase { 1e20, 100000000, 17 },
+        FromDoubleCase { 0.000001, 0, 0 }, FromDoubleCase { 0.0, 0, 0 }, FromDoubleCase { 250.0, 25000000, 0 }));
 
 TEST(BigNumber, InfinityAndNanBecomeTheLargestValue)
 {
@@ -70,11 +69,11 @@ TEST(BigNumber, MalformedTextsGiveNeutralValues)
         BigNumber expected;
     };
     const Case cases[] = {
-        {"12|abc", BigNumber()},                 // exponent not a decimal integer
-        {"12|", BigNumber()},                    // no exponent digits
-        {"12|99999999999", BigNumber()},         // exponent beyond 32 bits
-        {"abc|3", BigNumber(0, 0)},              // mantissa without digits reads as 0
-        {"garbage", BigNumber()},                // no number at all
+        { "12|abc", BigNumber() }, // exponent not a decimal integer
+        { "12|", BigNumber() }, // no exponent digits
+        { "12|99999999999", BigNumber() }, // exponent beyond 32 bits
+        { "abc|3", BigNumber(0, 0) }, // mantissa without digits reads as 0
+        { "garbage", BigNumber() }, // no number at all
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BigNumber::fromString(c.text), c.expected) << c.text;
@@ -106,7 +105,7 @@ TEST(BigNumber, DisplayTextShowsTheValueOrThePower)
     EXPECT_EQ(BigNumber(100000000, 17).toDisplayString(), "100000000.00000 x 10^12");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -117,4 +116,4 @@ TEST(BigNumber, ZeroMantissaWithAHugeExponentParsesAtOnce)
     EXPECT_EQ(BigNumber::fromString("0|-4"), BigNumber(0, -4));
 }
 
-}  // namespace
+} // namespace

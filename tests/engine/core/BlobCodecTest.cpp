@@ -9,12 +9,12 @@ namespace {
 
 std::vector<std::uint8_t> bytesOf(std::string_view text)
 {
-    return {text.begin(), text.end()};
+    return { text.begin(), text.end() };
 }
 
 std::string textOf(const std::vector<std::uint8_t>& bytes)
 {
-    return {bytes.begin(), bytes.end()};
+    return { bytes.begin(), bytes.end() };
 }
 
 struct Base64Case {
@@ -24,9 +24,16 @@ struct Base64Case {
 
 // RFC 4648, section 10.
 const Base64Case rfc4648Vectors[] = {
-    {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"abc", "YWJj"},
-    {"ab", "YWI="},     {"a", "YQ=="},
+    { "", "" },
+    { "f", "Zg==" },
+    { "fo", "Zm8=" },
+    { "foo", "Zm9v" },
+    { "foob", "Zm9vYg==" },
+    { "fooba", "Zm9vYmE=" },
+    { "foobar", "Zm9vYmFy" },
+    { "abc", "YWJj" },
+    { "ab", "YWI=" },
+    { "a", "YQ==" },
 };
 
 } // namespace
@@ -79,8 +86,8 @@ TEST(BlobCodec, Base64DecodeKeepsThePreviousGroupsValueForForeignCharacters)
 
 TEST(BlobCodec, ZlibRoundTripsAcrossStepBoundaries)
 {
-    for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{8191}, std::size_t{8192},
-                               std::size_t{8193}, std::size_t{3 * 8192}, std::size_t{100000}}) {
+    for (std::size_t length : { std::size_t { 0 }, std::size_t { 1 }, std::size_t { 8191 }, std::size_t { 8192 },
+             std::size_t { 8193 }, std::size_t { 3 * 8192 }, std::size_t { 100000 } }) {
         std::vector<std::uint8_t> input(length);
         for (std::size_t i = 0; i < length; ++i) {
             input[i] = static_cast<std::uint8_t>((i * 7919) ^ (i >> 5));
@@ -126,8 +133,8 @@ TEST(BlobCodec, ZlibDecompressStopsAtTheOutputLimit)
 
 TEST(BlobCodec, PackedMapBytesAreCountThenNulTerminatedPairs)
 {
-    const StringMap map = {{"b", ""}, {"a", "1"}};
-    const std::vector<std::uint8_t> expected = {0x02, 0x00, 0x00, 0x00, 'a', 0x00, '1', 0x00, 'b', 0x00, 0x00};
+    const StringMap map = { { "b", "" }, { "a", "1" } };
+    const std::vector<std::uint8_t> expected = { 0x02, 0x00, 0x00, 0x00, 'a', 0x00, '1', 0x00, 'b', 0x00, 0x00 };
     EXPECT_EQ(packStringMapBytes(map), expected);
 }
 
@@ -140,8 +147,8 @@ TEST(BlobCodec, EmptyMapPacksToTheCompressedFourZeroBytes)
 
 TEST(BlobCodec, PackedMapRoundTripsNestedPackedValues)
 {
-    const StringMap inner = {{"x", "1"}, {"y", "two"}};
-    const StringMap outer = {{"child", packStringMap(inner)}, {"name", "abc"}, {"empty", ""}};
+    const StringMap inner = { { "x", "1" }, { "y", "two" } };
+    const StringMap outer = { { "child", packStringMap(inner) }, { "name", "abc" }, { "empty", "" } };
     const StringMap restored = unpackStringMap(packStringMap(outer));
     EXPECT_EQ(restored, outer);
     EXPECT_EQ(unpackStringMap(restored.at("child")), inner);
@@ -154,13 +161,13 @@ TEST(BlobCodec, UnpackIsBoundedByTheDataWhateverTheCountSays)
         StringMap expected;
     };
     const Case cases[] = {
-        {{}, {}},
-        {{0x05, 0x00}, {}},
-        {{0xff, 0xff, 0xff, 0xff}, {}},
-        {{0xff, 0xff, 0xff, 0xff, 'k', 0x00, 'v'}, {{"k", "v"}}},
-        {{0x09, 0x00, 0x00, 0x00, 'k', 0x00, 'v', 0x00, 'k'}, {{"k", ""}}},
-        {{0x01, 0x00, 0x00, 0x00, 'a', 0x00, '1', 0x00, 'b', 0x00, '2', 0x00}, {{"a", "1"}}},
-        {{0x02, 0x00, 0x00, 0x00, 'a', 0x00, '1', 0x00, 'a', 0x00, '2', 0x00}, {{"a", "2"}}},
+        { {}, {} },
+        { { 0x05, 0x00 }, {} },
+        { { 0xff, 0xff, 0xff, 0xff }, {} },
+        { { 0xff, 0xff, 0xff, 0xff, 'k', 0x00, 'v' }, { { "k", "v" } } },
+        { { 0x09, 0x00, 0x00, 0x00, 'k', 0x00, 'v', 0x00, 'k' }, { { "k", "" } } },
+        { { 0x01, 0x00, 0x00, 0x00, 'a', 0x00, '1', 0x00, 'b', 0x00, '2', 0x00 }, { { "a", "1" } } },
+        { { 0x02, 0x00, 0x00, 0x00, 'a', 0x00, '1', 0x00, 'a', 0x00, '2', 0x00 }, { { "a", "2" } } },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(unpackStringMapBytes(c.packed), c.expected);

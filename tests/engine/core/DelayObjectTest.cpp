@@ -1,13 +1,13 @@
 #include "engine/core/DelayObject.h"
 
+#include "engine/core/FrameRate.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Object.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "engine/core/FrameRate.h"
-#include "engine/core/GlobalEvents.h"
-#include "engine/core/Object.h"
 
 namespace {
 
@@ -46,10 +46,22 @@ protected:
     }
 };
 
-void callA() { calls().push_back("A"); }
-void callB() { calls().push_back("B"); }
-void callC() { calls().push_back("C"); }
-void withEvent(Event* event) { calls().push_back("event " + std::to_string(event != nullptr ? event->type : -1)); }
+void callA()
+{
+    calls().push_back("A");
+}
+void callB()
+{
+    calls().push_back("B");
+}
+void callC()
+{
+    calls().push_back("C");
+}
+void withEvent(Event* event)
+{
+    calls().push_back("event " + std::to_string(event != nullptr ? event->type : -1));
+}
 
 class Target : public Object {
 public:
@@ -60,7 +72,11 @@ public:
 // An event that reports its deletion.
 class CountedEvent : public Event {
 public:
-    explicit CountedEvent(int32_t type) : Event(type) { ++alive; }
+    explicit CountedEvent(int32_t type)
+        : Event(type)
+    {
+        ++alive;
+    }
     ~CountedEvent() override { --alive; }
     static inline int alive = 0;
 };
@@ -71,7 +87,7 @@ TEST_F(DelayObjectTest, SecondsBecomeRoundedStepsOfAtLeastOne)
         float seconds;
         int ticks;
     };
-    const Case cases[] = {{0.05f, 2}, {0.01f, 1}, {-1.0f, 1}, {0.0f, 1}, {1.0f, 30}, {0.1f, 3}};
+    const Case cases[] = { { 0.05f, 2 }, { 0.01f, 1 }, { -1.0f, 1 }, { 0.0f, 1 }, { 1.0f, 30 }, { 0.1f, 3 } };
     for (const Case& c : cases) {
         DelayObject manager;
         calls().clear();
@@ -93,10 +109,10 @@ TEST_F(DelayObjectTest, DueCallsFireInSchedulingOrder)
     manager.addCall(Functor(&callB), nullptr, 0.0f);
     manager.addCall(Functor(&callC), nullptr, 0.0f);
     manager.tick();
-    EXPECT_EQ(calls(), (std::vector<std::string> {"A", "B", "C"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "A", "B", "C" }));
     manager.tick();
     manager.tick();
-    EXPECT_EQ(calls(), (std::vector<std::string> {"A", "B", "C", "C"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "A", "B", "C", "C" }));
     EXPECT_EQ(manager.pendingCount(), 0U);
 }
 
@@ -115,13 +131,13 @@ TEST_F(DelayObjectTest, CallCancelledEarlierInTheSameTickDoesNotFire)
     manager.addCall(Functor(&callB), nullptr, 0.0f);
     manager.addCall(Functor(&callA), nullptr, 0.0f);
     manager.tick();
-    EXPECT_EQ(calls(), (std::vector<std::string> {"canceller", "A"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "canceller", "A" }));
 }
 
 TEST_F(DelayObjectTest, PausedCallKeepsItsStepsLeft)
 {
     DelayObject manager;
-    manager.addCall(Functor(&callA), nullptr, 0.1f);  // 3 steps
+    manager.addCall(Functor(&callA), nullptr, 0.1f); // 3 steps
     manager.tick();
     manager.pauseCall(Functor(&callA), -1);
     for (int i = 0; i < 10; ++i) {
@@ -166,10 +182,10 @@ TEST_F(DelayObjectTest, PauseAndResumeByTargetAndEventType)
     manager.addCall(Functor(target, &Target::hitWith), std::make_unique<Event>(4), 0.0f);
     manager.pauseCallsTo(target, 3);
     manager.tick();
-    EXPECT_EQ(calls(), (std::vector<std::string> {"hitWith 4"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "hitWith 4" }));
     manager.resumeCallsTo(target, 3);
     manager.tick();
-    EXPECT_EQ(calls(), (std::vector<std::string> {"hitWith 4", "hitWith 3"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "hitWith 4", "hitWith 3" }));
     target->destroy(false);
 }
 
@@ -205,10 +221,10 @@ TEST_F(DelayObjectTest, CallOfNStepsScheduledInACallbackFiresNMinusOneTicksLater
     DelayObject manager;
     rescheduling = &manager;
     manager.addCall(Functor(&scheduleTwoSteps), nullptr, 0.0f);
-    manager.tick();  // the scheduled call takes its first step now
-    EXPECT_EQ(calls(), (std::vector<std::string> {"scheduler"}));
+    manager.tick(); // the scheduled call takes its first step now
+    EXPECT_EQ(calls(), (std::vector<std::string> { "scheduler" }));
     manager.tick();
-    EXPECT_EQ(calls(), (std::vector<std::string> {"scheduler", "B"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "scheduler", "B" }));
 }
 
 TEST_F(DelayObjectTest, CallsFireWithTheirEventWhichIsThenDeleted)
@@ -217,7 +233,7 @@ TEST_F(DelayObjectTest, CallsFireWithTheirEventWhichIsThenDeleted)
     manager.addCall(Functor(&withEvent), std::make_unique<CountedEvent>(9), 0.0f);
     EXPECT_EQ(CountedEvent::alive, 1);
     manager.tick();
-    EXPECT_EQ(calls(), (std::vector<std::string> {"event 9"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "event 9" }));
     EXPECT_EQ(CountedEvent::alive, 0);
 }
 
@@ -244,7 +260,7 @@ TEST_F(DelayObjectTest, CallbackMayDestroyItsOwnManager)
     selfDestroying->addCall(Functor(&destroyManager), nullptr, 0.0f);
     selfDestroying->addCall(Functor(&withEvent), std::make_unique<CountedEvent>(2), 0.0f);
     selfDestroying->tick();
-    EXPECT_EQ(calls(), (std::vector<std::string> {"destroyer"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "destroyer" }));
     EXPECT_EQ(CountedEvent::alive, 0);
 }
 
@@ -272,7 +288,7 @@ TEST_F(DelayObjectTest, DyingObjectCancelsItsCallsOnBothProcessWideManagers)
     EXPECT_FALSE(hasDelayedCall(Functor(other, &Target::hit), 7));
     EXPECT_TRUE(hasDelayedCall(Functor(other, &Target::hit), -1));
     GlobalEvents::dispatch(15);
-    EXPECT_EQ(calls(), (std::vector<std::string> {"hit " + std::to_string(other->getId())}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "hit " + std::to_string(other->getId()) }));
     other->destroy(false);
 }
 
@@ -284,10 +300,10 @@ TEST_F(DelayObjectTest, GlobalEventFifteenTicksTheTickedManagersOnly)
     manual.addCall(Functor(&callB), nullptr, 0.0f);
     callLater(Functor(&callC), 0.0f);
     GlobalEvents::dispatch(15);
-    EXPECT_EQ(calls(), (std::vector<std::string> {"C", "A"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "C", "A" }));
     ticked.tickIfManual();
     manual.tickIfManual();
-    EXPECT_EQ(calls(), (std::vector<std::string> {"C", "A", "B"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "C", "A", "B" }));
 }
 
 TEST_F(DelayObjectTest, DefaultManagerFunctionsFollowTheMembers)
@@ -323,13 +339,13 @@ TEST_F(DelayObjectTest, TeardownDestroysOtherManagersAndEmptiesTheProcessWideOne
     GlobalEvents::dispatch(6);
     EXPECT_TRUE(own->isDestroyed());
     EXPECT_EQ(DelayObject::defaultManager().pendingCount(), 0U);
-    Object::runPendingDeletions();  // deletes `own` only
+    Object::runPendingDeletions(); // deletes `own` only
     EXPECT_EQ(CountedEvent::alive, 0);
     EXPECT_TRUE(calls().empty());
     // The default manager still works afterwards.
     callLater(Functor(&callA), 0.0f);
     GlobalEvents::dispatch(15);
-    EXPECT_EQ(calls(), (std::vector<std::string> {"A"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "A" }));
 }
 
 TEST_F(DelayObjectTest, ManagersCreatedAndDestroyedDuringATickAreSafe)
@@ -346,7 +362,7 @@ TEST_F(DelayObjectTest, ManagersCreatedAndDestroyedDuringATickAreSafe)
     callLater(Functor(&Local::create), 0.0f);
     GlobalEvents::dispatch(15);
     Object::runPendingDeletions();
-    EXPECT_EQ(calls(), (std::vector<std::string> {"create"}));
+    EXPECT_EQ(calls(), (std::vector<std::string> { "create" }));
 }
 
 } // namespace

@@ -1,16 +1,16 @@
 #include "engine/core/EventDispatcher.h"
 
+#include "ObjectTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include "ObjectTestSupport.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class EventDispatcherTest : public ObjectKernelTest {};
+class EventDispatcherTest : public ObjectKernelTest { };
 
 void* seenData = nullptr;
 void rememberData(Event* event)
@@ -48,20 +48,24 @@ TEST_F(EventDispatcherTest, ListenersOfEveryEventRunFirstThenTheTypesInRegistrat
     dispatcher->addEventListener(8, Functor(&b, &Recorder::onEvent));
     dispatcher->addAnyEventListener(Functor(&any, &Recorder::onEvent));
     Calls log;
-    for (Recorder* r : {&a, &b, &any}) {
+    for (Recorder* r : { &a, &b, &any }) {
         r->action = [&log, r] { log.push_back(r->calls.back()); };
     }
     dispatcher->dispatch(7);
-    EXPECT_EQ(log, (Calls{"any/event:7", "a/event:7", "b/event:7"}));
+    EXPECT_EQ(log, (Calls { "any/event:7", "a/event:7", "b/event:7" }));
     log.clear();
     dispatcher->dispatch(9);
-    EXPECT_EQ(log, (Calls{"any/event:9"}));
+    EXPECT_EQ(log, (Calls { "any/event:9" }));
 }
 
 TEST_F(EventDispatcherTest, ListenerOfEveryEventThatStopsPropagationSilencesTheTypesListeners)
 {
     struct Stopper : Object {
-        void onEvent(Event* event) { event->propagating = false; ++calls; }
+        void onEvent(Event* event)
+        {
+            event->propagating = false;
+            ++calls;
+        }
         int calls = 0;
     };
     auto dispatcher = std::make_unique<EventDispatcher>();
@@ -128,13 +132,13 @@ TEST_F(EventDispatcherTest, NestedDispatchSeesChangesMadeBeforeIt)
     outer.action = [&] {
         if (depth++ == 0) {
             dispatcher->addEventListener(1, Functor(&late, &Recorder::onEvent));
-            dispatcher->dispatch(1);  // nested: sees the new listener
+            dispatcher->dispatch(1); // nested: sees the new listener
         }
     };
     dispatcher->addEventListener(1, Functor(&outer, &Recorder::onEvent));
     dispatcher->dispatch(1);
     EXPECT_EQ(outer.calls.size(), 2u);
-    EXPECT_EQ(late.calls.size(), 1u);  // by the nested walk only
+    EXPECT_EQ(late.calls.size(), 1u); // by the nested walk only
 }
 
 TEST_F(EventDispatcherTest, SameFunctorTwiceRunsTwiceAndOneRemoveTakesBoth)
@@ -160,7 +164,7 @@ TEST_F(EventDispatcherTest, ListenerWhoseObjectDiesDuringTheDispatchIsSkipped)
     killer.action = [&] { victim.reset(); };
     dispatcher->addEventListener(1, Functor(&killer, &Recorder::onEvent));
     dispatcher->addEventListener(1, Functor(victim.get(), &Recorder::onEvent));
-    dispatcher->dispatch(1);  // under ASan a call of the dead victim would be reported
+    dispatcher->dispatch(1); // under ASan a call of the dead victim would be reported
     EXPECT_EQ(killer.calls.size(), 1u);
 }
 
@@ -208,7 +212,7 @@ TEST_F(EventDispatcherTest, RemoveOperationsPurgeDeadBindingsAndLeaveOtherTypes)
     EXPECT_FALSE(dispatcher->hasEventListener(1));
     EXPECT_FALSE(dispatcher->hasEventListener(2));
     dispatcher->addEventListener(2, Functor(&keep, &Recorder::onEvent));
-    dispatcher->removeEventListeners(3);  // a type without entry: nothing
+    dispatcher->removeEventListeners(3); // a type without entry: nothing
     dispatcher->removeAllEventListeners();
     dispatcher->dispatch(2);
     EXPECT_TRUE(keep.calls.empty());
@@ -222,7 +226,7 @@ TEST_F(EventDispatcherTest, ClassNameAndTagStartAsDocumented)
     EXPECT_FALSE(dispatcher->hasDestroyListeners);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -235,8 +239,8 @@ TEST_F(EventDispatcherTest, ListenerThatDestroysTheDispatcherAgainGetsNoSecondNo
     WeakPointer<EventDispatcher> watch(dispatcher);
     dispatcher->destroy(true);
     EXPECT_EQ(r.calls.size(), 1u);
-    EXPECT_EQ(watch.get(), nullptr);  // the listener's immediate destroy won
+    EXPECT_EQ(watch.get(), nullptr); // the listener's immediate destroy won
     EXPECT_TRUE(Object::pendingDeletions.empty());
 }
 
-}  // namespace
+} // namespace

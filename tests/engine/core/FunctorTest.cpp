@@ -1,12 +1,12 @@
 #include "engine/core/Functor.h"
 
+#include "ObjectTestSupport.h"
+#include "engine/core/Event.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
-
-#include "ObjectTestSupport.h"
-#include "engine/core/Event.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_F(FunctorTest, CallsOfAnotherKindDoNothing)
     EXPECT_FALSE(listener.callInt(1));
     Event event(9);
     EXPECT_TRUE(listener.callEvent(&event));
-    EXPECT_EQ(recorder.calls, std::vector<std::string>{"recorder/event:9"});
+    EXPECT_EQ(recorder.calls, std::vector<std::string> { "recorder/event:9" });
     EXPECT_TRUE(Functor(&plainEvent).callEvent(&event));
     EXPECT_EQ(lastPlainValue, 9);
 }
@@ -127,21 +127,28 @@ TEST_F(FunctorTest, EmptyFunctorIsDeadAndNeverCalled)
 
 // The conversion of property values to listener argument kinds.
 struct ConversionCase {
-    const char* value;  // how the value is delivered
+    const char* value; // how the value is delivered
     std::function<bool(const Functor&)> deliver;
-    const char* listener;  // which recorder method listens
-    const char* expected;  // recorded call, or "" when not called
+    const char* listener; // which recorder method listens
+    const char* expected; // recorded call, or "" when not called
 };
 
 Functor listenerFor(Recorder& r, const std::string& kind)
 {
-    if (kind == "double") return Functor(&r, &Recorder::onDouble);
-    if (kind == "big") return Functor(&r, &Recorder::onBigNumber);
-    if (kind == "float") return Functor(&r, &Recorder::onFloat);
-    if (kind == "int") return Functor(&r, &Recorder::onInt);
-    if (kind == "int64") return Functor(&r, &Recorder::onInt64);
-    if (kind == "string") return Functor(&r, &Recorder::onString);
-    if (kind == "void") return Functor(&r, &Recorder::onVoid);
+    if (kind == "double")
+        return Functor(&r, &Recorder::onDouble);
+    if (kind == "big")
+        return Functor(&r, &Recorder::onBigNumber);
+    if (kind == "float")
+        return Functor(&r, &Recorder::onFloat);
+    if (kind == "int")
+        return Functor(&r, &Recorder::onInt);
+    if (kind == "int64")
+        return Functor(&r, &Recorder::onInt64);
+    if (kind == "string")
+        return Functor(&r, &Recorder::onString);
+    if (kind == "void")
+        return Functor(&r, &Recorder::onVoid);
     return Functor(&r, &Recorder::onEvent);
 }
 
@@ -154,48 +161,48 @@ TEST_F(FunctorTest, PropertyValuesAreConvertedByTheConversionTable)
     auto fromBig = [](BigNumber v) { return [v](const Functor& f) { return f.callWithBigNumber(v); }; };
     auto fromString = [](std::string v) { return [v](const Functor& f) { return f.callWithString(v); }; };
     const ConversionCase cases[] = {
-        {"int -7", fromInt(-7), "double", "double:-7.000000"},
-        {"int 1234", fromInt(1234), "big", "big:1234|5"},
-        {"int -7", fromInt(-7), "float", "float:-7.000000"},
-        {"int -7", fromInt(-7), "int", "int:-7"},
-        {"int -7", fromInt(-7), "int64", "int64:-7"},
-        {"int -7", fromInt(-7), "string", ""},
-        {"int -7", fromInt(-7), "event", ""},
-        {"int -7", fromInt(-7), "void", ""},
-        {"int64 2^32+5", fromInt64(4294967301LL), "int", "int:5"},
-        {"int64 -1", fromInt64(-1), "int", "int:-1"},
-        {"int64 2^40", fromInt64(1LL << 40), "int64", "int64:1099511627776"},
-        {"int64 2^40", fromInt64(1LL << 40), "double", "double:1099511627776.000000"},
-        {"int64 10^10", fromInt64(10000000000LL), "big", "big:10000|11"},
-        {"int64 3", fromInt64(3), "float", "float:3.000000"},
-        {"int64 3", fromInt64(3), "string", ""},
-        {"float 2.75", fromFloat(2.75f), "int", "int:2"},
-        {"float -2.75", fromFloat(-2.75f), "int", "int:-2"},
-        {"float -2.75", fromFloat(-2.75f), "int64", "int64:-2"},
-        {"float 2.5", fromFloat(2.5f), "double", "double:2.500000"},
-        {"float 2.5", fromFloat(2.5f), "float", "float:2.500000"},
-        {"float 2.5", fromFloat(2.5f), "big", "big:2500|2"},
-        {"float NaN", fromFloat(std::numeric_limits<float>::quiet_NaN()), "int", "int:0"},
-        {"float 1e20", fromFloat(1e20f), "int", "int:2147483647"},
-        {"float 1e20", fromFloat(1e20f), "string", ""},
-        {"double 2.999", fromDouble(2.999), "int", "int:2"},
-        {"double -1e30", fromDouble(-1e30), "int64", "int64:-9223372036854775808"},
-        {"double 0.1", fromDouble(0.1), "float", "float:0.100000"},
-        {"double 1e300", fromDouble(1e300), "float", "float:inf"},
-        {"double 0.5", fromDouble(0.5), "double", "double:0.500000"},
-        {"double 1234.5", fromDouble(1234.5), "big", "big:1234|5"},
-        {"double 1", fromDouble(1), "string", ""},
-        {"big 1234|5", fromBig(BigNumber(123450000, 0)), "big", "big:1234|5"},
-        {"big", fromBig(BigNumber(123450000, 0)), "double", ""},
-        {"big", fromBig(BigNumber(123450000, 0)), "int", ""},
-        {"big", fromBig(BigNumber(123450000, 0)), "float", ""},
-        {"big", fromBig(BigNumber(123450000, 0)), "int64", ""},
-        {"big", fromBig(BigNumber(123450000, 0)), "string", ""},
-        {"string ab", fromString("ab"), "string", "string:ab"},
-        {"string 5", fromString("5"), "int", ""},
-        {"string 5", fromString("5"), "double", ""},
-        {"string 5", fromString("5"), "big", ""},
-        {"string 5", fromString("5"), "void", ""},
+        { "int -7", fromInt(-7), "double", "double:-7.000000" },
+        { "int 1234", fromInt(1234), "big", "big:1234|5" },
+        { "int -7", fromInt(-7), "float", "float:-7.000000" },
+        { "int -7", fromInt(-7), "int", "int:-7" },
+        { "int -7", fromInt(-7), "int64", "int64:-7" },
+        { "int -7", fromInt(-7), "string", "" },
+        { "int -7", fromInt(-7), "event", "" },
+        { "int -7", fromInt(-7), "void", "" },
+        { "int64 2^32+5", fromInt64(4294967301LL), "int", "int:5" },
+        { "int64 -1", fromInt64(-1), "int", "int:-1" },
+        { "int64 2^40", fromInt64(1LL << 40), "int64", "int64:1099511627776" },
+        { "int64 2^40", fromInt64(1LL << 40), "double", "double:1099511627776.000000" },
+        { "int64 10^10", fromInt64(10000000000LL), "big", "big:10000|11" },
+        { "int64 3", fromInt64(3), "float", "float:3.000000" },
+        { "int64 3", fromInt64(3), "string", "" },
+        { "float 2.75", fromFloat(2.75f), "int", "int:2" },
+        { "float -2.75", fromFloat(-2.75f), "int", "int:-2" },
+        { "float -2.75", fromFloat(-2.75f), "int64", "int64:-2" },
+        { "float 2.5", fromFloat(2.5f), "double", "double:2.500000" },
+        { "float 2.5", fromFloat(2.5f), "float", "float:2.500000" },
+        { "float 2.5", fromFloat(2.5f), "big", "big:2500|2" },
+        { "float NaN", fromFloat(std::numeric_limits<float>::quiet_NaN()), "int", "int:0" },
+        { "float 1e20", fromFloat(1e20f), "int", "int:2147483647" },
+        { "float 1e20", fromFloat(1e20f), "string", "" },
+        { "double 2.999", fromDouble(2.999), "int", "int:2" },
+        { "double -1e30", fromDouble(-1e30), "int64", "int64:-9223372036854775808" },
+        { "double 0.1", fromDouble(0.1), "float", "float:0.100000" },
+        { "double 1e300", fromDouble(1e300), "float", "float:inf" },
+        { "double 0.5", fromDouble(0.5), "double", "double:0.500000" },
+        { "double 1234.5", fromDouble(1234.5), "big", "big:1234|5" },
+        { "double 1", fromDouble(1), "string", "" },
+        { "big 1234|5", fromBig(BigNumber(123450000, 0)), "big", "big:1234|5" },
+        { "big", fromBig(BigNumber(123450000, 0)), "double", "" },
+        { "big", fromBig(BigNumber(123450000, 0)), "int", "" },
+        { "big", fromBig(BigNumber(123450000, 0)), "float", "" },
+        { "big", fromBig(BigNumber(123450000, 0)), "int64", "" },
+        { "big", fromBig(BigNumber(123450000, 0)), "string", "" },
+        { "string ab", fromString("ab"), "string", "string:ab" },
+        { "string 5", fromString("5"), "int", "" },
+        { "string 5", fromString("5"), "double", "" },
+        { "string 5", fromString("5"), "big", "" },
+        { "string 5", fromString("5"), "void", "" },
     };
     for (const ConversionCase& c : cases) {
         Recorder recorder("r");
@@ -244,4 +251,4 @@ TEST(Event, MouseEventCopiesTypeDataButtonAndPositions)
     EXPECT_EQ(copy.startX, 3.0f);
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,8 @@
 #include "engine/core/GlobalEvents.h"
 
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Initializer.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,9 +11,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/Initializer.h"
 
 namespace {
 
@@ -37,7 +37,10 @@ protected:
     }
 };
 
-void onKind(Event* event) { heard().push_back("kind " + std::to_string(event->type)); }
+void onKind(Event* event)
+{
+    heard().push_back("kind " + std::to_string(event->type));
+}
 
 // Records which dispatcher the event carried.
 std::vector<void*>& dataSeen()
@@ -46,7 +49,10 @@ std::vector<void*>& dataSeen()
     return seen;
 }
 
-void recordData(Event* event) { dataSeen().push_back(event->data); }
+void recordData(Event* event)
+{
+    dataSeen().push_back(event->data);
+}
 
 TEST_F(GlobalEventsTest, KindEighteenIsFollowedByNineteenEachWithItsOwnDispatcher)
 {
@@ -56,7 +62,7 @@ TEST_F(GlobalEventsTest, KindEighteenIsFollowedByNineteenEachWithItsOwnDispatche
     GlobalEvents::addEventListener(18, Functor(&onKind));
     GlobalEvents::addEventListener(19, Functor(&onKind));
     GlobalEvents::dispatch(18);
-    EXPECT_EQ(heard(), (std::vector<std::string> {"kind 18", "kind 19"}));
+    EXPECT_EQ(heard(), (std::vector<std::string> { "kind 18", "kind 19" }));
     ASSERT_EQ(dataSeen().size(), 2U);
     EXPECT_NE(dataSeen()[0], nullptr);
     EXPECT_NE(dataSeen()[1], nullptr);
@@ -76,11 +82,11 @@ TEST_F(GlobalEventsTest, ListenerAddedDuringADispatchWaitsForTheNextOne)
 {
     GlobalEvents::addEventListener(15, Functor(&addAnotherFifteen));
     GlobalEvents::dispatch(15);
-    EXPECT_EQ(heard(), (std::vector<std::string> {"adder"}));
+    EXPECT_EQ(heard(), (std::vector<std::string> { "adder" }));
     heard().clear();
     GlobalEvents::removeEventListener(15, Functor(&addAnotherFifteen));
     GlobalEvents::dispatch(15);
-    EXPECT_EQ(heard(), (std::vector<std::string> {"kind 15"}));
+    EXPECT_EQ(heard(), (std::vector<std::string> { "kind 15" }));
 }
 
 TEST_F(GlobalEventsTest, RemovedListenerIsNotCalledAgain)
@@ -116,12 +122,12 @@ TEST_F(GlobalEventsTest, RemoveListenersOfDropsTheObjectFromEveryKind)
     GlobalEvents::addEventListener(20, Functor(&onKind));
     GlobalEvents::dispatch(11);
     GlobalEvents::dispatch(20);
-    EXPECT_EQ(listener->calls, (std::vector<int32_t> {11, 20}));
+    EXPECT_EQ(listener->calls, (std::vector<int32_t> { 11, 20 }));
     GlobalEvents::removeListenersOf(listener);
     GlobalEvents::dispatch(11);
     GlobalEvents::dispatch(20);
-    EXPECT_EQ(listener->calls, (std::vector<int32_t> {11, 20}));
-    EXPECT_EQ(heard(), (std::vector<std::string> {"kind 20", "kind 20"}));
+    EXPECT_EQ(listener->calls, (std::vector<int32_t> { 11, 20 }));
+    EXPECT_EQ(heard(), (std::vector<std::string> { "kind 20", "kind 20" }));
     listener->destroy(false);
 }
 
@@ -130,12 +136,12 @@ TEST_F(GlobalEventsTest, DeadListenerIsSkipped)
     auto* listener = new Listener;
     GlobalEvents::addEventListener(23, Functor(listener, &Listener::onEvent));
     listener->destroy(false);
-    GlobalEvents::dispatch(23);  // must not touch the dead object
+    GlobalEvents::dispatch(23); // must not touch the dead object
     SUCCEED();
 }
 
-std::atomic<bool> slowListenerEntered {false};
-std::atomic<bool> slowListenerRelease {false};
+std::atomic<bool> slowListenerEntered { false };
+std::atomic<bool> slowListenerRelease { false };
 
 void slowListener(Event*)
 {
@@ -145,8 +151,11 @@ void slowListener(Event*)
     }
 }
 
-std::atomic<int> tickCount {0};
-void onTick(Event*) { ++tickCount; }
+std::atomic<int> tickCount { 0 };
+void onTick(Event*)
+{
+    ++tickCount;
+}
 
 TEST_F(GlobalEventsTest, MainThreadTickDoesNotWaitForALongDispatchOnAnotherThread)
 {
@@ -180,7 +189,7 @@ TEST_F(GlobalEventsTest, ListenerMaySendAnotherKindOnItsThread)
     GlobalEvents::addEventListener(24, Functor(&sendNested));
     GlobalEvents::addEventListener(25, Functor(&onKind));
     GlobalEvents::dispatch(24);
-    EXPECT_EQ(heard(), (std::vector<std::string> {"outer", "kind 25"}));
+    EXPECT_EQ(heard(), (std::vector<std::string> { "outer", "kind 25" }));
 }
 
 // ---- INITIALIZER ---------------------------------------------------------------------------
@@ -191,7 +200,10 @@ std::vector<std::string>& initLog()
     return log;
 }
 
-void onThirtyNine(Event*) { heard().push_back("thirty-nine"); }
+void onThirtyNine(Event*)
+{
+    heard().push_back("thirty-nine");
+}
 
 TEST_F(GlobalEventsTest, InitializerOfThreeUnitsRegistersOnceAndTearsDownWithTheLast)
 {
@@ -208,46 +220,50 @@ TEST_F(GlobalEventsTest, InitializerOfThreeUnitsRegistersOnceAndTearsDownWithThe
     auto second = std::make_unique<Initializer>("TestThreeUnits", 0, init, teardown);
     auto third = std::make_unique<Initializer>("TestThreeUnits", 0, init, teardown);
     GlobalEvents::dispatch(39);
-    EXPECT_EQ(heard(), (std::vector<std::string> {"thirty-nine"}));
-    EXPECT_EQ(initLog(), (std::vector<std::string> {"init"}));
+    EXPECT_EQ(heard(), (std::vector<std::string> { "thirty-nine" }));
+    EXPECT_EQ(initLog(), (std::vector<std::string> { "init" }));
 
     first.reset();
     second.reset();
     EXPECT_TRUE(GlobalEvents::hasEventListener(39));
     third.reset();
-    EXPECT_EQ(initLog(), (std::vector<std::string> {"init", "teardown"}));
+    EXPECT_EQ(initLog(), (std::vector<std::string> { "init", "teardown" }));
     EXPECT_FALSE(GlobalEvents::hasEventListener(39));
 }
 
-void onOrderProbe(Event*) {}
+void onOrderProbe(Event*) { }
 
 TEST_F(GlobalEventsTest, InitBlocksRunInOrderThenNameWhateverTheConstructionOrder)
 {
     initLog().clear();
     // Constructed in a scrambled order, as static construction across units would be.
     std::vector<std::unique_ptr<Initializer>> objects;
-    objects.push_back(std::make_unique<Initializer>("TestOrderC", 0, [] { initLog().push_back("C"); }, nullptr));
-    objects.push_back(std::make_unique<Initializer>("TestOrderA", 0, [] { initLog().push_back("A"); }, nullptr));
-    objects.push_back(std::make_unique<Initializer>("TestOrderZ", -1, [] { initLog().push_back("Z"); }, nullptr));
-    objects.push_back(std::make_unique<Initializer>("TestOrderB", 0, [] { initLog().push_back("B"); }, nullptr));
+    objects.push_back(std::make_unique<Initializer>(
+        "TestOrderC", 0, [] { initLog().push_back("C"); }, nullptr));
+    objects.push_back(std::make_unique<Initializer>(
+        "TestOrderA", 0, [] { initLog().push_back("A"); }, nullptr));
+    objects.push_back(std::make_unique<Initializer>(
+        "TestOrderZ", -1, [] { initLog().push_back("Z"); }, nullptr));
+    objects.push_back(std::make_unique<Initializer>(
+        "TestOrderB", 0, [] { initLog().push_back("B"); }, nullptr));
     EXPECT_TRUE(Initializer::hasPending());
     // Adding a listener from outside an init block runs the pending blocks first.
     GlobalEvents::addEventListener(33, Functor(&onOrderProbe));
     EXPECT_FALSE(Initializer::hasPending());
-    EXPECT_EQ(initLog(), (std::vector<std::string> {"Z", "A", "B", "C"}));
+    EXPECT_EQ(initLog(), (std::vector<std::string> { "Z", "A", "B", "C" }));
 
     // The same order again after a reset, and in the order the registry reports.
     initLog().clear();
     GlobalEvents::resetForTests();
     GlobalEvents::dispatch(33);
-    EXPECT_EQ(initLog(), (std::vector<std::string> {"Z", "A", "B", "C"}));
+    EXPECT_EQ(initLog(), (std::vector<std::string> { "Z", "A", "B", "C" }));
     std::vector<std::string> ours;
     for (const std::string& name : Initializer::ranNames()) {
         if (name.rfind("TestOrder", 0) == 0) {
             ours.push_back(name);
         }
     }
-    EXPECT_EQ(ours, (std::vector<std::string> {"TestOrderZ", "TestOrderA", "TestOrderB", "TestOrderC"}));
+    EXPECT_EQ(ours, (std::vector<std::string> { "TestOrderZ", "TestOrderA", "TestOrderB", "TestOrderC" }));
 }
 
 // Registered by the init block of TestNestedOuter, as a function-local static would be.
@@ -260,37 +276,44 @@ std::unique_ptr<Initializer>& nestedObject()
 TEST_F(GlobalEventsTest, InitBlockThatRegistersAnotherObjectDoesNotDeadlockAndBothRun)
 {
     initLog().clear();
-    auto outer = std::make_unique<Initializer>("TestNestedOuter", 0, [] {
-        initLog().push_back("outer");
-        // Sorts before the outer entry, so the walk must restart to reach it.
-        nestedObject() = std::make_unique<Initializer>("TestNestedInner", -1, [] { initLog().push_back("inner"); },
-                                                       nullptr);
-        Initializer::ranNames();
-    }, nullptr);
+    auto outer = std::make_unique<Initializer>(
+        "TestNestedOuter", 0,
+        [] {
+            initLog().push_back("outer");
+            // Sorts before the outer entry, so the walk must restart to reach it.
+            nestedObject() = std::make_unique<Initializer>(
+                "TestNestedInner", -1, [] { initLog().push_back("inner"); }, nullptr);
+            Initializer::ranNames();
+        },
+        nullptr);
     Initializer::runPending();
     EXPECT_FALSE(Initializer::hasPending());
-    EXPECT_EQ(initLog(), (std::vector<std::string> {"outer", "inner"}));
+    EXPECT_EQ(initLog(), (std::vector<std::string> { "outer", "inner" }));
     nestedObject().reset();
 }
 
 // A static registration object of this unit, as units declare them.
-void onThirtyOne(Event*) { heard().push_back("thirty-one"); }
+void onThirtyOne(Event*)
+{
+    heard().push_back("thirty-one");
+}
 
 } // namespace
 
-INITIALIZER(GlobalEventsTestUnit, { GlobalEvents::addEventListener(31, Functor(&onThirtyOne)); },
-            { GlobalEvents::removeEventListener(31, Functor(&onThirtyOne)); });
+INITIALIZER(
+    GlobalEventsTestUnit, { GlobalEvents::addEventListener(31, Functor(&onThirtyOne)); },
+    { GlobalEvents::removeEventListener(31, Functor(&onThirtyOne)); });
 
 namespace {
 
 TEST_F(GlobalEventsTest, StaticInitializerListenerIsThereBeforeTheFirstBroadcastAndAfterAReset)
 {
     GlobalEvents::dispatch(31);
-    EXPECT_EQ(heard(), (std::vector<std::string> {"thirty-one"}));
+    EXPECT_EQ(heard(), (std::vector<std::string> { "thirty-one" }));
     GlobalEvents::resetForTests();
     heard().clear();
     GlobalEvents::dispatch(31);
-    EXPECT_EQ(heard(), (std::vector<std::string> {"thirty-one"}));
+    EXPECT_EQ(heard(), (std::vector<std::string> { "thirty-one" }));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,9 +35,9 @@ protected:
     void SetUp() override
     {
         Log::resetForTests();
-        folder_ = fs::temp_directory_path() /
-                  ("km_log_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = fs::temp_directory_path()
+            / ("km_log_" + std::to_string(::getpid()) + "_"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -106,10 +107,10 @@ TEST_F(LogTest, CutsOnlyPastTheLimitAndAtACharacterBoundary)
     // Prepare a previous file so that one more entry lands exactly at the limit.
     Log::setDataFolder(folder_.string());
     appendLog("x");
-    const std::size_t entryLength = Log::text().size();  // "[stamp]: x"
+    const std::size_t entryLength = Log::text().size(); // "[stamp]: x"
     Log::resetForTests();
 
-    const std::size_t fill = Log::maxLength - entryLength - 1;  // minus the "\n" separator
+    const std::size_t fill = Log::maxLength - entryLength - 1; // minus the "\n" separator
     writeFile(reportPath(), std::string(fill, 'a'));
     Log::setDataFolder(folder_.string());
     appendLog("x");
@@ -209,7 +210,7 @@ struct ErrorCase {
     const char* expected;
 };
 
-class LogErrorPrefix : public ::testing::TestWithParam<ErrorCase> {};
+class LogErrorPrefix : public ::testing::TestWithParam<ErrorCase> { };
 
 TEST_P(LogErrorPrefix, NamesTheFileBaseFunctionAndLine)
 {
@@ -219,18 +220,18 @@ TEST_P(LogErrorPrefix, NamesTheFileBaseFunctionAndLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LogErrorPrefix,
-    ::testing::Values(ErrorCase {"/src/game/units/Unit.cpp", "ERROR - Unit::update::12 - hp 3\n"},
-                      ErrorCase {"Unit.cpp", "ERROR - Unit::update::12 - hp 3\n"},
-                      ErrorCase {"/src/Unit", "ERROR - Unit::update::12 - hp 3\n"},
-                      ErrorCase {"/src/v1.2/Unit", "ERROR - Unit::update::12 - hp 3\n"},
-                      ErrorCase {"a.b.cpp", "ERROR - a.b::update::12 - hp 3\n"}));
+    ::testing::Values(ErrorCase { "/src/game/units/Unit.cpp", "ERROR - Unit::update::12 - hp 3\n" },
+        ErrorCase { "Unit.cpp", "ERROR - Unit::update::12 - hp 3\n" },
+        ErrorCase { "/src/Unit", "ERROR - Unit::update::12 - hp 3\n" },
+        ErrorCase { "/src/v1.2/Unit", "ERROR - Unit::update::12 - hp 3\n" },
+        ErrorCase { "a.b.cpp", "ERROR - a.b::update::12 - hp 3\n" }));
 
 TEST(LogMessage, PrintsTheTextAndANewline)
 {
     ::testing::internal::CaptureStdout();
     logMessage("DataManager::writeFile - Successfully wrote the file %s", "data.pm");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "DataManager::writeFile - Successfully wrote the file data.pm\n");
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStdout(), "DataManager::writeFile - Successfully wrote the file data.pm\n");
 }
 
 TEST(LogTimeStamp, UsesTwelveHourClockWithoutMark)

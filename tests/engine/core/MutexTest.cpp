@@ -10,8 +10,7 @@ namespace {
 
 // Read-modify-write with a yield in the middle: without the lock, threads interleave and
 // lose increments almost every run.
-template <typename Lock>
-int countUnder(Lock& lock, int threads, int rounds)
+template <typename Lock> int countUnder(Lock& lock, int threads, int rounds)
 {
     int counter = 0;
     std::vector<std::thread> workers;
@@ -49,7 +48,7 @@ TEST(Mutex, LockedTwiceAndUnlockedOnceIsStillHeldAsSeenFromAnotherThread)
     std::thread([&] { seenLocked = mutex.isLocked(); }).join();
     EXPECT_TRUE(seenLocked);
 
-    std::atomic<bool> otherGotIt {false};
+    std::atomic<bool> otherGotIt { false };
     std::thread other([&] {
         mutex.lock();
         otherGotIt = true;
@@ -66,8 +65,8 @@ TEST(Mutex, LockedTwiceAndUnlockedOnceIsStillHeldAsSeenFromAnotherThread)
 TEST(Mutex, IsLockedAnswersWhileAnotherThreadHoldsIt)
 {
     Mutex mutex;
-    std::atomic<bool> holding {false};
-    std::atomic<bool> release {false};
+    std::atomic<bool> holding { false };
+    std::atomic<bool> release { false };
     std::thread holder([&] {
         mutex.lock();
         holding = true;

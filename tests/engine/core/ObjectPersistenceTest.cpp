@@ -72,7 +72,7 @@ TEST_F(ObjectPersistenceTest, TextFormMapsNamesToValueTexts)
     object.bindFloatProperty("ratio", &object.ratio, 0.1f, true);
     object.bindInt64Property("big", &object.big, -5000000000LL, true);
     const StringMap map = unpackStringMap(object.serialize());
-    const StringMap expected = {{"big", "-5000000000"}, {"level", "7"}, {"ratio", "0.100000"}, {"tag", "ab"}};
+    const StringMap expected = { { "big", "-5000000000" }, { "level", "7" }, { "ratio", "0.100000" }, { "tag", "ab" } };
     EXPECT_EQ(map, expected);
 }
 
@@ -103,7 +103,7 @@ TEST_F(ObjectPersistenceTest, ReadOnlyPersistentPropertyIsSavedButNotRestored)
     Saved object;
     object.bindIntProperty("locked", &object.locked, 5, true, true);
     EXPECT_EQ(unpackStringMap(object.serialize()).at("locked"), "5");
-    object.deserialize(packStringMap({{"locked", "9"}}));
+    object.deserialize(packStringMap({ { "locked", "9" } }));
     EXPECT_EQ(object.locked, 5);
 }
 
@@ -122,23 +122,23 @@ TEST_F(ObjectPersistenceTest, DoubleKeepsTwentySignificantDigitsAndReadsBackExac
 TEST_F(ObjectPersistenceTest, IntListsAreCountedAndIndexed)
 {
     Saved object;
-    object.cells = {4, 5};
+    object.cells = { 4, 5 };
     object.bindIntList("cells", &object.cells);
     const StringMap map = unpackStringMap(object.serialize());
-    EXPECT_EQ(map, (StringMap{{"cells", "2"}, {"cells0", "4"}, {"cells1", "5"}}));
+    EXPECT_EQ(map, (StringMap { { "cells", "2" }, { "cells0", "4" }, { "cells1", "5" } }));
     Saved restored;
-    restored.cells = {9};
+    restored.cells = { 9 };
     restored.bindIntList("cells", &restored.cells);
     restored.deserialize(object.serialize());
-    EXPECT_EQ(restored.cells, (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(restored.cells, (std::vector<int32_t> { 4, 5 }));
 }
 
 TEST_F(ObjectPersistenceTest, FloatListsSkipAbsentIndexes)
 {
     Saved object;
     object.bindFloatList("weights", &object.weights);
-    object.deserialize(packStringMap({{"weights", "3"}, {"weights0", "1.5"}, {"weights2", "2.5"}}));
-    EXPECT_EQ(object.weights, (std::vector<float>{1.5f, 2.5f}));
+    object.deserialize(packStringMap({ { "weights", "3" }, { "weights0", "1.5" }, { "weights2", "2.5" } }));
+    EXPECT_EQ(object.weights, (std::vector<float> { 1.5f, 2.5f }));
 }
 
 TEST_F(ObjectPersistenceTest, ObjectListsShrinkFromTheFrontAndGrowWithNewItems)
@@ -156,25 +156,24 @@ TEST_F(ObjectPersistenceTest, ObjectListsShrinkFromTheFrontAndGrowWithNewItems)
     Saved two;
     std::vector<Object*> twoParts;
     two.bindObjectList("list", &twoParts);
-    two.deserialize(packStringMap({{"list", "2"}, {"list0", packStringMap({{"n", "10"}})}, {"list1", packStringMap({{"n", "11"}})}}));
+    two.deserialize(packStringMap({ { "list", "2" }, { "list0", packStringMap({ { "n", "10" } }) },
+        { "list1", packStringMap({ { "n", "11" } }) } }));
     ASSERT_EQ(twoParts.size(), 2u);
     EXPECT_EQ(twoParts[0]->getIntProperty("n"), 10);
     for (Object* part : twoParts) {
         delete part;
     }
 
-    object.deserialize(packStringMap({{"list", "2"}, {"list0", packStringMap({{"n", "20"}})}, {"list1", packStringMap({{"n", "21"}})}}));
+    object.deserialize(packStringMap({ { "list", "2" }, { "list0", packStringMap({ { "n", "20" } }) },
+        { "list1", packStringMap({ { "n", "21" } }) } }));
     ASSERT_EQ(object.parts.size(), 2u);
     EXPECT_EQ(object.parts[0], second);
     EXPECT_TRUE(first->isDestroyed());
     EXPECT_EQ(object.parts[0]->getIntProperty("n"), 20);
     EXPECT_EQ(object.parts[1]->getIntProperty("n"), 21);
 
-    object.deserialize(packStringMap({{"list", "4"},
-                                      {"list0", ""},
-                                      {"list1", ""},
-                                      {"list2", packStringMap({{"n", "32"}})},
-                                      {"list3", packStringMap({{"n", "33"}})}}));
+    object.deserialize(packStringMap({ { "list", "4" }, { "list0", "" }, { "list1", "" },
+        { "list2", packStringMap({ { "n", "32" } }) }, { "list3", packStringMap({ { "n", "33" } }) } }));
     EXPECT_EQ(object.parts.size(), 4u);
     EXPECT_EQ(object.created, 2);
     EXPECT_EQ(object.parts[3]->getIntProperty("n"), 33);
@@ -186,9 +185,9 @@ TEST_F(ObjectPersistenceTest, HugeListCountsFromOutsideAreBoundedByThePresentEnt
     Saved object;
     object.bindObjectList("list", &object.parts);
     object.bindIntList("cells", &object.cells);
-    object.deserialize(packStringMap({{"list", "2000000000"}, {"cells", "2000000000"}, {"cells0", "1"}}));
+    object.deserialize(packStringMap({ { "list", "2000000000" }, { "cells", "2000000000" }, { "cells0", "1" } }));
     EXPECT_LE(object.parts.size(), 3u);
-    EXPECT_EQ(object.cells, (std::vector<int32_t>{1}));
+    EXPECT_EQ(object.cells, (std::vector<int32_t> { 1 }));
 }
 
 TEST_F(ObjectPersistenceTest, BoundChildrenNestTheirOwnText)
@@ -212,7 +211,7 @@ TEST_F(ObjectPersistenceTest, BinaryFormGroupsFieldsByVersionThenName)
     object.setPropertyVersion(2);
     object.bindFloatProperty("c", &object.ratio, 2.0f, true);
     const std::string text = object.serializeBinary();
-    const std::vector<std::uint8_t> expected = {0x01, 0x00, 0x00, 0x00, 0x78, 0x00, 0x00, 0x00, 0x00, 0x40};
+    const std::vector<std::uint8_t> expected = { 0x01, 0x00, 0x00, 0x00, 0x78, 0x00, 0x00, 0x00, 0x00, 0x40 };
     EXPECT_EQ(base64Decode(text), expected);
 
     Saved restored;
@@ -235,7 +234,7 @@ TEST_F(ObjectPersistenceTest, TruncatedBinaryDataStopsAtTheFirstIncompleteField)
     object.bindIntProperty("a", &object.level, 5, true);
     object.bindInt64Property("b", &object.big, 6, true);
     object.bindStringProperty("c", &object.tag, "keep", true);
-    const std::vector<std::uint8_t> bytes = {0x09, 0x00, 0x00, 0x00, 0x01, 0x02};
+    const std::vector<std::uint8_t> bytes = { 0x09, 0x00, 0x00, 0x00, 0x01, 0x02 };
     object.deserializeBinary(base64Encode(bytes), -1);
     EXPECT_EQ(object.level, 9);
     EXPECT_EQ(object.big, 6);
@@ -246,8 +245,8 @@ TEST_F(ObjectPersistenceTest, SaveToStoreAndLoadFromStoreGoThroughTheInstalledAc
 {
     static StringMap stored;
     stored.clear();
-    setObjectStoreAccess({.getString = [](const std::string& key) { return stored[key]; },
-                          .setString = [](const std::string& key, const std::string& value) { stored[key] = value; }});
+    setObjectStoreAccess({ .getString = [](const std::string& key) { return stored[key]; },
+        .setString = [](const std::string& key, const std::string& value) { stored[key] = value; } });
     Saved object;
     object.bindIntProperty("level", &object.level, 3, true);
     object.saveToStore("profile");

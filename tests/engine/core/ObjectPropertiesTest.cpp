@@ -1,17 +1,17 @@
+#include "ObjectTestSupport.h"
+#include "engine/core/Object.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
 
-#include "ObjectTestSupport.h"
-#include "engine/core/Object.h"
-
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class ObjectPropertiesTest : public ObjectKernelTest {};
+class ObjectPropertiesTest : public ObjectKernelTest { };
 
 TEST_F(ObjectPropertiesTest, FirstAddCreatesTheStoreWithDeletedBeforeTheProperty)
 {
@@ -32,9 +32,9 @@ TEST_F(ObjectPropertiesTest, AddWithoutOverwriteKeepsTheFirstValueAndNotifiesNob
     object.addIntProperty("hp", 5, false);
     object.addIntProperty("hp", 6, false);
     EXPECT_EQ(object.getIntProperty("hp"), 5);
-    EXPECT_EQ(r.calls, Calls{"r/int:5"});
+    EXPECT_EQ(r.calls, Calls { "r/int:5" });
     object.addIntProperty("hp", 5, true);
-    EXPECT_EQ(r.calls, (Calls{"r/int:5", "r/int:5"}));
+    EXPECT_EQ(r.calls, (Calls { "r/int:5", "r/int:5" }));
 }
 
 TEST_F(ObjectPropertiesTest, AddOfAnotherTypeIsIgnored)
@@ -57,9 +57,9 @@ TEST_F(ObjectPropertiesTest, SetNotifiesOnlyRealChangesUnlessForced)
     EXPECT_TRUE(r.calls.empty());
     object.setIntProperty("hp", 5, true);
     object.setIntProperty("hp", 6);
-    EXPECT_EQ(r.calls, (Calls{"r/int:5", "r/int:6"}));
+    EXPECT_EQ(r.calls, (Calls { "r/int:5", "r/int:6" }));
     object.setIntProperty("missing", 1);
-    object.setFloatProperty("hp", 1.0f);  // another type: nothing
+    object.setFloatProperty("hp", 1.0f); // another type: nothing
     EXPECT_EQ(object.getIntProperty("hp"), 6);
 }
 
@@ -70,7 +70,7 @@ TEST_F(ObjectPropertiesTest, RebindingMovesTheBindingAndAnAddLeavesItBoundButUnw
     int32_t second = 0;
     object.bindIntProperty("hp", &first, 3, true, true);
     object.bindIntProperty("hp", &second, 4);
-    EXPECT_EQ(first, 3);  // the old variable is left as it was
+    EXPECT_EQ(first, 3); // the old variable is left as it was
     EXPECT_EQ(second, 4);
     object.setIntProperty("hp", 9);
     EXPECT_EQ(second, 9);
@@ -83,9 +83,9 @@ TEST_F(ObjectPropertiesTest, RebindingMovesTheBindingAndAnAddLeavesItBoundButUnw
     EXPECT_FALSE(record.isReadOnly());
     EXPECT_FALSE(record.isPersistent());
     EXPECT_EQ(record.value.intValue, 7);
-    EXPECT_EQ(first, 1);  // the variable is not written by the add
+    EXPECT_EQ(first, 1); // the variable is not written by the add
     EXPECT_EQ(object.getIntProperty("level"), 1);
-    object.setIntProperty("level", 5);  // no longer read-only
+    object.setIntProperty("level", 5); // no longer read-only
     EXPECT_EQ(first, 5);
 }
 
@@ -100,8 +100,8 @@ TEST_F(ObjectPropertiesTest, DirectWriteOfABoundVariableIsReportedByTheNextSet)
     unit.addPropertyListener("hp", Functor(&r, &Recorder::onInt));
     unit.hp = 3;
     EXPECT_EQ(unit.getIntProperty("hp"), 3);
-    unit.setIntProperty("hp", 3);  // the listeners were last told 10
-    EXPECT_EQ(r.calls, Calls{"r/int:3"});
+    unit.setIntProperty("hp", 3); // the listeners were last told 10
+    EXPECT_EQ(r.calls, Calls { "r/int:3" });
     unit.setIntProperty("hp", 3);
     EXPECT_EQ(r.calls.size(), 1u);
 }
@@ -117,7 +117,7 @@ TEST_F(ObjectPropertiesTest, ReadOnlyPropertyNeedsForceAndThenOnlyTheListenersHe
     unit.setIntProperty("level", 4);
     EXPECT_TRUE(r.calls.empty());
     unit.setIntProperty("level", 4, true);
-    EXPECT_EQ(r.calls, Calls{"r/int:4"});
+    EXPECT_EQ(r.calls, Calls { "r/int:4" });
     EXPECT_EQ(unit.getIntProperty("level"), 2);
     EXPECT_EQ(unit.level, 2);
 }
@@ -163,8 +163,8 @@ TEST_F(ObjectPropertiesTest, RefreshByPrefixTouchesOnlyMatchingNames)
     Object object;
     Panel child;
     float uiX = 0.0f;
-    std::vector<int32_t> cells{1, 2};
-    std::vector<int32_t> others{3};
+    std::vector<int32_t> cells { 1, 2 };
+    std::vector<int32_t> others { 3 };
     Recorder r("r");
     object.bindFloatProperty("uiX", &uiX, 1.5f);
     object.addFloatProperty("xui", 2.0f);
@@ -180,13 +180,13 @@ TEST_F(ObjectPropertiesTest, RefreshByPrefixTouchesOnlyMatchingNames)
     object.setFloatProperty("xui", 3.0f);
     r.calls.clear();
     object.refreshProperties("ui");
-    EXPECT_EQ(uiX, 1.5f);  // written back from the recorded value
+    EXPECT_EQ(uiX, 1.5f); // written back from the recorded value
     EXPECT_EQ(object.getFloatProperty("xui"), 3.0f);
     EXPECT_TRUE(cells.empty());
     EXPECT_EQ(others.size(), 1u);
     EXPECT_EQ(child.uiX, 7.0f);
     // uiX was last told 1.5: the variable changed, so the write-back notifies; the child too.
-    EXPECT_EQ(r.calls, (Calls{"r/float:1.500000", "r/int:7"}));
+    EXPECT_EQ(r.calls, (Calls { "r/float:1.500000", "r/int:7" }));
 }
 
 TEST_F(ObjectPropertiesTest, EveryTypeRoundTripsOwnedAndBound)
@@ -272,34 +272,49 @@ TEST_F(ObjectPropertiesTest, ListenersReceiveValuesConvertedToTheirKind)
     struct Case {
         const char* property;
         const char* listener;
-        const char* expected;  // "" = not called
+        const char* expected; // "" = not called
     };
     const Case cases[] = {
-        {"int", "int", "int:-3"},          {"int", "float", "float:-3.000000"}, {"int", "string", ""},
-        {"int64", "int", "int:5"},         {"float", "int", "int:2"},           {"negfloat", "int", "int:-2"},
-        {"double", "float", "float:0.100000"}, {"big", "big", "big:1234|5"},  {"big", "double", ""},
-        {"string", "string", "string:ab"}, {"string", "int", ""},              {"int", "big", "big:-3000|2"},
+        { "int", "int", "int:-3" },
+        { "int", "float", "float:-3.000000" },
+        { "int", "string", "" },
+        { "int64", "int", "int:5" },
+        { "float", "int", "int:2" },
+        { "negfloat", "int", "int:-2" },
+        { "double", "float", "float:0.100000" },
+        { "big", "big", "big:1234|5" },
+        { "big", "double", "" },
+        { "string", "string", "string:ab" },
+        { "string", "int", "" },
+        { "int", "big", "big:-3000|2" },
     };
     for (const Case& c : cases) {
         Object object;
         Recorder r("r");
         std::string listener = c.listener;
-        Functor f = listener == "int"      ? Functor(&r, &Recorder::onInt)
-                    : listener == "float"  ? Functor(&r, &Recorder::onFloat)
-                    : listener == "double" ? Functor(&r, &Recorder::onDouble)
-                    : listener == "big"    ? Functor(&r, &Recorder::onBigNumber)
-                                           : Functor(&r, &Recorder::onString);
+        Functor f = listener == "int" ? Functor(&r, &Recorder::onInt)
+            : listener == "float"     ? Functor(&r, &Recorder::onFloat)
+            : listener == "double"    ? Functor(&r, &Recorder::onDouble)
+            : listener == "big"       ? Functor(&r, &Recorder::onBigNumber)
+                                      : Functor(&r, &Recorder::onString);
         object.addPropertyListener("p", f);
         std::string property = c.property;
-        if (property == "int") object.addIntProperty("p", -3);
-        if (property == "int64") object.addInt64Property("p", (1LL << 32) + 5);
-        if (property == "float") object.addFloatProperty("p", 2.75f);
-        if (property == "negfloat") object.addFloatProperty("p", -2.75f);
-        if (property == "double") object.addDoubleProperty("p", 0.1);
-        if (property == "big") object.addBigNumberProperty("p", BigNumber(123450000, 0));
-        if (property == "string") object.addStringProperty("p", "ab");
+        if (property == "int")
+            object.addIntProperty("p", -3);
+        if (property == "int64")
+            object.addInt64Property("p", (1LL << 32) + 5);
+        if (property == "float")
+            object.addFloatProperty("p", 2.75f);
+        if (property == "negfloat")
+            object.addFloatProperty("p", -2.75f);
+        if (property == "double")
+            object.addDoubleProperty("p", 0.1);
+        if (property == "big")
+            object.addBigNumberProperty("p", BigNumber(123450000, 0));
+        if (property == "string")
+            object.addStringProperty("p", "ab");
         std::string expected = c.expected;
-        Calls want = expected.empty() ? Calls{} : Calls{"r/" + expected};
+        Calls want = expected.empty() ? Calls {} : Calls { "r/" + expected };
         EXPECT_EQ(r.calls, want) << c.property << " -> " << c.listener;
     }
 }
@@ -314,7 +329,7 @@ TEST_F(ObjectPropertiesTest, ListenerThatRemovesItselfHearsOnlyTheChangeThatMade
     object.addPropertyListener("hp", listener);
     object.setIntProperty("hp", 2);
     object.setIntProperty("hp", 3);
-    EXPECT_EQ(r.calls, Calls{"r/int:2"});
+    EXPECT_EQ(r.calls, Calls { "r/int:2" });
     EXPECT_FALSE(object.hasPropertyListener("hp"));
 }
 
@@ -328,15 +343,15 @@ TEST_F(ObjectPropertiesTest, ListenerAddedDuringAWalkHearsNestedAndLaterChangesO
         ++step;
         if (step == 1) {
             object.addPropertyListener("hp", Functor(&second, &Recorder::onInt));
-            object.setIntProperty("hp", 10);  // nested walk sees the new listener
+            object.setIntProperty("hp", 10); // nested walk sees the new listener
         }
     };
     object.addPropertyListener("hp", Functor(&first, &Recorder::onInt));
     object.setIntProperty("hp", 1);
-    EXPECT_EQ(first.calls, (Calls{"first/int:1", "first/int:10"}));
-    EXPECT_EQ(second.calls, Calls{"second/int:10"});
+    EXPECT_EQ(first.calls, (Calls { "first/int:1", "first/int:10" }));
+    EXPECT_EQ(second.calls, Calls { "second/int:10" });
     object.setIntProperty("hp", 2);
-    EXPECT_EQ(second.calls, (Calls{"second/int:10", "second/int:2"}));
+    EXPECT_EQ(second.calls, (Calls { "second/int:10", "second/int:2" }));
 }
 
 // Scenario table for nested notification walks that change the listener lists.
@@ -350,34 +365,36 @@ struct WalkScenario {
 TEST_F(ObjectPropertiesTest, NestedWalksGiveEveryWalkAStableView)
 {
     const WalkScenario scenarios[] = {
-        {"A removes B before B's turn: B still hears this change, not the next",
-         [](Object& o, Recorder&, Recorder& b, Recorder&, int n) {
-             if (n == 1) o.removePropertyListenersOf("hp", &b);
-         },
-         {"A/int:1", "B/int:1", "A/int:2"}},
-        {"A removes B and sets hp inside: the nested walk no longer has B",
-         [](Object& o, Recorder&, Recorder& b, Recorder&, int n) {
-             if (n == 1) {
-                 o.removePropertyListenersOf("hp", &b);
-                 o.setIntProperty("hp", 5);
-             }
-         },
-         {"A/int:1", "A/int:5", "B/int:1", "A/int:2"}},
-        {"A adds C in the outer walk and again in the nested one: both survive, C twice",
-         [](Object& o, Recorder&, Recorder&, Recorder& c, int n) {
-             if (n == 1) {
-                 o.addPropertyListener("hp", Functor(&c, &Recorder::onInt));
-                 o.setIntProperty("hp", 7);
-             } else if (n == 2) {
-                 o.addPropertyListener("hp", Functor(&c, &Recorder::onInt));
-             }
-         },
-         {"A/int:1", "A/int:7", "B/int:7", "C/int:7", "B/int:1", "A/int:2", "B/int:2", "C/int:2", "C/int:2"}},
-        {"A clears every listener of hp: later walks call nobody",
-         [](Object& o, Recorder&, Recorder&, Recorder&, int n) {
-             if (n == 1) o.removePropertyListenersOf("hp", nullptr);
-         },
-         {"A/int:1", "B/int:1"}},
+        { "A removes B before B's turn: B still hears this change, not the next",
+            [](Object& o, Recorder&, Recorder& b, Recorder&, int n) {
+                if (n == 1)
+                    o.removePropertyListenersOf("hp", &b);
+            },
+            { "A/int:1", "B/int:1", "A/int:2" } },
+        { "A removes B and sets hp inside: the nested walk no longer has B",
+            [](Object& o, Recorder&, Recorder& b, Recorder&, int n) {
+                if (n == 1) {
+                    o.removePropertyListenersOf("hp", &b);
+                    o.setIntProperty("hp", 5);
+                }
+            },
+            { "A/int:1", "A/int:5", "B/int:1", "A/int:2" } },
+        { "A adds C in the outer walk and again in the nested one: both survive, C twice",
+            [](Object& o, Recorder&, Recorder&, Recorder& c, int n) {
+                if (n == 1) {
+                    o.addPropertyListener("hp", Functor(&c, &Recorder::onInt));
+                    o.setIntProperty("hp", 7);
+                } else if (n == 2) {
+                    o.addPropertyListener("hp", Functor(&c, &Recorder::onInt));
+                }
+            },
+            { "A/int:1", "A/int:7", "B/int:7", "C/int:7", "B/int:1", "A/int:2", "B/int:2", "C/int:2", "C/int:2" } },
+        { "A clears every listener of hp: later walks call nobody",
+            [](Object& o, Recorder&, Recorder&, Recorder&, int n) {
+                if (n == 1)
+                    o.removePropertyListenersOf("hp", nullptr);
+            },
+            { "A/int:1", "B/int:1" } },
     };
     for (const WalkScenario& s : scenarios) {
         Object object;
@@ -424,8 +441,8 @@ TEST_F(ObjectPropertiesTest, PropertiesListenerIsUniquePerBoundObject)
     object.addPropertiesListener(Functor(&r, &Recorder::onVoid));
     object.addPropertiesListener(Functor(&other, &Recorder::onVoid));
     object.addIntProperty("a", 1);
-    EXPECT_EQ(r.calls, Calls{"r/void"});
-    EXPECT_EQ(other.calls, Calls{"o/void"});
+    EXPECT_EQ(r.calls, Calls { "r/void" });
+    EXPECT_EQ(other.calls, Calls { "o/void" });
     EXPECT_EQ(Object::currentPropertiesSender, &object);
     object.removePropertiesListener(&r);
     EXPECT_FALSE(object.hasPropertiesListener(&r));
@@ -440,7 +457,7 @@ TEST_F(ObjectPropertiesTest, DeadMethodListenersAreSkipped)
     object.addPropertyListener("hp", Functor(r.get(), &Recorder::onInt));
     object.addPropertiesListener(Functor(r.get(), &Recorder::onVoid));
     r.reset();
-    object.setIntProperty("hp", 1);  // under ASan a call of the dead listener would be reported
+    object.setIntProperty("hp", 1); // under ASan a call of the dead listener would be reported
     EXPECT_TRUE(object.hasPropertyListener("hp"));
 }
 
@@ -462,7 +479,7 @@ TEST_F(ObjectPropertiesTest, CurrentSenderIsTheObjectWhosePropertyChangedAlsoWhe
     outer.addPropertyListener("v", Functor(&r, &Recorder::onInt));
     inner.addPropertyListener("v", Functor(&r, &Recorder::onInt));
     outer.setIntProperty("v", 1);
-    EXPECT_EQ(senders, (std::vector<Object*>{&outer, &inner, &inner}));
+    EXPECT_EQ(senders, (std::vector<Object*> { &outer, &inner, &inner }));
 }
 
 TEST_F(ObjectPropertiesTest, ObjectDeletedByItsOwnListenerStopsTheNotificationSafely)
@@ -475,7 +492,7 @@ TEST_F(ObjectPropertiesTest, ObjectDeletedByItsOwnListenerStopsTheNotificationSa
     object->addPropertyListener("hp", Functor(&after, &Recorder::onInt));
     object->addPropertiesListener(Functor(&after, &Recorder::onVoid));
     object->setIntProperty("hp", 1);
-    EXPECT_EQ(after.calls, Calls{"after/int:1"});  // the walk ends, the property-set walk never starts
+    EXPECT_EQ(after.calls, Calls { "after/int:1" }); // the walk ends, the property-set walk never starts
 }
 
 TEST_F(ObjectPropertiesTest, ListenerThatRemovesThePropertyDoesNotCorruptTheStore)
@@ -494,7 +511,7 @@ TEST_F(ObjectPropertiesTest, ListenerThatRemovesThePropertyDoesNotCorruptTheStor
 TEST_F(ObjectPropertiesTest, HasPropertyListenerOfNullMatchesPlainFunctions)
 {
     struct Plain {
-        static void onInt(int32_t) {}
+        static void onInt(int32_t) { }
     };
     Object object;
     Recorder r("r");
@@ -508,4 +525,4 @@ TEST_F(ObjectPropertiesTest, HasPropertyListenerOfNullMatchesPlainFunctions)
     EXPECT_TRUE(object.hasPropertyListener("a"));
 }
 
-}  // namespace
+} // namespace

@@ -1,11 +1,11 @@
 #include "engine/core/Object.h"
 
+#include "ObjectTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <sstream>
-
-#include "ObjectTestSupport.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_F(ObjectTest, DeletedListenerHearsTheIdButPropertySetListenersDoNot)
     object->addPropertiesListener(Functor(&listener, &Recorder::onVoid));
     int32_t id = object->getId();
     object->destroy(false);
-    EXPECT_EQ(listener.calls, Calls{"l/int:" + std::to_string(id)});
+    EXPECT_EQ(listener.calls, Calls { "l/int:" + std::to_string(id) });
 }
 
 TEST_F(ObjectTest, DeletedListenerStillSeesTheObjectWhole)
@@ -139,7 +139,10 @@ TEST_F(ObjectTest, ObjectWithoutStoreDiesWithoutCreatingOne)
     struct Probe : Object {
         ~Probe() override { hadStore = getPropertyStore() != nullptr; }
         bool& hadStore;
-        explicit Probe(bool& flag) : hadStore(flag) {}
+        explicit Probe(bool& flag)
+            : hadStore(flag)
+        {
+        }
     };
     bool hadStore = true;
     delete new Probe(hadStore);
@@ -167,7 +170,7 @@ TEST_F(ObjectTest, DeathHooksRunAnimatorsFirstAndNotAfterTheEngineStopped)
     Object::setDeathHook(ObjectDeathHook::DelayedCalls, &delayHook);
     Object::setDeathHook(ObjectDeathHook::Animators, &animatorHook);
     delete new Object();
-    EXPECT_EQ(order, (Calls{"animators", "delays"}));
+    EXPECT_EQ(order, (Calls { "animators", "delays" }));
     engineStopped = true;
     delete new Object();
     EXPECT_EQ(deathHookCalls, 2);
@@ -226,7 +229,7 @@ TEST_F(ObjectTest, WatchedPointerIsNulledWhenItsObjectDies)
     } holder;
     auto* a = new Object();
     holder.setWatchedPointer(&holder.target, a);
-    holder.setWatchedPointer(&holder.target, a);  // unchanged: nothing happens
+    holder.setWatchedPointer(&holder.target, a); // unchanged: nothing happens
     EXPECT_EQ(a->getPropertyStore()->propertyListeners.peek()->at("deleted").size(), 1u);
     a->destroy(false);
     EXPECT_EQ(holder.target, nullptr);
@@ -265,7 +268,7 @@ TEST_F(ObjectTest, DyingHolderLeavesNoListenerOnWhatItHeld)
     holder->destroy(false);
     EXPECT_FALSE(a->hasPropertyListener("deleted"));
     EXPECT_FALSE(b->hasPropertyListener("deleted"));
-    a->destroy(false);  // calls nobody of the dead holder
+    a->destroy(false); // calls nobody of the dead holder
     b->destroy(false);
 }
 
@@ -305,7 +308,7 @@ TEST_F(ObjectTest, ListOfDeathNoticesFollowsRegistrationOrder)
     victim->addPropertyListener("deleted", Functor(&b, &Recorder::onInt));
     victim->addPropertyListener("deleted", Functor(&a, &Recorder::onInt));
     victim->destroy(false);
-    EXPECT_EQ(log, (Calls{"b", "a"}));
+    EXPECT_EQ(log, (Calls { "b", "a" }));
 }
 
 TEST_F(ObjectTest, CreateListItemMakesAPlainObject)
@@ -315,7 +318,7 @@ TEST_F(ObjectTest, CreateListItemMakesAPlainObject)
     EXPECT_EQ(item->getClassName(), "Object");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -337,7 +340,7 @@ struct WatchingHolder : Object {
     Object* q = nullptr;
 };
 
-class ObjectDeathNotices : public ObjectKernelTest, public ::testing::WithParamInterface<DeathScenario> {};
+class ObjectDeathNotices : public ObjectKernelTest, public ::testing::WithParamInterface<DeathScenario> { };
 
 TEST_P(ObjectDeathNotices, HoldersForgetExactlyTheObjectsThatDied)
 {
@@ -347,14 +350,19 @@ TEST_P(ObjectDeathNotices, HoldersForgetExactlyTheObjectsThatDied)
     WeakPointer<WatchingHolder> holderAlive(holder);
     WeakPointer<Object> aAlive(a), bAlive(b);
     auto object = [&](const std::string& n) -> Object* {
-        if (n == "a") return aAlive.get();
-        if (n == "b") return bAlive.get();
+        if (n == "a")
+            return aAlive.get();
+        if (n == "b")
+            return bAlive.get();
         return nullptr;
     };
     auto nameOf = [&](const Object* o) -> std::string {
-        if (o == nullptr) return "-";
-        if (o == aAlive.get()) return "a";
-        if (o == bAlive.get()) return "b";
+        if (o == nullptr)
+            return "-";
+        if (o == aAlive.get())
+            return "a";
+        if (o == bAlive.get())
+            return "b";
         return "?";
     };
     for (const std::string& step : GetParam().steps) {
@@ -392,7 +400,7 @@ TEST_P(ObjectDeathNotices, HoldersForgetExactlyTheObjectsThatDied)
             EXPECT_EQ(nameOf(holder->getChild(key)), want) << GetParam().name << ": " << expectation;
         }
     }
-    for (WeakPointer<Object>* alive : {&aAlive, &bAlive}) {
+    for (WeakPointer<Object>* alive : { &aAlive, &bAlive }) {
         if (Object* left = alive->get()) {
             left->destroy(false);
         }
@@ -402,26 +410,24 @@ TEST_P(ObjectDeathNotices, HoldersForgetExactlyTheObjectsThatDied)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenarios, ObjectDeathNotices,
-    ::testing::Values(
-        DeathScenario{"childDies", {"child target a", "kill a"}, {"target=-"}},
-        DeathScenario{"otherChildLives", {"child x a", "child y b", "kill a"}, {"x=-", "y=b", "listens:b=1"}},
-        DeathScenario{"twoNamesOneObject", {"child x a", "child y a", "child x b", "kill a"},
-                      {"x=b", "y=-", "listens:b=1"}},
-        DeathScenario{"lastNameLetsGo", {"child x a", "child y a", "child x b", "child y -"},
-                      {"x=b", "y=-", "listens:a=0"}},
-        DeathScenario{"watchedDies", {"watch p a", "kill a"}, {"p=-"}},
-        DeathScenario{"watchSameValueTwice", {"watch p a", "watch p a", "kill a"}, {"p=-"}},
-        DeathScenario{"twoVariablesOneObject", {"watch p a", "watch q a", "watch p b", "kill a"},
-                      {"p=b", "q=-", "listens:b=1"}},
-        DeathScenario{"variableLetsGo", {"watch p a", "watch p -"}, {"p=-", "listens:a=0"}},
-        DeathScenario{"childAndWatchOfOneObject", {"child x a", "watch p a", "kill a"}, {"x=-", "p=-"}},
-        DeathScenario{"holderDiesFirst", {"child x a", "watch p b", "kill holder", "kill a", "kill b"}, {}},
-        DeathScenario{"holderDiesFirstListenersGone", {"child x a", "watch p a", "kill holder"}, {"heard:a=0"}}),
+INSTANTIATE_TEST_SUITE_P(Scenarios, ObjectDeathNotices,
+    ::testing::Values(DeathScenario { "childDies", { "child target a", "kill a" }, { "target=-" } },
+        DeathScenario { "otherChildLives", { "child x a", "child y b", "kill a" }, { "x=-", "y=b", "listens:b=1" } },
+        DeathScenario {
+            "twoNamesOneObject", { "child x a", "child y a", "child x b", "kill a" }, { "x=b", "y=-", "listens:b=1" } },
+        DeathScenario {
+            "lastNameLetsGo", { "child x a", "child y a", "child x b", "child y -" }, { "x=b", "y=-", "listens:a=0" } },
+        DeathScenario { "watchedDies", { "watch p a", "kill a" }, { "p=-" } },
+        DeathScenario { "watchSameValueTwice", { "watch p a", "watch p a", "kill a" }, { "p=-" } },
+        DeathScenario { "twoVariablesOneObject", { "watch p a", "watch q a", "watch p b", "kill a" },
+            { "p=b", "q=-", "listens:b=1" } },
+        DeathScenario { "variableLetsGo", { "watch p a", "watch p -" }, { "p=-", "listens:a=0" } },
+        DeathScenario { "childAndWatchOfOneObject", { "child x a", "watch p a", "kill a" }, { "x=-", "p=-" } },
+        DeathScenario { "holderDiesFirst", { "child x a", "watch p b", "kill holder", "kill a", "kill b" }, {} },
+        DeathScenario { "holderDiesFirstListenersGone", { "child x a", "watch p a", "kill holder" }, { "heard:a=0" } }),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -429,11 +435,11 @@ TEST_F(ObjectTest, QueuedObjectDeletedByItsOwnerIsNotDeletedAgainByTheWalk)
 {
     auto* object = new Object();
     object->destroyLater();
-    delete object;  // the owner's plain deletion before the walk
+    delete object; // the owner's plain deletion before the walk
     EXPECT_EQ(Object::pendingDeletions.size(), 1u);
     EXPECT_EQ(Object::pendingDeletions[0], nullptr);
-    Object::runPendingDeletions();  // under ASan a second deletion would be reported
+    Object::runPendingDeletions(); // under ASan a second deletion would be reported
     EXPECT_TRUE(Object::pendingDeletions.empty());
 }
 
-}  // namespace
+} // namespace

@@ -1,19 +1,20 @@
 // Recording listeners and a registry-resetting fixture shared by the object kernel tests.
 #pragma once
 
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/core/Event.h"
-#include "engine/core/Object.h"
-
 // An object whose methods record what they were called with, and may run a scripted action.
 class Recorder : public Object {
 public:
-    explicit Recorder(std::string recorderName = "recorder") : name(std::move(recorderName))
+    explicit Recorder(std::string recorderName = "recorder")
+        : name(std::move(recorderName))
     {
         className = "Recorder";
     }

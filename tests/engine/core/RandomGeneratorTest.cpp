@@ -1,12 +1,12 @@
 #include "engine/core/RandomGenerator.h"
 
+#include "engine/core/FrameRate.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#include "engine/core/FrameRate.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST_F(RandomGeneratorTest, SeedZeroGivesTheReferenceOutputs)
 TEST_F(RandomGeneratorTest, IntegerAndFloatDrawsMatchTheReference)
 {
     RandomGenerator generator(123456789);
-    const std::vector<std::int32_t> expected {63, 75, 69, 12, 66};
+    const std::vector<std::int32_t> expected { 63, 75, 69, 12, 66 };
     std::vector<std::int32_t> drawn;
     for (int i = 0; i < 5; ++i) {
         drawn.push_back(generator.nextInt(0, 99));
@@ -95,16 +95,16 @@ TEST_F(RandomGeneratorTest, DrawCountFollowsTheRules)
         bool steps;
     };
     const Case cases[] = {
-        {"int in a range", [] { syncedRandomInt(0, 10); }, 1, true},
-        {"int with equal bounds", [] { EXPECT_EQ(syncedRandomInt(5, 5), 5); }, 1, false},
-        {"int with reversed bounds", [] { EXPECT_EQ(syncedRandomInt(7, 3), 7); }, 1, false},
-        {"float", [] { syncedRandomFloat(0.0f, 1.0f); }, 1, true},
-        {"sign", [] { syncedRandomSign(); }, 1, true},
-        {"chance 0", [] { EXPECT_FALSE(syncedRandomChance(0.0f)); }, 0, false},
-        {"chance -1", [] { EXPECT_FALSE(syncedRandomChance(-1.0f)); }, 0, false},
-        {"chance NaN", [] { EXPECT_FALSE(syncedRandomChance(std::nanf(""))); }, 0, false},
-        {"chance 1", [] { EXPECT_TRUE(syncedRandomChance(1.0f)); }, 1, true},
-        {"chance 0.5", [] { syncedRandomChance(0.5f); }, 1, true},
+        { "int in a range", [] { syncedRandomInt(0, 10); }, 1, true },
+        { "int with equal bounds", [] { EXPECT_EQ(syncedRandomInt(5, 5), 5); }, 1, false },
+        { "int with reversed bounds", [] { EXPECT_EQ(syncedRandomInt(7, 3), 7); }, 1, false },
+        { "float", [] { syncedRandomFloat(0.0f, 1.0f); }, 1, true },
+        { "sign", [] { syncedRandomSign(); }, 1, true },
+        { "chance 0", [] { EXPECT_FALSE(syncedRandomChance(0.0f)); }, 0, false },
+        { "chance -1", [] { EXPECT_FALSE(syncedRandomChance(-1.0f)); }, 0, false },
+        { "chance NaN", [] { EXPECT_FALSE(syncedRandomChance(std::nanf(""))); }, 0, false },
+        { "chance 1", [] { EXPECT_TRUE(syncedRandomChance(1.0f)); }, 1, true },
+        { "chance 0.5", [] { syncedRandomChance(0.5f); }, 1, true },
     };
     for (const Case& c : cases) {
         resetSyncedRandomForTests();

@@ -9,9 +9,8 @@
 
 TEST(ReadStream, ReadsFixedLittleEndianPrimitives)
 {
-    const std::uint8_t bytes[] = {0x78, 0x56, 0x34, 0x12, 0xfe, 0xff, 0x34, 0x12, 0x00, 0x00, 0x80, 0x3f,
-                                  0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00,
-                                  0x00, 0x00, 0xf0, 0x3f};
+    const std::uint8_t bytes[] = { 0x78, 0x56, 0x34, 0x12, 0xfe, 0xff, 0x34, 0x12, 0x00, 0x00, 0x80, 0x3f, 0x01, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xf0, 0x3f };
     ReadStream stream(bytes, sizeof(bytes));
     EXPECT_EQ(stream.readUInt32(), 0x12345678u);
     EXPECT_EQ(stream.readInt16(), -2);
@@ -25,14 +24,14 @@ TEST(ReadStream, ReadsFixedLittleEndianPrimitives)
 
 TEST(ReadStream, ReadingPastTheEndGivesZerosAndTheFailureFlag)
 {
-    const std::uint8_t bytes[] = {0x01, 0x02, 0x03};
+    const std::uint8_t bytes[] = { 0x01, 0x02, 0x03 };
     ReadStream stream(bytes, sizeof(bytes));
     EXPECT_EQ(stream.readUInt16(), 0x0201);
     EXPECT_EQ(stream.readUInt32(), 0u);
     EXPECT_TRUE(stream.failed());
     EXPECT_TRUE(stream.atEnd());
     EXPECT_EQ(stream.readDouble(), 0.0);
-    std::uint8_t out[4] = {9, 9, 9, 9};
+    std::uint8_t out[4] = { 9, 9, 9, 9 };
     EXPECT_FALSE(stream.readBytes(out, 4));
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(stream.readCString(), "");
@@ -54,7 +53,7 @@ TEST(ReadStream, ReadLineSplitsAtCrLfCrAndLf)
     while (!stream.atEnd()) {
         lines.push_back(stream.readLine());
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "d"}));
+    EXPECT_EQ(lines, (std::vector<std::string> { "a", "b", "c", "", "d" }));
     EXPECT_EQ(stream.readLine(), "");
 }
 
@@ -103,7 +102,7 @@ TEST(ReadStream, LoadBase64OwnsTheDecodedBytes)
 
 TEST(ReadStream, SkipAndSeekAreBounded)
 {
-    const std::uint8_t bytes[] = {1, 2, 3, 4};
+    const std::uint8_t bytes[] = { 1, 2, 3, 4 };
     ReadStream stream(bytes, 4);
     EXPECT_TRUE(stream.skip(3));
     EXPECT_EQ(stream.readUInt8(), 4);

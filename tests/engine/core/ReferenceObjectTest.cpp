@@ -57,7 +57,7 @@ TEST(ReferenceObject, ResettingTheOnlyRecordLeavesTheHeadNull)
     WeakReference record(&target);
     record.reset();
     EXPECT_EQ(target.weakReferences, nullptr);
-    record.reset();  // an empty record stays unchanged
+    record.reset(); // an empty record stays unchanged
     EXPECT_TRUE(record.isNull());
 }
 
@@ -69,7 +69,7 @@ TEST(ReferenceObject, HolderDestroyedAfterItsTargetDoesNotTouchTheDeadTarget)
         holder->set(&target);
     }
     EXPECT_TRUE(holder->isNull());
-    holder.reset();  // under ASan a touch of the dead target would be reported
+    holder.reset(); // under ASan a touch of the dead target would be reported
 }
 
 TEST(ReferenceObject, RemovingTheHeadPromotesTheNextRecord)
@@ -119,4 +119,4 @@ TEST(WeakPointer, ReadsNullOnceTheTargetDied)
     EXPECT_FALSE(pointer);
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,8 @@ struct PendingPop {
 
 PendingPop popAsync(SignalQueue& queue, bool discardPending)
 {
-    return PendingPop {std::async(std::launch::async, [&queue, discardPending] { return queue.waitAndPop(discardPending); })};
+    return PendingPop { std::async(
+        std::launch::async, [&queue, discardPending] { return queue.waitAndPop(discardPending); }) };
 }
 
 void waitUntilWaiting(const SignalQueue& queue)
@@ -38,7 +39,7 @@ TEST(SignalQueue, OneSignalForTwoPushesWakesOneWaitWhichTakesTheOldest)
     EXPECT_TRUE(queue.contains(7));
 
     PendingPop second = popAsync(queue, false);
-    EXPECT_FALSE(second.returnedWithin(30ms));  // 7 is queued but nothing signalled
+    EXPECT_FALSE(second.returnedWithin(30ms)); // 7 is queued but nothing signalled
     queue.push(9);
     ASSERT_TRUE(second.returnedWithin(2000ms));
     EXPECT_EQ(second.result.get(), 7);
@@ -54,7 +55,7 @@ TEST(SignalQueue, DiscardingWaitIgnoresAnEarlierSignal)
     waitUntilWaiting(queue);
     queue.push(2);
     ASSERT_TRUE(pop.returnedWithin(2000ms));
-    EXPECT_EQ(pop.result.get(), 1);  // the oldest value, kept although its signal was dropped
+    EXPECT_EQ(pop.result.get(), 1); // the oldest value, kept although its signal was dropped
 }
 
 TEST(SignalQueue, RemovedOnlyValueLeavesTheSignalSoTheWaitReturnsZero)

@@ -60,12 +60,12 @@ TEST(SnapshotMap, WalksWithoutChangesCopyNothing)
 // Scenario table for nested walks: each step is applied at a depth; writes add a key.
 struct NestedScenario {
     const char* name;
-    std::vector<std::string> steps;  // "begin", "end", "+key", "-key"
-    std::vector<std::string> seenByWalks;  // what each walk saw, in the order the walks began
+    std::vector<std::string> steps; // "begin", "end", "+key", "-key"
+    std::vector<std::string> seenByWalks; // what each walk saw, in the order the walks began
     std::string finalKeys;
 };
 
-class SnapshotMapNested : public ::testing::TestWithParam<NestedScenario> {};
+class SnapshotMapNested : public ::testing::TestWithParam<NestedScenario> { };
 
 TEST_P(SnapshotMapNested, EveryWalkKeepsItsSnapshotAndEveryWriteSurvives)
 {
@@ -96,14 +96,15 @@ TEST_P(SnapshotMapNested, EveryWalkKeepsItsSnapshotAndEveryWriteSurvives)
     EXPECT_FALSE(map.isShared());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenarios, SnapshotMapNested,
-    ::testing::Values(
-        NestedScenario{"writeInNestedAndEnclosing", {"begin", "+b", "begin", "+c", "end", "+d", "end"}, {"a", "ab"}, "abcd"},
-        NestedScenario{"writeOnlyInNested", {"begin", "begin", "+b", "end", "end"}, {"a", "a"}, "ab"},
-        NestedScenario{"removeDuringWalk", {"begin", "-a", "+z", "end"}, {"a"}, "z"},
-        NestedScenario{"threeDeep", {"begin", "+b", "begin", "+c", "begin", "-a", "end", "end", "end"}, {"a", "ab", "abc"}, "bc"},
-        NestedScenario{"walkAfterWriteSeesIt", {"+b", "begin", "end", "begin", "+c", "end"}, {"ab", "ab"}, "abc"}),
+INSTANTIATE_TEST_SUITE_P(Scenarios, SnapshotMapNested,
+    ::testing::Values(NestedScenario { "writeInNestedAndEnclosing",
+                          { "begin", "+b", "begin", "+c", "end", "+d", "end" }, { "a", "ab" }, "abcd" },
+        NestedScenario { "writeOnlyInNested", { "begin", "begin", "+b", "end", "end" }, { "a", "a" }, "ab" },
+        NestedScenario { "removeDuringWalk", { "begin", "-a", "+z", "end" }, { "a" }, "z" },
+        NestedScenario { "threeDeep", { "begin", "+b", "begin", "+c", "begin", "-a", "end", "end", "end" },
+            { "a", "ab", "abc" }, "bc" },
+        NestedScenario {
+            "walkAfterWriteSeesIt", { "+b", "begin", "end", "begin", "+c", "end" }, { "ab", "ab" }, "abc" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SnapshotMap, ClearDuringAWalkLeavesTheWalkItsSnapshot)
@@ -135,4 +136,4 @@ TEST(SnapshotMap, WorksOverAList)
     EXPECT_EQ(list.peek()->size(), 2u);
 }
 
-}  // namespace
+} // namespace

@@ -15,13 +15,13 @@ TEST(Stopwatch, AdvanceStartBorrowsAndCarriesSeconds)
         TimeValue expected;
     };
     const Case cases[] = {
-        {{10, 100000}, -250000, {9, 850000}},
-        {{0, 100000}, -250000, {0, 0}},
-        {{10, 250000}, -250000, {10, 0}},
-        {{10, 250000}, -2250000, {8, 0}},
-        {{10, 900000}, 250000, {11, 150000}},
-        {{10, 0}, 3000000, {13, 0}},
-        {{10, 999999}, 1, {11, 0}},
+        { { 10, 100000 }, -250000, { 9, 850000 } },
+        { { 0, 100000 }, -250000, { 0, 0 } },
+        { { 10, 250000 }, -250000, { 10, 0 } },
+        { { 10, 250000 }, -2250000, { 8, 0 } },
+        { { 10, 900000 }, 250000, { 11, 150000 } },
+        { { 10, 0 }, 3000000, { 13, 0 } },
+        { { 10, 999999 }, 1, { 11, 0 } },
     };
     for (const Case& c : cases) {
         Stopwatch watch;
@@ -56,7 +56,7 @@ TEST(Stopwatch, StartAheadOfNowReadsZeroInEveryUnit)
 TEST(Stopwatch, ResetStartsAgain)
 {
     Stopwatch watch;
-    watch.setStart(TimeValue {0, 0});
+    watch.setStart(TimeValue { 0, 0 });
     EXPECT_GT(watch.getElapsedSeconds(), 0.0f);
     watch.reset();
     EXPECT_LT(watch.getElapsedSeconds(), 1.0f);

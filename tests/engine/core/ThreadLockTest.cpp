@@ -33,7 +33,7 @@ TEST(ThreadLock, OtherThreadCanTakeItOnlyAfterEveryLevelIsGivenBack)
 {
     ThreadLock lock;
     ASSERT_TRUE(lock.tryLock());
-    ASSERT_TRUE(lock.tryLock());  // re-entrant on the owner
+    ASSERT_TRUE(lock.tryLock()); // re-entrant on the owner
     lock.lock();
 
     auto otherTries = [&] {

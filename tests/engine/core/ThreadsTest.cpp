@@ -1,5 +1,7 @@
 #include "engine/core/Threads.h"
 
+#include "engine/core/GlobalEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,8 +10,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "engine/core/GlobalEvents.h"
 
 namespace {
 
@@ -36,8 +36,14 @@ protected:
     }
 };
 
-void jobA() { jobLog().push_back("A"); }
-void jobB() { jobLog().push_back("B"); }
+void jobA()
+{
+    jobLog().push_back("A");
+}
+void jobB()
+{
+    jobLog().push_back("B");
+}
 
 void jobThatAddsAnother()
 {
@@ -52,7 +58,7 @@ TEST_F(ThreadsTest, JobsRunInOrderIncludingJobsAddedByAJob)
     addThreadJob(MAIN_THREAD_JOBS, Functor(&jobA));
     EXPECT_TRUE(hasThreadJobs(GAME_THREAD_JOBS));
     runThreadJobs(GAME_THREAD_JOBS);
-    EXPECT_EQ(jobLog(), (std::vector<std::string> {"A", "adder", "B"}));
+    EXPECT_EQ(jobLog(), (std::vector<std::string> { "A", "adder", "B" }));
     EXPECT_FALSE(hasThreadJobs(GAME_THREAD_JOBS));
     EXPECT_TRUE(hasThreadJobs(MAIN_THREAD_JOBS));
     EXPECT_FALSE(hasThreadJobs(7));
@@ -61,7 +67,10 @@ TEST_F(ThreadsTest, JobsRunInOrderIncludingJobsAddedByAJob)
 int deletedArguments = 0;
 int argumentValueSeen = 0;
 
-void jobWithArgument(Data* node) { argumentValueSeen = *reinterpret_cast<int*>(node); }
+void jobWithArgument(Data* node)
+{
+    argumentValueSeen = *reinterpret_cast<int*>(node);
+}
 void deleteFakeNode(Data* node)
 {
     ++deletedArguments;
@@ -72,8 +81,8 @@ TEST_F(ThreadsTest, JobArgumentIsPassedAndDeletedOnce)
 {
     deletedArguments = 0;
     argumentValueSeen = 0;
-    addThreadJobWithArgument(GAME_THREAD_JOBS, Functor(&jobWithArgument), reinterpret_cast<Data*>(new int(42)),
-                             &deleteFakeNode);
+    addThreadJobWithArgument(
+        GAME_THREAD_JOBS, Functor(&jobWithArgument), reinterpret_cast<Data*>(new int(42)), &deleteFakeNode);
     runThreadJobs(GAME_THREAD_JOBS);
     EXPECT_EQ(argumentValueSeen, 42);
     EXPECT_EQ(deletedArguments, 1);
@@ -83,8 +92,8 @@ TEST_F(ThreadsTest, JobsLeftInTheQueueAreFreedWithoutRunning)
 {
     deletedArguments = 0;
     argumentValueSeen = 0;
-    addThreadJobWithArgument(GAME_THREAD_JOBS, Functor(&jobWithArgument), reinterpret_cast<Data*>(new int(9)),
-                             &deleteFakeNode);
+    addThreadJobWithArgument(
+        GAME_THREAD_JOBS, Functor(&jobWithArgument), reinterpret_cast<Data*>(new int(9)), &deleteFakeNode);
     clearThreadJobsForTests();
     EXPECT_EQ(argumentValueSeen, 0);
     EXPECT_EQ(deletedArguments, 1);
@@ -93,8 +102,14 @@ TEST_F(ThreadsTest, JobsLeftInTheQueueAreFreedWithoutRunning)
 std::promise<std::thread::id>* jobThread = nullptr;
 std::promise<std::thread::id>* endThread = nullptr;
 
-void backgroundJob() { jobThread->set_value(std::this_thread::get_id()); }
-void onThreadEnded(Event*) { endThread->set_value(std::this_thread::get_id()); }
+void backgroundJob()
+{
+    jobThread->set_value(std::this_thread::get_id());
+}
+void onThreadEnded(Event*)
+{
+    endThread->set_value(std::this_thread::get_id());
+}
 
 TEST_F(ThreadsTest, BackgroundJobRunsOnItsOwnThreadFollowedByEventFortyOneThere)
 {

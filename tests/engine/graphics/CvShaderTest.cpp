@@ -1,15 +1,14 @@
 #include "engine/graphics/CvShader.h"
 
 #include "engine/core/GlobalEvents.h"
-
 #include "engine/graphics/CvBuffer.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvIndexBuffer.h"
 #include "engine/graphics/CvRenderableObject.h"
 #include "engine/graphics/CvShaderPipeline.h"
+#include "engine/graphics/CvShaderUniformLinker.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/CvUniformBuffer.h"
-#include "engine/graphics/CvShaderUniformLinker.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/ShaderSource.h"
@@ -38,10 +37,10 @@ public:
 
 class TestLinker : public CvShaderUniformLinker {
 public:
-    void setValue(const void*, bool, void*) override {}
+    void setValue(const void*, bool, void*) override { }
 };
 
-class TestPipeline : public CvShaderPipeline {};
+class TestPipeline : public CvShaderPipeline { };
 
 // Makes recording shaders, test linkers and pipelines; nothing else.
 class TestFactory : public GraphicsFactory {
@@ -95,11 +94,14 @@ protected:
     std::map<std::string, std::string> files;
 };
 
-ShaderKey materialKey(std::uint64_t w0, std::uint64_t w1 = 0) { return {w0, w1}; }
+ShaderKey materialKey(std::uint64_t w0, std::uint64_t w1 = 0)
+{
+    return { w0, w1 };
+}
 
 TEST(ShaderKeyBytes, RoundTripLittleEndianWords)
 {
-    const ShaderKey key{0x0123456789ABCDEFull, 0xFEDCBA9876543210ull};
+    const ShaderKey key { 0x0123456789ABCDEFull, 0xFEDCBA9876543210ull };
     const auto bytes = shaderKeyBytes(key);
     EXPECT_EQ(bytes[0], 0xEF);
     EXPECT_EQ(bytes[7], 0x01);
@@ -142,12 +144,12 @@ TEST_F(ShaderCacheTest, FamilyOnlyKeysReturnTheBaseAndVariantsAnswerThemselves)
 {
     CvShader* base = builtinShader(2);
     EXPECT_EQ(base->variant(ShaderKey::ofFamily(9)), base);
-    CvShader* variant = base->variant(ShaderKey{ShaderKey::ofFamily(2).w0 | 0x20, 0});
+    CvShader* variant = base->variant(ShaderKey { ShaderKey::ofFamily(2).w0 | 0x20, 0 });
     ASSERT_NE(variant, base);
     EXPECT_EQ(variant->baseShader(), base);
-    EXPECT_EQ(variant->variant(ShaderKey{1, 1}), variant);
-    EXPECT_EQ(base->variant(ShaderKey{ShaderKey::ofFamily(2).w0 | 0x20, 0}), variant);
-    EXPECT_NE(base->variant(ShaderKey{0x20, 1}), variant);
+    EXPECT_EQ(variant->variant(ShaderKey { 1, 1 }), variant);
+    EXPECT_EQ(base->variant(ShaderKey { ShaderKey::ofFamily(2).w0 | 0x20, 0 }), variant);
+    EXPECT_NE(base->variant(ShaderKey { 0x20, 1 }), variant);
     EXPECT_EQ(base->variants().size(), 2u);
 }
 
@@ -155,7 +157,7 @@ TEST_F(ShaderCacheTest, NamedShadersAreCachedByName)
 {
     CvShader* custom = shaderByName("Custom");
     EXPECT_EQ(shaderByName("Custom"), custom);
-    EXPECT_EQ(custom->key(), ShaderKey{});
+    EXPECT_EQ(custom->key(), ShaderKey {});
     CvShader* variant = shaderVariantByName("Custom", materialKey(1u << 7));
     EXPECT_EQ(variant->name(), "Custom");
     EXPECT_EQ(variant->baseShader(), custom);
@@ -176,18 +178,18 @@ TEST_F(ShaderCacheTest, PipelinesCompileOnFirstUse)
 
 TEST_F(ShaderCacheTest, RegistrySlotsAreReusedLowestFirst)
 {
-    auto a = std::make_unique<RecordingShader>("a", ShaderKey{});
-    auto b = std::make_unique<RecordingShader>("b", ShaderKey{});
-    auto c = std::make_unique<RecordingShader>("c", ShaderKey{});
+    auto a = std::make_unique<RecordingShader>("a", ShaderKey {});
+    auto b = std::make_unique<RecordingShader>("b", ShaderKey {});
+    auto c = std::make_unique<RecordingShader>("c", ShaderKey {});
     const std::uint16_t slotA = a->registrySlot();
     EXPECT_EQ(b->registrySlot(), slotA + 1);
     EXPECT_EQ(shaderInSlot(b->registrySlot()), b.get());
     b.reset();
     a.reset();
     EXPECT_EQ(shaderInSlot(slotA), nullptr);
-    auto d = std::make_unique<RecordingShader>("d", ShaderKey{});
+    auto d = std::make_unique<RecordingShader>("d", ShaderKey {});
     EXPECT_EQ(d->registrySlot(), slotA);
-    auto e = std::make_unique<RecordingShader>("e", ShaderKey{});
+    auto e = std::make_unique<RecordingShader>("e", ShaderKey {});
     EXPECT_EQ(e->registrySlot(), slotA + 1);
 }
 
@@ -195,7 +197,7 @@ TEST_F(ShaderCacheTest, TheRegistryGrowsPastItsFirstThousandSlots)
 {
     std::vector<std::unique_ptr<RecordingShader>> shaders;
     for (int i = 0; i < 1500; ++i) {
-        shaders.push_back(std::make_unique<RecordingShader>("s", ShaderKey{}));
+        shaders.push_back(std::make_unique<RecordingShader>("s", ShaderKey {}));
     }
     EXPECT_EQ(shaderInSlot(shaders.back()->registrySlot()), shaders.back().get());
     EXPECT_GE(liveShaderCount(), 1500);
@@ -213,7 +215,7 @@ TEST_F(ShaderCacheTest, TeardownDeletesEveryOwnedShader)
 
 TEST_F(ShaderCacheTest, VariantsOutliveTheirBaseSafely)
 {
-    auto base = std::make_unique<RecordingShader>("B", ShaderKey{});
+    auto base = std::make_unique<RecordingShader>("B", ShaderKey {});
     CvShader* variant = base->variant(materialKey(3));
     ASSERT_NE(variant, nullptr);
     base.reset();
@@ -248,7 +250,7 @@ TEST_F(ShaderCacheTest, LinkerArrayLengthsFollowTheSemantic)
 
 TEST_F(ShaderCacheTest, AttributesGiveTheStrideAndVerticesPerBatch)
 {
-    RecordingShader shader("A", ShaderKey{});
+    RecordingShader shader("A", ShaderKey {});
     shader.beginAttributes();
     shader.endAttributes();
     EXPECT_EQ(shader.vertexStride(), 0);
@@ -272,16 +274,16 @@ TEST_F(ShaderCacheTest, AttributesGiveTheStrideAndVerticesPerBatch)
 
 TEST_F(ShaderCacheTest, UniformBlocksAreListedPerStageAndKind)
 {
-    RecordingShader shader("B", ShaderKey{});
+    RecordingShader shader("B", ShaderKey {});
     shader.beginUniformBlocks();
     shader.addUniformBlock(1, 0, 0, true);
     shader.addUniformBlock(2, 0, 1, true);
     shader.addUniformBlock(2, 1, 4, false);
     shader.addUniformBlock(6, 0, 9, true);
     shader.endUniformBlocks();
-    EXPECT_EQ(shader.blockBindings(1, true), std::vector<std::int32_t>{0});
-    EXPECT_EQ(shader.blockBindings(2, true), std::vector<std::int32_t>{1});
-    EXPECT_EQ(shader.blockBindings(2, false), std::vector<std::int32_t>{4});
+    EXPECT_EQ(shader.blockBindings(1, true), std::vector<std::int32_t> { 0 });
+    EXPECT_EQ(shader.blockBindings(2, true), std::vector<std::int32_t> { 1 });
+    EXPECT_EQ(shader.blockBindings(2, false), std::vector<std::int32_t> { 4 });
     EXPECT_TRUE(shader.blockBindings(6, true).empty());
     shader.beginUniformBlocks();
     EXPECT_TRUE(shader.blockBindings(1, true).empty());
@@ -293,21 +295,21 @@ TEST_F(ShaderCacheTest, FramebufferLayoutsFollowTheFragmentOutputs)
     files["Uint.vsh"] = "struct FragmentOut { uint4 a [[color0]]; };\n";
     files["Fetch.vsh"] = "struct FragmentOut { float4 a [[color0]]; };\n"
                          "FragmentOut fragmentFunction(Interpolated interpolated, float4 g [[color1]]) { }\n";
-    RecordingShader two("Two", ShaderKey{});
+    RecordingShader two("Two", ShaderKey {});
     two.compile();
     EXPECT_FALSE(two.supportsFramebufferLayout(0));
     EXPECT_TRUE(two.supportsFramebufferLayout(6));
     EXPECT_FALSE(two.supportsFramebufferLayout(7));
-    RecordingShader uintOut("Uint", ShaderKey{});
+    RecordingShader uintOut("Uint", ShaderKey {});
     uintOut.compile();
     EXPECT_TRUE(uintOut.supportsFramebufferLayout(7));
     EXPECT_FALSE(uintOut.supportsFramebufferLayout(8));
     EXPECT_FALSE(uintOut.supportsFramebufferLayout(0));
-    RecordingShader fetch("Fetch", ShaderKey{});
+    RecordingShader fetch("Fetch", ShaderKey {});
     fetch.compile();
     EXPECT_TRUE(fetch.supportsFramebufferLayout(8));
     EXPECT_FALSE(fetch.supportsFramebufferLayout(0));
-    RecordingShader none("None", ShaderKey{});
+    RecordingShader none("None", ShaderKey {});
     none.compile();
     EXPECT_TRUE(none.supportsFramebufferLayout(0));
     EXPECT_TRUE(none.supportsFramebufferLayout(9));
@@ -325,7 +327,7 @@ TEST_F(ShaderCacheTest, CompositionUsesTheLowestSnippetWhoseFieldIsSet)
     RecordingShader second("S", materialKey(1u << 13));
     second.compile();
     EXPECT_EQ(second.sourceModel().structs.at("VertexIn")[0].type, "half");
-    RecordingShader neither("S", ShaderKey{});
+    RecordingShader neither("S", ShaderKey {});
     neither.compile();
     EXPECT_EQ(neither.sourceModel().structs.at("VertexIn")[0].type, "CUSTOM_ATT_1_TYPE");
 }
@@ -343,9 +345,11 @@ TEST_F(ShaderCacheTest, PreambleAndKeyLinesReachTheSource)
 TEST(ShaderPreamble, ListsTheBackEndAndDriverSwitches)
 {
     EXPECT_EQ(shaderPreamble({}),
-        "#define ENGINE_VERSION 300\n#define OPENGL 1\n#define ALPHA_TEXTURE_COMPONENT r\n#define MAX_NUMBER_OF_BONES 68");
-    EXPECT_EQ(shaderPreamble({true, true, true}),
-        "#define ENGINE_VERSION 300\n#define METAL 1\n#define SAMPLE_ALPHA_TEX_WITH_A 1\n#define ALPHA_TEXTURE_COMPONENT a\n"
+        "#define ENGINE_VERSION 300\n#define OPENGL 1\n#define ALPHA_TEXTURE_COMPONENT r\n#define MAX_NUMBER_OF_BONES "
+        "68");
+    EXPECT_EQ(shaderPreamble({ true, true, true }),
+        "#define ENGINE_VERSION 300\n#define METAL 1\n#define SAMPLE_ALPHA_TEX_WITH_A 1\n#define "
+        "ALPHA_TEXTURE_COMPONENT a\n"
         "#define SUPPORTS_CCSM_WITH_MULTIPLE_VIEWPORTS 1\n#define MAX_NUMBER_OF_BONES 68");
 }
 

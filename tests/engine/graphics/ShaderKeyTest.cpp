@@ -17,7 +17,10 @@ std::vector<std::string> defineNames(const ShaderKey& key)
     return names;
 }
 
-ShaderKey keyWithW0(int family, std::uint64_t bits) { return {(std::uint64_t(family) << 60) | bits, 0}; }
+ShaderKey keyWithW0(int family, std::uint64_t bits)
+{
+    return { (std::uint64_t(family) << 60) | bits, 0 };
+}
 
 TEST(ShaderKey, AllZeroKeyYieldsOnlyTheVersionLine)
 {
@@ -27,12 +30,13 @@ TEST(ShaderKey, AllZeroKeyYieldsOnlyTheVersionLine)
 TEST(ShaderKey, LightCountAndLightingComeFirstInTableOrder)
 {
     const ShaderKey key = keyWithW0(0, 3 | (1u << 5));
-    EXPECT_EQ(shaderKeyDefineText(key), "#define NUM_LIGHTS 3\n#define LIGHTING_ENABLED 1\n#define SHADER_VERSION 10\n");
+    EXPECT_EQ(
+        shaderKeyDefineText(key), "#define NUM_LIGHTS 3\n#define LIGHTING_ENABLED 1\n#define SHADER_VERSION 10\n");
 }
 
 TEST(ShaderKey, ShadowCascadeFieldGivesOneWhateverItsValue)
 {
-    const ShaderKey key = keyWithW0(0, std::uint64_t{1} << 37);
+    const ShaderKey key = keyWithW0(0, std::uint64_t { 1 } << 37);
     const auto defines = shaderKeyDefines(key);
     ASSERT_EQ(defines.size(), 2u);
     EXPECT_STREQ(defines[0].name, "ONE_SHADOW_CASCADE_ENABLED");
@@ -46,11 +50,13 @@ TEST(ShaderKey, TwoNameBitsListBothNamesMaterialNameFirst)
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {keyWithW0(0, std::uint64_t{1} << 34), {"SHADOW_MAP_ENABLED", "DL_SHADOW_MAP_ENABLED", "SHADER_VERSION"}},
-        {keyWithW0(0, std::uint64_t{1} << 45), {"SHADOW_VOLUMETRIC_ENABLED", "DL_VOL_SHADOWS_ENABLED", "SHADER_VERSION"}},
-        {keyWithW0(0, std::uint64_t{1} << 59), {"GBUFFER_DL_FBO_FETCH", "DL_USE_FBO_FETCH", "SHADER_VERSION"}},
-        {{0, 1}, {"GBUFFER_DL_24_BIT_DEPTH", "DL_24_BIT_DEPTH", "SHADER_VERSION"}},
-        {{0, 8}, {"GBUFFER_DL_AMBIENT_OCCLUSION", "DL_AMBIENT_OCCLUSION_ENABLED", "SHADER_VERSION"}},
+        { keyWithW0(0, std::uint64_t { 1 } << 34),
+            { "SHADOW_MAP_ENABLED", "DL_SHADOW_MAP_ENABLED", "SHADER_VERSION" } },
+        { keyWithW0(0, std::uint64_t { 1 } << 45),
+            { "SHADOW_VOLUMETRIC_ENABLED", "DL_VOL_SHADOWS_ENABLED", "SHADER_VERSION" } },
+        { keyWithW0(0, std::uint64_t { 1 } << 59), { "GBUFFER_DL_FBO_FETCH", "DL_USE_FBO_FETCH", "SHADER_VERSION" } },
+        { { 0, 1 }, { "GBUFFER_DL_24_BIT_DEPTH", "DL_24_BIT_DEPTH", "SHADER_VERSION" } },
+        { { 0, 8 }, { "GBUFFER_DL_AMBIENT_OCCLUSION", "DL_AMBIENT_OCCLUSION_ENABLED", "SHADER_VERSION" } },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(defineNames(c.key), c.names);
@@ -59,7 +65,7 @@ TEST(ShaderKey, TwoNameBitsListBothNamesMaterialNameFirst)
 
 TEST(ShaderKey, FieldRowsCarryTheirValue)
 {
-    const ShaderKey key{(std::uint64_t{2} << 26), std::uint64_t{3} << 6};
+    const ShaderKey key { (std::uint64_t { 2 } << 26), std::uint64_t { 3 } << 6 };
     EXPECT_EQ(shaderKeyDefineText(key),
         "#define NUM_DIFFUSE_MIXES 2\n#define NUM_NORMAL_MAP_MIXES 3\n#define SHADER_VERSION 10\n");
 }
@@ -75,14 +81,16 @@ TEST(ShaderKey, DeferredLightLinesFollowTheirTableOrderNotTheBitOrder)
 {
     const ShaderKey key = keyWithW0(7, 1u | 2u | (1u << 22));
     EXPECT_EQ(defineNames(key),
-        (std::vector<std::string>{"DL_INCLUDE_GLOBAL_AMBIENT", "DL_SPOT_LIGHT", "DL_SHADOW_MAP_ENABLED", "SHADER_VERSION"}));
+        (std::vector<std::string> {
+            "DL_INCLUDE_GLOBAL_AMBIENT", "DL_SPOT_LIGHT", "DL_SHADOW_MAP_ENABLED", "SHADER_VERSION" }));
 }
 
 TEST(ShaderKey, BitsOutsideTheLayoutChangeNoLine)
 {
-    EXPECT_EQ(shaderKeyDefineText({0, ~std::uint64_t{0} << 24}), "#define SHADER_VERSION 10\n");
-    EXPECT_EQ(shaderKeyDefineText({(std::uint64_t{8} << 60) | 0xFFF, ~std::uint64_t{0}}), "#define SHADER_VERSION 10\n");
-    EXPECT_EQ(shaderKeyDefineText(keyWithW0(6, std::uint64_t{1} << 40)), "#define SHADER_VERSION 10\n");
+    EXPECT_EQ(shaderKeyDefineText({ 0, ~std::uint64_t { 0 } << 24 }), "#define SHADER_VERSION 10\n");
+    EXPECT_EQ(shaderKeyDefineText({ (std::uint64_t { 8 } << 60) | 0xFFF, ~std::uint64_t { 0 } }),
+        "#define SHADER_VERSION 10\n");
+    EXPECT_EQ(shaderKeyDefineText(keyWithW0(6, std::uint64_t { 1 } << 40)), "#define SHADER_VERSION 10\n");
 }
 
 TEST(ShaderKey, EveryMaterialBitGivesItsOwnLines)
@@ -93,7 +101,7 @@ TEST(ShaderKey, EveryMaterialBitGivesItsOwnLines)
     for (int word = 0; word < 2; ++word) {
         for (int bit = 0; bit < (word == 0 ? 60 : 18); ++bit) {
             ShaderKey key;
-            (word == 0 ? key.w0 : key.w1) = std::uint64_t{1} << bit;
+            (word == 0 ? key.w0 : key.w1) = std::uint64_t { 1 } << bit;
             const auto defines = shaderKeyDefines(key);
             ASSERT_GE(defines.size(), 2u) << word << ":" << bit;
             seen.emplace_back(defines[0].name);
@@ -110,13 +118,13 @@ TEST(ShaderKey, FieldIndexReadsTheDocumentedBits)
 {
     EXPECT_EQ(shaderKeyField(keyWithW0(0, 1u << 12), 9), 1u); // CUSTOM_STATE_1_ENABLED
     EXPECT_EQ(shaderKeyField(keyWithW0(0, 1u << 12), 8), 0u);
-    EXPECT_EQ(shaderKeyField({~std::uint64_t{0} >> 4, ~std::uint64_t{0}}, 59), 0u);
+    EXPECT_EQ(shaderKeyField({ ~std::uint64_t { 0 } >> 4, ~std::uint64_t { 0 } }, 59), 0u);
     EXPECT_EQ(shaderKeyField(keyWithW0(0, 7), 0), 7u);
-    EXPECT_EQ(shaderKeyField(keyWithW0(0, std::uint64_t{6} << 36), 32), 6u);
-    EXPECT_EQ(shaderKeyField({0, 1u << 5}, 60), 1u);
-    EXPECT_EQ(shaderKeyField({0, 2u << 6}, 61), 2u);
-    EXPECT_EQ(shaderKeyField({0, 1u << 17}, 71), 1u);
-    EXPECT_EQ(shaderKeyField({0, 1u << 17}, 72), 0u);
+    EXPECT_EQ(shaderKeyField(keyWithW0(0, std::uint64_t { 6 } << 36), 32), 6u);
+    EXPECT_EQ(shaderKeyField({ 0, 1u << 5 }, 60), 1u);
+    EXPECT_EQ(shaderKeyField({ 0, 2u << 6 }, 61), 2u);
+    EXPECT_EQ(shaderKeyField({ 0, 1u << 17 }, 71), 1u);
+    EXPECT_EQ(shaderKeyField({ 0, 1u << 17 }, 72), 0u);
     EXPECT_EQ(shaderKeyField(keyWithW0(6, 200), 0), 200u);
     EXPECT_EQ(shaderKeyField(keyWithW0(6, 1u << 14), 7), 1u);
     EXPECT_EQ(shaderKeyField(keyWithW0(7, 1u << 22), 2), 1u);
@@ -128,7 +136,7 @@ TEST(ShaderKey, FieldIndexReadsTheDocumentedBits)
 TEST(ShaderKey, LightingMaskIsSetOnceAndHoldsNoFamilyBits)
 {
     resetLightingKeyMaskForTests();
-    EXPECT_EQ(lightingKeyMask(), ShaderKey{});
+    EXPECT_EQ(lightingKeyMask(), ShaderKey {});
     setLightingKeyMaskOnce();
     const ShaderKey mask = lightingKeyMask();
     EXPECT_EQ(mask.w0 >> 60, 0u);
@@ -142,11 +150,11 @@ TEST(ShaderKey, LightingMaskIsSetOnceAndHoldsNoFamilyBits)
 
 TEST(ShaderKey, VariantsOrderByFirstWordThenSecond)
 {
-    EXPECT_TRUE((ShaderKey{1, 9} < ShaderKey{2, 0}));
-    EXPECT_TRUE((ShaderKey{1, 0} < ShaderKey{1, 1}));
-    EXPECT_FALSE((ShaderKey{~std::uint64_t{0}, 0} < ShaderKey{1, 0}));
+    EXPECT_TRUE((ShaderKey { 1, 9 } < ShaderKey { 2, 0 }));
+    EXPECT_TRUE((ShaderKey { 1, 0 } < ShaderKey { 1, 1 }));
+    EXPECT_FALSE((ShaderKey { ~std::uint64_t { 0 }, 0 } < ShaderKey { 1, 0 }));
     EXPECT_TRUE(ShaderKey::ofFamily(5).isFamilyOnly());
-    EXPECT_FALSE((ShaderKey{0, 1}.isFamilyOnly()));
+    EXPECT_FALSE((ShaderKey { 0, 1 }.isFamilyOnly()));
 }
 
 } // namespace

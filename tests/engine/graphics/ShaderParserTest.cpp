@@ -16,8 +16,8 @@ ShaderSourceModel parse(std::vector<std::string_view> parts)
 
 TEST(ShaderParser, RecordsStructMembersWithArraysAndColourAttributes)
 {
-    ShaderSourceModel model = parse({"struct FragmentOut { float4 colorData [[color0]]; half4 extra [[color2]]; };\n"
-                                     "struct Bones { float4x4 bones[68]; float other; };"});
+    ShaderSourceModel model = parse({ "struct FragmentOut { float4 colorData [[color0]]; half4 extra [[color2]]; };\n"
+                                      "struct Bones { float4x4 bones[68]; float other; };" });
     const auto& out = model.structMembers("FragmentOut");
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].type, "float4");
@@ -36,7 +36,8 @@ TEST(ShaderParser, RecordsStructMembersWithArraysAndColourAttributes)
 
 TEST(ShaderParser, MemberTypesThatAreMacrosTakeTheirValue)
 {
-    ShaderSourceModel model = parse({"#define CUSTOM_ATT_1_TYPE float\n", "struct VertexIn { CUSTOM_ATT_1_TYPE custom_att_1; };"});
+    ShaderSourceModel model
+        = parse({ "#define CUSTOM_ATT_1_TYPE float\n", "struct VertexIn { CUSTOM_ATT_1_TYPE custom_att_1; };" });
     ASSERT_EQ(model.structMembers("VertexIn").size(), 1u);
     EXPECT_EQ(model.structMembers("VertexIn")[0].type, "float");
     EXPECT_EQ(model.structMembers("VertexIn")[0].name, "custom_att_1");
@@ -44,25 +45,26 @@ TEST(ShaderParser, MemberTypesThatAreMacrosTakeTheirValue)
 
 TEST(ShaderParser, ReadsStageFunctionParameters)
 {
-    ShaderSourceModel model = parse({"#define N 8\n"
-                                     "FragmentOut fragmentFunction(Interpolated interpolated, float4 prev [[color1]],"
-                                     " float4 pixelLightColors[8], float4 pixelLightParams[N], texture2d textureDiffuse)"
-                                     " { }"});
+    ShaderSourceModel model
+        = parse({ "#define N 8\n"
+                  "FragmentOut fragmentFunction(Interpolated interpolated, float4 prev [[color1]],"
+                  " float4 pixelLightColors[8], float4 pixelLightParams[N], texture2d textureDiffuse)"
+                  " { }" });
     ASSERT_EQ(model.functions.count("fragmentFunction"), 1u);
     const ShaderFunction& f = model.functions.at("fragmentFunction");
     EXPECT_EQ(f.returnType, "FragmentOut");
     ASSERT_EQ(f.parameters.size(), 5u);
     EXPECT_EQ(f.parameters[1].colorIndex, 1);
     EXPECT_EQ(model.colorOutputTypes[1], "float4");
-    EXPECT_EQ(f.parameterArrayCounts, (std::vector<int>{0, 0, 8, 8, 0}));
+    EXPECT_EQ(f.parameterArrayCounts, (std::vector<int> { 0, 0, 8, 8, 0 }));
     EXPECT_EQ(f.parameters[4].type, "texture2d");
     EXPECT_EQ(f.parameters[4].name, "textureDiffuse");
 }
 
 TEST(ShaderParser, BodiesKeepWhitespaceAndInnerBracesAndExpandObjectMacros)
 {
-    ShaderSourceModel model = parse({"#define K 3\n"
-                                     "Interpolated vertexFunction()\n{\n    if (a) { b = K; }\n    c();\n}"});
+    ShaderSourceModel model = parse({ "#define K 3\n"
+                                      "Interpolated vertexFunction()\n{\n    if (a) { b = K; }\n    c();\n}" });
     const ShaderFunction& f = model.functions.at("vertexFunction");
     EXPECT_TRUE(f.parameters.empty());
     EXPECT_EQ(f.body, "\n    if (a) { b = 3; }\n    c();");
@@ -70,8 +72,9 @@ TEST(ShaderParser, BodiesKeepWhitespaceAndInnerBracesAndExpandObjectMacros)
 
 TEST(ShaderParser, KeepsTopLevelMacroLinesAndDropsOtherTopLevelCode)
 {
-    ShaderSourceModel model = parse({"#define SQ(x) ((x) * (x))\nfloat helper(float v) { return v; }\nfloat g;\n"
-                                     "FragmentOut fragmentFunction(Interpolated interpolated) {\n#define IN(x) x\n f = IN(1);\n}"});
+    ShaderSourceModel model
+        = parse({ "#define SQ(x) ((x) * (x))\nfloat helper(float v) { return v; }\nfloat g;\n"
+                  "FragmentOut fragmentFunction(Interpolated interpolated) {\n#define IN(x) x\n f = IN(1);\n}" });
     EXPECT_EQ(model.topLevelMacroText, "#define SQ(x) ((x) * (x))\n");
     EXPECT_EQ(model.functions.size(), 1u);
     EXPECT_EQ(model.structs.size(), 0u);
@@ -80,17 +83,18 @@ TEST(ShaderParser, KeepsTopLevelMacroLinesAndDropsOtherTopLevelCode)
 
 TEST(ShaderParser, FunctionsAreOrderedFragmentFirst)
 {
-    ShaderSourceModel model = parse({"I vertexFunction(VertexIn vin) { } O fragmentFunction(Interpolated interpolated) { }"});
+    ShaderSourceModel model
+        = parse({ "I vertexFunction(VertexIn vin) { } O fragmentFunction(Interpolated interpolated) { }" });
     ASSERT_EQ(model.functions.size(), 2u);
     EXPECT_EQ(model.functions.begin()->first, "fragmentFunction");
 }
 
 TEST(ShaderParser, TruncatedSourcesGivePartialModels)
 {
-    for (const char* text : {"struct", "struct A", "struct A {", "struct A { float", "struct A { float x [", "struct A { float x [[",
-             "vertexFunction", "vertexFunction(", "vertexFunction(float a [", "vertexFunction(float a [[color0",
-             "vertexFunction(float a) {", "vertexFunction(float a) { { }"}) {
-        ShaderSourceModel model = parse({text});
+    for (const char* text : { "struct", "struct A", "struct A {", "struct A { float", "struct A { float x [",
+             "struct A { float x [[", "vertexFunction", "vertexFunction(", "vertexFunction(float a [",
+             "vertexFunction(float a [[color0", "vertexFunction(float a) {", "vertexFunction(float a) { { }" }) {
+        ShaderSourceModel model = parse({ text });
         SUCCEED() << text;
     }
 }

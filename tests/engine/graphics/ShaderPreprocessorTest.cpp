@@ -66,7 +66,7 @@ TEST(ShaderTokenizer, ReadsTokensAndTheWhitespaceBeforeThem)
 
 TEST(ShaderTokenizer, ConsumesCharactersOutsideTheLanguage)
 {
-    for (const char* text : {"?", ":", "%", "^", "~", "\"", "'", "@", "$", "`", "\\", "##", "\x80", "\xff"}) {
+    for (const char* text : { "?", ":", "%", "^", "~", "\"", "'", "@", "$", "`", "\\", "##", "\x80", "\xff" }) {
         ShaderStream stream(text);
         std::string token;
         std::string space;
@@ -116,25 +116,25 @@ TEST(ShaderCondition, FollowsArithmeticPrecedence)
         float value;
     };
     const Case cases[] = {
-        {"2 * 3 + 1", 7.0f},
-        {"2 * 3 + 1 == 7", 1.0f},
-        {"2 * 3 + 1 == 8", 0.0f},
-        {"1 + 2 * 3", 7.0f},
-        {"(1 + 2) * 3", 9.0f},
-        {"8 / 2 / 2", 2.0f},
-        {"10 - 2 - 3", 5.0f},
-        {"-3 + 5", 2.0f},
-        {"- -2", 2.0f},
-        {"!0", 1.0f},
-        {"!5 + 1", 1.0f},
-        {"1 || 0 && 0", 1.0f},
-        {"(1 || 0) && 0", 0.0f},
-        {"1 < 2 == 1", 1.0f},
-        {"3 >= 3 && 2 > 1 && 1 <= 1 && 0 < 1", 1.0f},
-        {"1.0005 == 1", 1.0f},
-        {"1.002 != 1", 1.0f},
-        {"", 0.0f},
-        {"4 // a comment 0", 4.0f},
+        { "2 * 3 + 1", 7.0f },
+        { "2 * 3 + 1 == 7", 1.0f },
+        { "2 * 3 + 1 == 8", 0.0f },
+        { "1 + 2 * 3", 7.0f },
+        { "(1 + 2) * 3", 9.0f },
+        { "8 / 2 / 2", 2.0f },
+        { "10 - 2 - 3", 5.0f },
+        { "-3 + 5", 2.0f },
+        { "- -2", 2.0f },
+        { "!0", 1.0f },
+        { "!5 + 1", 1.0f },
+        { "1 || 0 && 0", 1.0f },
+        { "(1 || 0) && 0", 0.0f },
+        { "1 < 2 == 1", 1.0f },
+        { "3 >= 3 && 2 > 1 && 1 <= 1 && 0 < 1", 1.0f },
+        { "1.0005 == 1", 1.0f },
+        { "1.002 != 1", 1.0f },
+        { "", 0.0f },
+        { "4 // a comment 0", 4.0f },
     };
     for (const Case& c : cases) {
         bool ok = false;
@@ -145,7 +145,8 @@ TEST(ShaderCondition, FollowsArithmeticPrecedence)
 
 TEST(ShaderCondition, ReadsMacrosAndDefined)
 {
-    const ShaderMacroTable macros = {{"X", ""}, {"Y", "2"}, {"B", "C"}, {"C", "5"}, {"LOOP", "LOOP"}, {"F", "1.5f"}};
+    const ShaderMacroTable macros
+        = { { "X", "" }, { "Y", "2" }, { "B", "C" }, { "C", "5" }, { "LOOP", "LOOP" }, { "F", "1.5f" } };
     EXPECT_EQ(evaluate("defined(X) && Y > 1", macros), 1.0f);
     EXPECT_EQ(evaluate("defined X && !defined(Z)", macros), 1.0f);
     EXPECT_EQ(evaluate("!defined(X)", macros), 0.0f);
@@ -159,7 +160,7 @@ TEST(ShaderCondition, ReadsMacrosAndDefined)
 
 TEST(ShaderCondition, MalformedExpressionsAreFalse)
 {
-    for (const char* text : {"(1", "1 +", "1 2", ")", "defined(", "defined(X", "* 3", "1 ) 2"}) {
+    for (const char* text : { "(1", "1 +", "1 2", ")", "defined(", "defined(X", "* 3", "1 ) 2" }) {
         bool ok = true;
         EXPECT_EQ(evaluate(text, {}, &ok), 0.0f) << text;
         EXPECT_FALSE(ok) << text;
@@ -182,7 +183,7 @@ TEST(ShaderCondition, DeepNestingIsRefusedNotRecursedInto)
 
 TEST(ShaderMacros, ValueChainsEndAtANonName)
 {
-    const ShaderMacroTable macros = {{"A", "B"}, {"B", "7"}, {"U", "NOPE"}, {"P", "Q"}, {"Q", "P"}};
+    const ShaderMacroTable macros = { { "A", "B" }, { "B", "7" }, { "U", "NOPE" }, { "P", "Q" }, { "Q", "P" } };
     EXPECT_EQ(shaderMacroValue(macros, "A"), "7");
     EXPECT_EQ(shaderMacroValue(macros, "U"), std::nullopt);
     EXPECT_EQ(shaderMacroValue(macros, "P"), std::nullopt);
@@ -192,8 +193,8 @@ TEST(ShaderMacros, ValueChainsEndAtANonName)
 
 TEST(ShaderPreprocessorRun, AppliesConditionsAcrossParts)
 {
-    const PreprocessRun run = preprocess({"#define MAX_NUMBER_OF_BONES 68", "#define A 1\n",
-        "#if A\nyes\n#else\nno\n#endif\n#ifdef MAX_NUMBER_OF_BONES\nbones\n#endif"});
+    const PreprocessRun run = preprocess({ "#define MAX_NUMBER_OF_BONES 68", "#define A 1\n",
+        "#if A\nyes\n#else\nno\n#endif\n#ifdef MAX_NUMBER_OF_BONES\nbones\n#endif" });
     EXPECT_EQ(run.tokens, "yes bones");
     EXPECT_EQ(run.macros.at("MAX_NUMBER_OF_BONES"), "68");
     EXPECT_TRUE(run.warnings.empty());
@@ -201,22 +202,23 @@ TEST(ShaderPreprocessorRun, AppliesConditionsAcrossParts)
 
 TEST(ShaderPreprocessorRun, ElifAndElseTakeTheFirstTrueBranchOnly)
 {
-    EXPECT_EQ(preprocess({"#define N 2\n#if N == 1\none\n#elif N == 2\ntwo\n#elif N > 1\nmore\n#else\nnone\n#endif"}).tokens,
+    EXPECT_EQ(preprocess({ "#define N 2\n#if N == 1\none\n#elif N == 2\ntwo\n#elif N > 1\nmore\n#else\nnone\n#endif" })
+                  .tokens,
         "two");
-    EXPECT_EQ(preprocess({"#if 0\na\n#elif 0\nb\n#else\nc\n#endif"}).tokens, "c");
-    EXPECT_EQ(preprocess({"#ifndef X\na\n#else\nb\n#endif"}).tokens, "a");
+    EXPECT_EQ(preprocess({ "#if 0\na\n#elif 0\nb\n#else\nc\n#endif" }).tokens, "c");
+    EXPECT_EQ(preprocess({ "#ifndef X\na\n#else\nb\n#endif" }).tokens, "a");
 }
 
 TEST(ShaderPreprocessorRun, InnerConditionsOfAnInactiveBlockStayInactive)
 {
-    EXPECT_EQ(preprocess({"#if 0\n#ifdef Y\na\n#else\nb\n#endif\nc\n#else\nd\n#endif\ne"}).tokens, "d e");
-    EXPECT_EQ(preprocess({"#if 0\n#if 1\na\n#elif 1\nb\n#endif\n#endif\nz"}).tokens, "z");
+    EXPECT_EQ(preprocess({ "#if 0\n#ifdef Y\na\n#else\nb\n#endif\nc\n#else\nd\n#endif\ne" }).tokens, "d e");
+    EXPECT_EQ(preprocess({ "#if 0\n#if 1\na\n#elif 1\nb\n#endif\n#endif\nz" }).tokens, "z");
 }
 
 TEST(ShaderPreprocessorRun, FunctionLikeDefinesComeBackAsOneLine)
 {
     ShaderPreprocessor pre;
-    pre.reset({"#define MIX(a, b) ((a) + \\\n (b))\n#define A (1)\n#define V 3\nend"});
+    pre.reset({ "#define MIX(a, b) ((a) + \\\n (b))\n#define A (1)\n#define V 3\nend" });
     EXPECT_EQ(pre.nextToken(), ShaderToken::identifier);
     EXPECT_EQ(pre.tokenText(), "#define MIX(a, b) ((a) +  (b))");
     EXPECT_EQ(pre.whitespace(), "\n");
@@ -233,36 +235,37 @@ TEST(ShaderPreprocessorRun, FunctionLikeDefinesComeBackAsOneLine)
 
 TEST(ShaderPreprocessorRun, UndefRemovesAMacro)
 {
-    const PreprocessRun run = preprocess({"#define A 1\n#undef A\n#undef NEVER\n#ifdef A\nx\n#endif\ny"});
+    const PreprocessRun run = preprocess({ "#define A 1\n#undef A\n#undef NEVER\n#ifdef A\nx\n#endif\ny" });
     EXPECT_EQ(run.tokens, "y");
     EXPECT_TRUE(run.macros.empty());
 }
 
 TEST(ShaderPreprocessorRun, AnIncludedFileEndingInEndifDoesNotEndTheStream)
 {
-    EXPECT_EQ(preprocess({"#ifdef Q\nq\n#endif", "after"}).tokens, "after");
+    EXPECT_EQ(preprocess({ "#ifdef Q\nq\n#endif", "after" }).tokens, "after");
 }
 
 TEST(ShaderPreprocessorRun, CommentsAreDropped)
 {
-    EXPECT_EQ(preprocess({"a // b c\nd /* e\n f */ g /* unterminated", "h"}).tokens, "a d g h");
+    EXPECT_EQ(preprocess({ "a // b c\nd /* e\n f */ g /* unterminated", "h" }).tokens, "a d g h");
 }
 
 TEST(ShaderPreprocessorRun, UnknownCharactersAndDirectivesAreSkippedWithAWarning)
 {
-    const PreprocessRun run = preprocess({"a ? b : c\n#pragma once x y\n#version 300 es\nd \"s\" e", "#include \"x\"\nf"});
+    const PreprocessRun run
+        = preprocess({ "a ? b : c\n#pragma once x y\n#version 300 es\nd \"s\" e", "#include \"x\"\nf" });
     EXPECT_EQ(run.tokens, "a b c d s e f");
     EXPECT_EQ(run.warnings.size(), 7u);
 }
 
 TEST(ShaderPreprocessorRun, StrayEndifElseAndElifAreIgnored)
 {
-    EXPECT_EQ(preprocess({"#endif\n#else\n#elif 1\na"}).tokens, "a");
+    EXPECT_EQ(preprocess({ "#endif\n#else\n#elif 1\na" }).tokens, "a");
 }
 
 TEST(ShaderPreprocessorRun, MalformedIfIsFalseAndWarned)
 {
-    const PreprocessRun run = preprocess({"#if (1\na\n#else\nb\n#endif"});
+    const PreprocessRun run = preprocess({ "#if (1\na\n#else\nb\n#endif" });
     EXPECT_EQ(run.tokens, "b");
     EXPECT_EQ(run.warnings.size(), 1u);
 }

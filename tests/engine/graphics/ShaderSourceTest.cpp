@@ -55,7 +55,8 @@ TEST_F(ShaderSourceTest, SplitsAtIncludeLinesKeepingOrder)
     files["Common.vsh"] = "common text\n#include \"Nested\"\n";
     const auto& parts = shaderSourceParts("P");
     EXPECT_EQ(texts(parts),
-        (std::vector<std::string>{"head\n", "common text\n#include \"Nested\"\n", "middle\n", "common text\n#include \"Nested\"\n", "tail"}));
+        (std::vector<std::string> { "head\n", "common text\n#include \"Nested\"\n", "middle\n",
+            "common text\n#include \"Nested\"\n", "tail" }));
     EXPECT_EQ(parts[1].included, parts[3].included);
     EXPECT_EQ(reads["Common.vsh"], 1);
     EXPECT_EQ(reads.count("Nested.vsh"), 0u);
@@ -67,20 +68,20 @@ TEST_F(ShaderSourceTest, LightingIncludeReadsTheCurrentLightProgram)
     files["L.vsh"] = "#include \"[[INCLUDE_LIGHTING]]\"\nrest";
     files["_DL_DefaultLight.vsh"] = "light";
     setLightShaderName("DL_DefaultLight");
-    EXPECT_EQ(texts(shaderSourceParts("L")), (std::vector<std::string>{"light", "rest"}));
+    EXPECT_EQ(texts(shaderSourceParts("L")), (std::vector<std::string> { "light", "rest" }));
 }
 
 TEST_F(ShaderSourceTest, IncludeLinesWithoutAClosingQuoteOrTooLongAreDropped)
 {
     files["B.vsh"] = "a\n#include \"unterminated\nb\n#include \"" + std::string(200, 'n') + "\"\nc";
-    EXPECT_EQ(texts(shaderSourceParts("B")), (std::vector<std::string>{"a\n", "b\n", "c"}));
+    EXPECT_EQ(texts(shaderSourceParts("B")), (std::vector<std::string> { "a\n", "b\n", "c" }));
     EXPECT_EQ(reads.size(), 1u);
 }
 
 TEST_F(ShaderSourceTest, OnlyTheIncludeFormWithABlankAndAQuoteCounts)
 {
     files["C.vsh"] = "#include <x>\n#include\"y\"\n// #include \"z\"\n";
-    EXPECT_EQ(texts(shaderSourceParts("C")), (std::vector<std::string>{files["C.vsh"]}));
+    EXPECT_EQ(texts(shaderSourceParts("C")), (std::vector<std::string> { files["C.vsh"] }));
 }
 
 TEST_F(ShaderSourceTest, TheDefaultReaderFindsTheEngineSources)

@@ -26,11 +26,23 @@ TEST(ShaderVocabulary, SemanticCodesFollowTheNameTable)
         int code;
     };
     const Case cases[] = {
-        {"transformMatrix", 0}, {"globalColor", 2}, {"lightColors[2]", 8}, {"lightParams", 10},
-        {"cameraProjectionAndTransformMatrix", 17}, {"textureShadowMap", 32}, {"textureShadow", 45},
-        {"time", 53}, {"shadowMapCascadedMatrices[0]", 60}, {"shadowMapProjection2Vectors", 64},
-        {"windowToNormalized", 68}, {"bones[67]", 83}, {"shadowMapBias", 90}, {"custom_uni_1_1f", 91},
-        {"custom_uni_2_1f", 95}, {"custom_uni_5_4f", 110}, {"customUniform", unknownUniformSemantic},
+        { "transformMatrix", 0 },
+        { "globalColor", 2 },
+        { "lightColors[2]", 8 },
+        { "lightParams", 10 },
+        { "cameraProjectionAndTransformMatrix", 17 },
+        { "textureShadowMap", 32 },
+        { "textureShadow", 45 },
+        { "time", 53 },
+        { "shadowMapCascadedMatrices[0]", 60 },
+        { "shadowMapProjection2Vectors", 64 },
+        { "windowToNormalized", 68 },
+        { "bones[67]", 83 },
+        { "shadowMapBias", 90 },
+        { "custom_uni_1_1f", 91 },
+        { "custom_uni_2_1f", 95 },
+        { "custom_uni_5_4f", 110 },
+        { "customUniform", unknownUniformSemantic },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(uniformSemanticOf(c.name), c.code) << c.name;

@@ -14,12 +14,15 @@ namespace {
 // A vertex buffer without GPU storage: only its registry slot matters here.
 class SlotOnlyBuffer : public CvBuffer {
 public:
-    SlotOnlyBuffer() : CvBuffer(0) {}
+    SlotOnlyBuffer()
+        : CvBuffer(0)
+    {
+    }
     bool isCreated() const override { return false; }
     void* mapWithUsage(std::uint8_t, std::int32_t) override { return nullptr; }
-    void setData(std::int32_t, const void*) override {}
+    void setData(std::int32_t, const void*) override { }
     void* map(std::int32_t) override { return nullptr; }
-    void unmap() override {}
+    void unmap() override { }
 };
 
 TEST(VertexStream, ThreeBytesPadToFourInsideAGpuBufferOnly)
@@ -172,12 +175,12 @@ struct KeyedStream {
     {
         timeline.slotOfFrame.assign(11, 0);
         timeline.slotOfFrame[10] = 1;
-        timeline.frameOfSlot = {0, 10};
+        timeline.frameOfSlot = { 0, 10 };
         stream.init(0, VERTEX_FLOAT, 2, 1, false);
         stream.setExternalData(2, &timeline);
         stream.allocate();
-        stream.setKeyframeMap({0, 1});
-        const float values[] = {0.0f, 100.0f, 10.0f, 200.0f};
+        stream.setKeyframeMap({ 0, 1 });
+        const float values[] = { 0.0f, 100.0f, 10.0f, 200.0f };
         std::memcpy(stream.data(), values, sizeof(values));
     }
 };
@@ -202,9 +205,9 @@ TEST(VertexStream, KeyedFramesBlendBetweenSlotsAndSnapOnAKeyframe)
 TEST(VertexStream, KeyframeIndicesOutsideTheStreamAreNotFollowed)
 {
     KeyedStream keyed;
-    keyed.stream.setKeyframeMap({7, 9});
+    keyed.stream.setKeyframeMap({ 7, 9 });
     keyed.timeline.slotOfFrame[3] = 40;
-    float out[2] = {-1, -1};
+    float out[2] = { -1, -1 };
     auto bytes = std::span(reinterpret_cast<std::uint8_t*>(out), sizeof(out));
     ASSERT_TRUE(keyed.stream.writeFrame(bytes, 3.0f));
     EXPECT_FLOAT_EQ(out[0], 0.0f);

@@ -27,7 +27,9 @@ void note(const std::string& entry)
 
 class ProbeLayer : public Layer2D {
 public:
-    explicit ProbeLayer(std::string name, bool transitions = false) : name_(std::move(name)), transitions_(transitions)
+    explicit ProbeLayer(std::string name, bool transitions = false)
+        : name_(std::move(name))
+        , transitions_(transitions)
     {
     }
     ~ProbeLayer() override { note(name_ + ".deleted"); }
@@ -148,24 +150,25 @@ TEST_F(CorvaneApplicationTest, TheUpdateRunsThePhasesInOrderAndSkipsEighteenWhil
     auto* top = new ProbeTopLayer();
     app->setTopLayer(top);
     app->setScreenLayers(new ProbeLayer("screen"), new ProbeLayer("world"));
-    for (int kind : {14, 15, 16, 17, 18, 20, 21})
+    for (int kind : { 14, 15, 16, 17, 18, 20, 21 })
         GlobalEvents::addEventListener(kind, Functor(&noteEvent));
     entries.clear();
     app->step();
-    EXPECT_EQ(entries, (std::vector<std::string>{"event15", "event16", "event17", "top.update", "event18",
-                                                 "screen.update", "world.update", "event14", "event20", "event21"}));
+    EXPECT_EQ(entries,
+        (std::vector<std::string> { "event15", "event16", "event17", "top.update", "event18", "screen.update",
+            "world.update", "event14", "event20", "event21" }));
     entries.clear();
     app->render();
-    EXPECT_EQ(entries, (std::vector<std::string>{"world.render", "screen.render", "top.render"}));
+    EXPECT_EQ(entries, (std::vector<std::string> { "world.render", "screen.render", "top.render" }));
 
     app->setMainWindow(new Window());
     entries.clear();
     app->step();
     EXPECT_EQ(entries,
-              (std::vector<std::string>{"event15", "event16", "event17", "top.update", "event14", "event20", "event21"}));
+        (std::vector<std::string> { "event15", "event16", "event17", "top.update", "event14", "event20", "event21" }));
     entries.clear();
     app->render();
-    EXPECT_EQ(entries, (std::vector<std::string>{"top.render"}));
+    EXPECT_EQ(entries, (std::vector<std::string> { "top.render" }));
     EXPECT_FALSE(app->setState(9)) << "no screen change while the main window is open";
 }
 
@@ -207,7 +210,7 @@ TEST_F(CorvaneApplicationTest, PauseAndResumeSendTheirGlobalEvents)
     EXPECT_TRUE(CorvaneApplication::isPaused());
     app->onResume();
     EXPECT_FALSE(CorvaneApplication::isPaused());
-    EXPECT_EQ(entries, (std::vector<std::string>{"event24", "event25"}));
+    EXPECT_EQ(entries, (std::vector<std::string> { "event24", "event25" }));
 }
 
 // --- input ------------------------------------------------------------------------------------
@@ -241,8 +244,9 @@ TEST_F(CorvaneApplicationTest, RecordsReachTheLayersInArrivalOrder)
     touch(1);
     entries.clear();
     app->processInput();
-    EXPECT_EQ(entries, (std::vector<std::string>{"top.touch0", "screen.touch0", "world.touch0", "top.touch1",
-                                                 "screen.touch1", "world.touch1"}));
+    EXPECT_EQ(entries,
+        (std::vector<std::string> {
+            "top.touch0", "screen.touch0", "world.touch0", "top.touch1", "screen.touch1", "world.touch1" }));
 }
 
 TEST_F(CorvaneApplicationTest, WhileTheMainWindowIsOpenOnlyTheTopLayerHearsTouches)
@@ -253,7 +257,7 @@ TEST_F(CorvaneApplicationTest, WhileTheMainWindowIsOpenOnlyTheTopLayerHearsTouch
     touch(0);
     entries.clear();
     app->processInput();
-    EXPECT_EQ(entries, (std::vector<std::string>{"top.touch0"}));
+    EXPECT_EQ(entries, (std::vector<std::string> { "top.touch0" }));
 }
 
 TEST_F(CorvaneApplicationTest, AConsumedTapStillEndsTheButtonTouch)
@@ -269,8 +273,8 @@ TEST_F(CorvaneApplicationTest, AConsumedTapStillEndsTheButtonTouch)
     touch(1, 3);
     entries.clear();
     app->processInput();
-    EXPECT_EQ(buttons, (std::vector<std::string>{"began3", "ended3"}));
-    EXPECT_EQ(entries, (std::vector<std::string>{"screen.touch0"})) << "the field took the tap";
+    EXPECT_EQ(buttons, (std::vector<std::string> { "began3", "ended3" }));
+    EXPECT_EQ(entries, (std::vector<std::string> { "screen.touch0" })) << "the field took the tap";
 }
 
 TEST_F(CorvaneApplicationTest, AScreenLayerThatConsumesKeepsTheRecordFromTheWorld)
@@ -281,7 +285,7 @@ TEST_F(CorvaneApplicationTest, AScreenLayerThatConsumesKeepsTheRecordFromTheWorl
     InputEvent record;
     entries.clear();
     EXPECT_FALSE(app->dispatchInputEvent(&record));
-    EXPECT_EQ(entries, (std::vector<std::string>{"screen.touch0"}));
+    EXPECT_EQ(entries, (std::vector<std::string> { "screen.touch0" }));
 }
 
 class ProbeGesture : public GestureListener {
@@ -304,7 +308,7 @@ TEST_F(CorvaneApplicationTest, GesturesHearEveryRecordAndComeBackAsRecords)
     entries.clear();
     app->processInput();
     EXPECT_EQ(entries,
-              (std::vector<std::string>{"screen.touch2", "gesture.record2", "gesture.tracking", "screen.touch40"}));
+        (std::vector<std::string> { "screen.touch2", "gesture.record2", "gesture.tracking", "screen.touch40" }));
     EXPECT_FALSE(gesture.recognised);
 }
 
@@ -314,12 +318,12 @@ TEST_F(CorvaneApplicationTest, TheBootUpInterfaceIsRequiredThroughGlobalEventFor
     EXPECT_FALSE(CorvaneApplication::findBootUpInterface());
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Application must listen for BROADCAST_CREATE_AND_SET_APPLICATION_BOOTUP_INTERFACE"),
-              std::string::npos);
+        std::string::npos);
     EXPECT_NE(out.find("Functor(&ApplicationBootUp::createAndSetApplicationSettings));\n}, { });"), std::string::npos);
 
     static CountingBootUp bootUp;
     GlobalEvents::addEventListener(GlobalEvents::BROADCAST_CREATE_AND_SET_APPLICATION_BOOTUP_INTERFACE,
-                                   Functor(+[](Event*) { CorvaneApplication::bootUpInterface = &bootUp; }));
+        Functor(+[](Event*) { CorvaneApplication::bootUpInterface = &bootUp; }));
     EXPECT_TRUE(CorvaneApplication::findBootUpInterface());
     EXPECT_EQ(CorvaneApplication::bootUpInterface, &bootUp);
 }

@@ -11,11 +11,12 @@ TEST(DeviceTest, MachineNamesMapToTheirModelClasses)
         bool pad;
         int modelClass;
     };
-    for (const Case c : {Case{"iPhone10,3", false, 28}, Case{"iPhone1,2", false, 2}, Case{"iPhone1,1", false, 1},
-                         Case{"iPad11,6", true, 34}, Case{"iPad1,1", true, 9}, Case{"iPad6,11", true, 27},
-                         Case{"iPad6,3", true, 25}, Case{"iPad3,5", true, 16}, Case{"iPad3,1", true, 13},
-                         Case{"iPad7,6", true, 31}, Case{"iPad7,1", true, 32}, Case{"x86_64", false, 10},
-                         Case{"iPhone99,1", false, 30}, Case{"Pixel", true, 33}, Case{"iPhone2", false, 3}}) {
+    for (const Case c :
+        { Case { "iPhone10,3", false, 28 }, Case { "iPhone1,2", false, 2 }, Case { "iPhone1,1", false, 1 },
+            Case { "iPad11,6", true, 34 }, Case { "iPad1,1", true, 9 }, Case { "iPad6,11", true, 27 },
+            Case { "iPad6,3", true, 25 }, Case { "iPad3,5", true, 16 }, Case { "iPad3,1", true, 13 },
+            Case { "iPad7,6", true, 31 }, Case { "iPad7,1", true, 32 }, Case { "x86_64", false, 10 },
+            Case { "iPhone99,1", false, 30 }, Case { "Pixel", true, 33 }, Case { "iPhone2", false, 3 } }) {
         EXPECT_EQ(Device::classForMachineName(c.machine, c.pad), c.modelClass) << c.machine;
     }
 }
@@ -42,9 +43,9 @@ TEST(DeviceTest, ComparesSystemVersionsPartByPart)
         const char* asked;
         bool atLeast;
     };
-    for (const Case c : {Case{"10.0", "10.0", true}, Case{"9.3.5", "10.0", false}, Case{"14.2", "6.0", true},
-                         Case{"10.0.1", "10.0", true}, Case{"10", "10.0", false}, Case{"6.1.0-18-amd64", "6.0", true},
-                         Case{"", "6.0", false}, Case{"11.x", "11.0", true}}) {
+    for (const Case c : { Case { "10.0", "10.0", true }, Case { "9.3.5", "10.0", false }, Case { "14.2", "6.0", true },
+             Case { "10.0.1", "10.0", true }, Case { "10", "10.0", false }, Case { "6.1.0-18-amd64", "6.0", true },
+             Case { "", "6.0", false }, Case { "11.x", "11.0", true } }) {
         EXPECT_EQ(Device::isOSVersionAtLeast(c.system, c.asked), c.atLeast) << c.system << " vs " << c.asked;
     }
 }

@@ -12,7 +12,7 @@ protected:
     void TearDown() override { resetFrameRateForTests(); }
 
     std::int64_t now = 1000000;
-    FramePacer pacer{[this] { return now; }};
+    FramePacer pacer { [this] { return now; } };
 };
 
 struct CatchUpCase {
@@ -22,7 +22,7 @@ struct CatchUpCase {
     bool restarted;
 };
 
-class FramePacerCatchUpTest : public FramePacerTest, public ::testing::WithParamInterface<CatchUpCase> {};
+class FramePacerCatchUpTest : public FramePacerTest, public ::testing::WithParamInterface<CatchUpCase> { };
 
 TEST_P(FramePacerCatchUpTest, RunsTheCatchUpStepsThatTheLagAsksFor)
 {
@@ -34,11 +34,11 @@ TEST_P(FramePacerCatchUpTest, RunsTheCatchUpStepsThatTheLagAsksFor)
     int stepped = 0;
     int closedBeforeStep = 0;
     const int steps = pacer.catchUp([&] { ++closed; },
-                                    [&] {
-                                        if (closed == stepped + 1)
-                                            ++closedBeforeStep;
-                                        ++stepped;
-                                    });
+        [&] {
+            if (closed == stepped + 1)
+                ++closedBeforeStep;
+            ++stepped;
+        });
     EXPECT_EQ(steps, c.steps);
     EXPECT_EQ(closed, c.steps);
     EXPECT_EQ(stepped, c.steps);
@@ -49,11 +49,10 @@ TEST_P(FramePacerCatchUpTest, RunsTheCatchUpStepsThatTheLagAsksFor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lags, FramePacerCatchUpTest,
-                         ::testing::Values(CatchUpCase{30, 200000, 6, false}, CatchUpCase{30, 249999, 7, false},
-                                           CatchUpCase{30, 250000, 0, true}, CatchUpCase{30, 900000, 0, true},
-                                           CatchUpCase{30, 16666, 0, false}, CatchUpCase{30, 16667, 1, false},
-                                           CatchUpCase{30, 0, 0, false}, CatchUpCase{60, 249999, 15, false},
-                                           CatchUpCase{60, 8333, 0, false}, CatchUpCase{60, 8334, 1, false}));
+    ::testing::Values(CatchUpCase { 30, 200000, 6, false }, CatchUpCase { 30, 249999, 7, false },
+        CatchUpCase { 30, 250000, 0, true }, CatchUpCase { 30, 900000, 0, true }, CatchUpCase { 30, 16666, 0, false },
+        CatchUpCase { 30, 16667, 1, false }, CatchUpCase { 30, 0, 0, false }, CatchUpCase { 60, 249999, 15, false },
+        CatchUpCase { 60, 8333, 0, false }, CatchUpCase { 60, 8334, 1, false }));
 
 TEST_F(FramePacerTest, CatchUpAdvancesTheClockOnePeriodPerStep)
 {
@@ -100,13 +99,13 @@ TEST(VSyncPacerTest, BelowFortyFiveFramesASecondPostsEverySecondRefresh)
         if (tick.runMainThread)
             ticked.push_back(refresh);
     }
-    EXPECT_EQ(posted, (std::vector<int>{2, 4, 6}));
-    EXPECT_EQ(ticked, (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(posted, (std::vector<int> { 2, 4, 6 }));
+    EXPECT_EQ(ticked, (std::vector<int> { 1, 3, 5 }));
 }
 
 TEST(VSyncPacerTest, AtFortyFiveOrMorePostsEveryRefreshAndTicksEverySecond)
 {
-    for (float rate : {45.0f, 60.0f}) {
+    for (float rate : { 45.0f, 60.0f }) {
         VSyncPacer pacer;
         std::vector<int> posted;
         std::vector<int> ticked;
@@ -117,8 +116,8 @@ TEST(VSyncPacerTest, AtFortyFiveOrMorePostsEveryRefreshAndTicksEverySecond)
             if (tick.runMainThread)
                 ticked.push_back(refresh);
         }
-        EXPECT_EQ(posted, (std::vector<int>{1, 2, 3, 4})) << rate;
-        EXPECT_EQ(ticked, (std::vector<int>{1, 3})) << rate;
+        EXPECT_EQ(posted, (std::vector<int> { 1, 2, 3, 4 })) << rate;
+        EXPECT_EQ(ticked, (std::vector<int> { 1, 3 })) << rate;
     }
 }
 

@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -79,7 +78,7 @@ TEST_F(MouseTest, AQuickStillPressOfTheFirstButtonIsAClick)
 {
     mouse().onPointerEvent(Mouse::DOWN, 0, 10, 10, 0, 0);
     mouse().onPointerEvent(Mouse::UP, 0, 11, 12, 0, 0);
-    EXPECT_EQ(phases(), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(phases(), (std::vector<int> { 0, 1, 3 }));
     ASSERT_EQ(layer->events.size(), 2u);
     EXPECT_EQ(layer->events[0].type, Mouse::DOWN);
     EXPECT_EQ(layer->events[1].type, Mouse::UP);
@@ -89,18 +88,18 @@ TEST_F(MouseTest, APressThatTravelsOrLastsIsNoClick)
 {
     mouse().onPointerEvent(Mouse::DOWN, 0, 10, 10, 0, 0);
     mouse().onPointerEvent(Mouse::UP, 0, 12.5f, 10, 0, 0);
-    EXPECT_EQ(phases(), (std::vector<int>{0, 3}));
+    EXPECT_EQ(phases(), (std::vector<int> { 0, 3 }));
     mouse().tapTime = 0.0f;
     mouse().onPointerEvent(Mouse::DOWN, 1, 10, 10, 0, 0);
     mouse().onPointerEvent(Mouse::UP, 1, 10, 10, 0, 0);
-    EXPECT_EQ(phases(), (std::vector<int>{0, 3}));
+    EXPECT_EQ(phases(), (std::vector<int> { 0, 3 }));
 }
 
 TEST_F(MouseTest, TheMiddleButtonNeverClicks)
 {
     mouse().onPointerEvent(Mouse::DOWN, 2, 10, 10, 0, 0);
     mouse().onPointerEvent(Mouse::UP, 2, 10, 10, 0, 0);
-    EXPECT_EQ(phases(), (std::vector<int>{0, 3}));
+    EXPECT_EQ(phases(), (std::vector<int> { 0, 3 }));
 }
 
 TEST_F(MouseTest, AMoveCarriesThePreviousAndStartPositions)
@@ -147,8 +146,8 @@ TEST_F(MouseTest, PositionsOutsideTheScreenCallTheOutsideHook)
     probe.onPointerEvent(Mouse::HOVER, 0, 10, 10, 0, 0);
     probe.onPointerEvent(Mouse::HOVER, 0, 801, 10, 0, 0);
     probe.onPointerEvent(Mouse::HOVER, 0, 10, -1, 0, 0);
-    EXPECT_EQ(probe.inside, (std::vector<bool>{false}));
-    EXPECT_EQ(probe.outside, (std::vector<bool>{false, false}));
+    EXPECT_EQ(probe.inside, (std::vector<bool> { false }));
+    EXPECT_EQ(probe.outside, (std::vector<bool> { false, false }));
     EXPECT_TRUE(probe.isReplaced());
     app->processInput();
     Mouse::setInstance(nullptr);
@@ -167,7 +166,7 @@ TEST_F(MouseTest, SetPositionKeepsTheDownFlags)
 // queue: the position is written by both and must end as one of the two writers left it.
 TEST_F(MouseTest, APlatformThreadMovingThePointerAndTheGameThreadPlacingItEndAtOneOfTheirPositions)
 {
-    std::atomic<bool> done{false};
+    std::atomic<bool> done { false };
     std::thread platform([&] {
         for (int i = 0; i < 2000; ++i)
             mouse().onPointerEvent(Mouse::MOVE, 0, static_cast<float>(i % 700), 40.0f, 1.0f, 0.0f);

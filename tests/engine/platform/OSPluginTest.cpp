@@ -89,7 +89,7 @@ TEST_F(OSPluginTest, InterruptsRunWhileTheGameThreadIsParked)
     CountingApplication* app = bootUp.created;
     const int stepsBefore = app->steps;
     // While the handler runs the game thread takes no step.
-    std::atomic<int> stepsDuring{-1};
+    std::atomic<int> stepsDuring { -1 };
     static std::atomic<int>* during = nullptr;
     static CountingApplication* current = nullptr;
     during = &stepsDuring;
@@ -188,7 +188,7 @@ public:
         if (isGameThread())
             ++skippedFrames;
     }
-    std::atomic<int> skippedFrames{0};
+    std::atomic<int> skippedFrames { 0 };
 };
 
 class CatchUpBootUp : public CountingBootUp {
@@ -199,10 +199,10 @@ public:
         made = app.get();
         return app;
     }
-    std::atomic<CatchUpApplication*> made{nullptr};
+    std::atomic<CatchUpApplication*> made { nullptr };
 };
 
-std::atomic<std::int64_t> fakeNow{5000000};
+std::atomic<std::int64_t> fakeNow { 5000000 };
 OSPlugin* clockPlugin = nullptr;
 std::int64_t lagToSet = 0;
 
@@ -281,8 +281,8 @@ namespace {
 // before that thread reaches its wait.
 class EndingGamePlugin : public DisplaylessPlugin {
 public:
-    std::atomic<bool> endGameOnSync{false};
-    std::atomic<bool> gameEnded{false};
+    std::atomic<bool> endGameOnSync { false };
+    std::atomic<bool> gameEnded { false };
 
 protected:
     void logInterrupt(const std::string& line) override
@@ -311,7 +311,7 @@ TEST(OSPluginShutdownTest, APosterThatDecidedToWaitIsReleasedWhenTheGameThreadEn
     std::thread render([] { OSPlugin::startRenderThread(); });
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
     plugin->endGameOnSync = true;
-    std::atomic<bool> posted{false};
+    std::atomic<bool> posted { false };
     std::thread poster([&] {
         plugin->pause();
         posted = true;
@@ -341,8 +341,8 @@ public:
         sleepMilliseconds(200.0f);
         applicationGoneDuringHandler = applicationDestroyed.load() || CorvaneApplication::instance == nullptr;
     }
-    std::atomic<bool> inHandler{false};
-    std::atomic<bool> applicationGoneDuringHandler{false};
+    std::atomic<bool> inHandler { false };
+    std::atomic<bool> applicationGoneDuringHandler { false };
 };
 
 TEST(OSPluginShutdownTest, QuitWaitsForInterruptHandlersThatAnotherThreadIsRunning)
@@ -381,8 +381,8 @@ public:
             ++offThread;
         ++notifications;
     }
-    std::atomic<int> notifications{0};
-    std::atomic<int> offThread{0};
+    std::atomic<int> notifications { 0 };
+    std::atomic<int> offThread { 0 };
 };
 
 class NotifiedBootUp : public CountingBootUp {
@@ -393,7 +393,7 @@ public:
         made = app.get();
         return app;
     }
-    std::atomic<NotifiedApplication*> made{nullptr};
+    std::atomic<NotifiedApplication*> made { nullptr };
 };
 
 } // namespace

@@ -18,18 +18,19 @@
 #include "engine/resources/FileSystem.h"
 #include "engine/ui/UIInputHooks.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
-#include <string>
-#include <unistd.h>
 #include <memory>
+#include <string>
 
 // A fresh data folder of this process, emptied at every reset, so that no saved value of an
 // earlier run reaches a test.
 inline std::string testDataFolder()
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("km-platform-test-" + std::to_string(::getpid()));
+    const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("km-platform-test-" + std::to_string(::getpid()));
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     std::filesystem::create_directories(folder, ec);
@@ -81,19 +82,19 @@ public:
         ++renders;
     }
 
-    std::atomic<int> pauses{0};
-    std::atomic<int> resumes{0};
-    std::atomic<int> resigns{0};
-    std::atomic<int> activations{0};
-    std::atomic<int> steps{0};
-    std::atomic<int> renders{0};
+    std::atomic<int> pauses { 0 };
+    std::atomic<int> resumes { 0 };
+    std::atomic<int> resigns { 0 };
+    std::atomic<int> activations { 0 };
+    std::atomic<int> steps { 0 };
+    std::atomic<int> renders { 0 };
 };
 
 class CountingBootUp : public ApplicationBootUpInterface {
 public:
     int getSupportedOrientations() override { return 7; }
     void getGraphicsBackends(std::vector<int>& list) override { list.push_back(2); }
-    void applyGraphicsSettings() override {}
+    void applyGraphicsSettings() override { }
     void setupSettings() override { ++settings; }
     std::unique_ptr<CorvaneApplication> createApplication() override
     {
@@ -102,32 +103,31 @@ public:
         return app;
     }
 
-    std::atomic<int> settings{0};
+    std::atomic<int> settings { 0 };
     CountingApplication* created = nullptr;
 };
 
 // A platform layer with a view at once and no display: frames are "shown" by counting.
 class DisplaylessPlugin : public OSPlugin {
 public:
-    void createAutoreleasePool(int) override {}
-    void drainAutoreleasePool(int) override {}
-    void setupDocumentsPath() override {}
-    void setupResourcePath() override {}
+    void createAutoreleasePool(int) override { }
+    void drainAutoreleasePool(int) override { }
+    void setupDocumentsPath() override { }
+    void setupResourcePath() override { }
     bool isViewReady() override { return true; }
     void onPausedTick() override { ++pausedTicks; }
     void present() override { ++presented; }
     bool providesDisplayTexture() override { return false; }
-    void makeContextCurrent() override {}
-    void beginBackgroundTask() override {}
-    void share(const std::string&, const std::string&, const std::string&) override {}
+    void makeContextCurrent() override { }
+    void beginBackgroundTask() override { }
+    void share(const std::string&, const std::string&, const std::string&) override { }
 
-    std::atomic<int> presented{0};
-    std::atomic<int> pausedTicks{0};
+    std::atomic<int> presented { 0 };
+    std::atomic<int> pausedTicks { 0 };
 };
 
 // Waits (polling, bounded) until the condition holds; false on time-out.
-template <typename Condition>
-bool waitFor(Condition condition, float seconds = 10.0f)
+template <typename Condition> bool waitFor(Condition condition, float seconds = 10.0f)
 {
     for (int i = 0; i < static_cast<int>(seconds * 1000.0f); ++i) {
         if (condition())

@@ -36,9 +36,15 @@ protected:
 TEST(BundleNames, VariantKeyStripsTagsAndCutsAfterPvr)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"tank.png", "tank.png"},         {"tank@2x.png", "tank.png"},   {"tank@2x@lq.png", "tank.png"},
-        {"tank.pvr.gz", "tank.pvr"},      {"tank@4x.pvr.gz", "tank.pvr"}, {"tank.pvr", "tank.pvr"},
-        {"@2x.png", "@2x.png"},           {"tank@", "tank@"},            {"tank@2x", "tank"},
+        { "tank.png", "tank.png" },
+        { "tank@2x.png", "tank.png" },
+        { "tank@2x@lq.png", "tank.png" },
+        { "tank.pvr.gz", "tank.pvr" },
+        { "tank@4x.pvr.gz", "tank.pvr" },
+        { "tank.pvr", "tank.pvr" },
+        { "@2x.png", "@2x.png" },
+        { "tank@", "tank@" },
+        { "tank@2x", "tank" },
     };
     for (const auto& [name, key] : cases) {
         EXPECT_EQ(variantKey(name), key) << name;
@@ -58,7 +64,7 @@ TEST(BundleNames, TagBitsAreFoundAnywhereInTheName)
 
 TEST_F(BundleIndexTest, BestVariantScoresMatchingTagsAgainstMismatches)
 {
-    useBundle({"tank.png", "tank@2x.png", "tank@4x.png"});
+    useBundle({ "tank.png", "tank@2x.png", "tank@4x.png" });
     std::int32_t bits = -1;
     EXPECT_EQ(findBestVariant("tank.png", 1, &bits), "tank@2x.png");
     EXPECT_EQ(bits, 1);
@@ -70,7 +76,7 @@ TEST_F(BundleIndexTest, BestVariantScoresMatchingTagsAgainstMismatches)
 
 TEST_F(BundleIndexTest, NameWithoutVariantsIsReturnedAndOutBitsUntouched)
 {
-    useBundle({"tank.png"});
+    useBundle({ "tank.png" });
     std::int32_t bits = 77;
     EXPECT_EQ(findBestVariant("other.png", 1, &bits), "other.png");
     EXPECT_EQ(bits, 77);
@@ -78,7 +84,7 @@ TEST_F(BundleIndexTest, NameWithoutVariantsIsReturnedAndOutBitsUntouched)
 
 TEST_F(BundleIndexTest, RequiredSuffixIgnoresOtherVariants)
 {
-    useBundle({"tank.pvr", "tank@2x.pvr.gz", "tank@2x.png"});
+    useBundle({ "tank.pvr", "tank@2x.pvr.gz", "tank@2x.png" });
     EXPECT_EQ(findBestVariant("tank.pvr", 1, nullptr, ".pvr"), "tank.pvr");
     EXPECT_EQ(findBestVariant("tank.pvr", 1, nullptr, ".gz"), "tank@2x.pvr.gz");
     EXPECT_TRUE(hasVariant("tank.png", 1));
@@ -87,7 +93,7 @@ TEST_F(BundleIndexTest, RequiredSuffixIgnoresOtherVariants)
 
 TEST_F(BundleIndexTest, IndexListsTopLevelFilesOnlyAndSkipsHiddenOnes)
 {
-    useBundle({"a.png", ".hidden", "sub/b.png"});
+    useBundle({ "a.png", ".hidden", "sub/b.png" });
     EXPECT_TRUE(bundleFileExists("a.png"));
     EXPECT_FALSE(bundleFileExists(".hidden"));
     EXPECT_FALSE(bundleFileExists("b.png"));
@@ -101,7 +107,7 @@ TEST_F(BundleIndexTest, IndexListsTopLevelFilesOnlyAndSkipsHiddenOnes)
 
 TEST_F(BundleIndexTest, SettingTheSamePathAgainDoesNotRebuild)
 {
-    useBundle({"a.png"});
+    useBundle({ "a.png" });
     resources.write("late.png", "x");
     setBundlePath(resources.path());
     EXPECT_FALSE(bundleFileExists("late.png"));
@@ -121,11 +127,11 @@ TEST_F(BundleIndexTest, CataloguesFillTheTablePreferringOthersOverTheDefaultText
     });
     resources.write("pmassetcatalog_corvane_textures.txt", "");
     resources.write("pmassetcatalog_x.txt", "");
-    resources.write("corvane_textures.xcassets/pmassetcatalog_corvane_textures",
-                    "a.png:::tex_a\nonly.png:::tex_only\n\n");
+    resources.write(
+        "corvane_textures.xcassets/pmassetcatalog_corvane_textures", "a.png:::tex_a\nonly.png:::tex_only\n\n");
     resources.write("x.xcassets/pmassetcatalog_x", "a.png:::img_a\r\nbroken line\n");
     setBundlePath(folder);
-    EXPECT_EQ(bundleCatalogues(), (std::vector<std::string>{"corvane_textures", "x"}));
+    EXPECT_EQ(bundleCatalogues(), (std::vector<std::string> { "corvane_textures", "x" }));
     EXPECT_TRUE(bundleFileExists("a.png"));
     EXPECT_TRUE(bundleFileExists("only.png"));
     EXPECT_FALSE(bundleFileExists("broken line"));
@@ -136,7 +142,7 @@ TEST_F(BundleIndexTest, CataloguesFillTheTablePreferringOthersOverTheDefaultText
 
 TEST_F(BundleIndexTest, MarkerFilesAreIgnoredWithoutDataAssets)
 {
-    useBundle({"pmassetcatalog_ui.txt"});
-    EXPECT_EQ(bundleCatalogues(), (std::vector<std::string>{"ui"}));
+    useBundle({ "pmassetcatalog_ui.txt" });
+    EXPECT_EQ(bundleCatalogues(), (std::vector<std::string> { "ui" }));
     EXPECT_TRUE(assetCatalogueTable().empty());
 }

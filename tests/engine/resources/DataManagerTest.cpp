@@ -28,7 +28,10 @@ public:
         std::string stored;
         bool freeSpace = true;
     };
-    explicit RecordingIO(Log& log) : log(log) {}
+    explicit RecordingIO(Log& log)
+        : log(log)
+    {
+    }
 
     bool hasSavedData() override { return !log.stored.empty(); }
     void writeBlob(const FileBuffer& blob) override
@@ -105,7 +108,7 @@ TEST_F(DataManagerTest, FullKeysDropDoubleColonsFromTheKey)
 {
     useRecordingStorage();
     DataManager::setString("a::b", "v", "S");
-    EXPECT_EQ(DataManager::getKeys("S"), (std::vector<std::string>{"ab"}));
+    EXPECT_EQ(DataManager::getKeys("S"), (std::vector<std::string> { "ab" }));
     EXPECT_EQ(DataManager::getString("ab", "S"), "v");
 }
 
@@ -145,7 +148,11 @@ TEST_F(DataManagerTest, KeysOfASectionWithAndWithoutFilter)
         const char* filter;
         std::vector<std::string> keys;
     } cases[] = {
-        {"S", "", {"a", "ab"}}, {"", "", {"x"}}, {"S", "a", {"a", "ab"}}, {"S", "b", {}}, {"T", "", {"a"}},
+        { "S", "", { "a", "ab" } },
+        { "", "", { "x" } },
+        { "S", "a", { "a", "ab" } },
+        { "S", "b", {} },
+        { "T", "", { "a" } },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DataManager::getKeys(c.section, c.filter), c.keys) << c.section << "/" << c.filter;
@@ -156,13 +163,13 @@ TEST_F(DataManagerTest, RemoveWithPrefixMatchErasesEveryKeyStartingWithTheFullKe
 {
     useRecordingStorage();
     DataManager::beginBatch();
-    for (const char* key : {"unit5", "unit5.0.id", "unit50", "xunit5"}) {
+    for (const char* key : { "unit5", "unit5.0.id", "unit50", "xunit5" }) {
         DataManager::setString(key, "v", "S");
     }
     DataManager::setSection("S");
     DataManager::remove("unit5", true);
     DataManager::leaveBatch();
-    EXPECT_EQ(DataManager::getKeys("S"), (std::vector<std::string>{"xunit5"}));
+    EXPECT_EQ(DataManager::getKeys("S"), (std::vector<std::string> { "xunit5" }));
 }
 
 TEST_F(DataManagerTest, RemoveSectionAndClearSaveEvenInsideABatch)
@@ -195,8 +202,14 @@ TEST_F(DataManagerTest, TypedGettersReadTheTextValues)
         int asInt;
         double asDouble;
     } cases[] = {
-        {"FALSE", false, 0, 0.0}, {"no", true, 0, 0.0},  {"", false, 0, 0.0},    {"0", false, 0, 0.0},
-        {"12abc", true, 12, 12.0}, {"-3.5", true, -3, -3.5}, {"  7", true, 7, 7.0}, {"1", true, 1, 1.0},
+        { "FALSE", false, 0, 0.0 },
+        { "no", true, 0, 0.0 },
+        { "", false, 0, 0.0 },
+        { "0", false, 0, 0.0 },
+        { "12abc", true, 12, 12.0 },
+        { "-3.5", true, -3, -3.5 },
+        { "  7", true, 7, 7.0 },
+        { "1", true, 1, 1.0 },
     };
     for (const auto& c : cases) {
         DataManager::setString("k", c.value);
@@ -242,7 +255,7 @@ TEST_F(DataManagerTest, BatchesWriteOnceWhenTheOutermostCloses)
 
 TEST_F(DataManagerTest, NothingIsSavedBeforeTheStoreIsRestored)
 {
-    DataManager::setApplicationHooks({.exists = [] { return true; }});
+    DataManager::setApplicationHooks({ .exists = [] { return true; } });
     DataManager::setString("early", "1", "S");
     EXPECT_FALSE(documents.exists(DataManager::mainFileName));
     EXPECT_FALSE(documents.exists(DataManager::safetyFileName));
@@ -287,10 +300,10 @@ TEST_F(DataManagerTest, TruncatedOrUndecodableMainFileFallsBackToTheSafetyCopy)
         std::string main;
         bool compress;
     } cases[] = {
-        {good.substr(0, good.size() - 3), false},                // not a whole Base64 group
-        {good.substr(0, 8), false},                              // pairs cut short
-        {"not*base64!!", false},                                 // foreign characters
-        {goodCompressed.substr(0, goodCompressed.size() - 4), true}, // zlib stream cut short
+        { good.substr(0, good.size() - 3), false }, // not a whole Base64 group
+        { good.substr(0, 8), false }, // pairs cut short
+        { "not*base64!!", false }, // foreign characters
+        { goodCompressed.substr(0, goodCompressed.size() - 4), true }, // zlib stream cut short
     };
     for (const auto& c : cases) {
         DataManager::resetForTests();
@@ -411,7 +424,7 @@ TEST_F(DataManagerTest, ApplicationDataIsStoredBeforeEverySaveAndRestoredAtStart
 TEST_F(DataManagerTest, SavesStopWhenTheApplicationQuitsOrIsDestroyed)
 {
     bool quitting = false;
-    DataManager::setApplicationHooks({.isQuitting = [&quitting] { return quitting; }});
+    DataManager::setApplicationHooks({ .isQuitting = [&quitting] { return quitting; } });
     start();
     DataManager::setString("k", "1", "S");
     quitting = true;
@@ -451,7 +464,7 @@ TEST_F(DataManagerTest, SwitchingToAModeWithoutDataWritesItThereBeforeClearingTh
 
 TEST_F(DataManagerTest, BuiltInStorageKeepsTheBlobInTheFilesForModesZeroThreeAndFour)
 {
-    for (std::int32_t mode : {0, 3, 4}) {
+    for (std::int32_t mode : { 0, 3, 4 }) {
         DataManager::resetForTests();
         setDocumentsPath(documents.path());
         DataManager::setCompressBlob(false);
@@ -461,7 +474,8 @@ TEST_F(DataManagerTest, BuiltInStorageKeepsTheBlobInTheFilesForModesZeroThreeAnd
         DataManager::setString("k", "m" + std::to_string(mode), "S");
         EXPECT_TRUE(DataManager::hasSavedData());
         const FileBuffer blob = DataManager::readSaveBlob();
-        EXPECT_EQ(blob.text(), encodePairs(std::string("S::k\0m", 6) + std::to_string(mode) + std::string(1, '\0'), false));
+        EXPECT_EQ(
+            blob.text(), encodePairs(std::string("S::k\0m", 6) + std::to_string(mode) + std::string(1, '\0'), false));
     }
 }
 
@@ -470,7 +484,7 @@ TEST_F(DataManagerTest, KeychainIntegersPersistInAnOwnerOnlyFile)
     DataManager::setKeychainInt("coins", 1234);
     EXPECT_EQ(DataManager::getKeychainInt("coins"), 1234);
     EXPECT_EQ(DataManager::getKeychainInt("absent"), 0);
-    struct stat status {};
+    struct stat status { };
     ASSERT_EQ(::stat(documents.path(DataManagerFileIO::keychainFileName).c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     DataManager::storageIO().deleteKeychainItem("coins");
@@ -542,13 +556,14 @@ TEST_F(DataManagerTest, CloudPlugInHearsWhichFilesAreSynchronised)
     DataManager::writeFileString("local.dat", "x", false, false);
     DataManager::readFile("game.dat", true);
     DataManager::eraseFile("game.dat", true);
-    EXPECT_EQ(heard, (std::vector<std::string>{"add game.dat", "remove local.dat", "add game.dat", "erase game.dat"}));
+    EXPECT_EQ(
+        heard, (std::vector<std::string> { "add game.dat", "remove local.dat", "add game.dat", "erase game.dat" }));
 }
 
 TEST_F(DataManagerTest, SafetyCopyHoldingTheOnlyGoodDataIsNeverWrittenOver)
 {
     const std::string good = encodePairs(std::string("S::k\0good\0", 10), false);
-    for (const char* main : std::initializer_list<const char*>{"", "truncated", nullptr}) {
+    for (const char* main : std::initializer_list<const char*> { "", "truncated", nullptr }) {
         DataManager::resetForTests();
         setDocumentsPath(documents.path());
         std::filesystem::remove(documents.path(DataManager::mainFileName));
@@ -575,7 +590,7 @@ TEST_F(DataManagerTest, SafetyCopyHoldingTheOnlyGoodDataIsNeverWrittenOver)
 TEST_F(DataManagerTest, WriterThreadAnnouncesTheEndOfItsQueue)
 {
     start();
-    static std::atomic<int> finished{0};
+    static std::atomic<int> finished { 0 };
     finished = 0;
     struct Listener {
         static void onWriterFinished(Event*) { ++finished; }
@@ -603,7 +618,9 @@ TEST_F(DataManagerTest, MainFileCutAtAPairBoundaryByACrashYieldsToTheCompleteSaf
     // Nine bytes make three whole Base64 groups, so "data.pm" cut after the first pair is
     // well-formed Base64 of complete pairs: only its being a prefix of "~data.pm" shows the
     // cut.
-    const std::string pairs("S::abc\0v\0" "S::d\0w\0", 16);
+    const std::string pairs("S::abc\0v\0"
+                            "S::d\0w\0",
+        16);
     const std::string complete = encodePairs(pairs, false);
     const std::string cut = complete.substr(0, 12);
     ASSERT_EQ(cut, encodePairs(pairs.substr(0, 9), false));
@@ -617,8 +634,8 @@ TEST_F(DataManagerTest, MainFileCutAtAPairBoundaryByACrashYieldsToTheCompleteSaf
     DataManager::setStorageIO(std::make_unique<RecordingIO>(recorded));
     recorded.freeSpace = false;
     DataManager::setString("e", "x", "S");
-    EXPECT_TRUE(documents.read(DataManager::mainFileName) == complete ||
-                documents.read(DataManager::safetyFileName) == complete);
+    EXPECT_TRUE(documents.read(DataManager::mainFileName) == complete
+        || documents.read(DataManager::safetyFileName) == complete);
     recorded.freeSpace = true;
     DataManager::setString("e", "x", "S");
     restart();

@@ -44,32 +44,31 @@ TEST(Data, XmlDocumentsBuildTheExpectedTrees)
 {
     const TreeCase cases[] = {
         // Repeated elements become numbered items of the first.
-        {"<root><a>1</a><a>2</a><b><c>x</c></b></root>",
-         "\"\"/0/0/0/none {a: \"1\"/1/1/1/set {#1: \"2\"/2/2/2/set}, b: \"\"/0/0/0/none {c: \"x\"/0/0/0/set}}"},
+        { "<root><a>1</a><a>2</a><b><c>x</c></b></root>",
+            "\"\"/0/0/0/none {a: \"1\"/1/1/1/set {#1: \"2\"/2/2/2/set}, b: \"\"/0/0/0/none {c: \"x\"/0/0/0/set}}" },
         // An empty element gets the empty text and a value.
-        {"<root><a></a></root>", "\"\"/0/0/0/none {a: \"\"/0/0/0/set}"},
+        { "<root><a></a></root>", "\"\"/0/0/0/none {a: \"\"/0/0/0/set}" },
         // A declaration makes the root element a child.
-        {"<?xml version=\"1.0\"?>\n<root>\n  <v>2.5</v>\n</root>",
-         "\"\"/0/0/0/none {root: \"\"/0/0/0/none {v: \"2.5\"/2.5/2/2.5/set}}"},
+        { "<?xml version=\"1.0\"?>\n<root>\n  <v>2.5</v>\n</root>",
+            "\"\"/0/0/0/none {root: \"\"/0/0/0/none {v: \"2.5\"/2.5/2/2.5/set}}" },
         // The whole tag text is the name; its closing tag does not match, so the level stops.
-        {"<root><a x=\"1\">t</a><b>2</b></root>", "\"\"/0/0/0/none {a x=\"1\": \"t\"/0/0/0/set}"},
+        { "<root><a x=\"1\">t</a><b>2</b></root>", "\"\"/0/0/0/none {a x=\"1\": \"t\"/0/0/0/set}" },
         // CDATA keeps its characters exactly.
-        {"<root><a><![CDATA[x<y]]></a></root>", "\"\"/0/0/0/none {a: \"x<y\"/0/0/0/set}"},
+        { "<root><a><![CDATA[x<y]]></a></root>", "\"\"/0/0/0/none {a: \"x<y\"/0/0/0/set}" },
         // Booleans in any case.
-        {"<root><a>TRUE</a><b>False</b></root>",
-         "\"\"/0/0/0/none {a: \"true\"/1/1/1/set, b: \"false\"/0/0/0/set}"},
+        { "<root><a>TRUE</a><b>False</b></root>", "\"\"/0/0/0/none {a: \"true\"/1/1/1/set, b: \"false\"/0/0/0/set}" },
         // Comments where a tag is expected are skipped; entities are not decoded.
-        {"<root><!-- note --><a>&amp; </a></root>", "\"\"/0/0/0/none {a: \"&amp; \"/0/0/0/set}"},
+        { "<root><!-- note --><a>&amp; </a></root>", "\"\"/0/0/0/none {a: \"&amp; \"/0/0/0/set}" },
         // A numeric tag ends the level.
-        {"<root><12>x</12><a>1</a></root>", "\"\"/0/0/0/none"},
+        { "<root><12>x</12><a>1</a></root>", "\"\"/0/0/0/none" },
         // Truncated documents stop without reading outside the text.
         // (too short to still hold "</root>": the level ends before b)
-        {"<root><a>1</a><b>", "\"\"/0/0/0/none {a: \"1\"/1/1/1/set}"},
-        {"<root><a>1</a><b>2</b>", "\"\"/0/0/0/none {a: \"1\"/1/1/1/set, b: \"2\"/2/2/2/set}"},
-        {"<root><a>12", "\"\"/0/0/0/none {a: \"12\"/12/12/12/set}"},
-        {"<root", "\"\"/0/0/0/none"},
-        {"no tag at all", "\"\"/0/0/0/none"},
-        {"", "\"\"/0/0/0/none"},
+        { "<root><a>1</a><b>", "\"\"/0/0/0/none {a: \"1\"/1/1/1/set}" },
+        { "<root><a>1</a><b>2</b>", "\"\"/0/0/0/none {a: \"1\"/1/1/1/set, b: \"2\"/2/2/2/set}" },
+        { "<root><a>12", "\"\"/0/0/0/none {a: \"12\"/12/12/12/set}" },
+        { "<root", "\"\"/0/0/0/none" },
+        { "no tag at all", "\"\"/0/0/0/none" },
+        { "", "\"\"/0/0/0/none" },
     };
     for (const TreeCase& c : cases) {
         Data node;
@@ -92,38 +91,37 @@ TEST(Data, JsonDocumentsBuildTheExpectedTrees)
 {
     const TreeCase cases[] = {
         // Array elements: element 0 in the node, then items 1, 2.
-        {"{\"a\": [1, 2, 3]}",
-         "\"\"/0/0/0/none {a: \"\"/1/1/1/none {#1: \"\"/2/2/2/none, #2: \"\"/3/3/3/none}}"},
-        {"[5]", "\"\"/5/5/5/none"},
+        { "{\"a\": [1, 2, 3]}", "\"\"/0/0/0/none {a: \"\"/1/1/1/none {#1: \"\"/2/2/2/none, #2: \"\"/3/3/3/none}}" },
+        { "[5]", "\"\"/5/5/5/none" },
         // Strings go through setText: numeric and boolean texts read as such.
-        {"{\"n\": \"12\", \"b\": \"TRUE\", \"s\": \"hi\"}",
-         "\"\"/0/0/0/none {b: \"true\"/1/1/1/set, n: \"12\"/12/12/12/set, s: \"hi\"/0/0/0/set}"},
+        { "{\"n\": \"12\", \"b\": \"TRUE\", \"s\": \"hi\"}",
+            "\"\"/0/0/0/none {b: \"true\"/1/1/1/set, n: \"12\"/12/12/12/set, s: \"hi\"/0/0/0/set}" },
         // Escapes stay as written.
-        {"\"a\\\"b\"", "\"a\\\"b\"/0/0/0/set"},
+        { "\"a\\\"b\"", "\"a\\\"b\"/0/0/0/set" },
         // Numbers take no exponent.
-        {"1.5e3", "\"\"/1.5/1/1.5/none"},
-        {"-2.25", "\"\"/-2.25/-2/-2.25/none"},
-        {"true", "\"1\"/1/1/1/none"},
-        {"False", "\"\"/0/0/0/none"},
-        {"null", "\"\"/0/0/0/none"},
+        { "1.5e3", "\"\"/1.5/1/1.5/none" },
+        { "-2.25", "\"\"/-2.25/-2/-2.25/none" },
+        { "true", "\"1\"/1/1/1/none" },
+        { "False", "\"\"/0/0/0/none" },
+        { "null", "\"\"/0/0/0/none" },
         // null reads as an empty node without moving on, which ends the enclosing object.
-        {"{\"a\": null, \"b\": 1}", "\"\"/0/0/0/none {a: \"\"/0/0/0/none}"},
+        { "{\"a\": null, \"b\": 1}", "\"\"/0/0/0/none {a: \"\"/0/0/0/none}" },
         // One block comment before a value is skipped, whatever it holds.
-        {"/* a / b * c */ {\"k\": 1}", "\"\"/0/0/0/none {k: \"\"/1/1/1/none}"},
-        {"/* never closed", "\"\"/0/0/0/none"},
+        { "/* a / b * c */ {\"k\": 1}", "\"\"/0/0/0/none {k: \"\"/1/1/1/none}" },
+        { "/* never closed", "\"\"/0/0/0/none" },
         // A repeated key overwrites.
-        {"{\"k\": 1, \"k\": 2}", "\"\"/0/0/0/none {k: \"\"/2/2/2/none}"},
+        { "{\"k\": 1, \"k\": 2}", "\"\"/0/0/0/none {k: \"\"/2/2/2/none}" },
         // Nested objects inside arrays.
-        {"[{\"x\": 1}, {\"y\": 2}]",
-         "\"\"/0/0/0/none {x: \"\"/1/1/1/none, #1: \"\"/0/0/0/none {y: \"\"/2/2/2/none}}"},
+        { "[{\"x\": 1}, {\"y\": 2}]",
+            "\"\"/0/0/0/none {x: \"\"/1/1/1/none, #1: \"\"/0/0/0/none {y: \"\"/2/2/2/none}}" },
         // Malformed input stops inside the text.
-        {"{\"a\": [1, 2", "\"\"/0/0/0/none {a: \"\"/1/1/1/none {#1: \"\"/2/2/2/none}}"},
-        {"{\"a\"", "\"\"/0/0/0/none {a: \"\"/0/0/0/none}"},
-        {"{\"a\": 1,}", "\"\"/0/0/0/none {a: \"\"/1/1/1/none}"},
-        {"{", "\"\"/0/0/0/none"},
-        {"[", "\"\"/0/0/0/none"},
-        {"\"open", "\"open\"/0/0/0/set"},
-        {"", "\"\"/0/0/0/none"},
+        { "{\"a\": [1, 2", "\"\"/0/0/0/none {a: \"\"/1/1/1/none {#1: \"\"/2/2/2/none}}" },
+        { "{\"a\"", "\"\"/0/0/0/none {a: \"\"/0/0/0/none}" },
+        { "{\"a\": 1,}", "\"\"/0/0/0/none {a: \"\"/1/1/1/none}" },
+        { "{", "\"\"/0/0/0/none" },
+        { "[", "\"\"/0/0/0/none" },
+        { "\"open", "\"open\"/0/0/0/set" },
+        { "", "\"\"/0/0/0/none" },
     };
     for (const TreeCase& c : cases) {
         EXPECT_EQ(describe(Data::fromJson(c.document)), c.expected) << c.document;

@@ -131,10 +131,10 @@ TEST_F(FileSystemTest, DataAssetHandleReadsConsecutiveBytesFromTheLoader)
         if (name != "ui.xcassets/img") {
             return false;
         }
-        bytes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        bytes = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 };
         return true;
     });
-    assetCatalogueTable()["img.png"] = {"ui", "img"};
+    assetCatalogueTable()["img.png"] = { "ui", "img" };
     auto handle = openReadFileHandle("img.png", LocationBundle);
     ASSERT_TRUE(handle && handle->isOpen());
     std::uint8_t first[4] = {};
@@ -151,7 +151,7 @@ TEST_F(FileSystemTest, CatalogueEntryWithoutALoaderFallsBackToThePlainFile)
 {
     resources.write("img.png", "plain");
     setBundlePath(resources.path());
-    assetCatalogueTable()["img.png"] = {"ui", "img"};
+    assetCatalogueTable()["img.png"] = { "ui", "img" };
     EXPECT_EQ(CorvaneReadFile("img.png", LocationBundle).text(), "plain");
 }
 
@@ -166,9 +166,10 @@ TEST_F(FileSystemTest, WriteFileWritesExactlyThePrimitivesInLittleEndian)
         EXPECT_EQ(file.writeString("hi"), 1);
         EXPECT_TRUE(file.close());
     }
-    EXPECT_EQ(documents.read("out.bin"), std::string("\x04\x03\x02\x01\x00\x00\x80\x3f\xab"
-                                                     "hi\0",
-                                                     12));
+    EXPECT_EQ(documents.read("out.bin"),
+        std::string("\x04\x03\x02\x01\x00\x00\x80\x3f\xab"
+                    "hi\0",
+            12));
 }
 
 TEST_F(FileSystemTest, WriteFileWithAnUnknownLocationOrEmptyNameOpensNothing)

@@ -12,13 +12,15 @@
 
 namespace {
 
-std::vector<uint8_t> readAll(const std::string& path) {
+std::vector<uint8_t> readAll(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
-TEST(ImageFileWriters, WritesPngAndBmpThroughAnOpenFile) {
-    const std::vector<uint8_t> rgba = {1, 2, 3, 4, 5, 6, 7, 8};
+TEST(ImageFileWriters, WritesPngAndBmpThroughAnOpenFile)
+{
+    const std::vector<uint8_t> rgba = { 1, 2, 3, 4, 5, 6, 7, 8 };
     const std::string pngPath = (std::filesystem::temp_directory_path() / "image_writers_test.png").string();
     const std::string bmpPath = (std::filesystem::temp_directory_path() / "image_writers_test.bmp").string();
     {
@@ -44,11 +46,12 @@ TEST(ImageFileWriters, WritesPngAndBmpThroughAnOpenFile) {
     std::filesystem::remove(bmpPath);
 }
 
-TEST(ImageFileWriters, RefusesAWriterWithoutAFile) {
+TEST(ImageFileWriters, RefusesAWriterWithoutAFile)
+{
     const std::vector<uint8_t> rgba(4, 0);
     CorvaneWriteFile file;
     EXPECT_FALSE(writePng(file, rgba.data(), 1, 1));
     EXPECT_FALSE(writeBmp(file, rgba.data(), 1, 1));
 }
 
-}  // namespace
+} // namespace

@@ -15,21 +15,23 @@ struct WriteSpec {
     int bitDepth = 8;
     int colourType = PNG_COLOR_TYPE_RGBA;
     bool interlaced = false;
-    std::vector<uint8_t> rows;            // packed rows, 16-bit samples big-endian
+    std::vector<uint8_t> rows; // packed rows, 16-bit samples big-endian
     std::vector<png_color> palette;
-    std::vector<uint8_t> paletteAlpha;    // tRNS for palette images
-    bool colourKey = false;               // tRNS for grey / RGB images
-    png_color_16 key{};
+    std::vector<uint8_t> paletteAlpha; // tRNS for palette images
+    bool colourKey = false; // tRNS for grey / RGB images
+    png_color_16 key {};
     int filters = PNG_ALL_FILTERS;
     int compressionLevel = 6;
 };
 
-inline void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+inline void appendBytes(png_structp png, png_bytep data, png_size_t length)
+{
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
 
-inline std::vector<uint8_t> write(const WriteSpec& spec) {
+inline std::vector<uint8_t> write(const WriteSpec& spec)
+{
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -39,8 +41,8 @@ inline std::vector<uint8_t> write(const WriteSpec& spec) {
     }
     png_set_write_fn(png, &out, &appendBytes, nullptr);
     png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+        spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        PNG_FILTER_TYPE_DEFAULT);
     if (!spec.palette.empty()) {
         png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
     }
@@ -71,7 +73,8 @@ struct MemoryReader {
     size_t pos;
 };
 
-inline void readBytes(png_structp png, png_bytep out, png_size_t length) {
+inline void readBytes(png_structp png, png_bytep out, png_size_t length)
+{
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
     if (reader->size - reader->pos < length) {
         png_error(png, "end of data");
@@ -82,8 +85,9 @@ inline void readBytes(png_structp png, png_bytep out, png_size_t length) {
 
 // Decodes to 8-bit RGBA the way a common texture loader would (expand, strip 16, grey to RGB,
 // opaque filler). Returns false when libpng refuses the file.
-inline bool readRgba(const std::vector<uint8_t>& file, std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height) {
-    MemoryReader reader{file.data(), file.size(), 0};
+inline bool readRgba(const std::vector<uint8_t>& file, std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height)
+{
+    MemoryReader reader { file.data(), file.size(), 0 };
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -111,4 +115,4 @@ inline bool readRgba(const std::vector<uint8_t>& file, std::vector<uint8_t>& rgb
     return true;
 }
 
-}  // namespace libpng_reference
+} // namespace libpng_reference

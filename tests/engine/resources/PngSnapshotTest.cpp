@@ -12,7 +12,7 @@ namespace {
 // Decodes with libpng, which checks every chunk's CRC and the zlib stream.
 std::vector<std::uint8_t> decodeWithLibpng(const std::vector<std::uint8_t>& file, int& width, int& height)
 {
-    png_image image{};
+    png_image image {};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0)
         return {};
@@ -30,8 +30,9 @@ std::vector<std::uint8_t> gradient(int width, int height)
     std::vector<std::uint8_t> pixels;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            pixels.insert(pixels.end(), {static_cast<std::uint8_t>(x * 17), static_cast<std::uint8_t>(y * 29),
-                                         static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>(255 - x)});
+            pixels.insert(pixels.end(),
+                { static_cast<std::uint8_t>(x * 17), static_cast<std::uint8_t>(y * 29),
+                    static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>(255 - x) });
     return pixels;
 }
 
@@ -39,7 +40,7 @@ std::vector<std::uint8_t> gradient(int width, int height)
 
 TEST(PngSnapshot, EncodesPixelsThatLibpngDecodesUnchanged)
 {
-    for (const auto& [width, height] : {std::pair{1, 1}, {3, 5}, {64, 2}, {17, 33}}) {
+    for (const auto& [width, height] : { std::pair { 1, 1 }, { 3, 5 }, { 64, 2 }, { 17, 33 } }) {
         const auto pixels = gradient(width, height);
         const auto png = encodePngSnapshot(width, height, pixels);
         int decodedWidth = 0;

@@ -14,26 +14,30 @@
 
 namespace png_test_files {
 
-inline void put32(std::vector<uint8_t>& out, uint32_t v) {
+inline void put32(std::vector<uint8_t>& out, uint32_t v)
+{
     out.push_back(uint8_t(v >> 24));
     out.push_back(uint8_t(v >> 16));
     out.push_back(uint8_t(v >> 8));
     out.push_back(uint8_t(v));
 }
 
-inline std::vector<uint8_t> chunk(const std::string& type, const std::vector<uint8_t>& data) {
+inline std::vector<uint8_t> chunk(const std::string& type, const std::vector<uint8_t>& data)
+{
     std::vector<uint8_t> out;
     put32(out, uint32_t(data.size()));
     out.insert(out.end(), type.begin(), type.end());
     out.insert(out.end(), data.begin(), data.end());
     uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(type.data()), 4);
-    if (!data.empty()) crc = crc32(crc, data.data(), uInt(data.size()));   // a null buffer would reset the CRC
+    if (!data.empty())
+        crc = crc32(crc, data.data(), uInt(data.size())); // a null buffer would reset the CRC
     put32(out, uint32_t(crc));
     return out;
 }
 
-inline std::vector<uint8_t> header(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType,
-                                   uint8_t interlace = 0) {
+inline std::vector<uint8_t> header(
+    uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType, uint8_t interlace = 0)
+{
     std::vector<uint8_t> data;
     put32(data, width);
     put32(data, height);
@@ -45,7 +49,8 @@ inline std::vector<uint8_t> header(uint32_t width, uint32_t height, uint8_t dept
     return data;
 }
 
-inline std::vector<uint8_t> zlibCompress(const std::vector<uint8_t>& raw) {
+inline std::vector<uint8_t> zlibCompress(const std::vector<uint8_t>& raw)
+{
     uLongf size = compressBound(uLong(raw.size()));
     std::vector<uint8_t> out(size);
     compress(out.data(), &size, raw.data(), uLong(raw.size()));
@@ -53,13 +58,15 @@ inline std::vector<uint8_t> zlibCompress(const std::vector<uint8_t>& raw) {
     return out;
 }
 
-inline const std::vector<uint8_t>& signature() {
-    static const std::vector<uint8_t> bytes = {137, 80, 78, 71, 13, 10, 26, 10};
+inline const std::vector<uint8_t>& signature()
+{
+    static const std::vector<uint8_t> bytes = { 137, 80, 78, 71, 13, 10, 26, 10 };
     return bytes;
 }
 
 // A file from a list of chunks (the signature is prepended).
-inline std::vector<uint8_t> file(const std::vector<std::vector<uint8_t>>& chunks) {
+inline std::vector<uint8_t> file(const std::vector<std::vector<uint8_t>>& chunks)
+{
     std::vector<uint8_t> out = signature();
     for (const auto& c : chunks) {
         out.insert(out.end(), c.begin(), c.end());
@@ -70,8 +77,9 @@ inline std::vector<uint8_t> file(const std::vector<std::vector<uint8_t>>& chunks
 // A complete file whose image data is `filteredRows` (filter bytes included), split into
 // IDAT chunks of at most `pieceSize` compressed bytes.
 inline std::vector<uint8_t> simpleFile(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType,
-                                       const std::vector<uint8_t>& filteredRows, size_t pieceSize = 1 << 30) {
-    std::vector<std::vector<uint8_t>> chunks = {chunk("IHDR", header(width, height, depth, colourType))};
+    const std::vector<uint8_t>& filteredRows, size_t pieceSize = 1 << 30)
+{
+    std::vector<std::vector<uint8_t>> chunks = { chunk("IHDR", header(width, height, depth, colourType)) };
     std::vector<uint8_t> compressed = zlibCompress(filteredRows);
     for (size_t i = 0; i < compressed.size(); i += pieceSize) {
         size_t end = std::min(compressed.size(), i + pieceSize);
@@ -82,7 +90,8 @@ inline std::vector<uint8_t> simpleFile(uint32_t width, uint32_t height, uint8_t 
 }
 
 // Deterministic pseudo-random bytes.
-inline std::vector<uint8_t> noise(size_t count, uint32_t seed) {
+inline std::vector<uint8_t> noise(size_t count, uint32_t seed)
+{
     std::vector<uint8_t> out(count);
     uint32_t state = seed * 2654435761u + 1;
     for (auto& b : out) {
@@ -92,4 +101,4 @@ inline std::vector<uint8_t> noise(size_t count, uint32_t seed) {
     return out;
 }
 
-}  // namespace png_test_files
+} // namespace png_test_files

@@ -33,7 +33,7 @@ TEST_F(SerialNumbersTest, RaiseMovesTheCounterOnlyUpwardsUnlessForced)
 
 TEST_F(SerialNumbersTest, RestoringIdsInAnyOrderLeavesTheCounterAtTheHighest)
 {
-    for (std::int32_t id : {150, 140, 160}) {
+    for (std::int32_t id : { 150, 140, 160 }) {
         raiseSerialNumber(id, false);
     }
     EXPECT_EQ(currentSerialNumber(), 160);

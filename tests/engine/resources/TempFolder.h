@@ -41,7 +41,7 @@ public:
     std::string read(std::string_view name) const
     {
         std::ifstream in(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
     }
 
     bool exists(std::string_view name) const { return std::filesystem::exists(path(name)); }

@@ -15,11 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 namespace {
 
@@ -28,7 +28,8 @@ using namespace container_test_files;
 
 class TextureDataTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TextureData::resetForTests();
         GlobalEvents::resetForTests();
         resetBundleIndexForTests();
@@ -36,28 +37,32 @@ protected:
         setGraphicsFactory(std::make_unique<RecordingFactory>());
         // A new folder per test: the bundle index is rebuilt only when the path changes.
         static int serial = 0;
-        folder = fs::temp_directory_path() /
-                 ("texture_data_test_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+        folder = fs::temp_directory_path()
+            / ("texture_data_test_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         TextureData::resetForTests();
         resetBundleIndexForTests();
         resetGraphicsBootstrapForTests();
         fs::remove_all(folder);
     }
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    void write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
         std::ofstream out(folder / name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     // An RGB PNG whose pixel (x, y) is (x, y, tag).
-    void writePng(const std::string& name, uint32_t width, uint32_t height, uint8_t tag = 0, bool alpha = false) {
+    void writePng(const std::string& name, uint32_t width, uint32_t height, uint8_t tag = 0, bool alpha = false)
+    {
         std::vector<uint8_t> pixels;
         for (uint32_t y = 0; y < height; ++y)
             for (uint32_t x = 0; x < width; ++x) {
-                pixels.insert(pixels.end(), {uint8_t(x), uint8_t(y), tag});
-                if (alpha) pixels.push_back(200);
+                pixels.insert(pixels.end(), { uint8_t(x), uint8_t(y), tag });
+                if (alpha)
+                    pixels.push_back(200);
             }
         PngEncodeSpec spec;
         spec.width = width;
@@ -72,7 +77,8 @@ protected:
     fs::path folder;
 };
 
-TEST_F(TextureDataTest, PadsAPngTo32AndFlipsItIntoTheLastRows) {
+TEST_F(TextureDataTest, PadsAPngTo32AndFlipsItIntoTheLastRows)
+{
     writePng("photo.png", 100, 50);
     index();
     TextureData* data = TextureData::getByName("photo.png");
@@ -98,7 +104,8 @@ TEST_F(TextureDataTest, PadsAPngTo32AndFlipsItIntoTheLastRows) {
     EXPECT_EQ(data->scale, 1.0f);
 }
 
-TEST_F(TextureDataTest, GivesRgbaPngsFormat9WithTheirAlpha) {
+TEST_F(TextureDataTest, GivesRgbaPngsFormat9WithTheirAlpha)
+{
     writePng("icon.png", 32, 32, 7, true);
     index();
     TextureData* data = TextureData::getByName("icon.png");
@@ -107,15 +114,16 @@ TEST_F(TextureDataTest, GivesRgbaPngsFormat9WithTheirAlpha) {
     EXPECT_EQ(recording(data)->uploads[0].bytes[3], 200);
 }
 
-TEST_F(TextureDataTest, PrefersTheCompressedVariantTheDeviceSupports) {
-    const uint8_t pvrtc4[8] = {2, 0, 0, 0, 0, 0, 0, 0};
+TEST_F(TextureDataTest, PrefersTheCompressedVariantTheDeviceSupports)
+{
+    const uint8_t pvrtc4[8] = { 2, 0, 0, 0, 0, 0, 0, 0 };
     write("menus.pvr", pvr3(pvrtc4, 8, 8, 1, 0, std::vector<uint8_t>(32, 0)));
-    write("menus.pvr.astc.ktx", ktx(0x93B0, 8, 8, {}, {std::vector<uint8_t>(64, 3)}));
+    write("menus.pvr.astc.ktx", ktx(0x93B0, 8, 8, {}, { std::vector<uint8_t>(64, 3) }));
     index();
     TextureData::supportedTextureTypes[TextureData::TYPE_ASTC] = true;
     TextureData::supportedTextureTypes[TextureData::TYPE_PVR] = true;
     const bool logToFile = Log::logToFile();
-    Log::setLogToFile(false);   // keep the entry in the history without a data folder
+    Log::setLogToFile(false); // keep the entry in the history without a data folder
     TextureData* data = TextureData::getByName("menus.pvr");
     Log::setLogToFile(logToFile);
     ASSERT_NE(data, nullptr);
@@ -125,16 +133,17 @@ TEST_F(TextureDataTest, PrefersTheCompressedVariantTheDeviceSupports) {
     EXPECT_EQ(data->texture->format(), 21);
     ASSERT_EQ(recording(data)->uploads.size(), 1u);
     EXPECT_EQ(recording(data)->uploads[0].byteCount, 64);
-    EXPECT_NE(Log::text().find("TextureData::load - menus.pvr (loadtype:.astc.ktx) (tags:) (compressed)"),
-              std::string::npos);
+    EXPECT_NE(
+        Log::text().find("TextureData::load - menus.pvr (loadtype:.astc.ktx) (tags:) (compressed)"), std::string::npos);
     auto order = TextureData::compressedTextureOrder();
     EXPECT_EQ(order[0], TextureData::TYPE_ASTC);
     EXPECT_EQ(order[1], TextureData::TYPE_PVR);
     EXPECT_EQ(order[2], -1);
 }
 
-TEST_F(TextureDataTest, DecodesPvrFilesTheGpuCannotSampleAndKeepsThemLastInTheOrder) {
-    const uint8_t pvrtc4[8] = {2, 0, 0, 0, 0, 0, 0, 0};
+TEST_F(TextureDataTest, DecodesPvrFilesTheGpuCannotSampleAndKeepsThemLastInTheOrder)
+{
+    const uint8_t pvrtc4[8] = { 2, 0, 0, 0, 0, 0, 0, 0 };
     write("menus.pvr", pvr3(pvrtc4, 8, 8, 1, 0, std::vector<uint8_t>(32, 0)));
     index();
     TextureData* data = TextureData::getByName("menus.pvr");
@@ -147,8 +156,9 @@ TEST_F(TextureDataTest, DecodesPvrFilesTheGpuCannotSampleAndKeepsThemLastInTheOr
     EXPECT_TRUE(TextureData::isLimitedGpu());
 }
 
-TEST_F(TextureDataTest, RefusesKtxFormatsOutsideTheTableAndDdsWithoutDxt5Files) {
-    write("a.pvr.etc2.ktx", ktx(0x9274, 4, 4, {}, {std::vector<uint8_t>(8, 0)}));
+TEST_F(TextureDataTest, RefusesKtxFormatsOutsideTheTableAndDdsWithoutDxt5Files)
+{
+    write("a.pvr.etc2.ktx", ktx(0x9274, 4, 4, {}, { std::vector<uint8_t>(8, 0) }));
     index();
     TextureData::supportedTextureTypes[TextureData::TYPE_ETC2] = true;
     EXPECT_EQ(TextureData::getByName("a.pvr"), nullptr);
@@ -160,10 +170,16 @@ TEST_F(TextureDataTest, RefusesKtxFormatsOutsideTheTableAndDdsWithoutDxt5Files) 
     EXPECT_FALSE(dds.readDds(-1));
 }
 
-TEST_F(TextureDataTest, ReadsDdsFilesAndDecodesDxtWithoutS3tc) {
-    std::vector<uint8_t> block = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x00, 0x00, 0x00};
-    write("rock.pvr.dxt5.dds", dds(4, 4, 1, 0x4, fourCc("DXT5"), 0, nullptr,
-                                    [&] { std::vector<uint8_t> b(8, 0); b[0] = 255; b[1] = 255; b.insert(b.end(), block.begin(), block.end()); return b; }()));
+TEST_F(TextureDataTest, ReadsDdsFilesAndDecodesDxtWithoutS3tc)
+{
+    std::vector<uint8_t> block = { 0x00, 0xF8, 0x1F, 0x00, 0x00, 0x00, 0x00, 0x00 };
+    write("rock.pvr.dxt5.dds", dds(4, 4, 1, 0x4, fourCc("DXT5"), 0, nullptr, [&] {
+        std::vector<uint8_t> b(8, 0);
+        b[0] = 255;
+        b[1] = 255;
+        b.insert(b.end(), block.begin(), block.end());
+        return b;
+    }()));
     index();
     TextureData::supportedTextureTypes[TextureData::TYPE_DXT5] = false;
     // DXT5 files are present but not supported: the order has no DXT5, so the name must be literal.
@@ -171,11 +187,12 @@ TEST_F(TextureDataTest, ReadsDdsFilesAndDecodesDxtWithoutS3tc) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->texture->format(), TEXTURE_FORMAT_RGBA8);
     const auto& level = recording(data)->uploads[0].bytes;
-    EXPECT_EQ(level[0], 255);   // red
+    EXPECT_EQ(level[0], 255); // red
     EXPECT_EQ(level[3], 255);
 }
 
-TEST_F(TextureDataTest, SharesResourcesByNameAndCountsUsers) {
+TEST_F(TextureDataTest, SharesResourcesByNameAndCountsUsers)
+{
     writePng("tank.png", 4, 4);
     index();
     TextureData* first = TextureData::acquire("tank.png");
@@ -191,7 +208,8 @@ TEST_F(TextureDataTest, SharesResourcesByNameAndCountsUsers) {
     EXPECT_FALSE(first->loaded);
 }
 
-TEST_F(TextureDataTest, RegistersMissingNamesOnlyThroughGetOrCreate) {
+TEST_F(TextureDataTest, RegistersMissingNamesOnlyThroughGetOrCreate)
+{
     index();
     EXPECT_EQ(TextureData::getByName("missing.png"), nullptr);
     EXPECT_EQ(TextureData::find("missing.png"), nullptr);
@@ -203,7 +221,8 @@ TEST_F(TextureDataTest, RegistersMissingNamesOnlyThroughGetOrCreate) {
     EXPECT_EQ(TextureData::getOrCreate(""), emptyTextureData());
 }
 
-TEST_F(TextureDataTest, KeepsAKeptLoadedTextureUploadedWhenItsUsersAreGone) {
+TEST_F(TextureDataTest, KeepsAKeptLoadedTextureUploadedWhenItsUsersAreGone)
+{
     writePng("ui.png", 4, 4);
     index();
     TextureData::keepLoaded("ui.png");
@@ -218,7 +237,8 @@ TEST_F(TextureDataTest, KeepsAKeptLoadedTextureUploadedWhenItsUsersAreGone) {
     EXPECT_EQ(TextureData::find("late.png"), nullptr);
 }
 
-TEST_F(TextureDataTest, TakesTheScaleFromTheStrongestResolutionTag) {
+TEST_F(TextureDataTest, TakesTheScaleFromTheStrongestResolutionTag)
+{
     writePng("hero@2x@4x.png", 4, 4);
     writePng("boat@3x.png", 4, 4);
     index();
@@ -230,9 +250,11 @@ TEST_F(TextureDataTest, TakesTheScaleFromTheStrongestResolutionTag) {
     EXPECT_EQ(boat->scale, 3.0f);
 }
 
-TEST_F(TextureDataTest, MakesACubeMapOfFaceFilesWithTheUpFaceStandingIn) {
-    const char* tags[] = {"@ctu", "@ctd", "@ctl", "@ctr", "@ctf"};
-    for (int i = 0; i < 5; ++i) writePng(std::string("sky") + tags[i] + ".png", 32, 32, uint8_t(10 + i));
+TEST_F(TextureDataTest, MakesACubeMapOfFaceFilesWithTheUpFaceStandingIn)
+{
+    const char* tags[] = { "@ctu", "@ctd", "@ctl", "@ctr", "@ctf" };
+    for (int i = 0; i < 5; ++i)
+        writePng(std::string("sky") + tags[i] + ".png", 32, 32, uint8_t(10 + i));
     index();
     TextureData* sky = TextureData::getByName("sky.png");
     ASSERT_NE(sky, nullptr);
@@ -246,17 +268,18 @@ TEST_F(TextureDataTest, MakesACubeMapOfFaceFilesWithTheUpFaceStandingIn) {
         EXPECT_EQ(uploads[size_t(face)].bytes[2], 10 + face);
     }
     EXPECT_EQ(uploads[5].face, 5);
-    EXPECT_EQ(uploads[5].bytes[2], 10);   // the back face shows the up image
+    EXPECT_EQ(uploads[5].bytes[2], 10); // the back face shows the up image
     EXPECT_EQ(sky->byteSize, 6 * 32 * 32 * 3);
     EXPECT_EQ(sky->scale, 1.0f);
     EXPECT_FALSE(TextureData::isCubeTextureSet("sky@ctd.png"));
 }
 
-TEST_F(TextureDataTest, MakesGeneratedPixelsOpaque) {
+TEST_F(TextureDataTest, MakesGeneratedPixelsOpaque)
+{
     TextureData* data = TextureData::getOrCreate("generated");
-    std::vector<uint8_t> pixels = {1, 2, 3, 0, 4, 5, 6, 7};
+    std::vector<uint8_t> pixels = { 1, 2, 3, 0, 4, 5, 6, 7 };
     data->setImageData(pixels.data(), int32_t(pixels.size()), TEXTURE_FORMAT_RGBA8, 2, 1);
-    EXPECT_EQ(pixels, (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
+    EXPECT_EQ(pixels, (std::vector<uint8_t> { 1, 2, 3, 255, 4, 5, 6, 255 }));
     EXPECT_TRUE(data->loaded);
     EXPECT_TRUE(data->generated);
     // A complete generated texture counts as loaded; its pixels are never replaced.
@@ -264,15 +287,17 @@ TEST_F(TextureDataTest, MakesGeneratedPixelsOpaque) {
     EXPECT_EQ(recording(data)->uploads.size(), 1u);
 }
 
-TEST_F(TextureDataTest, ReplacesDamagedPngBytesByARedImage) {
+TEST_F(TextureDataTest, ReplacesDamagedPngBytesByARedImage)
+{
     TextureData* data = TextureData::getOrCreate("broken");
-    std::vector<uint8_t> bytes = {137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0};
+    std::vector<uint8_t> bytes = { 137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0 };
     data->setImageData(bytes.data(), int32_t(bytes.size()), TEXTURE_FORMAT_RGBA8, 2, 2);
     const auto& level = recording(data)->uploads.at(0).bytes;
-    EXPECT_EQ(std::vector<uint8_t>(level.begin(), level.begin() + 8), (std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(level.begin(), level.begin() + 8),
+        (std::vector<uint8_t> { 255, 0, 0, 255, 255, 0, 0, 255 }));
 
     TextureData* fromPng = TextureData::getOrCreate("fromPng");
-    const std::vector<uint8_t> rgba = {9, 8, 7, 6};
+    const std::vector<uint8_t> rgba = { 9, 8, 7, 6 };
     std::vector<uint8_t> png = PngEncoder::encodeRgba(rgba, 1, 1);
     fromPng->setImageData(png.data(), int32_t(png.size()), TEXTURE_FORMAT_RGBA8, 1, 1);
     EXPECT_EQ(recording(fromPng)->uploads.at(0).bytes, rgba);
@@ -285,7 +310,8 @@ struct CountingListener : TextureImageListener {
     void onImageReleased(TextureData*) override { ++releases; }
 };
 
-TEST_F(TextureDataTest, TellsItsImageListenersAboutLoadsAndUnloads) {
+TEST_F(TextureDataTest, TellsItsImageListenersAboutLoadsAndUnloads)
+{
     writePng("flag.png", 4, 4);
     index();
     TextureData* data = TextureData::getOrCreate("flag.png");
@@ -310,7 +336,8 @@ TEST_F(TextureDataTest, TellsItsImageListenersAboutLoadsAndUnloads) {
     EXPECT_EQ(data->imageListenerCount(), 1);
 }
 
-TEST_F(TextureDataTest, RestoresOnlyUsedOrKeptTexturesAfterGraphicsLoss) {
+TEST_F(TextureDataTest, RestoresOnlyUsedOrKeptTexturesAfterGraphicsLoss)
+{
     writePng("used.png", 4, 4);
     writePng("kept.png", 4, 4);
     writePng("idle.png", 4, 4);
@@ -328,7 +355,8 @@ TEST_F(TextureDataTest, RestoresOnlyUsedOrKeptTexturesAfterGraphicsLoss) {
     EXPECT_FALSE(idle->texture->isComplete());
 }
 
-TEST_F(TextureDataTest, DeletesEveryResourceOnEvent8) {
+TEST_F(TextureDataTest, DeletesEveryResourceOnEvent8)
+{
     writePng("a.png", 4, 4);
     index();
     ASSERT_NE(TextureData::getByName("a.png"), nullptr);
@@ -336,7 +364,8 @@ TEST_F(TextureDataTest, DeletesEveryResourceOnEvent8) {
     EXPECT_TRUE(TextureData::registeredNames().empty());
 }
 
-TEST_F(TextureDataTest, LeavesPlainTexturesLoadedOnEvent20) {
+TEST_F(TextureDataTest, LeavesPlainTexturesLoadedOnEvent20)
+{
     // Event 20 unloads idle render textures only.
     writePng("a.png", 4, 4);
     index();
@@ -345,8 +374,9 @@ TEST_F(TextureDataTest, LeavesPlainTexturesLoadedOnEvent20) {
     EXPECT_TRUE(plain->texture->isComplete());
 }
 
-TEST_F(TextureDataTest, UploadsKtxLevelsCompressedAndFiltersThemOnDeviceKind2) {
-    write("water.pvr.etc.ktx", ktx(0x8D64, 8, 8, {"k"}, {std::vector<uint8_t>(32, 1), std::vector<uint8_t>(8, 2)}));
+TEST_F(TextureDataTest, UploadsKtxLevelsCompressedAndFiltersThemOnDeviceKind2)
+{
+    write("water.pvr.etc.ktx", ktx(0x8D64, 8, 8, { "k" }, { std::vector<uint8_t>(32, 1), std::vector<uint8_t>(8, 2) }));
     index();
     TextureData::supportedTextureTypes[TextureData::TYPE_ETC1] = true;
     TextureData::deviceKind = 2;
@@ -363,7 +393,8 @@ TEST_F(TextureDataTest, UploadsKtxLevelsCompressedAndFiltersThemOnDeviceKind2) {
     EXPECT_EQ(data->texture->filterMode(), FILTER_ANISOTROPIC);
 }
 
-TEST_F(TextureDataTest, UploadsDxtInPlaceWhenTheDeviceSupportsS3tc) {
+TEST_F(TextureDataTest, UploadsDxtInPlaceWhenTheDeviceSupportsS3tc)
+{
     std::vector<uint8_t> blocks(16, 0x5A);
     write("rock.pvr.dxt5.dds", dds(4, 4, 1, 0x4, fourCc("DXT5"), 0, nullptr, blocks));
     index();
@@ -375,11 +406,13 @@ TEST_F(TextureDataTest, UploadsDxtInPlaceWhenTheDeviceSupportsS3tc) {
     EXPECT_EQ(recording(data)->uploads.at(0).bytes, blocks);
 }
 
-TEST_F(TextureDataTest, GivesAMissingPvrFileANotLoadedRecord) {
+TEST_F(TextureDataTest, GivesAMissingPvrFileANotLoadedRecord)
+{
     EXPECT_FALSE(readPvrFile((folder / "none.pvr").string(), 2, true)->loaded);
 }
 
-TEST_F(TextureDataTest, GeneratesTheNoiseOfUnitVectors) {
+TEST_F(TextureDataTest, GeneratesTheNoiseOfUnitVectors)
+{
     index();
     createNoiseTextures();
     TextureData* noise = TextureData::find("_cv_noise_normals");
@@ -403,7 +436,8 @@ TEST_F(TextureDataTest, GeneratesTheNoiseOfUnitVectors) {
     EXPECT_EQ(emptyTextureData()->name, "");
 }
 
-TEST_F(TextureDataTest, MakesTheBuiltInTexturesAgainWhenTheirGpuTexturesWereDropped) {
+TEST_F(TextureDataTest, MakesTheBuiltInTexturesAgainWhenTheirGpuTexturesWereDropped)
+{
     writePng("normalNoise.png", 4, 4);
     index();
     createNoiseTextures();
@@ -422,7 +456,8 @@ TEST_F(TextureDataTest, MakesTheBuiltInTexturesAgainWhenTheirGpuTexturesWereDrop
     EXPECT_EQ(recording(noise)->uploads.size(), 2u);
 }
 
-TEST(TextureRegistry, StoresAndReplacesAtlasRegions) {
+TEST(TextureRegistry, StoresAndReplacesAtlasRegions)
+{
     TextureData::resetForTests();
     TextureRegion* region = registerTextureRegion("meteor_gray", "menus.pvr", 128, 128, 512, 512, 1);
     ASSERT_NE(region, nullptr);
@@ -443,12 +478,13 @@ TEST(TextureRegistry, StoresAndReplacesAtlasRegions) {
     EXPECT_FALSE(hasTextureRegion("meteor_gray"));
 }
 
-TEST(TextureRegistry, WritesPngFilesOnlyToAbsolutePaths) {
-    const std::vector<uint8_t> rgb = {1, 2, 3};
+TEST(TextureRegistry, WritesPngFilesOnlyToAbsolutePaths)
+{
+    const std::vector<uint8_t> rgb = { 1, 2, 3 };
     EXPECT_FALSE(savePngFile("relative.png", rgb.data(), 1, 1, false));
     std::string path = (fs::temp_directory_path() / "texture_registry_save.png").string();
     EXPECT_TRUE(savePngFile(path, rgb.data(), 1, 1, false));
     fs::remove(path);
 }
 
-}  // namespace
+} // namespace

@@ -25,28 +25,29 @@ public:
         int level;
         int face;
         int byteCount;
-        std::vector<uint8_t> bytes;   // the first bytes of the level (up to 64 KiB)
+        std::vector<uint8_t> bytes; // the first bytes of the level (up to 64 KiB)
     };
-    void addFramebufferRef(CvFramebuffer*) override {}
-    void removeFramebufferRef(CvFramebuffer*) override {}
-    void useAsDisplaySurface() override {}
-    void applyCompareMode() override {}
-    void applyWrapMode() override {}
-    void applyFilterMode() override {}
+    void addFramebufferRef(CvFramebuffer*) override { }
+    void removeFramebufferRef(CvFramebuffer*) override { }
+    void useAsDisplaySurface() override { }
+    void applyCompareMode() override { }
+    void applyWrapMode() override { }
+    void applyFilterMode() override { }
 
     std::vector<Upload> uploads;
     int releases = 0;
 
 protected:
-    void selectFormat(std::uint32_t, std::int8_t, std::uint8_t, std::uint16_t, std::uint16_t, std::uint8_t) override {}
-    void writeLevel(const void* bytes, int level, int face, int, int byteCount) override {
+    void selectFormat(std::uint32_t, std::int8_t, std::uint8_t, std::uint16_t, std::uint16_t, std::uint8_t) override { }
+    void writeLevel(const void* bytes, int level, int face, int, int byteCount) override
+    {
         size_t pixelBytes = format() == TEXTURE_FORMAT_RGB8 ? 3 : 4;
         size_t size = byteCount > 0 ? size_t(byteCount) : size_t(width()) * height() * pixelBytes;
         size = std::min<size_t>(size, 64 * 1024);
         const auto* p = static_cast<const uint8_t*>(bytes);
-        uploads.push_back({level, face, byteCount, std::vector<uint8_t>(p, p + size)});
+        uploads.push_back({ level, face, byteCount, std::vector<uint8_t>(p, p + size) });
     }
-    void createRenderStorage() override {}
+    void createRenderStorage() override { }
     void destroyGpuTexture() override { ++releases; }
 };
 

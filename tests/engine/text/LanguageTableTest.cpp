@@ -10,9 +10,9 @@ TEST(LanguageTableTest, MapsLocaleCodesToLanguageIndices)
         const char* locale;
         int index;
     };
-    for (const Case c : {Case{"en", 0}, Case{"en-GB", 0}, Case{"zh-cn", 3}, Case{"zh_CN", 3}, Case{"zh", 3},
-                         Case{"zh-tw", 2}, Case{"zh_TW", 2}, Case{"zh-Hant", 2}, Case{"zh-hans", 3}, Case{"de-DE", 5},
-                         Case{"pt-BR", 11}, Case{"xx", 0}, Case{"", 0}}) {
+    for (const Case c : { Case { "en", 0 }, Case { "en-GB", 0 }, Case { "zh-cn", 3 }, Case { "zh_CN", 3 },
+             Case { "zh", 3 }, Case { "zh-tw", 2 }, Case { "zh_TW", 2 }, Case { "zh-Hant", 2 }, Case { "zh-hans", 3 },
+             Case { "de-DE", 5 }, Case { "pt-BR", 11 }, Case { "xx", 0 }, Case { "", 0 } }) {
         EXPECT_EQ(languageIndexForLocale(c.locale), c.index) << c.locale;
     }
 }

@@ -26,7 +26,7 @@ ANSIString::ANSIString(const char* text)
 ANSIString::ANSIString(const JString& text)
 {
     char* bytes = MemoryManagement::allocateArray<char>(text.length() + 1);
-    for(unsigned int i = 0; i < text.length(); ++i)
+    for (unsigned int i = 0; i < text.length(); ++i)
         bytes[i] = asciiOf(text[i]);
     setBytes(bytes, text.length(), text.length());
     MemoryManagement::deallocateArray(bytes);
@@ -41,7 +41,7 @@ JString ANSIString::toJString() const
 {
     JString text(mLength);
     EG_CHAR* wide = MemoryManagement::allocateArray<EG_CHAR>(mLength + 1);
-    for(unsigned int i = 0; i < mLength; ++i)
+    for (unsigned int i = 0; i < mLength; ++i)
         wide[i] = static_cast<unsigned char>(mBuffer[i]);
     text.append(wide, mLength);
     MemoryManagement::deallocateArray(wide);

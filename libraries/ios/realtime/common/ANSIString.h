@@ -5,8 +5,7 @@
 
 namespace Nexus::Common {
 
-class ANSIString : public BaseCharString
-{
+class ANSIString : public BaseCharString {
 public:
     ANSIString();
     // Copied; null gives the empty string.

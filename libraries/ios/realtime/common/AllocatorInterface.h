@@ -10,8 +10,7 @@ class MemoryPoolManager;
 }
 
 // Blocks are untyped byte ranges; every block goes back to the allocator that gave it out.
-class AllocatorInterface
-{
+class AllocatorInterface {
 public:
     AllocatorInterface() = default;
     AllocatorInterface(const AllocatorInterface&) = delete;

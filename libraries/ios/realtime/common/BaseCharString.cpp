@@ -20,7 +20,7 @@ BaseCharString::BaseCharString(const BaseCharString& other)
 
 BaseCharString& BaseCharString::operator=(const BaseCharString& other)
 {
-    if(this != &other)
+    if (this != &other)
         setBytes(other.mBuffer, other.mByteCount, other.mLength);
     return *this;
 }
@@ -33,7 +33,7 @@ BaseCharString::~BaseCharString()
 void BaseCharString::setBytes(const char* bytes, unsigned int byteCount, unsigned int length)
 {
     char* buffer = MemoryManagement::allocateArray<char>(static_cast<std::size_t>(byteCount) + 1);
-    if(byteCount)
+    if (byteCount)
         std::memcpy(buffer, bytes, byteCount);
     MemoryManagement::deallocateArray(mBuffer);
     mBuffer = buffer;

@@ -6,8 +6,7 @@
 namespace Nexus::Common {
 
 // Owns a 0-terminated byte buffer from MemoryManagement and a character count.
-class BaseCharString : public Base
-{
+class BaseCharString : public Base {
 public:
     using ToString::toString;
 

@@ -5,8 +5,7 @@ namespace Nexus::Common {
 
 class JString;
 
-class BaseListener
-{
+class BaseListener {
 public:
     virtual ~BaseListener() = default;
     // Called on the logging thread with the line's debug level.

@@ -7,8 +7,7 @@ namespace Nexus::Common::MemoryManagement {
 namespace Internal {
 // The calling thread's batch (see BatchScope): how deep its scopes nest, the lock it keeps between
 // pool operations (null while it keeps none) and the operations done since it took that lock.
-struct BatchState
-{
+struct BatchState {
     unsigned int depth = 0;
     unsigned int operations = 0;
     void* heldLock = nullptr;
@@ -25,8 +24,7 @@ void releaseBatchLock(BatchState& batch);
 // longer than that, and when the outermost scope ends. Code run under a batch must never wait for
 // another thread; calls into code outside the realtime client (log listeners, custom type
 // factories) are made under a ForeignCallScope. Scopes nest.
-class BatchScope
-{
+class BatchScope {
 public:
     static constexpr unsigned int BATCH_OPERATIONS = 64;
 
@@ -34,7 +32,7 @@ public:
     ~BatchScope()
     {
         Internal::BatchState& batch = Internal::tBatch;
-        if(--batch.depth == 0 && batch.heldLock)
+        if (--batch.depth == 0 && batch.heldLock)
             Internal::releaseBatchLock(batch);
     }
     BatchScope(const BatchScope&) = delete;
@@ -43,14 +41,13 @@ public:
 
 // Suspends the calling thread's batch (giving back the lock it keeps) for the scope's lifetime, so
 // that code outside the realtime client never runs while this thread keeps the pools' lock.
-class ForeignCallScope
-{
+class ForeignCallScope {
 public:
     ForeignCallScope() noexcept
         : mDepth(Internal::tBatch.depth)
     {
         Internal::BatchState& batch = Internal::tBatch;
-        if(batch.heldLock)
+        if (batch.heldLock)
             Internal::releaseBatchLock(batch);
         batch.depth = 0;
     }

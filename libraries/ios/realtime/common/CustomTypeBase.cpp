@@ -17,7 +17,7 @@ std::array<std::unique_ptr<CustomTypeFactory>, CustomTypeBase::TYPE_COUNT>& regi
 
 bool CustomTypeBase::registerFactory(nByte customTypeCode, std::unique_ptr<CustomTypeFactory> factory)
 {
-    if(customTypeCode >= TYPE_COUNT || !factory || registry()[customTypeCode])
+    if (customTypeCode >= TYPE_COUNT || !factory || registry()[customTypeCode])
         return false;
     registry()[customTypeCode] = std::move(factory);
     return true;
@@ -25,20 +25,20 @@ bool CustomTypeBase::registerFactory(nByte customTypeCode, std::unique_ptr<Custo
 
 void CustomTypeBase::unregisterFactory(nByte customTypeCode)
 {
-    if(customTypeCode < TYPE_COUNT)
+    if (customTypeCode < TYPE_COUNT)
         registry()[customTypeCode].reset();
 }
 
 void CustomTypeBase::reset()
 {
-    for(auto& entry : registry())
+    for (auto& entry : registry())
         entry.reset();
 }
 
 const CustomTypeFactory* CustomTypeBase::factory(nByte customTypeCode, bool logMissing)
 {
     const CustomTypeFactory* found = customTypeCode < TYPE_COUNT ? registry()[customTypeCode].get() : nullptr;
-    if(!found && logMissing)
+    if (!found && logMissing)
         NEXUS_COMMON_LOG_ERROR("checkType", L"Custom type %d is not registered!", static_cast<int>(customTypeCode));
     return found;
 }
@@ -65,9 +65,9 @@ void CustomTypeBase::destroy(void* array, nByte customTypeCode)
 {
     // The factory is application code: it never runs while this thread keeps the pools' lock.
     MemoryManagement::ForeignCallScope foreign;
-    if(!array)
+    if (!array)
         return;
-    if(const CustomTypeFactory* entry = factory(customTypeCode, true))
+    if (const CustomTypeFactory* entry = factory(customTypeCode, true))
         entry->destroy(array);
 }
 
@@ -83,7 +83,7 @@ void CustomTypeBase::duplicate(const void* from, void* to, nByte customTypeCode)
 {
     // The factory is application code: it never runs while this thread keeps the pools' lock.
     MemoryManagement::ForeignCallScope foreign;
-    if(const CustomTypeFactory* entry = factory(customTypeCode, true))
+    if (const CustomTypeFactory* entry = factory(customTypeCode, true))
         entry->duplicate(from, to);
 }
 
@@ -115,7 +115,7 @@ void CustomTypeBase::appendText(const void* value, JString& retStr, bool withTyp
 {
     // The factory is application code: it never runs while this thread keeps the pools' lock.
     MemoryManagement::ForeignCallScope foreign;
-    if(const CustomTypeFactory* entry = factory(customTypeCode, true))
+    if (const CustomTypeFactory* entry = factory(customTypeCode, true))
         entry->appendText(value, retStr, withTypes);
 }
 

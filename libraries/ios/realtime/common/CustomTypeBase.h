@@ -11,15 +11,13 @@ namespace Nexus::Common {
 // Codes 0 to 254 can be registered; 255 never. Register factories at start-up, before any value
 // of the type exists, and keep them registered while such values live. Every dispatcher first calls
 // checkType; for an unregistered code it does nothing and returns null, 0 or false.
-class CustomTypeBase
-{
+class CustomTypeBase {
 public:
     static constexpr unsigned int TYPE_COUNT = 255;
 
     // False for code 255 or when the code is taken.
     static bool registerFactory(nByte customTypeCode, std::unique_ptr<CustomTypeFactory> factory);
-    template <class T>
-    static bool registerType()
+    template <class T> static bool registerType()
     {
         return registerFactory(T::CUSTOM_TYPE_CODE, std::make_unique<CustomTypeFactoryOf<T>>());
     }

@@ -10,8 +10,7 @@
 namespace Nexus::Common {
 
 // Elements of a custom type are stored in arrays of sizeOf() bytes per element created by create().
-class CustomTypeFactory : public Base
-{
+class CustomTypeFactory : public Base {
 public:
     using ToString::toString;
 
@@ -44,13 +43,17 @@ public:
 // The factory of a value class T that derives from Base, is default-constructible and copyable,
 // has `bool operator==(const T&) const`, `int serialize(std::span<nByte> buffer) const` (with an
 // empty buffer: the length) and `bool deserialize(std::span<const nByte> bytes)`.
-template <class T>
-class CustomTypeFactoryOf : public CustomTypeFactory
-{
+template <class T> class CustomTypeFactoryOf : public CustomTypeFactory {
 public:
     void duplicate(const void* from, void* to) const override { *static_cast<T*>(to) = *static_cast<const T*>(from); }
-    bool deserialize(std::span<const nByte> bytes, void* to) const override { return static_cast<T*>(to)->deserialize(bytes); }
-    int serialize(const void* from, std::span<nByte> buffer) const override { return static_cast<const T*>(from)->serialize(buffer); }
+    bool deserialize(std::span<const nByte> bytes, void* to) const override
+    {
+        return static_cast<T*>(to)->deserialize(bytes);
+    }
+    int serialize(const void* from, std::span<nByte> buffer) const override
+    {
+        return static_cast<const T*>(from)->serialize(buffer);
+    }
     void* create(std::size_t count) const override { return MemoryManagement::allocateArray<T>(count); }
     void destroy(void* array) const override { MemoryManagement::deallocateArray(static_cast<T*>(array)); }
     std::size_t sizeOf() const override { return sizeof(T); }
@@ -61,7 +64,7 @@ public:
     void appendText(const void* value, JString& retStr, bool withTypes) const override
     {
         const T& typed = *static_cast<const T*>(value);
-        if(withTypes)
+        if (withTypes)
             retStr += typed.typeLabel();
         typed.toString(retStr, withTypes);
     }

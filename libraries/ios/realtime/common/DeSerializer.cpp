@@ -12,7 +12,7 @@ DeSerializer::DeSerializer(const nByte* data, int length)
 
 bool DeSerializer::pop(Object& target)
 {
-    if(mImplementation.getRemaining() <= 0)
+    if (mImplementation.getRemaining() <= 0)
         return false;
     return mImplementation.readObject(target);
 }

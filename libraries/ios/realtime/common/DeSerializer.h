@@ -5,8 +5,7 @@
 
 namespace Nexus::Common {
 
-class DeSerializer : public Base
-{
+class DeSerializer : public Base {
 public:
     using ToString::toString;
 

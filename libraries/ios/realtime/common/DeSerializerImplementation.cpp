@@ -18,10 +18,9 @@ namespace {
 // Smallest encoding of one element of a typed array ('y') of element type e (bodies only).
 std::uint64_t minimumElementSize(nByte type)
 {
-    if(const int scalar = TypeCode::scalarSize(type))
+    if (const int scalar = TypeCode::scalarSize(type))
         return static_cast<std::uint64_t>(scalar);
-    switch(type)
-    {
+    switch (type) {
     case TypeCode::STRING:
     case TypeCode::HASHTABLE:
     case TypeCode::DICTIONARY:
@@ -38,8 +37,7 @@ std::uint64_t minimumElementSize(nByte type)
 // Smallest body of a value read with readValue.
 std::uint64_t minimumBodySize(nByte type)
 {
-    switch(type)
-    {
+    switch (type) {
     case TypeCode::EG_NULL:
         return 0;
     case TypeCode::CUSTOM:
@@ -55,19 +53,19 @@ std::uint64_t minimumBodySize(nByte type)
 // Counts and types of every level; sub-arrays of one array must agree in all of them.
 bool sameShape(const Object& left, const Object& right)
 {
-    if(left.getType() != right.getType() || left.getCustomType() != right.getCustomType() || left.getDimensions() != right.getDimensions())
+    if (left.getType() != right.getType() || left.getCustomType() != right.getCustomType()
+        || left.getDimensions() != right.getDimensions())
         return false;
-    if(left.getDimensions() <= 1)
+    if (left.getDimensions() <= 1)
         return left.getElementCount() == right.getElementCount();
-    for(unsigned int i = 0; i < left.getDimensions(); ++i)
-        if(left.getSizes()[i] != right.getSizes()[i])
+    for (unsigned int i = 0; i < left.getDimensions(); ++i)
+        if (left.getSizes()[i] != right.getSizes()[i])
             return false;
     return true;
 }
 
 // Raises the nesting depth for the lifetime of a container read.
-class DepthGuard
-{
+class DepthGuard {
 public:
     explicit DepthGuard(int& depth)
         : mDepth(depth)
@@ -84,8 +82,7 @@ private:
 
 // Holds the smallest encoding of a container's elements not yet started in the reader's reserved
 // bytes; start() is called as each element begins, whose bytes then come from the input itself.
-class Reservation
-{
+class Reservation {
 public:
     Reservation(std::uint64_t& reserved, std::uint64_t count, std::uint64_t bytesEach)
         : mReserved(reserved)
@@ -126,7 +123,7 @@ bool DeSerializerImplementation::need(std::uint64_t count, std::uint64_t bytesEa
 {
     const auto remaining = static_cast<std::uint64_t>(getRemaining());
     const std::uint64_t available = remaining > mReserved ? remaining - mReserved : 0;
-    if(count * bytesEach > available)
+    if (count * bytesEach > available)
         return refuse(function, L"count larger than the bytes left");
     return true;
 }
@@ -134,7 +131,7 @@ bool DeSerializerImplementation::need(std::uint64_t count, std::uint64_t bytesEa
 bool DeSerializerImplementation::readFloat(float& value)
 {
     int bits = 0;
-    if(!readInt32(bits))
+    if (!readInt32(bits))
         return false;
     value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
     return true;
@@ -143,7 +140,7 @@ bool DeSerializerImplementation::readFloat(float& value)
 bool DeSerializerImplementation::readDouble(double& value)
 {
     long long bits = 0;
-    if(!readInt64(bits))
+    if (!readInt64(bits))
         return false;
     value = std::bit_cast<double>(static_cast<std::uint64_t>(bits));
     return true;
@@ -152,7 +149,7 @@ bool DeSerializerImplementation::readDouble(double& value)
 bool DeSerializerImplementation::readBoolean(bool& value)
 {
     nByte byte = 0;
-    if(!readByte(byte))
+    if (!readByte(byte))
         return false;
     value = byte != 0;
     return true;
@@ -174,8 +171,7 @@ bool DeSerializerImplementation::readValue(nByte type, Object& target)
 bool DeSerializerImplementation::readNextObject(Object& target)
 {
     nByte type = 0;
-    if(!readByte(type))
-    {
+    if (!readByte(type)) {
         target.release();
         return refuse("readObject", L"no type byte left");
     }
@@ -185,7 +181,7 @@ bool DeSerializerImplementation::readNextObject(Object& target)
 bool DeSerializerImplementation::readNextValue(nByte type, Object& target)
 {
     // Every body below replaces the target on success; a refused value leaves it null.
-    if(readBody(type, target))
+    if (readBody(type, target))
         return true;
     target.release();
     return false;
@@ -194,8 +190,7 @@ bool DeSerializerImplementation::readNextValue(nByte type, Object& target)
 bool DeSerializerImplementation::readBody(nByte type, Object& target)
 {
     bool read = false;
-    switch(type)
-    {
+    switch (type) {
     case TypeCode::EG_NULL:
         target.release();
         return true;
@@ -220,22 +215,18 @@ bool DeSerializerImplementation::readBody(nByte type, Object& target)
     case TypeCode::DOUBLE:
         read = readScalars<double>(type, 0, target);
         break;
-    case TypeCode::STRING:
-    {
+    case TypeCode::STRING: {
         JString* text = MemoryManagement::allocateArray<JString>(1);
-        if(!readString(*text))
-        {
+        if (!readString(*text)) {
             MemoryManagement::deallocateArray(text);
             return false;
         }
         target.adoptSingle(text, TypeCode::STRING, 0);
         return true;
     }
-    case TypeCode::HASHTABLE:
-    {
+    case TypeCode::HASHTABLE: {
         Hashtable* table = MemoryManagement::allocateArray<Hashtable>(1);
-        if(!readHashtable(*table))
-        {
+        if (!readHashtable(*table)) {
             MemoryManagement::deallocateArray(table);
             return false;
         }
@@ -244,10 +235,9 @@ bool DeSerializerImplementation::readBody(nByte type, Object& target)
     }
     case TypeCode::DICTIONARY:
         return readDictionaries(1, true, target);
-    case TypeCode::CUSTOM:
-    {
+    case TypeCode::CUSTOM: {
         nByte customType = 0;
-        if(!readByte(customType))
+        if (!readByte(customType))
             return refuse("readCustom", L"custom type code cut off");
         return readCustoms(customType, 1, true, target);
     }
@@ -264,38 +254,36 @@ bool DeSerializerImplementation::readBody(nByte type, Object& target)
     return read;
 }
 
-template <class T>
-bool DeSerializerImplementation::readScalars(nByte type, int count, Object& target)
+template <class T> bool DeSerializerImplementation::readScalars(nByte type, int count, Object& target)
 {
     auto readOne = [this](T& value) {
-        if constexpr(std::is_same_v<T, nByte>)
+        if constexpr (std::is_same_v<T, nByte>)
             return readByte(value);
-        else if constexpr(std::is_same_v<T, bool>)
+        else if constexpr (std::is_same_v<T, bool>)
             return readBoolean(value);
-        else if constexpr(std::is_same_v<T, short>)
+        else if constexpr (std::is_same_v<T, short>)
             return readInt16(value);
-        else if constexpr(std::is_same_v<T, int>)
+        else if constexpr (std::is_same_v<T, int>)
             return readInt32(value);
-        else if constexpr(std::is_same_v<T, long long>)
+        else if constexpr (std::is_same_v<T, long long>)
             return readInt64(value);
-        else if constexpr(std::is_same_v<T, float>)
+        else if constexpr (std::is_same_v<T, float>)
             return readFloat(value);
         else
             return readDouble(value);
     };
-    if(count == 0)
-    {
+    if (count == 0) {
         // A single value.
-        T value{};
-        if(!readOne(value))
+        T value {};
+        if (!readOne(value))
             return refuse("readValue", L"value cut off");
         target.setScalar(type, &value, sizeof(T));
         return true;
     }
-    if(!need(static_cast<std::uint64_t>(count), minimumElementSize(type), "popArray"))
+    if (!need(static_cast<std::uint64_t>(count), minimumElementSize(type), "popArray"))
         return false;
     T* elements = MemoryManagement::allocateArray<T>(static_cast<std::size_t>(count));
-    for(int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i)
         readOne(elements[i]); // bounded by the check above
     target.adoptArray(elements, type, 0, count);
     return true;
@@ -304,12 +292,12 @@ bool DeSerializerImplementation::readScalars(nByte type, int count, Object& targ
 bool DeSerializerImplementation::readString(JString& text)
 {
     short length = 0;
-    if(!readInt16(length))
+    if (!readInt16(length))
         return refuse("readString", L"string length cut off");
-    if(length < 0)
+    if (length < 0)
         return refuse("readString", L"negative string length");
     const nByte* bytes = nullptr;
-    if(!take(static_cast<std::size_t>(length), bytes))
+    if (!take(static_cast<std::size_t>(length), bytes))
         return refuse("readString", L"string cut off");
     text.assignUtf8(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
     return true;
@@ -318,25 +306,24 @@ bool DeSerializerImplementation::readString(JString& text)
 bool DeSerializerImplementation::readHashtable(Hashtable& table)
 {
     DepthGuard depth(mDepth);
-    if(mDepth > MAX_DEPTH)
+    if (mDepth > MAX_DEPTH)
         return refuse("readHashtable", L"nesting too deep");
     short count = 0;
-    if(!readInt16(count))
+    if (!readInt16(count))
         return refuse("readHashtable", L"entry count cut off");
-    if(count < 0)
+    if (count < 0)
         return refuse("readHashtable", L"negative entry count");
     // Each entry holds at least a key type byte and a value type byte.
-    if(!need(static_cast<std::uint64_t>(count), 2, "readHashtable"))
+    if (!need(static_cast<std::uint64_t>(count), 2, "readHashtable"))
         return false;
     table.reserve(static_cast<unsigned int>(count));
     // One key and one value serve every entry: each read replaces them, each put empties them.
     Object key;
     Object value;
     Reservation entries(mReserved, static_cast<std::uint64_t>(count), 2);
-    for(short i = 0; i < count; ++i)
-    {
+    for (short i = 0; i < count; ++i) {
         entries.start();
-        if(!readNextObject(key) || !readNextObject(value))
+        if (!readNextObject(key) || !readNextObject(value))
             return refuse("readHashtable", L"bad entry");
         table.putEntry(key, value);
     }
@@ -346,33 +333,31 @@ bool DeSerializerImplementation::readHashtable(Hashtable& table)
 bool DeSerializerImplementation::readTypeDescription(DictionaryBase& prototype)
 {
     DictionaryBase::TypeInfo info;
-    for(int level = 0;; ++level)
-    {
-        if(level >= MAX_DEPTH)
+    for (int level = 0;; ++level) {
+        if (level >= MAX_DEPTH)
             return refuse("readTypeDescription", L"type description nests too deep");
         nByte keyType = 0;
-        if(!readByte(keyType))
+        if (!readByte(keyType))
             return refuse("readTypeDescription", L"type description cut off");
-        if(keyType == 0)
+        if (keyType == 0)
             keyType = TypeCode::OBJECT;
         unsigned int dimensions = 0;
         nByte valueType = 0;
-        for(;;)
-        {
-            if(!readByte(valueType))
+        for (;;) {
+            if (!readByte(valueType))
                 return refuse("readTypeDescription", L"type description cut off");
-            if(valueType != TypeCode::ARRAY)
+            if (valueType != TypeCode::ARRAY)
                 break;
-            if(++dimensions > static_cast<unsigned int>(MAX_DEPTH))
+            if (++dimensions > static_cast<unsigned int>(MAX_DEPTH))
                 return refuse("readTypeDescription", L"too many value dimensions");
         }
-        if(valueType == 0)
+        if (valueType == 0)
             valueType = TypeCode::OBJECT;
         // Keys are never null, so a key type without a body would only give dropped entries.
-        if(keyType == TypeCode::EG_NULL || !TypeCode::isValueType(keyType) || !TypeCode::isValueType(valueType))
+        if (keyType == TypeCode::EG_NULL || !TypeCode::isValueType(keyType) || !TypeCode::isValueType(valueType))
             return refuse("readTypeDescription", L"wrong type in type description");
         info.addLevel(keyType, valueType, dimensions);
-        if(valueType != TypeCode::DICTIONARY)
+        if (valueType != TypeCode::DICTIONARY)
             break;
     }
     prototype = DictionaryBase(info);
@@ -382,7 +367,7 @@ bool DeSerializerImplementation::readTypeDescription(DictionaryBase& prototype)
 bool DeSerializerImplementation::readDictionaryBody(DictionaryBase& dictionary)
 {
     DepthGuard depth(mDepth);
-    if(mDepth > MAX_DEPTH)
+    if (mDepth > MAX_DEPTH)
         return refuse("readDictionary", L"nesting too deep");
     const DictionaryBase::TypeInfo& info = *dictionary.getTypeInfo();
     const nByte keyType = info.getKeyTypes()[0];
@@ -392,26 +377,26 @@ bool DeSerializerImplementation::readDictionaryBody(DictionaryBase& dictionary)
     const bool typedValue = valueType != TypeCode::OBJECT && dimensions == 0;
 
     short count = 0;
-    if(!readInt16(count))
+    if (!readInt16(count))
         return refuse("readDictionary", L"entry count cut off");
-    if(count < 0)
+    if (count < 0)
         return refuse("readDictionary", L"negative entry count");
-    const std::uint64_t entrySize = (typedKey ? minimumBodySize(keyType) : 1) + (typedValue ? minimumBodySize(valueType) : 1);
-    if(!need(static_cast<std::uint64_t>(count), entrySize, "readDictionary"))
+    const std::uint64_t entrySize
+        = (typedKey ? minimumBodySize(keyType) : 1) + (typedValue ? minimumBodySize(valueType) : 1);
+    if (!need(static_cast<std::uint64_t>(count), entrySize, "readDictionary"))
         return false;
     dictionary.getHashtable().reserve(static_cast<unsigned int>(count));
     Reservation entries(mReserved, static_cast<std::uint64_t>(count), entrySize);
-    for(short i = 0; i < count; ++i)
-    {
+    for (short i = 0; i < count; ++i) {
         entries.start();
         Object key;
         Object value;
-        if(!(typedKey ? readNextValue(keyType, key) : readNextObject(key)))
+        if (!(typedKey ? readNextValue(keyType, key) : readNextObject(key)))
             return refuse("readDictionary", L"bad key");
-        if(!(typedValue ? readNextValue(valueType, value) : readNextObject(value)))
+        if (!(typedValue ? readNextValue(valueType, value) : readNextObject(value)))
             return refuse("readDictionary", L"bad value");
-        if(dimensions && value.getType() != TypeCode::EG_NULL
-           && ((valueType != TypeCode::OBJECT && value.getType() != valueType) || value.getDimensions() != dimensions))
+        if (dimensions && value.getType() != TypeCode::EG_NULL
+            && ((valueType != TypeCode::OBJECT && value.getType() != valueType) || value.getDimensions() != dimensions))
             return refuse("readDictionary", L"value does not match the type description");
         dictionary.putObject(std::move(key), std::move(value));
     }
@@ -421,66 +406,64 @@ bool DeSerializerImplementation::readDictionaryBody(DictionaryBase& dictionary)
 bool DeSerializerImplementation::readDictionaries(int count, bool single, Object& target)
 {
     DictionaryBase prototype;
-    if(!readTypeDescription(prototype))
+    if (!readTypeDescription(prototype))
         return false;
-    if(!need(static_cast<std::uint64_t>(count), 2, "readDictionary"))
+    if (!need(static_cast<std::uint64_t>(count), 2, "readDictionary"))
         return false;
     DictionaryBase* dictionaries = MemoryManagement::allocateArray<DictionaryBase>(static_cast<std::size_t>(count));
     Reservation bodies(mReserved, static_cast<std::uint64_t>(count), 2);
-    for(int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         bodies.start();
         dictionaries[i] = prototype;
-        if(!readDictionaryBody(dictionaries[i]))
-        {
+        if (!readDictionaryBody(dictionaries[i])) {
             MemoryManagement::deallocateArray(dictionaries);
             return false;
         }
     }
-    target = single ? Object(dictionaries, TypeCode::DICTIONARY, 0, false) : Object(dictionaries, TypeCode::DICTIONARY, 0, count, false);
+    target = single ? Object(dictionaries, TypeCode::DICTIONARY, 0, false)
+                    : Object(dictionaries, TypeCode::DICTIONARY, 0, count, false);
     return true;
 }
 
 bool DeSerializerImplementation::readCustoms(nByte customType, int count, bool single, Object& target)
 {
-    if(customType >= CustomTypeBase::TYPE_COUNT)
+    if (customType >= CustomTypeBase::TYPE_COUNT)
         return refuse("readCustom", L"custom type code out of range");
-    if(!need(static_cast<std::uint64_t>(count), 2, "readCustom"))
+    if (!need(static_cast<std::uint64_t>(count), 2, "readCustom"))
         return false;
     void* elements = CustomTypeBase::create(static_cast<std::size_t>(count), customType);
     const std::size_t stride = elements ? CustomTypeBase::sizeOf(customType) : 0;
-    for(int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         short length = 0;
         const nByte* bytes = nullptr;
         bool ok = readInt16(length) && length >= 0 && take(static_cast<std::size_t>(length), bytes);
-        if(ok && elements)
-            ok = CustomTypeBase::deserialize(std::span<const nByte>(bytes, static_cast<std::size_t>(length)), static_cast<unsigned char*>(elements) + i * stride, customType);
-        if(!ok)
-        {
+        if (ok && elements)
+            ok = CustomTypeBase::deserialize(std::span<const nByte>(bytes, static_cast<std::size_t>(length)),
+                static_cast<unsigned char*>(elements) + i * stride, customType);
+        if (!ok) {
             CustomTypeBase::destroy(elements, customType);
             return refuse("readCustom", L"bad custom value");
         }
     }
-    if(!elements)
-    {
+    if (!elements) {
         // Not registered: the bodies were skipped, the value is null.
         target.release();
         return true;
     }
-    target = single ? Object(elements, TypeCode::CUSTOM, customType, false) : Object(elements, TypeCode::CUSTOM, customType, count, false);
+    target = single ? Object(elements, TypeCode::CUSTOM, customType, false)
+                    : Object(elements, TypeCode::CUSTOM, customType, count, false);
     return true;
 }
 
 bool DeSerializerImplementation::readByteArray(Object& target)
 {
     int count = 0;
-    if(!readInt32(count))
+    if (!readInt32(count))
         return refuse("readByteArray", L"count cut off");
-    if(count < 0)
+    if (count < 0)
         return refuse("readByteArray", L"negative count");
     const nByte* bytes = nullptr;
-    if(!take(static_cast<std::size_t>(count), bytes))
+    if (!take(static_cast<std::size_t>(count), bytes))
         return refuse("readByteArray", L"count larger than the bytes left");
     target = Object(bytes, TypeCode::BYTE, 0, count, true);
     return true;
@@ -489,18 +472,18 @@ bool DeSerializerImplementation::readByteArray(Object& target)
 bool DeSerializerImplementation::joinSubArrays(Object* parts, int count, Object& target)
 {
     const Object& first = parts[0];
-    for(int i = 1; i < count; ++i)
-        if(!sameShape(first, parts[i]))
+    for (int i = 1; i < count; ++i)
+        if (!sameShape(first, parts[i]))
             return refuse("popArray", L"sub-arrays differ in type or counts");
     const unsigned int dimensions = first.getDimensions() + 1;
     short* sizes = MemoryManagement::allocateArray<short>(dimensions);
     sizes[0] = static_cast<short>(count);
-    if(first.getDimensions() == 1)
+    if (first.getDimensions() == 1)
         sizes[1] = static_cast<short>(first.getElementCount());
     else
         std::memcpy(sizes + 1, first.getSizes(), first.getDimensions() * sizeof(short));
     void** children = MemoryManagement::allocateArray<void*>(static_cast<std::size_t>(count));
-    for(int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i)
         children[i] = std::exchange(parts[i].mpData, nullptr);
     target = Object(children, first.getType(), first.getCustomType(), dimensions, sizes, false);
     MemoryManagement::deallocateArray(sizes);
@@ -510,24 +493,22 @@ bool DeSerializerImplementation::joinSubArrays(Object* parts, int count, Object&
 bool DeSerializerImplementation::readTypedArray(Object& target)
 {
     DepthGuard depth(mDepth);
-    if(mDepth > MAX_DEPTH)
+    if (mDepth > MAX_DEPTH)
         return refuse("popArray", L"nesting too deep");
     short count = 0;
     nByte type = 0;
-    if(!readInt16(count) || !readByte(type))
+    if (!readInt16(count) || !readByte(type))
         return refuse("popArray", L"array header cut off");
-    if(count < 0)
+    if (count < 0)
         return refuse("popArray", L"negative count");
     nByte customType = 0;
-    if(type == TypeCode::CUSTOM && !readByte(customType))
+    if (type == TypeCode::CUSTOM && !readByte(customType))
         return refuse("popArray", L"custom type code cut off");
 
-    if(count == 0)
-    {
-        switch(type)
-        {
+    if (count == 0) {
+        switch (type) {
         case TypeCode::CUSTOM:
-            if(customType >= CustomTypeBase::TYPE_COUNT)
+            if (customType >= CustomTypeBase::TYPE_COUNT)
                 return refuse("popArray", L"custom type code out of range");
             target = Object(nullptr, TypeCode::CUSTOM, customType, 0, false);
             return true;
@@ -537,19 +518,18 @@ bool DeSerializerImplementation::readTypedArray(Object& target)
             target = Object(nullptr, TypeCode::OBJECT, 0, 0, false);
             return true;
         default:
-            if(!TypeCode::isValueType(type) || type == TypeCode::EG_NULL)
-            {
-                NEXUS_COMMON_LOG_ERROR("popArray", L"Internal deserialization error! wrong type handle %d", static_cast<int>(type));
+            if (!TypeCode::isValueType(type) || type == TypeCode::EG_NULL) {
+                NEXUS_COMMON_LOG_ERROR(
+                    "popArray", L"Internal deserialization error! wrong type handle %d", static_cast<int>(type));
                 return false;
             }
             target = Object(nullptr, type, 0, 0, false);
             return true;
         }
     }
-    if(!need(static_cast<std::uint64_t>(count), minimumElementSize(type), "popArray"))
+    if (!need(static_cast<std::uint64_t>(count), minimumElementSize(type), "popArray"))
         return false;
-    switch(type)
-    {
+    switch (type) {
     case TypeCode::BYTE:
         return readScalars<nByte>(type, count, target);
     case TypeCode::BOOLEAN:
@@ -564,27 +544,22 @@ bool DeSerializerImplementation::readTypedArray(Object& target)
         return readScalars<float>(type, count, target);
     case TypeCode::DOUBLE:
         return readScalars<double>(type, count, target);
-    case TypeCode::STRING:
-    {
+    case TypeCode::STRING: {
         JString* texts = MemoryManagement::allocateArray<JString>(static_cast<std::size_t>(count));
-        for(int i = 0; i < count; ++i)
-            if(!readString(texts[i]))
-            {
+        for (int i = 0; i < count; ++i)
+            if (!readString(texts[i])) {
                 MemoryManagement::deallocateArray(texts);
                 return false;
             }
         target.adoptArray(texts, TypeCode::STRING, 0, count);
         return true;
     }
-    case TypeCode::HASHTABLE:
-    {
+    case TypeCode::HASHTABLE: {
         Hashtable* tables = MemoryManagement::allocateArray<Hashtable>(static_cast<std::size_t>(count));
         Reservation bodies(mReserved, static_cast<std::uint64_t>(count), minimumElementSize(type));
-        for(int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             bodies.start();
-            if(!readHashtable(tables[i]))
-            {
+            if (!readHashtable(tables[i])) {
                 MemoryManagement::deallocateArray(tables);
                 return false;
             }
@@ -597,27 +572,26 @@ bool DeSerializerImplementation::readTypedArray(Object& target)
     case TypeCode::CUSTOM:
         return readCustoms(customType, count, false, target);
     case TypeCode::ARRAY:
-    case TypeCode::OBJECT:
-    {
+    case TypeCode::OBJECT: {
         // Sub-arrays: typed arrays ('y') or object arrays ('z', the level above the elements of a
         // multi-dimensional object array).
         Object* parts = MemoryManagement::allocateArray<Object>(static_cast<std::size_t>(count));
         bool ok = true;
         {
             Reservation bodies(mReserved, static_cast<std::uint64_t>(count), minimumElementSize(type));
-            for(int i = 0; i < count && ok; ++i)
-            {
+            for (int i = 0; i < count && ok; ++i) {
                 bodies.start();
                 ok = type == TypeCode::ARRAY ? readTypedArray(parts[i]) : readObjectArray(parts[i]);
             }
         }
-        if(ok)
+        if (ok)
             ok = joinSubArrays(parts, count, target);
         MemoryManagement::deallocateArray(parts);
         return ok;
     }
     default:
-        NEXUS_COMMON_LOG_ERROR("popArray", L"Internal deserialization error! wrong type handle %d", static_cast<int>(type));
+        NEXUS_COMMON_LOG_ERROR(
+            "popArray", L"Internal deserialization error! wrong type handle %d", static_cast<int>(type));
         return false;
     }
 }
@@ -625,36 +599,33 @@ bool DeSerializerImplementation::readTypedArray(Object& target)
 bool DeSerializerImplementation::readObjectArray(Object& target)
 {
     DepthGuard depth(mDepth);
-    if(mDepth > MAX_DEPTH)
+    if (mDepth > MAX_DEPTH)
         return refuse("popObjectArray", L"nesting too deep");
     short count = 0;
-    if(!readInt16(count))
+    if (!readInt16(count))
         return refuse("popObjectArray", L"count cut off");
-    if(count < 0)
+    if (count < 0)
         return refuse("popObjectArray", L"negative count");
-    if(!need(static_cast<std::uint64_t>(count), 1, "popObjectArray"))
+    if (!need(static_cast<std::uint64_t>(count), 1, "popObjectArray"))
         return false;
     Object* elements = MemoryManagement::allocateArray<Object>(static_cast<std::size_t>(count));
     Reservation reserved(mReserved, static_cast<std::uint64_t>(count), 1);
-    for(int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         reserved.start();
         nByte type = 0;
-        if(!readByte(type))
-        {
+        if (!readByte(type)) {
             MemoryManagement::deallocateArray(elements);
             return refuse("popObjectArray", L"element cut off");
         }
-        if(!readNextValue(type, elements[i]))
-        {
-            if(!TypeCode::isValueType(type) && type != TypeCode::BYTE_ARRAY && type != TypeCode::ARRAY)
-                NEXUS_COMMON_LOG_ERROR("popObjectArray", L"Internal deserialization error! wrong type handle %d", static_cast<int>(type));
+        if (!readNextValue(type, elements[i])) {
+            if (!TypeCode::isValueType(type) && type != TypeCode::BYTE_ARRAY && type != TypeCode::ARRAY)
+                NEXUS_COMMON_LOG_ERROR(
+                    "popObjectArray", L"Internal deserialization error! wrong type handle %d", static_cast<int>(type));
             MemoryManagement::deallocateArray(elements);
             return false;
         }
     }
-    if(count == 0)
-    {
+    if (count == 0) {
         // An empty array has no payload.
         MemoryManagement::deallocateArray(elements);
         target.adoptArray(nullptr, TypeCode::OBJECT, 0, 0);
@@ -669,12 +640,11 @@ JString& DeSerializerImplementation::toString(JString& retStr, bool withTypes) c
     DeSerializerImplementation reader(mpData, mLength);
     reader.mPosition = mPosition;
     bool first = true;
-    while(reader.getRemaining() > 0)
-    {
+    while (reader.getRemaining() > 0) {
         Object value;
-        if(!reader.readObject(value))
+        if (!reader.readObject(value))
             break;
-        if(!first)
+        if (!first)
             retStr += L", ";
         first = false;
         value.toString(retStr, withTypes);

@@ -23,8 +23,7 @@ class Hashtable;
 
 namespace Helpers {
 
-class DeSerializerImplementation : public Base
-{
+class DeSerializerImplementation : public Base {
 public:
     using ToString::toString;
 
@@ -43,7 +42,7 @@ public:
     bool readByte(nByte& value)
     {
         const nByte* bytes = nullptr;
-        if(!take(1, bytes))
+        if (!take(1, bytes))
             return false;
         value = bytes[0];
         return true;
@@ -51,7 +50,7 @@ public:
     bool readInt16(short& value)
     {
         const nByte* bytes = nullptr;
-        if(!take(2, bytes))
+        if (!take(2, bytes))
             return false;
         value = static_cast<short>(static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]));
         return true;
@@ -59,19 +58,20 @@ public:
     bool readInt32(int& value)
     {
         const nByte* bytes = nullptr;
-        if(!take(4, bytes))
+        if (!take(4, bytes))
             return false;
-        const std::uint32_t bits = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
+        const std::uint32_t bits = (std::uint32_t { bytes[0] } << 24) | (std::uint32_t { bytes[1] } << 16)
+            | (std::uint32_t { bytes[2] } << 8) | bytes[3];
         value = static_cast<int>(bits);
         return true;
     }
     bool readInt64(long long& value)
     {
         const nByte* bytes = nullptr;
-        if(!take(8, bytes))
+        if (!take(8, bytes))
             return false;
         std::uint64_t bits = 0;
-        for(int i = 0; i < 8; ++i)
+        for (int i = 0; i < 8; ++i)
             bits = (bits << 8) | bytes[i];
         value = static_cast<long long>(bits);
         return true;
@@ -101,7 +101,7 @@ private:
     // The next `count` bytes, or false (nothing consumed) when fewer remain.
     bool take(std::size_t count, const nByte*& bytes)
     {
-        if(count > static_cast<std::size_t>(getRemaining()))
+        if (count > static_cast<std::size_t>(getRemaining()))
             return false;
         bytes = mpData + mPosition + 1;
         mPosition += static_cast<int>(count);
@@ -119,8 +119,7 @@ private:
     bool readByteArray(Object& target);
     bool readTypedArray(Object& target);
     bool readObjectArray(Object& target);
-    template <class T>
-    bool readScalars(nByte type, int count, Object& target);
+    template <class T> bool readScalars(nByte type, int count, Object& target);
     bool joinSubArrays(Object* parts, int count, Object& target);
 
     const nByte* mpData;

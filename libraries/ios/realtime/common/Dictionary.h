@@ -10,9 +10,7 @@ namespace Nexus::Common {
 
 // V may be an Object (any type), a plain value type, a pointer type for arrays (int* is an int
 // array) or another Dictionary (nested levels of the type description).
-template <class K, class V>
-class Dictionary : public DictionaryBase
-{
+template <class K, class V> class Dictionary : public DictionaryBase {
 public:
     using ToString::toString;
 
@@ -23,18 +21,16 @@ public:
 
     // With V = Object any value type is taken (it is converted like Hashtable::put does).
     template <class T>
-    void put(const K& key, const T& value)
-        requires(!std::is_pointer_v<V> && (std::is_same_v<V, Object> || std::is_convertible_v<const T&, V>))
+    void put(const K& key, const T& value) requires(
+        !std::is_pointer_v<V> && (std::is_same_v<V, Object> || std::is_convertible_v<const T&, V>))
     {
-        if constexpr(std::is_same_v<V, Object>)
+        if constexpr (std::is_same_v<V, Object>)
             mHashtable.put(key, value);
         else
             mHashtable.put(key, static_cast<const V&>(V(value)));
     }
     // An array value of `count` elements (V = E*).
-    template <class E>
-    void put(const K& key, const E* values, int count)
-        requires std::is_same_v<V, E*>
+    template <class E> void put(const K& key, const E* values, int count) requires std::is_same_v<V, E*>
     {
         mHashtable.put(key, values, count);
     }
@@ -59,8 +55,9 @@ public:
     static void appendLevels(TypeInfo& info)
     {
         using Element = std::remove_cv_t<std::remove_pointer_t<std::remove_pointer_t<std::remove_pointer_t<V>>>>;
-        info.addLevel(Helpers::TypeTraits<K>::typeCode(), Helpers::TypeTraits<V>::typeCode(), Helpers::TypeTraits<V>::dimensions());
-        if constexpr(Helpers::IsDictionary<Element>::value && !std::is_same_v<Element, DictionaryBase>)
+        info.addLevel(Helpers::TypeTraits<K>::typeCode(), Helpers::TypeTraits<V>::typeCode(),
+            Helpers::TypeTraits<V>::dimensions());
+        if constexpr (Helpers::IsDictionary<Element>::value && !std::is_same_v<Element, DictionaryBase>)
             Element::appendLevels(info);
     }
 };

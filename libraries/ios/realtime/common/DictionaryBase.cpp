@@ -4,10 +4,9 @@ namespace Nexus::Common {
 
 const char* typeDescriptionName(nByte type)
 {
-    if(const char* scalar = TypeCode::scalarName(type))
+    if (const char* scalar = TypeCode::scalarName(type))
         return scalar;
-    switch(type)
-    {
+    switch (type) {
     case TypeCode::EG_NULL:
         return "NULL";
     case TypeCode::STRING:
@@ -30,7 +29,7 @@ DictionaryBase::TypeInfo::TypeInfo(const nByte* keyTypes, const nByte* valueType
     unsigned int level = 0;
     do
         addLevel(keyTypes[level], valueTypes[level], valueDimensions[level]);
-    while(valueTypes[level++] == TypeCode::DICTIONARY);
+    while (valueTypes[level++] == TypeCode::DICTIONARY);
 }
 
 void DictionaryBase::TypeInfo::addLevel(nByte keyType, nByte valueType, unsigned int valueDimensions)
@@ -42,25 +41,25 @@ void DictionaryBase::TypeInfo::addLevel(nByte keyType, nByte valueType, unsigned
 
 bool DictionaryBase::TypeInfo::operator==(const TypeInfo& other) const
 {
-    if(getLevelCount() != other.getLevelCount())
+    if (getLevelCount() != other.getLevelCount())
         return false;
-    for(unsigned int i = 0; i < getLevelCount(); ++i)
-        if(mKeyTypes[i] != other.mKeyTypes[i] || mValueTypes[i] != other.mValueTypes[i] || mValueDimensions[i] != other.mValueDimensions[i])
+    for (unsigned int i = 0; i < getLevelCount(); ++i)
+        if (mKeyTypes[i] != other.mKeyTypes[i] || mValueTypes[i] != other.mValueTypes[i]
+            || mValueDimensions[i] != other.mValueDimensions[i])
             return false;
     return true;
 }
 
 JString& DictionaryBase::TypeInfo::appendLevelText(JString& retStr, unsigned int level) const
 {
-    if(level >= getLevelCount())
+    if (level >= getLevelCount())
         return retStr;
     retStr += typeDescriptionName(mKeyTypes[level]);
     retStr += L", ";
     retStr += typeDescriptionName(mValueTypes[level]);
-    for(unsigned int i = 0; i < mValueDimensions[level]; ++i)
+    for (unsigned int i = 0; i < mValueDimensions[level]; ++i)
         retStr += L"*";
-    if(mValueTypes[level] == TypeCode::DICTIONARY)
-    {
+    if (mValueTypes[level] == TypeCode::DICTIONARY) {
         retStr += L"<";
         appendLevelText(retStr, level + 1);
         retStr += L">";
@@ -103,8 +102,7 @@ DictionaryBase& DictionaryBase::operator=(DictionaryBase&& other) noexcept
 
 DictionaryBase& DictionaryBase::assign(const DictionaryBase& other)
 {
-    if(this != &other)
-    {
+    if (this != &other) {
         mHashtable = other.mHashtable;
         mTypeInfo = other.mTypeInfo;
     }
@@ -119,7 +117,7 @@ bool DictionaryBase::equals(const DictionaryBase& other) const
 DictionaryBase* DictionaryBase::copyArray(const DictionaryBase* source, unsigned int count) const
 {
     DictionaryBase* copies = MemoryManagement::allocateArray<DictionaryBase>(count);
-    for(unsigned int i = 0; copies && i < count; ++i)
+    for (unsigned int i = 0; copies && i < count; ++i)
         copies[i] = source[i];
     return copies;
 }
@@ -127,7 +125,7 @@ DictionaryBase* DictionaryBase::copyArray(const DictionaryBase* source, unsigned
 JString DictionaryBase::typeLabel() const
 {
     JString label(L"(Dictionary<");
-    if(mTypeInfo)
+    if (mTypeInfo)
         mTypeInfo->toString(label);
     label += L">)";
     return label;

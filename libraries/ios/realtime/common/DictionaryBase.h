@@ -12,14 +12,12 @@ namespace Nexus::Common {
 // dimensions; while a level's value type is 'D' the next level describes the nested dictionaries.
 // 'z' means any type. Values read from the wire are DictionaryBase objects carrying the description
 // that was read; Dictionary<K, V> values stored in an Object are kept as their DictionaryBase part.
-class DictionaryBase : public Base
-{
+class DictionaryBase : public Base {
 public:
     using ToString::toString;
     using DictionaryTag = void;
 
-    class TypeInfo : public Base
-    {
+    class TypeInfo : public Base {
     public:
         using ToString::toString;
 
@@ -62,11 +60,7 @@ public:
     // dictionaries at `source`.
     virtual DictionaryBase* copyArray(const DictionaryBase* source, unsigned int count) const;
 
-    template <class K, class V>
-    void put(const K& key, const V& value)
-    {
-        mHashtable.put(key, value);
-    }
+    template <class K, class V> void put(const K& key, const V& value) { mHashtable.put(key, value); }
     void putObject(Object key, Object value) { mHashtable.putObject(std::move(key), std::move(value)); }
 
     const Hashtable& getHashtable() const { return mHashtable; }

@@ -2,8 +2,9 @@
 
 #include "libraries/ios/realtime/common/JString.h"
 
-#include <cstdint>
 #include <time.h>
+
+#include <cstdint>
 
 namespace Nexus::Common {
 
@@ -17,9 +18,10 @@ int wrap(std::uint32_t value)
 int getTimeMs()
 {
     // A monotonic clock: wall-clock jumps must not disturb round-trip times and time-outs.
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    const std::uint64_t ms
+        = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
     return wrap(static_cast<std::uint32_t>(ms));
 }
 

@@ -10,8 +10,7 @@ namespace Nexus::Common {
 int getTimeMs();
 
 // A millisecond count in the scale of getTimeMs; arithmetic wraps like the clock does.
-class EGTime : public Base
-{
+class EGTime : public Base {
 public:
     using ToString::toString;
 

@@ -42,8 +42,7 @@ Hashtable::~Hashtable()
 
 Hashtable& Hashtable::operator=(const Hashtable& other)
 {
-    if(this != &other)
-    {
+    if (this != &other) {
         mKeys = other.mKeys;
         mValues = other.mValues;
         mSlots = other.mSlots;
@@ -54,8 +53,7 @@ Hashtable& Hashtable::operator=(const Hashtable& other)
 
 Hashtable& Hashtable::operator=(Hashtable&& other) noexcept
 {
-    if(this != &other)
-    {
+    if (this != &other) {
         mKeys = std::move(other.mKeys);
         mValues = std::move(other.mValues);
         mSlots = std::move(other.mSlots);
@@ -68,10 +66,9 @@ Hashtable& Hashtable::operator=(Hashtable&& other) noexcept
 
 int Hashtable::findIndex(const Object& key) const
 {
-    if(mSlots.empty())
-    {
-        for(unsigned int i = 0; i < mKeys.getSize(); ++i)
-            if(mKeys.getElementAt(i) == key)
+    if (mSlots.empty()) {
+        for (unsigned int i = 0; i < mKeys.getSize(); ++i)
+            if (mKeys.getElementAt(i) == key)
                 return static_cast<int>(i);
         return -1;
     }
@@ -81,12 +78,11 @@ int Hashtable::findIndex(const Object& key) const
 int Hashtable::findIndexed(const Object& key, std::size_t keyHash) const
 {
     const std::size_t mask = mSlots.size() - 1;
-    for(std::size_t slot = keyHash & mask;; slot = (slot + 1) & mask)
-    {
+    for (std::size_t slot = keyHash & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t entry = mSlots[slot];
-        if(entry == 0)
+        if (entry == 0)
             return -1;
-        if(mHashes[entry - 1] == keyHash && mKeys.getElementAt(entry - 1) == key)
+        if (mHashes[entry - 1] == keyHash && mKeys.getElementAt(entry - 1) == key)
             return static_cast<int>(entry - 1);
     }
 }
@@ -95,22 +91,21 @@ void Hashtable::insertIntoIndex(std::uint32_t entry, std::size_t keyHash)
 {
     const std::size_t mask = mSlots.size() - 1;
     std::size_t slot = keyHash & mask;
-    while(mSlots[slot] != 0)
+    while (mSlots[slot] != 0)
         slot = (slot + 1) & mask;
     mSlots[slot] = entry + 1;
 }
 
 void Hashtable::buildIndex(std::size_t slotCount)
 {
-    if(mHashes.size() != mKeys.getSize())
-    {
+    if (mHashes.size() != mKeys.getSize()) {
         mHashes.clear();
         mHashes.reserve(mKeys.getCapacity());
-        for(unsigned int i = 0; i < mKeys.getSize(); ++i)
+        for (unsigned int i = 0; i < mKeys.getSize(); ++i)
             mHashes.push_back(mKeys.getElementAt(i).hash());
     }
     mSlots.assign(slotCount, 0);
-    for(std::uint32_t i = 0; i < mHashes.size(); ++i)
+    for (std::uint32_t i = 0; i < mHashes.size(); ++i)
         insertIntoIndex(i, mHashes[i]);
 }
 
@@ -123,19 +118,17 @@ void Hashtable::reserve(unsigned int count)
 void Hashtable::growColumns()
 {
     // Geometric growth: the columns' own increment of 1 would copy the table on every put.
-    if(mKeys.getSize() == mKeys.getCapacity())
-    {
+    if (mKeys.getSize() == mKeys.getCapacity()) {
         const unsigned int capacity = std::max(4u, mKeys.getCapacity() * 2);
         mKeys.ensureCapacity(capacity);
         mValues.ensureCapacity(capacity);
     }
     const std::size_t entries = mKeys.getSize() + 1;
-    if(entries <= INDEX_THRESHOLD)
+    if (entries <= INDEX_THRESHOLD)
         return;
-    if(mSlots.empty() || entries * 2 > mSlots.size())
-    {
+    if (mSlots.empty() || entries * 2 > mSlots.size()) {
         std::size_t slots = mSlots.empty() ? 16 : mSlots.size() * 2;
-        while(slots < std::max<std::size_t>(entries, mKeys.getCapacity()) * 2)
+        while (slots < std::max<std::size_t>(entries, mKeys.getCapacity()) * 2)
             slots *= 2;
         buildIndex(slots);
     }
@@ -148,13 +141,12 @@ void Hashtable::putObject(Object key, Object value)
 
 void Hashtable::putEntry(Object& key, Object& value)
 {
-    if(key.getType() == TypeCode::EG_NULL)
+    if (key.getType() == TypeCode::EG_NULL)
         return;
     const bool wasIndexed = !mSlots.empty();
     const std::size_t keyHash = wasIndexed ? key.hash() : 0;
     const int found = wasIndexed ? findIndexed(key, keyHash) : findIndex(key);
-    if(found >= 0)
-    {
+    if (found >= 0) {
         mKeys.getElementAt(static_cast<unsigned int>(found)) = std::move(key);
         mValues.getElementAt(static_cast<unsigned int>(found)) = std::move(value);
         return;
@@ -166,8 +158,7 @@ void Hashtable::putEntry(Object& key, Object& value)
     const std::size_t hash = wasIndexed ? keyHash : (indexed ? key.hash() : 0);
     mKeys.addElement(std::move(key));
     mValues.addElement(std::move(value));
-    if(indexed)
-    {
+    if (indexed) {
         mHashes.push_back(hash);
         insertIntoIndex(entry, hash);
     }
@@ -175,9 +166,9 @@ void Hashtable::putEntry(Object& key, Object& value)
 
 void Hashtable::putAll(const Hashtable& other)
 {
-    if(&other == this)
+    if (&other == this)
         return;
-    for(unsigned int i = 0; i < other.getSize(); ++i)
+    for (unsigned int i = 0; i < other.getSize(); ++i)
         putObject(other.mKeys.getElementAt(i), other.mValues.getElementAt(i));
 }
 
@@ -189,12 +180,11 @@ const Object* Hashtable::getValueObject(const Object& key) const
 
 bool Hashtable::operator==(const Hashtable& other) const
 {
-    if(getSize() != other.getSize())
+    if (getSize() != other.getSize())
         return false;
-    for(unsigned int i = 0; i < getSize(); ++i)
-    {
+    for (unsigned int i = 0; i < getSize(); ++i) {
         const Object* theirs = other.getValueObject(mKeys.getElementAt(i));
-        if(!theirs || !(mValues.getElementAt(i) == *theirs))
+        if (!theirs || !(mValues.getElementAt(i) == *theirs))
             return false;
     }
     return true;
@@ -203,8 +193,7 @@ bool Hashtable::operator==(const Hashtable& other) const
 std::size_t Hashtable::hash() const
 {
     std::size_t sum = getSize();
-    for(unsigned int i = 0; i < getSize(); ++i)
-    {
+    for (unsigned int i = 0; i < getSize(); ++i) {
         const std::size_t keyHash = mSlots.empty() ? mKeys.getElementAt(i).hash() : mHashes[i];
         sum += entryHash(keyHash, mValues.getElementAt(i).hash());
     }
@@ -219,9 +208,8 @@ JString& Hashtable::toString(JString& retStr, bool withTypes) const
 JString& Hashtable::appendEntries(JString& retStr, bool keyTypes, bool valueTypes) const
 {
     retStr += L"{";
-    for(unsigned int i = 0; i < getSize(); ++i)
-    {
-        if(i)
+    for (unsigned int i = 0; i < getSize(); ++i) {
+        if (i)
             retStr += L", ";
         mKeys.getElementAt(i).toString(retStr, keyTypes);
         retStr += L"=";

@@ -16,8 +16,7 @@ namespace Nexus::Common {
 // Tables of more than INDEX_THRESHOLD entries keep a hash index over their keys, so put and lookup
 // stay at constant expected time and building a table of n keys costs O(n); smaller tables search
 // their few keys directly. The index is only searched, never iterated.
-class Hashtable : public Base
-{
+class Hashtable : public Base {
 public:
     using ToString::toString;
 
@@ -30,14 +29,12 @@ public:
     Hashtable& operator=(const Hashtable& other);
     Hashtable& operator=(Hashtable&& other) noexcept;
 
-    template <class K, class V>
-    void put(const K& key, const V& value)
+    template <class K, class V> void put(const K& key, const V& value)
     {
         putObject(Helpers::KeyToObject::get(key), Helpers::ValueToObject::get(value));
     }
     // A one-dimensional array value of `count` elements.
-    template <class K, class V>
-    void put(const K& key, const V* values, int count)
+    template <class K, class V> void put(const K& key, const V* values, int count)
     {
         putObject(Helpers::KeyToObject::get(key), Helpers::ValueToObject::get(values, count));
     }
@@ -48,17 +45,12 @@ public:
     void putAll(const Hashtable& other);
 
     // The value stored under an equal key, or null.
-    template <class K>
-    const Object* getValue(const K& key) const
+    template <class K> const Object* getValue(const K& key) const
     {
         return getValueObject(Helpers::KeyToObject::get(key));
     }
     const Object* getValueObject(const Object& key) const;
-    template <class K>
-    bool contains(const K& key) const
-    {
-        return getValue(key) != nullptr;
-    }
+    template <class K> bool contains(const K& key) const { return getValue(key) != nullptr; }
 
     const JVector<Object>& getKeys() const { return mKeys; }
     const Object& getValueAt(unsigned int index) const { return mValues.getElementAt(index); }

@@ -15,11 +15,11 @@ namespace Nexus::Common {
 namespace {
 // The terminator shared by every string that holds no characters and has no capacity, so that
 // empty and moved-from strings allocate nothing. Nothing ever writes to it.
-EG_CHAR gEmptyBuffer[1] = {0};
+EG_CHAR gEmptyBuffer[1] = { 0 };
 
 EG_CHAR* newBuffer(unsigned int capacity)
 {
-    if(capacity == 0)
+    if (capacity == 0)
         return gEmptyBuffer;
     return MemoryManagement::allocateArray<EG_CHAR>(static_cast<std::size_t>(capacity) + 1);
 }
@@ -31,10 +31,9 @@ unsigned int wideLength(const EG_CHAR* text)
 
 // One number printed with `format` into a buffer of `Size` characters, wide enough for every
 // value of its type.
-template <std::size_t Size, typename Value>
-std::array<char, Size> formatNumber(const char* format, Value value)
+template <std::size_t Size, typename Value> std::array<char, Size> formatNumber(const char* format, Value value)
 {
-    std::array<char, Size> text{};
+    std::array<char, Size> text {};
     std::snprintf(text.data(), text.size(), format, value);
     return text;
 }
@@ -72,15 +71,15 @@ void JString::assignUtf8(const char* bytes, std::size_t size)
 {
     release();
     mBuffer = newBuffer(0);
-    if(!size)
+    if (!size)
         return;
     // A UTF-8 text has at most as many characters as bytes. Decoding writes the characters; the
     // terminator and the rest of the capacity are zero, as in every other buffer.
     EG_CHAR* buffer = MemoryManagement::Internal::allocateArrayForOverwrite<EG_CHAR>(size + 1);
     const std::size_t length = Helpers::Utf8::decode(bytes, size, buffer);
     buffer[length] = 0;
-    if(length < size)
-        std::fill(buffer + length + 1, buffer + size + 1, EG_CHAR{0});
+    if (length < size)
+        std::fill(buffer + length + 1, buffer + size + 1, EG_CHAR { 0 });
     mBuffer = buffer;
     mCapacity = static_cast<unsigned int>(size);
     mLength = static_cast<unsigned int>(length);
@@ -111,7 +110,7 @@ JString::~JString()
 
 void JString::release()
 {
-    if(mBuffer != gEmptyBuffer)
+    if (mBuffer != gEmptyBuffer)
         MemoryManagement::deallocateArray(mBuffer);
     mBuffer = nullptr;
     mCapacity = 0;
@@ -121,7 +120,7 @@ void JString::release()
 void JString::assignCharacters(const EG_CHAR* text, unsigned int count)
 {
     EG_CHAR* buffer = newBuffer(count);
-    if(count)
+    if (count)
         std::memcpy(buffer, text, count * sizeof(EG_CHAR));
     release();
     mBuffer = buffer;
@@ -131,15 +130,14 @@ void JString::assignCharacters(const EG_CHAR* text, unsigned int count)
 
 JString& JString::operator=(const JString& other)
 {
-    if(this != &other)
+    if (this != &other)
         assignCharacters(other.mBuffer, other.mLength);
     return *this;
 }
 
 JString& JString::operator=(JString&& other) noexcept
 {
-    if(this != &other)
-    {
+    if (this != &other) {
         release();
         mBuffer = other.mBuffer;
         mCapacity = other.mCapacity;
@@ -153,7 +151,7 @@ JString& JString::operator=(JString&& other) noexcept
 
 JString& JString::operator=(const EG_CHAR* text)
 {
-    if(text != mBuffer)
+    if (text != mBuffer)
         assignCharacters(text, wideLength(text));
     return *this;
 }
@@ -175,24 +173,22 @@ EG_CHAR* JString::GetBuffer(unsigned int capacity)
 
 JString& JString::append(const EG_CHAR* text, unsigned int count)
 {
-    if(!count)
+    if (!count)
         return *this;
-    if(text >= mBuffer && text <= mBuffer + mLength)
-    {
+    if (text >= mBuffer && text <= mBuffer + mLength) {
         // The text lies in this string's own buffer, which may move.
         JString copy(count);
         copy.append(text, count);
         return append(copy.mBuffer, count);
     }
     const unsigned int newLength = mLength + count;
-    if(mCapacity < newLength)
-    {
+    if (mCapacity < newLength) {
         // Grow by at least half the current capacity, so that building a long text by appending
         // stays linear.
         const unsigned int capacity = newLength > mCapacity + mCapacity / 2 ? newLength : mCapacity + mCapacity / 2;
         EG_CHAR* buffer = newBuffer(capacity);
         std::memcpy(buffer, mBuffer, mLength * sizeof(EG_CHAR));
-        if(mBuffer != gEmptyBuffer)
+        if (mBuffer != gEmptyBuffer)
             MemoryManagement::deallocateArray(mBuffer);
         mBuffer = buffer;
         mCapacity = capacity;
@@ -207,7 +203,7 @@ void JString::appendAscii(const char* text)
 {
     EG_CHAR wide[320];
     unsigned int count = 0;
-    for(; text[count] && count < 319; ++count)
+    for (; text[count] && count < 319; ++count)
         wide[count] = static_cast<unsigned char>(text[count]);
     append(wide, count);
 }
@@ -283,8 +279,8 @@ JString& JString::operator+=(bool value)
 
 int JString::indexOf(EG_CHAR character, unsigned int start) const
 {
-    for(unsigned int i = start; i < mLength; ++i)
-        if(mBuffer[i] == character)
+    for (unsigned int i = start; i < mLength; ++i)
+        if (mBuffer[i] == character)
             return static_cast<int>(i);
     return -1;
 }
@@ -296,22 +292,22 @@ int JString::indexOf(char character, unsigned int start) const
 
 int JString::indexOf(const JString& text, unsigned int start) const
 {
-    if(start >= mLength || text.mLength > mLength - start)
+    if (start >= mLength || text.mLength > mLength - start)
         return -1;
-    for(unsigned int i = start; i + text.mLength <= mLength; ++i)
-        if(std::wmemcmp(mBuffer + i, text.mBuffer, text.mLength) == 0)
+    for (unsigned int i = start; i + text.mLength <= mLength; ++i)
+        if (std::wmemcmp(mBuffer + i, text.mBuffer, text.mLength) == 0)
             return static_cast<int>(i);
     return -1;
 }
 
 int JString::lastIndexOf(EG_CHAR character, int from) const
 {
-    if(from < 0)
+    if (from < 0)
         from = static_cast<int>(mLength) - 1;
-    if(from < 0 || static_cast<unsigned int>(from) >= mLength)
+    if (from < 0 || static_cast<unsigned int>(from) >= mLength)
         return -1;
-    for(int i = from; i >= 0; --i)
-        if(mBuffer[i] == character)
+    for (int i = from; i >= 0; --i)
+        if (mBuffer[i] == character)
             return i;
     return -1;
 }
@@ -323,13 +319,12 @@ int JString::lastIndexOf(char character, int from) const
 
 JString JString::substring(unsigned int start, unsigned int end) const
 {
-    if(end < start)
-    {
+    if (end < start) {
         const unsigned int swapped = start;
         start = end;
         end = swapped;
     }
-    if(end > mLength)
+    if (end > mLength)
         return JString();
     JString result(end - start);
     result.append(mBuffer + start, end - start);
@@ -338,14 +333,14 @@ JString JString::substring(unsigned int start, unsigned int end) const
 
 JString JString::substring(unsigned int start) const
 {
-    if(start > mLength)
+    if (start > mLength)
         return JString();
     return substring(start, mLength);
 }
 
 JString JString::removeChars(unsigned int start, unsigned int count) const
 {
-    if(start > mLength || count > mLength - start)
+    if (start > mLength || count > mLength - start)
         return JString();
     JString result(mLength - count);
     result.append(mBuffer, start);
@@ -355,12 +350,11 @@ JString JString::removeChars(unsigned int start, unsigned int count) const
 
 JString JString::replace(const JString& from, const JString& to) const
 {
-    if(from.mLength == 0)
+    if (from.mLength == 0)
         return *this;
     JString result;
     unsigned int position = 0;
-    for(int found = indexOf(from, 0); found >= 0; found = indexOf(from, position))
-    {
+    for (int found = indexOf(from, 0); found >= 0; found = indexOf(from, position)) {
         result.append(mBuffer + position, static_cast<unsigned int>(found) - position);
         result += to;
         position = static_cast<unsigned int>(found) + from.mLength;
@@ -372,21 +366,20 @@ JString JString::replace(const JString& from, const JString& to) const
 int JString::toInt() const
 {
     unsigned int i = 0;
-    while(i < mLength && (mBuffer[i] == L' ' || (mBuffer[i] >= L'\t' && mBuffer[i] <= L'\r')))
+    while (i < mLength && (mBuffer[i] == L' ' || (mBuffer[i] >= L'\t' && mBuffer[i] <= L'\r')))
         ++i;
     bool negative = false;
-    if(i < mLength && (mBuffer[i] == L'-' || mBuffer[i] == L'+'))
+    if (i < mLength && (mBuffer[i] == L'-' || mBuffer[i] == L'+'))
         negative = mBuffer[i++] == L'-';
     long long value = 0;
-    for(; i < mLength && mBuffer[i] >= L'0' && mBuffer[i] <= L'9'; ++i)
-    {
+    for (; i < mLength && mBuffer[i] >= L'0' && mBuffer[i] <= L'9'; ++i) {
         value = value * 10 + (mBuffer[i] - L'0');
-        if(value > static_cast<long long>(INT_MAX) + 1)
+        if (value > static_cast<long long>(INT_MAX) + 1)
             value = static_cast<long long>(INT_MAX) + 1;
     }
-    if(negative)
+    if (negative)
         value = -value;
-    if(value > INT_MAX)
+    if (value > INT_MAX)
         value = INT_MAX;
     return static_cast<int>(value);
 }

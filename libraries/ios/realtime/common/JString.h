@@ -16,8 +16,7 @@ class DeSerializerImplementation;
 
 // The buffer always holds a terminating 0 character after the last one, and comes from
 // MemoryManagement. Narrow C strings given to a JString are read as UTF-8.
-class JString : public ToString
-{
+class JString : public ToString {
 public:
     using ToString::toString;
 
@@ -57,8 +56,7 @@ public:
     JString& operator+=(double value);
     JString& operator+=(bool value);
 
-    template <class T>
-    JString operator+(const T& value) const
+    template <class T> JString operator+(const T& value) const
     {
         JString result(*this);
         result += value;
@@ -67,10 +65,10 @@ public:
 
     bool operator==(const JString& other) const
     {
-        if(mLength != other.mLength)
+        if (mLength != other.mLength)
             return false;
-        for(unsigned int i = 0; i < mLength; ++i)
-            if(mBuffer[i] != other.mBuffer[i])
+        for (unsigned int i = 0; i < mLength; ++i)
+            if (mBuffer[i] != other.mBuffer[i])
                 return false;
         return true;
     }

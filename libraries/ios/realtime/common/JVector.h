@@ -15,9 +15,7 @@ namespace Nexus::Common {
 // Elements below the size are constructed; the rest of the capacity is raw memory. addElement grows
 // the capacity by the increment (by one element when the increment is 0). An index at or above the
 // size is a caller fault: it is logged as "JVector: Index Out Of Bounds" and stops the program.
-template <class T>
-class JVector : public Base
-{
+template <class T> class JVector : public Base {
 public:
     using ToString::toString;
 
@@ -31,8 +29,8 @@ public:
         , mIncrement(other.mIncrement)
     {
         ensureCapacity(other.mCapacity);
-        for(unsigned int i = 0; i < other.mSize; ++i)
-            new(mpData + i) T(other.mpData[i]);
+        for (unsigned int i = 0; i < other.mSize; ++i)
+            new (mpData + i) T(other.mpData[i]);
         mSize = other.mSize;
     }
     JVector(JVector&& other) noexcept
@@ -51,10 +49,9 @@ public:
 
     JVector& operator=(const JVector& other)
     {
-        if(this == &other)
+        if (this == &other)
             return *this;
-        if(mSize || mCapacity < other.mCapacity)
-        {
+        if (mSize || mCapacity < other.mCapacity) {
             removeAllElements();
             MemoryManagement::deallocateBlock(mpData);
             mpData = nullptr;
@@ -62,15 +59,14 @@ public:
             ensureCapacity(other.mCapacity);
         }
         mIncrement = other.mIncrement;
-        for(unsigned int i = 0; i < other.mSize; ++i)
-            new(mpData + i) T(other.mpData[i]);
+        for (unsigned int i = 0; i < other.mSize; ++i)
+            new (mpData + i) T(other.mpData[i]);
         mSize = other.mSize;
         return *this;
     }
     JVector& operator=(JVector&& other) noexcept
     {
-        if(this != &other)
-        {
+        if (this != &other) {
             removeAllElements();
             MemoryManagement::deallocateBlock(mpData);
             mSize = std::exchange(other.mSize, 0);
@@ -84,27 +80,23 @@ public:
     // Appends a copy.
     void addElement(const T& element)
     {
-        if(mSize == mCapacity)
-        {
+        if (mSize == mCapacity) {
             // Copy first: `element` may live in this vector's storage, which is about to move.
             T copy(element);
             ensureCapacity(mCapacity + (mIncrement ? mIncrement : 1));
-            new(mpData + mSize) T(std::move(copy));
-        }
-        else
-            new(mpData + mSize) T(element);
+            new (mpData + mSize) T(std::move(copy));
+        } else
+            new (mpData + mSize) T(element);
         ++mSize;
     }
     void addElement(T&& element)
     {
-        if(mSize == mCapacity)
-        {
+        if (mSize == mCapacity) {
             T moved(std::move(element));
             ensureCapacity(mCapacity + (mIncrement ? mIncrement : 1));
-            new(mpData + mSize) T(std::move(moved));
-        }
-        else
-            new(mpData + mSize) T(std::move(element));
+            new (mpData + mSize) T(std::move(moved));
+        } else
+            new (mpData + mSize) T(std::move(element));
         ++mSize;
     }
     void setElementAt(const T& element, unsigned int index)
@@ -129,8 +121,8 @@ public:
     // The first index whose element equals `element`, or -1.
     int getIndexOf(const T& element) const
     {
-        for(unsigned int i = 0; i < mSize; ++i)
-            if(mpData[i] == element)
+        for (unsigned int i = 0; i < mSize; ++i)
+            if (mpData[i] == element)
                 return static_cast<int>(i);
         return -1;
     }
@@ -144,7 +136,7 @@ public:
     void removeAllElements()
     {
         // Every element was constructed as a T: the qualified call skips the virtual dispatch.
-        for(unsigned int i = mSize; i-- > 0;)
+        for (unsigned int i = mSize; i-- > 0;)
             mpData[i].T::~T();
         mSize = 0;
     }
@@ -152,14 +144,13 @@ public:
     // Grows the storage to at least `capacity` elements, moving the elements over.
     void ensureCapacity(unsigned int capacity)
     {
-        if(mCapacity >= capacity)
+        if (mCapacity >= capacity)
             return;
         auto* data = static_cast<T*>(MemoryManagement::allocateBlock(static_cast<std::size_t>(capacity) * sizeof(T)));
-        if(!data)
+        if (!data)
             std::abort();
-        for(unsigned int i = 0; i < mSize; ++i)
-        {
-            new(data + i) T(std::move(mpData[i]));
+        for (unsigned int i = 0; i < mSize; ++i) {
+            new (data + i) T(std::move(mpData[i]));
             mpData[i].~T();
         }
         MemoryManagement::deallocateBlock(mpData);
@@ -169,8 +160,7 @@ public:
 
     void verifyIndex(unsigned int index) const
     {
-        if(index >= mSize)
-        {
+        if (index >= mSize) {
             NEXUS_COMMON_LOG_ERROR("verifyIndex", L"JVector: Index Out Of Bounds");
             std::abort();
         }
@@ -185,20 +175,18 @@ public:
     JString& toString(JString& retStr, bool = false) const override
     {
         retStr += L"[";
-        for(unsigned int i = 0; i < mSize; ++i)
-        {
-            if(i)
+        for (unsigned int i = 0; i < mSize; ++i) {
+            if (i)
                 retStr += L", ";
-            if constexpr(std::is_base_of_v<ToString, T>)
+            if constexpr (std::is_base_of_v<ToString, T>)
                 mpData[i].toString(retStr, false);
-            else if constexpr(std::is_pointer_v<T> && std::is_base_of_v<ToString, std::remove_cv_t<std::remove_pointer_t<T>>>)
-            {
-                if(mpData[i])
+            else if constexpr (std::is_pointer_v<
+                                   T> && std::is_base_of_v<ToString, std::remove_cv_t<std::remove_pointer_t<T>>>) {
+                if (mpData[i])
                     mpData[i]->toString(retStr, false);
                 else
                     retStr += L"NULL";
-            }
-            else
+            } else
                 retStr += mpData[i];
         }
         retStr += L"]";

@@ -5,8 +5,7 @@
 
 namespace Nexus::Common {
 
-class LogFormatOptions : public ToString
-{
+class LogFormatOptions : public ToString {
 public:
     using ToString::toString;
 

@@ -5,22 +5,22 @@
 #include "libraries/ios/realtime/common/MemoryManagement.h"
 #include "libraries/ios/realtime/common/UTF8String.h"
 
+#include <sys/time.h>
+#include <time.h>
+
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 #include <string>
 #include <string_view>
-#include <sys/time.h>
-#include <time.h>
-#include <ctime>
 
 namespace Nexus::Common {
 
 namespace {
 const char* levelName(int level)
 {
-    switch(level)
-    {
+    switch (level) {
     case DebugLevel::FATAL:
         return "FATAL";
     case DebugLevel::ERROR:
@@ -40,16 +40,16 @@ const char* levelName(int level)
 void appendColumn(std::string& line, std::string_view text, std::size_t width)
 {
     line.append(text);
-    if(text.size() < width)
+    if (text.size() < width)
         line.append(width - text.size(), ' ');
     line += ' ';
 }
 
 std::string timeColumn()
 {
-    timeval now{};
+    timeval now {};
     gettimeofday(&now, nullptr);
-    tm local{};
+    tm local {};
     const time_t seconds = now.tv_sec;
     localtime_r(&seconds, &local);
     char date[21] = {};
@@ -62,18 +62,17 @@ std::string timeColumn()
 std::string functionColumn(const char* function, int depth, bool printBrackets)
 {
     std::string name = function ? function : "";
-    if(depth >= 0)
-    {
+    if (depth >= 0) {
         auto qualifiers = [&name] {
             std::size_t count = 0;
-            for(std::size_t pos = name.find("::"); pos != std::string::npos; pos = name.find("::", pos + 2))
+            for (std::size_t pos = name.find("::"); pos != std::string::npos; pos = name.find("::", pos + 2))
                 ++count;
             return count;
         };
-        while(qualifiers() > static_cast<std::size_t>(depth))
+        while (qualifiers() > static_cast<std::size_t>(depth))
             name.erase(0, name.find("::") + 2);
     }
-    if(printBrackets)
+    if (printBrackets)
         name += "()";
     return name;
 }
@@ -81,15 +80,14 @@ std::string functionColumn(const char* function, int depth, bool printBrackets)
 
 const char* Helpers::fileNameOfPath(const char* path)
 {
-    if(!path)
+    if (!path)
         return "";
     const char* slash = std::strrchr(path, '/');
-    if(slash && slash != path)
+    if (slash && slash != path)
         return slash + 1;
-    if(!slash)
-    {
+    if (!slash) {
         const char* backslash = std::strrchr(path, '\\');
-        if(backslash && backslash != path)
+        if (backslash && backslash != path)
             return backslash + 1;
     }
     return path;
@@ -102,14 +100,14 @@ Logger::Logger(int debugLevel)
 
 bool Logger::setLevel(int debugLevel)
 {
-    if(debugLevel > DebugLevel::DEBUG)
+    if (debugLevel > DebugLevel::DEBUG)
         return false;
     mDebugLevel = debugLevel;
     return true;
 }
 
 void Logger::log(int debugLevel, const char* file, const char* function, bool printBrackets, unsigned int line,
-                 const EG_CHAR* format, ...) const
+    const EG_CHAR* format, ...) const
 {
     va_list arguments;
     va_start(arguments, format);
@@ -118,29 +116,28 @@ void Logger::log(int debugLevel, const char* file, const char* function, bool pr
 }
 
 void Logger::vlog(int debugLevel, const char* file, const char* function, bool printBrackets, unsigned int line,
-                  const EG_CHAR* format, va_list arguments) const
+    const EG_CHAR* format, va_list arguments) const
 {
-    if(debugLevel > mDebugLevel || !mListener)
+    if (debugLevel > mDebugLevel || !mListener)
         return;
     // The listener is application code: it never runs while this thread keeps the pools' lock.
     MemoryManagement::ForeignCallScope foreign;
     std::string prefix;
-    if(mFormatOptions.getAddTimestamp())
-    {
+    if (mFormatOptions.getAddTimestamp()) {
         prefix += timeColumn();
         prefix += ' ';
     }
-    if(mFormatOptions.getAddLevel())
+    if (mFormatOptions.getAddLevel())
         appendColumn(prefix, levelName(debugLevel), 7);
-    if(mFormatOptions.getAddFile())
+    if (mFormatOptions.getAddFile())
         appendColumn(prefix, Helpers::fileNameOfPath(file), 30);
-    if(mFormatOptions.getAddFunction())
+    if (mFormatOptions.getAddFunction())
         appendColumn(prefix, functionColumn(function, mFormatOptions.getFunctionQualifierDepth(), printBrackets), 60);
-    if(mFormatOptions.getAddLine())
+    if (mFormatOptions.getAddLine())
         appendColumn(prefix, std::to_string(line), 5);
 
     EG_CHAR message[MESSAGE_BUFFER_SIZE] = {};
-    if(format)
+    if (format)
         std::vswprintf(message, MESSAGE_BUFFER_SIZE, format, arguments);
     // A message that did not fit is kept cut at the buffer's end.
     message[MESSAGE_BUFFER_SIZE - 1] = 0;

@@ -13,8 +13,7 @@ class BaseListener;
 // A line is the optional columns time, level, file, function and line, each left-justified
 // (7, 30, 60 and 5 bytes) and followed by a space, then the message. Lines above the threshold and
 // lines of a logger without listener are dropped. Any thread may log; the listener is called on it.
-class Logger : public ToString
-{
+class Logger : public ToString {
 public:
     using ToString::toString;
 
@@ -33,9 +32,9 @@ public:
     // Writes one line; `format` follows the wide printf rules (use %ls for wide strings). Messages
     // longer than 1023 characters are cut there.
     void log(int debugLevel, const char* file, const char* function, bool printBrackets, unsigned int line,
-             const EG_CHAR* format, ...) const;
+        const EG_CHAR* format, ...) const;
     void vlog(int debugLevel, const char* file, const char* function, bool printBrackets, unsigned int line,
-              const EG_CHAR* format, va_list arguments) const;
+        const EG_CHAR* format, va_list arguments) const;
 
     // {debugLevel: 2, formatOptions: {...}}
     JString& toString(JString& retStr, bool withTypes = false) const override;
@@ -62,6 +61,6 @@ const char* fileNameOfPath(const char* path);
 } // namespace Nexus::Common
 
 // Reports an error of the common layer to its logger, naming `function` as the function column.
-#define NEXUS_COMMON_LOG_ERROR(function, ...)                                                             \
-    ::Nexus::Common::commonLogger().log(::Nexus::Common::DebugLevel::ERROR, __FILE__, function, true, __LINE__, \
-                                        __VA_ARGS__)
+#define NEXUS_COMMON_LOG_ERROR(function, ...)                                                                          \
+    ::Nexus::Common::commonLogger().log(                                                                               \
+        ::Nexus::Common::DebugLevel::ERROR, __FILE__, function, true, __LINE__, __VA_ARGS__)

@@ -8,11 +8,11 @@ namespace Internal {
 
 void* allocateDirect(std::size_t bytes)
 {
-    if(bytes > std::numeric_limits<std::size_t>::max() - sizeof(BlockHeader))
+    if (bytes > std::numeric_limits<std::size_t>::max() - sizeof(BlockHeader))
         return nullptr;
     DirectAllocator& heap = DirectAllocator::get();
     auto* header = static_cast<BlockHeader*>(heap.allocate(bytes + sizeof(BlockHeader)));
-    if(!header)
+    if (!header)
         return nullptr;
     header->size = bytes;
     header->allocator = &heap;

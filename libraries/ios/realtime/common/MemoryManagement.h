@@ -36,8 +36,7 @@ inline constexpr std::size_t MAX_POOLED_BLOCK = 32768 - 16;
 
 namespace Internal {
 // The header in front of every block of allocateBlock.
-struct BlockHeader
-{
+struct BlockHeader {
     std::uint64_t size;
     AllocatorInterface* allocator;
 };
@@ -49,12 +48,12 @@ void* allocateDirect(std::size_t bytes);
 // A block of n bytes (8-byte aligned at least), or null when memory runs out. Any thread.
 inline void* allocateBlock(std::size_t bytes)
 {
-    if(bytes > MAX_POOLED_BLOCK)
+    if (bytes > MAX_POOLED_BLOCK)
         return Internal::allocateDirect(bytes);
     // The common case, expanded in place: a block of the process-wide pools.
     Internal::MemoryPoolManager& pools = Internal::gSharedManager.manager;
     auto* header = static_cast<Internal::BlockHeader*>(pools.allocatePooled(bytes + sizeof(Internal::BlockHeader)));
-    if(!header)
+    if (!header)
         return nullptr;
     header->size = bytes;
     header->allocator = &pools;
@@ -63,12 +62,12 @@ inline void* allocateBlock(std::size_t bytes)
 // Null is ignored.
 inline void deallocateBlock(void* block)
 {
-    if(!block)
+    if (!block)
         return;
     Internal::BlockHeader* header = static_cast<Internal::BlockHeader*>(block) - 1;
     AllocatorInterface* allocator = header->allocator;
     Internal::MemoryPoolManager& pools = Internal::gSharedManager.manager;
-    if(allocator == &pools)
+    if (allocator == &pools)
         pools.freePooled(header);
     else
         allocator->free(header);
@@ -81,7 +80,8 @@ inline constexpr std::size_t ARRAY_COUNT_SIZE = 8;
 
 inline std::size_t& arrayCountRef(const void* array)
 {
-    return *reinterpret_cast<std::size_t*>(const_cast<unsigned char*>(static_cast<const unsigned char*>(array)) - ARRAY_COUNT_SIZE);
+    return *reinterpret_cast<std::size_t*>(
+        const_cast<unsigned char*>(static_cast<const unsigned char*>(array)) - ARRAY_COUNT_SIZE);
 }
 } // namespace Internal
 
@@ -93,33 +93,31 @@ inline std::size_t getArrayCount(const void* array)
 
 // An array of count value-initialised elements (numbers and pointers zero, classes default
 // constructed), or null when memory runs out. A count of 0 gives a valid address.
-template <class T>
-T* allocateArray(std::size_t count)
+template <class T> T* allocateArray(std::size_t count)
 {
     static_assert(alignof(T) <= 8, "array elements are 8-byte aligned");
-    if(count > (std::numeric_limits<std::size_t>::max() - 64) / sizeof(T))
+    if (count > (std::numeric_limits<std::size_t>::max() - 64) / sizeof(T))
         return nullptr;
     void* block = allocateBlock(Internal::ARRAY_COUNT_SIZE + count * sizeof(T));
-    if(!block)
+    if (!block)
         return nullptr;
     auto* elements = reinterpret_cast<T*>(static_cast<unsigned char*>(block) + Internal::ARRAY_COUNT_SIZE);
     Internal::arrayCountRef(elements) = count;
-    for(std::size_t i = 0; i < count; ++i)
-        new(elements + i) T();
+    for (std::size_t i = 0; i < count; ++i)
+        new (elements + i) T();
     return elements;
 }
 
 namespace Internal {
 // allocateArray for a trivial element type without setting the elements: for callers that write
 // every element before anything reads it.
-template <class T>
-T* allocateArrayForOverwrite(std::size_t count)
+template <class T> T* allocateArrayForOverwrite(std::size_t count)
 {
     static_assert(std::is_trivially_default_constructible_v<T> && alignof(T) <= 8);
-    if(count > (std::numeric_limits<std::size_t>::max() - 64) / sizeof(T))
+    if (count > (std::numeric_limits<std::size_t>::max() - 64) / sizeof(T))
         return nullptr;
     void* block = allocateBlock(ARRAY_COUNT_SIZE + count * sizeof(T));
-    if(!block)
+    if (!block)
         return nullptr;
     auto* elements = reinterpret_cast<T*>(static_cast<unsigned char*>(block) + ARRAY_COUNT_SIZE);
     arrayCountRef(elements) = count;
@@ -128,18 +126,16 @@ T* allocateArrayForOverwrite(std::size_t count)
 } // namespace Internal
 
 // Destroys the elements from the last to the first and releases the array. Null is ignored.
-template <class T>
-void deallocateArray(T* array)
+template <class T> void deallocateArray(T* array)
 {
-    if(!array)
+    if (!array)
         return;
     using Element = std::remove_cv_t<T>;
     auto* elements = const_cast<Element*>(array);
-    if constexpr(!std::is_trivially_destructible_v<Element>)
-    {
+    if constexpr (!std::is_trivially_destructible_v<Element>) {
         // Every element was constructed as an Element by allocateArray: the qualified call skips
         // the virtual dispatch.
-        for(std::size_t i = Internal::arrayCountRef(elements); i-- > 0;)
+        for (std::size_t i = Internal::arrayCountRef(elements); i-- > 0;)
             elements[i].Element::~Element();
     }
     deallocateBlock(reinterpret_cast<unsigned char*>(elements) - Internal::ARRAY_COUNT_SIZE);
@@ -147,36 +143,33 @@ void deallocateArray(T* array)
 
 // A new array of newCount elements holding the first min(old, new) elements of `array`, the rest
 // zero; the old array is released. For trivially copyable element types.
-template <class T>
-T* reallocateArray(T* array, std::size_t newCount)
+template <class T> T* reallocateArray(T* array, std::size_t newCount)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     T* moved = allocateArray<T>(newCount);
-    if(!moved)
+    if (!moved)
         return nullptr;
     const std::size_t oldCount = getArrayCount(array);
-    if(array)
+    if (array)
         std::memcpy(moved, array, (oldCount < newCount ? oldCount : newCount) * sizeof(T));
     deallocateArray(array);
     return moved;
 }
 
 // One object in its own block.
-template <class T, class... Args>
-T* allocate(Args&&... args)
+template <class T, class... Args> T* allocate(Args&&... args)
 {
     static_assert(alignof(T) <= 16);
     void* block = allocateBlock(sizeof(T));
-    if(!block)
+    if (!block)
         return nullptr;
-    return new(block) T(std::forward<Args>(args)...);
+    return new (block) T(std::forward<Args>(args)...);
 }
 
 // Runs the destructor and releases the block. Null is ignored.
-template <class T>
-void deallocate(T* object)
+template <class T> void deallocate(T* object)
 {
-    if(!object)
+    if (!object)
         return;
     using Element = std::remove_cv_t<T>;
     auto* mutableObject = const_cast<Element*>(object);
@@ -185,34 +178,25 @@ void deallocate(T* object)
 }
 
 // A standard allocator over allocateBlock, for standard containers inside the realtime client.
-template <class T>
-class StdAllocator
-{
+template <class T> class StdAllocator {
 public:
     using value_type = T;
 
     StdAllocator() noexcept = default;
-    template <class U>
-    StdAllocator(const StdAllocator<U>&) noexcept
-    {
-    }
+    template <class U> StdAllocator(const StdAllocator<U>&) noexcept { }
 
     T* allocate(std::size_t count)
     {
-        if(count > std::numeric_limits<std::size_t>::max() / sizeof(T))
+        if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
             throw std::bad_array_new_length();
         void* block = allocateBlock(count * sizeof(T));
-        if(!block)
+        if (!block)
             throw std::bad_alloc();
         return static_cast<T*>(block);
     }
     void deallocate(T* block, std::size_t) noexcept { deallocateBlock(block); }
 
-    template <class U>
-    bool operator==(const StdAllocator<U>&) const noexcept
-    {
-        return true;
-    }
+    template <class U> bool operator==(const StdAllocator<U>&) const noexcept { return true; }
 };
 
 } // namespace Nexus::Common::MemoryManagement

@@ -20,8 +20,7 @@ MemoryPool::MemoryPool(std::size_t blockSize, std::size_t blockCount)
 
 MemoryPool::~MemoryPool()
 {
-    while(mChunks)
-    {
+    while (mChunks) {
         ChunkHeader* previous = mChunks->previous;
         std::free(mChunks);
         mChunks = previous;
@@ -36,13 +35,13 @@ std::size_t MemoryPool::stride() const
 
 bool MemoryPool::addChunk(std::size_t blocks)
 {
-    if(mBlockSize > std::numeric_limits<std::size_t>::max() / 2)
+    if (mBlockSize > std::numeric_limits<std::size_t>::max() / 2)
         return false;
     const std::size_t step = stride();
-    if(blocks == 0 || blocks > (std::numeric_limits<std::size_t>::max() - sizeof(ChunkHeader)) / step)
+    if (blocks == 0 || blocks > (std::numeric_limits<std::size_t>::max() - sizeof(ChunkHeader)) / step)
         return false;
     void* memory = std::malloc(sizeof(ChunkHeader) + blocks * step);
-    if(!memory)
+    if (!memory)
         return false;
     auto* chunk = static_cast<ChunkHeader*>(memory);
     chunk->previous = mChunks;
@@ -50,8 +49,7 @@ bool MemoryPool::addChunk(std::size_t blocks)
     mChunks = chunk;
     auto* first = reinterpret_cast<unsigned char*>(chunk + 1);
     // Thread the new blocks onto the free list in address order.
-    for(std::size_t i = blocks; i-- > 0;)
-    {
+    for (std::size_t i = blocks; i-- > 0;) {
         auto* header = reinterpret_cast<BlockHeader*>(first + i * step);
         header->owner = this;
         header->nextFree = mFreeList;
@@ -64,7 +62,7 @@ void MemoryPool::growAfterLastBlock()
 {
     const std::size_t blocks = (mGrowthLimit && mGrowthLimit < mBlockCount) ? mGrowthLimit : mBlockCount;
     // A failed growth is retried on the next allocation.
-    if(addChunk(blocks))
+    if (addChunk(blocks))
         mBlockCount += blocks;
 }
 

@@ -9,8 +9,7 @@ namespace Nexus::Common::MemoryManagement::Internal {
 // Storage: each chunk is one system allocation of a 16-byte link to the previous chunk followed by
 // its blocks; each block is a 16-byte header (next free block, owning pool) and its bytes. Block
 // strides are rounded up to 16 bytes so that every block is 16-byte aligned.
-class MemoryPool
-{
+class MemoryPool {
 public:
     MemoryPool() = default;
     MemoryPool(std::size_t blockSize, std::size_t blockCount);
@@ -30,30 +29,30 @@ public:
     // the free list hands out the block it handed out last (a corrupted free list).
     void* alloc()
     {
-        if(!mFreeList && !addChunk(mBlockCount))
+        if (!mFreeList && !addChunk(mBlockCount))
             return nullptr;
         BlockHeader* header = mFreeList;
         mFreeList = header->nextFree;
         header->nextFree = nullptr;
-        if(!mFreeList)
+        if (!mFreeList)
             growAfterLastBlock();
         void* block = header + 1;
-        if(mLastAlloc == block)
+        if (mLastAlloc == block)
             fail("alloc", "mLastAlloc != e");
         mLastAlloc = block;
-        if(mLastDealloc == block)
+        if (mLastDealloc == block)
             mLastDealloc = nullptr;
         return block;
     }
     // Stops the program when `block` is the block released last (a double release).
     void dealloc(void* block)
     {
-        if(!block)
+        if (!block)
             return;
-        if(mLastDealloc == block)
+        if (mLastDealloc == block)
             fail("dealloc", "mLastDealloc != p");
         mLastDealloc = block;
-        if(mLastAlloc == block)
+        if (mLastAlloc == block)
             mLastAlloc = nullptr;
         auto* header = static_cast<BlockHeader*>(block) - 1;
         header->nextFree = mFreeList;
@@ -71,13 +70,11 @@ public:
     static constexpr std::size_t HEADER_SIZE = 16;
 
 private:
-    struct BlockHeader
-    {
+    struct BlockHeader {
         BlockHeader* nextFree;
         MemoryPool* owner;
     };
-    struct ChunkHeader
-    {
+    struct ChunkHeader {
         ChunkHeader* previous;
         void* padding;
     };

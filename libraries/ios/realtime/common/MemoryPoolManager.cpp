@@ -11,11 +11,9 @@ namespace Nexus::Common::MemoryManagement {
 
 namespace {
 // Storage for an object that is constructed on first use and never destroyed.
-template <class T>
-class Immortal
-{
+template <class T> class Immortal {
 public:
-    Immortal() { new(mStorage) T(); }
+    Immortal() { new (mStorage) T(); }
     T& get() { return *std::launder(reinterpret_cast<T*>(mStorage)); }
 
 private:
@@ -35,7 +33,7 @@ constinit SharedManagerStorage gSharedManager;
 void MemoryPoolManager::setGrowthLimit(std::size_t bytes)
 {
     Helpers::SpinlockGuard guard(mLock);
-    for(MemoryPool& pool : mPools)
+    for (MemoryPool& pool : mPools)
         pool.setGrowthLimit(std::max<std::size_t>(bytes / pool.getBlockSize(), 1));
 }
 
@@ -43,10 +41,10 @@ void* MemoryPoolManager::reallocate(void* block, std::size_t bytes)
 {
     Helpers::SpinlockGuard guard(mLock);
     const std::size_t capacity = capacityOf(block);
-    if(block && capacity >= bytes && capacity / 2 < bytes)
+    if (block && capacity >= bytes && capacity / 2 < bytes)
         return block;
     void* moved = allocate(bytes);
-    if(moved && block)
+    if (moved && block)
         std::memcpy(moved, block, std::min(bytes, capacity));
     free(block);
     return moved;
@@ -71,8 +69,7 @@ void DirectAllocator::free(void* block)
 void* DirectAllocator::reallocate(void* block, std::size_t bytes)
 {
     void* moved = allocate(bytes);
-    if(moved && block)
-    {
+    if (moved && block) {
         // The first 8 bytes of a block from allocateBlock record its payload size; the block
         // itself is 16 bytes larger.
         std::uint64_t recorded = 0;

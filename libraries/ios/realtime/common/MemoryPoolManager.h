@@ -15,18 +15,16 @@ namespace Nexus::Common::MemoryManagement::Internal {
 // Pool i serves blocks of 2^i bytes. Any thread may call any operation; each holds the spinlock for
 // its whole duration (the process-wide manager keeps it on across the operations of a thread's
 // BatchScope). Pools only grow; their chunks go back to the system when the manager dies.
-class MemoryPoolManager final : public AllocatorInterface
-{
+class MemoryPoolManager final : public AllocatorInterface {
 public:
     static constexpr std::size_t POOL_COUNT = 64;
 
     constexpr MemoryPoolManager()
     {
-        for(unsigned i = 0; i < POOL_COUNT; ++i)
-        {
+        for (unsigned i = 0; i < POOL_COUNT; ++i) {
             // 1024 one-byte blocks, 512 two-byte blocks, ... one block of 1024 bytes and above.
-            const std::size_t blocks = i < 10 ? (std::size_t{1024} >> i) : 1;
-            mPools[i].init(std::size_t{1} << i, blocks);
+            const std::size_t blocks = i < 10 ? (std::size_t { 1024 } >> i) : 1;
+            mPools[i].init(std::size_t { 1 } << i, blocks);
         }
     }
 
@@ -38,14 +36,13 @@ public:
     // The same two operations, always expanded in place (the hot path of MemoryManagement).
     [[gnu::always_inline]] void* allocatePooled(std::size_t bytes)
     {
-        if(bytes == 0)
+        if (bytes == 0)
             return nullptr;
         const unsigned index = poolIndexFor(bytes);
-        if(index >= POOL_COUNT)
+        if (index >= POOL_COUNT)
             return nullptr;
         BatchState& batch = tBatch;
-        if(batch.depth && enterBatch(batch))
-        {
+        if (batch.depth && enterBatch(batch)) {
             void* block = allocateLocked(index);
             leaveBatch(batch);
             return block;
@@ -55,11 +52,10 @@ public:
     }
     [[gnu::always_inline]] void freePooled(void* block)
     {
-        if(!block)
+        if (!block)
             return;
         BatchState& batch = tBatch;
-        if(batch.depth && enterBatch(batch))
-        {
+        if (batch.depth && enterBatch(batch)) {
             freeLocked(block);
             leaveBatch(batch);
             return;
@@ -89,8 +85,7 @@ private:
     {
         MemoryPool& pool = mPools[index];
         void* block = pool.alloc();
-        if(block)
-        {
+        if (block) {
             ++mAllocations;
             mBytesInUse += pool.getBlockSize();
         }
@@ -108,9 +103,9 @@ private:
     // which case the operation takes this lock for itself.
     bool enterBatch(BatchState& batch)
     {
-        if(batch.heldLock == &mLock)
+        if (batch.heldLock == &mLock)
             return true;
-        if(batch.heldLock || !mShared)
+        if (batch.heldLock || !mShared)
             return false;
         mLock.lock();
         batch.heldLock = &mLock;
@@ -119,7 +114,7 @@ private:
     }
     static void leaveBatch(BatchState& batch)
     {
-        if(++batch.operations >= BatchScope::BATCH_OPERATIONS)
+        if (++batch.operations >= BatchScope::BATCH_OPERATIONS)
             releaseBatchLock(batch);
     }
 
@@ -136,14 +131,13 @@ private:
 // Storage of the process-wide manager (AllocatorInterface::get): initialised at compile time, so it
 // exists before any thread's first use, and never destroyed, so that blocks released by other
 // objects' destructors at process exit stay valid to release.
-union SharedManagerStorage
-{
+union SharedManagerStorage {
     constexpr SharedManagerStorage()
         : manager()
     {
         manager.mShared = true;
     }
-    ~SharedManagerStorage() {}
+    ~SharedManagerStorage() { }
     SharedManagerStorage(const SharedManagerStorage&) = delete;
     SharedManagerStorage& operator=(const SharedManagerStorage&) = delete;
 
@@ -152,10 +146,9 @@ union SharedManagerStorage
 extern constinit SharedManagerStorage gSharedManager;
 
 // The system heap; stateless.
-class DirectAllocator : public AllocatorInterface
-{
+class DirectAllocator : public AllocatorInterface {
 public:
-    void setGrowthLimit(std::size_t) override {}
+    void setGrowthLimit(std::size_t) override { }
     void* allocate(std::size_t bytes) override;
     void free(void* block) override;
     // Copies the smaller of `bytes` and the size recorded in the old block's allocateBlock header.

@@ -26,8 +26,7 @@ namespace Helpers {
 class DeSerializerImplementation;
 }
 
-class Object : public Base
-{
+class Object : public Base {
 public:
     using ToString::toString;
 
@@ -50,16 +49,15 @@ public:
     }
     ~Object() override
     {
-        if(mpData || mpSizes)
+        if (mpData || mpSizes)
             releasePayload();
     }
 
     Object& operator=(const Object& other);
     Object& operator=(Object&& other) noexcept
     {
-        if(this != &other)
-        {
-            if(mpData || mpSizes)
+        if (this != &other) {
+            if (mpData || mpSizes)
                 releasePayload();
             takeOver(other);
         }
@@ -98,13 +96,14 @@ public:
     std::size_t hash() const;
 
 protected:
-    void set(const void* data, nByte type, nByte customType, unsigned int dimensions, const short* sizes, int firstCount, bool makeCopy);
+    void set(const void* data, nByte type, nByte customType, unsigned int dimensions, const short* sizes,
+        int firstCount, bool makeCopy);
     // Frees the payload and leaves the null value.
     void release()
     {
-        if(mpData || mpSizes)
+        if (mpData || mpSizes)
             releasePayload();
-        mInline = InlinePayload{};
+        mInline = InlinePayload {};
         mpData = nullptr;
         mpSizes = nullptr;
         mSize = 0;
@@ -176,8 +175,7 @@ private:
         other.mDimensions = 0;
     }
 
-    union InlinePayload
-    {
+    union InlinePayload {
         nByte b;
         bool o;
         short k;
@@ -188,7 +186,7 @@ private:
         unsigned char raw[8];
     };
 
-    InlinePayload mInline{};
+    InlinePayload mInline {};
     void* mpData = nullptr;
     int mSize = 0;
     short mSize16 = 0;

@@ -5,8 +5,7 @@
 
 namespace Nexus::Common {
 
-class Serializer : public Base
-{
+class Serializer : public Base {
 public:
     using ToString::toString;
 
@@ -18,7 +17,10 @@ public:
     int getSize() const { return mImplementation.getSize(); }
     Helpers::SerializerImplementation& getImplementation() { return mImplementation; }
 
-    JString& toString(JString& retStr, bool withTypes = false) const override { return mImplementation.toString(retStr, withTypes); }
+    JString& toString(JString& retStr, bool withTypes = false) const override
+    {
+        return mImplementation.toString(retStr, withTypes);
+    }
 
 private:
     Helpers::SerializerImplementation mImplementation;

@@ -34,8 +34,7 @@ class DictionaryBase;
 
 namespace Helpers {
 
-class SerializerImplementation : public Base
-{
+class SerializerImplementation : public Base {
 public:
     using ToString::toString;
 

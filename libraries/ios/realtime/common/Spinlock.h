@@ -11,23 +11,22 @@ namespace Nexus::Common::Helpers {
 // Recursive per thread; never sleeps, so hold it only for short operations. Taking the lock again
 // on the thread that holds it and releasing it are plain loads and stores; only a thread that does
 // not hold it yet pays for an atomic exchange.
-class Spinlock
-{
+class Spinlock {
 public:
     void lock()
     {
         const std::uintptr_t self = ownerToken();
         // Only this thread ever stores its own token, so a relaxed load is enough to see it.
-        if(mLockOwner.load(std::memory_order_relaxed) != self)
+        if (mLockOwner.load(std::memory_order_relaxed) != self)
             acquire(self);
         ++mLockCount;
     }
     // Stops the program when the calling thread does not hold the lock.
     void unlock()
     {
-        if(mLockOwner.load(std::memory_order_relaxed) != ownerToken() || !mLockCount)
+        if (mLockOwner.load(std::memory_order_relaxed) != ownerToken() || !mLockCount)
             failUnlock();
-        if(--mLockCount == 0)
+        if (--mLockCount == 0)
             mLockOwner.store(0, std::memory_order_release);
     }
 
@@ -42,13 +41,12 @@ private:
     void acquire(std::uintptr_t self);
     [[noreturn]] static void failUnlock();
 
-    std::atomic<std::uintptr_t> mLockOwner{0};
+    std::atomic<std::uintptr_t> mLockOwner { 0 };
     std::uint8_t mLockCount = 0;
 };
 
 // Locks on construction, unlocks on destruction.
-class SpinlockGuard
-{
+class SpinlockGuard {
 public:
     explicit SpinlockGuard(Spinlock& lock)
         : mLock(lock)

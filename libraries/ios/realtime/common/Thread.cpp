@@ -10,7 +10,7 @@ namespace {
 void* runCallback(void* record)
 {
     auto* info = static_cast<Thread::CallbackInfo*>(record);
-    if(info->callbackSet && info->callback)
+    if (info->callbackSet && info->callback)
         info->callback(info->argument);
     MemoryManagement::deallocate(info);
     return nullptr;
@@ -19,16 +19,15 @@ void* runCallback(void* record)
 
 int Thread::startDetached(Callback callback, void* argument)
 {
-    if(!callback)
+    if (!callback)
         return 0;
     CallbackInfo* info = MemoryManagement::allocate<CallbackInfo>();
     info->callback = callback;
     info->argument = argument;
     info->callbackSet = true;
-    pthread_t thread{};
+    pthread_t thread {};
     const int created = pthread_create(&thread, nullptr, &runCallback, info);
-    if(created != 0)
-    {
+    if (created != 0) {
         MemoryManagement::deallocate(info);
         return created;
     }

@@ -5,15 +5,13 @@
 
 namespace Nexus::Common::Helpers {
 
-class Thread
-{
+class Thread {
 public:
     using ThreadID = std::thread::id;
     using Callback = void (*)(void* argument);
 
     // What a detached thread runs; allocated through MemoryManagement and owned by that thread.
-    struct CallbackInfo
-    {
+    struct CallbackInfo {
         Callback callback = nullptr;
         void* argument = nullptr;
         bool callbackSet = false;

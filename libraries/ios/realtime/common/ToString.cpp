@@ -2,8 +2,9 @@
 
 #include "libraries/ios/realtime/common/JString.h"
 
-#include <cstdlib>
 #include <cxxabi.h>
+
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -18,7 +19,7 @@ bool isIdentifierChar(char c)
 
 void eraseAll(std::string& text, const std::string& word)
 {
-    for(std::size_t pos = text.find(word); pos != std::string::npos; pos = text.find(word, pos))
+    for (std::size_t pos = text.find(word); pos != std::string::npos; pos = text.find(word, pos))
         text.erase(pos, word.size());
 }
 } // namespace
@@ -26,21 +27,18 @@ void eraseAll(std::string& text, const std::string& word)
 JString Helpers::unqualifiedTypeName(const char* demangledName)
 {
     std::string name = demangledName ? demangledName : "";
-    for(const char* word : {"class ", "struct ", "union ", "enum "})
+    for (const char* word : { "class ", "struct ", "union ", "enum " })
         eraseAll(name, word);
     eraseAll(name, " ");
     std::string out;
     out.reserve(name.size());
-    for(std::size_t i = 0; i < name.size(); ++i)
-    {
-        if(name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':')
-        {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
             // Drop the qualifier just written: the identifier that precedes "::".
-            while(!out.empty() && isIdentifierChar(out.back()))
+            while (!out.empty() && isIdentifierChar(out.back()))
                 out.pop_back();
             ++i;
-        }
-        else if(name[i] == '*')
+        } else if (name[i] == '*')
             out += "[]";
         else
             out += name[i];
@@ -52,7 +50,8 @@ JString ToString::typeLabel() const
 {
     const char* mangled = typeid(*this).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     JString label(L"(");
     label += Helpers::unqualifiedTypeName(status == 0 && demangled ? demangled.get() : mangled);
     label += L")";

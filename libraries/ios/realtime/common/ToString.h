@@ -8,8 +8,7 @@ namespace Nexus::Common {
 class JString;
 
 // Every class of the realtime client can describe itself as text.
-class ToString
-{
+class ToString {
 public:
     ToString() = default;
     ToString(const ToString&) = default;
@@ -25,8 +24,7 @@ public:
 };
 
 // Base of most classes of the realtime client.
-class Base : public ToString
-{
+class Base : public ToString {
 public:
     using ToString::toString;
 };

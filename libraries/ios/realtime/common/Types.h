@@ -32,8 +32,7 @@ inline constexpr nByte ARRAY = 'y';
 // True for the codes an Object may carry.
 constexpr bool isValueType(nByte type)
 {
-    switch(type)
-    {
+    switch (type) {
     case EG_NULL:
     case BYTE:
     case BOOLEAN:
@@ -56,8 +55,7 @@ constexpr bool isValueType(nByte type)
 // The width in bytes of one value of a scalar code; 0 for every other code.
 constexpr int scalarSize(nByte type)
 {
-    switch(type)
-    {
+    switch (type) {
     case BYTE:
     case BOOLEAN:
         return 1;
@@ -83,8 +81,7 @@ constexpr bool isInlineScalar(nByte type)
 // The C++ name of a scalar code's type ("uchar", "int", ...); null for every other code.
 constexpr const char* scalarName(nByte type)
 {
-    switch(type)
-    {
+    switch (type) {
     case BYTE:
         return "uchar";
     case BOOLEAN:
@@ -107,14 +104,7 @@ constexpr const char* scalarName(nByte type)
 
 // Debug levels of the realtime client's loggers; a line is written for a level at or below the threshold.
 namespace DebugLevel {
-enum DebugLevel : int
-{
-    FATAL = 0,
-    ERROR = 1,
-    WARNING = 2,
-    INFO = 3,
-    DEBUG = 4
-};
+enum DebugLevel : int { FATAL = 0, ERROR = 1, WARNING = 2, INFO = 3, DEBUG = 4 };
 } // namespace DebugLevel
 
 } // namespace Nexus::Common

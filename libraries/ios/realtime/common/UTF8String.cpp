@@ -17,7 +17,7 @@ UTF8String::UTF8String(const char* utf8)
 
 UTF8String::UTF8String(const char* utf8, unsigned int byteCount)
 {
-    if(!utf8)
+    if (!utf8)
         byteCount = 0;
     setBytes(utf8, byteCount, static_cast<unsigned int>(Helpers::Utf8::decodedLength(utf8, byteCount)));
 }

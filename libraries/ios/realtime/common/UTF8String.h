@@ -6,8 +6,7 @@
 namespace Nexus::Common {
 
 // length() counts characters (UTF-8 sequences), byteSize() the bytes.
-class UTF8String : public BaseCharString
-{
+class UTF8String : public BaseCharString {
 public:
     UTF8String();
     // 0-terminated UTF-8 bytes, copied; null gives the empty string.

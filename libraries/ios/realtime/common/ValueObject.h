@@ -11,9 +11,7 @@
 namespace Nexus::Common {
 
 // Takes another Object's value only when its type code is T's code; otherwise stays as it was.
-template <class T>
-class ValueObject : public Object
-{
+template <class T> class ValueObject : public Object {
 public:
     using ToString::toString;
 
@@ -34,10 +32,7 @@ public:
         : Object(other)
     {
     }
-    ValueObject(const Object& other)
-    {
-        assign(other);
-    }
+    ValueObject(const Object& other) { assign(other); }
     ValueObject& operator=(const ValueObject& other)
     {
         assign(other);
@@ -50,7 +45,7 @@ public:
     }
     Object& assign(const Object& other) override
     {
-        if(other.getType() == Helpers::TypeTraits<T>::typeCode())
+        if (other.getType() == Helpers::TypeTraits<T>::typeCode())
             Object::assign(other);
         return *this;
     }
@@ -58,34 +53,30 @@ public:
     // The single value, or T() when this holds no single T.
     T getDataCopy() const
     {
-        if(getType() != Helpers::TypeTraits<T>::typeCode() || getDimensions() != 0 || !getData())
+        if (getType() != Helpers::TypeTraits<T>::typeCode() || getDimensions() != 0 || !getData())
             return T();
-        if constexpr(Helpers::IsDictionary<T>::value)
-        {
+        if constexpr (Helpers::IsDictionary<T>::value) {
             T copy;
             copy.getHashtable() = static_cast<const DictionaryBase*>(getData())->getHashtable();
             return copy;
-        }
-        else
+        } else
             return *static_cast<const T*>(getData());
     }
     // The elements of a one-dimensional array of T; empty for anything else.
     JVector<T> getArrayCopy() const
     {
         JVector<T> elements(0, 1);
-        if(getType() != Helpers::TypeTraits<T>::typeCode() || getDimensions() != 1 || !getData())
+        if (getType() != Helpers::TypeTraits<T>::typeCode() || getDimensions() != 1 || !getData())
             return elements;
         const T* data = static_cast<const T*>(getData());
         elements.ensureCapacity(static_cast<unsigned int>(getElementCount()));
-        for(int i = 0; i < getElementCount(); ++i)
+        for (int i = 0; i < getElementCount(); ++i)
             elements.addElement(data[i]);
         return elements;
     }
 };
 
-template <class T>
-class KeyObject : public ValueObject<T>
-{
+template <class T> class KeyObject : public ValueObject<T> {
 public:
     using ValueObject<T>::ValueObject;
     using ValueObject<T>::operator=;

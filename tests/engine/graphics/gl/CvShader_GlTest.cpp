@@ -2,7 +2,6 @@
 
 #include "GlTestSupport.h"
 #include "GlslValidation.h"
-
 #include "engine/graphics/CvShaderUniformLinker.h"
 #include "engine/graphics/CvUniformBuffer.h"
 #include "engine/graphics/ShaderSource.h"
@@ -22,7 +21,7 @@ constexpr std::uint64_t lightingBit = 1u << 5;
 constexpr std::uint64_t textureBit = 1u << 6;
 constexpr std::uint64_t globalColorBit = 1u << 7;
 constexpr std::uint64_t varyingColorBit = 1u << 8;
-constexpr std::uint64_t skipTransformBit = std::uint64_t{1} << 51;
+constexpr std::uint64_t skipTransformBit = std::uint64_t { 1 } << 51;
 constexpr std::uint64_t localToWorldBit = 1u << 12; // in W1
 
 class ShaderGl : public GlGraphicsTest {
@@ -57,8 +56,9 @@ protected:
             if (shader == nullptr || !shader->compiled()) {
                 continue;
             }
-            for (bool vertex : {true, false}) {
-                const std::string failure = validateGlslStage(shader->glslText(), shader->glslVersion(), vertex, shader->name());
+            for (bool vertex : { true, false }) {
+                const std::string failure
+                    = validateGlslStage(shader->glslText(), shader->glslVersion(), vertex, shader->name());
                 EXPECT_TRUE(failure.empty()) << failure;
             }
         }
@@ -81,10 +81,7 @@ protected:
         });
     }
 
-    CvShader_Gl* builtin(const ShaderKey& key)
-    {
-        return dynamic_cast<CvShader_Gl*>(builtinShaderVariant(0, key));
-    }
+    CvShader_Gl* builtin(const ShaderKey& key) { return dynamic_cast<CvShader_Gl*>(builtinShaderVariant(0, key)); }
 
     CvShaderUniformLinker* linkerOf(CvShader* shader, int semantic)
     {
@@ -104,11 +101,11 @@ TEST_P(ShaderGl, GlslVersionFollowsTheContextAndTheProgram)
 {
     EXPECT_EQ(glslVersionFor("FL_PBR", {}, 30), 300);
     EXPECT_EQ(glslVersionFor("FL_PBR", {}, 20), 200);
-    EXPECT_EQ(glslVersionFor("FL_PBR", {std::uint64_t{1} << 59, 0}, 20), 300);
-    EXPECT_EQ(glslVersionFor("Blur", {std::uint64_t{1} << 59, 0}, 20), 200);
+    EXPECT_EQ(glslVersionFor("FL_PBR", { std::uint64_t { 1 } << 59, 0 }, 20), 300);
+    EXPECT_EQ(glslVersionFor("Blur", { std::uint64_t { 1 } << 59, 0 }, 20), 200);
     EXPECT_EQ(glslVersionFor("DL_NoLight", {}, 20), 300);
     EXPECT_EQ(glslVersionFor("MyDeferredThing", {}, 20), 300);
-    EXPECT_EQ(glslVersionFor("ShadowVolume", {1u << 14, 0}, 20), 300);
+    EXPECT_EQ(glslVersionFor("ShadowVolume", { 1u << 14, 0 }, 20), 300);
     EXPECT_EQ(glslVersionFor("ShadowVolume", {}, 20), 200);
     EXPECT_EQ(builtinShader(0) != nullptr, true);
     EXPECT_EQ(dynamic_cast<CvShader_Gl*>(builtinShader(0))->glslVersion(), es3() ? 300 : 200);
@@ -116,7 +113,7 @@ TEST_P(ShaderGl, GlslVersionFollowsTheContextAndTheProgram)
 
 TEST_P(ShaderGl, TheNumberedDumpCountsLinesOverHeaderAndText)
 {
-    const std::string_view strings[] = {"#version 300 es\n#define VERTEX_SHADER 1\n", "a\r\nb\rc\n"};
+    const std::string_view strings[] = { "#version 300 es\n#define VERTEX_SHADER 1\n", "a\r\nb\rc\n" };
     const std::vector<std::string> lines = numberedSourceLines(strings);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines.front(), "/*1*/ #version 300 es");
@@ -152,9 +149,9 @@ TEST_P(ShaderGl, EveryFlPbrVariantCompilesOnMesa)
 {
     int built = 0;
     for (int mask = 0; mask < 32; ++mask) {
-        for (int lights : {0, 2}) {
+        for (int lights : { 0, 2 }) {
             ShaderKey key;
-            const std::uint64_t bits[] = {skipTransformBit, globalColorBit, textureBit, varyingColorBit, lightingBit};
+            const std::uint64_t bits[] = { skipTransformBit, globalColorBit, textureBit, varyingColorBit, lightingBit };
             for (int i = 0; i < 5; ++i) {
                 if ((mask >> i) & 1) {
                     key.w0 |= bits[i];
@@ -164,7 +161,7 @@ TEST_P(ShaderGl, EveryFlPbrVariantCompilesOnMesa)
                 continue;
             }
             key.w0 |= static_cast<std::uint64_t>(lights);
-            for (std::uint64_t w1 : {std::uint64_t{0}, std::uint64_t{localToWorldBit}}) {
+            for (std::uint64_t w1 : { std::uint64_t { 0 }, std::uint64_t { localToWorldBit } }) {
                 key.w1 = w1;
                 CvShader_Gl* shader = builtin(key);
                 ASSERT_NE(shader, nullptr);
@@ -186,22 +183,23 @@ TEST_P(ShaderGl, EveryFlPbrVariantCompilesOnMesa)
 TEST_P(ShaderGl, SamplersTakeTheirReservedUnitsFirst)
 {
     useTestSources();
-    files["Units.vsh"] =
-        "struct VertexIn { float3 position; };\n"
-        "struct Interpolated { float4 fragPosition; };\n"
-        "struct FragmentOut { lowfloat4 colorData [[color0]]; };\n"
-        "Interpolated vertexFunction(VertexIn vin) {\n interpolated.fragPosition = float4(vin.position, 1.0);\n}\n"
-        "FragmentOut fragmentFunction(Interpolated interpolated, texture2d textureLightMap, texture2d textureDiffuse,"
-        " texture2d textureShadow) {\n"
-        " fout.colorData = TEXTURE2DGET(textureLightMap, float2(0.5, 0.5)) + TEXTURE2DGET(textureDiffuse, float2(0.5, 0.5))"
-        " + TEXTURE2DGET(textureShadow, float2(0.5, 0.5));\n}\n";
+    files["Units.vsh"]
+        = "struct VertexIn { float3 position; };\n"
+          "struct Interpolated { float4 fragPosition; };\n"
+          "struct FragmentOut { lowfloat4 colorData [[color0]]; };\n"
+          "Interpolated vertexFunction(VertexIn vin) {\n interpolated.fragPosition = float4(vin.position, 1.0);\n}\n"
+          "FragmentOut fragmentFunction(Interpolated interpolated, texture2d textureLightMap, texture2d textureDiffuse,"
+          " texture2d textureShadow) {\n"
+          " fout.colorData = TEXTURE2DGET(textureLightMap, float2(0.5, 0.5)) + TEXTURE2DGET(textureDiffuse, "
+          "float2(0.5, 0.5))"
+          " + TEXTURE2DGET(textureShadow, float2(0.5, 0.5));\n}\n";
     CvShader_Gl* shader = dynamic_cast<CvShader_Gl*>(shaderByName("Units"));
     shader->compile();
     ASSERT_TRUE(shader->compiled());
     EXPECT_FALSE(shader->fallbackUsed());
     EXPECT_EQ(shader->textureCount(), 3);
-    EXPECT_EQ(shader->textureIndexOfSamplerSlot(1), 1);  // textureLightMap
-    EXPECT_EQ(shader->textureIndexOfSamplerSlot(0), 2);  // textureDiffuse
+    EXPECT_EQ(shader->textureIndexOfSamplerSlot(1), 1); // textureLightMap
+    EXPECT_EQ(shader->textureIndexOfSamplerSlot(0), 2); // textureDiffuse
     EXPECT_EQ(shader->textureIndexOfSamplerSlot(13), 0); // textureShadow
     EXPECT_EQ(shader->samplerSlotOfTextureIndex(2), 0);
 }
@@ -210,19 +208,20 @@ TEST_P(ShaderGl, TheSmallUnitSetSpillsIntoTheReservedUnitsThenRunsOut)
 {
     useTestSources();
     graphicsCapabilities().capManyTextureUnits = false;
-    const char* names[] = {"textureDiffuse", "textureNormalMap", "textureSpecularMap", "textureShadowMap",
-        "textureDepthMap", "textureReflectionMap", "textureMix2", "textureMix3", "textureMix4"};
+    const char* names[] = { "textureDiffuse", "textureNormalMap", "textureSpecularMap", "textureShadowMap",
+        "textureDepthMap", "textureReflectionMap", "textureMix2", "textureMix3", "textureMix4" };
     std::string parameters;
     std::string sum = "float4(0.0, 0.0, 0.0, 0.0)";
     for (const char* name : names) {
         parameters += std::string(", texture2d ") + name;
         sum += std::string(" + TEXTURE2DGET(") + name + ", float2(0.5, 0.5))";
     }
-    files["Many.vsh"] = "struct VertexIn { float3 position; };\nstruct Interpolated { float4 fragPosition; };\n"
-                        "struct FragmentOut { lowfloat4 colorData [[color0]]; };\n"
-                        "Interpolated vertexFunction(VertexIn vin) {\n interpolated.fragPosition = float4(vin.position, 1.0);\n}\n"
-                        "FragmentOut fragmentFunction(Interpolated interpolated" + parameters + ") {\n fout.colorData = " + sum +
-                        ";\n}\n";
+    files["Many.vsh"]
+        = "struct VertexIn { float3 position; };\nstruct Interpolated { float4 fragPosition; };\n"
+          "struct FragmentOut { lowfloat4 colorData [[color0]]; };\n"
+          "Interpolated vertexFunction(VertexIn vin) {\n interpolated.fragPosition = float4(vin.position, 1.0);\n}\n"
+          "FragmentOut fragmentFunction(Interpolated interpolated"
+        + parameters + ") {\n fout.colorData = " + sum + ";\n}\n";
     CvShader_Gl* shader = dynamic_cast<CvShader_Gl*>(shaderByName("Many"));
     shader->compile();
     ASSERT_TRUE(shader->compiled());
@@ -234,22 +233,24 @@ TEST_P(ShaderGl, TheSmallUnitSetSpillsIntoTheReservedUnitsThenRunsOut)
         }
     }
     std::sort(units.begin(), units.end());
-    EXPECT_EQ(units, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(units, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7 }));
 }
 
 TEST_P(ShaderGl, ABrokenProgramFallsBackToFlPbrWithTheTransformBitsOnly)
 {
     useTestSources();
-    files["Broken.vsh"] = "struct VertexIn { float3 position; };\n"
-                          "Interpolated vertexFunction(VertexIn vin) {\n interpolated.fragPosition = undefinedThing;\n}\n";
-    const ShaderKey key{(std::uint64_t{6} << 60) | skipTransformBit | globalColorBit | 3, localToWorldBit | (1u << 3)};
+    files["Broken.vsh"]
+        = "struct VertexIn { float3 position; };\n"
+          "Interpolated vertexFunction(VertexIn vin) {\n interpolated.fragPosition = undefinedThing;\n}\n";
+    const ShaderKey key { (std::uint64_t { 6 } << 60) | skipTransformBit | globalColorBit | 3,
+        localToWorldBit | (1u << 3) };
     CvShader_Gl* shader = dynamic_cast<CvShader_Gl*>(shaderVariantByName("Broken", key));
     ASSERT_NE(shader, nullptr);
     shader->compile();
     EXPECT_TRUE(shader->fallbackUsed());
     EXPECT_TRUE(shader->compiled());
     EXPECT_EQ(shader->name(), "FL_PBR");
-    EXPECT_EQ(shader->key(), (ShaderKey{skipTransformBit, localToWorldBit}));
+    EXPECT_EQ(shader->key(), (ShaderKey { skipTransformBit, localToWorldBit }));
     EXPECT_EQ(halts, 0);
 }
 
@@ -282,7 +283,7 @@ TEST_P(ShaderGl, WhenTheFallbackFailsTooTheHaltHandlerRuns)
 
 TEST_P(ShaderGl, ReleaseKeepsTheTextAndRecompileRebuilds)
 {
-    CvShader_Gl* shader = builtin({globalColorBit | skipTransformBit, 0});
+    CvShader_Gl* shader = builtin({ globalColorBit | skipTransformBit, 0 });
     shader->compile();
     ASSERT_TRUE(shader->compiled());
     const std::string text = shader->glslText();
@@ -301,7 +302,7 @@ TEST_P(ShaderGl, BlockBindingsAreSetOnlyWhenTheyChange)
     if (!es3()) {
         GTEST_SKIP() << "uniform blocks need OpenGL ES 3";
     }
-    CvShader_Gl* shader = builtin({globalColorBit, localToWorldBit});
+    CvShader_Gl* shader = builtin({ globalColorBit, localToWorldBit });
     shader->compile();
     ASSERT_EQ(shader->uniformBlockBindings().size(), 2u);
     GlCallCounter counter;
@@ -310,13 +311,13 @@ TEST_P(ShaderGl, BlockBindingsAreSetOnlyWhenTheyChange)
     shader->setBlockBinding(1, 4);
     shader->setBlockBinding(2, 5); // no such block
     EXPECT_EQ(counter.count("glUniformBlockBinding"), 2);
-    EXPECT_EQ(shader->uniformBlockBindings(), (std::vector<std::int32_t>{3, 4}));
+    EXPECT_EQ(shader->uniformBlockBindings(), (std::vector<std::int32_t> { 3, 4 }));
 }
 
 TEST_P(ShaderGl, TheDriversWarmUpListCompilesAndWarmsTheVariants)
 {
-    const ShaderKey key{globalColorBit | textureBit, 0};
-    getGlDriver()->warmUpShaders({{"FL_PBR", shaderKeyBytes(key)}, {"FL_PBR", shaderKeyBytes({})}});
+    const ShaderKey key { globalColorBit | textureBit, 0 };
+    getGlDriver()->warmUpShaders({ { "FL_PBR", shaderKeyBytes(key) }, { "FL_PBR", shaderKeyBytes({}) } });
     CvShader* variant = builtinShaderVariant(0, key);
     EXPECT_TRUE(variant->compiled());
     EXPECT_TRUE(variant->warmedUp());
@@ -348,12 +349,15 @@ protected:
         shader->useProgram();
         shader->bind();
         std::vector<Vertex> vertices;
-        for (auto [x, y] : {std::pair{-1.0f, -1.0f}, std::pair{1.0f, -1.0f}, std::pair{-1.0f, 1.0f}, std::pair{1.0f, 1.0f}}) {
-            vertices.push_back({{x, y, 0.0f}, {0.0f, 0.0f, 1.0f}, {vertexColor[0], vertexColor[1], vertexColor[2], vertexColor[3]}});
+        for (auto [x, y] : { std::pair { -1.0f, -1.0f }, std::pair { 1.0f, -1.0f }, std::pair { -1.0f, 1.0f },
+                 std::pair { 1.0f, 1.0f } }) {
+            vertices.push_back({ { x, y, 0.0f }, { 0.0f, 0.0f, 1.0f },
+                { vertexColor[0], vertexColor[1], vertexColor[2], vertexColor[3] } });
         }
         boundArrayBuffer() = nullptr;
         gl.BindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+            GL_STREAM_DRAW);
         for (int i = 0; i < shader->attributeCount(); ++i) {
             const CvShader::Attribute& attribute = shader->activeAttributes()[i];
             gl.EnableVertexAttribArray(static_cast<GLuint>(attribute.location));
@@ -383,16 +387,16 @@ protected:
 
 TEST_P(FlPbrDraw, GlobalAndVertexColoursMultiply)
 {
-    CvShader_Gl* shader = builtin({skipTransformBit | globalColorBit | varyingColorBit, 0});
+    CvShader_Gl* shader = builtin({ skipTransformBit | globalColorBit | varyingColorBit, 0 });
     shader->compile();
     ASSERT_TRUE(shader->compiled());
     shader->useProgram();
     CvShaderUniformLinker* globalColor = linkerOf(shader, 2);
     ASSERT_NE(globalColor, nullptr);
-    const float color[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+    const float color[4] = { 1.0f, 0.5f, 1.0f, 1.0f };
     globalColor->setValue(color, false, nullptr);
-    const std::vector<std::uint8_t> pixels = draw(shader, {255, 255, 64, 255});
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{8, 8}, std::pair{15, 15}}) {
+    const std::vector<std::uint8_t> pixels = draw(shader, { 255, 255, 64, 255 });
+    for (auto [x, y] : { std::pair { 0, 0 }, std::pair { 8, 8 }, std::pair { 15, 15 } }) {
         const auto pixel = pixelAt(pixels, 16, x, y);
         EXPECT_NEAR(pixel[0], 255, 1);
         EXPECT_NEAR(pixel[1], 128, 2);
@@ -403,7 +407,7 @@ TEST_P(FlPbrDraw, GlobalAndVertexColoursMultiply)
 
 TEST_P(FlPbrDraw, OneLightAndTheAmbientLightTheSurface)
 {
-    CvShader_Gl* shader = builtin({skipTransformBit | lightingBit | varyingColorBit | 1, 0});
+    CvShader_Gl* shader = builtin({ skipTransformBit | lightingBit | varyingColorBit | 1, 0 });
     shader->compile();
     ASSERT_TRUE(shader->compiled());
     shader->useProgram();
@@ -414,14 +418,14 @@ TEST_P(FlPbrDraw, OneLightAndTheAmbientLightTheSurface)
     ASSERT_NE(colors, nullptr);
     ASSERT_NE(params, nullptr);
     EXPECT_EQ(colors->count(), 1u);
-    const float ambientValue[3] = {0.25f, 0.25f, 0.25f};
+    const float ambientValue[3] = { 0.25f, 0.25f, 0.25f };
     // Diffuse 0.5, no specular, no extra ambient; the light shines along -z onto a +z normal.
-    const float colorRecord[9] = {0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0};
-    const float paramRecord[16] = {0, 0, 1, 0};
+    const float colorRecord[9] = { 0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0 };
+    const float paramRecord[16] = { 0, 0, 1, 0 };
     ambient->setValue(ambientValue, false, nullptr);
     colors->setValue(colorRecord, false, nullptr);
     params->setValue(paramRecord, false, nullptr);
-    const std::vector<std::uint8_t> pixels = draw(shader, {255, 128, 0, 255});
+    const std::vector<std::uint8_t> pixels = draw(shader, { 255, 128, 0, 255 });
     const auto pixel = pixelAt(pixels, 16, 8, 8);
     EXPECT_NEAR(pixel[0], 191, 2); // 255 x 0.75
     EXPECT_NEAR(pixel[1], 96, 2);
@@ -430,11 +434,11 @@ TEST_P(FlPbrDraw, OneLightAndTheAmbientLightTheSurface)
 
 TEST_P(FlPbrDraw, TheCameraAndObjectTransformsComeFromTheUniformBlocks)
 {
-    CvShader_Gl* shader = builtin({globalColorBit, localToWorldBit});
+    CvShader_Gl* shader = builtin({ globalColorBit, localToWorldBit });
     shader->compile();
     ASSERT_TRUE(shader->compiled());
     shader->useProgram();
-    const float color[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const float color[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
     ASSERT_NE(linkerOf(shader, 2), nullptr);
     linkerOf(shader, 2)->setValue(color, false, nullptr);
 
@@ -454,14 +458,14 @@ TEST_P(FlPbrDraw, TheCameraAndObjectTransformsComeFromTheUniformBlocks)
     globalBlock->bindToShader(shader, 0);
     transformBlock->bindToShader(shader, 0);
 
-    const std::vector<std::uint8_t> pixels = draw(shader, {255, 255, 255, 255});
+    const std::vector<std::uint8_t> pixels = draw(shader, { 255, 255, 255, 255 });
     // Clip x from -0.25 to 0.75 and y from -0.5 to 0.5: pixels 6-13 by 4-11 of 16 x 16.
-    EXPECT_EQ(pixelAt(pixels, 16, 10, 8), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
-    EXPECT_EQ(pixelAt(pixels, 16, 6, 4), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
-    EXPECT_EQ(pixelAt(pixels, 16, 13, 11), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
-    EXPECT_EQ(pixelAt(pixels, 16, 4, 8), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
-    EXPECT_EQ(pixelAt(pixels, 16, 15, 8), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
-    EXPECT_EQ(pixelAt(pixels, 16, 10, 13), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(pixels, 16, 10, 8), (std::array<std::uint8_t, 4> { 0, 255, 0, 255 }));
+    EXPECT_EQ(pixelAt(pixels, 16, 6, 4), (std::array<std::uint8_t, 4> { 0, 255, 0, 255 }));
+    EXPECT_EQ(pixelAt(pixels, 16, 13, 11), (std::array<std::uint8_t, 4> { 0, 255, 0, 255 }));
+    EXPECT_EQ(pixelAt(pixels, 16, 4, 8), (std::array<std::uint8_t, 4> { 0, 0, 0, 255 }));
+    EXPECT_EQ(pixelAt(pixels, 16, 15, 8), (std::array<std::uint8_t, 4> { 0, 0, 0, 255 }));
+    EXPECT_EQ(pixelAt(pixels, 16, 10, 13), (std::array<std::uint8_t, 4> { 0, 0, 0, 255 }));
     globalBlock.reset();
     transformBlock.reset();
 }

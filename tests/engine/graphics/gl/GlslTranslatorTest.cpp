@@ -1,7 +1,6 @@
 #include "engine/graphics/gl/GlslTranslator.h"
 
 #include "GlslValidation.h"
-
 #include "engine/graphics/ShaderComposition.h"
 #include "engine/graphics/ShaderSource.h"
 
@@ -15,7 +14,7 @@ ShaderSourceModel parseText(std::string_view text)
 {
     ShaderPreprocessor pre;
     pre.setWarningSink([](const std::string&) {});
-    pre.reset({"#define OPENGL 1\n", text});
+    pre.reset({ "#define OPENGL 1\n", text });
     ShaderSourceModel model;
     parseShaderSource(pre, model);
     return model;
@@ -31,12 +30,14 @@ std::string translateText(std::string_view text, int glslVersion, int apiVersion
     return translateShaderToGlsl(model, options);
 }
 
-bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, std::string_view part)
+{
+    return text.find(part) != std::string::npos;
+}
 
-constexpr const char* fragmentSource =
-    "struct FragmentOut { float4 colorData [[color0]]; };\n"
-    "FragmentOut fragmentFunction(Interpolated interpolated) {\n"
-    "    fout.colorData = float4(1.0, 0.0, 0.0, 1.0);\n}\n";
+constexpr const char* fragmentSource = "struct FragmentOut { float4 colorData [[color0]]; };\n"
+                                       "FragmentOut fragmentFunction(Interpolated interpolated) {\n"
+                                       "    fout.colorData = float4(1.0, 0.0, 0.0, 1.0);\n}\n";
 
 TEST(GlslTranslator, Version300DeclaresTheColourOutput)
 {
@@ -59,22 +60,24 @@ TEST(GlslTranslator, Version200WritesTheColourThroughALocal)
 
 TEST(GlslTranslator, AColourParameterWithoutOutputIsInout)
 {
-    const std::string text = translateText(
-        "struct FragmentOut { float4 colorData [[color0]]; };\n"
-        "FragmentOut fragmentFunction(Interpolated interpolated, float4 gbuffer [[color1]]) { }\n",
-        300, 30);
+    const std::string text
+        = translateText("struct FragmentOut { float4 colorData [[color0]]; };\n"
+                        "FragmentOut fragmentFunction(Interpolated interpolated, float4 gbuffer [[color1]]) { }\n",
+            300, 30);
     EXPECT_TRUE(contains(text, "layout(location = 0) out float4 colorData;\n"));
     EXPECT_TRUE(contains(text, "layout(location = 1) inout float4 gbuffer;\n"));
 }
 
 TEST(GlslTranslator, UniformBlocksAreRealOnEs3AndFlattenedOnEs2)
 {
-    const char* source = "struct Global { float4x4 cameraProjectionAndTransformMatrix; float4 v[2]; };\n"
-                         "Interpolated vertexFunction(VertexIn vin, Global uniGlobal) {\n"
-                         "    interpolated.fragPosition = uniGlobal.cameraProjectionAndTransformMatrix * uniGlobal.v[0];\n}\n";
+    const char* source
+        = "struct Global { float4x4 cameraProjectionAndTransformMatrix; float4 v[2]; };\n"
+          "Interpolated vertexFunction(VertexIn vin, Global uniGlobal) {\n"
+          "    interpolated.fragPosition = uniGlobal.cameraProjectionAndTransformMatrix * uniGlobal.v[0];\n}\n";
     const std::string es3 = translateText(source, 300, 30);
     EXPECT_TRUE(contains(es3,
-        "layout(std140) uniform Global {\n\tfloat4x4 cameraProjectionAndTransformMatrix;\n\tfloat4 v[2];\n} uniGlobal;\n"));
+        "layout(std140) uniform Global {\n\tfloat4x4 cameraProjectionAndTransformMatrix;\n\tfloat4 v[2];\n} "
+        "uniGlobal;\n"));
     EXPECT_TRUE(contains(es3, "uniGlobal.cameraProjectionAndTransformMatrix"));
     const std::string es2 = translateText(source, 200, 20);
     EXPECT_TRUE(contains(es2, "uniform float4x4 cameraProjectionAndTransformMatrix;\nuniform float4 v[2];\n"));
@@ -84,20 +87,22 @@ TEST(GlslTranslator, UniformBlocksAreRealOnEs3AndFlattenedOnEs2)
 
 TEST(GlslTranslator, StageSectionsHoldInputsVaryingsAndMain)
 {
-    const std::string text = translateText(
-        "struct VertexIn { float3 position; float2 textureCoordDiffuse; };\n"
-        "struct Interpolated { float4 fragPosition; float2 uv; };\n"
-        "Interpolated vertexFunction(VertexIn vin, float4x4 transformMatrix, float3 lights[4]) {\n"
-        "    interpolated.uv = vin.textureCoordDiffuse;\n}\n"
-        "FragmentOut fragmentFunction(Interpolated interpolated, texture2d textureDiffuse) { }\n",
-        300, 30);
+    const std::string text
+        = translateText("struct VertexIn { float3 position; float2 textureCoordDiffuse; };\n"
+                        "struct Interpolated { float4 fragPosition; float2 uv; };\n"
+                        "Interpolated vertexFunction(VertexIn vin, float4x4 transformMatrix, float3 lights[4]) {\n"
+                        "    interpolated.uv = vin.textureCoordDiffuse;\n}\n"
+                        "FragmentOut fragmentFunction(Interpolated interpolated, texture2d textureDiffuse) { }\n",
+            300, 30);
     EXPECT_TRUE(contains(text, "varying float2 uv;\n"));
     EXPECT_FALSE(contains(text, "varying float4 fragPosition"));
-    EXPECT_TRUE(contains(text, "#ifdef VERTEX_SHADER\nin float3 position;\nin float2 textureCoordDiffuse;\n"
-                               "uniform float4x4 transformMatrix;\nuniform float3 lights[4];\nvoid main() {\n\n"
-                               "float4 fragPosition; \n"));
+    EXPECT_TRUE(contains(text,
+        "#ifdef VERTEX_SHADER\nin float3 position;\nin float2 textureCoordDiffuse;\n"
+        "uniform float4x4 transformMatrix;\nuniform float3 lights[4];\nvoid main() {\n\n"
+        "float4 fragPosition; \n"));
     EXPECT_TRUE(contains(text, "\ngl_Position = fragPosition;\n\n\n}\n\n#endif\n\n\n\n"));
-    EXPECT_TRUE(contains(text, "#ifdef FRAGMENT_SHADER\n#define fragPosition gl_FragCoord\nuniform sampler2DLow textureDiffuse;\n"));
+    EXPECT_TRUE(contains(
+        text, "#ifdef FRAGMENT_SHADER\n#define fragPosition gl_FragCoord\nuniform sampler2DLow textureDiffuse;\n"));
     EXPECT_LT(text.find("#ifdef FRAGMENT_SHADER\n#define fragPosition"), text.find("#ifdef VERTEX_SHADER\nin "));
 }
 
@@ -109,14 +114,15 @@ TEST(GlslTranslator, RewritesOnlyAtIdentifierStarts)
         const char* out200;
     };
     const Case cases[] = {
-        {"vin.x ", "    x ", "    x "},
-        {"cavin.x ", "cavin.x ", "cavin.x "},
-        {"a=fout.c;", "a=     c;", "a=     c;"},
-        {"(interpolated.uv)", "(             uv)", "(             uv)"},
-        {"half4(1) myhalf4(1) half(2) ", "_alf4(1) myhalf4(1) _alf(2) ", "_alf4(1) myhalf4(1) _alf(2) "},
-        {"uint(1) uint4(1) uchar2(1) ", "_int(1) _int4(1) _char2(1) ", "_int(1) _int4(1) _char2(1) "},
-        {"uniGlobal.a uniTransform.b uniBones.c ", "uniGlobal.a uniTransform.b uniBones.c ", "          a              b          c "},
-        {"vin.", "vin.", "vin."},
+        { "vin.x ", "    x ", "    x " },
+        { "cavin.x ", "cavin.x ", "cavin.x " },
+        { "a=fout.c;", "a=     c;", "a=     c;" },
+        { "(interpolated.uv)", "(             uv)", "(             uv)" },
+        { "half4(1) myhalf4(1) half(2) ", "_alf4(1) myhalf4(1) _alf(2) ", "_alf4(1) myhalf4(1) _alf(2) " },
+        { "uint(1) uint4(1) uchar2(1) ", "_int(1) _int4(1) _char2(1) ", "_int(1) _int4(1) _char2(1) " },
+        { "uniGlobal.a uniTransform.b uniBones.c ", "uniGlobal.a uniTransform.b uniBones.c ",
+            "          a              b          c " },
+        { "vin.", "vin.", "vin." },
     };
     for (const Case& c : cases) {
         std::string a = c.in;
@@ -132,11 +138,12 @@ TEST(GlslTranslator, FramebufferFetchAndExtensionLinesFollowTheKey)
 {
     ShaderSourceModel model = parseText("");
     GlslTranslationOptions options;
-    options.key = {(std::uint64_t{7} << 60) | (1u << 8), 0};
-    EXPECT_TRUE(contains(translateShaderToGlsl(model, options), "#extension GL_EXT_shader_framebuffer_fetch : require\r\n"));
-    options.key = {(std::uint64_t{2} << 60) | (std::uint64_t{1} << 59), 0};
+    options.key = { (std::uint64_t { 7 } << 60) | (1u << 8), 0 };
+    EXPECT_TRUE(
+        contains(translateShaderToGlsl(model, options), "#extension GL_EXT_shader_framebuffer_fetch : require\r\n"));
+    options.key = { (std::uint64_t { 2 } << 60) | (std::uint64_t { 1 } << 59), 0 };
     EXPECT_TRUE(contains(translateShaderToGlsl(model, options), "#define USE_EXT_FBO_FETCH 1\r\n"));
-    options.key = {(std::uint64_t{1} << 59), 0};
+    options.key = { (std::uint64_t { 1 } << 59), 0 };
     EXPECT_FALSE(contains(translateShaderToGlsl(model, options), "USE_EXT_FBO_FETCH"));
 
     options.glslVersion = 200;
@@ -144,7 +151,7 @@ TEST(GlslTranslator, FramebufferFetchAndExtensionLinesFollowTheKey)
     options.name = "FL_PBR";
     options.supportsShadowSamplers = true;
     options.shaderTextureLod = true;
-    options.key = {(std::uint64_t{1} << 34) | (std::uint64_t{1} << 39) | (std::uint64_t{1} << 29), 1u << 5};
+    options.key = { (std::uint64_t { 1 } << 34) | (std::uint64_t { 1 } << 39) | (std::uint64_t { 1 } << 29), 1u << 5 };
     const std::string text = translateShaderToGlsl(model, options);
     EXPECT_TRUE(contains(text, "#ifdef FRAGMENT_SHADER\n#extension GL_EXT_shadow_samplers : require\r\n#endif\n"));
     EXPECT_TRUE(contains(text, "#ifdef FRAGMENT_SHADER\n#extension GL_EXT_shader_texture_lod : require\r\n#endif\n"));
@@ -175,21 +182,21 @@ std::string translateEngineShader(const std::string& name, const ShaderKey& key,
 // field's maximum of 15 lights.
 std::vector<ShaderKey> flPbrKeys()
 {
-    constexpr int switches[] = {51, 7, 6, 8, 5};
+    constexpr int switches[] = { 51, 7, 6, 8, 5 };
     std::vector<ShaderKey> keys;
     for (int mask = 0; mask < 32; ++mask) {
         for (int localToWorld = 0; localToWorld < 2; ++localToWorld) {
             ShaderKey key;
             for (int i = 0; i < 5; ++i) {
                 if ((mask >> i) & 1) {
-                    key.w0 |= std::uint64_t{1} << switches[i];
+                    key.w0 |= std::uint64_t { 1 } << switches[i];
                 }
             }
             if (localToWorld) {
                 key.w1 |= 1u << 12;
             }
             const bool lighting = key.bit0(5);
-            for (int lights : {0, 1, 3, 15}) {
+            for (int lights : { 0, 1, 3, 15 }) {
                 if (lights != 0 && !lighting) {
                     continue;
                 }
@@ -207,12 +214,12 @@ TEST(GlslTranslatorValidation, EveryFlPbrVariantPassesGlslangForBothVersions)
     resetShaderSourceCachesForTests();
     int checked = 0;
     for (const ShaderKey& key : flPbrKeys()) {
-        for (const auto& [glslVersion, apiVersion] : {std::pair{300, 30}, std::pair{200, 20}}) {
+        for (const auto& [glslVersion, apiVersion] : { std::pair { 300, 30 }, std::pair { 200, 20 } }) {
             const std::string glsl = translateEngineShader("FL_PBR", key, glslVersion, apiVersion);
             char label[96];
             std::snprintf(label, sizeof(label), "FL_PBR %d key %016llx:%016llx", glslVersion,
                 static_cast<unsigned long long>(key.w0), static_cast<unsigned long long>(key.w1));
-            for (bool vertex : {true, false}) {
+            for (bool vertex : { true, false }) {
                 const std::string failure = validateGlslStage(glsl, glslVersion, vertex, label);
                 ASSERT_TRUE(failure.empty()) << failure << "\n--- text ---\n" << glsl;
                 ++checked;
@@ -232,11 +239,11 @@ TEST(GlslTranslatorValidation, Version300WithFlattenedBlocksPassesGlslang)
             continue; // skipped transform declares no blocks
         }
         ShaderKey fetch = key;
-        fetch.w0 |= std::uint64_t{1} << 59;
+        fetch.w0 |= std::uint64_t { 1 } << 59;
         const std::string glsl = translateEngineShader("FL_PBR", fetch, 300, 20);
         EXPECT_FALSE(contains(glsl, "uniGlobal.")) << glsl;
         EXPECT_FALSE(contains(glsl, "uniTransform.")) << glsl;
-        for (bool vertex : {true, false}) {
+        for (bool vertex : { true, false }) {
             const std::string failure = validateGlslStage(glsl, 300, vertex, "FL_PBR 300 on ES 2");
             ASSERT_TRUE(failure.empty()) << failure << "\n--- text ---\n" << glsl;
         }

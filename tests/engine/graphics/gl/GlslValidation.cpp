@@ -1,10 +1,11 @@
 #include "GlslValidation.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,7 +25,8 @@ std::string validatorPath()
 std::string validateGlslStage(const std::string& glsl, int glslVersion, bool vertexStage, const std::string& label)
 {
     static int counter = 0;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("km_glsl_" + std::to_string(::getpid()));
+    const std::filesystem::path dir
+        = std::filesystem::temp_directory_path() / ("km_glsl_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string stem = std::to_string(counter++);
     const std::filesystem::path file = dir / (stem + (vertexStage ? ".vert" : ".frag"));

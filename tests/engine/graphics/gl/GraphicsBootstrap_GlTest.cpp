@@ -1,9 +1,9 @@
 #include "GlTestSupport.h"
+#include "engine/core/GlobalEvents.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
-#include "engine/core/GlobalEvents.h"
 #include "engine/resources/TextureData.h"
 
 namespace {
@@ -113,8 +113,8 @@ TEST_P(GraphicsBootstrapGl, TextureResourcesThatOutliveTheGraphicsRebuildInTheNe
 
     context_.reset();
     resetGraphicsForTests();
-    context_ = EglContext::createSurfaceless(
-        version == 30 ? EglContext::Version::Es3OrEs2 : EglContext::Version::Es2Only);
+    context_
+        = EglContext::createSurfaceless(version == 30 ? EglContext::Version::Es3OrEs2 : EglContext::Version::Es2Only);
     ASSERT_NE(context_, nullptr);
     EglContext* context = context_.get();
     setGraphicsContextHooks({ [context] { context->makeCurrent(); }, [context] { context->release(); } });

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
 
 TEST_F(HostKeyValueStoreTest, EncodesEntriesInKeyOrderWithLittleEndianLengths)
 {
-    const std::string bytes = HostKeyValueStore::encode({{"b", "xy"}, {"a", ""}});
+    const std::string bytes = HostKeyValueStore::encode({ { "b", "xy" }, { "a", "" } });
     const std::string expected("KMKV0001"
                                "\x01\x00\x00\x00"
                                "a"
@@ -33,7 +34,7 @@ TEST_F(HostKeyValueStoreTest, EncodesEntriesInKeyOrderWithLittleEndianLengths)
                                "b"
                                "\x02\x00\x00\x00"
                                "xy",
-                               8 + 4 + 1 + 4 + 4 + 1 + 4 + 2);
+        8 + 4 + 1 + 4 + 4 + 1 + 4 + 2);
     EXPECT_EQ(bytes, expected);
     const auto decoded = HostKeyValueStore::decode(bytes);
     ASSERT_TRUE(decoded.has_value());
@@ -42,7 +43,7 @@ TEST_F(HostKeyValueStoreTest, EncodesEntriesInKeyOrderWithLittleEndianLengths)
 
 TEST_F(HostKeyValueStoreTest, RefusesTruncatedAndOversizedInput)
 {
-    const std::string good = HostKeyValueStore::encode({{"key", "value"}});
+    const std::string good = HostKeyValueStore::encode({ { "key", "value" } });
     for (std::size_t cut = 0; cut < good.size(); ++cut) {
         if (cut == 8)
             continue; // the magic alone is a valid empty map
@@ -65,7 +66,7 @@ TEST_F(HostKeyValueStoreTest, KeepsValuesAcrossInstancesAndOwnerOnlyFilesStayPri
     HostKeyValueStore again(path, true);
     EXPECT_EQ(again.get("token"), std::string("a\0b", 3));
     EXPECT_FALSE(again.get("other").has_value());
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -77,7 +78,7 @@ TEST_F(HostKeyValueStoreTest, AnOwnerOnlyStoreStaysPrivateOverAStaleReadableTemp
     ::chmod((path + ".tmp").c_str(), 0644);
     HostKeyValueStore store(path, true);
     EXPECT_TRUE(store.set("token", "secret"));
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

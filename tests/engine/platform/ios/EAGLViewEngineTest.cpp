@@ -51,9 +51,12 @@ protected:
         return touch;
     }
 
-    void begin(float x, float y) { view.touchesBegan(std::vector<HostTouch>{at(x, y, x, y)}); }
-    void move(float x, float y, float fromX, float fromY) { view.touchesMoved(std::vector<HostTouch>{at(x, y, fromX, fromY)}); }
-    void end(float x, float y) { view.touchesEnded(std::vector<HostTouch>{at(x, y, x, y)}); }
+    void begin(float x, float y) { view.touchesBegan(std::vector<HostTouch> { at(x, y, x, y) }); }
+    void move(float x, float y, float fromX, float fromY)
+    {
+        view.touchesMoved(std::vector<HostTouch> { at(x, y, fromX, fromY) });
+    }
+    void end(float x, float y) { view.touchesEnded(std::vector<HostTouch> { at(x, y, x, y) }); }
 
     std::vector<InputEvent> frame()
     {
@@ -175,7 +178,7 @@ TEST_F(EAGLViewEngineTest, PressureInPlaceGivesPhaseFour)
     HostTouch pressed = at(100, 100, 100, 100);
     pressed.force = 3.0f;
     pressed.maximumForce = 6.0f;
-    view.touchesMoved(std::vector<HostTouch>{pressed});
+    view.touchesMoved(std::vector<HostTouch> { pressed });
     const std::vector<InputEvent> records = frame();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].phase, 4);

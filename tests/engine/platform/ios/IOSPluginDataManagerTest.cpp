@@ -67,12 +67,12 @@ TEST_F(IOSPluginDataManagerTest, StoringNothingDeletesBothFilesInModeZeroOnly)
 {
     mode(0);
     io->writeBlob(bufferOf("x"));
-    io->writeBlob(FileBuffer{});
+    io->writeBlob(FileBuffer {});
     EXPECT_FALSE(io->hasSavedData());
-    for (int m : {3, 4}) {
+    for (int m : { 3, 4 }) {
         mode(m);
         io->writeBlob(bufferOf("y"));
-        io->writeBlob(FileBuffer{});
+        io->writeBlob(FileBuffer {});
         EXPECT_EQ(fileText(io->mainFilePath()), "y") << m;
     }
 }
@@ -86,7 +86,7 @@ TEST_F(IOSPluginDataManagerTest, ModeThreeFallsBackToTheUserDefaults)
     EXPECT_EQ(io->readBlob().text(), "defaults");
     EXPECT_TRUE(io->hasSavedData());
     mode(2);
-    io->writeBlob(FileBuffer{});
+    io->writeBlob(FileBuffer {});
     mode(3);
     EXPECT_FALSE(io->readBlob().hasData());
     mode(1);
@@ -152,15 +152,12 @@ protected:
         DataManager::setCompressBlob(true);
         IOSPluginDataManagerTest::TearDown();
     }
-    void writeText(const std::string& path, std::string_view text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    void writeText(const std::string& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
 };
 
 TEST_F(IOSPluginDataManagerDecodeTest, AMainFileThatDoesNotDecodeReadsTheCopyAndIsKeptAside)
 {
-    for (int m : {0, 3}) {
+    for (int m : { 0, 3 }) {
         mode(m);
         writeText(io->mainFilePath(), "garbage!");
         writeText(io->copyFilePath(), twoPairs);

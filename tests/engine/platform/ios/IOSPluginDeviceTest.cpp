@@ -20,7 +20,7 @@ protected:
         facts.systemVersion = "12.1";
         facts.deviceName = "Ann\xE2\x80\x99s phone";
         facts.vendorIdentifier = "11111111-2222-3333-4444-555555555555";
-        facts.localisations = {"en", "de-DE", "zh-Hans"};
+        facts.localisations = { "en", "de-DE", "zh-Hans" };
         facts.preferredLocalisation = "de-DE";
         return facts;
     }
@@ -50,7 +50,7 @@ TEST_F(IOSPluginDeviceTest, LanguagesComeFromTheLocalisations)
 {
     IOSPluginDevice device(phone());
     EXPECT_EQ(device.getPreferredLanguage(), 5);
-    EXPECT_EQ(device.getAvailableLanguages(), (std::vector<std::int32_t>{0, 5, 3}));
+    EXPECT_EQ(device.getAvailableLanguages(), (std::vector<std::int32_t> { 0, 5, 3 }));
     EXPECT_TRUE(device.isLanguageAvailable(5));
     EXPECT_TRUE(device.isLanguageAvailable(3));
     EXPECT_FALSE(device.isLanguageAvailable(4));

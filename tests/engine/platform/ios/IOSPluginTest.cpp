@@ -24,13 +24,13 @@ public:
     }
     void requestSecondScreen() { setState(5); }
 
-    std::atomic<int> shown{NO_SCREEN};
-    std::atomic<RecordingLayer*> current{nullptr};
+    std::atomic<int> shown { NO_SCREEN };
+    std::atomic<RecordingLayer*> current { nullptr };
 };
 
 // Jobs posted from another thread carry plain functions: a functor bound to an object would
 // link that object's weak references from the posting thread.
-std::atomic<TwoScreenApplication*> secondScreenTarget{nullptr};
+std::atomic<TwoScreenApplication*> secondScreenTarget { nullptr };
 
 void requestSecondScreenOnGameThread()
 {
@@ -46,7 +46,7 @@ public:
         made = app.get();
         return app;
     }
-    std::atomic<TwoScreenApplication*> made{nullptr};
+    std::atomic<TwoScreenApplication*> made { nullptr };
 };
 
 class IOSPluginTest : public ::testing::Test {
@@ -67,8 +67,7 @@ protected:
     }
 
     // The main thread's run loop: display refreshes until the condition holds.
-    template <typename Condition>
-    bool runUntil(Condition condition)
+    template <typename Condition> bool runUntil(Condition condition)
     {
         for (int i = 0; i < 10000; ++i) {
             if (condition())
@@ -112,8 +111,8 @@ TEST_F(IOSPluginTest, BootsSwitchesScreensRoutesATapPausesResumesAndQuits)
     touch.y = 60.0f;
     touch.previousX = 160.0f;
     touch.previousY = 60.0f;
-    plugin->viewEngine().touchesBegan(std::vector<HostTouch>{touch});
-    plugin->viewEngine().touchesEnded(std::vector<HostTouch>{touch});
+    plugin->viewEngine().touchesBegan(std::vector<HostTouch> { touch });
+    plugin->viewEngine().touchesEnded(std::vector<HostTouch> { touch });
     ASSERT_TRUE(runUntil([&] { return layer->taken().size() >= 2; }));
     const std::vector<InputEvent> records = layer->taken();
     EXPECT_EQ(records[0].phase, 0);

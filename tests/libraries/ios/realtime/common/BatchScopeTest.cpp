@@ -34,10 +34,10 @@ TEST(BatchScope, BlocksOfABatchAreOrdinaryPoolBlocks)
     {
         BatchScope batch;
         void* blocks[200];
-        for(void*& block : blocks)
+        for (void*& block : blocks)
             block = allocateBlock(40);
         EXPECT_EQ(allocatorOf(blocks[0]), &pools);
-        for(void* block : blocks)
+        for (void* block : blocks)
             deallocateBlock(block);
     }
     EXPECT_EQ(pools.getAllocationCount(), allocations + 200);
@@ -50,13 +50,13 @@ TEST(BatchScope, GivesTheLockBackToWaitingThreadsAfterARunOfOperations)
 {
     BatchScope batch;
     deallocateBlock(allocateBlock(8)); // the batch now keeps the lock
-    std::atomic<bool> done{false};
+    std::atomic<bool> done { false };
     std::thread other([&] {
         deallocateBlock(allocateBlock(8));
         done = true;
     });
     // Keeps allocating under the batch; the other thread gets in between two runs.
-    for(long i = 0; !done && i < 100000000; ++i)
+    for (long i = 0; !done && i < 100000000; ++i)
         deallocateBlock(allocateBlock(8));
     other.join();
     EXPECT_TRUE(done.load());
@@ -75,8 +75,7 @@ TEST(BatchScope, ForeignCallsRunWithoutThePoolsLock)
 }
 
 // A log listener that waits for another thread's allocation, as application code may.
-class CrossThreadListener : public BaseListener
-{
+class CrossThreadListener : public BaseListener {
 public:
     void onDebugOutput(int, const JString&) override
     {
@@ -93,8 +92,7 @@ void allocateOnAnotherThreadOrFail(const char* where)
     std::packaged_task<void()> task([] { deallocateBlock(allocateBlock(40)); });
     std::future<void> done = task.get_future();
     std::thread other(std::move(task));
-    if(done.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
-    {
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         std::fprintf(stderr, "%s ran while the pools' lock was kept\n", where);
         std::_Exit(1);
     }
@@ -103,8 +101,7 @@ void allocateOnAnotherThreadOrFail(const char* where)
 
 // A custom value class whose callbacks wait for another thread's allocation, as application code
 // may: reading, copying and releasing such values must not keep the pools' lock around them.
-class WaitingValue : public Base
-{
+class WaitingValue : public Base {
 public:
     using ToString::toString;
     static constexpr nByte CUSTOM_TYPE_CODE = 11;
@@ -118,7 +115,7 @@ public:
     }
     ~WaitingValue() override
     {
-        if(mRead)
+        if (mRead)
             allocateOnAnotherThreadOrFail("a custom value's destructor");
     }
     bool operator==(const WaitingValue&) const { return true; }

@@ -7,9 +7,7 @@ using namespace RealtimeTest;
 
 namespace {
 
-class CustomTypeBaseTest : public CommonLayerTest
-{
-};
+class CustomTypeBaseTest : public CommonLayerTest { };
 
 TEST_F(CustomTypeBaseTest, RegistersCodesUpTo254Once)
 {

@@ -13,8 +13,7 @@ using namespace RealtimeTest;
 
 namespace {
 
-class DeSerializerImplementationTest : public CommonLayerTest
-{
+class DeSerializerImplementationTest : public CommonLayerTest {
 protected:
     // Reads one typed value; the whole input must be consumed.
     bool read(const Bytes& bytes, Object& value)
@@ -48,7 +47,7 @@ TEST_F(DeSerializerImplementationTest, ReadsTheWorkedEncodings)
     EXPECT_EQ(value.getElementCount(), 0);
 
     ASSERT_TRUE(read(hex("7A 00 02 69 00 00 00 01 2A"), value));
-    Object objects[2] = {ValueObject<int>(1), Object()};
+    Object objects[2] = { ValueObject<int>(1), Object() };
     EXPECT_EQ(value, Object(objects, TypeCode::OBJECT, 0, 2, true));
 
     ASSERT_TRUE(read(hex("68 00 02 62 01 69 00 00 00 01 62 01 69 00 00 00 02"), value));
@@ -165,50 +164,50 @@ TEST_F(DeSerializerImplementationTest, UnregisteredCustomValuesAreSkippedAndRead
 // (except an unknown top-level type byte) a log line, and no read passes the buffer's end.
 TEST_F(DeSerializerImplementationTest, RefusesMalformedInputs)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         const char* bytes;
         bool logs;
     };
     const Case cases[] = {
-        {"empty buffer", "", true},
-        {"int cut off", "69 00 00 03", true},
-        {"long cut off", "6C 00 00 00 00 00 00 00", true},
-        {"string length cut off", "73 00", true},
-        {"string cut off", "73 00 05 61 62", true},
-        {"negative string length", "73 FF FF 61", true},
-        {"byte array longer than input", "78 00 00 01 00 01 02", true},
-        {"negative byte array count", "78 FF FF FF FF", true},
-        {"typed array count beyond input", "79 7F FF 69 00 00 00 01", true},
-        {"negative typed array count", "79 80 00 69", true},
-        {"typed array of unknown element type", "79 00 01 51 00", true},
-        {"typed array of null elements", "79 00 01 2A", true},
-        {"typed array of byte-array markers", "79 00 01 78 00 00 00 00", true},
-        {"empty typed array of unknown element type", "79 00 00 51", true},
-        {"custom code 255", "63 FF 00 00", true},
-        {"custom array code 255", "79 00 00 63 FF", true},
-        {"custom body cut off", "63 07 00 08 00 00", true},
-        {"hashtable count beyond input", "68 7F FF 62 01 62 02", true},
-        {"negative hashtable count", "68 FF FF", true},
-        {"hashtable value cut off", "68 00 01 62 01 69 00", true},
-        {"hashtable with unknown value type", "68 00 01 62 01 51", true},
-        {"object array with unknown element type", "7A 00 02 69 00 00 00 01 51", true},
-        {"object array count beyond input", "7A 7F FF 2A", true},
-        {"object array cut off after count", "7A 00 02 2A", true},
-        {"dictionary description cut off", "44 62", true},
-        {"dictionary with null key type", "44 2A 00 00 01 00", true},
-        {"dictionary with unknown value type", "44 62 51 00 00", true},
-        {"dictionary count beyond input", "44 62 69 7F FF 01", true},
-        {"dictionary description of endless dimensions",
-         "44 62 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 69 00 00", true},
-        {"dictionary array value of another type", "44 62 79 69 00 01 01 73 00 00", true},
-        {"sub-arrays of different counts", "79 00 02 79 00 01 69 00 00 00 01 00 02 69 00 00 00 01 00 00 00 02", true},
-        {"sub-arrays of different types", "79 00 02 79 00 01 69 00 00 00 01 00 01 6B 00 01", true},
-        {"unknown top-level type", "51", false},
+        { "empty buffer", "", true },
+        { "int cut off", "69 00 00 03", true },
+        { "long cut off", "6C 00 00 00 00 00 00 00", true },
+        { "string length cut off", "73 00", true },
+        { "string cut off", "73 00 05 61 62", true },
+        { "negative string length", "73 FF FF 61", true },
+        { "byte array longer than input", "78 00 00 01 00 01 02", true },
+        { "negative byte array count", "78 FF FF FF FF", true },
+        { "typed array count beyond input", "79 7F FF 69 00 00 00 01", true },
+        { "negative typed array count", "79 80 00 69", true },
+        { "typed array of unknown element type", "79 00 01 51 00", true },
+        { "typed array of null elements", "79 00 01 2A", true },
+        { "typed array of byte-array markers", "79 00 01 78 00 00 00 00", true },
+        { "empty typed array of unknown element type", "79 00 00 51", true },
+        { "custom code 255", "63 FF 00 00", true },
+        { "custom array code 255", "79 00 00 63 FF", true },
+        { "custom body cut off", "63 07 00 08 00 00", true },
+        { "hashtable count beyond input", "68 7F FF 62 01 62 02", true },
+        { "negative hashtable count", "68 FF FF", true },
+        { "hashtable value cut off", "68 00 01 62 01 69 00", true },
+        { "hashtable with unknown value type", "68 00 01 62 01 51", true },
+        { "object array with unknown element type", "7A 00 02 69 00 00 00 01 51", true },
+        { "object array count beyond input", "7A 7F FF 2A", true },
+        { "object array cut off after count", "7A 00 02 2A", true },
+        { "dictionary description cut off", "44 62", true },
+        { "dictionary with null key type", "44 2A 00 00 01 00", true },
+        { "dictionary with unknown value type", "44 62 51 00 00", true },
+        { "dictionary count beyond input", "44 62 69 7F FF 01", true },
+        { "dictionary description of endless dimensions",
+            "44 62 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79 "
+            "69 00 00",
+            true },
+        { "dictionary array value of another type", "44 62 79 69 00 01 01 73 00 00", true },
+        { "sub-arrays of different counts", "79 00 02 79 00 01 69 00 00 00 01 00 02 69 00 00 00 01 00 00 00 02", true },
+        { "sub-arrays of different types", "79 00 02 79 00 01 69 00 00 00 01 00 01 6B 00 01", true },
+        { "unknown top-level type", "51", false },
     };
-    for(const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         listener.lines.clear();
         Object value = ValueObject<int>(99);
         const Bytes bytes = hex(c.bytes);
@@ -239,11 +238,9 @@ TEST_F(DeSerializerImplementationTest, RefusesEveryWorkedEncodingCutOffAtAnyByte
         "7A 00 02 69 00 00 00 01 2A",
         "44 62 00 00 01 05 6F 01",
     };
-    for(const char* encoding : encodings)
-    {
+    for (const char* encoding : encodings) {
         const Bytes whole = hex(encoding);
-        for(std::size_t cut = 0; cut < whole.size(); ++cut)
-        {
+        for (std::size_t cut = 0; cut < whole.size(); ++cut) {
             listener.lines.clear();
             const Bytes bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
             Helpers::DeSerializerImplementation reader(bytes.data(), static_cast<int>(bytes.size()));
@@ -289,8 +286,7 @@ TEST_F(DeSerializerImplementationTest, RefusesNestedCountsThatOnlyFitBySharingTh
 TEST_F(DeSerializerImplementationTest, APositionOutsideTheBufferLeavesNothingToRead)
 {
     const Bytes bytes = hex("69 00 00 00 05 69 00 00 00 06");
-    for(const int position : {-5, 10, 11, 1000})
-    {
+    for (const int position : { -5, 10, 11, 1000 }) {
         Helpers::DeSerializerImplementation reader(bytes.data(), 5);
         reader.setPosition(position);
         EXPECT_EQ(reader.getRemaining(), 0) << position;
@@ -310,8 +306,7 @@ TEST_F(DeSerializerImplementationTest, CapsTheNestingDepth)
 {
     // 40 object arrays inside each other, each holding the next one.
     Bytes deep;
-    for(int i = 0; i < 40; ++i)
-    {
+    for (int i = 0; i < 40; ++i) {
         deep.push_back(0x7A);
         deep.push_back(0x00);
         deep.push_back(0x01);
@@ -323,8 +318,7 @@ TEST_F(DeSerializerImplementationTest, CapsTheNestingDepth)
 
     // Within the cap the same shape reads.
     Bytes shallow;
-    for(int i = 0; i < 10; ++i)
-    {
+    for (int i = 0; i < 10; ++i) {
         shallow.push_back(0x68);
         shallow.push_back(0x00);
         shallow.push_back(0x01);
@@ -336,9 +330,8 @@ TEST_F(DeSerializerImplementationTest, CapsTheNestingDepth)
     EXPECT_EQ(remaining, 0);
 
     // Dictionary type descriptions nest by levels too.
-    Bytes levels{0x44};
-    for(int i = 0; i < 40; ++i)
-    {
+    Bytes levels { 0x44 };
+    for (int i = 0; i < 40; ++i) {
         levels.push_back(0x62);
         levels.push_back(0x44);
     }
@@ -360,7 +353,7 @@ TEST_F(DeSerializerImplementationTest, RoundTripsATableOfValues)
     Hashtable table;
     table.put(JString(L"name"), JString(L"Kr\u00E9llmark \U0001F600"));
     table.put(1, 2.5);
-    table.put(static_cast<nByte>(3), intArray({1, 2, 3}));
+    table.put(static_cast<nByte>(3), intArray({ 1, 2, 3 }));
     Hashtable inner;
     inner.put(true, Object());
     table.put(JString(L"inner"), inner);
@@ -372,49 +365,49 @@ TEST_F(DeSerializerImplementationTest, RoundTripsATableOfValues)
     typed.put(JString(L"a"), 1);
     typed.put(JString(L"b"), -7);
     Dictionary<int, JString*> stringArrays;
-    const JString names[] = {JString(L"x"), JString(L"y")};
+    const JString names[] = { JString(L"x"), JString(L"y") };
     stringArrays.put(1, names, 2);
     Dictionary<nByte, nByte*> byteArrays;
-    const nByte raw[] = {9, 8, 7};
+    const nByte raw[] = { 9, 8, 7 };
     byteArrays.put(1, raw, 3);
     Dictionary<JString, Dictionary<int, int*>> nested;
     Dictionary<int, int*> nestedInner;
-    const int ints[] = {4, 5};
+    const int ints[] = { 4, 5 };
     nestedInner.put(3, ints, 2);
     nested.put(JString(L"k"), nestedInner);
 
-    const bool bools[] = {true, false, true};
-    const long long longs[] = {std::numeric_limits<long long>::min(), 0, std::numeric_limits<long long>::max()};
-    const float floats[] = {-0.0f, 1.5f, std::numeric_limits<float>::infinity()};
-    const double doubles[] = {3.25, -1e300};
-    const Vec2 points[] = {Vec2(1, 2), Vec2(3, 4)};
-    const Hashtable tables[] = {table, inner};
-    const nByte bytes[] = {0, 255, 128};
+    const bool bools[] = { true, false, true };
+    const long long longs[] = { std::numeric_limits<long long>::min(), 0, std::numeric_limits<long long>::max() };
+    const float floats[] = { -0.0f, 1.5f, std::numeric_limits<float>::infinity() };
+    const double doubles[] = { 3.25, -1e300 };
+    const Vec2 points[] = { Vec2(1, 2), Vec2(3, 4) };
+    const Hashtable tables[] = { table, inner };
+    const nByte bytes[] = { 0, 255, 128 };
     std::vector<nByte> bigBytes(40000, 0x5A);
 
     // A 2 x 3 int array and a 2 x 2 x 2 byte array, built through deep copies of trees.
-    int rowA[] = {1, 2, 3};
-    int rowB[] = {4, 5, 6};
-    const void* rows[] = {rowA, rowB};
-    const short rowSizes[] = {2, 3};
-    nByte c0[] = {1, 2};
-    nByte c1[] = {3, 4};
-    nByte c2[] = {5, 6};
-    nByte c3[] = {7, 8};
-    const void* planeA[] = {c0, c1};
-    const void* planeB[] = {c2, c3};
-    const void* cube[] = {planeA, planeB};
-    const short cubeSizes[] = {2, 2, 2};
+    int rowA[] = { 1, 2, 3 };
+    int rowB[] = { 4, 5, 6 };
+    const void* rows[] = { rowA, rowB };
+    const short rowSizes[] = { 2, 3 };
+    nByte c0[] = { 1, 2 };
+    nByte c1[] = { 3, 4 };
+    nByte c2[] = { 5, 6 };
+    nByte c3[] = { 7, 8 };
+    const void* planeA[] = { c0, c1 };
+    const void* planeB[] = { c2, c3 };
+    const void* cube[] = { planeA, planeB };
+    const short cubeSizes[] = { 2, 2, 2 };
     // A 2 x 2 object array.
-    Object cellsA[] = {ValueObject<int>(1), ValueObject<JString>(JString(L"s"))};
-    Object cellsB[] = {Object(), intArray({7})};
-    const void* objectRows[] = {cellsA, cellsB};
-    const short objectSizes[] = {2, 2};
+    Object cellsA[] = { ValueObject<int>(1), ValueObject<JString>(JString(L"s")) };
+    Object cellsB[] = { Object(), intArray({ 7 }) };
+    const void* objectRows[] = { cellsA, cellsB };
+    const short objectSizes[] = { 2, 2 };
     // 2 x 2 arrays of custom values and of strings.
-    const void* pointRows[] = {points, points};
-    const void* nameRows[] = {names, names};
+    const void* pointRows[] = { points, points };
+    const void* nameRows[] = { names, names };
 
-    const Object objectsInArray[] = {ValueObject<int>(1), Object(), ValueObject<Hashtable>(inner), intArray({})};
+    const Object objectsInArray[] = { ValueObject<int>(1), Object(), ValueObject<Hashtable>(inner), intArray({}) };
 
     const std::vector<Object> values = {
         Object(),
@@ -456,18 +449,21 @@ TEST_F(DeSerializerImplementationTest, RoundTripsATableOfValues)
         Object(nameRows, TypeCode::STRING, 0, 2, objectSizes, true),
     };
 
-    for(std::size_t i = 0; i < values.size(); ++i)
-    {
-        for(const bool setType : {true, false})
-        {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        for (const bool setType : { true, false }) {
             const Object& original = values[i];
             Bytes bytesOut;
             ASSERT_TRUE(serialize(original, bytesOut, setType)) << i;
             Helpers::DeSerializerImplementation reader(bytesOut.data(), static_cast<int>(bytesOut.size()));
             Object copy;
-            const bool typed = setType || original.getType() == TypeCode::EG_NULL || (original.getDimensions() > 0 && !(original.getType() == TypeCode::BYTE && original.getDimensions() == 1));
-            const nByte typeByte = original.getType() == TypeCode::BYTE && original.getDimensions() == 1 ? TypeCode::BYTE_ARRAY : original.getType();
-            ASSERT_TRUE(typed ? reader.readObject(copy) : reader.readValue(typeByte, copy)) << i << " " << toHex(bytesOut);
+            const bool typed = setType || original.getType() == TypeCode::EG_NULL
+                || (original.getDimensions() > 0
+                    && !(original.getType() == TypeCode::BYTE && original.getDimensions() == 1));
+            const nByte typeByte = original.getType() == TypeCode::BYTE && original.getDimensions() == 1
+                ? TypeCode::BYTE_ARRAY
+                : original.getType();
+            ASSERT_TRUE(typed ? reader.readObject(copy) : reader.readValue(typeByte, copy))
+                << i << " " << toHex(bytesOut);
             EXPECT_EQ(reader.getRemaining(), 0) << i;
             EXPECT_EQ(copy, original) << i << " " << toHex(bytesOut);
             EXPECT_EQ(text(copy, true), text(original, true)) << i;

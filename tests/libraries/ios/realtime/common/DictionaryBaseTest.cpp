@@ -9,9 +9,7 @@ using namespace RealtimeTest;
 
 namespace {
 
-class DictionaryBaseTest : public CommonLayerTest
-{
-};
+class DictionaryBaseTest : public CommonLayerTest { };
 
 TEST_F(DictionaryBaseTest, DescribesItsTypesByLevel)
 {
@@ -19,7 +17,8 @@ TEST_F(DictionaryBaseTest, DescribesItsTypesByLevel)
     EXPECT_EQ(parameters.getKeyTypes()[0], TypeCode::BYTE);
     EXPECT_EQ(parameters.getValueTypes()[0], TypeCode::OBJECT);
     EXPECT_EQ(parameters.getValueDimensions()[0], 0u);
-    EXPECT_EQ(wide(static_cast<const DictionaryBase&>(parameters).DictionaryBase::typeLabel()), L"(Dictionary<uchar, Object>)");
+    EXPECT_EQ(wide(static_cast<const DictionaryBase&>(parameters).DictionaryBase::typeLabel()),
+        L"(Dictionary<uchar, Object>)");
     EXPECT_EQ(wide(parameters.typeLabel()), L"(Dictionary<unsignedchar,Object>)");
 
     const Dictionary<JString, Dictionary<int, int*>> nested;
@@ -29,9 +28,9 @@ TEST_F(DictionaryBaseTest, DescribesItsTypesByLevel)
 
 TEST_F(DictionaryBaseTest, BuildsFromLevelArraysUpToTheLastNestedLevel)
 {
-    const nByte keys[] = {TypeCode::STRING, TypeCode::INTEGER, 'q'};
-    const nByte values[] = {TypeCode::DICTIONARY, TypeCode::INTEGER, 'q'};
-    const unsigned int dimensions[] = {0, 1, 9};
+    const nByte keys[] = { TypeCode::STRING, TypeCode::INTEGER, 'q' };
+    const nByte values[] = { TypeCode::DICTIONARY, TypeCode::INTEGER, 'q' };
+    const unsigned int dimensions[] = { 0, 1, 9 };
     const DictionaryBase dictionary(keys, values, dimensions);
     EXPECT_EQ(dictionary.getTypeInfo()->getLevelCount(), 2u);
 }

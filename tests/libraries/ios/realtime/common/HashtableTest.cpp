@@ -8,9 +8,7 @@ using namespace RealtimeTest;
 
 namespace {
 
-class HashtableTest : public CommonLayerTest
-{
-};
+class HashtableTest : public CommonLayerTest { };
 
 TEST_F(HashtableTest, PuttingAKeyTwiceReplacesTheValueInPlace)
 {
@@ -63,15 +61,13 @@ TEST_F(HashtableTest, LooksUpAbsentKeysAsNullAndDropsNullKeys)
 TEST_F(HashtableTest, FindsStructuredKeysAfterGrowth)
 {
     Hashtable table;
-    for(int i = 0; i < 1000; ++i)
-    {
-        const int pair[] = {i, -i};
+    for (int i = 0; i < 1000; ++i) {
+        const int pair[] = { i, -i };
         table.putObject(Object(pair, TypeCode::INTEGER, 0, 2, true), ValueObject<int>(i));
     }
     ASSERT_EQ(table.getSize(), 1000u);
-    for(int i = 0; i < 1000; i += 37)
-    {
-        const int pair[] = {i, -i};
+    for (int i = 0; i < 1000; i += 37) {
+        const int pair[] = { i, -i };
         const Object* value = table.getValueObject(Object(pair, TypeCode::INTEGER, 0, 2, true));
         ASSERT_NE(value, nullptr) << i;
         EXPECT_EQ(*value, ValueObject<int>(i));
@@ -83,11 +79,9 @@ TEST_F(HashtableTest, FindsStructuredKeysAfterGrowth)
 TEST_F(HashtableTest, KeepsFindingAndReplacingKeysAcrossTheIndexThreshold)
 {
     Hashtable table;
-    for(int count = 1; count <= 40; ++count)
-    {
+    for (int count = 1; count <= 40; ++count) {
         table.put(JString(L"k") + count, count);
-        for(int i = 1; i <= count; ++i)
-        {
+        for (int i = 1; i <= count; ++i) {
             const Object* value = table.getValue(JString(L"k") + i);
             ASSERT_NE(value, nullptr) << count << " " << i;
             EXPECT_EQ(*value, ValueObject<int>(i));

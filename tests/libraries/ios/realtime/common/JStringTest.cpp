@@ -78,9 +78,15 @@ TEST(JString, CutsAndReplaces)
 TEST(JString, ReadsIntegers)
 {
     const std::pair<const wchar_t*, int> cases[] = {
-        {L"42", 42}, {L"  -17xyz", -17}, {L"+8", 8}, {L"abc", 0}, {L"", 0}, {L"99999999999", 2147483647}, {L"-99999999999", -2147483647 - 1},
+        { L"42", 42 },
+        { L"  -17xyz", -17 },
+        { L"+8", 8 },
+        { L"abc", 0 },
+        { L"", 0 },
+        { L"99999999999", 2147483647 },
+        { L"-99999999999", -2147483647 - 1 },
     };
-    for(const auto& [input, expected] : cases)
+    for (const auto& [input, expected] : cases)
         EXPECT_EQ(JString(input).toInt(), expected) << input;
 }
 

@@ -9,9 +9,7 @@ using namespace RealtimeTest;
 
 namespace {
 
-class JVectorTest : public CommonLayerTest
-{
-};
+class JVectorTest : public CommonLayerTest { };
 
 TEST_F(JVectorTest, GrowsByItsIncrement)
 {
@@ -21,7 +19,7 @@ TEST_F(JVectorTest, GrowsByItsIncrement)
     vector.addElement(3);
     EXPECT_EQ(vector.getCapacity(), 3u);
     JVector<int> stepped(2, 5);
-    for(int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i)
         stepped.addElement(i);
     EXPECT_EQ(stepped.getCapacity(), 7u);
     JVector<int> zeroIncrement(0, 0);

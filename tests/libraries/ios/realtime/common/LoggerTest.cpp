@@ -41,14 +41,16 @@ TEST(Logger, FormatsEveryColumnPaddedAndFollowedByASpace)
     Logger logger(DebugLevel::DEBUG);
     RecordingListener listener;
     logger.setListener(&listener);
-    logger.log(DebugLevel::ERROR, "dir/sub/Object.cpp", "Nexus::Common::Object::toString", true, 596, L"Error: %ls", L"unsupported type");
+    logger.log(DebugLevel::ERROR, "dir/sub/Object.cpp", "Nexus::Common::Object::toString", true, 596, L"Error: %ls",
+        L"unsupported type");
     ASSERT_EQ(listener.lines.size(), 1u);
     const std::string line = narrow(listener.lines[0].second);
-    const std::string expected = "ERROR   " + std::string("Object.cpp") + std::string(20, ' ') + " Nexus::Common::Object::toString()" + std::string(27, ' ') + " 596   Error: unsupported type";
+    const std::string expected = "ERROR   " + std::string("Object.cpp") + std::string(20, ' ')
+        + " Nexus::Common::Object::toString()" + std::string(27, ' ') + " 596   Error: unsupported type";
     // "YYYY-MM-DD hh:mm:ss,uuuuuu " comes first.
     ASSERT_GE(line.size(), 27u);
     const std::string pattern = "dddd-dd-dd dd:dd:dd,dddddd ";
-    for(std::size_t i = 0; i < pattern.size(); ++i)
+    for (std::size_t i = 0; i < pattern.size(); ++i)
         EXPECT_TRUE(pattern[i] == 'd' ? (line[i] >= '0' && line[i] <= '9') : line[i] == pattern[i]) << line;
     EXPECT_EQ(line.substr(27), expected);
 }
@@ -58,7 +60,12 @@ TEST(Logger, ShortensTheFunctionToItsQualifierDepth)
     Logger logger(DebugLevel::DEBUG);
     RecordingListener listener;
     logger.setListener(&listener);
-    logger.getFormatOptions().setAddTimestamp(false).setAddLevel(false).setAddFile(false).setAddLine(false).setFunctionQualifierDepth(1);
+    logger.getFormatOptions()
+        .setAddTimestamp(false)
+        .setAddLevel(false)
+        .setAddFile(false)
+        .setAddLine(false)
+        .setFunctionQualifierDepth(1);
     logger.log(DebugLevel::ERROR, "x", "Nexus::Common::Object::toString", false, 1, L"m");
     EXPECT_EQ(listener.lines[0].second, L"Object::toString" + std::wstring(44, L' ') + L" m");
 }
@@ -68,7 +75,12 @@ TEST(Logger, WithAllOptionsOffTheLineIsTheMessageAlone)
     Logger logger(DebugLevel::DEBUG);
     RecordingListener listener;
     logger.setListener(&listener);
-    logger.getFormatOptions().setAddTimestamp(false).setAddLevel(false).setAddFile(false).setAddFunction(false).setAddLine(false);
+    logger.getFormatOptions()
+        .setAddTimestamp(false)
+        .setAddLevel(false)
+        .setAddFile(false)
+        .setAddFunction(false)
+        .setAddLine(false);
     logger.log(DebugLevel::FATAL, "x", "f", true, 1, L"only %ls", L"this");
     EXPECT_EQ(listener.lines[0].second, L"only this");
 }
@@ -78,7 +90,12 @@ TEST(Logger, CutsMessagesLongerThanItsBuffer)
     Logger logger(DebugLevel::DEBUG);
     RecordingListener listener;
     logger.setListener(&listener);
-    logger.getFormatOptions().setAddTimestamp(false).setAddLevel(false).setAddFile(false).setAddFunction(false).setAddLine(false);
+    logger.getFormatOptions()
+        .setAddTimestamp(false)
+        .setAddLevel(false)
+        .setAddFile(false)
+        .setAddFunction(false)
+        .setAddLine(false);
     const std::wstring longText(3000, L'z');
     logger.log(DebugLevel::ERROR, "x", "f", true, 1, L"%ls", longText.c_str());
     EXPECT_EQ(listener.lines[0].second, std::wstring(1023, L'z'));
@@ -95,7 +112,9 @@ TEST(Logger, FileColumnIsTheNameAfterTheLastSeparator)
 TEST(Logger, DescribesItselfAndItsOptions)
 {
     Logger logger(DebugLevel::WARNING);
-    EXPECT_EQ(text(logger), L"{debugLevel: 2, formatOptions: {addTime: true, addLevel: true, addFile: true, addFunction: true, addLine: true}}");
+    EXPECT_EQ(text(logger),
+        L"{debugLevel: 2, formatOptions: {addTime: true, addLevel: true, addFile: true, addFunction: true, addLine: "
+        L"true}}");
 }
 
 TEST(Logger, CommonLoggerStartsAtWarningWithoutListener)

@@ -33,7 +33,7 @@ TEST(MemoryManagement, ArraysRecordTheirCountAndInitialiseTheirElements)
 
     int* numbers = allocateArray<int>(5);
     EXPECT_EQ(getArrayCount(numbers), 5u);
-    for(int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(numbers[i], 0);
     numbers[4] = 9;
     unsigned int* widened = reallocateArray(reinterpret_cast<unsigned int*>(numbers), 8);
@@ -100,19 +100,19 @@ TEST(MemoryPool, ChunksGrowByTheBlockCount)
 {
     Internal::MemoryPool pool(1, 1024);
     std::vector<void*> blocks;
-    for(int i = 0; i < 1024; ++i)
+    for (int i = 0; i < 1024; ++i)
         blocks.push_back(pool.alloc());
     // Taking the last free block added a second chunk of 1024 at once.
     EXPECT_EQ(pool.getBlockCount(), 2048u);
-    for(int i = 0; i < 1024; ++i)
+    for (int i = 0; i < 1024; ++i)
         blocks.push_back(pool.alloc());
     EXPECT_EQ(pool.getBlockCount(), 4096u);
-    for(void* block : blocks)
+    for (void* block : blocks)
         pool.dealloc(block);
 
     Internal::MemoryPool limited(8, 128);
     limited.setGrowthLimit(10);
-    for(int i = 0; i < 128; ++i)
+    for (int i = 0; i < 128; ++i)
         limited.alloc();
     EXPECT_EQ(limited.getBlockCount(), 138u);
 }

@@ -13,9 +13,7 @@ using namespace RealtimeTest;
 
 namespace {
 
-class ObjectTest : public CommonLayerTest
-{
-};
+class ObjectTest : public CommonLayerTest { };
 
 TEST_F(ObjectTest, NullValueHasNoPayloadAndPrintsNull)
 {
@@ -38,35 +36,34 @@ TEST_F(ObjectTest, ZeroIntIsNotNull)
 
 TEST_F(ObjectTest, PrintsValuesWithAndWithoutTypes)
 {
-    const int values[] = {1, 2, 3};
-    const int matrix[2][3] = {{1, 2, 3}, {4, 5, 6}};
-    const void* rows[] = {matrix[0], matrix[1]};
-    const short sizes[] = {2, 3};
-    struct Case
-    {
+    const int values[] = { 1, 2, 3 };
+    const int matrix[2][3] = { { 1, 2, 3 }, { 4, 5, 6 } };
+    const void* rows[] = { matrix[0], matrix[1] };
+    const short sizes[] = { 2, 3 };
+    struct Case {
         Object value;
         const wchar_t* withTypes;
         const wchar_t* withoutTypes;
     };
     const Case cases[] = {
-        {ValueObject<int>(5), L"(int)5", L"5"},
-        {Object(values, TypeCode::INTEGER, 0, 3, true), L"(int)[1, 2, 3]", L"[1, 2, 3]"},
-        {ValueObject<JString>(JString(L"abc")), L"(JString)\"abc\"", L"\"abc\""},
-        {Object(rows, TypeCode::INTEGER, 0, 2, sizes, true), L"(int)[[1, 2, 3], [4, 5, 6]]", L"[[1, 2, 3], [4, 5, 6]]"},
-        {Object(nullptr, TypeCode::INTEGER, 0, 0, true), L"(int)[]", L"[]"},
-        {ValueObject<nByte>(200), L"(uchar)200", L"200"},
-        {ValueObject<bool>(true), L"(bool)true", L"true"},
-        {ValueObject<short>(-3), L"(short)-3", L"-3"},
-        {ValueObject<long long>(-9000000000LL), L"(longlong)-9000000000", L"-9000000000"},
-        {ValueObject<float>(1.5f), L"(float)1.500000", L"1.500000"},
-        {ValueObject<double>(0.25), L"(double)0.250000", L"0.250000"},
+        { ValueObject<int>(5), L"(int)5", L"5" },
+        { Object(values, TypeCode::INTEGER, 0, 3, true), L"(int)[1, 2, 3]", L"[1, 2, 3]" },
+        { ValueObject<JString>(JString(L"abc")), L"(JString)\"abc\"", L"\"abc\"" },
+        { Object(rows, TypeCode::INTEGER, 0, 2, sizes, true), L"(int)[[1, 2, 3], [4, 5, 6]]",
+            L"[[1, 2, 3], [4, 5, 6]]" },
+        { Object(nullptr, TypeCode::INTEGER, 0, 0, true), L"(int)[]", L"[]" },
+        { ValueObject<nByte>(200), L"(uchar)200", L"200" },
+        { ValueObject<bool>(true), L"(bool)true", L"true" },
+        { ValueObject<short>(-3), L"(short)-3", L"-3" },
+        { ValueObject<long long>(-9000000000LL), L"(longlong)-9000000000", L"-9000000000" },
+        { ValueObject<float>(1.5f), L"(float)1.500000", L"1.500000" },
+        { ValueObject<double>(0.25), L"(double)0.250000", L"0.250000" },
     };
-    for(const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         EXPECT_EQ(text(c.value, true), c.withTypes);
         EXPECT_EQ(text(c.value), c.withoutTypes);
     }
-    Object objects[] = {ValueObject<int>(1), Object()};
+    Object objects[] = { ValueObject<int>(1), Object() };
     EXPECT_EQ(text(Object(objects, TypeCode::OBJECT, 0, 2, true), true), L"(Object)[(int)1, (NULL)NULL]");
 }
 
@@ -82,8 +79,8 @@ TEST_F(ObjectTest, ArrayFromNullDataIsEmptyOnlyWithCountZero)
 
 TEST_F(ObjectTest, InvalidConstructionsGiveTheNullValue)
 {
-    const int values[] = {1};
-    const short negative[] = {2, -1};
+    const int values[] = { 1 };
+    const short negative[] = { 2, -1 };
     EXPECT_EQ(Object(values, 'q', 0, true).getType(), TypeCode::EG_NULL);
     EXPECT_EQ(Object(values, TypeCode::BYTE_ARRAY, 0, 1, true).getType(), TypeCode::EG_NULL);
     EXPECT_EQ(Object(values, TypeCode::INTEGER, 0, -1, true).getType(), TypeCode::EG_NULL);
@@ -113,9 +110,9 @@ TEST_F(ObjectTest, CopiesAreDeepAndIndependent)
     EXPECT_EQ(static_cast<const Hashtable*>(copy.getData())->getSize(), 2u);
     EXPECT_NE(original, copy);
 
-    const int matrix[2][2] = {{1, 2}, {3, 4}};
-    const void* rows[] = {matrix[0], matrix[1]};
-    const short sizes[] = {2, 2};
+    const int matrix[2][2] = { { 1, 2 }, { 3, 4 } };
+    const void* rows[] = { matrix[0], matrix[1] };
+    const short sizes[] = { 2, 2 };
     const Object grid(rows, TypeCode::INTEGER, 0, 2, sizes, true);
     Object assigned;
     assigned = grid;
@@ -125,7 +122,7 @@ TEST_F(ObjectTest, CopiesAreDeepAndIndependent)
 
 TEST_F(ObjectTest, AssignmentFromAnElementOfItsOwnPayloadIsSafe)
 {
-    Object inner[] = {ValueObject<int>(1), ValueObject<JString>(JString(L"x"))};
+    Object inner[] = { ValueObject<int>(1), ValueObject<JString>(JString(L"x")) };
     Object outer(inner, TypeCode::OBJECT, 0, 2, true);
     outer = static_cast<const Object*>(outer.getData())[1];
     EXPECT_EQ(outer, ValueObject<JString>(JString(L"x")));
@@ -148,8 +145,8 @@ TEST_F(ObjectTest, AdoptsPayloadsFromTheArrayAllocator)
 
 TEST_F(ObjectTest, EqualityComparesTypeShapeAndElements)
 {
-    const int a[] = {1, 2};
-    const int b[] = {1, 3};
+    const int a[] = { 1, 2 };
+    const int b[] = { 1, 3 };
     const float zero = 0.0f;
     const float negativeZero = -0.0f;
     EXPECT_EQ(Object(a, TypeCode::INTEGER, 0, 2, true), Object(a, TypeCode::INTEGER, 0, 2, true));
@@ -179,7 +176,7 @@ TEST_F(ObjectTest, TypedWrapperTakesOnlyValuesOfItsType)
     EXPECT_EQ(key.getDataCopy(), 5);
     EXPECT_EQ(key.getType(), TypeCode::BYTE);
 
-    const nByte bytes[] = {1, 2, 3};
+    const nByte bytes[] = { 1, 2, 3 };
     const JVector<nByte> copy = ValueObject<nByte>(Object(bytes, TypeCode::BYTE, 0, 3, true)).getArrayCopy();
     ASSERT_EQ(copy.getSize(), 3u);
     EXPECT_EQ(copy[2], 3);
@@ -191,8 +188,9 @@ TEST_F(ObjectTest, PayloadTypeNamesFollowTheTypeTable)
     EXPECT_EQ(wide(ValueObject<long long>(1).payloadTypeToString()), L"(longlong)");
     EXPECT_EQ(wide(ValueObject<Hashtable>(Hashtable()).payloadTypeToString()), L"(Hashtable)");
     Dictionary<nByte, Object> dictionary;
-    EXPECT_EQ(wide(ValueObject<Dictionary<nByte, Object>>(dictionary).payloadTypeToString()), L"(Dictionary<uchar, Object>)");
-    Object objects[] = {Object()};
+    EXPECT_EQ(
+        wide(ValueObject<Dictionary<nByte, Object>>(dictionary).payloadTypeToString()), L"(Dictionary<uchar, Object>)");
+    Object objects[] = { Object() };
     EXPECT_EQ(wide(Object(objects, TypeCode::OBJECT, 0, 1, true).payloadTypeToString()), L"(Object)");
 }
 

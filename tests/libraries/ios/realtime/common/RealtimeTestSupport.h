@@ -24,8 +24,7 @@ using Nexus::Common::nByte;
 using Bytes = std::vector<nByte>;
 
 // Collects the lines a logger delivers.
-class RecordingListener : public Nexus::Common::BaseListener
-{
+class RecordingListener : public Nexus::Common::BaseListener {
 public:
     void onDebugOutput(int debugLevel, const Nexus::Common::JString& line) override
     {
@@ -33,8 +32,8 @@ public:
     }
     bool contains(const std::wstring& text) const
     {
-        for(const auto& line : lines)
-            if(line.second.find(text) != std::wstring::npos)
+        for (const auto& line : lines)
+            if (line.second.find(text) != std::wstring::npos)
                 return true;
         return false;
     }
@@ -43,8 +42,7 @@ public:
 
 // Resets the process-wide common logger and custom-type registry around each test and records
 // the common layer's error lines.
-class CommonLayerTest : public ::testing::Test
-{
+class CommonLayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -66,7 +64,7 @@ inline Bytes hex(const std::string& text)
     Bytes bytes;
     std::istringstream in(text);
     std::string token;
-    while(in >> token)
+    while (in >> token)
         bytes.push_back(static_cast<nByte>(std::stoul(token, nullptr, 16)));
     return bytes;
 }
@@ -75,8 +73,7 @@ inline std::string toHex(const Bytes& bytes)
 {
     std::string text;
     char buffer[4];
-    for(std::size_t i = 0; i < bytes.size(); ++i)
-    {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
         std::snprintf(buffer, sizeof(buffer), i ? " %02X" : "%02X", bytes[i]);
         text += buffer;
     }
@@ -86,7 +83,7 @@ inline std::string toHex(const Bytes& bytes)
 inline bool serialize(const Nexus::Common::Object& value, Bytes& out, bool setType = true)
 {
     Nexus::Common::Serializer serializer;
-    if(!serializer.push(value, setType))
+    if (!serializer.push(value, setType))
         return false;
     out.assign(serializer.getData(), serializer.getData() + serializer.getSize());
     return true;
@@ -95,7 +92,7 @@ inline bool serialize(const Nexus::Common::Object& value, Bytes& out, bool setTy
 inline std::string encode(const Nexus::Common::Object& value, bool setType = true)
 {
     Bytes bytes;
-    if(!serialize(value, bytes, setType))
+    if (!serialize(value, bytes, setType))
         return "<refused>";
     return toHex(bytes);
 }
@@ -112,8 +109,7 @@ inline std::wstring wide(const Nexus::Common::JString& string)
 }
 
 // A small registered custom type: two floats, body of 8 bytes.
-class Vec2 : public Nexus::Common::Base
-{
+class Vec2 : public Nexus::Common::Base {
 public:
     using ToString::toString;
     static constexpr nByte CUSTOM_TYPE_CODE = 7;
@@ -127,7 +123,7 @@ public:
     bool operator==(const Vec2& other) const { return mX == other.mX && mY == other.mY; }
     int serialize(std::span<nByte> buffer) const
     {
-        if(buffer.empty())
+        if (buffer.empty())
             return 8;
         std::memcpy(buffer.data(), &mX, 4);
         std::memcpy(buffer.data() + 4, &mY, 4);
@@ -135,7 +131,7 @@ public:
     }
     bool deserialize(std::span<const nByte> bytes)
     {
-        if(bytes.size() != 8)
+        if (bytes.size() != 8)
             return false;
         std::memcpy(&mX, bytes.data(), 4);
         std::memcpy(&mY, bytes.data() + 4, 4);

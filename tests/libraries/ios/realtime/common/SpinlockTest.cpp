@@ -10,7 +10,7 @@ using namespace Nexus::Common::Helpers;
 TEST(Spinlock, IsRecursiveAndReleasedOnlyByTheLastUnlock)
 {
     Spinlock lock;
-    std::atomic<bool> acquired{false};
+    std::atomic<bool> acquired { false };
     lock.lock();
     lock.lock();
     lock.unlock();
@@ -18,7 +18,7 @@ TEST(Spinlock, IsRecursiveAndReleasedOnlyByTheLastUnlock)
         SpinlockGuard guard(lock);
         acquired = true;
     });
-    for(int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 1000; ++i)
         std::this_thread::yield();
     EXPECT_FALSE(acquired.load());
     lock.unlock();
@@ -31,15 +31,14 @@ TEST(Spinlock, KeepsCountersExactUnderContention)
     Spinlock lock;
     long counter = 0;
     std::thread threads[4];
-    for(auto& thread : threads)
+    for (auto& thread : threads)
         thread = std::thread([&] {
-            for(int i = 0; i < 10000; ++i)
-            {
+            for (int i = 0; i < 10000; ++i) {
                 SpinlockGuard guard(lock);
                 ++counter;
             }
         });
-    for(auto& thread : threads)
+    for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(counter, 40000);
 }

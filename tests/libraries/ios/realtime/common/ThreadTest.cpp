@@ -9,8 +9,8 @@
 using namespace Nexus::Common::Helpers;
 
 namespace {
-std::atomic<int> calls{0};
-std::atomic<bool> otherThread{false};
+std::atomic<int> calls { 0 };
+std::atomic<bool> otherThread { false };
 Thread::ThreadID starter;
 
 void record(void* argument)
@@ -26,7 +26,7 @@ TEST(Thread, RunsTheCallbackOnADetachedThread)
     starter = Thread::getLocalThreadID();
     static int three = 3;
     EXPECT_EQ(Thread::startDetached(&record, &three), 0);
-    for(int i = 0; i < 2000 && calls.load() == 0; ++i)
+    for (int i = 0; i < 2000 && calls.load() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(calls.load(), 3);
     EXPECT_TRUE(otherThread.load());

@@ -12,6 +12,8 @@ TEST(ToString, LabelsAreUnqualifiedClassNames)
 {
     EXPECT_EQ(wide(JVector<Object>().typeLabel()), L"(JVector<Object>)");
     EXPECT_EQ(wide(EGTime(1).typeLabel()), L"(EGTime)");
-    EXPECT_EQ(wide(Helpers::unqualifiedTypeName("Nexus::Common::JVector<Nexus::Common::Object*>")), L"JVector<Object[]>");
-    EXPECT_EQ(wide(Helpers::unqualifiedTypeName("struct Outer::Inner<unsigned char, class A::B>")), L"Inner<unsignedchar,B>");
+    EXPECT_EQ(
+        wide(Helpers::unqualifiedTypeName("Nexus::Common::JVector<Nexus::Common::Object*>")), L"JVector<Object[]>");
+    EXPECT_EQ(
+        wide(Helpers::unqualifiedTypeName("struct Outer::Inner<unsigned char, class A::B>")), L"Inner<unsignedchar,B>");
 }

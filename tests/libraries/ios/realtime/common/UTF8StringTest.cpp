@@ -28,29 +28,28 @@ TEST(UTF8String, KeepsZeroCharactersInsideTheText)
 
 TEST(UTF8String, DecodesMalformedBytesWithProgress)
 {
-    struct Case
-    {
+    struct Case {
         const char* bytes;
         std::size_t size;
         const wchar_t* expected;
     };
     const Case cases[] = {
-        {"\x80", 1, L"\uFFFD"},
-        {"\xC3", 1, L"\uFFFD"},
-        {"\xE2\x82", 2, L"\uFFFD"},
-        {"\xE2\x82x", 3, L"\uFFFDx"},
-        {"\xC0\xAF", 2, L"\uFFFD"},
-        {"\xED\xA0\x80", 3, L"\uFFFD"},
-        {"\xF8\x88\x80\x80\x80", 5, L"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"\xF4\x90\x80\x80", 4, L"\uFFFD"},
+        { "\x80", 1, L"\uFFFD" },
+        { "\xC3", 1, L"\uFFFD" },
+        { "\xE2\x82", 2, L"\uFFFD" },
+        { "\xE2\x82x", 3, L"\uFFFDx" },
+        { "\xC0\xAF", 2, L"\uFFFD" },
+        { "\xED\xA0\x80", 3, L"\uFFFD" },
+        { "\xF8\x88\x80\x80\x80", 5, L"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD" },
+        { "\xF4\x90\x80\x80", 4, L"\uFFFD" },
     };
-    for(const Case& c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(wide(UTF8String(c.bytes, static_cast<unsigned int>(c.size)).toJString()), c.expected) << c.size;
 }
 
 TEST(UTF8String, EncodesCharactersThatAreNoScalarValuesAsReplacement)
 {
-    const EG_CHAR invalid[] = {static_cast<EG_CHAR>(0xD800), static_cast<EG_CHAR>(0x110000), 0};
+    const EG_CHAR invalid[] = { static_cast<EG_CHAR>(0xD800), static_cast<EG_CHAR>(0x110000), 0 };
     EXPECT_EQ(std::string(UTF8String(JString(invalid)).cstr()), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
