@@ -7,7 +7,6 @@
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/ScreenMetrics.h"
-#include "engine/graphics/gl/GraphicsFactory_Gl.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/host/HostView.h"
@@ -175,7 +174,6 @@ bool IOSPlugin::createView()
     };
     hooks.isQuitting = [] { return quitRequested.load(); };
     setGraphicsPlatformHooks(hooks);
-    registerGlGraphicsListeners();
     {
         GraphicsLock lock;
         const int width = view->width();

@@ -3,9 +3,9 @@
 #include "PlatformTestSupport.h"
 #include "engine/display/Layer2D.h"
 #include "engine/display/Layer3D.h"
+#include "engine/graphics/TextureRegistry.h"
 #include "engine/platform/GestureListener.h"
 #include "engine/platform/InputEvent.h"
-#include "engine/resources/TextureRegistry.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/Window.h"
 
