@@ -1,6 +1,7 @@
 #include "engine/graphics/gl/GraphicsFactory_Gl.h"
 
 #include "engine/core/Initializer.h"
+#include "engine/graphics/CvShader.h"
 #include "engine/graphics/CvShaderPipeline.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/gl/CvBuffer_Gl.h"
@@ -93,7 +94,8 @@ std::unique_ptr<CvUniformBuffer> GraphicsFactory_Gl::createUniformBuffer(std::ui
     return std::make_unique<CvUniformBuffer_Gl2>(blockKind, usage);
 }
 
-CvShader* GraphicsFactory_Gl::createShader(const std::string& name, const std::array<std::uint8_t, 16>& key)
+std::unique_ptr<CvShader> GraphicsFactory_Gl::createShader(
+    const std::string& name, const std::array<std::uint8_t, 16>& key)
 {
     return shaderConstructors().shader ? shaderConstructors().shader(name, key) : nullptr;
 }
