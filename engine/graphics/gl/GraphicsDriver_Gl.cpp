@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringUtils.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
@@ -57,21 +58,11 @@ bool GraphicsDriver_Gl::isEs3()
 
 bool GraphicsDriver_Gl::hasExtension(const char* name) const
 {
-    // Whole names only (each name in `extensions` is followed by one space), so the last
-    // name of the list matches too and no name matches inside a longer one. A name given
-    // without its "GL_" prefix also matches the prefixed name.
-    const std::size_t length = std::strlen(name);
-    if (length == 0)
-        return false;
-    for (std::size_t at = extensions.find(name); at != std::string::npos; at = extensions.find(name, at + 1)) {
-        const bool endOk = at + length < extensions.size() && extensions[at + length] == ' ';
-        const bool startOk = at == 0 || extensions[at - 1] == ' '
-            || (at >= 3 && extensions.compare(at - 3, 3, "GL_") == 0 && (at == 3 || extensions[at - 4] == ' ')
-                && std::strncmp(name, "GL_", 3) != 0);
-        if (startOk && endOk)
-            return true;
-    }
-    return false;
+    // A name given without its "GL_" prefix also matches the prefixed name.
+    const std::string_view wanted(name);
+    if (listHasName(extensions, wanted))
+        return true;
+    return !wanted.empty() && !wanted.starts_with("GL_") && listHasName(extensions, "GL_" + std::string(wanted));
 }
 
 bool GraphicsDriver_Gl::probeStencilRenderTarget()

@@ -66,7 +66,7 @@ std::unique_ptr<CvBuffer> GraphicsFactory_Gl::createBuffer(std::uint8_t usage)
 
 std::unique_ptr<CvIndexBuffer> GraphicsFactory_Gl::createIndexBuffer(std::uint8_t usage)
 {
-    return std::make_unique<CvIndexBuffer_Gl20>(usage);
+    return std::make_unique<CvIndexBuffer_Gl2>(usage);
 }
 
 std::unique_ptr<CvShaderPipeline> GraphicsFactory_Gl::createShaderPipeline()
@@ -112,7 +112,7 @@ std::unique_ptr<CvBuffer> GraphicsFactory_Gl3::createBuffer(std::uint8_t usage)
 
 std::unique_ptr<CvIndexBuffer> GraphicsFactory_Gl3::createIndexBuffer(std::uint8_t usage)
 {
-    return std::make_unique<CvIndexBuffer_Gl30>(usage);
+    return std::make_unique<CvIndexBuffer_Gl3>(usage);
 }
 
 std::unique_ptr<CvUniformBuffer> GraphicsFactory_Gl3::createUniformBuffer(std::uint8_t blockKind, std::uint8_t usage)
