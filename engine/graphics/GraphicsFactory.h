@@ -23,7 +23,7 @@ enum BufferUsage : std::uint8_t {
     BUFFER_USAGE_STATIC = 2,
 };
 
-// One global instance (Part of the bootstrap: made on graphics-context event 4 by the
+// One global instance (made by the bootstrap on graphics-context event 4 through the
 // back-end's listener, deleted last by `destroyGraphics`). Holds no state. The caller owns
 // every object it returns; GPU objects normally go back through the graphics front
 // object's release lists. Operations the back-end does not provide (yet) return null.
