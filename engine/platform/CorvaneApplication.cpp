@@ -1,5 +1,6 @@
 #include "engine/platform/CorvaneApplication.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/DelayObject.h"
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/EventDispatcher.h"
@@ -108,7 +109,7 @@ CorvaneApplication::CorvaneApplication()
     worldLayer = nullptr;
     startClock().reset();
     resumeClock().reset();
-    GlobalEvents::dispatch(4);
+    GlobalEvents::dispatch(GlobalEvent::applicationCreated);
     registerBuiltInTextureRegions();
     instance = this;
     firstBoot = !DataManager::getBool("firstSession");
@@ -119,15 +120,15 @@ CorvaneApplication::CorvaneApplication()
 
 CorvaneApplication::~CorvaneApplication()
 {
-    GlobalEvents::dispatch(5);
+    GlobalEvents::dispatch(GlobalEvent::applicationTeardown);
     runDeferredDeletions();
     setTopLayer(nullptr);
     setScreenLayers(nullptr, nullptr);
     runDeferredDeletions();
-    GlobalEvents::dispatch(6);
-    GlobalEvents::dispatch(7);
-    GlobalEvents::dispatch(8);
-    GlobalEvents::dispatch(9);
+    GlobalEvents::dispatch(GlobalEvent::pluginsTeardown);
+    GlobalEvents::dispatch(GlobalEvent::graphicsReleased);
+    GlobalEvents::dispatch(GlobalEvent::texturesReleased);
+    GlobalEvents::dispatch(GlobalEvent::shadersReleased);
     destroyGraphics();
     driverFrameOpen = false;
     if (instance == this)
@@ -183,8 +184,8 @@ bool CorvaneApplication::findBootUpInterface()
 
 void CorvaneApplication::requireBootUpInterface()
 {
-    if (!findBootUpInterface())
-        assertTrue(false);
+    const bool found = findBootUpInterface();
+    KM_ASSERT(found, "CorvaneApplication::requireBootUpInterface - no boot-up interface was set");
 }
 
 // --- screens --------------------------------------------------------------------------------
@@ -356,7 +357,7 @@ void CorvaneApplication::setScreenLayers(Layer* screen, Layer* world)
 
 void CorvaneApplication::setMainWindow(Window* window)
 {
-    assertTrue(topLayer != nullptr);
+    KM_ASSERT(topLayer != nullptr, "CorvaneApplication::setMainWindow - no top layer");
     topLayer->setMainWindow(window);
 }
 
@@ -387,13 +388,13 @@ bool CorvaneApplication::isMainWindowOpen()
 
 void CorvaneApplication::onPause()
 {
-    GlobalEvents::dispatch(24);
+    GlobalEvents::dispatch(GlobalEvent::paused);
     paused = true;
 }
 
 void CorvaneApplication::onResume()
 {
-    GlobalEvents::dispatch(25);
+    GlobalEvents::dispatch(GlobalEvent::resumed);
     resumeClock().reset();
     paused = false;
 }
@@ -429,13 +430,13 @@ void CorvaneApplication::showStickyMessage(const std::string& text, int value, f
 
 void CorvaneApplication::setAlertStringId(const std::string& alertName, const std::string& stringId)
 {
-    assertTrue(topLayer != nullptr);
+    KM_ASSERT(topLayer != nullptr, "CorvaneApplication::setAlertStringId - no top layer");
     topLayer->setAlertStringId(alertName, stringId);
 }
 
 void CorvaneApplication::setAlertText(const std::string& alertName, const std::string& text)
 {
-    assertTrue(topLayer != nullptr);
+    KM_ASSERT(topLayer != nullptr, "CorvaneApplication::setAlertText - no top layer");
     topLayer->setAlertText(alertName, text);
 }
 
@@ -452,26 +453,26 @@ bool CorvaneApplication::isAlertOpen(const std::string& alertName)
 
 void CorvaneApplication::showNamedAlert(const std::string& alertName, int level)
 {
-    assertTrue(topLayer != nullptr);
+    KM_ASSERT(topLayer != nullptr, "CorvaneApplication::showNamedAlert - no top layer");
     topLayer->showNamedAlert(alertName, level);
 }
 
 void CorvaneApplication::showAlert(const std::string& text, int level)
 {
-    assertTrue(topLayer != nullptr);
+    KM_ASSERT(topLayer != nullptr, "CorvaneApplication::showAlert - no top layer");
     topLayer->showAlert(text, level);
 }
 
 Window* CorvaneApplication::showNamedAlertWithListener(const std::string& alertName, const Functor& listener, int level)
 {
-    assertTrue(topLayer != nullptr);
+    KM_ASSERT(topLayer != nullptr, "CorvaneApplication::showNamedAlertWithListener - no top layer");
     const Functor copy = listener;
     return topLayer->showNamedAlertWithListener(alertName, copy, level);
 }
 
 Window* CorvaneApplication::showAlertWithListener(const std::string& text, const Functor& listener, int level)
 {
-    assertTrue(topLayer != nullptr);
+    KM_ASSERT(topLayer != nullptr, "CorvaneApplication::showAlertWithListener - no top layer");
     const Functor copy = listener;
     return topLayer->showAlertWithListener(text, copy, level);
 }
@@ -503,22 +504,22 @@ void CorvaneApplication::update()
     const float period = frameTime();
     gameTime.store(gameTime.load() + period);
     screenTime += period;
-    GlobalEvents::dispatch(15);
-    GlobalEvents::dispatch(16);
-    GlobalEvents::dispatch(17);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseTwo);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseThree);
     if (topLayer != nullptr)
         topLayer->update();
     if (!isMainWindowOpen()) {
-        GlobalEvents::dispatch(18);
+        GlobalEvents::dispatch(GlobalEvent::updateEvent);
         if (screenLayer != nullptr)
             screenLayer->update();
         if (worldLayer != nullptr)
             worldLayer->update();
     }
     runDeferredDeletions();
-    GlobalEvents::dispatch(14);
-    GlobalEvents::dispatch(20);
-    GlobalEvents::dispatch(21);
+    GlobalEvents::dispatch(GlobalEvent::afterDeferredDeletions);
+    GlobalEvents::dispatch(GlobalEvent::layersUpdated);
+    GlobalEvents::dispatch(GlobalEvent::afterLayersUpdated);
     switch (state) {
     case -99:
     case -98:
@@ -535,7 +536,7 @@ void CorvaneApplication::update()
 
 void CorvaneApplication::onUpdatesDone()
 {
-    GlobalEvents::dispatch(22);
+    GlobalEvents::dispatch(GlobalEvent::animationFrameBegin);
 }
 
 void CorvaneApplication::render()
@@ -581,7 +582,7 @@ void CorvaneApplication::endFrame()
         if (CvGraphicsDriver* driver = getGraphicsDriver(); driver != nullptr)
             driver->endFrame();
     }
-    GlobalEvents::dispatch(23);
+    GlobalEvents::dispatch(GlobalEvent::animationFrameEnd);
 }
 
 void CorvaneApplication::attachLayersToRenderPasses()
@@ -696,7 +697,7 @@ void CorvaneApplication::processInput()
         listener->resetSteps();
     }
     if (back) {
-        Event event(38, nullptr);
+        Event event(GlobalEvent::backRequest, nullptr);
         GlobalEvents::dispatchEvent(&event);
         if (OSPlugin* plugin = OSPlugin::instance(); plugin != nullptr)
             plugin->onBackRequestResult(!event.propagating);
@@ -741,8 +742,7 @@ bool CorvaneApplication::dispatchMouseEvent(MouseEvent* event)
 
 void CorvaneApplication::halt(bool abort)
 {
-    if (abort)
-        assertTrue(false);
+    KM_ASSERT(!abort, "CorvaneApplication::halt - halted with abort");
     for (;;) {
         {
             std::lock_guard<Mutex> hold(inputLock());

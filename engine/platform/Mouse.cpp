@@ -31,7 +31,8 @@ void createDefaultMouse()
 
 } // namespace
 
-INITIALIZER(Mouse, { GlobalEvents::addEventListener(2, Functor(&createDefaultMouse)); }, {});
+INITIALIZER(
+    Mouse, { GlobalEvents::addEventListener(GlobalEvent::bootServiceDefaults, Functor(&createDefaultMouse)); }, {});
 
 Mouse::Mouse()
 {

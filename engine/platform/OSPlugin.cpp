@@ -228,7 +228,7 @@ void OSPlugin::handleInterrupt(int type)
         if (app != nullptr) {
             app->onPause();
             app->onAfterPause();
-            GlobalEvents::dispatch(14);
+            GlobalEvents::dispatch(GlobalEvent::afterDeferredDeletions);
         }
         break;
     case RESUME:
@@ -260,7 +260,7 @@ void OSPlugin::onMainThread()
 
 void OSPlugin::setupPaths()
 {
-    GlobalEvents::dispatch(0);
+    GlobalEvents::dispatch(GlobalEvent::pathsAboutToBeSet);
     setupResourcePath();
     setupDocumentsPath();
 }
@@ -298,7 +298,7 @@ void OSPlugin::pausedTick()
     CorvaneApplication* app = application();
     if (pauseFresh && (app == nullptr || !app->keepsRunningWhilePaused()))
         pauseFresh = false;
-    GlobalEvents::dispatch(14);
+    GlobalEvents::dispatch(GlobalEvent::afterDeferredDeletions);
     sleepSeconds(frameTime());
 }
 
@@ -422,9 +422,9 @@ void OSPlugin::runRenderThread()
     if (!quitRequested) {
         // The boot holds the graphics lock, which makes the context current here.
         GraphicsLock lock;
-        GlobalEvents::dispatch(1);
-        GlobalEvents::dispatch(2);
-        GlobalEvents::dispatch(3);
+        GlobalEvents::dispatch(GlobalEvent::bootPlatformPlugins);
+        GlobalEvents::dispatch(GlobalEvent::bootServiceDefaults);
+        GlobalEvents::dispatch(GlobalEvent::bootStaticTables);
         if (CorvaneApplication::bootUpInterface != nullptr) {
             CorvaneApplication::bootUpInterface->setupSettings();
             setApplication(CorvaneApplication::bootUpInterface->createApplication());
@@ -491,6 +491,6 @@ void OSPlugin::runRenderThread()
         GraphicsLock lock;
         destroyApplication();
     }
-    GlobalEvents::dispatch(10);
+    GlobalEvents::dispatch(GlobalEvent::applicationGone);
     applicationDestroyed = true;
 }

@@ -5,9 +5,9 @@
 // Design notes (engine threads)
 // - Three threads. The main thread (the platform's user-interface thread) receives the
 //   display's refresh ticks (`onVSync`) and the lifecycle notices. The render thread boots
-//   the engine (global events 1, 2, 3, the boot-up interface's settings and application, the
-//   first screen and step), then executes and presents each recorded frame. The game thread
-//   runs fixed update steps and records the frame's draw calls.
+//   the engine (the boot steps GlobalEvent::bootPlatformPlugins, bootServiceDefaults, bootStaticTables, the boot-up
+//   interface's settings and application, the first screen and step), then executes and presents each recorded frame.
+//   The game thread runs fixed update steps and records the frame's draw calls.
 // - The relay: the game thread records frame N (`frameReady` 0) while the render thread
 //   presents frame N-1; the render thread's 2 in `gameWake` lets the game thread record the
 //   next one. Neither runs ahead by more than one frame. Pacing is the fixed step of
@@ -84,9 +84,9 @@ public:
     virtual void onVSync();
     virtual void interrupt(int type);
     virtual void interruptAll(const int* types, int count);
-    // Global event 11, then the main-thread jobs and the background jobs.
+    // GlobalEvent::mainThreadTick, then the main-thread jobs and the background jobs.
     virtual void onMainThread();
-    // Global event 0, then the resource and documents paths.
+    // GlobalEvent::pathsAboutToBeSet, then the resource and documents paths.
     virtual void setupPaths();
     // Registers the main thread and sets the frame rate (30 until the game chooses).
     virtual void setupMainThread();

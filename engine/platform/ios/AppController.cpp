@@ -77,7 +77,7 @@ void AppController::applicationWillTerminate()
     lifecycleState = 2;
     if (plugin() != nullptr)
         plugin()->quit();
-    GlobalEvents::dispatch(41);
+    GlobalEvents::dispatch(GlobalEvent::threadWorkEnded);
     // The game view, the plug-in and the view controller go.
     viewController_.reset();
 }

@@ -1,5 +1,6 @@
 #include "engine/platform/ios/IOSPlugin.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Log.h"
@@ -49,11 +50,11 @@ IOSPlugin::IOSPlugin(HostLaunchSettings settings)
     waitForVSync = settings_.paceToDisplay;
     gameThread_ = std::thread([] {
         OSPlugin::startGameThread();
-        GlobalEvents::dispatch(41);
+        GlobalEvents::dispatch(GlobalEvent::threadWorkEnded);
     });
     renderThread_ = std::thread([] {
         OSPlugin::startRenderThread();
-        GlobalEvents::dispatch(41);
+        GlobalEvents::dispatch(GlobalEvent::threadWorkEnded);
     });
 }
 
@@ -192,11 +193,9 @@ bool IOSPlugin::createView()
 void IOSPlugin::onMainThread()
 {
     if (viewCreationEnabled && view_ == nullptr && getGraphicsApiKind() == GRAPHICS_API_NONE) {
-        if (!createView()) {
-            // No back-end in the list could be made: the program cannot run.
-            logMessage("IOSPlugin::onMainThread - no graphics back-end, stopping");
-            assertTrue(false);
-        }
+        // No back-end in the list could be made: the program cannot run.
+        const bool viewMade = createView();
+        KM_ASSERT(viewMade, "IOSPlugin::onMainThread - no graphics back-end, stopping");
         viewReady_ = true;
     }
     if (application() != nullptr && !quitRequested && !applicationDestroyed) {

@@ -117,7 +117,7 @@ TEST_F(ThreadsTest, BackgroundJobRunsOnItsOwnThreadFollowedByEventFortyOneThere)
     std::promise<std::thread::id> ended;
     jobThread = &ran;
     endThread = &ended;
-    GlobalEvents::addEventListener(41, Functor(&onThreadEnded));
+    GlobalEvents::addEventListener(GlobalEvent::threadWorkEnded, Functor(&onThreadEnded));
     addThreadJob(BACKGROUND_JOBS, Functor(&backgroundJob));
     runThreadJobs(BACKGROUND_JOBS);
     auto ranFuture = ran.get_future();

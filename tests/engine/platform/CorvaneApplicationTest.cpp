@@ -150,7 +150,9 @@ TEST_F(CorvaneApplicationTest, TheUpdateRunsThePhasesInOrderAndSkipsEighteenWhil
     auto* top = new ProbeTopLayer();
     app->setTopLayer(top);
     app->setScreenLayers(new ProbeLayer("screen"), new ProbeLayer("world"));
-    for (int kind : { 14, 15, 16, 17, 18, 20, 21 })
+    for (int kind : { GlobalEvent::afterDeferredDeletions, GlobalEvent::updatePhaseOne, GlobalEvent::updatePhaseTwo,
+             GlobalEvent::updatePhaseThree, GlobalEvent::updateEvent, GlobalEvent::layersUpdated,
+             GlobalEvent::afterLayersUpdated })
         GlobalEvents::addEventListener(kind, Functor(&noteEvent));
     entries.clear();
     app->step();
@@ -204,8 +206,8 @@ TEST_F(CorvaneApplicationTest, TheAutomaticChainMovesFromNinetySixToNinetyFive)
 
 TEST_F(CorvaneApplicationTest, PauseAndResumeSendTheirGlobalEvents)
 {
-    GlobalEvents::addEventListener(24, Functor(&noteEvent));
-    GlobalEvents::addEventListener(25, Functor(&noteEvent));
+    GlobalEvents::addEventListener(GlobalEvent::paused, Functor(&noteEvent));
+    GlobalEvents::addEventListener(GlobalEvent::resumed, Functor(&noteEvent));
     app->onPause();
     EXPECT_TRUE(CorvaneApplication::isPaused());
     app->onResume();

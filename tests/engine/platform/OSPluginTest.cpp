@@ -45,7 +45,7 @@ TEST_F(OSPluginTest, RelaysFramesWhileActiveAndQuitsCleanly)
     int destroyedEvents = 0;
     static int* counter = nullptr;
     counter = &destroyedEvents;
-    GlobalEvents::addEventListener(10, Functor(+[](Event*) { ++*counter; }));
+    GlobalEvents::addEventListener(GlobalEvent::applicationGone, Functor(+[](Event*) { ++*counter; }));
     lifecycleState = 0;
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 20; }));
@@ -94,7 +94,7 @@ TEST_F(OSPluginTest, InterruptsRunWhileTheGameThreadIsParked)
     static CountingApplication* current = nullptr;
     during = &stepsDuring;
     current = app;
-    GlobalEvents::addEventListener(24, Functor(+[](Event*) {
+    GlobalEvents::addEventListener(GlobalEvent::paused, Functor(+[](Event*) {
         const int at = current->steps;
         sleepMilliseconds(30.0f);
         *during = current->steps - at;
@@ -221,7 +221,7 @@ protected:
         registerMainThread();
         plugin->frameTimer.setClock([] { return fakeNow.load(); });
         clockPlugin = plugin.get();
-        GlobalEvents::addEventListener(24, Functor(&jumpTheClock));
+        GlobalEvents::addEventListener(GlobalEvent::paused, Functor(&jumpTheClock));
         lifecycleState = 0;
         game = std::thread([] { OSPlugin::startGameThread(); });
         render = std::thread([] { OSPlugin::startRenderThread(); });

@@ -138,11 +138,11 @@ TEST_P(GraphicsBootstrapGl, TextureResourcesThatOutliveTheGraphicsRebuildInTheNe
     const std::vector<std::uint8_t> pixels(16, 0x7F);
     texture->setLevelData(pixels.data(), 0, 0, 0, 0);
     const GLuint name = static_cast<CvTexture_Gl*>(texture.get())->glName();
-    GlobalEvents::dispatch(30);
+    GlobalEvents::dispatch(GlobalEvent::graphicsLost);
     EXPECT_EQ(noiseTexture->glName(), 0u);
     EXPECT_EQ(static_cast<CvTexture_Gl*>(texture.get())->glName(), name);
     EXPECT_EQ(getGraphicsDriver()->readTexturePixels(texture.get()), pixels);
-    GlobalEvents::dispatch(32);
+    GlobalEvents::dispatch(GlobalEvent::graphicsRestored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GraphicsBootstrapGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
