@@ -41,7 +41,8 @@ struct BenchGraphics {
             return;
         EglContext* c = context.get();
         setGraphicsContextHooks({ [c] { c->makeCurrent(); }, [c] { c->release(); } });
-        setGraphicsApi(GRAPHICS_API_GLES, context->majorVersion() >= 3 ? 30 : 20);
+        setGraphicsApi(
+            GRAPHICS_API_GLES, context->majorVersion() >= 3 ? GRAPHICS_VERSION_GLES3 : GRAPHICS_VERSION_GLES2);
         registerGlGraphicsListeners();
         setPendingScreenSize(64, 64);
         applyPendingScreenSize();

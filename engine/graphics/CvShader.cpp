@@ -358,7 +358,7 @@ std::int32_t CvShader::attributeOrder(int id) const
 ShaderPreambleOptions CvShader::preambleOptions() const
 {
     ShaderPreambleOptions options;
-    options.metal = getGraphicsApiKind() == 1;
+    options.metal = getGraphicsApiKind() == GRAPHICS_API_METAL;
     if (const CvGraphicsDriver* driver = getGraphicsDriver()) {
         options.alphaTexturesUseAlpha = driver->alphaTexturesUseAlpha;
         options.singlePassCascadesWithViewports = driver->allowSinglePassCascades && driver->supportsViewportArrays;

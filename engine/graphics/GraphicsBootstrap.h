@@ -44,10 +44,17 @@ enum GraphicsContextEvent : int {
     GRAPHICS_EVENT_READY = 6,
 };
 
-// Back-end kinds.
+// Back-end kinds. GRAPHICS_API_UNOFFERED is a kind a boot-up list may name that this
+// platform does not offer; the platform layer skips it.
 constexpr std::int32_t GRAPHICS_API_NONE = 0;
 constexpr std::int32_t GRAPHICS_API_METAL = 1;
 constexpr std::int32_t GRAPHICS_API_GLES = 2;
+constexpr std::int32_t GRAPHICS_API_UNOFFERED = 4;
+
+// Back-end versions: OpenGL ES 2 and 3, Metal. Below GRAPHICS_VERSION_GLES3 is OpenGL ES 2.
+constexpr std::int32_t GRAPHICS_VERSION_GLES2 = 20;
+constexpr std::int32_t GRAPHICS_VERSION_GLES3 = 30;
+constexpr std::int32_t GRAPHICS_VERSION_METAL = 10;
 
 // Device capability flags, written by the back-end's capability probe.
 struct GraphicsCapabilities {
@@ -62,7 +69,7 @@ struct GraphicsCapabilities {
     bool capDepthNonlinear = false;
 };
 
-// True for kinds 1 (Metal) and 2 (OpenGL ES) only.
+// True for GRAPHICS_API_METAL and GRAPHICS_API_GLES only.
 bool isGraphicsApiSupported(std::int32_t kind);
 // Stores the back-end kind and version chosen by the platform layer.
 void setGraphicsApi(std::int32_t kind, std::int32_t version);

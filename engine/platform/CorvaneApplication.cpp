@@ -93,7 +93,8 @@ constexpr TextureRegionRow builtInRegions[] = {
 
 bool isTouchEnd(const InputEvent& record)
 {
-    return record.kind == InputEvent::TOUCH && (record.phase == 1 || record.phase == 3);
+    return record.kind == InputEvent::TOUCH
+        && (record.phase == InputEvent::TOUCH_TAPPED || record.phase == InputEvent::TOUCH_ENDED);
 }
 
 } // namespace
@@ -708,7 +709,7 @@ bool CorvaneApplication::dispatchInputEvent(InputEvent* record)
 {
     if (record == nullptr)
         return true;
-    if (record->kind == InputEvent::TOUCH && record->phase == 0)
+    if (record->kind == InputEvent::TOUCH && record->phase == InputEvent::TOUCH_BEGAN)
         notifyButtonsTouchBegan(record->index);
     bool result = true;
     if (textFieldsConsumeInput(record)) {

@@ -52,7 +52,7 @@ void signalVSync()
 
 void resetThreadStateForTests()
 {
-    lifecycleState = 2;
+    lifecycleState = LIFECYCLE_BACKGROUND;
     quitRequested = false;
     applicationDestroyed = false;
     firstStepRunning = false;
@@ -360,7 +360,7 @@ void OSPlugin::runGameThread()
         onGameThreadLoop();
         runThreadJobs(GAME_THREAD_JOBS);
         processInterrupts();
-        if (lifecycleState != 0) {
+        if (lifecycleState != LIFECYCLE_ACTIVE) {
             pausedTick();
             afterPausedTick = true;
             continue;
@@ -369,7 +369,7 @@ void OSPlugin::runGameThread()
         afterPausedTick = false;
         if (gameStop)
             break;
-        if (lifecycleState != 0) {
+        if (lifecycleState != LIFECYCLE_ACTIVE) {
             pausedTick();
             afterPausedTick = true;
             continue;
@@ -381,7 +381,7 @@ void OSPlugin::runGameThread()
             app->processInput();
         runStep();
         processInterrupts();
-        if (lifecycleState != 0) {
+        if (lifecycleState != LIFECYCLE_ACTIVE) {
             pausedTick();
             afterPausedTick = true;
             continue;
@@ -449,7 +449,7 @@ void OSPlugin::runRenderThread()
     while (!quitRequested) {
         drainAutoreleasePool(renderThreadSlot);
         createAutoreleasePool(renderThreadSlot);
-        if (lifecycleState != 0) {
+        if (lifecycleState != LIFECYCLE_ACTIVE) {
             sleepSeconds(inactiveRenderSleepSeconds);
             continue;
         }
@@ -466,7 +466,7 @@ void OSPlugin::runRenderThread()
         if (!quitRequested)
             gameWake.push(2);
         GraphicsLock lock;
-        if (lifecycleState == 0)
+        if (lifecycleState == LIFECYCLE_ACTIVE)
             present();
     }
     drainAutoreleasePool(renderThreadSlot);

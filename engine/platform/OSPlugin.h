@@ -20,7 +20,7 @@
 //   game thread runs them.
 // - Quitting: `quit` sets `quitRequested`, wakes the render thread's waits and returns once
 //   the render thread has stopped the game thread and destroyed the application.
-// - A lifecycle state other than 0 (active) suspends the relay: the game thread runs the
+// - A lifecycle state other than LIFECYCLE_ACTIVE suspends the relay: the game thread runs the
 //   paused tick once per frame period, the render thread sleeps 0.1 s at a time.
 
 #include "engine/core/Mutex.h"
@@ -40,9 +40,14 @@ class InputEvent;
 
 // --- Process-wide values of the threads ------------------------------------------------------
 
-// 0 active, 1 inactive, 2 background (also: not yet active, terminating); 2 at load.
-// Written by the application delegate, polled by both worker threads.
-inline std::atomic<int> lifecycleState { 2 };
+// The application's lifecycle states. Background also covers not yet active and terminating.
+inline constexpr int LIFECYCLE_ACTIVE = 0;
+inline constexpr int LIFECYCLE_INACTIVE = 1;
+inline constexpr int LIFECYCLE_BACKGROUND = 2;
+
+// One of the lifecycle states, background at load. Written by the application delegate,
+// polled by both worker threads.
+inline std::atomic<int> lifecycleState { LIFECYCLE_BACKGROUND };
 inline std::atomic<bool> quitRequested { false };
 // Set by the render thread once it has deleted the application.
 inline std::atomic<bool> applicationDestroyed { false };
@@ -55,7 +60,7 @@ inline std::atomic<bool> waitForVSync { false };
 SignalQueue& vsyncSignal();
 void signalVSync();
 
-// Back to the load values (state 2, no quit, nothing destroyed, no pacing), signal drained.
+// Back to the load values (background, no quit, nothing destroyed, no pacing), signal drained.
 void resetThreadStateForTests();
 
 class OSPlugin : public ReferenceObject {

@@ -47,7 +47,7 @@ GraphicsDriver_Gl::~GraphicsDriver_Gl()
 
 bool GraphicsDriver_Gl::isEs3()
 {
-    return getGraphicsApiVersion() >= 30;
+    return getGraphicsApiVersion() >= GRAPHICS_VERSION_GLES3;
 }
 
 bool GraphicsDriver_Gl::hasExtension(const char* name) const

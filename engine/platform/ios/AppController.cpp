@@ -36,7 +36,7 @@ void AppController::viewDidAppear()
 
 void AppController::applicationDidBecomeActive()
 {
-    lifecycleState = 0;
+    lifecycleState = LIFECYCLE_ACTIVE;
     if (ISoundEngine::instance().pauseCounter() > 0)
         ISoundEngine::instance().restoreContext();
     if (plugin() != nullptr) {
@@ -47,7 +47,7 @@ void AppController::applicationDidBecomeActive()
 
 void AppController::applicationWillResignActive()
 {
-    lifecycleState = 1;
+    lifecycleState = LIFECYCLE_INACTIVE;
     if (plugin() != nullptr) {
         plugin()->onWillResignActive();
         plugin()->pause();
@@ -56,25 +56,25 @@ void AppController::applicationWillResignActive()
 
 void AppController::applicationDidResignActive()
 {
-    lifecycleState = 1;
+    lifecycleState = LIFECYCLE_INACTIVE;
 }
 
 void AppController::applicationDidEnterBackground()
 {
-    lifecycleState = 2;
+    lifecycleState = LIFECYCLE_BACKGROUND;
 }
 
 void AppController::applicationWillEnterForeground()
 {
     IAds::instance().setLaunchState(false);
-    lifecycleState = 2;
+    lifecycleState = LIFECYCLE_BACKGROUND;
     if (plugin() != nullptr)
         plugin()->resume();
 }
 
 void AppController::applicationWillTerminate()
 {
-    lifecycleState = 2;
+    lifecycleState = LIFECYCLE_BACKGROUND;
     if (plugin() != nullptr)
         plugin()->quit();
     GlobalEvents::dispatch(GlobalEvent::threadWorkEnded);

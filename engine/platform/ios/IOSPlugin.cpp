@@ -153,12 +153,13 @@ bool IOSPlugin::createView()
                 ? HostView::createHeadless(settings_.width, settings_.height, settings_.es2Only, &error)
                 : HostView::createWindow(settings_.title, settings_.width, settings_.height, settings_.es2Only, &error);
             if (view_ != nullptr) {
-                setGraphicsApi(GRAPHICS_API_GLES, view_->majorVersion() >= 3 ? 30 : 20);
+                setGraphicsApi(
+                    GRAPHICS_API_GLES, view_->majorVersion() >= 3 ? GRAPHICS_VERSION_GLES3 : GRAPHICS_VERSION_GLES2);
                 break;
             }
             appendLog("IOSPlugin::createView - no OpenGL ES context: %s", error.c_str());
         }
-        // Kind 1 (Metal) needs the recording stand-in device, which only a run that asks for
+        // GRAPHICS_API_METAL needs the recording stand-in device, which only a run that asks for
         // it has; other kinds are not offered on this platform.
     }
     if (view_ == nullptr) {
@@ -235,7 +236,7 @@ void IOSPlugin::saveScreenshot()
 
 void IOSPlugin::present()
 {
-    if (lifecycleState != 0 || view_ == nullptr)
+    if (lifecycleState != LIFECYCLE_ACTIVE || view_ == nullptr)
         return;
     // A run of a set number of frames shows exactly that many; the loop ends meanwhile.
     if (settings_.frames > 0 && presentedFrames_ >= settings_.frames)

@@ -78,7 +78,8 @@ TEST_F(MouseTest, AQuickStillPressOfTheFirstButtonIsAClick)
 {
     mouse().onPointerEvent(Mouse::DOWN, 0, 10, 10, 0, 0);
     mouse().onPointerEvent(Mouse::UP, 0, 11, 12, 0, 0);
-    EXPECT_EQ(phases(), (std::vector<int> { 0, 1, 3 }));
+    EXPECT_EQ(
+        phases(), (std::vector<int> { InputEvent::POINTER_DOWN, InputEvent::POINTER_CLICK, InputEvent::POINTER_UP }));
     ASSERT_EQ(layer->events.size(), 2u);
     EXPECT_EQ(layer->events[0].type, Mouse::DOWN);
     EXPECT_EQ(layer->events[1].type, Mouse::UP);
@@ -88,18 +89,18 @@ TEST_F(MouseTest, APressThatTravelsOrLastsIsNoClick)
 {
     mouse().onPointerEvent(Mouse::DOWN, 0, 10, 10, 0, 0);
     mouse().onPointerEvent(Mouse::UP, 0, 12.5f, 10, 0, 0);
-    EXPECT_EQ(phases(), (std::vector<int> { 0, 3 }));
+    EXPECT_EQ(phases(), (std::vector<int> { InputEvent::POINTER_DOWN, InputEvent::POINTER_UP }));
     mouse().tapTime = 0.0f;
     mouse().onPointerEvent(Mouse::DOWN, 1, 10, 10, 0, 0);
     mouse().onPointerEvent(Mouse::UP, 1, 10, 10, 0, 0);
-    EXPECT_EQ(phases(), (std::vector<int> { 0, 3 }));
+    EXPECT_EQ(phases(), (std::vector<int> { InputEvent::POINTER_DOWN, InputEvent::POINTER_UP }));
 }
 
 TEST_F(MouseTest, TheMiddleButtonNeverClicks)
 {
     mouse().onPointerEvent(Mouse::DOWN, 2, 10, 10, 0, 0);
     mouse().onPointerEvent(Mouse::UP, 2, 10, 10, 0, 0);
-    EXPECT_EQ(phases(), (std::vector<int> { 0, 3 }));
+    EXPECT_EQ(phases(), (std::vector<int> { InputEvent::POINTER_DOWN, InputEvent::POINTER_UP }));
 }
 
 TEST_F(MouseTest, AMoveCarriesThePreviousAndStartPositions)
@@ -123,7 +124,7 @@ TEST_F(MouseTest, AHoverQueuesButtonMinusOneAndWritesPhaseFive)
     ASSERT_EQ(layer->events.size(), 1u);
     EXPECT_EQ(layer->events[0].button, -1);
     ASSERT_EQ(layer->records.size(), 1u);
-    EXPECT_EQ(layer->records[0].phase, 5);
+    EXPECT_EQ(layer->records[0].phase, InputEvent::POINTER_HOVER);
     EXPECT_FLOAT_EQ(layer->records[0].dy, -2.0f);
     EXPECT_FALSE(mouse().buttons[0].down);
 }

@@ -46,7 +46,7 @@ TEST_F(OSPluginTest, RelaysFramesWhileActiveAndQuitsCleanly)
     static int* counter = nullptr;
     counter = &destroyedEvents;
     GlobalEvents::addEventListener(GlobalEvent::applicationGone, Functor(+[](Event*) { ++*counter; }));
-    lifecycleState = 0;
+    lifecycleState = LIFECYCLE_ACTIVE;
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 20; }));
     ASSERT_NE(bootUp.created, nullptr);
@@ -64,7 +64,7 @@ TEST_F(OSPluginTest, RelaysFramesWhileActiveAndQuitsCleanly)
 
 TEST_F(OSPluginTest, PauseTwiceRunsOnPauseOnceAndResumeWithoutPauseDoesNothing)
 {
-    lifecycleState = 0;
+    lifecycleState = LIFECYCLE_ACTIVE;
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
     CountingApplication* app = bootUp.created;
@@ -82,7 +82,7 @@ TEST_F(OSPluginTest, PauseTwiceRunsOnPauseOnceAndResumeWithoutPauseDoesNothing)
 
 TEST_F(OSPluginTest, InterruptsRunWhileTheGameThreadIsParked)
 {
-    lifecycleState = 0;
+    lifecycleState = LIFECYCLE_ACTIVE;
     plugin->interruptWakeMode = 3;
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
@@ -106,10 +106,10 @@ TEST_F(OSPluginTest, InterruptsRunWhileTheGameThreadIsParked)
 
 TEST_F(OSPluginTest, AnInactiveStateDrawsNothingUntilTheProgramIsActiveAgain)
 {
-    lifecycleState = 0;
+    lifecycleState = LIFECYCLE_ACTIVE;
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
-    lifecycleState = 1;
+    lifecycleState = LIFECYCLE_INACTIVE;
     // The game thread either runs paused ticks or, when the change found it waiting for the
     // render thread, stays in that wait until the render thread runs again; either way
     // nothing is drawn.
@@ -117,16 +117,16 @@ TEST_F(OSPluginTest, AnInactiveStateDrawsNothingUntilTheProgramIsActiveAgain)
     const int shown = plugin->presented;
     sleepMilliseconds(100.0f);
     EXPECT_LE(plugin->presented - shown, 1);
-    lifecycleState = 0;
+    lifecycleState = LIFECYCLE_ACTIVE;
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= shown + 5; }));
 }
 
 TEST_F(OSPluginTest, QuitWhileInactiveStillEndsEveryThread)
 {
-    lifecycleState = 0;
+    lifecycleState = LIFECYCLE_ACTIVE;
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 2; }));
-    lifecycleState = 2;
+    lifecycleState = LIFECYCLE_BACKGROUND;
     sleepMilliseconds(50.0f);
     plugin->quit();
     game.join();
@@ -137,7 +137,7 @@ TEST_F(OSPluginTest, QuitWhileInactiveStillEndsEveryThread)
 TEST_F(OSPluginTest, QueuedInterruptsRunOnTheGameThread)
 {
     plugin->handleInterruptsInPlace = false;
-    lifecycleState = 0;
+    lifecycleState = LIFECYCLE_ACTIVE;
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
     CountingApplication* app = bootUp.created;
@@ -222,7 +222,7 @@ protected:
         plugin->frameTimer.setClock([] { return fakeNow.load(); });
         clockPlugin = plugin.get();
         GlobalEvents::addEventListener(GlobalEvent::paused, Functor(&jumpTheClock));
-        lifecycleState = 0;
+        lifecycleState = LIFECYCLE_ACTIVE;
         game = std::thread([] { OSPlugin::startGameThread(); });
         render = std::thread([] { OSPlugin::startRenderThread(); });
     }
@@ -303,7 +303,7 @@ TEST(OSPluginShutdownTest, APosterThatDecidedToWaitIsReleasedWhenTheGameThreadEn
     CorvaneApplication::bootUpInterface = &bootUp;
     registerMainThread();
     auto plugin = std::make_unique<EndingGamePlugin>();
-    lifecycleState = 0;
+    lifecycleState = LIFECYCLE_ACTIVE;
     std::thread game([&] {
         OSPlugin::startGameThread();
         plugin->gameEnded = true;
@@ -352,7 +352,7 @@ TEST(OSPluginShutdownTest, QuitWaitsForInterruptHandlersThatAnotherThreadIsRunni
     CorvaneApplication::bootUpInterface = &bootUp;
     registerMainThread();
     auto plugin = std::make_unique<SlowPausePlugin>();
-    lifecycleState = 0;
+    lifecycleState = LIFECYCLE_ACTIVE;
     std::thread game([] { OSPlugin::startGameThread(); });
     std::thread render([] { OSPlugin::startRenderThread(); });
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
@@ -407,7 +407,7 @@ TEST(OSPluginNotificationTest, NotificationsPostedWhileTheGameRunsReachTheApplic
     CorvaneApplication::bootUpInterface = &bootUp;
     registerMainThread();
     auto plugin = std::make_unique<DisplaylessPlugin>();
-    lifecycleState = 0;
+    lifecycleState = LIFECYCLE_ACTIVE;
     std::thread game([] { OSPlugin::startGameThread(); });
     std::thread render([] { OSPlugin::startRenderThread(); });
     ASSERT_TRUE(waitFor([&] { return bootUp.made != nullptr && bootUp.made.load()->steps > 2; }));

@@ -62,7 +62,9 @@ TEST_P(GraphicsBootstrapGl, CreatesTheSingletonsOnceWithTheirEvents)
 
 TEST_P(GraphicsBootstrapGl, ReleaseListsDeleteOnFlush)
 {
-    setGraphicsApi(GRAPHICS_API_GLES, GetParam() == GlVersion::Es3 && context_->majorVersion() >= 3 ? 30 : 20);
+    setGraphicsApi(GRAPHICS_API_GLES,
+        GetParam() == GlVersion::Es3 && context_->majorVersion() >= 3 ? GRAPHICS_VERSION_GLES3
+                                                                      : GRAPHICS_VERSION_GLES2);
     createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
     GraphicsLock lock;
     IGraphics* graphics = getGraphics();
@@ -83,7 +85,9 @@ TEST_P(GraphicsBootstrapGl, ReleaseListsDeleteOnFlush)
 
 TEST_P(GraphicsBootstrapGl, LowersTheDeviceTierOnlyWithoutCompressionStencilOrDepthTextures)
 {
-    setGraphicsApi(GRAPHICS_API_GLES, GetParam() == GlVersion::Es3 && context_->majorVersion() >= 3 ? 30 : 20);
+    setGraphicsApi(GRAPHICS_API_GLES,
+        GetParam() == GlVersion::Es3 && context_->majorVersion() >= 3 ? GRAPHICS_VERSION_GLES3
+                                                                      : GRAPHICS_VERSION_GLES2);
     int lowered = 0;
     GraphicsPlatformHooks hooks;
     hooks.lowerDeviceTier = [&lowered] { ++lowered; };
