@@ -3,14 +3,14 @@
 //
 // Units hook into the phases without knowing each other, normally through INITIALIZER objects
 // (engine/core/Initializer.h), whose init blocks run before the first broadcast. The kinds are
-// named in engine/core/GlobalEventKind.h (GlobalEvent::updateEvent and so on). Listeners receive an Event whose type is
-// the kind and whose data is the kind's dispatcher.
+// named in engine/core/GlobalEventKind.h (GlobalEvent::updateEvent and so on). Listeners
+// receive an Event whose type is the kind and whose data is the kind's dispatcher.
 //
-// Threads. One recursive lock serialises every kind but 11, adding and removing included; a
-// dispatch runs its listeners under it, so listeners may add, remove and send global events on
-// their own thread. The main-thread tick, sent by the main thread every tick, has a dispatcher
-// and a lock of its own, so the tick never waits for the game thread's phases. `removeListenersOf` takes the
-// two locks one after the other, never both.
+// Threads. One recursive lock serialises every kind but the main-thread tick, adding and
+// removing included; a dispatch runs its listeners under it, so listeners may add, remove and
+// send global events on their own thread. The main-thread tick, sent by the main thread every
+// tick, has a dispatcher and a lock of its own, so the tick never waits for the game thread's
+// phases. `removeListenersOf` takes the two locks one after the other, never both.
 #pragma once
 
 #include "engine/core/Event.h"

@@ -14,9 +14,6 @@ void Mutex::unlock()
 {
     const std::lock_guard guard(bookkeeping_);
     KM_ASSERT(depth_ > 0, "Mutex::unlock - unlock without a matching lock");
-    if (depth_ <= 0) {
-        return;
-    }
     --depth_;
     lock_.unlock();
 }

@@ -45,9 +45,6 @@ void ThreadLock::unlock()
     const std::lock_guard guard(guard_);
     KM_ASSERT(count_ > 0 && owner_ == std::this_thread::get_id(),
         "ThreadLock::unlock - unlocked by a thread that does not hold it");
-    if (count_ <= 0) {
-        return;
-    }
     if (count_ == 1) {
         owner_ = std::thread::id();
     }

@@ -242,7 +242,7 @@ template <std::size_t N, typename T> void VertexStream::appendElement(const T (&
 {
     KM_ASSERT(components() == N && vertexTypeSize(type()) == sizeof(T),
         "VertexStream::appendElement - the element does not match the stream's type");
-    if (components() != N || vertexTypeSize(type()) != sizeof(T) || !reserve(count_ + 1)) {
+    if (!reserve(count_ + 1)) {
         return;
     }
     std::memcpy(data_.get() + std::size_t { count_ } * elementSize_, values, sizeof(values));

@@ -59,4 +59,15 @@ TEST(Mutex, IsLockedAnswersWhileAnotherThreadHoldsIt)
     EXPECT_FALSE(mutex.isLocked());
 }
 
+TEST(Mutex, UnlockingWithoutALockStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Mutex mutex;
+            mutex.unlock();
+        },
+        "Mutex::unlock - unlock without a matching lock");
+}
+
 } // namespace

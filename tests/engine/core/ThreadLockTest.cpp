@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -41,7 +42,7 @@ TEST(ThreadLock, LockWaitsForTheHolder)
 {
     ThreadLock lock;
     lock.lock();
-    bool entered = false;
+    std::atomic<bool> entered { false };
     std::thread other([&] {
         lock.lock();
         entered = true;
