@@ -4,9 +4,10 @@
 #pragma once
 
 // Design notes (graphics layer, engine/graphics and its back-ends)
-// - One back-end runs per process: OpenGL ES 2 or 3 (kind 2, version 20 or 30) or Metal
-//   (kind 1, version 10). The platform layer picks it (`setGraphicsApi`) before the view
-//   calls `createGraphics`. Versions compare as integers: below 30 is OpenGL ES 2.
+// - One back-end runs per process: OpenGL ES 2 or 3 (GRAPHICS_API_GLES, GRAPHICS_VERSION_GLES2
+//   or GRAPHICS_VERSION_GLES3) or Metal (GRAPHICS_API_METAL, GRAPHICS_VERSION_METAL). The
+//   platform layer picks it (`setGraphicsApi`) before the view calls `createGraphics`.
+//   Versions compare as integers: below GRAPHICS_VERSION_GLES3 is OpenGL ES 2.
 // - Every GPU object is made through the one `GraphicsFactory` of the back-end; callers hold
 //   base pointers (`CvBuffer`, `CvTexture`, ...) and never name a back-end class.
 // - `createGraphics` sends graphics-context event 4 (the back-end's factory listener makes
