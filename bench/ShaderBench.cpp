@@ -35,6 +35,8 @@ std::string translateVariant(const ShaderKey& key)
     return translateShaderToGlsl(model, options);
 }
 
+// Target: within 1000x of BM_ShaderVariantCopyPartsBaseline (measured about 500x): the
+// copy is the floor of touching the text once.
 void BM_ShaderVariantAssembleAndTranslate(benchmark::State& state)
 {
     (void)translateVariant(litTexturedKey); // fills the source caches
@@ -111,6 +113,7 @@ struct CacheScope {
     }
 };
 
+// Target: at most 1/1000 of BM_ShaderVariantColdBuild (measured about 1/6000).
 void BM_ShaderVariantWarmLookup(benchmark::State& state)
 {
     CacheScope scope;

@@ -863,11 +863,11 @@ void onGraphicsReleased(Event*)
 
 void registerAnimatorHooks()
 {
-    GlobalEvents::addEventListener(16, Functor(&onUpdatePhase));
-    GlobalEvents::addEventListener(20, Functor(&onCleanupPhase));
-    GlobalEvents::addEventListener(12, Functor(&onHold));
-    GlobalEvents::addEventListener(13, Functor(&onRelease));
-    GlobalEvents::addEventListener(7, Functor(&onGraphicsReleased));
+    GlobalEvents::addEventListener(GlobalEvent::updatePhaseTwo, Functor(&onUpdatePhase));
+    GlobalEvents::addEventListener(GlobalEvent::layersUpdated, Functor(&onCleanupPhase));
+    GlobalEvents::addEventListener(GlobalEvent::animationHold, Functor(&onHold));
+    GlobalEvents::addEventListener(GlobalEvent::animationRelease, Functor(&onRelease));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsReleased, Functor(&onGraphicsReleased));
 }
 
 } // namespace

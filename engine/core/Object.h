@@ -55,8 +55,8 @@
 
 class Data;
 
-// Set by the render thread once it has destroyed the application and broadcast global event
-// 10; never cleared. Afterwards dying objects no longer touch the engine's registries.
+// Set by the render thread once it has destroyed the application and broadcast
+// GlobalEvent::applicationGone; never cleared. Afterwards dying objects no longer touch the engine's registries.
 inline std::atomic<bool> engineStopped { false };
 
 // Registries that must forget a dying object, run in this order by the destructor unless

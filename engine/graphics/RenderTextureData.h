@@ -7,7 +7,7 @@
 
 // The render pass that fills it belongs to the render-pass code; this record holds what the
 // registry and the application's render step read: whether a render is pending and the two
-// file names the pass saves its result to. Its GPU texture is unloaded on global event 20 when
+// file names the pass saves its result to. Its GPU texture is unloaded on GlobalEvent::layersUpdated when
 // nobody uses it.
 class RenderTextureData : public TextureData {
 public:

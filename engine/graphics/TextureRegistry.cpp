@@ -81,11 +81,6 @@ void onGraphicsRestored(Event*)
     }
 }
 
-constexpr int32_t kEventLayersUpdated = 20;
-constexpr int32_t kEventTexturesReleased = 8;
-constexpr int32_t kEventGraphicsLost = 30;
-constexpr int32_t kEventGraphicsRestored = 32;
-
 } // namespace
 
 INITIALIZER(
@@ -98,18 +93,18 @@ INITIALIZER(
 
 void registerTextureRegistryListeners()
 {
-    GlobalEvents::addEventListener(kEventLayersUpdated, Functor(&onLayersUpdated));
-    GlobalEvents::addEventListener(kEventTexturesReleased, Functor(&onTexturesReleased));
-    GlobalEvents::addEventListener(kEventGraphicsLost, Functor(&onGraphicsLost));
-    GlobalEvents::addEventListener(kEventGraphicsRestored, Functor(&onGraphicsRestored));
+    GlobalEvents::addEventListener(GlobalEvent::layersUpdated, Functor(&onLayersUpdated));
+    GlobalEvents::addEventListener(GlobalEvent::texturesReleased, Functor(&onTexturesReleased));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsLost, Functor(&onGraphicsLost));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsRestored, Functor(&onGraphicsRestored));
 }
 
 void removeTextureRegistryListeners()
 {
-    GlobalEvents::removeEventListener(kEventLayersUpdated, Functor(&onLayersUpdated));
-    GlobalEvents::removeEventListener(kEventTexturesReleased, Functor(&onTexturesReleased));
-    GlobalEvents::removeEventListener(kEventGraphicsLost, Functor(&onGraphicsLost));
-    GlobalEvents::removeEventListener(kEventGraphicsRestored, Functor(&onGraphicsRestored));
+    GlobalEvents::removeEventListener(GlobalEvent::layersUpdated, Functor(&onLayersUpdated));
+    GlobalEvents::removeEventListener(GlobalEvent::texturesReleased, Functor(&onTexturesReleased));
+    GlobalEvents::removeEventListener(GlobalEvent::graphicsLost, Functor(&onGraphicsLost));
+    GlobalEvents::removeEventListener(GlobalEvent::graphicsRestored, Functor(&onGraphicsRestored));
 }
 
 TextureData* TextureData::find(std::string_view textureName)

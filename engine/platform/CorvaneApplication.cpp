@@ -1,5 +1,6 @@
 #include "engine/platform/CorvaneApplication.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/DelayObject.h"
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/EventDispatcher.h"
@@ -92,7 +93,8 @@ constexpr TextureRegionRow builtInRegions[] = {
 
 bool isTouchEnd(const InputEvent& record)
 {
-    return record.kind == InputEvent::TOUCH && (record.phase == 1 || record.phase == 3);
+    return record.kind == InputEvent::TOUCH
+        && (record.phase == InputEvent::TOUCH_TAPPED || record.phase == InputEvent::TOUCH_ENDED);
 }
 
 } // namespace
@@ -146,7 +148,7 @@ CorvaneApplication::CorvaneApplication()
     worldLayer_ = nullptr;
     startClock().reset();
     resumeClock().reset();
-    GlobalEvents::dispatch(4);
+    GlobalEvents::dispatch(GlobalEvent::applicationCreated);
     registerBuiltInTextureRegions();
     instance_ = this;
     firstBoot = !DataManager::getBool("firstSession");
@@ -157,15 +159,15 @@ CorvaneApplication::CorvaneApplication()
 
 CorvaneApplication::~CorvaneApplication()
 {
-    GlobalEvents::dispatch(5);
+    GlobalEvents::dispatch(GlobalEvent::applicationTeardown);
     runDeferredDeletions();
     setTopLayer(nullptr);
     setScreenLayers(nullptr, nullptr);
     runDeferredDeletions();
-    GlobalEvents::dispatch(6);
-    GlobalEvents::dispatch(7);
-    GlobalEvents::dispatch(8);
-    GlobalEvents::dispatch(9);
+    GlobalEvents::dispatch(GlobalEvent::pluginsTeardown);
+    GlobalEvents::dispatch(GlobalEvent::graphicsReleased);
+    GlobalEvents::dispatch(GlobalEvent::texturesReleased);
+    GlobalEvents::dispatch(GlobalEvent::shadersReleased);
     destroyGraphics();
     driverFrameOpen = false;
     CorvaneApplication* self = this;
@@ -221,8 +223,8 @@ bool CorvaneApplication::findBootUpInterface()
 
 void CorvaneApplication::requireBootUpInterface()
 {
-    if (!findBootUpInterface())
-        assertTrue(false);
+    const bool found = findBootUpInterface();
+    KM_ASSERT(found, "CorvaneApplication::requireBootUpInterface - no boot-up interface was set");
 }
 
 // --- screens --------------------------------------------------------------------------------
@@ -395,7 +397,7 @@ void CorvaneApplication::setScreenLayers(Layer* screen, Layer* world)
 
 void CorvaneApplication::setMainWindow(Window* window)
 {
-    assertTrue(topLayer_ != nullptr);
+    KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::setMainWindow - no top layer");
     topLayer_->setMainWindow(window);
 }
 
@@ -426,13 +428,13 @@ bool CorvaneApplication::isMainWindowOpen()
 
 void CorvaneApplication::onPause()
 {
-    GlobalEvents::dispatch(24);
+    GlobalEvents::dispatch(GlobalEvent::paused);
     paused = true;
 }
 
 void CorvaneApplication::onResume()
 {
-    GlobalEvents::dispatch(25);
+    GlobalEvents::dispatch(GlobalEvent::resumed);
     resumeClock().reset();
     paused = false;
 }
@@ -468,13 +470,13 @@ void CorvaneApplication::showStickyMessage(const std::string& text, int value, f
 
 void CorvaneApplication::setAlertStringId(const std::string& alertName, const std::string& stringId)
 {
-    assertTrue(topLayer_ != nullptr);
+    KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::setAlertStringId - no top layer");
     topLayer_->setAlertStringId(alertName, stringId);
 }
 
 void CorvaneApplication::setAlertText(const std::string& alertName, const std::string& text)
 {
-    assertTrue(topLayer_ != nullptr);
+    KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::setAlertText - no top layer");
     topLayer_->setAlertText(alertName, text);
 }
 
@@ -491,26 +493,26 @@ bool CorvaneApplication::isAlertOpen(const std::string& alertName)
 
 void CorvaneApplication::showNamedAlert(const std::string& alertName, int level)
 {
-    assertTrue(topLayer_ != nullptr);
+    KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::showNamedAlert - no top layer");
     topLayer_->showNamedAlert(alertName, level);
 }
 
 void CorvaneApplication::showAlert(const std::string& text, int level)
 {
-    assertTrue(topLayer_ != nullptr);
+    KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::showAlert - no top layer");
     topLayer_->showAlert(text, level);
 }
 
 Window* CorvaneApplication::showNamedAlertWithListener(const std::string& alertName, const Functor& listener, int level)
 {
-    assertTrue(topLayer_ != nullptr);
+    KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::showNamedAlertWithListener - no top layer");
     const Functor copy = listener;
     return topLayer_->showNamedAlertWithListener(alertName, copy, level);
 }
 
 Window* CorvaneApplication::showAlertWithListener(const std::string& text, const Functor& listener, int level)
 {
-    assertTrue(topLayer_ != nullptr);
+    KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::showAlertWithListener - no top layer");
     const Functor copy = listener;
     return topLayer_->showAlertWithListener(text, copy, level);
 }
@@ -541,22 +543,22 @@ void CorvaneApplication::update()
     const float period = frameTime();
     countUpdateStep(period);
     screenTime += period;
-    GlobalEvents::dispatch(15);
-    GlobalEvents::dispatch(16);
-    GlobalEvents::dispatch(17);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseTwo);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseThree);
     if (topLayer_ != nullptr)
         topLayer_->update();
     if (!isMainWindowOpen()) {
-        GlobalEvents::dispatch(18);
+        GlobalEvents::dispatch(GlobalEvent::updateEvent);
         if (screenLayer_ != nullptr)
             screenLayer_->update();
         if (worldLayer_ != nullptr)
             worldLayer_->update();
     }
     runDeferredDeletions();
-    GlobalEvents::dispatch(14);
-    GlobalEvents::dispatch(20);
-    GlobalEvents::dispatch(21);
+    GlobalEvents::dispatch(GlobalEvent::afterDeferredDeletions);
+    GlobalEvents::dispatch(GlobalEvent::layersUpdated);
+    GlobalEvents::dispatch(GlobalEvent::afterLayersUpdated);
     switch (state) {
     case -99:
     case -98:
@@ -573,7 +575,7 @@ void CorvaneApplication::update()
 
 void CorvaneApplication::onUpdatesDone()
 {
-    GlobalEvents::dispatch(22);
+    GlobalEvents::dispatch(GlobalEvent::animationFrameBegin);
 }
 
 void CorvaneApplication::render()
@@ -619,7 +621,7 @@ void CorvaneApplication::endFrame()
         if (CvGraphicsDriver* driver = getGraphicsDriver(); driver != nullptr)
             driver->endFrame();
     }
-    GlobalEvents::dispatch(23);
+    GlobalEvents::dispatch(GlobalEvent::animationFrameEnd);
 }
 
 void CorvaneApplication::attachLayersToRenderPasses()
@@ -734,7 +736,7 @@ void CorvaneApplication::processInput()
         listener->resetSteps();
     }
     if (back) {
-        Event event(38, nullptr);
+        Event event(GlobalEvent::backRequest, nullptr);
         GlobalEvents::dispatchEvent(&event);
         if (OSPlugin* plugin = OSPlugin::instance(); plugin != nullptr)
             plugin->onBackRequestResult(!event.propagating);
@@ -745,7 +747,7 @@ bool CorvaneApplication::dispatchInputEvent(InputEvent* record)
 {
     if (record == nullptr)
         return true;
-    if (record->kind == InputEvent::TOUCH && record->phase == 0)
+    if (record->kind == InputEvent::TOUCH && record->phase == InputEvent::TOUCH_BEGAN)
         notifyButtonsTouchBegan(record->index);
     bool result = true;
     if (textFieldsConsumeInput(record)) {
@@ -779,8 +781,7 @@ bool CorvaneApplication::dispatchMouseEvent(MouseEvent* event)
 
 void CorvaneApplication::halt(bool abort)
 {
-    if (abort)
-        assertTrue(false);
+    KM_ASSERT(!abort, "CorvaneApplication::halt - halted with abort");
     for (;;) {
         {
             std::lock_guard<Mutex> hold(inputLock());

@@ -12,10 +12,12 @@
 //   (opening transitions). A request while anything transitions or the main window is open
 //   is refused.
 // - The frame: `processInput` (swap the input buffers, route the records), `step` (update
-//   phases: global events 15, 16, 17, top layer, then unless the main window is open 18 and
-//   the screen and world layers; deferred deletions; 14, 20, 21), `onUpdatesDone` (22),
-//   `render` (records world, screen, top), then on the render thread `present` and
-//   `endFrame` (render queues cleared, layers release, graphics end of frame, 23).
+//   phases: GlobalEvent::updatePhaseOne, Two, Three, top layer, then unless the main window is
+//   open updateEvent and the screen and world layers; deferred deletions;
+//   afterDeferredDeletions, layersUpdated, afterLayersUpdated), `onUpdatesDone`
+//   (animationFrameBegin), `render` (records world, screen, top), then on the render thread
+//   `present` and `endFrame` (render queues cleared, layers release, graphics end of frame,
+//   animationFrameEnd).
 // - Input: producers on any thread take records from a double buffer of 2 x 256 with
 //   `newInputEvent` while holding `inputLock` (recursive) until the record is filled; the
 //   game thread swaps the buffers once a frame under the platform's `pendingMovesLock` and
@@ -67,7 +69,7 @@ public:
     // --- process-wide -----------------------------------------------------------------------
     // The application while it exists (any thread).
     static CorvaneApplication* instance() { return instance_.load(); }
-    // Set once by the game's listener of global event 40 (any thread); the engine never
+    // Set once by the game's listener of GlobalEvent::createBootUpInterface (any thread); the engine never
     // deletes it.
     static ApplicationBootUpInterface* bootUpInterface() { return bootUpInterface_.load(); }
     static void setBootUpInterface(ApplicationBootUpInterface* interface) { bootUpInterface_.store(interface); }
@@ -81,7 +83,7 @@ public:
     static Stopwatch& startClock();
     static Stopwatch& resumeClock();
 
-    // Returns when a boot-up interface is set; else broadcasts global event 40 and, when
+    // Returns when a boot-up interface is set; else broadcasts GlobalEvent::createBootUpInterface and, when
     // still none is set, logs how to register one and stops the program.
     static void requireBootUpInterface();
     // The check of `requireBootUpInterface` without stopping: false after logging the lines.
@@ -107,11 +109,11 @@ public:
     virtual void onExit() { }
     virtual void onWillResignActive() { }
     virtual void onDidBecomeActive() { }
-    // Global event 24; paused.
+    // GlobalEvent::paused; paused.
     virtual void onPause();
     virtual void onAfterPause() { }
     virtual bool keepsRunningWhilePaused() { return false; }
-    // Global event 25; restarts the resume clock; not paused.
+    // GlobalEvent::resumed; restarts the resume clock; not paused.
     virtual void onResume();
     virtual void onNotificationReceived() { }
     virtual bool isInGameScreen() { return inGameScreen; }
@@ -131,7 +133,7 @@ public:
     // --- frame phases ---------------------------------------------------------------------
     virtual void step();
     virtual void update();
-    // Global event 22.
+    // GlobalEvent::animationFrameBegin.
     virtual void onUpdatesDone();
     virtual void render();
     // Executes the recorded frame (render thread, graphics lock held).

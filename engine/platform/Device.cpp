@@ -53,7 +53,7 @@ void deleteDevice(Event* event)
 
 } // namespace
 
-INITIALIZER(Device, { GlobalEvents::addEventListener(5, Functor(&deleteDevice)); }, {});
+INITIALIZER(Device, { GlobalEvents::addEventListener(GlobalEvent::applicationTeardown, Functor(&deleteDevice)); }, {});
 
 const std::array<std::pair<std::int32_t, std::int32_t>, Device::CLASS_COUNT> Device::classTable = { {
     { 0, 0 },

@@ -44,7 +44,7 @@ public:
     // Each fact is an atomic behind its accessor (any thread).
     static Device* instance() { return instance_.load(); }
     // Installs the device object of the process when none is installed (else drops `device`);
-    // it lives until global event 5 or resetForTests.
+    // it lives until GlobalEvent::applicationTeardown or resetForTests.
     static void install(std::unique_ptr<Device> device);
     static std::int32_t deviceClass() { return deviceClass_.load(); }
     static std::int32_t performanceTier() { return performanceTier_.load(); }

@@ -42,7 +42,7 @@ void deliverNotification()
 namespace {
 
 struct ThreadValues {
-    std::atomic<int> lifecycleState { 2 };
+    std::atomic<int> lifecycleState { LIFECYCLE_BACKGROUND };
     std::atomic<bool> quitRequested { false };
     std::atomic<bool> applicationDestroyed { false };
     std::atomic<bool> firstStepRunning { false };
@@ -120,7 +120,7 @@ void signalVSync()
 
 void resetThreadStateForTests()
 {
-    setLifecycleState(2);
+    setLifecycleState(LIFECYCLE_BACKGROUND);
     setQuitRequested(false);
     setApplicationDestroyed(false);
     setFirstStepRunning(false);
@@ -296,7 +296,7 @@ void OSPlugin::handleInterrupt(int type)
         if (app != nullptr) {
             app->onPause();
             app->onAfterPause();
-            GlobalEvents::dispatch(14);
+            GlobalEvents::dispatch(GlobalEvent::afterDeferredDeletions);
         }
         break;
     case RESUME:
@@ -328,7 +328,7 @@ void OSPlugin::onMainThread()
 
 void OSPlugin::setupPaths()
 {
-    GlobalEvents::dispatch(0);
+    GlobalEvents::dispatch(GlobalEvent::pathsAboutToBeSet);
     setupResourcePath();
     setupDocumentsPath();
 }
@@ -366,7 +366,7 @@ void OSPlugin::pausedTick()
     CorvaneApplication* app = application();
     if (pauseFresh && (app == nullptr || !app->keepsRunningWhilePaused()))
         pauseFresh = false;
-    GlobalEvents::dispatch(14);
+    GlobalEvents::dispatch(GlobalEvent::afterDeferredDeletions);
     sleepSeconds(frameTime());
 }
 
@@ -428,7 +428,7 @@ void OSPlugin::runGameThread()
         onGameThreadLoop();
         runThreadJobs(GAME_THREAD_JOBS);
         processInterrupts();
-        if (lifecycleState() != 0) {
+        if (lifecycleState() != LIFECYCLE_ACTIVE) {
             pausedTick();
             afterPausedTick = true;
             continue;
@@ -437,7 +437,7 @@ void OSPlugin::runGameThread()
         afterPausedTick = false;
         if (gameStop)
             break;
-        if (lifecycleState() != 0) {
+        if (lifecycleState() != LIFECYCLE_ACTIVE) {
             pausedTick();
             afterPausedTick = true;
             continue;
@@ -449,7 +449,7 @@ void OSPlugin::runGameThread()
             app->processInput();
         runStep();
         processInterrupts();
-        if (lifecycleState() != 0) {
+        if (lifecycleState() != LIFECYCLE_ACTIVE) {
             pausedTick();
             afterPausedTick = true;
             continue;
@@ -490,9 +490,9 @@ void OSPlugin::runRenderThread()
     if (!quitRequested()) {
         // The boot holds the graphics lock, which makes the context current here.
         GraphicsLock lock;
-        GlobalEvents::dispatch(1);
-        GlobalEvents::dispatch(2);
-        GlobalEvents::dispatch(3);
+        GlobalEvents::dispatch(GlobalEvent::bootPlatformPlugins);
+        GlobalEvents::dispatch(GlobalEvent::bootServiceDefaults);
+        GlobalEvents::dispatch(GlobalEvent::bootStaticTables);
         if (CorvaneApplication::bootUpInterface() != nullptr) {
             CorvaneApplication::bootUpInterface()->setupSettings();
             setApplication(CorvaneApplication::bootUpInterface()->createApplication());
@@ -517,7 +517,7 @@ void OSPlugin::runRenderThread()
     while (!quitRequested()) {
         drainAutoreleasePool(renderThreadSlot);
         createAutoreleasePool(renderThreadSlot);
-        if (lifecycleState() != 0) {
+        if (lifecycleState() != LIFECYCLE_ACTIVE) {
             sleepSeconds(inactiveRenderSleepSeconds);
             continue;
         }
@@ -534,7 +534,7 @@ void OSPlugin::runRenderThread()
         if (!quitRequested())
             gameWake.push(2);
         GraphicsLock lock;
-        if (lifecycleState() == 0)
+        if (lifecycleState() == LIFECYCLE_ACTIVE)
             present();
     }
     drainAutoreleasePool(renderThreadSlot);
@@ -559,6 +559,6 @@ void OSPlugin::runRenderThread()
         GraphicsLock lock;
         destroyApplication();
     }
-    GlobalEvents::dispatch(10);
+    GlobalEvents::dispatch(GlobalEvent::applicationGone);
     setApplicationDestroyed(true);
 }

@@ -81,7 +81,7 @@ private:
 
 int glslVersionFor(std::string_view name, const ShaderKey& key, int apiVersion)
 {
-    if (apiVersion > 29) {
+    if (apiVersion >= GRAPHICS_VERSION_GLES3) {
         return 300;
     }
     const bool fetchProgram = name.find("PerPixelMultipleLights") != std::string_view::npos
@@ -353,7 +353,7 @@ void CvShader_Gl::reflectUniforms()
     setTextureCount(static_cast<std::uint8_t>(textures));
     endUniformLinkers();
 
-    if (getGraphicsApiVersion() < 30) {
+    if (getGraphicsApiVersion() < GRAPHICS_VERSION_GLES3) {
         beginUniformBlocks();
         endUniformBlocks();
         return;

@@ -1,5 +1,6 @@
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringUtils.h"
@@ -16,12 +17,6 @@
 #include <cstring>
 
 namespace {
-
-void stopProgram(const char* why)
-{
-    logMessage("GraphicsDriver_Gl::%s", why);
-    assertTrue(false);
-}
 
 // Far depth of pipeline bit 27: 0.99998999 in single precision.
 constexpr float nearlyFarDepth = 0.99998999f;
@@ -41,7 +36,7 @@ GraphicsDriver_Gl::GraphicsDriver_Gl()
     GlApi& gl = glApi();
     if (gl.GetString(GL_VERSION) == nullptr || gl.GetString(GL_VENDOR) == nullptr
         || gl.GetString(GL_RENDERER) == nullptr)
-        stopProgram("GraphicsDriver_Gl - the context gives no version, vendor or renderer");
+        KM_ASSERT(false, "GraphicsDriver_Gl::GraphicsDriver_Gl - the context gives no version, vendor or renderer");
     loadGlExtensionFunctions();
     createDeviceObjects();
 }
@@ -53,7 +48,7 @@ GraphicsDriver_Gl::~GraphicsDriver_Gl()
 
 bool GraphicsDriver_Gl::isEs3()
 {
-    return getGraphicsApiVersion() >= 30;
+    return getGraphicsApiVersion() >= GRAPHICS_VERSION_GLES3;
 }
 
 bool GraphicsDriver_Gl::hasExtension(const char* name) const
@@ -133,7 +128,7 @@ void GraphicsDriver_Gl::readExtensionList(bool es3)
         GLint count = 0;
         gl.GetIntegerv(GL_NUM_EXTENSIONS, &count);
         if (count <= 0)
-            stopProgram("detectCapabilities - the context lists no extensions");
+            KM_ASSERT(false, "GraphicsDriver_Gl::detectCapabilities - the context lists no extensions");
         for (GLint i = 0; i < count; ++i) {
             const GLubyte* name = gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
             if (name != nullptr) {
@@ -144,7 +139,7 @@ void GraphicsDriver_Gl::readExtensionList(bool es3)
     } else {
         const GLubyte* list = gl.GetString(GL_EXTENSIONS);
         if (list == nullptr)
-            stopProgram("detectCapabilities - the context gives no extension string");
+            KM_ASSERT(false, "GraphicsDriver_Gl::detectCapabilities - the context gives no extension string");
         extensions = reinterpret_cast<const char*>(list);
         // Every name must be followed by one space, the last one included.
         if (!extensions.empty() && extensions.back() != ' ')
@@ -298,7 +293,7 @@ void GraphicsDriver_Gl::setDepthRange(float nearValue, float farValue)
 
 void GraphicsDriver_Gl::setViewportArray(const std::int32_t* /*rectangles*/, int /*count*/)
 {
-    stopProgram("setViewportArray - viewport arrays are not available on OpenGL ES");
+    KM_ASSERT(false, "GraphicsDriver_Gl::setViewportArray - viewport arrays are not available on OpenGL ES");
 }
 
 void GraphicsDriver_Gl::setViewport(int x, int y, int width, int height, float nearValue, float farValue)

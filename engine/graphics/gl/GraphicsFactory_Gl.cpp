@@ -25,7 +25,7 @@ void onCreateFactory(int)
 {
     if (getGraphicsApiKind() != GRAPHICS_API_GLES)
         return;
-    if (getGraphicsApiVersion() < 30)
+    if (getGraphicsApiVersion() < GRAPHICS_VERSION_GLES3)
         setGraphicsFactory(std::make_unique<GraphicsFactory_Gl>());
     else
         setGraphicsFactory(std::make_unique<GraphicsFactory_Gl3>());

@@ -1,5 +1,6 @@
 #include "engine/platform/ios/IOSPlugin.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Log.h"
@@ -48,11 +49,11 @@ IOSPlugin::IOSPlugin(HostLaunchSettings settings)
     setWaitForVSync(settings_.paceToDisplay);
     gameThread_ = std::thread([] {
         OSPlugin::startGameThread();
-        GlobalEvents::dispatch(41);
+        GlobalEvents::dispatch(GlobalEvent::threadWorkEnded);
     });
     renderThread_ = std::thread([] {
         OSPlugin::startRenderThread();
-        GlobalEvents::dispatch(41);
+        GlobalEvents::dispatch(GlobalEvent::threadWorkEnded);
     });
 }
 
@@ -151,12 +152,13 @@ bool IOSPlugin::createView()
                 ? HostView::createHeadless(settings_.width, settings_.height, settings_.es2Only, &error)
                 : HostView::createWindow(settings_.title, settings_.width, settings_.height, settings_.es2Only, &error);
             if (view_ != nullptr) {
-                setGraphicsApi(GRAPHICS_API_GLES, view_->majorVersion() >= 3 ? 30 : 20);
+                setGraphicsApi(
+                    GRAPHICS_API_GLES, view_->majorVersion() >= 3 ? GRAPHICS_VERSION_GLES3 : GRAPHICS_VERSION_GLES2);
                 break;
             }
             appendLog("IOSPlugin::createView - no OpenGL ES context: %s", error.c_str());
         }
-        // Kind 1 (Metal) needs the recording stand-in device, which only a run that asks for
+        // GRAPHICS_API_METAL needs the recording stand-in device, which only a run that asks for
         // it has; other kinds are not offered on this platform.
     }
     if (view_ == nullptr) {
@@ -190,11 +192,9 @@ bool IOSPlugin::createView()
 void IOSPlugin::onMainThread()
 {
     if (viewCreationEnabled && view_ == nullptr && getGraphicsApiKind() == GRAPHICS_API_NONE) {
-        if (!createView()) {
-            // No back-end in the list could be made: the program cannot run.
-            logMessage("IOSPlugin::onMainThread - no graphics back-end, stopping");
-            assertTrue(false);
-        }
+        // No back-end in the list could be made: the program cannot run.
+        const bool viewMade = createView();
+        KM_ASSERT(viewMade, "IOSPlugin::onMainThread - no graphics back-end, stopping");
         viewReady_ = true;
     }
     if (application() != nullptr && !quitRequested() && !applicationDestroyed()) {
@@ -234,7 +234,7 @@ void IOSPlugin::saveScreenshot()
 
 void IOSPlugin::present()
 {
-    if (lifecycleState() != 0 || view_ == nullptr)
+    if (lifecycleState() != LIFECYCLE_ACTIVE || view_ == nullptr)
         return;
     // A run of a set number of frames shows exactly that many; the loop ends meanwhile.
     if (settings_.frames > 0 && presentedFrames_ >= settings_.frames)

@@ -76,8 +76,8 @@ void removeDataManager(Event* event)
 
 void registerDataManager()
 {
-    GlobalEvents::addEventListener(1, Functor(&installDataManager));
-    GlobalEvents::addEventListener(6, Functor(&removeDataManager));
+    GlobalEvents::addEventListener(GlobalEvent::bootPlatformPlugins, Functor(&installDataManager));
+    GlobalEvents::addEventListener(GlobalEvent::pluginsTeardown, Functor(&removeDataManager));
 }
 
 } // namespace

@@ -264,7 +264,7 @@ TEST_F(AnimatorObjectTest, TheGlobalUpdateAdvancesOnlyGroupZero)
 {
     Animation* a = tween(&target.x, 1.0f, 30.0f);
     a->group = 5;
-    GlobalEvents::dispatch(16);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseTwo);
     EXPECT_EQ(target.x, 0.0f);
     animator.update(5);
     EXPECT_FLOAT_EQ(target.x, 1.0f);
@@ -360,16 +360,16 @@ TEST_F(AnimatorObjectTest, HeldCleanupKeepsFinishedAnimationsVisible)
     EXPECT_TRUE(animator.isAnimatingNamed(&target, "spin", false));
     EXPECT_FALSE(animator.hasGroupAnimation(&target, 4, false));
     EXPECT_TRUE(animator.hasGroupAnimation(&target, 4, true));
-    GlobalEvents::dispatch(12);
+    GlobalEvents::dispatch(GlobalEvent::animationHold);
     EXPECT_EQ(animator.holdCount, 1);
     animator.stopAnimationsOf(&target, true);
-    GlobalEvents::dispatch(20);
+    GlobalEvents::dispatch(GlobalEvent::layersUpdated);
     EXPECT_TRUE(animator.isAnimatingNamed(&target, "spin", false));
     EXPECT_EQ(animator.finishedCount(), 2);
-    GlobalEvents::dispatch(13);
-    GlobalEvents::dispatch(13);
+    GlobalEvents::dispatch(GlobalEvent::animationRelease);
+    GlobalEvents::dispatch(GlobalEvent::animationRelease);
     EXPECT_EQ(animator.holdCount, 0);
-    GlobalEvents::dispatch(20);
+    GlobalEvents::dispatch(GlobalEvent::layersUpdated);
     EXPECT_FALSE(animator.isAnimatingNamed(&target, "spin", true));
     EXPECT_EQ(animator.animationCountOf(&target), 0);
     EXPECT_EQ(animator.finishedCount(), 0);
@@ -379,7 +379,7 @@ TEST_F(AnimatorObjectTest, TeardownStageSevenClearsTheGlobalAnimators)
 {
     tween(&target.x, 1.0f, 30.0f);
     animateFloat(cameraAnimator(), &target, &target.y, 0, 0, 1.0f, 3.0f, 1.0f);
-    GlobalEvents::dispatch(7);
+    GlobalEvents::dispatch(GlobalEvent::graphicsReleased);
     EXPECT_EQ(defaultAnimator().runningCount(), 0);
     EXPECT_EQ(cameraAnimator().delayedCount(), 0);
     EXPECT_EQ(defaultAnimator().animationCountOf(&target), 0);

@@ -346,10 +346,10 @@ TEST_F(TextureDataTest, RestoresOnlyUsedOrKeptTexturesAfterGraphicsLoss)
     TextureData::keepLoaded("kept.png");
     TextureData* idle = TextureData::getByName("idle.png");
     ASSERT_NE(idle, nullptr);
-    GlobalEvents::dispatch(30);
+    GlobalEvents::dispatch(GlobalEvent::graphicsLost);
     EXPECT_FALSE(used->texture->isComplete());
     EXPECT_FALSE(idle->texture->isComplete());
-    GlobalEvents::dispatch(32);
+    GlobalEvents::dispatch(GlobalEvent::graphicsRestored);
     EXPECT_TRUE(used->texture->isComplete());
     EXPECT_TRUE(TextureData::find("kept.png")->texture->isComplete());
     EXPECT_FALSE(idle->texture->isComplete());
@@ -360,7 +360,7 @@ TEST_F(TextureDataTest, DeletesEveryResourceOnEvent8)
     writePng("a.png", 4, 4);
     index();
     ASSERT_NE(TextureData::getByName("a.png"), nullptr);
-    GlobalEvents::dispatch(8);
+    GlobalEvents::dispatch(GlobalEvent::texturesReleased);
     EXPECT_TRUE(TextureData::registeredNames().empty());
 }
 
@@ -370,7 +370,7 @@ TEST_F(TextureDataTest, LeavesPlainTexturesLoadedOnEvent20)
     writePng("a.png", 4, 4);
     index();
     TextureData* plain = TextureData::getByName("a.png");
-    GlobalEvents::dispatch(20);
+    GlobalEvents::dispatch(GlobalEvent::layersUpdated);
     EXPECT_TRUE(plain->texture->isComplete());
 }
 

@@ -150,7 +150,9 @@ TEST_F(CorvaneApplicationTest, TheUpdateRunsThePhasesInOrderAndSkipsEighteenWhil
     auto* top = new ProbeTopLayer();
     app->setTopLayer(top);
     app->setScreenLayers(new ProbeLayer("screen"), new ProbeLayer("world"));
-    for (int kind : { 14, 15, 16, 17, 18, 20, 21 })
+    for (int kind : { GlobalEvent::afterDeferredDeletions, GlobalEvent::updatePhaseOne, GlobalEvent::updatePhaseTwo,
+             GlobalEvent::updatePhaseThree, GlobalEvent::updateEvent, GlobalEvent::layersUpdated,
+             GlobalEvent::afterLayersUpdated })
         GlobalEvents::addEventListener(kind, Functor(&noteEvent));
     entries.clear();
     app->step();
@@ -204,8 +206,8 @@ TEST_F(CorvaneApplicationTest, TheAutomaticChainMovesFromNinetySixToNinetyFive)
 
 TEST_F(CorvaneApplicationTest, PauseAndResumeSendTheirGlobalEvents)
 {
-    GlobalEvents::addEventListener(24, Functor(&noteEvent));
-    GlobalEvents::addEventListener(25, Functor(&noteEvent));
+    GlobalEvents::addEventListener(GlobalEvent::paused, Functor(&noteEvent));
+    GlobalEvents::addEventListener(GlobalEvent::resumed, Functor(&noteEvent));
     app->onPause();
     EXPECT_TRUE(CorvaneApplication::isPaused());
     app->onResume();
@@ -230,18 +232,18 @@ InputEvent* touch(std::uint16_t phase, std::int16_t finger = 0)
 TEST_F(CorvaneApplicationTest, TheTwoHundredFiftySeventhRecordOfAFrameIsRefused)
 {
     for (int i = 0; i < CorvaneApplication::INPUT_BUFFER_SIZE; ++i)
-        ASSERT_NE(touch(2), nullptr) << i;
-    EXPECT_EQ(touch(2), nullptr);
+        ASSERT_NE(touch(InputEvent::TOUCH_MOVED), nullptr) << i;
+    EXPECT_EQ(touch(InputEvent::TOUCH_MOVED), nullptr);
     app->processInput();
-    EXPECT_NE(touch(2), nullptr) << "the swap frees the write buffer";
+    EXPECT_NE(touch(InputEvent::TOUCH_MOVED), nullptr) << "the swap frees the write buffer";
 }
 
 TEST_F(CorvaneApplicationTest, RecordsReachTheLayersInArrivalOrder)
 {
     app->setTopLayer(new ProbeTopLayer());
     app->setScreenLayers(new ProbeLayer("screen"), new ProbeLayer("world"));
-    touch(0);
-    touch(1);
+    touch(InputEvent::TOUCH_BEGAN);
+    touch(InputEvent::TOUCH_TAPPED);
     entries.clear();
     app->processInput();
     EXPECT_EQ(entries,
@@ -254,7 +256,7 @@ TEST_F(CorvaneApplicationTest, WhileTheMainWindowIsOpenOnlyTheTopLayerHearsTouch
     app->setTopLayer(new ProbeTopLayer());
     app->setScreenLayers(new ProbeLayer("screen"), new ProbeLayer("world"));
     app->setMainWindow(new Window());
-    touch(0);
+    touch(InputEvent::TOUCH_BEGAN);
     entries.clear();
     app->processInput();
     EXPECT_EQ(entries, (std::vector<std::string> { "top.touch0" }));
@@ -266,11 +268,11 @@ TEST_F(CorvaneApplicationTest, AConsumedTapStillEndsTheButtonTouch)
     UIInputHooks hooks;
     hooks.touchBegan = [&](int finger) { buttons.push_back("began" + std::to_string(finger)); };
     hooks.touchEnded = [&](int finger) { buttons.push_back("ended" + std::to_string(finger)); };
-    hooks.textFieldsConsume = [](InputEvent* record) { return record->phase == 1; };
+    hooks.textFieldsConsume = [](InputEvent* record) { return record->phase == InputEvent::TOUCH_TAPPED; };
     setUIInputHooks(hooks);
     app->setScreenLayer(new ProbeLayer("screen"));
-    touch(0, 3);
-    touch(1, 3);
+    touch(InputEvent::TOUCH_BEGAN, 3);
+    touch(InputEvent::TOUCH_TAPPED, 3);
     entries.clear();
     app->processInput();
     EXPECT_EQ(buttons, (std::vector<std::string> { "began3", "ended3" }));
@@ -304,7 +306,7 @@ TEST_F(CorvaneApplicationTest, GesturesHearEveryRecordAndComeBackAsRecords)
     ProbeGesture gesture;
     CorvaneApplication::gestureListeners().push_back(&gesture);
     app->setScreenLayer(new ProbeLayer("screen"));
-    touch(2);
+    touch(InputEvent::TOUCH_MOVED);
     entries.clear();
     app->processInput();
     EXPECT_EQ(entries,

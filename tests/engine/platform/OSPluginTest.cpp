@@ -46,7 +46,7 @@ TEST_F(OSPluginTest, RelaysFramesWhileActiveAndQuitsCleanly)
     static int* counter = nullptr;
     counter = &destroyedEvents;
     GlobalEvents::addEventListener(10, Functor(+[](Event*) { ++*counter; }));
-    setLifecycleState(0);
+    setLifecycleState(LIFECYCLE_ACTIVE);
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 20; }));
     ASSERT_NE(bootUp.created, nullptr);
@@ -64,7 +64,7 @@ TEST_F(OSPluginTest, RelaysFramesWhileActiveAndQuitsCleanly)
 
 TEST_F(OSPluginTest, PauseTwiceRunsOnPauseOnceAndResumeWithoutPauseDoesNothing)
 {
-    setLifecycleState(0);
+    setLifecycleState(LIFECYCLE_ACTIVE);
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
     CountingApplication* app = bootUp.created;
@@ -82,7 +82,7 @@ TEST_F(OSPluginTest, PauseTwiceRunsOnPauseOnceAndResumeWithoutPauseDoesNothing)
 
 TEST_F(OSPluginTest, InterruptsRunWhileTheGameThreadIsParked)
 {
-    setLifecycleState(0);
+    setLifecycleState(LIFECYCLE_ACTIVE);
     plugin->interruptWakeMode = 3;
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
@@ -94,7 +94,7 @@ TEST_F(OSPluginTest, InterruptsRunWhileTheGameThreadIsParked)
     static CountingApplication* current = nullptr;
     during = &stepsDuring;
     current = app;
-    GlobalEvents::addEventListener(24, Functor(+[](Event*) {
+    GlobalEvents::addEventListener(GlobalEvent::paused, Functor(+[](Event*) {
         const int at = current->steps;
         sleepMilliseconds(30.0f);
         *during = current->steps - at;
@@ -106,10 +106,10 @@ TEST_F(OSPluginTest, InterruptsRunWhileTheGameThreadIsParked)
 
 TEST_F(OSPluginTest, AnInactiveStateDrawsNothingUntilTheProgramIsActiveAgain)
 {
-    setLifecycleState(0);
+    setLifecycleState(LIFECYCLE_ACTIVE);
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
-    setLifecycleState(1);
+    setLifecycleState(LIFECYCLE_INACTIVE);
     // The game thread either runs paused ticks or, when the change found it waiting for the
     // render thread, stays in that wait until the render thread runs again; either way
     // nothing is drawn.
@@ -117,16 +117,16 @@ TEST_F(OSPluginTest, AnInactiveStateDrawsNothingUntilTheProgramIsActiveAgain)
     const int shown = plugin->presented;
     sleepMilliseconds(100.0f);
     EXPECT_LE(plugin->presented - shown, 1);
-    setLifecycleState(0);
+    setLifecycleState(LIFECYCLE_ACTIVE);
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= shown + 5; }));
 }
 
 TEST_F(OSPluginTest, QuitWhileInactiveStillEndsEveryThread)
 {
-    setLifecycleState(0);
+    setLifecycleState(LIFECYCLE_ACTIVE);
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 2; }));
-    setLifecycleState(2);
+    setLifecycleState(LIFECYCLE_BACKGROUND);
     sleepMilliseconds(50.0f);
     plugin->quit();
     game.join();
@@ -137,7 +137,7 @@ TEST_F(OSPluginTest, QuitWhileInactiveStillEndsEveryThread)
 TEST_F(OSPluginTest, QueuedInterruptsRunOnTheGameThread)
 {
     plugin->handleInterruptsInPlace = false;
-    setLifecycleState(0);
+    setLifecycleState(LIFECYCLE_ACTIVE);
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
     CountingApplication* app = bootUp.created;
@@ -222,7 +222,7 @@ protected:
         plugin->frameTimer.setClock([] { return fakeNow.load(); });
         clockPlugin = plugin.get();
         GlobalEvents::addEventListener(24, Functor(&jumpTheClock));
-        setLifecycleState(0);
+        setLifecycleState(LIFECYCLE_ACTIVE);
         game = std::thread([] { OSPlugin::startGameThread(); });
         render = std::thread([] { OSPlugin::startRenderThread(); });
     }
@@ -303,7 +303,7 @@ TEST(OSPluginShutdownTest, APosterThatDecidedToWaitIsReleasedWhenTheGameThreadEn
     CorvaneApplication::setBootUpInterface(&bootUp);
     registerMainThread();
     auto plugin = std::make_unique<EndingGamePlugin>();
-    setLifecycleState(0);
+    setLifecycleState(LIFECYCLE_ACTIVE);
     std::thread game([&] {
         OSPlugin::startGameThread();
         plugin->gameEnded = true;
@@ -352,7 +352,7 @@ TEST(OSPluginShutdownTest, QuitWaitsForInterruptHandlersThatAnotherThreadIsRunni
     CorvaneApplication::setBootUpInterface(&bootUp);
     registerMainThread();
     auto plugin = std::make_unique<SlowPausePlugin>();
-    setLifecycleState(0);
+    setLifecycleState(LIFECYCLE_ACTIVE);
     std::thread game([] { OSPlugin::startGameThread(); });
     std::thread render([] { OSPlugin::startRenderThread(); });
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
@@ -407,7 +407,7 @@ TEST(OSPluginNotificationTest, NotificationsPostedWhileTheGameRunsReachTheApplic
     CorvaneApplication::setBootUpInterface(&bootUp);
     registerMainThread();
     auto plugin = std::make_unique<DisplaylessPlugin>();
-    setLifecycleState(0);
+    setLifecycleState(LIFECYCLE_ACTIVE);
     std::thread game([] { OSPlugin::startGameThread(); });
     std::thread render([] { OSPlugin::startRenderThread(); });
     ASSERT_TRUE(waitFor([&] { return bootUp.made != nullptr && bootUp.made.load()->steps > 2; }));

@@ -92,7 +92,7 @@ public:
 class CountingBootUp : public ApplicationBootUpInterface {
 public:
     int getSupportedOrientations() override { return 7; }
-    void getGraphicsBackends(std::vector<int>& list) override { list.push_back(2); }
+    void getGraphicsBackends(std::vector<int>& list) override { list.push_back(GRAPHICS_API_GLES); }
     void applyGraphicsSettings() override { }
     void setupSettings() override { ++settings; }
     std::unique_ptr<CorvaneApplication> createApplication() override

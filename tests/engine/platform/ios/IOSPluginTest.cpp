@@ -115,8 +115,8 @@ TEST_F(IOSPluginTest, BootsSwitchesScreensRoutesATapPausesResumesAndQuits)
     plugin->viewEngine().touchesEnded(std::vector<HostTouch> { touch });
     ASSERT_TRUE(runUntil([&] { return layer->taken().size() >= 2; }));
     const std::vector<InputEvent> records = layer->taken();
-    EXPECT_EQ(records[0].phase, 0);
-    EXPECT_EQ(records[1].phase, 1);
+    EXPECT_EQ(records[0].phase, InputEvent::TOUCH_BEGAN);
+    EXPECT_EQ(records[1].phase, InputEvent::TOUCH_TAPPED);
     EXPECT_EQ(records[1].count, 1);
     EXPECT_FLOAT_EQ(records[1].x, 160.0f);
     EXPECT_FLOAT_EQ(records[1].y, 180.0f) << "screen y points up";
