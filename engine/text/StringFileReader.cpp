@@ -85,6 +85,16 @@ private:
         return c == 'n' ? '\n' : c == 't' ? '\t' : c;
     }
 
+    // Appends the bytes up to the next of `specials` and stops there; false at the end.
+    bool appendUntil(std::string& field, std::string_view specials)
+    {
+        const std::size_t special = data.find_first_of(specials, at);
+        const std::size_t stop = special == std::string_view::npos ? data.size() : special;
+        field.append(data.substr(at, stop - at));
+        at = stop;
+        return at < data.size();
+    }
+
     std::string readField()
     {
         if (unquotedMode && data[at] != '"')
@@ -97,22 +107,18 @@ private:
         std::string field;
         ++at; // the opening quote
         while (at < data.size()) {
-            const char c = data[at];
-            if (c == '\\') {
+            if (!appendUntil(field, "\\\""))
+                break;
+            if (data[at] == '\\') {
                 field += readEscape();
-            } else if (c == '"') {
-                if (at + 1 < data.size() && data[at + 1] == '"') {
-                    field += '"';
-                    at += 2;
-                    continue;
-                }
+            } else if (at + 1 < data.size() && data[at + 1] == '"') {
+                field += '"';
+                at += 2;
+            } else {
                 ++at;
                 if (at < data.size() && data[at] == ',')
                     ++at;
                 return field;
-            } else {
-                field += c;
-                ++at;
             }
         }
         return field; // no closing quote: the field ends with the data
@@ -121,20 +127,16 @@ private:
     std::string readUnquoted()
     {
         std::string field;
-        const bool endsAtLine = column == 2;
+        // Only the third field of a row also ends at a line break.
+        const std::string_view ends = column == 2 ? std::string_view("\\,\r\n") : std::string_view("\\,");
         while (at < data.size()) {
-            const char c = data[at];
-            if (c == '\\') {
+            if (!appendUntil(field, ends))
+                break;
+            if (data[at] == '\\') {
                 field += readEscape();
-            } else if (c == ',') {
-                ++at;
-                return field;
-            } else if (endsAtLine && (c == '\r' || c == '\n')) {
-                ++at;
-                return field;
             } else {
-                field += c;
-                ++at;
+                ++at; // the comma or line break that ends the field
+                return field;
             }
         }
         return field;

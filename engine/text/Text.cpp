@@ -25,6 +25,8 @@ constexpr std::size_t FORMAT_BUFFER_SIZE = Text::MAX_FORMATTED_LENGTH + 1;
 
 struct TextState {
     std::vector<StringEntry> table;
+    // The ids of each non-empty key, ascending: string files are applied row by row.
+    std::map<std::string, std::vector<std::int32_t>, std::less<>> idsOfKey;
     std::int32_t languageIndex = NO_LANGUAGE;
     std::vector<std::string> stringFiles;
     bool firstPassDone = false;
@@ -185,7 +187,8 @@ std::string formatArgument(
 
 // --- string files -----------------------------------------------------------------------------
 
-std::map<std::string, std::string> readStringFile(const std::string& fileName)
+// The file's bytes; empty when it is missing, unreadable or too large.
+std::string readStringFile(const std::string& fileName)
 {
     std::unique_ptr<ICorvaneReadFileHandle> handle = openReadFileHandle(fileName, LocationBundle);
     if (handle == nullptr || !handle->isOpen())
@@ -201,7 +204,7 @@ std::map<std::string, std::string> readStringFile(const std::string& fileName)
         appendLog("Text::loadStringFile - %s could not be read", fileName.c_str());
         return {};
     }
-    return StringFileReader::parse(bytes);
+    return bytes;
 }
 
 void applyTranslation(StringEntry& entry, const std::string& text, bool printfStyle)
@@ -216,6 +219,20 @@ void applyTranslation(StringEntry& entry, const std::string& text, bool printfSt
         entry.pieces = StringPieces::splitAtPlaceholders(entry.text);
     }
     UsedCharacterSet::current().addUsedCharacters(entry.text);
+}
+
+void indexKey(const std::string& key, std::int32_t id, bool add)
+{
+    if (key.empty())
+        return;
+    std::vector<std::int32_t>& ids = state().idsOfKey[key];
+    const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+    if (add && (at == ids.end() || *at != id))
+        ids.insert(at, id);
+    if (!add && at != ids.end() && *at == id)
+        ids.erase(at);
+    if (ids.empty())
+        state().idsOfKey.erase(key);
 }
 
 void onApplicationTeardown(Event*)
@@ -263,7 +280,12 @@ void Text::registerString(std::int32_t id, std::string_view key, std::string_vie
         return;
     }
     StringEntry& entry = module.table[static_cast<std::size_t>(id)];
-    entry.key = normalizeStringKey(key);
+    std::string normalized = normalizeStringKey(key);
+    if (normalized != entry.key) {
+        indexKey(entry.key, id, false);
+        indexKey(normalized, id, true);
+        entry.key = std::move(normalized);
+    }
     entry.text = std::string(englishText);
     entry.argumentOrder.clear();
     if (!module.firstPassDone) {
@@ -320,17 +342,26 @@ void Text::loadStringFile(std::string_view name)
         return;
     const std::string fileName = universal ? std::string(name) + ".csv"
                                            : std::string(name) + "_" + getLanguageCode(module.languageIndex) + ".csv";
-    const std::map<std::string, std::string> rows = readStringFile(fileName);
+    const std::string bytes = readStringFile(fileName);
+    if (!bytes.empty())
+        applyStringFile(name, bytes);
+}
+
+void Text::applyStringFile(std::string_view name, std::string_view bytes)
+{
+    const std::map<std::string, std::string> rows = StringFileReader::parse(bytes);
     if (rows.empty())
         return;
+    TextState& module = state();
     const bool printfStyle = name == PRINTF_STYLE_FILE;
-    for (StringEntry& entry : module.table) {
-        if (entry.key.empty())
+    for (const auto& [key, text] : rows) {
+        if (text.empty())
             continue;
-        const auto row = rows.find(entry.key);
-        if (row == rows.end() || row->second.empty())
+        const auto ids = module.idsOfKey.find(key);
+        if (ids == module.idsOfKey.end())
             continue;
-        applyTranslation(entry, row->second, printfStyle);
+        for (const std::int32_t id : ids->second)
+            applyTranslation(module.table[static_cast<std::size_t>(id)], text, printfStyle);
     }
 }
 
@@ -489,6 +520,7 @@ void Text::resetForTests()
 {
     TextState& module = state();
     module.table.clear();
+    module.idsOfKey.clear();
     module.languageIndex = NO_LANGUAGE;
     module.stringFiles.clear();
     module.firstPassDone = false;

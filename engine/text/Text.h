@@ -108,6 +108,9 @@ public:
     static const std::vector<std::string>& stringFiles();
     static void reloadStringFiles();
     static void loadStringFile(std::string_view name);
+    // Lays the rows of a string file's bytes over the table as the file `name` would be
+    // ("corvane_strings_v1" printf-style, every other name placeholder-style).
+    static void applyStringFile(std::string_view name, std::string_view bytes);
 
     // The finished text of the id in the current language; "?" for an empty table or an id
     // outside 0 .. 2999 (a negative id counts as a large unsigned one).

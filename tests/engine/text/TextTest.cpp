@@ -1,5 +1,6 @@
 #include "engine/text/Text.h"
 
+#include "engine/core/Log.h"
 #include "engine/display/Layer2D.h"
 #include "engine/text/UsedCharacterSet.h"
 #include "tests/engine/text/TextTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -164,6 +166,19 @@ TEST_F(TextTest, MissingKeysAndEmptyTextsKeepTheCurrentText)
     EXPECT_EQ(Text::localizedText(StringId::LABEL_YES), "Oui");
     EXPECT_EQ(Text::localizedText(StringId::LABEL_NO), "No");
     EXPECT_EQ(Text::localizedText(StringId::LABEL_CLOSE), "Close") << "keys are matched in normalised form";
+}
+
+TEST_F(TextTest, AnOversizedFileOrADirectoryInPlaceOfAFileChangesNothing)
+{
+    availableLanguages() = { 0, FRENCH };
+    writeFile("corvane_strings_v8_fr.csv", "k,x,t\nlabel_yes,x,Oui\n" + std::string(5u << 20, ' '));
+    std::filesystem::create_directories(resources.path("corvane_strings_v9_fr.csv"));
+    writeFile("corvane_strings_v10_fr.csv", "k,x,t\nlabel_no,x,Non\n");
+    start();
+    Text::setLanguageIndex(FRENCH);
+    EXPECT_EQ(Text::localizedText(StringId::LABEL_YES), "Yes");
+    EXPECT_EQ(Text::localizedText(StringId::LABEL_NO), "Non");
+    EXPECT_NE(Log::text().find("Text::loadStringFile - corvane_strings_v8_fr.csv is larger than"), std::string::npos);
 }
 
 TEST_F(TextTest, PrintfStyleTranslationsMatchTheirConversionsToTheEnglishOnes)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/Log.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/text/Text.h"
@@ -39,6 +40,8 @@ protected:
     {
         GlobalEvents::resetForTests();
         Text::resetForTests();
+        Log::resetForTests();
+        Log::setLogToFile(false);
         events().clear();
         availableLanguages() = { 0 };
         preferred() = 0;
@@ -54,6 +57,7 @@ protected:
         Text::resetForTests();
         GlobalEvents::resetForTests();
         resetFileSystemForTests();
+        Log::resetForTests();
     }
 
     // Writes a string file into the resource folder; call before the language that reads it.
