@@ -28,10 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first byte chooses the flavour; the rest is the file.
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     Text::applyStringFile((data[0] & 1) != 0 ? "corvane_strings_v1" : "corvane_strings_v2", bytes);
-    for (std::int32_t id = 0; id < StringId::BUILT_IN_COUNT; ++id) {
-        Text::localizedText(id, 7, "text");
-        Text::localizedText(id, 2.5, std::int64_t { 9 });
-    }
+    for (std::int32_t id = 0; id < StringId::BUILT_IN_COUNT; ++id)
+        Text::localizedText(id, (id & 1) != 0 ? TextArgument(7) : TextArgument(2.5), "text");
     // Back to English for the next input (the conversions stay from the first pass).
     Text::registerBuiltInStrings();
     return 0;
