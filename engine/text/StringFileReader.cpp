@@ -40,7 +40,7 @@ public:
             if (!complete)
                 break;
             if (!header)
-                rows[fields[0]] = fields[2];
+                rows.insert_or_assign(std::move(fields[0]), std::move(fields[2]));
             header = false;
         }
         return rows;

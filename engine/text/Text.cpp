@@ -134,22 +134,25 @@ std::string cutAtCharacter(std::string text)
     return text;
 }
 
-template <typename Value> std::string formatOne(const std::string& conversion, Value value)
+// Appends the value formatted alone with its conversion, cut at a character boundary.
+template <typename Value> void formatOne(std::string& out, const std::string& conversion, Value value)
 {
     char buffer[FORMAT_BUFFER_SIZE];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     const int length = std::snprintf(buffer, sizeof(buffer), conversion.c_str(), value);
     if (length < 0)
-        return {};
-    if (static_cast<std::size_t>(length) < sizeof(buffer))
-        return std::string(buffer, static_cast<std::size_t>(length));
+        return;
+    if (static_cast<std::size_t>(length) < sizeof(buffer)) {
+        out.append(buffer, static_cast<std::size_t>(length));
+        return;
+    }
     // Rare: the whole result, so that the cut can find a character boundary.
     std::string whole(static_cast<std::size_t>(length) + 1, '\0');
     std::snprintf(whole.data(), whole.size(), conversion.c_str(), value);
 #pragma GCC diagnostic pop
     whole.resize(static_cast<std::size_t>(length));
-    return cutAtCharacter(std::move(whole));
+    out += cutAtCharacter(std::move(whole));
 }
 
 bool fits32(std::int64_t value)
@@ -157,32 +160,41 @@ bool fits32(std::int64_t value)
     return value >= INT32_MIN && value <= static_cast<std::int64_t>(UINT32_MAX);
 }
 
-std::string formatArgument(
-    std::int32_t id, std::size_t index, const std::string& conversion, const TextArgument& argument)
+void appendArgument(std::string& result, std::int32_t id, std::size_t index, const std::string& conversion,
+    const TextArgument& argument)
 {
     const Slot slot = slotOf(conversion);
     const TextArgument::Kind kind = argument.kind();
     bool fits = false;
-    std::string result;
     if (slot == Slot::Integer32 && kind == TextArgument::Kind::Integer && fits32(argument.integer())) {
         fits = true;
-        result = formatOne(conversion, static_cast<int>(static_cast<std::uint32_t>(argument.integer())));
+        formatOne(result, conversion, static_cast<int>(static_cast<std::uint32_t>(argument.integer())));
     } else if (slot == Slot::Integer64 && kind == TextArgument::Kind::Integer) {
         fits = true;
-        result = formatOne(conversion, static_cast<long long>(argument.integer()));
+        formatOne(result, conversion, static_cast<long long>(argument.integer()));
     } else if (slot == Slot::Floating && kind != TextArgument::Kind::Text) {
         fits = true;
         const double value
             = kind == TextArgument::Kind::Floating ? argument.floating() : static_cast<double>(argument.integer());
-        result = formatOne(conversion, value);
+        formatOne(result, conversion, value);
     } else if (slot == Slot::Text && kind == TextArgument::Kind::Text && !argument.isNullText()) {
         fits = true;
-        result = formatOne(conversion, std::string(argument.text()).c_str());
+        formatOne(result, conversion, std::string(argument.text()).c_str());
     }
     if (!fits)
         appendLog("Text::formatLocalized - string %d: argument %zu does not fit the conversion %s", id, index,
             conversion.c_str());
-    return result;
+}
+
+void appendArgumentOrLog(std::string& result, std::int32_t id, std::size_t index, const StringEntry& entry,
+    std::span<const TextArgument> arguments)
+{
+    if (index < arguments.size()) {
+        appendArgument(result, id, index, entry.conversions[index], arguments[index]);
+    } else {
+        appendLog(
+            "Text::formatLocalized - string %d: argument %zu of %zu is missing", id, index, entry.conversions.size());
+    }
 }
 
 // --- string files -----------------------------------------------------------------------------
@@ -376,22 +388,24 @@ std::string Text::formatLocalized(std::int32_t id, std::span<const TextArgument>
     if (entry.pieces.empty())
         return {}; // never registered
     const std::size_t count = std::min(entry.conversions.size(), static_cast<std::size_t>(MAX_ARGUMENTS));
-    std::array<std::string, MAX_ARGUMENTS> formatted;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i < arguments.size()) {
-            formatted[i] = formatArgument(id, i, entry.conversions[i], arguments[i]);
-        } else {
-            appendLog("Text::formatLocalized - string %d: argument %zu of %zu is missing", id, i, count);
-        }
-    }
-    const bool translated = module.languageIndex != ENGLISH && !entry.argumentOrder.empty();
     const std::size_t slots = entry.pieces.size() - 1;
     std::string result;
+    if (module.languageIndex == ENGLISH || entry.argumentOrder.empty()) {
+        // Slot i takes argument i: each is formatted straight into the result.
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            result += entry.pieces[slot];
+            if (slot < count)
+                appendArgumentOrLog(result, id, slot, entry, arguments);
+        }
+        result += entry.pieces.back();
+        return result;
+    }
+    std::array<std::string, MAX_ARGUMENTS> formatted;
+    for (std::size_t i = 0; i < count; ++i)
+        appendArgumentOrLog(formatted[i], id, i, entry, arguments);
     for (std::size_t slot = 0; slot < slots; ++slot) {
         result += entry.pieces[slot];
-        std::int64_t argument = static_cast<std::int64_t>(slot);
-        if (translated)
-            argument = slot < entry.argumentOrder.size() ? entry.argumentOrder[slot] : -1;
+        const std::int64_t argument = slot < entry.argumentOrder.size() ? entry.argumentOrder[slot] : -1;
         if (argument >= 0 && static_cast<std::size_t>(argument) < count)
             result += formatted[static_cast<std::size_t>(argument)];
     }
