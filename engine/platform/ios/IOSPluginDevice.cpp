@@ -1,7 +1,7 @@
 #include "engine/platform/ios/IOSPluginDevice.h"
 
 #include "engine/core/Log.h"
-#include "engine/text/LanguageTable.h"
+#include "engine/text/Text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -117,7 +117,7 @@ HostDeviceFacts HostDeviceFacts::ofThisHost(const std::string& dataFolder)
     const std::string locale = language != nullptr ? language : "";
     const std::string code = locale.substr(0, locale.find_first_of("_.@"));
     facts.preferredLocalisation = code.empty() || code == "C" || code == "POSIX" ? "en" : code;
-    if (facts.preferredLocalisation != "en" && languageIndexForLocale(facts.preferredLocalisation) != 0)
+    if (facts.preferredLocalisation != "en" && Text::languageIndexForLocale(facts.preferredLocalisation) != 0)
         facts.localisations.push_back(facts.preferredLocalisation);
     else
         facts.preferredLocalisation = "en";
@@ -163,14 +163,14 @@ void IOSPluginDevice::copyToClipboard(const std::string& text)
 
 int IOSPluginDevice::getPreferredLanguage()
 {
-    return languageIndexForLocale(lower(facts_.preferredLocalisation));
+    return Text::languageIndexForLocale(lower(facts_.preferredLocalisation));
 }
 
 bool IOSPluginDevice::isLanguageAvailable(int index)
 {
     if (index < 0 || index >= 12)
         return false;
-    const std::string_view code = languageCodes()[static_cast<std::size_t>(index)];
+    const std::string code = Text::getLanguageCode(index);
     for (const std::string& localisation : facts_.localisations) {
         if (std::string_view(lower(localisation)).starts_with(code))
             return true;
@@ -182,7 +182,7 @@ std::vector<std::int32_t> IOSPluginDevice::getAvailableLanguages()
 {
     std::vector<std::int32_t> indices;
     for (const std::string& localisation : facts_.localisations)
-        indices.push_back(languageIndexForLocale(localisation));
+        indices.push_back(Text::languageIndexForLocale(localisation));
     return indices;
 }
 
