@@ -8,19 +8,19 @@ namespace {
 
 int preferredLanguage()
 {
-    Device* device = Device::instance;
+    Device* device = Device::instance();
     return device != nullptr ? device->getPreferredLanguage() : Text::ENGLISH;
 }
 
 bool isLanguageAvailable(int index)
 {
-    Device* device = Device::instance;
+    Device* device = Device::instance();
     return device != nullptr ? device->isLanguageAvailable(index) : index == Text::ENGLISH;
 }
 
 Layer2D* topLayer()
 {
-    return CorvaneApplication::topLayer;
+    return CorvaneApplication::topLayer();
 }
 
 } // namespace

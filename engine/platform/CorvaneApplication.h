@@ -76,6 +76,8 @@ public:
     // The three layers of the application (game thread, and the render thread while the game
     // thread waits for it).
     static TopLayer* topLayer() { return topLayer_; }
+    // Stands a layer in as the top layer without an application (tests only; game thread).
+    static void setTopLayerForTests(TopLayer* layer) { topLayer_ = layer; }
     static Layer* screenLayer() { return screenLayer_; }
     static Layer* worldLayer() { return worldLayer_; }
     // Listeners that live as long as the current screen; emptied when a change begins.

@@ -262,7 +262,7 @@ void Text::initialize(std::unique_ptr<Text> instance)
 {
     TextState& module = state();
     module.instance = std::move(instance);
-    GlobalEvents::dispatch(EVENT_STRING_TABLES_CREATED);
+    GlobalEvents::dispatch(GlobalEvent::stringTablesCreated);
     if (module.table.empty())
         module.table.resize(TABLE_SIZE);
     registerBuiltInStrings();
@@ -455,14 +455,14 @@ void Text::setLanguageIndex(std::int32_t index)
     used.clearUsedCharacters();
     used.addAllAsciiCharacters();
     reloadStringFiles();
-    GlobalEvents::dispatch(EVENT_LANGUAGE_CHANGE_TEXTS);
-    GlobalEvents::dispatch(EVENT_LANGUAGE_CHANGE_LOADED);
+    GlobalEvents::dispatch(GlobalEvent::languageDropTexts);
+    GlobalEvents::dispatch(GlobalEvent::languageApplyFonts);
     if (hook.releaseDynamicGlyphSets != nullptr)
         hook.releaseDynamicGlyphSets();
     if (hook.applyLanguageFontTables != nullptr)
         hook.applyLanguageFontTables(index);
-    GlobalEvents::dispatch(EVENT_LANGUAGE_CHANGE_FONTS);
-    GlobalEvents::dispatch(EVENT_LANGUAGE_CHANGED);
+    GlobalEvents::dispatch(GlobalEvent::languageAfterHook);
+    GlobalEvents::dispatch(GlobalEvent::languageReapplyTexts);
 }
 
 const std::array<LanguageInfo, Text::LANGUAGE_COUNT>& Text::languageTable()
@@ -527,7 +527,7 @@ TextHooks& Text::hooks()
 
 void Text::registerTextTeardownHook()
 {
-    GlobalEvents::addEventListener(EVENT_APPLICATION_TEARDOWN, Functor(&onApplicationTeardown));
+    GlobalEvents::addEventListener(GlobalEvent::applicationTeardown, Functor(&onApplicationTeardown));
 }
 
 void Text::resetForTests()

@@ -16,7 +16,7 @@
 //   empty slot and a log line. A translation never reads past its pieces or order: a slot
 //   without an argument of the string's own is empty.
 // - The module's state is process-wide; one instance (the product's subclass) exists for its
-//   hooks and is deleted on global event 5.
+//   hooks and is deleted on GlobalEvent::applicationTeardown.
 // - Threads: game thread only; no lock.
 #pragma once
 
@@ -77,13 +77,6 @@ public:
     static constexpr std::string_view UNIVERSAL_SUFFIX = "_universal";
     static constexpr std::string_view PRINTF_STYLE_FILE = "corvane_strings_v1";
     static constexpr int STRING_FILE_VERSIONS = 25;
-    // Global events of this module.
-    static constexpr std::int32_t EVENT_APPLICATION_TEARDOWN = 5;
-    static constexpr std::int32_t EVENT_STRING_TABLES_CREATED = 29;
-    static constexpr std::int32_t EVENT_LANGUAGE_CHANGE_TEXTS = 34;
-    static constexpr std::int32_t EVENT_LANGUAGE_CHANGE_LOADED = 35;
-    static constexpr std::int32_t EVENT_LANGUAGE_CHANGE_FONTS = 36;
-    static constexpr std::int32_t EVENT_LANGUAGE_CHANGED = 37;
 
     Text() = default;
     Text(const Text&) = delete;
@@ -95,7 +88,7 @@ public:
     // Called after every registration pass of the built-in strings.
     virtual void onDefaultsRegistered() { }
 
-    // The start-up sequence: event 29, the table, the built-in strings, the currency symbol,
+    // The start-up sequence: GlobalEvent::stringTablesCreated, the table, the built-in strings, the currency symbol,
     // the string files, then the preferred language. Takes the instance.
     static void initialize(std::unique_ptr<Text> instance);
     static Text* instance();
@@ -148,7 +141,7 @@ public:
     static bool isTableEmpty();
 
     static TextHooks& hooks();
-    // Listens to global event 5 to delete the instance (done once at program start).
+    // Listens to GlobalEvent::applicationTeardown to delete the instance (done once at program start).
     static void registerTextTeardownHook();
 
     // Empty table, index -1, no files, no instance, first pass pending, no hooks. For tests.

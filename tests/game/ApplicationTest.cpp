@@ -39,19 +39,19 @@ TEST_F(ApplicationTest, ConstructionStartsTheStringTableInTheDevicesLanguage)
 {
     static std::vector<int> events;
     events.clear();
-    for (int kind : { 29, 37 })
+    for (int kind : { GlobalEvent::stringTablesCreated, GlobalEvent::languageReapplyTexts })
         GlobalEvents::addEventListener(kind, Functor(+[](Event* event) { events.push_back(event->type); }));
     // The device singleton owns its object (the reset deletes it).
-    Device::instance = std::make_unique<FrenchDevice>().release();
+    Device::install(std::make_unique<FrenchDevice>());
     {
         Application application;
         EXPECT_NE(dynamic_cast<KMText*>(Text::instance()), nullptr);
-        EXPECT_EQ(events, (std::vector<int> { 29, 37 }));
+        EXPECT_EQ(events, (std::vector<int> { GlobalEvent::stringTablesCreated, GlobalEvent::languageReapplyTexts }));
         EXPECT_EQ(Text::getLanguageIndex(), 4);
         EXPECT_EQ(Text::localizedText(StringId::LABEL_OK), "OK") << "no French strings ship";
         EXPECT_EQ(WordFilter::filterWords().size(), 70u);
     }
-    GlobalEvents::dispatch(5);
+    GlobalEvents::dispatch(GlobalEvent::applicationTeardown);
     EXPECT_EQ(Text::instance(), nullptr);
 }
 

@@ -298,7 +298,7 @@ TEST_F(TextTest, TheInstanceIsDeletedOnApplicationTeardown)
     };
     Text::initialize(std::make_unique<Counted>());
     ASSERT_NE(Text::instance(), nullptr);
-    GlobalEvents::dispatch(5);
+    GlobalEvents::dispatch(GlobalEvent::applicationTeardown);
     EXPECT_EQ(Text::instance(), nullptr);
     EXPECT_EQ(destroyed, 1);
 }

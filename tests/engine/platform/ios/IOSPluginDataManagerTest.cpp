@@ -145,7 +145,7 @@ TEST_F(IOSPluginDataManagerTest, AFullDiskShowsTheStorageErrorOnTheGameThreadInT
     Text::hooks().isLanguageAvailable = [](int index) { return index == 0 || index == french; };
     Text::initialize(std::make_unique<Text>());
     MessageLayer layer;
-    CorvaneApplication::topLayer = &layer;
+    CorvaneApplication::setTopLayerForTests(&layer);
     registerGameThread();
     io->freeBytes = [](const std::string&) { return 10.0; };
     for (const int language : { 0, french }) {
@@ -161,7 +161,7 @@ TEST_F(IOSPluginDataManagerTest, AFullDiskShowsTheStorageErrorOnTheGameThreadInT
     EXPECT_EQ(layer.shown, (std::vector<std::string> { "Error! mb|-1|-1|2", "Erreur ! Mo|-1|-1|2" }));
     EXPECT_EQ(layer.threads, (std::vector<std::thread::id>(2, std::this_thread::get_id())));
     layer.shown.clear();
-    CorvaneApplication::topLayer = nullptr;
+    CorvaneApplication::setTopLayerForTests(nullptr);
     Text::resetForTests();
     resetFileSystemForTests();
 }
