@@ -144,8 +144,11 @@ void INetworking::failLater(NetworkingRequest* request, std::string_view reason)
     finished.requestId = request->id();
     finished.result.status = WebTransferStatus::Refused;
     finished.result.error = std::string(reason);
-    std::lock_guard<std::mutex> guard(lock_);
-    finished_.push_back(std::move(finished));
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        finished_.push_back(std::move(finished));
+    }
+    finishedSignal_.notify_all();
 }
 
 bool INetworking::sendRequest(NetworkingRequest* request)
@@ -233,11 +236,20 @@ void INetworking::workerLoop()
             result = transport->perform(job.second, cancelled_);
         else
             result = { WebTransferStatus::Refused, 0, {}, "no transport" };
-        std::lock_guard<std::mutex> guard(lock_);
-        if (stopping_)
-            return;
-        finished_.push_back({ job.first, std::move(result) });
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (stopping_)
+                return;
+            finished_.push_back({ job.first, std::move(result) });
+        }
+        finishedSignal_.notify_all();
     }
+}
+
+bool INetworking::waitForFinished(std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> guard(lock_);
+    return finishedSignal_.wait_for(guard, limit, [this] { return !finished_.empty(); });
 }
 
 void INetworking::update()

@@ -8,6 +8,7 @@
 #include "engine/online/NetworkingRequest.h"
 #include "engine/resources/Data.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -105,6 +106,9 @@ public:
     void update();
     // Cancels every pending request and joins the worker.
     void shutdown();
+    // Waits until the worker has finished a request whose event `update` has not sent yet;
+    // false when none finished within the time. For tests and tools that drive `update`.
+    bool waitForFinished(std::chrono::milliseconds limit);
     void setWebServiceAddress(std::string_view address);
     const std::string& webServiceAddress() const { return webServiceAddress_; }
     // The transport (null: none; every request then fails). Call while no request is in flight.
@@ -144,6 +148,7 @@ private:
     // Shared with the worker, under `lock_`.
     std::mutex lock_;
     std::condition_variable wake_;
+    std::condition_variable finishedSignal_;
     std::deque<std::pair<int32_t, WebTransfer>> queue_;
     std::vector<Finished> finished_;
     std::shared_ptr<IWebTransport> transport_;
