@@ -4,6 +4,7 @@
 #include "engine/online/CurlWebTransport.h"
 #include "engine/resources/FileSystem.h"
 #include "tests/engine/online/LoopbackHttpServer.h"
+#include "tests/engine/online/SelfSignedTlsServer.h"
 #include "tests/engine/resources/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -291,14 +292,23 @@ TEST_F(INetworkingTest, TheServerTimeIsMinusOneUntilAReplyCame)
     EXPECT_LE(std::abs(networking.serverTimeOffset() - expected), 5);
 }
 
-TEST_F(INetworkingTest, AnHttpsRequestToASelfSignedServerFails)
+TEST_F(INetworkingTest, AnHttpsRequestToASelfSignedServerFailsBeforeAnythingIsExchanged)
 {
-    // Any TLS peer without a trusted certificate; the loopback server does not speak TLS
-    // either, so the request must fail before anything is read.
-    networking.setWebServiceAddress("https://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort()));
-    networking.postForm("ok", {});
+    SelfSignedTlsServer tls;
+    networking.setWebServiceAddress(tls.address());
+    NetworkingRequest* request = networking.postForm("ok", { { "key", "secret" } });
+    std::string error;
+    struct Reader : Object {
+        std::string* error = nullptr;
+        void onFailed(Event* event) { *error = static_cast<NetworkingRequest*>(event->data)->error; }
+    } reader;
+    reader.error = &error;
+    request->addEventListener(INetworking::REQUEST_FAILED, Functor(&reader, &Reader::onFailed));
     deliver();
     EXPECT_EQ(recorder.types, std::vector<int32_t> { INetworking::REQUEST_FAILED });
+    EXPECT_TRUE(tls.served()) << "the request reached the server";
+    EXPECT_FALSE(tls.handshakeCompleted());
+    EXPECT_NE(error.find("certificate"), std::string::npos) << error;
 }
 
 TEST(INetworkingEscapeTest, OpenUrlEscapesWhatAnAddressMayNotHoldAndKeepsReservedCharacters)
