@@ -313,25 +313,23 @@ void INetworking::redeemCode(std::string_view code)
     sendRequest(request);
 }
 
+bool INetworking::isValidRedeemReply(const Data& reply)
+{
+    const Data* redeem = reply.findChild("redeem");
+    const Data* grants = redeem != nullptr ? redeem->findChild("data") : nullptr;
+    if (grants == nullptr || grants->children.empty())
+        return false;
+    for (const auto& [currency, amount] : grants->children) {
+        double value = 0.0;
+        if (currency.empty() || !readNumber(amount, value) || value < 0.0 || value > maxRedeemAmount)
+            return false;
+    }
+    return true;
+}
+
 void INetworking::onRedeemFinished(const NetworkingRequest& request)
 {
-    bool valid = request.state() == NetworkingRequest::State::Done;
-    const Data* grants = nullptr;
-    if (valid) {
-        const Data* redeem = request.reply.findChild("redeem");
-        grants = redeem != nullptr ? redeem->findChild("data") : nullptr;
-        valid = grants != nullptr && !grants->children.empty();
-    }
-    if (valid) {
-        for (const auto& [currency, amount] : grants->children) {
-            double value = 0.0;
-            if (currency.empty() || !readNumber(amount, value) || value < 0.0 || value > maxRedeemAmount) {
-                valid = false;
-                break;
-            }
-        }
-    }
-    if (!valid) {
+    if (request.state() != NetworkingRequest::State::Done || !isValidRedeemReply(request.reply)) {
         Data failed;
         if (const std::string* message = request.reply.findChildText("message"))
             failed.child("message").setText(*message);
@@ -352,17 +350,26 @@ void INetworking::requestServerTime()
     sendRequest(request);
 }
 
+bool INetworking::readServerTime(const Data& reply, int64_t& seconds)
+{
+    const Data* time = reply.findChild("serverTime");
+    double value = 0.0;
+    if (time == nullptr || !readNumber(*time, value) || value <= 0.0 || value > maxServerTime)
+        return false;
+    seconds = static_cast<int64_t>(value);
+    return true;
+}
+
 void INetworking::onServerTimeFinished(const NetworkingRequest& request)
 {
     if (request.state() != NetworkingRequest::State::Done)
         return;
-    const Data* time = request.reply.findChild("serverTime");
-    double seconds = 0.0;
-    if (time == nullptr || !readNumber(*time, seconds) || seconds <= 0.0 || seconds > maxServerTime) {
+    int64_t seconds = 0;
+    if (!readServerTime(request.reply, seconds)) {
         appendLog("INetworking::onServerTimeFinished - The reply holds no server time; nothing changed");
         return;
     }
-    setServerTime(static_cast<int64_t>(seconds));
+    setServerTime(seconds);
 }
 
 void INetworking::setServerTime(int64_t seconds)

@@ -100,6 +100,11 @@ public:
     void openStorePage(std::string_view appId);
     // The address as `openURL` hands it on.
     static std::string escapeAddress(std::string_view address);
+    // Whether a redeem reply has the granting shape: "redeem" -> "data" with at least one
+    // currency, each a number in 0..2^31-1.
+    static bool isValidRedeemReply(const Data& reply);
+    // The server time of a reply; false when it holds none that is plausible.
+    static bool readServerTime(const Data& reply, int64_t& seconds);
 
     // --- Life cycle and settings ---------------------------------------------------------------
     // Dispatches the events of the requests the worker finished (game thread, global event 15).
