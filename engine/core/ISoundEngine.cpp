@@ -1,28 +1,17 @@
 #include "engine/core/ISoundEngine.h"
 
+#include "engine/core/ServiceInstance.h"
+
 #include <algorithm>
-
-namespace {
-
-std::atomic<ISoundEngine*> installed { nullptr };
-
-ISoundEngine& fallbackEngine()
-{
-    static ISoundEngine fallback;
-    return fallback;
-}
-
-} // namespace
 
 ISoundEngine& ISoundEngine::instance()
 {
-    ISoundEngine* engine = installed.load();
-    return engine != nullptr ? *engine : fallbackEngine();
+    return ServiceInstance<ISoundEngine>::get();
 }
 
 void ISoundEngine::setInstance(ISoundEngine* engine)
 {
-    installed = engine;
+    ServiceInstance<ISoundEngine>::set(engine);
 }
 
 Sound ISoundEngine::play(std::string_view name, const SoundPlayParameters& parameters)
@@ -193,7 +182,7 @@ std::string ISoundEngine::nextSoundPreload()
 
 void ISoundEngine::resetForTests()
 {
-    ISoundEngine& engine = fallbackEngine();
+    ISoundEngine& engine = ServiceInstance<ISoundEngine>::fallback();
     engine.pauseCounter_ = 0;
     engine.preloads_.clear();
 }

@@ -1,21 +1,13 @@
 #include "engine/core/ISoundLoader.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<ISoundLoader*> installed { nullptr };
-
-} // namespace
+#include "engine/core/ServiceInstance.h"
 
 ISoundLoader& ISoundLoader::instance()
 {
-    static ISoundLoader fallback;
-    ISoundLoader* loader = installed.load();
-    return loader != nullptr ? *loader : fallback;
+    return ServiceInstance<ISoundLoader>::get();
 }
 
 void ISoundLoader::setInstance(ISoundLoader* loader)
 {
-    installed = loader;
+    ServiceInstance<ISoundLoader>::set(loader);
 }

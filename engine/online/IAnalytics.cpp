@@ -1,23 +1,15 @@
 #include "engine/online/IAnalytics.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<IAnalytics*> installed { nullptr };
-
-} // namespace
+#include "engine/core/ServiceInstance.h"
 
 IAnalytics& IAnalytics::instance()
 {
-    static IAnalytics base;
-    IAnalytics* analytics = installed.load();
-    return analytics != nullptr ? *analytics : base;
+    return ServiceInstance<IAnalytics>::get();
 }
 
 void IAnalytics::setInstance(IAnalytics* analytics)
 {
-    installed = analytics;
+    ServiceInstance<IAnalytics>::set(analytics);
 }
 
 void IAnalytics::logEventWithParameters(std::string_view name, std::string_view key1, std::string_view value1,

@@ -1,6 +1,7 @@
 #include "engine/online/INetworking.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ServiceInstance.h"
 #include "engine/online/WebForm.h"
 #include "engine/resources/FileSystem.h"
 
@@ -10,8 +11,6 @@
 #include <limits>
 
 namespace {
-
-std::atomic<INetworking*> installed { nullptr };
 
 constexpr float maxTimeoutSeconds = 600.0f;
 // Amounts a redeem reply may grant per currency.
@@ -96,14 +95,12 @@ INetworking::~INetworking()
 
 INetworking& INetworking::instance()
 {
-    static INetworking fallback;
-    INetworking* networking = installed.load();
-    return networking != nullptr ? *networking : fallback;
+    return ServiceInstance<INetworking>::get();
 }
 
 void INetworking::setInstance(INetworking* networking)
 {
-    installed = networking;
+    ServiceInstance<INetworking>::set(networking);
 }
 
 NetworkingRequest* INetworking::createRequest(std::string_view url)

@@ -1,15 +1,8 @@
 #include "engine/online/IStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ServiceInstance.h"
 #include "engine/resources/DataManager.h"
-
-#include <atomic>
-
-namespace {
-
-std::atomic<IStore*> installed { nullptr };
-
-} // namespace
 
 struct IStore::Pending {
     enum class Kind { Products, Purchase, PurchaseFailure, Restore, RestoreFailure };
@@ -30,14 +23,12 @@ IStore::~IStore() = default;
 
 IStore& IStore::instance()
 {
-    static IStore fallback;
-    IStore* store = installed.load();
-    return store != nullptr ? *store : fallback;
+    return ServiceInstance<IStore>::get();
 }
 
 void IStore::setInstance(IStore* store)
 {
-    installed = store;
+    ServiceInstance<IStore>::set(store);
 }
 
 void IStore::addProduct(std::string_view productId, int32_t flag, int32_t value)

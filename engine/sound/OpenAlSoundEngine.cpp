@@ -3,6 +3,7 @@
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
+#include "engine/core/InstalledPlugin.h"
 #include "engine/core/Log.h"
 #include "engine/core/SoundSettings.h"
 #include "engine/resources/FileSystem.h"
@@ -13,16 +14,15 @@
 
 namespace {
 
+void install(OpenAlSoundEngine* implementation)
+{
+    ISoundEngine::setInstance(implementation);
+}
+
 constexpr uint32_t indexBits = 8;
 constexpr uint32_t indexMask = (1u << indexBits) - 1u;
 constexpr uint32_t generationMask = 0xFFFFFFu;
 constexpr int bitsPerByte = 8;
-
-std::unique_ptr<OpenAlSoundEngine>& installedEngine()
-{
-    static std::unique_ptr<OpenAlSoundEngine> engine;
-    return engine;
-}
 
 float finiteOr(float value, float fallback)
 {
@@ -115,23 +115,17 @@ OpenAlSoundEngine::~OpenAlSoundEngine()
 
 OpenAlSoundEngine* OpenAlSoundEngine::installed()
 {
-    return installedEngine().get();
+    return InstalledPlugin<OpenAlSoundEngine>::get();
 }
 
 void OpenAlSoundEngine::createInstalled()
 {
-    if (installedEngine() != nullptr)
-        return;
-    installedEngine() = std::make_unique<OpenAlSoundEngine>();
-    ISoundEngine::setInstance(installedEngine().get());
+    InstalledPlugin<OpenAlSoundEngine>::create(&install);
 }
 
 void OpenAlSoundEngine::destroyInstalled()
 {
-    if (installedEngine() == nullptr)
-        return;
-    ISoundEngine::setInstance(nullptr);
-    installedEngine().reset();
+    InstalledPlugin<OpenAlSoundEngine>::destroy(&install);
 }
 
 bool OpenAlSoundEngine::start()

@@ -2,16 +2,16 @@
 
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
+#include "engine/core/InstalledPlugin.h"
 #include "engine/core/Log.h"
 
 #include <memory>
 
 namespace {
 
-std::unique_ptr<IOSPluginAnalytics>& installedAnalytics()
+void install(IOSPluginAnalytics* implementation)
 {
-    static std::unique_ptr<IOSPluginAnalytics> analytics;
-    return analytics;
+    IAnalytics::setInstance(implementation);
 }
 
 void onBootPlugins(Event*)
@@ -36,23 +36,17 @@ INITIALIZER(IOSPluginAnalytics, { registerAnalyticsHooks(); }, {});
 
 IOSPluginAnalytics* IOSPluginAnalytics::installed()
 {
-    return installedAnalytics().get();
+    return InstalledPlugin<IOSPluginAnalytics>::get();
 }
 
 void IOSPluginAnalytics::createInstalled()
 {
-    if (installedAnalytics() != nullptr)
-        return;
-    installedAnalytics() = std::make_unique<IOSPluginAnalytics>();
-    IAnalytics::setInstance(installedAnalytics().get());
+    InstalledPlugin<IOSPluginAnalytics>::create(&install);
 }
 
 void IOSPluginAnalytics::destroyInstalled()
 {
-    if (installedAnalytics() == nullptr)
-        return;
-    IAnalytics::setInstance(nullptr);
-    installedAnalytics().reset();
+    InstalledPlugin<IOSPluginAnalytics>::destroy(&install);
 }
 
 void IOSPluginAnalytics::logEvent(std::string_view name)

@@ -2,6 +2,7 @@
 
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
+#include "engine/core/InstalledPlugin.h"
 #include "engine/online/CurlWebTransport.h"
 #include "engine/online/INetworking.h"
 
@@ -10,10 +11,23 @@
 
 namespace {
 
-std::unique_ptr<IOSPluginNetworking>& installedPlugin()
+// Hands the transport, the openers and the web-service address to the networking interface
+// (null: takes them back after cancelling every request).
+void install(IOSPluginNetworking* plugin)
 {
-    static std::unique_ptr<IOSPluginNetworking> plugin;
-    return plugin;
+    INetworking& networking = INetworking::instance();
+    if (plugin == nullptr) {
+        networking.shutdown();
+        networking.setTransport(nullptr);
+        networking.setAddressOpener(nullptr);
+        networking.setStorePageOpener(nullptr);
+        return;
+    }
+    networking.setTransport(std::make_unique<CurlWebTransport>());
+    networking.setAddressOpener([plugin](const std::string& address) { plugin->browser().openAddress(address); });
+    networking.setStorePageOpener([plugin](const std::string& appId) { plugin->browser().openStorePage(appId); });
+    const char* address = std::getenv(IOSPluginNetworking::webServiceVariable);
+    networking.setWebServiceAddress(address != nullptr ? address : "");
 }
 
 void onBootPlugins(Event*)
@@ -44,31 +58,15 @@ INITIALIZER(IOSPluginNetworking, { registerNetworkingHooks(); }, {});
 
 IOSPluginNetworking* IOSPluginNetworking::installed()
 {
-    return installedPlugin().get();
+    return InstalledPlugin<IOSPluginNetworking>::get();
 }
 
 void IOSPluginNetworking::createInstalled()
 {
-    if (installedPlugin() != nullptr)
-        return;
-    installedPlugin() = std::make_unique<IOSPluginNetworking>();
-    IOSPluginNetworking* plugin = installedPlugin().get();
-    INetworking& networking = INetworking::instance();
-    networking.setTransport(std::make_unique<CurlWebTransport>());
-    networking.setAddressOpener([plugin](const std::string& address) { plugin->browser().openAddress(address); });
-    networking.setStorePageOpener([plugin](const std::string& appId) { plugin->browser().openStorePage(appId); });
-    const char* address = std::getenv(webServiceVariable);
-    networking.setWebServiceAddress(address != nullptr ? address : "");
+    InstalledPlugin<IOSPluginNetworking>::create(&install);
 }
 
 void IOSPluginNetworking::destroyInstalled()
 {
-    if (installedPlugin() == nullptr)
-        return;
-    INetworking& networking = INetworking::instance();
-    networking.shutdown();
-    networking.setTransport(nullptr);
-    networking.setAddressOpener(nullptr);
-    networking.setStorePageOpener(nullptr);
-    installedPlugin().reset();
+    InstalledPlugin<IOSPluginNetworking>::destroy(&install);
 }

@@ -2,15 +2,15 @@
 
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
+#include "engine/core/InstalledPlugin.h"
 
 #include <memory>
 
 namespace {
 
-std::unique_ptr<IOSPluginSoundLoader>& installedLoader()
+void install(IOSPluginSoundLoader* implementation)
 {
-    static std::unique_ptr<IOSPluginSoundLoader> loader;
-    return loader;
+    ISoundLoader::setInstance(implementation);
 }
 
 void onBootPlugins(Event*)
@@ -35,23 +35,17 @@ INITIALIZER(IOSPluginSoundLoader, { registerSoundLoaderHooks(); }, {});
 
 IOSPluginSoundLoader* IOSPluginSoundLoader::installed()
 {
-    return installedLoader().get();
+    return InstalledPlugin<IOSPluginSoundLoader>::get();
 }
 
 void IOSPluginSoundLoader::createInstalled()
 {
-    if (installedLoader() != nullptr)
-        return;
-    installedLoader() = std::make_unique<IOSPluginSoundLoader>();
-    ISoundLoader::setInstance(installedLoader().get());
+    InstalledPlugin<IOSPluginSoundLoader>::create(&install);
 }
 
 void IOSPluginSoundLoader::destroyInstalled()
 {
-    if (installedLoader() == nullptr)
-        return;
-    ISoundLoader::setInstance(nullptr);
-    installedLoader().reset();
+    InstalledPlugin<IOSPluginSoundLoader>::destroy(&install);
 }
 
 bool IOSPluginSoundLoader::isOtherAudioPlaying()

@@ -2,15 +2,15 @@
 
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
+#include "engine/core/InstalledPlugin.h"
 
 #include <memory>
 
 namespace {
 
-std::unique_ptr<IOSPluginStore>& installedStore()
+void install(IOSPluginStore* implementation)
 {
-    static std::unique_ptr<IOSPluginStore> store;
-    return store;
+    IStore::setInstance(implementation);
 }
 
 void onBootPlugins(Event*)
@@ -47,23 +47,17 @@ IOSPluginStore::IOSPluginStore()
 
 IOSPluginStore* IOSPluginStore::installed()
 {
-    return installedStore().get();
+    return InstalledPlugin<IOSPluginStore>::get();
 }
 
 void IOSPluginStore::createInstalled()
 {
-    if (installedStore() != nullptr)
-        return;
-    installedStore() = std::make_unique<IOSPluginStore>();
-    IStore::setInstance(installedStore().get());
+    InstalledPlugin<IOSPluginStore>::create(&install);
 }
 
 void IOSPluginStore::destroyInstalled()
 {
-    if (installedStore() == nullptr)
-        return;
-    IStore::setInstance(nullptr);
-    installedStore().reset();
+    InstalledPlugin<IOSPluginStore>::destroy(&install);
 }
 
 void IOSPluginStore::requestProducts()

@@ -2,8 +2,8 @@
 // address), for the test that TLS verification stays on.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "tests/engine/online/LoopbackListener.h"
+
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -42,15 +42,7 @@ public:
         SSL_CTX_use_certificate(tls_, certificate_);
         SSL_CTX_use_PrivateKey(tls_, key_);
 
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        ::listen(listener_, 4);
-        socklen_t length = sizeof(address);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listener_ = openLoopbackListener(port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~SelfSignedTlsServer()

@@ -6,8 +6,7 @@
 #include "engine/core/SoundSettings.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/FileSystem.h"
-#include "tests/engine/resources/TempFolder.h"
-#include "tools/SoundGenerator.h"
+#include "tests/engine/sound/SoundTestAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +14,6 @@
 #include <string>
 
 namespace {
-
-std::string bytesOf(const std::vector<uint8_t>& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
 
 int countOf(const std::string& text, const std::string& part)
 {
@@ -41,8 +35,7 @@ protected:
         Log::resetForTests();
         Log::setLogToFile(false);
         for (const char* name : { "beep.wav", "ping.wav", "attack_ranged_laser_loop.wav", "main_menu.caf" })
-            folder.write(SoundGenerator::fileNameFor(name),
-                bytesOf(SoundGenerator::wavFile(SoundGenerator::samplesFor(name), SoundGenerator::sampleRate)));
+            writeGeneratedSound(folder, name);
         folder.write("damaged.wav", "RIFF\x10\0\0\0WAVEdata\xff\xff\xff\x7f");
         setBundlePath(folder.path());
         ASSERT_TRUE(engine.start());

@@ -4,8 +4,7 @@
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/sound/OpenAlSoundEngine.h"
-#include "tests/engine/resources/TempFolder.h"
-#include "tools/SoundGenerator.h"
+#include "tests/engine/sound/SoundTestAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +31,7 @@ protected:
         // Read by OpenAL Soft on its first call, which comes below.
         setenv("ALSOFT_CONF", folder.path("alsoft.conf").c_str(), 1);
         setenv("ALSOFT_DRIVERS", "wave", 1);
-        std::vector<uint8_t> beep
-            = SoundGenerator::wavFile(SoundGenerator::samplesFor("beep.wav"), SoundGenerator::sampleRate);
-        folder.write("beep.wav", std::string(beep.begin(), beep.end()));
+        writeGeneratedSound(folder, "beep.wav");
         setBundlePath(folder.path());
         SoundSettings::resetForTests();
         ASSERT_TRUE(engine.start());
