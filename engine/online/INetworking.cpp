@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <system_error>
 
 namespace {
 
@@ -186,9 +187,13 @@ bool INetworking::sendRequest(NetworkingRequest* request)
             appendLog("INetworking::sendRequest - Request %d was not sent: no transport", request->id());
             return false;
         }
+        if (!worker_.joinable() && !startWorker()) {
+            finished_.push_back({ request->id(), { WebTransferStatus::Refused, 0, {}, "no worker thread" } });
+            request->state_ = NetworkingRequest::State::Sent;
+            appendLog("INetworking::sendRequest - Request %d was not sent: no worker thread", request->id());
+            return false;
+        }
         queue_.emplace_back(request->id(), std::move(transfer));
-        if (!worker_.joinable())
-            worker_ = std::thread([this] { workerLoop(); });
     }
     request->state_ = NetworkingRequest::State::Sent;
     wake_.notify_one();
@@ -212,6 +217,16 @@ NetworkingRequest* INetworking::findRequest(int32_t requestId)
 std::size_t INetworking::pendingRequestCount()
 {
     return requests_.size();
+}
+
+bool INetworking::startWorker()
+{
+    try {
+        worker_ = std::thread([this] { workerLoop(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
 }
 
 void INetworking::workerLoop()

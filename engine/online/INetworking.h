@@ -134,6 +134,8 @@ private:
 
     std::string resolveAddress(std::string_view url) const;
     void failLater(NetworkingRequest* request, std::string_view reason);
+    // Under `lock_`; false when the system refused a thread.
+    bool startWorker();
     void workerLoop();
     void finish(NetworkingRequest& request, const WebTransferResult& result);
     void onRedeemFinished(const NetworkingRequest& request);
