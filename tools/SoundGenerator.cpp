@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -147,9 +148,47 @@ std::vector<uint8_t> SoundGenerator::wavFile(const std::vector<int16_t>& samples
     return out;
 }
 
+namespace {
+
+constexpr int maxRangeLength = 100;
+
+bool parseWhole(std::string_view text, int& value)
+{
+    if (text.empty() || text.size() > 4)
+        return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// Appends the line's names: the line itself, or for "prefix{a..b}suffix" one name per number.
+void expandLine(std::string_view line, std::vector<std::string>& names)
+{
+    std::size_t open = line.find('{');
+    std::size_t dots = line.find("..", open == std::string_view::npos ? 0 : open);
+    std::size_t close = line.find('}', dots == std::string_view::npos ? 0 : dots);
+    int first = 0;
+    int last = 0;
+    if (open == std::string_view::npos || dots == std::string_view::npos || close == std::string_view::npos
+        || !parseWhole(line.substr(open + 1, dots - open - 1), first)
+        || !parseWhole(line.substr(dots + 2, close - dots - 2), last) || last < first
+        || last - first >= maxRangeLength) {
+        names.emplace_back(line);
+        return;
+    }
+    for (int n = first; n <= last; ++n)
+        names.push_back(std::string(line.substr(0, open)) + std::to_string(n) + std::string(line.substr(close + 1)));
+}
+
+} // namespace
+
 std::vector<std::string> SoundGenerator::readNameList(std::string_view text)
 {
-    std::vector<std::string> names;
+    std::vector<std::string> expanded;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
@@ -159,9 +198,14 @@ std::vector<std::string> SoundGenerator::readNameList(std::string_view text)
         while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
             line.remove_suffix(1);
         if (!line.empty() && line.front() != '#')
-            names.emplace_back(line);
+            expandLine(line, expanded);
         start = end + 1;
     }
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (std::string& name : expanded)
+        if (seen.insert(name).second)
+            names.push_back(std::move(name));
     return names;
 }
 

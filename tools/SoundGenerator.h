@@ -25,7 +25,9 @@ public:
     static std::vector<int16_t> samplesFor(std::string_view name);
     // A whole WAV file of mono 16-bit samples.
     static std::vector<uint8_t> wavFile(const std::vector<int16_t>& samples, int rate);
-    // The names of a list file: one a line, "#" lines and blank lines skipped.
+    // The names of a list file: one a line, "#" lines and blank lines skipped; a line
+    // "prefix{a..b}suffix" stands for the names with the numbers a to b (names built at run
+    // time). A name given twice counts once.
     static std::vector<std::string> readNameList(std::string_view text);
     // Writes every name's file into the folder; false (with a message on stderr) on a failure.
     static bool writeAll(const std::vector<std::string>& names, const std::string& folder);

@@ -81,7 +81,9 @@ public:
     virtual void refreshSoundVolumes();
     // Reclaims the instances of a group (allGroups: every group): with `onlyFinished` those
     // that ended, otherwise all of them after stopping them; with `releaseHeld` held
-    // instances too (their handles then reach nothing), otherwise held ones stay.
+    // instances too (their handles then reach nothing), otherwise held ones stay. Music and
+    // ambience tracks (`SoundPlayParameters::music`) belong to no group: their owner stops
+    // them.
     virtual void cleanUpSoundGroups(int32_t group, bool onlyFinished, bool releaseHeld);
     // Moves the listener, unless sounds are paused.
     virtual void setListenerPosition(Vector3 position);

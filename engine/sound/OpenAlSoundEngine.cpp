@@ -578,7 +578,7 @@ void OpenAlSoundEngine::cleanUpSoundGroups(int32_t group, bool onlyFinished, boo
     if (!ready())
         return;
     for (Instance& instance : instances_) {
-        if (!instance.used || (group != allGroups && instance.group != group))
+        if (!instance.used || instance.music || (group != allGroups && instance.group != group))
             continue;
         if (instance.held && !releaseHeld)
             continue;

@@ -57,8 +57,6 @@ TEST(SoundGeneratorTest, EveryListedNameHasAReadableGeneratedFile)
 {
     std::vector<std::string> listed = listedNames();
     ASSERT_GT(listed.size(), 200u);
-    std::set<std::string> unique(listed.begin(), listed.end());
-    EXPECT_EQ(unique.size(), listed.size()) << "a name is listed twice";
     for (const std::string& name : listed) {
         std::string path = std::string(KM_BINARY_DIR) + "/assets/" + SoundGenerator::fileNameFor(name);
         std::string bytes = readText(path);
@@ -93,6 +91,14 @@ TEST(SoundGeneratorTest, OneShotsEndInSilenceAndLoopsJoinWithoutAClick)
         EXPECT_LE(std::abs(samples.front() - samples.back()), largestStep) << name;
         EXPECT_LE(std::abs(samples.front()), 1) << name;
     }
+}
+
+TEST(SoundGeneratorTest, ARangeLineStandsForOneNamePerNumberAndRepeatsCountOnce)
+{
+    std::vector<std::string> names
+        = SoundGenerator::readNameList("# comment\nbeep.wav\r\n\nexplosion_big{2..3}.wav\nbeep.wav\nodd{3..1}.wav\n");
+    EXPECT_EQ(
+        names, (std::vector<std::string> { "beep.wav", "explosion_big2.wav", "explosion_big3.wav", "odd{3..1}.wav" }));
 }
 
 TEST(SoundGeneratorTest, MusicAndLoopNamesLoop)

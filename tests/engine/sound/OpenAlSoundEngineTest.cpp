@@ -139,9 +139,11 @@ TEST_F(OpenAlSoundEngineTest, CleaningUpEveryGroupStopsAndDropsEverySoundHeldOrN
     cleanUpSoundGroups(ISoundEngine::allGroups, false, false);
     EXPECT_TRUE(held.isPlaying()) << "without the release flag a held instance stays";
     EXPECT_FALSE(free.isValid());
+    Sound music = playMusicTrack("main_menu.caf", true, 0, 0, 0, 100000.0f, 1.0f);
     cleanUpSoundGroups(ISoundEngine::allGroups, false, true);
     EXPECT_FALSE(held.isValid());
-    EXPECT_EQ(engine.instanceCount(), 0);
+    EXPECT_TRUE(music.isPlaying()) << "music belongs to no group";
+    EXPECT_EQ(engine.instanceCount(), 1);
 }
 
 TEST_F(OpenAlSoundEngineTest, FadesAnswerFalseForASoundThatIsNotLoaded)
