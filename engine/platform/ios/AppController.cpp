@@ -1,9 +1,9 @@
 #include "engine/platform/ios/AppController.h"
 
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/ISoundEngine.h"
 #include "engine/online/IAds.h"
 #include "engine/platform/ios/IOSPluginDevice.h"
-#include "engine/sound/ISoundEngine.h"
 
 AppController::AppController(HostLaunchSettings settings)
     : settings_(std::move(settings))

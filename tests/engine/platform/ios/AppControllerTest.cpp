@@ -1,8 +1,8 @@
 #include "engine/platform/ios/AppController.h"
 
+#include "engine/core/ISoundEngine.h"
 #include "engine/online/IAds.h"
 #include "engine/platform/Device.h"
-#include "engine/sound/ISoundEngine.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
