@@ -152,7 +152,7 @@ void IOSPluginDevice::setIdleTimerEnabled(bool enabled)
 
 void IOSPluginDevice::playHapticFeedback(int kind)
 {
-    if (!hasHaptics)
+    if (!hasHaptics || !vibrateSettingOn())
         return;
     if (kind == 0 || kind == 1 || kind == 4 || kind == 5 || kind == 6)
         ++hapticsPlayed_;

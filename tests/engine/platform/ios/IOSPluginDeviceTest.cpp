@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class IOSPluginDeviceTest : public ::testing::Test {
@@ -66,6 +68,37 @@ TEST_F(IOSPluginDeviceTest, HapticsPlayOnlyTheirKinds)
     EXPECT_EQ(device.hapticsPlayed(), 1);
     device.copyToClipboard("code");
     EXPECT_EQ(device.clipboardText(), "code");
+}
+
+TEST_F(IOSPluginDeviceTest, HapticsFollowThePlayersVibrateSetting)
+{
+    IOSPluginDevice device(phone());
+    bool vibrate = false;
+    Device::setVibrateSetting([&vibrate] { return vibrate; });
+    device.playHapticFeedback(0);
+    EXPECT_EQ(device.hapticsPlayed(), 0) << "the setting is off";
+    vibrate = true;
+    device.playHapticFeedback(0);
+    EXPECT_EQ(device.hapticsPlayed(), 1);
+    Device::setVibrateSetting({});
+    device.playHapticFeedback(4);
+    EXPECT_EQ(device.hapticsPlayed(), 2) << "without a profile the setting reads as on";
+}
+
+TEST_F(IOSPluginDeviceTest, StaticForwardersReachTheDeviceObject)
+{
+    setDeviceIdleTimerEnabled(false);
+    playDeviceHapticFeedback(1); // no device yet: nothing happens
+    auto owned = std::make_unique<IOSPluginDevice>(phone());
+    IOSPluginDevice* device = owned.get();
+    Device::instance = owned.release(); // the fixture's reset deletes it
+    setDeviceIdleTimerEnabled(false);
+    EXPECT_FALSE(device->idleTimerEnabled);
+    setDeviceIdleTimerEnabled(true);
+    EXPECT_TRUE(device->idleTimerEnabled);
+    playDeviceHapticFeedback(1);
+    playDeviceHapticFeedback(3);
+    EXPECT_EQ(device->hapticsPlayed(), 1);
 }
 
 TEST_F(IOSPluginDeviceTest, TheHostKeepsItsIdentifierInTheDataFolder)
