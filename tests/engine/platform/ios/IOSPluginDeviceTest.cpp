@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -109,6 +110,15 @@ TEST_F(IOSPluginDeviceTest, TheHostKeepsItsIdentifierInTheDataFolder)
     EXPECT_EQ(first.vendorIdentifier.size(), 36u);
     EXPECT_EQ(first.vendorIdentifier, second.vendorIdentifier);
     EXPECT_EQ(first.idiom, 1) << "the desktop plays as a tablet";
+}
+
+TEST_F(IOSPluginDeviceTest, ADirectoryInPlaceOfTheIdentifierFileGivesAFreshIdentifier)
+{
+    const std::string folder = testDataFolder();
+    std::filesystem::create_directories(folder + "/device_identifier.txt/inside");
+    const HostDeviceFacts facts = HostDeviceFacts::ofThisHost(folder);
+    EXPECT_EQ(facts.vendorIdentifier.size(), 36u);
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/device_identifier.txt/inside"));
 }
 
 } // namespace
