@@ -253,6 +253,23 @@ bool writeFileDurably(const std::string& path, const void* data, std::size_t cou
     return true;
 }
 
+bool canCreateFilesIn(const std::string& folder)
+{
+    if (folder.empty()) {
+        return false;
+    }
+    std::string pattern = folder + (folder.back() == '/' ? "" : "/") + ".write-test-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    ::close(descriptor);
+    ::unlink(name.data());
+    return true;
+}
+
 bool removeFile(const std::string& path)
 {
     return std::remove(path.c_str()) == 0;

@@ -82,6 +82,9 @@ bool writeFileBytes(const std::string& path, const void* data, std::size_t count
 // permissions; a new file is readable by everyone, or with `ownerOnly` only by its owner
 // (also forced on an existing file). Failures are logged; never throws.
 bool writeFileDurably(const std::string& path, const void* data, std::size_t count, bool ownerOnly = false);
+// Whether a new file can be created in the folder (tried with a temporary file, removed at
+// once).
+bool canCreateFilesIn(const std::string& folder);
 // True when the file was deleted.
 bool removeFile(const std::string& path);
 // Reads the source (a literal path) whole and writes it to the destination path.
