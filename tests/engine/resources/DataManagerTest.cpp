@@ -369,7 +369,7 @@ TEST_F(DataManagerTest, AMainFileThatMerelyDecodesNeverWinsOverACompleteSafetyCo
         "AAAAAAAA",
         std::string(1 << 20, 'A'),
         encodePairs(std::string("\0v\0", 3), false),
-        encodePairs(std::string("S::k\0a\0S::k\0b\0", 16), false),
+        encodePairs(std::string("S::k\0a\0S::k\0b\0", 14), false),
     };
     for (const std::string& main : mains) {
         SCOPED_TRACE(main.substr(0, 24));
