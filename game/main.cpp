@@ -75,8 +75,8 @@ int main(int argc, char** argv)
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
     if (ec) {
-        logMessage(
-            "krellmark::main - cannot create the data folder %s: %s", options->dataDir.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "krellmark::main - cannot create the data folder %s: %s\n", options->dataDir.c_str(),
+            ec.message().c_str());
         return 1;
     }
     const std::string resourceDir = findResourceFolder();

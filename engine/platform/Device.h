@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -65,6 +66,11 @@ public:
     static void setDeviceName(std::string text);
     static void setDeviceIdentifier(std::string text);
 
+    // How the services read the player's "Vibrate" setting: the player profile installs the
+    // reader; without one the setting reads as on (its default).
+    static void setVibrateSetting(std::function<bool()> reader);
+    static bool vibrateSettingOn();
+
     // Sets the class and the tier and memory of its row (classes outside 0..37 read as 0).
     static void setDeviceClass(std::int32_t modelClass);
     // The model class of a hardware machine name; `padIdiom` chooses the fallback (33 on a
@@ -92,3 +98,7 @@ private:
     inline static std::atomic<bool> isPhone_ { false };
     inline static std::atomic<bool> hasHaptics_ { false };
 };
+
+// Forward to the device object; nothing happens while there is none.
+void setDeviceIdleTimerEnabled(bool enabled);
+void playDeviceHapticFeedback(int kind);

@@ -42,6 +42,8 @@ IOSPlugin::IOSPlugin(HostLaunchSettings settings)
     setApplicationInfo(info);
     interruptWakeMode = 3;
     viewCreationEnabled = false;
+    // A requested screenshot counts as missing until it has been written.
+    screenshotWritten_ = settings_.screenshotPath.empty();
     setupPaths();
     setupMainThread();
     gameWake.clear();
@@ -94,6 +96,12 @@ void IOSPlugin::setupDocumentsPath()
     setDocumentsPath(withSlash(settings_.dataDir));
     // The log history ("bug_report.txt") lives in the documents folder.
     Log::setDataFolder(withSlash(settings_.dataDir));
+    // The program runs all the same; its user learns at once that nothing will be kept.
+    if (!canCreateFilesIn(settings_.dataDir))
+        std::fprintf(stderr,
+            "IOSPlugin::setupDocumentsPath - warning: the data folder %s cannot be written; settings and progress "
+            "will not be saved\n",
+            settings_.dataDir.c_str());
 }
 
 void IOSPlugin::setupResourcePath()
@@ -227,9 +235,9 @@ void IOSPlugin::saveScreenshot()
     const bool written = writePngSnapshot(settings_.screenshotPath, width, height, pixels);
     screenshotWritten_ = written;
     if (written)
-        appendLog("IOSPlugin::present - wrote %s", settings_.screenshotPath.c_str());
+        appendLog("IOSPlugin::saveScreenshot - wrote %s", settings_.screenshotPath.c_str());
     else
-        appendLog("IOSPlugin::present - could not write %s", settings_.screenshotPath.c_str());
+        appendLog("IOSPlugin::saveScreenshot - could not write %s", settings_.screenshotPath.c_str());
 }
 
 void IOSPlugin::present()
@@ -240,10 +248,13 @@ void IOSPlugin::present()
     if (settings_.frames > 0 && presentedFrames_ >= settings_.frames)
         return;
     GraphicsLock lock;
-    const long shown = presentedFrames_.fetch_add(1) + 1;
+    // Counted once the frame is shown: a loop that stops at the last frame then also sees
+    // the outcome of its screenshot.
+    const long shown = presentedFrames_.load() + 1;
     if (!settings_.screenshotPath.empty() && settings_.frames > 0 && shown == settings_.frames)
         saveScreenshot();
     view_->present();
+    presentedFrames_.store(shown);
 }
 
 bool IOSPlugin::pumpViewEvents()

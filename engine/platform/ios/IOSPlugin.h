@@ -68,7 +68,8 @@ public:
 
     // Frames shown so far (render thread counts).
     long presentedFrames() const { return presentedFrames_.load(); }
-    // False when the requested screenshot could not be written.
+    // False when a screenshot was requested and has not been written (it could not be, or
+    // the run ended before its last frame).
     bool screenshotWritten() const { return screenshotWritten_.load(); }
 
 private:
