@@ -366,7 +366,8 @@ bool INetworking::readServerTime(const Data& reply, int64_t& seconds)
 {
     const Data* time = reply.findChild("serverTime");
     double value = 0.0;
-    if (time == nullptr || !readNumber(*time, value) || value <= 0.0 || value > maxServerTime)
+    // A time below one second would truncate to 0, which reads as "no server time".
+    if (time == nullptr || !readNumber(*time, value) || !(value >= 1.0) || value > maxServerTime)
         return false;
     seconds = static_cast<int64_t>(value);
     return true;

@@ -343,3 +343,27 @@ TEST(INetworkingEscapeTest, TheOpenersReceiveTheEscapedAddressAndTheAppId)
 }
 
 } // namespace
+
+TEST(INetworkingServerTime, OnlyWholePositiveTimesInRangeAreRead)
+{
+    struct Case {
+        const char* reply;
+        bool read;
+        int64_t seconds;
+    };
+    const Case cases[] = {
+        { "{\"serverTime\": 1700000000}", true, 1700000000 },
+        { "{\"serverTime\": 1.5}", true, 1 },
+        { "{\"serverTime\": 0.5}", false, 0 },
+        { "{\"serverTime\": 0}", false, 0 },
+        { "{\"serverTime\": -3}", false, 0 },
+        { "{\"serverTime\": \"abc\"}", false, 0 },
+        { "{\"other\": 5}", false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        int64_t seconds = 0;
+        EXPECT_EQ(INetworking::readServerTime(Data::fromJson(c.reply), seconds), c.read);
+        EXPECT_EQ(seconds, c.seconds);
+    }
+}
