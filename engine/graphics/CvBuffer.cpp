@@ -9,7 +9,7 @@ SlotRegistry<CvBuffer>& vertexBufferRegistry()
 CvBuffer::CvBuffer(std::uint8_t usageCode)
     : usage(usageCode)
 {
-    slot_ = vertexBufferRegistry().add(this);
+    slot_ = vertexBufferRegistry().add(this).value_or(SlotRegistry<CvBuffer>::noSlot);
 }
 
 CvBuffer::~CvBuffer()

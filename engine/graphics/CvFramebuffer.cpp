@@ -62,7 +62,7 @@ void setMaskQuadDrawer(MaskQuadDrawer drawer)
 
 CvFramebuffer::CvFramebuffer()
 {
-    registrySlot_ = framebufferRegistry().add(this);
+    registrySlot_ = framebufferRegistry().add(this).value_or(SlotRegistry<CvFramebuffer>::noSlot);
     // Global events 30 and 32 release and rebuild every GPU object.
     GlobalEvents::addEventListener(30, Functor(this, &CvFramebuffer::onReleaseGpuObjectsEvent));
     GlobalEvents::addEventListener(32, Functor(this, &CvFramebuffer::onRebuildGpuObjectsEvent));

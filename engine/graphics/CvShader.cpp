@@ -385,8 +385,13 @@ void CvShader::createPipelineVariants()
     if (factory == nullptr) {
         return;
     }
-    for (auto& pipeline : pipelines_) {
+    for (int index = 0; index < pipelineCount; ++index) {
+        std::unique_ptr<CvShaderPipeline>& pipeline = pipelines_[static_cast<std::size_t>(index)];
         pipeline = factory->createShaderPipeline();
+        if (pipeline != nullptr) {
+            pipeline->variantFlags = static_cast<std::uint16_t>(index);
+            pipeline->buildVertexLayout(this);
+        }
     }
 }
 
