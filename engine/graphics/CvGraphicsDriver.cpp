@@ -5,6 +5,8 @@
 #include "engine/graphics/CvIndexBuffer.h"
 #include "engine/graphics/CvRenderableObject.h"
 #include "engine/graphics/CvShader.h"
+#include "engine/graphics/CvShaderPipeline.h"
+#include "engine/graphics/CvShaderUniformLinker.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/CvUniformBuffer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
@@ -16,6 +18,9 @@
 #include <vector>
 
 namespace {
+
+// Linker sources up to this are block members; above it, addresses.
+constexpr std::uintptr_t blockSourceLimit = 256;
 
 constexpr std::array<std::int32_t, uniformBlockKindCount> rawBlockSizes { 0, 108, 128, 48, 4352, 72 };
 constexpr std::array<const char*, uniformBlockKindCount> blockKindNames { "Generic", "Global", "Transform", "Material",
@@ -194,4 +199,22 @@ CvTexture* getEmptyTexture()
         texture->setLevelData(zeros.data(), 0, 0, 0, static_cast<int>(zeros.size()));
     }
     return texture.get();
+}
+
+void CvGraphicsDriver::applyBuiltinUniforms(CvShader* shader, const CvShaderPipeline* pipeline, void* encoderArgument)
+{
+    if (shader == nullptr)
+        return;
+    const bool skipFragment = pipeline != nullptr && pipeline->depthOnly();
+    for (CvShaderUniformLinker* linker : shader->uniformLinkers()) {
+        if (linker == nullptr)
+            continue;
+        if (linker->source > blockSourceLimit) {
+            linker->reservedHook();
+            linker->setValue(reinterpret_cast<const void*>(linker->source), skipFragment, encoderArgument);
+        }
+        // Block members (1-256) are fed by their uniform buffers. Values computed per draw
+        // (source 0) are written by the frame's camera, light and screen code when it sets
+        // them; until then those uniforms keep their last value.
+    }
 }
