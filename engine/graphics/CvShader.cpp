@@ -10,6 +10,7 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/ShaderStateController.h"
 
 #include <algorithm>
 
@@ -18,6 +19,7 @@ namespace {
 constexpr std::size_t initialRegistrySlots = 1024;
 // Global events: the last teardown phase deletes every shader; 30 and 32 announce the
 // graphics context's loss and return.
+constexpr std::int32_t globalEventShaderSystemStart = 3;
 constexpr std::int32_t globalEventShaderTeardown = 9;
 constexpr std::int32_t globalEventGraphicsReleased = 30;
 constexpr std::int32_t globalEventGraphicsRestored = 32;
@@ -607,15 +609,26 @@ void destroyAllShaders()
 
 namespace {
 
+void onShaderSystemStart(Event* /*event*/)
+{
+    createShaderStateControllers();
+}
+
 void onShaderTeardown(Event* /*event*/)
 {
+    // The controllers go before the shaders.
+    destroyShaderStateControllers();
     destroyAllShaders();
 }
 
 } // namespace
 
-INITIALIZER(
-    CvShaderTeardown, { GlobalEvents::addEventListener(globalEventShaderTeardown, Functor(&onShaderTeardown)); }, {})
+INITIALIZER(CvShaderTeardown,
+    {
+        GlobalEvents::addEventListener(globalEventShaderSystemStart, Functor(&onShaderSystemStart));
+        GlobalEvents::addEventListener(globalEventShaderTeardown, Functor(&onShaderTeardown));
+    },
+    {})
 
 void resetShaderCacheForTests()
 {

@@ -142,6 +142,11 @@ public:
     std::int32_t currentCameraIndex = 0;
     // Moved once a frame; never -1 ("never").
     std::int32_t frameCounter = 0;
+    // While a mask is drawn into the stencil: keep the stencil on a failed depth test (only
+    // where the framebuffer's mask is active) instead of replacing it.
+    bool maskStencilKeepsOnDepthFail = false;
+    // The blend towards the next keyframe of the item being drawn.
+    float animationBlend = 0.0f;
     // Set around the dummy draws of a shader warm-up.
     bool warmUpDraw = false;
 
