@@ -40,6 +40,7 @@ constexpr BlockMember blockMembers[] = {
 // Semantic codes of the front-object values linked here.
 enum : int {
     SEMANTIC_GLOBAL_COLOR = 2,
+    SEMANTIC_GLOBAL_AMBIENT = 15,
     SEMANTIC_SPECULAR_INTENSITY = 26,
     SEMANTIC_GLOSSINESS = 27,
     SEMANTIC_GLOSSINESS_UNIFORM = 28,
@@ -192,6 +193,9 @@ std::unique_ptr<CvShaderUniformLinker> IGraphics::createUniformLinker(
     switch (semantic) {
     case SEMANTIC_GLOBAL_COLOR:
         member = v.globalColor.data();
+        break;
+    case SEMANTIC_GLOBAL_AMBIENT:
+        member = v.globalAmbient.data();
         break;
     case SEMANTIC_SPECULAR_INTENSITY:
         member = &v.specularIntensity;

@@ -50,6 +50,7 @@ public:
     struct ShaderValues {
         float glossiness = 1.0f;
         float specularIntensity = 1.0f;
+        std::array<float, 3> globalAmbient { 0.2f, 0.2f, 0.2f };
         std::array<float, 4> globalColor { 1, 1, 1, 1 };
         std::array<float, 4> colorOverlay { 1, 1, 1, 1 };
         std::array<float, 3> uniformLocalNormal { 0, 1, 0 };
