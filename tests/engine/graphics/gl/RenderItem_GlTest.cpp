@@ -398,6 +398,57 @@ TEST_P(RenderItemGl, KeyedBufferStreamsStayInsideTheirStreamForAnyFrame)
     }
 }
 
+TEST_P(RenderItemGl, TilingPassesAtMostFourPairsWhateverTheMixCount)
+{
+    // NUM_DIFFUSE_MIXES 3 with varying tiling: four pairs, the eight tiling floats.
+    const ShaderKey key { (std::uint64_t { 3 } << KeyBit::NUM_DIFFUSE_MIXES)
+            | KeyBit::bit(KeyBit::DIFFUSE_MIX_VARYING_TILING_ENABLED) | KeyBit::bit(KeyBit::SKIP_TRANSFORM_ENABLED),
+        0 };
+    CvShader* program = builtinShaderVariant(0, key);
+    ASSERT_NE(program, nullptr);
+    IGraphics::ShaderValues& values = getGraphics()->shaderValues;
+    values.mixTiling[4] = { 7.0f, 7.0f };
+    RenderState state;
+    state.init();
+    state.diffuseMixCount = 200;
+    for (int i = 0; i < RenderState::materialFloats; ++i)
+        state.material[static_cast<std::size_t>(i)] = static_cast<float>(i + 2);
+    state.applyUniforms(nullptr, program);
+    for (int pair = 0; pair < 4; ++pair) {
+        EXPECT_EQ(values.mixTiling[static_cast<std::size_t>(pair)][0], static_cast<float>(2 * pair + 2));
+        EXPECT_EQ(values.mixTiling[static_cast<std::size_t>(pair)][1], static_cast<float>(2 * pair + 3));
+    }
+    EXPECT_EQ(values.mixTiling[4][0], 7.0f) << "no fifth pair from past the tiling floats";
+}
+
+TEST_P(RenderItemGl, TheLightUpdateKeepsTheCascadeFieldWhileCascadesAreOn)
+{
+    IGraphics* graphics = getGraphics();
+    graphics->shadowMode = 2;
+    graphics->shadowMapCascaded = true;
+    LightEntry light { 6, 0, false, true, {}, {} };
+    registerLight(&light);
+    Quad quad;
+    RenderItem& drawn = item(quad, [](RenderState& s) {
+        s.setLightingEnabled(true);
+        s.setReceivesShadows(true);
+    });
+    RenderState& state = drawn.state;
+    state.resetForKeyBuild();
+    state.addLight(6);
+    state.setShadowCascadeField(3);
+    state.updateLights();
+    EXPECT_TRUE(state.litKey.bit0(KeyBit::SHADOW_MAP_ENABLED));
+    EXPECT_EQ((state.litKey.w0 >> KeyBit::ONE_SHADOW_CASCADE) & 7u, 3u);
+    graphics->shadowMapCascaded = false;
+    state.updateLights();
+    EXPECT_EQ((state.litKey.w0 >> KeyBit::ONE_SHADOW_CASCADE) & 7u, 1u) << "one cascade without cascades";
+    graphics->shadowMode = 0;
+    state.updateLights();
+    EXPECT_TRUE(state.litKey.bit0(KeyBit::SHADOW_VOLUMETRIC_ENABLED)) << "other shadow modes are volumetric";
+    EXPECT_TRUE(state.litKey.bit0(KeyBit::SHADOW_VOLUMETRIC_VLIGHT_ENABLED));
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderItemGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
 
 } // namespace
