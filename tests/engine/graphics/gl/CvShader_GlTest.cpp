@@ -418,13 +418,12 @@ TEST_P(FlPbrDraw, OneLightAndTheAmbientLightTheSurface)
     ASSERT_NE(colors, nullptr);
     ASSERT_NE(params, nullptr);
     EXPECT_EQ(colors->count(), 1u);
-    const float ambientValue[3] = { 0.25f, 0.25f, 0.25f };
-    // Diffuse 0.5, no specular, no extra ambient; the light shines along -z onto a +z normal.
-    const float colorRecord[9] = { 0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0 };
-    const float paramRecord[16] = { 0, 0, 1, 0 };
-    ambient->setValue(ambientValue, false, nullptr);
-    colors->setValue(colorRecord, false, nullptr);
-    params->setValue(paramRecord, false, nullptr);
+    // The linkers read the graphics object's values when the program is bound. Diffuse 0.5,
+    // no specular, no extra ambient; the light shines along -z onto a +z normal.
+    IGraphics::ShaderValues& values = getGraphics()->shaderValues;
+    values.globalAmbient = { 0.25f, 0.25f, 0.25f };
+    values.pixelLightColors[0] = { 0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0 };
+    values.pixelLightParams[0] = { 0, 0, 1, 0 };
     const std::vector<std::uint8_t> pixels = draw(shader, { 255, 128, 0, 255 });
     const auto pixel = pixelAt(pixels, 16, 8, 8);
     EXPECT_NEAR(pixel[0], 191, 2); // 255 x 0.75
