@@ -33,14 +33,7 @@ void ShaderTypeDeferredLighting::buildKey(RenderState& s)
         updateBlackAndWhite(s);
     if (s.feature(Feature::SKIP_TRANSFORM))
         setSkipTransform(true, s);
-    if (s.feature(Feature::CUSTOM_STATE_1))
-        updateCustomState1(s);
-    if (s.feature(Feature::CUSTOM_STATE_1 + 1))
-        updateCustomState2(s);
-    if (s.feature(Feature::CUSTOM_STATE_3))
-        updateCustomState3(s);
-    if (s.feature(Feature::CUSTOM_STATE_3 + 1))
-        updateCustomState4(s);
+    updateSetCustomStates(s);
     if (s.feature(Feature::BONES))
         updateBones(s);
     s.endKeyUpdate();

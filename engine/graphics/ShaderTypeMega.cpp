@@ -21,6 +21,21 @@ void putField(std::uint64_t& word, int shift, int width, std::uint64_t value)
     word = (word & ~mask) | ((value << shift) & mask);
 }
 
+// One bit of the state's base key, by the key update rule.
+void setKeyBit0(RenderState& s, int n, bool on)
+{
+    ShaderKey k = s.baseKey;
+    put(k.w0, n, on);
+    s.storeBaseKey(k);
+}
+
+void setKeyBit1(RenderState& s, int n, bool on)
+{
+    ShaderKey k = s.baseKey;
+    put(k.w1, n, on);
+    s.storeBaseKey(k);
+}
+
 void clearBits(std::uint64_t& word, std::initializer_list<int> bits)
 {
     for (const int n : bits)
@@ -46,30 +61,22 @@ ShaderKey ShaderTypeMega::drawKey(const RenderState& s) const
 
 void ShaderTypeMega::updateCustomState1(RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w0, KeyBit::CUSTOM_STATE_1_ENABLED, s.feature(Feature::CUSTOM_STATE_1));
-    s.storeBaseKey(k);
+    setKeyBit0(s, KeyBit::CUSTOM_STATE_1_ENABLED, s.feature(Feature::CUSTOM_STATE_1));
 }
 
 void ShaderTypeMega::updateCustomState2(RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w0, KeyBit::CUSTOM_STATE_1_ENABLED + 1, s.feature(Feature::CUSTOM_STATE_1 + 1));
-    s.storeBaseKey(k);
+    setKeyBit0(s, KeyBit::CUSTOM_STATE_1_ENABLED + 1, s.feature(Feature::CUSTOM_STATE_1 + 1));
 }
 
 void ShaderTypeMega::updateCustomState3(RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w0, KeyBit::CUSTOM_STATE_1_ENABLED + 2, s.feature(Feature::CUSTOM_STATE_3));
-    s.storeBaseKey(k);
+    setKeyBit0(s, KeyBit::CUSTOM_STATE_1_ENABLED + 2, s.feature(Feature::CUSTOM_STATE_3));
 }
 
 void ShaderTypeMega::updateCustomState4(RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w0, KeyBit::CUSTOM_STATE_1_ENABLED + 3, s.feature(Feature::CUSTOM_STATE_3 + 1));
-    s.storeBaseKey(k);
+    setKeyBit0(s, KeyBit::CUSTOM_STATE_1_ENABLED + 3, s.feature(Feature::CUSTOM_STATE_3 + 1));
 }
 
 void ShaderTypeMega::buildKey(RenderState& s)
@@ -99,6 +106,16 @@ void ShaderTypeMega::buildKey(RenderState& s)
         updateColorOverlay(s);
     if (s.feature(Feature::BLACK_AND_WHITE))
         updateBlackAndWhite(s);
+    updateSetCustomStates(s);
+    if (s.feature(Feature::SKIP_TRANSFORM))
+        setSkipTransform(true, s);
+    if (s.feature(Feature::BONES))
+        updateBones(s);
+    s.endKeyUpdate();
+}
+
+void ShaderTypeMega::updateSetCustomStates(RenderState& s)
+{
     if (s.feature(Feature::CUSTOM_STATE_1))
         updateCustomState1(s);
     if (s.feature(Feature::CUSTOM_STATE_1 + 1))
@@ -107,11 +124,6 @@ void ShaderTypeMega::buildKey(RenderState& s)
         updateCustomState3(s);
     if (s.feature(Feature::CUSTOM_STATE_3 + 1))
         updateCustomState4(s);
-    if (s.feature(Feature::SKIP_TRANSFORM))
-        setSkipTransform(true, s);
-    if (s.feature(Feature::BONES))
-        updateBones(s);
-    s.endKeyUpdate();
 }
 
 bool ShaderTypeMega::needsColorBlending(const RenderState& s)
@@ -150,9 +162,8 @@ void ShaderTypeMega::onNormalTextureChanged(CvTexture* /*texture*/, RenderState&
 
 void ShaderTypeMega::onSpecularTextureChanged(CvTexture* texture, RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w0, KeyBit::SPECULAR_MAP_AS_ALPHA_DIFFUSE, texture != nullptr && texture == s.textures[TextureSlot::DIFFUSE]);
-    s.storeBaseKey(k);
+    setKeyBit0(
+        s, KeyBit::SPECULAR_MAP_AS_ALPHA_DIFFUSE, texture != nullptr && texture == s.textures[TextureSlot::DIFFUSE]);
     updateSpecularMap(s);
 }
 
@@ -175,16 +186,12 @@ void ShaderTypeMega::onLightMapTextureChanged(CvTexture* /*texture*/, RenderStat
 
 void ShaderTypeMega::updateBones(RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w1, KeyBit::BONES_ENABLED, s.feature(Feature::BONES));
-    s.storeBaseKey(k);
+    setKeyBit1(s, KeyBit::BONES_ENABLED, s.feature(Feature::BONES));
 }
 
 void ShaderTypeMega::updateShadowMapCaster(RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w1, KeyBit::RENDERING_TO_CASCADED_SHADOW_MAP, s.feature(Feature::SHADOW_MAP_CASTER));
-    s.storeBaseKey(k);
+    setKeyBit1(s, KeyBit::RENDERING_TO_CASCADED_SHADOW_MAP, s.feature(Feature::SHADOW_MAP_CASTER));
 }
 
 void ShaderTypeMega::updateLighting(RenderState& s)
@@ -208,9 +215,7 @@ void ShaderTypeMega::updateLighting(RenderState& s)
         }
         return;
     }
-    ShaderKey k = s.baseKey;
-    put(k.w0, KeyBit::LIGHTING_ENABLED, true);
-    s.storeBaseKey(k);
+    setKeyBit0(s, KeyBit::LIGHTING_ENABLED, true);
     if (s.feature(Feature::SPECULARITY))
         updateSpecularity(s);
     if (s.feature(Feature::NORMAL_MAP))
@@ -223,9 +228,7 @@ void ShaderTypeMega::updateLighting(RenderState& s)
 
 void ShaderTypeMega::updateVertexColor(RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w0, KeyBit::VARYING_COLOR_ENABLED, s.feature(Feature::VERTEX_COLOR) || s.feature(Feature::GLOBAL_COLOR));
-    s.storeBaseKey(k);
+    setKeyBit0(s, KeyBit::VARYING_COLOR_ENABLED, s.feature(Feature::VERTEX_COLOR) || s.feature(Feature::GLOBAL_COLOR));
 }
 
 void ShaderTypeMega::updateTexture(RenderState& s)
@@ -380,10 +383,8 @@ void ShaderTypeMega::updateGlossMultiply(RenderState& s)
 
 void ShaderTypeMega::updateLightMap(RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w0, KeyBit::LIGHT_MAP_ENABLED,
+    setKeyBit0(s, KeyBit::LIGHT_MAP_ENABLED,
         s.feature(Feature::LIGHT_MAP) && s.usableTexture(TextureSlot::LIGHT_MAP) != nullptr);
-    s.storeBaseKey(k);
 }
 
 void ShaderTypeMega::updateColor(RenderState& s)
@@ -407,23 +408,17 @@ void ShaderTypeMega::updateReceivesShadows(RenderState& s)
 
 void ShaderTypeMega::updateFog(RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w0, KeyBit::FOG_ENABLED, s.feature(Feature::FOG));
-    s.storeBaseKey(k);
+    setKeyBit0(s, KeyBit::FOG_ENABLED, s.feature(Feature::FOG));
 }
 
 void ShaderTypeMega::setSkipTransform(bool on, RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w0, KeyBit::SKIP_TRANSFORM_ENABLED, on);
-    s.storeBaseKey(k);
+    setKeyBit0(s, KeyBit::SKIP_TRANSFORM_ENABLED, on);
 }
 
 void ShaderTypeMega::updateBlackAndWhite(RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w0, KeyBit::BLACK_AND_WHITE_ENABLED, s.feature(Feature::BLACK_AND_WHITE));
-    s.storeBaseKey(k);
+    setKeyBit0(s, KeyBit::BLACK_AND_WHITE_ENABLED, s.feature(Feature::BLACK_AND_WHITE));
 }
 
 void ShaderTypeMega::updateCubeMapOffsetY(RenderState& s)
@@ -436,23 +431,17 @@ void ShaderTypeMega::updateCubeMapOffsetY(RenderState& s)
 
 void ShaderTypeMega::updateColorOverlay(RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w0, KeyBit::COLOR_OVERLAY_ENABLED, s.feature(Feature::COLOR_OVERLAY) && s.colorOverlayMode > 2);
-    s.storeBaseKey(k);
+    setKeyBit0(s, KeyBit::COLOR_OVERLAY_ENABLED, s.feature(Feature::COLOR_OVERLAY) && s.colorOverlayMode > 2);
 }
 
 void ShaderTypeMega::updateUniformNormal(RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w0, KeyBit::UNIFORM_NORMAL_ENABLED, false);
-    s.storeBaseKey(k);
+    setKeyBit0(s, KeyBit::UNIFORM_NORMAL_ENABLED, false);
 }
 
 void ShaderTypeMega::updateUvInset(RenderState& s)
 {
-    ShaderKey k = s.baseKey;
-    put(k.w1, KeyBit::UV_TILED_MIPMAP_INSET_ENABLED, s.feature(Feature::UV_INSET));
-    s.storeBaseKey(k);
+    setKeyBit1(s, KeyBit::UV_TILED_MIPMAP_INSET_ENABLED, s.feature(Feature::UV_INSET));
 }
 
 void ShaderTypeMega::resetKey(RenderState& s)

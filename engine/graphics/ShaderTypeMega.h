@@ -61,6 +61,8 @@ protected:
         : ShaderStateController(type)
     {
     }
+    // The custom-state updates of the features that are set, in order 1 to 4.
+    void updateSetCustomStates(RenderState& state);
     // True when features 4 and 5 are both set, or the colour is set and not opaque.
     static bool needsColorBlending(const RenderState& state);
 };
