@@ -130,6 +130,9 @@ public:
     void setStencilMask(int maskId, bool inverted, bool forced);
     void setQueue(RenderQueue* queue);
     void syncWithQueue();
+    // Re-reads the queue's shader, controller and key bits and rebuilds key and program when
+    // they changed (what `syncWithQueue` does).
+    void reresolveProgram() { syncWithQueue(); }
     // Looks the queue up by class flags; true when the bound shader changed.
     bool updateQueue();
 
@@ -175,6 +178,8 @@ public:
     void setGlossAddEnabled(bool on);
     void setGlossMultiplyEnabled(bool on);
     void setLightingEnabled(bool on);
+    // Leaves the drawable unlit (lighting off) or lit again.
+    void setUnlit(bool on) { setLightingEnabled(!on); }
     void setFogEnabled(bool on);
     void setReceivesShadows(bool on);
     void setUniformNormal(bool on);
