@@ -40,9 +40,7 @@ protected:
         GlGraphicsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        registerGlShaderModule();
-        resetShaderCacheForTests();
-        resetShaderSourceCachesForTests();
+        resetShadersForTests();
     }
     void TearDown() override
     {

@@ -89,9 +89,7 @@ protected:
         GlGraphicsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        registerGlShaderModule();
-        resetShaderCacheForTests();
-        resetShaderSourceCachesForTests();
+        resetShadersForTests();
         resetLightTableForTests();
         resetMasksForTests();
         resetLightingKeyMaskForTests();
