@@ -84,6 +84,9 @@ void GeometryCacheSlot::ensureBuffer()
     if (buffer == nullptr) {
         if (GraphicsFactory* factory = getGraphicsFactory())
             buffer = factory->createBuffer(BUFFER_USAGE_DYNAMIC);
+        // The ring keeps the GPU off the slot being written: its store is reused as it is.
+        if (buffer != nullptr)
+            buffer->keepStorage = true;
     }
 }
 
