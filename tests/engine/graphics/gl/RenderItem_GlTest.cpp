@@ -396,6 +396,35 @@ TEST_P(RenderItemGl, KeyedBufferStreamsStayInsideTheirStreamForAnyFrame)
     }
 }
 
+// A vertex buffer whose map always fails.
+class UnmappableBuffer : public CvBuffer {
+public:
+    UnmappableBuffer()
+        : CvBuffer(BUFFER_USAGE_DYNAMIC)
+    {
+    }
+    bool isCreated() const override { return false; }
+    void* mapWithUsage(std::uint8_t, std::int32_t) override { return nullptr; }
+    void setData(std::int32_t, const void*) override { }
+    void* map(std::int32_t) override { return nullptr; }
+    void unmap() override { }
+};
+
+TEST_P(RenderItemGl, ASlotWhoseBufferCannotBeMappedDrawsNothing)
+{
+    Quad quad;
+    RenderItem& drawn = item(quad, [](RenderState& s) { s.setColor(static_cast<std::int32_t>(0x00FF00FFu)); });
+    float frame = 0.0f;
+    drawn.cache.get()->frameSource = &frame;
+    ASSERT_TRUE(drawn.draw());
+    drawn.cache.get()->currentSlot()->buffer = std::make_unique<UnmappableBuffer>();
+    frame = 1.0f;
+    GlCallCounter counter;
+    EXPECT_FALSE(drawn.draw());
+    EXPECT_EQ(counter.count("glDrawArrays") + counter.count("glDrawElements"), 0);
+    EXPECT_FALSE(drawn.draw()) << "the next draw tries to fill the slot again";
+}
+
 TEST_P(RenderItemGl, TilingPassesAtMostFourPairsWhateverTheMixCount)
 {
     // NUM_DIFFUSE_MIXES 3 with varying tiling: four pairs, the eight tiling floats.
