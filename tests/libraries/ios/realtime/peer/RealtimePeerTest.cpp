@@ -6,6 +6,8 @@
 #include "tests/libraries/ios/realtime/peer/PeerTestSupport.h"
 #include "tools/realtime_service/LoopbackService.h"
 
+#include <cwchar>
+
 using namespace Nexus::Realtime;
 using namespace Nexus::Common;
 using namespace PeerTest;
@@ -132,8 +134,86 @@ TEST_P(RealtimePeerLoopbackTest, LargeMessagesTravelWhole)
     EXPECT_TRUE(std::equal(payload.begin(), payload.end(), static_cast<const nByte*>(value.getData())));
 }
 
+TEST_P(RealtimePeerLoopbackTest, OperationsOutsideTheChannelsAreRefused)
+{
+    ASSERT_TRUE(connect());
+    EXPECT_FALSE(peer->opCustom(OperationRequest(1), true, 20));
+    EXPECT_TRUE(listener.logged(L"failed - channelId 20 is out of channel-count bounds 0-19)"));
+}
+
+TEST_P(RealtimePeerLoopbackTest, ADebugLogOfAKeyExchangeHoldsNoSecret)
+{
+    peer->setDebugOutputLevel(DebugLevel::DEBUG);
+    peer->getPeerBase().useFixedExponent({ 2 });
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(peer->establishEncryption());
+    ASSERT_TRUE(serviceUntil(*peer, [&] { return listener.hasStatus(StatusCode::ENCRYPTION_ESTABLISHED); }));
+    const auto& key = *peer->getPeerData().encryptionKey;
+    wchar_t first[8];
+    std::swprintf(first, 8, L"%02x%02x%02x", key[0], key[1], key[2]);
+    for (const auto& line : listener.lines) {
+        EXPECT_EQ(line.second.find(first), std::wstring::npos)
+            << "a line shows the key: " << std::string(line.second.begin(), line.second.end());
+        EXPECT_EQ(line.second.find(L"xponent"), std::wstring::npos);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, RealtimePeerLoopbackTest,
     ::testing::Values(ConnectionProtocol::UDP, ConnectionProtocol::TCP),
     [](const auto& info) { return info.param == ConnectionProtocol::UDP ? std::string("Udp") : std::string("Tcp"); });
+
+} // namespace
+
+namespace {
+
+// Loss, duplication and reordering between the sockets and the service, both ways.
+TEST(RealtimePeerLossyLink, EveryReliableMessageArrivesOnceAndInOrderPerChannel)
+{
+    Internal::resetSdkId();
+    LoopbackRealtime::ServiceOptions options;
+    options.faults.seed = 20261227;
+    options.faults.lossPercent = 15;
+    options.faults.duplicatePercent = 15;
+    options.faults.reorderPercent = 15;
+    SCOPED_TRACE("fault seed " + std::to_string(options.faults.seed));
+    LoopbackRealtime::LoopbackService service(options);
+    ASSERT_TRUE(service.start());
+    RecordingPeerListener listener;
+    RealtimePeer peer(listener, ConnectionProtocol::UDP);
+    ASSERT_TRUE(peer.connect(jstring(service.nameServerAddress()), jstring("krellmarkloopback")));
+    ASSERT_TRUE(serviceUntil(
+        peer, [&] { return listener.hasStatus(StatusCode::CONNECTED); }, 20000));
+    constexpr int PER_CHANNEL = 40;
+    for (int i = 0; i < PER_CHANNEL; ++i)
+        for (nByte channel : { 0, 1 }) {
+            OperationParameters parameters;
+            parameters.put(static_cast<nByte>(1), i);
+            parameters.put(static_cast<nByte>(2), static_cast<int>(channel));
+            ASSERT_TRUE(peer.opCustom(OperationRequest(2, parameters), true, channel));
+        }
+    Bytes large(89088 - 16, 0x33);
+    OperationParameters big;
+    big.getHashtable().put(static_cast<nByte>(3), large.data(), static_cast<int>(large.size()));
+    ASSERT_TRUE(peer.opCustom(OperationRequest(4, big), true, 0));
+    ASSERT_TRUE(serviceUntil(
+        peer, [&] { return listener.responses.size() >= 2 * PER_CHANNEL + 1; }, 30000));
+    for (int i = 0; i < 50; ++i)
+        peer.service();
+    EXPECT_EQ(listener.responses.size(), 2u * PER_CHANNEL + 1);
+    int next[2] = { 0, 0 };
+    bool sawLarge = false;
+    for (const OperationResponse& response : listener.responses) {
+        if (response.getOperationCode() == 4) {
+            sawLarge = response.getParameterForCode(3).getElementCount() == static_cast<int>(large.size());
+            continue;
+        }
+        const int channel = ValueObject<int>(response.getParameterForCode(2)).getDataCopy();
+        ASSERT_TRUE(channel == 0 || channel == 1);
+        EXPECT_EQ(ValueObject<int>(response.getParameterForCode(1)).getDataCopy(), next[channel]++);
+    }
+    EXPECT_TRUE(sawLarge);
+    EXPECT_EQ(peer.getPeerState(), Internal::PeerState::CONNECTED);
+    EXPECT_FALSE(listener.hasStatus(StatusCode::DISCONNECTED));
+}
 
 } // namespace
