@@ -241,7 +241,10 @@ int EnetPeer::serializeToBuffer(std::vector<EnetCommand>& queue)
             ++command.commandSentCount;
             if (command.roundTripTimeout == 0) {
                 command.firstSentTime = mCurrentTime;
-                command.roundTripTimeout = mRoundTripTime + 4 * mRoundTripTimeVariance;
+                // A floor: on a quiet link the round-trip time and variance reach 0, and a timeout
+                // of 0 (which doubling keeps at 0) would resend on every call until the retry
+                // limit ends a healthy connection.
+                command.roundTripTimeout = std::max(MIN_RESEND_TIMEOUT, mRoundTripTime + 4 * mRoundTripTimeVariance);
             } else if (command.commandSentCount > mData.resendDoublingOffset + 1)
                 command.roundTripTimeout *= 2;
             if (mSentReliable.empty())

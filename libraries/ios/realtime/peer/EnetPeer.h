@@ -32,6 +32,8 @@ public:
     static constexpr Common::nByte FLAGS_ENCRYPTED = 1;
     // Sequence numbers further ahead of a channel's dispatched ones are not stored.
     static constexpr int MAX_SEQUENCE_AHEAD = 32768;
+    // The shortest first resend timeout, in ms.
+    static constexpr int MIN_RESEND_TIMEOUT = 50;
 
     explicit EnetPeer(PeerData& data);
 

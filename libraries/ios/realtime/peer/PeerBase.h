@@ -107,6 +107,8 @@ public:
     int getServerTime() const { return mServerTimeAvailable ? now() + mServerTimeOffset : 0; }
     bool isServerTimeAvailable() const { return mServerTimeAvailable; }
     unsigned short getPeerId() const { return mPeerId; }
+    // The challenge every UDP package of this connection carries.
+    int getChallenge() const { return mChallenge; }
     int getTimestampOfLastReceive() const { return mTimestampOfLastReceive; }
     PeerData& getData() { return mData; }
 
