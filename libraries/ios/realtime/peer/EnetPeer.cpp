@@ -3,8 +3,10 @@
 #include "libraries/ios/realtime/peer/EnetConnect.h"
 #include "libraries/ios/realtime/peer/RealtimeListener.h"
 #include "libraries/ios/realtime/peer/StatusCode.h"
+#include "libraries/ios/realtime/peer/WrappingTime.h"
 
 #include <algorithm>
+#include <climits>
 
 #define PEER_LOG(level, ...)                                                                                           \
     logger().log(::Nexus::Common::DebugLevel::level, __FILE__, __func__, true, __LINE__, __VA_ARGS__)
@@ -15,11 +17,6 @@ using Common::nByte;
 
 namespace {
 constexpr int UDP_PROTOCOL = 0;
-
-int elapsed(int later, int earlier)
-{
-    return static_cast<int>(static_cast<unsigned>(later) - static_cast<unsigned>(earlier));
-}
 
 // How far `number` lies ahead of `base`, in 64 bits (hostile numbers near the int limits).
 long long ahead(int number, int base)
@@ -38,7 +35,7 @@ template <class Key> void insertSorted(std::vector<EnetCommand>& queue, EnetComm
 EnetPeer::EnetPeer(PeerData& data)
     : PeerBase(data, UDP_PROTOCOL, PACKAGE_HEADER_SIZE)
 {
-    mLastSocketRestart = now() - mData.disconnectTimeout;
+    mLastSocketRestart = wrapAdd(now(), -mData.disconnectTimeout);
 }
 
 std::shared_ptr<RealtimeConnect> EnetPeer::createConnection(RealtimeConnectListener& listener)
@@ -244,11 +241,12 @@ int EnetPeer::serializeToBuffer(std::vector<EnetCommand>& queue)
                 // A floor: on a quiet link the round-trip time and variance reach 0, and a timeout
                 // of 0 (which doubling keeps at 0) would resend on every call until the retry
                 // limit ends a healthy connection.
-                command.roundTripTimeout = std::max(MIN_RESEND_TIMEOUT, mRoundTripTime + 4 * mRoundTripTimeVariance);
+                command.roundTripTimeout = static_cast<int>(std::clamp<long long>(
+                    mRoundTripTime + 4LL * mRoundTripTimeVariance, MIN_RESEND_TIMEOUT, INT_MAX / 2));
             } else if (command.commandSentCount > mData.resendDoublingOffset + 1)
-                command.roundTripTimeout *= 2;
+                command.roundTripTimeout = std::min(command.roundTripTimeout, INT_MAX / 2) * 2;
             if (mSentReliable.empty())
-                mNextTimeoutCheck = command.commandSentTime + command.roundTripTimeout;
+                mNextTimeoutCheck = wrapAdd(command.commandSentTime, command.roundTripTimeout);
             mSentReliable.push_back(command);
             if (mSentReliable.size() == mData.warnSentReliable) {
                 PEER_LOG(WARNING, L"WARNING! There are %d sent reliable messages waiting for their acknowledgement!",
@@ -383,7 +381,7 @@ bool EnetPeer::removeSentReliableCommand(int reliableSequenceNumber, nByte chann
     removed = std::move(*found);
     mSentReliable.erase(found);
     if (!mSentReliable.empty())
-        mNextTimeoutCheck = mSentReliable.front().commandSentTime + mSentReliable.front().roundTripTimeout;
+        mNextTimeoutCheck = wrapAdd(mSentReliable.front().commandSentTime, mSentReliable.front().roundTripTimeout);
     return true;
 }
 
@@ -497,7 +495,7 @@ void EnetPeer::executeAck(const EnetCommand& command)
         if (sample > mRoundTripTime)
             fetchServerTimestamp();
         else {
-            mServerTimeOffset = mServerSentTime + (sample >> 1) - now();
+            mServerTimeOffset = elapsed(wrapAdd(mServerSentTime, sample >> 1), now());
             mServerTimeAvailable = true;
         }
         return;

@@ -9,8 +9,10 @@
 #include "libraries/ios/realtime/peer/PayloadCipher.h"
 #include "libraries/ios/realtime/peer/RealtimeListener.h"
 #include "libraries/ios/realtime/peer/StatusCode.h"
+#include "libraries/ios/realtime/peer/WrappingTime.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -25,11 +27,6 @@ namespace {
 constexpr int MESSAGE_HEADER_SIZE = 2;
 // A parameter needs at least its key byte and a type byte.
 constexpr int SMALLEST_PARAMETER = 2;
-
-int elapsed(int later, int earlier)
-{
-    return static_cast<int>(static_cast<unsigned>(later) - static_cast<unsigned>(earlier));
-}
 
 // Reads `count` parameters (key byte, typed value) into `parameters`; false when the count is
 // negative or larger than the bytes left can hold, or a value is refused.
@@ -419,8 +416,12 @@ void PeerBase::updateRoundTripTimeAndVariance(int sample)
     PEER_LOG(DEBUG, L"");
     if (sample < 0)
         return;
-    mRoundTripTime += (sample - mRoundTripTime) / 8;
-    mRoundTripTimeVariance = std::abs(sample - mRoundTripTime) / 4 + (3 * mRoundTripTimeVariance) / 4;
+    // In 64 bits, kept within int: a sample from a server may be any int. The results equal the
+    // int32 ones wherever those do not overflow.
+    const long long roundTrip = mRoundTripTime + (static_cast<long long>(sample) - mRoundTripTime) / 8;
+    const long long variance = std::llabs(sample - roundTrip) / 4 + (3LL * mRoundTripTimeVariance) / 4;
+    mRoundTripTime = static_cast<int>(std::clamp<long long>(roundTrip, 0, INT_MAX));
+    mRoundTripTimeVariance = static_cast<int>(std::clamp<long long>(variance, 0, INT_MAX));
 }
 
 bool PeerBase::sendKeyExchangeRequest()
@@ -495,8 +496,8 @@ void PeerBase::resetTrafficStats()
 
 Common::JString PeerBase::vitalStatsToString(bool all) const
 {
-    const int statsElapsed
-        = mData.trafficStatsElapsedMs + (mData.trafficStatsStartMs ? elapsed(now(), mData.trafficStatsStartMs) : 0);
+    const int statsElapsed = wrapAdd(
+        mData.trafficStatsElapsedMs, mData.trafficStatsStartMs ? elapsed(now(), mData.trafficStatsStartMs) : 0);
     Common::JString text(L"Rtt(variance): ");
     text += mRoundTripTime;
     text += L"(";

@@ -104,7 +104,12 @@ public:
     int getPeerState() const;
     int getRoundTripTime() const { return mRoundTripTime; }
     int getRoundTripTimeVariance() const { return mRoundTripTimeVariance; }
-    int getServerTime() const { return mServerTimeAvailable ? now() + mServerTimeOffset : 0; }
+    int getServerTime() const
+    {
+        return mServerTimeAvailable
+            ? static_cast<int>(static_cast<unsigned>(now()) + static_cast<unsigned>(mServerTimeOffset))
+            : 0;
+    }
     bool isServerTimeAvailable() const { return mServerTimeAvailable; }
     unsigned short getPeerId() const { return mPeerId; }
     // The challenge every UDP package of this connection carries.

@@ -3,6 +3,7 @@
 #include "libraries/ios/realtime/common/EGTime.h"
 #include "libraries/ios/realtime/peer/EnetConnect.h"
 #include "libraries/ios/realtime/peer/TConnect.h"
+#include "libraries/ios/realtime/peer/WrappingTime.h"
 
 #include <chrono>
 #include <new>
@@ -17,7 +18,7 @@ constexpr int TCP_PROTOCOL = 1;
 
 int elapsedSince(int start)
 {
-    return static_cast<int>(static_cast<unsigned>(Common::getTimeMs()) - static_cast<unsigned>(start));
+    return elapsed(Common::getTimeMs(), start);
 }
 
 // Polls until `done` holds, the connection failed or the ping's time is up; blocks on the socket.

@@ -4,6 +4,7 @@
 #include "libraries/ios/realtime/peer/RealtimeListener.h"
 #include "libraries/ios/realtime/peer/StatusCode.h"
 #include "libraries/ios/realtime/peer/TConnect.h"
+#include "libraries/ios/realtime/peer/WrappingTime.h"
 
 #define PEER_LOG(level, ...)                                                                                           \
     logger().log(::Nexus::Common::DebugLevel::level, __FILE__, __func__, true, __LINE__, __VA_ARGS__)
@@ -16,11 +17,6 @@ namespace {
 constexpr int TCP_PROTOCOL = 1;
 constexpr nByte PARAMETER_ECHOED_TIME = 1;
 constexpr nByte PARAMETER_SERVER_TIME = 2;
-
-int elapsed(int later, int earlier)
-{
-    return static_cast<int>(static_cast<unsigned>(later) - static_cast<unsigned>(earlier));
-}
 
 int readInt32(const nByte* bytes)
 {
@@ -229,7 +225,7 @@ void TPeer::synchronise(int serverTime, int echoedTime)
         mRoundTripTime = sample;
     updateRoundTripTimeAndVariance(sample);
     if (!mServerTimeAvailable) {
-        mServerTimeOffset = serverTime + (sample >> 1) - now();
+        mServerTimeOffset = elapsed(wrapAdd(serverTime, sample >> 1), now());
         mServerTimeAvailable = true;
     }
 }

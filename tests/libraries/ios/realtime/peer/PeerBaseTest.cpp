@@ -6,6 +6,8 @@
 #include "tests/libraries/ios/realtime/peer/PeerTestSupport.h"
 #include "tests/libraries/ios/realtime/peer/RawSockets.h"
 
+#include <climits>
+
 using namespace Nexus::Realtime;
 using namespace Nexus::Common;
 using namespace PeerTest;
@@ -89,6 +91,11 @@ TEST_F(PeerBaseTest, RoundTripTimeFollowsEachSample)
     EXPECT_EQ(base.getRoundTripTimeVariance(), 153);
     base.updateRoundTripTimeAndVariance(-5);
     EXPECT_EQ(base.getRoundTripTime(), 387);
+    // A server may name any time: the values stay within int instead of overflowing.
+    for (int i = 0; i < 64; ++i)
+        base.updateRoundTripTimeAndVariance(INT_MAX);
+    EXPECT_GT(base.getRoundTripTime(), 0);
+    EXPECT_GT(base.getRoundTripTimeVariance(), 0);
 }
 
 TEST_F(PeerBaseTest, AnUnknownProtocolFallsBackToUdp)
