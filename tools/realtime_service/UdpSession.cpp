@@ -255,9 +255,13 @@ std::vector<Bytes> UdpSession::packages(int now, bool crc, bool& dead)
     std::vector<std::size_t> dueIndex;
     for (std::size_t i = 0; i < mInFlight.size(); ++i) {
         UdpCommand& command = mInFlight[i];
+        if (since(now, command.firstSentAt) > CLIENT_GIVE_UP_MS) {
+            dead = true;
+            return {};
+        }
         if (since(now, command.sentAt) <= command.timeout)
             continue;
-        if (command.sends >= Udp::MAX_SENDS || since(now, command.firstSentAt) > CLIENT_GIVE_UP_MS) {
+        if (command.sends >= Udp::MAX_SENDS) {
             dead = true;
             return {};
         }
