@@ -1,5 +1,6 @@
 // Fuzz target: datagrams as a server might send them to a connected reliable-UDP peer (fragments
 // included), each followed by dispatching whatever became deliverable.
+#include "fuzz/RealtimeFuzzSupport.h"
 #include "libraries/ios/realtime/peer/EnetPeer.h"
 #include "libraries/ios/realtime/peer/RealtimePeer.h"
 
@@ -13,13 +14,7 @@ namespace {
 using namespace Nexus::Realtime;
 using Nexus::Common::nByte;
 
-class QuietListener : public RealtimeListener {
-public:
-    void onDebugOutput(int, const Nexus::Common::JString&) override { }
-    void onOperationResponse(const OperationResponse&) override { }
-    void onStatusChanged(int) override { }
-    void onEvent(const EventData&) override { }
-};
+using RealtimeFuzz::QuietListener;
 
 QuietListener gListener;
 std::unique_ptr<RealtimePeer> gPeer;

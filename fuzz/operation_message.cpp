@@ -1,5 +1,6 @@
 // Fuzz target: operation messages (responses, internal responses, events) as a server might send
 // them, read plain and, under a fixed key, with their body encrypted.
+#include "fuzz/RealtimeFuzzSupport.h"
 #include "libraries/ios/realtime/peer/PayloadCipher.h"
 #include "libraries/ios/realtime/peer/RealtimePeer.h"
 
@@ -12,13 +13,7 @@ namespace {
 using namespace Nexus::Realtime;
 using Nexus::Common::nByte;
 
-class QuietListener : public RealtimeListener {
-public:
-    void onDebugOutput(int, const Nexus::Common::JString&) override { }
-    void onOperationResponse(const OperationResponse& response) override { (void)response.toString(true, true, true); }
-    void onStatusChanged(int) override { }
-    void onEvent(const EventData& event) override { (void)event.toString(true, true); }
-};
+using RealtimeFuzz::QuietListener;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Fuzz target: a TCP stream as a server might send it, fed to the frame assembly in pieces of
 // sizes drawn from the input, each finished unit read as a message by a TCP peer.
+#include "fuzz/RealtimeFuzzSupport.h"
 #include "libraries/ios/realtime/peer/RealtimePeer.h"
 #include "libraries/ios/realtime/peer/TConnect.h"
 
@@ -12,13 +13,7 @@ namespace {
 using namespace Nexus::Realtime;
 using Nexus::Common::nByte;
 
-class QuietListener : public RealtimeListener {
-public:
-    void onDebugOutput(int, const Nexus::Common::JString&) override { }
-    void onOperationResponse(const OperationResponse&) override { }
-    void onStatusChanged(int) override { }
-    void onEvent(const EventData&) override { }
-};
+using RealtimeFuzz::QuietListener;
 
 class NullConnectListener : public Internal::RealtimeConnectListener {
 public:

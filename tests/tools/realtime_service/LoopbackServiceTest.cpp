@@ -3,6 +3,7 @@
 #include "libraries/ios/realtime/common/ValueObject.h"
 #include "libraries/ios/realtime/peer/RealtimePeer.h"
 #include "libraries/ios/realtime/peer/StatusCode.h"
+#include "tests/libraries/ios/realtime/peer/PeerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +30,6 @@ public:
     std::vector<int> statuses;
 };
 
-template <class Done> bool serviceUntil(RealtimePeer& peer, Done done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        peer.service();
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 TEST(LoopbackServiceProgram, PrintsItsAddressServesAClientAndStopsByItself)
 {
     FILE* program = popen(LOOPBACK_SERVICE_PROGRAM " --port 0 --idle-ms 500", "r");
@@ -54,12 +43,12 @@ TEST(LoopbackServiceProgram, PrintsItsAddressServesAClientAndStopsByItself)
     {
         RealtimePeer peer(listener, ConnectionProtocol::UDP);
         ASSERT_TRUE(peer.connect(JString(address.c_str()), JString(L"krellmarkloopback")));
-        ASSERT_TRUE(serviceUntil(peer, [&] { return listener.has(StatusCode::CONNECTED); }));
+        ASSERT_TRUE(PeerTest::serviceUntil(peer, [&] { return listener.has(StatusCode::CONNECTED); }));
         ASSERT_TRUE(peer.opCustom(OperationRequest(12), true));
-        ASSERT_TRUE(serviceUntil(peer, [&] { return !listener.codes.empty(); }));
+        ASSERT_TRUE(PeerTest::serviceUntil(peer, [&] { return !listener.codes.empty(); }));
         EXPECT_EQ(listener.codes.front(), 12);
         peer.disconnect();
-        ASSERT_TRUE(serviceUntil(peer, [&] { return listener.has(StatusCode::DISCONNECTED); }));
+        ASSERT_TRUE(PeerTest::serviceUntil(peer, [&] { return listener.has(StatusCode::DISCONNECTED); }));
     }
     // Idle without clients, the program ends on its own.
     EXPECT_EQ(pclose(program), 0);
@@ -74,7 +63,7 @@ TEST(LoopbackService, AClientSilentTooLongIsDropped)
     Listener listener;
     RealtimePeer peer(listener, ConnectionProtocol::UDP);
     ASSERT_TRUE(peer.connect(JString(service.nameServerAddress().c_str()), JString(L"krellmarkloopback")));
-    ASSERT_TRUE(serviceUntil(peer, [&] { return listener.has(StatusCode::CONNECTED); }));
+    ASSERT_TRUE(PeerTest::serviceUntil(peer, [&] { return listener.has(StatusCode::CONNECTED); }));
     // The peer stops talking: only the socket is read, nothing is sent.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!listener.has(StatusCode::DISCONNECTED) && std::chrono::steady_clock::now() < deadline) {
@@ -92,9 +81,9 @@ TEST(LoopbackService, DisconnectsEveryClientWithTheReasonAsked)
     Listener listener;
     RealtimePeer peer(listener, ConnectionProtocol::UDP);
     ASSERT_TRUE(peer.connect(JString(service.nameServerAddress().c_str()), JString(L"krellmarkloopback")));
-    ASSERT_TRUE(serviceUntil(peer, [&] { return listener.has(StatusCode::CONNECTED); }));
+    ASSERT_TRUE(PeerTest::serviceUntil(peer, [&] { return listener.has(StatusCode::CONNECTED); }));
     service.disconnectAll(LoopbackRealtime::Udp::REASON_REFUSED);
-    ASSERT_TRUE(serviceUntil(peer, [&] { return listener.has(StatusCode::DISCONNECTED); }));
+    ASSERT_TRUE(PeerTest::serviceUntil(peer, [&] { return listener.has(StatusCode::DISCONNECTED); }));
     EXPECT_TRUE(listener.has(StatusCode::SERVER_DISCONNECTED_CODE_1));
 }
 

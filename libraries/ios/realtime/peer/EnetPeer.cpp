@@ -8,9 +8,6 @@
 #include <algorithm>
 #include <climits>
 
-#define PEER_LOG(level, ...)                                                                                           \
-    logger().log(::Nexus::Common::DebugLevel::level, __FILE__, __func__, true, __LINE__, __VA_ARGS__)
-
 namespace Nexus::Realtime::Internal {
 
 using Common::nByte;
@@ -807,34 +804,35 @@ void EnetPeer::fetchServerTimestamp()
     send(EnetCommandType::CT_SERVERTIME, nullptr, 0, mData.channelCount);
 }
 
-int EnetPeer::getIncomingReliableCommandsCount() const
+int EnetPeer::countUserChannels(bool incoming, bool reliable, bool unreliable) const
 {
     if (mChannels.empty())
         return -1;
-    int count = 0;
-    for (std::size_t i = 0; i + 1 < mChannels.size(); ++i)
-        count += static_cast<int>(mChannels[i].incomingReliable.size());
-    return count;
+    std::size_t count = 0;
+    // The control channel (the last) is not counted.
+    for (std::size_t i = 0; i + 1 < mChannels.size(); ++i) {
+        const EnetChannel& channel = mChannels[i];
+        if (reliable)
+            count += incoming ? channel.incomingReliable.size() : channel.outgoingReliable.size();
+        if (unreliable)
+            count += incoming ? channel.incomingUnreliable.size() : channel.outgoingUnreliable.size();
+    }
+    return static_cast<int>(count);
+}
+
+int EnetPeer::getIncomingReliableCommandsCount() const
+{
+    return countUserChannels(true, true, false);
 }
 
 int EnetPeer::getQueuedIncomingCommands() const
 {
-    if (mChannels.empty())
-        return -1;
-    int count = 0;
-    for (std::size_t i = 0; i + 1 < mChannels.size(); ++i)
-        count += static_cast<int>(mChannels[i].incomingReliable.size() + mChannels[i].incomingUnreliable.size());
-    return count;
+    return countUserChannels(true, true, true);
 }
 
 int EnetPeer::getQueuedOutgoingCommands() const
 {
-    if (mChannels.empty())
-        return -1;
-    int count = 0;
-    for (std::size_t i = 0; i + 1 < mChannels.size(); ++i)
-        count += static_cast<int>(mChannels[i].outgoingReliable.size() + mChannels[i].outgoingUnreliable.size());
-    return count;
+    return countUserChannels(false, true, true);
 }
 
 } // namespace Nexus::Realtime::Internal

@@ -83,6 +83,8 @@ private:
     // Ends the connection after a fragment series that cannot assemble.
     void abortConnection(int statusCode);
     int localTime() const;
+    // Commands queued in the user channels: incoming or outgoing, reliable and/or unreliable.
+    int countUserChannels(bool incoming, bool reliable, bool unreliable) const;
 
     std::vector<EnetChannel> mChannels;
     std::vector<EnetCommand> mAcks;

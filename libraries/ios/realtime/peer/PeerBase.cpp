@@ -16,9 +16,6 @@
 #include <cstdlib>
 #include <string>
 
-#define PEER_LOG(level, ...)                                                                                           \
-    logger().log(::Nexus::Common::DebugLevel::level, __FILE__, __func__, true, __LINE__, __VA_ARGS__)
-
 namespace Nexus::Realtime::Internal {
 
 using Common::nByte;

@@ -16,6 +16,10 @@
 #include <memory>
 #include <vector>
 
+// A log line of a transport through its peer's logger, naming the source file, function and line.
+#define PEER_LOG(level, ...)                                                                                           \
+    logger().log(::Nexus::Common::DebugLevel::level, __FILE__, __func__, true, __LINE__, __VA_ARGS__)
+
 namespace Nexus::Realtime::Internal {
 
 namespace PeerState {

@@ -3,7 +3,7 @@
 #include "libraries/ios/realtime/peer/EnetPeer.h"
 #include "libraries/ios/realtime/peer/TPeer.h"
 
-#define PEER_LOG(level, ...)                                                                                           \
+#define REALTIME_PEER_LOG(level, ...)                                                                                  \
     mLogger.log(::Nexus::Common::DebugLevel::level, __FILE__, __func__, true, __LINE__, __VA_ARGS__)
 
 namespace Nexus::Realtime {
@@ -31,7 +31,7 @@ void RealtimePeer::createPeerBase()
         mPeerBase = std::make_shared<Internal::TPeer>(*mPeerData);
     else {
         if (mConnectionProtocol != ConnectionProtocol::UDP) {
-            PEER_LOG(ERROR, L"RealtimePeer: Unknown ConnectionProtocol: %u. Falling back to UDP.",
+            REALTIME_PEER_LOG(ERROR, L"RealtimePeer: Unknown ConnectionProtocol: %u. Falling back to UDP.",
                 static_cast<unsigned>(mConnectionProtocol));
             mConnectionProtocol = ConnectionProtocol::UDP;
         }
@@ -53,7 +53,7 @@ bool RealtimePeer::connect(
 
 void RealtimePeer::disconnect()
 {
-    PEER_LOG(DEBUG, L"");
+    REALTIME_PEER_LOG(DEBUG, L"");
     mPeerBase->disconnect();
 }
 

@@ -6,9 +6,6 @@
 #include "libraries/ios/realtime/peer/TConnect.h"
 #include "libraries/ios/realtime/peer/WrappingTime.h"
 
-#define PEER_LOG(level, ...)                                                                                           \
-    logger().log(::Nexus::Common::DebugLevel::level, __FILE__, __func__, true, __LINE__, __VA_ARGS__)
-
 namespace Nexus::Realtime::Internal {
 
 using Common::nByte;
