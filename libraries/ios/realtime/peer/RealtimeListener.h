@@ -2,7 +2,8 @@
 #pragma once
 
 #include "libraries/ios/realtime/common/BaseListener.h"
-#include "libraries/ios/realtime/peer/OperationRequest.h"
+#include "libraries/ios/realtime/peer/EventData.h"
+#include "libraries/ios/realtime/peer/OperationResponse.h"
 
 namespace Nexus::Realtime {
 

@@ -160,6 +160,37 @@ TEST_F(PeerBaseTest, CustomInitDataTravelsAsATextRequest)
     EXPECT_NE(text.find("\r\nContent-Length: 10\r\n\r\n"), std::string::npos);
 }
 
+// Key-exchange answers the peer must refuse: each gives 1049 and leaves encryption off.
+TEST_F(PeerBaseTest, KeyExchangeAnswersOutsideTheGroupFailTheExchange)
+{
+    Bytes p(Internal::KeyExchange::prime().begin(), Internal::KeyExchange::prime().end());
+    Bytes pMinusOne = p;
+    pMinusOne.back() -= 1;
+    const std::vector<Bytes> values = { { 0 }, { 1 }, pMinusOne, p, Bytes(97, 1), Bytes {} };
+    for (const Bytes& value : values) {
+        listener.statuses.clear();
+        peer->getPeerBase().useFixedExponent({ 2 });
+        // Not connected: the request is not sent, but the exchange has its exponent.
+        EXPECT_FALSE(peer->establishEncryption());
+        Bytes response = { 0xF3, 0x07, 0x00, 0x00, 0x00, 0x2A, 0x00, 0x01, 0x01, 0x78 };
+        for (int shift = 24; shift >= 0; shift -= 8)
+            response.push_back(static_cast<nByte>(value.size() >> shift));
+        response.insert(response.end(), value.begin(), value.end());
+        EXPECT_TRUE(read(response));
+        EXPECT_EQ(listener.statuses, std::vector<int> { StatusCode::ENCRYPTION_FAILED }) << value.size();
+        EXPECT_FALSE(peer->getPeerData().isEncryptionAvailable);
+    }
+    EXPECT_TRUE(listener.logged(L"Server's public key is NULL or has an unexpected size. Keysize is 97"));
+    // A good value establishes the key.
+    listener.statuses.clear();
+    peer->getPeerBase().useFixedExponent({ 2 });
+    peer->establishEncryption();
+    EXPECT_TRUE(read({ 0xF3, 0x07, 0x00, 0x00, 0x00, 0x2A, 0x00, 0x01, 0x01, 0x78, 0, 0, 0, 2, 0x29, 0x98 }));
+    EXPECT_EQ(listener.statuses, std::vector<int> { StatusCode::ENCRYPTION_ESTABLISHED });
+    EXPECT_TRUE(peer->getPeerData().isEncryptionAvailable);
+    EXPECT_TRUE(peer->getPeerData().keyDerivedByPeer);
+}
+
 TEST_F(PeerBaseTest, ASecretShorterThanAKeyIsRefused)
 {
     peer->initUserDataEncryption(Bytes(31, 1));

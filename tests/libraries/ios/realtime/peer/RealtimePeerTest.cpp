@@ -65,9 +65,12 @@ TEST_P(RealtimePeerLoopbackTest, ConnectsEchoesOperationsAndDisconnects)
     EXPECT_EQ(wide(ValueObject<JString>(response.getParameterForCode(2)).getDataCopy()), L"hello");
     // The server time arrives once the measurement is back.
     ASSERT_TRUE(serviceUntil(*peer, [&] { return peer->getServerTime() != 0; }));
+    peer->setDebugOutputLevel(DebugLevel::INFO);
     peer->disconnect();
     ASSERT_TRUE(serviceUntil(*peer, [&] { return listener.hasStatus(StatusCode::DISCONNECTED); }));
     EXPECT_EQ(peer->getPeerState(), Internal::PeerState::DISCONNECTED);
+    // Over UDP the disconnect waits for the server's acknowledgement.
+    EXPECT_EQ(listener.logged(L"DISCONNECT COMPLETE"), GetParam() == ConnectionProtocol::UDP);
 }
 
 TEST_P(RealtimePeerLoopbackTest, ExchangesKeysAndEchoesEncryptedOperations)
