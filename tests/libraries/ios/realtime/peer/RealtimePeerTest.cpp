@@ -4,6 +4,7 @@
 #include "libraries/ios/realtime/peer/EnetPeer.h"
 #include "libraries/ios/realtime/peer/StatusCode.h"
 #include "tests/libraries/ios/realtime/peer/PeerTestSupport.h"
+#include "tests/libraries/ios/realtime/peer/RawSockets.h"
 #include "tools/realtime_service/LoopbackService.h"
 
 #include <cwchar>
@@ -217,6 +218,43 @@ TEST(RealtimePeerLossyLink, EveryReliableMessageArrivesOnceAndInOrderPerChannel)
     EXPECT_TRUE(sawLarge);
     EXPECT_EQ(peer.getPeerState(), Internal::PeerState::CONNECTED);
     EXPECT_FALSE(listener.hasStatus(StatusCode::DISCONNECTED));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RealtimePeerClosedPort, AUdpPeerRestartsItsSocketOnceThenGivesUp)
+{
+    std::string address;
+    {
+        RawUdpServer closed;
+        address = closed.address();
+    }
+    RecordingPeerListener listener;
+    RealtimePeer peer(listener, ConnectionProtocol::UDP);
+    ASSERT_TRUE(peer.connect(jstring(address), jstring("krellmarkloopback")));
+    // The port refuses each datagram: the first receive error restarts the socket, the second
+    // within the disconnect timeout ends the connection.
+    ASSERT_TRUE(serviceUntil(
+        peer, [&] { return listener.hasStatus(StatusCode::DISCONNECTED); }, 8000));
+    EXPECT_TRUE(listener.hasStatus(StatusCode::RECEIVE_FAILED));
+    EXPECT_FALSE(listener.hasStatus(StatusCode::CONNECTED));
+}
+
+TEST(RealtimePeerClosedPort, ATcpPeerFailsToConnect)
+{
+    std::string address;
+    {
+        RawTcpServer closed;
+        address = closed.address();
+    }
+    RecordingPeerListener listener;
+    RealtimePeer peer(listener, ConnectionProtocol::TCP);
+    ASSERT_TRUE(peer.connect(jstring(address), jstring("krellmarkloopback")));
+    ASSERT_TRUE(serviceUntil(
+        peer, [&] { return listener.hasStatus(StatusCode::DISCONNECTED); }, 8000));
+    EXPECT_TRUE(listener.hasStatus(StatusCode::CONNECT_FAILED));
 }
 
 } // namespace
