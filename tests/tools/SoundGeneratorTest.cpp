@@ -58,7 +58,7 @@ TEST(SoundGeneratorTest, EveryListedNameHasAReadableGeneratedFile)
     std::vector<std::string> listed = listedNames();
     ASSERT_GT(listed.size(), 200u);
     for (const std::string& name : listed) {
-        std::string path = std::string(KM_BINARY_DIR) + "/assets/" + SoundGenerator::fileNameFor(name);
+        std::string path = std::string(KM_BINARY_DIR) + "/game/assets/" + SoundGenerator::fileNameFor(name);
         std::string bytes = readText(path);
         std::string error;
         EXPECT_TRUE(WavFile::parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error))

@@ -1,0 +1,49 @@
+// The loopback realtime service as a program: serves on 127.0.0.1 until it has been idle for a while.
+#include "tools/realtime_service/LoopbackService.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+constexpr int DEFAULT_IDLE_STOP_MS = 30000;
+
+void usage()
+{
+    std::fprintf(stderr, "usage: loopback_realtime_service [--port N] [--app-id ID] [--idle-ms N] [--no-echo]\n");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    LoopbackRealtime::ServiceOptions options;
+    options.idleStopMs = DEFAULT_IDLE_STOP_MS;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--port" && hasValue)
+            options.port = std::atoi(argv[++i]);
+        else if (argument == "--app-id" && hasValue)
+            options.appId = argv[++i];
+        else if (argument == "--idle-ms" && hasValue)
+            options.idleStopMs = std::atoi(argv[++i]);
+        else if (argument == "--no-echo")
+            options.echo = false;
+        else {
+            usage();
+            return 2;
+        }
+    }
+    if (options.port < 0 || options.port > 65535) {
+        usage();
+        return 2;
+    }
+    LoopbackRealtime::LoopbackService service(options);
+    if (!service.open())
+        return 1;
+    std::printf("NAMESERVER %s\n", service.nameServerAddress().c_str());
+    std::fflush(stdout);
+    service.run();
+    return 0;
+}
