@@ -317,15 +317,15 @@ TEST(OSPluginShutdownTest, APosterThatDecidedToWaitIsReleasedWhenTheGameThreadEn
     CorvaneApplication::setBootUpInterface(&bootUp);
     registerMainThread();
     auto plugin = std::make_unique<EndingGamePlugin>();
-    setLifecycleState(LIFECYCLE_ACTIVE);
+    plugin->armed = true;
+    // Inactive from the start: once booted the game thread runs only paused ticks (going
+    // inactive later could find it waiting for the render thread, which then sleeps).
+    setLifecycleState(LIFECYCLE_INACTIVE);
     std::thread game([&] {
         OSPlugin::startGameThread();
         plugin->gameEnded = true;
     });
     std::thread render([] { OSPlugin::startRenderThread(); });
-    ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
-    plugin->armed = true;
-    setLifecycleState(LIFECYCLE_INACTIVE);
     ASSERT_TRUE(waitFor([&] { return plugin->inTick.load(); }));
     std::atomic<bool> posted { false };
     std::thread poster([&] {
@@ -392,14 +392,13 @@ TEST(OSPluginInterruptTest, TheNextSafePointServesAPosterThatHasNotReachedItsWai
     registerMainThread();
     auto plugin = std::make_unique<LatePosterPlugin>();
     plugin->interruptWakeMode = 3;
-    setLifecycleState(LIFECYCLE_ACTIVE);
+    plugin->armed = true;
+    // Inactive from the start, so that once booted the game thread runs only paused ticks.
+    setLifecycleState(LIFECYCLE_INACTIVE);
     std::thread game([] { OSPlugin::startGameThread(); });
     std::thread render([] { OSPlugin::startRenderThread(); });
-    ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
-    CountingApplication* app = bootUp.created;
-    plugin->armed = true;
-    setLifecycleState(LIFECYCLE_INACTIVE);
     ASSERT_TRUE(waitFor([&] { return plugin->inTick.load(); }));
+    CountingApplication* app = bootUp.created;
     plugin->pause();
     EXPECT_FALSE(plugin->passedWithoutParking) << "a safe point let a poster that was on its way go by";
     EXPECT_TRUE(plugin->parked);
