@@ -57,7 +57,7 @@ std::string ApplicationBootUp::shaderHookText()
 void ApplicationBootUp::setupSettings()
 {
     registerShaderSnippet(SHADER_HOOK_FEATURE, shaderHookText());
-    const int rate = Device::performanceTier > 2 ? 60 : 30;
+    const int rate = Device::performanceTier() > 2 ? 60 : 30;
     chosenFrameRate = static_cast<float>(rate);
     setFrameRate(rate);
 }
@@ -72,7 +72,7 @@ void ApplicationBootUp::createAndSetApplicationSettings(Event* event)
     (void)event;
     // Created once; the engine keeps it for the whole process.
     static ApplicationBootUp bootUp;
-    CorvaneApplication::bootUpInterface = &bootUp;
+    CorvaneApplication::setBootUpInterface(&bootUp);
 }
 
 float ApplicationBootUp::bootUpFrameRate()

@@ -11,7 +11,7 @@ class Event;
 
 // Holds no state; each answer is a fixed rule. One instance per process, created on global
 // event 40 by `createAndSetApplicationSettings` (registered at start-up) and kept for the
-// whole process as `CorvaneApplication::bootUpInterface`.
+// whole process as `CorvaneApplication::bootUpInterface()`.
 class ApplicationBootUp : public ApplicationBootUpInterface {
 public:
     // The shader feature that carries the game's hook text.

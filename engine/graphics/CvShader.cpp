@@ -99,7 +99,7 @@ CvShader* createOwnedShader(std::string_view name, const ShaderKey& key)
             "CvShader::createShader - no graphics factory for shader %.*s", static_cast<int>(name.size()), name.data());
         return nullptr;
     }
-    std::unique_ptr<CvShader> shader(factory->createShader(std::string(name), shaderKeyBytes(key)));
+    std::unique_ptr<CvShader> shader = factory->createShader(std::string(name), shaderKeyBytes(key));
     if (shader == nullptr) {
         logMessage(
             "CvShader::createShader - the factory made no shader %.*s", static_cast<int>(name.size()), name.data());

@@ -44,10 +44,14 @@ class MouseEvent;
 class TopLayer;
 class Window;
 
-// Update steps run since start; catch-up steps included (they are not drawn).
-inline std::atomic<std::int32_t> frameCounter { 0 };
-// Seconds of game time: one frame period per update step.
-inline std::atomic<float> gameTime { 0.0f };
+// Update steps run since start; catch-up steps included (they are not drawn). Any thread.
+std::int32_t frameCounter();
+// Seconds of game time: one frame period per update step. Any thread.
+float gameTime();
+// Counts one update step and advances the game time by its `period` (game thread).
+void countUpdateStep(float period);
+// Both back to 0. For tests.
+void resetUpdateStepsForTests();
 
 class CorvaneApplication : public Object {
 public:
@@ -61,12 +65,17 @@ public:
     ~CorvaneApplication() override;
 
     // --- process-wide -----------------------------------------------------------------------
-    inline static CorvaneApplication* instance = nullptr;
-    // Set once by the game's listener of global event 40; the engine never deletes it.
-    inline static ApplicationBootUpInterface* bootUpInterface = nullptr;
-    inline static TopLayer* topLayer = nullptr;
-    inline static Layer* screenLayer = nullptr;
-    inline static Layer* worldLayer = nullptr;
+    // The application while it exists (any thread).
+    static CorvaneApplication* instance() { return instance_.load(); }
+    // Set once by the game's listener of global event 40 (any thread); the engine never
+    // deletes it.
+    static ApplicationBootUpInterface* bootUpInterface() { return bootUpInterface_.load(); }
+    static void setBootUpInterface(ApplicationBootUpInterface* interface) { bootUpInterface_.store(interface); }
+    // The three layers of the application (game thread, and the render thread while the game
+    // thread waits for it).
+    static TopLayer* topLayer() { return topLayer_; }
+    static Layer* screenLayer() { return screenLayer_; }
+    static Layer* worldLayer() { return worldLayer_; }
     // Listeners that live as long as the current screen; emptied when a change begins.
     static EventDispatcher& screenEvents();
     static Stopwatch& startClock();
@@ -180,6 +189,11 @@ protected:
     int currentScreen() const { return state; }
 
 private:
+    inline static std::atomic<CorvaneApplication*> instance_ { nullptr };
+    inline static std::atomic<ApplicationBootUpInterface*> bootUpInterface_ { nullptr };
+    inline static TopLayer* topLayer_ = nullptr;
+    inline static Layer* screenLayer_ = nullptr;
+    inline static Layer* worldLayer_ = nullptr;
     void installLayer(Layer*& slot, Layer* layer);
     void listenTo(Layer* layer);
     static void registerBuiltInTextureRegions();

@@ -97,16 +97,16 @@ void Mouse::setCursorAlpha(float alpha, bool checkWindows)
 void Mouse::hideCursor()
 {
     cursorHidden = true;
-    if (CorvaneApplication::instance != nullptr && CorvaneApplication::topLayer != nullptr
-        && CorvaneApplication::topLayer->pointerSprite != nullptr)
+    if (CorvaneApplication::instance() != nullptr && CorvaneApplication::topLayer() != nullptr
+        && CorvaneApplication::topLayer()->pointerSprite != nullptr)
         setCursorAlpha(0.0f, true);
 }
 
 void Mouse::showCursor()
 {
     cursorHidden = false;
-    if (CorvaneApplication::instance != nullptr && CorvaneApplication::topLayer != nullptr
-        && CorvaneApplication::topLayer->pointerSprite != nullptr)
+    if (CorvaneApplication::instance() != nullptr && CorvaneApplication::topLayer() != nullptr
+        && CorvaneApplication::topLayer()->pointerSprite != nullptr)
         setCursorAlpha(1.0f, false);
 }
 
@@ -214,7 +214,7 @@ void Mouse::onPointerEvent(int type, int button, float px, float py, float dx, f
 void Mouse::dispatchQueued()
 {
     std::lock_guard<Mutex> hold(lock_);
-    CorvaneApplication* app = CorvaneApplication::instance;
+    CorvaneApplication* app = CorvaneApplication::instance();
     for (int i = 0; i < queueCount_; ++i) {
         if (app != nullptr)
             app->dispatchMouseEvent(&queue_[static_cast<std::size_t>(i)]);

@@ -40,16 +40,23 @@ class InputEvent;
 
 // --- Process-wide values of the threads ------------------------------------------------------
 
+// Each value is an atomic behind these accessors (any thread); resetThreadStateForTests puts
+// them back to their load values.
 // 0 active, 1 inactive, 2 background (also: not yet active, terminating); 2 at load.
 // Written by the application delegate, polled by both worker threads.
-inline std::atomic<int> lifecycleState { 2 };
-inline std::atomic<bool> quitRequested { false };
+int lifecycleState();
+void setLifecycleState(int state);
+bool quitRequested();
+void setQuitRequested(bool requested);
 // Set by the render thread once it has deleted the application.
-inline std::atomic<bool> applicationDestroyed { false };
+bool applicationDestroyed();
+void setApplicationDestroyed(bool destroyed);
 // True while the render thread runs the boot step.
-inline std::atomic<bool> firstStepRunning { false };
+bool firstStepRunning();
+void setFirstStepRunning(bool running);
 // Drawing to the screen waits for `vsyncSignal`.
-inline std::atomic<bool> waitForVSync { false };
+bool waitForVSync();
+void setWaitForVSync(bool wait);
 
 // Value 0 posted on each paced display refresh; the screen framebuffer waits on it.
 SignalQueue& vsyncSignal();

@@ -16,13 +16,13 @@ protected:
     void SetUp() override
     {
         GlobalEvents::resetForTests();
-        CorvaneApplication::bootUpInterface = nullptr;
+        CorvaneApplication::setBootUpInterface(nullptr);
         resetFrameRateForTests();
         Device::resetForTests();
     }
     void TearDown() override
     {
-        CorvaneApplication::bootUpInterface = nullptr;
+        CorvaneApplication::setBootUpInterface(nullptr);
         resetFrameRateForTests();
         Device::resetForTests();
         resetShaderSnippetsForTests();
@@ -33,7 +33,7 @@ protected:
 TEST_F(ApplicationBootUpTest, GlobalEventFortyCreatesTheBootUpInterface)
 {
     CorvaneApplication::requireBootUpInterface();
-    EXPECT_NE(dynamic_cast<ApplicationBootUp*>(CorvaneApplication::bootUpInterface), nullptr);
+    EXPECT_NE(dynamic_cast<ApplicationBootUp*>(CorvaneApplication::bootUpInterface()), nullptr);
     EXPECT_FALSE(DataManager::compressBlob()) << "the save store keeps its blob without the zlib step";
 }
 
@@ -54,7 +54,7 @@ TEST_F(ApplicationBootUpTest, TheFrameRateFollowsThePerformanceTier)
     };
     for (const Case c : { Case { 1, 30.0f }, Case { 2, 30.0f }, Case { 3, 60.0f }, Case { 9, 60.0f } }) {
         resetFrameRateForTests();
-        Device::performanceTier = c.tier;
+        Device::setPerformanceTier(c.tier);
         ApplicationBootUp bootUp;
         bootUp.setupSettings();
         EXPECT_EQ(frameRate(), c.rate) << c.tier;

@@ -473,8 +473,9 @@ void CvShader_Gl::releaseGpuObjects()
 void registerGlShaderModule()
 {
     GlShaderConstructors constructors;
-    constructors.shader = [](const std::string& name, const std::array<std::uint8_t, 16>& key) -> CvShader* {
-        return new CvShader_Gl(name, shaderKeyFromBytes(key)); // the factory's caller owns it
+    constructors.shader
+        = [](const std::string& name, const std::array<std::uint8_t, 16>& key) -> std::unique_ptr<CvShader> {
+        return std::make_unique<CvShader_Gl>(name, shaderKeyFromBytes(key));
     };
     setGlShaderConstructors(std::move(constructors));
 

@@ -36,7 +36,7 @@ void AppController::viewDidAppear()
 
 void AppController::applicationDidBecomeActive()
 {
-    lifecycleState = 0;
+    setLifecycleState(0);
     if (ISoundEngine::instance().pauseCounter() > 0)
         ISoundEngine::instance().restoreContext();
     if (plugin() != nullptr) {
@@ -47,7 +47,7 @@ void AppController::applicationDidBecomeActive()
 
 void AppController::applicationWillResignActive()
 {
-    lifecycleState = 1;
+    setLifecycleState(1);
     if (plugin() != nullptr) {
         plugin()->onWillResignActive();
         plugin()->pause();
@@ -56,25 +56,25 @@ void AppController::applicationWillResignActive()
 
 void AppController::applicationDidResignActive()
 {
-    lifecycleState = 1;
+    setLifecycleState(1);
 }
 
 void AppController::applicationDidEnterBackground()
 {
-    lifecycleState = 2;
+    setLifecycleState(2);
 }
 
 void AppController::applicationWillEnterForeground()
 {
     IAds::instance().setLaunchState(false);
-    lifecycleState = 2;
+    setLifecycleState(2);
     if (plugin() != nullptr)
         plugin()->resume();
 }
 
 void AppController::applicationWillTerminate()
 {
-    lifecycleState = 2;
+    setLifecycleState(2);
     if (plugin() != nullptr)
         plugin()->quit();
     GlobalEvents::dispatch(41);

@@ -90,7 +90,7 @@ EAGLViewEngine::Finger* EAGLViewEngine::getFinger(float x, float y, int* resulti
 
 void EAGLViewEngine::touchesBegan(std::span<const HostTouch> touches)
 {
-    if (CorvaneApplication::instance == nullptr)
+    if (CorvaneApplication::instance() == nullptr)
         return;
     activeTouchCount += static_cast<std::int32_t>(touches.size());
     for (const HostTouch& touch : touches) {
@@ -126,7 +126,7 @@ void EAGLViewEngine::touchesBegan(std::span<const HostTouch> touches)
 
 void EAGLViewEngine::touchesMoved(std::span<const HostTouch> touches)
 {
-    if (CorvaneApplication::instance == nullptr)
+    if (CorvaneApplication::instance() == nullptr)
         return;
     OSPlugin* plugin = OSPlugin::instance();
     for (const HostTouch& touch : touches) {
@@ -207,7 +207,7 @@ void EAGLViewEngine::touchesMoved(std::span<const HostTouch> touches)
 
 void EAGLViewEngine::endTouches(std::span<const HostTouch> touches)
 {
-    if (CorvaneApplication::instance == nullptr)
+    if (CorvaneApplication::instance() == nullptr)
         return;
     const std::int32_t remaining = activeTouchCount - static_cast<std::int32_t>(touches.size());
     activeTouchCount = remaining < 0 ? 0 : remaining;

@@ -7,7 +7,6 @@
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/ScreenMetrics.h"
-#include "engine/graphics/gl/GraphicsFactory_Gl.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/host/HostView.h"
@@ -46,7 +45,7 @@ IOSPlugin::IOSPlugin(HostLaunchSettings settings)
     setupMainThread();
     gameWake.clear();
     displayLinkRunning_ = true;
-    waitForVSync = settings_.paceToDisplay;
+    setWaitForVSync(settings_.paceToDisplay);
     gameThread_ = std::thread([] {
         OSPlugin::startGameThread();
         GlobalEvents::dispatch(41);
@@ -143,8 +142,8 @@ void IOSPlugin::log(const std::string& line)
 bool IOSPlugin::createView()
 {
     std::vector<int> backends;
-    if (CorvaneApplication::bootUpInterface != nullptr)
-        CorvaneApplication::bootUpInterface->getGraphicsBackends(backends);
+    if (CorvaneApplication::bootUpInterface() != nullptr)
+        CorvaneApplication::bootUpInterface()->getGraphicsBackends(backends);
     std::string error;
     for (int code : backends) {
         if (code == GRAPHICS_API_GLES) {
@@ -170,12 +169,11 @@ bool IOSPlugin::createView()
     if (view->kind() == HostView::Kind::Window)
         hooks.providesDisplayTexture = [] { return true; };
     hooks.waitForDisplay = [this] {
-        if (waitForVSync && !quitRequested)
+        if (waitForVSync() && !quitRequested())
             vsyncSignal().waitAndPop(vsyncDiscard.exchange(false));
     };
-    hooks.isQuitting = [] { return quitRequested.load(); };
+    hooks.isQuitting = [] { return quitRequested(); };
     setGraphicsPlatformHooks(hooks);
-    registerGlGraphicsListeners();
     {
         GraphicsLock lock;
         const int width = view->width();
@@ -199,7 +197,7 @@ void IOSPlugin::onMainThread()
         }
         viewReady_ = true;
     }
-    if (application() != nullptr && !quitRequested && !applicationDestroyed) {
+    if (application() != nullptr && !quitRequested() && !applicationDestroyed()) {
         OSPlugin::onMainThread();
         if (isWaitingForSurfaceResize()) {
             if (view_ != nullptr)
@@ -236,7 +234,7 @@ void IOSPlugin::saveScreenshot()
 
 void IOSPlugin::present()
 {
-    if (lifecycleState != 0 || view_ == nullptr)
+    if (lifecycleState() != 0 || view_ == nullptr)
         return;
     // A run of a set number of frames shows exactly that many; the loop ends meanwhile.
     if (settings_.frames > 0 && presentedFrames_ >= settings_.frames)

@@ -123,7 +123,7 @@ bool IOSPluginDataManager::hasSavedData()
 
 void IOSPluginDataManager::writeBlob(const FileBuffer& blob)
 {
-    if (CorvaneApplication::instance != nullptr && (CorvaneApplication::isPaused() || quitRequested))
+    if (CorvaneApplication::instance() != nullptr && (CorvaneApplication::isPaused() || quitRequested()))
         return;
     const std::int32_t mode = DataManager::storageMode();
     const bool withBytes = blob.hasData();

@@ -128,10 +128,8 @@ IOSPluginDevice::IOSPluginDevice(HostDeviceFacts facts)
     : facts_(std::move(facts))
 {
     const bool pad = facts_.idiom == 1;
-    hasHaptics = isOSVersionAtLeast(facts_.systemVersion, "10");
-    isTablet = pad;
-    isTabletValue = pad ? 1 : 0;
-    isPhone = facts_.model == "iPhone" || facts_.model == "iPhone Simulator";
+    setFormFactor(pad, facts_.model == "iPhone" || facts_.model == "iPhone Simulator",
+        isOSVersionAtLeast(facts_.systemVersion, "10"));
     setDeviceClass(classForMachineName(facts_.machine, pad));
     setSystemVersion(facts_.systemVersion);
     setDeviceName(replaceCurlyApostrophes(facts_.deviceName));
@@ -152,7 +150,7 @@ void IOSPluginDevice::setIdleTimerEnabled(bool enabled)
 
 void IOSPluginDevice::playHapticFeedback(int kind)
 {
-    if (!hasHaptics)
+    if (!hasHaptics())
         return;
     if (kind == 0 || kind == 1 || kind == 4 || kind == 5 || kind == 6)
         ++hapticsPlayed_;
@@ -190,7 +188,7 @@ std::vector<std::int32_t> IOSPluginDevice::getAvailableLanguages()
 
 void createDevice(const std::string& dataFolder)
 {
-    if (Device::instance != nullptr)
+    if (Device::instance() != nullptr)
         return;
-    Device::instance = new IOSPluginDevice(HostDeviceFacts::ofThisHost(dataFolder));
+    Device::install(std::make_unique<IOSPluginDevice>(HostDeviceFacts::ofThisHost(dataFolder)));
 }

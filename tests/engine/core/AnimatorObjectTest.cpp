@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <latch>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -562,6 +564,34 @@ TEST_F(AnimatorObjectTest, ShorthandsActOnTheDefaultAnimator)
     stopAnimationNamedOf(&target, "n", true);
     stopAnimationsOf(&target, true);
     EXPECT_EQ(target.x, 30.0f);
+}
+
+// Threads that ask for the global animators at the same moment (in a fresh process, the first
+// to ask) all get the one pair, built once and first in the registry.
+TEST(GlobalAnimators, ThreadsAskingTogetherGetOnePairBuiltOnce)
+{
+    const size_t before = AnimatorObject::allAnimators().size();
+    constexpr int kThreads = 8;
+    std::latch start(kThreads);
+    std::vector<AnimatorObject*> seen(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&start, &seen, i] {
+            start.arrive_and_wait();
+            seen[size_t(i)] = &defaultAnimator();
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (AnimatorObject* animator : seen) {
+        EXPECT_EQ(animator, &defaultAnimator());
+    }
+    const std::vector<AnimatorObject*> all = AnimatorObject::allAnimators();
+    EXPECT_EQ(all.size(), before == 0 ? 2u : before) << "no second pair was built";
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[0], &defaultAnimator());
+    EXPECT_EQ(all[1], &cameraAnimator());
 }
 
 } // namespace

@@ -52,10 +52,10 @@ public:
     std::unique_ptr<CvFramebuffer> createFramebuffer() override { return nullptr; }
     std::unique_ptr<CvTexture> createTexture() override { return nullptr; }
     std::unique_ptr<CvUniformBuffer> createUniformBuffer(std::uint8_t, std::uint8_t) override { return nullptr; }
-    CvShader* createShader(const std::string& name, const std::array<std::uint8_t, 16>& key) override
+    std::unique_ptr<CvShader> createShader(const std::string& name, const std::array<std::uint8_t, 16>& key) override
     {
         ++shadersMade;
-        return new RecordingShader(name, shaderKeyFromBytes(key));
+        return std::make_unique<RecordingShader>(name, shaderKeyFromBytes(key));
     }
     std::unique_ptr<CvShaderUniformLinker> createShaderUniformLinker(std::uint8_t typeCode) override
     {

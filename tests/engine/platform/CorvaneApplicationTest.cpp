@@ -3,9 +3,9 @@
 #include "PlatformTestSupport.h"
 #include "engine/display/Layer2D.h"
 #include "engine/display/Layer3D.h"
+#include "engine/graphics/TextureRegistry.h"
 #include "engine/platform/GestureListener.h"
 #include "engine/platform/InputEvent.h"
-#include "engine/resources/TextureRegistry.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/Window.h"
 
@@ -107,7 +107,7 @@ TEST_F(CorvaneApplicationTest, ConstructionRegistersTheBuiltInRegionsAndTheFirst
 TEST_F(CorvaneApplicationTest, ARequestWithoutTransitionsShowsTheScreenTwoFramePeriodsLater)
 {
     ASSERT_TRUE(app->setState(-100));
-    EXPECT_NE(CorvaneApplication::topLayer, nullptr) << "the first request creates the top layer";
+    EXPECT_NE(CorvaneApplication::topLayer(), nullptr) << "the first request creates the top layer";
     EXPECT_EQ(app->getState(), CorvaneApplication::NO_SCREEN);
     EXPECT_TRUE(app->screenChangeInProgress);
     steps(1);
@@ -186,8 +186,8 @@ TEST_F(CorvaneApplicationTest, TheStepCountsFramesAndGameTime)
 {
     setFrameRate(30);
     steps(3);
-    EXPECT_EQ(frameCounter.load(), 3);
-    EXPECT_NEAR(gameTime.load(), 0.1f, 1e-5f);
+    EXPECT_EQ(frameCounter(), 3);
+    EXPECT_NEAR(gameTime(), 0.1f, 1e-5f);
 }
 
 TEST_F(CorvaneApplicationTest, TheAutomaticChainMovesFromNinetySixToNinetyFive)
@@ -323,9 +323,9 @@ TEST_F(CorvaneApplicationTest, TheBootUpInterfaceIsRequiredThroughGlobalEventFor
 
     static CountingBootUp bootUp;
     GlobalEvents::addEventListener(GlobalEvents::BROADCAST_CREATE_AND_SET_APPLICATION_BOOTUP_INTERFACE,
-        Functor(+[](Event*) { CorvaneApplication::bootUpInterface = &bootUp; }));
+        Functor(+[](Event*) { CorvaneApplication::setBootUpInterface(&bootUp); }));
     EXPECT_TRUE(CorvaneApplication::findBootUpInterface());
-    EXPECT_EQ(CorvaneApplication::bootUpInterface, &bootUp);
+    EXPECT_EQ(CorvaneApplication::bootUpInterface(), &bootUp);
 }
 
 } // namespace

@@ -49,11 +49,10 @@ inline void resetPlatformForTests()
     resetThreadStateForTests();
     resetFrameRateForTests();
     CorvaneApplication::resetInputForTests();
-    CorvaneApplication::bootUpInterface = nullptr;
+    CorvaneApplication::setBootUpInterface(nullptr);
     Mouse::resetForTests();
     resetUIInputHooks();
-    frameCounter = 0;
-    gameTime = 0.0f;
+    resetUpdateStepsForTests();
 }
 
 // An application that counts what the threads call.

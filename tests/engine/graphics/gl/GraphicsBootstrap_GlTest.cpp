@@ -3,8 +3,8 @@
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/TextureData.h"
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
-#include "engine/resources/TextureData.h"
 
 namespace {
 

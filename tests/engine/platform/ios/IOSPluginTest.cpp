@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         resetPlatformForTests();
-        CorvaneApplication::bootUpInterface = &bootUp;
+        CorvaneApplication::setBootUpInterface(&bootUp);
         settings.headless = true;
         settings.width = 320;
         settings.height = 240;
@@ -137,8 +137,8 @@ TEST_F(IOSPluginTest, BootsSwitchesScreensRoutesATapPausesResumesAndQuits)
     ASSERT_TRUE(runUntil([&] { return plugin->presentedFrames() >= shownBack + 5; }));
 
     controller->applicationWillTerminate();
-    EXPECT_TRUE(applicationDestroyed);
-    EXPECT_EQ(CorvaneApplication::instance, nullptr);
+    EXPECT_TRUE(applicationDestroyed());
+    EXPECT_EQ(CorvaneApplication::instance(), nullptr);
     EXPECT_EQ(controller->plugin(), nullptr);
 }
 
@@ -193,7 +193,7 @@ TEST_F(IOSPluginTest, AWindowRunIsPacedByTheDisplayAndShowsItsFrames)
     EXPECT_EQ(plugin->presentedFrames(), 8);
     EXPECT_GE(refreshes, 16) << "no more frames than paced refreshes";
     controller->applicationWillTerminate();
-    EXPECT_TRUE(applicationDestroyed);
+    EXPECT_TRUE(applicationDestroyed());
 }
 
 } // namespace

@@ -1,17 +1,17 @@
 // Tests of TextureData and its registry: file choice, the readers' texture set-up, use counts,
 // cube sets, generated images, atlas regions and the global-event reactions.
-#include "engine/resources/TextureData.h"
+#include "engine/graphics/TextureData.h"
 
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Log.h"
+#include "engine/graphics/RenderTextureData.h"
+#include "engine/graphics/TextureRegistry.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/resources/PngEncoder.h"
 #include "engine/resources/PvrFile.h"
-#include "engine/resources/RenderTextureData.h"
-#include "engine/resources/TextureRegistry.h"
+#include "tests/engine/graphics/TextureTestGraphics.h"
 #include "tests/engine/resources/ContainerTestFiles.h"
-#include "tests/engine/resources/TextureTestGraphics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The texture registry: resources shared by name, atlas regions, the built-in textures and the
 // registry's global-event listeners.
-#include "engine/resources/TextureRegistry.h"
+#include "engine/graphics/TextureRegistry.h"
 
 #include "engine/core/Event.h"
 #include "engine/core/GlobalEvents.h"
@@ -9,9 +9,9 @@
 #include "engine/core/Stopwatch.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/RenderTextureData.h"
+#include "engine/graphics/TextureData.h"
 #include "engine/resources/PngEncoder.h"
-#include "engine/resources/RenderTextureData.h"
-#include "engine/resources/TextureData.h"
 
 #include <cmath>
 #include <map>

@@ -1,7 +1,7 @@
 // RenderTextureData: a texture resource into which a display object is rendered once.
 #pragma once
 
-#include "engine/resources/TextureData.h"
+#include "engine/graphics/TextureData.h"
 
 #include <string>
 
