@@ -1,0 +1,6 @@
+#include "game/data/Profile.h"
+
+bool saveCurrentProfile()
+{
+    return false;
+}

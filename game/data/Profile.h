@@ -1,0 +1,4 @@
+// Profile: the saved state of the local player.
+#pragma once
+
+bool saveCurrentProfile();
