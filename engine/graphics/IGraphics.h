@@ -1,5 +1,6 @@
-// The graphics front object, in the part the driver and the GPU objects need: the deferred
-// release lists, the uniform-block bindings of the next draw and the screen-size values.
+// The graphics front object, in the part the driver, the GPU objects and the profile need: the
+// deferred release lists, the uniform-block bindings of the next draw, the screen-size values
+// and the user options.
 #pragma once
 
 #include "engine/core/EventDispatcher.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CvBuffer;
@@ -36,6 +38,18 @@ public:
 
     virtual void resetFrameValues();
     virtual void setUp();
+
+    // --- user options ------------------------------------------------------------------------
+    // Until the options table exists there are no options: selecting records nothing, no
+    // option is saved, applying changes nothing.
+    virtual void selectOptionValue(const std::string& name, const std::string& text)
+    {
+        (void)name;
+        (void)text;
+    }
+    // The names of the options the player's profile saves.
+    virtual std::vector<std::string> getSavedOptions() { return {}; }
+    virtual void applyOptions() { }
     virtual void createFrameResources();
     virtual void releaseFrameResources();
 
