@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/FastMath.h"
+#include "engine/core/Object.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/WeakReference.h"
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 class IEquippable;
-class Object;
 
 // Events an equippable sends (as a dispatcher) after equipping and unequipping.
 inline constexpr int32_t EQUIPPABLE_EQUIPPED = 5230;
