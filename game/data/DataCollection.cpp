@@ -113,6 +113,7 @@ DataCollection::~DataCollection()
         releaseItemListeners();
     }
     items_.clear();
+    positions_.clear();
     const auto destroyViews = [](auto& views) {
         for (auto& [key, byValue] : views) {
             for (auto& [value, view] : byValue) {
@@ -173,6 +174,14 @@ void DataCollection::releaseItemListeners()
     }
 }
 
+void DataCollection::rebuildPositions()
+{
+    positions_.clear();
+    for (auto at = items_.begin(); at != items_.end(); ++at) {
+        positions_[*at] = at;
+    }
+}
+
 void DataCollection::updateSize()
 {
     setIntProperty("size", static_cast<int32_t>(items_.size()));
@@ -205,21 +214,24 @@ bool DataCollection::insertItem(Object* item)
             }
         }
     }
-    if (!item->hasPropertyListenerOf("deleted", root_)) {
+    // A view's items are the root's, which already listens to their "deleted".
+    if ((root_ == this || !root_->contains(item)) && !item->hasPropertyListenerOf("deleted", root_)) {
         item->addPropertyListener("deleted", Functor(root_, &DataCollection::onItemDeleted));
     }
     items_.push_back(item);
+    positions_[item] = std::prev(items_.end());
     onItemAdded(item);
     return true;
 }
 
 bool DataCollection::eraseItem(Object* item)
 {
-    auto found = std::find(items_.begin(), items_.end(), item);
-    if (item == nullptr || found == items_.end()) {
+    auto found = positions_.find(item);
+    if (item == nullptr || found == positions_.end()) {
         return false;
     }
-    items_.erase(found);
+    items_.erase(found->second);
+    positions_.erase(found);
     if (root_ == this) {
         item->removeAllPropertyListeners(this);
     }
@@ -256,6 +268,7 @@ void DataCollection::setItems(const std::vector<Object*>& items)
 {
     releaseItemListeners();
     items_.clear();
+    positions_.clear();
     onCleared();
     addItems(items);
 }
@@ -327,6 +340,7 @@ void DataCollection::clear()
 {
     releaseItemListeners();
     items_.clear();
+    positions_.clear();
     updateSize();
     onCleared();
 }
@@ -337,7 +351,11 @@ void DataCollection::onItemDeleted(int32_t id)
     if (found != items_.end()) {
         Object* item = *found;
         onItemRemoved(item);
-        items_.remove(item);
+        auto position = positions_.find(item);
+        if (position != positions_.end()) {
+            items_.erase(position->second);
+            positions_.erase(position);
+        }
     }
     updateSize();
 }
@@ -463,7 +481,7 @@ void DataCollection::onItemStringChanged(std::string)
 
 bool DataCollection::contains(const Object* item) const
 {
-    return std::find(items_.begin(), items_.end(), item) != items_.end();
+    return positions_.find(item) != positions_.end();
 }
 
 Object* DataCollection::findById(int32_t id) const
@@ -666,6 +684,7 @@ void DataCollection::sort(std::string_view key, int32_t order, bool caseSensitiv
     }
     items_.assign(keyed.begin(), keyed.end());
     items_.insert(items_.end(), unkeyed.begin(), unkeyed.end());
+    rebuildPositions();
     setStringProperty("sort", sortKey_, true);
 }
 
@@ -683,6 +702,7 @@ void DataCollection::shuffle(bool synchronised)
         remaining.erase(remaining.begin() + at);
     }
     items_ = std::move(shuffled);
+    rebuildPositions();
 }
 
 template <typename V> Object* DataCollection::pickExtreme(std::string_view name, bool synchronised, bool wantMax)

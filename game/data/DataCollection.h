@@ -178,6 +178,7 @@ private:
     bool passesFilter(const Object* item) const;
     void releaseItemListeners();
     void updateSize();
+    void rebuildPositions();
     void resortIfKeyed();
     template <typename V> ViewMap<V>& viewsOf();
     template <typename V> void sortTyped(std::vector<Object*>& keyed, bool descending, bool caseSensitive);
@@ -199,6 +200,9 @@ private:
     int32_t sortOrder_ = SORT_ASCENDING;
     bool sortCaseSensitive_ = false;
     std::list<Object*> items_;
+    // Where each item sits in the list, for membership tests and removal; looked up only,
+    // never walked, so its address order decides nothing.
+    std::map<const Object*, std::list<Object*>::iterator> positions_;
     std::map<int32_t, std::set<std::string>> watched_;
     ViewMap<int32_t> intViews_;
     ViewMap<int64_t> int64Views_;

@@ -286,11 +286,8 @@ bool spendPlayerCurrency(std::string_view currency, int32_t n, int32_t player)
         }
         forEachWallet([&](GameCurrencyAmount& wallet) { wallet.subtract(currency, n); });
     } else if (GameCurrencyAmount* wallet = walletOf(player)) {
-        if (!isCurrencyFreeBuild()) {
-            if (!wallet->has(currency, n)) {
-                return false;
-            }
-            wallet->subtract(currency, n);
+        if (!isCurrencyFreeBuild() && !wallet->take(currency, n)) {
+            return false;
         }
     } else {
         GameCurrency* registered = findCurrency(currency);

@@ -66,6 +66,19 @@ void GameCurrencyAmount::subtract(std::string_view currency, int32_t n)
     }
 }
 
+bool GameCurrencyAmount::take(std::string_view currency, int32_t n)
+{
+    auto found = amounts.find(currency);
+    if (found == amounts.end()) {
+        return n <= 0;
+    }
+    if (found->second < n) {
+        return false;
+    }
+    found->second = saturateToInt32(std::max<int64_t>(int64_t { found->second } - n, 0));
+    return true;
+}
+
 void GameCurrencyAmount::subtractAll(const GameCurrencyAmount& other)
 {
     const auto taking = other.amounts;

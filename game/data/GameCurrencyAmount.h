@@ -26,6 +26,8 @@ public:
     // Not below 0; an absent currency stays absent.
     void subtract(std::string_view currency, int32_t n);
     void subtractAll(const GameCurrencyAmount& other);
+    // has, then subtract, with one lookup; false (and no change) when it lacks n.
+    bool take(std::string_view currency, int32_t n);
     void clear() { amounts.clear(); }
     int32_t get(std::string_view currency) const;
     int32_t getTotal() const;
