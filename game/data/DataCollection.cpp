@@ -748,46 +748,35 @@ PropertyType firstTypeOf(const std::list<Object*>& items, std::string_view name)
 
 } // namespace
 
-Object* DataCollection::getRandomItemWithMin(std::string_view name, bool synchronised)
+Object* DataCollection::pickExtremeOfAnyType(std::string_view name, bool synchronised, bool wantMax)
 {
     switch (firstTypeOf(items_, name)) {
     case PropertyType::Int:
-        return pickExtreme<int32_t>(name, synchronised, false);
+        return pickExtreme<int32_t>(name, synchronised, wantMax);
     case PropertyType::Int64:
-        return pickExtreme<int64_t>(name, synchronised, false);
+        return pickExtreme<int64_t>(name, synchronised, wantMax);
     case PropertyType::Float:
-        return pickExtreme<float>(name, synchronised, false);
+        return pickExtreme<float>(name, synchronised, wantMax);
     case PropertyType::Double:
-        return pickExtreme<double>(name, synchronised, false);
+        return pickExtreme<double>(name, synchronised, wantMax);
     case PropertyType::BigNumber:
-        return pickExtreme<BigNumber>(name, synchronised, false);
+        return pickExtreme<BigNumber>(name, synchronised, wantMax);
     case PropertyType::String:
-        return pickExtreme<std::string>(name, synchronised, false);
+        return pickExtreme<std::string>(name, synchronised, wantMax);
     case PropertyType::None:
         break;
     }
     return nullptr;
 }
 
+Object* DataCollection::getRandomItemWithMin(std::string_view name, bool synchronised)
+{
+    return pickExtremeOfAnyType(name, synchronised, false);
+}
+
 Object* DataCollection::getRandomItemWithMax(std::string_view name, bool synchronised)
 {
-    switch (firstTypeOf(items_, name)) {
-    case PropertyType::Int:
-        return pickExtreme<int32_t>(name, synchronised, true);
-    case PropertyType::Int64:
-        return pickExtreme<int64_t>(name, synchronised, true);
-    case PropertyType::Float:
-        return pickExtreme<float>(name, synchronised, true);
-    case PropertyType::Double:
-        return pickExtreme<double>(name, synchronised, true);
-    case PropertyType::BigNumber:
-        return pickExtreme<BigNumber>(name, synchronised, true);
-    case PropertyType::String:
-        return pickExtreme<std::string>(name, synchronised, true);
-    case PropertyType::None:
-        break;
-    }
-    return nullptr;
+    return pickExtremeOfAnyType(name, synchronised, true);
 }
 
 #define KM_COLLECTION_TYPED(V)                                                                                         \

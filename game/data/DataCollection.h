@@ -183,6 +183,7 @@ private:
     template <typename V> ViewMap<V>& viewsOf();
     template <typename V> void sortTyped(std::vector<Object*>& keyed, bool descending, bool caseSensitive);
     template <typename V> Object* pickExtreme(std::string_view name, bool synchronised, bool wantMax);
+    Object* pickExtremeOfAnyType(std::string_view name, bool synchronised, bool wantMax);
     template <typename V> static V readValue(const Object* item, std::string_view name);
 
     DataCollection* root_ = this;

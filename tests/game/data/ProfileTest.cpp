@@ -327,7 +327,7 @@ TEST_F(ProfileTest, ADamagedDataValueIsKeptAppliedInPartAndNotSavedOver)
 {
     install();
     const std::string good = packStringMap({ { "handed", "4" }, { "soundVolume", "0.500000" } });
-    for (std::size_t length = 1; length < good.size(); length += 3) {
+    for (std::size_t length = 1; length < good.size(); ++length) {
         const std::string cut = good.substr(0, length);
         DataManager::setString("data", cut, playerSectionName("ben"));
         setCurrentPlayerName("ben");
