@@ -86,3 +86,13 @@ TEST_F(GameBehaviorTest, APausedBehavioursCallsWaitAndDeletionCancelsThem)
     runSteps(10);
     EXPECT_EQ(DelayObject::defaultManager().pendingCount(), 0u);
 }
+
+TEST_F(GameBehaviorTest, ThePauseCollectionsComeInTheirWalkingOrder)
+{
+    const std::array<DataCollection*, 4> collections = pauseCollections();
+    EXPECT_EQ(collections[0], &behaviourCollection());
+    EXPECT_EQ(collections[1], &animatedObjectCollection());
+    EXPECT_EQ(collections[2], &effectCollection());
+    EXPECT_EQ(collections[3], &soundCollection());
+    EXPECT_NE(&achievementCollection(), &refreshedObjectCollection());
+}

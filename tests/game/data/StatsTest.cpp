@@ -150,3 +150,29 @@ TEST_F(StatsTest, AnEmptyPlaceholderIsSkippedInsteadOfLoopingForever)
     } stats;
     EXPECT_EQ(stats.fillStatPlaceholders("text", "", ""), "text");
 }
+
+TEST_F(StatsTest, ApplicationOrderPutsDefaultPercentagesFirstThenGroupsAscending)
+{
+    Stated stats(10.0f);
+    stats.addModification("flatDefault", "damage", false, -1, 1.0f, 0.0f);
+    stats.addModification("percentDefault", "damage", true, -1, 2.0f, 0.0f);
+    stats.addModification("late", "damage", false, 3, 1.0f, 0.0f);
+    stats.addModification("early", "damage", true, -5, 2.0f, 0.0f);
+    std::vector<std::string> sources;
+    for (StatModification* modification : stats.getModificationsOf("damage")) {
+        sources.push_back(modification->source);
+    }
+    EXPECT_EQ(sources, (std::vector<std::string> { "early", "percentDefault", "flatDefault", "late" }));
+    EXPECT_FLOAT_EQ(stats.damage, 10.0f * 2.0f * 2.0f + 1.0f + 1.0f);
+}
+
+TEST_F(StatsTest, LoadStatsCopiesOnlyRegisteredFloatsClamped)
+{
+    Stated stats(0.0f, 0.0f, 5.0f);
+    Object source;
+    source.addFloatProperty("damage", 9.0f);
+    source.addFloatProperty("other", 3.0f);
+    stats.loadStats(&source);
+    EXPECT_FLOAT_EQ(stats.damage, 5.0f);
+    EXPECT_FALSE(stats.hasProperty("other"));
+}
