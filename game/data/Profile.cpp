@@ -20,6 +20,7 @@
 #include "engine/platform/ICloud.h"
 #include "engine/resources/DataManager.h"
 #include "engine/text/LocalizedText.h"
+#include "engine/ui/Window.h"
 #include "game/data/GameCurrencyAmount.h"
 
 #include <chrono>
@@ -38,8 +39,9 @@ constexpr int32_t FIRST_UPDATE_PHASE = 15;
 constexpr float RETENTION_WARM_UP_SECONDS = 10.0f;
 constexpr int32_t STRING_CURRENCY = 301;
 constexpr int32_t STRING_OFFER_WALL_SALE = 875;
-constexpr int32_t STRING_LOAD = 22;
-constexpr int32_t STRING_KEEP_LOCAL_DATA = 461;
+// Events of the data-choice alert's two buttons.
+constexpr int32_t ALERT_ANSWER_LOAD = 5601;
+constexpr int32_t ALERT_ANSWER_KEEP = 5500;
 
 int64_t systemWallSeconds()
 {
@@ -449,10 +451,11 @@ bool Profile::showDataChoiceAlert(const std::string& message)
     if (window == nullptr) {
         return false;
     }
-    // The alert's button texts ("Load", "Keep Local Data") and its drawing on top come with the
-    // toolkit's alert windows; the answers reach the two hooks through the window's events.
-    (void)localizedText(STRING_LOAD);
-    (void)localizedText(STRING_KEEP_LOCAL_DATA);
+    // The buttons' answers reach the two hooks. Their texts (strings 22 "Load" and 461 "Keep
+    // Local Data") and
+    // drawing the alert on top of the game screen come with the toolkit's alert windows.
+    window->addEventListener(ALERT_ANSWER_LOAD, Functor(this, &Profile::onDataChoiceLoad));
+    window->addEventListener(ALERT_ANSWER_KEEP, Functor(this, &Profile::onDataChoiceKeep));
     return true;
 }
 
