@@ -452,8 +452,8 @@ bool Profile::showDataChoiceAlert(const std::string& message)
         return false;
     }
     // The buttons' answers reach the two hooks. Their texts (strings 22 "Load" and 461 "Keep
-    // Local Data") and
-    // drawing the alert on top of the game screen come with the toolkit's alert windows.
+    // Local Data") and drawing the alert on top of the game screen come with the toolkit's
+    // alert windows.
     window->addEventListener(ALERT_ANSWER_LOAD, Functor(this, &Profile::onDataChoiceLoad));
     window->addEventListener(ALERT_ANSWER_KEEP, Functor(this, &Profile::onDataChoiceKeep));
     return true;
