@@ -1,6 +1,7 @@
 #include "engine/platform/OSPlugin.h"
 
 #include "PlatformTestSupport.h"
+#include "engine/core/GlobalEventKind.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST_F(OSPluginTest, RelaysFramesWhileActiveAndQuitsCleanly)
     int destroyedEvents = 0;
     static int* counter = nullptr;
     counter = &destroyedEvents;
-    GlobalEvents::addEventListener(10, Functor(+[](Event*) { ++*counter; }));
+    GlobalEvents::addEventListener(GlobalEvent::applicationGone, Functor(+[](Event*) { ++*counter; }));
     setLifecycleState(LIFECYCLE_ACTIVE);
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 20; }));
@@ -54,7 +55,7 @@ TEST_F(OSPluginTest, RelaysFramesWhileActiveAndQuitsCleanly)
     EXPECT_EQ(CorvaneApplication::instance(), bootUp.created);
     plugin->quit();
     EXPECT_TRUE(applicationDestroyed());
-    EXPECT_EQ(destroyedEvents, 1) << "quit returns after global event 10";
+    EXPECT_EQ(destroyedEvents, 1) << "quit returns after GlobalEvent::applicationGone";
     EXPECT_EQ(CorvaneApplication::instance(), nullptr);
     game.join();
     render.join();
@@ -221,7 +222,7 @@ protected:
         registerMainThread();
         plugin->frameTimer.setClock([] { return fakeNow.load(); });
         clockPlugin = plugin.get();
-        GlobalEvents::addEventListener(24, Functor(&jumpTheClock));
+        GlobalEvents::addEventListener(GlobalEvent::paused, Functor(&jumpTheClock));
         setLifecycleState(LIFECYCLE_ACTIVE);
         game = std::thread([] { OSPlugin::startGameThread(); });
         render = std::thread([] { OSPlugin::startRenderThread(); });
