@@ -28,6 +28,7 @@ HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless)
     settings.width = viewWidth;
     settings.height = viewHeight;
     settings.es2Only = options.forceEs2;
+    settings.metalStandIn = options.metalStandIn;
     settings.dataDir = options.dataDir;
     settings.resourceDir = std::string(KM_BINARY_DIR) + "/assets";
     settings.frames = options.frames > 0 ? options.frames : (headless ? headlessDefaultFrames : 0);

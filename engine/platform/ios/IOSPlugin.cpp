@@ -8,9 +8,13 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/gl/GraphicsFactory_Gl.h"
+#include "engine/graphics/metal/GraphicsDriver_Mtl.h"
+#include "engine/graphics/metal/GraphicsFactory_Mtl.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/host/HostView.h"
+#include "engine/platform/host/MetalDevice.h"
+#include "engine/platform/ios/MTLView.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/resources/PngSnapshot.h"
@@ -72,6 +76,8 @@ IOSPlugin::~IOSPlugin()
     // The back-end was chosen for this view; a later plug-in chooses again.
     setGraphicsApi(GRAPHICS_API_NONE, 0);
     setGraphicsReady(false);
+    metalView_.reset();
+    setPlatformMetalDevice(nullptr);
     view_.reset();
 }
 
@@ -146,7 +152,12 @@ bool IOSPlugin::createView()
     if (CorvaneApplication::bootUpInterface != nullptr)
         CorvaneApplication::bootUpInterface->getGraphicsBackends(backends);
     std::string error;
+    bool metal = false;
     for (int code : backends) {
+        if (code == GRAPHICS_API_METAL && chooseMetal()) {
+            metal = true;
+            break;
+        }
         if (code == GRAPHICS_API_GLES) {
             view_ = settings_.headless
                 ? HostView::createHeadless(settings_.width, settings_.height, settings_.es2Only, &error)
@@ -157,17 +168,17 @@ bool IOSPlugin::createView()
             }
             appendLog("IOSPlugin::createView - no OpenGL ES context: %s", error.c_str());
         }
-        // Kind 1 (Metal) needs the recording stand-in device, which only a run that asks for
-        // it has; other kinds are not offered on this platform.
+        // Other kinds are not offered on this platform.
     }
-    if (view_ == nullptr) {
+    if (view_ == nullptr && !metal) {
         appendLog("IOSPlugin::createView - no graphics back-end could be created");
         return false;
     }
     HostView* view = view_.get();
-    setGraphicsContextHooks({ [view] { view->makeCurrent(); }, [view] { view->release(); } });
+    if (view != nullptr)
+        setGraphicsContextHooks({ [view] { view->makeCurrent(); }, [view] { view->release(); } });
     GraphicsPlatformHooks hooks;
-    if (view->kind() == HostView::Kind::Window)
+    if (view != nullptr && view->kind() == HostView::Kind::Window)
         hooks.providesDisplayTexture = [] { return true; };
     hooks.waitForDisplay = [this] {
         if (waitForVSync && !quitRequested)
@@ -176,6 +187,13 @@ bool IOSPlugin::createView()
     hooks.isQuitting = [] { return quitRequested.load(); };
     setGraphicsPlatformHooks(hooks);
     registerGlGraphicsListeners();
+    registerMtlGraphicsListeners();
+    if (metal) {
+        metalView_ = MTLView::initWithFrame(
+            { 0.0, 0.0, static_cast<double>(settings_.width), static_cast<double>(settings_.height) },
+            MTLView::layerPixelFormat, false);
+        return metalView_ != nullptr && getGraphicsDriver() != nullptr;
+    }
     {
         GraphicsLock lock;
         const int width = view->width();
@@ -187,6 +205,28 @@ bool IOSPlugin::createView()
         createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
     }
     return getGraphicsDriver() != nullptr;
+}
+
+bool IOSPlugin::chooseMetal()
+{
+    mtl::requestStandInDevice(settings_.metalStandIn);
+    std::shared_ptr<mtl::Device> device = mtl::createSystemDefaultDevice();
+    if (device == nullptr) {
+        appendLog("IOSPlugin::createView - no Metal device, trying the next back-end");
+        return false;
+    }
+    setPlatformMetalDevice(std::move(device));
+    setGraphicsApi(GRAPHICS_API_METAL, 10);
+    return true;
+}
+
+std::array<int, 2> IOSPlugin::viewSize() const
+{
+    if (metalView_ != nullptr)
+        return metalView_->getDims();
+    if (view_ != nullptr)
+        return { view_->width(), view_->height() };
+    return { 0, 0 };
 }
 
 void IOSPlugin::onMainThread()
@@ -202,8 +242,10 @@ void IOSPlugin::onMainThread()
     if (application() != nullptr && !quitRequested && !applicationDestroyed) {
         OSPlugin::onMainThread();
         if (isWaitingForSurfaceResize()) {
-            if (view_ != nullptr)
-                setPendingScreenSize(view_->width(), view_->height());
+            if (metalView_ != nullptr)
+                metalView_->_resizeSurface();
+            if (view_ != nullptr || metalView_ != nullptr)
+                setPendingScreenSize(viewSize()[0], viewSize()[1]);
             signalSurfaceResized();
         }
     }
@@ -212,12 +254,12 @@ void IOSPlugin::onMainThread()
 void IOSPlugin::saveScreenshot()
 {
     CvGraphicsDriver* driver = getGraphicsDriver();
-    if (driver == nullptr || view_ == nullptr) {
+    if (driver == nullptr || (view_ == nullptr && metalView_ == nullptr)) {
         screenshotWritten_ = false;
         return;
     }
-    const int width = view_->width();
-    const int height = view_->height();
+    const int width = viewSize()[0];
+    const int height = viewSize()[1];
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     driver->readPixels(0, 0, width, height, 4, pixels.data());
     // GL rows run bottom to top, the picture's top to bottom.
@@ -236,7 +278,7 @@ void IOSPlugin::saveScreenshot()
 
 void IOSPlugin::present()
 {
-    if (lifecycleState != 0 || view_ == nullptr)
+    if (lifecycleState != 0 || (view_ == nullptr && metalView_ == nullptr))
         return;
     // A run of a set number of frames shows exactly that many; the loop ends meanwhile.
     if (settings_.frames > 0 && presentedFrames_ >= settings_.frames)
@@ -245,7 +287,9 @@ void IOSPlugin::present()
     const long shown = presentedFrames_.fetch_add(1) + 1;
     if (!settings_.screenshotPath.empty() && settings_.frames > 0 && shown == settings_.frames)
         saveScreenshot();
-    view_->present();
+    // A Metal frame was presented through its command buffer already.
+    if (view_ != nullptr)
+        view_->present();
 }
 
 bool IOSPlugin::pumpViewEvents()
