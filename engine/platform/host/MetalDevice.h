@@ -186,8 +186,41 @@ private:
     std::string source_;
 };
 
+// Vertex attribute formats: component type, count and normalisation.
+enum class VertexFormat : std::uint32_t {
+    Invalid = 0,
+    Char2,
+    Char3,
+    Char4,
+    Char2Normalized,
+    Char3Normalized,
+    Char4Normalized,
+    UChar2,
+    UChar3,
+    UChar4,
+    UChar2Normalized,
+    UChar3Normalized,
+    UChar4Normalized,
+    Short2,
+    Short3,
+    Short4,
+    Short2Normalized,
+    Short3Normalized,
+    Short4Normalized,
+    UShort2,
+    UShort3,
+    UShort4,
+    UShort2Normalized,
+    UShort3Normalized,
+    UShort4Normalized,
+    Float,
+    Float2,
+    Float3,
+    Float4,
+};
+
 struct VertexAttributeDescriptor {
-    std::uint32_t format = 0;
+    VertexFormat format = VertexFormat::Invalid;
     std::uint32_t offset = 0;
     std::uint32_t bufferIndex = 0;
     bool used = false;
@@ -201,16 +234,18 @@ struct VertexDescriptor {
     std::array<VertexBufferLayoutDescriptor, 31> layouts {};
 };
 
+enum class BlendFactor : std::uint8_t { Zero, One, SourceColor, OneMinusSourceColor, SourceAlpha, OneMinusSourceAlpha };
+enum class BlendOperation : std::uint8_t { Add, Subtract, ReverseSubtract };
+
 struct RenderPipelineColorAttachment {
     PixelFormat pixelFormat = PixelFormat::Invalid;
     bool blendingEnabled = false;
-    std::uint8_t sourceRgbBlendFactor = 1;
-    std::uint8_t destinationRgbBlendFactor = 0;
-    std::uint8_t sourceAlphaBlendFactor = 1;
-    std::uint8_t destinationAlphaBlendFactor = 0;
-    std::uint8_t rgbBlendOperation = 0;
-    std::uint8_t alphaBlendOperation = 0;
-    std::uint8_t writeMask = 0xF;
+    BlendFactor sourceRgbBlendFactor = BlendFactor::One;
+    BlendFactor destinationRgbBlendFactor = BlendFactor::Zero;
+    BlendFactor sourceAlphaBlendFactor = BlendFactor::One;
+    BlendFactor destinationAlphaBlendFactor = BlendFactor::Zero;
+    BlendOperation rgbBlendOperation = BlendOperation::Add;
+    BlendOperation alphaBlendOperation = BlendOperation::Add;
 };
 
 struct RenderPipelineDescriptor {
