@@ -158,13 +158,10 @@ void GraphicsDriver_Mtl::setScissor(std::uint64_t packed)
     if (scissorLocked || packed == scissorRect)
         return;
     scissorRect = packed;
-    const auto x = static_cast<std::int16_t>(packed & 0xFFFF);
-    const auto y = static_cast<std::int16_t>((packed >> 16) & 0xFFFF);
-    const auto w = static_cast<std::uint32_t>((packed >> 32) & 0xFFFF);
-    const auto h = static_cast<std::uint32_t>((packed >> 48) & 0xFFFF);
+    const ScissorFields r = unpackScissor(packed);
     if (CvFramebuffer_Mtl* framebuffer = currentMetalFramebuffer(); framebuffer && framebuffer->encoder())
-        framebuffer->encoder()->setScissorRect({ static_cast<std::uint32_t>(static_cast<std::int32_t>(x)),
-            static_cast<std::uint32_t>(static_cast<std::int32_t>(y)), w, h });
+        framebuffer->encoder()->setScissorRect({ static_cast<std::uint32_t>(static_cast<std::int32_t>(r.x)),
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(r.y)), r.width, r.height });
 }
 
 void GraphicsDriver_Mtl::bindTexture(int unit, CvTexture* texture)
