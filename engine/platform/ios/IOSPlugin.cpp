@@ -217,6 +217,7 @@ bool IOSPlugin::chooseMetal()
     }
     setPlatformMetalDevice(std::move(device));
     setGraphicsApi(GRAPHICS_API_METAL, 10);
+    appendLog("IOSPlugin::createView - drawing with Metal on the recording stand-in device");
     return true;
 }
 
