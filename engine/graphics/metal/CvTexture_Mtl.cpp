@@ -221,6 +221,10 @@ void CvTexture_Mtl::writeLevel(const void* bytes, int level, int face, int layer
     const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     std::size_t rowBytes = bytesPerRow(format_, w);
     const int slice = kind_ == TEXTURE_KIND_CUBE ? cubeSlice(face) : (kind_ == TEXTURE_KIND_2D_ARRAY ? layer : 0);
+    if (kind_ == TEXTURE_KIND_2D_ARRAY && (layer < 0 || layer >= layerCount_)) {
+        logMessage("CvTexture_Mtl::writeLevel - layer %d outside the %d layers", layer, static_cast<int>(layerCount_));
+        return;
+    }
     // Uncompressed callers may give no byte count; then the level's own size is read.
     const std::size_t given = byteCount > 0 ? static_cast<std::size_t>(byteCount) : 0;
     std::vector<std::uint8_t> widened;

@@ -6,6 +6,7 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/metal/CvFramebuffer_Mtl.h"
 #include "engine/graphics/metal/CvTexture_Mtl.h"
+#include "engine/graphics/metal/MetalDepthStencilCache.h"
 #include "engine/platform/host/MetalCommandBuffer.h"
 #include "engine/platform/host/MetalDevice.h"
 #include "engine/platform/host/MetalLayer.h"
@@ -66,6 +67,8 @@ GraphicsDriver_Mtl::GraphicsDriver_Mtl(std::shared_ptr<mtl::Device> device)
     : device_(std::move(device))
 {
     commandQueue_ = device_->newCommandQueue();
+    // Depth-stencil states belong to the device they were made on.
+    MetalDepthStencilCache::instance().reset();
     createDeviceObjects();
     depthRange = { 0.0f, 1.0f };
     allowSinglePassCascades = true;

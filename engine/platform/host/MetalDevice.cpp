@@ -197,6 +197,7 @@ std::shared_ptr<RenderPipelineState> Device::newRenderPipelineState(
     const RenderPipelineDescriptor& descriptor, std::string* error)
 {
     if (descriptor.vertexFunction == nullptr) {
+        ++pipelineStatesRefused_;
         if (error != nullptr)
             *error = "no vertex function";
         return nullptr;

@@ -310,6 +310,7 @@ public:
     int samplerStatesMade() const { return samplersMade_; }
     int depthStencilStatesMade() const { return depthStencilStatesMade_; }
     int pipelineStatesMade() const { return pipelineStatesMade_; }
+    int pipelineStatesRefused() const { return pipelineStatesRefused_; }
     int librariesBuilt() const { return librariesBuilt_; }
 
 private:
@@ -320,6 +321,7 @@ private:
     int samplersMade_ = 0;
     int depthStencilStatesMade_ = 0;
     int pipelineStatesMade_ = 0;
+    int pipelineStatesRefused_ = 0;
     int librariesBuilt_ = 0;
 };
 

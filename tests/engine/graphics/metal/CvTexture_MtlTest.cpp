@@ -35,8 +35,7 @@ TEST_F(TextureMtl, RowPitchFollowsTheFormatsBlocks)
         std::uint8_t format;
         int width;
         std::size_t bytes;
-    } cases[] = {
-        { 1, 100, 100 }, { 7, 100, 200 }, { 9, 100, 400 }, { 12, 100, 400 },
+    } cases[] = { { 1, 100, 100 }, { 7, 100, 200 }, { 9, 100, 400 }, { 12, 100, 400 },
         // ASTC 10x8 (sRGB): 10 blocks of 16 bytes.
         { 45, 100, 160 }, { 21, 10, 48 }, { 20, 10, 48 },
         // DXT1 and ETC2 RGB: 8-byte blocks; DXT3 and EAC: 16-byte blocks.
@@ -91,9 +90,10 @@ TEST_F(TextureMtl, RgbAndLuminanceAlphaLevelsAreWidenedToRgba)
     CvTexture* la = makeTexture(TEXTURE_FLAG_SAMPLED, TEXTURE_FORMAT_LA8, 2, 1);
     const std::uint8_t laBytes[4] = { 10, 20, 30, 40 };
     la->setLevelData(laBytes, 0, 0, 0, 4);
-    EXPECT_EQ(metal(la)->metalTexture()->levelBytes(0, 0),
-        (std::vector<std::uint8_t> { 10, 10, 10, 20, 30, 30, 30, 40 }));
-    EXPECT_EQ(calls("replaceRegion").back().arguments.find("bytesPerRow 8"), calls("replaceRegion").back().arguments.find("bytesPerRow"));
+    EXPECT_EQ(
+        metal(la)->metalTexture()->levelBytes(0, 0), (std::vector<std::uint8_t> { 10, 10, 10, 20, 30, 30, 30, 40 }));
+    EXPECT_EQ(calls("replaceRegion").back().arguments.find("bytesPerRow 8"),
+        calls("replaceRegion").back().arguments.find("bytesPerRow"));
 }
 
 TEST_F(TextureMtl, ShortDataIsRefusedByTheWideningCopy)
@@ -174,6 +174,26 @@ TEST_F(TextureMtl, DestroyingTheGpuTextureMarksItsFramebuffersDirty)
     color->releaseGpuTexture();
     EXPECT_TRUE(target->dirty());
     EXPECT_TRUE(color->framebufferUsers().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextureMtl, ArrayLayersAreSlicesAndALayerOutsideIsRefused)
+{
+    textures_.push_back(getGraphicsFactory()->createTexture());
+    CvTexture* array = textures_.back().get();
+    array->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D_ARRAY, TEXTURE_FORMAT_RGBA8, 2, 2, 1, 2);
+    const std::vector<std::uint8_t> data(16, 3);
+    array->setLevelData(data.data(), 0, 0, 1, 16);
+    array->setLevelData(data.data(), 0, 0, 2, 16);
+    const std::vector<mtl::MetalCall> uploads = calls("replaceRegion");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NE(uploads[0].arguments.find("slice 1"), std::string::npos);
+    const mtl::TextureDescriptor& d = metal(array)->metalTexture()->descriptor();
+    EXPECT_EQ(d.type, mtl::TextureType::Type2DArray);
+    EXPECT_EQ(d.arrayLength, 2u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/metal/GraphicsFactory_Mtl.h"
+#include "engine/graphics/metal/MetalDepthStencilCache.h"
 
 void resetMetalGraphicsForTests()
 {
@@ -22,6 +23,7 @@ void resetMetalGraphicsForTests()
     renderableRegistry().reset();
     setCurrentFramebuffer(nullptr);
     setPlatformMetalDevice(nullptr);
+    MetalDepthStencilCache::instance().reset();
     mtl::resetStandInDeviceForTests();
 }
 
