@@ -9,6 +9,7 @@
 #include "engine/platform/host/MetalLayer.h"
 #include "engine/platform/ios/AppController.h"
 #include "engine/platform/ios/IOSPlugin.h"
+#include "engine/resources/TextureData.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@ protected:
         view.reset();
         {
             GraphicsLock lock;
+            // The built-in textures made when the graphics became ready go first.
+            TextureData::resetForTests();
             destroyGraphics();
         }
         setPlatformMetalDevice(nullptr);
