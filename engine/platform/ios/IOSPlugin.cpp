@@ -25,6 +25,9 @@
 
 namespace {
 
+// The Metal back-end's API version.
+constexpr std::int32_t metalApiVersion = 10;
+
 std::string withSlash(std::string path)
 {
     if (path.empty() || path.back() != '/')
@@ -216,7 +219,7 @@ bool IOSPlugin::chooseMetal()
         return false;
     }
     setPlatformMetalDevice(std::move(device));
-    setGraphicsApi(GRAPHICS_API_METAL, 10);
+    setGraphicsApi(GRAPHICS_API_METAL, metalApiVersion);
     appendLog("IOSPlugin::createView - drawing with Metal on the recording stand-in device");
     return true;
 }

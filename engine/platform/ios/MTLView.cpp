@@ -7,6 +7,13 @@
 #include "engine/graphics/metal/GraphicsDriver_Mtl.h"
 #include "engine/platform/host/MetalLayer.h"
 
+namespace {
+
+// The Metal view draws into one screen framebuffer, whose colour is the layer's drawable.
+constexpr int screenFramebufferCount = 1;
+
+} // namespace
+
 const std::type_info& MTLView::layerClass()
 {
     return typeid(mtl::Layer);
@@ -28,7 +35,7 @@ std::unique_ptr<MTLView> MTLView::initWithFrame(ViewFrame frame, std::uint32_t p
     {
         GraphicsLock lock;
         makeGlContextCurrent();
-        createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
+        createGraphics(screenFramebufferCount, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
         const std::array<std::int32_t, 2> dims = view->getDims();
         computeUiScale(static_cast<float>(dims[0]), static_cast<float>(dims[1]), dims[1] < dims[0]);
         setPendingScreenSize(dims[0], dims[1]);
