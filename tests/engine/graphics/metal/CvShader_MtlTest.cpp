@@ -294,19 +294,26 @@ TEST_F(ShaderMtl, ReleasingDropsOnlyTheTwoFunctions)
     EXPECT_EQ(device().librariesBuilt(), 1);
 }
 
-// The built-in material program's text at its built-in key, compared byte for byte with the
-// checked-in file. KM_UPDATE_GOLDEN=1 rewrites the file instead (an explicit step).
-TEST_F(ShaderMtl, TheBuiltinMaterialProgramTranslatesToItsGoldenText)
+// The built-in material program's text at its built-in key and at a key with its lighting,
+// texture and colour features on, compared byte for byte with the checked-in files.
+// KM_UPDATE_GOLDEN=1 rewrites the files instead (an explicit step).
+struct GoldenCase {
+    const char* file;
+    ShaderKey key;
+};
+
+class ShaderMtlGolden : public ShaderMtl, public testing::WithParamInterface<GoldenCase> { };
+
+TEST_P(ShaderMtlGolden, TheBuiltinMaterialProgramTranslatesToItsGoldenText)
 {
     setShaderFileReader(nullptr);
     resetShaderSourceCachesForTests();
-    CvShader* builtin = builtinShader(0);
-    ASSERT_NE(builtin, nullptr);
-    auto* shader = dynamic_cast<CvShader_Mtl*>(builtin);
+    CvShader* variant = builtinShaderVariant(0, GetParam().key);
+    auto* shader = dynamic_cast<CvShader_Mtl*>(variant);
     ASSERT_NE(shader, nullptr);
     shader->compile();
     ASSERT_TRUE(shader->compiled());
-    const std::string path = std::string(KM_SOURCE_DIR) + "/tests/engine/graphics/metal/golden/FL_PBR.metal";
+    const std::string path = std::string(KM_SOURCE_DIR) + "/tests/engine/graphics/metal/golden/" + GetParam().file;
     if (const char* update = std::getenv("KM_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
         std::ofstream(path, std::ios::binary) << shader->metalText();
         GTEST_SKIP() << "rewrote " << path;
@@ -317,5 +324,13 @@ TEST_F(ShaderMtl, TheBuiltinMaterialProgramTranslatesToItsGoldenText)
     golden << file.rdbuf();
     EXPECT_EQ(shader->metalText(), golden.str());
 }
+
+// Two lights (bits 0-3), lighting (5), texture (6), global colour (7), vertex colour (8).
+constexpr std::uint64_t litTexturedColoured = 2 | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 8);
+
+INSTANTIATE_TEST_SUITE_P(Keys, ShaderMtlGolden,
+    testing::Values(GoldenCase { "FL_PBR.metal", ShaderKey::ofFamily(0) },
+        GoldenCase { "FL_PBR_lit_textured.metal", ShaderKey { litTexturedColoured, 0 } }),
+    [](const testing::TestParamInfo<GoldenCase>& info) { return info.index == 0 ? "BuiltinKey" : "LitTextured"; });
 
 } // namespace
