@@ -12,6 +12,7 @@ class CvBuffer;
 class CvIndexBuffer;
 class CvRenderableObject;
 class CvShader;
+class CvShaderPipeline;
 class CvTexture;
 class CvUniformBuffer;
 
@@ -87,6 +88,11 @@ public:
     virtual void beginCommandBuffer();
     // Presents, then forgets the current framebuffer.
     virtual void endFrame();
+    // Sets the shader's built-in uniforms for a draw through `pipeline`: values held in
+    // memory go to their linkers, block members are left to the uniform buffers, and values
+    // computed per draw (source 0) by their semantic code. `encoderArgument` is passed on to
+    // the linkers (none on OpenGL ES).
+    void applyBuiltinUniforms(CvShader* shader, const CvShaderPipeline* pipeline, void* encoderArgument);
     // Prepares one shader variant (nothing when it is warmed up already).
     virtual void warmUpShader(const std::string& name, const std::array<std::uint8_t, 16>& key);
 
