@@ -8,6 +8,7 @@
 #include "engine/graphics/metal/CvFramebuffer_Mtl.h"
 #include "engine/graphics/metal/CvIndexBuffer_Mtl.h"
 #include "engine/graphics/metal/CvRenderableObject_Mtl.h"
+#include "engine/graphics/metal/CvShaderPipeline_Mtl.h"
 #include "engine/graphics/metal/CvShaderUniformLinker_Mtl.h"
 #include "engine/graphics/metal/CvShader_Mtl.h"
 #include "engine/graphics/metal/CvTexture_Mtl.h"
@@ -64,7 +65,7 @@ std::unique_ptr<CvIndexBuffer> GraphicsFactory_Mtl::createIndexBuffer(std::uint8
 
 std::unique_ptr<CvShaderPipeline> GraphicsFactory_Mtl::createShaderPipeline()
 {
-    return nullptr;
+    return std::make_unique<CvShaderPipeline_Mtl>();
 }
 
 std::unique_ptr<CvRenderableObject> GraphicsFactory_Mtl::createRenderableObject()

@@ -9,7 +9,6 @@ class GraphicsFactory_Mtl : public GraphicsFactory {
 public:
     std::unique_ptr<CvBuffer> createBuffer(std::uint8_t usage) override;
     std::unique_ptr<CvIndexBuffer> createIndexBuffer(std::uint8_t usage) override;
-    // Null: the Metal pipelines are not built yet.
     std::unique_ptr<CvShaderPipeline> createShaderPipeline() override;
     std::unique_ptr<CvRenderableObject> createRenderableObject() override;
     std::unique_ptr<CvFramebuffer> createFramebuffer() override;
