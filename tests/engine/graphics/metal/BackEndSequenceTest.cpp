@@ -8,7 +8,9 @@
 #include "engine/graphics/CvRenderableObject.h"
 #include "engine/graphics/CvShader.h"
 #include "engine/graphics/CvShaderPipeline.h"
+#include "engine/graphics/CvUniformBuffer.h"
 #include "engine/graphics/GraphicsFactory.h"
+#include "engine/graphics/IGraphics.h"
 #include "engine/graphics/PipelineState.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/ShaderSource.h"
@@ -32,6 +34,7 @@ constexpr long long glCullFace = 0x0B44;
 constexpr long long glBack = 0x0405;
 constexpr long long glTriangles = 4;
 constexpr long long glUnsignedShort = 0x1403;
+constexpr long long glUniformBuffer = 0x8A11;
 
 // Pipeline index: layout code 4 (an RGBA8 colour target with a depth-stencil target) and
 // float positions.
@@ -55,6 +58,8 @@ struct DrawState {
     std::string depthRange;
     std::string cull = "none";
     std::map<int, std::string> attributes;
+    // Uniform-block kind to offset.
+    std::map<int, std::string> blocks;
 
     std::string text() const
     {
@@ -62,6 +67,9 @@ struct DrawState {
             + " attributes";
         for (const auto& [location, offset] : attributes)
             out += " " + std::to_string(location) + ":" + offset;
+        out += " blocks";
+        for (const auto& [kind, offset] : blocks)
+            out += " " + std::to_string(kind) + ":" + offset;
         return out;
     }
 };
@@ -107,6 +115,9 @@ std::vector<std::string> reduceGl(
         } else if (f == "glUseProgram") {
             const auto it = programs.find(n(1));
             state.pipeline = it != programs.end() ? it->second : "?";
+        } else if (f == "glBindBufferRange" && n(1) == glUniformBuffer) {
+            // The first block of each kind binds at kind + 1.
+            state.blocks[static_cast<int>(n(2)) - 1] = w[4];
         } else if (f == "glVertexAttribPointer") {
             state.attributes[static_cast<int>(n(1))] = w[6];
         } else if (f == "glDrawElements") {
@@ -121,7 +132,8 @@ std::vector<std::string> reduceGl(
     return out;
 }
 
-std::vector<std::string> reduceMetal(const std::vector<mtl::MetalCall>& calls)
+// `blockKinds`: the vertex stage's uniform argument indices and the block kinds they hold.
+std::vector<std::string> reduceMetal(const std::vector<mtl::MetalCall>& calls, const std::map<int, int>& blockKinds)
 {
     std::vector<std::string> out;
     DrawState state;
@@ -150,11 +162,15 @@ std::vector<std::string> reduceMetal(const std::vector<mtl::MetalCall>& calls)
             state.cull = w[0] == "Back" ? "back" : (w[0] == "Front" ? "front" : "none");
         } else if (call.method == "setRenderPipelineState") {
             state.pipeline = w[0];
-        } else if (call.method == "setVertexBuffer" && std::stoi(w[2]) >= CvShaderPipeline::bufferIndexBase) {
+        } else if (call.method == "setVertexBuffer" || call.method == "setVertexBufferOffset") {
+            const bool full = call.method == "setVertexBuffer";
+            const int index = std::stoi(w[full ? 2 : 1]);
+            const std::string& offset = w[full ? 1 : 0];
             // Lower indices are the vertex stage's uniform arguments.
-            state.attributes[std::stoi(w[2]) - CvShaderPipeline::bufferIndexBase] = w[1];
-        } else if (call.method == "setVertexBufferOffset" && std::stoi(w[1]) >= CvShaderPipeline::bufferIndexBase) {
-            state.attributes[std::stoi(w[1]) - CvShaderPipeline::bufferIndexBase] = w[0];
+            if (index >= CvShaderPipeline::bufferIndexBase)
+                state.attributes[index - CvShaderPipeline::bufferIndexBase] = offset;
+            else if (const auto it = blockKinds.find(index); it != blockKinds.end())
+                state.blocks[it->second] = offset;
         } else if (call.method == "drawIndexedPrimitives") {
             out.push_back(std::string("draw ") + (w[0] == "3" ? "triangles" : w[0]) + " " + w[1] + " "
                 + (w[2] == "UInt16" ? "u16" : "u32") + " " + w[4] + " x" + w[5] + " " + state.text());
@@ -164,7 +180,8 @@ std::vector<std::string> reduceMetal(const std::vector<mtl::MetalCall>& calls)
 }
 
 // The frame: a framebuffer with a cleared colour and depth-stencil target, two indexed draws
-// of the built-in material program, the second into a smaller viewport.
+// of the built-in material program, the second into a smaller viewport with other vertex and
+// transform-block offsets.
 void drawScriptedFrame()
 {
     GraphicsFactory* factory = getGraphicsFactory();
@@ -189,6 +206,12 @@ void drawScriptedFrame()
     std::unique_ptr<CvIndexBuffer> indices = factory->createIndexBuffer(BUFFER_USAGE_DYNAMIC);
     indices->setData(quad.data(), static_cast<std::int32_t>(quad.size() * sizeof(std::uint16_t)));
     std::unique_ptr<CvRenderableObject> renderable = factory->createRenderableObject();
+    const std::int32_t transformSize = driver->blockSizes[BLOCK_TRANSFORM];
+    std::unique_ptr<CvUniformBuffer> transforms = factory->createUniformBuffer(BLOCK_TRANSFORM, BUFFER_USAGE_DYNAMIC);
+    const std::vector<std::uint8_t> transformBytes(static_cast<std::size_t>(2 * transformSize), 0);
+    transforms->setData(transformBytes.data(), 2 * transformSize);
+    IGraphics::BlockBinding& binding = getGraphics()->blockBindings[BLOCK_TRANSFORM];
+    binding = { transforms.get(), 0 };
 
     CvShaderPipeline* pipeline = builtinPipeline(0, ShaderKey::ofFamily(0), pipelineIndex);
     ASSERT_NE(pipeline, nullptr);
@@ -206,19 +229,22 @@ void drawScriptedFrame()
     renderable->drawIndexed(PRIMITIVE_TRIANGLES, INDEX_TYPE_16, 6, indices.get(), 0);
     driver->setViewport(0, 0, targetSize / 2, targetSize / 2, 0.0f, 1.0f);
     renderable->bindVertexBuffer(0, location, vertices.get(), 12);
+    binding.offset = transformSize;
     renderable->drawIndexed(PRIMITIVE_TRIANGLES, INDEX_TYPE_16, 3, indices.get(), 6);
     driver->endRenderEncoding();
     driver->endFrame();
+    binding = {};
     target.reset();
 }
 
+// Empty without an OpenGL ES 3 context: OpenGL ES 2 feeds blocks member by member.
 std::vector<std::string> glSequence()
 {
     resetMetalGraphicsForTests();
     std::string error;
     std::unique_ptr<EglContext> context = EglContext::createSurfaceless(EglContext::Version::Es3OrEs2, &error);
     EXPECT_NE(context, nullptr) << error;
-    if (context == nullptr)
+    if (context == nullptr || context->majorVersion() < 3)
         return {};
     EglContext* current = context.get();
     setGraphicsContextHooks({ [current] { current->makeCurrent(); }, [current] { current->release(); } });
@@ -257,15 +283,21 @@ std::vector<std::string> metalSequence()
     registerMtlGraphicsListeners();
     setPendingScreenSize(targetSize, targetSize);
     applyPendingScreenSize();
+    std::map<int, int> blockKinds;
     {
         GraphicsLock lock;
         createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
         device->calls().clear();
         drawScriptedFrame();
+        CvShader* shader = builtinShaderVariant(0, ShaderKey::ofFamily(0));
+        for (int kind = 0; kind < uniformBlockKindCount && shader != nullptr; ++kind) {
+            for (std::int32_t index : shader->blockBindings(kind, true))
+                blockKinds[index] = kind;
+        }
         resetShaderCacheForTests();
         destroyGraphics();
     }
-    std::vector<std::string> reduced = reduceMetal(device->calls());
+    std::vector<std::string> reduced = reduceMetal(device->calls(), blockKinds);
     resetMetalGraphicsForTests();
     return reduced;
 }
@@ -279,10 +311,14 @@ TEST_F(BackEndSequence, TheScriptedFrameReducesToTheSameSequenceOnBothBackEnds)
 {
     const std::vector<std::string> metal = metalSequence();
     const std::vector<std::string> gl = glSequence();
+    if (gl.empty())
+        GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
     EXPECT_EQ(metal,
         (std::vector<std::string> { "pass clear color 0.25 0.5 0.75 1 depth stencil",
-            "draw triangles 6 u16 0 x1 pipeline FL_PBR viewport 0 0 32 32 depth 0 1 cull back attributes 0:0",
-            "draw triangles 3 u16 6 x1 pipeline FL_PBR viewport 0 0 16 16 depth 0 1 cull back attributes 0:12" }));
+            "draw triangles 6 u16 0 x1 pipeline FL_PBR viewport 0 0 32 32 depth 0 1 cull back attributes 0:0 blocks "
+            "2:0",
+            "draw triangles 3 u16 6 x1 pipeline FL_PBR viewport 0 0 16 16 depth 0 1 cull back attributes 0:12 blocks "
+            "2:128" }));
     EXPECT_EQ(gl, metal);
 }
 
