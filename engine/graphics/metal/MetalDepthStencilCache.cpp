@@ -1,23 +1,13 @@
 #include "engine/graphics/metal/MetalDepthStencilCache.h"
 
 #include "engine/core/Log.h"
+#include "engine/graphics/PipelineState.h"
 #include "engine/platform/host/MetalDevice.h"
 
 namespace {
 
-// Record bits of the pipeline state word that the key reads.
-constexpr std::uint64_t depthWriteBit = 1ull << 0;
-constexpr std::uint64_t depthTestBit = 1ull << 1;
-constexpr int depthCompareShift = 2;
-constexpr std::uint64_t stencilTestBit = 1ull << 8;
-constexpr int stencilOpsShift = 9;
-constexpr std::uint64_t stencilOpsMask = 0x3FFFF;
-constexpr int writeMaskShift = 40;
-constexpr int readMaskShift = 48;
-constexpr int compareShift = 56;
-constexpr std::uint64_t byteMask = 0xFF;
+using namespace PipelineState; // the record's field names
 constexpr std::uint64_t codeMask = 7;
-constexpr std::uint64_t compareAlways = 7;
 
 // Key fields.
 constexpr int keyCompareShift = 1;
@@ -50,8 +40,8 @@ mtl::DepthStencilDescriptor descriptorOf(std::uint64_t key)
         stencil.stencilFailureOperation = operationAt(key, face * 3);
         stencil.depthFailureOperation = operationAt(key, face * 3 + 1);
         stencil.depthStencilPassOperation = operationAt(key, face * 3 + 2);
-        stencil.readMask = static_cast<std::uint32_t>((key >> keyReadMaskShift) & byteMask);
-        stencil.writeMask = static_cast<std::uint32_t>((key >> keyWriteMaskShift) & byteMask);
+        stencil.readMask = static_cast<std::uint32_t>((key >> keyReadMaskShift) & BYTE_MASK);
+        stencil.writeMask = static_cast<std::uint32_t>((key >> keyWriteMaskShift) & BYTE_MASK);
     }
     return descriptor;
 }
@@ -72,13 +62,14 @@ MetalDepthStencilCache::MetalDepthStencilCache()
 std::uint64_t MetalDepthStencilCache::keyOf(std::uint64_t word)
 {
     const std::uint64_t depthCompare
-        = (word & depthTestBit) != 0 ? (word >> depthCompareShift) & codeMask : compareAlways;
+        = (word & DEPTH_TEST) != 0 ? (word >> DEPTH_COMPARE_SHIFT) & codeMask : COMPARE_ALWAYS;
     const std::uint64_t stencilCompare
-        = (word & stencilTestBit) != 0 ? (word >> compareShift) & byteMask : compareAlways;
-    return (word & depthWriteBit) | (depthCompare << keyCompareShift)
-        | (((word >> stencilOpsShift) & stencilOpsMask) << keyOpsShift)
-        | (((word >> readMaskShift) & byteMask) << keyReadMaskShift)
-        | (((word >> writeMaskShift) & byteMask) << keyWriteMaskShift) | (stencilCompare << keyStencilCompareShift);
+        = (word & STENCIL_TEST) != 0 ? (word >> STENCIL_COMPARE_SHIFT) & BYTE_MASK : COMPARE_ALWAYS;
+    return (word & DEPTH_WRITE) | (depthCompare << keyCompareShift)
+        | (((word & STENCIL_OPS_MASK) >> FRONT_STENCIL_FAIL_SHIFT) << keyOpsShift)
+        | (((word >> STENCIL_READ_MASK_SHIFT) & BYTE_MASK) << keyReadMaskShift)
+        | (((word >> STENCIL_WRITE_MASK_SHIFT) & BYTE_MASK) << keyWriteMaskShift)
+        | (stencilCompare << keyStencilCompareShift);
 }
 
 void MetalDepthStencilCache::reset()
