@@ -57,6 +57,7 @@ void BM_PlainTweenArray(benchmark::State& state)
 }
 BENCHMARK(BM_PlainTweenArray);
 
+// Target: within 3x of BM_PlainTweenArray (measured about 2.7x).
 void BM_AnimatorUpdate10000Tweens(benchmark::State& state)
 {
     std::vector<std::unique_ptr<BenchTarget>> targets;
@@ -78,6 +79,7 @@ void BM_AnimatorUpdate10000Tweens(benchmark::State& state)
 }
 BENCHMARK(BM_AnimatorUpdate10000Tweens);
 
+// No baseline does this work: watched against its own history only (about 3 ms).
 void BM_AnimatorStartAndCleanup10000Tweens(benchmark::State& state)
 {
     std::vector<std::unique_ptr<BenchTarget>> targets;

@@ -34,6 +34,8 @@ const std::string& megabyteDocument()
     return document;
 }
 
+// Targets: no slower than BM_JsonBaselineNlohmann (measured about 0.6x) and within 8x of
+// BM_JsonBaselineRapidJsonDom (about 6x).
 void BM_JsonToDataTree(benchmark::State& state)
 {
     const std::string& document = megabyteDocument();

@@ -41,7 +41,8 @@ struct BenchGraphics {
             return;
         EglContext* c = context.get();
         setGraphicsContextHooks({ [c] { c->makeCurrent(); }, [c] { c->release(); } });
-        setGraphicsApi(GRAPHICS_API_GLES, context->majorVersion() >= 3 ? 30 : 20);
+        setGraphicsApi(
+            GRAPHICS_API_GLES, context->majorVersion() >= 3 ? GRAPHICS_VERSION_GLES3 : GRAPHICS_VERSION_GLES2);
         registerGlGraphicsListeners();
         setPendingScreenSize(64, 64);
         applyPendingScreenSize();
@@ -73,6 +74,8 @@ struct BenchGraphics {
 
 const std::array<float, 16> vertexData {};
 
+// Target: no slower than BM_BufferUpdatesAndBinds_NoCaches (measured about 1.2x: the
+// caches cost more than they save on buffer updates, a known gap).
 void BM_BufferUpdatesAndBinds_StateCaches(benchmark::State& state)
 {
     // Each run makes its own graphics, so other benchmarks' contexts do not interfere.
@@ -150,6 +153,7 @@ BENCHMARK(BM_BufferUpdatesAndBinds_NoCaches)->Unit(benchmark::kMillisecond);
 
 namespace {
 
+// Target: at most 0.5x of BM_StateBinds_NoCaches (measured about 0.33x).
 // The binds alone (no data update), where the caches turn every repeated call into a
 // comparison.
 void BM_StateBinds_StateCaches(benchmark::State& state)

@@ -12,7 +12,9 @@ constexpr int frameWidth = 1024;
 constexpr int frameHeight = 768;
 
 // The bare clear with a one-pixel read, the baseline of this one, is the application frame
-// benchmark's "BareClearFinishedBaseline".
+// benchmark's "BareClearFinishedBaseline" (both in real time: the wait is in the GPU's
+// threads). Target: the whole-frame read back within 2x of that one-pixel frame (measured
+// about 1.4x).
 void clearAndReadBack(benchmark::State& state)
 {
     HeadlessGraphics graphics(frameWidth, frameHeight);
@@ -39,4 +41,4 @@ void clearAndReadBack(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(clearAndReadBack)->Name("HeadlessFrame/ClearAndReadBack")->Unit(benchmark::kMicrosecond);
+BENCHMARK(clearAndReadBack)->Name("HeadlessFrame/ClearAndReadBack")->Unit(benchmark::kMicrosecond)->UseRealTime();

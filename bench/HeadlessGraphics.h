@@ -23,7 +23,8 @@ public:
             return;
         EglContext* current = context_.get();
         setGraphicsContextHooks({ [current] { current->makeCurrent(); }, [current] { current->release(); } });
-        setGraphicsApi(GRAPHICS_API_GLES, context_->majorVersion() >= 3 ? 30 : 20);
+        setGraphicsApi(
+            GRAPHICS_API_GLES, context_->majorVersion() >= 3 ? GRAPHICS_VERSION_GLES3 : GRAPHICS_VERSION_GLES2);
         registerGlGraphicsListeners();
         setPendingScreenSize(width, height);
         applyPendingScreenSize();

@@ -123,6 +123,7 @@ void BM_PngDecode_Spng(benchmark::State& state)
 }
 BENCHMARK(BM_PngDecode_Spng)->Unit(benchmark::kMillisecond);
 
+// Target: no slower than BM_PngDecode_Libpng (measured about 0.8x) and BM_PngDecode_Spng.
 void BM_PngDecode_PngDecoder(benchmark::State& state)
 {
     const std::vector<uint8_t>& file = testFile();
@@ -137,6 +138,7 @@ void BM_PngDecode_PngDecoder(benchmark::State& state)
 }
 BENCHMARK(BM_PngDecode_PngDecoder)->Unit(benchmark::kMillisecond);
 
+// Target: no slower than BM_PngDecode_PngDecoder (the caller's buffer saves an allocation).
 void BM_PngDecode_PngDecoderInto(benchmark::State& state)
 {
     const std::vector<uint8_t>& file = testFile();
@@ -152,6 +154,7 @@ void BM_PngDecode_PngDecoderInto(benchmark::State& state)
 }
 BENCHMARK(BM_PngDecode_PngDecoderInto)->Unit(benchmark::kMillisecond);
 
+// Target: within 1.1x of BM_PngDecode_Libpng (measured about 1.0x).
 void BM_PngDecode_StreamingReader(benchmark::State& state)
 {
     const std::vector<uint8_t>& file = testFile();

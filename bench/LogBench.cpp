@@ -31,6 +31,8 @@ std::string startHistory()
     return std::string(startSize, 'x');
 }
 
+// Targets: within 3x of BM_BareAppend1000Lines (measured about 2.7x) and at least 100x
+// faster than BM_RewriteWholeFilePerLine1000Lines (about 240x).
 void BM_AppendLog1000Lines(benchmark::State& state)
 {
     const fs::path folder = benchFolder();

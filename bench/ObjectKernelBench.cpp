@@ -21,6 +21,7 @@ struct Counter : Object {
 
 // --- dispatching one event to 10 listeners --------------------------------------------------
 
+// Target: within 2x of BM_Baseline_Call10StdFunctions (measured about 1.8x).
 void BM_DispatchTo10Listeners(benchmark::State& state)
 {
     EventDispatcher dispatcher;
@@ -58,6 +59,7 @@ BENCHMARK(BM_Baseline_Call10StdFunctions);
 
 // --- property set-and-notify by name ----------------------------------------------------------
 
+// Target: within 2x of BM_Baseline_StdMapUpdate (measured about 1.7x).
 void BM_SetIntPropertyByName(benchmark::State& state)
 {
     Object object;
@@ -73,6 +75,7 @@ void BM_SetIntPropertyByName(benchmark::State& state)
 }
 BENCHMARK(BM_SetIntPropertyByName);
 
+// Target: within 2.5x of BM_Baseline_StdMapUpdateAndStdFunction (measured about 2.1x).
 void BM_SetIntPropertyByNameWithListener(benchmark::State& state)
 {
     Object object;
@@ -134,6 +137,8 @@ BENCHMARK(BM_Baseline_StdMapUpdateAndStdFunction);
 
 // --- weak reference set/reset ----------------------------------------------------------------
 
+// Target: within 6x of BM_Baseline_RawPointerCopy (measured about 5x: the registry
+// bookkeeping of a weak link).
 void BM_WeakReferenceSetReset(benchmark::State& state)
 {
     ReferenceObject target;

@@ -35,6 +35,8 @@ std::string translateVariant(const ShaderKey& key)
     return translateShaderToGlsl(model, options);
 }
 
+// Target: within 1000x of BM_ShaderVariantCopyPartsBaseline (measured about 500x): the
+// copy is the floor of touching the text once.
 void BM_ShaderVariantAssembleAndTranslate(benchmark::State& state)
 {
     (void)translateVariant(litTexturedKey); // fills the source caches
@@ -91,9 +93,9 @@ public:
     std::unique_ptr<CvFramebuffer> createFramebuffer() override { return nullptr; }
     std::unique_ptr<CvTexture> createTexture() override { return nullptr; }
     std::unique_ptr<CvUniformBuffer> createUniformBuffer(std::uint8_t, std::uint8_t) override { return nullptr; }
-    CvShader* createShader(const std::string& name, const std::array<std::uint8_t, 16>& key) override
+    std::unique_ptr<CvShader> createShader(const std::string& name, const std::array<std::uint8_t, 16>& key) override
     {
-        return new TextOnlyShader(name, shaderKeyFromBytes(key));
+        return std::make_unique<TextOnlyShader>(name, shaderKeyFromBytes(key));
     }
     std::unique_ptr<CvShaderUniformLinker> createShaderUniformLinker(std::uint8_t) override { return nullptr; }
 };
@@ -111,6 +113,7 @@ struct CacheScope {
     }
 };
 
+// Target: at most 1/1000 of BM_ShaderVariantColdBuild (measured about 1/6000).
 void BM_ShaderVariantWarmLookup(benchmark::State& state)
 {
     CacheScope scope;

@@ -36,6 +36,7 @@ void BM_TextureDecode_CopyBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_TextureDecode_CopyBaseline)->Unit(benchmark::kMillisecond);
 
+// Target: within 200x of BM_TextureDecode_CopyBaseline (measured about 145x).
 void BM_TextureDecode_Pvrtc4(benchmark::State& state)
 {
     std::vector<uint8_t> data = noiseBlocks(PvrtcDecoder::dataSize(kSize, kSize, false));
@@ -47,6 +48,7 @@ void BM_TextureDecode_Pvrtc4(benchmark::State& state)
 }
 BENCHMARK(BM_TextureDecode_Pvrtc4)->Unit(benchmark::kMillisecond);
 
+// Target: within 150x of BM_TextureDecode_CopyBaseline (measured about 115x).
 void BM_TextureDecode_Pvrtc2(benchmark::State& state)
 {
     std::vector<uint8_t> data = noiseBlocks(PvrtcDecoder::dataSize(kSize, kSize, true));
@@ -58,6 +60,8 @@ void BM_TextureDecode_Pvrtc2(benchmark::State& state)
 }
 BENCHMARK(BM_TextureDecode_Pvrtc2)->Unit(benchmark::kMillisecond);
 
+// Target: within 80x of BM_TextureDecode_CopyBaseline (measured about 60x) and no slower
+// than BM_TextureDecode_Dxt5Squish.
 void BM_TextureDecode_Etc1(benchmark::State& state)
 {
     std::vector<uint8_t> data = noiseBlocks(Etc1Decoder::dataSize(kSize, kSize));

@@ -113,6 +113,7 @@ void BM_LerpInt16_Scalar(benchmark::State& state)
 }
 BENCHMARK(BM_LerpInt16_Scalar);
 
+// Target: at most 0.5x of BM_LerpInt16_Scalar (measured about 0.4x).
 void BM_LerpInt16_Kernel(benchmark::State& state)
 {
     const auto a = randomArray<int16_t>(3 * vertexCount, -32768, 32767);
@@ -139,6 +140,7 @@ void BM_LerpInt8_Scalar(benchmark::State& state)
 }
 BENCHMARK(BM_LerpInt8_Scalar);
 
+// Target: at most 0.25x of BM_LerpInt8_Scalar (measured about 0.12x).
 void BM_LerpInt8_Kernel(benchmark::State& state)
 {
     const auto a = randomArray<int8_t>(3 * vertexCount, -128, 127);
@@ -163,6 +165,7 @@ void BM_LerpFloat_Scalar(benchmark::State& state)
 }
 BENCHMARK(BM_LerpFloat_Scalar);
 
+// Target: at most 0.25x of BM_LerpFloat_Scalar (measured about 0.16x).
 void BM_LerpFloat_Kernel(benchmark::State& state)
 {
     std::vector<float> a(3 * vertexCount, 1.0f), b(3 * vertexCount, 2.0f), out(3 * vertexCount);
@@ -187,6 +190,7 @@ void BM_TransformInt16Positions_Scalar(benchmark::State& state)
 }
 BENCHMARK(BM_TransformInt16Positions_Scalar);
 
+// Target: at most 0.5x of BM_TransformInt16Positions_Scalar (measured about 0.45x).
 void BM_TransformInt16Positions_Kernel(benchmark::State& state)
 {
     const auto src = randomArray<int16_t>(3 * vertexCount, -32768, 32767);
@@ -213,6 +217,7 @@ void BM_TransformNormalsInt8_Scalar(benchmark::State& state)
 }
 BENCHMARK(BM_TransformNormalsInt8_Scalar);
 
+// Target: at most 0.8x of BM_TransformNormalsInt8_Scalar (measured about 0.75x).
 void BM_TransformNormalsInt8_Kernel(benchmark::State& state)
 {
     const auto src = randomArray<int8_t>(3 * vertexCount, -127, 127);
@@ -238,6 +243,7 @@ void BM_OffsetIndices_Scalar(benchmark::State& state)
 }
 BENCHMARK(BM_OffsetIndices_Scalar);
 
+// Target: at most 0.25x of BM_OffsetIndices_Scalar (measured about 0.12x).
 void BM_OffsetIndices_Kernel(benchmark::State& state)
 {
     const auto src = randomArray<uint16_t>(3 * vertexCount, 0, 65535);

@@ -1,10 +1,10 @@
 // Fuzzes BigNumber::parse with arbitrary storage texts: no crash, no undefined behaviour, and a
 // parsed value always prints and parses back within 32-bit bounds.
+#include "engine/core/Assert.h"
 #include "engine/core/BigNumber.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BigNumber again = BigNumber::fromString(stored);
     (void)again.toDisplayString();
     (void)value.toDisplayString();
-    if (value.mantissa == INT32_MIN) {
-        std::abort(); // the parser never produces a mantissa whose magnitude has no int32
-    }
+    // The parser never produces a mantissa whose magnitude has no int32.
+    KM_ASSERT(value.mantissa != INT32_MIN, "fuzz_big_number_parse - a mantissa of INT32_MIN");
     return 0;
 }

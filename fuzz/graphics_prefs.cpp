@@ -1,10 +1,10 @@
 // The boot-up graphics preferences text: parsing any bytes gives a map whose text form
 // parses back to the same map.
+#include "engine/core/Assert.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // entries whose line stays below 64 characters.
     const GraphicsPrefs again = parseGraphicsPrefs(written);
     for (const auto& [key, value] : prefs) {
-        if (key.size() + value.size() + 1 < 64 && !value.empty() && again.count(key) == 0)
-            std::abort();
+        const bool kept = key.size() + value.size() + 1 >= 64 || value.empty() || again.count(key) != 0;
+        KM_ASSERT(kept, "fuzz_graphics_prefs - a short entry is lost in the round trip");
     }
     return 0;
 }

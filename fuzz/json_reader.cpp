@@ -1,4 +1,5 @@
 // Feeds arbitrary text to the lenient JSON reader of the data tree.
+#include "engine/core/Assert.h"
 #include "engine/resources/Data.h"
 
 #include <cstddef>
@@ -10,9 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::size_t position = 0;
     const Data node = Data::readJsonValue(text, position);
-    if (position > size) {
-        __builtin_trap();
-    }
+    KM_ASSERT(position <= size, "fuzz_json_reader - the reader went past its input");
     Data copy;
     copy = node;
     copy.merge(node, true);

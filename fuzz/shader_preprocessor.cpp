@@ -1,5 +1,6 @@
 // Fuzzes the shader preprocessor and its "#if" evaluator: the input is split at NUL bytes
 // into parts, as the assembly hands them over; every walk must end.
+#include "engine/core/Assert.h"
 #include "engine/graphics/ShaderPreprocessor.h"
 
 #include <cstddef>
@@ -27,9 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each token consumes input or ends a part, so the walk is bounded by the input size.
     std::size_t guard = 0;
     while (pre.nextToken() != ShaderToken::end) {
-        if (++guard > 4 * size + 16) {
-            __builtin_trap();
-        }
+        ++guard;
+        KM_ASSERT(guard <= 4 * size + 16, "fuzz_shader_preprocessor - the token walk does not end");
     }
 
     // The evaluator alone, on the first line, with the macros the walk left.

@@ -3,6 +3,7 @@
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
+#include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/ShaderComposition.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Device.h"
@@ -34,9 +35,9 @@ int ApplicationBootUp::getSupportedOrientations()
 
 void ApplicationBootUp::getGraphicsBackends(std::vector<int>& list)
 {
-    list.push_back(1);
-    list.push_back(4);
-    list.push_back(2);
+    list.push_back(GRAPHICS_API_METAL);
+    list.push_back(GRAPHICS_API_UNOFFERED);
+    list.push_back(GRAPHICS_API_GLES);
 }
 
 void ApplicationBootUp::applyGraphicsSettings()
@@ -57,7 +58,7 @@ std::string ApplicationBootUp::shaderHookText()
 void ApplicationBootUp::setupSettings()
 {
     registerShaderSnippet(SHADER_HOOK_FEATURE, shaderHookText());
-    const int rate = Device::performanceTier > 2 ? 60 : 30;
+    const int rate = Device::performanceTier() > 2 ? 60 : 30;
     chosenFrameRate = static_cast<float>(rate);
     setFrameRate(rate);
 }
@@ -72,7 +73,7 @@ void ApplicationBootUp::createAndSetApplicationSettings(Event* event)
     (void)event;
     // Created once; the engine keeps it for the whole process.
     static ApplicationBootUp bootUp;
-    CorvaneApplication::bootUpInterface = &bootUp;
+    CorvaneApplication::setBootUpInterface(&bootUp);
 }
 
 float ApplicationBootUp::bootUpFrameRate()

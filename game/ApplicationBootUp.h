@@ -9,9 +9,9 @@
 
 class Event;
 
-// Holds no state; each answer is a fixed rule. One instance per process, created on global
-// event 40 by `createAndSetApplicationSettings` (registered at start-up) and kept for the
-// whole process as `CorvaneApplication::bootUpInterface`.
+// Holds no state; each answer is a fixed rule. One instance per process, created on
+// GlobalEvent::createBootUpInterface by `createAndSetApplicationSettings` (registered at start-up) and kept for the
+// whole process as `CorvaneApplication::bootUpInterface()`.
 class ApplicationBootUp : public ApplicationBootUpInterface {
 public:
     // The shader feature that carries the game's hook text.
@@ -27,7 +27,7 @@ public:
 
     // The four lines of the shader hook, each ending in a line feed.
     static std::string shaderHookText();
-    // The listener of global event 40.
+    // The listener of GlobalEvent::createBootUpInterface.
     static void createAndSetApplicationSettings(Event* event);
     // The rate chosen by `setupSettings` (0 before); the game network returns to it.
     static float bootUpFrameRate();

@@ -21,7 +21,28 @@ constexpr int viewWidth = 1024;
 constexpr int viewHeight = 768;
 constexpr long headlessDefaultFrames = 60;
 
-HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless)
+// The resource folder, found from the program's own path: "assets" next to it (the build
+// tree), else "../share/krellmark" (an installed program in bin/). Empty when neither exists.
+std::string findResourceFolder()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        logMessage("krellmark::findResourceFolder - cannot read the program's path: %s", ec.message().c_str());
+        return {};
+    }
+    const fs::path folder = program.parent_path();
+    for (const fs::path& candidate : { folder / "assets", folder / ".." / "share" / "krellmark" }) {
+        if (fs::is_directory(candidate, ec))
+            return candidate.lexically_normal().string();
+    }
+    logMessage("krellmark::findResourceFolder - no resource folder: neither %s nor %s exists",
+        (folder / "assets").c_str(), (folder / ".." / "share" / "krellmark").lexically_normal().c_str());
+    return {};
+}
+
+HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless, const std::string& resourceDir)
 {
     HostLaunchSettings settings;
     settings.headless = headless;
@@ -29,7 +50,7 @@ HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless)
     settings.height = viewHeight;
     settings.es2Only = options.forceEs2;
     settings.dataDir = options.dataDir;
-    settings.resourceDir = std::string(KM_BINARY_DIR) + "/assets";
+    settings.resourceDir = resourceDir;
     settings.frames = options.frames > 0 ? options.frames : (headless ? headlessDefaultFrames : 0);
     settings.screenshotPath = options.screenshotPath;
     settings.paceToDisplay = !headless;
@@ -58,6 +79,9 @@ int main(int argc, char** argv)
             "krellmark::main - cannot create the data folder %s: %s", options->dataDir.c_str(), ec.message().c_str());
         return 1;
     }
+    const std::string resourceDir = findResourceFolder();
+    if (resourceDir.empty())
+        return 1;
     Initializer::runPending();
     CorvaneApplication::requireBootUpInterface();
     bool headless = options->headless;
@@ -68,5 +92,5 @@ int main(int argc, char** argv)
             headless = true;
         }
     }
-    return applicationMain(launchSettings(*options, headless));
+    return applicationMain(launchSettings(*options, headless, resourceDir));
 }

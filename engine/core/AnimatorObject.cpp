@@ -4,7 +4,10 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <new>
 #include <utility>
 
 namespace {
@@ -25,20 +28,35 @@ struct GlobalAnimators {
 };
 
 // Never destroyed: objects dying during static destruction still reach the death hook, and
-// the hook must find the animators whole. The memory goes with the process.
-GlobalAnimators* globalAnimators = nullptr;
-bool creatingGlobalAnimators = false;
+// the hook must find the animators whole. They are built in place in static storage, so
+// nothing owns them and no destructor runs at exit.
+std::atomic<GlobalAnimators*> globalAnimators { nullptr };
+// Set on the thread that builds them: the animators' own constructors ask for them again.
+thread_local bool creatingGlobalAnimators = false;
 
 AnimatorObject::RemoveTargetHandler removeTargetHandler = nullptr;
 
+std::mutex& globalAnimatorsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Any thread may ask first: one builds them under the lock, the others wait for it.
 void ensureGlobalAnimators()
 {
-    if (globalAnimators != nullptr || creatingGlobalAnimators) {
+    if (globalAnimators.load(std::memory_order_acquire) != nullptr || creatingGlobalAnimators) {
         return;
     }
+    std::lock_guard<std::mutex> hold(globalAnimatorsLock());
+    if (globalAnimators.load(std::memory_order_acquire) != nullptr) {
+        return;
+    }
+    alignas(GlobalAnimators) static unsigned char storage[sizeof(GlobalAnimators)];
     creatingGlobalAnimators = true;
-    globalAnimators = new GlobalAnimators;
+    GlobalAnimators* made = ::new (static_cast<void*>(storage)) GlobalAnimators;
     creatingGlobalAnimators = false;
+    globalAnimators.store(made, std::memory_order_release);
     Object::setDeathHook(ObjectDeathHook::Animators, &AnimatorObject::onObjectDeath);
 }
 
@@ -709,18 +727,19 @@ void AnimatorObject::releaseAllAnimators()
 
 void AnimatorObject::clearGlobalAnimators()
 {
-    if (globalAnimators != nullptr) {
-        globalAnimators->defaultOne.clear();
-        globalAnimators->camera.clear();
+    if (GlobalAnimators* animators = globalAnimators.load(std::memory_order_acquire)) {
+        animators->defaultOne.clear();
+        animators->camera.clear();
     }
 }
 
 void AnimatorObject::onObjectDeath(Object* dying)
 {
-    if (globalAnimators == nullptr) {
+    GlobalAnimators* animators = globalAnimators.load(std::memory_order_acquire);
+    if (animators == nullptr) {
         return;
     }
-    for (AnimatorObject* animator : { &globalAnimators->defaultOne, &globalAnimators->camera }) {
+    for (AnimatorObject* animator : { &animators->defaultOne, &animators->camera }) {
         animator->stopAnimationsOf(dying, true);
         animator->forgetTarget(dying);
     }
@@ -743,7 +762,8 @@ std::vector<AnimatorObject*> AnimatorObject::allAnimators()
 void AnimatorObject::resetForTests()
 {
     ensureGlobalAnimators();
-    for (AnimatorObject* animator : { &globalAnimators->defaultOne, &globalAnimators->camera }) {
+    GlobalAnimators* animators = globalAnimators.load(std::memory_order_acquire);
+    for (AnimatorObject* animator : { &animators->defaultOne, &animators->camera }) {
         animator->clear();
         animator->timeScale = 1.0f;
         animator->holdCount = 0;
@@ -754,13 +774,13 @@ void AnimatorObject::resetForTests()
 AnimatorObject& defaultAnimator()
 {
     ensureGlobalAnimators();
-    return globalAnimators->defaultOne;
+    return globalAnimators.load(std::memory_order_acquire)->defaultOne;
 }
 
 AnimatorObject& cameraAnimator()
 {
     ensureGlobalAnimators();
-    return globalAnimators->camera;
+    return globalAnimators.load(std::memory_order_acquire)->camera;
 }
 
 void stopAnimationsOf(Object* target, bool includeDelayed)
@@ -843,11 +863,11 @@ void onGraphicsReleased(Event*)
 
 void registerAnimatorHooks()
 {
-    GlobalEvents::addEventListener(16, Functor(&onUpdatePhase));
-    GlobalEvents::addEventListener(20, Functor(&onCleanupPhase));
-    GlobalEvents::addEventListener(12, Functor(&onHold));
-    GlobalEvents::addEventListener(13, Functor(&onRelease));
-    GlobalEvents::addEventListener(7, Functor(&onGraphicsReleased));
+    GlobalEvents::addEventListener(GlobalEvent::updatePhaseTwo, Functor(&onUpdatePhase));
+    GlobalEvents::addEventListener(GlobalEvent::layersUpdated, Functor(&onCleanupPhase));
+    GlobalEvents::addEventListener(GlobalEvent::animationHold, Functor(&onHold));
+    GlobalEvents::addEventListener(GlobalEvent::animationRelease, Functor(&onRelease));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsReleased, Functor(&onGraphicsReleased));
 }
 
 } // namespace

@@ -19,10 +19,10 @@
 // Animators themselves are driven in creation order; the two global animators are always the
 // first two.
 //
-// Clock. The clocked animators advance (group 0 only) on global event 16 and every animator
-// is cleaned up on event 20; events 12 and 13 raise and lower a hold counter that suspends
-// cleanup; event 7 clears the two global animators. Seconds are converted with the global
-// frame rate at the moment of conversion (start, and each yoyo leg).
+// Clock. The clocked animators advance (group 0 only) on GlobalEvent::updatePhaseTwo and every animator
+// is cleaned up on GlobalEvent::layersUpdated; animationHold and animationRelease raise and lower a hold counter that
+// suspends cleanup; graphicsReleased clears the two global animators. Seconds are converted with the global frame rate
+// at the moment of conversion (start, and each yoyo leg).
 //
 // Object deaths. The Object destructor stops the dying object's animations on the default and
 // camera animators (delayed ones included) and those animators forget the object, so an
@@ -121,7 +121,8 @@ public:
 
     // --- process-wide ------------------------------------------------------------------
 
-    // The global clock's phases (global events 16, 20, 12, 13 and 7).
+    // The global clock's phases (GlobalEvent::updatePhaseTwo, layersUpdated, animationHold, animationRelease,
+    // graphicsReleased).
     static void updateClockedAnimators();
     static void cleanupAllAnimators();
     static void holdAllAnimators();

@@ -112,12 +112,12 @@ void fire(const Functor& functor, Event* event)
 INITIALIZER(
     DelayObject,
     {
-        GlobalEvents::addEventListener(15, Functor(&onUpdatePhaseOne));
-        GlobalEvents::addEventListener(6, Functor(&onApplicationTeardown));
+        GlobalEvents::addEventListener(GlobalEvent::updatePhaseOne, Functor(&onUpdatePhaseOne));
+        GlobalEvents::addEventListener(GlobalEvent::pluginsTeardown, Functor(&onApplicationTeardown));
     },
     {
-        GlobalEvents::removeEventListener(15, Functor(&onUpdatePhaseOne));
-        GlobalEvents::removeEventListener(6, Functor(&onApplicationTeardown));
+        GlobalEvents::removeEventListener(GlobalEvent::updatePhaseOne, Functor(&onUpdatePhaseOne));
+        GlobalEvents::removeEventListener(GlobalEvent::pluginsTeardown, Functor(&onApplicationTeardown));
     });
 
 DelayObject::DelayObject(bool ticked)

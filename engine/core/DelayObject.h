@@ -2,7 +2,7 @@
 //
 // A manager runs calls later: a Functor, optionally with an Event that the call record owns,
 // is called after a delay given in seconds. Delays are counted in update steps, not in wall
-// time: every ticked manager advances one step each time global event 15 (the first phase of
+// time: every ticked manager advances one step each time GlobalEvent::updatePhaseOne (the first phase of
 // an update step) is sent, so delayed calls stop while the update loop stops and follow the
 // lockstep steps of a match exactly. Seconds become steps with the frame rate (FrameRate.h):
 // rounded to the nearest whole step, halves away from zero, and at least one step, so a call
@@ -18,7 +18,7 @@
 // Two process-wide managers exist from start-up to the end of the process, both ticked: the
 // default one behind the callLater family of functions, and a second one used by lights and
 // delayed sounds. Every Object's destructor cancels the calls bound to it on both. On global
-// event 6 (application teardown) every other manager is destroyed with deferred deletion and
+// GlobalEvent::pluginsTeardown every other manager is destroyed with deferred deletion and
 // the two process-wide ones drop their pending calls without calling them.
 //
 // Threads: the game thread only (the update phases and the code they run); no lock.
@@ -34,7 +34,7 @@
 
 class DelayObject : public EventDispatcher {
 public:
-    // A ticked manager advances on global event 15; an unticked one through tickIfManual.
+    // A ticked manager advances on GlobalEvent::updatePhaseOne; an unticked one through tickIfManual.
     explicit DelayObject(bool ticked = false);
     ~DelayObject() override;
 
@@ -61,7 +61,7 @@ public:
 
     // One step. A tick started from inside one of this manager's callbacks does nothing.
     void tick();
-    // tick, unless the manager is ticked by global event 15.
+    // tick, unless the manager is ticked by GlobalEvent::updatePhaseOne.
     void tickIfManual();
 
     bool isTicked() const { return ticked_; }
@@ -71,9 +71,9 @@ public:
     // The process-wide managers.
     static DelayObject& defaultManager();
     static DelayObject& secondManager();
-    // Ticks every ticked manager in creation order (the listener of global event 15).
+    // Ticks every ticked manager in creation order (the listener of GlobalEvent::updatePhaseOne).
     static void tickAll();
-    // The listener of global event 6: see the file comment.
+    // The listener of GlobalEvent::pluginsTeardown: see the file comment.
     static void destroyAll();
     // Drops the pending calls of both process-wide managers without calling them. For tests.
     static void resetForTests();

@@ -208,5 +208,6 @@ void onStaticTablesBootStep(Event*)
 
 // The third boot step builds the static tables.
 INITIALIZER(
-    EasingLookupTables, { GlobalEvents::addEventListener(3, Functor(&onStaticTablesBootStep)); },
-    { GlobalEvents::removeEventListener(3, Functor(&onStaticTablesBootStep)); })
+    EasingLookupTables,
+    { GlobalEvents::addEventListener(GlobalEvent::bootStaticTables, Functor(&onStaticTablesBootStep)); },
+    { GlobalEvents::removeEventListener(GlobalEvent::bootStaticTables, Functor(&onStaticTablesBootStep)); })

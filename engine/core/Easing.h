@@ -14,7 +14,7 @@
 // ramp), entry j = the normalised curve (b = 0, c = 1, d = 1) at min(j / 4094, 1). Readers
 // use value = table[kind * 4096 + trunc(p * 4094)] with the progress p clamped to at most
 // 1 (entry 4095 repeats entry 4094), then value * change + start. The tables are filled on
-// the third boot step (global event 3) and may be read only after it.
+// the third boot step (GlobalEvent::bootStaticTables) and may be read only after it.
 #pragma once
 
 #include <array>
@@ -35,7 +35,7 @@ EasingFunction easingFunctionOf(int kind);
 // Read-only after they were filled; all zero before.
 extern const std::array<float, easingLookupTableCount * easingLookupTableSize>& easingLookupTables;
 
-// Fills the lookup tables once; later calls do nothing. Registered on global event 3.
+// Fills the lookup tables once; later calls do nothing. Registered on GlobalEvent::bootStaticTables.
 void fillEasingLookupTables();
 // Test fixtures only: zeroes the tables and lets the next fill run again.
 void resetEasingLookupTablesForTests();

@@ -111,13 +111,6 @@ std::string appIdentifier()
     return applicationInfo().identifier;
 }
 
-void assertTrue(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
-
 void resetEngineGlobalsForTests()
 {
     uiScaleValue.store(-1.0f);

@@ -48,9 +48,5 @@ std::string appVersion();
 std::string appTitle();
 std::string appIdentifier();
 
-// Ends the process at once (abort) when the condition does not hold. For our own invariants
-// only, never for outside data.
-void assertTrue(bool condition);
-
 // Back to the start values (UI scale -1, flags clear, empty information). For tests.
 void resetEngineGlobalsForTests();

@@ -46,7 +46,7 @@ EventDispatcher& dispatcherOf(Channel& c, int32_t kind)
     return *c.dispatchers[static_cast<std::size_t>(kind)];
 }
 
-// Kind 11's dispatcher; call under the tick lock.
+// The main-thread tick's dispatcher; call under the tick lock.
 EventDispatcher& tickDispatcherOf(Channel& c)
 {
     if (c.tickDispatcher == nullptr) {
@@ -133,8 +133,8 @@ void GlobalEvents::dispatchEvent(Event* event)
     const std::lock_guard lock(c.mutex);
     const int32_t kind = event->type;
     dispatcherOf(c, kind).dispatchEvent(event);
-    if (kind == 18) {
-        dispatcherOf(c, 19).dispatch(19, nullptr);
+    if (kind == GlobalEvent::updateEvent) {
+        dispatcherOf(c, GlobalEvent::afterUpdateEvent).dispatch(GlobalEvent::afterUpdateEvent, nullptr);
     }
 }
 

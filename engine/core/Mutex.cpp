@@ -1,7 +1,7 @@
 // Mutex: the engine's recursive lock whose held state other threads can read.
 #include "engine/core/Mutex.h"
 
-#include <cassert>
+#include "engine/core/Assert.h"
 
 void Mutex::lock()
 {
@@ -13,10 +13,7 @@ void Mutex::lock()
 void Mutex::unlock()
 {
     const std::lock_guard guard(bookkeeping_);
-    assert(depth_ > 0 && "Mutex::unlock without a matching lock");
-    if (depth_ <= 0) {
-        return;
-    }
+    KM_ASSERT(depth_ > 0, "Mutex::unlock - unlock without a matching lock");
     --depth_;
     lock_.unlock();
 }

@@ -5,14 +5,14 @@
 
 Object::Object()
 {
-    id = ++nextId;
+    id = ++nextId_;
 }
 
 Object::~Object()
 {
     if (queued != 0) {
         // Deleted by other means while queued: the walk must not delete it a second time.
-        for (Object*& entry : pendingDeletions) {
+        for (Object*& entry : pendingDeletions_) {
             if (entry == this) {
                 entry = nullptr;
             }
@@ -43,7 +43,7 @@ void Object::destroy(bool deferred)
     destroyed = 1;
     if (deferred) {
         queued = 1;
-        pendingDeletions.push_back(this);
+        pendingDeletions_.push_back(this);
     } else {
         delete this;
     }
@@ -98,14 +98,14 @@ void Object::runPendingDeletions()
 {
     // Indexing (not iterators): destructors may append to the queue during the walk, and the
     // objects they append die in this same walk.
-    for (size_t index = 0; index < pendingDeletions.size(); ++index) {
-        Object* doomed = std::exchange(pendingDeletions[index], nullptr);
+    for (size_t index = 0; index < pendingDeletions_.size(); ++index) {
+        Object* doomed = std::exchange(pendingDeletions_[index], nullptr);
         if (doomed != nullptr) {
             doomed->queued = 0;
             delete doomed;
         }
     }
-    pendingDeletions.clear();
+    pendingDeletions_.clear();
 }
 
 void Object::setDeathHook(ObjectDeathHook slot, ObjectDeathHookFunction hook)
@@ -128,10 +128,10 @@ ObjectDeathHookFunction Object::getDeathHook(ObjectDeathHook slot)
 void Object::resetForTests()
 {
     runPendingDeletions();
-    nextId = 1000;
+    nextId_ = 1000;
     engineStopped.store(false);
-    currentPropertySender = nullptr;
-    currentPropertiesSender = nullptr;
+    currentPropertySender_ = nullptr;
+    currentPropertiesSender_ = nullptr;
 }
 
 // --- children and watched pointers -----------------------------------------------------------

@@ -6,7 +6,7 @@
 // name of its most derived class (each constructor stores its own literal in `className`).
 //
 // Lifetime. Objects are created with `new`. `destroy(false)` deletes at once; `destroy(true)`
-// (or `destroyLater`) marks the object destroyed and queues it in `Object::pendingDeletions`,
+// (or `destroyLater`) marks the object destroyed and queues it in `Object::pendingDeletions()`,
 // which takes ownership; `Object::runPendingDeletions` (called by the application once per
 // frame and at the end of each match turn) deletes the queue front to back, objects queued
 // during the walk included. A destroyed object stays whole until then; a second destroy is
@@ -55,8 +55,8 @@
 
 class Data;
 
-// Set by the render thread once it has destroyed the application and broadcast global event
-// 10; never cleared. Afterwards dying objects no longer touch the engine's registries.
+// Set by the render thread once it has destroyed the application and broadcast
+// GlobalEvent::applicationGone; never cleared. Afterwards dying objects no longer touch the engine's registries.
 inline std::atomic<bool> engineStopped { false };
 
 // Registries that must forget a dying object, run in this order by the destructor unless
@@ -242,15 +242,13 @@ public:
     // `engineStopped` and both senders. Death hooks stay installed.
     static void resetForTests();
 
-    // The last id handed out; the next object gets nextId + 1. Atomic: the main and render
-    // threads build objects too (tick dispatchers, the top layer) while the game thread runs.
-    inline static std::atomic<int32_t> nextId { 1000 };
-    // Objects destroyed with deferral, owned until runPendingDeletions deletes them.
-    inline static std::vector<Object*> pendingDeletions;
+    // Objects destroyed with deferral, owned until runPendingDeletions deletes them (an entry
+    // is null once its object was deleted otherwise).
+    static const std::vector<Object*>& pendingDeletions() { return pendingDeletions_; }
     // The object whose per-name / property-set listeners are being called (set before each
     // call, not reset afterwards).
-    inline static Object* currentPropertySender = nullptr;
-    inline static Object* currentPropertiesSender = nullptr;
+    static Object* currentPropertySender() { return currentPropertySender_; }
+    static Object* currentPropertiesSender() { return currentPropertiesSender_; }
 
 protected:
     // Meaning is the subclass's; -1 means no state.
@@ -275,5 +273,11 @@ private:
     Functor childDeletedListener();
     Functor watchedPointerDeletedListener();
 
+    // The last id handed out; the next object gets nextId_ + 1. Atomic: the main and render
+    // threads build objects too (tick dispatchers, the top layer) while the game thread runs.
+    inline static std::atomic<int32_t> nextId_ { 1000 };
+    inline static std::vector<Object*> pendingDeletions_;
+    inline static Object* currentPropertySender_ = nullptr;
+    inline static Object* currentPropertiesSender_ = nullptr;
     inline static ObjectDeathHookFunction deathHooks[static_cast<int>(ObjectDeathHook::Count)] = {};
 };

@@ -352,7 +352,7 @@ template <typename T> void Object::notifyListeners(std::string_view name, const 
             if (!listener.isAlive()) {
                 continue;
             }
-            currentPropertySender = this;
+            currentPropertySender_ = this;
             if constexpr (std::is_same_v<T, int32_t>) {
                 listener.callWithInt(value);
             } else if constexpr (std::is_same_v<T, int64_t>) {
@@ -385,7 +385,7 @@ void Object::notifyPropertiesChanged()
         if (!listener.isAlive()) {
             continue;
         }
-        currentPropertiesSender = this;
+        currentPropertiesSender_ = this;
         listener.callVoid();
     }
 }

@@ -561,6 +561,20 @@ bool endsWith(std::string_view text, std::string_view suffix)
     return suffix.size() <= text.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+bool listHasName(std::string_view list, std::string_view name)
+{
+    if (name.empty())
+        return false;
+    for (std::size_t at = list.find(name); at != std::string_view::npos; at = list.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        const bool startOk = at == 0 || list[at - 1] == ' ';
+        const bool endOk = end == list.size() || list[end] == ' ';
+        if (startOk && endOk)
+            return true;
+    }
+    return false;
+}
+
 // ---- Paths and replacing -----------------------------------------------------------------
 
 std::string getFileName(std::string_view path)

@@ -78,6 +78,9 @@ bool isNumber(std::string_view text);
 bool isBlank(std::string_view text);
 // Byte comparison of the text's end with the suffix.
 bool endsWith(std::string_view text, std::string_view suffix);
+// Whether `name` is one of the names of a list separated by spaces (an extension list of GL or
+// EGL), whole: never inside a longer name. An empty name is in no list.
+bool listHasName(std::string_view list, std::string_view name);
 
 // --- Paths and replacing ----------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // ThreadLock: a re-entrant owner lock that waits by polling, for very short critical sections.
 #include "engine/core/ThreadLock.h"
 
-#include <cassert>
+#include "engine/core/Assert.h"
 
 bool ThreadLock::tryLock()
 {
@@ -43,11 +43,8 @@ void ThreadLock::lock()
 void ThreadLock::unlock()
 {
     const std::lock_guard guard(guard_);
-    assert(
-        count_ > 0 && owner_ == std::this_thread::get_id() && "ThreadLock::unlock by a thread that does not hold it");
-    if (count_ <= 0) {
-        return;
-    }
+    KM_ASSERT(count_ > 0 && owner_ == std::this_thread::get_id(),
+        "ThreadLock::unlock - unlocked by a thread that does not hold it");
     if (count_ == 1) {
         owner_ = std::thread::id();
     }

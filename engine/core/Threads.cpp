@@ -181,7 +181,7 @@ void runThreadJobs(std::int32_t queue)
 void runBackgroundJob(ThreadJob job)
 {
     job.run();
-    GlobalEvents::dispatch(41);
+    GlobalEvents::dispatch(GlobalEvent::threadWorkEnded);
 }
 
 void startDetachedThread(void (*entry)(void*), void* argument)

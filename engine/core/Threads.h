@@ -1,7 +1,7 @@
 // Threads: which thread is the main, render and game thread, the job queues that hand work to
 // the main thread, the game thread or a new background thread, and sleeping.
 //
-// Job queues: queue 0 starts each job on a new detached thread, which sends global event 41
+// Job queues: queue 0 starts each job on a new detached thread, which sends GlobalEvent::threadWorkEnded
 // when the job is done; queue 1 is drained on the main thread at each main-thread tick;
 // queue 2 on the game thread after each update step. A job is a Functor with an optional
 // data-tree node as its argument, which the job owns and deletes after the call. Adding,
@@ -86,7 +86,7 @@ ThreadJob popThreadJob(std::int32_t queue);
 // new detached thread (a job whose thread cannot be started is logged and dropped), any other
 // queue on the calling thread.
 void runThreadJobs(std::int32_t queue);
-// Runs the job on the calling thread, then sends global event 41 there (the body of a queue 0
+// Runs the job on the calling thread, then sends GlobalEvent::threadWorkEnded there (the body of a queue 0
 // thread).
 void runBackgroundJob(ThreadJob job);
 // Starts a detached thread with default stack and priority that calls entry(argument). A

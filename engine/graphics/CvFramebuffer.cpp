@@ -51,15 +51,18 @@ void setMaskQuadDrawer(MaskQuadDrawer drawer)
 CvFramebuffer::CvFramebuffer()
 {
     registrySlot_ = framebufferRegistry().add(this);
-    // Global events 30 and 32 release and rebuild every GPU object.
-    GlobalEvents::addEventListener(30, Functor(this, &CvFramebuffer::onReleaseGpuObjectsEvent));
-    GlobalEvents::addEventListener(32, Functor(this, &CvFramebuffer::onRebuildGpuObjectsEvent));
+    // GlobalEvent::graphicsLost and graphicsRestored release and rebuild every GPU object.
+    GlobalEvents::addEventListener(GlobalEvent::graphicsLost, Functor(this, &CvFramebuffer::onReleaseGpuObjectsEvent));
+    GlobalEvents::addEventListener(
+        GlobalEvent::graphicsRestored, Functor(this, &CvFramebuffer::onRebuildGpuObjectsEvent));
 }
 
 CvFramebuffer::~CvFramebuffer()
 {
-    GlobalEvents::removeEventListener(30, Functor(this, &CvFramebuffer::onReleaseGpuObjectsEvent));
-    GlobalEvents::removeEventListener(32, Functor(this, &CvFramebuffer::onRebuildGpuObjectsEvent));
+    GlobalEvents::removeEventListener(
+        GlobalEvent::graphicsLost, Functor(this, &CvFramebuffer::onReleaseGpuObjectsEvent));
+    GlobalEvents::removeEventListener(
+        GlobalEvent::graphicsRestored, Functor(this, &CvFramebuffer::onRebuildGpuObjectsEvent));
     framebufferRegistry().remove(registrySlot_, this);
     if (currentFramebuffer() == this)
         currentFramebuffer() = nullptr;

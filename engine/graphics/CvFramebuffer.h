@@ -106,7 +106,7 @@ protected:
     bool dirty_ = true;
 
 private:
-    // Listeners of global events 30 (release GPU objects) and 32 (rebuild them).
+    // Listeners of GlobalEvent::graphicsLost (release GPU objects) and graphicsRestored (rebuild them).
     void onReleaseGpuObjectsEvent(class Event* event);
     void onRebuildGpuObjectsEvent(class Event* event);
 

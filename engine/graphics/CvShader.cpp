@@ -16,11 +16,6 @@
 namespace {
 
 constexpr std::size_t initialRegistrySlots = 1024;
-// Global events: the last teardown phase deletes every shader; 30 and 32 announce the
-// graphics context's loss and return.
-constexpr std::int32_t globalEventShaderTeardown = 9;
-constexpr std::int32_t globalEventGraphicsReleased = 30;
-constexpr std::int32_t globalEventGraphicsRestored = 32;
 // Slot numbers are 16-bit.
 constexpr std::size_t maxRegistrySlots = 0x10000;
 
@@ -99,7 +94,7 @@ CvShader* createOwnedShader(std::string_view name, const ShaderKey& key)
             "CvShader::createShader - no graphics factory for shader %.*s", static_cast<int>(name.size()), name.data());
         return nullptr;
     }
-    std::unique_ptr<CvShader> shader(factory->createShader(std::string(name), shaderKeyBytes(key)));
+    std::unique_ptr<CvShader> shader = factory->createShader(std::string(name), shaderKeyBytes(key));
     if (shader == nullptr) {
         logMessage(
             "CvShader::createShader - the factory made no shader %.*s", static_cast<int>(name.size()), name.data());
@@ -192,8 +187,8 @@ CvShader::CvShader(std::string name, const ShaderKey& key)
         registry().builtins[key_.family() & 7] = this;
     }
     registrySlot_ = takeRegistrySlot(this);
-    GlobalEvents::addEventListener(globalEventGraphicsRestored, Functor(this, &CvShader::onGraphicsRestored));
-    GlobalEvents::addEventListener(globalEventGraphicsReleased, Functor(this, &CvShader::onGraphicsReleased));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsRestored, Functor(this, &CvShader::onGraphicsRestored));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsLost, Functor(this, &CvShader::onGraphicsReleased));
 }
 
 void CvShader::onGraphicsReleased(Event* /*event*/)
@@ -363,7 +358,7 @@ std::int32_t CvShader::attributeOrder(int id) const
 ShaderPreambleOptions CvShader::preambleOptions() const
 {
     ShaderPreambleOptions options;
-    options.metal = getGraphicsApiKind() == 1;
+    options.metal = getGraphicsApiKind() == GRAPHICS_API_METAL;
     if (const CvGraphicsDriver* driver = getGraphicsDriver()) {
         options.alphaTexturesUseAlpha = driver->alphaTexturesUseAlpha;
         options.singlePassCascadesWithViewports = driver->allowSinglePassCascades && driver->supportsViewportArrays;
@@ -637,7 +632,7 @@ void onShaderTeardown(Event* /*event*/)
 } // namespace
 
 INITIALIZER(
-    CvShaderTeardown, { GlobalEvents::addEventListener(globalEventShaderTeardown, Functor(&onShaderTeardown)); }, {})
+    CvShaderTeardown, { GlobalEvents::addEventListener(GlobalEvent::shadersReleased, Functor(&onShaderTeardown)); }, {})
 
 void setUniformLinkerMaker(UniformLinkerMaker maker)
 {

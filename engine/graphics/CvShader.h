@@ -20,10 +20,10 @@
 // registry, the built-in table, the name map and the variant maps take no lock: they are
 // used under the graphics lock, inside compilation and drawing.
 //
-// GPU life: every shader listens to global event 30 (the graphics context goes:
+// GPU life: every shader listens to GlobalEvent::graphicsLost (the graphics context goes:
 // `releaseGpuObjects` drops pipelines, linkers and, in the back-end, the program) and 32
 // (it returns: `compileIfNeeded` rebuilds exactly the shaders that had been built), through
-// bindings that die with the shader. Global event 9, the application's last teardown phase,
+// bindings that die with the shader. GlobalEvent::shadersReleased, the application's last teardown phase,
 // deletes every shader (`destroyAllShaders`).
 #pragma once
 
@@ -211,7 +211,7 @@ CvShader* shaderInSlot(int slot);
 int liveShaderCount();
 
 // Runs `releaseGpuObjects` / `compileIfNeeded` over every registered shader, in slot order
-// (what events 30 and 32 do, without sending them).
+// (what GlobalEvent::graphicsLost and graphicsRestored do, without sending them).
 void releaseAllShaderGpuObjects();
 void recompileAllShaders();
 // Deletes every shader the registry owns, in slot order, and empties the tables.

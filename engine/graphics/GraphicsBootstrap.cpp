@@ -1,5 +1,6 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Initializer.h"
@@ -14,8 +15,6 @@
 #include "engine/resources/FileSystem.h"
 
 #include <array>
-#include <cassert>
-#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -61,15 +60,8 @@ Mutex& graphicsMutex()
 // the outermost acquisition and released at the last release.
 thread_local int graphicsLockDepth = 0;
 
-// Stops the program on a state that ordinary input cannot reach.
-void stopProgram(const char* why)
-{
-    logMessage("GraphicsBootstrap::createGraphics - %s", why);
-    assertTrue(false);
-}
-
 // Framebuffers and textures may outlive the graphics (texture resources live in their
-// registry until global event 8). Their GPU objects belong to the context that is going away:
+// registry until GlobalEvent::texturesReleased). Their GPU objects belong to the context that is going away:
 // they are dropped now, while it is current, so that no stale name is deleted later in
 // another context. The objects stay configured: render targets rebuild their storage on their
 // next use, and the owners of sampled textures upload them again (texture resources do so on
@@ -186,7 +178,7 @@ void createGraphics(int screenFramebufferCount, int colorFormat, int depthFormat
     if (s.graphics != nullptr)
         return;
     if (s.apiKind == GRAPHICS_API_NONE)
-        stopProgram("no graphics back-end was chosen");
+        KM_ASSERT(false, "GraphicsBootstrap::createGraphics - no graphics back-end was chosen");
 
     GraphicsLock lock;
     ++s.generation;
@@ -196,7 +188,7 @@ void createGraphics(int screenFramebufferCount, int colorFormat, int depthFormat
     dispatchGraphicsEvent(GRAPHICS_EVENT_CREATE_FACTORY);
     dispatchGraphicsEvent(GRAPHICS_EVENT_CREATE_DRIVER);
     if (s.factory == nullptr || s.driver == nullptr)
-        stopProgram("the back-end made no factory or driver");
+        KM_ASSERT(false, "GraphicsBootstrap::createGraphics - the back-end made no factory or driver");
     s.driver->detectCapabilities();
     s.driver->createScreenFramebuffers(screenFramebufferCount, colorFormat, depthFormat);
     s.graphics = std::make_unique<IGraphics>();
@@ -245,7 +237,7 @@ void lockGraphics()
 
 void unlockGraphics()
 {
-    assert(graphicsLockDepth > 0 && "unlockGraphics without lockGraphics");
+    KM_ASSERT(graphicsLockDepth > 0, "GraphicsBootstrap::unlockGraphics - unlockGraphics without lockGraphics");
     if (--graphicsLockDepth == 0 && state().contextHooks.release)
         state().contextHooks.release();
     graphicsMutex().unlock();

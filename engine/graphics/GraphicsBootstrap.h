@@ -4,9 +4,10 @@
 #pragma once
 
 // Design notes (graphics layer, engine/graphics and its back-ends)
-// - One back-end runs per process: OpenGL ES 2 or 3 (kind 2, version 20 or 30) or Metal
-//   (kind 1, version 10). The platform layer picks it (`setGraphicsApi`) before the view
-//   calls `createGraphics`. Versions compare as integers: below 30 is OpenGL ES 2.
+// - One back-end runs per process: OpenGL ES 2 or 3 (GRAPHICS_API_GLES, GRAPHICS_VERSION_GLES2
+//   or GRAPHICS_VERSION_GLES3) or Metal (GRAPHICS_API_METAL, GRAPHICS_VERSION_METAL). The
+//   platform layer picks it (`setGraphicsApi`) before the view calls `createGraphics`.
+//   Versions compare as integers: below GRAPHICS_VERSION_GLES3 is OpenGL ES 2.
 // - Every GPU object is made through the one `GraphicsFactory` of the back-end; callers hold
 //   base pointers (`CvBuffer`, `CvTexture`, ...) and never name a back-end class.
 // - `createGraphics` sends graphics-context event 4 (the back-end's factory listener makes
@@ -44,10 +45,17 @@ enum GraphicsContextEvent : int {
     GRAPHICS_EVENT_READY = 6,
 };
 
-// Back-end kinds.
+// Back-end kinds. GRAPHICS_API_UNOFFERED is a kind a boot-up list may name that this
+// platform does not offer; the platform layer skips it.
 constexpr std::int32_t GRAPHICS_API_NONE = 0;
 constexpr std::int32_t GRAPHICS_API_METAL = 1;
 constexpr std::int32_t GRAPHICS_API_GLES = 2;
+constexpr std::int32_t GRAPHICS_API_UNOFFERED = 4;
+
+// Back-end versions: OpenGL ES 2 and 3, Metal. Below GRAPHICS_VERSION_GLES3 is OpenGL ES 2.
+constexpr std::int32_t GRAPHICS_VERSION_GLES2 = 20;
+constexpr std::int32_t GRAPHICS_VERSION_GLES3 = 30;
+constexpr std::int32_t GRAPHICS_VERSION_METAL = 10;
 
 // Device capability flags, written by the back-end's capability probe.
 struct GraphicsCapabilities {
@@ -62,7 +70,7 @@ struct GraphicsCapabilities {
     bool capDepthNonlinear = false;
 };
 
-// True for kinds 1 (Metal) and 2 (OpenGL ES) only.
+// True for GRAPHICS_API_METAL and GRAPHICS_API_GLES only.
 bool isGraphicsApiSupported(std::int32_t kind);
 // Stores the back-end kind and version chosen by the platform layer.
 void setGraphicsApi(std::int32_t kind, std::int32_t version);

@@ -1,12 +1,12 @@
 #include "engine/graphics/ScreenFramebufferSet.h"
 
+#include "engine/core/Assert.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
 
-#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -105,8 +105,7 @@ void validateScreenFramebufferSet()
             = other->colorCount() == first->colorCount() && sameTexture(other->depthTexture(), first->depthTexture());
         for (int c = 0; same && c < first->colorCount(); ++c)
             same = sameTexture(other->colorTexture(c), first->colorTexture(c));
-        assert(same && "screen framebuffers differ");
-        (void)same;
+        KM_ASSERT(same, "ScreenFramebufferSet::validateScreenFramebufferSet - screen framebuffers differ");
     }
 }
 

@@ -170,7 +170,7 @@ void updateScreenMetrics()
         hooks().publishInsetRect();
     if (hooks().onScreenResize)
         hooks().onScreenResize();
-    GlobalEvents::dispatch(26);
+    GlobalEvents::dispatch(GlobalEvent::screenResized);
 }
 
 void setResizeRequested()

@@ -51,7 +51,7 @@ bool isWaitingForSurfaceResize();
 void signalSurfaceResized();
 
 // What the metrics read of and tell the platform layer and the UI. Empty functions are
-// skipped. (The high-resolution asset flags and global event 26 go to the core directly.)
+// skipped. (The high-resolution asset flags and GlobalEvent::screenResized go to the core directly.)
 struct ScreenMetricsHooks {
     std::function<float()> viewRotationAngle; // degrees, default 0
     std::function<int()> deviceScore; // default 512

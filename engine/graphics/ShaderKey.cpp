@@ -285,7 +285,7 @@ void resetLightingKeyMaskForTests()
 
 namespace {
 
-// Global event 4: the application object has been created.
+// GlobalEvent::applicationCreated: the application object has been created.
 void onApplicationCreated(Event* /*event*/)
 {
     setLightingKeyMaskOnce();
@@ -293,4 +293,5 @@ void onApplicationCreated(Event* /*event*/)
 
 } // namespace
 
-INITIALIZER(ShaderKeyLightingMask, { GlobalEvents::addEventListener(4, Functor(&onApplicationCreated)); }, {})
+INITIALIZER(ShaderKeyLightingMask,
+    { GlobalEvents::addEventListener(GlobalEvent::applicationCreated, Functor(&onApplicationCreated)); }, {})

@@ -57,7 +57,7 @@ std::string shaderKeyDefineText(const ShaderKey& key);
 std::uint32_t shaderKeyField(const ShaderKey& key, int fieldIndex);
 
 // The material-family bits that only mean something while lighting is on. Zero until
-// `setLightingKeyMaskOnce` runs (at the application object's creation, global event 4).
+// `setLightingKeyMaskOnce` runs (at the application object's creation, GlobalEvent::applicationCreated).
 ShaderKey lightingKeyMask();
 // Sets the lighting mask to its bits when it is still zero; a second call changes nothing.
 void setLightingKeyMaskOnce();

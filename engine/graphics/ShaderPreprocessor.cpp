@@ -644,112 +644,167 @@ ShaderToken ShaderPreprocessor::nextToken()
             continue;
         }
         const ShaderToken code = lexShaderToken(*stream_, tokenText_, whitespace_);
-        switch (code) {
-        case ShaderToken::define:
+        if (code == ShaderToken::define) {
             if (handleDefine()) {
                 return ShaderToken::identifier;
             }
-            break;
-        case ShaderToken::undef:
-            if (isActive()) {
-                std::string name;
-                std::string gap;
-                if (lexShaderToken(*stream_, name, gap) == ShaderToken::identifier) {
-                    macros_.erase(name);
-                }
-                skipDirectiveRest(*stream_);
-            }
-            break;
-        case ShaderToken::ifdef:
-        case ShaderToken::ifndef:
-            if (isActive()) {
-                std::string name;
-                std::string gap;
-                lexShaderToken(*stream_, name, gap);
-                bool condition = isShaderMacroDefined(macros_, name);
-                if (code == ShaderToken::ifndef) {
-                    condition = !condition;
-                }
-                conditions_.push_back({ condition, condition });
-                skipDirectiveRest(*stream_);
-            } else {
-                conditions_.push_back({ false, true });
-            }
-            break;
-        case ShaderToken::if_:
-            if (isActive()) {
-                const bool condition = std::fabs(evaluateRest()) >= 0.001f;
-                conditions_.push_back({ condition, condition });
-            } else {
-                readDirectiveRest(*stream_, line_);
-                conditions_.push_back({ false, true });
-            }
-            break;
-        case ShaderToken::elif:
-            if (conditions_.empty()) {
-                readDirectiveRest(*stream_, line_);
-            } else if (conditions_.back().active) {
-                conditions_.back() = { false, true };
-                readDirectiveRest(*stream_, line_);
-            } else if (!conditions_.back().taken) {
-                conditions_.back().active = std::fabs(evaluateRest()) >= 0.001f;
-            } else {
-                readDirectiveRest(*stream_, line_);
-            }
-            break;
-        case ShaderToken::else_:
-            skipDirectiveRest(*stream_);
-            if (!conditions_.empty()) {
-                Condition& condition = conditions_.back();
-                if (condition.active) {
-                    condition = { false, true };
-                } else if (!condition.taken) {
-                    condition.active = true;
-                }
-            }
-            break;
-        case ShaderToken::endif:
-            skipDirectiveRest(*stream_);
-            if (!conditions_.empty()) {
-                conditions_.pop_back();
-            }
-            break;
-        case ShaderToken::lineComment:
-            while (!stream_->atEnd() && stream_->peek() != '\n' && stream_->peek() != '\r') {
-                stream_->advance();
-            }
-            break;
-        case ShaderToken::blockCommentStart:
-            while (!stream_->atEnd() && !(stream_->peek() == '*' && stream_->peek(1) == '/')) {
-                stream_->advance();
-            }
-            stream_->advance(2);
-            break;
-        case ShaderToken::end:
-            break; // the part is exhausted: the next one follows
-        case ShaderToken::include:
-            // Include lines are expanded only in a program's own file, when its parts are
-            // split; one met here (inside an included file) is dropped.
-            if (isActive()) {
-                warn("#include inside an included file is not expanded", "");
-            }
-            readDirectiveRest(*stream_, line_);
-            break;
-        case ShaderToken::invalid:
-            if (tokenText_.starts_with('#')) {
-                if (isActive()) {
-                    warn("unknown directive skipped", tokenText_);
-                }
-                readDirectiveRest(*stream_, line_);
-            } else if (isActive()) {
-                warn("unexpected character skipped", tokenText_);
-            }
-            break;
-        default:
-            if (isActive()) {
-                return code;
-            }
-            break;
+            continue;
         }
+        if (code == ShaderToken::end) {
+            continue; // the part is exhausted: the next one follows
+        }
+        if (!handleDirectiveOrComment(code) && isActive()) {
+            return code;
+        }
+    }
+}
+
+bool ShaderPreprocessor::handleDirectiveOrComment(ShaderToken code)
+{
+    switch (code) {
+    case ShaderToken::undef:
+        handleUndef();
+        return true;
+    case ShaderToken::ifdef:
+    case ShaderToken::ifndef:
+        handleIfdef(code == ShaderToken::ifndef);
+        return true;
+    case ShaderToken::if_:
+        handleIf();
+        return true;
+    case ShaderToken::elif:
+        handleElif();
+        return true;
+    case ShaderToken::else_:
+        handleElse();
+        return true;
+    case ShaderToken::endif:
+        handleEndif();
+        return true;
+    case ShaderToken::lineComment:
+    case ShaderToken::blockCommentStart:
+        skipComment(code);
+        return true;
+    case ShaderToken::include:
+        handleInclude();
+        return true;
+    case ShaderToken::invalid:
+        handleInvalid();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ShaderPreprocessor::handleUndef()
+{
+    if (!isActive()) {
+        return;
+    }
+    std::string name;
+    std::string gap;
+    if (lexShaderToken(*stream_, name, gap) == ShaderToken::identifier) {
+        macros_.erase(name);
+    }
+    skipDirectiveRest(*stream_);
+}
+
+void ShaderPreprocessor::handleIfdef(bool negated)
+{
+    if (!isActive()) {
+        conditions_.push_back({ false, true });
+        return;
+    }
+    std::string name;
+    std::string gap;
+    lexShaderToken(*stream_, name, gap);
+    bool condition = isShaderMacroDefined(macros_, name);
+    if (negated) {
+        condition = !condition;
+    }
+    conditions_.push_back({ condition, condition });
+    skipDirectiveRest(*stream_);
+}
+
+void ShaderPreprocessor::handleIf()
+{
+    if (isActive()) {
+        const bool condition = std::fabs(evaluateRest()) >= 0.001f;
+        conditions_.push_back({ condition, condition });
+    } else {
+        readDirectiveRest(*stream_, line_);
+        conditions_.push_back({ false, true });
+    }
+}
+
+void ShaderPreprocessor::handleElif()
+{
+    if (conditions_.empty()) {
+        readDirectiveRest(*stream_, line_);
+    } else if (conditions_.back().active) {
+        conditions_.back() = { false, true };
+        readDirectiveRest(*stream_, line_);
+    } else if (!conditions_.back().taken) {
+        conditions_.back().active = std::fabs(evaluateRest()) >= 0.001f;
+    } else {
+        readDirectiveRest(*stream_, line_);
+    }
+}
+
+void ShaderPreprocessor::handleElse()
+{
+    skipDirectiveRest(*stream_);
+    if (conditions_.empty()) {
+        return;
+    }
+    Condition& condition = conditions_.back();
+    if (condition.active) {
+        condition = { false, true };
+    } else if (!condition.taken) {
+        condition.active = true;
+    }
+}
+
+void ShaderPreprocessor::handleEndif()
+{
+    skipDirectiveRest(*stream_);
+    if (!conditions_.empty()) {
+        conditions_.pop_back();
+    }
+}
+
+void ShaderPreprocessor::skipComment(ShaderToken code)
+{
+    if (code == ShaderToken::lineComment) {
+        while (!stream_->atEnd() && stream_->peek() != '\n' && stream_->peek() != '\r') {
+            stream_->advance();
+        }
+        return;
+    }
+    while (!stream_->atEnd() && !(stream_->peek() == '*' && stream_->peek(1) == '/')) {
+        stream_->advance();
+    }
+    stream_->advance(2);
+}
+
+void ShaderPreprocessor::handleInclude()
+{
+    // Include lines are expanded only in a program's own file, when its parts are split; one
+    // met here (inside an included file) is dropped.
+    if (isActive()) {
+        warn("#include inside an included file is not expanded", "");
+    }
+    readDirectiveRest(*stream_, line_);
+}
+
+void ShaderPreprocessor::handleInvalid()
+{
+    if (tokenText_.starts_with('#')) {
+        if (isActive()) {
+            warn("unknown directive skipped", tokenText_);
+        }
+        readDirectiveRest(*stream_, line_);
+    } else if (isActive()) {
+        warn("unexpected character skipped", tokenText_);
     }
 }

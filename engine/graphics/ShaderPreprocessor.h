@@ -165,6 +165,17 @@ private:
     bool isActive() const { return conditions_.empty() || conditions_.back().active; }
     bool openNextPart();
     bool handleDefine();
+    // Applies a directive or skips a comment; false for a token that is neither.
+    bool handleDirectiveOrComment(ShaderToken code);
+    void handleUndef();
+    void handleIfdef(bool negated);
+    void handleIf();
+    void handleElif();
+    void handleElse();
+    void handleEndif();
+    void skipComment(ShaderToken code);
+    void handleInclude();
+    void handleInvalid();
     void warn(const char* what, std::string_view detail);
     float evaluateRest();
 

@@ -1,7 +1,8 @@
 // The slot registry that gives every live GPU object of one kind a 16-bit slot number.
 #pragma once
 
-#include <cassert>
+#include "engine/core/Assert.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,7 +28,7 @@ public:
     std::uint16_t add(T* object)
     {
         const std::size_t slot = static_cast<std::size_t>(nextFree_);
-        assert(slot < maxSlots && "more than 65536 live GPU objects of one kind");
+        KM_ASSERT(slot < maxSlots, "SlotRegistry::add - more than 65536 live GPU objects of one kind");
         slots_[slot] = object;
         std::size_t next = slot + 1;
         while (next < slots_.size() && slots_[next] != nullptr)

@@ -1,12 +1,12 @@
 // Vertex streams: storage, format, change tracking and keyframe blending.
 #include "engine/graphics/VertexStream.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/VertexKernels.h"
 #include "engine/graphics/CvBuffer.h"
 #include "engine/graphics/Geometry.h"
 
-#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -240,8 +240,9 @@ bool VertexStream::grow(std::uint32_t count)
 
 template <std::size_t N, typename T> void VertexStream::appendElement(const T (&values)[N])
 {
-    assert(components() == N && vertexTypeSize(type()) == sizeof(T));
-    if (components() != N || vertexTypeSize(type()) != sizeof(T) || !reserve(count_ + 1)) {
+    KM_ASSERT(components() == N && vertexTypeSize(type()) == sizeof(T),
+        "VertexStream::appendElement - the element does not match the stream's type");
+    if (!reserve(count_ + 1)) {
         return;
     }
     std::memcpy(data_.get() + std::size_t { count_ } * elementSize_, values, sizeof(values));

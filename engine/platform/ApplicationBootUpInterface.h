@@ -6,7 +6,7 @@
 
 class CorvaneApplication;
 
-// The game registers one implementation on global event 40 (see
+// The game registers one implementation on GlobalEvent::createBootUpInterface (see
 // CorvaneApplication::requireBootUpInterface). Called on: any thread (orientations), the
 // main thread's first tick (back-ends), the graphics settings (graphics settings), the
 // render thread once (settings, then the application).

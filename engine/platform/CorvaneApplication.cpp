@@ -1,5 +1,6 @@
 #include "engine/platform/CorvaneApplication.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/DelayObject.h"
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/EventDispatcher.h"
@@ -13,6 +14,7 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
+#include "engine/graphics/TextureRegistry.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/GestureListener.h"
@@ -20,7 +22,6 @@
 #include "engine/platform/Mouse.h"
 #include "engine/platform/OSPlugin.h"
 #include "engine/resources/DataManager.h"
-#include "engine/resources/TextureRegistry.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/UIInputHooks.h"
 #include "engine/ui/Window.h"
@@ -92,10 +93,49 @@ constexpr TextureRegionRow builtInRegions[] = {
 
 bool isTouchEnd(const InputEvent& record)
 {
-    return record.kind == InputEvent::TOUCH && (record.phase == 1 || record.phase == 3);
+    return record.kind == InputEvent::TOUCH
+        && (record.phase == InputEvent::TOUCH_TAPPED || record.phase == InputEvent::TOUCH_ENDED);
 }
 
 } // namespace
+
+namespace {
+
+std::atomic<std::int32_t>& updateSteps()
+{
+    static std::atomic<std::int32_t> steps { 0 };
+    return steps;
+}
+
+std::atomic<float>& gameSeconds()
+{
+    static std::atomic<float> seconds { 0.0f };
+    return seconds;
+}
+
+} // namespace
+
+std::int32_t frameCounter()
+{
+    return updateSteps().load();
+}
+
+float gameTime()
+{
+    return gameSeconds().load();
+}
+
+void countUpdateStep(float period)
+{
+    updateSteps().fetch_add(1);
+    gameSeconds().store(gameSeconds().load() + period);
+}
+
+void resetUpdateStepsForTests()
+{
+    updateSteps().store(0);
+    gameSeconds().store(0.0f);
+}
 
 // --- construction ------------------------------------------------------------------------------
 
@@ -103,14 +143,14 @@ CorvaneApplication::CorvaneApplication()
 {
     className = "CorvaneApplication";
     state = NO_SCREEN;
-    topLayer = nullptr;
-    screenLayer = nullptr;
-    worldLayer = nullptr;
+    topLayer_ = nullptr;
+    screenLayer_ = nullptr;
+    worldLayer_ = nullptr;
     startClock().reset();
     resumeClock().reset();
-    GlobalEvents::dispatch(4);
+    GlobalEvents::dispatch(GlobalEvent::applicationCreated);
     registerBuiltInTextureRegions();
-    instance = this;
+    instance_ = this;
     firstBoot = !DataManager::getBool("firstSession");
     if (firstBoot)
         DataManager::setBool("firstSession", true);
@@ -119,19 +159,19 @@ CorvaneApplication::CorvaneApplication()
 
 CorvaneApplication::~CorvaneApplication()
 {
-    GlobalEvents::dispatch(5);
+    GlobalEvents::dispatch(GlobalEvent::applicationTeardown);
     runDeferredDeletions();
     setTopLayer(nullptr);
     setScreenLayers(nullptr, nullptr);
     runDeferredDeletions();
-    GlobalEvents::dispatch(6);
-    GlobalEvents::dispatch(7);
-    GlobalEvents::dispatch(8);
-    GlobalEvents::dispatch(9);
+    GlobalEvents::dispatch(GlobalEvent::pluginsTeardown);
+    GlobalEvents::dispatch(GlobalEvent::graphicsReleased);
+    GlobalEvents::dispatch(GlobalEvent::texturesReleased);
+    GlobalEvents::dispatch(GlobalEvent::shadersReleased);
     destroyGraphics();
     driverFrameOpen = false;
-    if (instance == this)
-        instance = nullptr;
+    CorvaneApplication* self = this;
+    instance_.compare_exchange_strong(self, nullptr);
 }
 
 void CorvaneApplication::registerBuiltInTextureRegions()
@@ -162,10 +202,10 @@ Stopwatch& CorvaneApplication::resumeClock()
 
 bool CorvaneApplication::findBootUpInterface()
 {
-    if (bootUpInterface != nullptr)
+    if (bootUpInterface_ != nullptr)
         return true;
     GlobalEvents::dispatch(GlobalEvents::BROADCAST_CREATE_AND_SET_APPLICATION_BOOTUP_INTERFACE);
-    if (bootUpInterface != nullptr)
+    if (bootUpInterface_ != nullptr)
         return true;
     logMessage("Application must listen for BROADCAST_CREATE_AND_SET_APPLICATION_BOOTUP_INTERFACE in order to "
                "instantiate and set CorvaneApplication::bootUpInterface.");
@@ -183,21 +223,22 @@ bool CorvaneApplication::findBootUpInterface()
 
 void CorvaneApplication::requireBootUpInterface()
 {
-    if (!findBootUpInterface())
-        assertTrue(false);
+    const bool found = findBootUpInterface();
+    KM_ASSERT(found, "CorvaneApplication::requireBootUpInterface - no boot-up interface was set");
 }
 
 // --- screens --------------------------------------------------------------------------------
 
 bool CorvaneApplication::isScreenChangeBusy()
 {
-    if (topLayer != nullptr && topLayer->transitioning)
+    if (topLayer_ != nullptr && topLayer_->transitioning)
         return true;
-    if (topLayer != nullptr && topLayer->mainWindow != nullptr && static_cast<Window*>(topLayer->mainWindow)->isOpen())
+    if (topLayer_ != nullptr && topLayer_->mainWindow != nullptr
+        && static_cast<Window*>(topLayer_->mainWindow)->isOpen())
         return true;
-    if (screenLayer != nullptr && screenLayer->transitioning)
+    if (screenLayer_ != nullptr && screenLayer_->transitioning)
         return true;
-    return worldLayer != nullptr && worldLayer->transitioning;
+    return worldLayer_ != nullptr && worldLayer_->transitioning;
 }
 
 bool CorvaneApplication::setState(int16_t newState)
@@ -206,16 +247,16 @@ bool CorvaneApplication::setState(int16_t newState)
         return false;
     screenChangeInProgress = true;
     pendingScreen = newState;
-    if (topLayer != nullptr)
-        topLayer->hideAllMessages(-1.0f);
+    if (topLayer_ != nullptr)
+        topLayer_->hideAllMessages(-1.0f);
     else
         setTopLayer(new TopLayer());
-    if (topLayer != nullptr)
-        topLayer->transitioning = topLayer->transitionOut();
-    if (screenLayer != nullptr)
-        screenLayer->transitioning = screenLayer->transitionOut();
-    if (worldLayer != nullptr)
-        worldLayer->transitioning = worldLayer->transitionOut();
+    if (topLayer_ != nullptr)
+        topLayer_->transitioning = topLayer_->transitionOut();
+    if (screenLayer_ != nullptr)
+        screenLayer_->transitioning = screenLayer_->transitionOut();
+    if (worldLayer_ != nullptr)
+        worldLayer_->transitioning = worldLayer_->transitionOut();
     if (!isScreenChangeBusy()) {
         screenEvents().removeAllProperties();
         screenEvents().removeAllEventListeners();
@@ -242,14 +283,14 @@ void CorvaneApplication::showPendingScreen()
     state = static_cast<int16_t>(pendingScreen);
     pendingScreen = NO_SCREEN;
     screenTime = 0.0f;
-    if (topLayer == nullptr)
+    if (topLayer_ == nullptr)
         setTopLayer(new TopLayer());
-    if (topLayer != nullptr && !isMainWindowOpen())
-        topLayer->transitioning = topLayer->transitionIn();
-    if (screenLayer != nullptr)
-        screenLayer->transitioning = screenLayer->transitionIn();
-    if (worldLayer != nullptr)
-        worldLayer->transitioning = worldLayer->transitionIn();
+    if (topLayer_ != nullptr && !isMainWindowOpen())
+        topLayer_->transitioning = topLayer_->transitionIn();
+    if (screenLayer_ != nullptr)
+        screenLayer_->transitioning = screenLayer_->transitionIn();
+    if (worldLayer_ != nullptr)
+        worldLayer_->transitioning = worldLayer_->transitionIn();
     if (!isScreenChangeBusy())
         onScreenShown();
     switch (state) {
@@ -276,12 +317,12 @@ void CorvaneApplication::onLayerTransitionFinished(Event* event)
     if (!isScreenChangeBusy() || event == nullptr)
         return;
     if (event->type == 0) {
-        if (topLayer != nullptr && event->data == static_cast<void*>(topLayer))
-            topLayer->transitioning = false;
-        if (screenLayer != nullptr && event->data == static_cast<void*>(screenLayer))
-            screenLayer->transitioning = false;
-        if (worldLayer != nullptr && event->data == static_cast<void*>(worldLayer))
-            worldLayer->transitioning = false;
+        if (topLayer_ != nullptr && event->data == static_cast<void*>(topLayer_))
+            topLayer_->transitioning = false;
+        if (screenLayer_ != nullptr && event->data == static_cast<void*>(screenLayer_))
+            screenLayer_->transitioning = false;
+        if (worldLayer_ != nullptr && event->data == static_cast<void*>(worldLayer_))
+            worldLayer_->transitioning = false;
     }
     if (!isScreenChangeBusy() && pendingScreen != NO_SCREEN) {
         screenEvents().removeAllProperties();
@@ -315,30 +356,30 @@ void CorvaneApplication::installLayer(Layer*& slot, Layer* layer)
 
 void CorvaneApplication::setTopLayer(TopLayer* layer)
 {
-    Layer* slot = topLayer;
+    Layer* slot = topLayer_;
     installLayer(slot, layer);
-    topLayer = layer;
+    topLayer_ = layer;
 }
 
 void CorvaneApplication::setScreenLayer(Layer* layer)
 {
-    installLayer(screenLayer, layer);
+    installLayer(screenLayer_, layer);
 }
 
 void CorvaneApplication::setWorldLayer(Layer* layer)
 {
-    installLayer(worldLayer, layer);
+    installLayer(worldLayer_, layer);
 }
 
 void CorvaneApplication::setScreenLayers(Layer* screen, Layer* world)
 {
     beginLayerChange();
-    if (screenLayer != nullptr && screenLayer->destroyOnReplace)
-        screenLayer->destroy(true);
-    if (worldLayer != nullptr && worldLayer->destroyOnReplace)
-        worldLayer->destroy(true);
-    screenLayer = screen;
-    worldLayer = world;
+    if (screenLayer_ != nullptr && screenLayer_->destroyOnReplace)
+        screenLayer_->destroy(true);
+    if (worldLayer_ != nullptr && worldLayer_->destroyOnReplace)
+        worldLayer_->destroy(true);
+    screenLayer_ = screen;
+    worldLayer_ = world;
     if (screen != nullptr && world != nullptr) {
         screen->addAnyEventListener(Functor(static_cast<DisplayObject*>(world), &DisplayObject::onEvent));
         world->addAnyEventListener(Functor(static_cast<DisplayObject*>(screen), &DisplayObject::onEvent));
@@ -356,15 +397,15 @@ void CorvaneApplication::setScreenLayers(Layer* screen, Layer* world)
 
 void CorvaneApplication::setMainWindow(Window* window)
 {
-    assertTrue(topLayer != nullptr);
-    topLayer->setMainWindow(window);
+    KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::setMainWindow - no top layer");
+    topLayer_->setMainWindow(window);
 }
 
 Window* CorvaneApplication::getTopWindow()
 {
-    Window* window = topLayer != nullptr ? topLayer->getTopWindow() : nullptr;
-    if (window == nullptr && screenLayer != nullptr) {
-        if (auto* screen2D = dynamic_cast<Layer2D*>(screenLayer); screen2D != nullptr)
+    Window* window = topLayer_ != nullptr ? topLayer_->getTopWindow() : nullptr;
+    if (window == nullptr && screenLayer_ != nullptr) {
+        if (auto* screen2D = dynamic_cast<Layer2D*>(screenLayer_); screen2D != nullptr)
             window = screen2D->getTopWindow();
     }
     return window;
@@ -372,28 +413,28 @@ Window* CorvaneApplication::getTopWindow()
 
 bool CorvaneApplication::isAnyWindowOpen(bool withPending)
 {
-    if (topLayer != nullptr)
-        return topLayer->isAnyWindowOpen(withPending);
-    if (auto* screen2D = dynamic_cast<Layer2D*>(screenLayer); screen2D != nullptr)
+    if (topLayer_ != nullptr)
+        return topLayer_->isAnyWindowOpen(withPending);
+    if (auto* screen2D = dynamic_cast<Layer2D*>(screenLayer_); screen2D != nullptr)
         return screen2D->isAnyWindowOpen(withPending);
     return false;
 }
 
 bool CorvaneApplication::isMainWindowOpen()
 {
-    return topLayer != nullptr && topLayer->mainWindow != nullptr
-        && static_cast<Window*>(topLayer->mainWindow)->isOpen();
+    return topLayer_ != nullptr && topLayer_->mainWindow != nullptr
+        && static_cast<Window*>(topLayer_->mainWindow)->isOpen();
 }
 
 void CorvaneApplication::onPause()
 {
-    GlobalEvents::dispatch(24);
+    GlobalEvents::dispatch(GlobalEvent::paused);
     paused = true;
 }
 
 void CorvaneApplication::onResume()
 {
-    GlobalEvents::dispatch(25);
+    GlobalEvents::dispatch(GlobalEvent::resumed);
     resumeClock().reset();
     paused = false;
 }
@@ -413,67 +454,67 @@ void CorvaneApplication::runDeferredDeletions()
 
 int CorvaneApplication::getPendingScreen()
 {
-    return instance != nullptr ? instance->pendingScreen : NO_SCREEN;
+    return instance() != nullptr ? instance()->pendingScreen : NO_SCREEN;
 }
 
 bool CorvaneApplication::isPaused()
 {
-    return instance != nullptr && instance->paused;
+    return instance() != nullptr && instance()->paused;
 }
 
 void CorvaneApplication::showStickyMessage(const std::string& text, int value, float seconds)
 {
-    if (topLayer != nullptr)
-        topLayer->showStickyMessage(text, value, -1, seconds);
+    if (topLayer_ != nullptr)
+        topLayer_->showStickyMessage(text, value, -1, seconds);
 }
 
 void CorvaneApplication::setAlertStringId(const std::string& alertName, const std::string& stringId)
 {
-    assertTrue(topLayer != nullptr);
-    topLayer->setAlertStringId(alertName, stringId);
+    KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::setAlertStringId - no top layer");
+    topLayer_->setAlertStringId(alertName, stringId);
 }
 
 void CorvaneApplication::setAlertText(const std::string& alertName, const std::string& text)
 {
-    assertTrue(topLayer != nullptr);
-    topLayer->setAlertText(alertName, text);
+    KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::setAlertText - no top layer");
+    topLayer_->setAlertText(alertName, text);
 }
 
 void CorvaneApplication::closeAlert(const std::string& alertName)
 {
-    if (topLayer != nullptr)
-        topLayer->closeAlert(alertName);
+    if (topLayer_ != nullptr)
+        topLayer_->closeAlert(alertName);
 }
 
 bool CorvaneApplication::isAlertOpen(const std::string& alertName)
 {
-    return topLayer != nullptr && topLayer->isAlertOpen(alertName);
+    return topLayer_ != nullptr && topLayer_->isAlertOpen(alertName);
 }
 
 void CorvaneApplication::showNamedAlert(const std::string& alertName, int level)
 {
-    assertTrue(topLayer != nullptr);
-    topLayer->showNamedAlert(alertName, level);
+    KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::showNamedAlert - no top layer");
+    topLayer_->showNamedAlert(alertName, level);
 }
 
 void CorvaneApplication::showAlert(const std::string& text, int level)
 {
-    assertTrue(topLayer != nullptr);
-    topLayer->showAlert(text, level);
+    KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::showAlert - no top layer");
+    topLayer_->showAlert(text, level);
 }
 
 Window* CorvaneApplication::showNamedAlertWithListener(const std::string& alertName, const Functor& listener, int level)
 {
-    assertTrue(topLayer != nullptr);
+    KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::showNamedAlertWithListener - no top layer");
     const Functor copy = listener;
-    return topLayer->showNamedAlertWithListener(alertName, copy, level);
+    return topLayer_->showNamedAlertWithListener(alertName, copy, level);
 }
 
 Window* CorvaneApplication::showAlertWithListener(const std::string& text, const Functor& listener, int level)
 {
-    assertTrue(topLayer != nullptr);
+    KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::showAlertWithListener - no top layer");
     const Functor copy = listener;
-    return topLayer->showAlertWithListener(text, copy, level);
+    return topLayer_->showAlertWithListener(text, copy, level);
 }
 
 void CorvaneApplication::share(const std::string& link, const std::string& subject, const std::string& text)
@@ -499,26 +540,25 @@ void CorvaneApplication::step()
 
 void CorvaneApplication::update()
 {
-    frameCounter.fetch_add(1);
     const float period = frameTime();
-    gameTime.store(gameTime.load() + period);
+    countUpdateStep(period);
     screenTime += period;
-    GlobalEvents::dispatch(15);
-    GlobalEvents::dispatch(16);
-    GlobalEvents::dispatch(17);
-    if (topLayer != nullptr)
-        topLayer->update();
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseTwo);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseThree);
+    if (topLayer_ != nullptr)
+        topLayer_->update();
     if (!isMainWindowOpen()) {
-        GlobalEvents::dispatch(18);
-        if (screenLayer != nullptr)
-            screenLayer->update();
-        if (worldLayer != nullptr)
-            worldLayer->update();
+        GlobalEvents::dispatch(GlobalEvent::updateEvent);
+        if (screenLayer_ != nullptr)
+            screenLayer_->update();
+        if (worldLayer_ != nullptr)
+            worldLayer_->update();
     }
     runDeferredDeletions();
-    GlobalEvents::dispatch(14);
-    GlobalEvents::dispatch(20);
-    GlobalEvents::dispatch(21);
+    GlobalEvents::dispatch(GlobalEvent::afterDeferredDeletions);
+    GlobalEvents::dispatch(GlobalEvent::layersUpdated);
+    GlobalEvents::dispatch(GlobalEvent::afterLayersUpdated);
     switch (state) {
     case -99:
     case -98:
@@ -535,19 +575,19 @@ void CorvaneApplication::update()
 
 void CorvaneApplication::onUpdatesDone()
 {
-    GlobalEvents::dispatch(22);
+    GlobalEvents::dispatch(GlobalEvent::animationFrameBegin);
 }
 
 void CorvaneApplication::render()
 {
     if (!isMainWindowOpen()) {
-        if (worldLayer != nullptr)
-            worldLayer->renderLayer();
-        if (screenLayer != nullptr)
-            screenLayer->renderLayer();
+        if (worldLayer_ != nullptr)
+            worldLayer_->renderLayer();
+        if (screenLayer_ != nullptr)
+            screenLayer_->renderLayer();
     }
-    if (topLayer != nullptr)
-        topLayer->renderLayer();
+    if (topLayer_ != nullptr)
+        topLayer_->renderLayer();
 }
 
 void CorvaneApplication::present()
@@ -571,38 +611,38 @@ void CorvaneApplication::present()
 void CorvaneApplication::endFrame()
 {
     clearAllRenderQueues();
-    if (worldLayer != nullptr)
-        worldLayer->releaseRenderQueues();
-    if (screenLayer != nullptr)
-        screenLayer->releaseRenderQueues();
-    if (topLayer != nullptr)
-        topLayer->releaseRenderQueues();
+    if (worldLayer_ != nullptr)
+        worldLayer_->releaseRenderQueues();
+    if (screenLayer_ != nullptr)
+        screenLayer_->releaseRenderQueues();
+    if (topLayer_ != nullptr)
+        topLayer_->releaseRenderQueues();
     if (driverFrameOpen.exchange(false)) {
         if (CvGraphicsDriver* driver = getGraphicsDriver(); driver != nullptr)
             driver->endFrame();
     }
-    GlobalEvents::dispatch(23);
+    GlobalEvents::dispatch(GlobalEvent::animationFrameEnd);
 }
 
 void CorvaneApplication::attachLayersToRenderPasses()
 {
     // The graphics object's main render pass receives the queues once the passes exist.
-    if (worldLayer != nullptr)
-        worldLayer->submitRenderQueues(nullptr);
-    if (screenLayer != nullptr)
-        screenLayer->submitRenderQueues(nullptr);
-    if (topLayer != nullptr)
-        topLayer->submitRenderQueues(nullptr);
+    if (worldLayer_ != nullptr)
+        worldLayer_->submitRenderQueues(nullptr);
+    if (screenLayer_ != nullptr)
+        screenLayer_->submitRenderQueues(nullptr);
+    if (topLayer_ != nullptr)
+        topLayer_->submitRenderQueues(nullptr);
 }
 
 void CorvaneApplication::detachLayersFromRenderPasses()
 {
-    if (worldLayer != nullptr)
-        worldLayer->removeRenderQueuesFromPasses();
-    if (screenLayer != nullptr)
-        screenLayer->removeRenderQueuesFromPasses();
-    if (topLayer != nullptr)
-        topLayer->removeRenderQueuesFromPasses();
+    if (worldLayer_ != nullptr)
+        worldLayer_->removeRenderQueuesFromPasses();
+    if (screenLayer_ != nullptr)
+        screenLayer_->removeRenderQueuesFromPasses();
+    if (topLayer_ != nullptr)
+        topLayer_->removeRenderQueuesFromPasses();
 }
 
 void CorvaneApplication::beginLayerChange()
@@ -696,7 +736,7 @@ void CorvaneApplication::processInput()
         listener->resetSteps();
     }
     if (back) {
-        Event event(38, nullptr);
+        Event event(GlobalEvent::backRequest, nullptr);
         GlobalEvents::dispatchEvent(&event);
         if (OSPlugin* plugin = OSPlugin::instance(); plugin != nullptr)
             plugin->onBackRequestResult(!event.propagating);
@@ -707,21 +747,21 @@ bool CorvaneApplication::dispatchInputEvent(InputEvent* record)
 {
     if (record == nullptr)
         return true;
-    if (record->kind == InputEvent::TOUCH && record->phase == 0)
+    if (record->kind == InputEvent::TOUCH && record->phase == InputEvent::TOUCH_BEGAN)
         notifyButtonsTouchBegan(record->index);
     bool result = true;
     if (textFieldsConsumeInput(record)) {
         result = false;
     } else if (focusManagersConsumeInput(record)) {
         result = false;
-    } else if (topLayer != nullptr && (!topLayer->captureTouch(record) || !topLayer->handleTouch(record))) {
+    } else if (topLayer_ != nullptr && (!topLayer_->captureTouch(record) || !topLayer_->handleTouch(record))) {
         result = false;
     } else if (isMainWindowOpen() || isScreenChangeBusy()) {
         result = true;
-    } else if (screenLayer != nullptr && (!screenLayer->captureTouch(record) || !screenLayer->handleTouch(record))) {
+    } else if (screenLayer_ != nullptr && (!screenLayer_->captureTouch(record) || !screenLayer_->handleTouch(record))) {
         result = false;
-    } else if (worldLayer != nullptr) {
-        result = worldLayer->handleTouch(record);
+    } else if (worldLayer_ != nullptr) {
+        result = worldLayer_->handleTouch(record);
     }
     if (isTouchEnd(*record))
         notifyButtonsTouchEnded(record->index);
@@ -730,19 +770,18 @@ bool CorvaneApplication::dispatchInputEvent(InputEvent* record)
 
 bool CorvaneApplication::dispatchMouseEvent(MouseEvent* event)
 {
-    if (topLayer != nullptr && !topLayer->dispatchInputToChildren(event))
+    if (topLayer_ != nullptr && !topLayer_->dispatchInputToChildren(event))
         return false;
-    if (screenLayer != nullptr && !screenLayer->transitioning && !screenLayer->dispatchInputToChildren(event))
+    if (screenLayer_ != nullptr && !screenLayer_->transitioning && !screenLayer_->dispatchInputToChildren(event))
         return false;
-    if (worldLayer != nullptr && !worldLayer->transitioning && !worldLayer->dispatchInputToChildren(event))
+    if (worldLayer_ != nullptr && !worldLayer_->transitioning && !worldLayer_->dispatchInputToChildren(event))
         return false;
     return true;
 }
 
 void CorvaneApplication::halt(bool abort)
 {
-    if (abort)
-        assertTrue(false);
+    KM_ASSERT(!abort, "CorvaneApplication::halt - halted with abort");
     for (;;) {
         {
             std::lock_guard<Mutex> hold(inputLock());

@@ -12,10 +12,12 @@
 //   (opening transitions). A request while anything transitions or the main window is open
 //   is refused.
 // - The frame: `processInput` (swap the input buffers, route the records), `step` (update
-//   phases: global events 15, 16, 17, top layer, then unless the main window is open 18 and
-//   the screen and world layers; deferred deletions; 14, 20, 21), `onUpdatesDone` (22),
-//   `render` (records world, screen, top), then on the render thread `present` and
-//   `endFrame` (render queues cleared, layers release, graphics end of frame, 23).
+//   phases: GlobalEvent::updatePhaseOne, Two, Three, top layer, then unless the main window is
+//   open updateEvent and the screen and world layers; deferred deletions;
+//   afterDeferredDeletions, layersUpdated, afterLayersUpdated), `onUpdatesDone`
+//   (animationFrameBegin), `render` (records world, screen, top), then on the render thread
+//   `present` and `endFrame` (render queues cleared, layers release, graphics end of frame,
+//   animationFrameEnd).
 // - Input: producers on any thread take records from a double buffer of 2 x 256 with
 //   `newInputEvent` while holding `inputLock` (recursive) until the record is filled; the
 //   game thread swaps the buffers once a frame under the platform's `pendingMovesLock` and
@@ -44,10 +46,14 @@ class MouseEvent;
 class TopLayer;
 class Window;
 
-// Update steps run since start; catch-up steps included (they are not drawn).
-inline std::atomic<std::int32_t> frameCounter { 0 };
-// Seconds of game time: one frame period per update step.
-inline std::atomic<float> gameTime { 0.0f };
+// Update steps run since start; catch-up steps included (they are not drawn). Any thread.
+std::int32_t frameCounter();
+// Seconds of game time: one frame period per update step. Any thread.
+float gameTime();
+// Counts one update step and advances the game time by its `period` (game thread).
+void countUpdateStep(float period);
+// Both back to 0. For tests.
+void resetUpdateStepsForTests();
 
 class CorvaneApplication : public Object {
 public:
@@ -61,18 +67,25 @@ public:
     ~CorvaneApplication() override;
 
     // --- process-wide -----------------------------------------------------------------------
-    inline static CorvaneApplication* instance = nullptr;
-    // Set once by the game's listener of global event 40; the engine never deletes it.
-    inline static ApplicationBootUpInterface* bootUpInterface = nullptr;
-    inline static TopLayer* topLayer = nullptr;
-    inline static Layer* screenLayer = nullptr;
-    inline static Layer* worldLayer = nullptr;
+    // The application while it exists (any thread).
+    static CorvaneApplication* instance() { return instance_.load(); }
+    // Set once by the game's listener of GlobalEvent::createBootUpInterface (any thread); the engine never
+    // deletes it.
+    static ApplicationBootUpInterface* bootUpInterface() { return bootUpInterface_.load(); }
+    static void setBootUpInterface(ApplicationBootUpInterface* interface) { bootUpInterface_.store(interface); }
+    // The three layers of the application (game thread, and the render thread while the game
+    // thread waits for it).
+    static TopLayer* topLayer() { return topLayer_; }
+    // Stands a layer in as the top layer without an application (tests only; game thread).
+    static void setTopLayerForTests(TopLayer* layer) { topLayer_ = layer; }
+    static Layer* screenLayer() { return screenLayer_; }
+    static Layer* worldLayer() { return worldLayer_; }
     // Listeners that live as long as the current screen; emptied when a change begins.
     static EventDispatcher& screenEvents();
     static Stopwatch& startClock();
     static Stopwatch& resumeClock();
 
-    // Returns when a boot-up interface is set; else broadcasts global event 40 and, when
+    // Returns when a boot-up interface is set; else broadcasts GlobalEvent::createBootUpInterface and, when
     // still none is set, logs how to register one and stops the program.
     static void requireBootUpInterface();
     // The check of `requireBootUpInterface` without stopping: false after logging the lines.
@@ -98,11 +111,11 @@ public:
     virtual void onExit() { }
     virtual void onWillResignActive() { }
     virtual void onDidBecomeActive() { }
-    // Global event 24; paused.
+    // GlobalEvent::paused; paused.
     virtual void onPause();
     virtual void onAfterPause() { }
     virtual bool keepsRunningWhilePaused() { return false; }
-    // Global event 25; restarts the resume clock; not paused.
+    // GlobalEvent::resumed; restarts the resume clock; not paused.
     virtual void onResume();
     virtual void onNotificationReceived() { }
     virtual bool isInGameScreen() { return inGameScreen; }
@@ -122,7 +135,7 @@ public:
     // --- frame phases ---------------------------------------------------------------------
     virtual void step();
     virtual void update();
-    // Global event 22.
+    // GlobalEvent::animationFrameBegin.
     virtual void onUpdatesDone();
     virtual void render();
     // Executes the recorded frame (render thread, graphics lock held).
@@ -180,6 +193,11 @@ protected:
     int currentScreen() const { return state; }
 
 private:
+    inline static std::atomic<CorvaneApplication*> instance_ { nullptr };
+    inline static std::atomic<ApplicationBootUpInterface*> bootUpInterface_ { nullptr };
+    inline static TopLayer* topLayer_ = nullptr;
+    inline static Layer* screenLayer_ = nullptr;
+    inline static Layer* worldLayer_ = nullptr;
     void installLayer(Layer*& slot, Layer* layer);
     void listenTo(Layer* layer);
     static void registerBuiltInTextureRegions();

@@ -48,12 +48,12 @@ std::vector<std::string_view> splitDots(std::string_view text)
 void deleteDevice(Event* event)
 {
     (void)event;
-    delete Device::instance.exchange(nullptr);
+    Device::install(nullptr);
 }
 
 } // namespace
 
-INITIALIZER(Device, { GlobalEvents::addEventListener(5, Functor(&deleteDevice)); }, {});
+INITIALIZER(Device, { GlobalEvents::addEventListener(GlobalEvent::applicationTeardown, Functor(&deleteDevice)); }, {});
 
 const std::array<std::pair<std::int32_t, std::int32_t>, Device::CLASS_COUNT> Device::classTable = { {
     { 0, 0 },
@@ -101,7 +101,25 @@ Device::Device() = default;
 Device::~Device()
 {
     Device* self = this;
-    instance.compare_exchange_strong(self, nullptr);
+    instance_.compare_exchange_strong(self, nullptr);
+}
+
+void Device::install(std::unique_ptr<Device> device)
+{
+    if (device == nullptr) {
+        delete instance_.exchange(nullptr);
+        return;
+    }
+    Device* none = nullptr;
+    if (instance_.compare_exchange_strong(none, device.get()))
+        device.release(); // owned through instance_ until it is replaced by null
+}
+
+void Device::setFormFactor(bool tablet, bool phone, bool haptics)
+{
+    isTablet_ = tablet;
+    isPhone_ = phone;
+    hasHaptics_ = haptics;
 }
 
 std::mutex& Device::textLock()
@@ -149,9 +167,9 @@ void Device::setDeviceIdentifier(std::string text)
 void Device::setDeviceClass(std::int32_t modelClass)
 {
     const std::int32_t row = modelClass >= 0 && modelClass < CLASS_COUNT ? modelClass : 0;
-    deviceClass = modelClass;
-    performanceTier = classTable[static_cast<std::size_t>(row)].first;
-    memoryMegabytes = classTable[static_cast<std::size_t>(row)].second;
+    deviceClass_ = modelClass;
+    performanceTier_ = classTable[static_cast<std::size_t>(row)].first;
+    memoryMegabytes_ = classTable[static_cast<std::size_t>(row)].second;
 }
 
 bool Device::matchesMachineName(std::string_view machine, std::string_view key)
@@ -238,14 +256,11 @@ bool Device::isOSVersionAtLeast(std::string_view system, std::string_view versio
 
 void Device::resetForTests()
 {
-    delete instance.exchange(nullptr);
-    deviceClass = 0;
-    performanceTier = 1;
-    memoryMegabytes = 512;
-    isTablet = false;
-    isTabletValue = 0;
-    isPhone = false;
-    hasHaptics = false;
+    install(nullptr);
+    deviceClass_ = 0;
+    performanceTier_ = 1;
+    memoryMegabytes_ = 512;
+    setFormFactor(false, false, false);
     setSystemVersion({});
     setDeviceName({});
     setDeviceIdentifier({});

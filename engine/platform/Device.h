@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -40,15 +41,23 @@ public:
     virtual std::vector<std::int32_t> getAvailableLanguages() { return { 0 }; }
 
     // --- process-wide facts -----------------------------------------------------------------
-    inline static std::atomic<Device*> instance { nullptr };
-    inline static std::atomic<std::int32_t> deviceClass { 0 };
-    inline static std::atomic<std::int32_t> performanceTier { 1 };
-    inline static std::atomic<std::int32_t> memoryMegabytes { 512 };
-    inline static std::atomic<bool> isTablet { false };
+    // Each fact is an atomic behind its accessor (any thread).
+    static Device* instance() { return instance_.load(); }
+    // Installs the device object of the process when none is installed (else drops `device`);
+    // it lives until GlobalEvent::applicationTeardown or resetForTests.
+    static void install(std::unique_ptr<Device> device);
+    static std::int32_t deviceClass() { return deviceClass_.load(); }
+    static std::int32_t performanceTier() { return performanceTier_.load(); }
+    static std::int32_t memoryMegabytes() { return memoryMegabytes_.load(); }
+    static bool isTablet() { return isTablet_.load(); }
     // The int copy of `isTablet` (0 phone, 1 tablet) for readers that take an int.
-    inline static std::atomic<std::int32_t> isTabletValue { 0 };
-    inline static std::atomic<bool> isPhone { false };
-    inline static std::atomic<bool> hasHaptics { false };
+    static std::int32_t isTabletValue() { return isTablet_.load() ? 1 : 0; }
+    static bool isPhone() { return isPhone_.load(); }
+    static bool hasHaptics() { return hasHaptics_.load(); }
+    // The form factor and the haptics fact, as the platform's device object finds them.
+    static void setFormFactor(bool tablet, bool phone, bool haptics);
+    // Sets the tier alone, without a model class. For tests.
+    static void setPerformanceTier(std::int32_t tier) { performanceTier_.store(tier); }
     static std::string systemVersion();
     static std::string deviceName();
     static std::string deviceIdentifier();
@@ -74,4 +83,12 @@ public:
 
 private:
     static std::mutex& textLock();
+
+    inline static std::atomic<Device*> instance_ { nullptr };
+    inline static std::atomic<std::int32_t> deviceClass_ { 0 };
+    inline static std::atomic<std::int32_t> performanceTier_ { 1 };
+    inline static std::atomic<std::int32_t> memoryMegabytes_ { 512 };
+    inline static std::atomic<bool> isTablet_ { false };
+    inline static std::atomic<bool> isPhone_ { false };
+    inline static std::atomic<bool> hasHaptics_ { false };
 };

@@ -4,17 +4,34 @@
 
 #include <cstdint>
 
-// Kinds: 26 touch, 27 pointer, 29 game pad. Touch phases: 0 began, 1 ended as a tap (`count`
-// consecutive taps), 2 moved, 3 ended without a tap, 4 pressure changed in place. Pointer
-// phases: 0 down, 1 click, 2 moved with a button down, 3 up, 5 hover. Game pad: 9 pressed,
-// 10 released, 11 held. Phases 6 to 8 and kind 28 are never produced.
+// The kinds and phases are the numbers below; phases 6 to 8 and kind 28 are never produced.
 class InputEvent {
 public:
+    // Kinds.
     static constexpr std::uint16_t TOUCH = 26;
     static constexpr std::uint16_t MOUSE = 27;
     static constexpr std::uint16_t GAMEPAD = 29;
 
-    // Kind 26, every value 0, time stamp now (wall clock).
+    // Touch phases. A tap ends the touch with `count` consecutive taps; pressure changes in place.
+    static constexpr std::uint16_t TOUCH_BEGAN = 0;
+    static constexpr std::uint16_t TOUCH_TAPPED = 1;
+    static constexpr std::uint16_t TOUCH_MOVED = 2;
+    static constexpr std::uint16_t TOUCH_ENDED = 3;
+    static constexpr std::uint16_t TOUCH_PRESSURE_CHANGED = 4;
+
+    // Pointer phases. Dragged is a move with a button down; hover a move with none.
+    static constexpr std::uint16_t POINTER_DOWN = 0;
+    static constexpr std::uint16_t POINTER_CLICK = 1;
+    static constexpr std::uint16_t POINTER_DRAGGED = 2;
+    static constexpr std::uint16_t POINTER_UP = 3;
+    static constexpr std::uint16_t POINTER_HOVER = 5;
+
+    // Game pad phases.
+    static constexpr std::uint16_t GAMEPAD_PRESSED = 9;
+    static constexpr std::uint16_t GAMEPAD_RELEASED = 10;
+    static constexpr std::uint16_t GAMEPAD_HELD = 11;
+
+    // A touch record (TOUCH_BEGAN), every value 0, time stamp now (wall clock).
     InputEvent();
 
     // Stamps the record with the current wall-clock time.

@@ -31,7 +31,8 @@ void createDefaultMouse()
 
 } // namespace
 
-INITIALIZER(Mouse, { GlobalEvents::addEventListener(2, Functor(&createDefaultMouse)); }, {});
+INITIALIZER(
+    Mouse, { GlobalEvents::addEventListener(GlobalEvent::bootServiceDefaults, Functor(&createDefaultMouse)); }, {});
 
 Mouse::Mouse()
 {
@@ -97,16 +98,16 @@ void Mouse::setCursorAlpha(float alpha, bool checkWindows)
 void Mouse::hideCursor()
 {
     cursorHidden = true;
-    if (CorvaneApplication::instance != nullptr && CorvaneApplication::topLayer != nullptr
-        && CorvaneApplication::topLayer->pointerSprite != nullptr)
+    if (CorvaneApplication::instance() != nullptr && CorvaneApplication::topLayer() != nullptr
+        && CorvaneApplication::topLayer()->pointerSprite != nullptr)
         setCursorAlpha(0.0f, true);
 }
 
 void Mouse::showCursor()
 {
     cursorHidden = false;
-    if (CorvaneApplication::instance != nullptr && CorvaneApplication::topLayer != nullptr
-        && CorvaneApplication::topLayer->pointerSprite != nullptr)
+    if (CorvaneApplication::instance() != nullptr && CorvaneApplication::topLayer() != nullptr
+        && CorvaneApplication::topLayer()->pointerSprite != nullptr)
         setCursorAlpha(1.0f, false);
 }
 
@@ -172,7 +173,7 @@ void Mouse::onPointerEvent(int type, int button, float px, float py, float dx, f
 
     switch (type) {
     case DOWN:
-        writeRecord(0, 0.0f, 0.0f);
+        writeRecord(InputEvent::POINTER_DOWN, 0.0f, 0.0f);
         state.down = true;
         state.startX = px;
         state.startY = py;
@@ -188,13 +189,13 @@ void Mouse::onPointerEvent(int type, int button, float px, float py, float dx, f
             const bool quick = static_cast<double>(tapTime) * 1000.0 > static_cast<double>(elapsed);
             const bool still = std::fabs(state.startX - px) <= clickSlop && std::fabs(state.startY - py) <= clickSlop;
             if (quick && still)
-                writeRecord(1, 0.0f, 0.0f);
+                writeRecord(InputEvent::POINTER_CLICK, 0.0f, 0.0f);
         }
-        writeRecord(3, 0.0f, 0.0f);
+        writeRecord(InputEvent::POINTER_UP, 0.0f, 0.0f);
         break;
     }
     case MOVE:
-        writeRecord(2, dx, dy);
+        writeRecord(InputEvent::POINTER_DRAGGED, dx, dy);
         queued.previousX = state.x;
         queued.previousY = state.y;
         queued.startX = state.startX;
@@ -203,7 +204,7 @@ void Mouse::onPointerEvent(int type, int button, float px, float py, float dx, f
         state.y = py;
         break;
     case HOVER:
-        writeRecord(5, dx, dy);
+        writeRecord(InputEvent::POINTER_HOVER, dx, dy);
         queued.button = -1;
         break;
     default:
@@ -214,7 +215,7 @@ void Mouse::onPointerEvent(int type, int button, float px, float py, float dx, f
 void Mouse::dispatchQueued()
 {
     std::lock_guard<Mutex> hold(lock_);
-    CorvaneApplication* app = CorvaneApplication::instance;
+    CorvaneApplication* app = CorvaneApplication::instance();
     for (int i = 0; i < queueCount_; ++i) {
         if (app != nullptr)
             app->dispatchMouseEvent(&queue_[static_cast<std::size_t>(i)]);

@@ -39,6 +39,74 @@ void deliverNotification()
 
 } // namespace
 
+namespace {
+
+struct ThreadValues {
+    std::atomic<int> lifecycleState { LIFECYCLE_BACKGROUND };
+    std::atomic<bool> quitRequested { false };
+    std::atomic<bool> applicationDestroyed { false };
+    std::atomic<bool> firstStepRunning { false };
+    std::atomic<bool> waitForVSync { false };
+};
+
+ThreadValues& threadValues()
+{
+    static ThreadValues values;
+    return values;
+}
+
+} // namespace
+
+int lifecycleState()
+{
+    return threadValues().lifecycleState.load();
+}
+
+void setLifecycleState(int state)
+{
+    threadValues().lifecycleState.store(state);
+}
+
+bool quitRequested()
+{
+    return threadValues().quitRequested.load();
+}
+
+void setQuitRequested(bool requested)
+{
+    threadValues().quitRequested.store(requested);
+}
+
+bool applicationDestroyed()
+{
+    return threadValues().applicationDestroyed.load();
+}
+
+void setApplicationDestroyed(bool destroyed)
+{
+    threadValues().applicationDestroyed.store(destroyed);
+}
+
+bool firstStepRunning()
+{
+    return threadValues().firstStepRunning.load();
+}
+
+void setFirstStepRunning(bool running)
+{
+    threadValues().firstStepRunning.store(running);
+}
+
+bool waitForVSync()
+{
+    return threadValues().waitForVSync.load();
+}
+
+void setWaitForVSync(bool wait)
+{
+    threadValues().waitForVSync.store(wait);
+}
+
 SignalQueue& vsyncSignal()
 {
     static SignalQueue queue;
@@ -52,11 +120,11 @@ void signalVSync()
 
 void resetThreadStateForTests()
 {
-    lifecycleState = 2;
-    quitRequested = false;
-    applicationDestroyed = false;
-    firstStepRunning = false;
-    waitForVSync = false;
+    setLifecycleState(LIFECYCLE_BACKGROUND);
+    setQuitRequested(false);
+    setApplicationDestroyed(false);
+    setFirstStepRunning(false);
+    setWaitForVSync(false);
     vsyncSignal().clear();
 }
 
@@ -116,11 +184,11 @@ void OSPlugin::resume()
 
 void OSPlugin::quit()
 {
-    quitRequested = true;
+    setQuitRequested(true);
     // A render thread waiting for the display or for a frame wakes and sees the flag.
     vsyncSignal().push(0);
     frameReady.push(quitWake);
-    while (!applicationDestroyed)
+    while (!applicationDestroyed())
         sleepSeconds(quitPollSeconds);
 }
 
@@ -213,7 +281,7 @@ void OSPlugin::processInterrupts()
 
 void OSPlugin::handleInterrupt(int type)
 {
-    if (quitRequested || type < 0 || type > 3)
+    if (quitRequested() || type < 0 || type > 3)
         return;
     logInterrupt("OSPlugin: handling interrupt: type: " + std::to_string(type) + ", this thread is main: "
         + (isMainThread() ? "1" : "0") + ", this thread is game: " + (isGameThread() ? "1" : "0"));
@@ -228,7 +296,7 @@ void OSPlugin::handleInterrupt(int type)
         if (app != nullptr) {
             app->onPause();
             app->onAfterPause();
-            GlobalEvents::dispatch(14);
+            GlobalEvents::dispatch(GlobalEvent::afterDeferredDeletions);
         }
         break;
     case RESUME:
@@ -260,7 +328,7 @@ void OSPlugin::onMainThread()
 
 void OSPlugin::setupPaths()
 {
-    GlobalEvents::dispatch(0);
+    GlobalEvents::dispatch(GlobalEvent::pathsAboutToBeSet);
     setupResourcePath();
     setupDocumentsPath();
 }
@@ -298,7 +366,7 @@ void OSPlugin::pausedTick()
     CorvaneApplication* app = application();
     if (pauseFresh && (app == nullptr || !app->keepsRunningWhilePaused()))
         pauseFresh = false;
-    GlobalEvents::dispatch(14);
+    GlobalEvents::dispatch(GlobalEvent::afterDeferredDeletions);
     sleepSeconds(frameTime());
 }
 
@@ -360,7 +428,7 @@ void OSPlugin::runGameThread()
         onGameThreadLoop();
         runThreadJobs(GAME_THREAD_JOBS);
         processInterrupts();
-        if (lifecycleState != 0) {
+        if (lifecycleState() != LIFECYCLE_ACTIVE) {
             pausedTick();
             afterPausedTick = true;
             continue;
@@ -369,7 +437,7 @@ void OSPlugin::runGameThread()
         afterPausedTick = false;
         if (gameStop)
             break;
-        if (lifecycleState != 0) {
+        if (lifecycleState() != LIFECYCLE_ACTIVE) {
             pausedTick();
             afterPausedTick = true;
             continue;
@@ -381,7 +449,7 @@ void OSPlugin::runGameThread()
             app->processInput();
         runStep();
         processInterrupts();
-        if (lifecycleState != 0) {
+        if (lifecycleState() != LIFECYCLE_ACTIVE) {
             pausedTick();
             afterPausedTick = true;
             continue;
@@ -417,27 +485,27 @@ void OSPlugin::runGameThread()
 void OSPlugin::runRenderThread()
 {
     registerRenderThread();
-    while (!isViewReady() && !quitRequested)
+    while (!isViewReady() && !quitRequested())
         sleepSeconds(viewPollSeconds);
-    if (!quitRequested) {
+    if (!quitRequested()) {
         // The boot holds the graphics lock, which makes the context current here.
         GraphicsLock lock;
-        GlobalEvents::dispatch(1);
-        GlobalEvents::dispatch(2);
-        GlobalEvents::dispatch(3);
-        if (CorvaneApplication::bootUpInterface != nullptr) {
-            CorvaneApplication::bootUpInterface->setupSettings();
-            setApplication(CorvaneApplication::bootUpInterface->createApplication());
+        GlobalEvents::dispatch(GlobalEvent::bootPlatformPlugins);
+        GlobalEvents::dispatch(GlobalEvent::bootServiceDefaults);
+        GlobalEvents::dispatch(GlobalEvent::bootStaticTables);
+        if (CorvaneApplication::bootUpInterface() != nullptr) {
+            CorvaneApplication::bootUpInterface()->setupSettings();
+            setApplication(CorvaneApplication::bootUpInterface()->createApplication());
         }
         if (CorvaneApplication* app = application(); app != nullptr)
             app->setState(CorvaneApplication::FIRST_SCREEN);
         frameTimer.restart();
-        firstStepRunning = true;
+        setFirstStepRunning(true);
         beforeStep();
         applyPendingScreenSize();
         if (CorvaneApplication* app = application(); app != nullptr)
             app->step();
-        firstStepRunning = false;
+        setFirstStepRunning(false);
         if (CorvaneApplication* app = application(); app != nullptr) {
             app->onUpdatesDone();
             app->render();
@@ -446,15 +514,15 @@ void OSPlugin::runRenderThread()
     }
     booted = true;
     createAutoreleasePool(renderThreadSlot);
-    while (!quitRequested) {
+    while (!quitRequested()) {
         drainAutoreleasePool(renderThreadSlot);
         createAutoreleasePool(renderThreadSlot);
-        if (lifecycleState != 0) {
+        if (lifecycleState() != LIFECYCLE_ACTIVE) {
             sleepSeconds(inactiveRenderSleepSeconds);
             continue;
         }
         frameReady.waitAndPop(false);
-        if (quitRequested)
+        if (quitRequested())
             break;
         {
             GraphicsLock lock;
@@ -463,10 +531,10 @@ void OSPlugin::runRenderThread()
                 app->endFrame();
             }
         }
-        if (!quitRequested)
+        if (!quitRequested())
             gameWake.push(2);
         GraphicsLock lock;
-        if (lifecycleState == 0)
+        if (lifecycleState() == LIFECYCLE_ACTIVE)
             present();
     }
     drainAutoreleasePool(renderThreadSlot);
@@ -491,6 +559,6 @@ void OSPlugin::runRenderThread()
         GraphicsLock lock;
         destroyApplication();
     }
-    GlobalEvents::dispatch(10);
-    applicationDestroyed = true;
+    GlobalEvents::dispatch(GlobalEvent::applicationGone);
+    setApplicationDestroyed(true);
 }

@@ -5,9 +5,9 @@
 // Design notes (engine threads)
 // - Three threads. The main thread (the platform's user-interface thread) receives the
 //   display's refresh ticks (`onVSync`) and the lifecycle notices. The render thread boots
-//   the engine (global events 1, 2, 3, the boot-up interface's settings and application, the
-//   first screen and step), then executes and presents each recorded frame. The game thread
-//   runs fixed update steps and records the frame's draw calls.
+//   the engine (the boot steps GlobalEvent::bootPlatformPlugins, bootServiceDefaults, bootStaticTables, the boot-up
+//   interface's settings and application, the first screen and step), then executes and presents each recorded frame.
+//   The game thread runs fixed update steps and records the frame's draw calls.
 // - The relay: the game thread records frame N (`frameReady` 0) while the render thread
 //   presents frame N-1; the render thread's 2 in `gameWake` lets the game thread record the
 //   next one. Neither runs ahead by more than one frame. Pacing is the fixed step of
@@ -20,7 +20,7 @@
 //   game thread runs them.
 // - Quitting: `quit` sets `quitRequested`, wakes the render thread's waits and returns once
 //   the render thread has stopped the game thread and destroyed the application.
-// - A lifecycle state other than 0 (active) suspends the relay: the game thread runs the
+// - A lifecycle state other than LIFECYCLE_ACTIVE suspends the relay: the game thread runs the
 //   paused tick once per frame period, the render thread sleeps 0.1 s at a time.
 
 #include "engine/core/Mutex.h"
@@ -40,22 +40,34 @@ class InputEvent;
 
 // --- Process-wide values of the threads ------------------------------------------------------
 
-// 0 active, 1 inactive, 2 background (also: not yet active, terminating); 2 at load.
-// Written by the application delegate, polled by both worker threads.
-inline std::atomic<int> lifecycleState { 2 };
-inline std::atomic<bool> quitRequested { false };
+// The application's lifecycle states. Background also covers not yet active and terminating.
+inline constexpr int LIFECYCLE_ACTIVE = 0;
+inline constexpr int LIFECYCLE_INACTIVE = 1;
+inline constexpr int LIFECYCLE_BACKGROUND = 2;
+
+// Each value is an atomic behind these accessors (any thread); resetThreadStateForTests puts
+// them back to their load values.
+// One of the lifecycle states, background at load. Written by the application delegate,
+// polled by both worker threads.
+int lifecycleState();
+void setLifecycleState(int state);
+bool quitRequested();
+void setQuitRequested(bool requested);
 // Set by the render thread once it has deleted the application.
-inline std::atomic<bool> applicationDestroyed { false };
+bool applicationDestroyed();
+void setApplicationDestroyed(bool destroyed);
 // True while the render thread runs the boot step.
-inline std::atomic<bool> firstStepRunning { false };
+bool firstStepRunning();
+void setFirstStepRunning(bool running);
 // Drawing to the screen waits for `vsyncSignal`.
-inline std::atomic<bool> waitForVSync { false };
+bool waitForVSync();
+void setWaitForVSync(bool wait);
 
 // Value 0 posted on each paced display refresh; the screen framebuffer waits on it.
 SignalQueue& vsyncSignal();
 void signalVSync();
 
-// Back to the load values (state 2, no quit, nothing destroyed, no pacing), signal drained.
+// Back to the load values (background, no quit, nothing destroyed, no pacing), signal drained.
 void resetThreadStateForTests();
 
 class OSPlugin : public ReferenceObject {
@@ -84,9 +96,9 @@ public:
     virtual void onVSync();
     virtual void interrupt(int type);
     virtual void interruptAll(const int* types, int count);
-    // Global event 11, then the main-thread jobs and the background jobs.
+    // GlobalEvent::mainThreadTick, then the main-thread jobs and the background jobs.
     virtual void onMainThread();
-    // Global event 0, then the resource and documents paths.
+    // GlobalEvent::pathsAboutToBeSet, then the resource and documents paths.
     virtual void setupPaths();
     // Registers the main thread and sets the frame rate (30 until the game chooses).
     virtual void setupMainThread();

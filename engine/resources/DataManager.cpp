@@ -336,20 +336,21 @@ void onServiceDefaultsEvent(Event*) { }
 
 void registerSaveStoreListeners()
 {
-    GlobalEvents::addEventListener(2, Functor(&onServiceDefaultsEvent));
-    GlobalEvents::addEventListener(4, Functor(&onApplicationCreatedEvent));
-    GlobalEvents::addEventListener(5, Functor(&onApplicationDestroyedEvent));
+    GlobalEvents::addEventListener(GlobalEvent::bootServiceDefaults, Functor(&onServiceDefaultsEvent));
+    GlobalEvents::addEventListener(GlobalEvent::applicationCreated, Functor(&onApplicationCreatedEvent));
+    GlobalEvents::addEventListener(GlobalEvent::applicationTeardown, Functor(&onApplicationDestroyedEvent));
 }
 
 void removeSaveStoreListeners()
 {
-    GlobalEvents::removeEventListener(4, Functor(&onApplicationCreatedEvent));
-    GlobalEvents::removeEventListener(5, Functor(&onApplicationDestroyedEvent));
+    GlobalEvents::removeEventListener(GlobalEvent::applicationCreated, Functor(&onApplicationCreatedEvent));
+    GlobalEvents::removeEventListener(GlobalEvent::applicationTeardown, Functor(&onApplicationDestroyedEvent));
 }
 
 } // namespace
 
-// Global event 4 restores the store once the application object exists; event 5 stops it.
+// GlobalEvent::applicationCreated restores the store once the application object exists;
+// GlobalEvent::applicationTeardown stops it.
 INITIALIZER(
     DataManager, { registerSaveStoreListeners(); }, { removeSaveStoreListeners(); })
 

@@ -194,10 +194,10 @@ public:
     static IDataManagerIO& storageIO();
     static void setApplicationHooks(DataManagerApplicationHooks hooks);
     static void setCloudHooks(DataManagerCloudHooks hooks);
-    // Global event 4: migrates the storage modes (3, the old mode, then 5), which loads the
+    // GlobalEvent::applicationCreated: migrates the storage modes (3, the old mode, then 5), which loads the
     // saved blob, and restores the application data. Saves are allowed from here on.
     static void onApplicationCreated();
-    // Global event 5: waits for the writer, stops saving, clears the map and destroys the
+    // GlobalEvent::applicationTeardown: waits for the writer, stops saving, clears the map and destroys the
     // store's event dispatcher.
     static void onApplicationDestroyed();
     // Waits until the writer thread has written every queued blob.

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/gl/CvRenderableObject_Gl.h"
 #include "engine/graphics/gl/GlApi.h"
+#include "engine/graphics/gl/GlBufferMap.h"
 
 std::uint32_t glBufferUsage(std::uint8_t usage)
 {
@@ -73,25 +74,14 @@ void CvBuffer_Gl::setData(std::int32_t length, const void* bytes)
 
 void* CvBuffer_Gl::map(std::int32_t length)
 {
-    GlApi& gl = glApi();
     if (glName_ == 0) {
-        gl.GenBuffers(1, &glName_);
+        glApi().GenBuffers(1, &glName_);
         if (boundArrayBuffer() == this)
             boundArrayBuffer() = nullptr;
     }
-    const std::int32_t old = size;
-    if (!(keepStorage && old >= length))
-        size = length;
     bind();
-    if (old != 0 && keepStorage && size <= old)
-        return mapStorage(size, false);
-    bool orphaned = false;
-    if (old >= 1 && orphanOnMap) {
-        gl.BufferData(GL_ARRAY_BUFFER, old, nullptr, glUsage_);
-        orphaned = true;
-    }
-    gl.BufferData(GL_ARRAY_BUFFER, size, nullptr, glUsage_);
-    return mapStorage(size, orphaned);
+    const bool orphaned = prepareGlBufferMap(GL_ARRAY_BUFFER, { size, glUsage_, keepStorage, orphanOnMap }, length);
+    return mapStorage(length, orphaned);
 }
 
 void* CvBuffer_Gl2::mapStorage(std::int32_t length, bool /*justOrphaned*/)
@@ -107,10 +97,7 @@ void CvBuffer_Gl2::unmap()
 
 void* CvBuffer_Gl3::mapStorage(std::int32_t length, bool justOrphaned)
 {
-    GLbitfield access = GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_WRITE_BIT;
-    if (orphanOnMap && !justOrphaned)
-        access |= GL_MAP_INVALIDATE_BUFFER_BIT;
-    return glApi().MapBufferRange(GL_ARRAY_BUFFER, 0, length, access);
+    return mapGlBufferRange(GL_ARRAY_BUFFER, length, orphanOnMap, justOrphaned);
 }
 
 void CvBuffer_Gl3::unmap()

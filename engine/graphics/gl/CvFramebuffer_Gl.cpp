@@ -1,5 +1,6 @@
 #include "engine/graphics/gl/CvFramebuffer_Gl.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Stopwatch.h"
@@ -9,7 +10,6 @@
 #include "engine/graphics/gl/GlApi.h"
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
 
-#include <cassert>
 #include <vector>
 
 namespace {
@@ -215,7 +215,8 @@ void CvFramebuffer_Gl::bindImpl(bool keepContents)
     std::uint32_t previousSize = 0;
     if (carryDepth) {
         previousSize = previous->getAttachmentSize();
-        assert(previousSize == getAttachmentSize() && "keeping contents needs the same attachment size");
+        KM_ASSERT(previousSize == getAttachmentSize(),
+            "CvFramebuffer_Gl::bindImpl - keeping contents needs the same attachment size");
         driver->bindDrawFramebuffer(glFramebuffer_);
     } else {
         bindFramebufferCached(glFramebuffer_);

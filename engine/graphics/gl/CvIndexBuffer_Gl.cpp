@@ -3,6 +3,7 @@
 #include "engine/graphics/gl/CvBuffer_Gl.h"
 #include "engine/graphics/gl/CvRenderableObject_Gl.h"
 #include "engine/graphics/gl/GlApi.h"
+#include "engine/graphics/gl/GlBufferMap.h"
 
 CvIndexBuffer_Gl::CvIndexBuffer_Gl(std::uint8_t usageCode)
     : CvIndexBuffer(usageCode)
@@ -71,42 +72,29 @@ void CvIndexBuffer_Gl::setData(const void* bytes, std::int32_t size)
 
 void* CvIndexBuffer_Gl::map(std::int32_t length)
 {
-    GlApi& gl = glApi();
-    const std::int32_t old = gpuSize;
-    if (!(keepStorage && old >= length))
-        gpuSize = length;
     bind();
-    if (old != 0 && keepStorage && gpuSize <= old)
-        return mapStorage(length, false);
-    bool orphaned = false;
-    if (old >= 1 && orphanOnMap) {
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, old, nullptr, glUsage_);
-        orphaned = true;
-    }
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, gpuSize, nullptr, glUsage_);
+    const bool orphaned
+        = prepareGlBufferMap(GL_ELEMENT_ARRAY_BUFFER, { gpuSize, glUsage_, keepStorage, orphanOnMap }, length);
     return mapStorage(length, orphaned);
 }
 
-void* CvIndexBuffer_Gl20::mapStorage(std::int32_t length, bool /*justOrphaned*/)
+void* CvIndexBuffer_Gl2::mapStorage(std::int32_t length, bool /*justOrphaned*/)
 {
     return staging_.map(GL_ELEMENT_ARRAY_BUFFER, length);
 }
 
-void CvIndexBuffer_Gl20::unmap()
+void CvIndexBuffer_Gl2::unmap()
 {
     bind();
     staging_.unmap(GL_ELEMENT_ARRAY_BUFFER);
 }
 
-void* CvIndexBuffer_Gl30::mapStorage(std::int32_t length, bool justOrphaned)
+void* CvIndexBuffer_Gl3::mapStorage(std::int32_t length, bool justOrphaned)
 {
-    GLbitfield access = GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_WRITE_BIT;
-    if (orphanOnMap && !justOrphaned)
-        access |= GL_MAP_INVALIDATE_BUFFER_BIT;
-    return glApi().MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0, length, access);
+    return mapGlBufferRange(GL_ELEMENT_ARRAY_BUFFER, length, orphanOnMap, justOrphaned);
 }
 
-void CvIndexBuffer_Gl30::unmap()
+void CvIndexBuffer_Gl3::unmap()
 {
     bind();
     glApi().UnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);

@@ -36,9 +36,9 @@ protected:
     std::uint32_t glUsage_ = 0;
 };
 
-class CvIndexBuffer_Gl20 : public CvIndexBuffer_Gl {
+class CvIndexBuffer_Gl2 : public CvIndexBuffer_Gl {
 public:
-    explicit CvIndexBuffer_Gl20(std::uint8_t usage)
+    explicit CvIndexBuffer_Gl2(std::uint8_t usage)
         : CvIndexBuffer_Gl(usage)
     {
     }
@@ -52,9 +52,9 @@ private:
     GlStagingMap staging_;
 };
 
-class CvIndexBuffer_Gl30 : public CvIndexBuffer_Gl {
+class CvIndexBuffer_Gl3 : public CvIndexBuffer_Gl {
 public:
-    explicit CvIndexBuffer_Gl30(std::uint8_t usage)
+    explicit CvIndexBuffer_Gl3(std::uint8_t usage)
         : CvIndexBuffer_Gl(usage)
     {
     }

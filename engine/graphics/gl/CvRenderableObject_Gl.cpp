@@ -13,7 +13,7 @@ CvRenderableObject_Gl*& currentObject()
 
 bool es3()
 {
-    return getGraphicsApiVersion() >= 30;
+    return getGraphicsApiVersion() >= GRAPHICS_VERSION_GLES3;
 }
 
 bool hasVertexArrays()

@@ -81,7 +81,7 @@ private:
 
 int glslVersionFor(std::string_view name, const ShaderKey& key, int apiVersion)
 {
-    if (apiVersion > 29) {
+    if (apiVersion >= GRAPHICS_VERSION_GLES3) {
         return 300;
     }
     const bool fetchProgram = name.find("PerPixelMultipleLights") != std::string_view::npos
@@ -353,7 +353,7 @@ void CvShader_Gl::reflectUniforms()
     setTextureCount(static_cast<std::uint8_t>(textures));
     endUniformLinkers();
 
-    if (getGraphicsApiVersion() < 30) {
+    if (getGraphicsApiVersion() < GRAPHICS_VERSION_GLES3) {
         beginUniformBlocks();
         endUniformBlocks();
         return;
@@ -473,8 +473,9 @@ void CvShader_Gl::releaseGpuObjects()
 void registerGlShaderModule()
 {
     GlShaderConstructors constructors;
-    constructors.shader = [](const std::string& name, const std::array<std::uint8_t, 16>& key) -> CvShader* {
-        return new CvShader_Gl(name, shaderKeyFromBytes(key)); // the factory's caller owns it
+    constructors.shader
+        = [](const std::string& name, const std::array<std::uint8_t, 16>& key) -> std::unique_ptr<CvShader> {
+        return std::make_unique<CvShader_Gl>(name, shaderKeyFromBytes(key));
     };
     setGlShaderConstructors(std::move(constructors));
 

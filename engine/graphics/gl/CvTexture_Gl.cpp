@@ -1,5 +1,6 @@
 #include "engine/graphics/gl/CvTexture_Gl.h"
 
+#include "engine/core/Assert.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/gl/CvFramebuffer_Gl.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -283,7 +283,8 @@ void CvTexture_Gl::writeLevel(const void* bytes, int level, int face, int layer,
 void CvTexture_Gl::createRenderStorage()
 {
     if (format_ == TEXTURE_FORMAT_DEPTH24_STENCIL8 || format_ == TEXTURE_FORMAT_STENCIL8)
-        assert(graphicsCapabilities().capStencilBuffer && "stencil target on a context without stencil");
+        KM_ASSERT(graphicsCapabilities().capStencilBuffer,
+            "CvTexture_Gl::createRenderStorage - stencil target on a context without stencil");
     if (platformOwned_)
         return;
     GlApi& gl = glApi();

@@ -1,7 +1,9 @@
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringUtils.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
@@ -15,12 +17,6 @@
 #include <cstring>
 
 namespace {
-
-void stopProgram(const char* why)
-{
-    logMessage("GraphicsDriver_Gl::%s", why);
-    assertTrue(false);
-}
 
 // Far depth of pipeline bit 27: 0.99998999 in single precision.
 constexpr float nearlyFarDepth = 0.99998999f;
@@ -40,7 +36,7 @@ GraphicsDriver_Gl::GraphicsDriver_Gl()
     GlApi& gl = glApi();
     if (gl.GetString(GL_VERSION) == nullptr || gl.GetString(GL_VENDOR) == nullptr
         || gl.GetString(GL_RENDERER) == nullptr)
-        stopProgram("GraphicsDriver_Gl - the context gives no version, vendor or renderer");
+        KM_ASSERT(false, "GraphicsDriver_Gl::GraphicsDriver_Gl - the context gives no version, vendor or renderer");
     loadGlExtensionFunctions();
     createDeviceObjects();
 }
@@ -52,26 +48,16 @@ GraphicsDriver_Gl::~GraphicsDriver_Gl()
 
 bool GraphicsDriver_Gl::isEs3()
 {
-    return getGraphicsApiVersion() >= 30;
+    return getGraphicsApiVersion() >= GRAPHICS_VERSION_GLES3;
 }
 
 bool GraphicsDriver_Gl::hasExtension(const char* name) const
 {
-    // Whole names only (each name in `extensions` is followed by one space), so the last
-    // name of the list matches too and no name matches inside a longer one. A name given
-    // without its "GL_" prefix also matches the prefixed name.
-    const std::size_t length = std::strlen(name);
-    if (length == 0)
-        return false;
-    for (std::size_t at = extensions.find(name); at != std::string::npos; at = extensions.find(name, at + 1)) {
-        const bool endOk = at + length < extensions.size() && extensions[at + length] == ' ';
-        const bool startOk = at == 0 || extensions[at - 1] == ' '
-            || (at >= 3 && extensions.compare(at - 3, 3, "GL_") == 0 && (at == 3 || extensions[at - 4] == ' ')
-                && std::strncmp(name, "GL_", 3) != 0);
-        if (startOk && endOk)
-            return true;
-    }
-    return false;
+    // A name given without its "GL_" prefix also matches the prefixed name.
+    const std::string_view wanted(name);
+    if (listHasName(extensions, wanted))
+        return true;
+    return !wanted.empty() && !wanted.starts_with("GL_") && listHasName(extensions, "GL_" + std::string(wanted));
 }
 
 bool GraphicsDriver_Gl::probeStencilRenderTarget()
@@ -120,15 +106,29 @@ bool GraphicsDriver_Gl::probeStencilRenderTarget()
 void GraphicsDriver_Gl::detectCapabilities()
 {
     GraphicsLock lock;
-    GlApi& gl = glApi();
     const bool es3 = isEs3();
+    readExtensionList(es3);
+    detectExtensionFeatures(es3);
+    detectUniformBufferLimits(es3);
+    GLint units = 0;
+    glApi().GetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    maxTextureUnits = units;
+    detectGraphicsCapabilities(es3, units);
+    // Reset the GL state and its shadow copy.
+    resetRenderState();
+    resetBindings(es3, units);
+}
 
+// The context's extension names, each followed by one space (the last one included).
+void GraphicsDriver_Gl::readExtensionList(bool es3)
+{
+    GlApi& gl = glApi();
     extensions.clear();
     if (es3) {
         GLint count = 0;
         gl.GetIntegerv(GL_NUM_EXTENSIONS, &count);
         if (count <= 0)
-            stopProgram("detectCapabilities - the context lists no extensions");
+            KM_ASSERT(false, "GraphicsDriver_Gl::detectCapabilities - the context lists no extensions");
         for (GLint i = 0; i < count; ++i) {
             const GLubyte* name = gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
             if (name != nullptr) {
@@ -139,13 +139,17 @@ void GraphicsDriver_Gl::detectCapabilities()
     } else {
         const GLubyte* list = gl.GetString(GL_EXTENSIONS);
         if (list == nullptr)
-            stopProgram("detectCapabilities - the context gives no extension string");
+            KM_ASSERT(false, "GraphicsDriver_Gl::detectCapabilities - the context gives no extension string");
         extensions = reinterpret_cast<const char*>(list);
         // Every name must be followed by one space, the last one included.
         if (!extensions.empty() && extensions.back() != ' ')
             extensions += ' ';
     }
+}
 
+// The compressed formats the context samples and the extension-only features.
+void GraphicsDriver_Gl::detectExtensionFeatures(bool es3)
+{
     astc = hasExtension("GL_KHR_texture_compression_astc_hdr") || hasExtension("GL_KHR_texture_compression_astc_ldr");
     pvrtc = hasExtension("GL_IMG_texture_compression_pvrtc");
     atc = hasExtension("GL_AMD_compressed_ATC_texture") || hasExtension("GL_ATI_texture_compression_atitc");
@@ -157,7 +161,11 @@ void GraphicsDriver_Gl::detectCapabilities()
     supportsMultiview = hasExtension("GL_OVR_multiview2");
     supportsMultiviewMultisample = hasExtension("OVR_multiview_multisampled_render_to_texture");
     alphaTexturesUseAlpha = !es3;
+}
 
+void GraphicsDriver_Gl::detectUniformBufferLimits(bool es3)
+{
+    GlApi& gl = glApi();
     if (es3) {
         GLint alignment = 0;
         gl.GetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
@@ -170,11 +178,12 @@ void GraphicsDriver_Gl::detectCapabilities()
         uniformBufferAlignment = 32;
     }
     computeBlockSizes();
+}
 
-    GLint units = 0;
-    gl.GetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
-    maxTextureUnits = units;
-
+// The process-wide capability flags, from the version, the extensions and `units` texture units.
+void GraphicsDriver_Gl::detectGraphicsCapabilities(bool es3, int units)
+{
+    GlApi& gl = glApi();
     GraphicsCapabilities& caps = graphicsCapabilities();
     caps.capManyTextureUnits = units > 8;
     if (es3) {
@@ -198,8 +207,12 @@ void GraphicsDriver_Gl::detectCapabilities()
     caps.capFramebufferFetch = hasExtension("GL_EXT_shader_framebuffer_fetch");
     caps.capDiscardFramebuffer = es3 || hasExtension("EXT_discard_framebuffer");
     caps.capDepthNonlinear = hasExtension("GL_NV_depth_nonlinear");
+}
 
-    // Reset the GL state and its shadow copy.
+// Culling, depth, scissor, stencil, colour and depth writes and blending to their start values.
+void GraphicsDriver_Gl::resetRenderState()
+{
+    GlApi& gl = glApi();
     gl.Disable(GL_CULL_FACE);
     cullEnabled = false;
     gl.CullFace(GL_BACK);
@@ -233,6 +246,13 @@ void GraphicsDriver_Gl::detectCapabilities()
     gl.StencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_KEEP);
     backStencilOps = { 0, 0, 0 };
     frontStencilOps = { 0, 0, 0 };
+}
+
+// Renderbuffer, program, framebuffers, texture units, line width, depth range, viewport, clear
+// colour and pixel alignment to their start values.
+void GraphicsDriver_Gl::resetBindings(bool es3, int units)
+{
+    GlApi& gl = glApi();
     gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
     currentRenderbuffer = 0;
     currentProgram = 0;
@@ -273,7 +293,7 @@ void GraphicsDriver_Gl::setDepthRange(float nearValue, float farValue)
 
 void GraphicsDriver_Gl::setViewportArray(const std::int32_t* /*rectangles*/, int /*count*/)
 {
-    stopProgram("setViewportArray - viewport arrays are not available on OpenGL ES");
+    KM_ASSERT(false, "GraphicsDriver_Gl::setViewportArray - viewport arrays are not available on OpenGL ES");
 }
 
 void GraphicsDriver_Gl::setViewport(int x, int y, int width, int height, float nearValue, float farValue)

@@ -134,6 +134,13 @@ public:
     std::vector<UniformBufferBinding> uniformBufferBindings;
 
 private:
+    // The steps of detectCapabilities.
+    void readExtensionList(bool es3);
+    void detectExtensionFeatures(bool es3);
+    void detectUniformBufferLimits(bool es3);
+    void detectGraphicsCapabilities(bool es3, int units);
+    void resetRenderState();
+    void resetBindings(bool es3, int units);
     bool probeStencilRenderTarget();
 };
 

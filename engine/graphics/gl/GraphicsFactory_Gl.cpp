@@ -1,6 +1,7 @@
 #include "engine/graphics/gl/GraphicsFactory_Gl.h"
 
 #include "engine/core/Initializer.h"
+#include "engine/graphics/CvShader.h"
 #include "engine/graphics/CvShaderPipeline.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/gl/CvBuffer_Gl.h"
@@ -24,7 +25,7 @@ void onCreateFactory(int)
 {
     if (getGraphicsApiKind() != GRAPHICS_API_GLES)
         return;
-    if (getGraphicsApiVersion() < 30)
+    if (getGraphicsApiVersion() < GRAPHICS_VERSION_GLES3)
         setGraphicsFactory(std::make_unique<GraphicsFactory_Gl>());
     else
         setGraphicsFactory(std::make_unique<GraphicsFactory_Gl3>());
@@ -65,7 +66,7 @@ std::unique_ptr<CvBuffer> GraphicsFactory_Gl::createBuffer(std::uint8_t usage)
 
 std::unique_ptr<CvIndexBuffer> GraphicsFactory_Gl::createIndexBuffer(std::uint8_t usage)
 {
-    return std::make_unique<CvIndexBuffer_Gl20>(usage);
+    return std::make_unique<CvIndexBuffer_Gl2>(usage);
 }
 
 std::unique_ptr<CvShaderPipeline> GraphicsFactory_Gl::createShaderPipeline()
@@ -93,7 +94,8 @@ std::unique_ptr<CvUniformBuffer> GraphicsFactory_Gl::createUniformBuffer(std::ui
     return std::make_unique<CvUniformBuffer_Gl2>(blockKind, usage);
 }
 
-CvShader* GraphicsFactory_Gl::createShader(const std::string& name, const std::array<std::uint8_t, 16>& key)
+std::unique_ptr<CvShader> GraphicsFactory_Gl::createShader(
+    const std::string& name, const std::array<std::uint8_t, 16>& key)
 {
     return shaderConstructors().shader ? shaderConstructors().shader(name, key) : nullptr;
 }
@@ -110,7 +112,7 @@ std::unique_ptr<CvBuffer> GraphicsFactory_Gl3::createBuffer(std::uint8_t usage)
 
 std::unique_ptr<CvIndexBuffer> GraphicsFactory_Gl3::createIndexBuffer(std::uint8_t usage)
 {
-    return std::make_unique<CvIndexBuffer_Gl30>(usage);
+    return std::make_unique<CvIndexBuffer_Gl3>(usage);
 }
 
 std::unique_ptr<CvUniformBuffer> GraphicsFactory_Gl3::createUniformBuffer(std::uint8_t blockKind, std::uint8_t usage)

@@ -15,7 +15,7 @@ public:
     std::unique_ptr<CvFramebuffer> createFramebuffer() override;
     std::unique_ptr<CvTexture> createTexture() override;
     std::unique_ptr<CvUniformBuffer> createUniformBuffer(std::uint8_t blockKind, std::uint8_t usage) override;
-    CvShader* createShader(const std::string& name, const std::array<std::uint8_t, 16>& key) override;
+    std::unique_ptr<CvShader> createShader(const std::string& name, const std::array<std::uint8_t, 16>& key) override;
     std::unique_ptr<CvShaderUniformLinker> createShaderUniformLinker(std::uint8_t typeCode) override;
 };
 
@@ -27,10 +27,9 @@ public:
 };
 
 // The OpenGL ES shader and pipeline classes belong to the shader module, which installs
-// their constructors here; without them the factory returns null for those two. The shader
-// constructor hands over ownership of the object it returns.
+// their constructors here; without them the factory returns null for those two.
 struct GlShaderConstructors {
-    std::function<CvShader*(const std::string& name, const std::array<std::uint8_t, 16>& key)> shader;
+    std::function<std::unique_ptr<CvShader>(const std::string& name, const std::array<std::uint8_t, 16>& key)> shader;
     std::function<std::unique_ptr<CvShaderPipeline>()> pipeline;
 };
 void setGlShaderConstructors(GlShaderConstructors constructors);

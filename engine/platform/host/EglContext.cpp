@@ -1,5 +1,7 @@
 #include "engine/platform/host/EglContext.h"
 
+#include "engine/core/StringUtils.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
@@ -7,18 +9,11 @@
 
 namespace {
 
-bool hasExtension(const char* list, const char* name)
+// The display's extension list ("" when EGL gives none).
+std::string_view extensionList(EGLDisplay display)
 {
-    if (list == nullptr)
-        return false;
-    const size_t length = std::strlen(name);
-    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += length) {
-        const bool startOk = p == list || p[-1] == ' ';
-        const bool endOk = p[length] == ' ' || p[length] == '\0';
-        if (startOk && endOk)
-            return true;
-    }
-    return false;
+    const char* list = eglQueryString(display, EGL_EXTENSIONS);
+    return list != nullptr ? list : "";
 }
 
 void setError(std::string* error, const std::string& text)
@@ -37,8 +32,7 @@ EGLContext createContext(EGLDisplay display, EGLConfig config, int major)
 
 std::unique_ptr<EglContext> EglContext::createSurfaceless(Version version, std::string* error)
 {
-    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+    if (!listHasName(extensionList(EGL_NO_DISPLAY), "EGL_MESA_platform_surfaceless")) {
         setError(error, "EGL_MESA_platform_surfaceless is not available");
         return nullptr;
     }
@@ -55,7 +49,7 @@ std::unique_ptr<EglContext> EglContext::createSurfaceless(Version version, std::
         setError(error, "eglInitialize failed on the surfaceless platform");
         return nullptr;
     }
-    if (!hasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {
+    if (!listHasName(extensionList(display), "EGL_KHR_surfaceless_context")) {
         setError(error, "EGL_KHR_surfaceless_context is not available");
         return nullptr;
     }

@@ -36,7 +36,7 @@ void AppController::viewDidAppear()
 
 void AppController::applicationDidBecomeActive()
 {
-    lifecycleState = 0;
+    setLifecycleState(LIFECYCLE_ACTIVE);
     if (ISoundEngine::instance().pauseCounter() > 0)
         ISoundEngine::instance().restoreContext();
     if (plugin() != nullptr) {
@@ -47,7 +47,7 @@ void AppController::applicationDidBecomeActive()
 
 void AppController::applicationWillResignActive()
 {
-    lifecycleState = 1;
+    setLifecycleState(LIFECYCLE_INACTIVE);
     if (plugin() != nullptr) {
         plugin()->onWillResignActive();
         plugin()->pause();
@@ -56,28 +56,28 @@ void AppController::applicationWillResignActive()
 
 void AppController::applicationDidResignActive()
 {
-    lifecycleState = 1;
+    setLifecycleState(LIFECYCLE_INACTIVE);
 }
 
 void AppController::applicationDidEnterBackground()
 {
-    lifecycleState = 2;
+    setLifecycleState(LIFECYCLE_BACKGROUND);
 }
 
 void AppController::applicationWillEnterForeground()
 {
     IAds::instance().setLaunchState(false);
-    lifecycleState = 2;
+    setLifecycleState(LIFECYCLE_BACKGROUND);
     if (plugin() != nullptr)
         plugin()->resume();
 }
 
 void AppController::applicationWillTerminate()
 {
-    lifecycleState = 2;
+    setLifecycleState(LIFECYCLE_BACKGROUND);
     if (plugin() != nullptr)
         plugin()->quit();
-    GlobalEvents::dispatch(41);
+    GlobalEvents::dispatch(GlobalEvent::threadWorkEnded);
     // The game view, the plug-in and the view controller go.
     viewController_.reset();
 }

@@ -25,7 +25,7 @@ public:
     void applicationDidResignActive();
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
-    // Quits (returns after the application was destroyed), sends global event 41, releases
+    // Quits (returns after the application was destroyed), sends GlobalEvent::threadWorkEnded, releases
     // the plug-in and its view.
     void applicationWillTerminate();
     void didReceiveNotification();

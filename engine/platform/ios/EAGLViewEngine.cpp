@@ -90,7 +90,7 @@ EAGLViewEngine::Finger* EAGLViewEngine::getFinger(float x, float y, int* resulti
 
 void EAGLViewEngine::touchesBegan(std::span<const HostTouch> touches)
 {
-    if (CorvaneApplication::instance == nullptr)
+    if (CorvaneApplication::instance() == nullptr)
         return;
     activeTouchCount += static_cast<std::int32_t>(touches.size());
     for (const HostTouch& touch : touches) {
@@ -115,7 +115,7 @@ void EAGLViewEngine::touchesBegan(std::span<const HostTouch> touches)
         {
             std::lock_guard<Mutex> hold(CorvaneApplication::inputLock());
             if (InputEvent* record = CorvaneApplication::newInputEvent(); record != nullptr)
-                fill(record, time, 0, slot, finger.tapCount, at[0], at[1], pressure(touch));
+                fill(record, time, InputEvent::TOUCH_BEGAN, slot, finger.tapCount, at[0], at[1], pressure(touch));
         }
         finger.x = at[0];
         finger.startX = at[0];
@@ -126,7 +126,7 @@ void EAGLViewEngine::touchesBegan(std::span<const HostTouch> touches)
 
 void EAGLViewEngine::touchesMoved(std::span<const HostTouch> touches)
 {
-    if (CorvaneApplication::instance == nullptr)
+    if (CorvaneApplication::instance() == nullptr)
         return;
     OSPlugin* plugin = OSPlugin::instance();
     for (const HostTouch& touch : touches) {
@@ -145,7 +145,7 @@ void EAGLViewEngine::touchesMoved(std::span<const HostTouch> touches)
             {
                 std::lock_guard<Mutex> hold(CorvaneApplication::inputLock());
                 if (InputEvent* record = CorvaneApplication::newInputEvent(); record != nullptr)
-                    fill(record, time, 4, slot, finger->tapCount, at[0], at[1], force);
+                    fill(record, time, InputEvent::TOUCH_PRESSURE_CHANGED, slot, finger->tapCount, at[0], at[1], force);
             }
             finger->x = at[0];
             finger->y = at[1];
@@ -182,12 +182,12 @@ void EAGLViewEngine::touchesMoved(std::span<const HostTouch> touches)
                 finger->y = at[1];
                 continue;
             }
-            fill(record, time, 2, slot, finger->tapCount, at[0], at[1], force);
+            fill(record, time, InputEvent::TOUCH_MOVED, slot, finger->tapCount, at[0], at[1], force);
             if (plugin != nullptr)
                 plugin->pendingMoves[slot] = record;
         }
         record->index = static_cast<std::int16_t>(slot);
-        record->phase = 2;
+        record->phase = InputEvent::TOUCH_MOVED;
         record->x = at[0];
         record->y = at[1];
         record->force = force;
@@ -207,7 +207,7 @@ void EAGLViewEngine::touchesMoved(std::span<const HostTouch> touches)
 
 void EAGLViewEngine::endTouches(std::span<const HostTouch> touches)
 {
-    if (CorvaneApplication::instance == nullptr)
+    if (CorvaneApplication::instance() == nullptr)
         return;
     const std::int32_t remaining = activeTouchCount - static_cast<std::int32_t>(touches.size());
     activeTouchCount = remaining < 0 ? 0 : remaining;
@@ -227,7 +227,8 @@ void EAGLViewEngine::endTouches(std::span<const HostTouch> touches)
         const int count = finger->tapCount - 1;
         std::lock_guard<Mutex> hold(CorvaneApplication::inputLock());
         if (InputEvent* record = CorvaneApplication::newInputEvent(); record != nullptr)
-            fill(record, time, count >= 1 ? 1 : 3, slot, count, at[0], at[1], pressure(touch));
+            fill(record, time, count >= 1 ? InputEvent::TOUCH_TAPPED : InputEvent::TOUCH_ENDED, slot, count, at[0],
+                at[1], pressure(touch));
     }
 }
 

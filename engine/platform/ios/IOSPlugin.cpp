@@ -1,5 +1,6 @@
 #include "engine/platform/ios/IOSPlugin.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Log.h"
@@ -7,7 +8,6 @@
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/ScreenMetrics.h"
-#include "engine/graphics/gl/GraphicsFactory_Gl.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/host/HostView.h"
@@ -46,14 +46,14 @@ IOSPlugin::IOSPlugin(HostLaunchSettings settings)
     setupMainThread();
     gameWake.clear();
     displayLinkRunning_ = true;
-    waitForVSync = settings_.paceToDisplay;
+    setWaitForVSync(settings_.paceToDisplay);
     gameThread_ = std::thread([] {
         OSPlugin::startGameThread();
-        GlobalEvents::dispatch(41);
+        GlobalEvents::dispatch(GlobalEvent::threadWorkEnded);
     });
     renderThread_ = std::thread([] {
         OSPlugin::startRenderThread();
-        GlobalEvents::dispatch(41);
+        GlobalEvents::dispatch(GlobalEvent::threadWorkEnded);
     });
 }
 
@@ -143,8 +143,8 @@ void IOSPlugin::log(const std::string& line)
 bool IOSPlugin::createView()
 {
     std::vector<int> backends;
-    if (CorvaneApplication::bootUpInterface != nullptr)
-        CorvaneApplication::bootUpInterface->getGraphicsBackends(backends);
+    if (CorvaneApplication::bootUpInterface() != nullptr)
+        CorvaneApplication::bootUpInterface()->getGraphicsBackends(backends);
     std::string error;
     for (int code : backends) {
         if (code == GRAPHICS_API_GLES) {
@@ -152,12 +152,13 @@ bool IOSPlugin::createView()
                 ? HostView::createHeadless(settings_.width, settings_.height, settings_.es2Only, &error)
                 : HostView::createWindow(settings_.title, settings_.width, settings_.height, settings_.es2Only, &error);
             if (view_ != nullptr) {
-                setGraphicsApi(GRAPHICS_API_GLES, view_->majorVersion() >= 3 ? 30 : 20);
+                setGraphicsApi(
+                    GRAPHICS_API_GLES, view_->majorVersion() >= 3 ? GRAPHICS_VERSION_GLES3 : GRAPHICS_VERSION_GLES2);
                 break;
             }
             appendLog("IOSPlugin::createView - no OpenGL ES context: %s", error.c_str());
         }
-        // Kind 1 (Metal) needs the recording stand-in device, which only a run that asks for
+        // GRAPHICS_API_METAL needs the recording stand-in device, which only a run that asks for
         // it has; other kinds are not offered on this platform.
     }
     if (view_ == nullptr) {
@@ -170,12 +171,11 @@ bool IOSPlugin::createView()
     if (view->kind() == HostView::Kind::Window)
         hooks.providesDisplayTexture = [] { return true; };
     hooks.waitForDisplay = [this] {
-        if (waitForVSync && !quitRequested)
+        if (waitForVSync() && !quitRequested())
             vsyncSignal().waitAndPop(vsyncDiscard.exchange(false));
     };
-    hooks.isQuitting = [] { return quitRequested.load(); };
+    hooks.isQuitting = [] { return quitRequested(); };
     setGraphicsPlatformHooks(hooks);
-    registerGlGraphicsListeners();
     {
         GraphicsLock lock;
         const int width = view->width();
@@ -192,14 +192,12 @@ bool IOSPlugin::createView()
 void IOSPlugin::onMainThread()
 {
     if (viewCreationEnabled && view_ == nullptr && getGraphicsApiKind() == GRAPHICS_API_NONE) {
-        if (!createView()) {
-            // No back-end in the list could be made: the program cannot run.
-            logMessage("IOSPlugin::onMainThread - no graphics back-end, stopping");
-            assertTrue(false);
-        }
+        // No back-end in the list could be made: the program cannot run.
+        const bool viewMade = createView();
+        KM_ASSERT(viewMade, "IOSPlugin::onMainThread - no graphics back-end, stopping");
         viewReady_ = true;
     }
-    if (application() != nullptr && !quitRequested && !applicationDestroyed) {
+    if (application() != nullptr && !quitRequested() && !applicationDestroyed()) {
         OSPlugin::onMainThread();
         if (isWaitingForSurfaceResize()) {
             if (view_ != nullptr)
@@ -236,7 +234,7 @@ void IOSPlugin::saveScreenshot()
 
 void IOSPlugin::present()
 {
-    if (lifecycleState != 0 || view_ == nullptr)
+    if (lifecycleState() != LIFECYCLE_ACTIVE || view_ == nullptr)
         return;
     // A run of a set number of frames shows exactly that many; the loop ends meanwhile.
     if (settings_.frames > 0 && presentedFrames_ >= settings_.frames)

@@ -3,10 +3,12 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/OSPlugin.h"
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
+#include "engine/text/Text.h"
 
 #include <unistd.h>
 
@@ -76,8 +78,16 @@ void removeDataManager(Event* event)
 
 void registerDataManager()
 {
-    GlobalEvents::addEventListener(1, Functor(&installDataManager));
-    GlobalEvents::addEventListener(6, Functor(&removeDataManager));
+    GlobalEvents::addEventListener(GlobalEvent::bootPlatformPlugins, Functor(&installDataManager));
+    GlobalEvents::addEventListener(GlobalEvent::pluginsTeardown, Functor(&removeDataManager));
+}
+
+// The storage error as the player sees it: "Error! mb" in English. Game thread.
+void showNoFreeSpaceMessage()
+{
+    const std::string text = Text::localizedText(StringId::ERROR_GENERIC) + " "
+        + Text::localizedText(StringId::LABEL_MEGABYTES_ABBREVIATION);
+    CorvaneApplication::showStickyMessage(text, -1, 2.0f);
 }
 
 } // namespace
@@ -123,7 +133,7 @@ bool IOSPluginDataManager::hasSavedData()
 
 void IOSPluginDataManager::writeBlob(const FileBuffer& blob)
 {
-    if (CorvaneApplication::instance != nullptr && (CorvaneApplication::isPaused() || quitRequested))
+    if (CorvaneApplication::instance() != nullptr && (CorvaneApplication::isPaused() || quitRequested()))
         return;
     const std::int32_t mode = DataManager::storageMode();
     const bool withBytes = blob.hasData();
@@ -212,8 +222,9 @@ bool IOSPluginDataManager::hasFreeSpace(float bytes)
         return true;
     if (static_cast<float>(free) / 1024.0f >= bytes / 1024.0f)
         return true;
-    // The string tables give these their localised forms; their English texts stand in.
-    CorvaneApplication::showStickyMessage("Error! mb", -1, 2.0f);
+    // This runs on the store's writer thread; the string table and the top layer are the
+    // game thread's, so the message is composed and shown there.
+    addThreadJob(GAME_THREAD_JOBS, Functor(&showNoFreeSpaceMessage));
     appendLog("IOSPluginDataManager::hasFreeSpace - not enough space for %.0f bytes", static_cast<double>(bytes));
     return false;
 }

@@ -12,7 +12,7 @@
 // 2 user defaults, 3 files then user defaults, 4 user defaults then files; the store handles
 // mode 5 itself). Files: documents + "data.pm" (main) and documents + "~data.pm" (copy),
 // written copy first so that one complete blob exists at every moment. Installed on global
-// event 1, replaced by the store's built-in storage on global event 6.
+// GlobalEvent::bootPlatformPlugins, replaced by the store's built-in storage on GlobalEvent::pluginsTeardown.
 class IOSPluginDataManager : public IDataManagerIO {
 public:
     static constexpr const char* userDefaultsKey = "data";

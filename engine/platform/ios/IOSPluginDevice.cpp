@@ -1,7 +1,7 @@
 #include "engine/platform/ios/IOSPluginDevice.h"
 
 #include "engine/core/Log.h"
-#include "engine/text/LanguageTable.h"
+#include "engine/text/Text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -117,7 +117,7 @@ HostDeviceFacts HostDeviceFacts::ofThisHost(const std::string& dataFolder)
     const std::string locale = language != nullptr ? language : "";
     const std::string code = locale.substr(0, locale.find_first_of("_.@"));
     facts.preferredLocalisation = code.empty() || code == "C" || code == "POSIX" ? "en" : code;
-    if (facts.preferredLocalisation != "en" && languageIndexForLocale(facts.preferredLocalisation) != 0)
+    if (facts.preferredLocalisation != "en" && Text::languageIndexForLocale(facts.preferredLocalisation) != 0)
         facts.localisations.push_back(facts.preferredLocalisation);
     else
         facts.preferredLocalisation = "en";
@@ -128,10 +128,8 @@ IOSPluginDevice::IOSPluginDevice(HostDeviceFacts facts)
     : facts_(std::move(facts))
 {
     const bool pad = facts_.idiom == 1;
-    hasHaptics = isOSVersionAtLeast(facts_.systemVersion, "10");
-    isTablet = pad;
-    isTabletValue = pad ? 1 : 0;
-    isPhone = facts_.model == "iPhone" || facts_.model == "iPhone Simulator";
+    setFormFactor(pad, facts_.model == "iPhone" || facts_.model == "iPhone Simulator",
+        isOSVersionAtLeast(facts_.systemVersion, "10"));
     setDeviceClass(classForMachineName(facts_.machine, pad));
     setSystemVersion(facts_.systemVersion);
     setDeviceName(replaceCurlyApostrophes(facts_.deviceName));
@@ -152,7 +150,7 @@ void IOSPluginDevice::setIdleTimerEnabled(bool enabled)
 
 void IOSPluginDevice::playHapticFeedback(int kind)
 {
-    if (!hasHaptics)
+    if (!hasHaptics())
         return;
     if (kind == 0 || kind == 1 || kind == 4 || kind == 5 || kind == 6)
         ++hapticsPlayed_;
@@ -165,14 +163,14 @@ void IOSPluginDevice::copyToClipboard(const std::string& text)
 
 int IOSPluginDevice::getPreferredLanguage()
 {
-    return languageIndexForLocale(lower(facts_.preferredLocalisation));
+    return Text::languageIndexForLocale(lower(facts_.preferredLocalisation));
 }
 
 bool IOSPluginDevice::isLanguageAvailable(int index)
 {
     if (index < 0 || index >= 12)
         return false;
-    const std::string_view code = languageCodes()[static_cast<std::size_t>(index)];
+    const std::string code = Text::getLanguageCode(index);
     for (const std::string& localisation : facts_.localisations) {
         if (std::string_view(lower(localisation)).starts_with(code))
             return true;
@@ -184,13 +182,13 @@ std::vector<std::int32_t> IOSPluginDevice::getAvailableLanguages()
 {
     std::vector<std::int32_t> indices;
     for (const std::string& localisation : facts_.localisations)
-        indices.push_back(languageIndexForLocale(localisation));
+        indices.push_back(Text::languageIndexForLocale(localisation));
     return indices;
 }
 
 void createDevice(const std::string& dataFolder)
 {
-    if (Device::instance != nullptr)
+    if (Device::instance() != nullptr)
         return;
-    Device::instance = new IOSPluginDevice(HostDeviceFacts::ofThisHost(dataFolder));
+    Device::install(std::make_unique<IOSPluginDevice>(HostDeviceFacts::ofThisHost(dataFolder)));
 }

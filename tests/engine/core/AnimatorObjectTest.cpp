@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <latch>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -262,7 +264,7 @@ TEST_F(AnimatorObjectTest, TheGlobalUpdateAdvancesOnlyGroupZero)
 {
     Animation* a = tween(&target.x, 1.0f, 30.0f);
     a->group = 5;
-    GlobalEvents::dispatch(16);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseTwo);
     EXPECT_EQ(target.x, 0.0f);
     animator.update(5);
     EXPECT_FLOAT_EQ(target.x, 1.0f);
@@ -358,16 +360,16 @@ TEST_F(AnimatorObjectTest, HeldCleanupKeepsFinishedAnimationsVisible)
     EXPECT_TRUE(animator.isAnimatingNamed(&target, "spin", false));
     EXPECT_FALSE(animator.hasGroupAnimation(&target, 4, false));
     EXPECT_TRUE(animator.hasGroupAnimation(&target, 4, true));
-    GlobalEvents::dispatch(12);
+    GlobalEvents::dispatch(GlobalEvent::animationHold);
     EXPECT_EQ(animator.holdCount, 1);
     animator.stopAnimationsOf(&target, true);
-    GlobalEvents::dispatch(20);
+    GlobalEvents::dispatch(GlobalEvent::layersUpdated);
     EXPECT_TRUE(animator.isAnimatingNamed(&target, "spin", false));
     EXPECT_EQ(animator.finishedCount(), 2);
-    GlobalEvents::dispatch(13);
-    GlobalEvents::dispatch(13);
+    GlobalEvents::dispatch(GlobalEvent::animationRelease);
+    GlobalEvents::dispatch(GlobalEvent::animationRelease);
     EXPECT_EQ(animator.holdCount, 0);
-    GlobalEvents::dispatch(20);
+    GlobalEvents::dispatch(GlobalEvent::layersUpdated);
     EXPECT_FALSE(animator.isAnimatingNamed(&target, "spin", true));
     EXPECT_EQ(animator.animationCountOf(&target), 0);
     EXPECT_EQ(animator.finishedCount(), 0);
@@ -377,7 +379,7 @@ TEST_F(AnimatorObjectTest, TeardownStageSevenClearsTheGlobalAnimators)
 {
     tween(&target.x, 1.0f, 30.0f);
     animateFloat(cameraAnimator(), &target, &target.y, 0, 0, 1.0f, 3.0f, 1.0f);
-    GlobalEvents::dispatch(7);
+    GlobalEvents::dispatch(GlobalEvent::graphicsReleased);
     EXPECT_EQ(defaultAnimator().runningCount(), 0);
     EXPECT_EQ(cameraAnimator().delayedCount(), 0);
     EXPECT_EQ(defaultAnimator().animationCountOf(&target), 0);
@@ -562,6 +564,34 @@ TEST_F(AnimatorObjectTest, ShorthandsActOnTheDefaultAnimator)
     stopAnimationNamedOf(&target, "n", true);
     stopAnimationsOf(&target, true);
     EXPECT_EQ(target.x, 30.0f);
+}
+
+// Threads that ask for the global animators at the same moment (in a fresh process, the first
+// to ask) all get the one pair, built once and first in the registry.
+TEST(GlobalAnimators, ThreadsAskingTogetherGetOnePairBuiltOnce)
+{
+    const size_t before = AnimatorObject::allAnimators().size();
+    constexpr int kThreads = 8;
+    std::latch start(kThreads);
+    std::vector<AnimatorObject*> seen(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&start, &seen, i] {
+            start.arrive_and_wait();
+            seen[size_t(i)] = &defaultAnimator();
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (AnimatorObject* animator : seen) {
+        EXPECT_EQ(animator, &defaultAnimator());
+    }
+    const std::vector<AnimatorObject*> all = AnimatorObject::allAnimators();
+    EXPECT_EQ(all.size(), before == 0 ? 2u : before) << "no second pair was built";
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[0], &defaultAnimator());
+    EXPECT_EQ(all[1], &cameraAnimator());
 }
 
 } // namespace

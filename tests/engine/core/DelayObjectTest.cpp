@@ -287,7 +287,7 @@ TEST_F(DelayObjectTest, DyingObjectCancelsItsCallsOnBothProcessWideManagers)
     target->destroy(false);
     EXPECT_FALSE(hasDelayedCall(Functor(other, &Target::hit), 7));
     EXPECT_TRUE(hasDelayedCall(Functor(other, &Target::hit), -1));
-    GlobalEvents::dispatch(15);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
     EXPECT_EQ(calls(), (std::vector<std::string> { "hit " + std::to_string(other->getId()) }));
     other->destroy(false);
 }
@@ -299,7 +299,7 @@ TEST_F(DelayObjectTest, GlobalEventFifteenTicksTheTickedManagersOnly)
     ticked.addCall(Functor(&callA), nullptr, 0.0f);
     manual.addCall(Functor(&callB), nullptr, 0.0f);
     callLater(Functor(&callC), 0.0f);
-    GlobalEvents::dispatch(15);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
     EXPECT_EQ(calls(), (std::vector<std::string> { "C", "A" }));
     ticked.tickIfManual();
     manual.tickIfManual();
@@ -314,19 +314,19 @@ TEST_F(DelayObjectTest, DefaultManagerFunctionsFollowTheMembers)
     EXPECT_FLOAT_EQ(getDelayedCallTimeLeftFor(Functor(target, &Target::hitWith), 8), 0.5f);
     pauseDelayedCallsTo(target, -1);
     for (int i = 0; i < 20; ++i) {
-        GlobalEvents::dispatch(15);
+        GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
     }
     EXPECT_TRUE(calls().empty());
     resumeDelayedCallsTo(target, -1);
     pauseDelayedCall(Functor(target, &Target::hitWith), 8);
-    GlobalEvents::dispatch(15);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
     resumeDelayedCall(Functor(target, &Target::hitWith), 8);
     EXPECT_FLOAT_EQ(getDelayedCallTimeLeft(target, 8), 0.5f);
     cancelDelayedCall(Functor(target, &Target::hitWith), 8);
     EXPECT_FALSE(hasDelayedCall(Functor(target, &Target::hitWith), -1));
     callLater(Functor(target, &Target::hit), 0.0f);
     cancelDelayedCallsTo(target, -1);
-    GlobalEvents::dispatch(15);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
     EXPECT_TRUE(calls().empty());
     target->destroy(false);
 }
@@ -336,7 +336,7 @@ TEST_F(DelayObjectTest, TeardownDestroysOtherManagersAndEmptiesTheProcessWideOne
     auto* own = new DelayObject(true);
     own->addCall(Functor(&withEvent), std::make_unique<CountedEvent>(4), 0.0f);
     callLater(Functor(&withEvent), std::make_unique<CountedEvent>(5), 0.0f);
-    GlobalEvents::dispatch(6);
+    GlobalEvents::dispatch(GlobalEvent::pluginsTeardown);
     EXPECT_TRUE(own->isDestroyed());
     EXPECT_EQ(DelayObject::defaultManager().pendingCount(), 0U);
     Object::runPendingDeletions(); // deletes `own` only
@@ -344,7 +344,7 @@ TEST_F(DelayObjectTest, TeardownDestroysOtherManagersAndEmptiesTheProcessWideOne
     EXPECT_TRUE(calls().empty());
     // The default manager still works afterwards.
     callLater(Functor(&callA), 0.0f);
-    GlobalEvents::dispatch(15);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
     EXPECT_EQ(calls(), (std::vector<std::string> { "A" }));
 }
 
@@ -360,7 +360,7 @@ TEST_F(DelayObjectTest, ManagersCreatedAndDestroyedDuringATickAreSafe)
         }
     };
     callLater(Functor(&Local::create), 0.0f);
-    GlobalEvents::dispatch(15);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
     Object::runPendingDeletions();
     EXPECT_EQ(calls(), (std::vector<std::string> { "create" }));
 }

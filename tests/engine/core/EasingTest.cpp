@@ -123,11 +123,11 @@ TEST_F(EasingTables, TheThirdBootStepFillsTheTables)
 {
     GlobalEvents::resetForTests();
     EXPECT_EQ(easingLookupTables[17 * easingLookupTableSize + 4094], 0.0f);
-    GlobalEvents::dispatch(3);
+    GlobalEvents::dispatch(GlobalEvent::bootStaticTables);
     EXPECT_EQ(easingLookupTables[17 * easingLookupTableSize + 4094], easingFunctions[17](1.0f, 0.0f, 1.0f, 1.0f));
     EXPECT_EQ(easingLookupTables[2047], 2047.0f / 4094.0f);
     const auto first = easingLookupTables;
-    GlobalEvents::dispatch(3);
+    GlobalEvents::dispatch(GlobalEvent::bootStaticTables);
     EXPECT_EQ(first, easingLookupTables);
 }
 

@@ -194,7 +194,7 @@ TEST_F(EventDispatcherTest, DestroySendsDispatcherDestroyedOnce)
     dispatcher->destroy(true);
     ASSERT_EQ(catcher.data.size(), 1u);
     EXPECT_EQ(catcher.data[0], dispatcher);
-    EXPECT_EQ(Object::pendingDeletions.size(), 1u);
+    EXPECT_EQ(Object::pendingDeletions().size(), 1u);
     Object::runPendingDeletions();
     (void)data;
 }
@@ -240,7 +240,7 @@ TEST_F(EventDispatcherTest, ListenerThatDestroysTheDispatcherAgainGetsNoSecondNo
     dispatcher->destroy(true);
     EXPECT_EQ(r.calls.size(), 1u);
     EXPECT_EQ(watch.get(), nullptr); // the listener's immediate destroy won
-    EXPECT_TRUE(Object::pendingDeletions.empty());
+    EXPECT_TRUE(Object::pendingDeletions().empty());
 }
 
 } // namespace

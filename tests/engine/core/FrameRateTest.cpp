@@ -100,10 +100,4 @@ TEST_F(FrameRateTest, ApplicationInformationStartsEmptyWithVersionZero)
     EXPECT_EQ(appIdentifier(), "com.example.krellmark");
 }
 
-TEST(AssertTrue, AbortsOnAFalseCondition)
-{
-    assertTrue(true);
-    EXPECT_DEATH(assertTrue(false), "");
-}
-
 } // namespace

@@ -57,54 +57,54 @@ void recordData(Event* event)
 TEST_F(GlobalEventsTest, KindEighteenIsFollowedByNineteenEachWithItsOwnDispatcher)
 {
     dataSeen().clear();
-    GlobalEvents::addEventListener(18, Functor(&recordData));
-    GlobalEvents::addEventListener(19, Functor(&recordData));
-    GlobalEvents::addEventListener(18, Functor(&onKind));
-    GlobalEvents::addEventListener(19, Functor(&onKind));
-    GlobalEvents::dispatch(18);
+    GlobalEvents::addEventListener(GlobalEvent::updateEvent, Functor(&recordData));
+    GlobalEvents::addEventListener(GlobalEvent::afterUpdateEvent, Functor(&recordData));
+    GlobalEvents::addEventListener(GlobalEvent::updateEvent, Functor(&onKind));
+    GlobalEvents::addEventListener(GlobalEvent::afterUpdateEvent, Functor(&onKind));
+    GlobalEvents::dispatch(GlobalEvent::updateEvent);
     EXPECT_EQ(heard(), (std::vector<std::string> { "kind 18", "kind 19" }));
     ASSERT_EQ(dataSeen().size(), 2U);
     EXPECT_NE(dataSeen()[0], nullptr);
     EXPECT_NE(dataSeen()[1], nullptr);
     EXPECT_NE(dataSeen()[0], dataSeen()[1]);
     auto* dispatcher18 = static_cast<EventDispatcher*>(dataSeen()[0]);
-    EXPECT_TRUE(dispatcher18->hasEventListener(18));
+    EXPECT_TRUE(dispatcher18->hasEventListener(GlobalEvent::updateEvent));
     dataSeen().clear();
 }
 
 void addAnotherFifteen(Event*)
 {
     heard().push_back("adder");
-    GlobalEvents::addEventListener(15, Functor(&onKind));
+    GlobalEvents::addEventListener(GlobalEvent::updatePhaseOne, Functor(&onKind));
 }
 
 TEST_F(GlobalEventsTest, ListenerAddedDuringADispatchWaitsForTheNextOne)
 {
-    GlobalEvents::addEventListener(15, Functor(&addAnotherFifteen));
-    GlobalEvents::dispatch(15);
+    GlobalEvents::addEventListener(GlobalEvent::updatePhaseOne, Functor(&addAnotherFifteen));
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
     EXPECT_EQ(heard(), (std::vector<std::string> { "adder" }));
     heard().clear();
-    GlobalEvents::removeEventListener(15, Functor(&addAnotherFifteen));
-    GlobalEvents::dispatch(15);
+    GlobalEvents::removeEventListener(GlobalEvent::updatePhaseOne, Functor(&addAnotherFifteen));
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
     EXPECT_EQ(heard(), (std::vector<std::string> { "kind 15" }));
 }
 
 TEST_F(GlobalEventsTest, RemovedListenerIsNotCalledAgain)
 {
-    GlobalEvents::addEventListener(22, Functor(&onKind));
-    GlobalEvents::removeEventListener(22, Functor(&onKind));
-    GlobalEvents::dispatch(22);
+    GlobalEvents::addEventListener(GlobalEvent::animationFrameBegin, Functor(&onKind));
+    GlobalEvents::removeEventListener(GlobalEvent::animationFrameBegin, Functor(&onKind));
+    GlobalEvents::dispatch(GlobalEvent::animationFrameBegin);
     EXPECT_TRUE(heard().empty());
-    EXPECT_FALSE(GlobalEvents::hasEventListener(22));
+    EXPECT_FALSE(GlobalEvents::hasEventListener(GlobalEvent::animationFrameBegin));
 }
 
 TEST_F(GlobalEventsTest, KindsOutsideTheRangeAreRefused)
 {
-    GlobalEvents::addEventListener(42, Functor(&onKind));
+    GlobalEvents::addEventListener(GlobalEvent::kindCount, Functor(&onKind));
     GlobalEvents::addEventListener(-1, Functor(&onKind));
-    GlobalEvents::dispatch(42);
+    GlobalEvents::dispatch(GlobalEvent::kindCount);
     GlobalEvents::dispatch(-1);
-    EXPECT_FALSE(GlobalEvents::hasEventListener(42));
+    EXPECT_FALSE(GlobalEvents::hasEventListener(GlobalEvent::kindCount));
     EXPECT_TRUE(heard().empty());
 }
 
@@ -117,27 +117,42 @@ public:
 TEST_F(GlobalEventsTest, RemoveListenersOfDropsTheObjectFromEveryKind)
 {
     auto* listener = new Listener;
-    GlobalEvents::addEventListener(11, Functor(listener, &Listener::onEvent));
-    GlobalEvents::addEventListener(20, Functor(listener, &Listener::onEvent));
-    GlobalEvents::addEventListener(20, Functor(&onKind));
-    GlobalEvents::dispatch(11);
-    GlobalEvents::dispatch(20);
-    EXPECT_EQ(listener->calls, (std::vector<int32_t> { 11, 20 }));
+    GlobalEvents::addEventListener(GlobalEvent::mainThreadTick, Functor(listener, &Listener::onEvent));
+    GlobalEvents::addEventListener(GlobalEvent::layersUpdated, Functor(listener, &Listener::onEvent));
+    GlobalEvents::addEventListener(GlobalEvent::layersUpdated, Functor(&onKind));
+    GlobalEvents::dispatch(GlobalEvent::mainThreadTick);
+    GlobalEvents::dispatch(GlobalEvent::layersUpdated);
+    const std::vector<int32_t> bothKinds { GlobalEvent::mainThreadTick, GlobalEvent::layersUpdated };
+    EXPECT_EQ(listener->calls, bothKinds);
     GlobalEvents::removeListenersOf(listener);
-    GlobalEvents::dispatch(11);
-    GlobalEvents::dispatch(20);
-    EXPECT_EQ(listener->calls, (std::vector<int32_t> { 11, 20 }));
+    GlobalEvents::dispatch(GlobalEvent::mainThreadTick);
+    GlobalEvents::dispatch(GlobalEvent::layersUpdated);
+    EXPECT_EQ(listener->calls, bothKinds);
     EXPECT_EQ(heard(), (std::vector<std::string> { "kind 20", "kind 20" }));
     listener->destroy(false);
 }
 
-TEST_F(GlobalEventsTest, DeadListenerIsSkipped)
+// Counts its calls in a counter that outlives it, so a call after its destruction shows.
+std::atomic<int> callsOfCountingListeners { 0 };
+
+class CountingListener : public EventDispatcher {
+public:
+    void onEvent(Event*) { ++callsOfCountingListeners; }
+};
+
+TEST_F(GlobalEventsTest, DeadListenerIsSkippedWhileTheOthersOfItsKindStillRun)
 {
-    auto* listener = new Listener;
-    GlobalEvents::addEventListener(23, Functor(listener, &Listener::onEvent));
-    listener->destroy(false);
-    GlobalEvents::dispatch(23); // must not touch the dead object
-    SUCCEED();
+    callsOfCountingListeners = 0;
+    auto* dead = new CountingListener;
+    auto* alive = new CountingListener;
+    GlobalEvents::addEventListener(GlobalEvent::animationFrameEnd, Functor(dead, &CountingListener::onEvent));
+    GlobalEvents::addEventListener(GlobalEvent::animationFrameEnd, Functor(&onKind));
+    GlobalEvents::addEventListener(GlobalEvent::animationFrameEnd, Functor(alive, &CountingListener::onEvent));
+    dead->destroy(false);
+    GlobalEvents::dispatch(GlobalEvent::animationFrameEnd);
+    EXPECT_EQ(callsOfCountingListeners.load(), 1);
+    EXPECT_EQ(heard(), (std::vector<std::string> { "kind 23" }));
+    alive->destroy(false);
 }
 
 std::atomic<bool> slowListenerEntered { false };
@@ -162,14 +177,14 @@ TEST_F(GlobalEventsTest, MainThreadTickDoesNotWaitForALongDispatchOnAnotherThrea
     slowListenerEntered = false;
     slowListenerRelease = false;
     tickCount = 0;
-    GlobalEvents::addEventListener(16, Functor(&slowListener));
-    GlobalEvents::addEventListener(11, Functor(&onTick));
-    std::thread gameThread([] { GlobalEvents::dispatch(16); });
+    GlobalEvents::addEventListener(GlobalEvent::updatePhaseTwo, Functor(&slowListener));
+    GlobalEvents::addEventListener(GlobalEvent::mainThreadTick, Functor(&onTick));
+    std::thread gameThread([] { GlobalEvents::dispatch(GlobalEvent::updatePhaseTwo); });
     while (!slowListenerEntered) {
         std::this_thread::yield();
     }
     EXPECT_TRUE(GlobalEvents::mutex().isLocked());
-    auto tick = std::async(std::launch::async, [] { GlobalEvents::dispatch(11); });
+    auto tick = std::async(std::launch::async, [] { GlobalEvents::dispatch(GlobalEvent::mainThreadTick); });
     const bool finished = tick.wait_for(2s) == std::future_status::ready;
     slowListenerRelease = true;
     gameThread.join();
@@ -181,14 +196,14 @@ TEST_F(GlobalEventsTest, MainThreadTickDoesNotWaitForALongDispatchOnAnotherThrea
 void sendNested(Event*)
 {
     heard().push_back("outer");
-    GlobalEvents::dispatch(25);
+    GlobalEvents::dispatch(GlobalEvent::resumed);
 }
 
 TEST_F(GlobalEventsTest, ListenerMaySendAnotherKindOnItsThread)
 {
-    GlobalEvents::addEventListener(24, Functor(&sendNested));
-    GlobalEvents::addEventListener(25, Functor(&onKind));
-    GlobalEvents::dispatch(24);
+    GlobalEvents::addEventListener(GlobalEvent::paused, Functor(&sendNested));
+    GlobalEvents::addEventListener(GlobalEvent::resumed, Functor(&onKind));
+    GlobalEvents::dispatch(GlobalEvent::paused);
     EXPECT_EQ(heard(), (std::vector<std::string> { "outer", "kind 25" }));
 }
 
@@ -210,25 +225,25 @@ TEST_F(GlobalEventsTest, InitializerOfThreeUnitsRegistersOnceAndTearsDownWithThe
     initLog().clear();
     auto init = [] {
         initLog().push_back("init");
-        GlobalEvents::addEventListener(39, Functor(&onThirtyNine));
+        GlobalEvents::addEventListener(GlobalEvent::unused39, Functor(&onThirtyNine));
     };
     auto teardown = [] {
         initLog().push_back("teardown");
-        GlobalEvents::removeEventListener(39, Functor(&onThirtyNine));
+        GlobalEvents::removeEventListener(GlobalEvent::unused39, Functor(&onThirtyNine));
     };
     auto first = std::make_unique<Initializer>("TestThreeUnits", 0, init, teardown);
     auto second = std::make_unique<Initializer>("TestThreeUnits", 0, init, teardown);
     auto third = std::make_unique<Initializer>("TestThreeUnits", 0, init, teardown);
-    GlobalEvents::dispatch(39);
+    GlobalEvents::dispatch(GlobalEvent::unused39);
     EXPECT_EQ(heard(), (std::vector<std::string> { "thirty-nine" }));
     EXPECT_EQ(initLog(), (std::vector<std::string> { "init" }));
 
     first.reset();
     second.reset();
-    EXPECT_TRUE(GlobalEvents::hasEventListener(39));
+    EXPECT_TRUE(GlobalEvents::hasEventListener(GlobalEvent::unused39));
     third.reset();
     EXPECT_EQ(initLog(), (std::vector<std::string> { "init", "teardown" }));
-    EXPECT_FALSE(GlobalEvents::hasEventListener(39));
+    EXPECT_FALSE(GlobalEvents::hasEventListener(GlobalEvent::unused39));
 }
 
 void onOrderProbe(Event*) { }
@@ -248,14 +263,14 @@ TEST_F(GlobalEventsTest, InitBlocksRunInOrderThenNameWhateverTheConstructionOrde
         "TestOrderB", 0, [] { initLog().push_back("B"); }, nullptr));
     EXPECT_TRUE(Initializer::hasPending());
     // Adding a listener from outside an init block runs the pending blocks first.
-    GlobalEvents::addEventListener(33, Functor(&onOrderProbe));
+    GlobalEvents::addEventListener(GlobalEvent::unused33, Functor(&onOrderProbe));
     EXPECT_FALSE(Initializer::hasPending());
     EXPECT_EQ(initLog(), (std::vector<std::string> { "Z", "A", "B", "C" }));
 
     // The same order again after a reset, and in the order the registry reports.
     initLog().clear();
     GlobalEvents::resetForTests();
-    GlobalEvents::dispatch(33);
+    GlobalEvents::dispatch(GlobalEvent::unused33);
     EXPECT_EQ(initLog(), (std::vector<std::string> { "Z", "A", "B", "C" }));
     std::vector<std::string> ours;
     for (const std::string& name : Initializer::ranNames()) {
@@ -301,18 +316,18 @@ void onThirtyOne(Event*)
 } // namespace
 
 INITIALIZER(
-    GlobalEventsTestUnit, { GlobalEvents::addEventListener(31, Functor(&onThirtyOne)); },
-    { GlobalEvents::removeEventListener(31, Functor(&onThirtyOne)); });
+    GlobalEventsTestUnit, { GlobalEvents::addEventListener(GlobalEvent::particleSystemsLost, Functor(&onThirtyOne)); },
+    { GlobalEvents::removeEventListener(GlobalEvent::particleSystemsLost, Functor(&onThirtyOne)); });
 
 namespace {
 
 TEST_F(GlobalEventsTest, StaticInitializerListenerIsThereBeforeTheFirstBroadcastAndAfterAReset)
 {
-    GlobalEvents::dispatch(31);
+    GlobalEvents::dispatch(GlobalEvent::particleSystemsLost);
     EXPECT_EQ(heard(), (std::vector<std::string> { "thirty-one" }));
     GlobalEvents::resetForTests();
     heard().clear();
-    GlobalEvents::dispatch(31);
+    GlobalEvents::dispatch(GlobalEvent::particleSystemsLost);
     EXPECT_EQ(heard(), (std::vector<std::string> { "thirty-one" }));
 }
 

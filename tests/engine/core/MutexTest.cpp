@@ -1,5 +1,7 @@
 #include "engine/core/Mutex.h"
 
+#include "tests/engine/core/LockContention.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,34 +10,7 @@
 
 namespace {
 
-// Read-modify-write with a yield in the middle: without the lock, threads interleave and
-// lose increments almost every run.
-template <typename Lock> int countUnder(Lock& lock, int threads, int rounds)
-{
-    int counter = 0;
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&] {
-            for (int i = 0; i < rounds; ++i) {
-                lock.lock();
-                const int seen = counter;
-                std::this_thread::yield();
-                counter = seen + 1;
-                lock.unlock();
-            }
-        });
-    }
-    for (auto& worker : workers) {
-        worker.join();
-    }
-    return counter;
-}
-
-TEST(Mutex, SerialisesThreadsThatIncrementTogether)
-{
-    Mutex mutex;
-    EXPECT_EQ(countUnder(mutex, 4, 2000), 8000);
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(Mutex, LockContention, ::testing::Types<Mutex>);
 
 TEST(Mutex, LockedTwiceAndUnlockedOnceIsStillHeldAsSeenFromAnotherThread)
 {
@@ -82,6 +57,17 @@ TEST(Mutex, IsLockedAnswersWhileAnotherThreadHoldsIt)
     release = true;
     holder.join();
     EXPECT_FALSE(mutex.isLocked());
+}
+
+TEST(Mutex, UnlockingWithoutALockStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Mutex mutex;
+            mutex.unlock();
+        },
+        "Mutex::unlock - unlock without a matching lock");
 }
 
 } // namespace

@@ -443,7 +443,7 @@ TEST_F(ObjectPropertiesTest, PropertiesListenerIsUniquePerBoundObject)
     object.addIntProperty("a", 1);
     EXPECT_EQ(r.calls, Calls { "r/void" });
     EXPECT_EQ(other.calls, Calls { "o/void" });
-    EXPECT_EQ(Object::currentPropertiesSender, &object);
+    EXPECT_EQ(Object::currentPropertiesSender(), &object);
     object.removePropertiesListener(&r);
     EXPECT_FALSE(object.hasPropertiesListener(&r));
     EXPECT_TRUE(object.hasPropertiesListener(&other));
@@ -468,10 +468,10 @@ TEST_F(ObjectPropertiesTest, CurrentSenderIsTheObjectWhosePropertyChangedAlsoWhe
     Recorder r("r");
     std::vector<Object*> senders;
     r.action = [&] {
-        senders.push_back(Object::currentPropertySender);
+        senders.push_back(Object::currentPropertySender());
         if (senders.size() == 1) {
             inner.setIntProperty("v", 1);
-            senders.push_back(Object::currentPropertySender);
+            senders.push_back(Object::currentPropertySender());
         }
     };
     outer.addIntProperty("v", 0);

@@ -66,12 +66,12 @@ TEST_F(ObjectTest, DeferredDestroyTwiceQueuesOnceAndAnImmediateDestroyAfterItDoe
     object->destroy(true);
     object->destroy(true);
     object->destroy(false);
-    EXPECT_EQ(Object::pendingDeletions.size(), 1u);
+    EXPECT_EQ(Object::pendingDeletions().size(), 1u);
     EXPECT_TRUE(watch.get() != nullptr);
     EXPECT_TRUE(object->isDestroyed());
     Object::runPendingDeletions();
     EXPECT_EQ(watch.get(), nullptr);
-    EXPECT_TRUE(Object::pendingDeletions.empty());
+    EXPECT_TRUE(Object::pendingDeletions().empty());
 }
 
 TEST_F(ObjectTest, ImmediateDestroyDeletesAtOnce)
@@ -102,7 +102,7 @@ TEST_F(ObjectTest, ObjectQueuedByADestructorDuringTheWalkDiesInTheSameWalk)
     first->destroyLater();
     Object::runPendingDeletions();
     EXPECT_EQ(watchThird.get(), nullptr);
-    EXPECT_TRUE(Object::pendingDeletions.empty());
+    EXPECT_TRUE(Object::pendingDeletions().empty());
 }
 
 TEST_F(ObjectTest, DeletedListenerHearsTheIdButPropertySetListenersDoNot)
@@ -124,8 +124,8 @@ TEST_F(ObjectTest, DeletedListenerStillSeesTheObjectWhole)
     int seenId = 0;
     Recorder listener("l");
     listener.action = [&] {
-        seen = Object::currentPropertySender->getStringProperty("name");
-        seenId = Object::currentPropertySender->getId();
+        seen = Object::currentPropertySender()->getStringProperty("name");
+        seenId = Object::currentPropertySender()->getId();
     };
     object->addPropertyListener("deleted", Functor(&listener, &Recorder::onInt));
     int32_t id = object->getId();
@@ -436,10 +436,10 @@ TEST_F(ObjectTest, QueuedObjectDeletedByItsOwnerIsNotDeletedAgainByTheWalk)
     auto* object = new Object();
     object->destroyLater();
     delete object; // the owner's plain deletion before the walk
-    EXPECT_EQ(Object::pendingDeletions.size(), 1u);
-    EXPECT_EQ(Object::pendingDeletions[0], nullptr);
+    EXPECT_EQ(Object::pendingDeletions().size(), 1u);
+    EXPECT_EQ(Object::pendingDeletions()[0], nullptr);
     Object::runPendingDeletions(); // under ASan a second deletion would be reported
-    EXPECT_TRUE(Object::pendingDeletions.empty());
+    EXPECT_TRUE(Object::pendingDeletions().empty());
 }
 
 } // namespace

@@ -174,6 +174,28 @@ TEST(StringUtils, IsBlankAndEndsWith)
     EXPECT_FALSE(endsWith("abc", "b"));
 }
 
+TEST(StringUtils, ListHasNameMatchesWholeNamesOnly)
+{
+    struct Case {
+        const char* list;
+        const char* name;
+        bool found;
+    };
+    const Case cases[] = {
+        { "GL_OES_a GL_OES_b", "GL_OES_a", true }, // first
+        { "GL_OES_a GL_OES_b", "GL_OES_b", true }, // last, no space after it
+        { "GL_OES_a GL_OES_b ", "GL_OES_b", true }, // last, followed by a space
+        { "GL_OES_abc", "GL_OES_a", false }, // the start of a longer name
+        { "XGL_OES_a", "GL_OES_a", false }, // the end of a longer name
+        { "GL_OES_ab GL_OES_a", "GL_OES_a", true }, // a longer name first, the whole one later
+        { "GL_OES_a", "", false },
+        { "", "GL_OES_a", false },
+        { "EGL_KHR_x  EGL_MESA_platform_surfaceless", "EGL_MESA_platform_surfaceless", true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(listHasName(c.list, c.name), c.found) << "'" << c.name << "' in '" << c.list << "'";
+}
+
 TEST(StringUtils, ParsersReadTheLeadingNumber)
 {
     EXPECT_EQ(parseInt("  -42abc"), -42);

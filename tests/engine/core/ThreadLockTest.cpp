@@ -1,33 +1,16 @@
 #include "engine/core/ThreadLock.h"
 
+#include "tests/engine/core/LockContention.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
 namespace {
 
-TEST(ThreadLock, SerialisesThreadsThatIncrementTogether)
-{
-    ThreadLock lock;
-    int counter = 0;
-    std::vector<std::thread> workers;
-    for (int t = 0; t < 4; ++t) {
-        workers.emplace_back([&] {
-            for (int i = 0; i < 2000; ++i) {
-                lock.lock();
-                const int seen = counter;
-                std::this_thread::yield();
-                counter = seen + 1;
-                lock.unlock();
-            }
-        });
-    }
-    for (auto& worker : workers) {
-        worker.join();
-    }
-    EXPECT_EQ(counter, 8000);
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(ThreadLock, LockContention, ::testing::Types<ThreadLock>);
 
 TEST(ThreadLock, OtherThreadCanTakeItOnlyAfterEveryLevelIsGivenBack)
 {
@@ -59,7 +42,7 @@ TEST(ThreadLock, LockWaitsForTheHolder)
 {
     ThreadLock lock;
     lock.lock();
-    bool entered = false;
+    std::atomic<bool> entered { false };
     std::thread other([&] {
         lock.lock();
         entered = true;

@@ -117,7 +117,7 @@ TEST_F(ThreadsTest, BackgroundJobRunsOnItsOwnThreadFollowedByEventFortyOneThere)
     std::promise<std::thread::id> ended;
     jobThread = &ran;
     endThread = &ended;
-    GlobalEvents::addEventListener(41, Functor(&onThreadEnded));
+    GlobalEvents::addEventListener(GlobalEvent::threadWorkEnded, Functor(&onThreadEnded));
     addThreadJob(BACKGROUND_JOBS, Functor(&backgroundJob));
     runThreadJobs(BACKGROUND_JOBS);
     auto ranFuture = ran.get_future();
@@ -127,8 +127,11 @@ TEST_F(ThreadsTest, BackgroundJobRunsOnItsOwnThreadFollowedByEventFortyOneThere)
     const std::thread::id worker = ranFuture.get();
     EXPECT_NE(worker, std::this_thread::get_id());
     EXPECT_EQ(endedFuture.get(), worker);
-    // Let the detached thread leave the dispatch before the listener goes.
-    std::this_thread::sleep_for(20ms);
+    // The listener runs under the channel's lock: once this thread holds it, the detached
+    // thread has left the dispatch and the listener may go.
+    {
+        const std::lock_guard<Mutex> leftTheDispatch(GlobalEvents::mutex());
+    }
 }
 
 TEST_F(ThreadsTest, RegistryRemembersTheRegisteringThreads)

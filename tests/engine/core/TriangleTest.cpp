@@ -195,43 +195,44 @@ TEST(Triangle, RayBoxHitsAgreeWithASlabReference)
     EXPECT_GT(hits, 1000);
 }
 
-TEST(Triangle, RayFromInsideTheBoxGivesTheExitDistance)
+// Hand-worked ray-box cases. Each runs three ways: with both outputs (distance and point
+// written on a hit, untouched on a miss), with the distance only (nothing written: the point
+// output asks for the answer), and with neither.
+TEST(Triangle, RayBoxCasesGiveTheirDistanceAndPointOnlyWhenThePointIsAskedFor)
 {
-    float t = 0.0f;
-    Vector3 point;
-    ASSERT_TRUE(intersectRayBox(&t, &point, { 0, 0, 0 }, { 1, 1, 1 }, { 0.25f, 0.5f, 0.5f }, { 1.0f, 0.0f, 0.0f }));
-    EXPECT_EQ(t, 0.75f);
-    EXPECT_EQ(point, (Vector3 { 1.0f, 0.5f, 0.5f }));
-}
+    struct Case {
+        const char* name;
+        Vector3 min, max, start, dir;
+        bool hit;
+        float t;
+        Vector3 point;
+    };
+    const Vector3 unit { 1, 1, 1 };
+    const Vector3 flat { 1, 1, 0 };
+    const Case cases[] = {
+        { "from inside: the exit distance", {}, unit, { 0.25f, 0.5f, 0.5f }, { 1, 0, 0 }, true, 0.75f,
+            { 1.0f, 0.5f, 0.5f } },
+        { "parallel to a face pair: the others decide", {}, unit, { 0.5f, 0.5f, 3.0f }, { 0, 0, -1 }, true, 2.0f,
+            { 0.5f, 0.5f, 1.0f } },
+        { "pointing away", {}, unit, { 0.5f, 0.5f, 3.0f }, { 0, 0, 1 }, false, 0.0f, {} },
+        { "a flat box acts as its one face", {}, flat, { 0.5f, 0.5f, 3.0f }, { 0, 0, -1 }, true, 3.0f,
+            { 0.5f, 0.5f, 0.0f } },
+        { "along a flat box: every face pair has no area", {}, flat, { -1.0f, 0.5f, 0.0f }, { 1, 0, 0 }, false, 0.0f,
+            {} },
+    };
+    const Vector3 untouched { 5, 5, 5 };
+    for (const Case& c : cases) {
+        float t = 42.0f;
+        Vector3 point = untouched;
+        EXPECT_EQ(intersectRayBox(&t, &point, c.min, c.max, c.start, c.dir), c.hit) << c.name;
+        EXPECT_EQ(t, c.hit ? c.t : 42.0f) << c.name;
+        EXPECT_EQ(point, c.hit ? c.point : untouched) << c.name;
 
-TEST(Triangle, RayParallelToAFacePairStillFindsTheOthers)
-{
-    float t = 0.0f;
-    Vector3 point;
-    ASSERT_TRUE(intersectRayBox(&t, &point, { 0, 0, 0 }, { 1, 1, 1 }, { 0.5f, 0.5f, 3.0f }, { 0.0f, 0.0f, -1.0f }));
-    EXPECT_EQ(t, 2.0f);
-    EXPECT_EQ(point, (Vector3 { 0.5f, 0.5f, 1.0f }));
-}
-
-TEST(Triangle, RayBoxWithoutPointOutputWritesNothing)
-{
-    float t = 42.0f;
-    EXPECT_TRUE(intersectRayBox(&t, nullptr, { 0, 0, 0 }, { 1, 1, 1 }, { 0.5f, 0.5f, 3.0f }, { 0.0f, 0.0f, -1.0f }));
-    EXPECT_EQ(t, 42.0f);
-    Vector3 point { 5, 5, 5 };
-    EXPECT_FALSE(intersectRayBox(&t, &point, { 0, 0, 0 }, { 1, 1, 1 }, { 0.5f, 0.5f, 3.0f }, { 0.0f, 0.0f, 1.0f }));
-    EXPECT_EQ(t, 42.0f);
-    EXPECT_EQ(point, (Vector3 { 5, 5, 5 }));
-}
-
-TEST(Triangle, FlatBoxesActAsTheirOneFace)
-{
-    float t = 0.0f;
-    Vector3 point;
-    EXPECT_TRUE(intersectRayBox(&t, &point, { 0, 0, 0 }, { 1, 1, 0 }, { 0.5f, 0.5f, 3.0f }, { 0.0f, 0.0f, -1.0f }));
-    EXPECT_EQ(t, 3.0f);
-    // Along the flat box every face pair has zero area and is skipped.
-    EXPECT_FALSE(intersectRayBox(&t, &point, { 0, 0, 0 }, { 1, 1, 0 }, { -1.0f, 0.5f, 0.0f }, { 1.0f, 0.0f, 0.0f }));
+        float distanceOnly = 42.0f;
+        EXPECT_EQ(intersectRayBox(&distanceOnly, nullptr, c.min, c.max, c.start, c.dir), c.hit) << c.name;
+        EXPECT_EQ(distanceOnly, 42.0f) << c.name;
+        EXPECT_EQ(intersectRayBox(nullptr, nullptr, c.min, c.max, c.start, c.dir), c.hit) << c.name;
+    }
 }
 
 TEST(Triangle, SphereTestCoversTheWholeLine)

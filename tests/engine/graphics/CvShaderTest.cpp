@@ -52,10 +52,10 @@ public:
     std::unique_ptr<CvFramebuffer> createFramebuffer() override { return nullptr; }
     std::unique_ptr<CvTexture> createTexture() override { return nullptr; }
     std::unique_ptr<CvUniformBuffer> createUniformBuffer(std::uint8_t, std::uint8_t) override { return nullptr; }
-    CvShader* createShader(const std::string& name, const std::array<std::uint8_t, 16>& key) override
+    std::unique_ptr<CvShader> createShader(const std::string& name, const std::array<std::uint8_t, 16>& key) override
     {
         ++shadersMade;
-        return new RecordingShader(name, shaderKeyFromBytes(key));
+        return std::make_unique<RecordingShader>(name, shaderKeyFromBytes(key));
     }
     std::unique_ptr<CvShaderUniformLinker> createShaderUniformLinker(std::uint8_t typeCode) override
     {
@@ -375,9 +375,9 @@ TEST_F(ShaderCacheTest, GlobalEventsReleaseAndRebuildTheBuiltShaders)
     auto* built = static_cast<RecordingShader*>(builtinShader(0));
     built->compile();
     auto* never = static_cast<RecordingShader*>(shaderByName("Never"));
-    GlobalEvents::dispatch(30);
+    GlobalEvents::dispatch(GlobalEvent::graphicsLost);
     EXPECT_FALSE(built->compiled());
-    GlobalEvents::dispatch(32);
+    GlobalEvents::dispatch(GlobalEvent::graphicsRestored);
     EXPECT_TRUE(built->compiled());
     EXPECT_EQ(built->compiles, 2);
     EXPECT_EQ(never->compiles, 0);
@@ -387,9 +387,9 @@ TEST_F(ShaderCacheTest, TheTeardownEventDeletesEveryShader)
 {
     builtinShader(3)->variant(materialKey(1));
     EXPECT_EQ(liveShaderCount(), 2);
-    GlobalEvents::dispatch(9);
+    GlobalEvents::dispatch(GlobalEvent::shadersReleased);
     EXPECT_EQ(liveShaderCount(), 0);
-    GlobalEvents::dispatch(30); // no listener of a deleted shader is left
+    GlobalEvents::dispatch(GlobalEvent::graphicsLost); // no listener of a deleted shader is left
 }
 
 } // namespace

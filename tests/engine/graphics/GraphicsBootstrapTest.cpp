@@ -25,13 +25,13 @@ protected:
 
 TEST_F(GraphicsBootstrap, SupportsMetalAndOpenGlEsOnly)
 {
-    EXPECT_FALSE(isGraphicsApiSupported(0));
-    EXPECT_TRUE(isGraphicsApiSupported(1));
-    EXPECT_TRUE(isGraphicsApiSupported(2));
-    EXPECT_FALSE(isGraphicsApiSupported(4));
-    setGraphicsApi(2, 20);
-    EXPECT_EQ(getGraphicsApiKind(), 2);
-    EXPECT_EQ(getGraphicsApiVersion(), 20);
+    EXPECT_FALSE(isGraphicsApiSupported(GRAPHICS_API_NONE));
+    EXPECT_TRUE(isGraphicsApiSupported(GRAPHICS_API_METAL));
+    EXPECT_TRUE(isGraphicsApiSupported(GRAPHICS_API_GLES));
+    EXPECT_FALSE(isGraphicsApiSupported(GRAPHICS_API_UNOFFERED));
+    setGraphicsApi(GRAPHICS_API_GLES, GRAPHICS_VERSION_GLES2);
+    EXPECT_EQ(getGraphicsApiKind(), GRAPHICS_API_GLES);
+    EXPECT_EQ(getGraphicsApiVersion(), GRAPHICS_VERSION_GLES2);
 }
 
 TEST_F(GraphicsBootstrap, ParsesOnlyWellFormedPreferenceLines)

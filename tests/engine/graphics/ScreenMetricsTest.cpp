@@ -58,7 +58,7 @@ TEST_F(ScreenMetricsTest, PortraitPhoneSwitchesOnTheDoubleResolutionFlagOnly)
     hooks.deviceScore = [] { return 600; };
     setScreenMetricsHooks(hooks);
     screenChanges = 0;
-    GlobalEvents::addEventListener(26, Functor(&countScreenChange));
+    GlobalEvents::addEventListener(GlobalEvent::screenResized, Functor(&countScreenChange));
     setPendingScreenSize(750, 1334);
     applyPendingScreenSize();
     const ScreenMetrics& m = screenMetrics();
@@ -69,7 +69,7 @@ TEST_F(ScreenMetricsTest, PortraitPhoneSwitchesOnTheDoubleResolutionFlagOnly)
     EXPECT_TRUE(graphicsFlag(GRAPHICS_FLAG_2));
     EXPECT_FALSE(graphicsFlag(GRAPHICS_FLAG_3));
     EXPECT_EQ(screenChanges, 1);
-    GlobalEvents::removeEventListener(26, Functor(&countScreenChange));
+    GlobalEvents::removeEventListener(GlobalEvent::screenResized, Functor(&countScreenChange));
     EXPECT_EQ(getScreenSize(), (std::array<std::int32_t, 2> { 750, 1334 }));
 }
 

@@ -89,14 +89,49 @@ TEST(ShaderParser, FunctionsAreOrderedFragmentFirst)
     EXPECT_EQ(model.functions.begin()->first, "fragmentFunction");
 }
 
-TEST(ShaderParser, TruncatedSourcesGivePartialModels)
+// What a parse kept: "S:<struct>=<member names>" and "F:<function>=<parameter names>" entries
+// joined by blanks, in the model's order.
+std::string kept(const ShaderSourceModel& model)
 {
-    for (const char* text : { "struct", "struct A", "struct A {", "struct A { float", "struct A { float x [",
-             "struct A { float x [[", "vertexFunction", "vertexFunction(", "vertexFunction(float a [",
-             "vertexFunction(float a [[color0", "vertexFunction(float a) {", "vertexFunction(float a) { { }" }) {
-        ShaderSourceModel model = parse({ text });
-        SUCCEED() << text;
-    }
+    std::string text;
+    auto names = [](const std::vector<ShaderMember>& members) {
+        std::string joined;
+        for (const ShaderMember& member : members)
+            joined += (joined.empty() ? "" : ",") + member.name;
+        return joined;
+    };
+    for (const auto& [name, members] : model.structs)
+        text += (text.empty() ? "" : " ") + ("S:" + name + "=" + names(members));
+    for (const auto& [name, function] : model.functions)
+        text += (text.empty() ? "" : " ") + ("F:" + name + "=" + names(function.parameters));
+    return text;
+}
+
+TEST(ShaderParser, TruncatedSourcesKeepWhatWasReadWhole)
+{
+    struct Case {
+        const char* text;
+        const char* kept;
+    };
+    const Case cases[] = {
+        { "struct", "" },
+        { "struct A", "" },
+        { "struct A {", "" },
+        { "struct A { float", "" },
+        { "struct A { float x [", "S:A=x" },
+        { "struct A { float x [[", "S:A=x" },
+        { "struct A { float x; }; struct B { half", "S:A=x" },
+        { "vertexFunction", "F:vertexFunction=" },
+        { "vertexFunction(", "F:vertexFunction=" },
+        { "vertexFunction(float a [", "F:vertexFunction=a" },
+        { "vertexFunction(float a [[color0", "F:vertexFunction=a" },
+        { "vertexFunction(float a) {", "F:vertexFunction=a" },
+        { "vertexFunction(float a) { { }", "F:vertexFunction=a" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kept(parse({ c.text })), c.kept) << c.text;
+    EXPECT_EQ(parse({ "vertexFunction(float a [[color0" }).functions.at("vertexFunction").parameters[0].colorIndex, 0);
+    EXPECT_EQ(parse({ "vertexFunction(float a) { { }" }).functions.at("vertexFunction").body, " { }");
 }
 
 } // namespace

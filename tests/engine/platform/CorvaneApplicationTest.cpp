@@ -3,9 +3,9 @@
 #include "PlatformTestSupport.h"
 #include "engine/display/Layer2D.h"
 #include "engine/display/Layer3D.h"
+#include "engine/graphics/TextureRegistry.h"
 #include "engine/platform/GestureListener.h"
 #include "engine/platform/InputEvent.h"
-#include "engine/resources/TextureRegistry.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/Window.h"
 
@@ -107,7 +107,7 @@ TEST_F(CorvaneApplicationTest, ConstructionRegistersTheBuiltInRegionsAndTheFirst
 TEST_F(CorvaneApplicationTest, ARequestWithoutTransitionsShowsTheScreenTwoFramePeriodsLater)
 {
     ASSERT_TRUE(app->setState(-100));
-    EXPECT_NE(CorvaneApplication::topLayer, nullptr) << "the first request creates the top layer";
+    EXPECT_NE(CorvaneApplication::topLayer(), nullptr) << "the first request creates the top layer";
     EXPECT_EQ(app->getState(), CorvaneApplication::NO_SCREEN);
     EXPECT_TRUE(app->screenChangeInProgress);
     steps(1);
@@ -150,7 +150,9 @@ TEST_F(CorvaneApplicationTest, TheUpdateRunsThePhasesInOrderAndSkipsEighteenWhil
     auto* top = new ProbeTopLayer();
     app->setTopLayer(top);
     app->setScreenLayers(new ProbeLayer("screen"), new ProbeLayer("world"));
-    for (int kind : { 14, 15, 16, 17, 18, 20, 21 })
+    for (int kind : { GlobalEvent::afterDeferredDeletions, GlobalEvent::updatePhaseOne, GlobalEvent::updatePhaseTwo,
+             GlobalEvent::updatePhaseThree, GlobalEvent::updateEvent, GlobalEvent::layersUpdated,
+             GlobalEvent::afterLayersUpdated })
         GlobalEvents::addEventListener(kind, Functor(&noteEvent));
     entries.clear();
     app->step();
@@ -186,8 +188,8 @@ TEST_F(CorvaneApplicationTest, TheStepCountsFramesAndGameTime)
 {
     setFrameRate(30);
     steps(3);
-    EXPECT_EQ(frameCounter.load(), 3);
-    EXPECT_NEAR(gameTime.load(), 0.1f, 1e-5f);
+    EXPECT_EQ(frameCounter(), 3);
+    EXPECT_NEAR(gameTime(), 0.1f, 1e-5f);
 }
 
 TEST_F(CorvaneApplicationTest, TheAutomaticChainMovesFromNinetySixToNinetyFive)
@@ -204,8 +206,8 @@ TEST_F(CorvaneApplicationTest, TheAutomaticChainMovesFromNinetySixToNinetyFive)
 
 TEST_F(CorvaneApplicationTest, PauseAndResumeSendTheirGlobalEvents)
 {
-    GlobalEvents::addEventListener(24, Functor(&noteEvent));
-    GlobalEvents::addEventListener(25, Functor(&noteEvent));
+    GlobalEvents::addEventListener(GlobalEvent::paused, Functor(&noteEvent));
+    GlobalEvents::addEventListener(GlobalEvent::resumed, Functor(&noteEvent));
     app->onPause();
     EXPECT_TRUE(CorvaneApplication::isPaused());
     app->onResume();
@@ -230,18 +232,18 @@ InputEvent* touch(std::uint16_t phase, std::int16_t finger = 0)
 TEST_F(CorvaneApplicationTest, TheTwoHundredFiftySeventhRecordOfAFrameIsRefused)
 {
     for (int i = 0; i < CorvaneApplication::INPUT_BUFFER_SIZE; ++i)
-        ASSERT_NE(touch(2), nullptr) << i;
-    EXPECT_EQ(touch(2), nullptr);
+        ASSERT_NE(touch(InputEvent::TOUCH_MOVED), nullptr) << i;
+    EXPECT_EQ(touch(InputEvent::TOUCH_MOVED), nullptr);
     app->processInput();
-    EXPECT_NE(touch(2), nullptr) << "the swap frees the write buffer";
+    EXPECT_NE(touch(InputEvent::TOUCH_MOVED), nullptr) << "the swap frees the write buffer";
 }
 
 TEST_F(CorvaneApplicationTest, RecordsReachTheLayersInArrivalOrder)
 {
     app->setTopLayer(new ProbeTopLayer());
     app->setScreenLayers(new ProbeLayer("screen"), new ProbeLayer("world"));
-    touch(0);
-    touch(1);
+    touch(InputEvent::TOUCH_BEGAN);
+    touch(InputEvent::TOUCH_TAPPED);
     entries.clear();
     app->processInput();
     EXPECT_EQ(entries,
@@ -254,7 +256,7 @@ TEST_F(CorvaneApplicationTest, WhileTheMainWindowIsOpenOnlyTheTopLayerHearsTouch
     app->setTopLayer(new ProbeTopLayer());
     app->setScreenLayers(new ProbeLayer("screen"), new ProbeLayer("world"));
     app->setMainWindow(new Window());
-    touch(0);
+    touch(InputEvent::TOUCH_BEGAN);
     entries.clear();
     app->processInput();
     EXPECT_EQ(entries, (std::vector<std::string> { "top.touch0" }));
@@ -266,11 +268,11 @@ TEST_F(CorvaneApplicationTest, AConsumedTapStillEndsTheButtonTouch)
     UIInputHooks hooks;
     hooks.touchBegan = [&](int finger) { buttons.push_back("began" + std::to_string(finger)); };
     hooks.touchEnded = [&](int finger) { buttons.push_back("ended" + std::to_string(finger)); };
-    hooks.textFieldsConsume = [](InputEvent* record) { return record->phase == 1; };
+    hooks.textFieldsConsume = [](InputEvent* record) { return record->phase == InputEvent::TOUCH_TAPPED; };
     setUIInputHooks(hooks);
     app->setScreenLayer(new ProbeLayer("screen"));
-    touch(0, 3);
-    touch(1, 3);
+    touch(InputEvent::TOUCH_BEGAN, 3);
+    touch(InputEvent::TOUCH_TAPPED, 3);
     entries.clear();
     app->processInput();
     EXPECT_EQ(buttons, (std::vector<std::string> { "began3", "ended3" }));
@@ -304,7 +306,7 @@ TEST_F(CorvaneApplicationTest, GesturesHearEveryRecordAndComeBackAsRecords)
     ProbeGesture gesture;
     CorvaneApplication::gestureListeners().push_back(&gesture);
     app->setScreenLayer(new ProbeLayer("screen"));
-    touch(2);
+    touch(InputEvent::TOUCH_MOVED);
     entries.clear();
     app->processInput();
     EXPECT_EQ(entries,
@@ -323,9 +325,9 @@ TEST_F(CorvaneApplicationTest, TheBootUpInterfaceIsRequiredThroughGlobalEventFor
 
     static CountingBootUp bootUp;
     GlobalEvents::addEventListener(GlobalEvents::BROADCAST_CREATE_AND_SET_APPLICATION_BOOTUP_INTERFACE,
-        Functor(+[](Event*) { CorvaneApplication::bootUpInterface = &bootUp; }));
+        Functor(+[](Event*) { CorvaneApplication::setBootUpInterface(&bootUp); }));
     EXPECT_TRUE(CorvaneApplication::findBootUpInterface());
-    EXPECT_EQ(CorvaneApplication::bootUpInterface, &bootUp);
+    EXPECT_EQ(CorvaneApplication::bootUpInterface(), &bootUp);
 }
 
 } // namespace

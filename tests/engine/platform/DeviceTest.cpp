@@ -24,16 +24,16 @@ TEST(DeviceTest, MachineNamesMapToTheirModelClasses)
 TEST(DeviceTest, TheClassRowGivesTierAndMemory)
 {
     Device::setDeviceClass(30);
-    EXPECT_EQ(Device::performanceTier, 9);
-    EXPECT_EQ(Device::memoryMegabytes, 2048);
+    EXPECT_EQ(Device::performanceTier(), 9);
+    EXPECT_EQ(Device::memoryMegabytes(), 2048);
     Device::setDeviceClass(17);
-    EXPECT_EQ(Device::performanceTier, 0);
+    EXPECT_EQ(Device::performanceTier(), 0);
     Device::setDeviceClass(99);
-    EXPECT_EQ(Device::deviceClass, 99);
-    EXPECT_EQ(Device::performanceTier, 0) << "an unknown class reads row 0";
+    EXPECT_EQ(Device::deviceClass(), 99);
+    EXPECT_EQ(Device::performanceTier(), 0) << "an unknown class reads row 0";
     Device::resetForTests();
-    EXPECT_EQ(Device::performanceTier, 1);
-    EXPECT_EQ(Device::memoryMegabytes, 512);
+    EXPECT_EQ(Device::performanceTier(), 1);
+    EXPECT_EQ(Device::memoryMegabytes(), 512);
 }
 
 TEST(DeviceTest, ComparesSystemVersionsPartByPart)

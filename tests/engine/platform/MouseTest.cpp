@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
+#include <semaphore>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -78,7 +79,8 @@ TEST_F(MouseTest, AQuickStillPressOfTheFirstButtonIsAClick)
 {
     mouse().onPointerEvent(Mouse::DOWN, 0, 10, 10, 0, 0);
     mouse().onPointerEvent(Mouse::UP, 0, 11, 12, 0, 0);
-    EXPECT_EQ(phases(), (std::vector<int> { 0, 1, 3 }));
+    EXPECT_EQ(
+        phases(), (std::vector<int> { InputEvent::POINTER_DOWN, InputEvent::POINTER_CLICK, InputEvent::POINTER_UP }));
     ASSERT_EQ(layer->events.size(), 2u);
     EXPECT_EQ(layer->events[0].type, Mouse::DOWN);
     EXPECT_EQ(layer->events[1].type, Mouse::UP);
@@ -88,18 +90,18 @@ TEST_F(MouseTest, APressThatTravelsOrLastsIsNoClick)
 {
     mouse().onPointerEvent(Mouse::DOWN, 0, 10, 10, 0, 0);
     mouse().onPointerEvent(Mouse::UP, 0, 12.5f, 10, 0, 0);
-    EXPECT_EQ(phases(), (std::vector<int> { 0, 3 }));
+    EXPECT_EQ(phases(), (std::vector<int> { InputEvent::POINTER_DOWN, InputEvent::POINTER_UP }));
     mouse().tapTime = 0.0f;
     mouse().onPointerEvent(Mouse::DOWN, 1, 10, 10, 0, 0);
     mouse().onPointerEvent(Mouse::UP, 1, 10, 10, 0, 0);
-    EXPECT_EQ(phases(), (std::vector<int> { 0, 3 }));
+    EXPECT_EQ(phases(), (std::vector<int> { InputEvent::POINTER_DOWN, InputEvent::POINTER_UP }));
 }
 
 TEST_F(MouseTest, TheMiddleButtonNeverClicks)
 {
     mouse().onPointerEvent(Mouse::DOWN, 2, 10, 10, 0, 0);
     mouse().onPointerEvent(Mouse::UP, 2, 10, 10, 0, 0);
-    EXPECT_EQ(phases(), (std::vector<int> { 0, 3 }));
+    EXPECT_EQ(phases(), (std::vector<int> { InputEvent::POINTER_DOWN, InputEvent::POINTER_UP }));
 }
 
 TEST_F(MouseTest, AMoveCarriesThePreviousAndStartPositions)
@@ -123,7 +125,7 @@ TEST_F(MouseTest, AHoverQueuesButtonMinusOneAndWritesPhaseFive)
     ASSERT_EQ(layer->events.size(), 1u);
     EXPECT_EQ(layer->events[0].button, -1);
     ASSERT_EQ(layer->records.size(), 1u);
-    EXPECT_EQ(layer->records[0].phase, 5);
+    EXPECT_EQ(layer->records[0].phase, InputEvent::POINTER_HOVER);
     EXPECT_FLOAT_EQ(layer->records[0].dy, -2.0f);
     EXPECT_FALSE(mouse().buttons[0].down);
 }
@@ -163,31 +165,37 @@ TEST_F(MouseTest, SetPositionKeepsTheDownFlags)
 }
 
 // The platform thread reports moves while the game thread places the pointer and drains the
-// queue: the position is written by both and must end as one of the two writers left it.
-TEST_F(MouseTest, APlatformThreadMovingThePointerAndTheGameThreadPlacingItEndAtOneOfTheirPositions)
+// queue, taking turns through two signals: each side sees the whole position the other left,
+// and every move reaches the layer once.
+TEST_F(MouseTest, MovesFromThePlatformThreadAndPlacementsFromTheGameThreadEachSeeTheOthersWholePosition)
 {
-    std::atomic<bool> done { false };
+    constexpr int rounds = 50;
+    std::binary_semaphore moved { 0 };
+    std::binary_semaphore placed { 0 };
+    std::vector<std::pair<float, float>> seenByPlatform;
     std::thread platform([&] {
-        for (int i = 0; i < 2000; ++i)
-            mouse().onPointerEvent(Mouse::MOVE, 0, static_cast<float>(i % 700), 40.0f, 1.0f, 0.0f);
-        mouse().onPointerEvent(Mouse::MOVE, 0, 123.0f, 45.0f, 1.0f, 0.0f);
-        done = true;
+        for (int i = 0; i < rounds; ++i) {
+            mouse().onPointerEvent(Mouse::MOVE, 0, static_cast<float>(i * 10), 40.0f, 1.0f, 0.0f);
+            moved.release();
+            placed.acquire();
+            seenByPlatform.emplace_back(mouse().x, mouse().y);
+        }
     });
-    while (!done) {
+    for (int i = 0; i < rounds; ++i) {
+        moved.acquire();
+        EXPECT_EQ(mouse().x, static_cast<float>(i * 10)) << i;
+        EXPECT_EQ(mouse().y, 40.0f) << i;
+        EXPECT_EQ(mouse().queuedCount(), 1) << i;
         mouse().setPosition(7.0f, 8.0f);
         mouse().dispatchQueued();
+        placed.release();
     }
     platform.join();
-    mouse().dispatchQueued();
-    // A move posted while the queue is full is dropped and never moves the pointer, so the
-    // pointer ends at some position one of the threads set whole - never at a torn mix.
-    const float x = mouse().x;
-    const float y = mouse().y;
-    const bool placed = x == 7.0f && y == 8.0f;
-    const bool lastMove = x == 123.0f && y == 45.0f;
-    const bool earlierMove = y == 40.0f && x >= 0.0f && x < 700.0f && x == std::floor(x);
-    EXPECT_TRUE(placed || lastMove || earlierMove) << x << "," << y;
+    EXPECT_EQ(seenByPlatform, (std::vector<std::pair<float, float>>(rounds, { 7.0f, 8.0f })));
     EXPECT_EQ(mouse().queuedCount(), 0);
+    ASSERT_EQ(layer->events.size(), static_cast<std::size_t>(rounds));
+    for (int i = 0; i < rounds; ++i)
+        EXPECT_EQ(layer->events[static_cast<std::size_t>(i)].x, static_cast<float>(i * 10)) << i;
 }
 
 } // namespace

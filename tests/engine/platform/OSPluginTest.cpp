@@ -13,13 +13,13 @@ protected:
     void SetUp() override
     {
         resetPlatformForTests();
-        CorvaneApplication::bootUpInterface = &bootUp;
+        CorvaneApplication::setBootUpInterface(&bootUp);
         registerMainThread();
     }
     void TearDown() override
     {
         if (game.joinable() || render.joinable()) {
-            if (!applicationDestroyed)
+            if (!applicationDestroyed())
                 plugin->quit();
             game.join();
             render.join();
@@ -46,25 +46,25 @@ TEST_F(OSPluginTest, RelaysFramesWhileActiveAndQuitsCleanly)
     static int* counter = nullptr;
     counter = &destroyedEvents;
     GlobalEvents::addEventListener(10, Functor(+[](Event*) { ++*counter; }));
-    lifecycleState = 0;
+    setLifecycleState(LIFECYCLE_ACTIVE);
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 20; }));
     ASSERT_NE(bootUp.created, nullptr);
     EXPECT_EQ(bootUp.settings, 1);
-    EXPECT_EQ(CorvaneApplication::instance, bootUp.created);
+    EXPECT_EQ(CorvaneApplication::instance(), bootUp.created);
     plugin->quit();
-    EXPECT_TRUE(applicationDestroyed);
+    EXPECT_TRUE(applicationDestroyed());
     EXPECT_EQ(destroyedEvents, 1) << "quit returns after global event 10";
-    EXPECT_EQ(CorvaneApplication::instance, nullptr);
+    EXPECT_EQ(CorvaneApplication::instance(), nullptr);
     game.join();
     render.join();
     // The relay allows one frame in flight: every presented frame was recorded.
-    EXPECT_GE(frameCounter.load(), plugin->presented.load());
+    EXPECT_GE(frameCounter(), plugin->presented.load());
 }
 
 TEST_F(OSPluginTest, PauseTwiceRunsOnPauseOnceAndResumeWithoutPauseDoesNothing)
 {
-    lifecycleState = 0;
+    setLifecycleState(LIFECYCLE_ACTIVE);
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
     CountingApplication* app = bootUp.created;
@@ -82,7 +82,7 @@ TEST_F(OSPluginTest, PauseTwiceRunsOnPauseOnceAndResumeWithoutPauseDoesNothing)
 
 TEST_F(OSPluginTest, InterruptsRunWhileTheGameThreadIsParked)
 {
-    lifecycleState = 0;
+    setLifecycleState(LIFECYCLE_ACTIVE);
     plugin->interruptWakeMode = 3;
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
@@ -94,7 +94,7 @@ TEST_F(OSPluginTest, InterruptsRunWhileTheGameThreadIsParked)
     static CountingApplication* current = nullptr;
     during = &stepsDuring;
     current = app;
-    GlobalEvents::addEventListener(24, Functor(+[](Event*) {
+    GlobalEvents::addEventListener(GlobalEvent::paused, Functor(+[](Event*) {
         const int at = current->steps;
         sleepMilliseconds(30.0f);
         *during = current->steps - at;
@@ -106,10 +106,10 @@ TEST_F(OSPluginTest, InterruptsRunWhileTheGameThreadIsParked)
 
 TEST_F(OSPluginTest, AnInactiveStateDrawsNothingUntilTheProgramIsActiveAgain)
 {
-    lifecycleState = 0;
+    setLifecycleState(LIFECYCLE_ACTIVE);
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
-    lifecycleState = 1;
+    setLifecycleState(LIFECYCLE_INACTIVE);
     // The game thread either runs paused ticks or, when the change found it waiting for the
     // render thread, stays in that wait until the render thread runs again; either way
     // nothing is drawn.
@@ -117,27 +117,27 @@ TEST_F(OSPluginTest, AnInactiveStateDrawsNothingUntilTheProgramIsActiveAgain)
     const int shown = plugin->presented;
     sleepMilliseconds(100.0f);
     EXPECT_LE(plugin->presented - shown, 1);
-    lifecycleState = 0;
+    setLifecycleState(LIFECYCLE_ACTIVE);
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= shown + 5; }));
 }
 
 TEST_F(OSPluginTest, QuitWhileInactiveStillEndsEveryThread)
 {
-    lifecycleState = 0;
+    setLifecycleState(LIFECYCLE_ACTIVE);
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 2; }));
-    lifecycleState = 2;
+    setLifecycleState(LIFECYCLE_BACKGROUND);
     sleepMilliseconds(50.0f);
     plugin->quit();
     game.join();
     render.join();
-    EXPECT_TRUE(applicationDestroyed);
+    EXPECT_TRUE(applicationDestroyed());
 }
 
 TEST_F(OSPluginTest, QueuedInterruptsRunOnTheGameThread)
 {
     plugin->handleInterruptsInPlace = false;
-    lifecycleState = 0;
+    setLifecycleState(LIFECYCLE_ACTIVE);
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
     CountingApplication* app = bootUp.created;
@@ -152,10 +152,10 @@ TEST_F(OSPluginTest, InterruptsAfterQuitAndUnknownTypesAreNotHandled)
     plugin->handleInterrupt(7);
     plugin->handleInterrupt(-1);
     EXPECT_FALSE(plugin->paused);
-    quitRequested = true;
+    setQuitRequested(true);
     plugin->handleInterrupt(OSPlugin::PAUSE);
     EXPECT_FALSE(plugin->paused);
-    quitRequested = false;
+    setQuitRequested(false);
 }
 
 TEST_F(OSPluginTest, VSyncPostsEverySecondRefreshBelowFortyFive)
@@ -217,12 +217,12 @@ protected:
     void SetUp() override
     {
         resetPlatformForTests();
-        CorvaneApplication::bootUpInterface = &bootUp;
+        CorvaneApplication::setBootUpInterface(&bootUp);
         registerMainThread();
         plugin->frameTimer.setClock([] { return fakeNow.load(); });
         clockPlugin = plugin.get();
         GlobalEvents::addEventListener(24, Functor(&jumpTheClock));
-        lifecycleState = 0;
+        setLifecycleState(LIFECYCLE_ACTIVE);
         game = std::thread([] { OSPlugin::startGameThread(); });
         render = std::thread([] { OSPlugin::startRenderThread(); });
     }
@@ -300,10 +300,10 @@ TEST(OSPluginShutdownTest, APosterThatDecidedToWaitIsReleasedWhenTheGameThreadEn
 {
     resetPlatformForTests();
     CountingBootUp bootUp;
-    CorvaneApplication::bootUpInterface = &bootUp;
+    CorvaneApplication::setBootUpInterface(&bootUp);
     registerMainThread();
     auto plugin = std::make_unique<EndingGamePlugin>();
-    lifecycleState = 0;
+    setLifecycleState(LIFECYCLE_ACTIVE);
     std::thread game([&] {
         OSPlugin::startGameThread();
         plugin->gameEnded = true;
@@ -339,7 +339,7 @@ public:
     {
         inHandler = true;
         sleepMilliseconds(200.0f);
-        applicationGoneDuringHandler = applicationDestroyed.load() || CorvaneApplication::instance == nullptr;
+        applicationGoneDuringHandler = applicationDestroyed() || CorvaneApplication::instance() == nullptr;
     }
     std::atomic<bool> inHandler { false };
     std::atomic<bool> applicationGoneDuringHandler { false };
@@ -349,10 +349,10 @@ TEST(OSPluginShutdownTest, QuitWaitsForInterruptHandlersThatAnotherThreadIsRunni
 {
     resetPlatformForTests();
     CountingBootUp bootUp;
-    CorvaneApplication::bootUpInterface = &bootUp;
+    CorvaneApplication::setBootUpInterface(&bootUp);
     registerMainThread();
     auto plugin = std::make_unique<SlowPausePlugin>();
-    lifecycleState = 0;
+    setLifecycleState(LIFECYCLE_ACTIVE);
     std::thread game([] { OSPlugin::startGameThread(); });
     std::thread render([] { OSPlugin::startRenderThread(); });
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
@@ -404,10 +404,10 @@ TEST(OSPluginNotificationTest, NotificationsPostedWhileTheGameRunsReachTheApplic
 {
     resetPlatformForTests();
     NotifiedBootUp bootUp;
-    CorvaneApplication::bootUpInterface = &bootUp;
+    CorvaneApplication::setBootUpInterface(&bootUp);
     registerMainThread();
     auto plugin = std::make_unique<DisplaylessPlugin>();
-    lifecycleState = 0;
+    setLifecycleState(LIFECYCLE_ACTIVE);
     std::thread game([] { OSPlugin::startGameThread(); });
     std::thread render([] { OSPlugin::startRenderThread(); });
     ASSERT_TRUE(waitFor([&] { return bootUp.made != nullptr && bootUp.made.load()->steps > 2; }));

@@ -49,11 +49,10 @@ inline void resetPlatformForTests()
     resetThreadStateForTests();
     resetFrameRateForTests();
     CorvaneApplication::resetInputForTests();
-    CorvaneApplication::bootUpInterface = nullptr;
+    CorvaneApplication::setBootUpInterface(nullptr);
     Mouse::resetForTests();
     resetUIInputHooks();
-    frameCounter = 0;
-    gameTime = 0.0f;
+    resetUpdateStepsForTests();
 }
 
 // An application that counts what the threads call.
@@ -93,7 +92,7 @@ public:
 class CountingBootUp : public ApplicationBootUpInterface {
 public:
     int getSupportedOrientations() override { return 7; }
-    void getGraphicsBackends(std::vector<int>& list) override { list.push_back(2); }
+    void getGraphicsBackends(std::vector<int>& list) override { list.push_back(GRAPHICS_API_GLES); }
     void applyGraphicsSettings() override { }
     void setupSettings() override { ++settings; }
     std::unique_ptr<CorvaneApplication> createApplication() override

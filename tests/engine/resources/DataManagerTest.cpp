@@ -519,11 +519,11 @@ TEST_F(DataManagerTest, GlobalEventsFourAndFiveStartAndStopTheStore)
 {
     GlobalEvents::resetForTests();
     documents.write(DataManager::mainFileName, encodePairs(std::string("S::k\0v\0", 7), false));
-    ASSERT_TRUE(GlobalEvents::hasEventListener(4));
-    GlobalEvents::dispatch(4);
+    ASSERT_TRUE(GlobalEvents::hasEventListener(GlobalEvent::applicationCreated));
+    GlobalEvents::dispatch(GlobalEvent::applicationCreated);
     EXPECT_EQ(DataManager::storageMode(), DataManager::selfStorageMode);
     EXPECT_EQ(DataManager::getString("k", "S"), "v");
-    GlobalEvents::dispatch(5);
+    GlobalEvents::dispatch(GlobalEvent::applicationTeardown);
     EXPECT_FALSE(DataManager::hasKey("k", "S"));
     GlobalEvents::resetForTests();
 }

@@ -13,29 +13,6 @@ namespace {
 
 using namespace png_test_files;
 
-struct Layout {
-    int colourType;
-    int bitDepth;
-};
-
-constexpr Layout kLayouts[] = {
-    { 0, 1 },
-    { 0, 2 },
-    { 0, 4 },
-    { 0, 8 },
-    { 0, 16 },
-    { 2, 8 },
-    { 2, 16 },
-    { 3, 1 },
-    { 3, 2 },
-    { 3, 4 },
-    { 3, 8 },
-    { 4, 8 },
-    { 4, 16 },
-    { 6, 8 },
-    { 6, 16 },
-};
-
 // Random packed rows whose padding bits at the end of each row are zero.
 std::vector<uint8_t> randomRows(uint32_t width, uint32_t height, int channels, int depth, uint32_t seed)
 {

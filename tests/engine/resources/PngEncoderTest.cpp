@@ -16,30 +16,9 @@
 
 namespace {
 
+using png_test_files::kLayouts;
+using png_test_files::Layout;
 using png_test_files::noise;
-
-struct Layout {
-    uint8_t colourType;
-    uint8_t bitDepth;
-};
-
-constexpr Layout kLayouts[] = {
-    { 0, 1 },
-    { 0, 2 },
-    { 0, 4 },
-    { 0, 8 },
-    { 0, 16 },
-    { 2, 8 },
-    { 2, 16 },
-    { 3, 1 },
-    { 3, 2 },
-    { 3, 4 },
-    { 3, 8 },
-    { 4, 8 },
-    { 4, 16 },
-    { 6, 8 },
-    { 6, 16 },
-};
 
 std::vector<uint8_t> maskedRows(uint32_t width, uint32_t height, const Layout& layout, uint32_t seed)
 {

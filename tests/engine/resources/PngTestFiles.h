@@ -89,6 +89,31 @@ inline std::vector<uint8_t> simpleFile(uint32_t width, uint32_t height, uint8_t 
     return file(chunks);
 }
 
+// Every colour type and bit depth a PNG file may have: the decoder and the encoder tests
+// both walk it.
+struct Layout {
+    uint8_t colourType;
+    uint8_t bitDepth;
+};
+
+inline constexpr Layout kLayouts[] = {
+    { 0, 1 },
+    { 0, 2 },
+    { 0, 4 },
+    { 0, 8 },
+    { 0, 16 },
+    { 2, 8 },
+    { 2, 16 },
+    { 3, 1 },
+    { 3, 2 },
+    { 3, 4 },
+    { 3, 8 },
+    { 4, 8 },
+    { 4, 16 },
+    { 6, 8 },
+    { 6, 16 },
+};
+
 // Deterministic pseudo-random bytes.
 inline std::vector<uint8_t> noise(size_t count, uint32_t seed)
 {

@@ -7,6 +7,7 @@
 #include "engine/graphics/gl/CvRenderableObject_Gl.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -29,10 +30,10 @@ TEST_P(BufferGl, FactoryMakesTheClassesOfTheVersion)
     std::unique_ptr<CvIndexBuffer> indices = getGraphicsFactory()->createIndexBuffer(BUFFER_USAGE_STREAM);
     if (es3()) {
         EXPECT_NE(dynamic_cast<CvBuffer_Gl3*>(buffer.get()), nullptr);
-        EXPECT_NE(dynamic_cast<CvIndexBuffer_Gl30*>(indices.get()), nullptr);
+        EXPECT_NE(dynamic_cast<CvIndexBuffer_Gl3*>(indices.get()), nullptr);
     } else {
         EXPECT_NE(dynamic_cast<CvBuffer_Gl2*>(buffer.get()), nullptr);
-        EXPECT_NE(dynamic_cast<CvIndexBuffer_Gl20*>(indices.get()), nullptr);
+        EXPECT_NE(dynamic_cast<CvIndexBuffer_Gl2*>(indices.get()), nullptr);
     }
     EXPECT_EQ(static_cast<CvBuffer_Gl*>(buffer.get())->glUsage(), static_cast<std::uint32_t>(GL_STATIC_DRAW));
     EXPECT_EQ(static_cast<CvIndexBuffer_Gl*>(indices.get())->glUsage(), static_cast<std::uint32_t>(GL_STREAM_DRAW));
@@ -75,6 +76,74 @@ TEST_P(BufferGl, KeepStorageMapReusesLargeEnoughStorage)
     buffer->unmap();
     EXPECT_EQ(buffer->size, 1200);
     EXPECT_EQ(counter.count("glBufferData"), 1);
+}
+
+// What the map calls hand to GL: the length of each MapBufferRange, the size of each
+// BufferSubData (the copy uploaded on unmap without GL_OES_mapbuffer).
+std::vector<GLsizeiptr>& mappedExtents()
+{
+    static std::vector<GLsizeiptr> extents;
+    return extents;
+}
+decltype(GlApi::MapBufferRange) forwardMapBufferRange = nullptr;
+decltype(GlApi::BufferSubData) forwardBufferSubData = nullptr;
+
+void* GL_APIENTRY recordMapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access)
+{
+    mappedExtents().push_back(length);
+    return forwardMapBufferRange(target, offset, length, access);
+}
+
+void GL_APIENTRY recordBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
+{
+    mappedExtents().push_back(size);
+    forwardBufferSubData(target, offset, size, data);
+}
+
+// Vertex and index buffers map alike: a map that reuses larger kept storage covers the bytes
+// asked for, not the whole storage (whose tail the caller does not write: the copy of an
+// OpenGL ES 2 map without GL_OES_mapbuffer would upload zeros over it).
+TEST_P(BufferGl, AMapOfKeptStorageCoversTheRequestedBytesInBothFamilies)
+{
+    struct Family {
+        const char* name;
+        std::function<void*(std::int32_t)> map;
+        std::function<void()> unmap;
+    };
+    std::unique_ptr<CvBuffer> vertices = getGraphicsFactory()->createBuffer(BUFFER_USAGE_STREAM);
+    std::unique_ptr<CvIndexBuffer> indices = getGraphicsFactory()->createIndexBuffer(BUFFER_USAGE_STREAM);
+    vertices->keepStorage = true;
+    indices->keepStorage = true;
+    const Family families[] = {
+        { "vertex", [&](std::int32_t n) { return vertices->map(n); }, [&] { vertices->unmap(); } },
+        { "index", [&](std::int32_t n) { return indices->map(n); }, [&] { indices->unmap(); } },
+    };
+    auto savedMap = glApi().MapBufferOES;
+    auto savedUnmap = glApi().UnmapBufferOES;
+    forwardMapBufferRange = glApi().MapBufferRange;
+    forwardBufferSubData = glApi().BufferSubData;
+    if (!es3()) {
+        glApi().MapBufferOES = nullptr; // the copy path, whose upload shows the extent
+        glApi().UnmapBufferOES = nullptr;
+    }
+    glApi().MapBufferRange = recordMapBufferRange;
+    glApi().BufferSubData = recordBufferSubData;
+    for (const Family& family : families) {
+        ASSERT_NE(family.map(64), nullptr) << family.name;
+        family.unmap();
+        mappedExtents().clear();
+        auto* bytes = static_cast<std::uint8_t*>(family.map(16));
+        ASSERT_NE(bytes, nullptr) << family.name;
+        std::memset(bytes, 0x22, 16);
+        family.unmap();
+        EXPECT_EQ(mappedExtents(), std::vector<GLsizeiptr> { 16 }) << family.name;
+    }
+    EXPECT_EQ(vertices->size, 64) << "the storage is kept";
+    EXPECT_EQ(indices->gpuSize, 64) << "the storage is kept";
+    glApi().MapBufferRange = forwardMapBufferRange;
+    glApi().BufferSubData = forwardBufferSubData;
+    glApi().MapBufferOES = savedMap;
+    glApi().UnmapBufferOES = savedUnmap;
 }
 
 TEST_P(BufferGl, OrphansBeforeReSpecifying)

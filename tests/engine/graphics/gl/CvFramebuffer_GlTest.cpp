@@ -174,7 +174,7 @@ TEST_P(FramebufferGl, GlobalEventThirtyDropsTheGpuObjectsUntilTheNextBuild)
     framebuffer->buildAttachments();
     auto* glFramebuffer = static_cast<CvFramebuffer_Gl*>(framebuffer);
     EXPECT_NE(glFramebuffer->glFramebuffer(), 0u);
-    GlobalEvents::dispatch(30);
+    GlobalEvents::dispatch(GlobalEvent::graphicsLost);
     EXPECT_EQ(glFramebuffer->glFramebuffer(), 0u);
     EXPECT_TRUE(framebuffer->dirty());
     framebuffer->buildAttachments();

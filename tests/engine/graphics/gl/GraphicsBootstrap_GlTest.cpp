@@ -3,8 +3,8 @@
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/TextureData.h"
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
-#include "engine/resources/TextureData.h"
 
 namespace {
 
@@ -62,7 +62,9 @@ TEST_P(GraphicsBootstrapGl, CreatesTheSingletonsOnceWithTheirEvents)
 
 TEST_P(GraphicsBootstrapGl, ReleaseListsDeleteOnFlush)
 {
-    setGraphicsApi(GRAPHICS_API_GLES, GetParam() == GlVersion::Es3 && context_->majorVersion() >= 3 ? 30 : 20);
+    setGraphicsApi(GRAPHICS_API_GLES,
+        GetParam() == GlVersion::Es3 && context_->majorVersion() >= 3 ? GRAPHICS_VERSION_GLES3
+                                                                      : GRAPHICS_VERSION_GLES2);
     createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
     GraphicsLock lock;
     IGraphics* graphics = getGraphics();
@@ -83,7 +85,9 @@ TEST_P(GraphicsBootstrapGl, ReleaseListsDeleteOnFlush)
 
 TEST_P(GraphicsBootstrapGl, LowersTheDeviceTierOnlyWithoutCompressionStencilOrDepthTextures)
 {
-    setGraphicsApi(GRAPHICS_API_GLES, GetParam() == GlVersion::Es3 && context_->majorVersion() >= 3 ? 30 : 20);
+    setGraphicsApi(GRAPHICS_API_GLES,
+        GetParam() == GlVersion::Es3 && context_->majorVersion() >= 3 ? GRAPHICS_VERSION_GLES3
+                                                                      : GRAPHICS_VERSION_GLES2);
     int lowered = 0;
     GraphicsPlatformHooks hooks;
     hooks.lowerDeviceTier = [&lowered] { ++lowered; };
@@ -138,11 +142,11 @@ TEST_P(GraphicsBootstrapGl, TextureResourcesThatOutliveTheGraphicsRebuildInTheNe
     const std::vector<std::uint8_t> pixels(16, 0x7F);
     texture->setLevelData(pixels.data(), 0, 0, 0, 0);
     const GLuint name = static_cast<CvTexture_Gl*>(texture.get())->glName();
-    GlobalEvents::dispatch(30);
+    GlobalEvents::dispatch(GlobalEvent::graphicsLost);
     EXPECT_EQ(noiseTexture->glName(), 0u);
     EXPECT_EQ(static_cast<CvTexture_Gl*>(texture.get())->glName(), name);
     EXPECT_EQ(getGraphicsDriver()->readTexturePixels(texture.get()), pixels);
-    GlobalEvents::dispatch(32);
+    GlobalEvents::dispatch(GlobalEvent::graphicsRestored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GraphicsBootstrapGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);

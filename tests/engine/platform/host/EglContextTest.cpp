@@ -2,25 +2,31 @@
 
 #include <gtest/gtest.h>
 
-TEST(EglContext, PrefersOpenGlEs3OnMesa)
+#include <string>
+
+// What a request gives on Mesa: OpenGL ES 3 when preferred, OpenGL ES 2 when forced.
+struct VersionCase {
+    const char* name;
+    EglContext::Version version;
+    int majorVersion;
+};
+
+class EglContextVersion : public ::testing::TestWithParam<VersionCase> { };
+
+TEST_P(EglContextVersion, GivesACurrentContextOfTheAskedVersion)
 {
     std::string error;
-    auto context = EglContext::createSurfaceless(EglContext::Version::Es3OrEs2, &error);
+    auto context = EglContext::createSurfaceless(GetParam().version, &error);
     ASSERT_NE(context, nullptr) << error;
-    EXPECT_EQ(context->majorVersion(), 3);
+    EXPECT_EQ(context->majorVersion(), GetParam().majorVersion);
     EXPECT_TRUE(context->makeCurrent());
     context->release();
 }
 
-TEST(EglContext, GivesOpenGlEs2WhenForced)
-{
-    std::string error;
-    auto context = EglContext::createSurfaceless(EglContext::Version::Es2Only, &error);
-    ASSERT_NE(context, nullptr) << error;
-    EXPECT_EQ(context->majorVersion(), 2);
-    EXPECT_TRUE(context->makeCurrent());
-    context->release();
-}
+INSTANTIATE_TEST_SUITE_P(Mesa, EglContextVersion,
+    ::testing::Values(VersionCase { "PrefersEs3", EglContext::Version::Es3OrEs2, 3 },
+        VersionCase { "ForcedEs2", EglContext::Version::Es2Only, 2 }),
+    [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
 
 TEST(EglContext, KeepsTheSharedDisplayAliveWhileAnotherContextLives)
 {

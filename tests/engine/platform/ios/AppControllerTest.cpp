@@ -30,25 +30,25 @@ protected:
 TEST_F(AppControllerTest, LifecycleNoticesSetTheStateEvenWithoutThePlugIn)
 {
     AppController controller(settings);
-    EXPECT_EQ(lifecycleState, 2) << "background at load";
+    EXPECT_EQ(lifecycleState(), 2) << "background at load";
     ASSERT_TRUE(controller.didFinishLaunching());
     EXPECT_TRUE(IAds::instance().freshLaunch());
-    EXPECT_NE(Device::instance.load(), nullptr) << "the launch creates the device object";
+    EXPECT_NE(Device::instance(), nullptr) << "the launch creates the device object";
     controller.applicationDidBecomeActive();
-    EXPECT_EQ(lifecycleState, 0);
+    EXPECT_EQ(lifecycleState(), 0);
     controller.applicationWillResignActive();
-    EXPECT_EQ(lifecycleState, 1);
+    EXPECT_EQ(lifecycleState(), 1);
     controller.applicationDidResignActive();
-    EXPECT_EQ(lifecycleState, 1);
+    EXPECT_EQ(lifecycleState(), 1);
     controller.applicationDidEnterBackground();
-    EXPECT_EQ(lifecycleState, 2);
+    EXPECT_EQ(lifecycleState(), 2);
     controller.applicationWillEnterForeground();
-    EXPECT_EQ(lifecycleState, 2);
+    EXPECT_EQ(lifecycleState(), 2);
     EXPECT_FALSE(IAds::instance().freshLaunch());
     controller.applicationDidBecomeActive();
-    EXPECT_EQ(lifecycleState, 0);
+    EXPECT_EQ(lifecycleState(), 0);
     controller.applicationWillTerminate();
-    EXPECT_EQ(lifecycleState, 2);
+    EXPECT_EQ(lifecycleState(), 2);
 }
 
 TEST_F(AppControllerTest, BecomingActiveRestoresAPausedSoundContext)

@@ -93,11 +93,11 @@ TEST_F(EAGLViewEngineTest, TwoQuickTapsCountOneThenTwo)
     end(101, 100);
     const std::vector<InputEvent> records = frame();
     ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[0].phase, 0);
-    EXPECT_EQ(records[1].phase, 1);
+    EXPECT_EQ(records[0].phase, InputEvent::TOUCH_BEGAN);
+    EXPECT_EQ(records[1].phase, InputEvent::TOUCH_TAPPED);
     EXPECT_EQ(records[1].count, 1);
-    EXPECT_EQ(records[2].phase, 0);
-    EXPECT_EQ(records[3].phase, 1);
+    EXPECT_EQ(records[2].phase, InputEvent::TOUCH_BEGAN);
+    EXPECT_EQ(records[3].phase, InputEvent::TOUCH_TAPPED);
     EXPECT_EQ(records[3].count, 2);
     EXPECT_FLOAT_EQ(records[3].x, 101.0f);
     EXPECT_FLOAT_EQ(records[3].y, 100.0f);
@@ -110,7 +110,7 @@ TEST_F(EAGLViewEngineTest, ASlowTouchEndsWithoutATap)
     end(100, 100);
     const std::vector<InputEvent> records = frame();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].phase, 3);
+    EXPECT_EQ(records[1].phase, InputEvent::TOUCH_ENDED);
     EXPECT_EQ(records[1].count, 0);
 }
 
@@ -123,8 +123,8 @@ TEST_F(EAGLViewEngineTest, TheSecondMoveThreePointsAwayMakesTheTouchNoTap)
     end(104, 100);
     const std::vector<InputEvent> records = frame();
     ASSERT_EQ(records.size(), 3u) << "the first move gives no record";
-    EXPECT_EQ(records[1].phase, 2);
-    EXPECT_EQ(records[2].phase, 3);
+    EXPECT_EQ(records[1].phase, InputEvent::TOUCH_MOVED);
+    EXPECT_EQ(records[2].phase, InputEvent::TOUCH_ENDED);
     EXPECT_EQ(records[2].count, 0);
 }
 
@@ -136,7 +136,7 @@ TEST_F(EAGLViewEngineTest, ASingleMoveStillEndsAsATap)
     end(105, 100);
     const std::vector<InputEvent> records = frame();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].phase, 1);
+    EXPECT_EQ(records[1].phase, InputEvent::TOUCH_TAPPED);
     EXPECT_EQ(records[1].count, 1);
 }
 
@@ -148,7 +148,7 @@ TEST_F(EAGLViewEngineTest, MovesOfOneFrameMergeIntoOneRecordPerFinger)
     move(110, 105, 104, 102);
     std::vector<InputEvent> records = frame();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].phase, 2);
+    EXPECT_EQ(records[1].phase, InputEvent::TOUCH_MOVED);
     EXPECT_FLOAT_EQ(records[1].dx, 9.0f);
     EXPECT_FLOAT_EQ(records[1].dy, 5.0f);
     EXPECT_FLOAT_EQ(records[1].x, 110.0f);
@@ -181,7 +181,7 @@ TEST_F(EAGLViewEngineTest, PressureInPlaceGivesPhaseFour)
     view.touchesMoved(std::vector<HostTouch> { pressed });
     const std::vector<InputEvent> records = frame();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].phase, 4);
+    EXPECT_EQ(records[1].phase, InputEvent::TOUCH_PRESSURE_CHANGED);
     EXPECT_FLOAT_EQ(records[1].force, 0.5f);
 }
 

@@ -1,6 +1,11 @@
 #include "engine/platform/ios/IOSPluginDataManager.h"
 
+#include "engine/core/Threads.h"
+#include "engine/resources/BundleIndex.h"
+#include "engine/text/Text.h"
+#include "engine/ui/TopLayer.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
+#include "tests/engine/resources/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +120,50 @@ TEST_F(IOSPluginDataManagerTest, TooLittleFreeSpaceRefusesTheStore)
     EXPECT_FALSE(io->hasSavedData());
     io->freeBytes = [](const std::string&) { return -1.0; };
     EXPECT_TRUE(io->hasFreeSpace(4096.0f)) << "an unknown volume has room";
+}
+
+// A top layer that records its sticky messages and the thread that showed each.
+struct MessageLayer : TopLayer {
+    void showStickyMessage(const std::string& text, int value, int level, float seconds) override
+    {
+        shown.push_back(text + "|" + std::to_string(value) + "|" + std::to_string(level) + "|"
+            + std::to_string(static_cast<int>(seconds)));
+        threads.push_back(std::this_thread::get_id());
+    }
+    std::vector<std::string> shown;
+    std::vector<std::thread::id> threads;
+};
+
+TEST_F(IOSPluginDataManagerTest, AFullDiskShowsTheStorageErrorOnTheGameThreadInTheCurrentLanguage)
+{
+    static constexpr int french = 4;
+    TempFolder resources;
+    resources.write(
+        "corvane_strings_v7_fr.csv", "k,x,t\nerror_generic,x,Erreur !\nlabel_megabytes_abbreviation,x,Mo\n");
+    setBundlePath(resources.path());
+    Text::resetForTests();
+    Text::hooks().isLanguageAvailable = [](int index) { return index == 0 || index == french; };
+    Text::initialize(std::make_unique<Text>());
+    MessageLayer layer;
+    CorvaneApplication::setTopLayerForTests(&layer);
+    registerGameThread();
+    io->freeBytes = [](const std::string&) { return 10.0; };
+    for (const int language : { 0, french }) {
+        Text::setLanguageIndex(language);
+        bool answer = true;
+        const std::size_t before = layer.shown.size();
+        std::thread writer([&] { answer = io->hasFreeSpace(4096.0f); });
+        writer.join();
+        EXPECT_FALSE(answer) << "the store hears at once that there is no room";
+        EXPECT_EQ(layer.shown.size(), before) << "nothing is shown from the writer thread";
+        runThreadJobs(GAME_THREAD_JOBS);
+    }
+    EXPECT_EQ(layer.shown, (std::vector<std::string> { "Error! mb|-1|-1|2", "Erreur ! Mo|-1|-1|2" }));
+    EXPECT_EQ(layer.threads, (std::vector<std::thread::id>(2, std::this_thread::get_id())));
+    layer.shown.clear();
+    CorvaneApplication::setTopLayerForTests(nullptr);
+    Text::resetForTests();
+    resetFileSystemForTests();
 }
 
 TEST_F(IOSPluginDataManagerTest, SecureValuesKeepTheLastValueOfAKey)

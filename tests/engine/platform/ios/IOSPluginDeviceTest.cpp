@@ -29,12 +29,12 @@ protected:
 TEST_F(IOSPluginDeviceTest, AnUnknownPhoneFallsBackToClassThirty)
 {
     IOSPluginDevice device(phone());
-    EXPECT_EQ(Device::deviceClass, 30);
-    EXPECT_EQ(Device::performanceTier, 9);
-    EXPECT_EQ(Device::memoryMegabytes, 2048);
-    EXPECT_FALSE(Device::isTablet);
-    EXPECT_TRUE(Device::isPhone);
-    EXPECT_TRUE(Device::hasHaptics);
+    EXPECT_EQ(Device::deviceClass(), 30);
+    EXPECT_EQ(Device::performanceTier(), 9);
+    EXPECT_EQ(Device::memoryMegabytes(), 2048);
+    EXPECT_FALSE(Device::isTablet());
+    EXPECT_TRUE(Device::isPhone());
+    EXPECT_TRUE(Device::hasHaptics());
     EXPECT_EQ(Device::deviceName(), "Ann's phone");
 }
 

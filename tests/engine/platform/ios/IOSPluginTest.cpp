@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         resetPlatformForTests();
-        CorvaneApplication::bootUpInterface = &bootUp;
+        CorvaneApplication::setBootUpInterface(&bootUp);
         settings.headless = true;
         settings.width = 320;
         settings.height = 240;
@@ -115,8 +115,8 @@ TEST_F(IOSPluginTest, BootsSwitchesScreensRoutesATapPausesResumesAndQuits)
     plugin->viewEngine().touchesEnded(std::vector<HostTouch> { touch });
     ASSERT_TRUE(runUntil([&] { return layer->taken().size() >= 2; }));
     const std::vector<InputEvent> records = layer->taken();
-    EXPECT_EQ(records[0].phase, 0);
-    EXPECT_EQ(records[1].phase, 1);
+    EXPECT_EQ(records[0].phase, InputEvent::TOUCH_BEGAN);
+    EXPECT_EQ(records[1].phase, InputEvent::TOUCH_TAPPED);
     EXPECT_EQ(records[1].count, 1);
     EXPECT_FLOAT_EQ(records[1].x, 160.0f);
     EXPECT_FLOAT_EQ(records[1].y, 180.0f) << "screen y points up";
@@ -137,8 +137,8 @@ TEST_F(IOSPluginTest, BootsSwitchesScreensRoutesATapPausesResumesAndQuits)
     ASSERT_TRUE(runUntil([&] { return plugin->presentedFrames() >= shownBack + 5; }));
 
     controller->applicationWillTerminate();
-    EXPECT_TRUE(applicationDestroyed);
-    EXPECT_EQ(CorvaneApplication::instance, nullptr);
+    EXPECT_TRUE(applicationDestroyed());
+    EXPECT_EQ(CorvaneApplication::instance(), nullptr);
     EXPECT_EQ(controller->plugin(), nullptr);
 }
 
@@ -193,7 +193,7 @@ TEST_F(IOSPluginTest, AWindowRunIsPacedByTheDisplayAndShowsItsFrames)
     EXPECT_EQ(plugin->presentedFrames(), 8);
     EXPECT_GE(refreshes, 16) << "no more frames than paced refreshes";
     controller->applicationWillTerminate();
-    EXPECT_TRUE(applicationDestroyed);
+    EXPECT_TRUE(applicationDestroyed());
 }
 
 } // namespace

@@ -22,7 +22,7 @@ TEST_F(ViewControllerTest, CountsCoveringViewsAndNeverStaysBelowZero)
     settings.dataDir = testDataFolder();
     ViewController controller(settings);
     controller.loadView();
-    EXPECT_NE(Device::instance.load(), nullptr);
+    EXPECT_NE(Device::instance(), nullptr);
     controller.addSubview();
     controller.presentViewController();
     EXPECT_EQ(controller.getViewCount(), 2);
@@ -48,7 +48,7 @@ TEST_F(ViewControllerTest, TheFirstAppearanceMakesOnePlugIn)
     EXPECT_EQ(controller.plugin(), plugin);
     controller.releasePlugin();
     EXPECT_EQ(controller.plugin(), nullptr);
-    EXPECT_TRUE(applicationDestroyed);
+    EXPECT_TRUE(applicationDestroyed());
 }
 
 } // namespace

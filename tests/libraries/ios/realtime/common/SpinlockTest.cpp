@@ -1,5 +1,7 @@
 #include "libraries/ios/realtime/common/Spinlock.h"
 
+#include "tests/engine/core/LockContention.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,22 +28,7 @@ TEST(Spinlock, IsRecursiveAndReleasedOnlyByTheLastUnlock)
     EXPECT_TRUE(acquired.load());
 }
 
-TEST(Spinlock, KeepsCountersExactUnderContention)
-{
-    Spinlock lock;
-    long counter = 0;
-    std::thread threads[4];
-    for (auto& thread : threads)
-        thread = std::thread([&] {
-            for (int i = 0; i < 10000; ++i) {
-                SpinlockGuard guard(lock);
-                ++counter;
-            }
-        });
-    for (auto& thread : threads)
-        thread.join();
-    EXPECT_EQ(counter, 40000);
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(Spinlock, LockContention, ::testing::Types<Spinlock>);
 
 TEST(Spinlock, UnlockingWithoutOwningStopsTheProgram)
 {

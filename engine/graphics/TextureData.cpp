@@ -1,5 +1,5 @@
 // The texture resource: file resolution, the container readers, use counts and notices.
-#include "engine/resources/TextureData.h"
+#include "engine/graphics/TextureData.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Stopwatch.h"
@@ -9,6 +9,7 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/TextureRegistry.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/DdsFile.h"
 #include "engine/resources/FileSystem.h"
@@ -16,7 +17,6 @@
 #include "engine/resources/PngDecoder.h"
 #include "engine/resources/PngImage.h"
 #include "engine/resources/PvrFile.h"
-#include "engine/resources/TextureRegistry.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The texture registry: resources shared by name, atlas regions, the built-in textures and the
 // registry's global-event listeners.
-#include "engine/resources/TextureRegistry.h"
+#include "engine/graphics/TextureRegistry.h"
 
 #include "engine/core/Event.h"
 #include "engine/core/GlobalEvents.h"
@@ -9,9 +9,9 @@
 #include "engine/core/Stopwatch.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/RenderTextureData.h"
+#include "engine/graphics/TextureData.h"
 #include "engine/resources/PngEncoder.h"
-#include "engine/resources/RenderTextureData.h"
-#include "engine/resources/TextureData.h"
 
 #include <cmath>
 #include <map>
@@ -81,11 +81,6 @@ void onGraphicsRestored(Event*)
     }
 }
 
-constexpr int32_t kEventLayersUpdated = 20;
-constexpr int32_t kEventTexturesReleased = 8;
-constexpr int32_t kEventGraphicsLost = 30;
-constexpr int32_t kEventGraphicsRestored = 32;
-
 } // namespace
 
 INITIALIZER(
@@ -98,18 +93,18 @@ INITIALIZER(
 
 void registerTextureRegistryListeners()
 {
-    GlobalEvents::addEventListener(kEventLayersUpdated, Functor(&onLayersUpdated));
-    GlobalEvents::addEventListener(kEventTexturesReleased, Functor(&onTexturesReleased));
-    GlobalEvents::addEventListener(kEventGraphicsLost, Functor(&onGraphicsLost));
-    GlobalEvents::addEventListener(kEventGraphicsRestored, Functor(&onGraphicsRestored));
+    GlobalEvents::addEventListener(GlobalEvent::layersUpdated, Functor(&onLayersUpdated));
+    GlobalEvents::addEventListener(GlobalEvent::texturesReleased, Functor(&onTexturesReleased));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsLost, Functor(&onGraphicsLost));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsRestored, Functor(&onGraphicsRestored));
 }
 
 void removeTextureRegistryListeners()
 {
-    GlobalEvents::removeEventListener(kEventLayersUpdated, Functor(&onLayersUpdated));
-    GlobalEvents::removeEventListener(kEventTexturesReleased, Functor(&onTexturesReleased));
-    GlobalEvents::removeEventListener(kEventGraphicsLost, Functor(&onGraphicsLost));
-    GlobalEvents::removeEventListener(kEventGraphicsRestored, Functor(&onGraphicsRestored));
+    GlobalEvents::removeEventListener(GlobalEvent::layersUpdated, Functor(&onLayersUpdated));
+    GlobalEvents::removeEventListener(GlobalEvent::texturesReleased, Functor(&onTexturesReleased));
+    GlobalEvents::removeEventListener(GlobalEvent::graphicsLost, Functor(&onGraphicsLost));
+    GlobalEvents::removeEventListener(GlobalEvent::graphicsRestored, Functor(&onGraphicsRestored));
 }
 
 TextureData* TextureData::find(std::string_view textureName)

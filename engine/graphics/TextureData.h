@@ -12,8 +12,9 @@
 // - The readers live in TextureData.cpp; the pure container parsing and the software decoders
 //   are PngDecoder, PvrFile, KtxFile, DdsFile, PvrtcDecoder and Etc1Decoder.
 // - Every GPU call (configure, level uploads, release) runs under the graphics lock.
-// - The registry (TextureRegistry.cpp) owns every registered resource; global events 20, 8, 30
-//   and 32 unload idle render textures, delete everything, drop and restore the GPU textures.
+// - The registry (TextureRegistry.cpp) owns every registered resource; GlobalEvent::layersUpdated,
+//   texturesReleased, graphicsLost and graphicsRestored unload idle render textures, delete everything, drop and
+//   restore the GPU textures.
 //
 // Threads: loads run on the thread that asks for the texture; the registry and the tables are
 // not locked (the system fills them at start-up on one thread).

@@ -1,17 +1,17 @@
 // Tests of TextureData and its registry: file choice, the readers' texture set-up, use counts,
 // cube sets, generated images, atlas regions and the global-event reactions.
-#include "engine/resources/TextureData.h"
+#include "engine/graphics/TextureData.h"
 
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Log.h"
+#include "engine/graphics/RenderTextureData.h"
+#include "engine/graphics/TextureRegistry.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/resources/PngEncoder.h"
 #include "engine/resources/PvrFile.h"
-#include "engine/resources/RenderTextureData.h"
-#include "engine/resources/TextureRegistry.h"
+#include "tests/engine/graphics/TextureTestGraphics.h"
 #include "tests/engine/resources/ContainerTestFiles.h"
-#include "tests/engine/resources/TextureTestGraphics.h"
 
 #include <gtest/gtest.h>
 
@@ -346,10 +346,10 @@ TEST_F(TextureDataTest, RestoresOnlyUsedOrKeptTexturesAfterGraphicsLoss)
     TextureData::keepLoaded("kept.png");
     TextureData* idle = TextureData::getByName("idle.png");
     ASSERT_NE(idle, nullptr);
-    GlobalEvents::dispatch(30);
+    GlobalEvents::dispatch(GlobalEvent::graphicsLost);
     EXPECT_FALSE(used->texture->isComplete());
     EXPECT_FALSE(idle->texture->isComplete());
-    GlobalEvents::dispatch(32);
+    GlobalEvents::dispatch(GlobalEvent::graphicsRestored);
     EXPECT_TRUE(used->texture->isComplete());
     EXPECT_TRUE(TextureData::find("kept.png")->texture->isComplete());
     EXPECT_FALSE(idle->texture->isComplete());
@@ -360,7 +360,7 @@ TEST_F(TextureDataTest, DeletesEveryResourceOnEvent8)
     writePng("a.png", 4, 4);
     index();
     ASSERT_NE(TextureData::getByName("a.png"), nullptr);
-    GlobalEvents::dispatch(8);
+    GlobalEvents::dispatch(GlobalEvent::texturesReleased);
     EXPECT_TRUE(TextureData::registeredNames().empty());
 }
 
@@ -370,7 +370,7 @@ TEST_F(TextureDataTest, LeavesPlainTexturesLoadedOnEvent20)
     writePng("a.png", 4, 4);
     index();
     TextureData* plain = TextureData::getByName("a.png");
-    GlobalEvents::dispatch(20);
+    GlobalEvents::dispatch(GlobalEvent::layersUpdated);
     EXPECT_TRUE(plain->texture->isComplete());
 }
 

@@ -6,6 +6,7 @@
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvIndexBuffer.h"
 #include "engine/graphics/CvRenderableObject.h"
+#include "engine/graphics/CvShader.h"
 #include "engine/graphics/CvShaderPipeline.h"
 #include "engine/graphics/CvShaderUniformLinker.h"
 #include "engine/graphics/CvTexture.h"
@@ -60,6 +61,9 @@ public:
     std::unique_ptr<CvFramebuffer> createFramebuffer() override { return nullptr; }
     std::unique_ptr<CvTexture> createTexture() override { return std::make_unique<RecordingTexture>(); }
     std::unique_ptr<CvUniformBuffer> createUniformBuffer(std::uint8_t, std::uint8_t) override { return nullptr; }
-    CvShader* createShader(const std::string&, const std::array<std::uint8_t, 16>&) override { return nullptr; }
+    std::unique_ptr<CvShader> createShader(const std::string&, const std::array<std::uint8_t, 16>&) override
+    {
+        return nullptr;
+    }
     std::unique_ptr<CvShaderUniformLinker> createShaderUniformLinker(std::uint8_t) override { return nullptr; }
 };
