@@ -4,6 +4,7 @@
 
 #include "libraries/ios/realtime/common/DeSerializerImplementation.h"
 #include "libraries/ios/realtime/common/SerializerImplementation.h"
+#include "libraries/ios/realtime/common/ValueObject.h"
 #include "libraries/ios/realtime/peer/OperationRequest.h"
 
 #include <optional>
