@@ -2,6 +2,7 @@
 // socket and TCP listener of one port each), one clock.
 #pragma once
 
+#include "tools/realtime_service/LoadBalancingRoles.h"
 #include "tools/realtime_service/MessageHandler.h"
 #include "tools/realtime_service/ServiceOptions.h"
 #include "tools/realtime_service/UdpSession.h"
@@ -49,6 +50,11 @@ public:
     void setSilent(bool silent) { mSilent = silent; }
     // Messages the service decoded, for tests that log them.
     int decodedMessages() const { return mDecoded.load(); }
+    // The load-balancing roles (null unless the options ask for them); use only while the loop is stopped or from
+    // the loop's thread.
+    LoadBalancingRoles* roles() { return mRoles.get(); }
+    // "127.0.0.1:<port>" of the first endpoint of a role in a region.
+    std::string addressOf(Role role, const std::string& region) const;
 
 private:
     struct Endpoint {
@@ -89,6 +95,9 @@ private:
     void writeTcp(TcpSession& session);
     std::uint16_t nextPeerId();
     bool roll(int percent);
+    std::vector<Bytes> onOperation(SessionState& session, const Request& request, bool encrypted);
+    void deliver(const LoadBalancingRoles::Delivery& delivery);
+    void onSessionClosed(std::uint64_t id);
 
     ServiceOptions mOptions;
     MessageHandler mHandler;
@@ -109,6 +118,8 @@ private:
     std::atomic<int> mPendingDisconnect { -1 };
     std::thread mThread;
     std::mutex mOptionsMutex;
+    std::unique_ptr<LoadBalancingRoles> mRoles;
+    std::uint64_t mNextSessionId = 1;
 };
 
 } // namespace LoopbackRealtime
