@@ -129,9 +129,9 @@ LoadBalancingRoles::LoadBalancingRoles(std::vector<Region> regions, std::functio
 
 LoadBalancingRoles::~LoadBalancingRoles() = default;
 
-void LoadBalancingRoles::setReturnCode(std::uint8_t operation, int returnCode)
+void LoadBalancingRoles::setReturnCode(Role role, std::uint8_t operation, int returnCode)
 {
-    mForced[operation] = returnCode;
+    mForced[static_cast<std::size_t>(role)][operation] = returnCode;
 }
 
 LoadBalancingRoles::Connection& LoadBalancingRoles::connectionFor(
@@ -160,8 +160,8 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::handle(
     std::uint64_t id, Role role, const std::string& region, const Request& request, bool encrypted)
 {
     Connection& connection = connectionFor(id, role, region);
-    if (mForced[request.code])
-        return { response(connection, request, mForced[request.code], {}, encrypted) };
+    if (const int forced = mForced[static_cast<std::size_t>(role)][request.code])
+        return { response(connection, request, forced, {}, encrypted) };
     switch (role) {
     case Role::NAME_SERVER:
         return nameServer(connection, request, encrypted);

@@ -46,8 +46,9 @@ public:
         std::uint64_t connection, Role role, const std::string& region, const Request& request, bool encrypted);
     // A connection ended (with or without a leave): its actor leaves its room.
     std::vector<Delivery> closed(std::uint64_t connection);
-    // Tests: the return code the next operations of `code` get instead of their normal answer (0: none).
-    void setReturnCode(std::uint8_t operation, int returnCode);
+    // Tests: the return code that operations of `operation` to endpoints of `role` get instead of their normal
+    // answer (0: the normal answer again).
+    void setReturnCode(Role role, std::uint8_t operation, int returnCode);
     // A text listing every room with its actors, in creation order.
     std::string dump() const;
 
@@ -106,7 +107,8 @@ private:
     std::function<int()> mClock;
     std::vector<std::unique_ptr<Room>> mRooms;
     std::vector<std::unique_ptr<Connection>> mConnections;
-    std::array<int, 256> mForced {};
+    // Per role (name server, master, game server, STUN), per operation code.
+    std::array<std::array<int, 256>, 4> mForced {};
     std::array<std::uint8_t, 32> mSecretKey {};
     int mNextUser = 1;
     int mNextRoom = 1;

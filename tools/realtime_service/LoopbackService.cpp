@@ -151,6 +151,19 @@ bool LoopbackService::open()
     return true;
 }
 
+std::string LoopbackService::dumpRegistry()
+{
+    std::lock_guard<std::mutex> lock(mOptionsMutex);
+    return mRoles ? mRoles->dump() : std::string();
+}
+
+void LoopbackService::setRoleReturnCode(Role role, std::uint8_t operation, int code)
+{
+    std::lock_guard<std::mutex> lock(mOptionsMutex);
+    if (mRoles)
+        mRoles->setReturnCode(role, operation, code);
+}
+
 std::string LoopbackService::addressOf(Role role, const std::string& region) const
 {
     for (const Endpoint& endpoint : mEndpoints)

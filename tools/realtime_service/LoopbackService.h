@@ -50,9 +50,10 @@ public:
     void setSilent(bool silent) { mSilent = silent; }
     // Messages the service decoded, for tests that log them.
     int decodedMessages() const { return mDecoded.load(); }
-    // The load-balancing roles (null unless the options ask for them); use only while the loop is stopped or from
-    // the loop's thread.
-    LoadBalancingRoles* roles() { return mRoles.get(); }
+    // Tests (any thread): every room of the load-balancing roles with its actors, in creation order.
+    std::string dumpRegistry();
+    // Tests (any thread): the return code of one operation at one role (0: the normal answer).
+    void setRoleReturnCode(Role role, std::uint8_t operation, int code);
     // "127.0.0.1:<port>" of the first endpoint of a role in a region.
     std::string addressOf(Role role, const std::string& region) const;
 

@@ -24,24 +24,40 @@ constexpr int FLOW_LIMIT_MS = 15000;
 // Two clients against a loopback service with the load-balancing roles, over the protocol of the parameter.
 class LoopbackFlow : public ::testing::TestWithParam<nByte> {
 protected:
-    void SetUp() override
+    void SetUp() override { start(options()); }
+    static LoopbackRealtime::ServiceOptions options()
     {
         LoopbackRealtime::ServiceOptions options;
         options.loadBalancing = true;
         options.echo = false;
         options.regions = { "us" };
+        return options;
+    }
+    void start(const LoopbackRealtime::ServiceOptions& options, nByte regionMode = RegionSelectionMode::DEFAULT)
+    {
+        stopAll();
         service = std::make_unique<LoopbackRealtime::LoopbackService>(options);
         ASSERT_TRUE(service->start());
         address = JString(service->nameServerAddress().c_str());
-        for (int i = 0; i < 2; ++i)
-            clients[i]
-                = std::make_unique<Client>(listeners[i], JString(L"krellmark-loopback"), JString(L"1.0"), GetParam());
+        for (int i = 0; i < 2; ++i) {
+            listeners[i] = LoadBalancingTest::RecordingListener();
+            clients[i] = std::make_unique<Client>(
+                listeners[i], JString(L"krellmark-loopback"), JString(L"1.0"), GetParam(), false, regionMode);
+        }
     }
-    void TearDown() override
+    void stopAll()
     {
         for (auto& client : clients)
             client.reset();
-        service->stop();
+        if (service)
+            service->stop();
+    }
+    void TearDown() override { stopAll(); }
+    void connectBoth()
+    {
+        ASSERT_TRUE(clients[0]->connect(AuthenticationValues(), JString(L"Ann"), address));
+        ASSERT_TRUE(clients[1]->connect(AuthenticationValues(), JString(L"Bob"), address));
+        ASSERT_TRUE(serviceUntil([&] { return both(L"onConnected 0 [] "); })) << listeners[0].last();
     }
     // Services both clients until `done` holds; false when the real-time limit passed first.
     bool serviceUntil(const std::function<bool()>& done)
@@ -56,7 +72,68 @@ protected:
         }
         return true;
     }
+    std::wstring history(int i) const
+    {
+        std::wstring text = L"state " + std::to_wstring(clients[i]->getState()) + L":";
+        for (const auto& call : listeners[i].calls)
+            text += L" | " + call;
+        return text;
+    }
     bool both(const std::wstring& call) { return listeners[0].called(call) && listeners[1].called(call); }
+
+    // The whole meeting, from the name server to the lobby after leaving.
+    void meetTalkAndLeave()
+    {
+        ASSERT_TRUE(clients[0]->connect(AuthenticationValues(), JString(L"Ann"), address));
+        ASSERT_TRUE(clients[1]->connect(AuthenticationValues(), JString(L"Bob"), address));
+        ASSERT_TRUE(serviceUntil([&] { return both(L"onConnected 0 [] us"); })) << history(0) << history(1);
+        EXPECT_EQ(clients[0]->getState(), ClientState::IN_LOBBY);
+
+        Hashtable match;
+        match.put(JString(L"mode"), 2);
+        ASSERT_TRUE(clients[0]->opJoinRandomRoom(match, 2));
+        ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onJoinRandomRoomResult"); }));
+        EXPECT_EQ(listeners[0].last(), L"onJoinRandomRoomResult 0 {} {} 32760 []");
+        JVector<JString> listed;
+        listed.addElement(JString(L"mode"));
+        ASSERT_TRUE(clients[0]->opCreateRoom(JString(), RoomOptions(true, true, 2, match, listed)));
+        ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onCreateRoomResult 1"); })) << history(0);
+        EXPECT_EQ(clients[0]->getState(), ClientState::JOINED);
+
+        ASSERT_TRUE(clients[1]->opJoinRandomRoom(match, 2));
+        ASSERT_TRUE(serviceUntil([&] { return listeners[1].called(L"onJoinRandomRoomResult 2"); }))
+            << listeners[1].last();
+        ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onPlayerJoined 2 [1, 2] Bob"); }));
+        EXPECT_TRUE(listeners[1].called(L"onPlayerJoined 2 [1, 2] Bob"));
+        EXPECT_EQ(wide(clients[1]->getCurrentRoom().getPlayerForNumber(1)->getName()), L"Ann");
+        EXPECT_TRUE(clients[0]->getLocalPlayer().getIsMasterClient());
+
+        Hashtable ready;
+        ready.put(JString(L"ready"), true);
+        ASSERT_TRUE(clients[1]->opSetPropertiesOfPlayer(2, ready));
+        ASSERT_TRUE(serviceUntil([&] { return both(L"onPlayerPropertiesChange 2 {\"ready\"=true}"); }));
+
+        const nByte bytes[] = { 1, 2, 3 };
+        ASSERT_TRUE(clients[0]->opRaiseEvent(true, bytes, 3, 1));
+        ASSERT_TRUE(clients[1]->opRaiseEvent(false, 77, 2));
+        ASSERT_TRUE(serviceUntil([&] {
+            return listeners[1].called(L"onCustomEvent 1 1 [1, 2, 3]") && listeners[0].called(L"onCustomEvent 2 2 77");
+        }));
+        const int toSelf[] = { 1 };
+        ASSERT_TRUE(clients[0]->opRaiseEvent(true, 5, 3, RaiseEventOptions(0, 0, toSelf, 1)));
+        ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onCustomEvent 1 3 5"); }));
+        EXPECT_FALSE(listeners[1].called(L"onCustomEvent 1 3"));
+
+        ASSERT_TRUE(clients[1]->opLeaveRoom());
+        ASSERT_TRUE(serviceUntil([&] { return listeners[1].called(L"onLeaveRoomResult 0 []"); }))
+            << listeners[1].last();
+        ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onPlayerLeft 2 gone"); }));
+        ASSERT_TRUE(clients[0]->opLeaveRoom());
+        ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onLeaveRoomResult 0 []"); }));
+        EXPECT_EQ(clients[0]->getState(), ClientState::IN_LOBBY);
+        EXPECT_EQ(clients[1]->getState(), ClientState::IN_LOBBY);
+        EXPECT_FALSE(listeners[0].logged(L"v1:us:"));
+    }
 
     std::unique_ptr<LoopbackRealtime::LoopbackService> service;
     JString address;
@@ -68,53 +145,7 @@ protected:
 
 TEST_P(LoopbackFlow, TwoClientsMeetInARandomRoomTalkAndReturnToTheLobby)
 {
-    ASSERT_TRUE(clients[0]->connect(AuthenticationValues(), JString(L"Ann"), address));
-    ASSERT_TRUE(clients[1]->connect(AuthenticationValues(), JString(L"Bob"), address));
-    ASSERT_TRUE(serviceUntil([&] { return both(L"onConnected 0 [] us"); })) << listeners[0].last();
-    EXPECT_EQ(clients[0]->getState(), ClientState::IN_LOBBY);
-
-    Hashtable match;
-    match.put(JString(L"mode"), 2);
-    ASSERT_TRUE(clients[0]->opJoinRandomRoom(match, 2));
-    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onJoinRandomRoomResult"); }));
-    EXPECT_EQ(listeners[0].last(), L"onJoinRandomRoomResult 0 {} {} 32760 []");
-    JVector<JString> listed;
-    listed.addElement(JString(L"mode"));
-    ASSERT_TRUE(clients[0]->opCreateRoom(JString(), RoomOptions(true, true, 2, match, listed)));
-    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onCreateRoomResult 1"); })) << listeners[0].last();
-    EXPECT_EQ(clients[0]->getState(), ClientState::JOINED);
-
-    ASSERT_TRUE(clients[1]->opJoinRandomRoom(match, 2));
-    ASSERT_TRUE(serviceUntil([&] { return listeners[1].called(L"onJoinRandomRoomResult 2"); })) << listeners[1].last();
-    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onPlayerJoined 2 [1, 2] Bob"); }));
-    EXPECT_TRUE(listeners[1].called(L"onPlayerJoined 2 [1, 2] Bob"));
-    EXPECT_EQ(wide(clients[1]->getCurrentRoom().getPlayerForNumber(1)->getName()), L"Ann");
-    EXPECT_TRUE(clients[0]->getLocalPlayer().getIsMasterClient());
-
-    Hashtable ready;
-    ready.put(JString(L"ready"), true);
-    ASSERT_TRUE(clients[1]->opSetPropertiesOfPlayer(2, ready));
-    ASSERT_TRUE(serviceUntil([&] { return both(L"onPlayerPropertiesChange 2 {\"ready\"=true}"); }));
-
-    const nByte bytes[] = { 1, 2, 3 };
-    ASSERT_TRUE(clients[0]->opRaiseEvent(true, bytes, 3, 1));
-    ASSERT_TRUE(clients[1]->opRaiseEvent(false, 77, 2));
-    ASSERT_TRUE(serviceUntil([&] {
-        return listeners[1].called(L"onCustomEvent 1 1 [1, 2, 3]") && listeners[0].called(L"onCustomEvent 2 2 77");
-    }));
-    const int toSelf[] = { 1 };
-    ASSERT_TRUE(clients[0]->opRaiseEvent(true, 5, 3, RaiseEventOptions(0, 0, toSelf, 1)));
-    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onCustomEvent 1 3 5"); }));
-    EXPECT_FALSE(listeners[1].called(L"onCustomEvent 1 3"));
-
-    ASSERT_TRUE(clients[1]->opLeaveRoom());
-    ASSERT_TRUE(serviceUntil([&] { return listeners[1].called(L"onLeaveRoomResult 0 []"); })) << listeners[1].last();
-    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onPlayerLeft 2 gone"); }));
-    ASSERT_TRUE(clients[0]->opLeaveRoom());
-    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onLeaveRoomResult 0 []"); }));
-    EXPECT_EQ(clients[0]->getState(), ClientState::IN_LOBBY);
-    EXPECT_EQ(clients[1]->getState(), ClientState::IN_LOBBY);
-    EXPECT_FALSE(listeners[0].logged(L"v1:us:"));
+    meetTalkAndLeave();
 }
 
 TEST_P(LoopbackFlow, AFullRoomOnTheGameServerIsReportedAfterTheReturnToTheMaster)
@@ -132,3 +163,75 @@ TEST_P(LoopbackFlow, AFullRoomOnTheGameServerIsReportedAfterTheReturnToTheMaster
 
 INSTANTIATE_TEST_SUITE_P(Protocols, LoopbackFlow, ::testing::Values(nByte(0), nByte(1)),
     [](const auto& info) { return info.param ? "Tcp" : "Udp"; });
+
+TEST_P(LoopbackFlow, JoinOrCreateByTwoClientsAtOnceMakesTheFirstToArriveActorOne)
+{
+    connectBoth();
+    const RoomOptions options(true, true, 4);
+    ASSERT_TRUE(clients[0]->opJoinOrCreateRoom(JString(L"named"), options));
+    ASSERT_TRUE(clients[1]->opJoinOrCreateRoom(JString(L"named"), options));
+    ASSERT_TRUE(serviceUntil([&] { return both(L"onJoinOrCreateRoomResult"); }));
+    EXPECT_TRUE(
+        listeners[0].called(L"onJoinOrCreateRoomResult 1") || listeners[1].called(L"onJoinOrCreateRoomResult 1"));
+    EXPECT_TRUE(
+        listeners[0].called(L"onJoinOrCreateRoomResult 2") || listeners[1].called(L"onJoinOrCreateRoomResult 2"));
+    EXPECT_EQ(service->dumpRegistry(), "us/named: 1 2\n");
+}
+
+TEST_P(LoopbackFlow, FailedAuthenticationOnTheMasterEndsTheFlowThroughOnConnected)
+{
+    service->setRoleReturnCode(LoopbackRealtime::Role::MASTER, OperationCode::AUTHENTICATE, 111);
+    ASSERT_TRUE(clients[0]->connect(AuthenticationValues(), JString(L"Ann"), address));
+    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onConnected"); }));
+    EXPECT_EQ(listeners[0].last(), L"onConnected 111 [refused]  ");
+}
+
+TEST_P(LoopbackFlow, FailedAuthenticationOnTheGameServerReachesTheJoinCallback)
+{
+    connectBoth();
+    service->setRoleReturnCode(LoopbackRealtime::Role::GAME, OperationCode::AUTHENTICATE, 111);
+    ASSERT_TRUE(clients[0]->opCreateRoom(JString(L"r")));
+    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onCreateRoomResult"); }));
+    EXPECT_TRUE(listeners[0].called(L"onCreateRoomResult 0 {} {} 111 [refused]"));
+    EXPECT_EQ(clients[0]->getState(), ClientState::IN_LOBBY);
+}
+
+TEST_P(LoopbackFlow, ReconnectAndRejoinKeepsTheActorNumberWithAPlayerTimeToLive)
+{
+    connectBoth();
+    ASSERT_TRUE(
+        clients[0]->opCreateRoom(JString(L"ttl"), RoomOptions(true, true, 4, {}, JVector<JString>(), {}, 0, -1)));
+    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onCreateRoomResult 1"); }));
+    ASSERT_TRUE(clients[1]->opJoinRoom(JString(L"ttl")));
+    ASSERT_TRUE(serviceUntil([&] { return listeners[1].called(L"onJoinRoomResult 2"); }));
+    clients[1]->getPeer().disconnect();
+    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onPlayerLeft 2 inactive"); }));
+    ASSERT_TRUE(serviceUntil([&] { return clients[1]->getState() == ClientState::DISCONNECTED; }));
+    ASSERT_TRUE(clients[1]->reconnectAndRejoin());
+    const std::size_t before = listeners[1].calls.size();
+    ASSERT_TRUE(serviceUntil([&] {
+        for (std::size_t i = before; i < listeners[1].calls.size(); ++i)
+            if (listeners[1].calls[i].rfind(L"onJoinRoomResult 2", 0) == 0)
+                return true;
+        return false;
+    })) << history(1);
+    EXPECT_EQ(service->dumpRegistry(), "us/ttl: 1 2\n");
+}
+
+TEST_P(LoopbackFlow, SelectedAndBestRegionsOverThreeRegions)
+{
+    LoopbackRealtime::ServiceOptions three = options();
+    three.regions = { "us", "eu", "jp" };
+    start(three, RegionSelectionMode::SELECT);
+    ASSERT_TRUE(clients[0]->connect(AuthenticationValues(), JString(L"Ann"), address));
+    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onAvailableRegions [\"us\", \"eu\", \"jp\"]"); }));
+    ASSERT_TRUE(clients[0]->selectRegion(JString(L"eu")));
+    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onConnected"); }));
+    EXPECT_TRUE(listeners[0].called(L"onConnected 0 [] eu "));
+    start(three, RegionSelectionMode::BEST);
+    ASSERT_TRUE(clients[0]->connect(AuthenticationValues(), JString(L"Ann"), address));
+    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onConnected"); }));
+    const std::wstring best = wide(clients[0]->getBestRegion());
+    EXPECT_TRUE(best == L"us" || best == L"eu" || best == L"jp") << best;
+    EXPECT_TRUE(listeners[0].called(L"onConnected 0 [] " + best + L" "));
+}
