@@ -52,10 +52,11 @@ std::wstring key(const JString& text)
 void Client::onOperationResponse(const OperationResponse& response)
 {
     const OperationParameters& parameters = response.getParameters();
-    if (response.getReturnCode())
-        CLIENT_LOG(ERROR, L"%ls", Internal::responseText(response).cstr());
-    else
-        CLIENT_LOG(INFO, L"%ls", Internal::responseText(response).cstr());
+    // The text is built only when a line of its level is written.
+    const int responseLevel = response.getReturnCode() ? Common::DebugLevel::ERROR : Common::DebugLevel::INFO;
+    if (mLogger.getLevel() >= responseLevel)
+        mLogger.log(responseLevel, __FILE__, "onOperationResponse", true, __LINE__, L"%ls",
+            Internal::responseText(response).cstr());
     if (parameters.getValue(Code::SECRET))
         handleSecret(response);
     switch (response.getOperationCode()) {
@@ -377,12 +378,10 @@ void Client::readoutProperties(
 void Client::onEvent(const EventData& event)
 {
     const nByte code = event.getCode();
-    if (code <= EventCode::LAST_DEBUG_LOGGED || code == EventCode::PUNCH)
-        mLogger.log(
-            Common::DebugLevel::DEBUG, __FILE__, "onEvent", true, __LINE__, L"%ls", Internal::eventText(event).cstr());
-    else
-        mLogger.log(
-            Common::DebugLevel::INFO, __FILE__, "onEvent", true, __LINE__, L"%ls", Internal::eventText(event).cstr());
+    const int eventLevel = code <= EventCode::LAST_DEBUG_LOGGED || code == EventCode::PUNCH ? Common::DebugLevel::DEBUG
+                                                                                            : Common::DebugLevel::INFO;
+    if (mLogger.getLevel() >= eventLevel)
+        mLogger.log(eventLevel, __FILE__, "onEvent", true, __LINE__, L"%ls", Internal::eventText(event).cstr());
     const OperationParameters& parameters = event.getParameters();
     switch (code) {
     case EventCode::JOIN:
@@ -489,12 +488,15 @@ void Client::rebuildRoomNameIndex()
 void Client::handleRoomListEvent(const EventData& event)
 {
     clearRoomList();
-    const Hashtable list = parameter<Hashtable>(event.getParameters(), Code::ROOM_LIST);
+    const Hashtable empty;
+    const Hashtable* found = Internal::tableOf(event.getParameters().getValue(Code::ROOM_LIST));
+    const Hashtable& list = found ? *found : empty;
     mRoomList.ensureCapacity(list.getSize());
     mRoomNameList.ensureCapacity(list.getSize());
     for (unsigned int i = 0; i < list.getSize(); ++i) {
         const JString name = valueOf<JString>(&list.getKeys().getElementAt(i));
-        Room* room = createRoomObject(name, valueOf<Hashtable>(&list.getValueAt(i)));
+        const Hashtable* properties = Internal::tableOf(&list.getValueAt(i));
+        Room* room = createRoomObject(name, properties ? *properties : empty);
         if (!room)
             continue;
         mRoomList.addElement(room);
@@ -506,12 +508,15 @@ void Client::handleRoomListEvent(const EventData& event)
 
 void Client::handleRoomListUpdateEvent(const EventData& event)
 {
-    const Hashtable list = parameter<Hashtable>(event.getParameters(), Code::ROOM_LIST);
+    const Hashtable empty;
+    const Hashtable* found = Internal::tableOf(event.getParameters().getValue(Code::ROOM_LIST));
+    const Hashtable& list = found ? *found : empty;
     // Removed rooms leave a gap that is closed once at the end, which keeps the order of removing one by one.
     bool removedAny = false;
     for (unsigned int i = 0; i < list.getSize(); ++i) {
         const JString name = valueOf<JString>(&list.getKeys().getElementAt(i));
-        const Hashtable properties = valueOf<Hashtable>(&list.getValueAt(i));
+        const Hashtable* entry = Internal::tableOf(&list.getValueAt(i));
+        const Hashtable& properties = entry ? *entry : empty;
         const bool removed = valueOf<bool>(properties.getValue(Properties::Room::REMOVED));
         const auto found = mRoomNameIndex.find(key(name));
         if (found == mRoomNameIndex.end()) {

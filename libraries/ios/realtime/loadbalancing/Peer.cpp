@@ -313,8 +313,9 @@ bool Peer::opAuthenticate(const JString& appID, const JString& appVersion, bool 
     const OperationRequest request
         = authenticateRequest(appID, appVersion, authenticationValues, lobbyStats, regionCode);
     const bool withSecret = authenticationValues.getSecret().length() > 0;
-    getLogger().log(Common::DebugLevel::INFO, __FILE__, "opAuthenticate", true, __LINE__, L"%ls",
-        Internal::requestText(request).cstr());
+    if (getLogger().getLevel() >= Common::DebugLevel::INFO)
+        getLogger().log(Common::DebugLevel::INFO, __FILE__, "opAuthenticate", true, __LINE__, L"%ls",
+            Internal::requestText(request).cstr());
     return opCustom(request, true, 0, !withSecret && encrypted);
 }
 
@@ -323,8 +324,9 @@ bool Peer::opAuthenticateOnce(const JString& appID, const JString& appVersion, n
 {
     const OperationRequest request = authenticateOnceRequest(
         appID, appVersion, connectionProtocol, encryptionMode, authenticationValues, lobbyStats, regionCode);
-    getLogger().log(Common::DebugLevel::INFO, __FILE__, "opAuthenticateOnce", true, __LINE__, L"%ls",
-        Internal::requestText(request).cstr());
+    if (getLogger().getLevel() >= Common::DebugLevel::INFO)
+        getLogger().log(Common::DebugLevel::INFO, __FILE__, "opAuthenticateOnce", true, __LINE__, L"%ls",
+            Internal::requestText(request).cstr());
     return opCustom(request, true, 0, true);
 }
 

@@ -55,11 +55,7 @@ void Player::cacheProperties(const Common::Hashtable& properties)
         mIsInactive = Internal::valueOf<bool>(value);
     if (const Common::Object* value = properties.getValue(Keys::USER_ID))
         mUserID = Internal::valueOf<Common::JString>(value);
-    const Common::Hashtable strings = keepStringKeys(properties);
-    if (strings.getSize()) {
-        mCustomProperties.putAll(strings);
-        mCustomProperties = removeNullValues(mCustomProperties);
-    }
+    Internal::mergeStringKeys(mCustomProperties, properties);
 }
 
 Common::JString Player::payloadToString(bool withTypes, bool withCustomProperties) const

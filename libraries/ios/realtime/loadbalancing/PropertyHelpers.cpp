@@ -29,6 +29,27 @@ Common::Hashtable removeNullValues(const Common::Hashtable& properties)
 
 namespace Internal {
 
+const Common::Hashtable* tableOf(const Common::Object* object)
+{
+    if (!object || object->getType() != Common::TypeCode::HASHTABLE || object->getDimensions() != 0)
+        return nullptr;
+    return static_cast<const Common::Hashtable*>(object->getData());
+}
+
+void mergeStringKeys(Common::Hashtable& custom, const Common::Hashtable& properties)
+{
+    bool deleted = false;
+    for (unsigned int i = 0; i < properties.getSize(); ++i) {
+        const Common::Object& key = properties.getKeys().getElementAt(i);
+        if (key.getType() != Common::TypeCode::STRING || key.getDimensions() != 0)
+            continue;
+        custom.putObject(key, properties.getValueAt(i));
+        deleted = deleted || properties.getValueAt(i).getType() == Common::TypeCode::EG_NULL;
+    }
+    if (deleted)
+        custom = removeNullValues(custom);
+}
+
 const Common::Object* valueForByteKey(const Common::Hashtable& table, Common::nByte key)
 {
     return table.getValue(key);

@@ -27,6 +27,10 @@ template <class T> Common::JVector<T> arrayOf(const Common::Object* object)
 {
     return object ? Common::ValueObject<T>(*object).getArrayCopy() : Common::JVector<T>();
 }
+// The table a value holds (a single 'h'), read in place; null for any other value.
+const Common::Hashtable* tableOf(const Common::Object* object);
+// Merges the string-keyed entries of `properties` into `custom`; a null value deletes its key.
+void mergeStringKeys(Common::Hashtable& custom, const Common::Hashtable& properties);
 // The value under a one-byte key of a table, or null.
 const Common::Object* valueForByteKey(const Common::Hashtable& table, Common::nByte key);
 

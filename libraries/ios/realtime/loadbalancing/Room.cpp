@@ -40,11 +40,7 @@ Room& Room::assign(const Room& other)
 
 void Room::mergeCustomProperties(Common::Hashtable& custom, const Common::Hashtable& properties)
 {
-    const Common::Hashtable strings = keepStringKeys(properties);
-    if (!strings.getSize())
-        return;
-    custom.putAll(strings);
-    custom = removeNullValues(custom);
+    Internal::mergeStringKeys(custom, properties);
 }
 
 void Room::cacheProperties(const Common::Hashtable& properties)
