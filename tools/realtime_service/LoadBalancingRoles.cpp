@@ -30,7 +30,7 @@ constexpr std::uint8_t FRIEND_IDS = 1, FRIENDS_ROOMS = 2, MASTER_CLIENT = 203, R
 namespace Ev {
 constexpr std::uint8_t JOIN = 255, LEAVE = 254, PROPERTIES = 253, ROOM_LIST = 230;
 }
-namespace Key {
+namespace PropertyKey {
 constexpr std::uint8_t MAX_PLAYERS = 255, VISIBLE = 254, OPEN = 253, COUNT = 252, LISTED = 250, MASTER = 248,
                        EXPECTED_USERS = 247, DIRECT = 244, NAME = 255, INACTIVE = 254, USER = 253;
 }
@@ -263,11 +263,11 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::authenticate(
 
 Bytes LoadBalancingRoles::lobbyEntryValue(const Room& room) const
 {
-    Table entry { { keyByte(Key::MAX_PLAYERS), byteValue(static_cast<std::uint8_t>(room.maxPlayers)) },
-        { keyByte(Key::OPEN), boolValue(room.open) },
-        { keyByte(Key::COUNT), byteValue(static_cast<std::uint8_t>(activeNumbers(room).size())) } };
+    Table entry { { keyByte(PropertyKey::MAX_PLAYERS), byteValue(static_cast<std::uint8_t>(room.maxPlayers)) },
+        { keyByte(PropertyKey::OPEN), boolValue(room.open) },
+        { keyByte(PropertyKey::COUNT), byteValue(static_cast<std::uint8_t>(activeNumbers(room).size())) } };
     if (room.direct)
-        entry.emplace_back(keyByte(Key::DIRECT), byteValue(static_cast<std::uint8_t>(room.direct)));
+        entry.emplace_back(keyByte(PropertyKey::DIRECT), byteValue(static_cast<std::uint8_t>(room.direct)));
     for (const std::string& name : room.listed)
         if (const Bytes* value = findEntry(room.custom, stringValue(name)))
             entry.emplace_back(stringValue(name), *value);
@@ -350,7 +350,7 @@ LoadBalancingRoles::Room* LoadBalancingRoles::matchRandom(
             continue;
         bool matches = true;
         for (const auto& [key, value] : expected) {
-            if (key == keyByte(Key::MAX_PLAYERS)) {
+            if (key == keyByte(PropertyKey::MAX_PLAYERS)) {
                 matches = matches && asByte(value) && *asByte(value) == room.maxPlayers;
                 continue;
             }
@@ -429,15 +429,15 @@ void LoadBalancingRoles::applyRoomOptions(Room& room, const Request& request)
         const auto code = asByte(key);
         if (!code)
             continue;
-        if (*code == Key::MAX_PLAYERS)
+        if (*code == PropertyKey::MAX_PLAYERS)
             room.maxPlayers = asByte(value).value_or(0);
-        else if (*code == Key::OPEN)
+        else if (*code == PropertyKey::OPEN)
             room.open = asBool(value).value_or(true);
-        else if (*code == Key::VISIBLE)
+        else if (*code == PropertyKey::VISIBLE)
             room.visible = asBool(value).value_or(true);
-        else if (*code == Key::LISTED)
+        else if (*code == PropertyKey::LISTED)
             room.listed = asStringArray(value).value_or(std::vector<std::string> {});
-        else if (*code == Key::DIRECT)
+        else if (*code == PropertyKey::DIRECT)
             room.direct = asByte(value).value_or(0);
     }
     room.playerTtl = read<int>(request, Par::PLAYER_TTL, asInt).value_or(0);
@@ -448,13 +448,14 @@ void LoadBalancingRoles::applyRoomOptions(Room& room, const Request& request)
 
 Bytes LoadBalancingRoles::roomPropertiesValue(const Room& room) const
 {
-    Table table { { keyByte(Key::MAX_PLAYERS), byteValue(static_cast<std::uint8_t>(room.maxPlayers)) },
-        { keyByte(Key::OPEN), boolValue(room.open) }, { keyByte(Key::VISIBLE), boolValue(room.visible) },
-        { keyByte(Key::COUNT), byteValue(static_cast<std::uint8_t>(activeNumbers(room).size())) },
-        { keyByte(Key::MASTER), intValue(room.masterClient) },
-        { keyByte(Key::LISTED), stringArrayValue(room.listed) } };
+    Table table { { keyByte(PropertyKey::MAX_PLAYERS), byteValue(static_cast<std::uint8_t>(room.maxPlayers)) },
+        { keyByte(PropertyKey::OPEN), boolValue(room.open) },
+        { keyByte(PropertyKey::VISIBLE), boolValue(room.visible) },
+        { keyByte(PropertyKey::COUNT), byteValue(static_cast<std::uint8_t>(activeNumbers(room).size())) },
+        { keyByte(PropertyKey::MASTER), intValue(room.masterClient) },
+        { keyByte(PropertyKey::LISTED), stringArrayValue(room.listed) } };
     if (room.direct)
-        table.emplace_back(keyByte(Key::DIRECT), byteValue(static_cast<std::uint8_t>(room.direct)));
+        table.emplace_back(keyByte(PropertyKey::DIRECT), byteValue(static_cast<std::uint8_t>(room.direct)));
     table.insert(table.end(), room.custom.begin(), room.custom.end());
     return tableValue(table);
 }
@@ -465,11 +466,11 @@ Table LoadBalancingRoles::actorTable(const Room& room, int number) const
     for (const auto& actor : room.actors) {
         if (actor.number != number)
             continue;
-        table.emplace_back(keyByte(Key::NAME), stringValue(actor.name));
+        table.emplace_back(keyByte(PropertyKey::NAME), stringValue(actor.name));
         if (!actor.active)
-            table.emplace_back(keyByte(Key::INACTIVE), boolValue(true));
+            table.emplace_back(keyByte(PropertyKey::INACTIVE), boolValue(true));
         if (room.publish)
-            table.emplace_back(keyByte(Key::USER), stringValue(actor.user));
+            table.emplace_back(keyByte(PropertyKey::USER), stringValue(actor.user));
         table.insert(table.end(), actor.properties.begin(), actor.properties.end());
     }
     return table;
@@ -523,7 +524,7 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::gameRoomEntry(
     joined->connection = connection.id;
     const Table properties = read<Table>(request, Par::PLAYER_PROPERTIES, asTable).value_or(Table {});
     for (const auto& [key, value] : properties) {
-        if (key == keyByte(Key::NAME))
+        if (key == keyByte(PropertyKey::NAME))
             joined->name = asString(value).value_or("");
         else if (asString(key))
             putEntry(joined->properties, key, value);
@@ -632,15 +633,15 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::setProperties(
         if (!code)
             continue;
         if (actor) {
-            if (*code == Key::NAME)
+            if (*code == PropertyKey::NAME)
                 actor->name = asString(value).value_or("");
-        } else if (*code == Key::OPEN)
+        } else if (*code == PropertyKey::OPEN)
             room->open = asBool(value).value_or(room->open);
-        else if (*code == Key::VISIBLE)
+        else if (*code == PropertyKey::VISIBLE)
             room->visible = asBool(value).value_or(room->visible);
-        else if (*code == Key::MAX_PLAYERS)
+        else if (*code == PropertyKey::MAX_PLAYERS)
             room->maxPlayers = asByte(value).value_or(static_cast<std::uint8_t>(room->maxPlayers));
-        else if (*code == Key::LISTED)
+        else if (*code == PropertyKey::LISTED)
             room->listed = asStringArray(value).value_or(room->listed);
     }
     std::vector<Delivery> out { response(connection, request, OK, {}) };
