@@ -205,14 +205,6 @@ bool Client::opLeaveLobby()
     return opCustom(Realtime::OperationRequest(OperationCode::LEAVE_LOBBY), true, 0, false);
 }
 
-Hashtable Client::localPlayerPropertiesWithName(const Hashtable& custom) const
-{
-    Hashtable properties = custom;
-    if (mLocalPlayer && mLocalPlayer->getName().length())
-        properties.put(PlayerKeys::PLAYER_NAME, mLocalPlayer->getName());
-    return properties;
-}
-
 bool Client::sendRoomEntry(const Realtime::OperationRequest& request, bool viaPeer)
 {
     // The local name goes into the player properties (249), into a table of its own when there is none.
@@ -260,15 +252,26 @@ void Client::replaceLocalPlayer(int number)
     mLocalPlayer = player;
 }
 
+RoomOptions Client::optionsToSend(const RoomOptions& options) const
+{
+    // The master server gets neither the custom properties nor the lobby list; the game server gets them all.
+    RoomOptions sent = options;
+    if (!ClientState::isOnGameServer(mState))
+        sent.setCustomRoomProperties(Hashtable()).setPropsListedInLobby(JVector<JString>());
+    return sent;
+}
+
+Hashtable Client::playerPropertiesToSend()
+{
+    return ClientState::isOnGameServer(mState) ? getLocalPlayer().getCustomProperties() : Hashtable();
+}
+
 bool Client::opCreateRoom(const JString& gameID, const RoomOptions& options, const JVector<JString>& expectedUsers)
 {
     if (mState == ClientState::JOINED)
         return refuse("opCreateRoom", L"already in a gameroom");
-    const bool onGameServer = ClientState::isOnGameServer(mState);
-    RoomOptions sent = options;
-    if (!onGameServer)
-        sent.setCustomRoomProperties(Hashtable()).setPropsListedInLobby(JVector<JString>());
-    const Hashtable players = onGameServer ? getLocalPlayer().getCustomProperties() : Hashtable();
+    const RoomOptions sent = optionsToSend(options);
+    const Hashtable players = playerPropertiesToSend();
     mRoomName = gameID;
     if (!sendRoomEntry(Peer::createRoomRequest(gameID, sent, players, expectedUsers), false))
         return false;
@@ -286,10 +289,8 @@ bool Client::opJoinOrCreateRoom(
     if (!gameID.length())
         return false;
     const bool onGameServer = ClientState::isOnGameServer(mState);
-    RoomOptions sent = options;
-    if (!onGameServer)
-        sent.setCustomRoomProperties(Hashtable()).setPropsListedInLobby(JVector<JString>());
-    const Hashtable players = onGameServer ? getLocalPlayer().getCustomProperties() : Hashtable();
+    const RoomOptions sent = optionsToSend(options);
+    const Hashtable players = playerPropertiesToSend();
     mRoomName = gameID;
     const Realtime::OperationRequest request
         = Peer::joinRoomRequest(gameID, sent, players, true, false, onGameServer ? cacheSliceIndex : 0, expectedUsers);
@@ -309,7 +310,7 @@ bool Client::opJoinRoom(const JString& gameID, bool rejoin, int cacheSliceIndex,
     if (!gameID.length())
         return false;
     const bool onGameServer = ClientState::isOnGameServer(mState);
-    const Hashtable players = onGameServer ? getLocalPlayer().getCustomProperties() : Hashtable();
+    const Hashtable players = playerPropertiesToSend();
     mRoomName = gameID;
     const Realtime::OperationRequest request = Peer::joinRoomRequest(
         gameID, RoomOptions(), players, false, rejoin, onGameServer ? cacheSliceIndex : 0, expectedUsers);

@@ -141,7 +141,8 @@ private:
     MutableRoom* makeRoomFromOptions(
         const Common::JString& name, const RoomOptions& options, const Common::JVector<Common::JString>& expectedUsers);
     RoomOptions optionsFromCurrentRoom() const;
-    Common::Hashtable localPlayerPropertiesWithName(const Common::Hashtable& custom) const;
+    RoomOptions optionsToSend(const RoomOptions& options) const;
+    Common::Hashtable playerPropertiesToSend();
     void chooseRegion();
     void finishRegionPing();
     bool refuse(const char* function, const Common::EG_CHAR* text) const;
