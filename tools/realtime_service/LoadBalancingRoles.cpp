@@ -38,6 +38,8 @@ constexpr int SECRET_VALID_MS = 3600 * 1000;
 constexpr int MAC_BYTES = 16;
 constexpr int MAX_ACTORS = 64;
 constexpr int MAX_EVENT_BYTES = 256 * 1024;
+constexpr int RESERVATION_MS = 15000;
+constexpr int RANDOM_JOIN_WAIT_MS = 2000;
 constexpr std::uint8_t JOIN_CREATE = 1;
 constexpr std::uint8_t JOIN_REJOIN = 3;
 // The event codes the client handles itself.
@@ -361,11 +363,58 @@ LoadBalancingRoles::Room* LoadBalancingRoles::matchRandom(
             matches = matches && listed != room.listed.end() && own && *own == value;
         }
         if (matches) {
-            room.reservations.push_back({ user, now + 15000 });
+            room.reservations.push_back({ user, now + RESERVATION_MS });
             return &room;
         }
     }
     return nullptr;
+}
+
+bool LoadBalancingRoles::couldMatchLater(const std::string& region, const Request& request) const
+{
+    const Table expected = read<Table>(request, Par::ROOM_PROPERTIES, asTable).value_or(Table {});
+    const Bytes* wantedMax = findEntry(expected, keyByte(PropertyKey::MAX_PLAYERS));
+    for (const auto& room : mRooms)
+        if (room->region == region && !room->active && room->open && room->visible
+            && (!wantedMax || (asByte(*wantedMax) && *asByte(*wantedMax) == room->maxPlayers)))
+            return true;
+    return false;
+}
+
+LoadBalancingRoles::Delivery LoadBalancingRoles::randomJoinAnswer(
+    const Connection& connection, const Request& request, const Room* room) const
+{
+    if (!room)
+        return response(connection, request, NO_MATCH, {});
+    std::string game;
+    for (const Region& r : mRegions)
+        if (r.code == connection.region)
+            game = r.gameAddress;
+    return response(
+        connection, request, OK, { { Par::ROOM_NAME, stringValue(room->name) }, { Par::ADDRESS, stringValue(game) } });
+}
+
+std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::tick()
+{
+    std::vector<Delivery> out;
+    const int now = mClock();
+    for (auto it = mPending.begin(); it != mPending.end();) {
+        Connection* connection = nullptr;
+        for (auto& c : mConnections)
+            if (c->id == it->connection)
+                connection = c.get();
+        if (!connection) {
+            it = mPending.erase(it);
+            continue;
+        }
+        Room* room = matchRandom(connection->region, it->request, connection->user);
+        if (room || now - it->deadline >= 0 || !couldMatchLater(connection->region, it->request)) {
+            out.push_back(randomJoinAnswer(*connection, it->request, room));
+            it = mPending.erase(it);
+        } else
+            ++it;
+    }
+    return out;
 }
 
 LoadBalancingRoles::Room& LoadBalancingRoles::createRoom(const std::string& region, const std::string& name)
@@ -388,10 +437,11 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::masterRoomEntry(
     const int now = mClock();
     if (request.code == Op::JOIN_RANDOM) {
         Room* room = matchRandom(connection.region, request, connection.user);
-        if (!room)
-            return { response(connection, request, NO_MATCH, {}) };
-        return { response(connection, request, OK,
-            { { Par::ROOM_NAME, stringValue(room->name) }, { Par::ADDRESS, stringValue(game) } }) };
+        if (!room && couldMatchLater(connection.region, request)) {
+            mPending.push_back({ connection.id, request, now + RANDOM_JOIN_WAIT_MS });
+            return {};
+        }
+        return { randomJoinAnswer(connection, request, room) };
     }
     const std::string name = read<std::string>(request, Par::ROOM_NAME, asString).value_or("");
     Room* room = name.empty() ? nullptr : findRoom(connection.region, name);
@@ -402,8 +452,9 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::masterRoomEntry(
         if (!room) {
             room = &createRoom(connection.region, name);
             room->version = connection.version;
+            applyRoomOptions(*room, request);
         }
-        room->reservations.push_back({ connection.user, now + 15000 });
+        room->reservations.push_back({ connection.user, now + RESERVATION_MS });
         return { response(connection, request, OK,
             { { Par::ROOM_NAME, stringValue(room->name) }, { Par::ADDRESS, stringValue(game) } }) };
     }
@@ -414,7 +465,7 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::masterRoomEntry(
     if (room->active && room->maxPlayers && static_cast<int>(room->actors.size()) >= room->maxPlayers
         && mode != JOIN_REJOIN)
         return { response(connection, request, FULL, {}) };
-    room->reservations.push_back({ connection.user, now + 15000 });
+    room->reservations.push_back({ connection.user, now + RESERVATION_MS });
     return { response(connection, request, OK, { { Par::ADDRESS, stringValue(game) } }) };
 }
 

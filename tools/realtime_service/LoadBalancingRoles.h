@@ -46,6 +46,8 @@ public:
         std::uint64_t connection, Role role, const std::string& region, const Request& request, bool encrypted);
     // A connection ended (with or without a leave): its actor leaves its room.
     std::vector<Delivery> closed(std::uint64_t connection);
+    // The answers that became due: random joins that waited for a reserved room to become active.
+    std::vector<Delivery> tick();
     // Tests: the return code that operations of `operation` to endpoints of `role` get instead of their normal
     // answer (0: the normal answer again).
     void setReturnCode(Role role, std::uint8_t operation, int returnCode);
@@ -88,6 +90,9 @@ private:
 
     Room* findRoom(const std::string& region, const std::string& name);
     Room* matchRandom(const std::string& region, const Request& request, const std::string& user);
+    // Whether a room created on the master but not yet on its game server could match the random join later.
+    bool couldMatchLater(const std::string& region, const Request& request) const;
+    Delivery randomJoinAnswer(const Connection& connection, const Request& request, const Room* room) const;
     Room& createRoom(const std::string& region, const std::string& name);
     void applyRoomOptions(Room& room, const Request& request);
     void removeRoomIfEmpty(Room& room);
@@ -112,6 +117,13 @@ private:
     std::array<std::uint8_t, 32> mSecretKey {};
     int mNextUser = 1;
     int mNextRoom = 1;
+    // Random joins waiting for a reserved room (two clients starting together must not each make a room).
+    struct PendingJoin {
+        std::uint64_t connection;
+        Request request;
+        int deadline;
+    };
+    std::vector<PendingJoin> mPending;
 };
 
 } // namespace LoopbackRealtime

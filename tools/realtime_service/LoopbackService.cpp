@@ -327,6 +327,11 @@ void LoopbackService::loopOnce(int timeoutMs)
     }
     for (auto& session : mTcpSessions)
         serviceTcp(*session);
+    if (mRoles) {
+        std::lock_guard<std::mutex> lock(mOptionsMutex);
+        for (const LoadBalancingRoles::Delivery& delivery : mRoles->tick())
+            deliver(delivery);
+    }
     std::vector<std::uint64_t> closing;
     for (const auto& session : mTcpSessions)
         if (session->closing)

@@ -235,3 +235,22 @@ TEST_P(LoopbackFlow, SelectedAndBestRegionsOverThreeRegions)
     EXPECT_TRUE(best == L"us" || best == L"eu" || best == L"jp") << best;
     EXPECT_TRUE(listeners[0].called(L"onConnected 0 [] " + best + L" "));
 }
+
+TEST_P(LoopbackFlow, ARandomJoinWaitsForAReservedRoomToBecomeActive)
+{
+    connectBoth();
+    Hashtable match;
+    match.put(JString(L"mode"), 1);
+    JVector<JString> listed;
+    listed.addElement(JString(L"mode"));
+    ASSERT_TRUE(clients[0]->opCreateRoom(JString(), RoomOptions(true, true, 2, match, listed)));
+    // The master has reserved the room; its game server has not made it yet (that takes an authentication first).
+    ASSERT_TRUE(serviceUntil([&] {
+        const int state = clients[0]->getState();
+        return state >= ClientState::LEAVING_MASTER && state <= ClientState::CONNECTED_TO_GAME_SERVER;
+    }));
+    ASSERT_TRUE(clients[1]->opJoinRandomRoom(match, 2));
+    ASSERT_TRUE(serviceUntil([&] { return listeners[1].called(L"onJoinRandomRoomResult"); })) << history(1);
+    EXPECT_TRUE(listeners[1].called(L"onJoinRandomRoomResult 2")) << history(1);
+    EXPECT_TRUE(listeners[0].called(L"onCreateRoomResult 1"));
+}
