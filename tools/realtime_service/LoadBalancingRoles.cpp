@@ -28,7 +28,7 @@ constexpr std::uint8_t FRIEND_IDS = 1, FRIENDS_ROOMS = 2, MASTER_CLIENT = 203, R
                        PLAYER_LIST = 252, TARGET = 253, NUMBER = 254, ROOM_NAME = 255;
 }
 namespace Ev {
-constexpr std::uint8_t JOIN = 255, LEAVE = 254, PROPERTIES = 253, ROOM_LIST = 230;
+constexpr std::uint8_t JOIN = 255, LEAVE = 254, PROPERTIES = 253, ROOM_LIST = 230, ROOM_LIST_UPDATE = 229;
 }
 namespace PropertyKey {
 constexpr std::uint8_t MAX_PLAYERS = 255, VISIBLE = 254, OPEN = 253, COUNT = 252, LISTED = 250, MASTER = 248,
@@ -40,6 +40,8 @@ constexpr int MAX_ACTORS = 64;
 constexpr int MAX_EVENT_BYTES = 256 * 1024;
 constexpr int RESERVATION_MS = 15000;
 constexpr int RANDOM_JOIN_WAIT_MS = 2000;
+constexpr int LOBBY_UPDATE_INTERVAL_MS = 1000;
+constexpr std::uint8_t ROOM_REMOVED = 251;
 constexpr std::uint8_t JOIN_CREATE = 1;
 constexpr std::uint8_t JOIN_REJOIN = 3;
 // The event codes the client handles itself.
@@ -117,6 +119,7 @@ struct LoadBalancingRoles::Connection {
     bool authenticated = false;
     std::string user;
     std::string version;
+    bool inLobby = false;
     Room* room = nullptr;
     int actor = 0;
 };
@@ -282,6 +285,7 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::joinLobby(Connecti
     for (const auto& room : mRooms)
         if (room->region == connection.region && room->version == connection.version && room->active && room->visible)
             list.emplace_back(stringValue(room->name), lobbyEntryValue(*room));
+    connection.inLobby = true;
     std::vector<Delivery> out { response(connection, request, OK, {}) };
     out.push_back({ connection.id, 4, eventBody(Ev::ROOM_LIST, { { Par::ROOM_LIST, tableValue(list) } }) });
     return out;
@@ -297,6 +301,7 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::master(Connection&
     case Op::JOIN_LOBBY:
         return joinLobby(connection, request);
     case Op::LEAVE_LOBBY:
+        connection.inLobby = false;
         return { response(connection, request, OK, {}) };
     case Op::JOIN_RANDOM:
     case Op::JOIN:
@@ -394,10 +399,51 @@ LoadBalancingRoles::Delivery LoadBalancingRoles::randomJoinAnswer(
         connection, request, OK, { { Par::ROOM_NAME, stringValue(room->name) }, { Par::ADDRESS, stringValue(game) } });
 }
 
-std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::tick()
+std::map<std::string, Bytes> LoadBalancingRoles::listing(const std::string& region, const std::string& version) const
+{
+    std::map<std::string, Bytes> rooms;
+    for (const auto& room : mRooms)
+        if (room->region == region && room->version == version && room->active && room->visible)
+            rooms[room->name] = lobbyEntryValue(*room);
+    return rooms;
+}
+
+std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::lobbyUpdates()
 {
     std::vector<Delivery> out;
+    std::map<std::string, Table> changes;
+    for (const auto& connection : mConnections) {
+        if (!connection->inLobby)
+            continue;
+        const std::string key = connection->region + "/" + connection->version;
+        if (!changes.count(key)) {
+            const std::map<std::string, Bytes> now = listing(connection->region, connection->version);
+            std::map<std::string, Bytes>& sent = mLobbySnapshots[key];
+            Table table;
+            for (const auto& [name, entry] : now)
+                if (!sent.count(name) || sent[name] != entry)
+                    table.emplace_back(stringValue(name), entry);
+            for (const auto& [name, entry] : sent)
+                if (!now.count(name))
+                    table.emplace_back(stringValue(name), tableValue({ { keyByte(ROOM_REMOVED), boolValue(true) } }));
+            sent = now;
+            changes[key] = std::move(table);
+        }
+        if (!changes[key].empty())
+            out.push_back({ connection->id, 4,
+                eventBody(Ev::ROOM_LIST_UPDATE, { { Par::ROOM_LIST, tableValue(changes[key]) } }) });
+    }
+    return out;
+}
+
+std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::tick()
+{
     const int now = mClock();
+    std::vector<Delivery> out;
+    if (now - mLastLobbyUpdate >= LOBBY_UPDATE_INTERVAL_MS) {
+        mLastLobbyUpdate = now;
+        out = lobbyUpdates();
+    }
     for (auto it = mPending.begin(); it != mPending.end();) {
         Connection* connection = nullptr;
         for (auto& c : mConnections)

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +47,8 @@ public:
         std::uint64_t connection, Role role, const std::string& region, const Request& request, bool encrypted);
     // A connection ended (with or without a leave): its actor leaves its room.
     std::vector<Delivery> closed(std::uint64_t connection);
-    // The answers that became due: random joins that waited for a reserved room to become active.
+    // The answers and events that became due: random joins that waited for a reserved room to become active, and at
+    // most once a second the changes of the room lists to the connections in a lobby.
     std::vector<Delivery> tick();
     // Tests: the return code that operations of `operation` to endpoints of `role` get instead of their normal
     // answer (0: the normal answer again).
@@ -124,6 +126,11 @@ private:
         int deadline;
     };
     std::vector<PendingJoin> mPending;
+    // Per region and application version: the room list as last sent to the lobbies (name -> entry).
+    std::map<std::string, std::map<std::string, Bytes>> mLobbySnapshots;
+    int mLastLobbyUpdate = 0;
+    std::vector<Delivery> lobbyUpdates();
+    std::map<std::string, Bytes> listing(const std::string& region, const std::string& version) const;
 };
 
 } // namespace LoopbackRealtime

@@ -254,3 +254,18 @@ TEST_P(LoopbackFlow, ARandomJoinWaitsForAReservedRoomToBecomeActive)
     EXPECT_TRUE(listeners[1].called(L"onJoinRandomRoomResult 2")) << history(1);
     EXPECT_TRUE(listeners[0].called(L"onCreateRoomResult 1"));
 }
+
+TEST_P(LoopbackFlow, TheLobbyLearnsOfRoomsThatOpenAndClose)
+{
+    connectBoth();
+    ASSERT_TRUE(clients[1]->opCreateRoom(JString(L"listed"), RoomOptions(true, true, 3)));
+    ASSERT_TRUE(serviceUntil([&] { return clients[0]->getRoomNameList().contains(JString(L"listed")); }));
+    const Room* room
+        = clients[0]
+              ->getRoomList()[static_cast<unsigned int>(clients[0]->getRoomNameList().getIndexOf(JString(L"listed")))];
+    EXPECT_EQ(room->getMaxPlayers(), 3);
+    EXPECT_EQ(room->getPlayerCount(), 1);
+    ASSERT_TRUE(serviceUntil([&] { return clients[1]->getState() == ClientState::JOINED; }));
+    ASSERT_TRUE(clients[1]->opLeaveRoom());
+    ASSERT_TRUE(serviceUntil([&] { return !clients[0]->getRoomNameList().contains(JString(L"listed")); }));
+}
