@@ -7,8 +7,9 @@
 
 #include <algorithm>
 
+// The lines of the receiving half name the client's source file, like those of the rest of Client.
 #define CLIENT_LOG(level, ...)                                                                                         \
-    mLogger.log(::Nexus::Common::DebugLevel::level, __FILE__, __func__, true, __LINE__, __VA_ARGS__)
+    mLogger.log(::Nexus::Common::DebugLevel::level, CLIENT_SOURCE, __func__, true, __LINE__, __VA_ARGS__)
 
 namespace Nexus::LoadBalancing {
 
@@ -26,6 +27,8 @@ namespace Status = Realtime::StatusCode;
 namespace PlayerKeys = Properties::Player;
 
 namespace {
+
+constexpr const char* CLIENT_SOURCE = "Client.cpp";
 
 template <class T> T parameter(const OperationParameters& parameters, nByte code)
 {
@@ -55,7 +58,7 @@ void Client::onOperationResponse(const OperationResponse& response)
     // The text is built only when a line of its level is written.
     const int responseLevel = response.getReturnCode() ? Common::DebugLevel::ERROR : Common::DebugLevel::INFO;
     if (mLogger.getLevel() >= responseLevel)
-        mLogger.log(responseLevel, __FILE__, "onOperationResponse", true, __LINE__, L"%ls",
+        mLogger.log(responseLevel, CLIENT_SOURCE, "onOperationResponse", true, __LINE__, L"%ls",
             Internal::responseText(response).cstr());
     if (parameters.getValue(Code::SECRET))
         handleSecret(response);
@@ -381,7 +384,7 @@ void Client::onEvent(const EventData& event)
     const int eventLevel = code <= EventCode::LAST_DEBUG_LOGGED || code == EventCode::PUNCH ? Common::DebugLevel::DEBUG
                                                                                             : Common::DebugLevel::INFO;
     if (mLogger.getLevel() >= eventLevel)
-        mLogger.log(eventLevel, __FILE__, "onEvent", true, __LINE__, L"%ls", Internal::eventText(event).cstr());
+        mLogger.log(eventLevel, CLIENT_SOURCE, "onEvent", true, __LINE__, L"%ls", Internal::eventText(event).cstr());
     const OperationParameters& parameters = event.getParameters();
     switch (code) {
     case EventCode::JOIN:
