@@ -137,7 +137,89 @@ bool LoopbackService::open()
         if (mOptions.twoGameServers && !openEndpoint(Role::GAME, region))
             return false;
     }
-    return openEndpoint(Role::STUN, "");
+    if (!openEndpoint(Role::STUN, ""))
+        return false;
+    if (mOptions.loadBalancing) {
+        std::vector<LoadBalancingRoles::Region> regions;
+        for (const std::string& region : mOptions.regions)
+            regions.push_back({ region, addressOf(Role::MASTER, region), addressOf(Role::GAME, region) });
+        mRoles = std::make_unique<LoadBalancingRoles>(std::move(regions), [this] { return clock(); });
+        mHandler.setOperationHook([this](SessionState& session, const Request& request, bool encrypted) {
+            return onOperation(session, request, encrypted);
+        });
+    }
+    return true;
+}
+
+std::string LoopbackService::dumpRegistry()
+{
+    std::lock_guard<std::mutex> lock(mOptionsMutex);
+    return mRoles ? mRoles->dump() : std::string();
+}
+
+void LoopbackService::setRoleReturnCode(Role role, std::uint8_t operation, int code)
+{
+    std::lock_guard<std::mutex> lock(mOptionsMutex);
+    if (mRoles)
+        mRoles->setReturnCode(role, operation, code);
+}
+
+std::string LoopbackService::addressOf(Role role, const std::string& region) const
+{
+    for (const Endpoint& endpoint : mEndpoints)
+        if (endpoint.role == role && endpoint.region == region)
+            return "127.0.0.1:" + std::to_string(endpoint.port);
+    return std::string();
+}
+
+std::vector<Bytes> LoopbackService::onOperation(SessionState& session, const Request& request, bool encrypted)
+{
+    if (session.endpoint < 0 || static_cast<std::size_t>(session.endpoint) >= mEndpoints.size())
+        return {};
+    const Endpoint& endpoint = mEndpoints[static_cast<std::size_t>(session.endpoint)];
+    std::vector<Bytes> replies;
+    for (LoadBalancingRoles::Delivery& delivery :
+        mRoles->handle(session.id, endpoint.role, endpoint.region, request, encrypted)) {
+        if (delivery.connection != session.id) {
+            delivery.channel = session.channel;
+            deliver(delivery);
+        } else if (const auto message = mHandler.reply(session, delivery.type, delivery.encrypt, delivery.body))
+            replies.push_back(*message);
+    }
+    return replies;
+}
+
+void LoopbackService::deliver(const LoadBalancingRoles::Delivery& delivery)
+{
+    for (auto& sessions : mUdpSessions)
+        for (auto& session : sessions)
+            if (session->session.id == delivery.connection) {
+                if (const auto message
+                    = mHandler.reply(session->session, delivery.type, delivery.encrypt, delivery.body))
+                    session->queueReliable(delivery.channel, *message);
+                return;
+            }
+    for (auto& session : mTcpSessions)
+        if (session->session.id == delivery.connection && !session->closing) {
+            const auto message = mHandler.reply(session->session, delivery.type, delivery.encrypt, delivery.body);
+            if (!message)
+                return;
+            Bytes frame { FRAME };
+            putInt32(frame, static_cast<int>(message->size()) + FRAME_HEADER);
+            frame.push_back(0);
+            frame.push_back(1);
+            frame.insert(frame.end(), message->begin(), message->end());
+            session->out.insert(session->out.end(), frame.begin(), frame.end());
+            return;
+        }
+}
+
+void LoopbackService::onSessionClosed(std::uint64_t id)
+{
+    if (!mRoles)
+        return;
+    for (const LoadBalancingRoles::Delivery& delivery : mRoles->closed(id))
+        deliver(delivery);
 }
 
 bool LoopbackService::start()
@@ -245,6 +327,15 @@ void LoopbackService::loopOnce(int timeoutMs)
     }
     for (auto& session : mTcpSessions)
         serviceTcp(*session);
+    if (mRoles) {
+        std::lock_guard<std::mutex> lock(mOptionsMutex);
+        for (const LoadBalancingRoles::Delivery& delivery : mRoles->tick())
+            deliver(delivery);
+    }
+    std::vector<std::uint64_t> closing;
+    for (const auto& session : mTcpSessions)
+        if (session->closing)
+            closing.push_back(session->session.id);
     mTcpSessions.erase(std::remove_if(mTcpSessions.begin(), mTcpSessions.end(),
                            [](const auto& session) {
                                if (!session->closing)
@@ -253,6 +344,8 @@ void LoopbackService::loopOnce(int timeoutMs)
                                return true;
                            }),
         mTcpSessions.end());
+    for (std::uint64_t id : closing)
+        onSessionClosed(id);
     const int pending = mPendingDisconnect.exchange(-1);
     if (pending >= 0) {
         for (std::size_t e = 0; e < mUdpSessions.size(); ++e) {
@@ -371,6 +464,8 @@ void LoopbackService::onDatagram(
     if (!session) {
         if (commands.front().type == Udp::CONNECT) {
             auto created = std::make_unique<UdpSession>(nextPeerId(), challenge, from);
+            created->session.id = mNextSessionId++;
+            created->session.endpoint = static_cast<int>(endpoint);
             session = created.get();
             mUdpSessions[endpoint].push_back(std::move(created));
         } else {
@@ -398,6 +493,7 @@ void LoopbackService::handleUdpCommands(
 {
     auto refuse = [&](std::uint8_t reason) {
         sendDisconnect(endpoint, session, reason);
+        onSessionClosed(session.session.id);
         auto& sessions = mUdpSessions[endpoint];
         mPeerIdReleased[session.peerId] = clock();
         sessions.erase(
@@ -443,6 +539,7 @@ void LoopbackService::handleUdpCommands(
             bool dead = false;
             for (const Bytes& package : session.packages(clock(), mOptions.crc, dead))
                 sendUdp(endpoint, session.address, package);
+            onSessionClosed(session.session.id);
             auto& sessions = mUdpSessions[endpoint];
             mPeerIdReleased[session.peerId] = clock();
             sessions.erase(
@@ -458,6 +555,7 @@ void LoopbackService::handleUdpCommands(
             MessageHandler::Outcome outcome;
             {
                 std::lock_guard<std::mutex> lock(mOptionsMutex);
+                session.session.channel = command.channel == Udp::CONTROL ? 0 : command.channel;
                 outcome = mHandler.handle(session.session, message.data(), message.size());
             }
             if (outcome.refuse)
@@ -494,6 +592,7 @@ void LoopbackService::flushUdp()
                     sendUdp(e, session.address, package);
             if (dead) {
                 sendDisconnect(e, session, Udp::REASON_TIMEOUT);
+                onSessionClosed(session.session.id);
                 mPeerIdReleased[session.peerId] = clock();
                 sessions.erase(sessions.begin() + static_cast<std::ptrdiff_t>(i));
             } else
@@ -511,6 +610,8 @@ void LoopbackService::acceptTcp(std::size_t endpoint)
         setNonBlocking(fd);
         auto session = std::make_unique<TcpSession>();
         session->fd = fd;
+        session->session.id = mNextSessionId++;
+        session->session.endpoint = static_cast<int>(endpoint);
         mTcpSessions.push_back(std::move(session));
     }
 }

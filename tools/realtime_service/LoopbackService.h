@@ -2,6 +2,7 @@
 // socket and TCP listener of one port each), one clock.
 #pragma once
 
+#include "tools/realtime_service/LoadBalancingRoles.h"
 #include "tools/realtime_service/MessageHandler.h"
 #include "tools/realtime_service/ServiceOptions.h"
 #include "tools/realtime_service/UdpSession.h"
@@ -49,6 +50,12 @@ public:
     void setSilent(bool silent) { mSilent = silent; }
     // Messages the service decoded, for tests that log them.
     int decodedMessages() const { return mDecoded.load(); }
+    // Tests (any thread): every room of the load-balancing roles with its actors, in creation order.
+    std::string dumpRegistry();
+    // Tests (any thread): the return code of one operation at one role (0: the normal answer).
+    void setRoleReturnCode(Role role, std::uint8_t operation, int code);
+    // "127.0.0.1:<port>" of the first endpoint of a role in a region.
+    std::string addressOf(Role role, const std::string& region) const;
 
 private:
     struct Endpoint {
@@ -89,6 +96,9 @@ private:
     void writeTcp(TcpSession& session);
     std::uint16_t nextPeerId();
     bool roll(int percent);
+    std::vector<Bytes> onOperation(SessionState& session, const Request& request, bool encrypted);
+    void deliver(const LoadBalancingRoles::Delivery& delivery);
+    void onSessionClosed(std::uint64_t id);
 
     ServiceOptions mOptions;
     MessageHandler mHandler;
@@ -109,6 +119,8 @@ private:
     std::atomic<int> mPendingDisconnect { -1 };
     std::thread mThread;
     std::mutex mOptionsMutex;
+    std::unique_ptr<LoadBalancingRoles> mRoles;
+    std::uint64_t mNextSessionId = 1;
 };
 
 } // namespace LoopbackRealtime

@@ -43,6 +43,8 @@ struct ServiceOptions {
     int forcedReturnCode = 0;
     // The service disconnects a UDP client silent for this long.
     int clientTimeoutMs = 10000;
+    // The name server, masters and game servers answer the load-balancing operations (else: the echo).
+    bool loadBalancing = false;
 };
 
 } // namespace LoopbackRealtime

@@ -1,6 +1,7 @@
 // The loopback realtime service as a program: serves on 127.0.0.1 until it has been idle for a while.
 #include "tools/realtime_service/LoopbackService.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,9 @@ constexpr int DEFAULT_IDLE_STOP_MS = 30000;
 
 void usage()
 {
-    std::fprintf(stderr, "usage: loopback_realtime_service [--port N] [--app-id ID] [--idle-ms N] [--no-echo]\n");
+    std::fprintf(stderr,
+        "usage: loopback_realtime_service [--port N] [--app-id ID] [--idle-ms N] [--no-echo] [--load-balancing]"
+        " [--regions CODE,CODE...]\n");
 }
 } // namespace
 
@@ -30,7 +33,18 @@ int main(int argc, char** argv)
             options.idleStopMs = std::atoi(argv[++i]);
         else if (argument == "--no-echo")
             options.echo = false;
-        else {
+        else if (argument == "--load-balancing")
+            options.loadBalancing = true;
+        else if (argument == "--regions" && hasValue) {
+            options.regions.clear();
+            std::string list = argv[++i];
+            for (std::size_t start = 0; start <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', start), list.size());
+                if (comma > start)
+                    options.regions.push_back(list.substr(start, comma - start));
+                start = comma + 1;
+            }
+        } else {
             usage();
             return 2;
         }
