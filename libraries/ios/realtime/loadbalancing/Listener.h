@@ -8,6 +8,7 @@
 #include "libraries/ios/realtime/common/JVector.h"
 #include "libraries/ios/realtime/loadbalancing/LobbyStatsResponse.h"
 #include "libraries/ios/realtime/peer/OperationRequest.h"
+#include "libraries/ios/realtime/peer/OperationResponse.h"
 
 namespace Nexus::LoadBalancing {
 

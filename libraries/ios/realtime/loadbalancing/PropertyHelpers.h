@@ -6,7 +6,9 @@
 #include "libraries/ios/realtime/common/JString.h"
 #include "libraries/ios/realtime/common/JVector.h"
 #include "libraries/ios/realtime/common/ValueObject.h"
+#include "libraries/ios/realtime/peer/EventData.h"
 #include "libraries/ios/realtime/peer/OperationRequest.h"
+#include "libraries/ios/realtime/peer/OperationResponse.h"
 
 namespace Nexus::LoadBalancing {
 

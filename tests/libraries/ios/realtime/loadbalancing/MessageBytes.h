@@ -5,7 +5,9 @@
 #include "libraries/ios/realtime/common/DeSerializerImplementation.h"
 #include "libraries/ios/realtime/common/SerializerImplementation.h"
 #include "libraries/ios/realtime/common/ValueObject.h"
+#include "libraries/ios/realtime/peer/EventData.h"
 #include "libraries/ios/realtime/peer/OperationRequest.h"
+#include "libraries/ios/realtime/peer/OperationResponse.h"
 
 #include <optional>
 #include <vector>
