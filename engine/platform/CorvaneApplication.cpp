@@ -8,6 +8,7 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Threads.h"
+#include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
@@ -150,6 +151,9 @@ CorvaneApplication::CorvaneApplication()
     resumeClock().reset();
     GlobalEvents::dispatch(GlobalEvent::applicationCreated);
     registerBuiltInTextureRegions();
+    displayHooks().frameCounter = &frameCounter;
+    displayHooks().deleteLater = &CorvaneApplication::deleteLater;
+    installDisplayTweenRemoval();
     instance_ = this;
     firstBoot = !DataManager::getBool("firstSession");
     if (firstBoot)
@@ -580,14 +584,19 @@ void CorvaneApplication::onUpdatesDone()
 
 void CorvaneApplication::render()
 {
+    Object3D::processInvalidationLists();
+    auto draw = [](Layer* layer) {
+        if (layer == nullptr)
+            return;
+        layer->renderLayer();
+        if (Camera* camera = layer->getCamera(); camera != nullptr)
+            camera->addToCameraList();
+    };
     if (!isMainWindowOpen()) {
-        if (worldLayer_ != nullptr)
-            worldLayer_->renderLayer();
-        if (screenLayer_ != nullptr)
-            screenLayer_->renderLayer();
+        draw(worldLayer_);
+        draw(screenLayer_);
     }
-    if (topLayer_ != nullptr)
-        topLayer_->renderLayer();
+    draw(topLayer_);
 }
 
 void CorvaneApplication::present()
@@ -617,6 +626,7 @@ void CorvaneApplication::endFrame()
         screenLayer_->releaseRenderQueues();
     if (topLayer_ != nullptr)
         topLayer_->releaseRenderQueues();
+    Camera::clearCameraList();
     if (driverFrameOpen.exchange(false)) {
         if (CvGraphicsDriver* driver = getGraphicsDriver(); driver != nullptr)
             driver->endFrame();
