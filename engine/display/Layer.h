@@ -79,7 +79,7 @@ public:
     const std::vector<Light*>& getLights() const { return lights_; }
     // Inserts into the frame's active chain in ascending priority (ties keep arrival order).
     void addActiveLight(Light* light, int priority);
-    void clearActiveLights() { activeLights_.clear(); }
+    void clearActiveLights() { activeChain_.clear(); }
     const std::vector<Light*>& activeLights() const;
 
     void refreshFogOverride();
