@@ -35,8 +35,55 @@ DisplayHooks& displayHooks()
     return hooks;
 }
 
-void installDisplayTweenRemoval()
+namespace {
+
+void raiseTweenInvalidation(Object* target, SceneTweenField field)
 {
+    auto* object = dynamic_cast<DisplayObject*>(target);
+    if (object == nullptr)
+        return;
+    switch (field) {
+    case SceneTweenField::alpha:
+        Object3D::cumulativeInvalidatedList().append(object);
+        break;
+    case SceneTweenField::positionX:
+    case SceneTweenField::positionY:
+    case SceneTweenField::positionZ:
+        object->flags |= ObjectFlag::localTransform;
+        break;
+    case SceneTweenField::scaleX:
+    case SceneTweenField::scaleY:
+    case SceneTweenField::scaleZ:
+        object->flags |= ObjectFlag::localTransform;
+        Object3D::cumulativeInvalidatedList().append(object);
+        break;
+    case SceneTweenField::rotationX:
+    case SceneTweenField::rotationY:
+    case SceneTweenField::rotationZ: {
+        const int axis = static_cast<int>(field) - static_cast<int>(SceneTweenField::rotationX);
+        object->flags
+            |= ObjectFlag::localTransform | ObjectFlag::rotationMatrixDirty | (ObjectFlag::rotationXDirty << axis);
+        Object3D::rotationInvalidatedObjects().append(object);
+        break;
+    }
+    case SceneTweenField::registrationX:
+    case SceneTweenField::registrationY:
+    case SceneTweenField::registrationZ:
+        object->setPivot(object->pivot.x, object->pivot.y, object->pivot.z);
+        object->flags |= ObjectFlag::localTransform;
+        break;
+    case SceneTweenField::width:
+    case SceneTweenField::height:
+        DisplayObject::dimensionsInvalidatedList().append(object);
+        break;
+    }
+}
+
+} // namespace
+
+void installDisplayTweenHooks()
+{
+    setSceneTweenHook(&raiseTweenInvalidation);
     AnimatorObject::setRemoveTargetHandler([](Object* target) {
         auto* object = dynamic_cast<DisplayObject*>(target);
         if (object != nullptr && object->getParent() != nullptr)

@@ -54,9 +54,10 @@ struct DisplayHooks {
     PixelRect (*pointRectToPixels)(const PointRect& rect, bool in3D) = nullptr;
 };
 DisplayHooks& displayHooks();
-// Lets a finished tween that removes its target destroy a display object through its
-// parent's destroyChild (other objects are destroyed later as usual). Called at start-up.
-void installDisplayTweenRemoval();
+// Installs what the tweens need of the display tree: the invalidation each scene-property
+// write raises, and the removal of a finished tween's target through its parent's
+// destroyChild (other objects are destroyed later as usual). Called at start-up.
+void installDisplayTweenHooks();
 std::int32_t currentDisplayFrame();
 
 // Kind codes stored by each class's constructor.

@@ -153,7 +153,7 @@ CorvaneApplication::CorvaneApplication()
     registerBuiltInTextureRegions();
     displayHooks().frameCounter = &frameCounter;
     displayHooks().deleteLater = &CorvaneApplication::deleteLater;
-    installDisplayTweenRemoval();
+    installDisplayTweenHooks();
     instance_ = this;
     firstBoot = !DataManager::getBool("firstSession");
     if (firstBoot)

@@ -1,4 +1,5 @@
 #include "DisplayTestFixture.h"
+#include "engine/core/AnimatorObject.h"
 #include "engine/graphics/PipelineState.h"
 #include "engine/graphics/RenderItem.h"
 
@@ -407,6 +408,45 @@ TEST_F(DisplayObjectTest, LockedObjectsIgnoreMasks)
     masked.setMask(&mask, 1, 0);
     EXPECT_EQ(masked.getMaskedBy(), nullptr);
     EXPECT_TRUE(masked.isMaskLocked());
+}
+
+// ---- Tweens ------------------------------------------------------------------------------------
+
+TEST_F(DisplayObjectTest, SceneTweensRaiseTheSameInvalidationsAsTheSetters)
+{
+    installDisplayTweenHooks();
+    DisplayObject object;
+    AnimationTemplated<SceneFloat<SceneTweenField::alpha>>(&object, &object.alpha).setValue(0.5f);
+    EXPECT_TRUE(Object3D::cumulativeInvalidatedList().contains(&object));
+    AnimationTemplated<SceneFloat<SceneTweenField::rotationY>>(&object, &object.rotationY).setValue(30.0f);
+    EXPECT_TRUE(Object3D::rotationInvalidatedObjects().contains(&object));
+    EXPECT_EQ(object.flags & 0x1280u, 0x1280u);
+    AnimationTemplated<SceneFloat<SceneTweenField::width>>(&object, &object.width).setValue(20.0f);
+    EXPECT_TRUE(DisplayObject::dimensionsInvalidatedList().contains(&object));
+    AnimationTemplated<SceneFloat<SceneTweenField::registrationX>>(&object, &object.pivot.x).setValue(5.0f);
+    EXPECT_NE(object.flags & ObjectFlag::hasPivot, 0u);
+    AnimationTemplated<SceneFloat<SceneTweenField::registrationX>>(&object, &object.pivot.x).setValue(0.0005f);
+    EXPECT_EQ(object.flags & ObjectFlag::hasPivot, 0u);
+    Object3D::processInvalidationLists();
+    EXPECT_FLOAT_EQ(object.combinedAlpha, 0.5f);
+    setSceneTweenHook(nullptr);
+}
+
+TEST_F(DisplayObjectTest, AFinishedRemovingTweenDestroysItsTargetThroughTheParent)
+{
+    installDisplayTweenHooks();
+    AnimatorObject::resetForTests();
+    DisplayObject root;
+    DisplayObject* child = root.addChild(make("child"));
+    Animation* tween = AnimatorObject::animateAlpha(defaultAnimator(), child, 0, &child->alpha, 0, 0.1f, 0.0f, 0.0f);
+    ASSERT_NE(tween, nullptr);
+    tween->removeTargetOnFinish = true;
+    for (int i = 0; i < 30 && root.getNumChildren() > 0; ++i)
+        defaultAnimator().update(AnimatorObject::ALL_GROUPS);
+    EXPECT_EQ(root.getNumChildren(), 0);
+    AnimatorObject::resetForTests();
+    AnimatorObject::setRemoveTargetHandler(nullptr);
+    setSceneTweenHook(nullptr);
 }
 
 } // namespace
