@@ -6,6 +6,7 @@
 #include "engine/core/RandomGenerator.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Layer.h"
+#include "engine/display/UIBounds.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 
@@ -226,7 +227,7 @@ void Camera::updateProjectionParameters()
     float tV = std::tan((verticalFieldDegrees / zoom_) * radiansPerDegree * 0.5f);
     const float aspect = viewportHeight_ != 0.0f ? viewportWidth_ / viewportHeight_ : 1.0f;
     float tH = aspect * tV;
-    if (portraitFit_ && viewportHeight_ > viewportWidth_ && aspect < portraitAspectLimit) {
+    if (portraitFit_ && corvane::uiBounds().isScreenPortrait() && aspect < portraitAspectLimit) {
         tH = portraitWidthRatio * tV;
         tV = (1.0f / aspect) / portraitHeightDivisor * tV;
     }
@@ -344,7 +345,10 @@ Vector3 Camera::getUpVector()
 
 Ray Camera::screenToRay(float screenX, float screenY, bool fromUI, bool updateFirst)
 {
-    (void)fromUI;
+    if (fromUI) {
+        screenX += corvane::uiBounds().getLeft();
+        screenY += corvane::uiBounds().getTop();
+    }
     if (updateFirst)
         update();
     const Vector3 b = back();
@@ -361,14 +365,15 @@ Ray Camera::screenToRay(float screenX, float screenY, bool fromUI, bool updateFi
 
 std::array<float, 2> Camera::worldToScreen(float worldX, float worldY, float worldZ, bool toUI)
 {
-    (void)toUI;
     update();
     const float point[4] = { worldX, worldY, worldZ, 1.0f };
     float clip[4] = {};
     transformVector4(clip, point, viewProjection_.data());
     if (clip[3] == 0.0f)
         return { -1.0f, -1.0f };
-    return { (clip[0] / clip[3] * 0.5f + 0.5f) * viewportWidth_, (clip[1] / clip[3] * 0.5f + 0.5f) * viewportHeight_ };
+    const std::array<float, 2> screen { (clip[0] / clip[3] * 0.5f + 0.5f) * viewportWidth_,
+        (clip[1] / clip[3] * 0.5f + 0.5f) * viewportHeight_ };
+    return toUI ? corvane::uiBounds().toLocal(screen[0], screen[1]) : screen;
 }
 
 std::array<int, 2> Camera::worldToPixel(float worldX, float worldY, float worldZ) const

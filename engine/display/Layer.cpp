@@ -4,6 +4,7 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Light.h"
+#include "engine/display/UIBounds.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/ScreenMetrics.h"
@@ -134,7 +135,7 @@ void Layer::enableAutoResize()
         return;
     autoResize_ = true;
     GlobalEvents::addEventListener(GlobalEvent::screenResized, resizeListener());
-    onScreenResized(nullptr);
+    setSize(corvane::uiBounds().getWidth(), corvane::uiBounds().getHeight());
 }
 
 void Layer::disableAutoResize()
@@ -271,8 +272,7 @@ void Layer::setSize(float newWidth, float newHeight)
 void Layer::onScreenResized(Event* event)
 {
     (void)event;
-    const ScreenMetrics& metrics = screenMetrics();
-    setSize(metrics.stageWidth, metrics.stageHeight);
+    setSize(corvane::uiBounds().getWidth(), corvane::uiBounds().getHeight());
 }
 
 void Layer::addLight(Light* light)

@@ -10,11 +10,13 @@
 #include "engine/core/Threads.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
+#include "engine/display/UIBounds.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
+#include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
@@ -154,6 +156,11 @@ CorvaneApplication::CorvaneApplication()
     displayHooks().frameCounter = &frameCounter;
     displayHooks().deleteLater = &CorvaneApplication::deleteLater;
     installDisplayTweenHooks();
+    {
+        ScreenMetricsHooks hooks;
+        hooks.publishInsetRect = [] { corvane::uiBounds().publishInsetRect(); };
+        setScreenMetricsHooks(hooks);
+    }
     instance_ = this;
     firstBoot = !DataManager::getBool("firstSession");
     if (firstBoot)

@@ -3,6 +3,7 @@
 #include "DisplayTestFixture.h"
 #include "engine/core/AnimatorObject.h"
 #include "engine/display/Layer3D.h"
+#include "engine/graphics/ScreenMetrics.h"
 
 #include <cmath>
 
@@ -71,12 +72,16 @@ TEST_F(CameraTest, ZoomIsClampedWhereverTheProjectionIsComputed)
 
 TEST_F(CameraTest, PortraitFitKeepsTheWidthOfATwoByThreeScreen)
 {
+    const ScreenMetrics saved = screenMetrics();
+    screenMetrics().stageWidth = 480.0f;
+    screenMetrics().stageHeight = 800.0f;
     Camera camera(nullptr);
     camera.setPortraitFit(true);
     camera.setViewportSize(480.0f, 800.0f, 0.0f, 0.0f);
     camera.setPortraitFit(true);
     EXPECT_NEAR(camera.getTangentH(), 0.666667f * tan22_5, 1e-5);
     EXPECT_NEAR(camera.getTangentV(), (800.0f / 480.0f) / 1.5f * tan22_5, 1e-5);
+    screenMetrics() = saved;
 }
 
 TEST_F(CameraTest, ViewportPlacesTheCameraSoThatThePlaneShowsOneToOne)

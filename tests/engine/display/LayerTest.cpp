@@ -3,6 +3,7 @@
 #include "engine/display/Camera.h"
 #include "engine/display/Layer3D.h"
 #include "engine/display/Light.h"
+#include "engine/display/UIBounds.h"
 #include "engine/graphics/LightTable.h"
 #include "engine/graphics/ScreenMetrics.h"
 
@@ -22,6 +23,7 @@ protected:
     void TearDown() override
     {
         screenMetrics() = saved_;
+        corvane::resetUIBoundsForTests();
         Layer::resetLayerTableForTests();
         DisplayTest::TearDown();
     }
@@ -76,11 +78,13 @@ TEST_F(LayerTest, ANewLayerFollowsTheScreenUntilItsSizeIsFixed)
     CameraLayer layer;
     screenMetrics().stageWidth = 800.0f;
     screenMetrics().stageHeight = 600.0f;
+    corvane::uiBounds().publishInsetRect();
     GlobalEvents::dispatch(GlobalEvent::screenResized);
     EXPECT_FLOAT_EQ(layer.width, 800.0f);
     EXPECT_FLOAT_EQ(layer.height, 600.0f);
     layer.setFixedSize(100.0f, 50.0f);
     screenMetrics().stageWidth = 1024.0f;
+    corvane::uiBounds().publishInsetRect();
     GlobalEvents::dispatch(GlobalEvent::screenResized);
     EXPECT_FLOAT_EQ(layer.width, 100.0f);
     EXPECT_FALSE(layer.isAutoResize());
