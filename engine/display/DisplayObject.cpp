@@ -538,7 +538,10 @@ void DisplayObject::insertIntoDrawChain()
     if ((flags & ObjectFlag::inDrawChain) == 0 || parent == nullptr || chainPrevious != nullptr)
         return;
     DisplayObject* predecessor = parent;
-    for (DisplayObject* walk = parent->threadNext; walk != nullptr && walk != this;) {
+    // Appended last: every chain member of the parent's segment comes before this object.
+    if (parent->getLastChild() == this && parent->lastInChain->chainNext != this)
+        predecessor = parent->lastInChain;
+    for (DisplayObject* walk = predecessor == parent ? parent->threadNext : nullptr; walk != nullptr && walk != this;) {
         if ((walk->flags & ObjectFlag::inDrawChain) != 0) {
             predecessor = walk;
             walk = walk->threadNext;

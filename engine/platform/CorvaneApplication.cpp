@@ -264,10 +264,16 @@ bool CorvaneApplication::setState(int16_t newState)
         setTopLayer(new TopLayer());
     if (topLayer_ != nullptr)
         topLayer_->transitioning = topLayer_->transitionOut();
+    if (topLayer_ != nullptr)
+        topLayer_->inputBlocked = topLayer_->transitioning;
     if (screenLayer_ != nullptr)
         screenLayer_->transitioning = screenLayer_->transitionOut();
+    if (screenLayer_ != nullptr)
+        screenLayer_->inputBlocked = screenLayer_->transitioning;
     if (worldLayer_ != nullptr)
         worldLayer_->transitioning = worldLayer_->transitionOut();
+    if (worldLayer_ != nullptr)
+        worldLayer_->inputBlocked = worldLayer_->transitioning;
     if (!isScreenChangeBusy()) {
         screenEvents().removeAllProperties();
         screenEvents().removeAllEventListeners();
@@ -328,12 +334,18 @@ void CorvaneApplication::onLayerTransitionFinished(Event* event)
     if (!isScreenChangeBusy() || event == nullptr)
         return;
     if (event->type == 0) {
-        if (topLayer_ != nullptr && event->data == static_cast<void*>(topLayer_))
+        if (topLayer_ != nullptr && event->data == static_cast<void*>(topLayer_)) {
             topLayer_->transitioning = false;
-        if (screenLayer_ != nullptr && event->data == static_cast<void*>(screenLayer_))
+            topLayer_->inputBlocked = false;
+        }
+        if (screenLayer_ != nullptr && event->data == static_cast<void*>(screenLayer_)) {
             screenLayer_->transitioning = false;
-        if (worldLayer_ != nullptr && event->data == static_cast<void*>(worldLayer_))
+            screenLayer_->inputBlocked = false;
+        }
+        if (worldLayer_ != nullptr && event->data == static_cast<void*>(worldLayer_)) {
             worldLayer_->transitioning = false;
+            worldLayer_->inputBlocked = false;
+        }
     }
     if (!isScreenChangeBusy() && pendingScreen != NO_SCREEN) {
         screenEvents().removeAllProperties();
@@ -771,13 +783,15 @@ bool CorvaneApplication::dispatchInputEvent(InputEvent* record)
         result = false;
     } else if (focusManagersConsumeInput(record)) {
         result = false;
-    } else if (topLayer_ != nullptr && (!topLayer_->captureTouch(record) || !topLayer_->handleTouch(record))) {
+    } else if (topLayer_ != nullptr && !topLayer_->inputBlocked
+        && (!topLayer_->captureTouch(record) || !topLayer_->handleTouch(record))) {
         result = false;
     } else if (isMainWindowOpen() || isScreenChangeBusy()) {
         result = true;
-    } else if (screenLayer_ != nullptr && (!screenLayer_->captureTouch(record) || !screenLayer_->handleTouch(record))) {
+    } else if (screenLayer_ != nullptr && !screenLayer_->inputBlocked
+        && (!screenLayer_->captureTouch(record) || !screenLayer_->handleTouch(record))) {
         result = false;
-    } else if (worldLayer_ != nullptr) {
+    } else if (worldLayer_ != nullptr && !worldLayer_->inputBlocked) {
         result = worldLayer_->handleTouch(record);
     }
     if (isTouchEnd(*record))
