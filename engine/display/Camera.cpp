@@ -6,6 +6,7 @@
 #include "engine/core/RandomGenerator.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Layer.h"
+#include "engine/display/Object3D.h"
 #include "engine/display/UIBounds.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr float radiansPerDegree = 0.0174533f;
-constexpr float degreesPerRadian = 57.29578f;
 constexpr float verticalFieldDegrees = 45.0f;
 constexpr float portraitAspectLimit = 0.66667f;
 constexpr float portraitWidthRatio = 0.666667f;
@@ -97,28 +97,8 @@ void Camera::setRotation(float newPitch, float newYaw, float newRoll)
 
 void Camera::setDirection(float dx, float dy, float dz)
 {
-    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (!(length >= 0.0001f))
-        return;
-    const float ny = dy / length;
-    pitch_ = std::asin(std::clamp(ny, -1.0f, 1.0f)) * -degreesPerRadian;
-    if (ny >= 1.0f || ny <= -1.0f) {
-        yaw_ = 0.0f;
-    } else {
-        const float hx = dx / length;
-        const float hz = dz / length;
-        const float h = std::sqrt(hx * hx + hz * hz);
-        if (hz / h >= 1.0f) {
-            yaw_ = 180.0f;
-        } else {
-            const float a = std::asin(std::clamp(hx / h, -1.0f, 1.0f)) * degreesPerRadian;
-            if (hz <= 0.0f)
-                yaw_ = a;
-            else
-                yaw_ = a >= 0.0f ? 180.0f - a : -180.0f - a;
-        }
-    }
-    roll_ = 0.0f;
+    if (directionToAngles(dx, dy, dz, pitch_, yaw_))
+        roll_ = 0.0f;
 }
 
 void Camera::lookAt(float pointX, float pointY, float pointZ)

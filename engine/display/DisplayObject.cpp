@@ -207,7 +207,7 @@ DisplayObject* DisplayObject::addChildAt(DisplayObject* child, int index)
         return child;
     }
     if (child->isAncestorOf(this)) {
-        KM_LOG_ERROR("DisplayObject::addChild - refused: the child would contain itself");
+        KM_LOG_ERROR("refused: an object cannot be added to itself or to one of its descendants");
         return child;
     }
     if (child->parent != nullptr)
@@ -816,7 +816,7 @@ void DisplayObject::applyBillboardTurn()
 
 // ---- Combined values ---------------------------------------------------------------------
 
-std::uint8_t DisplayObject::alphaByte(float value) const
+std::uint8_t DisplayObject::alphaByte(float value)
 {
     const float scaled = value * 255.0f;
     int truncated = 0;

@@ -278,6 +278,8 @@ protected:
     }
     void applyCullMarks();
     Camera* layerCamera() const;
+    // The combined alpha as a byte: truncated, 255 from 252 up and 0 below 4.
+    static std::uint8_t alphaByte(float value);
 
     DisplayObject* parent = nullptr;
     Layer* layer = nullptr;
@@ -294,7 +296,6 @@ private:
     void setRenderFlagsOnItems();
     void leaveMaskList();
     void markSubtreeHidden();
-    std::uint8_t alphaByte(float value) const;
 
     std::int32_t tagValue = -1;
     bool userFlag = false;

@@ -111,13 +111,7 @@ void Layer::updateCombinedAlphaAsRoot()
     const float smallest = std::min({ std::fabs(scaleX), std::fabs(scaleY), std::fabs(scaleZ) });
     combinedScale = smallest < minimumScale ? 0.0f : smallest;
     drawingScale = combinedScale;
-    const float scaled = alpha * 255.0f;
-    int truncated = std::isfinite(scaled) ? static_cast<int>(std::clamp(scaled, -1.0f, 256.0f)) : 0;
-    if (truncated >= opaqueAlphaByte)
-        truncated = 255;
-    else if (truncated < minimumAlphaByte)
-        truncated = 0;
-    combinedAlphaByte = static_cast<std::uint8_t>(truncated);
+    combinedAlphaByte = alphaByte(alpha);
     applyMembershipRule();
 }
 

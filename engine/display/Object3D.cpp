@@ -208,27 +208,34 @@ float Object3D::setDirectionVector(const Vector3& direction)
     return setDirection(direction.x, direction.y, direction.z);
 }
 
-float Object3D::setDirection(float dx, float dy, float dz)
+bool directionToAngles(float dx, float dy, float dz, float& aroundX, float& aroundY)
 {
     const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (!(std::fabs(length) >= minimumDirectionLength))
-        return length;
+    if (!(std::fabs(length) >= Object3D::minimumDirectionLength))
+        return false;
     const float ny = dy / length;
-    rotationX = clampedAsin(ny) * -degreesPerRadian;
+    aroundX = clampedAsin(ny) * -Object3D::degreesPerRadian;
     if (!(ny > -1.0f && ny < 1.0f)) {
-        rotationY = 0.0f;
-    } else {
-        const float hx = dx / length;
-        const float hz = dz / length;
-        const float h = std::sqrt(hx * hx + hz * hz);
-        const float a = clampedAsin(hx / h) * degreesPerRadian;
-        if (hz / h >= 1.0f)
-            rotationY = 180.0f;
-        else if (hz / h > 0.0f)
-            rotationY = a >= 0.0f ? 180.0f - a : -180.0f - a;
-        else
-            rotationY = a;
+        aroundY = 0.0f;
+        return true;
     }
+    const float hx = dx / length;
+    const float hz = dz / length;
+    const float h = std::sqrt(hx * hx + hz * hz);
+    const float a = clampedAsin(hx / h) * Object3D::degreesPerRadian;
+    if (hz / h >= 1.0f)
+        aroundY = 180.0f;
+    else if (hz / h > 0.0f)
+        aroundY = a >= 0.0f ? 180.0f - a : -180.0f - a;
+    else
+        aroundY = a;
+    return true;
+}
+
+float Object3D::setDirection(float dx, float dy, float dz)
+{
+    if (!directionToAngles(dx, dy, dz, rotationX, rotationY))
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
     rotationZ = 0.0f;
     markRotationChanged(ObjectFlag::allRotationDirty);
     return rotationY;

@@ -137,6 +137,11 @@ private:
     void finishLocalWorld(bool compose, const Vector3& translation, bool inLayer, const Vector3* cameraPosition);
 };
 
+// The angles that turn an object (or camera) facing -z to look along the vector: rotation
+// about x (looking up is negative) and about y. False, with the angles untouched, for a vector
+// shorter than Object3D::minimumDirectionLength.
+bool directionToAngles(float dx, float dy, float dz, float& aroundX, float& aroundY);
+
 // The sine and cosine of an angle in degrees from the quarter-turn cosine table; a non-finite
 // angle reads the entry of 0 degrees.
 void quarterTurnSinCos(float degrees, float& sine, float& cosine);

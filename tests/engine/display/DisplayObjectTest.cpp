@@ -1,5 +1,6 @@
 #include "DisplayTestFixture.h"
 #include "engine/core/AnimatorObject.h"
+#include "engine/core/DelayObject.h"
 #include "engine/graphics/PipelineState.h"
 #include "engine/graphics/RenderItem.h"
 
@@ -151,6 +152,19 @@ TEST_F(DisplayObjectTest, NameIsTheDispatcherTagAndTheNumericTagIsSeparate)
     object.setTag(42);
     EXPECT_EQ(object.tag, "hero");
     EXPECT_EQ(object.getTag(), 42);
+}
+
+TEST_F(DisplayObjectTest, ADelayedVisibilityFlipsBackAndALaterCallCancelsIt)
+{
+    DisplayObject object;
+    const Functor toggle(&object, &DisplayObject::toggleVisible);
+    object.setVisible(false, 0.5f);
+    EXPECT_FALSE(object.isVisible());
+    EXPECT_TRUE(hasDelayedCall(toggle, -1));
+    object.setVisible(true, 0.0f);
+    EXPECT_FALSE(hasDelayedCall(toggle, -1));
+    // Visibility governs input only: the object stays in the draw chain.
+    EXPECT_NE(object.flags & ObjectFlag::inDrawChain, 0u);
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------
