@@ -340,7 +340,8 @@ Ray Camera::screenToRay(float screenX, float screenY, bool fromUI, bool updateFi
     const float dy = screenY - viewportHeight_ / 2.0f + layerY;
     const float cx = dx / (viewportWidth_ / 2.0f) * nearWidth_ / 2.0f;
     const float cy = dy / (viewportHeight_ / 2.0f) * nearHeight_ / 2.0f;
-    return { { x_, y_, z_ }, combine(right(), cx, up(), cy, b, -near_) };
+    const Vector3 start { x_ + b.x * rayStartOffset_, y_ + b.y * rayStartOffset_, z_ + b.z * rayStartOffset_ };
+    return { start, combine(right(), cx, up(), cy, b, -near_) };
 }
 
 std::array<float, 2> Camera::worldToScreen(float worldX, float worldY, float worldZ, bool toUI)

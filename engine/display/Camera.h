@@ -47,6 +47,8 @@ public:
     void setPortraitFit(bool on);
     void setViewportSize(float viewportWidth, float viewportHeight, float offsetX, float offsetY);
     void setFogDistance(float distance);
+    // How far behind the camera picking rays start (0: at the camera).
+    void setRayStartOffset(float offset) { rayStartOffset_ = offset; }
     void onFogSettingsChanged(Event* event);
 
     void addToCameraList();
@@ -141,6 +143,7 @@ private:
     bool portraitFit_ = false;
     bool orientationDirty_ = false;
     Vector3 eye_ {};
+    float rayStartOffset_ = 0.0f;
     // Caches of the inputs of the last update.
     float cachedNear_ = -1.0f, cachedFar_ = -1.0f, cachedZoom_ = -1.0f;
     std::array<int, 2> cachedViewport_ { -1, -1 };

@@ -672,6 +672,12 @@ void DisplayObject::setHeight(float value)
     dimensionsInvalidatedList().append(this);
 }
 
+Vector3 DisplayObject::getForwardVector()
+{
+    updateRotationMatrix();
+    return { -rotationMatrix[6], -rotationMatrix[7], -rotationMatrix[8] };
+}
+
 void DisplayObject::setRenderFlagsOnItems()
 {
     for (const std::unique_ptr<RenderItem>& item : renderItems_) {

@@ -136,6 +136,11 @@ public:
     void setChildrenRelativeToPivot(bool on);
     void setWidth(float value);
     void setHeight(float value);
+    // The extent times the scale.
+    float getScaledWidth() const { return width * scaleX; }
+    float getScaledHeight() const { return height * scaleY; }
+    // Brings the rotation matrix up to date and returns the facing direction.
+    Vector3 getForwardVector();
     virtual void setRenderOnTop(bool on);
     virtual void toggleRenderOnTop();
     virtual void setInheritedRenderFlag(bool on);

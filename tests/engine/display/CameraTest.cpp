@@ -127,6 +127,15 @@ TEST_F(CameraTest, RaysThroughScreenPointsHitTheWorldPointsThatProjectThere)
     }
 }
 
+TEST_F(CameraTest, RaysStartBehindTheCameraByTheOffset)
+{
+    Camera camera(nullptr);
+    camera.setViewportSize(480.0f, 320.0f, 0.0f, 0.0f);
+    camera.setRayStartOffset(1.0f);
+    const Ray ray = camera.screenToRay(240.0f, 160.0f, false, true);
+    EXPECT_NEAR(ray.start.z, camera.getPosition().z + 1.0f, 1e-4);
+}
+
 TEST_F(CameraTest, AZeroViewportKeepsTheProjectionAndGivesTheForwardRay)
 {
     Camera camera(nullptr);

@@ -1,6 +1,7 @@
 #include "engine/display/Object3D.h"
 
 #include "DisplayTestFixture.h"
+#include "engine/resources/Data.h"
 
 #include <cmath>
 #include <memory>
@@ -191,6 +192,38 @@ TEST_F(Object3DTest, DestroyedObjectsLeaveTheLists)
     EXPECT_EQ(Object3D::rotationInvalidatedObjects().count, 0);
     EXPECT_EQ(DisplayObject::dimensionsInvalidatedList().count, 0);
     Object3D::processInvalidationLists();
+}
+
+TEST_F(Object3DTest, ApplyDataReadsTheTransformKeysWithScaleAllLast)
+{
+    Data node;
+    node.child("x").setText("12.5");
+    node.child("rotationZ").setText("90");
+    node.child("scaleX").setText("3");
+    node.child("scaleAll").setText("2");
+    node.child("y"); // present without text: ignored
+    DisplayObject object;
+    object.y = 7.0f;
+    object.applyData(&node);
+    EXPECT_FLOAT_EQ(object.x, 12.5f);
+    EXPECT_FLOAT_EQ(object.y, 7.0f);
+    EXPECT_FLOAT_EQ(object.rotationZ, 90.0f);
+    EXPECT_FLOAT_EQ(object.scaleX, 2.0f);
+    EXPECT_FLOAT_EQ(object.scaleZ, 2.0f);
+    EXPECT_EQ(object.flags & 0x1480u, 0x1480u);
+    EXPECT_TRUE(Object3D::rotationInvalidatedObjects().contains(&object));
+    EXPECT_TRUE(Object3D::cumulativeInvalidatedList().contains(&object));
+}
+
+TEST_F(Object3DTest, ForwardVectorIsTheNegatedThirdRow)
+{
+    DisplayObject object;
+    const Vector3 ahead = object.getForwardVector();
+    EXPECT_FLOAT_EQ(ahead.z, -1.0f);
+    object.setDirection(1.0f, 0.0f, 0.0f);
+    const Vector3 turned = object.getForwardVector();
+    EXPECT_NEAR(turned.x, 1.0f, 1e-3);
+    EXPECT_NEAR(turned.z, 0.0f, 1e-3);
 }
 
 TEST_F(Object3DTest, TinyPivotLeavesThePivotBitClear)
