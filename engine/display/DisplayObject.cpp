@@ -1217,6 +1217,18 @@ void DisplayObject::releaseGraphicsResources()
         item->releaseGeometryData();
 }
 
+// ---- Texture users ----------------------------------------------------------------------
+
+void DisplayObject::onImageLoaded(TextureData* texture)
+{
+    (void)texture;
+}
+
+void DisplayObject::onImageReleased(TextureData* texture)
+{
+    (void)texture;
+}
+
 // ---- Input ---------------------------------------------------------------------------------
 
 bool DisplayObject::captureTouch(InputEvent* record)

@@ -7,6 +7,7 @@
 #include "engine/display/ChildList.h"
 #include "engine/display/Object3D.h"
 #include "engine/graphics/RenderOwner.h"
+#include "engine/graphics/TextureData.h"
 
 #include <cstdint>
 #include <map>
@@ -69,7 +70,7 @@ inline constexpr std::int32_t model = 13;
 
 // Children are indexed from 0 at the bottom (drawn first) to the top. The object owns its
 // children unless told otherwise; its name is the dispatcher's `tag` text.
-class DisplayObject : public Object3D, public RenderOwner {
+class DisplayObject : public Object3D, public RenderOwner, public TextureImageListener {
 public:
     // Below this a scale component counts as 0 (the object is not drawn).
     static constexpr float minimumScale = 0.0001f;
@@ -205,6 +206,10 @@ public:
     virtual bool dispatchInputToChildren(MouseEvent* event);
     // Hears the events of the other layer of the same screen.
     virtual void onEvent(Event* event);
+
+    // ---- Texture users: the texture tells its users when its image is loaded or released ----
+    void onImageLoaded(TextureData* texture) override;
+    void onImageReleased(TextureData* texture) override;
 
     // ---- Render owner ----
     const std::array<float, 16>& worldMatrix() const override { return world; }
