@@ -874,3 +874,176 @@ void registerAnimatorHooks()
 
 // The hooks stay registered until the process ends.
 INITIALIZER(AnimatorObject, { registerAnimatorHooks(); }, {})
+
+// --- animate operations ----------------------------------------------------------------------
+
+namespace {
+
+template <typename Kind, typename Field>
+Animation* startTween(AnimatorObject& animator, Object* target, int easing, Field* field, int flags,
+    float durationSeconds, float endValue, float delaySeconds)
+{
+    if (target == nullptr)
+        return nullptr;
+    return animator.start(
+        std::make_unique<Kind>(target, field), easing, flags, durationSeconds, endValue, delaySeconds);
+}
+
+template <SceneTweenField F> using SceneTween = AnimationTemplated<SceneFloat<F>>;
+
+// Writes the start value of a "From" tween through the kind, so its invalidation is raised.
+template <typename Kind> void jumpTo(Object* target, float* field, float value)
+{
+    Kind jump(target, field);
+    jump.setValue(value);
+}
+
+template <SceneTweenField F>
+Animation* tweenFrom(
+    Object* target, int easing, float* field, int flags, float durationSeconds, float fromValue, float delaySeconds)
+{
+    if (target == nullptr)
+        return nullptr;
+    const float endValue = *field;
+    jumpTo<SceneTween<F>>(target, field, fromValue);
+    return startTween<SceneTween<F>>(
+        defaultAnimator(), target, easing, field, flags, durationSeconds, endValue, delaySeconds);
+}
+
+template <SceneTweenField F>
+Animation* spin(AnimatorObject& animator, Object* target, float* field, int flags, float speed, float delaySeconds)
+{
+    Animation* animation = startTween<SceneTween<F>>(animator, target, 0, field, flags, -1.0f, 0.0f, delaySeconds);
+    if (animation == nullptr)
+        return nullptr;
+    animation->kind = Animation::KIND_SPIN;
+    animation->startValue = 0.0f;
+    animation->endValue = 0.0f;
+    animation->duration = -1.0f;
+    animation->change = static_cast<float>(static_cast<double>(speed) * 30.0 / static_cast<double>(frameRate()));
+    return animation;
+}
+
+} // namespace
+
+#define KM_SCENE_TWEEN(NAME, FIELD)                                                                                    \
+    Animation* AnimatorObject::NAME(AnimatorObject& animator, Object* target, int easing, float* field, int flags,     \
+        float durationSeconds, float endValue, float delaySeconds)                                                     \
+    {                                                                                                                  \
+        return startTween<SceneTween<SceneTweenField::FIELD>>(                                                         \
+            animator, target, easing, field, flags, durationSeconds, endValue, delaySeconds);                          \
+    }
+
+KM_SCENE_TWEEN(animateAlpha, alpha)
+KM_SCENE_TWEEN(animateX, positionX)
+KM_SCENE_TWEEN(animateY, positionY)
+KM_SCENE_TWEEN(animateZ, positionZ)
+KM_SCENE_TWEEN(animateScaleX, scaleX)
+KM_SCENE_TWEEN(animateScaleY, scaleY)
+KM_SCENE_TWEEN(animateScaleZ, scaleZ)
+KM_SCENE_TWEEN(animateRotationX, rotationX)
+KM_SCENE_TWEEN(animateRotationY, rotationY)
+KM_SCENE_TWEEN(animateRotationZ, rotationZ)
+KM_SCENE_TWEEN(animateRegistrationX, registrationX)
+KM_SCENE_TWEEN(animateRegistrationY, registrationY)
+KM_SCENE_TWEEN(animateRegistrationZ, registrationZ)
+KM_SCENE_TWEEN(animateWidth, width)
+KM_SCENE_TWEEN(animateHeight, height)
+#undef KM_SCENE_TWEEN
+
+Animation* AnimatorObject::animateFloat(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+    float durationSeconds, float endValue, float delaySeconds)
+{
+    return startTween<AnimationTemplated<float>>(
+        animator, target, easing, field, flags, durationSeconds, endValue, delaySeconds);
+}
+
+Animation* AnimatorObject::animateDouble(AnimatorObject& animator, Object* target, int easing, double* field, int flags,
+    float durationSeconds, float endValue, float delaySeconds)
+{
+    return startTween<AnimationTemplated<double>>(
+        animator, target, easing, field, flags, durationSeconds, endValue, delaySeconds);
+}
+
+Animation* AnimatorObject::animateInt(AnimatorObject& animator, Object* target, int easing, int* field, int flags,
+    float durationSeconds, float endValue, float delaySeconds)
+{
+    return startTween<AnimationTemplated<int>>(
+        animator, target, easing, field, flags, durationSeconds, endValue, delaySeconds);
+}
+
+Animation* AnimatorObject::animateByte(AnimatorObject& animator, Object* target, int easing, unsigned char* field,
+    int flags, float durationSeconds, float endValue, float delaySeconds)
+{
+    return startTween<AnimationTemplated<unsigned char>>(
+        animator, target, easing, field, flags, durationSeconds, endValue, delaySeconds);
+}
+
+Animation* AnimatorObject::animateAlphaFromTo(AnimatorObject& animator, Object* target, int easing, float* field,
+    int flags, float durationSeconds, float fromValue, float endValue, float delaySeconds)
+{
+    if (target == nullptr)
+        return nullptr;
+    jumpTo<SceneTween<SceneTweenField::alpha>>(target, field, fromValue);
+    return animateAlpha(animator, target, easing, field, flags, durationSeconds, endValue, delaySeconds);
+}
+
+Animation* AnimatorObject::animateAlphaFrom(AnimatorObject& animator, Object* target, int easing, float* field,
+    int flags, float durationSeconds, float fromValue, float delaySeconds)
+{
+    if (target == nullptr)
+        return nullptr;
+    const float endValue = *field;
+    jumpTo<SceneTween<SceneTweenField::alpha>>(target, field, fromValue);
+    return animateAlpha(animator, target, easing, field, flags, durationSeconds, endValue, delaySeconds);
+}
+
+Animation* AnimatorObject::animateScaleXFrom(
+    Object* target, int easing, float* field, int flags, float durationSeconds, float fromValue, float delaySeconds)
+{
+    return tweenFrom<SceneTweenField::scaleX>(target, easing, field, flags, durationSeconds, fromValue, delaySeconds);
+}
+
+Animation* AnimatorObject::animateScaleYFrom(
+    Object* target, int easing, float* field, int flags, float durationSeconds, float fromValue, float delaySeconds)
+{
+    return tweenFrom<SceneTweenField::scaleY>(target, easing, field, flags, durationSeconds, fromValue, delaySeconds);
+}
+
+Animation* AnimatorObject::animateScaleZFrom(
+    Object* target, int easing, float* field, int flags, float durationSeconds, float fromValue, float delaySeconds)
+{
+    return tweenFrom<SceneTweenField::scaleZ>(target, easing, field, flags, durationSeconds, fromValue, delaySeconds);
+}
+
+Animation* AnimatorObject::animateRotationXFrom(
+    Object* target, int easing, float* field, int flags, float durationSeconds, float fromValue, float delaySeconds)
+{
+    return tweenFrom<SceneTweenField::rotationX>(
+        target, easing, field, flags, durationSeconds, fromValue, delaySeconds);
+}
+
+Animation* AnimatorObject::animateRotationYFrom(
+    Object* target, int easing, float* field, int flags, float durationSeconds, float fromValue, float delaySeconds)
+{
+    return tweenFrom<SceneTweenField::rotationY>(
+        target, easing, field, flags, durationSeconds, fromValue, delaySeconds);
+}
+
+Animation* AnimatorObject::spinRotationX(
+    AnimatorObject& animator, Object* target, float* field, int flags, float speed, float delaySeconds)
+{
+    return spin<SceneTweenField::rotationX>(animator, target, field, flags, speed, delaySeconds);
+}
+
+Animation* AnimatorObject::spinRotationY(
+    AnimatorObject& animator, Object* target, float* field, int flags, float speed, float delaySeconds)
+{
+    return spin<SceneTweenField::rotationY>(animator, target, field, flags, speed, delaySeconds);
+}
+
+Animation* AnimatorObject::spinRotationZ(
+    AnimatorObject& animator, Object* target, float* field, int flags, float speed, float delaySeconds)
+{
+    return spin<SceneTweenField::rotationZ>(animator, target, field, flags, speed, delaySeconds);
+}

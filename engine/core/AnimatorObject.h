@@ -34,6 +34,7 @@
 #pragma once
 
 #include "engine/core/Animation.h"
+#include "engine/core/AnimationTemplated.h"
 #include "engine/core/Object.h"
 
 #include <cstdint>
@@ -131,6 +132,71 @@ public:
     // The death hook installed in Object: stops and forgets `dying` on the global animators.
     static void onObjectDeath(Object* dying);
     static void setRemoveTargetHandler(RemoveTargetHandler handler);
+
+    // --- animate operations: each takes its kind from the kind's pool and starts it on the
+    // animator; null (nothing allocated) for a null target -------------------------------------
+    static Animation* animateAlpha(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateX(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateY(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateZ(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateScaleX(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateScaleY(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateScaleZ(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateRotationX(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateRotationY(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateRotationZ(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateRegistrationX(AnimatorObject& animator, Object* target, int easing, float* field,
+        int flags, float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateRegistrationY(AnimatorObject& animator, Object* target, int easing, float* field,
+        int flags, float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateRegistrationZ(AnimatorObject& animator, Object* target, int easing, float* field,
+        int flags, float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateWidth(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateHeight(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateFloat(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateDouble(AnimatorObject& animator, Object* target, int easing, double* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateInt(AnimatorObject& animator, Object* target, int easing, int* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    static Animation* animateByte(AnimatorObject& animator, Object* target, int easing, unsigned char* field, int flags,
+        float durationSeconds, float endValue, float delaySeconds);
+    // Jump the field to `fromValue` (raising the kind's invalidation) and tween to the end
+    // value, or (the "From" forms) back to the value the field had.
+    static Animation* animateAlphaFromTo(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float fromValue, float endValue, float delaySeconds);
+    static Animation* animateAlphaFrom(AnimatorObject& animator, Object* target, int easing, float* field, int flags,
+        float durationSeconds, float fromValue, float delaySeconds);
+    // On defaultAnimator.
+    static Animation* animateScaleXFrom(Object* target, int easing, float* field, int flags, float durationSeconds,
+        float fromValue, float delaySeconds);
+    static Animation* animateScaleYFrom(Object* target, int easing, float* field, int flags, float durationSeconds,
+        float fromValue, float delaySeconds);
+    static Animation* animateScaleZFrom(Object* target, int easing, float* field, int flags, float durationSeconds,
+        float fromValue, float delaySeconds);
+    static Animation* animateRotationXFrom(Object* target, int easing, float* field, int flags, float durationSeconds,
+        float fromValue, float delaySeconds);
+    static Animation* animateRotationYFrom(Object* target, int easing, float* field, int flags, float durationSeconds,
+        float fromValue, float delaySeconds);
+    // Endless rotation by speed degrees per 1/30 s at the global frame rate.
+    static Animation* spinRotationX(
+        AnimatorObject& animator, Object* target, float* field, int flags, float speed, float delaySeconds);
+    static Animation* spinRotationY(
+        AnimatorObject& animator, Object* target, float* field, int flags, float speed, float delaySeconds);
+    static Animation* spinRotationZ(
+        AnimatorObject& animator, Object* target, float* field, int flags, float speed, float delaySeconds);
     // Every animator, in creation order (the two global animators first).
     static std::vector<AnimatorObject*> allAnimators();
     // For test fixtures: clears the global animators and gives them their start settings

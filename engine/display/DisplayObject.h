@@ -1,26 +1,326 @@
-// DisplayObject: the part of the scene graph's display node that the application shell and
-// the draws use: input over display trees, the event hook between a screen's two layers, and
-// the owner operations of its render items and states.
+// DisplayObject: the node of every display tree - parent, ordered children, layer, the
+// depth-first thread and the draw chain through the tree, the live-object list, the drawing
+// state (combined alpha and scale, render-on-top, culling, stencil masks, scissor clipping)
+// and construction and destruction.
 #pragma once
 
-#include "engine/core/EventDispatcher.h"
+#include "engine/display/ChildList.h"
+#include "engine/display/Object3D.h"
 #include "engine/graphics/RenderOwner.h"
+#include "engine/graphics/TextureData.h"
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Camera;
 class InputEvent;
+class Layer;
 class MouseEvent;
+class RenderItem;
+class RenderPass;
+struct Matrix4;
 
-// The answers here are the neutral ones of a node without children: nothing is consumed;
-// as a render owner it has identity transforms, no bones, no mask and no custom vertices.
-// The scene graph fills them in.
-class DisplayObject : public EventDispatcher, public RenderOwner {
+// A pixel rectangle with 16-bit fields; width and height 0xFFFF mark "fully clipped".
+struct PixelRect {
+    static constexpr std::uint16_t fullyClipped = 0xFFFF;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    bool isFullyClipped() const { return width == fullyClipped && height == fullyClipped; }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// A rectangle in points (clip rectangles, drag bounds): x, y, width, height and a kind.
+struct PointRect {
+    static constexpr std::int32_t defaultKind = 2;
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    std::int32_t kind = defaultKind;
+};
+
+// What the display tree asks of the layers above it: the frame counter, deferred deletion,
+// the stencil capability and the conversion of point rectangles into pixels. Unset hooks give
+// frame 0, deletion through the object's own deferred destroy, stencil support, and points
+// taken as pixels.
+struct DisplayHooks {
+    std::int32_t (*frameCounter)() = nullptr;
+    void (*deleteLater)(Object* object) = nullptr;
+    bool stencilSupported = true;
+    PixelRect (*pointRectToPixels)(const PointRect& rect, bool in3D) = nullptr;
+};
+DisplayHooks& displayHooks();
+// Installs what the tweens need of the display tree: the invalidation each scene-property
+// write raises, and the removal of a finished tween's target through its parent's
+// destroyChild (other objects are destroyed later as usual). Called at start-up.
+void installDisplayTweenHooks();
+std::int32_t currentDisplayFrame();
+
+// Kind codes stored by each class's constructor.
+namespace DisplayKind {
+inline constexpr std::int32_t displayObject = 0;
+inline constexpr std::int32_t sprite = 1;
+inline constexpr std::int32_t model = 13;
+} // namespace DisplayKind
+
+// Children are indexed from 0 at the bottom (drawn first) to the top. The object owns its
+// children unless told otherwise; its name is the dispatcher's `tag` text.
+class DisplayObject : public Object3D, public RenderOwner, public TextureImageListener {
 public:
+    // Below this a scale component counts as 0 (the object is not drawn).
+    static constexpr float minimumScale = 0.0001f;
+    // Combined alpha bytes from this up are drawn opaque, below `minimumAlphaByte` not at all.
+    static constexpr int opaqueAlphaByte = 252;
+    static constexpr int minimumAlphaByte = 4;
+    static constexpr std::uint8_t cullHiddenBit = 1;
+
     DisplayObject();
     ~DisplayObject() override;
 
-    // Each returns false when the input was consumed.
+    // ---- Names and simple state ----
+    const std::string& getName() const { return tag; }
+    void setName(const std::string& name) { tag = name; }
+    virtual void setTag(std::int32_t value) { tagValue = value; }
+    std::int32_t getTag() const { return tagValue; }
+    virtual void setUserFlag() { userFlag = true; }
+    virtual bool getUserFlag() const { return userFlag; }
+    virtual void setUserData(std::int32_t value) { userData = value; }
+    virtual void clearRenderCaches() { }
+    void destroy(bool deferred) override;
+
+    // ---- Children ----
+    virtual DisplayObject* addChild(DisplayObject* child);
+    virtual DisplayObject* addChildAt(DisplayObject* child, int index);
+    virtual void removeFromParent();
+    virtual DisplayObject* removeChild(DisplayObject* child);
+    virtual DisplayObject* removeChildAt(int index);
+    virtual void destroyChild(DisplayObject* child);
+    virtual void destroyChildByName(const std::string& name, bool all);
+    virtual void removeAllChildren();
+    virtual void destroyAllChildren();
+    virtual void reorderChildren(const std::map<int, std::vector<DisplayObject*>>& order);
+    virtual DisplayObject* getChildAt(int index) const;
+    virtual DisplayObject* getChildByName(const std::string& name) const;
+    virtual DisplayObject* getTopmostChild() const;
+    virtual DisplayObject* getLastChild() const;
+    virtual DisplayObject* getBottommostChild() const;
+    virtual DisplayObject* getFirstChild() const;
+    virtual int getChildIndex(const DisplayObject* child) const;
+    virtual void setChildIndex(DisplayObject* child, int index);
+    virtual bool containsChild(const DisplayObject* object) const;
+    virtual int getNumChildren() const;
+    virtual bool hasChildren() const;
+    virtual void setIndexFromTop(int n);
+    virtual void setIndexInParent(int n);
+    virtual void setParent(DisplayObject* newParent) { parent = newParent; }
+    virtual void setLayer(Layer* newLayer);
+    DisplayObject* getParent() const { return parent; }
+    Layer* getLayer() const { return layer; }
+    ChildList& childList() { return children; }
+    // Whether `object` is this object or lies below it.
+    bool isAncestorOf(const DisplayObject* object) const;
+
+    // ---- Visibility and drawing state ----
+    virtual void setVisible(bool on, float delay = 0.0f);
+    virtual void toggleVisible();
+    virtual bool isVisible() const { return visible; }
+    void setRenderEnabled(std::int32_t count);
+    void incrementRenderEnabled();
+    void decrementRenderEnabled();
+    virtual void setLayerTracked(bool on);
+    void setAlpha(float value);
+    void setChildrenRelativeToPivot(bool on);
+    void setWidth(float value);
+    void setHeight(float value);
+    // The extent times the scale.
+    float getScaledWidth() const { return width * scaleX; }
+    float getScaledHeight() const { return height * scaleY; }
+    // Brings the rotation matrix up to date and returns the facing direction.
+    Vector3 getForwardVector();
+    virtual void setRenderOnTop(bool on);
+    virtual void toggleRenderOnTop();
+    virtual void setInheritedRenderFlag(bool on);
+    virtual void updateRenderOnTop();
+    virtual void setCullMode(int mode, int flag);
+    virtual void setCullModeRecursive(int mode, int flag);
+    void setBillboard(bool on, bool verticalOnly);
+    bool canBeDrawn() const;
+    // Inserts into or removes from the draw chain as `canBeDrawn` says.
+    void applyMembershipRule();
+
+    // ---- Frame work ----
+    virtual void updateCombinedAlpha();
+    virtual void updateCombinedAlphaAsRoot();
+    virtual void updateBorderSize() { }
+    virtual void updateWorldTransform();
+    virtual int prepareRender();
+    virtual void render();
+    virtual float computeSortDepth(float px, float py, float pz, float pw);
+    // Draws one of the object's items; the primitive type in the high and the triangle count
+    // in the low 32 bits.
+    virtual std::uint64_t drawRenderItem(RenderPass* pass, RenderItem* item);
+    virtual void enqueueRenderItem(RenderItem* item);
+    virtual bool isOutsideView() { return false; }
+    virtual bool updateRenderItem(RenderItem* item);
+    virtual void spareRenderHook() { }
+    virtual void updateRenderGeometry() { }
+    virtual void drawCustom(RenderItem* item);
+    virtual void updateMaskRenderStates() { }
+    virtual void releaseGraphicsResources();
+    virtual void restoreGeometryBuffers() { }
+    RenderItem* addRenderItem();
+    RenderItem* mainRenderItem() const { return mainRenderItem_; }
+    const std::vector<std::unique_ptr<RenderItem>>& renderItems() const { return renderItems_; }
+
+    // ---- Masks ----
+    virtual void setIsMask(bool on, bool hideItself, bool hideSubtree);
+    virtual void setMask(DisplayObject* mask, int maskOptions, int maskedOptions);
+    void attachToMask(DisplayObject* mask, bool mode, bool secondOption);
+    virtual void clearMask();
+    virtual void clearMaskRecursive();
+    virtual void setMaskRecursive(DisplayObject* mask, int maskOptions, int maskedOptions, DisplayObject* stop);
+    virtual bool isMaskLocked() const { return maskLocked; }
+    virtual void setMaskLocked(bool locked);
+    virtual void setMaskLockedRecursive(bool locked);
+    static DisplayObject* getMaskById(int id);
+    std::uint8_t getMaskId() const { return maskId; }
+    DisplayObject* getMaskedBy() const { return maskedBy; }
+    std::int32_t maskedObjectCount() const { return maskedCount; }
+
+    // ---- Clipping ----
+    virtual void setClipRect(float rectX, float rectY, float rectWidth, float rectHeight);
+    virtual void setClipping(bool on);
+    virtual void updateScissor();
+    virtual void applyScissor();
+    const PixelRect& ownScissor() const { return ownScissor_; }
+    const PixelRect& effectiveScissor() const { return effectiveScissor_; }
+
+    // ---- Input (neutral answers: nothing consumed) ----
     virtual bool captureTouch(InputEvent* record);
     virtual bool handleTouch(InputEvent* record);
     virtual bool dispatchInputToChildren(MouseEvent* event);
     // Hears the events of the other layer of the same screen.
     virtual void onEvent(Event* event);
+
+    // ---- Texture users: the texture tells its users when its image is loaded or released ----
+    void onImageLoaded(TextureData* texture) override;
+    void onImageReleased(TextureData* texture) override;
+
+    // ---- Render owner ----
+    const std::array<float, 16>& worldMatrix() const override { return world; }
+
+    // ---- Process-wide lists ----
+    ListLink<DisplayObject> liveListLink;
+    ListLink<DisplayObject> billboardListLink;
+    ListLink<DisplayObject> dimensionsInvalidatedListObject;
+    using LiveList = IntrusiveList<DisplayObject, &DisplayObject::liveListLink>;
+    using BillboardList = IntrusiveList<DisplayObject, &DisplayObject::billboardListLink>;
+    using DimensionsList = IntrusiveList<DisplayObject, &DisplayObject::dimensionsInvalidatedListObject>;
+    static LiveList& liveDisplayObjects();
+    static BillboardList& billboardObjects();
+    static DimensionsList& dimensionsInvalidatedList();
+    static std::int32_t& renderOnTopCount();
+    // Empties the lists, the mask table and the render-on-top count. For tests.
+    static void resetDisplayTablesForTests();
+
+    // ---- Fields ----
+    bool visible = true;
+    std::uint8_t cullMode = 0;
+    std::uint8_t cullFlags = 1;
+    std::int32_t kindCode = DisplayKind::displayObject;
+    float combinedAlpha = 1.0f;
+    float combinedScale = 1.0f;
+    float drawingScale = 1.0f;
+    bool effectiveRenderAtBottom = false;
+    bool effectiveRenderOnTop = false;
+    float alpha = 1.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    float extentDepth = 0.0f;
+    bool layerTracked = true;
+    float sortDepthOffset = 0.0f;
+    float fixedSortDepth = 0.0f;
+    bool ownsChildren = true;
+    float fogDistance = 0.0f;
+    bool customFogDistance = false;
+    std::int32_t treeDepth = 0;
+    // Depth-first thread and draw chain.
+    DisplayObject* threadPrevious = nullptr;
+    DisplayObject* threadNext = nullptr;
+    DisplayObject* lastDescendant = this;
+    DisplayObject* chainPrevious = nullptr;
+    DisplayObject* chainNext = nullptr;
+    DisplayObject* lastInChain = this;
+    bool culled = false;
+    std::uint8_t combinedAlphaByte = 255;
+    float cachedSortDepth = 0.0f;
+    std::int32_t sortDepthFrame = -1;
+    std::int32_t lastRenderedFrame = 0;
+    std::int32_t cullFrame = 0;
+    std::int32_t renderEnableCount = 1;
+    bool renderOnTop = false;
+    bool renderAtBottom = false;
+    std::int32_t billboardMode = 0;
+    std::unique_ptr<Matrix4> customMatrix;
+    PointRect clipRect;
+    // Asks the layer it is attached to for the layer's own fog distance.
+    bool layerFogOverride = false;
+    // Whether the last drawRenderItem turned the culled face over for a mirrored matrix.
+    bool lastDrawMirrored = false;
+
+protected:
+    void applyBillboardTurn() override;
+    void onCumulativeInvalidated() override;
+    // The subtree in depth-first order (this object first).
+    template <typename F> void forSubtree(F&& visit)
+    {
+        DisplayObject* end = lastDescendant->threadNext;
+        for (DisplayObject* object = this; object != end && object != nullptr;) {
+            DisplayObject* next = object->threadNext;
+            visit(object);
+            object = next;
+        }
+    }
+    void applyCullMarks();
+    Camera* layerCamera() const;
+    // The combined alpha as a byte: truncated, 255 from 252 up and 0 below 4.
+    static std::uint8_t alphaByte(float value);
+
+    DisplayObject* parent = nullptr;
+    Layer* layer = nullptr;
+    ChildList children;
+
+private:
+    void linkSubtree(DisplayObject* child, DisplayObject* predecessor);
+    void unlinkSubtree(DisplayObject* child);
+    void insertIntoDrawChain();
+    void removeFromDrawChain();
+    void onAttached();
+    void detachAllChildren(bool destroyThem);
+    void eraseChild(DisplayObject* child);
+    void setRenderFlagsOnItems();
+    void leaveMaskList();
+    void markSubtreeHidden();
+
+    std::int32_t tagValue = -1;
+    bool userFlag = false;
+    std::int32_t userData = -1;
+    RenderItem* mainRenderItem_ = nullptr;
+    std::vector<std::unique_ptr<RenderItem>> renderItems_;
+    PixelRect ownScissor_;
+    PixelRect effectiveScissor_;
+    std::uint8_t maskId = 0;
+    bool maskHidesItself = true;
+    bool maskHidesSubtree = false;
+    bool maskLocked = false;
+    DisplayObject* maskedBy = nullptr;
+    std::uint8_t maskMode[2] = { 0, 0 };
+    DisplayObject* nextMasked = nullptr;
+    DisplayObject* maskedHead = nullptr;
+    std::int32_t maskedCount = 0;
 };

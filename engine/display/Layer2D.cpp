@@ -7,6 +7,11 @@ Layer2D::Layer2D()
 
 Layer2D::~Layer2D() = default;
 
+void Layer2D::submitRenderQueues(RenderPass* pass)
+{
+    (void)pass;
+}
+
 Window* Layer2D::getTopWindow() const
 {
     return nullptr;

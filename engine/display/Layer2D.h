@@ -13,6 +13,9 @@ public:
     Layer2D();
     ~Layer2D() override;
 
+    // Until its four queues exist the 2D layer hands no queues to the passes.
+    void submitRenderQueues(RenderPass* pass) override;
+
     // The topmost open window, or null.
     virtual Window* getTopWindow() const;
     virtual bool isAnyWindowOpen(bool withPending) const;

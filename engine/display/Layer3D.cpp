@@ -3,6 +3,12 @@
 Layer3D::Layer3D()
 {
     className = "Layer3D";
+    flags |= ObjectFlag::inLayer3D;
 }
 
 Layer3D::~Layer3D() = default;
+
+void Layer3D::submitRenderQueues(RenderPass* pass)
+{
+    (void)pass;
+}

@@ -3,8 +3,11 @@
 
 #include "engine/display/Layer.h"
 
+// Until its render buckets exist the world layer hands no queues to the passes.
 class Layer3D : public Layer {
 public:
     Layer3D();
     ~Layer3D() override;
+
+    void submitRenderQueues(RenderPass* pass) override;
 };

@@ -8,12 +8,15 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Threads.h"
+#include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
+#include "engine/display/UIBounds.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
+#include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
@@ -150,6 +153,14 @@ CorvaneApplication::CorvaneApplication()
     resumeClock().reset();
     GlobalEvents::dispatch(GlobalEvent::applicationCreated);
     registerBuiltInTextureRegions();
+    displayHooks().frameCounter = &frameCounter;
+    displayHooks().deleteLater = &CorvaneApplication::deleteLater;
+    installDisplayTweenHooks();
+    {
+        ScreenMetricsHooks hooks;
+        hooks.publishInsetRect = [] { corvane::uiBounds().publishInsetRect(); };
+        setScreenMetricsHooks(hooks);
+    }
     instance_ = this;
     firstBoot = !DataManager::getBool("firstSession");
     if (firstBoot)
@@ -253,10 +264,16 @@ bool CorvaneApplication::setState(int16_t newState)
         setTopLayer(new TopLayer());
     if (topLayer_ != nullptr)
         topLayer_->transitioning = topLayer_->transitionOut();
+    if (topLayer_ != nullptr)
+        topLayer_->inputBlocked = topLayer_->transitioning;
     if (screenLayer_ != nullptr)
         screenLayer_->transitioning = screenLayer_->transitionOut();
+    if (screenLayer_ != nullptr)
+        screenLayer_->inputBlocked = screenLayer_->transitioning;
     if (worldLayer_ != nullptr)
         worldLayer_->transitioning = worldLayer_->transitionOut();
+    if (worldLayer_ != nullptr)
+        worldLayer_->inputBlocked = worldLayer_->transitioning;
     if (!isScreenChangeBusy()) {
         screenEvents().removeAllProperties();
         screenEvents().removeAllEventListeners();
@@ -317,12 +334,18 @@ void CorvaneApplication::onLayerTransitionFinished(Event* event)
     if (!isScreenChangeBusy() || event == nullptr)
         return;
     if (event->type == 0) {
-        if (topLayer_ != nullptr && event->data == static_cast<void*>(topLayer_))
+        if (topLayer_ != nullptr && event->data == static_cast<void*>(topLayer_)) {
             topLayer_->transitioning = false;
-        if (screenLayer_ != nullptr && event->data == static_cast<void*>(screenLayer_))
+            topLayer_->inputBlocked = false;
+        }
+        if (screenLayer_ != nullptr && event->data == static_cast<void*>(screenLayer_)) {
             screenLayer_->transitioning = false;
-        if (worldLayer_ != nullptr && event->data == static_cast<void*>(worldLayer_))
+            screenLayer_->inputBlocked = false;
+        }
+        if (worldLayer_ != nullptr && event->data == static_cast<void*>(worldLayer_)) {
             worldLayer_->transitioning = false;
+            worldLayer_->inputBlocked = false;
+        }
     }
     if (!isScreenChangeBusy() && pendingScreen != NO_SCREEN) {
         screenEvents().removeAllProperties();
@@ -580,14 +603,19 @@ void CorvaneApplication::onUpdatesDone()
 
 void CorvaneApplication::render()
 {
+    Object3D::processInvalidationLists();
+    auto draw = [](Layer* layer) {
+        if (layer == nullptr)
+            return;
+        layer->renderLayer();
+        if (Camera* camera = layer->getCamera(); camera != nullptr)
+            camera->addToCameraList();
+    };
     if (!isMainWindowOpen()) {
-        if (worldLayer_ != nullptr)
-            worldLayer_->renderLayer();
-        if (screenLayer_ != nullptr)
-            screenLayer_->renderLayer();
+        draw(worldLayer_);
+        draw(screenLayer_);
     }
-    if (topLayer_ != nullptr)
-        topLayer_->renderLayer();
+    draw(topLayer_);
 }
 
 void CorvaneApplication::present()
@@ -617,6 +645,7 @@ void CorvaneApplication::endFrame()
         screenLayer_->releaseRenderQueues();
     if (topLayer_ != nullptr)
         topLayer_->releaseRenderQueues();
+    Camera::clearCameraList();
     if (driverFrameOpen.exchange(false)) {
         if (CvGraphicsDriver* driver = getGraphicsDriver(); driver != nullptr)
             driver->endFrame();
@@ -754,13 +783,15 @@ bool CorvaneApplication::dispatchInputEvent(InputEvent* record)
         result = false;
     } else if (focusManagersConsumeInput(record)) {
         result = false;
-    } else if (topLayer_ != nullptr && (!topLayer_->captureTouch(record) || !topLayer_->handleTouch(record))) {
+    } else if (topLayer_ != nullptr && !topLayer_->inputBlocked
+        && (!topLayer_->captureTouch(record) || !topLayer_->handleTouch(record))) {
         result = false;
     } else if (isMainWindowOpen() || isScreenChangeBusy()) {
         result = true;
-    } else if (screenLayer_ != nullptr && (!screenLayer_->captureTouch(record) || !screenLayer_->handleTouch(record))) {
+    } else if (screenLayer_ != nullptr && !screenLayer_->inputBlocked
+        && (!screenLayer_->captureTouch(record) || !screenLayer_->handleTouch(record))) {
         result = false;
-    } else if (worldLayer_ != nullptr) {
+    } else if (worldLayer_ != nullptr && !worldLayer_->inputBlocked) {
         result = worldLayer_->handleTouch(record);
     }
     if (isTouchEnd(*record))

@@ -1,0 +1,186 @@
+// AnimationTemplated: the concrete tween kinds - plain values (float, double, int, byte) and
+// the scene-graph properties whose writes raise invalidations - and AnimationMemPool, the
+// per-kind pool every kind allocates its objects from.
+#pragma once
+
+#include "engine/core/Animation.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+// Objects per block of a pool (the first block and every further one).
+inline constexpr int animationPoolBlockObjects = 273;
+
+// A free list threaded through the first word of each free object; blocks are kept until the
+// pool is destroyed at exit. One pool per kind, created on first use.
+template <typename Kind> class AnimationMemPool {
+public:
+    static AnimationMemPool& instance()
+    {
+        static AnimationMemPool pool;
+        return pool;
+    }
+
+    void* allocate()
+    {
+        if (freeList_ == nullptr)
+            grow();
+        FreeNode* node = freeList_;
+        freeList_ = node->next;
+        ++inUse_;
+        return node;
+    }
+
+    void release(void* storage)
+    {
+        if (storage == nullptr)
+            return;
+        auto* node = static_cast<FreeNode*>(storage);
+        node->next = freeList_;
+        freeList_ = node;
+        --inUse_;
+    }
+
+    int inUse() const { return inUse_; }
+    std::size_t blockCount() const { return blocks_.size(); }
+    const char* name() const { return "AnimationMemPool"; }
+
+private:
+    struct FreeNode {
+        FreeNode* next;
+    };
+    struct alignas(Kind) Slot {
+        unsigned char bytes[sizeof(Kind) < sizeof(FreeNode) ? sizeof(FreeNode) : sizeof(Kind)];
+    };
+
+    void grow()
+    {
+        blocks_.push_back(std::make_unique<Slot[]>(animationPoolBlockObjects));
+        Slot* block = blocks_.back().get();
+        for (int i = animationPoolBlockObjects - 1; i >= 0; --i) {
+            auto* node = reinterpret_cast<FreeNode*>(&block[i]);
+            node->next = freeList_;
+            freeList_ = node;
+        }
+    }
+
+    std::vector<std::unique_ptr<Slot[]>> blocks_;
+    FreeNode* freeList_ = nullptr;
+    int inUse_ = 0;
+};
+
+// The scene-graph properties a tween can drive; each write raises that property's
+// invalidation through the hook the scene graph installs.
+enum class SceneTweenField : std::uint8_t {
+    alpha,
+    positionX,
+    positionY,
+    positionZ,
+    scaleX,
+    scaleY,
+    scaleZ,
+    rotationX,
+    rotationY,
+    rotationZ,
+    registrationX,
+    registrationY,
+    registrationZ,
+    width,
+    height,
+};
+using SceneTweenHook = void (*)(Object* target, SceneTweenField field);
+void setSceneTweenHook(SceneTweenHook hook);
+SceneTweenHook sceneTweenHook();
+
+// A float property of a scene-graph object (the kind's tag type).
+template <SceneTweenField F> struct SceneFloat {
+    static constexpr SceneTweenField field = F;
+};
+
+// The value conversions: int and byte truncate toward zero after saturating into 32 bits
+// (NaN gives 0); a byte keeps the low 8 bits, so 300.7 stores 44 and -1.5 stores 255.
+std::int32_t saturatingTruncate(float value);
+
+template <typename T> struct TweenValue;
+template <> struct TweenValue<float> {
+    using Stored = float;
+    static float read(const float* field) { return *field; }
+    static void write(float* field, float value) { *field = value; }
+};
+template <> struct TweenValue<double> {
+    using Stored = double;
+    static float read(const double* field) { return static_cast<float>(*field); }
+    static void write(double* field, float value) { *field = static_cast<double>(value); }
+};
+template <> struct TweenValue<int> {
+    using Stored = int;
+    static float read(const int* field) { return static_cast<float>(*field); }
+    static void write(int* field, float value) { *field = saturatingTruncate(value); }
+};
+template <> struct TweenValue<unsigned char> {
+    using Stored = unsigned char;
+    static float read(const unsigned char* field) { return static_cast<float>(*field); }
+    static void write(unsigned char* field, float value)
+    {
+        *field = static_cast<unsigned char>(static_cast<std::uint32_t>(saturatingTruncate(value)) & 0xFFu);
+    }
+};
+template <SceneTweenField F> struct TweenValue<SceneFloat<F>> {
+    using Stored = float;
+    static float read(const float* field) { return *field; }
+    static void write(float* field, float value) { *field = value; }
+};
+
+template <typename T> struct SceneInvalidation {
+    static void raise(Object*) { }
+};
+template <SceneTweenField F> struct SceneInvalidation<SceneFloat<F>> {
+    static void raise(Object* target)
+    {
+        if (SceneTweenHook hook = sceneTweenHook(); hook != nullptr)
+            hook(target, F);
+    }
+};
+
+// One tween kind. Objects come from the kind's pool and go back to it when deleted.
+template <typename T> class AnimationTemplated : public Animation {
+public:
+    using Stored = typename TweenValue<T>::Stored;
+
+    AnimationTemplated(Object* animationTarget, Stored* animatedField)
+        : Animation(animationTarget)
+    {
+        field = animatedField;
+    }
+
+    static void* operator new(std::size_t size)
+    {
+        if (size != sizeof(AnimationTemplated))
+            return ::operator new(size);
+        return AnimationMemPool<AnimationTemplated>::instance().allocate();
+    }
+    static void operator delete(void* storage, std::size_t size)
+    {
+        if (size != sizeof(AnimationTemplated)) {
+            ::operator delete(storage);
+            return;
+        }
+        AnimationMemPool<AnimationTemplated>::instance().release(storage);
+    }
+
+    float getValue() const override { return TweenValue<T>::read(static_cast<const Stored*>(field)); }
+    void setValue(float value) override
+    {
+        TweenValue<T>::write(static_cast<Stored*>(field), value);
+        SceneInvalidation<T>::raise(target);
+    }
+    std::unique_ptr<Animation> clone() const override
+    {
+        return std::make_unique<AnimationTemplated>(target, static_cast<Stored*>(field));
+    }
+};
+
+using AlphaAnimation = AnimationTemplated<SceneFloat<SceneTweenField::alpha>>;
