@@ -15,6 +15,8 @@ struct ServiceOptions;
 
 // The protocol state of one connection.
 struct SessionState {
+    // The connection's number (from 1, in the order connections arrived).
+    int connection = 0;
     bool initDone = false;
     std::optional<Key> key;
 };

@@ -154,6 +154,27 @@ void UdpSession::queueReliable(std::uint8_t channel, const Bytes& message)
     }
 }
 
+void UdpSession::queueUnreliable(std::uint8_t channel, const Bytes& message)
+{
+    if (message.size() > static_cast<std::size_t>(Udp::FRAGMENT_SIZE))
+        return queueReliable(channel, message);
+    UdpChannel& target = channels[static_cast<std::size_t>(channelIndex(channel))];
+    UdpCommand command;
+    command.type = Udp::UNRELIABLE;
+    command.channel = channel;
+    command.flags = 0;
+    command.length = Udp::UNRELIABLE_HEADER + static_cast<int>(message.size());
+    command.sequence = target.outgoing;
+    command.extra[0] = ++target.outgoingUnreliable;
+    command.payload = message;
+    queueOnce(std::move(command));
+}
+
+void UdpSession::queueOnce(UdpCommand command)
+{
+    mOnce.push_back(std::move(command));
+}
+
 void UdpSession::queueAck(const UdpCommand& command, int packageSentTime)
 {
     UdpCommand ack;
@@ -326,6 +347,9 @@ std::vector<Bytes> UdpSession::packages(int now, bool crc, bool& dead)
         ++command.sends;
         add(command);
     }
+    for (const UdpCommand& command : mOnce)
+        add(command);
+    mOnce.clear();
     finish();
     return out;
 }

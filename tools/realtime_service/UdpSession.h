@@ -14,6 +14,7 @@ namespace LoopbackRealtime {
 namespace Udp {
 inline constexpr int HEADER = 12;
 inline constexpr int CRC = 4;
+inline constexpr int UNRELIABLE_HEADER = 16;
 inline constexpr int MAX_PACKAGE = 1200;
 inline constexpr int FRAGMENT_SIZE = 1151;
 inline constexpr std::uint8_t ACK = 1, CONNECT = 2, VERIFY = 3, DISCONNECT = 4, PING = 5, RELIABLE = 6, UNRELIABLE = 7,
@@ -73,6 +74,11 @@ public:
 
     // Queues a reliable message on a channel (fragmented above 1151 bytes).
     void queueReliable(std::uint8_t channel, const Bytes& message);
+    // Queues an unreliable message: the channel's last reliable number and its own rising number
+    // (fragmented, and so reliable, above 1151 bytes).
+    void queueUnreliable(std::uint8_t channel, const Bytes& message);
+    // A command sent once as it is, never resent (unreliable ones, hostile ones).
+    void queueOnce(UdpCommand command);
     void queueControl(UdpCommand command);
     void queueAck(const UdpCommand& command, int packageSentTime);
     // Takes the received reliable command into its channel; the messages now deliverable in order
@@ -98,6 +104,7 @@ private:
     std::vector<UdpCommand> mAcks;
     std::vector<UdpCommand> mQueued;
     std::vector<UdpCommand> mInFlight;
+    std::vector<UdpCommand> mOnce;
     int mSrtt = 300;
     int mVariance = 50;
 };
