@@ -518,7 +518,14 @@ void EnetPeer::execute(EnetCommand& command)
             mStatsIncoming.countControlCommand(EnetLayout::CONNECT_SIZE);
         if (mPeerId == UNASSIGNED_PEER_ID)
             mPeerId = command.verifiedPeerId;
-        if (mState == PeerState::CONNECTING) {
+        if (mState != PeerState::CONNECTING) {
+            // Only the first one counts: a resent one is expected, one with another peer id is foreign.
+            if (command.verifiedPeerId != mPeerId)
+                PEER_LOG(WARNING, L"a second verify-connect (peer id %d) after the connection was verified; ignored",
+                    static_cast<int>(command.verifiedPeerId));
+            return;
+        }
+        {
             EnetCommand init = EnetCommand::create(
                 EnetCommandType::CT_SENDRELIABLE, mInitBuffer.data(), static_cast<int>(mInitBuffer.size()), mState);
             if (collectingStats())
