@@ -332,6 +332,8 @@ UdpSession* LoopbackService::findSession(
 
 void LoopbackService::sendDisconnect(std::size_t endpoint, const UdpSession& session, std::uint8_t reason)
 {
+    std::fprintf(stderr, "LoopbackService::sendDisconnect - connection %d (peer id %d), reason %d\n",
+        session.session.connection, session.peerId, reason);
     UdpCommand command;
     command.type = Udp::DISCONNECT;
     command.channel = Udp::CONTROL;
@@ -367,8 +369,10 @@ void LoopbackService::onDatagram(
             return;
         Bytes copy(bytes, bytes + size);
         std::fill(copy.begin() + Udp::HEADER, copy.begin() + Udp::HEADER + Udp::CRC, std::uint8_t { 0 });
-        if (static_cast<int>(udpCrc(copy.data(), copy.size())) != readInt(bytes + Udp::HEADER))
+        if (static_cast<int>(udpCrc(copy.data(), copy.size())) != readInt(bytes + Udp::HEADER)) {
+            ++mLostByCrc;
             return;
+        }
         offset += Udp::CRC;
     } else if (flags != 0)
         return;

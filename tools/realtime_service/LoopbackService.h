@@ -60,6 +60,8 @@ public:
     // Messages the service decoded, and their log lines.
     int decodedMessages() const { return mFaults.decodedCount(); }
     std::vector<std::string> decodedLog() const { return mFaults.decodedLog(); }
+    // Received packages dropped for a wrong CRC.
+    int packagesLostByCrc() const { return mLostByCrc.load(); }
 
 private:
     struct Endpoint {
@@ -122,6 +124,7 @@ private:
     std::map<std::uint16_t, int> mPeerIdReleased;
     std::map<std::uint32_t, int> mLastUnknownReply;
     std::atomic<bool> mStop { false };
+    std::atomic<int> mLostByCrc { 0 };
     std::thread mThread;
     std::mutex mOptionsMutex;
 };

@@ -424,6 +424,7 @@ void EnetPeer::onReceiveData(const nByte* bytes, int length, int error)
         const int incoming = readInt32(bytes + PACKAGE_HEADER_SIZE);
         const int local = static_cast<int>(packageCrc(copy.data(), length));
         if (incoming != local) {
+            mStatsIncoming.countPackageLostByCrc();
             PEER_LOG(WARNING, L"Ignored package due to wrong CRC. Incoming: %d Local: %d", incoming, local);
             return;
         }

@@ -7,6 +7,7 @@
 #include "tools/realtime_service/HostileInput.h"
 #include "tools/realtime_service/LoopbackService.h"
 
+#include <algorithm>
 #include <cwchar>
 
 using namespace Nexus::Realtime;
@@ -330,5 +331,208 @@ INSTANTIATE_TEST_SUITE_P(Phases, SilenceAtPhaseTest,
     ::testing::Combine(::testing::Values(Phase::CONNECT, Phase::INIT, Phase::KEY_EXCHANGE, Phase::OPERATION),
         ::testing::Values(ConnectionProtocol::UDP, ConnectionProtocol::TCP)),
     silenceName);
+
+LoopbackRealtime::FaultRule rule(LoopbackRealtime::Direction direction, Phase from)
+{
+    LoopbackRealtime::FaultRule result;
+    result.direction = direction;
+    result.from = from;
+    return result;
+}
+
+// Operations sent in a row are all answered, once each and in order.
+void expectEchoesInOrder(HostileServiceFixture& fixture, int count, int stepMs)
+{
+    for (int i = 0; i < count; ++i) {
+        OperationParameters parameters;
+        parameters.put(static_cast<nByte>(1), i);
+        ASSERT_TRUE(fixture.peer->opCustom(OperationRequest(FIRST_OPERATION, parameters), true));
+        // A few rounds between operations, so that they travel in packages of their own.
+        fixture.runUntil([] { return false; }, stepMs, 3);
+    }
+    ASSERT_TRUE(fixture.runUntil(
+        [&] { return static_cast<int>(fixture.listener.responses.size()) >= count || fixture.ended(); }, stepMs));
+    std::string statuses;
+    for (int status : fixture.listener.statuses)
+        statuses += std::to_string(status) + " ";
+    ASSERT_EQ(static_cast<int>(fixture.listener.responses.size()), count) << "statuses " << statuses;
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(ValueObject<int>(fixture.listener.responses[static_cast<std::size_t>(i)].getParameterForCode(1))
+                      .getDataCopy(),
+            i);
+    EXPECT_FALSE(fixture.ended());
+}
+
+TEST(HostileServiceLink, CorruptedAndTruncatedPackagesFailTheirCrcAndTheConnectionGoesOn)
+{
+    auto out = rule(LoopbackRealtime::Direction::OUT, Phase::OPERATION);
+    out.corruptPercent = 10;
+    out.truncatePercent = 10;
+    auto in = rule(LoopbackRealtime::Direction::IN, Phase::OPERATION);
+    in.corruptPercent = 10;
+    HostileServiceFixture fixture(ConnectionProtocol::UDP, {}, { out, in }, true);
+    SCOPED_TRACE("fault seed " + std::to_string(fixture.options.faults.seed));
+    fixture.peer->getPeerData().crcEnabled = true;
+    ASSERT_TRUE(fixture.opened);
+    ASSERT_TRUE(fixture.connect());
+    fixture.peer->opCustom(OperationRequest(SECOND_OPERATION), true);
+    fixture.runUntil([&] { return fixture.responded(SECOND_OPERATION); }, 10);
+    fixture.listener.responses.clear();
+    expectEchoesInOrder(fixture, 30, 10);
+    EXPECT_GT(fixture.peer->getTrafficStatsIncoming().getPackagesLostByCrc(), 0);
+    EXPECT_TRUE(fixture.listener.logged(L"Ignored package due to wrong CRC"));
+    EXPECT_GT(fixture.service->packagesLostByCrc(), 0);
+}
+
+TEST(HostileServiceLink, TruncatedPackagesWithoutCrcAreDroppedWhole)
+{
+    auto out = rule(LoopbackRealtime::Direction::OUT, Phase::OPERATION);
+    out.truncatePercent = 20;
+    HostileServiceFixture fixture(ConnectionProtocol::UDP, {}, { out });
+    SCOPED_TRACE("fault seed " + std::to_string(fixture.options.faults.seed));
+    ASSERT_TRUE(fixture.opened);
+    ASSERT_TRUE(fixture.connect());
+    expectEchoesInOrder(fixture, 30, 10);
+    EXPECT_TRUE(fixture.listener.logged(L"package dropped") || fixture.listener.logged(L"shorter than its header"));
+}
+
+class DelaySpikeTest : public ::testing::TestWithParam<nByte> { };
+
+TEST_P(DelaySpikeTest, AnswersHeldAboveTwoSecondsArriveOnceAndTheConnectionSurvives)
+{
+    auto spike = rule(LoopbackRealtime::Direction::OUT, Phase::OPERATION);
+    spike.spikePercent = 100;
+    spike.spikeMs = 2500;
+    HostileServiceFixture fixture(GetParam(), {}, { spike });
+    ASSERT_TRUE(fixture.opened);
+    ASSERT_TRUE(fixture.connect());
+    ASSERT_TRUE(fixture.peer->opCustom(OperationRequest(FIRST_OPERATION), true));
+    const int sentAt = SteppedClock::read();
+    ASSERT_TRUE(fixture.runUntil([&] { return fixture.responded(FIRST_OPERATION) || fixture.ended(); }, 10));
+    EXPECT_GE(SteppedClock::read() - sentAt, 2500);
+    // Resends during the spike are answered too, but dispatched once.
+    fixture.runUntil([] { return false; }, 10, 400);
+    EXPECT_EQ(fixture.listener.responses.size(), 1u);
+    EXPECT_FALSE(fixture.ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, DelaySpikeTest,
+    ::testing::Values(ConnectionProtocol::UDP, ConnectionProtocol::TCP),
+    [](const auto& info) { return std::string(protocolName(info.param)); });
+
+class ClosedPortTest : public ::testing::TestWithParam<nByte> { };
+
+TEST_P(ClosedPortTest, AConnectToAClosedEndpointFails)
+{
+    HostileServiceFixture fixture(GetParam(), {});
+    ASSERT_TRUE(fixture.opened);
+    fixture.service->control().closeEndpoint(0);
+    fixture.service->pump();
+    ASSERT_TRUE(fixture.peer->connect(jstring(fixture.service->nameServerAddress()), jstring("krellmarkloopback")));
+    ASSERT_TRUE(fixture.runUntil([&] { return fixture.ended(); }, 10));
+    EXPECT_FALSE(fixture.listener.hasStatus(StatusCode::CONNECTED));
+    EXPECT_TRUE(fixture.listener.hasStatus(
+        GetParam() == ConnectionProtocol::UDP ? StatusCode::RECEIVE_FAILED : StatusCode::CONNECT_FAILED));
+}
+
+TEST_P(ClosedPortTest, AnEndpointClosedUnderAConnectionEndsIt)
+{
+    HostileServiceFixture fixture(GetParam(), {});
+    ASSERT_TRUE(fixture.opened);
+    ASSERT_TRUE(fixture.connect());
+    fixture.service->control().closeEndpoint(0);
+    fixture.peer->opCustom(OperationRequest(FIRST_OPERATION), true);
+    ASSERT_TRUE(fixture.runUntil([&] { return fixture.ended(); }, 10));
+    EXPECT_TRUE(fixture.listener.hasStatus(StatusCode::RECEIVE_FAILED));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ClosedPortTest,
+    ::testing::Values(ConnectionProtocol::UDP, ConnectionProtocol::TCP),
+    [](const auto& info) { return std::string(protocolName(info.param)); });
+
+class ServiceControlTest : public ::testing::TestWithParam<nByte> { };
+
+TEST_P(ServiceControlTest, InjectedMessagesArriveAndDecodedOnesAreLogged)
+{
+    HostileServiceFixture fixture(GetParam(), {});
+    ASSERT_TRUE(fixture.opened);
+    ASSERT_TRUE(fixture.connect());
+    ASSERT_TRUE(fixture.operation(FIRST_OPERATION));
+    const LoopbackRealtime::Bytes event = { 0xF3, 0x04, 0x2C, 0x00, 0x01, 0x05, 'i', 0, 0, 0, 77 };
+    fixture.service->control().inject(1, event);
+    fixture.service->control().inject(1, event, 1, false);
+    ASSERT_TRUE(fixture.runUntil([&] { return fixture.listener.events.size() >= 2; }));
+    for (const EventData& received : fixture.listener.events) {
+        EXPECT_EQ(received.getCode(), 0x2C);
+        EXPECT_EQ(ValueObject<int>(received.getParameterForCode(5)).getDataCopy(), 77);
+    }
+    const std::vector<std::string> log = fixture.service->decodedLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "endpoint 0 connection 1: operation 7 with 1 parameters"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "endpoint 0 connection 1: init"), log.end());
+}
+
+TEST_P(ServiceControlTest, DisconnectsOnePeerAndLeavesTheOther)
+{
+    HostileServiceFixture fixture(GetParam(), {});
+    ASSERT_TRUE(fixture.opened);
+    ASSERT_TRUE(fixture.connect());
+    RecordingPeerListener otherListener;
+    RealtimePeer other(otherListener, GetParam());
+    other.getPeerData().clock = &SteppedClock::read;
+    ASSERT_TRUE(other.connect(jstring(fixture.service->nameServerAddress()), jstring("krellmarkloopback")));
+    auto both = [&](const std::function<bool()>& done) {
+        return fixture.runUntil([&] {
+            other.service();
+            return done();
+        });
+    };
+    ASSERT_TRUE(both([&] { return otherListener.hasStatus(StatusCode::CONNECTED); }));
+    fixture.service->control().disconnect(2, 3);
+    ASSERT_TRUE(both([&] { return otherListener.hasStatus(StatusCode::DISCONNECTED); }));
+    if (GetParam() == ConnectionProtocol::UDP) {
+        EXPECT_TRUE(otherListener.hasStatus(StatusCode::SERVER_DISCONNECTED_CODE_3));
+    }
+    EXPECT_TRUE(fixture.operation(SECOND_OPERATION));
+    EXPECT_FALSE(fixture.ended());
+}
+
+TEST_P(ServiceControlTest, ASilencedEndpointTimesItsPeersOut)
+{
+    HostileServiceFixture fixture(GetParam(), {});
+    ASSERT_TRUE(fixture.opened);
+    ASSERT_TRUE(fixture.connect());
+    fixture.service->faults().setSilent(0, true);
+    ASSERT_TRUE(fixture.runUntil([&] { return fixture.ended(); }, 50));
+    EXPECT_TRUE(fixture.listener.hasStatus(StatusCode::TIMEOUT_DISCONNECTED));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ServiceControlTest,
+    ::testing::Values(ConnectionProtocol::UDP, ConnectionProtocol::TCP),
+    [](const auto& info) { return std::string(protocolName(info.param)); });
+
+TEST(HostileServiceLink, UnreliableRequestsGetUnreliableAnswers)
+{
+    HostileServiceFixture fixture(ConnectionProtocol::UDP, {});
+    ASSERT_TRUE(fixture.opened);
+    ASSERT_TRUE(fixture.connect());
+    fixture.peer->resetTrafficStats();
+    ASSERT_TRUE(fixture.peer->opCustom(OperationRequest(FIRST_OPERATION), false, 1));
+    ASSERT_TRUE(fixture.runUntil([&] { return fixture.responded(FIRST_OPERATION); }));
+    EXPECT_EQ(fixture.peer->getTrafficStatsIncoming().getUnreliableCommandCount(), 1);
+}
+
+TEST(HostileServiceLink, AnUnsolicitedTimeResponseSetsTheServerTimeOverTcp)
+{
+    HostileServiceFixture fixture(ConnectionProtocol::TCP, {});
+    fixture.options.tcpTimeResponse = true;
+    fixture.options.clock = [] { return SteppedClock::read() + 5000; };
+    fixture.service = std::make_unique<LoopbackRealtime::LoopbackService>(fixture.options);
+    ASSERT_TRUE(fixture.service->open());
+    ASSERT_TRUE(fixture.connect());
+    // The clock stands still: no second ping is sent, so only the response can set the time.
+    ASSERT_TRUE(fixture.runUntil([&] { return fixture.peer->getServerTime() != 0; }));
+    EXPECT_EQ(fixture.peer->getServerTime(), SteppedClock::read() + 5000);
+    EXPECT_EQ(fixture.peer->getRoundTripTime(), 0);
+}
 
 } // namespace
