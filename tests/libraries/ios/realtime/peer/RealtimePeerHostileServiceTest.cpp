@@ -21,6 +21,18 @@ using LoopbackRealtime::StepAction;
 namespace {
 
 constexpr nByte FIRST_OPERATION = 7;
+constexpr int SERVICE_CLOCK_AHEAD_MS = 5000;
+
+// Stepped milliseconds since `then` (the clock wraps).
+int since(int then)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(SteppedClock::read()) - static_cast<std::uint32_t>(then));
+}
+
+int serviceClock()
+{
+    return static_cast<int>(static_cast<std::uint32_t>(SteppedClock::read()) + SERVICE_CLOCK_AHEAD_MS);
+}
 constexpr nByte SECOND_OPERATION = 8;
 
 // The service runs on the test's thread: each round services the peer and passes the service's
@@ -323,7 +335,7 @@ TEST_P(SilenceAtPhaseTest, EndsTheConnectionByTimeOut)
     const int startedAt = SteppedClock::read();
     ASSERT_TRUE(fixture.runUntil([&] { return fixture.ended(); }, STEP_MS));
     EXPECT_TRUE(fixture.listener.hasStatus(StatusCode::TIMEOUT_DISCONNECTED));
-    EXPECT_LE(SteppedClock::read() - startedAt, 12000);
+    EXPECT_LE(since(startedAt), 12000);
     EXPECT_EQ(fixture.listener.hasStatus(StatusCode::CONNECTED), phaseIndex(phase) > phaseIndex(Phase::INIT));
 }
 
@@ -409,7 +421,7 @@ TEST_P(DelaySpikeTest, AnswersHeldAboveTwoSecondsArriveOnceAndTheConnectionSurvi
     ASSERT_TRUE(fixture.peer->opCustom(OperationRequest(FIRST_OPERATION), true));
     const int sentAt = SteppedClock::read();
     ASSERT_TRUE(fixture.runUntil([&] { return fixture.responded(FIRST_OPERATION) || fixture.ended(); }, 10));
-    EXPECT_GE(SteppedClock::read() - sentAt, 2500);
+    EXPECT_GE(since(sentAt), 2500);
     // Resends during the spike are answered too, but dispatched once.
     fixture.runUntil([] { return false; }, 10, 400);
     EXPECT_EQ(fixture.listener.responses.size(), 1u);
@@ -525,13 +537,13 @@ TEST(HostileServiceLink, AnUnsolicitedTimeResponseSetsTheServerTimeOverTcp)
 {
     HostileServiceFixture fixture(ConnectionProtocol::TCP, {});
     fixture.options.tcpTimeResponse = true;
-    fixture.options.clock = [] { return SteppedClock::read() + 5000; };
+    fixture.options.clock = &serviceClock;
     fixture.service = std::make_unique<LoopbackRealtime::LoopbackService>(fixture.options);
     ASSERT_TRUE(fixture.service->open());
     ASSERT_TRUE(fixture.connect());
     // The clock stands still: no second ping is sent, so only the response can set the time.
     ASSERT_TRUE(fixture.runUntil([&] { return fixture.peer->getServerTime() != 0; }));
-    EXPECT_EQ(fixture.peer->getServerTime(), SteppedClock::read() + 5000);
+    EXPECT_EQ(fixture.peer->getServerTime(), serviceClock());
     EXPECT_EQ(fixture.peer->getRoundTripTime(), 0);
 }
 
