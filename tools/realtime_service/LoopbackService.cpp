@@ -360,28 +360,31 @@ void LoopbackService::onDatagram(
         sendUdp(endpoint, from, Bytes(bytes, bytes + size));
         return;
     }
+    auto dropped = [size](const char* why) {
+        std::fprintf(stderr, "LoopbackService::onDatagram - package of %zu bytes dropped: %s\n", size, why);
+    };
     if (size < static_cast<std::size_t>(Udp::HEADER))
-        return;
+        return dropped("shorter than its header");
     const std::uint8_t flags = bytes[2];
     std::size_t offset = Udp::HEADER;
     if (flags == 0xCC) {
         if (size < static_cast<std::size_t>(Udp::HEADER + Udp::CRC))
-            return;
+            return dropped("shorter than its header and CRC");
         Bytes copy(bytes, bytes + size);
         std::fill(copy.begin() + Udp::HEADER, copy.begin() + Udp::HEADER + Udp::CRC, std::uint8_t { 0 });
         if (static_cast<int>(udpCrc(copy.data(), copy.size())) != readInt(bytes + Udp::HEADER)) {
             ++mLostByCrc;
-            return;
+            return dropped("wrong CRC");
         }
         offset += Udp::CRC;
     } else if (flags != 0)
-        return;
+        return dropped("foreign flags");
     const auto peerId = static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
     const int sentTime = readInt(bytes + 4);
     const int challenge = readInt(bytes + 8);
     std::vector<UdpCommand> commands;
     if (!readUdpCommands(bytes + offset, size - offset, bytes[3], commands) || commands.empty())
-        return;
+        return dropped("a command does not fit its package");
     UdpSession* session = findSession(endpoint, from, peerId, challenge);
     if (!session) {
         if (commands.front().type == Udp::CONNECT) {
@@ -481,8 +484,11 @@ void LoopbackService::handleUdpCommands(
                 std::lock_guard<std::mutex> lock(mOptionsMutex);
                 outcome = mHandler.handle(session.session, message.data(), message.size());
             }
-            if (outcome.refuse)
+            if (outcome.refuse) {
+                std::fprintf(stderr, "LoopbackService::handleUdpCommands - connection %d refused: %s\n",
+                    session.session.connection, outcome.reason.c_str());
                 return refuse(Udp::REASON_REFUSED);
+            }
             // Unreliable requests are answered unreliably.
             const std::uint8_t channel = command.channel == Udp::CONTROL ? 0 : command.channel;
             for (const Bytes& reply : outcome.replies)
@@ -595,8 +601,11 @@ bool LoopbackService::processTcp(TcpSession& session)
                 std::lock_guard<std::mutex> lock(mOptionsMutex);
                 outcome = mHandler.handle(session.session, message, size);
             }
-            if (outcome.refuse)
+            if (outcome.refuse) {
+                std::fprintf(stderr, "LoopbackService::processTcp - connection %d refused: %s\n",
+                    session.session.connection, outcome.reason.c_str());
                 return false;
+            }
             for (const Bytes& reply : outcome.replies)
                 sendTcp(session, frameOf(reply));
             at += static_cast<std::size_t>(length);
