@@ -25,6 +25,7 @@ inline constexpr int MAX_IN_FLIGHT = 1024;
 inline constexpr int MAX_SENDS = 8;
 inline constexpr int MIN_RESEND_MS = 50;
 inline constexpr int MAX_AHEAD = 32768;
+inline constexpr std::size_t MAX_STORED_UNRELIABLE = 1024;
 inline constexpr int MAX_FRAGMENTS = 1024;
 inline constexpr int MAX_TOTAL = 256 * 1024;
 inline constexpr std::uint8_t REASON_TIMEOUT = 0, REASON_REFUSED = 1, REASON_STOPPING = 3;
@@ -61,6 +62,8 @@ struct UdpChannel {
     int outgoing = 0;
     int outgoingUnreliable = 0;
     int deliveredUnreliable = 0;
+    // Unreliable commands ahead of the reliable stream, by their own number, until it catches up.
+    std::map<int, UdpCommand> storedUnreliable;
 };
 
 class UdpSession {
@@ -100,6 +103,8 @@ public:
 
 private:
     bool assemble(UdpChannel& channel, std::vector<Bytes>& messages);
+    // Delivers the stored unreliable commands the reliable stream has reached.
+    static void releaseUnreliable(UdpChannel& channel, std::vector<Bytes>& messages);
 
     std::vector<UdpCommand> mAcks;
     std::vector<UdpCommand> mQueued;

@@ -8,7 +8,9 @@
 #include "tools/realtime_service/LoopbackService.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
+#include <map>
 
 using namespace Nexus::Realtime;
 using namespace Nexus::Common;
@@ -545,6 +547,70 @@ TEST(HostileServiceLink, AnUnsolicitedTimeResponseSetsTheServerTimeOverTcp)
     ASSERT_TRUE(fixture.runUntil([&] { return fixture.peer->getServerTime() != 0; }));
     EXPECT_EQ(fixture.peer->getServerTime(), serviceClock());
     EXPECT_EQ(fixture.peer->getRoundTripTime(), 0);
+}
+
+// Loss, duplication and reordering both ways with reliable and unreliable operations mixed: every
+// reliable answer arrives once and in order; an unreliable answer arrives at most once and never
+// ahead of the reliable answers the service had sent before it.
+TEST(HostileServiceLink, UnreliableAnswersOnALossyLinkComeAtMostOnceAndNeverAheadOfTheReliableStream)
+{
+    auto lossy = rule(LoopbackRealtime::Direction::BOTH, Phase::OPERATION);
+    lossy.lossPercent = 15;
+    auto shuffled = rule(LoopbackRealtime::Direction::OUT, Phase::OPERATION);
+    shuffled.duplicatePercent = 15;
+    shuffled.reorderPercent = 15;
+    HostileServiceFixture fixture(ConnectionProtocol::UDP, {}, { lossy, shuffled });
+    SCOPED_TRACE("fault seed " + std::to_string(fixture.options.faults.seed));
+    ASSERT_TRUE(fixture.opened);
+    ASSERT_TRUE(fixture.connect());
+    constexpr int ROUNDS = 20;
+    constexpr int RELIABLE_PER_ROUND = 5;
+    constexpr nByte UNRELIABLE_BASE = 100;
+    for (int round = 0; round < ROUNDS; ++round) {
+        for (int i = 0; i < RELIABLE_PER_ROUND; ++i) {
+            OperationParameters parameters;
+            parameters.put(static_cast<nByte>(1), round * RELIABLE_PER_ROUND + i);
+            ASSERT_TRUE(fixture.peer->opCustom(OperationRequest(FIRST_OPERATION, parameters), true));
+        }
+        ASSERT_TRUE(fixture.peer->opCustom(OperationRequest(static_cast<nByte>(UNRELIABLE_BASE + round)), false));
+        fixture.runUntil([] { return false; }, 10, 3);
+    }
+    auto reliableAnswers = [&] {
+        return std::count_if(fixture.listener.responses.begin(), fixture.listener.responses.end(),
+            [](const OperationResponse& r) { return r.getOperationCode() == FIRST_OPERATION; });
+    };
+    ASSERT_TRUE(
+        fixture.runUntil([&] { return reliableAnswers() == ROUNDS * RELIABLE_PER_ROUND || fixture.ended(); }, 10));
+    fixture.runUntil([] { return false; }, 10, 300);
+    // The reliable operations the service had decoded before each unreliable one.
+    std::map<int, int> reliableBefore;
+    int decodedReliable = 0;
+    for (const std::string& line : fixture.service->decodedLog()) {
+        const std::size_t at = line.find("operation ");
+        if (at == std::string::npos)
+            continue;
+        const int code = std::atoi(line.c_str() + at + 10);
+        if (code == FIRST_OPERATION)
+            ++decodedReliable;
+        else if (code >= UNRELIABLE_BASE)
+            reliableBefore[code] = decodedReliable;
+    }
+    int next = 0;
+    std::map<int, int> unreliableSeen;
+    for (const OperationResponse& response : fixture.listener.responses) {
+        const int code = response.getOperationCode();
+        if (code == FIRST_OPERATION) {
+            EXPECT_EQ(ValueObject<int>(response.getParameterForCode(1)).getDataCopy(), next);
+            ++next;
+            continue;
+        }
+        ASSERT_TRUE(reliableBefore.count(code)) << "an answer to an operation the service never decoded";
+        EXPECT_EQ(++unreliableSeen[code], 1) << "unreliable answer " << code << " came twice";
+        EXPECT_GE(next, reliableBefore[code]) << "unreliable answer " << code << " came ahead of the reliable stream";
+    }
+    EXPECT_EQ(next, ROUNDS * RELIABLE_PER_ROUND);
+    EXPECT_FALSE(unreliableSeen.empty());
+    EXPECT_FALSE(fixture.ended());
 }
 
 } // namespace
