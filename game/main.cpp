@@ -49,6 +49,7 @@ HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless, c
     settings.width = viewWidth;
     settings.height = viewHeight;
     settings.es2Only = options.forceEs2;
+    settings.metalStandIn = options.metalStandIn;
     settings.dataDir = options.dataDir;
     settings.resourceDir = resourceDir;
     settings.frames = options.frames > 0 ? options.frames : (headless ? headlessDefaultFrames : 0);

@@ -40,6 +40,19 @@ constexpr std::uint64_t packScissor(int x, int y, int width, int height)
         | (static_cast<std::uint64_t>(static_cast<std::uint16_t>(height)) << 48);
 }
 
+// The four fields of a packed scissor rectangle (x and y signed).
+struct ScissorFields {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+};
+constexpr ScissorFields unpackScissor(std::uint64_t packed)
+{
+    return { static_cast<std::int16_t>(packed & 0xFFFF), static_cast<std::int16_t>((packed >> 16) & 0xFFFF),
+        static_cast<std::uint16_t>((packed >> 32) & 0xFFFF), static_cast<std::uint16_t>((packed >> 48) & 0xFFFF) };
+}
+
 // A shader to prepare ahead of use: its name and 128-bit shader key.
 struct ShaderWarmUpEntry {
     std::string name;

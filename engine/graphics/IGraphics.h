@@ -1,7 +1,7 @@
-// The graphics front object, in the part the driver, the GPU objects and the draws need: the
-// deferred release lists, the uniform-block bindings of the next draw, the frame's shared
-// quad, view-record and identity-transform buffers, the per-draw built-in values, the
-// shadow settings the draws read and the screen-size values.
+// The graphics front object, in the part the driver, the GPU objects, the draws and the profile
+// need: the deferred release lists, the uniform-block bindings of the next draw, the frame's
+// shared quad, view-record and identity-transform buffers, the per-draw built-in values, the
+// shadow settings the draws read, the screen-size values and the user options.
 #pragma once
 
 #include "engine/core/EventDispatcher.h"
@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CvBuffer;
@@ -71,6 +72,18 @@ public:
 
     virtual void resetFrameValues();
     virtual void setUp();
+
+    // --- user options ------------------------------------------------------------------------
+    // Until the options table exists there are no options: selecting records nothing, no
+    // option is saved, applying changes nothing.
+    virtual void selectOptionValue(const std::string& name, const std::string& text)
+    {
+        (void)name;
+        (void)text;
+    }
+    // The names of the options the player's profile saves.
+    virtual std::vector<std::string> getSavedOptions() { return {}; }
+    virtual void applyOptions() { }
     virtual void createFrameResources();
     virtual void releaseFrameResources();
 

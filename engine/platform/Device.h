@@ -51,6 +51,9 @@ public:
     static std::int32_t performanceTier() { return performanceTier_.load(); }
     static std::int32_t memoryMegabytes() { return memoryMegabytes_.load(); }
     static bool isTablet() { return isTablet_.load(); }
+    // The vibration switch that `vibrate` callers read (on by default; the profile binds it).
+    static bool vibrationEnabled() { return vibrationEnabled_.load(); }
+    static void setVibrationEnabled(bool on) { vibrationEnabled_.store(on); }
     // The int copy of `isTablet` (0 phone, 1 tablet) for readers that take an int.
     static std::int32_t isTabletValue() { return isTablet_.load() ? 1 : 0; }
     static bool isPhone() { return isPhone_.load(); }
@@ -95,6 +98,7 @@ private:
     inline static std::atomic<std::int32_t> performanceTier_ { 1 };
     inline static std::atomic<std::int32_t> memoryMegabytes_ { 512 };
     inline static std::atomic<bool> isTablet_ { false };
+    inline static std::atomic<bool> vibrationEnabled_ { true };
     inline static std::atomic<bool> isPhone_ { false };
     inline static std::atomic<bool> hasHaptics_ { false };
 };

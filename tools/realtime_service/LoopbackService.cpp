@@ -165,7 +165,88 @@ bool LoopbackService::open()
         if (mOptions.twoGameServers && !openEndpoint(Role::GAME, region))
             return false;
     }
-    return openEndpoint(Role::STUN, "");
+    if (!openEndpoint(Role::STUN, ""))
+        return false;
+    if (mOptions.loadBalancing) {
+        std::vector<LoadBalancingRoles::Region> regions;
+        for (const std::string& region : mOptions.regions)
+            regions.push_back({ region, addressOf(Role::MASTER, region), addressOf(Role::GAME, region) });
+        mRoles = std::make_unique<LoadBalancingRoles>(std::move(regions), [this] { return clock(); });
+        mHandler.setOperationHook([this](SessionState& session, const Request& request, bool encrypted) {
+            return onOperation(session, request, encrypted);
+        });
+    }
+    return true;
+}
+
+std::string LoopbackService::dumpRegistry()
+{
+    std::lock_guard<std::mutex> lock(mOptionsMutex);
+    return mRoles ? mRoles->dump() : std::string();
+}
+
+void LoopbackService::setRoleReturnCode(Role role, std::uint8_t operation, int code)
+{
+    std::lock_guard<std::mutex> lock(mOptionsMutex);
+    if (mRoles)
+        mRoles->setReturnCode(role, operation, code);
+}
+
+std::string LoopbackService::addressOf(Role role, const std::string& region) const
+{
+    for (const Endpoint& endpoint : mEndpoints)
+        if (endpoint.role == role && endpoint.region == region)
+            return "127.0.0.1:" + std::to_string(endpoint.port);
+    return std::string();
+}
+
+std::vector<Bytes> LoopbackService::onOperation(SessionState& session, const Request& request, bool encrypted)
+{
+    if (session.endpoint < 0 || static_cast<std::size_t>(session.endpoint) >= mEndpoints.size())
+        return {};
+    const Endpoint& endpoint = mEndpoints[static_cast<std::size_t>(session.endpoint)];
+    std::vector<Bytes> replies;
+    for (LoadBalancingRoles::Delivery& delivery :
+        mRoles->handle(session.id, endpoint.role, endpoint.region, request, encrypted)) {
+        if (delivery.connection != session.id) {
+            delivery.channel = session.channel;
+            deliver(delivery);
+        } else if (const auto message = mHandler.reply(session, delivery.type, delivery.encrypt, delivery.body))
+            replies.push_back(*message);
+    }
+    return replies;
+}
+
+void LoopbackService::deliver(const LoadBalancingRoles::Delivery& delivery)
+{
+    for (auto& sessions : mUdpSessions)
+        for (auto& session : sessions)
+            if (session->session.id == delivery.connection) {
+                const auto message = mHandler.reply(session->session, delivery.type, delivery.encrypt, delivery.body);
+                if (!message)
+                    return;
+                if (delivery.reliable)
+                    session->queueReliable(delivery.channel, *message);
+                else
+                    session->queueUnreliable(delivery.channel, *message);
+                return;
+            }
+    for (auto& session : mTcpSessions)
+        if (session->session.id == delivery.connection && !session->closing) {
+            if (const auto message = mHandler.reply(session->session, delivery.type, delivery.encrypt, delivery.body))
+                sendTcp(*session, frameOf(*message));
+            return;
+        }
+}
+
+void LoopbackService::onSessionClosed(std::uint64_t id)
+{
+    if (!mRoles)
+        return;
+    // Tests read the rooms from their own thread.
+    std::lock_guard<std::mutex> lock(mOptionsMutex);
+    for (const LoadBalancingRoles::Delivery& delivery : mRoles->closed(id))
+        deliver(delivery);
 }
 
 bool LoopbackService::start()
@@ -273,6 +354,15 @@ void LoopbackService::loopOnce(int timeoutMs)
     }
     for (auto& session : mTcpSessions)
         serviceTcp(*session);
+    if (mRoles) {
+        std::lock_guard<std::mutex> lock(mOptionsMutex);
+        for (const LoadBalancingRoles::Delivery& delivery : mRoles->tick())
+            deliver(delivery);
+    }
+    std::vector<std::uint64_t> closing;
+    for (const auto& session : mTcpSessions)
+        if (session->closing)
+            closing.push_back(session->session.id);
     mTcpSessions.erase(std::remove_if(mTcpSessions.begin(), mTcpSessions.end(),
                            [](const auto& session) {
                                if (!session->closing)
@@ -281,6 +371,8 @@ void LoopbackService::loopOnce(int timeoutMs)
                                return true;
                            }),
         mTcpSessions.end());
+    for (std::uint64_t id : closing)
+        onSessionClosed(id);
     applyControl();
     flushUdp();
 }
@@ -389,6 +481,8 @@ void LoopbackService::onDatagram(
     if (!session) {
         if (commands.front().type == Udp::CONNECT) {
             auto created = std::make_unique<UdpSession>(nextPeerId(), challenge, from);
+            created->session.id = mNextSessionId++;
+            created->session.endpoint = static_cast<int>(endpoint);
             created->session.connection = ++mConnections;
             session = created.get();
             mUdpSessions[endpoint].push_back(std::move(created));
@@ -479,9 +573,11 @@ void LoopbackService::handleUdpCommands(
                 return;
             if (answered)
                 continue;
+            const std::uint8_t channel = command.channel == Udp::CONTROL ? 0 : command.channel;
             MessageHandler::Outcome outcome;
             {
                 std::lock_guard<std::mutex> lock(mOptionsMutex);
+                session.session.channel = channel;
                 outcome = mHandler.handle(session.session, message.data(), message.size());
             }
             if (outcome.refuse) {
@@ -490,7 +586,6 @@ void LoopbackService::handleUdpCommands(
                 return refuse(Udp::REASON_REFUSED);
             }
             // Unreliable requests are answered unreliably.
-            const std::uint8_t channel = command.channel == Udp::CONTROL ? 0 : command.channel;
             for (const Bytes& reply : outcome.replies)
                 if (command.type == Udp::UNRELIABLE)
                     session.queueUnreliable(channel, reply);
@@ -515,6 +610,7 @@ void LoopbackService::flushUdp()
                     sendUdp(e, session.address, package, session.session.connection);
             if (dead) {
                 sendDisconnect(e, session, Udp::REASON_TIMEOUT);
+                onSessionClosed(session.session.id);
                 mPeerIdReleased[session.peerId] = clock();
                 mFaults.forget(session.session.connection);
                 sessions.erase(sessions.begin() + static_cast<std::ptrdiff_t>(i));
@@ -534,6 +630,8 @@ void LoopbackService::acceptTcp(std::size_t endpoint)
         auto session = std::make_unique<TcpSession>();
         session->fd = fd;
         session->endpoint = static_cast<int>(endpoint);
+        session->session.id = mNextSessionId++;
+        session->session.endpoint = session->endpoint;
         session->session.connection = ++mConnections;
         const std::optional<ScriptStep> step = mFaults.onConnect(session->endpoint, session->session.connection);
         bool answered = false;
@@ -713,6 +811,7 @@ int LoopbackService::connectionAt(std::size_t endpoint, const sockaddr_in& from)
 
 void LoopbackService::endUdpSession(std::size_t endpoint, UdpSession& session)
 {
+    onSessionClosed(session.session.id);
     auto& sessions = mUdpSessions[endpoint];
     mPeerIdReleased[session.peerId] = clock();
     mFaults.forget(session.session.connection);
@@ -792,9 +891,14 @@ void LoopbackService::closeEndpoint(std::size_t endpoint)
             ::close(*fd);
             *fd = -1;
         }
-    for (const auto& session : mUdpSessions[endpoint])
+    std::vector<std::uint64_t> ended;
+    for (const auto& session : mUdpSessions[endpoint]) {
         mFaults.forget(session->session.connection);
+        ended.push_back(session->session.id);
+    }
     mUdpSessions[endpoint].clear();
+    for (std::uint64_t id : ended)
+        onSessionClosed(id);
     for (auto& session : mTcpSessions)
         if (session->endpoint == static_cast<int>(endpoint))
             session->closing = true;

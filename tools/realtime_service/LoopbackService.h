@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/realtime_service/FaultLayer.h"
+#include "tools/realtime_service/LoadBalancingRoles.h"
 #include "tools/realtime_service/MessageHandler.h"
 #include "tools/realtime_service/ServiceControl.h"
 #include "tools/realtime_service/ServiceOptions.h"
@@ -62,6 +63,12 @@ public:
     std::vector<std::string> decodedLog() const { return mFaults.decodedLog(); }
     // Received packages dropped for a wrong CRC.
     int packagesLostByCrc() const { return mLostByCrc.load(); }
+    // Tests (any thread): every room of the load-balancing roles with its actors, in creation order.
+    std::string dumpRegistry();
+    // Tests (any thread): the return code of one operation at one role (0: the normal answer).
+    void setRoleReturnCode(Role role, std::uint8_t operation, int code);
+    // "127.0.0.1:<port>" of the first endpoint of a role in a region.
+    std::string addressOf(Role role, const std::string& region) const;
 
 private:
     struct Endpoint {
@@ -108,6 +115,9 @@ private:
     bool processTcp(TcpSession& session);
     void writeTcp(TcpSession& session);
     std::uint16_t nextPeerId();
+    std::vector<Bytes> onOperation(SessionState& session, const Request& request, bool encrypted);
+    void deliver(const LoadBalancingRoles::Delivery& delivery);
+    void onSessionClosed(std::uint64_t id);
 
     ServiceOptions mOptions;
     MessageHandler mHandler;
@@ -127,6 +137,8 @@ private:
     std::atomic<int> mLostByCrc { 0 };
     std::thread mThread;
     std::mutex mOptionsMutex;
+    std::unique_ptr<LoadBalancingRoles> mRoles;
+    std::uint64_t mNextSessionId = 1;
 };
 
 } // namespace LoopbackRealtime

@@ -101,6 +101,9 @@ MessageHandler::Outcome MessageHandler::handleOperation(
         }
         message = reply(session, TYPE_INTERNAL_RESPONSE, false,
             responseBody(request->code, code, code ? "key exchange refused" : "", parameters));
+    } else if (mOperationHook) {
+        outcome.replies = mOperationHook(session, *request, encrypted);
+        return outcome;
     } else if (mOptions.forcedReturnCode)
         message = reply(
             session, TYPE_RESPONSE, encrypted, responseBody(request->code, mOptions.forcedReturnCode, "forced", {}));

@@ -15,10 +15,16 @@ struct ServiceOptions;
 
 // The protocol state of one connection.
 struct SessionState {
-    // The connection's number (from 1, in the order connections arrived).
+    // The connection's number for fault rules, scripted steps and control requests (from 1, in the
+    // order connections arrived).
     int connection = 0;
     bool initDone = false;
     std::optional<Key> key;
+    // The connection's key in the load-balancing roles (never 0), its endpoint and the channel of the
+    // message being handled.
+    std::uint64_t id = 0;
+    int endpoint = -1;
+    std::uint8_t channel = 0;
 };
 
 class MessageHandler {
@@ -51,15 +57,19 @@ public:
     }
 
     Outcome handle(SessionState& session, const std::uint8_t* message, std::size_t size) const;
+    // Operations (not internal ones) go to this hook instead of the echo when it is set; it returns the whole
+    // messages to send back on the same connection.
+    using OperationHook = std::function<std::vector<Bytes>(SessionState&, const Request&, bool encrypted)>;
+    void setOperationHook(OperationHook hook) { mOperationHook = std::move(hook); }
+    // A message of `type` with `body`, encrypted under the session's key when asked.
+    std::optional<Bytes> reply(const SessionState& session, std::uint8_t type, bool encrypt, const Bytes& body) const;
 
 private:
     Outcome handleInit(SessionState& session, const std::uint8_t* message, std::size_t size) const;
     Outcome handleOperation(
         SessionState& session, std::uint8_t type, bool encrypted, const std::uint8_t* body, std::size_t size) const;
-    // A message of `type` with `body`, encrypted under the session's key when asked.
-    std::optional<Bytes> reply(const SessionState& session, std::uint8_t type, bool encrypt, const Bytes& body) const;
-
     const ServiceOptions& mOptions;
+    OperationHook mOperationHook;
 };
 
 } // namespace LoopbackRealtime

@@ -142,6 +142,8 @@ struct ServiceOptions {
     bool tcpTimeResponse = false;
     // Every decoded message is logged on stderr (the lines are kept either way).
     bool logDecoded = false;
+    // The name server, masters and game servers answer the load-balancing operations (else: the echo).
+    bool loadBalancing = false;
 };
 
 } // namespace LoopbackRealtime

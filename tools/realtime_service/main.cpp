@@ -1,6 +1,7 @@
 // The loopback realtime service as a program: serves on 127.0.0.1 until it has been idle for a while.
 #include "tools/realtime_service/LoopbackService.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,8 @@ void usage()
 {
     std::fprintf(stderr,
         "usage: loopback_realtime_service [--port N] [--app-id ID] [--idle-ms N] [--no-echo] [--log-decoded]\n"
-        "       [--fault-seed N] [--loss PERCENT] [--duplicate PERCENT] [--reorder PERCENT] [--delay-ms N]\n");
+        "       [--fault-seed N] [--loss PERCENT] [--duplicate PERCENT] [--reorder PERCENT] [--delay-ms N]\n"
+        "       [--load-balancing] [--regions CODE,CODE...]\n");
 }
 } // namespace
 
@@ -44,7 +46,18 @@ int main(int argc, char** argv)
             options.faults.reorderPercent = std::atoi(argv[++i]);
         else if (argument == "--delay-ms" && hasValue)
             options.faults.delayMs = std::atoi(argv[++i]);
-        else {
+        else if (argument == "--load-balancing")
+            options.loadBalancing = true;
+        else if (argument == "--regions" && hasValue) {
+            options.regions.clear();
+            std::string list = argv[++i];
+            for (std::size_t start = 0; start <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', start), list.size());
+                if (comma > start)
+                    options.regions.push_back(list.substr(start, comma - start));
+                start = comma + 1;
+            }
+        } else {
             usage();
             return 2;
         }

@@ -313,11 +313,8 @@ void GraphicsDriver_Gl::setScissor(std::uint64_t packed)
     if (scissorLocked || packed == scissorRect)
         return;
     scissorRect = packed;
-    const auto x = static_cast<std::int16_t>(packed & 0xFFFF);
-    const auto y = static_cast<std::int16_t>((packed >> 16) & 0xFFFF);
-    const auto w = static_cast<GLsizei>((packed >> 32) & 0xFFFF);
-    const auto h = static_cast<GLsizei>((packed >> 48) & 0xFFFF);
-    glApi().Scissor(x, y, w, h);
+    const ScissorFields r = unpackScissor(packed);
+    glApi().Scissor(r.x, r.y, r.width, r.height);
 }
 
 void GraphicsDriver_Gl::bindTexture(int unit, CvTexture* texture)

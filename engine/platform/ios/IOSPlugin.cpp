@@ -8,9 +8,12 @@
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/ScreenMetrics.h"
+#include "engine/graphics/metal/GraphicsDriver_Mtl.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/host/HostView.h"
+#include "engine/platform/host/MetalDevice.h"
+#include "engine/platform/ios/MTLView.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/resources/PngSnapshot.h"
@@ -20,6 +23,9 @@
 #include <vector>
 
 namespace {
+
+// The Metal back-end's API version.
+constexpr std::int32_t metalApiVersion = 10;
 
 std::string withSlash(std::string path)
 {
@@ -74,6 +80,8 @@ IOSPlugin::~IOSPlugin()
     // The back-end was chosen for this view; a later plug-in chooses again.
     setGraphicsApi(GRAPHICS_API_NONE, 0);
     setGraphicsReady(false);
+    metalView_.reset();
+    setPlatformMetalDevice(nullptr);
     view_.reset();
 }
 
@@ -154,7 +162,12 @@ bool IOSPlugin::createView()
     if (CorvaneApplication::bootUpInterface() != nullptr)
         CorvaneApplication::bootUpInterface()->getGraphicsBackends(backends);
     std::string error;
+    bool metal = false;
     for (int code : backends) {
+        if (code == GRAPHICS_API_METAL && chooseMetal()) {
+            metal = true;
+            break;
+        }
         if (code == GRAPHICS_API_GLES) {
             view_ = settings_.headless
                 ? HostView::createHeadless(settings_.width, settings_.height, settings_.es2Only, &error)
@@ -166,17 +179,17 @@ bool IOSPlugin::createView()
             }
             appendLog("IOSPlugin::createView - no OpenGL ES context: %s", error.c_str());
         }
-        // GRAPHICS_API_METAL needs the recording stand-in device, which only a run that asks for
-        // it has; other kinds are not offered on this platform.
+        // Other kinds are not offered on this platform.
     }
-    if (view_ == nullptr) {
+    if (view_ == nullptr && !metal) {
         appendLog("IOSPlugin::createView - no graphics back-end could be created");
         return false;
     }
     HostView* view = view_.get();
-    setGraphicsContextHooks({ [view] { view->makeCurrent(); }, [view] { view->release(); } });
+    if (view != nullptr)
+        setGraphicsContextHooks({ [view] { view->makeCurrent(); }, [view] { view->release(); } });
     GraphicsPlatformHooks hooks;
-    if (view->kind() == HostView::Kind::Window)
+    if (view != nullptr && view->kind() == HostView::Kind::Window)
         hooks.providesDisplayTexture = [] { return true; };
     hooks.waitForDisplay = [this] {
         if (waitForVSync() && !quitRequested())
@@ -184,6 +197,12 @@ bool IOSPlugin::createView()
     };
     hooks.isQuitting = [] { return quitRequested(); };
     setGraphicsPlatformHooks(hooks);
+    if (metal) {
+        metalView_ = MTLView::initWithFrame(
+            { 0.0, 0.0, static_cast<double>(settings_.width), static_cast<double>(settings_.height) },
+            MTLView::layerPixelFormat, false);
+        return metalView_ != nullptr && getGraphicsDriver() != nullptr;
+    }
     {
         GraphicsLock lock;
         const int width = view->width();
@@ -197,6 +216,29 @@ bool IOSPlugin::createView()
     return getGraphicsDriver() != nullptr;
 }
 
+bool IOSPlugin::chooseMetal()
+{
+    mtl::requestStandInDevice(settings_.metalStandIn);
+    std::shared_ptr<mtl::Device> device = mtl::createSystemDefaultDevice();
+    if (device == nullptr) {
+        appendLog("IOSPlugin::createView - no Metal device, trying the next back-end");
+        return false;
+    }
+    setPlatformMetalDevice(std::move(device));
+    setGraphicsApi(GRAPHICS_API_METAL, metalApiVersion);
+    appendLog("IOSPlugin::createView - drawing with Metal on the recording stand-in device");
+    return true;
+}
+
+std::array<int, 2> IOSPlugin::viewSize() const
+{
+    if (metalView_ != nullptr)
+        return metalView_->getDims();
+    if (view_ != nullptr)
+        return { view_->width(), view_->height() };
+    return { 0, 0 };
+}
+
 void IOSPlugin::onMainThread()
 {
     if (viewCreationEnabled && view_ == nullptr && getGraphicsApiKind() == GRAPHICS_API_NONE) {
@@ -208,8 +250,10 @@ void IOSPlugin::onMainThread()
     if (application() != nullptr && !quitRequested() && !applicationDestroyed()) {
         OSPlugin::onMainThread();
         if (isWaitingForSurfaceResize()) {
-            if (view_ != nullptr)
-                setPendingScreenSize(view_->width(), view_->height());
+            if (metalView_ != nullptr)
+                metalView_->_resizeSurface();
+            if (view_ != nullptr || metalView_ != nullptr)
+                setPendingScreenSize(viewSize()[0], viewSize()[1]);
             signalSurfaceResized();
         }
     }
@@ -218,12 +262,12 @@ void IOSPlugin::onMainThread()
 void IOSPlugin::saveScreenshot()
 {
     CvGraphicsDriver* driver = getGraphicsDriver();
-    if (driver == nullptr || view_ == nullptr) {
+    if (driver == nullptr || (view_ == nullptr && metalView_ == nullptr)) {
         screenshotWritten_ = false;
         return;
     }
-    const int width = view_->width();
-    const int height = view_->height();
+    const int width = viewSize()[0];
+    const int height = viewSize()[1];
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     driver->readPixels(0, 0, width, height, 4, pixels.data());
     // GL rows run bottom to top, the picture's top to bottom.
@@ -242,7 +286,7 @@ void IOSPlugin::saveScreenshot()
 
 void IOSPlugin::present()
 {
-    if (lifecycleState() != LIFECYCLE_ACTIVE || view_ == nullptr)
+    if (lifecycleState() != LIFECYCLE_ACTIVE || (view_ == nullptr && metalView_ == nullptr))
         return;
     // A run of a set number of frames shows exactly that many; the loop ends meanwhile.
     if (settings_.frames > 0 && presentedFrames_ >= settings_.frames)
@@ -253,7 +297,9 @@ void IOSPlugin::present()
     const long shown = presentedFrames_.load() + 1;
     if (!settings_.screenshotPath.empty() && settings_.frames > 0 && shown == settings_.frames)
         saveScreenshot();
-    view_->present();
+    // A Metal frame was presented through its command buffer already.
+    if (view_ != nullptr)
+        view_->present();
     presentedFrames_.store(shown);
 }
 

@@ -6,12 +6,14 @@
 #include "engine/platform/OSPlugin.h"
 #include "engine/platform/ios/EAGLViewEngine.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
 
 class HostView;
+class MTLView;
 
 // What the host's launch chooses for the view: an off-screen view or a window, its size,
 // ES 2 only, the data and resource folders, and for repeatable runs a frame count and a
@@ -29,6 +31,9 @@ struct HostLaunchSettings {
     // Drawing waits for the display's refresh signal (windows); headless runs draw as fast
     // as the frames come.
     bool paceToDisplay = false;
+    // The run asks for the recording stand-in Metal device; without it this host has no
+    // Metal device and the back-end list falls through to OpenGL ES.
+    bool metalStandIn = false;
     std::string title = "Krellmark War";
 };
 
@@ -63,6 +68,7 @@ public:
     // False once the window is asked to close.
     bool pumpViewEvents();
     HostView* view() const { return view_.get(); }
+    MTLView* metalView() const { return metalView_.get(); }
     EAGLViewEngine& viewEngine() { return viewEngine_; }
     const HostLaunchSettings& settings() const { return settings_; }
 
@@ -74,10 +80,15 @@ public:
 
 private:
     bool createView();
+    // Keeps the system's Metal device for the driver and chooses Metal, when there is one.
+    bool chooseMetal();
+    // The drawable size of whichever view there is.
+    std::array<int, 2> viewSize() const;
     void saveScreenshot();
 
     HostLaunchSettings settings_;
     std::unique_ptr<HostView> view_;
+    std::unique_ptr<MTLView> metalView_;
     EAGLViewEngine viewEngine_;
     std::thread gameThread_;
     std::thread renderThread_;
