@@ -1,5 +1,7 @@
 // Fuzz target: the loopback service's readers of client packages: the command reader, one
-// session's sequencing and fragment assembly, and the message handler behind them.
+// session's sequencing and fragment assembly, the fault layer's reading of decoded messages and the message
+// handler behind them.
+#include "tools/realtime_service/FaultLayer.h"
 #include "tools/realtime_service/MessageHandler.h"
 #include "tools/realtime_service/ServiceOptions.h"
 #include "tools/realtime_service/UdpSession.h"
@@ -13,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace LoopbackRealtime;
     static ServiceOptions options;
     static MessageHandler handler(options);
+    static FaultLayer faults(options.faults);
     if (size < Udp::HEADER)
         return 0;
     std::vector<UdpCommand> commands;
@@ -26,8 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<Bytes> messages;
         if (!session.receive(command, messages))
             break;
-        for (const Bytes& message : messages)
+        for (const Bytes& message : messages) {
+            // The fault layer reads every decoded message for its log and phases.
+            faults.onMessage(0, 1, message.data(), message.size());
             handler.handle(session.session, message.data(), message.size());
+        }
         // The raw payload as a message too, so that the handler sees arbitrary bytes.
         handler.handle(session.session, command.payload.data(), command.payload.size());
     }

@@ -1,5 +1,7 @@
 #include "tools/realtime_service/LoopbackService.h"
 
+#include "tools/realtime_service/HostileInput.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -31,6 +33,29 @@ constexpr int TCP_PING_REPLY = 9;
 constexpr std::uint8_t DISCONNECT_FLAGS = 2;
 constexpr int CONNECT_CHANNEL_OFFSET = 8;
 
+Bytes frameOf(const Bytes& message)
+{
+    Bytes frame { FRAME };
+    putInt32(frame, static_cast<int>(message.size()) + FRAME_HEADER);
+    frame.push_back(0);
+    frame.push_back(1);
+    frame.insert(frame.end(), message.begin(), message.end());
+    return frame;
+}
+
+// The internal operation response 1: parameter 1 the echoed client time, 2 the service time.
+Bytes timeResponse(int echoed, int serviceTime)
+{
+    constexpr std::uint8_t OPERATION_SERVER_TIME = 1;
+    constexpr std::uint8_t PARAMETER_ECHOED = 1;
+    constexpr std::uint8_t PARAMETER_SERVICE_TIME = 2;
+    Bytes message { MessageHandler::MAGIC, MessageHandler::TYPE_INTERNAL_RESPONSE };
+    const Bytes body = responseBody(OPERATION_SERVER_TIME, 0, "",
+        { { PARAMETER_ECHOED, intValue(echoed) }, { PARAMETER_SERVICE_TIME, intValue(serviceTime) } });
+    message.insert(message.end(), body.begin(), body.end());
+    return message;
+}
+
 bool isRegionPing(const std::uint8_t* bytes, std::size_t size)
 {
     if (size != PING_REQUEST_SIZE || bytes[PING_REQUEST_SIZE - 1] != 0)
@@ -61,7 +86,7 @@ LoopbackService::LoopbackService(ServiceOptions options)
     , mHandler(mOptions)
     , mStart(std::chrono::steady_clock::now())
     , mLastActivity(mStart)
-    , mRandom(mOptions.faults.seed)
+    , mFaults(mOptions.faults)
 {
 }
 
@@ -81,6 +106,8 @@ LoopbackService::~LoopbackService()
 
 int LoopbackService::clock() const
 {
+    if (mOptions.clock)
+        return mOptions.clock();
     const auto elapsed
         = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - mStart);
     return static_cast<int>(
@@ -128,7 +155,8 @@ bool LoopbackService::openEndpoint(Role role, const std::string& region)
 
 bool LoopbackService::open()
 {
-    std::fprintf(stderr, "LoopbackService::open - fault seed %u\n", static_cast<unsigned>(mOptions.faults.seed));
+    std::fprintf(stderr, "LoopbackService::open - fault seed %u\n", static_cast<unsigned>(mFaults.seed()));
+    mFaults.setLogging(mOptions.logDecoded);
     if (!openEndpoint(Role::NAME_SERVER, ""))
         return false;
     for (const std::string& region : mOptions.regions) {
@@ -194,22 +222,19 @@ void LoopbackService::deliver(const LoadBalancingRoles::Delivery& delivery)
     for (auto& sessions : mUdpSessions)
         for (auto& session : sessions)
             if (session->session.id == delivery.connection) {
-                if (const auto message
-                    = mHandler.reply(session->session, delivery.type, delivery.encrypt, delivery.body))
+                const auto message = mHandler.reply(session->session, delivery.type, delivery.encrypt, delivery.body);
+                if (!message)
+                    return;
+                if (delivery.reliable)
                     session->queueReliable(delivery.channel, *message);
+                else
+                    session->queueUnreliable(delivery.channel, *message);
                 return;
             }
     for (auto& session : mTcpSessions)
         if (session->session.id == delivery.connection && !session->closing) {
-            const auto message = mHandler.reply(session->session, delivery.type, delivery.encrypt, delivery.body);
-            if (!message)
-                return;
-            Bytes frame { FRAME };
-            putInt32(frame, static_cast<int>(message->size()) + FRAME_HEADER);
-            frame.push_back(0);
-            frame.push_back(1);
-            frame.insert(frame.end(), message->begin(), message->end());
-            session->out.insert(session->out.end(), frame.begin(), frame.end());
+            if (const auto message = mHandler.reply(session->session, delivery.type, delivery.encrypt, delivery.body))
+                sendTcp(*session, frameOf(*message));
             return;
         }
 }
@@ -218,6 +243,8 @@ void LoopbackService::onSessionClosed(std::uint64_t id)
 {
     if (!mRoles)
         return;
+    // Tests read the rooms from their own thread.
+    std::lock_guard<std::mutex> lock(mOptionsMutex);
     for (const LoadBalancingRoles::Delivery& delivery : mRoles->closed(id))
         deliver(delivery);
 }
@@ -255,20 +282,20 @@ std::string LoopbackService::nameServerAddress() const
     return "127.0.0.1:" + std::to_string(nameServerPort());
 }
 
+int LoopbackService::endpointPort(int index) const
+{
+    return index >= 0 && index < endpointCount() ? mEndpoints[static_cast<std::size_t>(index)].port : 0;
+}
+
 void LoopbackService::disconnectAll(std::uint8_t reason)
 {
-    mPendingDisconnect = reason;
+    mControl.disconnect(ANY, reason);
 }
 
 void LoopbackService::setForcedReturnCode(int code)
 {
     std::lock_guard<std::mutex> lock(mOptionsMutex);
     mOptions.forcedReturnCode = code;
-}
-
-bool LoopbackService::roll(int percent)
-{
-    return percent > 0 && static_cast<int>(mRandom() % 100) < percent;
 }
 
 std::uint16_t LoopbackService::nextPeerId()
@@ -346,38 +373,21 @@ void LoopbackService::loopOnce(int timeoutMs)
         mTcpSessions.end());
     for (std::uint64_t id : closing)
         onSessionClosed(id);
-    const int pending = mPendingDisconnect.exchange(-1);
-    if (pending >= 0) {
-        for (std::size_t e = 0; e < mUdpSessions.size(); ++e) {
-            for (const auto& session : mUdpSessions[e])
-                sendDisconnect(e, *session, static_cast<std::uint8_t>(pending));
-            mUdpSessions[e].clear();
-        }
-        for (auto& session : mTcpSessions)
-            session->closing = true;
-    }
+    applyControl();
     flushUdp();
 }
 
-void LoopbackService::sendUdp(std::size_t endpoint, const sockaddr_in& to, const Bytes& bytes)
+void LoopbackService::sendUdp(std::size_t endpoint, const sockaddr_in& to, const Bytes& bytes, int connection)
 {
-    if (mSilent)
-        return;
-    const FaultOptions& faults = mOptions.faults;
-    if (roll(faults.lossPercent))
-        return;
-    const int copies = roll(faults.duplicatePercent) ? 2 : 1;
-    for (int copy = 0; copy < copies; ++copy) {
-        if (faults.delayMs > 0 || roll(faults.reorderPercent)) {
-            // Held back: reordered behind the next datagram, or delayed.
-            const int wait = std::max(faults.delayMs, 1);
-            mHeld.push_back({ static_cast<int>(endpoint), to, bytes,
-                std::chrono::steady_clock::now() + std::chrono::milliseconds(wait) });
-            continue;
-        }
-        ::sendto(mEndpoints[endpoint].udp, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-            sizeof(to));
-    }
+    FaultLayer::Piece piece;
+    piece.endpoint = static_cast<int>(endpoint);
+    piece.connection = connection == ANY ? connectionAt(endpoint, to) : connection;
+    piece.to = to;
+    piece.bytes = bytes;
+    for (const FaultLayer::Piece& out : mFaults.pass(std::move(piece), true, clock()))
+        if (mEndpoints[endpoint].udp >= 0)
+            ::sendto(mEndpoints[endpoint].udp, out.bytes.data(), out.bytes.size(), 0,
+                reinterpret_cast<const sockaddr*>(&out.to), sizeof(out.to));
 }
 
 void LoopbackService::receiveUdp(std::size_t endpoint)
@@ -391,9 +401,9 @@ void LoopbackService::receiveUdp(std::size_t endpoint)
         if (size < 0)
             return;
         // Datagrams above 1200 bytes are foreign; the fault layer may drop incoming ones too.
-        if (size == 0 || size > Udp::MAX_PACKAGE || roll(mOptions.faults.lossPercent))
+        if (size == 0 || size > Udp::MAX_PACKAGE)
             continue;
-        onDatagram(endpoint, from, buffer, static_cast<std::size_t>(size));
+        receiveDatagram(endpoint, from, buffer, static_cast<std::size_t>(size));
     }
 }
 
@@ -414,6 +424,8 @@ UdpSession* LoopbackService::findSession(
 
 void LoopbackService::sendDisconnect(std::size_t endpoint, const UdpSession& session, std::uint8_t reason)
 {
+    std::fprintf(stderr, "LoopbackService::sendDisconnect - connection %d (peer id %d), reason %d\n",
+        session.session.connection, session.peerId, reason);
     UdpCommand command;
     command.type = Udp::DISCONNECT;
     command.channel = Udp::CONTROL;
@@ -429,8 +441,8 @@ void LoopbackService::sendDisconnect(std::size_t endpoint, const UdpSession& ses
     std::copy(header.begin(), header.end(), package.begin() + 4);
     writeUdpCommand(command, package);
     // Sent twice: it is not acknowledged.
-    sendUdp(endpoint, session.address, package);
-    sendUdp(endpoint, session.address, package);
+    sendUdp(endpoint, session.address, package, session.session.connection);
+    sendUdp(endpoint, session.address, package, session.session.connection);
 }
 
 void LoopbackService::onDatagram(
@@ -440,32 +452,38 @@ void LoopbackService::onDatagram(
         sendUdp(endpoint, from, Bytes(bytes, bytes + size));
         return;
     }
+    auto dropped = [size](const char* why) {
+        std::fprintf(stderr, "LoopbackService::onDatagram - package of %zu bytes dropped: %s\n", size, why);
+    };
     if (size < static_cast<std::size_t>(Udp::HEADER))
-        return;
+        return dropped("shorter than its header");
     const std::uint8_t flags = bytes[2];
     std::size_t offset = Udp::HEADER;
     if (flags == 0xCC) {
         if (size < static_cast<std::size_t>(Udp::HEADER + Udp::CRC))
-            return;
+            return dropped("shorter than its header and CRC");
         Bytes copy(bytes, bytes + size);
         std::fill(copy.begin() + Udp::HEADER, copy.begin() + Udp::HEADER + Udp::CRC, std::uint8_t { 0 });
-        if (static_cast<int>(udpCrc(copy.data(), copy.size())) != readInt(bytes + Udp::HEADER))
-            return;
+        if (static_cast<int>(udpCrc(copy.data(), copy.size())) != readInt(bytes + Udp::HEADER)) {
+            ++mLostByCrc;
+            return dropped("wrong CRC");
+        }
         offset += Udp::CRC;
     } else if (flags != 0)
-        return;
+        return dropped("foreign flags");
     const auto peerId = static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
     const int sentTime = readInt(bytes + 4);
     const int challenge = readInt(bytes + 8);
     std::vector<UdpCommand> commands;
     if (!readUdpCommands(bytes + offset, size - offset, bytes[3], commands) || commands.empty())
-        return;
+        return dropped("a command does not fit its package");
     UdpSession* session = findSession(endpoint, from, peerId, challenge);
     if (!session) {
         if (commands.front().type == Udp::CONNECT) {
             auto created = std::make_unique<UdpSession>(nextPeerId(), challenge, from);
             created->session.id = mNextSessionId++;
             created->session.endpoint = static_cast<int>(endpoint);
+            created->session.connection = ++mConnections;
             session = created.get();
             mUdpSessions[endpoint].push_back(std::move(created));
         } else {
@@ -493,12 +511,7 @@ void LoopbackService::handleUdpCommands(
 {
     auto refuse = [&](std::uint8_t reason) {
         sendDisconnect(endpoint, session, reason);
-        onSessionClosed(session.session.id);
-        auto& sessions = mUdpSessions[endpoint];
-        mPeerIdReleased[session.peerId] = clock();
-        sessions.erase(
-            std::remove_if(sessions.begin(), sessions.end(), [&](const auto& s) { return s.get() == &session; }),
-            sessions.end());
+        endUdpSession(endpoint, session);
     };
     for (const UdpCommand& command : commands) {
         if (command.type == Udp::CONNECT) {
@@ -508,6 +521,10 @@ void LoopbackService::handleUdpCommands(
                 return refuse(Udp::REASON_REFUSED);
             session.queueAck(command, sentTime);
             if (!session.verified) {
+                const std::optional<ScriptStep> step
+                    = mFaults.onConnect(static_cast<int>(endpoint), session.session.connection);
+                if (step && step->action == StepAction::DISCONNECT)
+                    return refuse(step->reason);
                 session.channelCount = channels;
                 session.channels.assign(static_cast<std::size_t>(channels) + 1, UdpChannel());
                 // The connect itself took number 1 of the client's control channel.
@@ -521,6 +538,9 @@ void LoopbackService::handleUdpCommands(
                 verify.payload[1] = static_cast<std::uint8_t>(session.peerId);
                 session.queueControl(std::move(verify));
                 session.verified = true;
+                bool answered = false;
+                if (step && applyUdpStep(endpoint, session, *step, {}, Udp::CONTROL, answered))
+                    return;
             }
             continue;
         }
@@ -538,48 +558,46 @@ void LoopbackService::handleUdpCommands(
             // Acknowledged at once, then forgotten.
             bool dead = false;
             for (const Bytes& package : session.packages(clock(), mOptions.crc, dead))
-                sendUdp(endpoint, session.address, package);
-            onSessionClosed(session.session.id);
-            auto& sessions = mUdpSessions[endpoint];
-            mPeerIdReleased[session.peerId] = clock();
-            sessions.erase(
-                std::remove_if(sessions.begin(), sessions.end(), [&](const auto& s) { return s.get() == &session; }),
-                sessions.end());
+                sendUdp(endpoint, session.address, package, session.session.connection);
+            endUdpSession(endpoint, session);
             return;
         }
         std::vector<Bytes> messages;
         if (!session.receive(command, messages))
             return refuse(Udp::REASON_REFUSED);
         for (const Bytes& message : messages) {
-            ++mDecoded;
+            const std::optional<ScriptStep> step = mFaults.onMessage(
+                static_cast<int>(endpoint), session.session.connection, message.data(), message.size());
+            bool answered = false;
+            if (step && applyUdpStep(endpoint, session, *step, message, command.channel, answered))
+                return;
+            if (answered)
+                continue;
+            const std::uint8_t channel = command.channel == Udp::CONTROL ? 0 : command.channel;
             MessageHandler::Outcome outcome;
             {
                 std::lock_guard<std::mutex> lock(mOptionsMutex);
-                session.session.channel = command.channel == Udp::CONTROL ? 0 : command.channel;
+                session.session.channel = channel;
                 outcome = mHandler.handle(session.session, message.data(), message.size());
             }
-            if (outcome.refuse)
+            if (outcome.refuse) {
+                std::fprintf(stderr, "LoopbackService::handleUdpCommands - connection %d refused: %s\n",
+                    session.session.connection, outcome.reason.c_str());
                 return refuse(Udp::REASON_REFUSED);
+            }
+            // Unreliable requests are answered unreliably.
             for (const Bytes& reply : outcome.replies)
-                session.queueReliable(command.channel == Udp::CONTROL ? 0 : command.channel, reply);
+                if (command.type == Udp::UNRELIABLE)
+                    session.queueUnreliable(channel, reply);
+                else
+                    session.queueReliable(channel, reply);
         }
     }
 }
 
 void LoopbackService::flushUdp()
 {
-    const auto now = std::chrono::steady_clock::now();
-    std::vector<Held> due;
-    for (auto it = mHeld.begin(); it != mHeld.end();) {
-        if (it->due <= now) {
-            due.push_back(std::move(*it));
-            it = mHeld.erase(it);
-        } else
-            ++it;
-    }
-    for (const Held& held : due)
-        ::sendto(mEndpoints[static_cast<std::size_t>(held.endpoint)].udp, held.bytes.data(), held.bytes.size(), 0,
-            reinterpret_cast<const sockaddr*>(&held.to), sizeof(held.to));
+    releaseHeld();
     for (std::size_t e = 0; e < mUdpSessions.size(); ++e) {
         auto& sessions = mUdpSessions[e];
         for (std::size_t i = 0; i < sessions.size();) {
@@ -589,11 +607,12 @@ void LoopbackService::flushUdp()
                 > mOptions.clientTimeoutMs;
             if (!dead)
                 for (const Bytes& package : session.packages(clock(), mOptions.crc, dead))
-                    sendUdp(e, session.address, package);
+                    sendUdp(e, session.address, package, session.session.connection);
             if (dead) {
                 sendDisconnect(e, session, Udp::REASON_TIMEOUT);
                 onSessionClosed(session.session.id);
                 mPeerIdReleased[session.peerId] = clock();
+                mFaults.forget(session.session.connection);
                 sessions.erase(sessions.begin() + static_cast<std::ptrdiff_t>(i));
             } else
                 ++i;
@@ -610,8 +629,14 @@ void LoopbackService::acceptTcp(std::size_t endpoint)
         setNonBlocking(fd);
         auto session = std::make_unique<TcpSession>();
         session->fd = fd;
+        session->endpoint = static_cast<int>(endpoint);
         session->session.id = mNextSessionId++;
-        session->session.endpoint = static_cast<int>(endpoint);
+        session->session.endpoint = session->endpoint;
+        session->session.connection = ++mConnections;
+        const std::optional<ScriptStep> step = mFaults.onConnect(session->endpoint, session->session.connection);
+        bool answered = false;
+        if (step && applyTcpStep(*session, *step, nullptr, answered))
+            session->closing = true;
         mTcpSessions.push_back(std::move(session));
     }
 }
@@ -630,7 +655,15 @@ void LoopbackService::serviceTcp(TcpSession& session)
                 session.closing = true;
             break;
         }
-        session.in.insert(session.in.end(), buffer, buffer + size);
+        FaultLayer::Piece piece;
+        piece.endpoint = session.endpoint;
+        piece.connection = session.session.connection;
+        piece.direction = Direction::IN;
+        piece.bytes.assign(buffer, buffer + size);
+        for (const FaultLayer::Piece& in : mFaults.pass(std::move(piece), false, clock())) {
+            session.in.insert(session.in.end(), in.bytes.begin(), in.bytes.end());
+            session.closing = session.closing || in.endsStream;
+        }
         if (session.in.size() > static_cast<std::size_t>(MAX_FRAME) * 2)
             break;
     }
@@ -654,34 +687,40 @@ bool LoopbackService::processTcp(TcpSession& session)
                 return false;
             if (left < static_cast<std::size_t>(length))
                 break;
-            ++mDecoded;
-            MessageHandler::Outcome outcome;
-            {
-                std::lock_guard<std::mutex> lock(mOptionsMutex);
-                outcome = mHandler.handle(
-                    session.session, in.data() + at + FRAME_HEADER, static_cast<std::size_t>(length - FRAME_HEADER));
-            }
-            if (outcome.refuse)
+            const std::uint8_t* message = in.data() + at + FRAME_HEADER;
+            const auto size = static_cast<std::size_t>(length - FRAME_HEADER);
+            const std::optional<ScriptStep> step
+                = mFaults.onMessage(session.endpoint, session.session.connection, message, size);
+            bool answered = false;
+            if (step && applyTcpStep(session, *step, message, answered))
                 return false;
-            for (const Bytes& reply : outcome.replies) {
-                Bytes frame { FRAME };
-                putInt32(frame, static_cast<int>(reply.size()) + FRAME_HEADER);
-                frame.push_back(0);
-                frame.push_back(1);
-                frame.insert(frame.end(), reply.begin(), reply.end());
-                if (!mSilent)
-                    session.out.insert(session.out.end(), frame.begin(), frame.end());
+            MessageHandler::Outcome outcome;
+            if (!answered) {
+                std::lock_guard<std::mutex> lock(mOptionsMutex);
+                outcome = mHandler.handle(session.session, message, size);
             }
+            if (outcome.refuse) {
+                std::fprintf(stderr, "LoopbackService::processTcp - connection %d refused: %s\n",
+                    session.session.connection, outcome.reason.c_str());
+                return false;
+            }
+            for (const Bytes& reply : outcome.replies)
+                sendTcp(session, frameOf(reply));
             at += static_cast<std::size_t>(length);
         } else if (first == TCP_PING) {
             if (left < static_cast<std::size_t>(TCP_PING_SIZE))
                 break;
-            if (session.session.initDone && !mSilent) {
-                Bytes reply { TCP_PING };
-                putInt32(reply, clock());
-                reply.insert(reply.end(), in.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                    in.begin() + static_cast<std::ptrdiff_t>(at + TCP_PING_SIZE));
-                session.out.insert(session.out.end(), reply.begin(), reply.end());
+            if (session.session.initDone) {
+                const int echoed = readInt(in.data() + at + 1);
+                if (mOptions.tcpTimeResponse && !session.timeResponseSent) {
+                    session.timeResponseSent = true;
+                    sendTcp(session, frameOf(timeResponse(echoed, clock())));
+                } else {
+                    Bytes reply { TCP_PING };
+                    putInt32(reply, clock());
+                    putInt32(reply, echoed);
+                    sendTcp(session, reply);
+                }
             }
             at += TCP_PING_SIZE;
         } else if (first == PING_BYTE) {
@@ -692,7 +731,7 @@ bool LoopbackService::processTcp(TcpSession& session)
             Bytes reply { TCP_PING };
             putInt32(reply, clock());
             putInt32(reply, 0);
-            session.out.insert(session.out.end(), reply.begin(), reply.end());
+            sendTcp(session, reply);
             at += PING_REQUEST_SIZE;
         } else
             return false;
@@ -712,6 +751,196 @@ void LoopbackService::writeTcp(TcpSession& session)
             return;
         }
         session.out.erase(session.out.begin(), session.out.begin() + sent);
+    }
+}
+
+void LoopbackService::receiveDatagram(
+    std::size_t endpoint, const sockaddr_in& from, const std::uint8_t* bytes, std::size_t size)
+{
+    FaultLayer::Piece piece;
+    piece.endpoint = static_cast<int>(endpoint);
+    piece.connection = connectionAt(endpoint, from);
+    piece.direction = Direction::IN;
+    piece.to = from;
+    piece.bytes.assign(bytes, bytes + size);
+    for (const FaultLayer::Piece& in : mFaults.pass(std::move(piece), true, clock()))
+        onDatagram(endpoint, from, in.bytes.data(), in.bytes.size());
+}
+
+void LoopbackService::sendTcp(TcpSession& session, const Bytes& bytes)
+{
+    FaultLayer::Piece piece;
+    piece.endpoint = session.endpoint;
+    piece.connection = session.session.connection;
+    piece.bytes = bytes;
+    for (const FaultLayer::Piece& out : mFaults.pass(std::move(piece), false, clock())) {
+        session.out.insert(session.out.end(), out.bytes.begin(), out.bytes.end());
+        session.closing = session.closing || out.endsStream;
+    }
+}
+
+void LoopbackService::releaseHeld()
+{
+    for (FaultLayer::Piece& piece : mFaults.due(clock())) {
+        if (!piece.datagram) {
+            for (auto& session : mTcpSessions) {
+                if (session->session.connection != piece.connection || session->closing)
+                    continue;
+                Bytes& target = piece.direction == Direction::IN ? session->in : session->out;
+                target.insert(target.end(), piece.bytes.begin(), piece.bytes.end());
+                session->closing = piece.endsStream;
+            }
+            continue;
+        }
+        const auto endpoint = static_cast<std::size_t>(piece.endpoint);
+        if (piece.direction == Direction::IN)
+            onDatagram(endpoint, piece.to, piece.bytes.data(), piece.bytes.size());
+        else if (mEndpoints[endpoint].udp >= 0)
+            ::sendto(mEndpoints[endpoint].udp, piece.bytes.data(), piece.bytes.size(), 0,
+                reinterpret_cast<const sockaddr*>(&piece.to), sizeof(piece.to));
+    }
+}
+
+int LoopbackService::connectionAt(std::size_t endpoint, const sockaddr_in& from) const
+{
+    for (const auto& session : mUdpSessions[endpoint])
+        if (sameAddress(session->address, from))
+            return session->session.connection;
+    return ANY;
+}
+
+void LoopbackService::endUdpSession(std::size_t endpoint, UdpSession& session)
+{
+    onSessionClosed(session.session.id);
+    auto& sessions = mUdpSessions[endpoint];
+    mPeerIdReleased[session.peerId] = clock();
+    mFaults.forget(session.session.connection);
+    sessions.erase(std::remove_if(sessions.begin(), sessions.end(), [&](const auto& s) { return s.get() == &session; }),
+        sessions.end());
+}
+
+bool LoopbackService::applyUdpStep(std::size_t endpoint, UdpSession& session, const ScriptStep& step,
+    const Bytes& message, std::uint8_t channel, bool& answered)
+{
+    if (step.action == StepAction::DISCONNECT) {
+        // The acknowledgements go first, as they would from a server that decided to end.
+        bool dead = false;
+        for (const Bytes& package : session.packages(clock(), mOptions.crc, dead))
+            sendUdp(endpoint, session.address, package, session.session.connection);
+        sendDisconnect(endpoint, session, step.reason);
+        endUdpSession(endpoint, session);
+        return true;
+    }
+    if (step.action != StepAction::HOSTILE)
+        return false;
+    const std::uint8_t replyChannel = channel == Udp::CONTROL ? 0 : channel;
+    switch (HostileInput::kindOf(step.hostile)) {
+    case HostileInput::Kind::MESSAGE:
+        session.queueReliable(replyChannel, HostileInput::message(step.hostile, message.size() > 2 ? message[2] : 0));
+        answered = true;
+        break;
+    case HostileInput::Kind::PUBLIC_VALUE:
+        session.queueReliable(replyChannel, HostileInput::publicValueAnswer(step.hostile));
+        answered = true;
+        break;
+    case HostileInput::Kind::COMMAND:
+        session.queueOnce(HostileInput::command(step.hostile, session));
+        break;
+    case HostileInput::Kind::STREAM:
+        std::fprintf(stderr, "LoopbackService::applyUdpStep - a stream fault has no meaning over UDP\n");
+        break;
+    }
+    return false;
+}
+
+bool LoopbackService::applyTcpStep(
+    TcpSession& session, const ScriptStep& step, const std::uint8_t* message, bool& answered)
+{
+    if (step.action == StepAction::DISCONNECT)
+        return true;
+    if (step.action != StepAction::HOSTILE)
+        return false;
+    const std::uint8_t code = message ? message[2] : 0;
+    switch (HostileInput::kindOf(step.hostile)) {
+    case HostileInput::Kind::MESSAGE:
+        sendTcp(session, frameOf(HostileInput::message(step.hostile, code)));
+        answered = true;
+        break;
+    case HostileInput::Kind::PUBLIC_VALUE:
+        sendTcp(session, frameOf(HostileInput::publicValueAnswer(step.hostile)));
+        answered = true;
+        break;
+    case HostileInput::Kind::STREAM:
+        sendTcp(session, HostileInput::stream(step.hostile));
+        answered = true;
+        break;
+    case HostileInput::Kind::COMMAND:
+        std::fprintf(stderr, "LoopbackService::applyTcpStep - a command fault has no meaning over TCP\n");
+        break;
+    }
+    return false;
+}
+
+void LoopbackService::closeEndpoint(std::size_t endpoint)
+{
+    if (endpoint >= mEndpoints.size())
+        return;
+    Endpoint& closed = mEndpoints[endpoint];
+    for (int* fd : { &closed.udp, &closed.tcp })
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    std::vector<std::uint64_t> ended;
+    for (const auto& session : mUdpSessions[endpoint]) {
+        mFaults.forget(session->session.connection);
+        ended.push_back(session->session.id);
+    }
+    mUdpSessions[endpoint].clear();
+    for (std::uint64_t id : ended)
+        onSessionClosed(id);
+    for (auto& session : mTcpSessions)
+        if (session->endpoint == static_cast<int>(endpoint))
+            session->closing = true;
+}
+
+void LoopbackService::applyControl()
+{
+    for (ServiceControl::Request& request : mControl.take()) {
+        if (request.kind == ServiceControl::Kind::CLOSE_ENDPOINT) {
+            closeEndpoint(static_cast<std::size_t>(std::max(request.target, 0)));
+            continue;
+        }
+        const bool all = request.target == ANY;
+        for (std::size_t e = 0; e < mUdpSessions.size(); ++e) {
+            std::vector<UdpSession*> matching;
+            for (const auto& session : mUdpSessions[e])
+                if (all || session->session.connection == request.target)
+                    matching.push_back(session.get());
+            for (UdpSession* session : matching) {
+                if (request.kind == ServiceControl::Kind::DISCONNECT) {
+                    sendDisconnect(e, *session, request.reason);
+                    endUdpSession(e, *session);
+                } else if (request.kind == ServiceControl::Kind::INJECT_RAW)
+                    sendUdp(e, session->address, request.bytes, session->session.connection);
+                else if (session->channelIndex(request.channel) < 0 || !session->verified)
+                    std::fprintf(stderr, "LoopbackService::applyControl - no channel %d on connection %d\n",
+                        request.channel, session->session.connection);
+                else if (request.reliable)
+                    session->queueReliable(request.channel, request.bytes);
+                else
+                    session->queueUnreliable(request.channel, request.bytes);
+            }
+        }
+        for (auto& session : mTcpSessions) {
+            if (!all && session->session.connection != request.target)
+                continue;
+            if (request.kind == ServiceControl::Kind::DISCONNECT)
+                session->closing = true;
+            else
+                sendTcp(
+                    *session, request.kind == ServiceControl::Kind::INJECT ? frameOf(request.bytes) : request.bytes);
+        }
     }
 }
 

@@ -2,8 +2,10 @@
 // socket and TCP listener of one port each), one clock.
 #pragma once
 
+#include "tools/realtime_service/FaultLayer.h"
 #include "tools/realtime_service/LoadBalancingRoles.h"
 #include "tools/realtime_service/MessageHandler.h"
+#include "tools/realtime_service/ServiceControl.h"
 #include "tools/realtime_service/ServiceOptions.h"
 #include "tools/realtime_service/UdpSession.h"
 
@@ -12,7 +14,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     // open() and run() on a thread of the service's own.
     bool start();
     void stop();
+    // One pass of the loop without waiting, for tests that run the service on their own thread
+    // (after open(), without start()).
+    void pump() { loopOnce(0); }
 
     // The name server's port; the first game server's port of the first region.
     int nameServerPort() const;
@@ -44,12 +48,21 @@ public:
     // The service clock (wrapping int32 milliseconds from the configured start).
     int clock() const;
 
+    // The port of endpoint `index` (in the order opened: the name server first, the STUN responder last).
+    int endpointPort(int index) const;
+    int endpointCount() const { return static_cast<int>(mEndpoints.size()); }
+
     // Control (any thread).
     void disconnectAll(std::uint8_t reason);
     void setForcedReturnCode(int code);
-    void setSilent(bool silent) { mSilent = silent; }
-    // Messages the service decoded, for tests that log them.
-    int decodedMessages() const { return mDecoded.load(); }
+    void setSilent(bool silent) { mFaults.setSilent(ANY, silent); }
+    ServiceControl& control() { return mControl; }
+    FaultLayer& faults() { return mFaults; }
+    // Messages the service decoded, and their log lines.
+    int decodedMessages() const { return mFaults.decodedCount(); }
+    std::vector<std::string> decodedLog() const { return mFaults.decodedLog(); }
+    // Received packages dropped for a wrong CRC.
+    int packagesLostByCrc() const { return mLostByCrc.load(); }
     // Tests (any thread): every room of the load-balancing roles with its actors, in creation order.
     std::string dumpRegistry();
     // Tests (any thread): the return code of one operation at one role (0: the normal answer).
@@ -67,19 +80,13 @@ private:
     };
     struct TcpSession {
         int fd = -1;
+        int endpoint = 0;
         Bytes in;
         Bytes out;
         SessionState session;
         bool closing = false;
+        bool timeResponseSent = false;
     };
-    // A datagram held back by the fault layer.
-    struct Held {
-        int endpoint;
-        sockaddr_in to;
-        Bytes bytes;
-        std::chrono::steady_clock::time_point due;
-    };
-
     bool openEndpoint(Role role, const std::string& region);
     void loopOnce(int timeoutMs);
     void receiveUdp(std::size_t endpoint);
@@ -87,7 +94,20 @@ private:
     void handleUdpCommands(
         std::size_t endpoint, UdpSession& session, const std::vector<UdpCommand>& commands, int sentTime);
     UdpSession* findSession(std::size_t endpoint, const sockaddr_in& from, std::uint16_t peerId, int challenge);
-    void sendUdp(std::size_t endpoint, const sockaddr_in& to, const Bytes& bytes);
+    void sendUdp(std::size_t endpoint, const sockaddr_in& to, const Bytes& bytes, int connection = ANY);
+    // Through the fault layer, in both directions.
+    void receiveDatagram(std::size_t endpoint, const sockaddr_in& from, const std::uint8_t* bytes, std::size_t size);
+    void sendTcp(TcpSession& session, const Bytes& bytes);
+    void releaseHeld();
+    int connectionAt(std::size_t endpoint, const sockaddr_in& from) const;
+    void endUdpSession(std::size_t endpoint, UdpSession& session);
+    // Scripted steps: true when the step ended the connection; `answered` is set when it took the
+    // place of the normal answer.
+    bool applyUdpStep(std::size_t endpoint, UdpSession& session, const ScriptStep& step, const Bytes& message,
+        std::uint8_t channel, bool& answered);
+    bool applyTcpStep(TcpSession& session, const ScriptStep& step, const std::uint8_t* message, bool& answered);
+    void applyControl();
+    void closeEndpoint(std::size_t endpoint);
     void sendDisconnect(std::size_t endpoint, const UdpSession& session, std::uint8_t reason);
     void flushUdp();
     void acceptTcp(std::size_t endpoint);
@@ -95,7 +115,6 @@ private:
     bool processTcp(TcpSession& session);
     void writeTcp(TcpSession& session);
     std::uint16_t nextPeerId();
-    bool roll(int percent);
     std::vector<Bytes> onOperation(SessionState& session, const Request& request, bool encrypted);
     void deliver(const LoadBalancingRoles::Delivery& delivery);
     void onSessionClosed(std::uint64_t id);
@@ -106,17 +125,16 @@ private:
     // Per endpoint: its UDP sessions, found by (address, challenge) before the verify, then by (peerId, challenge).
     std::vector<std::vector<std::unique_ptr<UdpSession>>> mUdpSessions;
     std::vector<std::unique_ptr<TcpSession>> mTcpSessions;
-    std::vector<Held> mHeld;
     std::chrono::steady_clock::time_point mStart;
     std::chrono::steady_clock::time_point mLastActivity;
-    std::mt19937 mRandom;
+    FaultLayer mFaults;
+    ServiceControl mControl;
+    int mConnections = 0;
     std::uint16_t mLastPeerId = 0;
     std::map<std::uint16_t, int> mPeerIdReleased;
     std::map<std::uint32_t, int> mLastUnknownReply;
     std::atomic<bool> mStop { false };
-    std::atomic<bool> mSilent { false };
-    std::atomic<int> mDecoded { 0 };
-    std::atomic<int> mPendingDisconnect { -1 };
+    std::atomic<int> mLostByCrc { 0 };
     std::thread mThread;
     std::mutex mOptionsMutex;
     std::unique_ptr<LoadBalancingRoles> mRoles;

@@ -15,9 +15,13 @@ struct ServiceOptions;
 
 // The protocol state of one connection.
 struct SessionState {
+    // The connection's number for fault rules, scripted steps and control requests (from 1, in the
+    // order connections arrived).
+    int connection = 0;
     bool initDone = false;
     std::optional<Key> key;
-    // The connection's number (never 0), its endpoint and the channel of the message being handled.
+    // The connection's key in the load-balancing roles (never 0), its endpoint and the channel of the
+    // message being handled.
     std::uint64_t id = 0;
     int endpoint = -1;
     std::uint8_t channel = 0;

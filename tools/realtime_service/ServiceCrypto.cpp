@@ -6,6 +6,7 @@
 #include <openssl/rand.h>
 
 #include <memory>
+#include <string>
 
 namespace LoopbackRealtime {
 
@@ -100,6 +101,16 @@ std::optional<ServiceCrypto::Exchange> ServiceCrypto::answer(const Bytes& client
     if (!digested || exchange.publicValue.empty())
         return std::nullopt;
     return exchange;
+}
+
+Bytes ServiceCrypto::prime()
+{
+    auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+    Bytes bytes;
+    const std::string digits = PRIME_HEX;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(digit(digits[i]) * 16 + digit(digits[i + 1])));
+    return bytes;
 }
 
 std::optional<Bytes> ServiceCrypto::encrypt(const Key& key, const Bytes& plain)

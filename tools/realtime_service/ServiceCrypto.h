@@ -23,6 +23,8 @@ public:
         Key key;
     };
     static std::optional<Exchange> answer(const Bytes& clientValue, const Bytes& exponent);
+    // The group's prime, big-endian, 96 bytes.
+    static Bytes prime();
     // AES-256-CBC, zero IV, PKCS#7; nullopt on failure.
     static std::optional<Bytes> encrypt(const Key& key, const Bytes& plain);
     static std::optional<Bytes> decrypt(const Key& key, const std::uint8_t* data, std::size_t size);

@@ -154,6 +154,27 @@ void UdpSession::queueReliable(std::uint8_t channel, const Bytes& message)
     }
 }
 
+void UdpSession::queueUnreliable(std::uint8_t channel, const Bytes& message)
+{
+    if (message.size() > static_cast<std::size_t>(Udp::FRAGMENT_SIZE))
+        return queueReliable(channel, message);
+    UdpChannel& target = channels[static_cast<std::size_t>(channelIndex(channel))];
+    UdpCommand command;
+    command.type = Udp::UNRELIABLE;
+    command.channel = channel;
+    command.flags = 0;
+    command.length = Udp::UNRELIABLE_HEADER + static_cast<int>(message.size());
+    command.sequence = target.outgoing;
+    command.extra[0] = ++target.outgoingUnreliable;
+    command.payload = message;
+    queueOnce(std::move(command));
+}
+
+void UdpSession::queueOnce(UdpCommand command)
+{
+    mOnce.push_back(std::move(command));
+}
+
 void UdpSession::queueAck(const UdpCommand& command, int packageSentTime)
 {
     UdpCommand ack;
@@ -173,10 +194,18 @@ bool UdpSession::receive(const UdpCommand& command, std::vector<Bytes>& messages
         return false;
     UdpChannel& channel = channels[static_cast<std::size_t>(index)];
     if (command.type == Udp::UNRELIABLE) {
-        if (command.extra[0] > channel.deliveredUnreliable && command.sequence <= channel.delivered) {
+        // As the client does: stale ones are dropped, those ahead of the reliable stream wait for it.
+        if (distance(command.extra[0], channel.deliveredUnreliable) <= 0
+            || distance(command.sequence, channel.delivered) < 0)
+            return true;
+        if (distance(command.extra[0], channel.deliveredUnreliable) > Udp::MAX_AHEAD
+            || distance(command.sequence, channel.delivered) > Udp::MAX_AHEAD)
+            return false;
+        if (command.sequence == channel.delivered) {
             channel.deliveredUnreliable = command.extra[0];
             messages.push_back(command.payload);
-        }
+        } else if (channel.storedUnreliable.size() < Udp::MAX_STORED_UNRELIABLE)
+            channel.storedUnreliable.emplace(command.extra[0], command);
         return true;
     }
     if (index == channelCount || (command.type != Udp::RELIABLE && command.type != Udp::FRAGMENT))
@@ -213,6 +242,7 @@ bool UdpSession::assemble(UdpChannel& channel, std::vector<Bytes>& messages)
             messages.push_back(std::move(next->second.payload));
             channel.stored.erase(next);
             ++channel.delivered;
+            releaseUnreliable(channel, messages);
             continue;
         }
         const int start = next->second.extra[0], count = next->second.extra[1];
@@ -234,6 +264,23 @@ bool UdpSession::assemble(UdpChannel& channel, std::vector<Bytes>& messages)
         }
         channel.delivered = start + count - 1;
         messages.push_back(std::move(message));
+        releaseUnreliable(channel, messages);
+    }
+}
+
+void UdpSession::releaseUnreliable(UdpChannel& channel, std::vector<Bytes>& messages)
+{
+    for (auto it = channel.storedUnreliable.begin(); it != channel.storedUnreliable.end();) {
+        const UdpCommand& command = it->second;
+        if (distance(command.sequence, channel.delivered) > 0) {
+            ++it;
+            continue;
+        }
+        if (command.sequence == channel.delivered && distance(it->first, channel.deliveredUnreliable) > 0) {
+            channel.deliveredUnreliable = it->first;
+            messages.push_back(command.payload);
+        }
+        it = channel.storedUnreliable.erase(it);
     }
 }
 
@@ -326,6 +373,9 @@ std::vector<Bytes> UdpSession::packages(int now, bool crc, bool& dead)
         ++command.sends;
         add(command);
     }
+    for (const UdpCommand& command : mOnce)
+        add(command);
+    mOnce.clear();
     finish();
     return out;
 }

@@ -14,6 +14,7 @@ namespace LoopbackRealtime {
 namespace Udp {
 inline constexpr int HEADER = 12;
 inline constexpr int CRC = 4;
+inline constexpr int UNRELIABLE_HEADER = 16;
 inline constexpr int MAX_PACKAGE = 1200;
 inline constexpr int FRAGMENT_SIZE = 1151;
 inline constexpr std::uint8_t ACK = 1, CONNECT = 2, VERIFY = 3, DISCONNECT = 4, PING = 5, RELIABLE = 6, UNRELIABLE = 7,
@@ -24,6 +25,7 @@ inline constexpr int MAX_IN_FLIGHT = 1024;
 inline constexpr int MAX_SENDS = 8;
 inline constexpr int MIN_RESEND_MS = 50;
 inline constexpr int MAX_AHEAD = 32768;
+inline constexpr std::size_t MAX_STORED_UNRELIABLE = 1024;
 inline constexpr int MAX_FRAGMENTS = 1024;
 inline constexpr int MAX_TOTAL = 256 * 1024;
 inline constexpr std::uint8_t REASON_TIMEOUT = 0, REASON_REFUSED = 1, REASON_STOPPING = 3;
@@ -60,6 +62,8 @@ struct UdpChannel {
     int outgoing = 0;
     int outgoingUnreliable = 0;
     int deliveredUnreliable = 0;
+    // Unreliable commands ahead of the reliable stream, by their own number, until it catches up.
+    std::map<int, UdpCommand> storedUnreliable;
 };
 
 class UdpSession {
@@ -73,6 +77,11 @@ public:
 
     // Queues a reliable message on a channel (fragmented above 1151 bytes).
     void queueReliable(std::uint8_t channel, const Bytes& message);
+    // Queues an unreliable message: the channel's last reliable number and its own rising number
+    // (fragmented, and so reliable, above 1151 bytes).
+    void queueUnreliable(std::uint8_t channel, const Bytes& message);
+    // A command sent once as it is, never resent (unreliable ones, hostile ones).
+    void queueOnce(UdpCommand command);
     void queueControl(UdpCommand command);
     void queueAck(const UdpCommand& command, int packageSentTime);
     // Takes the received reliable command into its channel; the messages now deliverable in order
@@ -94,10 +103,13 @@ public:
 
 private:
     bool assemble(UdpChannel& channel, std::vector<Bytes>& messages);
+    // Delivers the stored unreliable commands the reliable stream has reached.
+    static void releaseUnreliable(UdpChannel& channel, std::vector<Bytes>& messages);
 
     std::vector<UdpCommand> mAcks;
     std::vector<UdpCommand> mQueued;
     std::vector<UdpCommand> mInFlight;
+    std::vector<UdpCommand> mOnce;
     int mSrtt = 300;
     int mVariance = 50;
 };

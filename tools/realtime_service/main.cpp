@@ -13,8 +13,9 @@ constexpr int DEFAULT_IDLE_STOP_MS = 30000;
 void usage()
 {
     std::fprintf(stderr,
-        "usage: loopback_realtime_service [--port N] [--app-id ID] [--idle-ms N] [--no-echo] [--load-balancing]"
-        " [--regions CODE,CODE...]\n");
+        "usage: loopback_realtime_service [--port N] [--app-id ID] [--idle-ms N] [--no-echo] [--log-decoded]\n"
+        "       [--fault-seed N] [--loss PERCENT] [--duplicate PERCENT] [--reorder PERCENT] [--delay-ms N]\n"
+        "       [--load-balancing] [--regions CODE,CODE...]\n");
 }
 } // namespace
 
@@ -33,6 +34,18 @@ int main(int argc, char** argv)
             options.idleStopMs = std::atoi(argv[++i]);
         else if (argument == "--no-echo")
             options.echo = false;
+        else if (argument == "--log-decoded")
+            options.logDecoded = true;
+        else if (argument == "--fault-seed" && hasValue)
+            options.faults.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (argument == "--loss" && hasValue)
+            options.faults.lossPercent = std::atoi(argv[++i]);
+        else if (argument == "--duplicate" && hasValue)
+            options.faults.duplicatePercent = std::atoi(argv[++i]);
+        else if (argument == "--reorder" && hasValue)
+            options.faults.reorderPercent = std::atoi(argv[++i]);
+        else if (argument == "--delay-ms" && hasValue)
+            options.faults.delayMs = std::atoi(argv[++i]);
         else if (argument == "--load-balancing")
             options.loadBalancing = true;
         else if (argument == "--regions" && hasValue) {

@@ -84,4 +84,34 @@ TEST(UdpSession, UnacknowledgedCommandsAreResentThenGivenUp)
     EXPECT_EQ(now, 10010);
 }
 
+UdpCommand unreliable(int reliableNumber, int number, Bytes message)
+{
+    UdpCommand command;
+    command.type = Udp::UNRELIABLE;
+    command.channel = 0;
+    command.flags = 0;
+    command.sequence = reliableNumber;
+    command.extra[0] = number;
+    command.length = Udp::UNRELIABLE_HEADER + static_cast<int>(message.size());
+    command.payload = std::move(message);
+    return command;
+}
+
+TEST(UdpSession, UnreliableCommandsWaitForTheReliableStreamAndComeOnce)
+{
+    UdpSession s = session();
+    std::vector<Bytes> out;
+    EXPECT_TRUE(s.receive(unreliable(1, 1, { 11 }), out));
+    EXPECT_TRUE(out.empty()) << "ahead of the reliable stream";
+    EXPECT_TRUE(s.receive(reliable(0, 1, { 1 }), out));
+    EXPECT_EQ(out, (std::vector<Bytes> { { 1 }, { 11 } }));
+    out.clear();
+    EXPECT_TRUE(s.receive(unreliable(1, 1, { 11 }), out));
+    EXPECT_TRUE(s.receive(unreliable(0, 2, { 12 }), out));
+    EXPECT_TRUE(out.empty()) << "a repeat and one behind the reliable stream";
+    EXPECT_TRUE(s.receive(unreliable(1, 3, { 13 }), out));
+    EXPECT_EQ(out, (std::vector<Bytes> { { 13 } }));
+    EXPECT_FALSE(s.receive(unreliable(1, 0x7FFFFFFF, { 14 }), out));
+}
+
 } // namespace

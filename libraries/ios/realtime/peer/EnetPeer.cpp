@@ -424,6 +424,7 @@ void EnetPeer::onReceiveData(const nByte* bytes, int length, int error)
         const int incoming = readInt32(bytes + PACKAGE_HEADER_SIZE);
         const int local = static_cast<int>(packageCrc(copy.data(), length));
         if (incoming != local) {
+            mStatsIncoming.countPackageLostByCrc();
             PEER_LOG(WARNING, L"Ignored package due to wrong CRC. Incoming: %d Local: %d", incoming, local);
             return;
         }
@@ -518,7 +519,14 @@ void EnetPeer::execute(EnetCommand& command)
             mStatsIncoming.countControlCommand(EnetLayout::CONNECT_SIZE);
         if (mPeerId == UNASSIGNED_PEER_ID)
             mPeerId = command.verifiedPeerId;
-        if (mState == PeerState::CONNECTING) {
+        if (mState != PeerState::CONNECTING) {
+            // Only the first one counts: a resent one is expected, one with another peer id is foreign.
+            if (command.verifiedPeerId != mPeerId)
+                PEER_LOG(WARNING, L"a second verify-connect (peer id %d) after the connection was verified; ignored",
+                    static_cast<int>(command.verifiedPeerId));
+            return;
+        }
+        {
             EnetCommand init = EnetCommand::create(
                 EnetCommandType::CT_SENDRELIABLE, mInitBuffer.data(), static_cast<int>(mInitBuffer.size()), mState);
             if (collectingStats())

@@ -170,7 +170,9 @@ void TPeer::sendPing()
 void TPeer::serviceBasic()
 {
     PeerBase::serviceBasic();
-    if (mState != PeerState::CONNECTED)
+    // A server that accepted the stream but never answers the init is silent too: without this the
+    // peer would wait in the connecting state for ever.
+    if (mState != PeerState::CONNECTED && mState != PeerState::CONNECTING)
         return;
     const int silence = elapsed(now(), mTimeOfLastReceive);
     if (silence > mData.disconnectTimeout) {
@@ -178,7 +180,8 @@ void TPeer::serviceBasic()
         mState = PeerState::ABORTING;
         notifyStatus(StatusCode::TIMEOUT_DISCONNECTED);
         onDisconnected();
-    } else if (mData.pingInterval > 0 && silence > mData.pingInterval && !mSendInProgress)
+    } else if (mState == PeerState::CONNECTED && mData.pingInterval > 0 && silence > mData.pingInterval
+        && !mSendInProgress)
         sendPing();
 }
 
@@ -186,6 +189,7 @@ void TPeer::onReceiveData(const nByte* bytes, int length, int error)
 {
     PEER_LOG(DEBUG, L"length = %d, error = %d", length, error);
     if (error != 0) {
+        PEER_LOG(ERROR, L"receive failed (error %d); the connection ends", error);
         mState = PeerState::ABORTING;
         notifyStatus(StatusCode::RECEIVE_FAILED);
         onDisconnected();

@@ -30,6 +30,8 @@ public:
     int getTotalCommandsInPackets() const { return value(mTotalCommandsInPackets); }
     int getTimestampOfLastAck() const { return value(mTimestampOfLastAck); }
     int getTimestampOfLastReliableCommand() const { return value(mTimestampOfLastReliableCommand); }
+    // Received UDP packages dropped for a wrong CRC (counted also outside a statistics period).
+    int getPackagesLostByCrc() const { return value(mPackagesLostByCrc); }
     // The four command byte counts.
     int getTotalCommandBytes() const;
     // The command bytes plus a package header per package.
@@ -54,6 +56,7 @@ protected:
     std::uint32_t mTotalCommandsInPackets = 0;
     std::uint32_t mTimestampOfLastAck = 0;
     std::uint32_t mTimestampOfLastReliableCommand = 0;
+    std::uint32_t mPackagesLostByCrc = 0;
 };
 
 namespace Internal {
@@ -68,6 +71,7 @@ public:
     void countFragmentCommand(int bytes) { add(mFragmentCommandCount, mFragmentCommandBytes, bytes); }
     void countControlCommand(int bytes) { add(mControlCommandCount, mControlCommandBytes, bytes); }
     void countPackage() { ++mTotalPacketCount; }
+    void countPackageLostByCrc() { ++mPackagesLostByCrc; }
     void addCommandsInPackets(int commands) { mTotalCommandsInPackets += static_cast<std::uint32_t>(commands); }
     void setTimestampOfLastAck(int time) { mTimestampOfLastAck = static_cast<std::uint32_t>(time); }
     void setTimestampOfLastReliableCommand(int time)

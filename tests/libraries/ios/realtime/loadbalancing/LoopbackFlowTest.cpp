@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -268,4 +270,23 @@ TEST_P(LoopbackFlow, TheLobbyLearnsOfRoomsThatOpenAndClose)
     ASSERT_TRUE(serviceUntil([&] { return clients[1]->getState() == ClientState::JOINED; }));
     ASSERT_TRUE(clients[1]->opLeaveRoom());
     ASSERT_TRUE(serviceUntil([&] { return !clients[0]->getRoomNameList().contains(JString(L"listed")); }));
+}
+
+TEST_P(LoopbackFlow, AMemberTheServiceDisconnectsLeavesTheRoomOfTheOther)
+{
+    connectBoth();
+    ASSERT_TRUE(clients[0]->opCreateRoom(JString(L"cut"), RoomOptions(true, true, 2)));
+    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onCreateRoomResult 1"); }));
+    ASSERT_TRUE(clients[1]->opJoinRoom(JString(L"cut")));
+    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onPlayerJoined 2"); })) << history(0);
+    // Bob arrived last at the game server (the name server opens first, then the region's master and game server).
+    const std::string gameServer = "endpoint 2 connection ";
+    int bob = 0;
+    for (const std::string& line : service->decodedLog())
+        if (line.rfind(gameServer, 0) == 0)
+            bob = std::max(bob, std::atoi(line.c_str() + gameServer.size()));
+    ASSERT_GT(bob, 0);
+    service->control().disconnect(bob, 0);
+    ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onPlayerLeft 2 gone"); })) << history(0);
+    EXPECT_EQ(service->dumpRegistry(), "us/cut: 1\n");
 }

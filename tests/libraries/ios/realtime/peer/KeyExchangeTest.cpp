@@ -1,6 +1,7 @@
 #include "libraries/ios/realtime/peer/KeyExchange.h"
 
 #include "libraries/ios/realtime/peer/PayloadCipher.h"
+#include "tests/libraries/ios/realtime/peer/GroupPrimeFormula.h"
 #include "tests/libraries/ios/realtime/peer/PeerTestSupport.h"
 
 #include <openssl/bn.h>
@@ -35,17 +36,10 @@ Bytes bytesOfNumber(unsigned long long value)
 
 TEST(KeyExchange, TheGroupPrimeFollowsItsDefiningFormula)
 {
-    // p = 2^768 - 2^704 - 1 + 2^64 * (floor(2^638 * pi) + 149686); the digits of floor(2^638 * pi)
-    // are those published with the group. Checked here through the parts that do not need pi:
-    // the top and bottom 64 bits are all ones, the value is odd and 768 bits long.
     const auto& p = KeyExchange::prime();
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(p[static_cast<std::size_t>(i)], 0xFF);
-        EXPECT_EQ(p[p.size() - 1 - static_cast<std::size_t>(i)], 0xFF);
-    }
+    EXPECT_EQ(Bytes(p.begin(), p.end()), groupPrimeFromFormula());
     BIGNUM* number = BN_bin2bn(p.data(), static_cast<int>(p.size()), nullptr);
     ASSERT_NE(number, nullptr);
-    EXPECT_EQ(BN_num_bits(number), 768);
     EXPECT_EQ(BN_check_prime(number, nullptr, nullptr), 1);
     BN_free(number);
 }

@@ -1,0 +1,175 @@
+#include "tools/realtime_service/FaultLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace LoopbackRealtime;
+
+namespace {
+
+FaultLayer::Piece piece(int endpoint, int connection, Direction direction, std::uint8_t tag = 1)
+{
+    FaultLayer::Piece result;
+    result.endpoint = endpoint;
+    result.connection = connection;
+    result.direction = direction;
+    result.bytes = Bytes(20, tag);
+    return result;
+}
+
+const Bytes INIT = { 0xF3, 0x00 };
+const Bytes OPERATION = { 0xF3, 0x02, 0x07, 0x00, 0x00 };
+const Bytes KEY_EXCHANGE = { 0xF3, 0x06, 0x00, 0x00, 0x01 };
+
+TEST(FaultLayer, RulesApplyOnlyToTheirEndpointConnectionDirectionAndPhases)
+{
+    FaultOptions options;
+    FaultRule rule;
+    rule.endpoint = 1;
+    rule.connection = 2;
+    rule.direction = Direction::OUT;
+    rule.from = Phase::INIT;
+    rule.until = Phase::KEY_EXCHANGE;
+    rule.lossPercent = 100;
+    options.rules = { rule };
+    FaultLayer faults(options);
+    faults.onConnect(1, 2);
+    EXPECT_EQ(faults.pass(piece(1, 2, Direction::OUT), true, 0).size(), 1u) << "before the init";
+    faults.onMessage(1, 2, INIT.data(), INIT.size());
+    EXPECT_TRUE(faults.pass(piece(1, 2, Direction::OUT), true, 0).empty());
+    EXPECT_EQ(faults.pass(piece(1, 2, Direction::IN), true, 0).size(), 1u);
+    EXPECT_EQ(faults.pass(piece(0, 2, Direction::OUT), true, 0).size(), 1u);
+    EXPECT_EQ(faults.pass(piece(1, 3, Direction::OUT), true, 0).size(), 1u);
+    faults.onMessage(1, 2, OPERATION.data(), OPERATION.size());
+    EXPECT_EQ(faults.pass(piece(1, 2, Direction::OUT), true, 0).size(), 1u) << "after the key exchange";
+}
+
+TEST(FaultLayer, TheSameSeedGivesTheSameFaults)
+{
+    FaultOptions options;
+    options.seed = 77;
+    options.lossPercent = 30;
+    options.duplicatePercent = 30;
+    auto run = [&] {
+        FaultLayer faults(options);
+        std::vector<std::size_t> counts;
+        for (int i = 0; i < 200; ++i)
+            counts.push_back(faults.pass(piece(0, 1, Direction::OUT), true, 0).size());
+        return counts;
+    };
+    const std::vector<std::size_t> first = run();
+    EXPECT_EQ(first, run());
+    EXPECT_NE(std::count(first.begin(), first.end(), 0u), 0);
+    EXPECT_NE(std::count(first.begin(), first.end(), 2u), 0);
+}
+
+TEST(FaultLayer, ASpikeHoldsAPieceUntilItsTimeAcrossTheClockWrap)
+{
+    FaultOptions options;
+    FaultRule rule;
+    rule.spikePercent = 100;
+    rule.spikeMs = 2500;
+    options.rules = { rule };
+    FaultLayer faults(options);
+    const int start = 0x7FFFF000;
+    EXPECT_TRUE(faults.pass(piece(0, 1, Direction::OUT), true, start).empty());
+    EXPECT_TRUE(faults.due(start + 2499).empty());
+    const int later = static_cast<int>(static_cast<std::uint32_t>(start) + 2500u);
+    EXPECT_EQ(faults.due(later).size(), 1u);
+    EXPECT_TRUE(faults.due(later).empty());
+}
+
+TEST(FaultLayer, StreamPiecesKeepTheirOrderBehindADelayedOne)
+{
+    FaultOptions options;
+    FaultRule rule;
+    rule.spikePercent = 100;
+    rule.spikeMs = 3000;
+    rule.until = Phase::CONNECT;
+    options.rules = { rule };
+    FaultLayer faults(options);
+    EXPECT_TRUE(faults.pass(piece(0, 1, Direction::OUT, 1), false, 0).empty());
+    // The rule no longer applies, but the next piece may not overtake the held one.
+    faults.onMessage(0, 1, INIT.data(), INIT.size());
+    EXPECT_TRUE(faults.pass(piece(0, 1, Direction::OUT, 2), false, 10).empty());
+    const std::vector<FaultLayer::Piece> released = faults.due(3000);
+    ASSERT_EQ(released.size(), 2u);
+    EXPECT_EQ(released[0].bytes[0], 1);
+    EXPECT_EQ(released[1].bytes[0], 2);
+    EXPECT_FALSE(released[0].datagram);
+}
+
+TEST(FaultLayer, TruncationShortensAndCorruptionChangesOneByte)
+{
+    FaultOptions options;
+    FaultRule truncate;
+    truncate.truncatePercent = 100;
+    truncate.direction = Direction::IN;
+    FaultRule corrupt;
+    corrupt.corruptPercent = 100;
+    corrupt.direction = Direction::OUT;
+    options.rules = { truncate, corrupt };
+    FaultLayer faults(options);
+    for (int i = 0; i < 50; ++i) {
+        const auto in = faults.pass(piece(0, 1, Direction::IN), false, 0);
+        ASSERT_EQ(in.size(), 1u);
+        EXPECT_GE(in[0].bytes.size(), 1u);
+        EXPECT_LT(in[0].bytes.size(), 20u);
+        EXPECT_TRUE(in[0].endsStream);
+        const auto out = faults.pass(piece(0, 1, Direction::OUT), true, 0);
+        ASSERT_EQ(out.size(), 1u);
+        ASSERT_EQ(out[0].bytes.size(), 20u);
+        EXPECT_EQ(std::count(out[0].bytes.begin(), out[0].bytes.end(), std::uint8_t { 1 }), 19);
+    }
+}
+
+TEST(FaultLayer, SilenceStopsOutgoingPiecesOfAnEndpointOrAConnection)
+{
+    FaultLayer faults(FaultOptions {});
+    faults.setSilent(2, true);
+    EXPECT_TRUE(faults.pass(piece(2, 1, Direction::OUT), true, 0).empty());
+    EXPECT_EQ(faults.pass(piece(2, 1, Direction::IN), true, 0).size(), 1u);
+    faults.setSilent(2, false);
+    EXPECT_EQ(faults.pass(piece(2, 1, Direction::OUT), true, 0).size(), 1u);
+    faults.silenceConnection(4);
+    EXPECT_TRUE(faults.pass(piece(0, 4, Direction::OUT), false, 0).empty());
+    faults.forget(4);
+    EXPECT_EQ(faults.pass(piece(0, 4, Direction::OUT), false, 0).size(), 1u);
+}
+
+TEST(FaultLayer, ScriptedStepsAreTakenByTheirPhaseAndCountedDown)
+{
+    FaultOptions options;
+    ScriptStep step;
+    step.at = Phase::KEY_EXCHANGE;
+    step.action = StepAction::DISCONNECT;
+    step.reason = 3;
+    step.times = 2;
+    options.script = { step };
+    FaultLayer faults(options);
+    EXPECT_FALSE(faults.onConnect(0, 1).has_value());
+    EXPECT_FALSE(faults.onMessage(0, 1, OPERATION.data(), OPERATION.size()).has_value());
+    for (int connection : { 1, 2 }) {
+        const auto taken = faults.onMessage(0, connection, KEY_EXCHANGE.data(), KEY_EXCHANGE.size());
+        ASSERT_TRUE(taken.has_value());
+        EXPECT_EQ(taken->reason, 3);
+    }
+    EXPECT_FALSE(faults.onMessage(0, 3, KEY_EXCHANGE.data(), KEY_EXCHANGE.size()).has_value());
+    EXPECT_EQ(faults.decodedCount(), 4);
+    EXPECT_EQ(faults.decodedLog().front(), "endpoint 0 connection 1: operation 7 with 0 parameters");
+}
+
+TEST(FaultLayer, MessagesBelongToTheirPhases)
+{
+    const Bytes encrypted = { 0xF3, 0x82, 0x11 };
+    const Bytes response = { 0xF3, 0x03, 0x07 };
+    EXPECT_EQ(FaultLayer::phaseOf(INIT.data(), INIT.size()), Phase::INIT);
+    EXPECT_EQ(FaultLayer::phaseOf(KEY_EXCHANGE.data(), KEY_EXCHANGE.size()), Phase::KEY_EXCHANGE);
+    EXPECT_EQ(FaultLayer::phaseOf(OPERATION.data(), OPERATION.size()), Phase::OPERATION);
+    EXPECT_EQ(FaultLayer::phaseOf(encrypted.data(), encrypted.size()), Phase::OPERATION);
+    EXPECT_FALSE(FaultLayer::phaseOf(response.data(), response.size()).has_value());
+    EXPECT_FALSE(FaultLayer::phaseOf(INIT.data(), 1).has_value());
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// FaultLayer: the loopback service's faults between its sockets and its protocol: seeded loss, duplication,
+// reordering, delays, truncation, corruption and silence per endpoint, connection and direction, and steps
+// scripted by phase; it also keeps the log of decoded messages.
+#pragma once
+
+#include "tools/realtime_service/ServiceOptions.h"
+
+#include <netinet/in.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace LoopbackRealtime {
+
+class FaultLayer {
+public:
+    // One datagram (UDP) or piece of a stream (TCP) on its way.
+    struct Piece {
+        int endpoint = 0;
+        int connection = ANY;
+        Direction direction = Direction::OUT;
+        sockaddr_in to {};
+        Bytes bytes;
+        // False for stream bytes; set by pass().
+        bool datagram = true;
+        // TCP: the stream ends after this piece (it was truncated).
+        bool endsStream = false;
+    };
+
+    explicit FaultLayer(const FaultOptions& options);
+
+    std::uint32_t seed() const { return mSeed; }
+
+    // What becomes of a piece now: the pieces to pass on at once (none when dropped or held; two
+    // when duplicated). `datagram` is false for stream bytes. Held pieces come back from due().
+    std::vector<Piece> pass(Piece piece, bool datagram, int now);
+    // The held pieces whose time has come, in the order they were held.
+    std::vector<Piece> due(int now);
+
+    // A connection's phase, which only advances; forget() when the connection ends.
+    Phase phase(int connection) const;
+    void forget(int connection);
+    // The connect (TCP: the accept) of a new connection: its scripted step, if any.
+    std::optional<ScriptStep> onConnect(int endpoint, int connection);
+    // A decoded message: logged, the phase advanced, its scripted step taken, if any.
+    std::optional<ScriptStep> onMessage(int endpoint, int connection, const std::uint8_t* message, std::size_t size);
+    // The phase a message belongs to (nullopt for messages of no phase, such as responses).
+    static std::optional<Phase> phaseOf(const std::uint8_t* message, std::size_t size);
+
+    // Control (any thread).
+    void addRule(const FaultRule& rule);
+    void addStep(const ScriptStep& step);
+    // Nothing leaves the endpoint (ANY: every endpoint) while set.
+    void setSilent(int endpoint, bool silent);
+    void silenceConnection(int connection);
+    void setLogging(bool on) { mLogging = on; }
+    std::vector<std::string> decodedLog() const;
+    int decodedCount() const;
+
+private:
+    bool matches(const FaultRule& rule, const Piece& piece) const;
+    bool roll(int percent);
+    int below(int bound);
+    std::optional<ScriptStep> takeStep(int endpoint, int connection, Phase phase);
+
+    mutable std::mutex mMutex;
+    std::uint32_t mSeed;
+    std::mt19937 mRandom;
+    std::vector<FaultRule> mRules;
+    std::vector<ScriptStep> mSteps;
+    std::set<int> mSilentEndpoints;
+    bool mAllSilent = false;
+    std::set<int> mSilentConnections;
+    std::map<int, Phase> mPhases;
+    // TCP: the time the last held piece of a connection is due (later pieces wait behind it).
+    std::map<int, int> mStreamDue;
+    std::vector<std::pair<int, Piece>> mHeld;
+    std::vector<std::string> mDecoded;
+    int mDecodedTotal = 0;
+    bool mLogging = false;
+};
+
+} // namespace LoopbackRealtime
