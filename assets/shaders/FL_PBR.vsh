@@ -9,7 +9,8 @@
 //   lightParams[i]  float4x4: column 0 xyz = direction towards the light when w is 0, or
 //                   the light's world position when w is 1; the other columns are unused.
 // Helpers are function-like macros: only structs, the two stage functions and macros reach
-// the translated program.
+// the translated program. The translations declare and return `interpolated` and `fout`
+// around each stage body, so the bodies only write their members.
 
 #define FL_LIGHT_DIRECTION(params, world) normalize((params)[0].xyz - (world) * (params)[0].w)
 
@@ -71,9 +72,6 @@ Interpolated vertexFunction(VertexIn vin
 #endif
     )
 {
-#ifdef METAL
-    Interpolated interpolated;
-#endif
 #ifdef SKIP_TRANSFORM_ENABLED
     float4 worldPosition = float4(vin.position, 1.0);
     interpolated.fragPosition = worldPosition;
@@ -110,9 +108,6 @@ Interpolated vertexFunction(VertexIn vin
     interpolated.vLight = min(light, float3(1.0, 1.0, 1.0));
 #endif
 
-#ifdef METAL
-    return interpolated;
-#endif
 }
 
 FragmentOut fragmentFunction(Interpolated interpolated
@@ -124,9 +119,6 @@ FragmentOut fragmentFunction(Interpolated interpolated
 #endif
     )
 {
-#ifdef METAL
-    FragmentOut fout;
-#endif
     float4 color = float4(1.0, 1.0, 1.0, 1.0);
 #ifdef VARYING_COLOR_ENABLED
     color *= interpolated.vColor;
@@ -141,7 +133,4 @@ FragmentOut fragmentFunction(Interpolated interpolated
     color.rgb *= interpolated.vLight;
 #endif
     fout.colorData = color;
-#ifdef METAL
-    return fout;
-#endif
 }

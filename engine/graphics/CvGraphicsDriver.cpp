@@ -15,6 +15,8 @@
 #include "engine/graphics/ScreenFramebufferSet.h"
 #include "engine/graphics/ScreenMetrics.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -216,23 +218,45 @@ void CvGraphicsDriver::applyBuiltinUniforms(CvShader* shader, const CvShaderPipe
             continue;
         if (linker->source > blockSourceLimit) {
             linker->reservedHook();
-            linker->setValue(reinterpret_cast<const void*>(linker->source), skipFragment, encoderArgument);
+            sendBounded(*linker, reinterpret_cast<const void*>(linker->source), linker->sourceBytes, skipFragment,
+                encoderArgument);
         }
         // Block members (1-256) are fed by their uniform buffers. Of the values computed per
         // draw (source 0) the light records are known here; the camera, shadow and screen
         // values come with the frame's camera and light set-up.
         else if (linker->source == 0 && graphics != nullptr) {
+            const IGraphics::ShaderValues& values = graphics->shaderValues;
+            // Only the records of the lights added for this draw are sent; a shader with room
+            // for more lights gets zero records for the rest.
+            const auto lights
+                = static_cast<std::size_t>(std::clamp(values.pixelLightCount, 0, IGraphics::maxPixelLights));
             switch (linker->semanticCode) {
             case semanticLightColors:
             case semanticShadowColor:
-                linker->setValue(graphics->shaderValues.pixelLightColors.data(), skipFragment, encoderArgument);
+                sendBounded(*linker, values.pixelLightColors.data(), lights * sizeof values.pixelLightColors[0],
+                    skipFragment, encoderArgument);
                 break;
             case semanticLightParams:
-                linker->setValue(graphics->shaderValues.pixelLightParams.data(), skipFragment, encoderArgument);
+                sendBounded(*linker, values.pixelLightParams.data(), lights * sizeof values.pixelLightParams[0],
+                    skipFragment, encoderArgument);
                 break;
             default:
                 break;
             }
         }
     }
+}
+
+void CvGraphicsDriver::sendBounded(
+    CvShaderUniformLinker& linker, const void* value, std::size_t available, bool skipFragment, void* encoderArgument)
+{
+    const std::size_t needed = static_cast<std::size_t>(linker.count()) * uniformElementSize(linker.typeCode());
+    if (available >= needed) {
+        linker.setValue(value, skipFragment, encoderArgument);
+        return;
+    }
+    uniformScratch_.assign(needed, 0);
+    if (available > 0)
+        std::memcpy(uniformScratch_.data(), value, available);
+    linker.setValue(uniformScratch_.data(), skipFragment, encoderArgument);
 }

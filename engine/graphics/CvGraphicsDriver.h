@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@ class CvIndexBuffer;
 class CvRenderableObject;
 class CvShader;
 class CvShaderPipeline;
+class CvShaderUniformLinker;
 class CvTexture;
 class CvUniformBuffer;
 
@@ -91,7 +93,8 @@ public:
     // Sets the shader's built-in uniforms for a draw through `pipeline`: values held in
     // memory go to their linkers, block members are left to the uniform buffers, and values
     // computed per draw (source 0) by their semantic code. `encoderArgument` is passed on to
-    // the linkers (none on OpenGL ES).
+    // the linkers (none on OpenGL ES). A linker is never handed more bytes than its source
+    // holds: the elements of its count past them go as zeros.
     void applyBuiltinUniforms(CvShader* shader, const CvShaderPipeline* pipeline, void* encoderArgument);
     // Prepares one shader variant (nothing when it is warmed up already).
     virtual void warmUpShader(const std::string& name, const std::array<std::uint8_t, 16>& key);
@@ -153,6 +156,12 @@ protected:
     void destroyDeviceObjects();
 
 private:
+    // Sends the linker's `count` elements from `value`, of which only the first `available`
+    // bytes may be read; a shorter value is copied into the zero-filled scratch area first.
+    void sendBounded(CvShaderUniformLinker& linker, const void* value, std::size_t available, bool skipFragment,
+        void* encoderArgument);
+
+    std::vector<std::uint8_t> uniformScratch_;
     std::unique_ptr<CvBuffer> slotZeroBuffer_;
     std::unique_ptr<CvIndexBuffer> slotZeroIndexBuffer_;
     std::unique_ptr<CvUniformBuffer> slotZeroUniformBuffer_;

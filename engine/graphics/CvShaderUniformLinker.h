@@ -47,6 +47,9 @@ public:
     const std::uint8_t* valueCache() const { return valueCache_.get(); }
 
     std::uintptr_t source = 0;
+    // For a memory source: how many bytes at that address belong to the value. The driver
+    // never hands the linker more; the elements past them go as zeros.
+    std::size_t sourceBytes = 0;
     std::int32_t location = 0;
     std::uint8_t semanticCode = 255;
     std::uint8_t blockKind = 255;

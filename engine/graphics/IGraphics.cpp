@@ -189,35 +189,40 @@ std::unique_ptr<CvShaderUniformLinker> IGraphics::createUniformLinker(
         return nullptr;
     linker->source = builtinBlockSource(semantic, blockKind);
     const void* member = nullptr;
+    std::size_t memberBytes = 0;
+    const auto link = [&member, &memberBytes](const auto& value) {
+        member = &value;
+        memberBytes = sizeof value;
+    };
     ShaderValues& v = shaderValues;
     switch (semantic) {
     case SEMANTIC_GLOBAL_COLOR:
-        member = v.globalColor.data();
+        link(v.globalColor);
         break;
     case SEMANTIC_GLOBAL_AMBIENT:
-        member = v.globalAmbient.data();
+        link(v.globalAmbient);
         break;
     case SEMANTIC_SPECULAR_INTENSITY:
-        member = &v.specularIntensity;
+        link(v.specularIntensity);
         break;
     case SEMANTIC_GLOSSINESS:
     case SEMANTIC_GLOSSINESS_UNIFORM:
-        member = &v.glossiness;
+        link(v.glossiness);
         break;
     case SEMANTIC_PIXEL_LIGHT_COLORS:
-        member = v.mainPixelLightColors.data();
+        link(v.mainPixelLightColors);
         break;
     case SEMANTIC_PIXEL_LIGHT_PARAMS:
-        member = v.mainPixelLightParams.data();
+        link(v.mainPixelLightParams);
         break;
     case SEMANTIC_COLOR_OVERLAY:
-        member = v.colorOverlay.data();
+        link(v.colorOverlay);
         break;
     case SEMANTIC_UNIFORM_LOCAL_NORMAL:
-        member = v.uniformLocalNormal.data();
+        link(v.uniformLocalNormal);
         break;
     case SEMANTIC_UNIFORM_WORLD_NORMAL:
-        member = v.uniformWorldNormal.data();
+        link(v.uniformWorldNormal);
         break;
     case SEMANTIC_SHADOW_CASCADE_MATRICES:
     case SEMANTIC_SHADOW_PROJECTION1:
@@ -226,11 +231,13 @@ std::unique_ptr<CvShaderUniformLinker> IGraphics::createUniformLinker(
         break;
     default:
         if (semantic >= SEMANTIC_MIX1_TILING && semantic <= SEMANTIC_MIX5_TILING)
-            member = v.mixTiling[static_cast<std::size_t>(semantic - SEMANTIC_MIX1_TILING)].data();
+            link(v.mixTiling[static_cast<std::size_t>(semantic - SEMANTIC_MIX1_TILING)]);
         break;
     }
-    if (member != nullptr)
+    if (member != nullptr) {
         linker->source = reinterpret_cast<std::uintptr_t>(member);
+        linker->sourceBytes = memberBytes;
+    }
     return linker;
 }
 

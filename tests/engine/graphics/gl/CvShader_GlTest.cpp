@@ -11,6 +11,7 @@
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <fstream>
 #include <map>
@@ -422,8 +423,10 @@ TEST_P(FlPbrDraw, OneLightAndTheAmbientLightTheSurface)
     // no specular, no extra ambient; the light shines along -z onto a +z normal.
     IGraphics::ShaderValues& values = getGraphics()->shaderValues;
     values.globalAmbient = { 0.25f, 0.25f, 0.25f };
-    values.pixelLightColors[0] = { 0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0 };
-    values.pixelLightParams[0] = { 0, 0, 1, 0 };
+    const std::array<float, IGraphics::pixelLightColorFloats> lightColors { 0.5f, 0.5f, 0.5f };
+    const std::array<float, IGraphics::pixelLightParamFloats> lightParams { 0, 0, 1, 0 };
+    getGraphics()->clearPixelLights();
+    getGraphics()->addPixelLight(lightColors.data(), lightParams.data(), false);
     const std::vector<std::uint8_t> pixels = draw(shader, { 255, 128, 0, 255 });
     const auto pixel = pixelAt(pixels, 16, 8, 8);
     EXPECT_NEAR(pixel[0], 191, 2); // 255 x 0.75

@@ -13,10 +13,7 @@ protected:
     void SetUp() override
     {
         MetalGraphicsTest::SetUp();
-        beginFrame();
-        CvFramebuffer* target = makeFramebuffer();
-        target->attachColor(0, makeTexture(TEXTURE_FLAG_RENDER_TARGET | TEXTURE_FLAG_SAMPLED, 9, 8, 8), 1, 1);
-        target->bind();
+        beginFrameWithColorTarget();
         clearCalls();
     }
 

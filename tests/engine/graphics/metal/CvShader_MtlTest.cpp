@@ -325,6 +325,26 @@ TEST_P(ShaderMtlGolden, TheBuiltinMaterialProgramTranslatesToItsGoldenText)
     EXPECT_EQ(shader->metalText(), golden.str());
 }
 
+// The translation declares and returns the stage values around each body; a second
+// declaration in the same function would be rejected by the Metal compiler.
+TEST_P(ShaderMtlGolden, TheBuiltinMaterialProgramDeclaresAndReturnsEachStageValueOnce)
+{
+    setShaderFileReader(nullptr);
+    resetShaderSourceCachesForTests();
+    auto* shader = dynamic_cast<CvShader_Mtl*>(builtinShaderVariant(0, GetParam().key));
+    ASSERT_NE(shader, nullptr);
+    shader->compile();
+    ASSERT_TRUE(shader->compiled());
+    const std::string text = shader->metalText();
+    for (const char* statement :
+        { "Interpolated interpolated;", "return interpolated;", "FragmentOut fout;", "return fout;" }) {
+        std::size_t found = 0;
+        for (std::size_t at = text.find(statement); at != std::string::npos; at = text.find(statement, at + 1))
+            ++found;
+        EXPECT_EQ(found, 1u) << statement;
+    }
+}
+
 // Two lights (bits 0-3), lighting (5), texture (6), global colour (7), vertex colour (8).
 constexpr std::uint64_t litTexturedColoured = 2 | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 8);
 

@@ -1,12 +1,18 @@
 #include "engine/graphics/metal/GraphicsDriver_Mtl.h"
 
+#include "MetalShaderSources.h"
 #include "MetalTestSupport.h"
 #include "engine/core/FrameRate.h"
+#include "engine/graphics/CvShaderUniformLinker.h"
 #include "engine/graphics/GraphicsFactory.h"
+#include "engine/graphics/IGraphics.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
 #include "engine/graphics/metal/CvFramebuffer_Mtl.h"
 #include "engine/graphics/metal/CvTexture_Mtl.h"
 #include "engine/graphics/metal/GraphicsFactory_Mtl.h"
+
+#include <array>
+#include <cstring>
 
 namespace {
 
@@ -292,6 +298,127 @@ TEST_F(DriverMtl, WithheldDrawablesLeaveTheFrameUnpresentedAndFlagASlowClear)
     EXPECT_GE(slowClears, 1);
     setGraphicsPlatformHooks({});
     resetFrameRateForTests();
+}
+
+// A program with room for NUM_LIGHTS lights in its vertex stage and an ambient colour
+// declared wider than the graphics object's three floats.
+const char* lightArraysSource = "struct VertexIn {\n"
+                                "    float3 position;\n"
+                                "};\n"
+                                "struct Interpolated {\n"
+                                "    float4 fragPosition;\n"
+                                "};\n"
+                                "struct FragmentOut {\n"
+                                "    lowfloat4 colorData [[color0]];\n"
+                                "};\n"
+                                "Interpolated vertexFunction(VertexIn vin, float3x3 lightColors[NUM_LIGHTS],\n"
+                                "    float4x4 lightParams[NUM_LIGHTS])\n"
+                                "{\n"
+                                "    interpolated.fragPosition = lightParams[0] * float4(vin.position, 1.0);\n"
+                                "}\n"
+                                "FragmentOut fragmentFunction(Interpolated interpolated, float4 globalAmbient)\n"
+                                "{\n"
+                                "    fout.colorData = globalAmbient;\n"
+                                "}\n";
+
+class DriverUniformsMtl : public MetalGraphicsTest {
+protected:
+    void SetUp() override
+    {
+        MetalGraphicsTest::SetUp();
+        beginFrameWithColorTarget();
+    }
+    void TearDown() override
+    {
+        shader_.reset();
+        MetalGraphicsTest::TearDown();
+    }
+
+    // The floats the draw sent at the linker's argument index of its stage.
+    std::vector<float> sentFloats(const char* method, const CvShaderUniformLinker& linker) const
+    {
+        for (const mtl::MetalCall& call : calls(method)) {
+            if (call.arguments.substr(call.arguments.rfind(' ') + 1) != std::to_string(linker.location))
+                continue;
+            std::vector<float> floats(call.bytes.size() / sizeof(float));
+            std::memcpy(floats.data(), call.bytes.data(), floats.size() * sizeof(float));
+            return floats;
+        }
+        return {};
+    }
+    const CvShaderUniformLinker* linkerOf(int semantic) const
+    {
+        for (const CvShaderUniformLinker* linker : shader_->uniformLinkers()) {
+            if (linker->semanticCode == semantic)
+                return linker;
+        }
+        return nullptr;
+    }
+
+    MetalShaderSources sources_;
+    std::unique_ptr<CvShader_Mtl> shader_;
+};
+
+TEST_F(DriverUniformsMtl, LightArraysLongerThanTheStoredLightsGetZeroRecordsPastThem)
+{
+    constexpr int lightSlots = 10;
+    constexpr int lightCodes[] = { 8, 10 }; // lightColors, lightParams
+    shader_ = sources_.compiled(lightArraysSource, ShaderKey { lightSlots, 0 });
+    ASSERT_TRUE(shader_->compiled());
+    IGraphics* graphics = getGraphics();
+    ASSERT_NE(graphics, nullptr);
+    // Lights of an earlier draw fill every record; this draw then adds two.
+    std::array<float, IGraphics::pixelLightColorFloats> staleColors {};
+    std::array<float, IGraphics::pixelLightParamFloats> staleParams {};
+    staleColors.fill(7.0f);
+    staleParams.fill(7.0f);
+    for (int i = 0; i < IGraphics::maxPixelLights; ++i)
+        graphics->addPixelLight(staleColors.data(), staleParams.data(), false);
+    graphics->clearPixelLights();
+    std::array<std::array<float, IGraphics::pixelLightColorFloats>, 2> colors {};
+    std::array<std::array<float, IGraphics::pixelLightParamFloats>, 2> params {};
+    for (std::size_t light = 0; light < 2; ++light) {
+        colors[light].fill(static_cast<float>(light + 1));
+        params[light].fill(static_cast<float>(light + 3));
+        graphics->addPixelLight(colors[light].data(), params[light].data(), false);
+    }
+    clearCalls();
+    driver().applyBuiltinUniforms(shader_.get(), nullptr, nullptr);
+
+    for (const int code : lightCodes) {
+        SCOPED_TRACE(code);
+        const CvShaderUniformLinker* linker = linkerOf(code);
+        ASSERT_NE(linker, nullptr);
+        ASSERT_EQ(linker->count(), static_cast<std::uint32_t>(lightSlots));
+        const std::vector<float> sent = sentFloats("setVertexBytes", *linker);
+        // Colour records go as three padded columns, parameter records as they are.
+        const std::size_t recordFloats = code == 8 ? 12 : IGraphics::pixelLightParamFloats;
+        ASSERT_EQ(sent.size(), recordFloats * lightSlots);
+        for (std::size_t record = 0; record < static_cast<std::size_t>(lightSlots); ++record) {
+            for (std::size_t f = 0; f < recordFloats; ++f) {
+                const bool pad = code == 8 && f % 4 == 3;
+                const float expected = record >= 2 || pad ? 0.0f
+                    : code == 8                           ? colors[record][f - f / 4]
+                                                          : params[record][f];
+                EXPECT_EQ(sent[record * recordFloats + f], expected) << "record " << record << " float " << f;
+            }
+        }
+    }
+}
+
+TEST_F(DriverUniformsMtl, AValueDeclaredWiderThanItsSourceGetsZerosPastTheSource)
+{
+    shader_ = sources_.compiled(lightArraysSource, ShaderKey { 1, 0 });
+    ASSERT_TRUE(shader_->compiled());
+    IGraphics* graphics = getGraphics();
+    graphics->shaderValues.globalAmbient = { 0.25f, 0.5f, 0.75f };
+    graphics->shaderValues.globalColor = { 9.0f, 9.0f, 9.0f, 9.0f };
+    clearCalls();
+    driver().applyBuiltinUniforms(shader_.get(), nullptr, nullptr);
+    const CvShaderUniformLinker* ambient = linkerOf(15);
+    ASSERT_NE(ambient, nullptr);
+    ASSERT_EQ(ambient->typeCode(), UNIFORM_VEC4);
+    EXPECT_EQ(sentFloats("setFragmentBytes", *ambient), (std::vector<float> { 0.25f, 0.5f, 0.75f, 0.0f }));
 }
 
 } // namespace

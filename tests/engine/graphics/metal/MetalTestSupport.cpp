@@ -101,3 +101,11 @@ CvFramebuffer* MetalGraphicsTest::makeFramebuffer()
     framebuffers_.push_back(getGraphicsFactory()->createFramebuffer());
     return framebuffers_.back().get();
 }
+
+void MetalGraphicsTest::beginFrameWithColorTarget()
+{
+    beginFrame();
+    CvFramebuffer* target = makeFramebuffer();
+    target->attachColor(0, makeTexture(TEXTURE_FLAG_RENDER_TARGET | TEXTURE_FLAG_SAMPLED, 9, 8, 8), 1, 1);
+    target->bind();
+}

@@ -40,6 +40,8 @@ protected:
     CvTexture* makeTexture(std::uint32_t flags, std::uint8_t format, int width, int height, int mipLevels = 1,
         std::int8_t kind = TEXTURE_KIND_2D);
     CvFramebuffer* makeFramebuffer();
+    // Starts a frame and binds an 8 x 8 colour target, so that uniform linkers have an encoder.
+    void beginFrameWithColorTarget();
 
     std::shared_ptr<mtl::Device> device_;
     std::shared_ptr<mtl::Layer> layer_;

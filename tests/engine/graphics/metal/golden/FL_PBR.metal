@@ -49,10 +49,8 @@ fragment FragmentOut fragmentFunction(
 	FragmentOut fout;
 
 
-    FragmentOut fout;
     float4 color = float4(1.0, 1.0, 1.0, 1.0);
     fout.colorData = color;
-    return fout;
 
 	return fout;
 }
@@ -65,10 +63,8 @@ vertex Interpolated vertexFunction(
 	Interpolated interpolated;
 
 
-    Interpolated interpolated;
     float4 worldPosition = float4(vin.position, 1.0);
     interpolated.fragPosition = uniGlobal.cameraProjectionAndTransformMatrix * worldPosition;
-    return interpolated;
 
 	return interpolated;
 }

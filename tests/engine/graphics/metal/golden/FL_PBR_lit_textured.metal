@@ -58,14 +58,12 @@ fragment FragmentOut fragmentFunction(
 	FragmentOut fout;
 
 
-    FragmentOut fout;
     float4 color = float4(1.0, 1.0, 1.0, 1.0);
     color *= interpolated.vColor;
     color *= TEXTURE2DGET(textureDiffuse, interpolated.vTexCoord);
     color *= globalColor;
     color.rgb *= interpolated.vLight;
     fout.colorData = color;
-    return fout;
 
 	return fout;
 }
@@ -81,7 +79,6 @@ vertex Interpolated vertexFunction(
 	Interpolated interpolated;
 
 
-    Interpolated interpolated;
     float4 worldPosition = float4(vin.position, 1.0);
     interpolated.fragPosition = uniGlobal.cameraProjectionAndTransformMatrix * worldPosition;
     interpolated.vColor = vin.color;
@@ -93,7 +90,6 @@ vertex Interpolated vertexFunction(
         light += lightColors[i][0] * diffuse + lightColors[i][2];
     }
     interpolated.vLight = min(light, float3(1.0, 1.0, 1.0));
-    return interpolated;
 
 	return interpolated;
 }
