@@ -5,6 +5,7 @@
 #include "engine/core/Matrix4.h"
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/ModelSceneHooks.h"
+#include "engine/graphics/Pmb2Model.h"
 #include "engine/resources/BoneNames.h"
 #include "engine/resources/Pmb2File.h"
 
@@ -111,7 +112,7 @@ bool CorvaneModelCollection::setContents(Pmb2File&& file)
     storedFrameNumbers = std::move(file.storedFrameNumbers);
     models.clear();
     for (std::size_t i = 0; i < file.meshes.size(); ++i) {
-        auto model = std::make_unique<CorvaneModel>(this, static_cast<std::int32_t>(i));
+        auto model = std::make_unique<Pmb2Model>(this, static_cast<std::int32_t>(i));
         if (!model->assign(std::move(file.meshes[i]), &timeline)) {
             models.clear();
             return false;
