@@ -6,8 +6,12 @@
 #include "engine/resources/Pmb2Writer.h"
 #include "tests/engine/resources/Pmb2TestFiles.h"
 #include "tests/engine/resources/TempFolder.h"
+#include "tools/ModelGenerator.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -180,6 +184,31 @@ TEST_F(Pmb2CollectionTest, RefusesUnknownExtensionsAndMissingFiles)
     EXPECT_FALSE(collection.load("absent.pmb2"));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(collection.path, "absent.pmb2");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Pmb2CollectionTest, TheGeneratedCreepLoadsWithItsNodesAndClips)
+{
+    std::ifstream in(std::string(KM_SOURCE_DIR) + "/tools/models/human_creep.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    ModelDescription description;
+    std::string error;
+    ASSERT_TRUE(ModelGenerator::parse(text.str(), description, error)) << error;
+    ASSERT_TRUE(ModelGenerator::write(description, folder.path()));
+    setBundlePath(folder.path());
+    Pmb2Collection collection;
+    ASSERT_TRUE(collection.load("human_creep.pmb2"));
+    for (const char* node : { "right hand", "body", "head" })
+        EXPECT_TRUE(collection.hasNode(node)) << node;
+    EXPECT_EQ(collection.getClip("climbtowalk"), (119u << 16) | 90u);
+    EXPECT_EQ(collection.getClip("walk_reverse"), (20u << 16) | 49u);
+    EXPECT_EQ(collection.model(0)->streams[5].kind(), 5);
+    EXPECT_EQ(collection.bones[3].name, "R Hand");
+    EXPECT_EQ(collection.bones[3].parent, 1);
 }
 
 } // namespace
