@@ -318,3 +318,103 @@ void CorvaneModel::releaseShadowMesh()
     triangleNeighbours.clear();
     faceNormals.clear();
 }
+
+namespace {
+
+bool animated(const VertexStream& stream)
+{
+    return stream.keyframeCount() >= 2 && stream.timeline() != nullptr && !stream.keyframeMap().empty();
+}
+
+// Writes the stream's elements at the padded element size.
+void copyPadded(const VertexStream& stream, std::uint8_t* out)
+{
+    const std::size_t count = stream.count();
+    if (stream.elementSize() == stream.paddedElementSize()) {
+        std::memcpy(out, stream.data(), count * stream.elementSize());
+        return;
+    }
+    const std::uint8_t type = stream.type();
+    if (stream.components() == 3 && (type == pmb2::typeInt16 || type == pmb2::typeUInt16)) {
+        expandInt16Vec3(
+            reinterpret_cast<const std::int16_t*>(stream.data()), reinterpret_cast<std::int16_t*>(out), count);
+        return;
+    }
+    if (stream.components() == 3 && (type == pmb2::typeInt8 || type == pmb2::typeUInt8)) {
+        expandInt8Vec3(reinterpret_cast<const std::int8_t*>(stream.data()), reinterpret_cast<std::int8_t*>(out), count);
+        return;
+    }
+    // Other short elements sit at the start of their padded place, the rest zero.
+    std::memset(out, 0, count * stream.paddedElementSize());
+    for (std::size_t i = 0; i < count; ++i)
+        std::memcpy(
+            out + i * stream.paddedElementSize(), stream.data() + i * stream.elementSize(), stream.elementSize());
+}
+
+} // namespace
+
+void CorvaneModel::uploadVertexBuffers(bool keepCpu)
+{
+    const GraphicsLock lock;
+    uploaded = true;
+    keepCpuData = keepCpu;
+    if (indexBuffer != nullptr)
+        indexBuffer->freeCpuAfterUpload = !keepCpu;
+    std::vector<VertexStream*> eligible;
+    std::size_t total = 0;
+    for (VertexStream& stream : streams) {
+        if (stream.data() == nullptr || stream.bufferId() != 0 || animated(stream))
+            continue;
+        eligible.push_back(&stream);
+        total += std::size_t(stream.count()) * stream.paddedElementSize();
+    }
+    GraphicsFactory* factory = getGraphicsFactory();
+    if (total == 0 || factory == nullptr || total > static_cast<std::size_t>(INT32_MAX))
+        return;
+    std::unique_ptr<CvBuffer> buffer = factory->createBuffer(BUFFER_USAGE_STATIC);
+    auto* mapped
+        = buffer != nullptr ? static_cast<std::uint8_t*>(buffer->map(static_cast<std::int32_t>(total))) : nullptr;
+    if (mapped == nullptr) {
+        logMessage("CorvaneModel::uploadVertexBuffers - the vertex buffer of %s could not be mapped", name.c_str());
+        return;
+    }
+    std::size_t offset = 0;
+    for (VertexStream* stream : eligible) {
+        copyPadded(*stream, mapped + offset);
+        stream->setBuffer(buffer.get(), offset);
+        offset += std::size_t(stream->count()) * stream->paddedElementSize();
+        if (!keepCpu)
+            stream->releaseData();
+    }
+    buffer->unmap();
+    if (vertexBuffer != nullptr) {
+        if (IGraphics* graphics = getGraphics())
+            graphics->releaseVertexBuffer(std::move(vertexBuffer));
+    }
+    vertexBuffer = std::move(buffer);
+}
+
+std::size_t CorvaneModel::renderMemorySize() const
+{
+    const std::size_t table = 2 * std::size_t(collection != nullptr ? collection->storedFrameCount : 1);
+    std::size_t bytes
+        = (vertexBuffer != nullptr ? static_cast<std::size_t>(std::max(vertexBuffer->size, 0)) : 0) + indexData.size();
+    for (const VertexStream& stream : streams) {
+        if (stream.data() != nullptr)
+            bytes += std::size_t(stream.count()) * stream.elementSize() * stream.keyframeCount() + table;
+        else if (stream.bufferId() != 0)
+            bytes += table;
+    }
+    return bytes;
+}
+
+std::size_t CorvaneModel::auxMemorySize() const
+{
+    std::size_t bytes = sizeof(*this);
+    if (shadowPositions != nullptr)
+        bytes += std::size_t(shadowVertexCount) * shadowPositions->elementSize() * shadowPositions->keyframeCount()
+            + 2 * std::size_t(collection != nullptr ? collection->storedFrameCount : 1);
+    bytes += shadowIndices.size() * 2 + faceNormals.size() + triangleNeighbours.size() * 4;
+    bytes += std::size_t(pmb2::boundsRecordBytes) * streams[0].keyframeCount();
+    return bytes;
+}

@@ -52,6 +52,14 @@ public:
     void buildShadowEdges();
     void releaseShadowMesh();
 
+    // Packs the single-keyframe streams into one GPU vertex buffer (element sizes padded to
+    // 4 bytes, three 8- or 16-bit components widened to four), dropping their CPU data
+    // unless `keepCpu`. Animated streams stay on the CPU. Runs under the graphics lock.
+    void uploadVertexBuffers(bool keepCpu);
+    // Bytes held for drawing, and for shadows and picking.
+    std::size_t renderMemorySize() const;
+    std::size_t auxMemorySize() const;
+
     // Index `i` of the index data by the model's index type.
     std::uint32_t indexAt(std::size_t i) const;
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/StringUtils.h"
+#include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/ModelSceneHooks.h"
 #include "engine/graphics/Pmb2Model.h"
 #include "engine/resources/BoneNames.h"
@@ -544,4 +545,23 @@ void CorvaneModelCollection::onShadowsModeChanged(std::int32_t mode)
         else if (mode == 1 && !model->hasShadowData(1))
             model->ensureShadowData(1);
     }
+}
+
+void CorvaneModelCollection::uploadVertexBuffers(bool keepCpu)
+{
+    const GraphicsLock lock;
+    for (const auto& model : models)
+        model->uploadVertexBuffers(keepCpu);
+}
+
+void CorvaneModelCollection::buildPickData()
+{
+    for (const auto& model : models)
+        static_cast<Pmb2Model&>(*model).buildPickTriangles();
+}
+
+void CorvaneModelCollection::releasePickSources()
+{
+    for (const auto& model : models)
+        static_cast<Pmb2Model&>(*model).releaseVertexData();
 }

@@ -81,6 +81,12 @@ public:
     // Fills one matrix per bone (the palette holds at least as many); the tables are per call.
     void computeSkinPalette(const BonePoseSource& pose, std::span<Matrix4x4> palette) const;
 
+    // Uploads every model's vertex streams under the graphics lock.
+    void uploadVertexBuffers(bool keepCpu);
+    // Builds every model's picking triangles; drops every model's vertex data but those.
+    void buildPickData();
+    void releasePickSources();
+
     // Reacts to a change of the shadows mode (0 off, 1 volumetric, 2 mapped).
     void onShadowsModeChanged(std::int32_t mode);
 
