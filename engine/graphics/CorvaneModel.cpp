@@ -20,12 +20,6 @@ namespace {
 constexpr float degenerateCrossSquared = 0.001f;
 constexpr std::int8_t flatNormal[3] = { 0, 127, 0 };
 
-std::int8_t directionByte(double component)
-{
-    const double value = std::trunc((component * 255.0 - 1.0) * 0.5);
-    return static_cast<std::int8_t>(std::clamp(value, -128.0, 127.0));
-}
-
 std::unique_ptr<CvIndexBuffer> makeIndexBuffer(const void* bytes, std::size_t size)
 {
     GraphicsFactory* factory = getGraphicsFactory();
@@ -296,9 +290,9 @@ void CorvaneModel::buildShadowEdges()
                 continue;
             }
             const float length = std::sqrt(squared);
-            out[0] = directionByte(nx / length);
-            out[1] = directionByte(ny / length);
-            out[2] = directionByte(nz / length);
+            out[0] = pmb2::directionByte(nx / length);
+            out[1] = pmb2::directionByte(ny / length);
+            out[2] = pmb2::directionByte(nz / length);
         }
     }
     triangleNeighbours.assign(3 * triangles, -1);

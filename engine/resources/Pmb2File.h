@@ -38,6 +38,9 @@ constexpr int boundsRecordBytes = 40;
 // Bytes per component of a component-type code, or 0 for a code a model file may not use
 // (no size, size 0, or the 100-byte type 10).
 std::int32_t componentSize(std::int32_t type);
+// The byte form truncate((v x 255 - 1) x 0.5) of one direction component, in double
+// precision, clamped to a signed byte.
+std::int8_t directionByte(double component);
 } // namespace pmb2
 
 // One vertex channel: keyframeCount blocks of vertexCount elements, and the keyframe used at
@@ -80,6 +83,9 @@ struct Pmb2Mesh {
     Pmb2Skin skin;
 
     const Pmb2Channel* findChannel(std::int32_t code) const;
+    // Puts a channel into the list by slot, keeping ascending slot order; a channel of a slot
+    // already listed replaces it.
+    void declareChannel(Pmb2Channel channel);
 };
 
 struct Pmb2Dummy {

@@ -438,10 +438,7 @@ double Pmb2JsonReader::number(const JsonValue* value)
 
 std::int8_t Pmb2JsonReader::directionByte(double component)
 {
-    const double value = std::trunc((component * 255.0 - 1.0) * 0.5);
-    if (!(value >= -128.0))
-        return std::isnan(value) ? 0 : -128;
-    return static_cast<std::int8_t>(std::min(value, 127.0));
+    return pmb2::directionByte(component);
 }
 
 bool Pmb2JsonReader::read(const JsonValue& root, Pmb2JsonModel& out)

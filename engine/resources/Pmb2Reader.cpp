@@ -141,16 +141,20 @@ bool readMeshHeader(ReadStream& in, Pmb2Mesh& mesh, const char* method)
     return checkMeshHeader(mesh, method);
 }
 
-// Puts a declared channel into the mesh's list by slot (a later declaration of a slot
-// replaces the earlier one), keeping the list in ascending slot order.
-void declareChannel(Pmb2Mesh& mesh, Pmb2Channel channel)
+// Reads the mesh's bounds records (spheres, then minimum and maximum corners).
+bool readBoundsRecords(ReadStream& in, Pmb2Mesh& mesh)
 {
-    auto place = std::find_if(
-        mesh.channels.begin(), mesh.channels.end(), [&](const Pmb2Channel& c) { return c.slot >= channel.slot; });
-    if (place != mesh.channels.end() && place->slot == channel.slot)
-        *place = std::move(channel);
-    else
-        mesh.channels.insert(place, std::move(channel));
+    const auto count = static_cast<std::size_t>(mesh.boundsCount);
+    mesh.spheres.resize(count);
+    mesh.minimums.resize(count);
+    mesh.maximums.resize(count);
+    for (auto& sphere : mesh.spheres)
+        readFloats(in, sphere.data(), 4);
+    for (auto& corner : mesh.minimums)
+        readFloats(in, corner.data(), 3);
+    for (auto& corner : mesh.maximums)
+        readFloats(in, corner.data(), 3);
+    return !in.failed();
 }
 
 } // namespace
@@ -327,7 +331,7 @@ bool SectionReader::meshRecord(ReadStream& in, std::int32_t meshIndex)
             return false;
         channel.slot = Pmb2Reader::slotFor(options, meshIndex, mesh.materialIndex, channel.code);
         if (channel.slot >= 0)
-            declareChannel(mesh, std::move(channel));
+            mesh.declareChannel(std::move(channel));
     }
     return true;
 }
@@ -357,18 +361,8 @@ bool SectionReader::bounds(ReadStream& in)
         readUInt16Table(in, mesh.boundsIndex, file.storedFrameCount);
     if (in.remaining() != total * pmb2::boundsRecordBytes)
         return refuse(method, "the bounds section's size disagrees with its counts");
-    for (Pmb2Mesh& mesh : file.meshes) {
-        const auto count = static_cast<std::size_t>(mesh.boundsCount);
-        mesh.spheres.resize(count);
-        mesh.minimums.resize(count);
-        mesh.maximums.resize(count);
-        for (auto& sphere : mesh.spheres)
-            readFloats(in, sphere.data(), 4);
-        for (auto& corner : mesh.minimums)
-            readFloats(in, corner.data(), 3);
-        for (auto& corner : mesh.maximums)
-            readFloats(in, corner.data(), 3);
-    }
+    for (Pmb2Mesh& mesh : file.meshes)
+        readBoundsRecords(in, mesh);
     return !in.failed();
 }
 
@@ -635,7 +629,7 @@ bool LegacyReader::channel(ReadStream& in, Pmb2Mesh& mesh, std::int32_t meshInde
         mesh.boundsCount = channel.keyframeCount;
         mesh.boundsIndex = channel.keyframeIndex;
     }
-    declareChannel(mesh, std::move(channel));
+    mesh.declareChannel(std::move(channel));
     return true;
 }
 
@@ -670,17 +664,7 @@ bool LegacyReader::mesh(ReadStream& in, std::int32_t meshIndex)
         mesh.boundsIndex.clear();
         return !in.failed();
     }
-    const auto count = static_cast<std::size_t>(mesh.boundsCount);
-    mesh.spheres.resize(count);
-    mesh.minimums.resize(count);
-    mesh.maximums.resize(count);
-    for (auto& sphere : mesh.spheres)
-        readFloats(in, sphere.data(), 4);
-    for (auto& corner : mesh.minimums)
-        readFloats(in, corner.data(), 3);
-    for (auto& corner : mesh.maximums)
-        readFloats(in, corner.data(), 3);
-    return !in.failed();
+    return readBoundsRecords(in, mesh);
 }
 
 bool LegacyReader::dummies(ReadStream& in)
