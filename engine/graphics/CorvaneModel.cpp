@@ -381,6 +381,7 @@ void CorvaneModel::uploadVertexBuffers(bool keepCpu)
             stream->releaseData();
     }
     buffer->unmap();
+    renderStates.markUploaded(!keepCpu, collection != nullptr && !collection->bones.empty());
     if (vertexBuffer != nullptr) {
         if (IGraphics* graphics = getGraphics())
             graphics->releaseVertexBuffer(std::move(vertexBuffer));

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/Geometry.h"
 #include "engine/graphics/IndexRange.h"
+#include "engine/graphics/ModelRenderStates.h"
 #include "engine/graphics/VertexStream.h"
 
 #include <array>
@@ -81,6 +82,10 @@ public:
     std::array<std::int32_t, streamSlots> channelCodes {};
     Geometry geometry;
     std::unique_ptr<CvBuffer> vertexBuffer;
+    ModelRenderStates renderStates;
+    // From the companion document's render object.
+    std::int32_t lightmapChannel = -1;
+    std::string lightmapTexture;
     bool uploaded = false;
     bool keepCpuData = false;
 

@@ -23,8 +23,9 @@ struct CorvaneModelMaterialMap {
     static constexpr int reflection = 4;
     static constexpr int gloss = 5;
     static constexpr int mapCount = 6;
-    // A render state holds this many mixes (texture kinds 7-10 and 15-18).
-    static constexpr std::size_t maxMixes = 4;
+    // A render state holds this many mixes: its four tiling pairs cover the main texture
+    // and three mixes.
+    static constexpr std::size_t maxMixes = 3;
 
     std::int32_t channel = 0;
     bool enabled = false;

@@ -1,6 +1,7 @@
 #include "engine/graphics/Pmb2Collection.h"
 
 #include "engine/core/Log.h"
+#include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/CorvaneReadFile.h"
 #include "engine/resources/ModelFileSettings.h"
@@ -109,7 +110,25 @@ bool Pmb2Collection::loadBytes(const std::uint8_t* data, std::int32_t size)
         return false;
     }
     finishLoading();
+    setupRenderStates();
     return true;
+}
+
+void Pmb2Collection::setupRenderStates()
+{
+    ModelRenderStates::Options options;
+    options.textureSetCount = textureSetCount;
+    options.unlit = ModelFileSettings::of(path).unlit;
+    options.cullBackFaces = cullBackFaces;
+    options.hasBones = !bones.empty();
+    options.manyTextureUnits = graphicsCapabilities().capManyTextureUnits;
+    for (const auto& model : models) {
+        const CorvaneModelMaterial* material
+            = model->materialIndex >= 0 && static_cast<std::size_t>(model->materialIndex) < materials.size()
+            ? materials[static_cast<std::size_t>(model->materialIndex)].get()
+            : nullptr;
+        model->renderStates.setup(*model, material, options);
+    }
 }
 
 bool Pmb2Collection::applyCompanion(ModelCompanionDocument& companion)
@@ -121,6 +140,8 @@ bool Pmb2Collection::applyCompanion(ModelCompanionDocument& companion)
         }
         CorvaneModel& model = *models[static_cast<std::size_t>(object.model)];
         model.shaderName = object.shader;
+        model.lightmapChannel = object.lightmapChannel;
+        model.lightmapTexture = object.lightmapTexture;
     }
     materials = std::move(companion.materials);
     textureSetCount = companion.textureSetCount;
@@ -157,6 +178,7 @@ bool Pmb2Collection::loadJson()
     if (!setContents(std::move(model.file)))
         return false;
     finishLoading();
+    setupRenderStates();
     return true;
 }
 

@@ -38,6 +38,9 @@ public:
     // The companion path: the extension (only) replaced by "xml".
     static std::string companionPath(const std::string& filePath);
 
+    // Sets up every model's render states from its material.
+    void setupRenderStates();
+
 private:
     bool loadJson();
     bool applyCompanion(ModelCompanionDocument& companion);
