@@ -3,6 +3,8 @@
 //   within 4x.
 //   The shadow-mesh build against a hash merge of the same positions: target within 1.5x,
 //   and four times the triangles within five times the time (no quadratic merge).
+//   The shadow-edge table: four times the triangles within five times the time (no pairwise
+//   search).
 #include "engine/graphics/CorvaneModelCollection.h"
 #include "engine/resources/Pmb2Reader.h"
 #include "engine/resources/Pmb2Writer.h"
@@ -141,5 +143,19 @@ void BM_BuildShadowMeshBaselineHashMerge(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildShadowMeshBaselineHashMerge)->Arg(10000)->Arg(40000);
+
+void BM_BuildShadowEdges(benchmark::State& state)
+{
+    CorvaneModelCollection collection;
+    collection.setContents(gridFile(static_cast<int>(state.range(0))));
+    CorvaneModel& model = *collection.model(0);
+    model.buildShadowMesh(model.streams[0], model.indexData);
+    for (auto _ : state) {
+        std::vector<std::int32_t> neighbours;
+        CorvaneModel::findTriangleNeighbours(neighbours, model.shadowIndices);
+        benchmark::DoNotOptimize(neighbours.data());
+    }
+}
+BENCHMARK(BM_BuildShadowEdges)->Arg(10000)->Arg(40000);
 
 } // namespace

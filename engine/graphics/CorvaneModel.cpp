@@ -295,9 +295,55 @@ void CorvaneModel::buildShadowEdges()
             out[2] = pmb2::directionByte(nz / length);
         }
     }
-    triangleNeighbours.assign(3 * triangles, -1);
-    if (triangles > 0)
-        computeTriangleNeighbours(triangleNeighbours.data(), triangles, shadowIndices.data());
+    findTriangleNeighbours(triangleNeighbours, shadowIndices);
+}
+
+void CorvaneModel::findTriangleNeighbours(
+    std::vector<std::int32_t>& neighbours, const std::vector<std::uint16_t>& indices)
+{
+    const std::size_t triangles = indices.size() / 3;
+    neighbours.assign(3 * triangles, -1);
+    auto keyOf = [&](std::size_t t, std::size_t e) {
+        const std::uint32_t a = indices[3 * t + e];
+        const std::uint32_t b = indices[3 * t + (e + 1) % 3];
+        return a < b ? a << 16 | b : b << 16 | a;
+    };
+    // Number the distinct edges (the hash is only looked up, never walked), then list the
+    // occurrences of each edge in triangle and edge order.
+    std::unordered_map<std::uint32_t, std::uint32_t> edgeIds;
+    edgeIds.reserve(3 * triangles);
+    std::vector<std::uint32_t> edgeOf(3 * triangles);
+    std::vector<std::uint32_t> counts;
+    for (std::size_t o = 0; o < 3 * triangles; ++o) {
+        const auto [place, added] = edgeIds.try_emplace(keyOf(o / 3, o % 3), static_cast<std::uint32_t>(counts.size()));
+        if (added)
+            counts.push_back(0);
+        edgeOf[o] = place->second;
+        ++counts[place->second];
+    }
+    std::vector<std::uint32_t> first(counts.size() + 1, 0);
+    for (std::size_t id = 0; id < counts.size(); ++id)
+        first[id + 1] = first[id] + counts[id];
+    std::vector<std::uint32_t> occurrences(3 * triangles);
+    std::vector<std::uint32_t> filled(first.begin(), first.end() - 1);
+    for (std::size_t o = 0; o < 3 * triangles; ++o)
+        occurrences[filled[edgeOf[o]]++] = static_cast<std::uint32_t>(o);
+    // Triangle by triangle, as the pairwise search goes: each edge still open takes the first
+    // later triangle with that edge, and that triangle's matching edge is set back to it.
+    for (std::size_t i = 0; i + 1 < triangles; ++i) {
+        for (std::size_t e = 0; e < 3; ++e) {
+            if (neighbours[3 * i + e] >= 0)
+                continue;
+            const std::uint32_t id = edgeOf[3 * i + e];
+            const auto begin = occurrences.begin() + first[id];
+            const auto end = occurrences.begin() + first[id + 1];
+            const auto later = std::upper_bound(begin, end, static_cast<std::uint32_t>(3 * i + 2));
+            if (later == end)
+                continue;
+            neighbours[3 * i + e] = static_cast<std::int32_t>(*later / 3);
+            neighbours[*later] = static_cast<std::int32_t>(i);
+        }
+    }
 }
 
 void CorvaneModel::releaseShadowMesh()

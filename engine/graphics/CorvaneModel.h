@@ -61,6 +61,12 @@ public:
     std::size_t renderMemorySize() const;
     std::size_t auxMemorySize() const;
 
+    // The edge-neighbour table of a triangle list (three entries per triangle: the lowest-
+    // numbered later triangle sharing each edge, as the pairwise kernel gives it), found
+    // through a sorted edge list instead of comparing every pair.
+    static void findTriangleNeighbours(
+        std::vector<std::int32_t>& neighbours, const std::vector<std::uint16_t>& indices);
+
     // Index `i` of the index data by the model's index type.
     std::uint32_t indexAt(std::size_t i) const;
 

@@ -1,6 +1,7 @@
 #include "engine/graphics/CorvaneModel.h"
 
 #include "ModelTestMeshes.h"
+#include "engine/core/VertexKernels.h"
 #include "engine/graphics/CorvaneModelCollection.h"
 #include "engine/graphics/ModelSceneHooks.h"
 
@@ -110,6 +111,29 @@ TEST_F(CorvaneModelTest, LoadingBuildsTheShadowDataOfTheCurrentMode)
     ModelGraphicsOptions::instance().shadowsMode = [] { return 1; };
     CorvaneModel& cube = load(cubeFile());
     EXPECT_TRUE(cube.hasShadowData(1));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CorvaneModelNeighbours, TheSortedEdgeSearchGivesThePairwiseKernelsTable)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (std::uint32_t vertices : { 4u, 9u, 30u, 300u }) {
+        std::vector<std::uint16_t> indices;
+        for (int i = 0; i < 3 * 200; ++i)
+            indices.push_back(static_cast<std::uint16_t>(next(vertices)));
+        std::vector<std::int32_t> expected(indices.size(), -1);
+        computeTriangleNeighbours(expected.data(), indices.size() / 3, indices.data());
+        std::vector<std::int32_t> found;
+        CorvaneModel::findTriangleNeighbours(found, indices);
+        EXPECT_EQ(found, expected) << vertices;
+    }
 }
 
 } // namespace
