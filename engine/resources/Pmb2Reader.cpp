@@ -5,6 +5,7 @@
 #include "engine/resources/BoneNames.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -141,6 +142,23 @@ bool readMeshHeader(ReadStream& in, Pmb2Mesh& mesh, const char* method)
     return checkMeshHeader(mesh, method);
 }
 
+// The largest index of the mesh's index data (0 without indices).
+std::uint32_t maximumIndex(const Pmb2Mesh& mesh)
+{
+    std::uint32_t largest = 0;
+    if (mesh.indexType != pmb2::indexUInt16) {
+        for (std::uint8_t index : mesh.indices)
+            largest = std::max<std::uint32_t>(largest, index);
+        return largest;
+    }
+    const std::size_t count = mesh.indices.size() / 2;
+    std::vector<std::uint16_t> wide(count);
+    std::memcpy(wide.data(), mesh.indices.data(), 2 * count);
+    for (std::uint16_t index : wide)
+        largest = std::max<std::uint32_t>(largest, index);
+    return largest;
+}
+
 // Reads the mesh's bounds records (spheres, then minimum and maximum corners).
 bool readBoundsRecords(ReadStream& in, Pmb2Mesh& mesh)
 {
@@ -214,17 +232,8 @@ bool Pmb2Reader::validate(Pmb2File& file)
             return refuse(method, "the stored frame numbers do not ascend");
     }
     for (Pmb2Mesh& mesh : file.meshes) {
-        if (!mesh.indices.empty()) {
-            const bool wide = mesh.indexType == pmb2::indexUInt16;
-            const std::size_t count = mesh.indices.size() / (wide ? 2 : 1);
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint32_t index = wide
-                    ? std::uint32_t(mesh.indices[2 * i]) | std::uint32_t(mesh.indices[2 * i + 1]) << 8
-                    : mesh.indices[i];
-                if (index >= static_cast<std::uint32_t>(mesh.vertexCount))
-                    return refuse(method, "an index reaches beyond the model's vertices");
-            }
-        }
+        if (maximumIndex(mesh) >= static_cast<std::uint32_t>(mesh.vertexCount) && !mesh.indices.empty())
+            return refuse(method, "an index reaches beyond the model's vertices");
         for (const Pmb2Channel& channel : mesh.channels) {
             for (std::uint16_t key : channel.keyframeIndex) {
                 if (key >= channel.keyframeCount)
