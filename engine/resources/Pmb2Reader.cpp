@@ -152,6 +152,8 @@ std::uint32_t maximumIndex(const Pmb2Mesh& mesh)
         return largest;
     }
     const std::size_t count = mesh.indices.size() / 2;
+    if (count == 0)
+        return 0;
     std::vector<std::uint16_t> wide(count);
     std::memcpy(wide.data(), mesh.indices.data(), 2 * count);
     for (std::uint16_t index : wide)
