@@ -1,0 +1,163 @@
+// Uploads of model streams into a recording vertex buffer.
+#include "GraphicsTestFakes.h"
+#include "ModelTestMeshes.h"
+#include "engine/graphics/CorvaneModel.h"
+#include "engine/graphics/CorvaneModelCollection.h"
+#include "engine/graphics/CvBuffer.h"
+#include "engine/graphics/CvRenderableObject.h"
+#include "engine/graphics/CvShader.h"
+#include "engine/graphics/CvShaderPipeline.h"
+#include "engine/graphics/CvShaderUniformLinker.h"
+#include "engine/graphics/CvUniformBuffer.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/GraphicsFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class RecordedBuffer : public CvBuffer {
+public:
+    RecordedBuffer()
+        : CvBuffer(2)
+    {
+    }
+    bool isCreated() const override { return true; }
+    void* mapWithUsage(std::uint8_t, std::int32_t bytes) override { return map(bytes); }
+    void setData(std::int32_t, const void*) override { }
+    void* map(std::int32_t bytes) override
+    {
+        storage.assign(static_cast<std::size_t>(bytes), 0xEE);
+        size = bytes;
+        return storage.data();
+    }
+    void unmap() override { ++unmaps; }
+    std::vector<std::uint8_t> storage;
+    int unmaps = 0;
+};
+
+class BufferFactory : public GraphicsFactory {
+public:
+    std::unique_ptr<CvBuffer> createBuffer(std::uint8_t) override
+    {
+        auto buffer = std::make_unique<RecordedBuffer>();
+        last = buffer.get();
+        return buffer;
+    }
+    std::unique_ptr<CvIndexBuffer> createIndexBuffer(std::uint8_t) override
+    {
+        return std::make_unique<FakeIndexBuffer>();
+    }
+    std::unique_ptr<CvShaderPipeline> createShaderPipeline() override { return nullptr; }
+    std::unique_ptr<CvRenderableObject> createRenderableObject() override { return nullptr; }
+    std::unique_ptr<CvFramebuffer> createFramebuffer() override { return nullptr; }
+    std::unique_ptr<CvTexture> createTexture() override { return nullptr; }
+    std::unique_ptr<CvUniformBuffer> createUniformBuffer(std::uint8_t, std::uint8_t) override { return nullptr; }
+    std::unique_ptr<CvShader> createShader(const std::string&, const std::array<std::uint8_t, 16>&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<CvShaderUniformLinker> createShaderUniformLinker(std::uint8_t) override { return nullptr; }
+    RecordedBuffer* last = nullptr;
+};
+
+class CorvaneModelUploadTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto owned = std::make_unique<BufferFactory>();
+        factory = owned.get();
+        setGraphicsFactory(std::move(owned));
+        // Slot 0 belongs to the driver's own buffer.
+        driverBuffer = factory->createBuffer(2);
+    }
+    void TearDown() override
+    {
+        collection.reset();
+        driverBuffer.reset();
+        setGraphicsFactory(nullptr);
+    }
+
+    // The cube with 4-byte colours and 3-keyframe normals added.
+    CorvaneModel& load()
+    {
+        Pmb2File file = cubeFile();
+        Pmb2Channel colours;
+        colours.code = pmb2::codeColour;
+        colours.slot = 4;
+        colours.componentType = pmb2::typeUInt8;
+        colours.components = 4;
+        colours.keyframeIndex = { 0 };
+        colours.data.assign(24 * 4, 0x7A);
+        Pmb2Channel normals;
+        normals.code = pmb2::codeNormal;
+        normals.slot = 1;
+        normals.componentType = pmb2::typeInt8;
+        normals.components = 3;
+        normals.keyframeCount = 3;
+        normals.keyframeIndex = { 2 };
+        normals.data.assign(24 * 3 * 3, 1);
+        file.meshes[0].channels.insert(file.meshes[0].channels.begin() + 1, normals);
+        file.meshes[0].channels.push_back(colours);
+        collection = std::make_unique<CorvaneModelCollection>();
+        EXPECT_TRUE(collection->setContents(std::move(file)));
+        collection->finishLoading();
+        return *collection->model(0);
+    }
+
+    BufferFactory* factory = nullptr;
+    std::unique_ptr<CvBuffer> driverBuffer;
+    std::unique_ptr<CorvaneModelCollection> collection;
+};
+
+TEST_F(CorvaneModelUploadTest, PacksSingleKeyframeStreamsAtPaddedSizesAndKeepsAnimatedOnes)
+{
+    CorvaneModel& model = load();
+    model.uploadVertexBuffers(false);
+    ASSERT_NE(factory->last, nullptr);
+    const RecordedBuffer& buffer = *factory->last;
+    EXPECT_EQ(buffer.unmaps, 1);
+    // 24 positions widened from 6 to 8 bytes, then 24 colours of 4 bytes.
+    ASSERT_EQ(buffer.storage.size(), 24u * 8 + 24u * 4);
+    EXPECT_EQ(model.streams[0].bufferId(), buffer.slot());
+    EXPECT_EQ(model.streams[0].source(), 0u);
+    EXPECT_EQ(model.streams[4].source(), 24u * 8);
+    std::int16_t first[4];
+    std::memcpy(first, buffer.storage.data(), 8);
+    EXPECT_EQ(first[0], 100);
+    EXPECT_EQ(first[1], -100);
+    EXPECT_EQ(first[2], -100);
+    EXPECT_EQ(first[3], 0);
+    EXPECT_EQ(buffer.storage[24 * 8], 0x7A);
+    EXPECT_EQ(model.streams[0].data(), nullptr);
+    // The 3-keyframe normals stay on the CPU.
+    EXPECT_EQ(model.streams[1].bufferId(), 0);
+    EXPECT_NE(model.streams[1].data(), nullptr);
+    EXPECT_TRUE(model.uploaded);
+    EXPECT_TRUE(model.indexBuffer->freeCpuAfterUpload);
+}
+
+TEST_F(CorvaneModelUploadTest, KeepingCpuDataKeepsTheStreamsReadable)
+{
+    CorvaneModel& model = load();
+    model.uploadVertexBuffers(true);
+    EXPECT_NE(model.streams[0].data(), nullptr);
+    EXPECT_NE(model.streams[0].bufferId(), 0);
+    EXPECT_FALSE(model.indexBuffer->freeCpuAfterUpload);
+    Pmb2File out;
+    EXPECT_TRUE(collection->contents(out));
+}
+
+TEST_F(CorvaneModelUploadTest, AStreamOnlyOnTheGpuRefusesTheSave)
+{
+    CorvaneModel& model = load();
+    model.uploadVertexBuffers(false);
+    Pmb2File out;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(collection->contents(out));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("only on the GPU"), std::string::npos);
+}
+
+} // namespace
