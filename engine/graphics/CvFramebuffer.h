@@ -78,6 +78,8 @@ public:
     void flushMasks();
     void clearMaskBits();
     void clearStencilAndMasks();
+    // Set when a draw sequence starts: the next depth-tested record clears the stencil first.
+    bool stencilClearNeeded = false;
 
     CvTexture* colorTexture(int index) const { return colorTextures_[static_cast<std::size_t>(index)]; }
     CvTexture* depthTexture() const { return depthTexture_; }
