@@ -653,22 +653,12 @@ float byteAt(std::uint32_t value, int shift)
     return static_cast<float>((value >> shift) & 0xFFu) * byteScale;
 }
 
-IGraphics::QuitCheck& quitCheckHook()
-{
-    static IGraphics::QuitCheck check = nullptr;
-    return check;
-}
-
 } // namespace
-
-void IGraphics::setQuitCheck(QuitCheck check)
-{
-    quitCheckHook() = check;
-}
 
 bool IGraphics::quitRequested()
 {
-    return quitCheckHook() != nullptr && quitCheckHook()();
+    const GraphicsPlatformHooks& hooks = graphicsPlatformHooks();
+    return hooks.isQuitting && hooks.isQuitting();
 }
 
 void IGraphics::setAmbientColor(float red, float green, float blue)

@@ -172,10 +172,8 @@ public:
     void setBlurKernel(const BlurKernel& kernel);
 
     // ---- the frame ----
-    // Answers whether the program is stopping (the platform sets it): the lighting pass then
-    // draws nothing more and the frame is not presented.
-    using QuitCheck = bool (*)();
-    static void setQuitCheck(QuitCheck check);
+    // Whether the program is stopping (the platform's hook): the lighting pass then draws
+    // nothing more and the frame is not presented.
     static bool quitRequested();
     // Game thread, once per frame: time, frame counter, the game-wide factors.
     void update(float deltaSeconds);
