@@ -53,6 +53,10 @@ public:
 
     void attachColor(int index, CvTexture* texture, std::uint8_t loadAction, std::uint8_t storeAction);
     void attachDepth(CvTexture* texture, std::uint8_t loadAction, std::uint8_t storeAction);
+    // The load action of a colour attachment (what binding does with its contents); the
+    // attachment itself is unchanged.
+    std::uint8_t colorLoadAction(int index) const;
+    void setColorLoadAction(int index, std::uint8_t loadAction);
     void setResolveTarget(int index, CvFramebuffer* framebuffer);
     void setClearColor(float r, float g, float b, float a);
     void setViewportOverride(std::array<std::int32_t, 2> corner, std::array<std::int32_t, 2> size);

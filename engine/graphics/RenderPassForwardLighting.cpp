@@ -353,11 +353,16 @@ void RenderPassForwardLighting::render()
     if (target == nullptr)
         return;
     target->setClearColor(color[0], color[1], color[2], color[3]);
-    // With multisampling alone the scene was resolved into the screen: keep it.
-    if (sceneDrawn && multisampleEnabled && !bloomEnabled)
+    // With multisampling alone the scene is resolved into the screen as the multisampled
+    // target is left: the screen's colour is kept for this bind instead of cleared.
+    if (sceneDrawn && multisampleEnabled && !bloomEnabled) {
+        const std::uint8_t load = target->colorLoadAction(0);
+        target->setColorLoadAction(0, LOAD_KEEP);
         target->bindKeepingContents();
-    else
+        target->setColorLoadAction(0, load);
+    } else {
         target->bind();
+    }
     if (IGraphics::quitRequested())
         return;
     if (!sceneDrawn)
