@@ -1,6 +1,7 @@
 #include "engine/display/Layer.h"
 
 #include "engine/graphics/RenderQueue.h"
+#include "engine/graphics/RenderQueueOrderedBatch.h"
 
 #include <algorithm>
 
@@ -48,7 +49,7 @@ RenderQueue* Layer::getNestedRenderQueue(int index, bool& created)
     created = false;
     std::unique_ptr<RenderQueue>& queue = nestedQueues_[index];
     if (queue == nullptr) {
-        queue = std::make_unique<RenderQueue>("nested", 0);
+        queue = std::make_unique<RenderQueueOrderedBatch>("nested", 0);
         created = true;
     }
     return queue.get();
