@@ -213,6 +213,28 @@ void RenderPassForwardLighting::releaseOffscreenTargets()
 {
     if (bloomEnabled || multisampleEnabled)
         return;
+    releaseSceneTargets();
+}
+
+std::array<std::uint16_t, 2> RenderPassForwardLighting::resizeTargets()
+{
+    const std::array<std::int32_t, 2> size = getScreenSize();
+    const auto w = static_cast<std::uint16_t>(std::max(size[0], 1));
+    const auto h = static_cast<std::uint16_t>(std::max(size[1], 1));
+    for (CvTexture* texture : { multisampleColor_.get(), depthTexture_.get(), sceneColor_.get() }) {
+        if (texture != nullptr)
+            texture->resize(w, h);
+    }
+    const std::array<std::uint16_t, 2> bloom = bloomSize();
+    for (const std::unique_ptr<CvTexture>& texture : bloomTextures_) {
+        if (texture != nullptr)
+            texture->resize(bloom[0], bloom[1]);
+    }
+    return { w, h };
+}
+
+void RenderPassForwardLighting::releaseSceneTargets()
+{
     for (CvFramebuffer* framebuffer : { multisampleFramebuffer_.get(), sceneFramebuffer_.get() }) {
         if (framebuffer != nullptr)
             framebuffer->releaseGpuObjects();
@@ -225,14 +247,7 @@ void RenderPassForwardLighting::releaseOffscreenTargets()
 
 void RenderPassForwardLighting::releaseResources()
 {
-    for (CvFramebuffer* framebuffer : { multisampleFramebuffer_.get(), sceneFramebuffer_.get() }) {
-        if (framebuffer != nullptr)
-            framebuffer->releaseGpuObjects();
-    }
-    for (CvTexture* texture : { multisampleColor_.get(), sceneColor_.get(), depthTexture_.get() }) {
-        if (texture != nullptr)
-            texture->releaseGpuTexture();
-    }
+    releaseSceneTargets();
     for (std::size_t i = 0; i < 2; ++i) {
         if (bloomFramebuffers_[i] != nullptr)
             bloomFramebuffers_[i]->releaseGpuObjects();
@@ -248,18 +263,7 @@ void RenderPassForwardLighting::prepareFrame()
         rebuildTargets = false;
         releaseResources();
     }
-    const std::array<std::int32_t, 2> size = getScreenSize();
-    const auto w = static_cast<std::uint16_t>(std::max(size[0], 1));
-    const auto h = static_cast<std::uint16_t>(std::max(size[1], 1));
-    for (CvTexture* texture : { multisampleColor_.get(), depthTexture_.get(), sceneColor_.get() }) {
-        if (texture != nullptr)
-            texture->resize(w, h);
-    }
-    const std::array<std::uint16_t, 2> bloom = bloomSize();
-    for (const std::unique_ptr<CvTexture>& texture : bloomTextures_) {
-        if (texture != nullptr)
-            texture->resize(bloom[0], bloom[1]);
-    }
+    resizeTargets();
     if (multisampleEnabled && multisampleFramebuffer_ != nullptr)
         multisampleFramebuffer_->buildAttachments();
     else if (bloomEnabled && sceneFramebuffer_ != nullptr)
@@ -376,19 +380,8 @@ void RenderPassForwardLighting::render()
 
 void RenderPassForwardLighting::onScreenResize()
 {
-    const std::array<std::int32_t, 2> size = getScreenSize();
-    const auto w = static_cast<std::uint16_t>(std::max(size[0], 1));
-    const auto h = static_cast<std::uint16_t>(std::max(size[1], 1));
-    for (CvTexture* texture : { multisampleColor_.get(), sceneColor_.get(), depthTexture_.get() }) {
-        if (texture != nullptr)
-            texture->resize(w, h);
-    }
-    const std::array<std::uint16_t, 2> bloom = bloomSize();
-    for (const std::unique_ptr<CvTexture>& texture : bloomTextures_) {
-        if (texture != nullptr)
-            texture->resize(bloom[0], bloom[1]);
-    }
-    resizeFramebufferSet(w, h);
+    const std::array<std::uint16_t, 2> size = resizeTargets();
+    resizeFramebufferSet(size[0], size[1]);
     const std::array<std::int32_t, 4> viewport = screenMetrics().screenViewport;
     for (CvFramebuffer* framebuffer : { multisampleFramebuffer_.get(), sceneFramebuffer_.get() }) {
         if (framebuffer != nullptr)

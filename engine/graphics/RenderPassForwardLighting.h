@@ -46,6 +46,10 @@ public:
 
 private:
     std::array<std::uint16_t, 2> bloomSize() const;
+    // Gives the scene targets the screen size and the bloom targets their scaled size;
+    // returns the screen size.
+    std::array<std::uint16_t, 2> resizeTargets();
+    void releaseSceneTargets();
     void advanceBloom();
     void bloomStage();
     void blendBloom();
