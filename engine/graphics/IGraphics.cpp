@@ -141,8 +141,33 @@ std::uintptr_t builtinBlockSource(int semantic, std::uint8_t& blockKind)
     return 0;
 }
 
+namespace {
+
+constexpr int noColorOutputVariant = 16;
+constexpr int floatPositionVariant = 1;
+
+// The stencil quads of the mask stack: the near quad through built-in shader 0 with colour
+// writes off.
+void drawMaskQuad(CvFramebuffer* framebuffer, std::uint64_t stateWord, std::uint64_t keyWord0, std::uint64_t keyWord1)
+{
+    IGraphics* graphics = getGraphics();
+    if (graphics == nullptr || framebuffer == nullptr)
+        return;
+    const ShaderKey key { keyWord0, keyWord1 };
+    CvShaderPipeline* pipeline = builtinPipeline(
+        0, key, framebuffer->attachmentLayoutCode() * 64 + floatPositionVariant + noColorOutputVariant);
+    if (pipeline == nullptr)
+        return;
+    PipelineStateRecord record;
+    record.state = stateWord;
+    graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR, pipeline, record);
+}
+
+} // namespace
+
 IGraphics::IGraphics()
 {
+    setMaskQuadDrawer(&drawMaskQuad);
     for (std::array<float, 16>& matrix : cascadeMatrices)
         matrix = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
     setLightMapModifier(2.0f);
@@ -157,6 +182,7 @@ IGraphics::IGraphics()
 
 IGraphics::~IGraphics()
 {
+    setMaskQuadDrawer(nullptr);
     GlobalEvents::removeListenersOf(this);
     passes_.clear();
     releaseFrameResources();

@@ -93,8 +93,11 @@ void RenderQueueObscuredObjects::startLevel()
     if (framebuffer == nullptr)
         return;
     if (framebuffer->getMaskLevel() + framebuffer->getMaskDepth() + 1 >= CvFramebuffer::maskLevels) {
-        // Pushing now would flush the stack: fill what the earlier groups drew first.
+        // Pushing now would flush the stack: fill what the earlier groups drew first, then
+        // clear their stencil bits so the next levels start empty.
         fillMasks();
+        framebuffer->flushMasks();
+        firstLevel_ = framebuffer->getMaskLevel();
     }
     framebuffer->pushMask(nullptr, true);
 }

@@ -6,14 +6,21 @@
 #include "GoldenImage.h"
 #include "engine/graphics/ColoredQuadScene.h"
 #include "engine/graphics/CvGraphicsDriver.h"
+#include "engine/graphics/CvIndexBuffer.h"
 #include "engine/graphics/CvShader.h"
+#include "engine/graphics/Geometry.h"
+#include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/IndexRange.h"
+#include "engine/graphics/RenderOwner.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/graphics/RenderPassForwardLighting.h"
+#include "engine/graphics/RenderQueueObscuredObjects.h"
 #include "engine/graphics/RenderQueueUnorderedBatch.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
 #include "engine/graphics/ShaderSource.h"
 #include "engine/graphics/ShaderStateController.h"
+#include "engine/graphics/VertexStream.h"
 #include "engine/graphics/gl/CvShader_Gl.h"
 
 #include <memory>
@@ -193,6 +200,81 @@ TEST_P(ForwardFrameGl, MultisamplingOnOpenGlEs2DoesNothing)
         GTEST_SKIP() << "OpenGL ES 2 only";
     lighting().enableMultisample();
     EXPECT_FALSE(lighting().multisampleEnabled);
+}
+
+// An object that hides others; what it hides is filled with its colour.
+class Occluder : public RenderOwner {
+public:
+    explicit Occluder(std::uint32_t rgba)
+        : color_(rgba)
+    {
+    }
+    std::int32_t occlusionColor() const override { return static_cast<std::int32_t>(color_); }
+
+private:
+    std::uint32_t color_;
+};
+
+// A grey quad in clip space over columns [x0, x1], owned by an occluder.
+struct HiddenQuad {
+    HiddenQuad(float x0, float x1, RenderOwner* owner, CvIndexBuffer* indices)
+    {
+        positions.init(0, VERTEX_FLOAT, 3, 0, false);
+        for (auto [x, y] :
+            { std::pair { x0, -0.5f }, std::pair { x1, -0.5f }, std::pair { x0, 0.5f }, std::pair { x1, 0.5f } })
+            positions.append3f(x, y, 0);
+        geometry.addStream(&positions);
+        range.set(indices, 0, 2, IndexRange::indexType16);
+        item.owner = owner;
+        item.setGeometry(1, &geometry, &range, nullptr, false, 0);
+        item.sharedBuffer = 1;
+        item.batchLimit = 4;
+        item.state.setFeature(Feature::SKIP_TRANSFORM, true);
+        item.state.setColor(static_cast<std::int32_t>(0x404040FFu));
+        item.state.setShaderType(ColoredQuadScene::layerTag + 1);
+        item.state.rebuildKey();
+        item.state.updateTextureUnits();
+    }
+    VertexStream positions;
+    Geometry geometry;
+    IndexRange range;
+    RenderItem item;
+};
+
+TEST_P(ForwardFrameGl, MoreOccludersThanMaskLevelsFillEveryHiddenObjectWithItsOccludersColour)
+{
+    constexpr int groups = 10;
+    RenderQueueObscuredObjects queue("obscured", 0);
+    queue.shader = builtinShader(0);
+    queue.controller = shaderStateController(0);
+    queue.depthTest = false;
+    queue.depthWrite = false;
+    registerRenderQueue(ColoredQuadScene::layerTag + 1, &queue);
+    std::unique_ptr<CvIndexBuffer> indices = getGraphicsFactory()->createIndexBuffer(BUFFER_USAGE_STATIC);
+    const std::uint16_t quad[6] = { 0, 1, 2, 2, 1, 3 };
+    std::memcpy(indices->allocCpuData(sizeof quad, false), quad, sizeof quad);
+    std::vector<std::unique_ptr<Occluder>> occluders;
+    std::vector<std::unique_ptr<HiddenQuad>> quads;
+    for (int g = 0; g < groups; ++g) {
+        const auto level = static_cast<std::uint32_t>(20 * (g + 1));
+        occluders.push_back(std::make_unique<Occluder>((level << 24) | (0x80u << 16) | 0xFFu));
+        const float x0 = -1.0f + 0.2f * static_cast<float>(g);
+        quads.push_back(std::make_unique<HiddenQuad>(x0 + 0.02f, x0 + 0.18f, occluders.back().get(), indices.get()));
+        queue.addItem(&quads.back()->item);
+    }
+    graphics_->mainRenderPass()->addQueue(0, &queue);
+    graphics_->finalRender();
+    graphics_->mainRenderPass()->removeQueue(&queue);
+    clearRenderQueueList(ColoredQuadScene::layerTag + 1);
+    const std::vector<std::uint8_t> out = captured();
+    expectMatchesGolden(es3() ? "frame_obscured" : "frame_obscured_es2", screenWidth, screenHeight, out, 2, 8);
+    for (int g = 0; g < groups; ++g) {
+        const int x = static_cast<int>((0.1f + 0.2f * static_cast<float>(g)) * 0.5f * screenWidth);
+        const Rgba seen = pixelAt(out, screenWidth, x, screenHeight / 2);
+        EXPECT_NEAR(seen[0], 20 * (g + 1), 2) << "group " << g;
+        EXPECT_NEAR(seen[1], 0x80, 2) << "group " << g;
+    }
+    graphics_->flushReleases();
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ForwardFrameGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
