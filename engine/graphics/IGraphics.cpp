@@ -1103,3 +1103,19 @@ std::array<std::uint16_t, 4> IGraphics::toScissorRect(
     auto clamp16 = [](std::int64_t v) { return static_cast<std::uint16_t>(std::clamp<std::int64_t>(v, 0, 65535)); };
     return { clamp16(X), clamp16(Y), clamp16(W), clamp16(H) };
 }
+
+float IGraphics::resolutionScale(int level, bool tablet, bool highTierTablet, float uiScale)
+{
+    constexpr float phoneBase = 2.75f;
+    constexpr float tabletBase = 3.0f;
+    constexpr float highTabletBase = 4.0f;
+    constexpr float lowFactor = 0.5f;
+    constexpr float mediumFactor = 0.75f;
+    const float base = !tablet ? phoneBase : (highTierTablet ? highTabletBase : tabletBase);
+    const float d = uiScale > 0.0f ? std::min(base / uiScale, 1.0f) : 1.0f;
+    if (level == 0)
+        return lowFactor * d;
+    if (level == 1)
+        return mediumFactor * d;
+    return d;
+}

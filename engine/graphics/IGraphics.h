@@ -269,6 +269,22 @@ public:
     std::int32_t shadowMapSize = 1024;
     bool shadowMapBlur1 = false;
     bool shadowMapBlur2 = false;
+    bool shadowMapTrapezoidal = false;
+    float volumetricShadowScale = 0.5f;
+    // Quality settings the options drive (read by models, textures and passes).
+    bool deferredLighting = true;
+    bool lowQualityMaterials = false;
+    bool noNormalMaps = false;
+    bool noReflectionMaps = false;
+    bool noSpecular = false;
+    bool ambientOcclusion = true;
+    bool ssao = false;
+    std::int32_t reflectionLevel = 2;
+    std::int32_t resolutionLevel = 1;
+    bool deferredPreferred = false;
+    // The render-resolution scale of a level (0 low, 1 medium, 2 high): B = 2.75 on phones,
+    // on tablets 4 when `highTierTablet` else 3; D = min(B / uiScale, 1); 0.5 D, 0.75 D, D.
+    static float resolutionScale(int level, bool tablet, bool highTierTablet, float uiScale);
     // Whether shadow maps are sampled through a comparison sampler.
     bool shadowMapSamplerEnabled = false;
     // -1, or the cascade record (0-3) that draws bind instead of the camera's record.

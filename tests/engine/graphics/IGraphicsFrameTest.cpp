@@ -118,6 +118,14 @@ TEST_F(IGraphicsValues, AnUnlistedCameraBindsTheFirstRecords)
     EXPECT_EQ(listed.listPosition(), -1);
 }
 
+TEST(IGraphicsResolution, ThePhoneScaleFollowsTheUiScale)
+{
+    EXPECT_FLOAT_EQ(IGraphics::resolutionScale(1, false, false, 3.0f), 0.6875f);
+    EXPECT_FLOAT_EQ(IGraphics::resolutionScale(1, false, false, 2.0f), 0.75f);
+    EXPECT_FLOAT_EQ(IGraphics::resolutionScale(0, true, false, 1.0f), 0.5f);
+    EXPECT_FLOAT_EQ(IGraphics::resolutionScale(2, true, true, 8.0f), 0.5f);
+}
+
 struct ScissorCase {
     const char* name;
     std::array<float, 4> rect;
