@@ -27,10 +27,12 @@ struct SharedQuad {
     bool registered = false;
 };
 
+// Never destroyed at exit: its buffer belongs to a graphics object that may be gone by then
+// (the graphics release it in `destroyGraphics`).
 SharedQuad& quad()
 {
-    static SharedQuad shared;
-    return shared;
+    static SharedQuad* shared = new SharedQuad();
+    return *shared;
 }
 
 void onCreate(Event* /*event*/)
