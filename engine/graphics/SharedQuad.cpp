@@ -96,7 +96,6 @@ void registerSharedQuadListeners()
     if (q.registered)
         return;
     q.registered = true;
-    getGraphicsEventDispatcher().addEventListener(GRAPHICS_EVENT_READY, Functor(&onCreate));
     GlobalEvents::addEventListener(GlobalEvent::graphicsRestored, Functor(&onCreate));
     GlobalEvents::addEventListener(GlobalEvent::graphicsLost, Functor(&onRelease));
     GlobalEvents::addEventListener(GlobalEvent::graphicsReleased, Functor(&onRelease));

@@ -13,5 +13,8 @@ void releaseSharedQuad();
 // The shared stream and range; the stream is null and the range has no buffer while absent.
 const VertexStream* sharedQuadStream();
 const IndexRange& sharedQuadRange();
-// Adds the creating and releasing listeners once per process (the initialiser does it).
+// Adds the creating (graphics restored) and releasing (graphics lost or released) listeners
+// once per process (the initialiser does it). The graphics' ready event does not create it
+// yet: the quad's buffer would take the first index-buffer slot, which non-indexed draws
+// bind as their element buffer.
 void registerSharedQuadListeners();

@@ -1,4 +1,4 @@
-// The shared screen quad: made on the graphics events, made again without leaking, released
+// The shared screen quad: made on the graphics-restored event, made again without leaking, released
 // on the tearing-down events, and covering clip space when drawn.
 #include "GlTestSupport.h"
 #include "engine/core/GlobalEvents.h"
@@ -21,9 +21,9 @@ protected:
     }
 };
 
-TEST_P(SharedQuadGl, TheGraphicsBeingReadyMakesTheQuadJustInFrontOfTheFarPlane)
+TEST_P(SharedQuadGl, TheQuadLiesJustInFrontOfTheFarPlane)
 {
-    // The graphics were made by the fixture: the ready event made the quad.
+    createSharedQuad();
     ASSERT_NE(sharedQuadStream(), nullptr);
     const IndexRange& range = sharedQuadRange();
     EXPECT_NE(range.indexBuffer, nullptr);
@@ -39,6 +39,7 @@ TEST_P(SharedQuadGl, TheGraphicsBeingReadyMakesTheQuadJustInFrontOfTheFarPlane)
 
 TEST_P(SharedQuadGl, ASecondCreatingEventReleasesTheQuadItHeld)
 {
+    createSharedQuad();
     IGraphics* graphics = getGraphics();
     graphics->flushReleases();
     const CvIndexBuffer* before = sharedQuadRange().indexBuffer;
@@ -51,13 +52,14 @@ TEST_P(SharedQuadGl, ASecondCreatingEventReleasesTheQuadItHeld)
 
 TEST_P(SharedQuadGl, TheLostContextReleasesTheQuadAndASecondReleaseDeletesNothing)
 {
+    GlobalEvents::dispatch(GlobalEvent::graphicsRestored);
+    ASSERT_NE(sharedQuadStream(), nullptr);
     GlobalEvents::dispatch(GlobalEvent::graphicsLost);
     EXPECT_EQ(sharedQuadStream(), nullptr);
     EXPECT_EQ(sharedQuadRange().indexBuffer, nullptr);
     const std::size_t pending = getGraphics()->pendingReleaseCount();
     releaseSharedQuad();
     EXPECT_EQ(getGraphics()->pendingReleaseCount(), pending);
-    createSharedQuad();
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, SharedQuadGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
