@@ -1,6 +1,9 @@
 #include "game/Application.h"
 
 #include "engine/core/SoundSettings.h"
+#include "engine/graphics/ColoredQuadScene.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/IGraphics.h"
 #include "engine/text/WordFilter.h"
 #include "game/KMText.h"
 
@@ -25,3 +28,14 @@ Application::Application()
 }
 
 Application::~Application() = default;
+
+void Application::render()
+{
+    CorvaneApplication::render();
+    IGraphics* graphics = getGraphics();
+    if (graphics == nullptr)
+        return;
+    if (scene_ == nullptr)
+        scene_ = std::make_unique<ColoredQuadScene>();
+    scene_->submit(graphics->mainRenderPass());
+}

@@ -3,10 +3,19 @@
 
 #include "engine/platform/CorvaneApplication.h"
 
-// The game's screens are built by the game flow over this object; until they exist every
-// screen is empty (no screen or world layer).
+#include <memory>
+
+class ColoredQuadScene;
+
+// The game's screens are built by the game flow over this object; until they exist the
+// first screen shows a fixed scene of coloured quads.
 class Application : public CorvaneApplication {
 public:
     Application();
     ~Application() override;
+
+    void render() override;
+
+private:
+    std::unique_ptr<ColoredQuadScene> scene_;
 };

@@ -161,6 +161,8 @@ public:
     virtual int prepareRender();
     virtual void render();
     virtual float computeSortDepth(float px, float py, float pz, float pw);
+    // Writes an item's geometry into a batching queue (the owner's base form).
+    using RenderOwner::drawRenderItem;
     // Draws one of the object's items; the primitive type in the high and the triangle count
     // in the low 32 bits.
     virtual std::uint64_t drawRenderItem(RenderPass* pass, RenderItem* item);

@@ -7,6 +7,7 @@
 #include "engine/display/UIBounds.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/RenderQueue.h"
+#include "engine/graphics/RenderQueueOrderedBatch.h"
 #include "engine/graphics/ScreenMetrics.h"
 
 #include <algorithm>
@@ -166,8 +167,7 @@ RenderQueue* Layer::getNestedRenderQueue(int index, bool& created)
     created = false;
     std::unique_ptr<RenderQueue>& queue = nestedQueues_[index];
     if (queue == nullptr) {
-        // Unordered batches are the frame's queue kind; the base queue stands in until then.
-        queue = std::make_unique<RenderQueue>("nested", 0);
+        queue = std::make_unique<RenderQueueOrderedBatch>("nested", 0);
         if ((flags & ObjectFlag::inLayer3D) != 0) {
             queue->depthTest = true;
             queue->depthWrite = true;

@@ -129,6 +129,18 @@ void CvFramebuffer::invalidate()
     dirty_ = !platformProvided;
 }
 
+std::uint8_t CvFramebuffer::colorLoadAction(int index) const
+{
+    return index >= 0 && index < maxColorAttachments ? colorAttachments_[static_cast<std::size_t>(index)].loadAction
+                                                     : LOAD_DONT_CARE;
+}
+
+void CvFramebuffer::setColorLoadAction(int index, std::uint8_t loadAction)
+{
+    if (index >= 0 && index < maxColorAttachments)
+        colorAttachments_[static_cast<std::size_t>(index)].loadAction = loadAction;
+}
+
 void CvFramebuffer::attachColor(int index, CvTexture* texture, std::uint8_t loadAction, std::uint8_t storeAction)
 {
     if (index < 0 || index >= maxColorAttachments)

@@ -53,6 +53,10 @@ public:
 
     void attachColor(int index, CvTexture* texture, std::uint8_t loadAction, std::uint8_t storeAction);
     void attachDepth(CvTexture* texture, std::uint8_t loadAction, std::uint8_t storeAction);
+    // The load action of a colour attachment (what binding does with its contents); the
+    // attachment itself is unchanged.
+    std::uint8_t colorLoadAction(int index) const;
+    void setColorLoadAction(int index, std::uint8_t loadAction);
     void setResolveTarget(int index, CvFramebuffer* framebuffer);
     void setClearColor(float r, float g, float b, float a);
     void setViewportOverride(std::array<std::int32_t, 2> corner, std::array<std::int32_t, 2> size);
@@ -78,6 +82,8 @@ public:
     void flushMasks();
     void clearMaskBits();
     void clearStencilAndMasks();
+    // Set when a draw sequence starts: the next depth-tested record clears the stencil first.
+    bool stencilClearNeeded = false;
 
     CvTexture* colorTexture(int index) const { return colorTextures_[static_cast<std::size_t>(index)]; }
     CvTexture* depthTexture() const { return depthTexture_; }

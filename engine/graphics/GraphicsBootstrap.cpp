@@ -12,6 +12,7 @@
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/RenderQueue.h"
+#include "engine/graphics/SharedQuad.h"
 #include "engine/resources/FileSystem.h"
 
 #include <array>
@@ -215,6 +216,8 @@ void destroyGraphics()
     GraphicsLock lock;
     if (s.driver != nullptr)
         s.driver->releaseDeviceResources();
+    // The shared quad lives with the graphics: its buffer goes before the context does.
+    releaseSharedQuad();
     if (s.graphics != nullptr) {
         s.graphics->releaseFrameResources();
         s.graphics->flushReleases();

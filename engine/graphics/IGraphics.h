@@ -22,6 +22,27 @@ class CvShaderPipeline;
 class CvShaderUniformLinker;
 class CvTexture;
 class CvUniformBuffer;
+class RenderCamera;
+class RenderItem;
+class RenderPass;
+class RenderQueue;
+class RenderQueueUnorderedBatch;
+class VertexStream;
+struct BlurKernel;
+struct PipelineStateRecord;
+
+// The events the graphics object sends through its own dispatcher.
+enum GraphicsObjectEvent : int {
+    GRAPHICS_EVENT_ENVIRONMENT_CHANGED = 0,
+    GRAPHICS_EVENT_SHADOWS_CHANGED = 1,
+    GRAPHICS_EVENT_SHADOWS_REBUILT = 2,
+    GRAPHICS_EVENT_FOG_CHANGED = 3,
+    GRAPHICS_EVENT_RESOLUTION_CHANGED = 4,
+    GRAPHICS_EVENT_LIGHTING_CHANGED = 5,
+    GRAPHICS_EVENT_AMBIENT_OCCLUSION_CHANGED = 6,
+    GRAPHICS_EVENT_LIGHTING_PATH_REPLACED = 7,
+    GRAPHICS_EVENT_SSAO_CHANGED = 8,
+};
 
 // One instance, made by `createGraphics` once the driver exists; its own events (0 to 8)
 // go through its dispatcher. GPU objects are never deleted directly: any thread hands them
@@ -45,6 +66,8 @@ public:
     static constexpr int pixelLightColorFloats = 9;
     static constexpr int pixelLightParamFloats = 16;
     static constexpr int tilingPairs = 5;
+    static constexpr int blurEntries = 12;
+    static constexpr int customValues = 5;
 
     // The values the uniform linkers of per-draw built-in uniforms point at; render states
     // write them before each draw.
@@ -63,7 +86,31 @@ public:
         std::array<std::array<float, pixelLightParamFloats>, maxPixelLights> pixelLightParams {};
         std::array<float, pixelLightColorFloats> mainPixelLightColors {};
         std::array<float, pixelLightParamFloats> mainPixelLightParams {};
+        std::array<float, 4> fogColor { 0, 0, 0, 1 };
+        std::array<float, 3> fogParams {};
+        float lightMapModifier = 0.0f;
+        std::array<float, blurEntries> blurWeights {};
+        std::array<float, blurEntries> blurOffsets {};
+        float bloomStrength = 0.0f;
+        float dofFocus = 0.0f;
+        std::array<float, 2> pixelDims {};
+        std::array<float, 2> halfPixelDims {};
+        float cameraDirection[3] = { 0, 0, -1 };
+        // Five floats, vec2, vec3 and vec4 values the game writes; zeroed every frame.
+        std::array<float, customValues> customFloat {};
+        std::array<std::array<float, 2>, customValues> customVec2 {};
+        std::array<std::array<float, 3>, customValues> customVec3 {};
+        std::array<std::array<float, 4>, customValues> customVec4 {};
+        float textureCubeMapOffsetY = 0.0f;
+        float pointSize = 1.0f;
     };
+
+    // The four fullscreen-quad draws: near or far plane, with or without texture coordinates.
+    enum QuadVariant : int { QUAD_NEAR = 0, QUAD_FAR = 1, QUAD_NEAR_TEXTURED = 2, QUAD_FAR_TEXTURED = 3 };
+    static constexpr int frameSlotCount = 3;
+    // Vertex bytes every frame maps beyond the passes' geometry: the two view-plane grids.
+    static constexpr int reservedVertexBytes = 216;
+    static constexpr int viewPlaneGridBytes = 108;
 
     IGraphics();
     ~IGraphics() override;
@@ -102,10 +149,98 @@ public:
     // record while `viewRecordOverride` is set, else the current camera's first (or, with
     // `second`, its second) record.
     std::int32_t currentViewRecordOffset(bool second) const;
+    // Writes the frame's view records (three per listed camera, then four cascade records)
+    // and uploads them.
+    void writeViewRecords();
+    // Grows the record storage to `records` records of the "Global" stride.
+    void reserveViewRecords(std::int32_t records, std::int32_t cameras);
+    std::int32_t viewRecordOffset(const RenderCamera* camera) const;
+    std::int32_t viewBasisOffset(const RenderCamera* camera) const;
+    // The record storage (CPU copy of the view-record buffer).
+    const std::vector<std::uint8_t>& viewRecordData() const { return viewRecordData_; }
+    std::int32_t viewRecordStride() const;
+    // Shadow cascade matrices (column-major) and projection vectors.
+    std::array<std::array<float, 16>, 4> cascadeMatrices {};
     // Makes a cascade of the shadow map current for the following draws: the driver's
     // viewport becomes its quadrant, `viewRecordOverride` the cascade and the "Global"
     // binding its record (bound to the shader when one is given). -1 drops the override.
     void makeCascadeCurrent(int cascade, CvShader* shader);
+
+    // ---- values of the shaders ----
+    void setAmbientColor(float red, float green, float blue);
+    // Red, green and blue bytes and an alpha.
+    void setGlobalColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue, float alpha);
+    // 0xRRGGBBAA.
+    void setGlobalColorPacked(std::uint32_t rgba);
+    // 0xRRGGBBAA, stored premultiplied.
+    void setColorOverlay(std::uint32_t rgba);
+    // Colour 0xRRGGBB. Equal start and end give a zero scale instead of a division by zero.
+    void setLinearFog(std::uint32_t rgb, float start, float end);
+    void setExponentialFog(std::uint32_t rgb, bool squared, float density);
+    void disableFog();
+    bool isFogEnabled() const { return fogEnabled; }
+    void setLightMapModifier(float value);
+    // Copies at most 12 entries of the kernel when its radius differs from the last one.
+    void setBlurKernel(const float* weights, const float* offsets, int count, float radius);
+    void setBlurKernel(const BlurKernel& kernel);
+
+    // ---- the frame ----
+    // Whether the program is stopping (the platform's hook): the lighting pass then draws
+    // nothing more and the frame is not presented.
+    static bool quitRequested();
+    // Game thread, once per frame: time, frame counter, the game-wide factors.
+    void update(float deltaSeconds);
+    // Render thread: prepares, counts, writes, uploads and draws every pass, then presents.
+    void finalRender();
+    // After the layers released their queues: clears the shadow-map queues.
+    void endFrame();
+    void setCurrentCamera(RenderCamera* camera);
+    void setCurrentLayer3D(const void* layer)
+    {
+        currentLayer = layer;
+        layer3D_ = layer;
+    }
+    // The 3D layer of the frame (set by `setCurrentLayer3D`), or null.
+    const void* currentLayer3D() const { return layer3D_; }
+    // The passes the lighting pass draws first (every listed pass but the lighting pass).
+    std::vector<RenderPass*> shadowPasses() const;
+    void setCurrentLayer2D(const void* layer) { currentLayer = layer; }
+    // The index and vertex buffers of the current frame slot.
+    CvIndexBuffer* getFrameIndexBuffer() const;
+    CvBuffer* getFrameVertexBuffer() const;
+    std::int32_t frameSlot() const { return frameSlot_; }
+    // The passes in frame order (the lighting pass last); not owned by the caller.
+    const std::vector<std::unique_ptr<RenderPass>>& renderPasses() const { return passes_; }
+    // The pass the layers hand their queues to: the lighting pass.
+    RenderPass* mainRenderPass() const;
+    // Replaces the pass list (tests and the set-up).
+    void setRenderPasses(std::vector<std::unique_ptr<RenderPass>> passes);
+    // The scene hook of the frame: the render-texture passes drawn before the list.
+    std::vector<RenderPass*> textureRenderPasses;
+    // Frame counts: reserved index count and vertex bytes while the frame is written, then
+    // the passes' index and vertex bytes; 0 outside `finalRender`.
+    std::array<std::int32_t, 4> frameGeometryCounts {};
+    // The frame's vertex bytes mapped last (the passes' bytes plus the reserved ones).
+    std::int32_t lastMappedVertexBytes() const { return lastMappedVertexBytes_; }
+
+    // ---- frame geometry ----
+    // Copies triangles into the writing queue's cursor (see FrameGeometry); returns them.
+    std::int32_t writeIndices(RenderQueue* queue, bool reverse, const std::uint16_t* source, std::int32_t triangles);
+    // Appends the item's vertices in world space; returns the vertices written.
+    std::int32_t writeVertexStreams(const CvShader* program, VertexStream* const* streams, int streamCount,
+        RenderQueue* queue, const RenderItem& item, float frame);
+
+    // ---- fullscreen draws ----
+    void drawQuad(CvRenderableObject* renderable, CvShaderPipeline* pipeline, const PipelineStateRecord& record,
+        bool textured, int byteOffset);
+    void drawFullscreenQuad(int variant, CvShaderPipeline* pipeline, const PipelineStateRecord& record);
+    // One direction of a separable blur of `source` with the kernel.
+    void drawBlurQuad(CvTexture* source, const BlurKernel& kernel, const PipelineStateRecord& record, bool horizontal);
+
+    // A rectangle in UI points to framebuffer pixels (x, y, width, height; width 65535 when
+    // empty) for the framebuffer and UI sizes, the viewport offset and the rotation angle.
+    static std::array<std::uint16_t, 4> toScissorRect(float x, float y, float w, float h, float framebufferWidth,
+        float framebufferHeight, float uiWidth, float uiHeight, float viewportX, float viewportY, float rotation);
 
     CvBuffer* quadBuffer() const { return quadBuffer_.get(); }
     CvUniformBuffer* viewRecordBuffer() const { return viewRecordBuffer_.get(); }
@@ -147,6 +282,22 @@ public:
     std::int32_t shadowMapSize = 1024;
     bool shadowMapBlur1 = false;
     bool shadowMapBlur2 = false;
+    bool shadowMapTrapezoidal = false;
+    float volumetricShadowScale = 0.5f;
+    // Quality settings the options drive (read by models, textures and passes).
+    bool deferredLighting = true;
+    bool lowQualityMaterials = false;
+    bool noNormalMaps = false;
+    bool noReflectionMaps = false;
+    bool noSpecular = false;
+    bool ambientOcclusion = true;
+    bool ssao = false;
+    std::int32_t reflectionLevel = 2;
+    std::int32_t resolutionLevel = 1;
+    bool deferredPreferred = false;
+    // The render-resolution scale of a level (0 low, 1 medium, 2 high): B = 2.75 on phones,
+    // on tablets 4 when `highTierTablet` else 3; D = min(B / uiScale, 1); 0.5 D, 0.75 D, D.
+    static float resolutionScale(int level, bool tablet, bool highTierTablet, float uiScale);
     // Whether shadow maps are sampled through a comparison sampler.
     bool shadowMapSamplerEnabled = false;
     // -1, or the cascade record (0-3) that draws bind instead of the camera's record.
@@ -163,6 +314,27 @@ public:
     float animationBlend = 0.0f;
     // Set around the dummy draws of a shader warm-up.
     bool warmUpDraw = false;
+    // Fog state; `fogChanged` is set by every fog setter.
+    bool fogEnabled = false;
+    bool fogChanged = false;
+    float lightMapStrength = 1.0f;
+    float blurKernelRadius = -1.0f;
+    // Seconds of the frames so far.
+    float time = 0.0f;
+    // The float the lights multiply into their colours; nothing brightens unless it is set.
+    float lightIntensityFactor = 1.0f;
+    // The queue and camera being drawn, and the layer whose queues are drawn.
+    RenderQueue* currentQueue = nullptr;
+    RenderCamera* currentCamera = nullptr;
+    const void* currentLayer = nullptr;
+    // Set by the platform while the view changes size: the frame is covered in black.
+    bool viewSizeTransition = false;
+    // The last factors handed to the display objects.
+    float seenSpecularFactor = -1.0f;
+    float seenGlossMultiply = 1.0f;
+    float seenGlossAdd = 0.0f;
+    // Shadow-map queues (unordered, mask 0).
+    RenderQueueUnorderedBatch* shadowMapQueue(int index) const;
 
 private:
     template <typename T> struct ReleaseList {
@@ -188,6 +360,21 @@ private:
     // Bindings that stood for the view-record or transform buffer when it was released;
     // the next buffers take their place.
     std::array<std::uint8_t, 6> standsFor_ {};
+    std::array<std::unique_ptr<CvIndexBuffer>, frameSlotCount> frameIndexBuffers_;
+    std::array<std::unique_ptr<CvBuffer>, frameSlotCount> frameVertexBuffers_;
+    std::int32_t frameSlot_ = 0;
+    std::int32_t lastMappedVertexBytes_ = 0;
+    std::vector<std::unique_ptr<RenderPass>> passes_;
+    std::array<std::unique_ptr<RenderQueueUnorderedBatch>, 2> shadowQueues_;
+    mutable bool loggedMissingCamera_ = false;
+    std::vector<std::uint8_t> viewRecordData_;
+    const void* layer3D_ = nullptr;
+    double blackoutStart_ = -1.0;
+    void writeFrameGeometry(std::int32_t indexBytes, std::int32_t vertexBytes);
+    void setUpShadowMapQueues(Event* event);
+    void destroyShadowMapQueues(Event* event);
+    void notifyFogChange(bool wasOn);
+    void drawBlackout();
 };
 
 // Where a built-in uniform that is a uniform-block member lives: its block kind in

@@ -175,6 +175,19 @@ bool RenderItem::breaksBatch(const RenderItem* other) const
     if (graphics != nullptr && frameStamp == graphics->frameCounter
         && (a.pipelineFlags & static_cast<std::uint32_t>(PipelineState::DEPTH_TEST)) != 0)
         return true;
+    return !sameDrawState(other);
+}
+
+std::int32_t RenderItem::primitiveCount() const
+{
+    const IndexRange* range = indexRange.get();
+    return range == nullptr ? 0 : static_cast<std::int32_t>(range->primitiveCount);
+}
+
+bool RenderItem::sameDrawState(const RenderItem* other) const
+{
+    const RenderState& a = state;
+    const RenderState& b = other->state;
     const bool same = a.firstLayoutValue == b.firstLayoutValue && a.pixelLightId == b.pixelLightId
         && a.stencilMaskId == b.stencilMaskId && a.specular == b.specular && a.lineState == b.lineState
         && a.glossiness == b.glossiness && a.invertedMask == b.invertedMask && a.stencilForced == b.stencilForced
@@ -183,9 +196,6 @@ bool RenderItem::breaksBatch(const RenderItem* other) const
         && a.stencilRef == b.stencilRef && a.stencilWriteMask == b.stencilWriteMask
         && a.stencilReadMask == b.stencilReadMask && a.stencilCompare == b.stencilCompare && a.lights == b.lights
         && a.textureUnitIds == b.textureUnitIds;
-    if (!same)
-        return true;
-    if ((a.classFlags & ClassFlag::BLENDING) != (b.classFlags & ClassFlag::BLENDING))
-        return true;
-    return (a.classFlags & ClassFlag::DISCRETE_ALPHA) != (b.classFlags & ClassFlag::DISCRETE_ALPHA);
+    return same && (a.classFlags & ClassFlag::BLENDING) == (b.classFlags & ClassFlag::BLENDING)
+        && (a.classFlags & ClassFlag::DISCRETE_ALPHA) == (b.classFlags & ClassFlag::DISCRETE_ALPHA);
 }

@@ -98,6 +98,9 @@ public:
     bool draw();
     // Whether this item and `other` cannot share a batch.
     bool breaksBatch(const RenderItem* other) const;
+    // Whether both draw with equal state (every compared field and the blending and
+    // discrete-alpha class flags); `other` must not be null.
+    bool sameDrawState(const RenderItem* other) const;
 
     std::array<std::uint64_t, 2> queueWords {};
     std::uint16_t queueShort = 0;
@@ -113,6 +116,17 @@ public:
     OwnedOrBorrowed<GeometryCache> cache;
     std::uint8_t customDraw = 0;
     std::uint8_t customValue = 0;
+    // The frame's queue links: the next item in the queue's list and in its draw record.
+    RenderItem* queueNext = nullptr;
+    RenderItem* recordNext = nullptr;
+    // Set: the item's geometry may be written into the frame's shared buffers.
+    std::uint8_t sharedBuffer = 0;
+    // The depth key of sorted queues (larger keys are drawn first).
+    float sortKey = 0.0f;
+    // The vertices and primitives the item adds to a merged draw (`batchLimit` holds the
+    // vertex count).
+    std::int32_t vertexCount() const { return batchLimit; }
+    std::int32_t primitiveCount() const;
 
 private:
     void releaseParts();

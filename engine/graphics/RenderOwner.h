@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class CvShader;
@@ -30,8 +31,8 @@ public:
     // Mask ids 1 to 254 name mask objects; 0 is "no mask".
     static constexpr int maxMaskId = 254;
 
-    RenderOwner() = default;
-    virtual ~RenderOwner() = default;
+    RenderOwner();
+    virtual ~RenderOwner();
     RenderOwner(const RenderOwner&) = delete;
     RenderOwner& operator=(const RenderOwner&) = delete;
 
@@ -60,12 +61,40 @@ public:
     virtual std::array<float, 16> renderImmediate(const std::array<float, 16>& /*parent*/) { return worldMatrix(); }
     // Picks the lights that reach the object and writes them into the state.
     virtual void applyLights(RenderState& /*state*/) { }
+    // Writes the item's indices and vertices into the frame buffers through the queue's
+    // write cursor (`IGraphics::writeIndices`, `IGraphics::writeVertexStreams`) and reports
+    // what it wrote. This form writes the item's geometry and index range in world space.
+    virtual void drawRenderItem(RenderItem* item, RenderQueue* queue, std::int32_t& vertices, std::int32_t& triangles);
+    // Whether the owner is skinned (its keyed streams are then read at frame -1).
+    virtual bool hasSkeleton() const { return false; }
+    // The animation frame keyed streams are read at.
+    virtual float animationFrame() const { return 0.0f; }
+    // The object an obscured item is masked under, and the colour its mask is filled with
+    // (0xRRGGBBAA, -1 none).
+    virtual const void* occludingObject() const { return this; }
+    virtual std::int32_t occlusionColor() const { return -1; }
+    // Game-wide changes handed to every live object: the specular factor, the gloss factors
+    // and the fog settings. Nothing in the neutral owner.
+    virtual void updateSpecular(float /*factor*/) { }
+    virtual void setGlossFactors(float /*multiply*/, float /*add*/) { }
+    virtual void onFogSettingsChanged() { }
+    // Calls `visit` for every live owner, oldest first.
+    template <typename Visit> static void forEachLive(Visit visit)
+    {
+        for (RenderOwner* owner = liveHead(); owner != nullptr; owner = owner->liveNext_)
+            visit(*owner);
+    }
+    static std::size_t liveCount();
     // Leaves the current layer's list of attached objects and joins the new one's.
     virtual void setAttachedLayer(RenderLayer* layer);
     RenderLayer* attachedLayer() const { return attachedLayer_; }
 
 private:
+    static RenderOwner*& liveHead();
+    static RenderOwner*& liveTail();
     RenderLayer* attachedLayer_ = nullptr;
+    RenderOwner* livePrevious_ = nullptr;
+    RenderOwner* liveNext_ = nullptr;
 };
 
 // The owner registered under a mask id, or null (ids outside 1-254 name nothing).

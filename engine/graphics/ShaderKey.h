@@ -51,6 +51,7 @@ constexpr int GLOSS_ADD_ENABLED = 16;
 constexpr int GLOSS_MULTIPLY_ENABLED = 18;
 constexpr int SPECULAR_INTENSITY_ENABLED = 23;
 constexpr int REVERSE_DIFFUSE_ENABLED = 24;
+constexpr int POSITION_INTERPOLATE_ENABLED = 25;
 constexpr int NUM_DIFFUSE_MIXES = 26; // 2-bit field
 constexpr int DIFFUSE_MIX_VARYING_TILING_ENABLED = 28;
 constexpr int REFLECTION_MAP_ENABLED = 29;

@@ -15,6 +15,7 @@
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/RenderPass.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/TextureRegistry.h"
@@ -33,11 +34,6 @@
 
 namespace {
 
-// The colour of a frame in which nothing is drawn.
-constexpr float emptyRed = 0.09f;
-constexpr float emptyGreen = 0.16f;
-constexpr float emptyBlue = 0.24f;
-
 constexpr float haltSleepSeconds = 0.0333f;
 
 struct InputBuffers {
@@ -54,9 +50,6 @@ InputBuffers& inputBuffers()
     static InputBuffers buffers;
     return buffers;
 }
-
-// Whether `present` opened a frame on the graphics driver that `endFrame` must close.
-std::atomic<bool> driverFrameOpen { false };
 
 struct TextureRegionRow {
     const char* name;
@@ -180,7 +173,6 @@ CorvaneApplication::~CorvaneApplication()
     GlobalEvents::dispatch(GlobalEvent::texturesReleased);
     GlobalEvents::dispatch(GlobalEvent::shadersReleased);
     destroyGraphics();
-    driverFrameOpen = false;
     CorvaneApplication* self = this;
     instance_.compare_exchange_strong(self, nullptr);
 }
@@ -603,6 +595,8 @@ void CorvaneApplication::onUpdatesDone()
 
 void CorvaneApplication::render()
 {
+    if (IGraphics* graphics = getGraphics())
+        graphics->update(frameTime());
     Object3D::processInvalidationLists();
     auto draw = [](Layer* layer) {
         if (layer == nullptr)
@@ -620,20 +614,10 @@ void CorvaneApplication::render()
 
 void CorvaneApplication::present()
 {
-    CvGraphicsDriver* driver = getGraphicsDriver();
-    CvFramebuffer* screen = getScreenFramebuffer(0);
-    if (driver != nullptr && screen != nullptr) {
-        // The frame's passes start on the screen framebuffer, cleared; the layers' recorded
-        // queues are drawn into it by the render passes.
-        driver->beginFrame();
-        screen->setClearColor(emptyRed, emptyGreen, emptyBlue, 1.0f);
-        screen->buildAttachments();
-        screen->bind();
-        driver->beginCommandBuffer();
-        driverFrameOpen = true;
-    }
-    if (IGraphics* graphics = getGraphics(); graphics != nullptr)
+    if (IGraphics* graphics = getGraphics(); graphics != nullptr) {
+        graphics->finalRender();
         graphics->flushReleases();
+    }
 }
 
 void CorvaneApplication::endFrame()
@@ -646,22 +630,21 @@ void CorvaneApplication::endFrame()
     if (topLayer_ != nullptr)
         topLayer_->releaseRenderQueues();
     Camera::clearCameraList();
-    if (driverFrameOpen.exchange(false)) {
-        if (CvGraphicsDriver* driver = getGraphicsDriver(); driver != nullptr)
-            driver->endFrame();
-    }
+    if (IGraphics* graphics = getGraphics())
+        graphics->endFrame();
     GlobalEvents::dispatch(GlobalEvent::animationFrameEnd);
 }
 
 void CorvaneApplication::attachLayersToRenderPasses()
 {
-    // The graphics object's main render pass receives the queues once the passes exist.
+    // The layers' queues go to the graphics object's main render pass, the lighting pass.
+    RenderPass* pass = getGraphics() != nullptr ? getGraphics()->mainRenderPass() : nullptr;
     if (worldLayer_ != nullptr)
-        worldLayer_->submitRenderQueues(nullptr);
+        worldLayer_->submitRenderQueues(pass);
     if (screenLayer_ != nullptr)
-        screenLayer_->submitRenderQueues(nullptr);
+        screenLayer_->submitRenderQueues(pass);
     if (topLayer_ != nullptr)
-        topLayer_->submitRenderQueues(nullptr);
+        topLayer_->submitRenderQueues(pass);
 }
 
 void CorvaneApplication::detachLayersFromRenderPasses()

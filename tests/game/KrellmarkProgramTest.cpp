@@ -6,6 +6,8 @@
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileBuffer.h"
 #include "engine/resources/FileSystem.h"
+#include "engine/resources/PngDecoder.h"
+#include "tests/engine/graphics/gl/GoldenImage.h"
 #include "tests/engine/resources/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +240,39 @@ TEST_F(KrellmarkProgramTest, AScreenshotThatCannotBeWrittenFailsTheRunAfterItsFr
         = runKrellmark(scratch, { "--data-dir", data.path(), "--screenshot", data.path("shot.png") });
     EXPECT_EQ(written.exitCode, 0) << written.err;
     EXPECT_TRUE(std::filesystem::is_regular_file(data.path("shot.png")));
+}
+
+TEST_F(KrellmarkProgramTest, TenFramesShowTheColouredQuadSceneOfTheFirstScreen)
+{
+    TempFolder data;
+    const std::string shot = data.path("out.png");
+    std::vector<std::string> arguments = { KM_BINARY_DIR "/game/krellmark", "--headless", "--frames", "10",
+        "--data-dir", data.path(), "--screenshot", shot };
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::string bytes = data.read("out.png");
+    PngPixels picture;
+    ASSERT_EQ(PngDecoder::decode(
+                  std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                  PngLayout::Rgba8, picture),
+        0);
+    const auto width = static_cast<int>(picture.header.width);
+    const auto height = static_cast<int>(picture.header.height);
+    // The helper takes the bottom row first, as the graphics reads them.
+    std::vector<std::uint8_t> bottomFirst(picture.pixels.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)), row,
+            bottomFirst.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)));
+    expectMatchesGolden("program_first_screen", width, height, bottomFirst, 2, 64);
 }
 
 TEST_F(KrellmarkProgramTest, ADataFolderThatCannotBeWrittenGivesOneWarningAndTheProgramRuns)

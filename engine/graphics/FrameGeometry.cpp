@@ -1,0 +1,272 @@
+#include "engine/graphics/FrameGeometry.h"
+
+#include "engine/graphics/CvShader.h"
+#include "engine/graphics/RenderItem.h"
+#include "engine/graphics/RenderQueue.h"
+#include "engine/graphics/RenderState.h"
+#include "engine/graphics/ShaderVocabulary.h"
+#include "engine/graphics/VertexStream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace {
+
+constexpr int positionId = 0;
+constexpr int normalId = 2;
+constexpr int colorId = 3;
+constexpr int binormalId = 6;
+constexpr int tangentId = 7;
+constexpr int normalChannel = 1;
+constexpr int colorChannel = 4;
+constexpr int positionBytes = 12;
+constexpr int packedVectorBytes = 4;
+// The vector written where a geometry has no normals, before its transform.
+constexpr float defaultNormalSide = 1.0f / 255.0f;
+
+using Vec3 = std::array<float, 3>;
+
+Vec3 transformVector(const std::array<float, 9>& m, Vec3 v)
+{
+    return { m[0] * v[0] + m[3] * v[1] + m[6] * v[2], m[1] * v[0] + m[4] * v[1] + m[7] * v[2],
+        m[2] * v[0] + m[5] * v[1] + m[8] * v[2] };
+}
+
+Vec3 normalised(Vec3 v)
+{
+    float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length == 0.0f)
+        length = 1.0f;
+    return { v[0] / length, v[1] / length, v[2] / length };
+}
+
+// The stream's elements at the frame: its own data, or a keyframe written into `scratch`.
+const std::uint8_t* frameData(const VertexStream& stream, float frame, std::vector<std::uint8_t>& scratch)
+{
+    if (stream.keyframeCount() <= 1)
+        return stream.data();
+    scratch.assign(static_cast<std::size_t>(stream.count()) * stream.paddedElementSize(), 0);
+    if (!stream.writeFrame(std::span<std::uint8_t>(scratch), frame))
+        return nullptr;
+    return scratch.data();
+}
+
+std::int32_t available(const WriteCursor& cursor, int id, int bytesPerVertex)
+{
+    const std::uint8_t* at = cursor.vertices[static_cast<std::size_t>(id)];
+    const std::uint8_t* end = cursor.vertexEnds[static_cast<std::size_t>(id)];
+    if (at == nullptr || end == nullptr || end < at || bytesPerVertex <= 0)
+        return 0;
+    return static_cast<std::int32_t>((end - at) / bytesPerVertex);
+}
+
+void writePositions(std::uint8_t* out, const VertexStream& stream, const std::uint8_t* data, std::int32_t n,
+    std::int32_t have, const std::array<float, 16>& m, bool worldSpace)
+{
+    std::memset(out, 0, static_cast<std::size_t>(n) * positionBytes);
+    const bool floats = stream.type() == VERTEX_FLOAT;
+    if (data == nullptr || (!floats && stream.type() != VERTEX_INT16))
+        return;
+    const int components = stream.components();
+    const std::size_t stride = stream.paddedElementSize();
+    for (std::int32_t i = 0; i < std::min(n, have); ++i) {
+        std::array<float, 4> p { 0, 0, 0, 1 };
+        const std::uint8_t* element = data + static_cast<std::size_t>(i) * stride;
+        for (int c = 0; c < std::min(components, 3); ++c) {
+            if (floats) {
+                std::memcpy(&p[static_cast<std::size_t>(c)], element + 4 * c, 4);
+            } else {
+                std::int16_t value = 0;
+                std::memcpy(&value, element + 2 * c, 2);
+                p[static_cast<std::size_t>(c)] = static_cast<float>(value);
+            }
+        }
+        Vec3 result { p[0], p[1], p[2] };
+        if (!worldSpace) {
+            result = { m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
+                m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14] };
+        }
+        std::memcpy(out + static_cast<std::size_t>(i) * positionBytes, result.data(), positionBytes);
+    }
+}
+
+void writeVectors(std::uint8_t* out, const VertexStream& stream, const std::uint8_t* data, std::int32_t n,
+    std::int32_t have, const std::array<float, 9>& normal)
+{
+    std::memset(out, 0, static_cast<std::size_t>(n) * packedVectorBytes);
+    if (data == nullptr || stream.type() != VERTEX_INT8)
+        return;
+    const std::size_t stride = stream.paddedElementSize();
+    for (std::int32_t i = 0; i < std::min(n, have); ++i) {
+        const auto* element = reinterpret_cast<const std::int8_t*>(data + static_cast<std::size_t>(i) * stride);
+        const Vec3 v = normalised(transformVector(normal,
+            { static_cast<float>(element[0]), static_cast<float>(element[1]),
+                stream.components() >= 3 ? static_cast<float>(element[2]) : 0.0f }));
+        std::uint8_t* target = out + static_cast<std::size_t>(i) * packedVectorBytes;
+        for (int c = 0; c < 3; ++c)
+            target[c] = static_cast<std::uint8_t>(
+                static_cast<std::int8_t>(v[static_cast<std::size_t>(c)] * FrameGeometry::normalScale));
+    }
+}
+
+void writeDefaultNormals(std::uint8_t* out, std::int32_t n, const std::array<float, 9>& normal)
+{
+    const Vec3 v = normalised(transformVector(normal, { defaultNormalSide, 1.0f, defaultNormalSide }));
+    std::array<std::uint8_t, 4> bytes {};
+    for (int c = 0; c < 3; ++c) {
+        const float scaled = (v[static_cast<std::size_t>(c)] * 255.0f - 1.0f) * 0.5f;
+        bytes[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(static_cast<std::int8_t>(scaled));
+    }
+    for (std::int32_t i = 0; i < n; ++i)
+        std::memcpy(out + static_cast<std::size_t>(i) * packedVectorBytes, bytes.data(), packedVectorBytes);
+}
+
+std::array<std::uint8_t, 4> colorBytes(std::int32_t packed)
+{
+    const auto value = static_cast<std::uint32_t>(packed);
+    return { static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+        static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value) };
+}
+
+void writeBytes(std::uint8_t* out, const VertexStream& stream, const std::uint8_t* data, std::int32_t n,
+    std::int32_t have, int size, const std::array<std::uint8_t, 4>* tint)
+{
+    std::memset(out, 0, static_cast<std::size_t>(n) * static_cast<std::size_t>(size));
+    if (data == nullptr)
+        return;
+    const std::size_t stride = stream.paddedElementSize();
+    const std::size_t copy = std::min<std::size_t>(stride, static_cast<std::size_t>(size));
+    for (std::int32_t i = 0; i < std::min(n, have); ++i) {
+        std::uint8_t* target = out + static_cast<std::size_t>(i) * static_cast<std::size_t>(size);
+        std::memcpy(target, data + static_cast<std::size_t>(i) * stride, copy);
+        if (tint != nullptr) {
+            for (std::size_t c = 0; c < std::min<std::size_t>(copy, 4); ++c)
+                target[c] = static_cast<std::uint8_t>((target[c] * (*tint)[c]) / 256);
+        }
+    }
+}
+
+} // namespace
+
+std::int32_t FrameGeometry::writeIndices(
+    WriteCursor& cursor, bool reverse, const std::uint16_t* source, std::int32_t triangles)
+{
+    if (source == nullptr || triangles <= 0 || cursor.indices == nullptr || cursor.indexEnd == nullptr)
+        return 0;
+    const std::int32_t room = static_cast<std::int32_t>((cursor.indexEnd - cursor.indices) / 3);
+    const std::int32_t count = std::min(triangles, room);
+    const auto base = static_cast<std::uint16_t>(cursor.baseVertex);
+    std::uint16_t* out = cursor.indices;
+    for (std::int32_t t = 0; t < count; ++t) {
+        const std::uint16_t* in = source + 3 * t;
+        if (reverse) {
+            out[0] = static_cast<std::uint16_t>(in[2] + base);
+            out[1] = static_cast<std::uint16_t>(in[1] + base);
+            out[2] = static_cast<std::uint16_t>(in[0] + base);
+        } else {
+            out[0] = static_cast<std::uint16_t>(in[0] + base);
+            out[1] = static_cast<std::uint16_t>(in[1] + base);
+            out[2] = static_cast<std::uint16_t>(in[2] + base);
+        }
+        out += 3;
+    }
+    cursor.indices = out;
+    return count;
+}
+
+std::int32_t FrameGeometry::writeVertexStreams(WriteCursor& cursor, const CvShader* program,
+    VertexStream* const* streams, int streamCount, const RenderItem& item, const std::array<float, 16>& world,
+    float frame)
+{
+    if (program == nullptr || streams == nullptr || streamCount <= 0 || streams[0] == nullptr
+        || program->attributeCount() == 0)
+        return 0;
+    const auto& attributes = program->activeAttributes();
+    std::int32_t n = static_cast<std::int32_t>(streams[0]->count());
+    // Never more vertices than every array has room for.
+    for (int a = 0; a < program->attributeCount(); ++a) {
+        const int id = attributes[static_cast<std::size_t>(a)].id;
+        const int size = RenderQueue::attributeBytes(id);
+        if (id < vertexAttributeCount && size > 0)
+            n = std::min(n, available(cursor, id, size));
+    }
+    if (n <= 0)
+        return 0;
+    const std::array<float, 9> normal = normalMatrix(world);
+    const RenderState& state = item.state;
+    std::vector<std::uint8_t> scratch;
+    for (int a = 0; a < program->attributeCount(); ++a) {
+        const CvShader::Attribute& attribute = attributes[static_cast<std::size_t>(a)];
+        const int id = attribute.id;
+        const int size = RenderQueue::attributeBytes(id);
+        if (id >= vertexAttributeCount || size <= 0)
+            continue;
+        std::uint8_t*& at = cursor.vertices[static_cast<std::size_t>(id)];
+        const VertexStream* stream = nullptr;
+        for (int s = 0; s < streamCount && stream == nullptr; ++s) {
+            const VertexStream* candidate = streams[s];
+            if (candidate != nullptr && candidate->kind() == attribute.streamChannel && candidate->count() > 0)
+                stream = candidate;
+        }
+        if (stream == nullptr) {
+            if (attribute.streamChannel == normalChannel) {
+                writeDefaultNormals(at, n, normal);
+            } else if (attribute.streamChannel == colorChannel) {
+                const std::array<std::uint8_t, 4> bytes = colorBytes(state.color);
+                for (std::int32_t i = 0; i < n; ++i)
+                    std::memcpy(at + static_cast<std::size_t>(i) * static_cast<std::size_t>(size), bytes.data(), 4);
+            } else {
+                // Keeps the arrays of the later items in step with the other attributes.
+                std::memset(at, 0, static_cast<std::size_t>(n) * static_cast<std::size_t>(size));
+            }
+            at += static_cast<std::size_t>(n) * static_cast<std::size_t>(size);
+            continue;
+        }
+        const std::uint8_t* data = frameData(*stream, frame, scratch);
+        const auto have = static_cast<std::int32_t>(stream->count());
+        if (id == positionId) {
+            writePositions(at, *stream, data, n, have, world, state.worldSpaceVertices());
+        } else if (id == normalId || id == binormalId || id == tangentId) {
+            writeVectors(at, *stream, data, n, have, normal);
+        } else if (id == colorId && state.feature(Feature::GLOBAL_COLOR)) {
+            const std::array<std::uint8_t, 4> tint = colorBytes(state.color);
+            writeBytes(at, *stream, data, n, have, size, &tint);
+        } else {
+            writeBytes(at, *stream, data, n, have, size, nullptr);
+        }
+        at += static_cast<std::size_t>(n) * static_cast<std::size_t>(size);
+    }
+    return n;
+}
+
+std::array<float, 9> FrameGeometry::normalMatrix(const std::array<float, 16>& m)
+{
+    // Cofactors of the 3 x 3 part (column-major a(r, c) = m[c * 4 + r]) over the determinant:
+    // the inverse transposed.
+    const float a = m[0], b = m[4], c = m[8];
+    const float d = m[1], e = m[5], f = m[9];
+    const float g = m[2], h = m[6], i = m[10];
+    const float det = determinant3(m);
+    if (det == 0.0f)
+        return { a, d, g, b, e, h, c, f, i };
+    const float s = 1.0f / det;
+    // Row-major cofactor matrix C; the inverse transposed is C / det, stored column-major.
+    const std::array<float, 9> cof { (e * i - f * h), -(d * i - f * g), (d * h - e * g), -(b * i - c * h),
+        (a * i - c * g), -(a * h - b * g), (b * f - c * e), -(a * f - c * d), (a * e - b * d) };
+    // cof[r * 3 + c] is C(r, c); column-major output out[c * 3 + r] = C(r, c) / det.
+    std::array<float, 9> out {};
+    for (int r = 0; r < 3; ++r) {
+        for (int col = 0; col < 3; ++col)
+            out[static_cast<std::size_t>(col * 3 + r)] = cof[static_cast<std::size_t>(r * 3 + col)] * s;
+    }
+    return out;
+}
+
+float FrameGeometry::determinant3(const std::array<float, 16>& m)
+{
+    return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2])
+        + m[8] * (m[1] * m[6] - m[5] * m[2]);
+}
