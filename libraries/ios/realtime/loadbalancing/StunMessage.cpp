@@ -63,6 +63,9 @@ std::array<nByte, IPV6_BYTES> maskOf(const nByte* message)
 
 std::optional<StunAddress> readAddress(const nByte* value, std::size_t length, const nByte* xorMask)
 {
+    // The length is checked before any byte of the value is read: a short attribute may end the message.
+    if (length != Stun::IPV4_ADDRESS_LENGTH && length != Stun::IPV6_ADDRESS_LENGTH)
+        return std::nullopt;
     StunAddress address;
     address.family = value[1];
     std::size_t bytes = 0;

@@ -140,3 +140,13 @@ TEST(StunMessage, AnAppendedFingerprintMakesTheMessageValidAndAChangedByteInvali
     message[24] ^= 1;
     EXPECT_FALSE(StunMessage::isValid(message.data(), message.size()));
 }
+
+TEST(StunMessage, AnEmptyAddressAttributeEndingTheMessageIsSkippedWithoutReadingPastIt)
+{
+    Bytes message = bindingRequest();
+    message[3] = 4;
+    message.insert(message.end(), { 0x00, 0x01, 0x00, 0x00 });
+    ASSERT_TRUE(StunMessage::isValid(message.data(), message.size()));
+    const StunAttributes read = StunMessage::readAttributes(message.data(), message.size());
+    EXPECT_FALSE(read.mapped);
+}
