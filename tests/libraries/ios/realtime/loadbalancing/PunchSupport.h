@@ -22,6 +22,11 @@ struct PunchClock {
         return value;
     }
     static int read() { return now(); }
+    // Milliseconds since `start`, across the wrap.
+    static int since(int start)
+    {
+        return static_cast<int>(static_cast<unsigned int>(now()) - static_cast<unsigned int>(start));
+    }
     // Moves the clock on, wrapping like the realtime clock.
     static void advance(int ms)
     {

@@ -121,7 +121,7 @@ TEST_F(PuncherTest, WithoutABindingResponseNoOfferLeavesAndRequestsRepeatEveryHu
     for (int elapsed = 0; elapsed <= 450; elapsed += 10) {
         step(elapsed ? 10 : 0);
         if (!stun.receiveAll().empty())
-            requestTimes.push_back(PunchClock::read() - start);
+            requestTimes.push_back(PunchClock::since(start));
     }
     // The first attempt sends nothing; then one request whenever more than 100 ms have passed.
     EXPECT_EQ(requestTimes, (std::vector<int> { 110, 220, 330, 440 }));
@@ -240,7 +240,7 @@ TEST_F(PuncherTest, APartnerThatNeverAnswersGetsFiveInternalAndSixExternalPingsT
     const int start = PunchClock::read();
     for (int elapsed = 0; elapsed < 8000 && state(2) != State::UNREACHABLE; elapsed += 10) {
         step(10);
-        const int now = PunchClock::read() - start;
+        const int now = PunchClock::since(start);
         for (std::size_t i = 0; i < internal.receiveAll().size(); ++i)
             internalTimes.push_back(now);
         for (std::size_t i = 0; i < external.receiveAll().size(); ++i)
@@ -251,7 +251,7 @@ TEST_F(PuncherTest, APartnerThatNeverAnswersGetsFiveInternalAndSixExternalPingsT
     EXPECT_EQ(internalTimes, (std::vector<int> { 50, 110, 170, 230, 290 }));
     EXPECT_EQ(externalTimes, (std::vector<int> { 1300, 2310, 3320, 4330, 5340, 6350 }));
     EXPECT_EQ(state(2), State::UNREACHABLE);
-    EXPECT_EQ(PunchClock::read() - start, 7360);
+    EXPECT_EQ(PunchClock::since(start), 7360);
     // Later messages of the player are refused, and a new punch may start.
     ASSERT_TRUE(puncher->processPackage(
         message(Stun::Type::ANSWER, 2, &internal.address, &internal.address), true, nullptr, 2));
