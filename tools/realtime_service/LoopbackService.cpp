@@ -1,6 +1,7 @@
 #include "tools/realtime_service/LoopbackService.h"
 
 #include "tools/realtime_service/HostileInput.h"
+#include "tools/realtime_service/StunResponder.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -448,6 +449,11 @@ void LoopbackService::sendDisconnect(std::size_t endpoint, const UdpSession& ses
 void LoopbackService::onDatagram(
     std::size_t endpoint, const sockaddr_in& from, const std::uint8_t* bytes, std::size_t size)
 {
+    if (mEndpoints[endpoint].role == Role::STUN) {
+        if (const auto reply = StunResponder::answer(from, bytes, size))
+            sendUdp(endpoint, from, *reply);
+        return;
+    }
     if (isRegionPing(bytes, size)) {
         sendUdp(endpoint, from, Bytes(bytes, bytes + size));
         return;

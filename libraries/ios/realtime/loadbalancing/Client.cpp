@@ -31,10 +31,13 @@ Client::Client(Listener& listener, const JString& applicationID, const JString& 
     , mUseAlternativePorts(useAlternativePorts)
 {
     mLogger.setListener(this);
+    mPuncherClient = std::make_unique<Internal::PuncherClient>(*this, listener, mLogger);
 }
 
 Client::~Client()
 {
+    // The puncher relays through the peer and asks for the local player: it goes first.
+    mPuncherClient.reset();
     getMutableRoomFactory().destroy(mCurrentRoom);
     mCurrentRoom = nullptr;
     getMutablePlayerFactory().destroy(mLocalPlayer);
@@ -129,11 +132,13 @@ void Client::disconnect()
 void Client::service(bool dispatchIncomingCommands)
 {
     mPeer->service(dispatchIncomingCommands);
+    mPuncherClient->service();
 }
 
 void Client::serviceBasic()
 {
     mPeer->serviceBasic();
+    mPuncherClient->service();
 }
 
 bool Client::opCustom(
@@ -490,6 +495,9 @@ MutablePlayer& Client::getLocalPlayer()
 
 void Client::onMasterClientChanged(int id, int oldID)
 {
+    if (mCurrentRoom && mCurrentRoom->getDirectMode() == DirectMode::MASTER_TO_ALL
+        && id != getLocalPlayer().getNumber())
+        mPuncherClient->startPunch(id);
     mListener.onMasterClientChanged(id, oldID);
 }
 

@@ -8,6 +8,7 @@
 #include "libraries/ios/realtime/loadbalancing/Listener.h"
 #include "libraries/ios/realtime/loadbalancing/MutableRoomFactory.h"
 #include "libraries/ios/realtime/loadbalancing/Peer.h"
+#include "libraries/ios/realtime/loadbalancing/PuncherClient.h"
 
 #include <map>
 #include <memory>
@@ -95,6 +96,7 @@ public:
     MutableRoom& getCurrentRoom();
     MutablePlayer& getLocalPlayer();
     Peer& getPeer() { return *mPeer; }
+    Internal::PuncherClient& getPuncherClient() { return *mPuncherClient; }
     int getState() const { return mState; }
     int getServerTime() const { return mPeer->getServerTime(); }
     int getRoundTripTime() const { return mPeer->getRoundTripTime(); }
@@ -183,6 +185,7 @@ private:
     std::unique_ptr<Peer> mPeer;
     Listener& mListener;
     Common::Logger mLogger;
+    std::unique_ptr<Internal::PuncherClient> mPuncherClient;
     Common::JString mGameServerAddress;
     Common::JString mAppVersion;
     Common::JString mRoomName;

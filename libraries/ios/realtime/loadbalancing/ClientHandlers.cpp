@@ -252,6 +252,8 @@ void Client::handleRoomEntryOnGameServer(const OperationResponse& response)
         if (numbers.getElementAt(i) != localNumber)
             room.addOrUpdatePlayer(numbers.getElementAt(i), Hashtable());
     readoutProperties(roomProperties, playerProperties, true, 0);
+    if (room.getDirectMode() != DirectMode::NONE)
+        mPuncherClient->initPuncher();
     reportRoomResult(
         mCachedJoinType, localNumber, roomProperties, playerProperties, response.getReturnCode(), JString());
 }
@@ -412,9 +414,13 @@ void Client::onEvent(const EventData& event)
         CLIENT_LOG(INFO, L"Server returned secret");
         return mListener.onSecretReceived(secret);
     }
-    case EventCode::PUNCH:
-        CLIENT_LOG(DEBUG, L"Punch event from player %d", parameter<int>(parameters, Code::PLAYER_NUMBER));
+    case EventCode::PUNCH: {
+        const int sender = parameter<int>(parameters, Code::PLAYER_NUMBER);
+        CLIENT_LOG(DEBUG, L"Punch event from player %d", sender);
+        const JVector<nByte> bytes = arrayParameter<nByte>(parameters, Code::DATA);
+        mPuncherClient->processRelayPackage(std::vector<nByte>(bytes.begin(), bytes.end()), sender);
         return;
+    }
     default: {
         const Common::Object* content = parameters.getValue(Code::DATA);
         return mListener.onCustomEvent(
@@ -431,6 +437,12 @@ void Client::handleJoinEvent(const EventData& event)
     if (number != room.getLocalPlayerNumber())
         room.addOrUpdatePlayer(number, parameter<Hashtable>(parameters, Code::PLAYER_PROPERTIES));
     const JVector<int> numbers = arrayParameter<int>(parameters, Code::PLAYER_LIST);
+    const bool local = number == room.getLocalPlayerNumber();
+    const nByte directMode = room.getDirectMode();
+    if (!local
+        && (directMode == DirectMode::ALL_TO_ALL
+            || (directMode == DirectMode::MASTER_TO_ALL && getLocalPlayer().getIsMasterClient())))
+        mPuncherClient->startPunch(number);
     const Player* player = room.getPlayerForNumber(number);
     if (!player) {
         CLIENT_LOG(WARNING, L"EventCode::JOIN - player %d is not in the room", number);

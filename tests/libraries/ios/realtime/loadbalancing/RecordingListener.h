@@ -103,6 +103,11 @@ public:
         add(L"onAvailableRegions " + wide(regions.toString()) + L" " + wide(servers.toString()));
     }
     void onSecretReceived(const JString&) override { add(L"onSecretReceived"); }
+    void onDirectMessage(const Nexus::Common::Object& message, int remoteID, bool relay) override
+    {
+        add(L"onDirectMessage " + wide(message.toString()) + L" " + std::to_wstring(remoteID)
+            + (relay ? L" relayed" : L" direct"));
+    }
     void onUnhandledOperationResponse(const Nexus::Realtime::OperationResponse& response) override
     {
         add(L"onUnhandledOperationResponse " + std::to_wstring(response.getOperationCode()));
