@@ -169,10 +169,12 @@ public:
     // A free record of the write buffer, or null when 256 were handed out this frame. The
     // caller holds `inputLock` while it fills the record.
     static InputEvent* newInputEvent();
+    // Copies the records in order into free records; answers how many found one.
+    static int appendInputRecords(const InputEvent* records, int count);
     static Mutex& inputLock();
     static std::atomic<bool>& backRequested();
-    // The recognisers fed by `processInput`, in order (not owned).
-    static std::vector<GestureListener*>& gestureListeners();
+    // The recognisers fed by `processInput`, in order (owned; filled by `installDefaultGestures`).
+    static std::vector<std::unique_ptr<GestureListener>>& gestureListeners();
     // Empties both input buffers and the recognisers list. For tests.
     static void resetInputForTests();
 

@@ -7,6 +7,7 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
+#include "engine/platform/BasicGesture.h"
 #include "engine/platform/CorvaneApplication.h"
 
 namespace {
@@ -339,6 +340,8 @@ void OSPlugin::setupMainThread()
     const float initial = initialFrameRate();
     const int rate = initial > 0.0f ? static_cast<int>(initial) : 30;
     setFrameRate(rate);
+    if (CorvaneApplication::gestureListeners().empty())
+        installDefaultGestures();
 }
 
 void OSPlugin::onBackRequestResult(bool handled)

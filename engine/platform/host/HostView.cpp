@@ -67,7 +67,7 @@ void HostView::present()
         window_->swapBuffers();
 }
 
-bool HostView::pumpEvents(const std::function<void(const PointerSample&)>& onPointer)
+bool HostView::pumpEvents(const std::function<void(const InputSample&)>& onInput)
 {
-    return window_ != nullptr ? window_->pumpEvents(onPointer) : true;
+    return window_ != nullptr ? window_->pumpEvents(onInput) : true;
 }

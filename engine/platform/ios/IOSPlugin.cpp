@@ -3,6 +3,8 @@
 #include "engine/core/Assert.h"
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/InputEvent.h"
+#include "engine/core/KeyTable.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/CvTexture.h"
@@ -10,6 +12,7 @@
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
+#include "engine/platform/Mouse.h"
 #include "engine/platform/host/HostView.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/FileSystem.h"
@@ -168,8 +171,11 @@ bool IOSPlugin::createView()
     HostView* view = view_.get();
     setGraphicsContextHooks({ [view] { view->makeCurrent(); }, [view] { view->release(); } });
     GraphicsPlatformHooks hooks;
-    if (view->kind() == HostView::Kind::Window)
+    if (view->kind() == HostView::Kind::Window) {
         hooks.providesDisplayTexture = [] { return true; };
+        // A desktop window comes with its keyboard.
+        KeyTable::setKeyboardAttached(true);
+    }
     hooks.waitForDisplay = [this] {
         if (waitForVSync() && !quitRequested())
             vsyncSignal().waitAndPop(vsyncDiscard.exchange(false));
@@ -258,30 +264,114 @@ bool IOSPlugin::pumpViewEvents()
         viewWidth_ = width;
         viewHeight_ = height;
     }
-    return view_->pumpEvents([this](const HostView::PointerSample& sample) {
-        // The view's points are its pixels here (content scale 1).
-        HostTouch touch;
-        touch.x = sample.x;
-        touch.y = sample.y;
-        touch.previousX = pointerDown_ ? pointerX_ : sample.x;
-        touch.previousY = pointerDown_ ? pointerY_ : sample.y;
-        const HostTouch touches[1] = { touch };
-        switch (sample.kind) {
-        case HostView::PointerSample::Kind::Down:
-            pointerDown_ = true;
-            viewEngine_.touchesBegan(touches);
-            break;
-        case HostView::PointerSample::Kind::Move:
-            if (pointerDown_)
-                viewEngine_.touchesMoved(touches);
-            break;
-        case HostView::PointerSample::Kind::Up:
-            if (pointerDown_)
-                viewEngine_.touchesEnded(touches);
-            pointerDown_ = false;
-            break;
-        }
-        pointerX_ = sample.x;
-        pointerY_ = sample.y;
-    });
+    return view_->pumpEvents([this](const HostView::InputSample& sample) { handleViewInput(sample); });
+}
+
+void IOSPlugin::handleViewInput(const HostView::InputSample& sample)
+{
+    using Kind = HostView::InputSample::Kind;
+    switch (sample.kind) {
+    case Kind::PointerDown:
+    case Kind::PointerUp:
+    case Kind::PointerMove:
+        handlePointer(sample);
+        break;
+    case Kind::Wheel:
+        queueWheelStep(sample.dy);
+        break;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+        handleKey(sample.code, sample.kind == Kind::KeyDown);
+        break;
+    case Kind::Text:
+        break;
+    case Kind::FingerDown:
+    case Kind::FingerMove:
+    case Kind::FingerUp:
+        handleFinger(sample);
+        break;
+    }
+}
+
+void IOSPlugin::handlePointer(const HostView::InputSample& sample)
+{
+    using Kind = HostView::InputSample::Kind;
+    const std::array<float, 2> at = viewEngine_.convertPoint(sample.x, sample.y);
+    Mouse* mouse = Mouse::instance();
+    if (sample.kind != Kind::PointerMove) {
+        mouse->onPointerEvent(
+            sample.kind == Kind::PointerDown ? Mouse::DOWN : Mouse::UP, sample.code, at[0], at[1], 0.0f, 0.0f);
+        return;
+    }
+    const std::array<float, 2> before = viewEngine_.convertPoint(sample.x - sample.dx, sample.y - sample.dy);
+    const float dx = at[0] - before[0];
+    const float dy = at[1] - before[1];
+    if (sample.code == 0) {
+        mouse->onPointerEvent(Mouse::HOVER, 0, at[0], at[1], dx, dy);
+        return;
+    }
+    // One drag per held button, primary first.
+    for (int button = 0; button < 3; ++button) {
+        if ((sample.code & (1 << button)) != 0)
+            mouse->onPointerEvent(Mouse::MOVE, button, at[0], at[1], dx, dy);
+    }
+}
+
+void IOSPlugin::queueWheelStep(float step)
+{
+    const TimeValue now = currentTimeval();
+    std::lock_guard<Mutex> hold(CorvaneApplication::inputLock());
+    InputEvent* record = CorvaneApplication::newInputEvent();
+    if (record == nullptr)
+        return;
+    *record = InputEvent();
+    record->kind = InputEvent::MOUSE;
+    record->phase = InputEvent::POINTER_WHEEL;
+    record->count = 1;
+    record->x = Mouse::instance()->x;
+    record->y = Mouse::instance()->y;
+    record->dy = step;
+    record->seconds = now.seconds;
+    record->microseconds = now.microseconds;
+}
+
+void IOSPlugin::handleKey(int key, bool down)
+{
+    if (!KeyTable::writeKey(key, down))
+        return;
+    std::lock_guard<Mutex> hold(CorvaneApplication::inputLock());
+    InputEvent* record = CorvaneApplication::newInputEvent();
+    if (record == nullptr)
+        return;
+    *record = InputEvent();
+    record->kind = InputEvent::KEY;
+    record->phase = down ? InputEvent::KEY_DOWN : InputEvent::KEY_UP;
+    record->index = static_cast<std::int16_t>(key);
+    record->count = 1;
+}
+
+void IOSPlugin::handleFinger(const HostView::InputSample& sample)
+{
+    using Kind = HostView::InputSample::Kind;
+    HostTouch touch;
+    touch.x = sample.x;
+    touch.y = sample.y;
+    const auto known = touchPositions_.find(sample.finger);
+    touch.previousX = known != touchPositions_.end() ? known->second[0] : sample.x;
+    touch.previousY = known != touchPositions_.end() ? known->second[1] : sample.y;
+    const HostTouch touches[1] = { touch };
+    if (sample.kind == Kind::FingerDown) {
+        touchPositions_[sample.finger] = { sample.x, sample.y };
+        viewEngine_.touchesBegan(touches);
+        return;
+    }
+    if (known == touchPositions_.end())
+        return;
+    if (sample.kind == Kind::FingerMove) {
+        known->second = { sample.x, sample.y };
+        viewEngine_.touchesMoved(touches);
+        return;
+    }
+    touchPositions_.erase(known);
+    viewEngine_.touchesEnded(touches);
 }
