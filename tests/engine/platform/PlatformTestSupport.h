@@ -5,6 +5,8 @@
 #include "engine/core/DelayObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/IGamePad.h"
+#include "engine/core/KeyTable.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Threads.h"
@@ -41,6 +43,9 @@ inline void resetPlatformForTests()
 {
     setDocumentsPath(testDataFolder());
     Log::resetForTests();
+    // Before the listeners go: their init blocks install the record sink again.
+    IGamePad::resetForTests();
+    KeyTable::resetForTests();
     GlobalEvents::resetForTests();
     DelayObject::resetForTests();
     Object::resetForTests();
