@@ -21,6 +21,7 @@
 #include "engine/platform/GestureListener.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/OSPlugin.h"
+#include "engine/platform/OrientationController.h"
 #include "engine/resources/DataManager.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/UIInputHooks.h"
@@ -684,6 +685,50 @@ InputEvent* CorvaneApplication::newInputEvent()
     InputEvent* record = buffers.write + buffers.count;
     ++buffers.count;
     return record;
+}
+
+void CorvaneApplication::setPortraitOrientation()
+{
+    if (OrientationController* controller = OrientationController::instance(); controller != nullptr)
+        controller->setPreferredOrientations(OrientationController::PORTRAIT);
+}
+
+void CorvaneApplication::setLandscapeOrientation()
+{
+    if (OrientationController* controller = OrientationController::instance(); controller != nullptr)
+        controller->setPreferredOrientations(OrientationController::LANDSCAPE);
+}
+
+void CorvaneApplication::toggleOrientation()
+{
+    if (prefersPortrait())
+        setLandscapeOrientation();
+    else
+        setPortraitOrientation();
+}
+
+bool CorvaneApplication::prefersPortrait() const
+{
+    const OrientationController* controller = OrientationController::instance();
+    return controller != nullptr && (controller->getPreferredOrientations() & OrientationController::PORTRAIT) != 0;
+}
+
+bool CorvaneApplication::prefersLandscape() const
+{
+    const OrientationController* controller = OrientationController::instance();
+    return controller != nullptr && (controller->getPreferredOrientations() & OrientationController::LANDSCAPE) != 0;
+}
+
+bool CorvaneApplication::isPortrait() const
+{
+    const OrientationController* controller = OrientationController::instance();
+    return controller != nullptr && (controller->getOrientation() & OrientationController::PORTRAIT) != 0;
+}
+
+bool CorvaneApplication::isLandscape() const
+{
+    const OrientationController* controller = OrientationController::instance();
+    return controller != nullptr && (controller->getOrientation() & OrientationController::LANDSCAPE) != 0;
 }
 
 int CorvaneApplication::appendInputRecords(const InputEvent* records, int count)

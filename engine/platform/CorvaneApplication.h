@@ -108,6 +108,17 @@ public:
     // Hands the three texts to the platform's share sheet.
     virtual void share(const std::string& link, const std::string& subject, const std::string& text);
     virtual void onProfileLoaded() { }
+    // The orientation preference (portrait 1, landscape 6) and the current orientation, through
+    // the orientation controller; without one nothing changes and every test answers false.
+    virtual void setPortraitOrientation();
+    virtual void setLandscapeOrientation();
+    virtual void toggleOrientation();
+    virtual bool prefersPortrait() const;
+    virtual bool prefersLandscape() const;
+    virtual bool isPortrait() const;
+    virtual bool isLandscape() const;
+    // A change between portrait and landscape (game thread).
+    virtual void onOrientationChanged(int orientation) { (void)orientation; }
     virtual void onExit() { }
     virtual void onWillResignActive() { }
     virtual void onDidBecomeActive() { }

@@ -9,6 +9,7 @@
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/BasicGesture.h"
 #include "engine/platform/CorvaneApplication.h"
+#include "engine/platform/OrientationController.h"
 
 namespace {
 
@@ -405,6 +406,8 @@ void OSPlugin::runStep()
     runThreadJobs(GAME_THREAD_JOBS);
     beforeStep();
     applyPendingScreenSize();
+    if (OrientationController* orientation = OrientationController::instance(); orientation != nullptr)
+        orientation->processQueuedOrientations();
     if (CorvaneApplication* app = application(); app != nullptr)
         app->step();
 }
@@ -506,6 +509,8 @@ void OSPlugin::runRenderThread()
         setFirstStepRunning(true);
         beforeStep();
         applyPendingScreenSize();
+        if (OrientationController* orientation = OrientationController::instance(); orientation != nullptr)
+            orientation->processQueuedOrientations();
         if (CorvaneApplication* app = application(); app != nullptr)
             app->step();
         setFirstStepRunning(false);

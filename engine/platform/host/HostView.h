@@ -32,6 +32,9 @@ public:
     int width() const;
     int height() const;
 
+    // A new size: the off-screen view takes it at once, a window asks the desktop for it.
+    void resize(int width, int height);
+
     bool makeCurrent();
     void release();
     // Shows the drawn frame (a window swaps; headless shows nothing).

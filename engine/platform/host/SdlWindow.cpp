@@ -265,6 +265,19 @@ void SdlWindow::swapBuffers()
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 
+void SdlWindow::resize(int width, int height)
+{
+    // Window points to drawable pixels, as the pointer positions.
+    int windowWidth = 1;
+    int windowHeight = 1;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &windowWidth, &windowHeight);
+    const int pixelsWide = drawableWidth();
+    const int pixelsHigh = drawableHeight();
+    const int pointsWide = pixelsWide > 0 ? width * windowWidth / pixelsWide : width;
+    const int pointsHigh = pixelsHigh > 0 ? height * windowHeight / pixelsHigh : height;
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window_), pointsWide, pointsHigh);
+}
+
 int SdlWindow::drawableWidth() const
 {
     int width = 0;

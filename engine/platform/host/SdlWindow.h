@@ -62,6 +62,8 @@ public:
     bool makeCurrent();
     void release();
     void swapBuffers();
+    // Asks for a drawable of that size in pixels.
+    void resize(int width, int height);
     // The drawable's size in pixels.
     int drawableWidth() const;
     int drawableHeight() const;

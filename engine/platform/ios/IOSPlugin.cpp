@@ -14,6 +14,7 @@
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/host/HostView.h"
+#include "engine/platform/ios/IOSPluginOrientationController.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/resources/PngSnapshot.h"
@@ -46,6 +47,8 @@ IOSPlugin::IOSPlugin(HostLaunchSettings settings)
     interruptWakeMode = 3;
     viewCreationEnabled = false;
     setupPaths();
+    // The host keeps the user defaults in the data folder, known once the paths are set.
+    IOSPluginOrientationController::getInstance(documentsPath(), settings_.width, settings_.height);
     setupMainThread();
     gameWake.clear();
     displayLinkRunning_ = true;
@@ -75,6 +78,9 @@ IOSPlugin::~IOSPlugin()
     // The back-end was chosen for this view; a later plug-in chooses again.
     setGraphicsApi(GRAPHICS_API_NONE, 0);
     setGraphicsReady(false);
+    if (auto* orientation = dynamic_cast<IOSPluginOrientationController*>(OrientationController::instance());
+        orientation != nullptr)
+        orientation->setViewHooks({});
     view_.reset();
 }
 
@@ -169,6 +175,12 @@ bool IOSPlugin::createView()
         return false;
     }
     HostView* view = view_.get();
+    if (auto* orientation = dynamic_cast<IOSPluginOrientationController*>(OrientationController::instance());
+        orientation != nullptr)
+        orientation->setViewHooks({ [view] {
+                                       return std::array<int, 2> { view->width(), view->height() };
+                                   },
+            [view](int width, int height) { view->resize(width, height); } });
     setGraphicsContextHooks({ [view] { view->makeCurrent(); }, [view] { view->release(); } });
     GraphicsPlatformHooks hooks;
     if (view->kind() == HostView::Kind::Window) {
@@ -203,6 +215,8 @@ void IOSPlugin::onMainThread()
         KM_ASSERT(viewMade, "IOSPlugin::onMainThread - no graphics back-end, stopping");
         viewReady_ = true;
     }
+    if (OrientationController* orientation = OrientationController::instance(); orientation != nullptr)
+        orientation->applyPendingRotation();
     if (application() != nullptr && !quitRequested() && !applicationDestroyed()) {
         OSPlugin::onMainThread();
         if (isWaitingForSurfaceResize()) {
@@ -259,8 +273,12 @@ bool IOSPlugin::pumpViewEvents()
     // A window resized by its user has its new drawable already; the engine takes the size
     // at its next step.
     if (const int width = view_->width(), height = view_->height(); width != viewWidth_ || height != viewHeight_) {
-        if (viewWidth_ != 0 && width > 0 && height > 0)
+        if (viewWidth_ != 0 && width > 0 && height > 0) {
             setPendingScreenSize(width, height);
+            if (OrientationController* orientation = OrientationController::instance(); orientation != nullptr)
+                orientation->queueOrientation(
+                    toEngineOrientation(IOSPluginOrientationController::platformOrientationOfView(width, height)));
+        }
         viewWidth_ = width;
         viewHeight_ = height;
     }

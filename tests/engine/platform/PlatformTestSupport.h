@@ -16,6 +16,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/OSPlugin.h"
+#include "engine/platform/OrientationController.h"
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/ui/UIInputHooks.h"
@@ -56,6 +57,7 @@ inline void resetPlatformForTests()
     CorvaneApplication::resetInputForTests();
     CorvaneApplication::setBootUpInterface(nullptr);
     Mouse::resetForTests();
+    OrientationController::resetForTests();
     resetUIInputHooks();
     resetUpdateStepsForTests();
 }
