@@ -13,6 +13,7 @@
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/host/HostUrlOpener.h"
 #include "engine/platform/host/HostView.h"
 #include "engine/platform/ios/IOSPluginOrientationController.h"
 #include "engine/resources/BundleIndex.h"
@@ -185,8 +186,9 @@ bool IOSPlugin::createView()
     GraphicsPlatformHooks hooks;
     if (view->kind() == HostView::Kind::Window) {
         hooks.providesDisplayTexture = [] { return true; };
-        // A desktop window comes with its keyboard.
+        // A desktop window comes with its keyboard and a desktop that opens addresses.
         KeyTable::setKeyboardAttached(true);
+        HostUrlOpener::setDesktopAvailable(true);
     }
     hooks.waitForDisplay = [this] {
         if (waitForVSync() && !quitRequested())
