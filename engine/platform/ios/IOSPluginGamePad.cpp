@@ -2,6 +2,7 @@
 
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
+#include "engine/platform/AnalyticsSeam.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Device.h"
 
@@ -18,7 +19,6 @@ constexpr float refreshSeconds = 1.0f;
 struct KnownControllers {
     std::mutex lock;
     std::vector<IOSPluginGamePad::Controller> list;
-    std::function<void(const std::string&)> analytics;
 };
 
 KnownControllers& known()
@@ -94,17 +94,10 @@ IOSPluginGamePad::~IOSPluginGamePad()
     GlobalEvents::removeListenersOf(this);
 }
 
-void IOSPluginGamePad::setAnalyticsLogger(std::function<void(const std::string&)> logger)
-{
-    std::lock_guard<std::mutex> hold(known().lock);
-    known().analytics = std::move(logger);
-}
-
 void IOSPluginGamePad::resetForTests()
 {
     std::lock_guard<std::mutex> hold(known().lock);
     known().list.clear();
-    known().analytics = {};
 }
 
 void IOSPluginGamePad::onPoll(Event* event)
@@ -177,18 +170,15 @@ void IOSPluginGamePad::connectController(const Controller& controller)
     for (const Controller& previous : knownCopy())
         disconnectController(previous);
     std::size_t knownCount = 0;
-    std::function<void(const std::string&)> analytics;
     {
         std::lock_guard<std::mutex> hold(known().lock);
         known().list.erase(std::remove(known().list.begin(), known().list.end(), controller), known().list.end());
         controller->setPlayerIndex(static_cast<int>(known().list.size()));
         known().list.push_back(controller);
         knownCount = known().list.size();
-        analytics = known().analytics;
     }
     if (knownCount == 1) {
-        if (analytics)
-            analytics("Controller Connected");
+        AnalyticsSeam::logEvent("Controller Connected");
         if (Device* device = Device::instance(); device != nullptr)
             device->setIdleTimerEnabled(false);
         pad->appendNotice(NOTICE_AVAILABLE);

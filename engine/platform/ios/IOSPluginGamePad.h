@@ -44,9 +44,7 @@ public:
     static void connectController(const Controller& controller);
     static void disconnectController(const Controller& controller);
 
-    // Where "Controller Connected" is logged (the analytics service, when one is installed).
-    static void setAnalyticsLogger(std::function<void(const std::string&)> logger);
-    // No logger, nothing known. For tests.
+    // Nothing known. For tests.
     static void resetForTests();
 
     std::atomic<int> controllerCount { 0 };

@@ -1,5 +1,6 @@
 #include "engine/platform/ios/IOSPluginGamePad.h"
 
+#include "engine/platform/AnalyticsSeam.h"
 #include "engine/platform/host/HostGameControllers.h"
 #include "engine/platform/ios/IOSPluginDevice.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
@@ -158,7 +159,8 @@ TEST_F(IOSPluginGamePadTest, ASecondControllerDisconnectsTheFirst)
     Listener listener;
     pad->dispatcher().addAnyEventListener(Functor(&listener, &Listener::heard));
     std::vector<std::string> analytics;
-    IOSPluginGamePad::setAnalyticsLogger([&analytics](const std::string& name) { analytics.push_back(name); });
+    AnalyticsSeam::setLogger(
+        [&analytics](const std::string& name, const AnalyticsSeam::Parameters&) { analytics.push_back(name); });
     IOSPluginGamePad::connectController(std::make_shared<HostGameController>("One", true, true));
     pad->flush();
     EXPECT_EQ(listener.notices, (std::vector<int> { IGamePad::NOTICE_AVAILABLE }));
@@ -167,6 +169,7 @@ TEST_F(IOSPluginGamePadTest, ASecondControllerDisconnectsTheFirst)
     pad->flush();
     EXPECT_EQ(listener.notices, (std::vector<int> { IGamePad::NOTICE_UNAVAILABLE, IGamePad::NOTICE_AVAILABLE }));
     EXPECT_EQ(analytics, (std::vector<std::string> { "Controller Connected", "Controller Connected" }));
+    AnalyticsSeam::setLogger({});
     Device::resetForTests();
 }
 
