@@ -90,6 +90,14 @@ void IGamePad::resetInstance()
     }
 }
 
+void IGamePad::withCurrent(const std::function<void(IGamePad&)>& use)
+{
+    PadRegistry& pads = registry();
+    std::lock_guard<std::mutex> hold(pads.lock);
+    IGamePad* pad = pads.current.load();
+    use(pad != nullptr ? *pad : getDefault());
+}
+
 void IGamePad::setRecordSink(RecordSink sink)
 {
     PadRegistry& pads = registry();

@@ -63,6 +63,9 @@ public:
     // Destroys a current non-default pad first.
     static void setInstance(std::unique_ptr<IGamePad> pad);
     static void resetInstance();
+    // Calls `use` with the current pad while no installation can replace it (the main
+    // thread's tick uses the pad the game thread installs).
+    static void withCurrent(const std::function<void(IGamePad&)>& use);
     // Where `flush` puts its records (the application's input queue); none drops them.
     static void setRecordSink(RecordSink sink);
     // Default pad current and as constructed, no sink. For tests.

@@ -30,6 +30,13 @@ public:
         current_ = installed_.get();
     }
     void reset() { install(nullptr); }
+    // Calls `use` with the current object while no installation can replace it (for other
+    // threads than the installing one, such as the main thread's tick).
+    template <typename Use> void withCurrent(Use use)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        use(*current());
+    }
 
 private:
     std::mutex lock_;

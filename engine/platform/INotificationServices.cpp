@@ -172,3 +172,8 @@ void INotificationServices::resetInstance()
 {
     slot().reset();
 }
+
+void INotificationServices::withCurrent(const std::function<void(INotificationServices&)>& use)
+{
+    slot().withCurrent(use);
+}

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,6 +51,8 @@ public:
     static INotificationServices* instance();
     static void setInstance(std::unique_ptr<INotificationServices> service);
     static void resetInstance();
+    // Calls `use` with the current service while no installation can replace it.
+    static void withCurrent(const std::function<void(INotificationServices&)>& use);
 
     std::atomic<bool> authorized { false };
     std::atomic<bool> openedFromNotification { false };

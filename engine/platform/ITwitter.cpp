@@ -151,6 +151,11 @@ void ITwitter::resetInstance()
     slot().reset();
 }
 
+void ITwitter::withCurrent(const std::function<void(ITwitter&)>& use)
+{
+    slot().withCurrent(use);
+}
+
 void ITwitter::resetForTests()
 {
     resetInstance();

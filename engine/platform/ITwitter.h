@@ -35,6 +35,8 @@ public:
     static ITwitter* instance();
     static void setInstance(std::unique_ptr<ITwitter> service);
     static void resetInstance();
+    // Calls `use` with the current service while no installation can replace it.
+    static void withCurrent(const std::function<void(ITwitter&)>& use);
     // No host, no opener, the default current. For tests.
     static void resetForTests();
 

@@ -13,6 +13,7 @@
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/host/HostShareSheet.h"
 #include "engine/platform/host/HostUrlOpener.h"
 #include "engine/platform/host/HostView.h"
 #include "engine/platform/ios/IOSPluginOrientationController.h"
@@ -141,7 +142,15 @@ void IOSPlugin::makeContextCurrent()
 void IOSPlugin::share(const std::string& link, const std::string& subject, const std::string& text)
 {
     (void)subject;
-    appendLog("IOSPlugin::share - %s", text.empty() ? link.c_str() : (text + " " + link).c_str());
+    using Item = HostShareSheet::Item;
+    std::vector<Item> items;
+    if (text.empty()) {
+        items.push_back({ Item::Kind::Url, link });
+    } else {
+        items.push_back({ Item::Kind::Text, text });
+        items.push_back({ Item::Kind::Url, link });
+    }
+    HostShareSheet::instance().present(std::move(items));
 }
 
 void IOSPlugin::log(const std::string& line)

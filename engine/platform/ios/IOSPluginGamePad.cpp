@@ -60,6 +60,17 @@ void installRecordSink()
     IGamePad::setRecordSink(&appendRecords);
 }
 
+// The tick reaches the pad through a plain function: the pad lives on the game thread, and a
+// binding to it would link its weak references from the main thread.
+void updateCurrentDiscovery(Event* event)
+{
+    (void)event;
+    IGamePad::withCurrent([](IGamePad& pad) {
+        if (auto* platform = dynamic_cast<IOSPluginGamePad*>(&pad); platform != nullptr && platform->supported)
+            platform->updateDiscovery();
+    });
+}
+
 // The extended profile's elements in poll order; the basic profile's are the first ones
 // without triggers and sticks.
 constexpr int extendedOrder[] = { IGamePad::BUTTON_A, IGamePad::BUTTON_B, IGamePad::BUTTON_X, IGamePad::BUTTON_Y,
@@ -73,6 +84,7 @@ constexpr int basicOrder[] = { IGamePad::BUTTON_A, IGamePad::BUTTON_B, IGamePad:
 INITIALIZER(IOSPluginGamePad,
     {
         installRecordSink();
+        GlobalEvents::addEventListener(GlobalEvent::mainThreadTick, Functor(&updateCurrentDiscovery));
         GlobalEvents::addEventListener(GlobalEvent::bootPlatformPlugins, Functor(&installPlatformPad));
         GlobalEvents::addEventListener(GlobalEvent::applicationTeardown, Functor(&removePlatformPad));
     },
@@ -81,10 +93,8 @@ INITIALIZER(IOSPluginGamePad,
 IOSPluginGamePad::IOSPluginGamePad()
 {
     supported = HostGameControllers::instance().available();
-    if (supported) {
+    if (supported)
         GlobalEvents::addEventListener(GlobalEvent::updatePhaseThree, Functor(this, &IOSPluginGamePad::onPoll));
-        GlobalEvents::addEventListener(GlobalEvent::mainThreadTick, Functor(this, &IOSPluginGamePad::onMainThreadTick));
-    }
 }
 
 IOSPluginGamePad::~IOSPluginGamePad()
@@ -104,12 +114,6 @@ void IOSPluginGamePad::onPoll(Event* event)
 {
     (void)event;
     poll();
-}
-
-void IOSPluginGamePad::onMainThreadTick(Event* event)
-{
-    (void)event;
-    updateDiscovery();
 }
 
 bool IOSPluginGamePad::startDiscovery()

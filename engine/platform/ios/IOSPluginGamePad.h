@@ -54,7 +54,6 @@ public:
 
 private:
     void onPoll(Event* event);
-    void onMainThreadTick(Event* event);
     void readController(const Controller& controller);
     void releaseDirections(float x, float y);
 

@@ -23,10 +23,22 @@ void remove(Event* event)
     INotificationServices::resetInstance();
 }
 
+// The tick reaches the service through a plain function: the service is made on the game
+// thread, and a binding to it would link its weak references from the main thread.
+void processCurrent(Event* event)
+{
+    (void)event;
+    INotificationServices::withCurrent([](INotificationServices& service) {
+        if (auto* platform = dynamic_cast<IOSPluginNotificationServices*>(&service); platform != nullptr)
+            platform->processCommands();
+    });
+}
+
 } // namespace
 
 INITIALIZER(IOSPluginNotificationServices,
     {
+        GlobalEvents::addEventListener(GlobalEvent::mainThreadTick, Functor(&processCurrent));
         GlobalEvents::addEventListener(GlobalEvent::bootPlatformPlugins, Functor(&install));
         GlobalEvents::addEventListener(GlobalEvent::applicationTeardown, Functor(&remove));
     },
@@ -35,20 +47,9 @@ INITIALIZER(IOSPluginNotificationServices,
 IOSPluginNotificationServices::IOSPluginNotificationServices()
 {
     className = "IOSPluginNotificationServices";
-    GlobalEvents::addEventListener(
-        GlobalEvent::mainThreadTick, Functor(this, &IOSPluginNotificationServices::onMainThreadTick));
 }
 
-IOSPluginNotificationServices::~IOSPluginNotificationServices()
-{
-    GlobalEvents::removeListenersOf(this);
-}
-
-void IOSPluginNotificationServices::onMainThreadTick(Event* event)
-{
-    (void)event;
-    processCommands();
-}
+IOSPluginNotificationServices::~IOSPluginNotificationServices() = default;
 
 void IOSPluginNotificationServices::queue(CommandRecord record)
 {

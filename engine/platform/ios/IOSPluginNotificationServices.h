@@ -47,7 +47,6 @@ public:
     bool remoteRegistrationRequested();
 
 private:
-    void onMainThreadTick(Event* event);
     void carryOut(const CommandRecord& record);
     void queue(CommandRecord record);
 

@@ -31,11 +31,22 @@ void installOpener()
     ITwitter::setUrlOpener(&openOnDesktop);
 }
 
+// The tick reaches the service through a plain function (it is made on the game thread).
+void presentCurrent(Event* event)
+{
+    (void)event;
+    ITwitter::withCurrent([](ITwitter& service) {
+        if (auto* platform = dynamic_cast<IOSPluginTwitter*>(&service); platform != nullptr)
+            platform->presentComposer();
+    });
+}
+
 } // namespace
 
 INITIALIZER(IOSPluginTwitter,
     {
         installOpener();
+        GlobalEvents::addEventListener(GlobalEvent::mainThreadTick, Functor(&presentCurrent));
         GlobalEvents::addEventListener(GlobalEvent::bootPlatformPlugins, Functor(&install));
         GlobalEvents::addEventListener(GlobalEvent::applicationTeardown, Functor(&remove));
     },
@@ -44,19 +55,9 @@ INITIALIZER(IOSPluginTwitter,
 IOSPluginTwitter::IOSPluginTwitter()
 {
     className = "IOSPluginTwitter";
-    GlobalEvents::addEventListener(GlobalEvent::mainThreadTick, Functor(this, &IOSPluginTwitter::onMainThreadTick));
 }
 
-IOSPluginTwitter::~IOSPluginTwitter()
-{
-    GlobalEvents::removeListenersOf(this);
-}
-
-void IOSPluginTwitter::onMainThreadTick(Event* event)
-{
-    (void)event;
-    presentComposer();
-}
+IOSPluginTwitter::~IOSPluginTwitter() = default;
 
 bool IOSPluginTwitter::tweet(const std::string& text, const std::string& imageName, const std::string& link)
 {

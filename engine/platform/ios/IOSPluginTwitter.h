@@ -22,8 +22,6 @@ public:
     bool hasPending();
 
 private:
-    void onMainThreadTick(Event* event);
-
     std::mutex lock_;
     std::string pendingText_;
     std::string pendingImage_;

@@ -1,6 +1,7 @@
 #include "engine/platform/ios/IOSPlugin.h"
 
 #include "RecordingLayer.h"
+#include "engine/platform/host/HostShareSheet.h"
 #include "engine/platform/host/SdlWindow.h"
 #include "engine/platform/ios/AppController.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
@@ -201,6 +202,23 @@ TEST_F(IOSPluginTest, KeysWheelStepsAndAControlClickOfTheViewBecomeRecords)
     EXPECT_EQ(records[2].phase, InputEvent::POINTER_DOWN);
     EXPECT_EQ(records[2].index, 1) << "a primary press with CTRL held is a secondary one";
     EXPECT_FLOAT_EQ(records[2].y, 200.0f) << "screen y points up";
+    controller->applicationWillTerminate();
+}
+
+TEST_F(IOSPluginTest, SharingPresentsTheLinkAloneOrTheTextAndTheLink)
+{
+    HostShareSheet::resetForTests();
+    controller = std::make_unique<AppController>(settings);
+    controller->viewDidAppear();
+    IOSPlugin* plugin = controller->plugin();
+    using Item = HostShareSheet::Item;
+    plugin->share("https://k.example/base/7", "unused subject", "");
+    EXPECT_EQ(HostShareSheet::instance().lastItems(),
+        (std::vector<Item> { { Item::Kind::Url, "https://k.example/base/7" } }));
+    plugin->share("https://k.example/base/7", "", "My base");
+    EXPECT_EQ(HostShareSheet::instance().lastItems(),
+        (std::vector<Item> { { Item::Kind::Text, "My base" }, { Item::Kind::Url, "https://k.example/base/7" } }));
+    EXPECT_EQ(HostShareSheet::instance().presentedCount(), 2);
     controller->applicationWillTerminate();
 }
 
