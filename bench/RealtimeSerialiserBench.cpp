@@ -10,7 +10,8 @@
 
 #include <msgpack.h>
 
-#include <cstdio>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,61 +47,175 @@ Object entryValue(int i)
     }
 }
 
-ValueObject<Hashtable> realtimePayload(int entries)
+// A table of `entries` entries keyed "k0", "k1", ...; from 512 entries on, a table of tables of 512
+// entries each (the shape of a large event payload), so that depth and size grow as in real use.
+constexpr int INNER_ENTRIES = 512;
+
+Hashtable flatTable(int first, int count)
 {
     Hashtable table;
-    for (int i = 0; i < entries; ++i) {
+    for (int i = first; i < first + count; ++i) {
         JString key(L"k");
         key += i;
         table.putObject(ValueObject<JString>(key), entryValue(i));
     }
-    return ValueObject<Hashtable>(table);
+    return table;
 }
 
-void packMsgpack(msgpack_packer& packer, int entries)
+ValueObject<Hashtable> realtimePayload(int entries)
 {
-    msgpack_pack_map(&packer, static_cast<size_t>(entries));
-    char text[32];
-    for (int i = 0; i < entries; ++i) {
-        const int keyLength = std::snprintf(text, sizeof(text), "k%d", i);
-        msgpack_pack_str(&packer, static_cast<size_t>(keyLength));
-        msgpack_pack_str_body(&packer, text, static_cast<size_t>(keyLength));
-        switch (i % 5) {
-        case 0:
-            msgpack_pack_int(&packer, i * 1000);
-            break;
-        case 1:
-            msgpack_pack_double(&packer, i * 0.5);
-            break;
-        case 2: {
-            const int length = std::snprintf(text, sizeof(text), "value-%d", i);
-            msgpack_pack_str(&packer, static_cast<size_t>(length));
-            msgpack_pack_str_body(&packer, text, static_cast<size_t>(length));
-            break;
-        }
-        case 3:
-            msgpack_pack_array(&packer, 4);
-            for (int j = 0; j < 4; ++j)
-                msgpack_pack_int(&packer, i + j);
-            break;
-        default:
-            msgpack_pack_map(&packer, 2);
-            msgpack_pack_unsigned_char(&packer, 1);
-            msgpack_pack_int(&packer, i);
-            msgpack_pack_unsigned_char(&packer, 2);
-            if (i & 1)
-                msgpack_pack_true(&packer);
-            else
-                msgpack_pack_false(&packer);
-            break;
-        }
+    if (entries <= INNER_ENTRIES)
+        return ValueObject<Hashtable>(flatTable(0, entries));
+    Hashtable outer;
+    for (int t = 0; t * INNER_ENTRIES < entries; ++t) {
+        JString key(L"t");
+        key += t;
+        outer.putObject(ValueObject<JString>(key), ValueObject<Hashtable>(flatTable(t * INNER_ENTRIES, INNER_ENTRIES)));
+    }
+    return ValueObject<Hashtable>(outer);
+}
+
+// The same values as a msgpack-c object tree, built once in `zone` (before any timing).
+msgpack_object msgpackString(msgpack_zone& zone, const std::string& text)
+{
+    auto* bytes = static_cast<char*>(msgpack_zone_malloc(&zone, text.size()));
+    std::memcpy(bytes, text.data(), text.size());
+    msgpack_object object {};
+    object.type = MSGPACK_OBJECT_STR;
+    object.via.str.size = static_cast<uint32_t>(text.size());
+    object.via.str.ptr = bytes;
+    return object;
+}
+
+msgpack_object msgpackInt(std::int64_t value)
+{
+    msgpack_object object {};
+    if (value >= 0) {
+        object.type = MSGPACK_OBJECT_POSITIVE_INTEGER;
+        object.via.u64 = static_cast<uint64_t>(value);
+    } else {
+        object.type = MSGPACK_OBJECT_NEGATIVE_INTEGER;
+        object.via.i64 = value;
+    }
+    return object;
+}
+
+msgpack_object msgpackEntryValue(msgpack_zone& zone, int i)
+{
+    msgpack_object object {};
+    switch (i % 5) {
+    case 0:
+        return msgpackInt(i * 1000);
+    case 1:
+        object.type = MSGPACK_OBJECT_FLOAT64;
+        object.via.f64 = i * 0.5;
+        return object;
+    case 2:
+        return msgpackString(zone, "value-" + std::to_string(i));
+    case 3: {
+        auto* items = static_cast<msgpack_object*>(msgpack_zone_malloc(&zone, 4 * sizeof(msgpack_object)));
+        for (int j = 0; j < 4; ++j)
+            items[j] = msgpackInt(i + j);
+        object.type = MSGPACK_OBJECT_ARRAY;
+        object.via.array.size = 4;
+        object.via.array.ptr = items;
+        return object;
+    }
+    default: {
+        auto* pairs = static_cast<msgpack_object_kv*>(msgpack_zone_malloc(&zone, 2 * sizeof(msgpack_object_kv)));
+        pairs[0].key = msgpackInt(1);
+        pairs[0].val = msgpackInt(i);
+        pairs[1].key = msgpackInt(2);
+        pairs[1].val.type = MSGPACK_OBJECT_BOOLEAN;
+        pairs[1].val.via.boolean = (i & 1) != 0;
+        object.type = MSGPACK_OBJECT_MAP;
+        object.via.map.size = 2;
+        object.via.map.ptr = pairs;
+        return object;
+    }
     }
 }
 
-// Entry counts whose BinaryV16 encodings are about 1 KB and 32 KB.
-constexpr int SMALL = 60;
-constexpr int LARGE = 1640;
+msgpack_object msgpackMap(msgpack_zone& zone, std::size_t size)
+{
+    msgpack_object object {};
+    object.type = MSGPACK_OBJECT_MAP;
+    object.via.map.size = static_cast<uint32_t>(size);
+    object.via.map.ptr = static_cast<msgpack_object_kv*>(msgpack_zone_malloc(&zone, size * sizeof(msgpack_object_kv)));
+    return object;
+}
 
+msgpack_object msgpackFlatTable(msgpack_zone& zone, int first, int count)
+{
+    msgpack_object table = msgpackMap(zone, static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        table.via.map.ptr[i].key = msgpackString(zone, "k" + std::to_string(first + i));
+        table.via.map.ptr[i].val = msgpackEntryValue(zone, first + i);
+    }
+    return table;
+}
+
+msgpack_object msgpackPayload(msgpack_zone& zone, int entries)
+{
+    if (entries <= INNER_ENTRIES)
+        return msgpackFlatTable(zone, 0, entries);
+    const int tables = (entries + INNER_ENTRIES - 1) / INNER_ENTRIES;
+    msgpack_object outer = msgpackMap(zone, static_cast<std::size_t>(tables));
+    for (int t = 0; t < tables; ++t) {
+        outer.via.map.ptr[t].key = msgpackString(zone, "t" + std::to_string(t));
+        outer.via.map.ptr[t].val = msgpackFlatTable(zone, t * INNER_ENTRIES, INNER_ENTRIES);
+    }
+    return outer;
+}
+
+// A msgpack payload built before timing, and its encoding.
+class MsgpackPayload {
+public:
+    explicit MsgpackPayload(int entries)
+    {
+        msgpack_zone_init(&mZone, 4096);
+        mObject = msgpackPayload(mZone, entries);
+        msgpack_sbuffer_init(&mBuffer);
+        msgpack_packer packer;
+        msgpack_packer_init(&packer, &mBuffer, msgpack_sbuffer_write);
+        msgpack_pack_object(&packer, mObject);
+    }
+    ~MsgpackPayload()
+    {
+        msgpack_sbuffer_destroy(&mBuffer);
+        msgpack_zone_destroy(&mZone);
+    }
+    MsgpackPayload(const MsgpackPayload&) = delete;
+    MsgpackPayload& operator=(const MsgpackPayload&) = delete;
+
+    const msgpack_object& object() const { return mObject; }
+    const char* data() const { return mBuffer.data; }
+    std::size_t size() const { return mBuffer.size; }
+
+private:
+    msgpack_zone mZone {};
+    msgpack_object mObject {};
+    msgpack_sbuffer mBuffer {};
+};
+
+// Entry counts whose BinaryV16 encodings are about 1 KB, 10 KB, 32 KB, 290 KB and 1 MB. Every
+// pair below (BinaryV16 against msgpack-c, same values, same run) has the target: BinaryV16 within
+// 3x of msgpack-c's time at every size; the "bytes" counters compare the encoded sizes (BinaryV16
+// is expected within 1.5x of msgpack's, its type bytes and 16-bit lengths cost more than msgpack's
+// packed forms).
+constexpr int SIZE_1K = 60;
+constexpr int SIZE_10K = 512;
+constexpr int SIZE_32K = 1640;
+constexpr int SIZE_290K = 512 * 28;
+constexpr int SIZE_1M = 512 * 100;
+
+void sizes(benchmark::internal::Benchmark* bench)
+{
+    for (int entries : { SIZE_1K, SIZE_10K, SIZE_32K, SIZE_290K, SIZE_1M })
+        bench->Arg(entries);
+}
+
+// Target: within 3x of BM_MsgpackEncodeBaseline at the same argument.
 void BM_BinaryV16Encode(benchmark::State& state)
 {
     const auto payload = realtimePayload(static_cast<int>(state.range(0)));
@@ -114,18 +229,18 @@ void BM_BinaryV16Encode(benchmark::State& state)
     state.counters["bytes"] = size;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
 }
-BENCHMARK(BM_BinaryV16Encode)->Arg(SMALL)->Arg(LARGE);
+BENCHMARK(BM_BinaryV16Encode)->Apply(sizes);
 
 void BM_MsgpackEncodeBaseline(benchmark::State& state)
 {
-    const int entries = static_cast<int>(state.range(0));
+    const MsgpackPayload payload(static_cast<int>(state.range(0)));
     size_t size = 0;
     for (auto _ : state) {
         msgpack_sbuffer buffer;
         msgpack_sbuffer_init(&buffer);
         msgpack_packer packer;
         msgpack_packer_init(&packer, &buffer, msgpack_sbuffer_write);
-        packMsgpack(packer, entries);
+        msgpack_pack_object(&packer, payload.object());
         size = buffer.size;
         benchmark::DoNotOptimize(buffer.data);
         msgpack_sbuffer_destroy(&buffer);
@@ -133,8 +248,10 @@ void BM_MsgpackEncodeBaseline(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(size);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
-BENCHMARK(BM_MsgpackEncodeBaseline)->Arg(SMALL)->Arg(LARGE);
+BENCHMARK(BM_MsgpackEncodeBaseline)->Apply(sizes);
 
+// Target: within 3x of BM_MsgpackDecodeBaseline at the same argument (both build the whole value
+// tree and release it).
 void BM_BinaryV16Decode(benchmark::State& state)
 {
     Serializer serializer;
@@ -146,32 +263,30 @@ void BM_BinaryV16Decode(benchmark::State& state)
         reader.pop(value);
         benchmark::DoNotOptimize(value.getData());
     }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_BinaryV16Decode)->Arg(SMALL)->Arg(LARGE);
+BENCHMARK(BM_BinaryV16Decode)->Apply(sizes);
 
 void BM_MsgpackDecodeBaseline(benchmark::State& state)
 {
-    msgpack_sbuffer buffer;
-    msgpack_sbuffer_init(&buffer);
-    msgpack_packer packer;
-    msgpack_packer_init(&packer, &buffer, msgpack_sbuffer_write);
-    packMsgpack(packer, static_cast<int>(state.range(0)));
+    const MsgpackPayload payload(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         msgpack_unpacked result;
         msgpack_unpacked_init(&result);
         size_t offset = 0;
-        msgpack_unpack_next(&result, buffer.data, buffer.size, &offset);
+        msgpack_unpack_next(&result, payload.data(), payload.size(), &offset);
         benchmark::DoNotOptimize(result.data.via.map.size);
         msgpack_unpacked_destroy(&result);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size));
-    msgpack_sbuffer_destroy(&buffer);
+    state.counters["bytes"] = static_cast<double>(payload.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload.size()));
 }
-BENCHMARK(BM_MsgpackDecodeBaseline)->Arg(SMALL)->Arg(LARGE);
+BENCHMARK(BM_MsgpackDecodeBaseline)->Apply(sizes);
 
 // Building a table key by key (the realtime client's Hashtable keeps insertion order and finds
 // keys through a hash index); baseline: a standard unordered map of the same keys and values.
+// Target: within 3x of BM_UnorderedMapBuildBaseline.
 void BM_HashtableBuild(benchmark::State& state)
 {
     const int keys = static_cast<int>(state.range(0));

@@ -1,9 +1,17 @@
 #include "game/Application.h"
 
+#include "engine/core/SoundSettings.h"
 #include "engine/text/WordFilter.h"
 #include "game/KMText.h"
 
 #include <memory>
+
+namespace {
+
+constexpr float soundMaxDistance = 3000.0f;
+constexpr float soundReferenceDistance = 120.0f;
+
+} // namespace
 
 Application::Application()
 {
@@ -12,6 +20,8 @@ Application::Application()
     WordFilter::loadFilterWords();
     KMText::installHooks();
     Text::initialize(std::make_unique<KMText>());
+    SoundSettings::setDefaultMaxDistance(soundMaxDistance);
+    SoundSettings::setDefaultReferenceDistance(soundReferenceDistance);
 }
 
 Application::~Application() = default;

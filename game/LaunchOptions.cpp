@@ -27,6 +27,8 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
             options.headless = true;
         } else if (argument == "--gles2") {
             options.forceEs2 = true;
+        } else if (argument == "--metal-stand-in") {
+            options.metalStandIn = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--frames" || argument == "--screenshot" || argument == "--data-dir") {
@@ -61,11 +63,13 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
 const char* LaunchOptions::usage()
 {
     return "usage: krellmark [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR] [--gles2]\n"
+           "                 [--metal-stand-in]\n"
            "  --headless        render off screen (EGL surfaceless), no window\n"
            "  --frames N        stop after N frames (0: run until the window closes)\n"
            "  --screenshot FILE write the last frame as a PNG file\n"
            "  --data-dir DIR    the documents folder (save store, logs, saved games)\n"
-           "  --gles2           use an OpenGL ES 2 context even where ES 3 is available\n";
+           "  --gles2           use an OpenGL ES 2 context even where ES 3 is available\n"
+           "  --metal-stand-in  draw with the Metal back-end on the recording stand-in device\n";
 }
 
 std::string LaunchOptions::defaultDataDir()

@@ -10,6 +10,8 @@
 struct LaunchOptions {
     bool headless = false;
     bool forceEs2 = false;
+    // Draw with the Metal back-end on the recording stand-in device.
+    bool metalStandIn = false;
     bool help = false;
     long frames = 0;
     std::string screenshotPath;

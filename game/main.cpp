@@ -49,6 +49,7 @@ HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless, c
     settings.width = viewWidth;
     settings.height = viewHeight;
     settings.es2Only = options.forceEs2;
+    settings.metalStandIn = options.metalStandIn;
     settings.dataDir = options.dataDir;
     settings.resourceDir = resourceDir;
     settings.frames = options.frames > 0 ? options.frames : (headless ? headlessDefaultFrames : 0);
@@ -75,8 +76,8 @@ int main(int argc, char** argv)
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
     if (ec) {
-        logMessage(
-            "krellmark::main - cannot create the data folder %s: %s", options->dataDir.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "krellmark::main - cannot create the data folder %s: %s\n", options->dataDir.c_str(),
+            ec.message().c_str());
         return 1;
     }
     const std::string resourceDir = findResourceFolder();

@@ -112,15 +112,16 @@ void BigNumber::parse(std::string_view text)
     }
     double m = replaceNonFinite(parseDouble(text.substr(0, bar)));
     int64_t e = 0;
-    if (!wholeDecimalInteger(text.substr(bar + 1), e) || e < std::numeric_limits<int32_t>::min()
-        || e > std::numeric_limits<int32_t>::max()) {
+    if (!wholeDecimalInteger(text.substr(bar + 1), e)) {
         std::string_view shown = text.substr(0, 64);
-        logMessage("BigNumber::parse - The exponent of \"%.*s\" is not a 32-bit decimal integer",
+        logMessage("BigNumber::parse - The exponent of \"%.*s\" is not a decimal integer",
             static_cast<int>(shown.size()), shown.data());
         mantissa = 0;
         exponent = 0;
         return;
     }
+    // An exponent beyond 32 bits saturates: wrapping would turn a huge value into a tiny one.
+    e = std::clamp<int64_t>(e, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     if (m == 0.0) {
         // What the scaling loop below ends with for a zero mantissa, without its up to 2^31 steps.
         e = std::min<int64_t>(e, 0);
@@ -139,6 +140,21 @@ void BigNumber::parse(std::string_view text)
     }
     mantissa = static_cast<int32_t>(m);
     exponent = static_cast<int32_t>(e);
+}
+
+bool operator<(const BigNumber& x, const BigNumber& y)
+{
+    // A zero mantissa counts with the non-negative values, so the order stays strict and
+    // transitive (an ordered index relies on it).
+    const bool xNegative = x.mantissa < 0;
+    const bool yNegative = y.mantissa < 0;
+    if (xNegative != yNegative) {
+        return xNegative;
+    }
+    if (x.exponent == y.exponent) {
+        return x.mantissa < y.mantissa;
+    }
+    return xNegative ? x.exponent > y.exponent : x.exponent < y.exponent;
 }
 
 std::string BigNumber::toDisplayString() const

@@ -39,11 +39,16 @@ struct BigNumber {
     // Storage text, e.g. mantissa 123450000, exponent 0 gives "1234|5".
     std::string toString() const;
     // Reverse of toString; a text without "|" is read as a plain decimal number. A mantissa
-    // text too large for 32 bits is scaled down (the exponent grows); an exponent text that is
-    // not a decimal integer gives 0.
+    // text too large for 32 bits is scaled down (the exponent grows); an exponent beyond 32
+    // bits saturates; an exponent text that is not a decimal integer gives 0 (logged).
     void parse(std::string_view text);
     // Readable text "%.5f x 10^%lld", e.g. "1234.50000 x 10^0".
     std::string toDisplayString() const;
 
     friend bool operator==(const BigNumber& a, const BigNumber& b) = default;
 };
+
+// The order of ordered indexes and sorts: negative mantissas before the others (a zero
+// mantissa counts as non-negative), then by exponent (larger first among negatives), then by
+// mantissa. It compares representations, not values: (1, 6) and (10, 5) are distinct.
+bool operator<(const BigNumber& x, const BigNumber& y);

@@ -233,15 +233,19 @@ std::vector<std::uint8_t> packStringMapBytes(const StringMap& map)
     return bytes;
 }
 
-StringMap unpackStringMapBytes(std::span<const std::uint8_t> bytes)
+StringMap unpackStringMapBytes(std::span<const std::uint8_t> bytes, bool* complete)
 {
     StringMap map;
+    if (complete != nullptr) {
+        *complete = false;
+    }
     if (bytes.size() < 4) {
         return map;
     }
     const std::uint32_t count = std::uint32_t { bytes[0] } | (std::uint32_t { bytes[1] } << 8)
         | (std::uint32_t { bytes[2] } << 16) | (std::uint32_t { bytes[3] } << 24);
     std::size_t position = 4;
+    bool cut = false;
     const auto readString = [&]() {
         const std::size_t start = position;
         while (position < bytes.size() && bytes[position] != 0) {
@@ -250,15 +254,21 @@ StringMap unpackStringMapBytes(std::span<const std::uint8_t> bytes)
         std::string text(reinterpret_cast<const char*>(bytes.data() + start), position - start);
         if (position < bytes.size()) {
             ++position; // the NUL
+        } else {
+            cut = true;
         }
         return text;
     };
     // Every pair read consumes at least one byte, so the loop ends with the data whatever the
     // count claims.
-    for (std::uint32_t i = 0; i < count && position < bytes.size(); ++i) {
+    std::uint32_t read = 0;
+    for (; read < count && position < bytes.size(); ++read) {
         std::string key = readString();
         std::string value = readString();
         map.insert_or_assign(std::move(key), std::move(value));
+    }
+    if (complete != nullptr) {
+        *complete = !cut && read == count && position == bytes.size();
     }
     return map;
 }
@@ -269,11 +279,21 @@ std::string packStringMap(const StringMap& map)
     return base64Encode(zlibCompress(packed));
 }
 
-StringMap unpackStringMap(std::string_view text)
+StringMap unpackStringMap(std::string_view text, bool* complete)
 {
+    if (complete != nullptr) {
+        *complete = false;
+    }
     const std::vector<std::uint8_t> compressed = base64Decode(text);
     if (compressed.empty()) {
         return {};
     }
-    return unpackStringMapBytes(zlibDecompress(compressed));
+    bool streamComplete = false;
+    const std::vector<std::uint8_t> packed = zlibDecompress(compressed, &streamComplete);
+    bool mapComplete = false;
+    StringMap map = unpackStringMapBytes(packed, &mapComplete);
+    if (complete != nullptr) {
+        *complete = isBase64Text(text) && streamComplete && mapComplete;
+    }
+    return map;
 }

@@ -54,9 +54,13 @@ std::vector<std::uint8_t> zlibDecompress(
 std::vector<std::uint8_t> packStringMapBytes(const StringMap& map);
 // Reads packed bytes: the count, then at most that many pairs while bytes remain; a string
 // cut by the end of the data ends there; a later duplicate key replaces the earlier value.
-StringMap unpackStringMapBytes(std::span<const std::uint8_t> bytes);
+// `complete`, when given, tells whether the bytes held exactly the count's pairs, each string
+// ended by its NUL, and nothing after them.
+StringMap unpackStringMapBytes(std::span<const std::uint8_t> bytes, bool* complete = nullptr);
 
 // Base64(zlib(packed bytes)).
 std::string packStringMap(const StringMap& map);
 // The inverse of `packStringMap`; undecodable text gives the entries that could be read.
-StringMap unpackStringMap(std::string_view text);
+// `complete`, when given, tells whether the whole text decoded: well-formed Base64, a zlib
+// stream that reached its end, and a complete packed map.
+StringMap unpackStringMap(std::string_view text, bool* complete = nullptr);

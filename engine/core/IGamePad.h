@@ -16,7 +16,7 @@
 #include <vector>
 
 // A platform implementation finds controllers and queues a record for every change of a
-// control (`queueControl`); once a frame (global event 16) `flush` sends the pending notices
+// control (`queueControl`); once a frame (GlobalEvent::updatePhaseTwo) `flush` sends the pending notices
 // through `dispatcher` and moves the queued records into the application's input queue
 // through the record sink the shell installs. The base answers false, 0 or nothing.
 class IGamePad : public ReferenceObject {

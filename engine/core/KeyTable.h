@@ -17,7 +17,7 @@ struct KeyState {
 };
 
 // Two copies: the writer changes `write` under the lock; at the end of every game-thread
-// update (global event 20) `swap` copies it over `read` and the two exchange roles, so
+// update (GlobalEvent::layersUpdated) `swap` copies it over `read` and the two exchange roles, so
 // readers see one state for a whole frame. Readers index `read` without the lock: only the
 // swap changes it, on their own thread. Nothing swaps until `keyboardAttached` is set.
 class KeyTable {
@@ -68,9 +68,9 @@ public:
     // an index outside 1..102.
     static bool writeKey(int key, bool down);
 
-    // Global event 0: the read pointer is the first copy, the write pointer the second.
+    // GlobalEvent::pathsAboutToBeSet: the read pointer is the first copy, the write pointer the second.
     static void init();
-    // Global event 20.
+    // GlobalEvent::layersUpdated.
     static void swap();
 
     // Every key released, frames 0, no keyboard, the list empty. For tests.

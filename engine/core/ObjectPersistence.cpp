@@ -158,27 +158,26 @@ struct BinaryField {
 // The fields of every version up to `maxVersion`, by version then name.
 std::map<std::int32_t, std::vector<BinaryField>> binaryFields(const PropertyStore& store, std::int32_t maxVersion)
 {
-    std::map<std::int32_t, std::map<std::string, BinaryField>> byVersion;
+    // Keyed by name, then 0 for a property and 1 for a child: a property and a child of the
+    // same name each keep their own field, the property's first.
+    using FieldKey = std::pair<std::string, int>;
+    std::map<std::int32_t, std::map<FieldKey, BinaryField>> byVersion;
     for (const auto& [name, record] : store.properties) {
         if (record.isPersistent() && record.version <= maxVersion) {
-            byVersion[record.version][name] = BinaryField { name, &record, nullptr };
+            byVersion[record.version][FieldKey { name, 0 }] = BinaryField { name, &record, nullptr };
         }
     }
     for (const auto& [name, child] : store.boundObjects) {
         Object* live = child.get();
         const std::int32_t version = bindVersionOf(store, name);
         if (live != nullptr && version <= maxVersion) {
-            // A property and a child of the same name: the property's field comes first.
-            auto& group = byVersion[version];
-            if (group.find(name) == group.end()) {
-                group[name] = BinaryField { name, nullptr, live };
-            }
+            byVersion[version][FieldKey { name, 1 }] = BinaryField { name, nullptr, live };
         }
     }
     std::map<std::int32_t, std::vector<BinaryField>> result;
     for (auto& [version, fields] : byVersion) {
         auto& list = result[version];
-        for (auto& [name, field] : fields) {
+        for (auto& [key, field] : fields) {
             list.push_back(std::move(field));
         }
     }

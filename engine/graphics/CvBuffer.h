@@ -32,12 +32,16 @@ public:
     // Before re-specifying, the old storage is orphaned; OpenGL ES 3 maps also invalidate.
     bool orphanOnMap = false;
     std::uint16_t slot() const { return slot_; }
+    // A process-wide number unique to this buffer's life: attribute caches that remember it
+    // never mistake a later buffer in the same slot or GL name for this one.
+    std::uint32_t generation() const { return generation_; }
 
 protected:
     explicit CvBuffer(std::uint8_t usage);
 
 private:
     std::uint16_t slot_ = 0;
+    std::uint32_t generation_ = 0;
 };
 
 SlotRegistry<CvBuffer>& vertexBufferRegistry();

@@ -5,6 +5,7 @@
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/PipelineState.h"
 
 #include <cassert>
 
@@ -24,6 +25,17 @@ MaskQuadDrawer& maskQuadDrawer()
 
 constexpr std::uint64_t maskKeyWord = 0x0008000000000000ull;
 constexpr std::uint64_t maskKeyWordIntegerTarget = 0x0808000000000000ull;
+// The mask quads' state words: every stencil operation zeroes (stencil test always
+// passing, write mask 255); the clears also write depth at the far plane.
+namespace P = PipelineState;
+constexpr std::uint64_t zeroAllStencil = P::STENCIL_TEST | P::stencilOps(7, 7, 7, 7, 7, 7);
+constexpr std::uint64_t flushMasksWord = P::stencilBytes(0, 0xFF, 0xFF, P::COMPARE_ALWAYS) | zeroAllStencil
+    | P::depthCompare(P::COMPARE_LESS) | P::CULL_BACK;
+constexpr std::uint64_t depthAlwaysWord
+    = P::DEPTH_WRITE | P::DEPTH_TEST | P::depthCompare(P::COMPARE_ALWAYS) | P::CULL_BACK;
+constexpr std::uint64_t clearMaskBitsWord = P::stencilBytes(0, 0xFF, 0, P::COMPARE_ALWAYS) | depthAlwaysWord;
+constexpr std::uint64_t clearStencilWord
+    = P::stencilBytes(0, 0xFF, 0xFF, P::COMPARE_ALWAYS) | zeroAllStencil | depthAlwaysWord;
 
 } // namespace
 
@@ -50,7 +62,7 @@ void setMaskQuadDrawer(MaskQuadDrawer drawer)
 
 CvFramebuffer::CvFramebuffer()
 {
-    registrySlot_ = framebufferRegistry().add(this);
+    registrySlot_ = framebufferRegistry().add(this).value_or(SlotRegistry<CvFramebuffer>::noSlot);
     // GlobalEvent::graphicsLost and graphicsRestored release and rebuild every GPU object.
     GlobalEvents::addEventListener(GlobalEvent::graphicsLost, Functor(this, &CvFramebuffer::onReleaseGpuObjectsEvent));
     GlobalEvents::addEventListener(
@@ -288,8 +300,8 @@ void CvFramebuffer::flushMasks()
     if (MaskQuadDrawer drawer = maskQuadDrawer()) {
         const bool integerTarget
             = colorTextures_[0] != nullptr && colorTextures_[0]->format() == TEXTURE_FORMAT_RGBA8UI;
-        drawer(this, 0x07FFFF0007FFFF44ull, integerTarget ? maskKeyWordIntegerTarget : maskKeyWord,
-            integerTarget ? 0x10u : 0u);
+        drawer(
+            this, flushMasksWord, integerTarget ? maskKeyWordIntegerTarget : maskKeyWord, integerTarget ? 0x10u : 0u);
     }
     resetMasks();
 }
@@ -301,7 +313,7 @@ void CvFramebuffer::clearMaskBits()
         const bool integerTarget
             = colorTextures_[0] != nullptr && colorTextures_[0]->format() == TEXTURE_FORMAT_RGBA8UI;
         CvFramebuffer* target = currentFramebuffer() != nullptr ? currentFramebuffer() : this;
-        drawer(target, 0x0700FF000000005Full, integerTarget ? maskKeyWordIntegerTarget : maskKeyWord,
+        drawer(target, clearMaskBitsWord, integerTarget ? maskKeyWordIntegerTarget : maskKeyWord,
             integerTarget ? 0x10u : 0u);
     }
 }
@@ -312,8 +324,8 @@ void CvFramebuffer::clearStencilAndMasks()
     if (MaskQuadDrawer drawer = maskQuadDrawer()) {
         const bool integerTarget
             = colorTextures_[0] != nullptr && colorTextures_[0]->format() == TEXTURE_FORMAT_RGBA8UI;
-        drawer(this, 0x07FFFF0007FFFF5Full, integerTarget ? maskKeyWordIntegerTarget : maskKeyWord,
-            integerTarget ? 0x10u : 0u);
+        drawer(
+            this, clearStencilWord, integerTarget ? maskKeyWordIntegerTarget : maskKeyWord, integerTarget ? 0x10u : 0u);
     }
     resetMasks();
 }

@@ -5,6 +5,8 @@
 #include "engine/graphics/CvIndexBuffer.h"
 #include "engine/graphics/CvRenderableObject.h"
 #include "engine/graphics/CvShader.h"
+#include "engine/graphics/CvShaderPipeline.h"
+#include "engine/graphics/CvShaderUniformLinker.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/CvUniformBuffer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
@@ -16,6 +18,13 @@
 #include <vector>
 
 namespace {
+
+// Linker sources up to this are block members; above it, addresses.
+constexpr std::uintptr_t blockSourceLimit = 256;
+// Computed built-in values by semantic code.
+constexpr std::uint8_t semanticLightColors = 8;
+constexpr std::uint8_t semanticShadowColor = 9;
+constexpr std::uint8_t semanticLightParams = 10;
 
 constexpr std::array<std::int32_t, uniformBlockKindCount> rawBlockSizes { 0, 108, 128, 48, 4352, 72 };
 constexpr std::array<const char*, uniformBlockKindCount> blockKindNames { "Generic", "Global", "Transform", "Material",
@@ -194,4 +203,36 @@ CvTexture* getEmptyTexture()
         texture->setLevelData(zeros.data(), 0, 0, 0, static_cast<int>(zeros.size()));
     }
     return texture.get();
+}
+
+void CvGraphicsDriver::applyBuiltinUniforms(CvShader* shader, const CvShaderPipeline* pipeline, void* encoderArgument)
+{
+    if (shader == nullptr)
+        return;
+    const bool skipFragment = pipeline != nullptr && pipeline->depthOnly();
+    IGraphics* graphics = getGraphics();
+    for (CvShaderUniformLinker* linker : shader->uniformLinkers()) {
+        if (linker == nullptr)
+            continue;
+        if (linker->source > blockSourceLimit) {
+            linker->reservedHook();
+            linker->setValue(reinterpret_cast<const void*>(linker->source), skipFragment, encoderArgument);
+        }
+        // Block members (1-256) are fed by their uniform buffers. Of the values computed per
+        // draw (source 0) the light records are known here; the camera, shadow and screen
+        // values come with the frame's camera and light set-up.
+        else if (linker->source == 0 && graphics != nullptr) {
+            switch (linker->semanticCode) {
+            case semanticLightColors:
+            case semanticShadowColor:
+                linker->setValue(graphics->shaderValues.pixelLightColors.data(), skipFragment, encoderArgument);
+                break;
+            case semanticLightParams:
+                linker->setValue(graphics->shaderValues.pixelLightParams.data(), skipFragment, encoderArgument);
+                break;
+            default:
+                break;
+            }
+        }
+    }
 }

@@ -12,6 +12,7 @@ class CvBuffer;
 class CvIndexBuffer;
 class CvRenderableObject;
 class CvShader;
+class CvShaderPipeline;
 class CvTexture;
 class CvUniformBuffer;
 
@@ -37,6 +38,19 @@ constexpr std::uint64_t packScissor(int x, int y, int width, int height)
         | (static_cast<std::uint64_t>(static_cast<std::uint16_t>(y)) << 16)
         | (static_cast<std::uint64_t>(static_cast<std::uint16_t>(width)) << 32)
         | (static_cast<std::uint64_t>(static_cast<std::uint16_t>(height)) << 48);
+}
+
+// The four fields of a packed scissor rectangle (x and y signed).
+struct ScissorFields {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+};
+constexpr ScissorFields unpackScissor(std::uint64_t packed)
+{
+    return { static_cast<std::int16_t>(packed & 0xFFFF), static_cast<std::int16_t>((packed >> 16) & 0xFFFF),
+        static_cast<std::uint16_t>((packed >> 32) & 0xFFFF), static_cast<std::uint16_t>((packed >> 48) & 0xFFFF) };
 }
 
 // A shader to prepare ahead of use: its name and 128-bit shader key.
@@ -74,6 +88,11 @@ public:
     virtual void beginCommandBuffer();
     // Presents, then forgets the current framebuffer.
     virtual void endFrame();
+    // Sets the shader's built-in uniforms for a draw through `pipeline`: values held in
+    // memory go to their linkers, block members are left to the uniform buffers, and values
+    // computed per draw (source 0) by their semantic code. `encoderArgument` is passed on to
+    // the linkers (none on OpenGL ES).
+    void applyBuiltinUniforms(CvShader* shader, const CvShaderPipeline* pipeline, void* encoderArgument);
     // Prepares one shader variant (nothing when it is warmed up already).
     virtual void warmUpShader(const std::string& name, const std::array<std::uint8_t, 16>& key);
 

@@ -11,7 +11,7 @@ SlotRegistry<CvIndexBuffer>& indexBufferRegistry()
 CvIndexBuffer::CvIndexBuffer(std::uint8_t usageCode)
     : usage(usageCode)
 {
-    slot_ = indexBufferRegistry().add(this);
+    slot_ = indexBufferRegistry().add(this).value_or(SlotRegistry<CvIndexBuffer>::noSlot);
 }
 
 CvIndexBuffer::~CvIndexBuffer()

@@ -8,7 +8,7 @@ SlotRegistry<CvRenderableObject>& renderableRegistry()
 
 CvRenderableObject::CvRenderableObject()
 {
-    registryIndex_ = renderableRegistry().add(this);
+    registryIndex_ = renderableRegistry().add(this).value_or(SlotRegistry<CvRenderableObject>::noSlot);
 }
 
 CvRenderableObject::~CvRenderableObject()

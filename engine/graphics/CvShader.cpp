@@ -10,6 +10,7 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/ShaderStateController.h"
 
 #include <algorithm>
 
@@ -32,7 +33,6 @@ struct ShaderRegistry {
     std::size_t firstFree = 0;
     std::array<CvShader*, builtinShaderCount> builtins {};
     std::map<std::string, CvShader*, std::less<>> byName;
-    UniformLinkerMaker linkerMaker;
 };
 
 ShaderRegistry& registry()
@@ -41,46 +41,22 @@ ShaderRegistry& registry()
     return instance;
 }
 
-// The uniform-block members of the built-in semantics: block kind and byte offset. On
-// OpenGL ES 2 a block's members are separate uniforms that the uniform buffers feed from
-// their CPU copy at these offsets.
-struct BlockMember {
-    std::uint8_t semantic;
-    std::uint8_t blockKind;
-    std::uint8_t offset;
-};
-constexpr BlockMember blockMembers[] = {
-    { 0, 2, 0 }, // transformMatrix
-    { 25, 2, 64 }, // localToWorldNormalMatrix
-    { 17, 1, 0 }, // cameraProjectionAndTransformMatrix
-    { 19, 1, 64 }, // cameraWorldPosition
-    { 22, 1, 80 }, // depthNonPerspectiveClipSpaceToNormalizedLinearParams
-    { 53, 1, 96 }, // time
-    { 29, 1, 100 }, // glossAdd
-    { 30, 1, 104 }, // glossMultiply
-    { 83, 4, 0 }, // bones
-};
-
-// Until the graphics front object installs its own maker: block members get their block
-// source, every other uniform source 0 (computed per draw or not fed).
-std::unique_ptr<CvShaderUniformLinker> defaultLinkerMaker(int semantic, int typeCode, std::uint8_t& blockKind)
+// Without a graphics front object block members still get their block source; every other
+// uniform gets source 0.
+std::unique_ptr<CvShaderUniformLinker> makeUniformLinker(int semantic, int typeCode, std::uint8_t& blockKind)
 {
     blockKind = 255;
+    if (IGraphics* graphics = getGraphics()) {
+        return graphics->createUniformLinker(semantic, typeCode, blockKind);
+    }
     GraphicsFactory* factory = getGraphicsFactory();
     if (factory == nullptr) {
         return nullptr;
     }
     std::unique_ptr<CvShaderUniformLinker> linker
         = factory->createShaderUniformLinker(static_cast<std::uint8_t>(typeCode));
-    if (linker == nullptr) {
-        return nullptr;
-    }
-    linker->source = 0;
-    for (const BlockMember& member : blockMembers) {
-        if (member.semantic == semantic) {
-            blockKind = member.blockKind;
-            linker->source = std::uintptr_t { member.offset } + 1;
-        }
+    if (linker != nullptr) {
+        linker->source = builtinBlockSource(semantic, blockKind);
     }
     return linker;
 }
@@ -265,9 +241,7 @@ void CvShader::addUniformLinker(std::string_view name, int semantic, int typeCod
         hasSemantic_[semantic] = true;
     }
     std::uint8_t blockKind = 255;
-    const UniformLinkerMaker& maker = registry().linkerMaker;
-    std::unique_ptr<CvShaderUniformLinker> linker
-        = maker ? maker(semantic, typeCode, blockKind) : defaultLinkerMaker(semantic, typeCode, blockKind);
+    std::unique_ptr<CvShaderUniformLinker> linker = makeUniformLinker(semantic, typeCode, blockKind);
     if (linker == nullptr) {
         logMessage("CvShader::addUniformLinker - no linker for uniform %.*s of %s", static_cast<int>(name.size()),
             name.data(), name_.c_str());
@@ -380,8 +354,13 @@ void CvShader::createPipelineVariants()
     if (factory == nullptr) {
         return;
     }
-    for (auto& pipeline : pipelines_) {
+    for (int index = 0; index < pipelineCount; ++index) {
+        std::unique_ptr<CvShaderPipeline>& pipeline = pipelines_[static_cast<std::size_t>(index)];
         pipeline = factory->createShaderPipeline();
+        if (pipeline != nullptr) {
+            pipeline->variantFlags = static_cast<std::uint16_t>(index);
+            pipeline->buildVertexLayout(this);
+        }
     }
 }
 
@@ -624,26 +603,31 @@ void destroyAllShaders()
 
 namespace {
 
+void onShaderSystemStart(Event* /*event*/)
+{
+    createShaderStateControllers();
+}
+
 void onShaderTeardown(Event* /*event*/)
 {
+    // The controllers go before the shaders.
+    destroyShaderStateControllers();
     destroyAllShaders();
 }
 
 } // namespace
 
-INITIALIZER(
-    CvShaderTeardown, { GlobalEvents::addEventListener(GlobalEvent::shadersReleased, Functor(&onShaderTeardown)); }, {})
-
-void setUniformLinkerMaker(UniformLinkerMaker maker)
-{
-    registry().linkerMaker = std::move(maker);
-}
+INITIALIZER(CvShaderTeardown,
+    {
+        GlobalEvents::addEventListener(GlobalEvent::bootStaticTables, Functor(&onShaderSystemStart));
+        GlobalEvents::addEventListener(GlobalEvent::shadersReleased, Functor(&onShaderTeardown));
+    },
+    {})
 
 void resetShaderCacheForTests()
 {
     destroyAllShaders();
     ShaderRegistry& r = registry();
-    r.linkerMaker = nullptr;
     // Shaders a test made itself are its own to delete; their slots stay taken until then.
     std::size_t first = 0;
     while (first < r.slots.size() && r.slots[first].shader != nullptr) {

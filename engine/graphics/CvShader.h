@@ -36,7 +36,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -217,12 +216,5 @@ void recompileAllShaders();
 // Deletes every shader the registry owns, in slot order, and empties the tables.
 void destroyAllShaders();
 
-// Makes the uniform linker for a reflected uniform: chooses where its value comes from and
-// reports the block kind it belongs to (255 none). The graphics front object installs its
-// own; the default asks the graphics factory for the type's class with source 0.
-using UniformLinkerMaker
-    = std::function<std::unique_ptr<CvShaderUniformLinker>(int semantic, int typeCode, std::uint8_t& blockKind)>;
-void setUniformLinkerMaker(UniformLinkerMaker maker);
-
-// Deletes every shader and restores the default linker maker. For tests.
+// Deletes every shader. For tests.
 void resetShaderCacheForTests();

@@ -41,7 +41,7 @@ int astcBlockHeight(std::uint8_t format)
 
 CvTexture::CvTexture()
 {
-    registrySlot_ = textureRegistry().add(this);
+    registrySlot_ = textureRegistry().add(this).value_or(SlotRegistry<CvTexture>::noSlot);
 }
 
 CvTexture::~CvTexture()

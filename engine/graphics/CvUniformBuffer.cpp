@@ -13,7 +13,7 @@ CvUniformBuffer::CvUniformBuffer(std::uint8_t kind, std::uint8_t usageCode)
     : blockKind(kind)
     , usage(usageCode)
 {
-    slot_ = uniformBufferRegistry().add(this);
+    slot_ = uniformBufferRegistry().add(this).value_or(SlotRegistry<CvUniformBuffer>::noSlot);
 }
 
 CvUniformBuffer::~CvUniformBuffer()

@@ -34,6 +34,69 @@ struct ShaderKey {
     }
 };
 
+// Bit numbers of the material family that the shader-state controllers write (per word).
+namespace KeyBit {
+// W0
+constexpr int NUM_LIGHTS = 0; // 4-bit field
+constexpr int FOG_ENABLED = 4;
+constexpr int LIGHTING_ENABLED = 5;
+constexpr int TEXTURE_ENABLED = 6;
+constexpr int GLOBAL_COLOR = 7;
+constexpr int VARYING_COLOR_ENABLED = 8;
+constexpr int LIGHT_MAP_ENABLED = 9;
+constexpr int NORMAL_MAP_ENABLED = 10;
+constexpr int SPECULAR_MAP_ENABLED = 11;
+constexpr int CUSTOM_STATE_1_ENABLED = 12;
+constexpr int GLOSS_ADD_ENABLED = 16;
+constexpr int GLOSS_MULTIPLY_ENABLED = 18;
+constexpr int SPECULAR_INTENSITY_ENABLED = 23;
+constexpr int REVERSE_DIFFUSE_ENABLED = 24;
+constexpr int NUM_DIFFUSE_MIXES = 26; // 2-bit field
+constexpr int DIFFUSE_MIX_VARYING_TILING_ENABLED = 28;
+constexpr int REFLECTION_MAP_ENABLED = 29;
+constexpr int GLOSS_MAP_ENABLED = 30;
+constexpr int SPECULAR_MAP_AS_ALPHA_DIFFUSE = 31;
+constexpr int REFLECTION_USES_CUBE_TEXTURE = 32;
+constexpr int SPECULARITY_ENABLED = 33;
+constexpr int SHADOW_MAP_ENABLED = 34;
+constexpr int ONE_SHADOW_CASCADE = 36; // 3-bit field
+constexpr int SHADOW_MAP_SAMPLER_ENABLED = 39;
+constexpr int SHADOW_MAP_BLUR_ENABLED = 40;
+constexpr int BLACK_AND_WHITE_ENABLED = 41;
+constexpr int ETC_ALPHA_ENABLED = 42;
+constexpr int PIXEL_LIGHT_ENABLED = 43;
+constexpr int VERTEX_LIGHT_REVERSE_DIFFUSE_ENABLED = 44;
+constexpr int SHADOW_VOLUMETRIC_ENABLED = 45;
+constexpr int SHADOW_VOLUMETRIC_VLIGHT_ENABLED = 46;
+constexpr int DIRECTIONAL_FIELD_LIGHTS_ENABLED = 48;
+constexpr int TEXTURE_CUBE_MAP_ENABLED = 49;
+constexpr int TEXTURE_CUBE_MAP_OFFSETY_ENABLED = 50;
+constexpr int SKIP_TRANSFORM_ENABLED = 51;
+constexpr int DISCRETE_ALPHA_ENABLED = 52;
+constexpr int COLOR_OVERLAY_ENABLED = 55;
+constexpr int DIFFUSE_TEXTURE_IS_ALPHA_ONLY = 56;
+constexpr int GLOSS_MAP_SEPARATE = 57;
+constexpr int UNIFORM_NORMAL_ENABLED = 58;
+constexpr int FAMILY = 60; // 4-bit field
+// W1
+constexpr int REFLECTION_USES_LOD = 5;
+constexpr int NUM_NORMAL_MAP_MIXES = 6; // 2-bit field
+constexpr int SPOT_LIGHTS_ENABLED = 8;
+constexpr int PIXEL_SPOT_LIGHT_ENABLED = 9;
+constexpr int PIXEL_LIGHT_DIR_FIELD_ENABLED = 10;
+constexpr int UV_TILED_MIPMAP_INSET_ENABLED = 11;
+constexpr int LOCAL_TO_WORLD_TRANSFORM_ENABLED = 12;
+constexpr int BONES_ENABLED = 13;
+constexpr int DOING_DEFERRED_GBUFFER = 16;
+constexpr int RENDERING_TO_CASCADED_SHADOW_MAP = 17;
+
+constexpr std::uint64_t FAMILY_MASK = 0xFull << FAMILY;
+constexpr std::uint64_t bit(int n)
+{
+    return std::uint64_t { 1 } << n;
+}
+} // namespace KeyBit
+
 // One define of a key: the name (a constant text, never copied) and its value.
 struct ShaderKeyDefine {
     const char* name;

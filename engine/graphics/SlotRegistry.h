@@ -1,19 +1,24 @@
 // The slot registry that gives every live GPU object of one kind a 16-bit slot number.
 #pragma once
 
-#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // A table of object pointers with the lowest free slot kept in `nextFree`. Made with 1024
 // empty slots; when the last free slot is taken the table doubles. Slots are 16-bit, so at
-// most 65536 objects of a kind are alive at once (more is a programming error).
+// most 65536 objects of a kind are alive at once: a further registration is refused (logged,
+// no slot), and the object lives on without one.
 template <typename T> class SlotRegistry {
 public:
     static constexpr std::size_t initialSize = 1024;
     static constexpr std::size_t maxSlots = 65536;
+    // What an object refused a slot keeps as its slot number: removing it finds another
+    // object (or nothing) there and leaves the slot alone.
+    static constexpr std::uint16_t noSlot = 0xFFFF;
 
     // `keepSlotZero`: slot 0 belongs to the driver's object (textures and framebuffers); it is
     // emptied only when that object itself dies (graphics destroyed), so that no stale pointer
@@ -24,11 +29,15 @@ public:
     {
     }
 
-    // Stores the object at the lowest free slot and returns that slot.
-    std::uint16_t add(T* object)
+    // Stores the object at the lowest free slot and returns that slot; none (logged) when
+    // every one of the 65536 slots is taken.
+    std::optional<std::uint16_t> add(T* object)
     {
         const std::size_t slot = static_cast<std::size_t>(nextFree_);
-        KM_ASSERT(slot < maxSlots, "SlotRegistry::add - more than 65536 live GPU objects of one kind");
+        if (slot >= slots_.size()) {
+            logMessage("SlotRegistry::add - all %zu slots are taken: the object gets no slot", maxSlots);
+            return std::nullopt;
+        }
         slots_[slot] = object;
         std::size_t next = slot + 1;
         while (next < slots_.size() && slots_[next] != nullptr)

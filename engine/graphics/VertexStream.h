@@ -117,6 +117,8 @@ public:
     std::uint32_t count() const { return count_; }
     std::uint32_t capacity() const { return capacity_; }
     std::uint16_t keyframeCount() const { return keyframeCount_; }
+    const KeyframeTimeline* timeline() const { return timeline_; }
+    const std::vector<std::uint16_t>& keyframeMap() const { return keyframeMap_; }
     bool fixed() const { return fixed_ != 0; }
     void setFixed(bool fixed) { fixed_ = fixed ? 1 : 0; }
     Geometry* owner() const { return owner_.get(); }

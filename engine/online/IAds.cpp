@@ -1,19 +1,13 @@
 #include "engine/online/IAds.h"
 
-namespace {
-
-std::atomic<IAds*> installed { nullptr };
-
-} // namespace
+#include "engine/core/ServiceInstance.h"
 
 IAds& IAds::instance()
 {
-    static IAds fallback;
-    IAds* ads = installed.load();
-    return ads != nullptr ? *ads : fallback;
+    return ServiceInstance<IAds>::get();
 }
 
 void IAds::setInstance(IAds* ads)
 {
-    installed = ads;
+    ServiceInstance<IAds>::set(ads);
 }

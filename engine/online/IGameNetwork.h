@@ -1,6 +1,10 @@
-// IGameNetwork: the match network's interface, in the part the application shell uses:
-// signing the local player in when the options screen is shown.
+// IGameNetwork: the match network's interface, in the part the application shell and the game
+// data use: signing the local player in, whether a player is signed in or a match runs, and
+// the players of the match.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 // The neutral default has no game service: nothing is authenticated. The match networking
 // installs its own.
@@ -15,4 +19,15 @@ public:
     // Marks the network as authenticating and asks the game service to sign the local
     // player in; a positive time-out starts the time-out.
     virtual void authenticateLocalPlayer(float timeoutSeconds) { (void)timeoutSeconds; }
+    // Whether the local player is authenticated; with `allowGuest` a guest log-in counts too.
+    virtual bool isLoggedIn(bool allowGuest) const
+    {
+        (void)allowGuest;
+        return false;
+    }
+    // Whether a networked match runs.
+    virtual bool isMatchActive() const { return false; }
+    // The local player's id in the match, and the ids of the match's players.
+    virtual int32_t localPlayerId() const { return 0; }
+    virtual std::vector<int32_t> playerIds() const { return {}; }
 };

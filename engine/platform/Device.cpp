@@ -3,12 +3,16 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
 
+#include <functional>
+
 namespace {
 
 struct DeviceTexts {
     std::string systemVersion;
     std::string deviceName;
     std::string deviceIdentifier;
+    // The player's "Vibrate" setting; unset reads as on, the setting's default.
+    std::function<bool()> vibrateSetting;
 };
 
 DeviceTexts& texts()
@@ -164,6 +168,34 @@ void Device::setDeviceIdentifier(std::string text)
     texts().deviceIdentifier = std::move(text);
 }
 
+void Device::setVibrateSetting(std::function<bool()> reader)
+{
+    std::lock_guard<std::mutex> hold(textLock());
+    texts().vibrateSetting = std::move(reader);
+}
+
+bool Device::vibrateSettingOn()
+{
+    std::function<bool()> reader;
+    {
+        std::lock_guard<std::mutex> hold(textLock());
+        reader = texts().vibrateSetting;
+    }
+    return !reader || reader();
+}
+
+void setDeviceIdleTimerEnabled(bool enabled)
+{
+    if (Device* device = Device::instance(); device != nullptr)
+        device->setIdleTimerEnabled(enabled);
+}
+
+void playDeviceHapticFeedback(int kind)
+{
+    if (Device* device = Device::instance(); device != nullptr)
+        device->playHapticFeedback(kind);
+}
+
 void Device::setDeviceClass(std::int32_t modelClass)
 {
     const std::int32_t row = modelClass >= 0 && modelClass < CLASS_COUNT ? modelClass : 0;
@@ -264,4 +296,5 @@ void Device::resetForTests()
     setSystemVersion({});
     setDeviceName({});
     setDeviceIdentifier({});
+    setVibrateSetting({});
 }

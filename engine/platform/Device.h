@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,6 +51,9 @@ public:
     static std::int32_t performanceTier() { return performanceTier_.load(); }
     static std::int32_t memoryMegabytes() { return memoryMegabytes_.load(); }
     static bool isTablet() { return isTablet_.load(); }
+    // The vibration switch that `vibrate` callers read (on by default; the profile binds it).
+    static bool vibrationEnabled() { return vibrationEnabled_.load(); }
+    static void setVibrationEnabled(bool on) { vibrationEnabled_.store(on); }
     // The int copy of `isTablet` (0 phone, 1 tablet) for readers that take an int.
     static std::int32_t isTabletValue() { return isTablet_.load() ? 1 : 0; }
     static bool isPhone() { return isPhone_.load(); }
@@ -64,6 +68,11 @@ public:
     static void setSystemVersion(std::string text);
     static void setDeviceName(std::string text);
     static void setDeviceIdentifier(std::string text);
+
+    // How the services read the player's "Vibrate" setting: the player profile installs the
+    // reader; without one the setting reads as on (its default).
+    static void setVibrateSetting(std::function<bool()> reader);
+    static bool vibrateSettingOn();
 
     // Sets the class and the tier and memory of its row (classes outside 0..37 read as 0).
     static void setDeviceClass(std::int32_t modelClass);
@@ -89,6 +98,11 @@ private:
     inline static std::atomic<std::int32_t> performanceTier_ { 1 };
     inline static std::atomic<std::int32_t> memoryMegabytes_ { 512 };
     inline static std::atomic<bool> isTablet_ { false };
+    inline static std::atomic<bool> vibrationEnabled_ { true };
     inline static std::atomic<bool> isPhone_ { false };
     inline static std::atomic<bool> hasHaptics_ { false };
 };
+
+// Forward to the device object; nothing happens while there is none.
+void setDeviceIdleTimerEnabled(bool enabled);
+void playDeviceHapticFeedback(int kind);

@@ -7,7 +7,7 @@
 #include <list>
 
 // Created at boot step 3 and kept for the process. Its clock stands still while the top
-// layer's main window is open (global event 18 is not sent then). Game thread only.
+// layer's main window is open (GlobalEvent::updateEvent is not sent then). Game thread only.
 class HapticController : public EventDispatcher {
 public:
     struct Entry {

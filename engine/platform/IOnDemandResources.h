@@ -11,7 +11,7 @@
 #include <string>
 
 // Answers are posted from any thread and dispatched through this dispatcher on the game
-// thread, at most `DELIVERIES_PER_UPDATE` in an update that sends global event 18. The base
+// thread, at most `DELIVERIES_PER_UPDATE` in an update that sends GlobalEvent::updateEvent. The base
 // request does nothing.
 class IOnDemandResources : public EventDispatcher {
 public:
@@ -24,7 +24,7 @@ public:
 
     // The service owns the event from now on. Any thread.
     void post(std::unique_ptr<Event> event);
-    // Game thread (global event 18).
+    // Game thread (GlobalEvent::updateEvent).
     void deliver();
     int pendingCount();
 

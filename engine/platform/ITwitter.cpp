@@ -4,6 +4,8 @@
 #include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
 #include "engine/core/ServiceSlot.h"
+#include "engine/online/INetworking.h"
+#include "engine/online/WebForm.h"
 
 #include <mutex>
 
@@ -16,7 +18,6 @@ constexpr const char* linkSeparator = ": ";
 struct Settings {
     std::mutex lock;
     std::string host;
-    ITwitter::UrlOpener opener;
 };
 
 Settings& settings()
@@ -35,12 +36,6 @@ void touchDefault(Event* event)
 {
     (void)event;
     ITwitter::getDefault();
-}
-
-bool isUnreserved(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-        || c == '_' || c == '~';
 }
 
 } // namespace
@@ -64,20 +59,7 @@ bool ITwitter::tweet(const std::string& text, const std::string& imageName, cons
 
 std::string ITwitter::percentEncodeQueryValue(std::string_view value)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(value.size() * 3);
-    for (const char raw : value) {
-        const auto c = static_cast<unsigned char>(raw);
-        if (isUnreserved(c)) {
-            encoded += static_cast<char>(c);
-            continue;
-        }
-        encoded += '%';
-        encoded += hex[c >> 4];
-        encoded += hex[c & 0x0F];
-    }
-    return encoded;
+    return webform::escapeComponent(value);
 }
 
 std::string ITwitter::webIntentAddress(std::string_view text, std::string_view link)
@@ -102,15 +84,7 @@ void ITwitter::openWebIntent(std::string_view text, std::string_view link)
                 .c_str());
         return;
     }
-    UrlOpener opener;
-    {
-        std::lock_guard<std::mutex> hold(settings().lock);
-        opener = settings().opener;
-    }
-    if (opener)
-        opener(address);
-    else
-        logMessage("ITwitter::tweet - nothing opens addresses here: %s", address.c_str());
+    INetworking::instance().openURL(address);
 }
 
 void ITwitter::setIntentHost(std::string host)
@@ -123,12 +97,6 @@ std::string ITwitter::intentHost()
 {
     std::lock_guard<std::mutex> hold(settings().lock);
     return settings().host;
-}
-
-void ITwitter::setUrlOpener(UrlOpener opener)
-{
-    std::lock_guard<std::mutex> hold(settings().lock);
-    settings().opener = std::move(opener);
 }
 
 ITwitter& ITwitter::getDefault()
@@ -160,5 +128,4 @@ void ITwitter::resetForTests()
 {
     resetInstance();
     setIntentHost({});
-    setUrlOpener({});
 }

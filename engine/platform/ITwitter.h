@@ -12,12 +12,10 @@
 // The web share intent is "https://" + the intent host + "/intent/tweet?text=" + the value,
 // the value being the text (": " and the link after it when there is one) percent-encoded as
 // a query value, so that "&", "#", "=" and "+" in it stay part of it. The host is a setting,
-// empty by default: then the address is only logged. The address goes to the URL opener the
-// program installs (none: logged).
+// empty by default: then the address is only logged. The address goes to the networking
+// interface's browser opener.
 class ITwitter : public EventDispatcher {
 public:
-    using UrlOpener = std::function<void(const std::string& address)>;
-
     ITwitter();
     ~ITwitter() override;
 
@@ -29,7 +27,6 @@ public:
     static std::string percentEncodeQueryValue(std::string_view value);
     static void setIntentHost(std::string host);
     static std::string intentHost();
-    static void setUrlOpener(UrlOpener opener);
 
     static ITwitter& getDefault();
     static ITwitter* instance();
@@ -37,7 +34,7 @@ public:
     static void resetInstance();
     // Calls `use` with the current service while no installation can replace it.
     static void withCurrent(const std::function<void(ITwitter&)>& use);
-    // No host, no opener, the default current. For tests.
+    // No host, the default current. For tests.
     static void resetForTests();
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/online/INetworking.h"
 #include "engine/resources/DataManager.h"
 #include "engine/text/StringIds.h"
 #include "engine/text/Text.h"
@@ -24,13 +25,13 @@ bool checkLocalRedeemCode(const std::string& code, EventDispatcher& networking, 
     const std::int32_t used = max >= 1 ? DataManager::getInt(useKey) : 0;
     DataEvent event(0, &networking);
     if (max < 1 || used < max) {
-        event.type = RedeemEvent::succeeded;
+        event.type = INetworking::REDEEM_SUCCEEDED;
         replyData = found->second;
         replyData.child("redeem").child("message").setText("");
         if (max >= 1)
             DataManager::setInt(useKey, used + 1);
     } else {
-        event.type = RedeemEvent::failed;
+        event.type = INetworking::REDEEM_FAILED;
         replyData.child("redeem").child("message").setText(Text::localizedText(StringId::MESSAGE_CODE_ALREADY_USED));
     }
     networking.dispatchEvent(&event);

@@ -4,17 +4,10 @@
 
 #include "engine/resources/Data.h"
 
-#include <cstdint>
 #include <map>
 #include <string>
 
 class EventDispatcher;
-
-// Event types of a redeem answer, sent through the networking interface.
-namespace RedeemEvent {
-inline constexpr std::int32_t succeeded = 4325;
-inline constexpr std::int32_t failed = 4326;
-} // namespace RedeemEvent
 
 // Each entry's child "max" is the number of uses allowed on this device (0 or less: no
 // limit); the rest is the reward the redeem handlers read. The program fills no entry.
@@ -25,8 +18,9 @@ public:
 };
 
 // Answers the code from the local table: false when it is not there (nothing happens).
-// Otherwise `replyData` becomes the entry (with "redeem" / "message" empty) and event 4325 is
-// sent through `networking` while uses remain, else "redeem" / "message" is the already-used
-// text and event 4326 is sent; returns true. The use count lives in the save store under
-// "code." + the code.
+// Otherwise `replyData` becomes the entry (with "redeem" / "message" empty) and
+// INetworking::REDEEM_SUCCEEDED is sent through `networking` while uses remain, else
+// "redeem" / "message" is the already-used text and INetworking::REDEEM_FAILED is sent;
+// returns true. The platform installs it as the networking interface's local redeem hook. The use count lives in the
+// save store under "code." + the code.
 bool checkLocalRedeemCode(const std::string& code, EventDispatcher& networking, Data& replyData);

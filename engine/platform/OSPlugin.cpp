@@ -263,7 +263,11 @@ void OSPlugin::interruptAll(const int* types, int count)
 void OSPlugin::processInterrupts()
 {
     if (handleInterruptsInPlace) {
-        if (!interruptRequest.isWaiting())
+        // A poster counts from the moment it decided to wait, not from when it reaches its
+        // wait: it wakes this thread before it waits, and a safe point that passed it by
+        // would leave it waiting while this thread waits for a render thread that sleeps.
+        // The signal posted here stays pending until the poster takes it.
+        if (!posterCommitted())
             return;
         logInterrupt("threading: game thread let interrupts run. signal the main thread to process them.");
         interruptRequest.push(0);
@@ -279,6 +283,12 @@ void OSPlugin::processInterrupts()
     }
     for (int type : copy)
         handleInterrupt(type);
+}
+
+bool OSPlugin::posterCommitted()
+{
+    std::lock_guard<std::mutex> hold(syncLock_);
+    return committedPosters_ > 0;
 }
 
 void OSPlugin::handleInterrupt(int type)

@@ -172,6 +172,8 @@ protected:
 
 private:
     void pausedTick();
+    // Whether a posting thread has decided to wait for this thread's next safe point.
+    bool posterCommitted();
     // The game thread's wait for the render thread's hand-over, handling interrupts meanwhile.
     void waitForRenderThread(bool afterPausedTick);
     void runStep();

@@ -6,6 +6,7 @@
 #include "engine/resources/FileSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace {
@@ -261,6 +262,11 @@ private:
             node.floatValue = 0.0f;
             node.text.clear();
             advance(5);
+        } else if (c == 'n' || c == 'N') {
+            // null: an empty node; the word is consumed so that the container goes on.
+            while (position < text.size() && std::isalpha(static_cast<unsigned char>(text[position])) != 0) {
+                ++position;
+            }
         } else if (c == '[') {
             readArray(node, depth);
         } else if (c == '{') {

@@ -19,7 +19,8 @@
 // their escapes as written and end at a quote not directly preceded by a backslash; a string
 // goes through `setText` (so "12" becomes numeric and "TRUE" boolean); numbers are the run
 // of digits, '.' and '-' (no exponent) and set only the numbers (noValue stays true); t/T and
-// f/F read as true and false; null and anything else is an empty node.
+// f/F read as true and false; null is an empty node and reading goes on after it; anything
+// else is an empty node that ends the enclosing array or object.
 //
 // Both readers are bounded by their text, never read outside it, and cap nesting at
 // `maxNestingDepth` levels: a deeper level reads as empty. Malformed input gives whatever

@@ -146,6 +146,34 @@ void tellCloud(std::string_view name, bool cloud)
     }
 }
 
+// A file of the documents folder; `durable` files (the save blob's) are written so that
+// they survive a power cut.
+bool writeDocumentFile(
+    std::string_view name, const void* data, std::size_t length, bool cloud, bool reportFailure, bool durable)
+{
+    if (!DataManager::storageIO().hasFreeSpace(static_cast<float>(length))) {
+        return false;
+    }
+    const std::string path = documentsPath() + std::string(name);
+    std::error_code ignored;
+    std::filesystem::create_directories(documentsPath(), ignored);
+    const bool written
+        = durable ? writeFileDurably(path, data, length) : writeFileBytes(path, data, length, reportFailure);
+    const bool verbose = store().verbose;
+    if (written) {
+        tellCloud(name, cloud);
+        if (verbose) {
+            appendLog("DataManager::writeFile - Successfully wrote the file %s", std::string(name).c_str());
+        }
+    } else {
+        removeFile(path);
+        if (verbose) {
+            appendLog("DataManager::writeFile - Failed to write the file %s", std::string(name).c_str());
+        }
+    }
+    return written;
+}
+
 // Storage modes that keep the blob in the two files.
 bool usesFiles(std::int32_t mode)
 {
@@ -196,19 +224,33 @@ void queueBlob(StoreState& state, std::string blob)
     }
 }
 
-bool isPairList(std::span<const std::uint8_t> bytes)
+// Whether the bytes are pairs the store itself could have written: every key and value
+// NUL-terminated, and every key non-empty and different from the others (the store writes
+// its map, which holds no empty key and no key twice). Bytes that merely happen to decode,
+// such as a run of zeros, fail this.
+bool isStoredPairList(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.empty()) {
-        return true;
+    std::vector<std::string_view> keys;
+    const char* const begin = reinterpret_cast<const char*>(bytes.data());
+    std::size_t position = 0;
+    while (position < bytes.size()) {
+        const auto keyEnd = std::find(bytes.begin() + static_cast<std::ptrdiff_t>(position), bytes.end(), 0);
+        if (keyEnd == bytes.end()) {
+            return false;
+        }
+        const auto keyLength = static_cast<std::size_t>(keyEnd - bytes.begin()) - position;
+        if (keyLength == 0) {
+            return false;
+        }
+        keys.emplace_back(begin + position, keyLength);
+        const auto valueEnd = std::find(keyEnd + 1, bytes.end(), 0);
+        if (valueEnd == bytes.end()) {
+            return false;
+        }
+        position = static_cast<std::size_t>(valueEnd - bytes.begin()) + 1;
     }
-    if (bytes.back() != 0) {
-        return false;
-    }
-    std::size_t terminators = 0;
-    for (const std::uint8_t byte : bytes) {
-        terminators += byte == 0 ? 1 : 0;
-    }
-    return terminators % 2 == 0;
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
 }
 
 } // namespace
@@ -297,11 +339,11 @@ bool DataManager::writeBlobFiles(const std::uint8_t* data, std::size_t length)
         files.main
             = holdsDecodableBlob(DataManager::mainFileName) ? MainFileState::Complete : MainFileState::Incomplete;
     }
-    if (!DataManager::writeFile(DataManager::safetyFileName, data, length, false, false)) {
+    if (!writeDocumentFile(DataManager::safetyFileName, data, length, false, false, true)) {
         DataManager::eraseFile(DataManager::safetyFileName, false);
         return false;
     }
-    if (DataManager::writeFile(DataManager::mainFileName, data, length, false, false)) {
+    if (writeDocumentFile(DataManager::mainFileName, data, length, false, false, true)) {
         files.main = MainFileState::Complete;
         DataManager::eraseFile(DataManager::safetyFileName, false);
         return true;
@@ -440,7 +482,11 @@ void DataManager::setString(std::string_view key, std::string_view value, std::s
         if (scope.section() == emptyPlayerSection) {
             return;
         }
-        state.map.insert_or_assign(fullKey(key, scope.section()), std::string(value));
+        std::string full = fullKey(key, scope.section());
+        if (full.empty()) {
+            return; // a key of "::" alone: an empty key would make the blob unreadable
+        }
+        state.map.insert_or_assign(std::move(full), std::string(value));
         saveNow = state.batchDepth == 0;
     }
     if (saveNow) {
@@ -627,7 +673,7 @@ std::optional<std::vector<std::uint8_t>> DataManager::decodeBlob(std::string_vie
             return std::nullopt;
         }
     }
-    if (!isPairList(bytes)) {
+    if (!isStoredPairList(bytes)) {
         return std::nullopt;
     }
     return bytes;
@@ -747,8 +793,9 @@ void DataManager::setStorageMode(std::int32_t mode)
     const std::int32_t oldMode = state.storageMode;
     state.storageMode = mode;
     FileBuffer blob = readSaveBlob();
-    if (blob.hasData()) {
-        loadBlob(blob.data(), blob.bytes.size(), false);
+    // Only a blob that loads ends the search: a damaged one in the new mode's place must not
+    // hide the data the old mode still holds.
+    if (blob.hasData() && loadBlob(blob.data(), blob.bytes.size(), false)) {
         return;
     }
     state.storageMode = oldMode;
@@ -781,26 +828,7 @@ void DataManager::setCompressBlob(bool on)
 
 bool DataManager::writeFile(std::string_view name, const void* data, std::size_t length, bool cloud, bool reportFailure)
 {
-    if (!storageIO().hasFreeSpace(static_cast<float>(length))) {
-        return false;
-    }
-    const std::string path = documentsPath() + std::string(name);
-    std::error_code ignored;
-    std::filesystem::create_directories(documentsPath(), ignored);
-    const bool written = writeFileBytes(path, data, length, reportFailure);
-    const bool verbose = store().verbose;
-    if (written) {
-        tellCloud(name, cloud);
-        if (verbose) {
-            appendLog("DataManager::writeFile - Successfully wrote the file %s", std::string(name).c_str());
-        }
-    } else {
-        removeFile(path);
-        if (verbose) {
-            appendLog("DataManager::writeFile - Failed to write the file %s", std::string(name).c_str());
-        }
-    }
-    return written;
+    return writeDocumentFile(name, data, length, cloud, reportFailure, false);
 }
 
 bool DataManager::writeFileString(std::string_view name, std::string_view text, bool cloud, bool reportFailure)

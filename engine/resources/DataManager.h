@@ -21,8 +21,12 @@
 //   before the next save writes "~data.pm", a "~data.pm" that holds the only complete copy
 //   is renamed to "data.pm", so the write never truncates the last good copy.
 // - A blob that does not decode (malformed Base64, an incomplete zlib stream while
-//   compressing, pairs not terminated) is refused: the map stays as it was and the blob is
-//   written nowhere.
+//   compressing, pairs not terminated, or pairs the store could never have written: an
+//   empty key, or a key given twice) is refused: the map stays as it was and the blob is
+//   written nowhere. So a main file that merely happens to decode (a run of 'A's is Base64
+//   of zero bytes) never wins over a complete "~data.pm".
+// - At start-up the restore takes the first blob that decodes across the places the storage
+//   modes name; a damaged file in one place does not hide a good blob in another.
 // - A "data.pm" that does not decode while "~data.pm" does not either is copied to
 //   "data.pm.damaged" before any save can replace it.
 // - A save requested while another thread saves waits for it and then runs; only the save
@@ -154,7 +158,7 @@ public:
     static bool writeBlob(const std::uint8_t* data, std::size_t length);
     // The store's serialised blob as stored (Base64, compressed while `compressBlob`).
     static std::string encodeBlob();
-    // The pairs of an encoded blob, or nothing when it does not decode.
+    // The pairs of an encoded blob, or nothing when it does not decode (see the file comment).
     static std::optional<std::vector<std::uint8_t>> decodeBlob(std::string_view encoded);
     // Whether `main` is a cut copy of a complete, decodable `copy`: a store was interrupted
     // while writing the main file. A blob without compression cut at a pair boundary still

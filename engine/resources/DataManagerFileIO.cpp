@@ -4,10 +4,7 @@
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -27,29 +24,10 @@ StringMap readKeychain()
 void writeKeychain(const StringMap& items)
 {
     const std::string text = packStringMap(items);
-    const std::string path = documentsPath() + DataManagerFileIO::keychainFileName;
-    const std::string temporary = path + ".tmp";
     std::error_code ignored;
     std::filesystem::create_directories(documentsPath(), ignored);
-    // Written beside the old file and renamed over it, readable by its owner only: the file
-    // is created owner-only before anything is written into it.
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (descriptor < 0 || ::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) {
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-        removeFile(temporary);
-        return;
-    }
-    ::close(descriptor);
-    if (!writeFileBytes(temporary, text.data(), text.size(), true)) {
-        removeFile(temporary);
-        return;
-    }
-    ::chmod(temporary.c_str(), S_IRUSR | S_IWUSR);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        removeFile(temporary);
-    }
+    // Replaces the old file whole, readable by its owner only.
+    writeFileDurably(documentsPath() + DataManagerFileIO::keychainFileName, text.data(), text.size(), true);
 }
 
 } // namespace

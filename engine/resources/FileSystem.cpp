@@ -6,11 +6,15 @@
 #include "engine/resources/CorvaneReadFileHandle.h"
 #include "engine/resources/CorvaneWriteFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -41,6 +45,36 @@ FileRoots& roots()
 {
     static FileRoots instance;
     return instance;
+}
+
+bool writeAllBytes(int descriptor, const std::uint8_t* data, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t done = ::write(descriptor, data, count);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            return false;
+        }
+        data += done;
+        count -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Flushes the folder that holds `path`, so that a rename inside it is on the disk.
+bool syncFolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
 }
 
 } // namespace
@@ -175,6 +209,65 @@ bool writeFileBytes(const std::string& path, const void* data, std::size_t count
     // A short write is a failure even when the close succeeds, so no caller takes a
     // truncated file for a complete one.
     return written && closed;
+}
+
+bool writeFileDurably(const std::string& path, const void* data, std::size_t count, bool ownerOnly)
+{
+    if (path.empty() || (data == nullptr && count > 0)) {
+        return false;
+    }
+    mode_t permissions = ownerOnly ? S_IRUSR | S_IWUSR : S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
+    struct stat existing { };
+    if (::stat(path.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode) || ::access(path.c_str(), W_OK) != 0) {
+            appendLog("FileSystem::writeFileDurably - %s is not a file that may be written", path.c_str());
+            return false;
+        }
+        if (!ownerOnly) {
+            permissions = existing.st_mode & 07777;
+        }
+    }
+    std::string pattern = path + ".tmp-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        appendLog(
+            "FileSystem::writeFileDurably - cannot create a file beside %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const std::string temporary(name.data());
+    bool written = ::fchmod(descriptor, permissions) == 0
+        && writeAllBytes(descriptor, static_cast<const std::uint8_t*>(data), count) && ::fsync(descriptor) == 0;
+    const int failure = errno;
+    written = ::close(descriptor) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        appendLog("FileSystem::writeFileDurably - could not write %s: %s", path.c_str(),
+            std::strerror(written ? errno : failure));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (!syncFolderOf(path)) {
+        appendLog("FileSystem::writeFileDurably - wrote %s, but its folder could not be flushed", path.c_str());
+    }
+    return true;
+}
+
+bool canCreateFilesIn(const std::string& folder)
+{
+    if (folder.empty()) {
+        return false;
+    }
+    std::string pattern = folder + (folder.back() == '/' ? "" : "/") + ".write-test-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    ::close(descriptor);
+    ::unlink(name.data());
+    return true;
 }
 
 bool removeFile(const std::string& path)

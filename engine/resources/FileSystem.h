@@ -74,6 +74,17 @@ FileBuffer readFileToBuffer(std::string_view name, int location);
 // opened returns false and, with `reportFailure`, logs
 // "error when writing file, but failing silently: %s". Otherwise the result of the close.
 bool writeFileBytes(const std::string& path, const void* data, std::size_t count, bool reportFailure);
+// Writes the bytes as the whole new contents of the literal path so that they survive a
+// power cut: into a new temporary file in the same folder, flushed to the disk, renamed over
+// the old file, and the folder flushed too. At every moment the path holds either the old
+// contents or the new ones. A path that is not a regular file (a directory) or a file that
+// may not be written is left as it is and the write fails. The new file keeps the old one's
+// permissions; a new file is readable by everyone, or with `ownerOnly` only by its owner
+// (also forced on an existing file). Failures are logged; never throws.
+bool writeFileDurably(const std::string& path, const void* data, std::size_t count, bool ownerOnly = false);
+// Whether a new file can be created in the folder (tried with a temporary file, removed at
+// once).
+bool canCreateFilesIn(const std::string& folder);
 // True when the file was deleted.
 bool removeFile(const std::string& path);
 // Reads the source (a literal path) whole and writes it to the destination path.

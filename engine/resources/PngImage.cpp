@@ -504,7 +504,9 @@ int pngReadImageData(PngImage* image, uint8_t* destination)
         }
     }
     if (!started) {
-        return PngOk; // "IEND" without image data: the destination stays untouched
+        // "IEND" without any image data: no row of the image arrived, which is image data
+        // short of the image. The destination stays untouched.
+        return PngZlibError;
     }
     // Image data that ends short of the image would leave rows unwritten: refused.
     if (reader.stream.total_out != image->size) {

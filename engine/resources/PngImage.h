@@ -21,19 +21,36 @@
 
 struct z_stream_s;
 
-// Result codes of the codec (int, 0 = success).
+// Result codes of the codec (int). Every call returns one of them; on a failure the buffers
+// taken during the call are released.
 enum PngResultCode : int {
+    // Success: the header was accepted, or the whole image was written into the destination.
     PngOk = 0,
-    PngEndOfInput = -1, // a chunk type or chunk data ended early
-    PngBadSignature = -2, // the first 8 bytes are not the PNG signature
-    PngTruncatedHeader = -4, // the input ended inside the signature or the header chunk
-    PngBadHeaderOrCrc = -5, // header chunk length is not 13, or a CRC does not match
+    // The input ended early: a chunk's length, type, data or CRC did not arrive in full, or
+    // the input ended before "IEND".
+    PngEndOfInput = -1,
+    // The first 8 bytes are not the PNG signature.
+    PngBadSignature = -2,
+    // The input ended inside the signature or the header chunk.
+    PngTruncatedHeader = -4,
+    // The header chunk's length is not 13, or a chunk's CRC does not match its type and data.
+    PngBadHeaderOrCrc = -5,
+    // A buffer of the codec (or zlib's stream state) could not be allocated.
     PngOutOfMemory = -6,
-    PngZlibError = -7, // zlib failed, or the data overflowed (or fell short of) the image size
-    PngBadFilter = -8, // a row uses a filter type other than 0 to 4
-    PngUnsupported = -9, // colour type, bit depth, interlacing or size this reader refuses
-    PngNoInput = -10, // neither a read function nor a source was given
-    PngMalformed = -11, // PngDecoder only: a chunk breaks the PNG rules (order, sizes, values)
+    // The image data is not the image: zlib refused the stream, the inflated data is longer
+    // or shorter than the image, or there is no "IDAT" chunk at all before "IEND".
+    PngZlibError = -7,
+    // A row uses a filter type other than 0 to 4.
+    PngBadFilter = -8,
+    // The reader refuses the image: the palette colour type or one PNG does not define, a
+    // bit depth other than 8 or 16, interlacing, another compression or filter method, an
+    // empty image, or a size its 32-bit size field cannot hold (also returned by
+    // `pngReadImageData` for a header that `pngOpenRead` did not accept).
+    PngUnsupported = -9,
+    // Neither a read function nor a source was given.
+    PngNoInput = -10,
+    // PngDecoder only: a chunk breaks the PNG rules (order, sizes, values).
+    PngMalformed = -11,
 };
 
 using PngReadFunction = size_t (*)(void* buffer, size_t size, size_t count, void* source);

@@ -40,5 +40,11 @@ bool writePngSnapshot(const std::string& path, int width, int height, std::span<
         return false;
     }
     std::filesystem::rename(temporary, path, error);
-    return !error;
+    if (error) {
+        // A directory (or anything else that cannot be replaced) at the path: nothing stays behind.
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    return true;
 }

@@ -13,6 +13,7 @@ struct Case {
     long frames;
     const char* screenshot;
     const char* dataDir;
+    bool metalStandIn = false;
 };
 
 } // namespace
@@ -29,6 +30,7 @@ TEST(LaunchOptions, ParsesTheCommandLine)
         { { "--frames", "99999999999999999999999" }, false, false, 0, "", nullptr },
         { { "--screenshot", "" }, false, false, 0, "", nullptr },
         { { "--bogus" }, false, false, 0, "", nullptr },
+        { { "--headless", "--metal-stand-in" }, true, true, 0, "", nullptr, true },
     };
     for (const Case& c : cases) {
         std::string error;
@@ -41,6 +43,7 @@ TEST(LaunchOptions, ParsesTheCommandLine)
         EXPECT_EQ(options->headless, c.headless);
         EXPECT_EQ(options->frames, c.frames);
         EXPECT_EQ(options->screenshotPath, c.screenshot);
+        EXPECT_EQ(options->metalStandIn, c.metalStandIn);
         EXPECT_EQ(options->dataDir, c.dataDir != nullptr ? std::string(c.dataDir) : LaunchOptions::defaultDataDir());
     }
 }

@@ -35,8 +35,7 @@ CvBuffer_Gl::~CvBuffer_Gl()
     if (boundArrayBuffer() == this)
         boundArrayBuffer() = nullptr;
     if (glName_ != 0) {
-        if (CvRenderableObject_Gl* current = CvRenderableObject_Gl::current())
-            current->forgetVertexBuffer(glName_);
+        CvRenderableObject_Gl::forgetVertexBufferEverywhere(glName_);
         glApi().DeleteBuffers(1, &glName_);
         glName_ = 0;
     }

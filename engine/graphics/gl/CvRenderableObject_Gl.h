@@ -1,5 +1,5 @@
-// The OpenGL ES renderable object in the part the buffers need: its vertex array, the
-// element buffer bound in it, and the process-wide current object.
+// The OpenGL ES renderable object: its vertex array, the element buffer bound in it, the
+// attribute-binding cache, the draws, and the process-wide current object.
 #pragma once
 
 #include "engine/graphics/CvRenderableObject.h"
@@ -7,14 +7,32 @@
 #include <cstdint>
 #include <vector>
 
+class CvShaderPipeline;
+
 // Each object owns a vertex array (created on first use; the default object, registry slot
-// 0, uses vertex array 0). The element-buffer binding lives in the vertex array, so the
-// object caches it. Where the context has no vertex array objects every object shares
-// array 0 and making one current forgets the cached element buffer.
+// 0, uses vertex array 0). The element-buffer binding and the attribute arrays live in the
+// vertex array, so the object caches them: one entry per attribute location, indexed by the
+// location the program reports. Where the context has no vertex array objects every object
+// shares array 0 and making one current forgets the cached bindings.
 class CvRenderableObject_Gl : public CvRenderableObject {
 public:
+    // One attribute location's binding.
+    struct AttributeBinding {
+        std::uint64_t offset = 0;
+        std::uint32_t buffer = 0;
+        // The packed format; its bit 8 doubles as "array enabled".
+        std::uint16_t format = 0;
+        std::uint32_t generation = 0;
+    };
+
     CvRenderableObject_Gl();
     ~CvRenderableObject_Gl() override;
+
+    void setPipeline(const PipelineStateRecord& record, CvShaderPipeline* pipeline) override;
+    void bindVertexBuffer(int attributeIndex, int location, CvBuffer* buffer, std::uint64_t offset) override;
+    void drawArrays(int primitive, int vertexCount) override;
+    void drawIndexed(
+        int primitive, int indexType, int indexCount, CvIndexBuffer* buffer, std::uint64_t offset) override;
 
     // Makes the object current and binds its vertex array (nothing when it already is).
     void makeCurrent();
@@ -24,16 +42,27 @@ public:
     std::uint32_t elementBuffer() const { return elementBuffer_; }
     // Forgets attribute bindings that use the deleted vertex buffer.
     void forgetVertexBuffer(std::uint32_t name);
+    CvShaderPipeline* currentPipeline() const { return pipeline_; }
+    const std::vector<AttributeBinding>& attributeCache() const { return attributes_; }
 
     static CvRenderableObject_Gl* current();
     // The object in registry slot 0, or null.
     static CvRenderableObject_Gl* defaultObject();
     // Every live object forgets the deleted element buffer.
     static void forgetElementBufferEverywhere(std::uint32_t name);
+    // Every live object forgets the attribute bindings of the deleted vertex buffer.
+    static void forgetVertexBufferEverywhere(std::uint32_t name);
 
 private:
+    // The attribute locations the pipeline's shader reports, for its enabled arrays.
+    void enablePipelineArrays();
+    void forgetAttributes();
+    // The blocks of the graphics object's bindings, the samplers and built-in values.
+    void bindUniforms();
+    void repeatForOtherCascades(int primitive, int indexType, int indexCount, std::uint64_t offset);
+
     std::uint32_t elementBuffer_ = 0;
     std::uint32_t vertexArray_ = 0;
-    // Buffer names of the attribute locations, for `forgetVertexBuffer`.
-    std::vector<std::uint32_t> attributeBuffers_;
+    std::vector<AttributeBinding> attributes_;
+    CvShaderPipeline* pipeline_ = nullptr;
 };

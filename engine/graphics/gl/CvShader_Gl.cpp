@@ -2,8 +2,14 @@
 #include "engine/graphics/gl/CvShader_Gl.h"
 
 #include "engine/core/Log.h"
+#include "engine/graphics/CvFramebuffer.h"
+#include "engine/graphics/CvGraphicsDriver.h"
+#include "engine/graphics/CvRenderableObject.h"
+#include "engine/graphics/CvShaderPipeline.h"
 #include "engine/graphics/CvShaderUniformLinker.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/IGraphics.h"
+#include "engine/graphics/ScreenFramebufferSet.h"
 #include "engine/graphics/gl/CvUniformBuffer_Gl.h"
 #include "engine/graphics/gl/GlApi.h"
 #include "engine/graphics/gl/GlslTranslator.h"
@@ -406,7 +412,7 @@ void CvShader_Gl::useProgram()
     }
 }
 
-void CvShader_Gl::bind()
+void CvShader_Gl::bind(const CvShaderPipeline* pipeline)
 {
     if (!samplersSet_ && program_ != 0) {
         samplersSet_ = true;
@@ -417,8 +423,9 @@ void CvShader_Gl::bind()
             }
         }
     }
-    // The built-in uniform values of the draw are applied by the driver's renderer walk
-    // over `uniformLinkers()` once the front object's values exist.
+    if (CvGraphicsDriver* driver = getGraphicsDriver()) {
+        driver->applyBuiltinUniforms(this, pipeline, nullptr);
+    }
 }
 
 void CvShader_Gl::setBlockBinding(int blockIndex, int binding)
@@ -438,7 +445,8 @@ void CvShader_Gl::warmUp()
     }
     GraphicsLock lock;
     compile();
-    if (CvGraphicsDriver* driver = getGraphicsDriver()) {
+    CvGraphicsDriver* driver = getGraphicsDriver();
+    if (driver != nullptr) {
         for (int slot = 0; slot < samplerSlotCount; ++slot) {
             const int unit = textureIndexOfSamplerSlot(slot);
             if (unit >= 0) {
@@ -446,7 +454,42 @@ void CvShader_Gl::warmUp()
             }
         }
     }
+    warmUpDraws();
     setWarmedUp(true);
+}
+
+void CvShader_Gl::warmUpDraws()
+{
+    CvGraphicsDriver* driver = getGraphicsDriver();
+    IGraphics* graphics = getGraphics();
+    if (!compiled() || driver == nullptr || graphics == nullptr || driver->getSharedRenderable() == nullptr
+        || graphics->quadBuffer() == nullptr) {
+        return;
+    }
+    graphics->blockBindings[BLOCK_GLOBAL] = { graphics->viewRecordBuffer(), 0 };
+    graphics->blockBindings[BLOCK_TRANSFORM] = { graphics->transformBuffer(), 0 };
+    CvFramebuffer* screen = getScreenFramebuffer(0);
+    const int layout = screen != nullptr ? screen->attachmentLayoutCode() : 0;
+    // A harmless state: no depth, no stencil, no culling; the quad buffer's zero tail makes
+    // every vertex the same point, so nothing reaches the screen.
+    namespace P = PipelineState;
+    const PipelineStateRecord record { 0,
+        P::stencilBytes(0, 0xFF, 0, P::COMPARE_ALWAYS) | P::CULL_BACK | P::depthCompare(P::COMPARE_LESS) };
+    CvRenderableObject* renderable = driver->getSharedRenderable();
+    for (const int state : { static_cast<int>(PipelineVariant::FLOAT_POSITIONS), 0 }) {
+        CvShaderPipeline* pipeline = this->pipeline((layout << PipelineVariant::LAYOUT_SHIFT) | state);
+        if (pipeline == nullptr) {
+            continue;
+        }
+        renderable->setPipeline(record, pipeline);
+        for (int i = 0; i < pipeline->attributeCount(); ++i) {
+            renderable->bindVertexBuffer(i, activeAttributes()[static_cast<std::size_t>(i)].location,
+                graphics->quadBuffer(), IGraphics::quadZeroTailOffset);
+        }
+        graphics->warmUpDraw = true;
+        renderable->drawArrays(PRIMITIVE_TRIANGLES, 3);
+        graphics->warmUpDraw = false;
+    }
 }
 
 void CvShader_Gl::releaseGpuObjects()

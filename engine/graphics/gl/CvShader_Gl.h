@@ -28,9 +28,10 @@ public:
 
     // Makes the program current (through the driver's cache).
     void useProgram();
-    // Prepares the current program for a draw: gives the sampler uniforms their texture
-    // units once per program life. The program must be current.
-    void bind();
+    // Prepares the current program for a draw through `pipeline`: gives the sampler
+    // uniforms their texture units once per program life, then has the driver set the
+    // built-in uniforms. The program must be current.
+    void bind(const CvShaderPipeline* pipeline = nullptr);
     // Binds a uniform block of the program to a binding point when it changed.
     void setBlockBinding(int blockIndex, int binding);
 
@@ -52,6 +53,8 @@ private:
     std::uint32_t compileGlslStage(std::uint32_t stage, const std::string& text);
     void logGlslCompileError(std::uint32_t shader, std::uint32_t stage, std::string_view header, std::string_view text);
     void deleteStageObjects();
+    // The two dummy draws of the warm-up (float positions, then 16-bit positions).
+    void warmUpDraws();
 
     std::string glslText_;
     std::array<std::int32_t, samplerSlotCount> samplerLocations_ {};

@@ -313,11 +313,8 @@ void GraphicsDriver_Gl::setScissor(std::uint64_t packed)
     if (scissorLocked || packed == scissorRect)
         return;
     scissorRect = packed;
-    const auto x = static_cast<std::int16_t>(packed & 0xFFFF);
-    const auto y = static_cast<std::int16_t>((packed >> 16) & 0xFFFF);
-    const auto w = static_cast<GLsizei>((packed >> 32) & 0xFFFF);
-    const auto h = static_cast<GLsizei>((packed >> 48) & 0xFFFF);
-    glApi().Scissor(x, y, w, h);
+    const ScissorFields r = unpackScissor(packed);
+    glApi().Scissor(r.x, r.y, r.width, r.height);
 }
 
 void GraphicsDriver_Gl::bindTexture(int unit, CvTexture* texture)
@@ -406,36 +403,34 @@ void GraphicsDriver_Gl::setClearColor(float r, float g, float b, float a)
 
 void GraphicsDriver_Gl::applyPipelineState(std::uint64_t scissor, std::uint64_t state)
 {
-    const auto bits = [state](int first, int count) {
-        return static_cast<std::uint32_t>((state >> first) & ((1ull << count) - 1));
-    };
-    if (bits(5, 1) != 0)
-        setCullFace(bits(6, 1) != 0);
+    namespace P = PipelineState;
+    const auto byte = [state](int shift) { return static_cast<std::uint8_t>(P::field(state, shift, P::BYTE_MASK)); };
+    const auto op
+        = [state](int shift) { return static_cast<std::uint8_t>(P::field(state, shift, P::STENCIL_OP_MASK)); };
+    if ((state & P::CULL) != 0)
+        setCullFace((state & P::CULL_BACK) != 0);
     else
         disableCullFace();
-    if (bits(1, 1) != 0) {
+    if ((state & P::DEPTH_TEST) != 0) {
         enableDepthTest(true);
-        setDepthFunc(static_cast<std::uint8_t>(bits(2, 3)));
+        setDepthFunc(static_cast<std::uint8_t>(P::field(state, P::DEPTH_COMPARE_SHIFT, 7)));
     } else {
         enableDepthTest(false);
     }
-    setDepthRange(0.0f, bits(27, 1) != 0 ? nearlyFarDepth : 1.0f);
-    enableDepthWrite(bits(0, 1) != 0);
-    if (bits(8, 1) != 0) {
+    setDepthRange(0.0f, (state & P::NEARLY_FAR_DEPTH) != 0 ? nearlyFarDepth : 1.0f);
+    enableDepthWrite((state & P::DEPTH_WRITE) != 0);
+    if ((state & P::STENCIL_TEST) != 0) {
         enableStencilTest(true);
-        setStencilOps(0, static_cast<std::uint8_t>(bits(18, 3)), static_cast<std::uint8_t>(bits(21, 3)),
-            static_cast<std::uint8_t>(bits(24, 3)));
-        setStencilOps(1, static_cast<std::uint8_t>(bits(9, 3)), static_cast<std::uint8_t>(bits(12, 3)),
-            static_cast<std::uint8_t>(bits(15, 3)));
-        setStencilFunc(static_cast<std::uint8_t>(bits(56, 8)), static_cast<std::int32_t>(bits(32, 8)),
-            static_cast<std::int32_t>(bits(48, 8)));
-        setStencilWriteMask(static_cast<std::int32_t>(bits(40, 8)));
+        setStencilOps(0, op(P::BACK_STENCIL_FAIL_SHIFT), op(P::BACK_DEPTH_FAIL_SHIFT), op(P::BACK_PASS_SHIFT));
+        setStencilOps(1, op(P::FRONT_STENCIL_FAIL_SHIFT), op(P::FRONT_DEPTH_FAIL_SHIFT), op(P::FRONT_PASS_SHIFT));
+        setStencilFunc(byte(P::STENCIL_COMPARE_SHIFT), byte(P::STENCIL_REF_SHIFT), byte(P::STENCIL_READ_MASK_SHIFT));
+        setStencilWriteMask(byte(P::STENCIL_WRITE_MASK_SHIFT));
     } else {
         enableStencilTest(false);
     }
     enableScissorTest();
     std::uint64_t rectangle = scissor;
-    if (bits(7, 1) == 0) {
+    if ((state & P::SCISSOR_TEST) == 0) {
         rectangle = 0;
         if (CvFramebuffer* current = getCurrentFramebuffer()) {
             const std::array<std::int32_t, 4> v = current->getViewport();

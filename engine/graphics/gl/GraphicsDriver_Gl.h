@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/graphics/CvGraphicsDriver.h"
+#include "engine/graphics/PipelineState.h"
 
 #include <array>
 #include <cstdint>
@@ -52,7 +53,8 @@ public:
 
     // True when the extension list holds the name followed by one space.
     bool hasExtension(const char* name) const;
-    // Applies the 64-bit pipeline word (cull, depth, depth range, stencil, scissor).
+    // Applies the pipeline state word (cull, depth, depth range, stencil, scissor; fields in
+    // PipelineState.h). The scissor is used only with `PipelineState::SCISSOR_TEST`.
     void applyPipelineState(std::uint64_t scissor, std::uint64_t state);
     void setCullFace(bool back);
     void disableCullFace();

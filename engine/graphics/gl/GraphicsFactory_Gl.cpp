@@ -8,6 +8,7 @@
 #include "engine/graphics/gl/CvFramebuffer_Gl.h"
 #include "engine/graphics/gl/CvIndexBuffer_Gl.h"
 #include "engine/graphics/gl/CvRenderableObject_Gl.h"
+#include "engine/graphics/gl/CvShaderPipeline_Gl.h"
 #include "engine/graphics/gl/CvShaderUniformLinker_Gl.h"
 #include "engine/graphics/gl/CvTexture_Gl.h"
 #include "engine/graphics/gl/CvUniformBuffer_Gl.h"
@@ -71,7 +72,7 @@ std::unique_ptr<CvIndexBuffer> GraphicsFactory_Gl::createIndexBuffer(std::uint8_
 
 std::unique_ptr<CvShaderPipeline> GraphicsFactory_Gl::createShaderPipeline()
 {
-    return shaderConstructors().pipeline ? shaderConstructors().pipeline() : nullptr;
+    return std::make_unique<CvShaderPipeline_Gl>();
 }
 
 std::unique_ptr<CvRenderableObject> GraphicsFactory_Gl::createRenderableObject()

@@ -26,11 +26,10 @@ public:
     std::unique_ptr<CvUniformBuffer> createUniformBuffer(std::uint8_t blockKind, std::uint8_t usage) override;
 };
 
-// The OpenGL ES shader and pipeline classes belong to the shader module, which installs
-// their constructors here; without them the factory returns null for those two.
+// The OpenGL ES shader class belongs to the shader module, which installs its constructor
+// here; without it the factory makes no shaders.
 struct GlShaderConstructors {
     std::function<std::unique_ptr<CvShader>(const std::string& name, const std::array<std::uint8_t, 16>& key)> shader;
-    std::function<std::unique_ptr<CvShaderPipeline>()> pipeline;
 };
 void setGlShaderConstructors(GlShaderConstructors constructors);
 

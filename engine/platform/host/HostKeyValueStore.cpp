@@ -1,13 +1,9 @@
 #include "engine/platform/host/HostKeyValueStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/resources/FileSystem.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -87,13 +83,22 @@ void HostKeyValueStore::load()
     struct stat info { };
     if (::stat(path_.c_str(), &info) != 0)
         return;
+    // Anything but a regular file (a directory in its place) is a failed read: the store
+    // starts empty and its next write fails, leaving the path as it is.
+    if (!S_ISREG(info.st_mode)) {
+        appendLog("HostKeyValueStore::load - %s is not a file, read as empty", path_.c_str());
+        return;
+    }
     if (static_cast<std::uintmax_t>(info.st_size) > maximumFileSize) {
         appendLog("HostKeyValueStore::load - %s is too large, ignored", path_.c_str());
         return;
     }
-    std::ifstream in(path_, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto decoded = decode(bytes);
+    const FileBuffer file = readFileToBuffer(path_, LocationPath);
+    if (!file.hasData() && info.st_size > 0) {
+        appendLog("HostKeyValueStore::load - %s could not be read, read as empty", path_.c_str());
+        return;
+    }
+    auto decoded = decode(file.text());
     if (!decoded) {
         appendLog("HostKeyValueStore::load - %s is malformed, read as empty", path_.c_str());
         return;
@@ -104,30 +109,7 @@ void HostKeyValueStore::load()
 bool HostKeyValueStore::save()
 {
     const std::string bytes = encode(entries_);
-    const std::string temporary = path_ + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly_ ? 0600 : 0644);
-    if (fd < 0)
-        return false;
-    // A stale temporary file keeps its old mode under O_CREAT: the secure store sets it anew.
-    if (ownerOnly_ && ::fchmod(fd, 0600) != 0) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t>(n);
-    }
-    const bool ok = written == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || std::rename(temporary.c_str(), path_.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return writeFileDurably(path_, bytes.data(), bytes.size(), ownerOnly_);
 }
 
 std::optional<std::string> HostKeyValueStore::get(std::string_view key)

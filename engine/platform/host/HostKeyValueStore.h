@@ -11,9 +11,10 @@
 
 // File format: the 8 bytes "KMKV0001", then per entry a 32-bit little-endian key length, the
 // key, a 32-bit little-endian value length, the value; entries in key order. A file that is
-// truncated or inconsistent reads as empty (logged). Every change rewrites the file through a
-// temporary file that then replaces it; `ownerOnly` files are created readable and writable
-// by their owner only (the keychain). Any thread: one lock guards the map and the file.
+// truncated or inconsistent, or a directory in its place, reads as empty (logged). Every
+// change rewrites the file so that it survives a power cut (`writeFileDurably`: a temporary
+// file flushed and renamed over it); `ownerOnly` files are readable and writable by their
+// owner only (the keychain). Any thread: one lock guards the map and the file.
 class HostKeyValueStore {
 public:
     HostKeyValueStore(std::string path, bool ownerOnly);

@@ -1,12 +1,12 @@
 #include "engine/platform/ios/AppController.h"
 
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/ISoundEngine.h"
 #include "engine/online/IAds.h"
-#include "engine/platform/AnalyticsSeam.h"
+#include "engine/online/IAnalytics.h"
 #include "engine/platform/ICloud.h"
 #include "engine/platform/INotificationServices.h"
 #include "engine/platform/ios/IOSPluginDevice.h"
-#include "engine/sound/ISoundEngine.h"
 
 AppController::AppController(HostLaunchSettings settings)
     : settings_(std::move(settings))
@@ -102,7 +102,7 @@ void AppController::launchNotificationStep()
 {
     const Data data = INotificationServices::instance()->getNotificationData();
     if (const std::string* identifier = data.findChildText(INotificationServices::identifierKey); identifier != nullptr)
-        AnalyticsSeam::logEvent("Launched From Local Notification", { { "Key", *identifier } });
+        IAnalytics::instance().logEventWithParameters("Launched From Local Notification", "Key", *identifier);
 }
 
 void AppController::didRegisterForRemoteNotifications(const std::string& tokenDescription)

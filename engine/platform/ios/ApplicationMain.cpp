@@ -4,6 +4,8 @@
 #include "engine/core/Threads.h"
 #include "engine/platform/ios/AppController.h"
 
+#include <cstdio>
+
 namespace {
 
 // The display's refresh period of a window; a headless run ticks the main thread often,
@@ -33,5 +35,9 @@ int applicationMain(const HostLaunchSettings& settings)
     const bool screenshotOk = plugin->screenshotWritten();
     controller.applicationWillTerminate();
     logMessage("applicationMain - showed %ld frames", shown);
-    return screenshotOk ? 0 : 1;
+    if (!screenshotOk) {
+        std::fprintf(stderr, "applicationMain - could not write the screenshot %s\n", settings.screenshotPath.c_str());
+        return 1;
+    }
+    return 0;
 }

@@ -6,5 +6,5 @@
 #include "engine/platform/ios/IOSPlugin.h"
 
 // Returns the process status: 0 after a clean run, 1 when the requested screenshot could not
-// be written or no view could be made.
+// be written (also said on standard error) or no view could be made.
 int applicationMain(const HostLaunchSettings& settings);

@@ -10,13 +10,16 @@
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/ScreenMetrics.h"
+#include "engine/graphics/metal/GraphicsDriver_Mtl.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/host/HostShareSheet.h"
 #include "engine/platform/host/HostUrlOpener.h"
 #include "engine/platform/host/HostView.h"
+#include "engine/platform/host/MetalDevice.h"
 #include "engine/platform/ios/IOSPluginOrientationController.h"
+#include "engine/platform/ios/MTLView.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/resources/PngSnapshot.h"
@@ -26,6 +29,9 @@
 #include <vector>
 
 namespace {
+
+// The Metal back-end's API version.
+constexpr std::int32_t metalApiVersion = 10;
 
 std::string withSlash(std::string path)
 {
@@ -48,6 +54,8 @@ IOSPlugin::IOSPlugin(HostLaunchSettings settings)
     setApplicationInfo(info);
     interruptWakeMode = 3;
     viewCreationEnabled = false;
+    // A requested screenshot counts as missing until it has been written.
+    screenshotWritten_ = settings_.screenshotPath.empty();
     setupPaths();
     // The host keeps the user defaults in the data folder, known once the paths are set.
     IOSPluginOrientationController::getInstance(documentsPath(), settings_.width, settings_.height);
@@ -83,6 +91,8 @@ IOSPlugin::~IOSPlugin()
     if (auto* orientation = dynamic_cast<IOSPluginOrientationController*>(OrientationController::instance());
         orientation != nullptr)
         orientation->setViewHooks({});
+    metalView_.reset();
+    setPlatformMetalDevice(nullptr);
     view_.reset();
 }
 
@@ -105,6 +115,12 @@ void IOSPlugin::setupDocumentsPath()
     setDocumentsPath(withSlash(settings_.dataDir));
     // The log history ("bug_report.txt") lives in the documents folder.
     Log::setDataFolder(withSlash(settings_.dataDir));
+    // The program runs all the same; its user learns at once that nothing will be kept.
+    if (!canCreateFilesIn(settings_.dataDir))
+        std::fprintf(stderr,
+            "IOSPlugin::setupDocumentsPath - warning: the data folder %s cannot be written; settings and progress "
+            "will not be saved\n",
+            settings_.dataDir.c_str());
 }
 
 void IOSPlugin::setupResourcePath()
@@ -165,7 +181,12 @@ bool IOSPlugin::createView()
     if (CorvaneApplication::bootUpInterface() != nullptr)
         CorvaneApplication::bootUpInterface()->getGraphicsBackends(backends);
     std::string error;
+    bool metal = false;
     for (int code : backends) {
+        if (code == GRAPHICS_API_METAL && chooseMetal()) {
+            metal = true;
+            break;
+        }
         if (code == GRAPHICS_API_GLES) {
             view_ = settings_.headless
                 ? HostView::createHeadless(settings_.width, settings_.height, settings_.es2Only, &error)
@@ -177,23 +198,24 @@ bool IOSPlugin::createView()
             }
             appendLog("IOSPlugin::createView - no OpenGL ES context: %s", error.c_str());
         }
-        // GRAPHICS_API_METAL needs the recording stand-in device, which only a run that asks for
-        // it has; other kinds are not offered on this platform.
+        // Other kinds are not offered on this platform.
     }
-    if (view_ == nullptr) {
+    if (view_ == nullptr && !metal) {
         appendLog("IOSPlugin::createView - no graphics back-end could be created");
         return false;
     }
     HostView* view = view_.get();
-    if (auto* orientation = dynamic_cast<IOSPluginOrientationController*>(OrientationController::instance());
-        orientation != nullptr)
-        orientation->setViewHooks({ [view] {
-                                       return std::array<int, 2> { view->width(), view->height() };
-                                   },
-            [view](int width, int height) { view->resize(width, height); } });
-    setGraphicsContextHooks({ [view] { view->makeCurrent(); }, [view] { view->release(); } });
+    if (view != nullptr) {
+        if (auto* orientation = dynamic_cast<IOSPluginOrientationController*>(OrientationController::instance());
+            orientation != nullptr)
+            orientation->setViewHooks({ [view] {
+                                           return std::array<int, 2> { view->width(), view->height() };
+                                       },
+                [view](int width, int height) { view->resize(width, height); } });
+        setGraphicsContextHooks({ [view] { view->makeCurrent(); }, [view] { view->release(); } });
+    }
     GraphicsPlatformHooks hooks;
-    if (view->kind() == HostView::Kind::Window) {
+    if (view != nullptr && view->kind() == HostView::Kind::Window) {
         hooks.providesDisplayTexture = [] { return true; };
         // A desktop window comes with its keyboard and a desktop that opens addresses.
         KeyTable::setKeyboardAttached(true);
@@ -205,6 +227,12 @@ bool IOSPlugin::createView()
     };
     hooks.isQuitting = [] { return quitRequested(); };
     setGraphicsPlatformHooks(hooks);
+    if (metal) {
+        metalView_ = MTLView::initWithFrame(
+            { 0.0, 0.0, static_cast<double>(settings_.width), static_cast<double>(settings_.height) },
+            MTLView::layerPixelFormat, false);
+        return metalView_ != nullptr && getGraphicsDriver() != nullptr;
+    }
     {
         GraphicsLock lock;
         const int width = view->width();
@@ -216,6 +244,29 @@ bool IOSPlugin::createView()
         createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);
     }
     return getGraphicsDriver() != nullptr;
+}
+
+bool IOSPlugin::chooseMetal()
+{
+    mtl::requestStandInDevice(settings_.metalStandIn);
+    std::shared_ptr<mtl::Device> device = mtl::createSystemDefaultDevice();
+    if (device == nullptr) {
+        appendLog("IOSPlugin::createView - no Metal device, trying the next back-end");
+        return false;
+    }
+    setPlatformMetalDevice(std::move(device));
+    setGraphicsApi(GRAPHICS_API_METAL, metalApiVersion);
+    appendLog("IOSPlugin::createView - drawing with Metal on the recording stand-in device");
+    return true;
+}
+
+std::array<int, 2> IOSPlugin::viewSize() const
+{
+    if (metalView_ != nullptr)
+        return metalView_->getDims();
+    if (view_ != nullptr)
+        return { view_->width(), view_->height() };
+    return { 0, 0 };
 }
 
 void IOSPlugin::onMainThread()
@@ -231,8 +282,10 @@ void IOSPlugin::onMainThread()
     if (application() != nullptr && !quitRequested() && !applicationDestroyed()) {
         OSPlugin::onMainThread();
         if (isWaitingForSurfaceResize()) {
-            if (view_ != nullptr)
-                setPendingScreenSize(view_->width(), view_->height());
+            if (metalView_ != nullptr)
+                metalView_->_resizeSurface();
+            if (view_ != nullptr || metalView_ != nullptr)
+                setPendingScreenSize(viewSize()[0], viewSize()[1]);
             signalSurfaceResized();
         }
     }
@@ -241,12 +294,12 @@ void IOSPlugin::onMainThread()
 void IOSPlugin::saveScreenshot()
 {
     CvGraphicsDriver* driver = getGraphicsDriver();
-    if (driver == nullptr || view_ == nullptr) {
+    if (driver == nullptr || (view_ == nullptr && metalView_ == nullptr)) {
         screenshotWritten_ = false;
         return;
     }
-    const int width = view_->width();
-    const int height = view_->height();
+    const int width = viewSize()[0];
+    const int height = viewSize()[1];
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     driver->readPixels(0, 0, width, height, 4, pixels.data());
     // GL rows run bottom to top, the picture's top to bottom.
@@ -258,23 +311,28 @@ void IOSPlugin::saveScreenshot()
     const bool written = writePngSnapshot(settings_.screenshotPath, width, height, pixels);
     screenshotWritten_ = written;
     if (written)
-        appendLog("IOSPlugin::present - wrote %s", settings_.screenshotPath.c_str());
+        appendLog("IOSPlugin::saveScreenshot - wrote %s", settings_.screenshotPath.c_str());
     else
-        appendLog("IOSPlugin::present - could not write %s", settings_.screenshotPath.c_str());
+        appendLog("IOSPlugin::saveScreenshot - could not write %s", settings_.screenshotPath.c_str());
 }
 
 void IOSPlugin::present()
 {
-    if (lifecycleState() != LIFECYCLE_ACTIVE || view_ == nullptr)
+    if (lifecycleState() != LIFECYCLE_ACTIVE || (view_ == nullptr && metalView_ == nullptr))
         return;
     // A run of a set number of frames shows exactly that many; the loop ends meanwhile.
     if (settings_.frames > 0 && presentedFrames_ >= settings_.frames)
         return;
     GraphicsLock lock;
-    const long shown = presentedFrames_.fetch_add(1) + 1;
+    // Counted once the frame is shown: a loop that stops at the last frame then also sees
+    // the outcome of its screenshot.
+    const long shown = presentedFrames_.load() + 1;
     if (!settings_.screenshotPath.empty() && settings_.frames > 0 && shown == settings_.frames)
         saveScreenshot();
-    view_->present();
+    // A Metal frame was presented through its command buffer already.
+    if (view_ != nullptr)
+        view_->present();
+    presentedFrames_.store(shown);
 }
 
 bool IOSPlugin::pumpViewEvents()

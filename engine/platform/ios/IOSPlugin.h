@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+class MTLView;
+
 // What the host's launch chooses for the view: an off-screen view or a window, its size,
 // ES 2 only, the data and resource folders, and for repeatable runs a frame count and a
 // screenshot of the last counted frame.
@@ -31,6 +33,9 @@ struct HostLaunchSettings {
     // Drawing waits for the display's refresh signal (windows); headless runs draw as fast
     // as the frames come.
     bool paceToDisplay = false;
+    // The run asks for the recording stand-in Metal device; without it this host has no
+    // Metal device and the back-end list falls through to OpenGL ES.
+    bool metalStandIn = false;
     std::string title = "Krellmark War";
 };
 
@@ -68,12 +73,14 @@ public:
     // One input sample of the view (main thread; tests inject through it).
     void handleViewInput(const HostView::InputSample& sample);
     HostView* view() const { return view_.get(); }
+    MTLView* metalView() const { return metalView_.get(); }
     EAGLViewEngine& viewEngine() { return viewEngine_; }
     const HostLaunchSettings& settings() const { return settings_; }
 
     // Frames shown so far (render thread counts).
     long presentedFrames() const { return presentedFrames_.load(); }
-    // False when the requested screenshot could not be written.
+    // False when a screenshot was requested and has not been written (it could not be, or
+    // the run ended before its last frame).
     bool screenshotWritten() const { return screenshotWritten_.load(); }
 
 private:
@@ -82,10 +89,15 @@ private:
     void queueWheelStep(float step);
     void handleKey(int key, bool down);
     void handleFinger(const HostView::InputSample& sample);
+    // Keeps the system's Metal device for the driver and chooses Metal, when there is one.
+    bool chooseMetal();
+    // The drawable size of whichever view there is.
+    std::array<int, 2> viewSize() const;
     void saveScreenshot();
 
     HostLaunchSettings settings_;
     std::unique_ptr<HostView> view_;
+    std::unique_ptr<MTLView> metalView_;
     EAGLViewEngine viewEngine_;
     std::thread gameThread_;
     std::thread renderThread_;

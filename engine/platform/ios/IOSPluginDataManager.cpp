@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -25,28 +24,27 @@ bool pathExists(const std::string& path)
     return ::access(path.c_str(), F_OK) == 0;
 }
 
+// The whole file; nothing for a missing, empty or oversized file or a directory.
 FileBuffer readWhole(const std::string& path)
 {
-    FileBuffer buffer;
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec || size == 0 || size > maximumBlobFileSize)
-        return buffer;
-    std::ifstream in(path, std::ios::binary);
-    buffer.bytes.resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(buffer.bytes.data()), static_cast<std::streamsize>(size));
-    buffer.bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return buffer;
+        return {};
+    return readFileToBuffer(path, LocationPath);
 }
 
+// Replaces the file whole, so that it survives a power cut.
 bool writeWhole(const std::string& path, const FileBuffer& blob)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(reinterpret_cast<const char*>(blob.data()), blob.length());
-    out.flush();
-    return static_cast<bool>(out);
+    return writeFileDurably(path, blob.data(), blob.bytes.size());
+}
+
+// Deletes a file; a failure (a directory in its place) is logged and otherwise ignored.
+void removeQuietly(const std::string& path)
+{
+    if (pathExists(path) && !removeFile(path))
+        appendLog("IOSPluginDataManager::writeBlob - could not remove %s", path.c_str());
 }
 
 // Whether a buffer holds a blob the save store can load.
@@ -148,8 +146,8 @@ void IOSPluginDataManager::writeBlob(const FileBuffer& blob)
     if (mode != 0 && mode != 3 && mode != 4)
         return;
     if (!withBytes) {
-        std::filesystem::remove(mainFilePath());
-        std::filesystem::remove(copyFilePath());
+        removeQuietly(mainFilePath());
+        removeQuietly(copyFilePath());
         return;
     }
     // The copy file is written first; when it holds the only complete blob (an earlier
@@ -167,13 +165,13 @@ void IOSPluginDataManager::writeBlob(const FileBuffer& blob)
         return;
     if (!writeWhole(copyFilePath(), blob) && !writeWhole(copyFilePath(), blob)) {
         appendLog("IOSPluginDataManager::writeBlob - could not write %s", copyFilePath().c_str());
-        std::filesystem::remove(copyFilePath());
+        removeQuietly(copyFilePath());
         return;
     }
-    std::filesystem::remove(mainFilePath());
+    removeQuietly(mainFilePath());
     if (!writeWhole(mainFilePath(), blob)) {
         appendLog("IOSPluginDataManager::writeBlob - could not write %s", mainFilePath().c_str());
-        std::filesystem::remove(mainFilePath());
+        removeQuietly(mainFilePath());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/platform/ios/IOSPluginDevice.h"
 
 #include "engine/core/Log.h"
+#include "engine/resources/FileSystem.h"
 #include "engine/text/Text.h"
 
 #include <fcntl.h>
@@ -9,11 +10,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 
 namespace {
 
 constexpr const char* identifierFileName = "device_identifier.txt";
+// The identifier file holds one line; a larger file is not ours.
+constexpr off_t maximumIdentifierFileSize = 4096;
 
 // A version-4 UUID text from the system's secure random source; empty on failure.
 std::string randomUuid()
@@ -56,19 +58,20 @@ std::string keptIdentifier(const std::string& dataFolder)
 {
     const std::string path
         = dataFolder + (dataFolder.empty() || dataFolder.back() == '/' ? "" : "/") + identifierFileName;
-    {
-        std::ifstream in(path);
-        std::string text;
-        std::getline(in, text);
-        if (isUuidText(text))
-            return text;
+    // A missing or unreadable file (a directory in its place) reads as no identifier.
+    struct stat info { };
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maximumIdentifierFileSize) {
+        const FileBuffer file = readFileToBuffer(path, LocationPath);
+        const std::string_view text = file.text();
+        const std::string firstLine(text.substr(0, text.find('\n')));
+        if (isUuidText(firstLine))
+            return firstLine;
     }
     const std::string fresh = randomUuid();
     if (fresh.empty())
         return fresh;
-    std::ofstream out(path, std::ios::trunc);
-    out << fresh << "\n";
-    if (!out)
+    const std::string line = fresh + "\n";
+    if (!writeFileDurably(path, line.data(), line.size()))
         appendLog("IOSPluginDevice::keptIdentifier - could not keep the identifier in %s", path.c_str());
     return fresh;
 }
@@ -150,7 +153,7 @@ void IOSPluginDevice::setIdleTimerEnabled(bool enabled)
 
 void IOSPluginDevice::playHapticFeedback(int kind)
 {
-    if (!hasHaptics())
+    if (!hasHaptics() || !vibrateSettingOn())
         return;
     if (kind == 0 || kind == 1 || kind == 4 || kind == 5 || kind == 6)
         ++hapticsPlayed_;

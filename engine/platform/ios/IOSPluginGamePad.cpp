@@ -2,7 +2,7 @@
 
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
-#include "engine/platform/AnalyticsSeam.h"
+#include "engine/online/IAnalytics.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Device.h"
 
@@ -182,7 +182,7 @@ void IOSPluginGamePad::connectController(const Controller& controller)
         knownCount = known().list.size();
     }
     if (knownCount == 1) {
-        AnalyticsSeam::logEvent("Controller Connected");
+        IAnalytics::instance().logEvent("Controller Connected");
         if (Device* device = Device::instance(); device != nullptr)
             device->setIdleTimerEnabled(false);
         pad->appendNotice(NOTICE_AVAILABLE);

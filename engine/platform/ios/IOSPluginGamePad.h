@@ -31,9 +31,9 @@ public:
     bool isConnected(int index) const override;
     bool isAttachedToDevice(int index) const override;
 
-    // Global event 17 (game thread).
+    // GlobalEvent::updatePhaseThree (game thread).
     virtual void poll();
-    // Global event 11 (main thread).
+    // GlobalEvent::mainThreadTick (main thread).
     virtual void updateDiscovery();
     virtual void readElement(const HostControllerElement& element, int playerIndex, int controlId);
     // The controller at `index` when it has that profile, else null.

@@ -1,9 +1,9 @@
 #include "engine/platform/ios/IOSPluginGameReplay.h"
 
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/ISoundEngine.h"
 #include "engine/core/Initializer.h"
 #include "engine/platform/CorvaneApplication.h"
-#include "engine/sound/ISoundEngine.h"
 #include "engine/text/StringIds.h"
 
 #include <string>

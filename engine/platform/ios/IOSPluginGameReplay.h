@@ -40,9 +40,9 @@ public:
     void requestDiscard() override;
 
     virtual void setUp();
-    // Global event 18 (game thread).
+    // GlobalEvent::updateEvent (game thread).
     virtual void onFrame();
-    // Global event 11 (main thread).
+    // GlobalEvent::mainThreadTick (main thread).
     virtual void onMainThreadTick();
     virtual bool hasPreview();
     virtual void clearStopping() { stopping = false; }

@@ -3,7 +3,7 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AnalyticsSeam.h"
+#include "engine/online/IAnalytics.h"
 #include "engine/platform/OSPlugin.h"
 #include "engine/platform/host/HostNotificationCenter.h"
 
@@ -205,7 +205,7 @@ void IOSPluginNotificationServices::onNotificationArrived(const Data& userInfo, 
     handleNotification(userInfo);
     openedFromNotification = !programActive;
     if (const std::string identifier = getNotificationId(); !programActive && !identifier.empty())
-        AnalyticsSeam::logEvent("Launched From Local Notification", { { "Key", identifier } });
+        IAnalytics::instance().logEventWithParameters("Launched From Local Notification", "Key", identifier);
     if (OSPlugin* plugin = OSPlugin::instance(); plugin != nullptr)
         plugin->onNotificationReceived();
 }

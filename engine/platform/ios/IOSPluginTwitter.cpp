@@ -3,7 +3,6 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
-#include "engine/platform/host/HostUrlOpener.h"
 
 #include <memory>
 
@@ -21,16 +20,6 @@ void remove(Event* event)
     ITwitter::resetInstance();
 }
 
-void openOnDesktop(const std::string& address)
-{
-    HostUrlOpener::open(address);
-}
-
-void installOpener()
-{
-    ITwitter::setUrlOpener(&openOnDesktop);
-}
-
 // The tick reaches the service through a plain function (it is made on the game thread).
 void presentCurrent(Event* event)
 {
@@ -45,7 +34,6 @@ void presentCurrent(Event* event)
 
 INITIALIZER(IOSPluginTwitter,
     {
-        installOpener();
         GlobalEvents::addEventListener(GlobalEvent::mainThreadTick, Functor(&presentCurrent));
         GlobalEvents::addEventListener(GlobalEvent::bootPlatformPlugins, Functor(&install));
         GlobalEvents::addEventListener(GlobalEvent::applicationTeardown, Functor(&remove));

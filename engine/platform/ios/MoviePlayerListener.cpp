@@ -2,10 +2,10 @@
 
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/ISoundEngine.h"
 #include "engine/core/Initializer.h"
 #include "engine/core/MoviePlayback.h"
 #include "engine/graphics/ScreenMetrics.h"
-#include "engine/sound/ISoundEngine.h"
 
 #include <array>
 #include <cstdint>

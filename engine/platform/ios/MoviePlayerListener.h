@@ -38,11 +38,11 @@ public:
     void setMovieScalingMode(int mode);
     void setMovieBackgroundColour(int red, int green, int blue);
 
-    // Global event 11.
+    // GlobalEvent::mainThreadTick.
     void tick(double seconds);
     void onLoadStateChanged();
     void post(int type);
-    // Global event 5: stops and tears down, drops every movie-event listener.
+    // GlobalEvent::applicationTeardown: stops and tears down, drops every movie-event listener.
     void shutdown();
 
     HostMoviePlayer* player() const { return player_.get(); }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace {
@@ -71,7 +72,6 @@ TEST(BigNumber, MalformedTextsGiveNeutralValues)
     const Case cases[] = {
         { "12|abc", BigNumber() }, // exponent not a decimal integer
         { "12|", BigNumber() }, // no exponent digits
-        { "12|99999999999", BigNumber() }, // exponent beyond 32 bits
         { "abc|3", BigNumber(0, 0) }, // mantissa without digits reads as 0
         { "garbage", BigNumber() }, // no number at all
     };
@@ -117,3 +117,52 @@ TEST(BigNumber, ZeroMantissaWithAHugeExponentParsesAtOnce)
 }
 
 } // namespace
+
+TEST(BigNumber, ExponentBeyondThirtyTwoBitsSaturatesBeforeScaling)
+{
+    struct Case {
+        const char* text;
+        BigNumber expected;
+    };
+    const Case cases[] = {
+        { "12|3000000000", BigNumber(120000000, 2147483640) },
+        { "12|99999999999", BigNumber(120000000, 2147483640) },
+        { "12|-99999999999", BigNumber(12, -2147483647 - 1) },
+        { "0|99999999999", BigNumber(0, 0) },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BigNumber::fromString(c.text), c.expected) << c.text;
+    }
+}
+
+TEST(BigNumber, OrderPutsNegativesFirstAndCountsZeroAsNonNegative)
+{
+    // Each pair: the first sorts before the second, never the other way round.
+    const std::pair<BigNumber, BigNumber> ordered[] = {
+        { BigNumber(-1, 7), BigNumber(5, 3) },
+        { BigNumber(9, 2), BigNumber(5, 3) },
+        { BigNumber(4, 3), BigNumber(5, 3) },
+        { BigNumber(-5, 3), BigNumber(0, 1) },
+        { BigNumber(-5, 1), BigNumber(0, 3) },
+        { BigNumber(-5, 9), BigNumber(-5, 2) },
+        { BigNumber(0, 1), BigNumber(1, 1) },
+    };
+    for (const auto& [low, high] : ordered) {
+        EXPECT_TRUE(low < high) << low.toString() << " < " << high.toString();
+        EXPECT_FALSE(high < low) << high.toString() << " < " << low.toString();
+    }
+    EXPECT_FALSE(BigNumber(5, 3) < BigNumber(5, 3));
+}
+
+TEST(BigNumber, OrderedMapKeepsEveryKeyWithZeroAndNegativeMantissas)
+{
+    std::map<BigNumber, int> index;
+    const BigNumber keys[] = { BigNumber(0, 1), BigNumber(-3, 4), BigNumber(0, 6), BigNumber(-3, 0), BigNumber(2, 2) };
+    for (int i = 0; i < 5; ++i) {
+        index[keys[i]] = i;
+    }
+    ASSERT_EQ(index.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(index.at(keys[i]), i);
+    }
+}

@@ -180,3 +180,46 @@ TEST(BlobCodec, UnpackOfUndecodableTextIsEmpty)
     EXPECT_TRUE(unpackStringMap("").empty());
     EXPECT_TRUE(unpackStringMap("AAAAAAAA").empty());
 }
+
+TEST(BlobCodec, UnpackTellsWhetherTheWholeTextDecoded)
+{
+    const StringMap map = { { "a", "1" }, { "level", "7" } };
+    const std::string text = packStringMap(map);
+    bool complete = false;
+    EXPECT_EQ(unpackStringMap(text, &complete), map);
+    EXPECT_TRUE(complete);
+
+    bool emptyComplete = false;
+    EXPECT_TRUE(unpackStringMap(packStringMap({}), &emptyComplete).empty());
+    EXPECT_TRUE(emptyComplete);
+
+    // Every cut of the text, and foreign text, reports an incomplete decode.
+    for (std::size_t length = 0; length < text.size(); ++length) {
+        bool cutComplete = true;
+        (void)unpackStringMap(text.substr(0, length), &cutComplete);
+        EXPECT_FALSE(cutComplete) << length;
+    }
+    bool foreignComplete = true;
+    (void)unpackStringMap("not a packed map", &foreignComplete);
+    EXPECT_FALSE(foreignComplete);
+}
+
+TEST(BlobCodec, UnpackBytesReportsMissingPairsAndTrailingBytes)
+{
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        bool complete;
+    };
+    const Case cases[] = {
+        { { 0x01, 0x00, 0x00, 0x00, 'a', 0x00, '1', 0x00 }, true },
+        { { 0x02, 0x00, 0x00, 0x00, 'a', 0x00, '1', 0x00 }, false }, // a pair short
+        { { 0x01, 0x00, 0x00, 0x00, 'a', 0x00, '1' }, false }, // value without its NUL
+        { { 0x01, 0x00, 0x00, 0x00, 'a', 0x00, '1', 0x00, 'x' }, false }, // bytes after the pairs
+        { { 0x01, 0x00 }, false }, // shorter than the count
+    };
+    for (const Case& c : cases) {
+        bool complete = !c.complete;
+        (void)unpackStringMapBytes(c.bytes, &complete);
+        EXPECT_EQ(complete, c.complete);
+    }
+}

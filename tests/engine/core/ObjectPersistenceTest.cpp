@@ -228,6 +228,30 @@ TEST_F(ObjectPersistenceTest, BinaryFormGroupsFieldsByVersionThenName)
     EXPECT_EQ(restored.ratio, 2.0f);
 }
 
+TEST_F(ObjectPersistenceTest, BinaryFormGivesAPropertyAndAChildOfOneNameAFieldEach)
+{
+    Saved child;
+    child.bindIntProperty("n", &child.level, 3, true);
+    Saved parent;
+    parent.setPropertyVersion(1);
+    parent.bindIntProperty("item", &parent.level, 2, true);
+    parent.bindObject("item", &child);
+    const std::string text = parent.serializeBinary();
+    // The property's four bytes, then the child's own Base64 text ("AwAAAA==") and its NUL.
+    std::vector<std::uint8_t> expected = { 0x02, 0x00, 0x00, 0x00 };
+    for (char c : std::string("AwAAAA==")) {
+        expected.push_back(static_cast<std::uint8_t>(c));
+    }
+    expected.push_back(0x00);
+    EXPECT_EQ(base64Decode(text), expected);
+
+    parent.level = 0;
+    child.level = 0;
+    parent.deserializeBinary(text, -1);
+    EXPECT_EQ(parent.level, 2);
+    EXPECT_EQ(child.level, 3);
+}
+
 TEST_F(ObjectPersistenceTest, TruncatedBinaryDataStopsAtTheFirstIncompleteField)
 {
     Saved object;

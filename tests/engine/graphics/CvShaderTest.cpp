@@ -40,7 +40,10 @@ public:
     void setValue(const void*, bool, void*) override { }
 };
 
-class TestPipeline : public CvShaderPipeline { };
+class TestPipeline : public CvShaderPipeline {
+public:
+    void build() override { }
+};
 
 // Makes recording shaders, test linkers and pipelines; nothing else.
 class TestFactory : public GraphicsFactory {

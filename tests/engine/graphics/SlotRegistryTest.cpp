@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(SlotRegistry, ReusesTheLowestFreedSlot)
@@ -44,6 +46,36 @@ TEST(SlotRegistry, EmptiesSlotZeroOnlyForItsOwnObjectAndHandsItOutAgain)
     registry.remove(0, &a);
     EXPECT_EQ(registry.at(0), nullptr);
     EXPECT_EQ(registry.add(&c), 0u);
+}
+
+TEST(SlotRegistry, RefusesARegistrationPastTheLastSlotAndKeepsEveryOtherSlot)
+{
+    // A small test type: the registry only stores its address.
+    struct Probe {
+        int value = 0;
+    };
+    SlotRegistry<Probe> registry;
+    std::vector<Probe> objects(SlotRegistry<Probe>::maxSlots);
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        ASSERT_EQ(registry.add(&objects[i]), static_cast<std::uint16_t>(i));
+    EXPECT_EQ(registry.size(), SlotRegistry<Probe>::maxSlots) << "nothing past the table was made";
+
+    Probe extra;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const std::optional<std::uint16_t> refused = registry.add(&extra);
+    const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(refused.has_value());
+    EXPECT_NE(logged.find("SlotRegistry::add - "), std::string::npos) << logged;
+    EXPECT_EQ(registry.size(), SlotRegistry<Probe>::maxSlots);
+    EXPECT_EQ(registry.at(0), &objects[0]) << "slot 0 keeps its object";
+    EXPECT_EQ(registry.at(SlotRegistry<Probe>::noSlot), &objects.back());
+
+    // Removing the refused object under the number it keeps touches nobody's slot.
+    registry.remove(SlotRegistry<Probe>::noSlot, &extra);
+    EXPECT_EQ(registry.at(SlotRegistry<Probe>::noSlot), &objects.back());
+    for (std::size_t i = 0; i < objects.size(); i += 4099)
+        EXPECT_EQ(registry.at(i), &objects[i]);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/platform/ITwitter.h"
 
+#include "engine/online/INetworking.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,9 +14,14 @@ protected:
     void SetUp() override
     {
         ITwitter::resetForTests();
-        ITwitter::setUrlOpener([this](const std::string& address) { opened.push_back(address); });
+        INetworking::instance().resetForTests();
+        INetworking::instance().setAddressOpener([this](const std::string& address) { opened.push_back(address); });
     }
-    void TearDown() override { ITwitter::resetForTests(); }
+    void TearDown() override
+    {
+        INetworking::instance().resetForTests();
+        ITwitter::resetForTests();
+    }
 
     std::vector<std::string> opened;
 };

@@ -1,6 +1,7 @@
 #include "engine/platform/OSPlugin.h"
 
 #include "PlatformTestSupport.h"
+#include "engine/core/GlobalEventKind.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST_F(OSPluginTest, RelaysFramesWhileActiveAndQuitsCleanly)
     int destroyedEvents = 0;
     static int* counter = nullptr;
     counter = &destroyedEvents;
-    GlobalEvents::addEventListener(10, Functor(+[](Event*) { ++*counter; }));
+    GlobalEvents::addEventListener(GlobalEvent::applicationGone, Functor(+[](Event*) { ++*counter; }));
     setLifecycleState(LIFECYCLE_ACTIVE);
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 20; }));
@@ -54,7 +55,7 @@ TEST_F(OSPluginTest, RelaysFramesWhileActiveAndQuitsCleanly)
     EXPECT_EQ(CorvaneApplication::instance(), bootUp.created);
     plugin->quit();
     EXPECT_TRUE(applicationDestroyed());
-    EXPECT_EQ(destroyedEvents, 1) << "quit returns after global event 10";
+    EXPECT_EQ(destroyedEvents, 1) << "quit returns after GlobalEvent::applicationGone";
     EXPECT_EQ(CorvaneApplication::instance(), nullptr);
     game.join();
     render.join();
@@ -221,7 +222,7 @@ protected:
         registerMainThread();
         plugin->frameTimer.setClock([] { return fakeNow.load(); });
         clockPlugin = plugin.get();
-        GlobalEvents::addEventListener(24, Functor(&jumpTheClock));
+        GlobalEvents::addEventListener(GlobalEvent::paused, Functor(&jumpTheClock));
         setLifecycleState(LIFECYCLE_ACTIVE);
         game = std::thread([] { OSPlugin::startGameThread(); });
         render = std::thread([] { OSPlugin::startRenderThread(); });
@@ -278,18 +279,32 @@ TEST_F(OSPluginCatchUpTest, ALagOfAQuarterSecondOrMoreRestartsTheClockInstead)
 namespace {
 
 // A plug-in whose game thread ends just after a posting thread decided to wait for it and
-// before that thread reaches its wait.
+// before that thread reaches its wait. The game thread runs paused ticks; it holds one of
+// them until the poster has decided to wait and then stops, so it leaves its loop without
+// passing another safe point.
 class EndingGamePlugin : public DisplaylessPlugin {
 public:
-    std::atomic<bool> endGameOnSync { false };
+    void onPausedTick() override
+    {
+        DisplaylessPlugin::onPausedTick();
+        if (!armed)
+            return;
+        inTick = true;
+        if (waitFor([this] { return posterDecided.load(); }))
+            gameStop = true;
+        armed = false;
+    }
+
+    std::atomic<bool> armed { false };
+    std::atomic<bool> inTick { false };
+    std::atomic<bool> posterDecided { false };
     std::atomic<bool> gameEnded { false };
 
 protected:
     void logInterrupt(const std::string& line) override
     {
-        if (endGameOnSync && line == "threading: mainthread onInterrupt, syncing with game thread. waiting...") {
-            gameStop = true;
-            gameWake.push(2);
+        if (line == "threading: mainthread onInterrupt, syncing with game thread. waiting...") {
+            posterDecided = true;
             waitFor([this] { return gameEnded.load(); });
         }
         DisplaylessPlugin::logInterrupt(line);
@@ -303,14 +318,16 @@ TEST(OSPluginShutdownTest, APosterThatDecidedToWaitIsReleasedWhenTheGameThreadEn
     CorvaneApplication::setBootUpInterface(&bootUp);
     registerMainThread();
     auto plugin = std::make_unique<EndingGamePlugin>();
-    setLifecycleState(LIFECYCLE_ACTIVE);
+    plugin->armed = true;
+    // Inactive from the start: once booted the game thread runs only paused ticks (going
+    // inactive later could find it waiting for the render thread, which then sleeps).
+    setLifecycleState(LIFECYCLE_INACTIVE);
     std::thread game([&] {
         OSPlugin::startGameThread();
         plugin->gameEnded = true;
     });
     std::thread render([] { OSPlugin::startRenderThread(); });
-    ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
-    plugin->endGameOnSync = true;
+    ASSERT_TRUE(waitFor([&] { return plugin->inTick.load(); }));
     std::atomic<bool> posted { false };
     std::thread poster([&] {
         plugin->pause();
@@ -320,7 +337,73 @@ TEST(OSPluginShutdownTest, APosterThatDecidedToWaitIsReleasedWhenTheGameThreadEn
     if (!returned)
         plugin->interruptRequest.push(0); // frees the poster so the test can end
     poster.join();
+    EXPECT_TRUE(plugin->gameEnded) << "the game thread left its loop while the poster was on its way";
     EXPECT_TRUE(returned) << "the poster waited for a game thread that had ended";
+    plugin->quit();
+    game.join();
+    render.join();
+    plugin.reset();
+    resetPlatformForTests();
+}
+
+// A plug-in that holds a posting thread between its decision to wait for the game thread and
+// its wait, until the game thread has either parked for it or gone through a whole paused
+// tick (and so through the safe point at the top of its loop) without parking.
+class LatePosterPlugin : public DisplaylessPlugin {
+public:
+    void onPausedTick() override
+    {
+        DisplaylessPlugin::onPausedTick();
+        if (!armed)
+            return;
+        if (!posterDecided) {
+            inTick = true;
+            waitFor([this] { return posterDecided.load(); });
+            return;
+        }
+        if (!parked)
+            passedWithoutParking = true;
+        armed = false;
+    }
+
+    std::atomic<bool> armed { false };
+    std::atomic<bool> inTick { false };
+    std::atomic<bool> posterDecided { false };
+    std::atomic<bool> parked { false };
+    std::atomic<bool> passedWithoutParking { false };
+
+protected:
+    void logInterrupt(const std::string& line) override
+    {
+        if (armed && line == "threading: mainthread onInterrupt, syncing with game thread. waiting...") {
+            posterDecided = true;
+            waitFor([this] { return parked || passedWithoutParking; });
+        }
+        if (line == "threading: game thread let interrupts run. signal the main thread to process them.")
+            parked = true;
+        DisplaylessPlugin::logInterrupt(line);
+    }
+};
+
+TEST(OSPluginInterruptTest, TheNextSafePointServesAPosterThatHasNotReachedItsWaitYet)
+{
+    resetPlatformForTests();
+    CountingBootUp bootUp;
+    CorvaneApplication::setBootUpInterface(&bootUp);
+    registerMainThread();
+    auto plugin = std::make_unique<LatePosterPlugin>();
+    plugin->interruptWakeMode = 3;
+    plugin->armed = true;
+    // Inactive from the start, so that once booted the game thread runs only paused ticks.
+    setLifecycleState(LIFECYCLE_INACTIVE);
+    std::thread game([] { OSPlugin::startGameThread(); });
+    std::thread render([] { OSPlugin::startRenderThread(); });
+    ASSERT_TRUE(waitFor([&] { return plugin->inTick.load(); }));
+    CountingApplication* app = bootUp.created;
+    plugin->pause();
+    EXPECT_FALSE(plugin->passedWithoutParking) << "a safe point let a poster that was on its way go by";
+    EXPECT_TRUE(plugin->parked);
+    EXPECT_EQ(app->pauses, 1);
     plugin->quit();
     game.join();
     render.join();

@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Threads.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/online/IAnalytics.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Device.h"
@@ -27,6 +28,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // A fresh data folder of this process, emptied at every reset, so that no saved value of an
 // earlier run reaches a test.
@@ -48,6 +51,7 @@ inline void resetPlatformForTests()
     IGamePad::resetForTests();
     KeyTable::resetForTests();
     GlobalEvents::resetForTests();
+    IAnalytics::setInstance(nullptr);
     DelayObject::resetForTests();
     Object::resetForTests();
     DataManager::resetForTests();
@@ -142,3 +146,20 @@ template <typename Condition> bool waitFor(Condition condition, float seconds = 
     }
     return condition();
 }
+
+// Keeps the names of the analytics events, each followed by its first pair as " key=value".
+class RecordingAnalytics : public IAnalytics {
+public:
+    RecordingAnalytics() { IAnalytics::setInstance(this); }
+    ~RecordingAnalytics() override { IAnalytics::setInstance(nullptr); }
+    RecordingAnalytics(const RecordingAnalytics&) = delete;
+    RecordingAnalytics& operator=(const RecordingAnalytics&) = delete;
+
+    void logEvent(std::string_view name) override { events.emplace_back(name); }
+    void logEventWithParameters(std::string_view name, const Parameters& parameters) override
+    {
+        events.push_back(std::string(name) + " " + parameters[0].first + "=" + parameters[0].second);
+    }
+
+    std::vector<std::string> events;
+};

@@ -12,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 namespace {
@@ -49,6 +52,28 @@ public:
 
 private:
     Log& log;
+};
+
+// Storage that keeps one blob per storage mode, as the platform's places do.
+class PerModeIO : public IDataManagerIO {
+public:
+    explicit PerModeIO(std::map<std::int32_t, std::string>& places)
+        : places(places)
+    {
+    }
+
+    bool hasSavedData() override { return !places[DataManager::storageMode()].empty(); }
+    void writeBlob(const FileBuffer& blob) override { places[DataManager::storageMode()] = std::string(blob.text()); }
+    FileBuffer readBlob() override
+    {
+        const std::string& stored = places[DataManager::storageMode()];
+        FileBuffer buffer;
+        buffer.bytes.assign(stored.begin(), stored.end());
+        return buffer;
+    }
+
+private:
+    std::map<std::int32_t, std::string>& places;
 };
 
 std::string encodePairs(std::string_view pairs, bool compress)
@@ -313,6 +338,90 @@ TEST_F(DataManagerTest, TruncatedOrUndecodableMainFileFallsBackToTheSafetyCopy)
         start(c.compress);
         EXPECT_EQ(DataManager::getString("k", "S"), "good") << c.main;
     }
+}
+
+TEST_F(DataManagerTest, OnlyPairsTheStoreCouldHaveWrittenDecode)
+{
+    const struct {
+        std::string pairs;
+        bool decodes;
+    } cases[] = {
+        { std::string("a\0b\0", 4), true }, { std::string("a\0\0", 3), true }, // an empty value
+        { "", true }, // an empty store
+        { std::string(6, '\0'), false }, // "AAAAAAAA": three pairs with empty keys
+        { std::string("\0v\0", 3), false }, // an empty key
+        { std::string("a\0b\0\0c\0", 7), false }, // an empty key after a good pair
+        { std::string("k\0a\0k\0b\0", 8), false }, // a key given twice
+        { std::string("a\0b", 3), false }, // a value without its terminator
+        { std::string("a\0b\0c\0", 6), false }, // a key without a value
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DataManager::decodeBlob(encodePairs(c.pairs, false)).has_value(), c.decodes)
+            << encodePairs(c.pairs, false);
+    }
+    EXPECT_FALSE(DataManager::decodeBlob("AAAAAAAA").has_value());
+}
+
+TEST_F(DataManagerTest, AMainFileThatMerelyDecodesNeverWinsOverACompleteSafetyCopy)
+{
+    const std::string complete = encodePairs(std::string("S::k\0kept\0", 10), false);
+    const std::string mains[] = {
+        "AAAAAAAA",
+        std::string(1 << 20, 'A'),
+        encodePairs(std::string("\0v\0", 3), false),
+        encodePairs(std::string("S::k\0a\0S::k\0b\0", 14), false),
+    };
+    for (const std::string& main : mains) {
+        SCOPED_TRACE(main.substr(0, 24));
+        DataManager::resetForTests();
+        setDocumentsPath(documents.path());
+        documents.write(DataManager::mainFileName, main);
+        documents.write(DataManager::safetyFileName, complete);
+        start();
+        EXPECT_EQ(DataManager::getString("k", "S"), "kept");
+        DataManager::setString("other", "1", "S");
+        restart();
+        EXPECT_EQ(DataManager::getString("k", "S"), "kept") << "the next save kept the saved keys";
+        DataManager::onApplicationDestroyed();
+    }
+}
+
+TEST_F(DataManagerTest, AKeyOfOnlyDoubleColonsIsIgnored)
+{
+    start();
+    DataManager::setString("::", "v");
+    DataManager::setString("k", "v");
+    EXPECT_TRUE(DataManager::decodeBlob(documents.read(DataManager::mainFileName)).has_value());
+    EXPECT_EQ(DataManager::getKeys(""), std::vector<std::string> { "k" });
+}
+
+TEST_F(DataManagerTest, ADamagedBlobInOnePlaceDoesNotHideAGoodBlobInAnother)
+{
+    std::map<std::int32_t, std::string> places;
+    places[0] = "garbage!";
+    places[3] = encodePairs(std::string("S::k\0kept\0", 10), false);
+    DataManager::setStorageIO(std::make_unique<PerModeIO>(places));
+    DataManager::onApplicationCreated();
+    EXPECT_EQ(DataManager::getString("k", "S"), "kept");
+    EXPECT_EQ(documents.read(DataManager::mainFileName), places[3]) << "moved into the store's own files";
+}
+
+TEST_F(DataManagerTest, SavesReplaceTheBlobFilesInsteadOfWritingIntoThem)
+{
+    start();
+    DataManager::setString("k", "old", "S");
+    const std::string old = documents.read(DataManager::mainFileName);
+    // A second name for the old file: a write into the file itself would change it too.
+    ASSERT_EQ(::link(documents.path(DataManager::mainFileName).c_str(), documents.path("old-link").c_str()), 0);
+    DataManager::setString("k", "new", "S");
+    EXPECT_EQ(documents.read("old-link"), old);
+    EXPECT_NE(documents.read(DataManager::mainFileName), old);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(documents.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { DataManager::mainFileName, "old-link" }));
 }
 
 TEST_F(DataManagerTest, UndecodableBlobLeavesTheStoreAndBothFilesAsTheyWere)

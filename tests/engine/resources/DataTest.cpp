@@ -104,8 +104,6 @@ TEST(Data, JsonDocumentsBuildTheExpectedTrees)
         { "true", "\"1\"/1/1/1/none" },
         { "False", "\"\"/0/0/0/none" },
         { "null", "\"\"/0/0/0/none" },
-        // null reads as an empty node without moving on, which ends the enclosing object.
-        { "{\"a\": null, \"b\": 1}", "\"\"/0/0/0/none {a: \"\"/0/0/0/none}" },
         // One block comment before a value is skipped, whatever it holds.
         { "/* a / b * c */ {\"k\": 1}", "\"\"/0/0/0/none {k: \"\"/1/1/1/none}" },
         { "/* never closed", "\"\"/0/0/0/none" },
@@ -126,6 +124,38 @@ TEST(Data, JsonDocumentsBuildTheExpectedTrees)
     for (const TreeCase& c : cases) {
         EXPECT_EQ(describe(Data::fromJson(c.document)), c.expected) << c.document;
     }
+}
+
+TEST(Data, JsonNullIsAnEmptyElementAndReadingGoesOnAfterIt)
+{
+    const TreeCase cases[] = {
+        // Arrays: null at the start, in the middle and at the end.
+        { "[null, 1, \"1\", {}]", "\"\"/0/0/0/none {#1: \"\"/1/1/1/none, #2: \"1\"/1/1/1/set, #3: \"\"/0/0/0/none}" },
+        { "[1,null,2]", "\"\"/1/1/1/none {#1: \"\"/0/0/0/none, #2: \"\"/2/2/2/none}" },
+        { "[1, 2, null]", "\"\"/1/1/1/none {#1: \"\"/2/2/2/none, #2: \"\"/0/0/0/none}" },
+        { "[null]", "\"\"/0/0/0/none" },
+        // Objects: null as the first, a middle and the last member.
+        { "{\"a\":null,\"b\":1}", "\"\"/0/0/0/none {a: \"\"/0/0/0/none, b: \"\"/1/1/1/none}" },
+        { "{\"a\": 1, \"b\": null, \"c\": 2}",
+            "\"\"/0/0/0/none {a: \"\"/1/1/1/none, b: \"\"/0/0/0/none, c: \"\"/2/2/2/none}" },
+        { "{\"a\": 1, \"b\": null}", "\"\"/0/0/0/none {a: \"\"/1/1/1/none, b: \"\"/0/0/0/none}" },
+        // Nested: the inner container goes on after its null, and so does the outer one.
+        { "{\"a\": [null, {\"x\": null, \"y\": 3}], \"b\": [4, null]}",
+            "\"\"/0/0/0/none {a: \"\"/0/0/0/none {#1: \"\"/0/0/0/none {x: \"\"/0/0/0/none, y: \"\"/3/3/3/none}}, "
+            "b: \"\"/4/4/4/none {#1: \"\"/0/0/0/none}}" },
+        { "[{\"k\": [null, 1]}, null, 2]",
+            "\"\"/0/0/0/none {k: \"\"/0/0/0/none {#1: \"\"/1/1/1/none}, #1: \"\"/0/0/0/none, #2: \"\"/2/2/2/none}" },
+        // Any letter case, as for true and false.
+        { "[NULL, Null, 5]", "\"\"/0/0/0/none {#1: \"\"/0/0/0/none, #2: \"\"/5/5/5/none}" },
+        // A null cut short stops inside the text.
+        { "[1, nu", "\"\"/1/1/1/none {#1: \"\"/0/0/0/none}" },
+    };
+    for (const TreeCase& c : cases) {
+        EXPECT_EQ(describe(Data::fromJson(c.document)), c.expected) << c.document;
+    }
+    std::size_t position = 0;
+    (void)Data::readJsonValue("null, 1", position);
+    EXPECT_EQ(position, 4u);
 }
 
 TEST(Data, JsonNumberLeavesThePositionAtTheExponent)

@@ -9,6 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -208,4 +214,66 @@ TEST_F(FileSystemTest, ReadFileToBufferCopyAndRemove)
     EXPECT_TRUE(removeFile(documents.path("dst")));
     EXPECT_FALSE(documentFileExists("dst"));
     EXPECT_FALSE(removeFile(documents.path("dst")));
+}
+
+namespace {
+
+std::vector<std::string> folderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t permissionsOf(const std::string& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+TEST_F(FileSystemTest, DurableWritesReplaceTheFileInsteadOfWritingIntoIt)
+{
+    documents.write("blob", "old contents");
+    // A second name for the old file: a write into the file itself would change it too.
+    ASSERT_EQ(::link(documents.path("blob").c_str(), documents.path("old-link").c_str()), 0);
+    EXPECT_TRUE(writeFileDurably(documents.path("blob"), "new", 3));
+    EXPECT_EQ(documents.read("blob"), "new");
+    EXPECT_EQ(documents.read("old-link"), "old contents");
+    EXPECT_EQ(folderEntries(documents.path()), (std::vector<std::string> { "blob", "old-link" }))
+        << "no temporary file is left behind";
+    EXPECT_TRUE(writeFileDurably(documents.path("empty"), nullptr, 0));
+    EXPECT_TRUE(documents.exists("empty"));
+    EXPECT_EQ(documents.read("empty"), "");
+}
+
+TEST_F(FileSystemTest, DurableWritesKeepThePermissionsAndMakeOwnerOnlyFilesPrivate)
+{
+    documents.write("shared", "x");
+    ::chmod(documents.path("shared").c_str(), 0640);
+    EXPECT_TRUE(writeFileDurably(documents.path("shared"), "y", 1));
+    EXPECT_EQ(permissionsOf(documents.path("shared")), 0640u);
+    EXPECT_TRUE(writeFileDurably(documents.path("fresh"), "y", 1));
+    EXPECT_EQ(permissionsOf(documents.path("fresh")), 0644u);
+    EXPECT_TRUE(writeFileDurably(documents.path("secret"), "y", 1, true));
+    EXPECT_EQ(permissionsOf(documents.path("secret")), 0600u);
+    EXPECT_TRUE(writeFileDurably(documents.path("shared"), "z", 1, true));
+    EXPECT_EQ(permissionsOf(documents.path("shared")), 0600u);
+}
+
+TEST_F(FileSystemTest, DurableWritesLeaveADirectoryOrAMissingFolderAsTheyAre)
+{
+    documents.write("folder/inside", "kept");
+    EXPECT_FALSE(writeFileDurably(documents.path("folder"), "new", 3));
+    EXPECT_EQ(documents.read("folder/inside"), "kept");
+    std::filesystem::create_directory(documents.path("empty-folder"));
+    EXPECT_FALSE(writeFileDurably(documents.path("empty-folder"), "new", 3));
+    EXPECT_TRUE(std::filesystem::is_directory(documents.path("empty-folder")));
+    EXPECT_FALSE(writeFileDurably(documents.path("no/such/folder/f"), "abc", 3));
+    EXPECT_FALSE(documents.exists("no"));
+    EXPECT_EQ(folderEntries(documents.path()), (std::vector<std::string> { "empty-folder", "folder" }));
 }

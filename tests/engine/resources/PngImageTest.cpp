@@ -194,11 +194,25 @@ TEST(PngImage, RefusesDamagedImageData)
     }
 }
 
-TEST(PngImage, LeavesTheDestinationUntouchedWithoutImageData)
+TEST(PngImage, AnImageWithoutImageDataIsImageDataShortOfTheImage)
 {
-    Decoded d = decode(file({ chunk("IHDR", header(1, 1, 8, 6)), chunk("IEND", {}) }));
-    EXPECT_EQ(d.readResult, PngOk);
-    EXPECT_EQ(d.pixels, std::vector<uint8_t>(4, 0xEE));
+    const std::vector<uint8_t> ihdr = chunk("IHDR", header(1, 1, 8, 6));
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        { "header then end", file({ ihdr, chunk("IEND", {}) }) },
+        { "only other chunks", file({ ihdr, chunk("tEXt", { 'a', 0, 'b' }), chunk("IEND", {}) }) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Decoded d = decode(c.file);
+        ASSERT_EQ(d.openResult, PngOk);
+        EXPECT_EQ(d.readResult, PngZlibError);
+        EXPECT_EQ(d.pixels, std::vector<uint8_t>(4, 0xEE)) << "the destination stays untouched";
+        EXPECT_EQ(d.image.imageData, nullptr);
+        EXPECT_EQ(d.image.inflateStream, nullptr);
+    }
 }
 
 TEST(PngImage, WritesAFileThatReadsBackToTheSamePixels)

@@ -100,7 +100,8 @@ int CustomTypeBase::serialize(const void* from, std::span<nByte> buffer, nByte c
     // The factory is application code: it never runs while this thread keeps the pools' lock.
     MemoryManagement::ForeignCallScope foreign;
     const CustomTypeFactory* entry = factory(customTypeCode, true);
-    return entry ? entry->serialize(from, buffer) : -1;
+    // An unregistered type writes an empty body (checkType has logged it), which the reader skips.
+    return entry ? entry->serialize(from, buffer) : 0;
 }
 
 bool CustomTypeBase::equals(const void* left, const void* right, nByte customTypeCode)

@@ -25,6 +25,7 @@ MemoryPool::~MemoryPool()
         std::free(mChunks);
         mChunks = previous;
     }
+    std::free(mFree);
 }
 
 std::size_t MemoryPool::stride() const
@@ -38,8 +39,20 @@ bool MemoryPool::addChunk(std::size_t blocks)
     if (mBlockSize > std::numeric_limits<std::size_t>::max() / 2)
         return false;
     const std::size_t step = stride();
-    if (blocks == 0 || blocks > (std::numeric_limits<std::size_t>::max() - sizeof(ChunkHeader)) / step)
+    if (blocks == 0 || blocks > (std::numeric_limits<std::size_t>::max() - sizeof(ChunkHeader)) / step
+        || mOwnedBlocks > std::numeric_limits<std::size_t>::max() / sizeof(void*) / 2 - blocks)
         return false;
+    // Room on the free stack for every block, grown geometrically so that small chunks (a growth
+    // limit) do not copy the stack each time.
+    const std::size_t needed = mOwnedBlocks + blocks;
+    if (needed > mFreeCapacity) {
+        const std::size_t capacity = needed > 2 * mFreeCapacity ? needed : 2 * mFreeCapacity;
+        void* grown = std::realloc(mFree, capacity * sizeof(void*));
+        if (!grown)
+            return false;
+        mFree = static_cast<void**>(grown);
+        mFreeCapacity = capacity;
+    }
     void* memory = std::malloc(sizeof(ChunkHeader) + blocks * step);
     if (!memory)
         return false;
@@ -47,14 +60,10 @@ bool MemoryPool::addChunk(std::size_t blocks)
     chunk->previous = mChunks;
     chunk->padding = nullptr;
     mChunks = chunk;
-    auto* first = reinterpret_cast<unsigned char*>(chunk + 1);
-    // Thread the new blocks onto the free list in address order.
-    for (std::size_t i = blocks; i-- > 0;) {
-        auto* header = reinterpret_cast<BlockHeader*>(first + i * step);
-        header->owner = this;
-        header->nextFree = mFreeList;
-        mFreeList = header;
-    }
+    mStride = step;
+    mFresh = reinterpret_cast<unsigned char*>(chunk + 1);
+    mFreshEnd = mFresh + blocks * step;
+    mOwnedBlocks = needed;
     return true;
 }
 

@@ -1,4 +1,5 @@
-// MemoryManagement::Internal::MemoryPool: a free list of equal-sized blocks carved from chunks.
+// MemoryManagement::Internal::MemoryPool: equal-sized blocks carved from chunks, handed out and taken back in constant
+// time.
 #pragma once
 
 #include <cstddef>
@@ -7,8 +8,15 @@ namespace Nexus::Common::MemoryManagement::Internal {
 
 // One pool per block size. Not thread-safe by itself: the MemoryPoolManager serialises access.
 // Storage: each chunk is one system allocation of a 16-byte link to the previous chunk followed by
-// its blocks; each block is a 16-byte header (next free block, owning pool) and its bytes. Block
-// strides are rounded up to 16 bytes so that every block is 16-byte aligned.
+// its blocks; each block is a 16-byte header (owning pool) and its bytes. Block strides are rounded
+// up to 16 bytes so that every block is 16-byte aligned.
+//
+// Every operation is constant-time per block and reads no memory of the block it hands out: a
+// released block goes onto a stack of free addresses (an array beside the chunks, reserved for
+// every block the pool owns, so releasing never allocates), and a block never handed out yet is
+// cut from the newest chunk by moving a pointer. A linked free list threaded through the blocks
+// would make each allocation wait for a cache miss on the previous block, which dominated reading
+// large values.
 class MemoryPool {
 public:
     MemoryPool() = default;
@@ -26,15 +34,20 @@ public:
     }
 
     // A block of blockSize bytes, or null when the system allocation fails. Stops the program when
-    // the free list hands out the block it handed out last (a corrupted free list).
+    // it would hand out the block it handed out last (a corrupted pool).
     void* alloc()
     {
-        if (!mFreeList && !addChunk(mBlockCount))
-            return nullptr;
-        BlockHeader* header = mFreeList;
-        mFreeList = header->nextFree;
-        header->nextFree = nullptr;
-        if (!mFreeList)
+        BlockHeader* header;
+        if (mFreeCount)
+            header = static_cast<BlockHeader*>(mFree[--mFreeCount]);
+        else {
+            if (mFresh == mFreshEnd && !addChunk(mBlockCount))
+                return nullptr;
+            header = reinterpret_cast<BlockHeader*>(mFresh);
+            mFresh += mStride;
+        }
+        header->owner = this;
+        if (!mFreeCount && mFresh == mFreshEnd)
             growAfterLastBlock();
         void* block = header + 1;
         if (mLastAlloc == block)
@@ -54,13 +67,13 @@ public:
         mLastDealloc = block;
         if (mLastAlloc == block)
             mLastAlloc = nullptr;
-        auto* header = static_cast<BlockHeader*>(block) - 1;
-        header->nextFree = mFreeList;
-        mFreeList = header;
+        // The stack has room for every block of the pool.
+        mFree[mFreeCount++] = static_cast<BlockHeader*>(block) - 1;
     }
 
     void setGrowthLimit(std::size_t blocks) { mGrowthLimit = blocks; }
     std::size_t getBlockSize() const { return mBlockSize; }
+    // The blocks of every chunk taken so far, plus the blocks of the next chunk once it exists.
     std::size_t getBlockCount() const { return mBlockCount; }
     std::size_t getGrowthLimit() const { return mGrowthLimit; }
 
@@ -71,8 +84,8 @@ public:
 
 private:
     struct BlockHeader {
-        BlockHeader* nextFree;
         MemoryPool* owner;
+        void* padding;
     };
     struct ChunkHeader {
         ChunkHeader* previous;
@@ -80,13 +93,24 @@ private:
     };
     static_assert(sizeof(BlockHeader) == HEADER_SIZE && sizeof(ChunkHeader) == 16);
 
+    // A new chunk of `blocks` blocks becomes the fresh area; the free stack grows to hold every
+    // block of the pool. False when the system refuses either allocation.
     bool addChunk(std::size_t blocks);
     // Adds the next chunk once the last free block has been taken.
     void growAfterLastBlock();
     [[noreturn]] static void fail(const char* function, const char* condition);
     std::size_t stride() const;
 
-    BlockHeader* mFreeList = nullptr;
+    // Released blocks (their headers), mFreeCount of them, in a stack of mFreeCapacity entries.
+    void** mFree = nullptr;
+    std::size_t mFreeCount = 0;
+    std::size_t mFreeCapacity = 0;
+    // The part of the newest chunk never handed out.
+    unsigned char* mFresh = nullptr;
+    unsigned char* mFreshEnd = nullptr;
+    std::size_t mStride = 0;
+    // Blocks in all chunks (the chunk being added included).
+    std::size_t mOwnedBlocks = 0;
     std::size_t mBlockSize = 0;
     std::size_t mBlockCount = 0;
     std::size_t mGrowthLimit = 0;

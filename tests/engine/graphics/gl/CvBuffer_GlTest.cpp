@@ -37,7 +37,6 @@ TEST_P(BufferGl, FactoryMakesTheClassesOfTheVersion)
     }
     EXPECT_EQ(static_cast<CvBuffer_Gl*>(buffer.get())->glUsage(), static_cast<std::uint32_t>(GL_STATIC_DRAW));
     EXPECT_EQ(static_cast<CvIndexBuffer_Gl*>(indices.get())->glUsage(), static_cast<std::uint32_t>(GL_STREAM_DRAW));
-    EXPECT_EQ(getGraphicsFactory()->createShaderPipeline(), nullptr);
 }
 
 TEST_P(BufferGl, UploadsWholeDataAndBindsOnce)

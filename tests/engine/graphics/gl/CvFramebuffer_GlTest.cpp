@@ -7,6 +7,8 @@
 
 namespace {
 
+namespace P = PipelineState;
+
 using FramebufferGl = GlGraphicsTest;
 using Rgba = std::array<std::uint8_t, 4>;
 
@@ -69,7 +71,7 @@ TEST_P(FramebufferGl, DepthTestKeepsTheNearerQuad)
     framebuffer->buildAttachments();
     framebuffer->bind();
     // Depth write, depth test with compare code 1 (less).
-    driver->applyPipelineState(0, 0x7);
+    driver->applyPipelineState(0, P::DEPTH_WRITE | P::DEPTH_TEST | P::depthCompare(P::COMPARE_LESS));
     drawQuad(-1, -1, 1, 1, -0.5f, false, { 0, 1, 0, 1 });
     drawQuad(-1, -1, 1, 1, 0.5f, false, { 1, 0, 0, 1 });
     drawQuad(-1, -1, 0, 0, -0.9f, false, { 0, 0, 1, 1 });
@@ -87,14 +89,14 @@ TEST_P(FramebufferGl, StencilLimitsDrawingToTheMarkedArea)
     framebuffer->buildAttachments();
     framebuffer->bind();
     // Stencil on, front and back pass = replace (1), compare always (7), ref 1, masks 255.
-    const std::uint64_t mark
-        = (7ull << 56) | (0xFFull << 48) | (0xFFull << 40) | (1ull << 32) | (1ull << 24) | (1ull << 15) | (1ull << 8);
+    const std::uint64_t mark = P::stencilBytes(1, 0xFF, 0xFF, P::COMPARE_ALWAYS) | P::STENCIL_TEST
+        | P::stencilOps(0, 0, P::STENCIL_REPLACE, 0, 0, P::STENCIL_REPLACE);
     driver->disableColorWrite();
     driver->applyPipelineState(0, mark);
     drawQuad(-1, -1, 0, 1, 0, false);
     driver->enableColorWrite();
     // Stencil on, keep everything, compare equal (2) against 1.
-    const std::uint64_t test = (2ull << 56) | (0xFFull << 48) | (0ull << 40) | (1ull << 32) | (1ull << 8);
+    const std::uint64_t test = P::stencilBytes(1, 0, 0xFF, P::COMPARE_EQUAL) | P::STENCIL_TEST;
     driver->applyPipelineState(0, test);
     drawQuad(-1, -1, 1, 1, 0, false, { 0, 0, 1, 1 });
     const std::vector<std::uint8_t> pixels = readPixels(16, 16);
@@ -113,7 +115,7 @@ TEST_P(FramebufferGl, ViewportAndScissorBoundTheDrawnArea)
     driver->applyPipelineState(0, 0);
     drawQuad(-1, -1, 1, 1, 0, false, { 1, 0, 0, 1 });
     driver->setViewport(0, 0, 32, 32, 0.0f, 1.0f);
-    driver->applyPipelineState(packScissor(20, 20, 4, 4), 1ull << 7);
+    driver->applyPipelineState(packScissor(20, 20, 4, 4), P::SCISSOR_TEST);
     drawQuad(-1, -1, 1, 1, 0, false, { 0, 1, 0, 1 });
     const std::vector<std::uint8_t> pixels = readPixels(32, 32);
     EXPECT_EQ(pixelAt(pixels, 32, 8, 8), red);
@@ -233,10 +235,10 @@ TEST_P(FramebufferGl, KeepingContentsCarriesTheDepthOver)
     second->attachDepth(makeDepthTarget(16, 16), LOAD_KEEP, STORE_STORE);
     second->buildAttachments();
     first->bind();
-    driver->applyPipelineState(0, 0x7);
+    driver->applyPipelineState(0, P::DEPTH_WRITE | P::DEPTH_TEST | P::depthCompare(P::COMPARE_LESS));
     drawQuad(-1, -1, 0, 1, -0.5f, false, { 1, 0, 0, 1 });
     second->bindKeepingContents();
-    driver->applyPipelineState(0, 0x7);
+    driver->applyPipelineState(0, P::DEPTH_WRITE | P::DEPTH_TEST | P::depthCompare(P::COMPARE_LESS));
     drawQuad(-1, -1, 1, 1, 0.0f, false, { 0, 1, 0, 1 });
     const std::vector<std::uint8_t> pixels = readPixels(16, 16);
     EXPECT_EQ(pixelAt(pixels, 16, 3, 8), (Rgba { 0, 0, 0, 255 }));
@@ -277,8 +279,8 @@ TEST_P(MaskDrawingTest, ClearingMaskBitsFreesTheStencilForDrawing)
     framebuffer->buildAttachments();
     framebuffer->bind();
     // Write stencil 0xFF on the left half.
-    const std::uint64_t mark = (7ull << 56) | (0xFFull << 48) | (0xFFull << 40) | (0xFFull << 32) | (1ull << 24)
-        | (1ull << 15) | (1ull << 8);
+    const std::uint64_t mark = P::stencilBytes(0xFF, 0xFF, 0xFF, P::COMPARE_ALWAYS) | P::STENCIL_TEST
+        | P::stencilOps(0, 0, P::STENCIL_REPLACE, 0, 0, P::STENCIL_REPLACE);
     driver->disableColorWrite();
     driver->applyPipelineState(0, mark);
     drawQuad(-1, -1, 0, 1, 0, false);
@@ -288,7 +290,7 @@ TEST_P(MaskDrawingTest, ClearingMaskBitsFreesTheStencilForDrawing)
     EXPECT_FALSE(framebuffer->stencilDirty);
     EXPECT_EQ(maskQuads, 1);
     // Draw where the stencil is 0: after the clear that is everywhere.
-    const std::uint64_t test = (2ull << 56) | (0xFFull << 48) | (0ull << 32) | (1ull << 8);
+    const std::uint64_t test = P::stencilBytes(0, 0, 0xFF, P::COMPARE_EQUAL) | P::STENCIL_TEST;
     driver->applyPipelineState(0, test);
     drawQuad(-1, -1, 1, 1, 0, false, { 0, 1, 0, 1 });
     const std::vector<std::uint8_t> pixels = readPixels(16, 16);

@@ -4,6 +4,7 @@
 #include "GlslValidation.h"
 #include "engine/graphics/CvShaderUniformLinker.h"
 #include "engine/graphics/CvUniformBuffer.h"
+#include "engine/graphics/IGraphics.h"
 #include "engine/graphics/ShaderSource.h"
 #include "engine/graphics/gl/CvBuffer_Gl.h"
 #include "engine/graphics/gl/CvRenderableObject_Gl.h"
@@ -391,10 +392,9 @@ TEST_P(FlPbrDraw, GlobalAndVertexColoursMultiply)
     shader->compile();
     ASSERT_TRUE(shader->compiled());
     shader->useProgram();
-    CvShaderUniformLinker* globalColor = linkerOf(shader, 2);
-    ASSERT_NE(globalColor, nullptr);
-    const float color[4] = { 1.0f, 0.5f, 1.0f, 1.0f };
-    globalColor->setValue(color, false, nullptr);
+    ASSERT_NE(linkerOf(shader, 2), nullptr);
+    // The linker reads the graphics object's global colour when the program is bound.
+    getGraphics()->shaderValues.globalColor = { 1.0f, 0.5f, 1.0f, 1.0f };
     const std::vector<std::uint8_t> pixels = draw(shader, { 255, 255, 64, 255 });
     for (auto [x, y] : { std::pair { 0, 0 }, std::pair { 8, 8 }, std::pair { 15, 15 } }) {
         const auto pixel = pixelAt(pixels, 16, x, y);
@@ -418,13 +418,12 @@ TEST_P(FlPbrDraw, OneLightAndTheAmbientLightTheSurface)
     ASSERT_NE(colors, nullptr);
     ASSERT_NE(params, nullptr);
     EXPECT_EQ(colors->count(), 1u);
-    const float ambientValue[3] = { 0.25f, 0.25f, 0.25f };
-    // Diffuse 0.5, no specular, no extra ambient; the light shines along -z onto a +z normal.
-    const float colorRecord[9] = { 0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0 };
-    const float paramRecord[16] = { 0, 0, 1, 0 };
-    ambient->setValue(ambientValue, false, nullptr);
-    colors->setValue(colorRecord, false, nullptr);
-    params->setValue(paramRecord, false, nullptr);
+    // The linkers read the graphics object's values when the program is bound. Diffuse 0.5,
+    // no specular, no extra ambient; the light shines along -z onto a +z normal.
+    IGraphics::ShaderValues& values = getGraphics()->shaderValues;
+    values.globalAmbient = { 0.25f, 0.25f, 0.25f };
+    values.pixelLightColors[0] = { 0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0 };
+    values.pixelLightParams[0] = { 0, 0, 1, 0 };
     const std::vector<std::uint8_t> pixels = draw(shader, { 255, 128, 0, 255 });
     const auto pixel = pixelAt(pixels, 16, 8, 8);
     EXPECT_NEAR(pixel[0], 191, 2); // 255 x 0.75
@@ -438,9 +437,8 @@ TEST_P(FlPbrDraw, TheCameraAndObjectTransformsComeFromTheUniformBlocks)
     shader->compile();
     ASSERT_TRUE(shader->compiled());
     shader->useProgram();
-    const float color[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
     ASSERT_NE(linkerOf(shader, 2), nullptr);
-    linkerOf(shader, 2)->setValue(color, false, nullptr);
+    getGraphics()->shaderValues.globalColor = { 0.0f, 1.0f, 0.0f, 1.0f };
 
     // Column-major: the camera halves x and y, the object moves by +0.5 in x.
     float global[27] = {};

@@ -1,9 +1,12 @@
 #include "GlTestSupport.h"
 
 #include "engine/graphics/CvGraphicsDriver.h"
+#include "engine/graphics/CvShader.h"
 #include "engine/graphics/GraphicsFactory.h"
+#include "engine/graphics/ShaderSource.h"
 #include "engine/graphics/gl/CvBuffer_Gl.h"
 #include "engine/graphics/gl/CvRenderableObject_Gl.h"
+#include "engine/graphics/gl/CvShader_Gl.h"
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
 #include "engine/resources/FileSystem.h"
 
@@ -254,4 +257,11 @@ void GlGraphicsTest::drawQuad(
     gl.Uniform4fv(colorLocation_, 1, color.data());
     gl.Uniform1i(gl.GetUniformLocation(program_, "tex"), 0);
     gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void resetShadersForTests()
+{
+    registerGlShaderModule();
+    resetShaderCacheForTests();
+    resetShaderSourceCachesForTests();
 }

@@ -42,6 +42,8 @@ public:
 
 // Puts every graphics registry and global back to its start state.
 void resetGraphicsForTests();
+// Installs the OpenGL ES shader module and empties the shader and shader-source caches.
+void resetShadersForTests();
 
 enum class GlVersion { Es3, Es2 };
 std::string glVersionName(const testing::TestParamInfo<GlVersion>& info);

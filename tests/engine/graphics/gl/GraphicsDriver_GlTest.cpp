@@ -7,6 +7,8 @@
 
 namespace {
 
+namespace P = PipelineState;
+
 using GraphicsDriverGl = GlGraphicsTest;
 
 TEST_P(GraphicsDriverGl, ProbesCapabilitiesOfTheContext)
@@ -59,7 +61,8 @@ TEST_P(GraphicsDriverGl, IssuesEachStateChangeOnceForARepeatedFrame)
     texture->setLevelData(texels.data(), 0, 0, 0, 16);
 
     // Depth test less-or-equal, depth write, cull back faces, stencil on, scissor given.
-    const std::uint64_t pipelineWord = 0x07FF00FF000001E7ull;
+    const std::uint64_t pipelineWord = P::stencilBytes(0xFF, 0, 0xFF, P::COMPARE_ALWAYS) | P::STENCIL_TEST
+        | P::SCISSOR_TEST | P::CULL_BACK | P::CULL | P::depthCompare(1) | P::DEPTH_TEST | P::DEPTH_WRITE;
     const std::uint64_t scissor = packScissor(2, 3, 20, 10);
     auto frame = [&]() {
         framebuffer->bind();
@@ -79,7 +82,7 @@ TEST_P(GraphicsDriverGl, IssuesEachStateChangeOnceForARepeatedFrame)
 
     // One change issues exactly the calls of that change.
     counter.clear();
-    driver->applyPipelineState(scissor, pipelineWord & ~0x20ull);
+    driver->applyPipelineState(scissor, pipelineWord & ~P::CULL);
     EXPECT_EQ(counter.count("glDisable"), 1);
     EXPECT_EQ(counter.total(), 1);
     texture.reset();
@@ -159,7 +162,7 @@ TEST_P(GraphicsDriverGl, AppliesThePipelineWordsScissorAndDepthRange)
     EXPECT_FALSE(driver->depthTestEnabled);
     EXPECT_FALSE(driver->depthWriteEnabled);
     EXPECT_EQ(driver->depthRange[1], 1.0f);
-    driver->applyPipelineState(packScissor(1, 2, 3, 4), (1ull << 7) | (1ull << 27));
+    driver->applyPipelineState(packScissor(1, 2, 3, 4), P::SCISSOR_TEST | P::NEARLY_FAR_DEPTH);
     EXPECT_EQ(driver->getScissor(), packScissor(1, 2, 3, 4));
     EXPECT_EQ(driver->depthRange[1], 0.99998999f);
     EXPECT_EQ(static_cast<double>(driver->depthRange[1]), 0.9999899864196777);

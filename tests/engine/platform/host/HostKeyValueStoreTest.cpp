@@ -93,4 +93,30 @@ TEST_F(HostKeyValueStoreTest, AMalformedFileReadsAsEmpty)
     EXPECT_EQ(HostKeyValueStore(path, false).get("data"), "x");
 }
 
+TEST_F(HostKeyValueStoreTest, ADirectoryInPlaceOfTheFileReadsAsEmptyAndIsLeftAsItIs)
+{
+    for (bool ownerOnly : { false, true }) {
+        SCOPED_TRACE(ownerOnly ? "keychain" : "user defaults");
+        const std::filesystem::path path = folder / (ownerOnly ? "keychain.kv" : "user_defaults.kv");
+        std::filesystem::create_directories(path / "inside");
+        HostKeyValueStore store(path.string(), ownerOnly);
+        EXPECT_FALSE(store.get("data").has_value());
+        EXPECT_FALSE(store.set("data", "x")) << "the write fails";
+        EXPECT_EQ(store.get("data"), "x") << "the value is kept in memory";
+        EXPECT_TRUE(std::filesystem::is_directory(path / "inside"));
+    }
+}
+
+TEST_F(HostKeyValueStoreTest, ChangesReplaceTheFileInsteadOfWritingIntoIt)
+{
+    const std::filesystem::path path = folder / "user_defaults.kv";
+    HostKeyValueStore store(path.string(), false);
+    ASSERT_TRUE(store.set("data", "old"));
+    const std::filesystem::path link = folder / "old-link";
+    std::filesystem::create_hard_link(path, link);
+    ASSERT_TRUE(store.set("data", "new"));
+    EXPECT_EQ(HostKeyValueStore(link.string(), false).get("data"), "old");
+    EXPECT_EQ(HostKeyValueStore(path.string(), false).get("data"), "new");
+}
+
 } // namespace

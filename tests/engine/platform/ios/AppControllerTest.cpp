@@ -1,10 +1,9 @@
 #include "engine/platform/ios/AppController.h"
 
+#include "engine/core/ISoundEngine.h"
 #include "engine/online/IAds.h"
-#include "engine/platform/AnalyticsSeam.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/INotificationServices.h"
-#include "engine/sound/ISoundEngine.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,13 +87,11 @@ protected:
         auto owned = std::make_unique<RecordingNotifications>();
         notifications = owned.get();
         INotificationServices::setInstance(std::move(owned));
-        AnalyticsSeam::setLogger([this](const std::string& name, const AnalyticsSeam::Parameters& parameters) {
-            events.push_back(name + (parameters.empty() ? "" : " " + parameters[0].first + "=" + parameters[0].second));
-        });
+        // The reset above took the recorder out.
+        IAnalytics::setInstance(&analytics);
     }
     void TearDown() override
     {
-        AnalyticsSeam::setLogger({});
         INotificationServices::resetInstance();
         Device::resetForTests();
         resetPlatformForTests();
@@ -102,7 +99,8 @@ protected:
 
     HostLaunchSettings settings;
     RecordingNotifications* notifications = nullptr;
-    std::vector<std::string> events;
+    RecordingAnalytics analytics;
+    std::vector<std::string>& events = analytics.events;
 };
 
 TEST_F(AppControllerNotificationTest, TheDeviceTokenLosesItsBracketsAndBlanks)

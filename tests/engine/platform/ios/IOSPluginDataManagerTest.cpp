@@ -250,3 +250,65 @@ TEST_F(IOSPluginDataManagerDecodeTest, AStoreNeverWritesOverTheOnlyCompleteCopy)
     EXPECT_EQ(fileText(io->mainFilePath()), newer);
     EXPECT_EQ(fileText(io->copyFilePath()), newer);
 }
+
+TEST_F(IOSPluginDataManagerDecodeTest, ADirectoryInPlaceOfAFileIsAFailedReadNeverACrash)
+{
+    // A non-empty directory where the main file should be.
+    mode(0);
+    std::filesystem::create_directories(io->mainFilePath() + "/inside");
+    EXPECT_FALSE(io->readBlob().hasData());
+    io->writeBlob(bufferOf(twoPairs));
+    EXPECT_TRUE(std::filesystem::is_directory(io->mainFilePath() + "/inside"));
+    EXPECT_EQ(fileText(io->copyFilePath()), twoPairs) << "the copy holds the blob";
+    EXPECT_EQ(io->readBlob().text(), twoPairs);
+    io->writeBlob(FileBuffer {});
+    EXPECT_TRUE(std::filesystem::is_directory(io->mainFilePath() + "/inside"));
+
+    // Directories where the user defaults and the keychain should be.
+    std::filesystem::remove_all(io->mainFilePath());
+    std::filesystem::create_directories(folder + "user_defaults.kv/inside");
+    std::filesystem::create_directories(folder + "keychain.kv/inside");
+    io = std::make_unique<IOSPluginDataManager>(folder);
+    mode(3);
+    EXPECT_FALSE(io->readBlob().hasData());
+    io->writeBlob(bufferOf(newer));
+    EXPECT_EQ(fileText(io->mainFilePath()), newer) << "the files are written all the same";
+    std::string value = "stale";
+    io->setKeychainString("key", "v");
+    IOSPluginDataManager(folder).getKeychainString("key", value);
+    EXPECT_EQ(value, "");
+}
+
+TEST_F(IOSPluginDataManagerDecodeTest, ARandomMainFileDoesNotHideAGoodBlobInTheUserDefaults)
+{
+    mode(2);
+    io->writeBlob(bufferOf(twoPairs)); // the user defaults of an earlier version
+    writeText(io->mainFilePath(), "\x8f\x01random bytes\xff");
+    setDocumentsPath(folder);
+    DataManager::setStorageIO(std::move(io));
+    DataManager::setStorageMode(0);
+    DataManager::onApplicationCreated();
+    EXPECT_EQ(DataManager::getString("ke"), "va");
+    EXPECT_EQ(DataManager::getString("k2"), "w");
+    EXPECT_EQ(fileText(folder + "data.pm"), twoPairs) << "the good blob is in the files now";
+}
+
+TEST_F(IOSPluginDataManagerDecodeTest, StoresReplaceTheFilesInsteadOfWritingIntoThem)
+{
+    mode(4);
+    io->writeBlob(bufferOf(twoPairs));
+    io->setKeychainString("key", "old");
+    const std::string names[]
+        = { io->mainFilePath(), io->copyFilePath(), folder + "user_defaults.kv", folder + "keychain.kv" };
+    std::vector<std::string> before;
+    for (const std::string& name : names) {
+        before.push_back(fileText(name));
+        std::filesystem::create_hard_link(name, name + ".old-link");
+    }
+    io->writeBlob(bufferOf(newer));
+    io->setKeychainString("key", "new");
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_EQ(fileText(names[i] + ".old-link"), before[i]) << names[i];
+        EXPECT_NE(fileText(names[i]), before[i]) << names[i];
+    }
+}

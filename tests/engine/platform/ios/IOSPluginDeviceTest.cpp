@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
 namespace {
 
 class IOSPluginDeviceTest : public ::testing::Test {
@@ -68,6 +71,37 @@ TEST_F(IOSPluginDeviceTest, HapticsPlayOnlyTheirKinds)
     EXPECT_EQ(device.clipboardText(), "code");
 }
 
+TEST_F(IOSPluginDeviceTest, HapticsFollowThePlayersVibrateSetting)
+{
+    IOSPluginDevice device(phone());
+    bool vibrate = false;
+    Device::setVibrateSetting([&vibrate] { return vibrate; });
+    device.playHapticFeedback(0);
+    EXPECT_EQ(device.hapticsPlayed(), 0) << "the setting is off";
+    vibrate = true;
+    device.playHapticFeedback(0);
+    EXPECT_EQ(device.hapticsPlayed(), 1);
+    Device::setVibrateSetting({});
+    device.playHapticFeedback(4);
+    EXPECT_EQ(device.hapticsPlayed(), 2) << "without a profile the setting reads as on";
+}
+
+TEST_F(IOSPluginDeviceTest, StaticForwardersReachTheDeviceObject)
+{
+    setDeviceIdleTimerEnabled(false);
+    playDeviceHapticFeedback(1); // no device yet: nothing happens
+    auto owned = std::make_unique<IOSPluginDevice>(phone());
+    IOSPluginDevice* device = owned.get();
+    Device::install(std::move(owned)); // the fixture's reset deletes it
+    setDeviceIdleTimerEnabled(false);
+    EXPECT_FALSE(device->idleTimerEnabled);
+    setDeviceIdleTimerEnabled(true);
+    EXPECT_TRUE(device->idleTimerEnabled);
+    playDeviceHapticFeedback(1);
+    playDeviceHapticFeedback(3);
+    EXPECT_EQ(device->hapticsPlayed(), 1);
+}
+
 TEST_F(IOSPluginDeviceTest, TheHostKeepsItsIdentifierInTheDataFolder)
 {
     const std::string folder = testDataFolder();
@@ -76,6 +110,15 @@ TEST_F(IOSPluginDeviceTest, TheHostKeepsItsIdentifierInTheDataFolder)
     EXPECT_EQ(first.vendorIdentifier.size(), 36u);
     EXPECT_EQ(first.vendorIdentifier, second.vendorIdentifier);
     EXPECT_EQ(first.idiom, 1) << "the desktop plays as a tablet";
+}
+
+TEST_F(IOSPluginDeviceTest, ADirectoryInPlaceOfTheIdentifierFileGivesAFreshIdentifier)
+{
+    const std::string folder = testDataFolder();
+    std::filesystem::create_directories(folder + "/device_identifier.txt/inside");
+    const HostDeviceFacts facts = HostDeviceFacts::ofThisHost(folder);
+    EXPECT_EQ(facts.vendorIdentifier.size(), 36u);
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/device_identifier.txt/inside"));
 }
 
 } // namespace

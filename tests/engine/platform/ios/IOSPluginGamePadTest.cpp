@@ -1,6 +1,5 @@
 #include "engine/platform/ios/IOSPluginGamePad.h"
 
-#include "engine/platform/AnalyticsSeam.h"
 #include "engine/platform/host/HostGameControllers.h"
 #include "engine/platform/ios/IOSPluginDevice.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
@@ -158,9 +157,7 @@ TEST_F(IOSPluginGamePadTest, ASecondControllerDisconnectsTheFirst)
     Device::install(std::make_unique<Device>());
     Listener listener;
     pad->dispatcher().addAnyEventListener(Functor(&listener, &Listener::heard));
-    std::vector<std::string> analytics;
-    AnalyticsSeam::setLogger(
-        [&analytics](const std::string& name, const AnalyticsSeam::Parameters&) { analytics.push_back(name); });
+    RecordingAnalytics analytics;
     IOSPluginGamePad::connectController(std::make_shared<HostGameController>("One", true, true));
     pad->flush();
     EXPECT_EQ(listener.notices, (std::vector<int> { IGamePad::NOTICE_AVAILABLE }));
@@ -168,8 +165,7 @@ TEST_F(IOSPluginGamePadTest, ASecondControllerDisconnectsTheFirst)
     IOSPluginGamePad::connectController(std::make_shared<HostGameController>("Two", true, true));
     pad->flush();
     EXPECT_EQ(listener.notices, (std::vector<int> { IGamePad::NOTICE_UNAVAILABLE, IGamePad::NOTICE_AVAILABLE }));
-    EXPECT_EQ(analytics, (std::vector<std::string> { "Controller Connected", "Controller Connected" }));
-    AnalyticsSeam::setLogger({});
+    EXPECT_EQ(analytics.events, (std::vector<std::string> { "Controller Connected", "Controller Connected" }));
     Device::resetForTests();
 }
 

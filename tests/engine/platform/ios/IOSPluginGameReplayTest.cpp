@@ -1,7 +1,7 @@
 #include "engine/platform/ios/IOSPluginGameReplay.h"
 
+#include "engine/core/ISoundEngine.h"
 #include "engine/platform/host/HostScreenRecorder.h"
-#include "engine/sound/ISoundEngine.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "engine/platform/ios/IOSPluginTwitter.h"
 
+#include "engine/online/INetworking.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,11 @@ protected:
     {
         resetPlatformForTests();
         ITwitter::resetForTests();
+        INetworking::instance().resetForTests();
     }
     void TearDown() override
     {
+        INetworking::instance().resetForTests();
         ITwitter::resetForTests();
         resetPlatformForTests();
     }
@@ -26,9 +29,8 @@ TEST_F(IOSPluginTwitterTest, WithoutAComposerATweetGoesToTheWebIntentAndNothingW
 {
     std::vector<std::string> opened;
     IOSPluginTwitter twitter;
-    // After the construction: the platform's start-up registration installs the desktop's opener.
     ITwitter::setIntentHost("share.example");
-    ITwitter::setUrlOpener([&opened](const std::string& address) { opened.push_back(address); });
+    INetworking::instance().setAddressOpener([&opened](const std::string& address) { opened.push_back(address); });
     EXPECT_TRUE(twitter.tweet("Look", "shot.png", "https://k.example"));
     EXPECT_FALSE(twitter.hasPending());
     ASSERT_EQ(opened.size(), 1u);

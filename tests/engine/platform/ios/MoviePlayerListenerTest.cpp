@@ -1,7 +1,7 @@
 #include "engine/platform/ios/MoviePlayerListener.h"
 
+#include "engine/core/ISoundEngine.h"
 #include "engine/core/MoviePlayback.h"
-#include "engine/sound/ISoundEngine.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>

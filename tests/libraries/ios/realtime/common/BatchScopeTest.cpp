@@ -7,8 +7,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -18,12 +16,50 @@ using namespace RealtimeTest;
 
 namespace {
 
-// Allocates and releases one block on another thread and waits for it: this only returns when
-// that thread could take the pools' lock.
-void allocateOnAnotherThread()
+// How long another thread may take for one allocation before the test counts the pools' lock as
+// kept: far above any real wait, so only a fault reaches it.
+constexpr auto LOCK_WAIT_LIMIT = std::chrono::seconds(5);
+
+// Allocates and releases one block on another thread. finishedInTime() waits for it with a limit,
+// so a lock kept by this thread fails the test instead of hanging it. A thread that did not finish
+// in time is let go (it finishes once the lock is given back) instead of joined.
+class OtherThreadAllocation {
+public:
+    OtherThreadAllocation()
+    {
+        std::packaged_task<void()> task([] { deallocateBlock(allocateBlock(24)); });
+        mDone = task.get_future();
+        mThread = std::thread(std::move(task));
+    }
+    ~OtherThreadAllocation()
+    {
+        if (finishedInTime())
+            mThread.join();
+        else
+            mThread.detach();
+    }
+    OtherThreadAllocation(const OtherThreadAllocation&) = delete;
+    OtherThreadAllocation& operator=(const OtherThreadAllocation&) = delete;
+
+    bool finishedInTime()
+    {
+        if (!mFinished && !mGivenUp)
+            (mDone.wait_for(LOCK_WAIT_LIMIT) == std::future_status::ready ? mFinished : mGivenUp) = true;
+        return mFinished;
+    }
+
+private:
+    std::future<void> mDone;
+    std::thread mThread;
+    bool mFinished = false;
+    bool mGivenUp = false;
+};
+
+// True when another thread could allocate within the limit, with nothing of this thread's kept.
+bool allocatesOnAnotherThread()
 {
-    std::thread other([] { deallocateBlock(allocateBlock(24)); });
-    other.join();
+    OtherThreadAllocation other;
+    return other.finishedInTime();
 }
 
 TEST(BatchScope, BlocksOfABatchAreOrdinaryPoolBlocks)
@@ -43,23 +79,30 @@ TEST(BatchScope, BlocksOfABatchAreOrdinaryPoolBlocks)
     EXPECT_EQ(pools.getAllocationCount(), allocations + 200);
     EXPECT_EQ(pools.getBytesInUse(), inUse);
     // The batch has ended: nothing keeps the lock.
-    allocateOnAnotherThread();
+    EXPECT_TRUE(allocatesOnAnotherThread());
 }
 
 TEST(BatchScope, GivesTheLockBackToWaitingThreadsAfterARunOfOperations)
 {
-    BatchScope batch;
-    deallocateBlock(allocateBlock(8)); // the batch now keeps the lock
     std::atomic<bool> done { false };
-    std::thread other([&] {
-        deallocateBlock(allocateBlock(8));
-        done = true;
-    });
-    // Keeps allocating under the batch; the other thread gets in between two runs.
-    for (long i = 0; !done && i < 100000000; ++i)
-        deallocateBlock(allocateBlock(8));
+    std::thread other;
+    bool doneDuringBatch = false;
+    {
+        BatchScope batch;
+        deallocateBlock(allocateBlock(8)); // the batch now keeps the lock
+        other = std::thread([&] {
+            deallocateBlock(allocateBlock(8));
+            done = true;
+        });
+        // Keeps allocating under the batch; the other thread gets in between two runs.
+        const auto deadline = std::chrono::steady_clock::now() + LOCK_WAIT_LIMIT;
+        while (!done && std::chrono::steady_clock::now() < deadline)
+            deallocateBlock(allocateBlock(8));
+        doneDuringBatch = done;
+    }
+    // The batch has ended, so the other thread finishes in any case.
     other.join();
-    EXPECT_TRUE(done.load());
+    EXPECT_TRUE(doneDuringBatch);
 }
 
 TEST(BatchScope, ForeignCallsRunWithoutThePoolsLock)
@@ -68,10 +111,12 @@ TEST(BatchScope, ForeignCallsRunWithoutThePoolsLock)
     deallocateBlock(allocateBlock(8)); // the batch now keeps the lock
     {
         ForeignCallScope foreign;
-        allocateOnAnotherThread();
+        EXPECT_TRUE(allocatesOnAnotherThread());
     }
     // The batch goes on after the foreign call.
+    const std::size_t allocations = AllocatorInterface::get().getAllocationCount();
     deallocateBlock(allocateBlock(8));
+    EXPECT_EQ(AllocatorInterface::get().getAllocationCount(), allocations + 1);
 }
 
 // A log listener that waits for another thread's allocation, as application code may.
@@ -79,24 +124,19 @@ class CrossThreadListener : public BaseListener {
 public:
     void onDebugOutput(int, const JString&) override
     {
-        allocateOnAnotherThread();
         ++lines;
+        if (allocatesOnAnotherThread())
+            ++linesWithoutLock;
     }
     int lines = 0;
+    int linesWithoutLock = 0;
 };
 
-// Like allocateOnAnotherThread, but stops the test program with a message instead of hanging when
-// the other thread cannot get the pools' lock within a few seconds.
+// Records a failure naming `where` when another thread cannot allocate meanwhile.
 void allocateOnAnotherThreadOrFail(const char* where)
 {
-    std::packaged_task<void()> task([] { deallocateBlock(allocateBlock(40)); });
-    std::future<void> done = task.get_future();
-    std::thread other(std::move(task));
-    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-        std::fprintf(stderr, "%s ran while the pools' lock was kept\n", where);
-        std::_Exit(1);
-    }
-    other.join();
+    if (!allocatesOnAnotherThread())
+        ADD_FAILURE() << where << " ran while the pools' lock was kept";
 }
 
 // A custom value class whose callbacks wait for another thread's allocation, as application code
@@ -160,6 +200,7 @@ TEST(BatchScope, ARefusedReadLogsWithoutHoldingThePoolsLock)
     Object value;
     EXPECT_FALSE(reader.pop(value));
     EXPECT_GE(listener.lines, 1);
+    EXPECT_EQ(listener.linesWithoutLock, listener.lines);
     resetCommonLogger();
 }
 

@@ -23,7 +23,7 @@ TEST_F(CustomTypeBaseTest, DispatchersOfAnUnregisteredCodeLogAndDoNothing)
 {
     EXPECT_EQ(CustomTypeBase::create(2, 3), nullptr);
     EXPECT_EQ(CustomTypeBase::sizeOf(3), 0u);
-    EXPECT_EQ(CustomTypeBase::serialize(nullptr, {}, 3), -1);
+    EXPECT_EQ(CustomTypeBase::serialize(nullptr, {}, 3), 0);
     EXPECT_FALSE(CustomTypeBase::equals(nullptr, nullptr, 3));
     EXPECT_EQ(wide(CustomTypeBase::valueLabel(3)), L"(CustomType)");
     EXPECT_TRUE(listener.contains(L"Custom type 3 is not registered!"));

@@ -1,0 +1,186 @@
+// The game data's hot paths against plain standard-library code doing the same work: filtered
+// views, watched property changes, damage rolls and spending currency.
+#include "engine/core/Object.h"
+#include "engine/core/RandomGenerator.h"
+#include "game/data/DataCollection.h"
+#include "game/data/GameCurrency.h"
+#include "game/data/GameWeapon.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int itemCount = 10000;
+constexpr int viewCount = 20;
+
+std::vector<std::unique_ptr<Object>> makeItems()
+{
+    std::vector<std::unique_ptr<Object>> items;
+    for (int i = 0; i < itemCount; ++i) {
+        auto item = std::make_unique<Object>();
+        item->addIntProperty("level", i % 10);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// Target: within 3x of BM_CopyIfLevels (one match test per item either way, plus the view's
+// list and membership bookkeeping). The root already watches "level", as it does once any
+// view of that property exists.
+void BM_SubCollectionOverTenThousand(benchmark::State& state)
+{
+    auto items = makeItems();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto collection = std::make_unique<DataCollection>();
+        for (auto& item : items) {
+            collection->insertItem(item.get());
+        }
+        collection->watchProperty(COLLECTION_INT, "level");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(collection->getSubCollectionInt("level", 5, FILTER_GREATER_OR_EQUAL));
+        state.PauseTiming();
+        collection.reset();
+        Object::runPendingDeletions();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SubCollectionOverTenThousand);
+
+void BM_CopyIfLevels(benchmark::State& state)
+{
+    auto items = makeItems();
+    for (auto _ : state) {
+        std::vector<Object*> selected;
+        for (auto& item : items) {
+            if (item->getIntProperty("level") >= 5) {
+                selected.push_back(item.get());
+            }
+        }
+        benchmark::DoNotOptimize(selected.data());
+    }
+}
+BENCHMARK(BM_CopyIfLevels);
+
+// Target: within 5x of BM_TwentyPredicateTests (the root re-evaluates the item in 20 views).
+void BM_WatchedChangeWithTwentyViews(benchmark::State& state)
+{
+    DataCollection collection;
+    Object item;
+    item.addIntProperty("level", 0);
+    collection.addItem(&item);
+    for (int v = 0; v < viewCount; ++v) {
+        collection.getSubCollectionInt("level", v, FILTER_LESS_OR_EQUAL);
+    }
+    int32_t level = 0;
+    for (auto _ : state) {
+        level = (level + 7) % viewCount;
+        item.setIntProperty("level", level);
+    }
+    collection.clear();
+}
+BENCHMARK(BM_WatchedChangeWithTwentyViews);
+
+void BM_TwentyPredicateTests(benchmark::State& state)
+{
+    Object item;
+    item.addIntProperty("level", 0);
+    std::vector<std::vector<Object*>> views(viewCount);
+    int32_t level = 0;
+    for (auto _ : state) {
+        level = (level + 7) % viewCount;
+        item.setIntProperty("level", level);
+        for (int v = 0; v < viewCount; ++v) {
+            auto& view = views[static_cast<std::size_t>(v)];
+            const bool member = item.getIntProperty("level") <= v;
+            auto at = std::find(view.begin(), view.end(), &item);
+            if (member && at == view.end()) {
+                view.push_back(&item);
+            } else if (!member && at != view.end()) {
+                view.erase(at);
+            }
+        }
+    }
+}
+BENCHMARK(BM_TwentyPredicateTests);
+
+// Target: within 1.2x of BM_Mt19937DamageRoll (three draws per roll either way).
+void BM_RollDamage(benchmark::State& state)
+{
+    GameWeapon weapon;
+    weapon.minDamage = 10.0f;
+    weapon.maxDamage = 20.0f;
+    weapon.criticalChance = 1.0f;
+    setSyncedRandomSeed(12345);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(weapon.rollDamage());
+    }
+    resetSyncedRandomForTests();
+}
+BENCHMARK(BM_RollDamage);
+
+void BM_Mt19937DamageRoll(benchmark::State& state)
+{
+    std::mt19937 generator(12345);
+    std::uniform_real_distribution<float> damage(10.0f, 20.0f);
+    std::bernoulli_distribution critical(1.0);
+    std::uniform_real_distribution<float> multiplier(2.0f, 2.0f);
+    for (auto _ : state) {
+        float d = damage(generator);
+        if (critical(generator)) {
+            d *= multiplier(generator);
+        }
+        benchmark::DoNotOptimize(d);
+    }
+}
+BENCHMARK(BM_Mt19937DamageRoll);
+
+class Listener : public ReferenceObject {
+public:
+    void hear(Event*) { ++heard; }
+    int heard = 0;
+};
+
+// Target: within 3x of BM_MapUpdateAndCall (one wallet update and one listener call each).
+void BM_SpendPlayerCurrency(benchmark::State& state)
+{
+    resetCurrenciesForTests();
+    registerCurrency("minerals", "Minerals", "", "", 0, -1);
+    GameCurrencyAmount start;
+    start.set("minerals", 2000000000);
+    createPlayerWallet(0, &start);
+    Listener listener;
+    addCurrencyListener(CURRENCIES_CHANGED, Functor(&listener, &Listener::hear));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(spendPlayerCurrency("minerals", 1, 0));
+    }
+    resetCurrenciesForTests();
+    Object::runPendingDeletions();
+}
+BENCHMARK(BM_SpendPlayerCurrency);
+
+void BM_MapUpdateAndCall(benchmark::State& state)
+{
+    std::map<int32_t, std::map<std::string, int32_t, std::less<>>> wallets;
+    wallets[0]["minerals"] = 2000000000;
+    int heard = 0;
+    std::function<void()> listener = [&heard] { ++heard; };
+    for (auto _ : state) {
+        auto& amount = wallets.find(0)->second.find(std::string_view("minerals"))->second;
+        if (amount >= 1) {
+            amount -= 1;
+            listener();
+        }
+        benchmark::DoNotOptimize(heard);
+    }
+}
+BENCHMARK(BM_MapUpdateAndCall);
+
+} // namespace

@@ -1,0 +1,263 @@
+// The realtime peer on loopback against the loopback service's echo mode, each with its baselines
+// in the same run: a plain UDP echo of the same bytes, and Debian's libenet (reliable packets on
+// the same loopback). Targets: the reliable round trip within 3x of the plain UDP echo, and both
+// the round trip and the 1 KB throughput within 2x of libenet.
+#include "libraries/ios/realtime/peer/RealtimePeer.h"
+#include "libraries/ios/realtime/peer/StatusCode.h"
+#include "tools/realtime_service/LoopbackService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#if KM_HAVE_ENET
+#include <enet/enet.h>
+#endif
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace Nexus::Realtime;
+using Nexus::Common::nByte;
+
+constexpr int SMALL_PAYLOAD = 64;
+constexpr int THROUGHPUT_PAYLOAD = 1024;
+constexpr int THROUGHPUT_MESSAGES = 64;
+
+class CountingListener : public RealtimeListener {
+public:
+    void onDebugOutput(int, const Nexus::Common::JString&) override { }
+    void onOperationResponse(const OperationResponse&) override { ++responses; }
+    void onStatusChanged(int status) override { connected = connected || status == StatusCode::CONNECTED; }
+    void onEvent(const EventData&) override { }
+    int responses = 0;
+    bool connected = false;
+};
+
+// A peer connected to a loopback service over UDP.
+struct EchoLink {
+    EchoLink()
+    {
+        service = std::make_unique<LoopbackRealtime::LoopbackService>(LoopbackRealtime::ServiceOptions {});
+        if (!service->start())
+            return;
+        peer = std::make_unique<RealtimePeer>(listener, ConnectionProtocol::UDP);
+        peer->connect(
+            Nexus::Common::JString(service->nameServerAddress().c_str()), Nexus::Common::JString(L"krellmarkloopback"));
+        for (int i = 0; i < 200000 && !listener.connected; ++i)
+            peer->service();
+    }
+    OperationRequest request(int bytes) const
+    {
+        std::vector<nByte> payload(static_cast<std::size_t>(bytes), 0x42);
+        OperationParameters parameters;
+        parameters.getHashtable().put(static_cast<nByte>(1), payload.data(), bytes);
+        return OperationRequest(1, parameters);
+    }
+    std::unique_ptr<LoopbackRealtime::LoopbackService> service;
+    CountingListener listener;
+    std::unique_ptr<RealtimePeer> peer;
+};
+
+void BM_ReliableEchoRoundTrip(benchmark::State& state)
+{
+    EchoLink link;
+    if (!link.listener.connected) {
+        state.SkipWithError("no connection to the loopback service");
+        return;
+    }
+    const OperationRequest request = link.request(SMALL_PAYLOAD);
+    for (auto _ : state) {
+        const int before = link.listener.responses;
+        link.peer->opCustom(request, true);
+        while (link.listener.responses == before && link.peer->getPeerState() == Internal::PeerState::CONNECTED)
+            link.peer->service();
+        if (link.listener.responses == before) {
+            state.SkipWithError("the connection ended");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ReliableEchoRoundTrip)->UseRealTime();
+
+void BM_ReliableThroughput1K(benchmark::State& state)
+{
+    EchoLink link;
+    if (!link.listener.connected) {
+        state.SkipWithError("no connection to the loopback service");
+        return;
+    }
+    const OperationRequest request = link.request(THROUGHPUT_PAYLOAD);
+    for (auto _ : state) {
+        const int target = link.listener.responses + THROUGHPUT_MESSAGES;
+        for (int i = 0; i < THROUGHPUT_MESSAGES; ++i)
+            link.peer->opCustom(request, true);
+        while (link.listener.responses < target && link.peer->getPeerState() == Internal::PeerState::CONNECTED)
+            link.peer->service();
+        if (link.listener.responses < target) {
+            state.SkipWithError("the connection ended");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * THROUGHPUT_MESSAGES * THROUGHPUT_PAYLOAD);
+}
+BENCHMARK(BM_ReliableThroughput1K)->UseRealTime();
+
+// The plain UDP echo: a thread sends every datagram back.
+void BM_PlainUdpEchoBaseline(benchmark::State& state)
+{
+    const int server = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int client = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length);
+    ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    std::atomic<bool> stop { false };
+    std::thread echo([&] {
+        std::vector<nByte> buffer(2048);
+        while (!stop) {
+            pollfd entry { server, POLLIN, 0 };
+            if (::poll(&entry, 1, 5) <= 0)
+                continue;
+            sockaddr_in from {};
+            socklen_t fromLength = sizeof(from);
+            const ssize_t size
+                = ::recvfrom(server, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+            if (size > 0)
+                ::sendto(server, buffer.data(), static_cast<std::size_t>(size), 0, reinterpret_cast<sockaddr*>(&from),
+                    fromLength);
+        }
+    });
+    // The same bytes as the peer's package: header, reliable command, the operation message.
+    const std::vector<nByte> datagram(12 + 12 + 2 + 3 + 1 + 5 + SMALL_PAYLOAD, 0x42);
+    std::vector<nByte> reply(2048);
+    for (auto _ : state) {
+        ::send(client, datagram.data(), datagram.size(), 0);
+        pollfd entry { client, POLLIN, 0 };
+        ::poll(&entry, 1, 1000);
+        ::recv(client, reply.data(), reply.size(), 0);
+    }
+    stop = true;
+    echo.join();
+    ::close(server);
+    ::close(client);
+}
+BENCHMARK(BM_PlainUdpEchoBaseline)->UseRealTime();
+
+#if KM_HAVE_ENET
+// libenet: a server host on a thread echoing every reliable packet, a client host here.
+class EnetLink {
+public:
+    EnetLink()
+    {
+        enet_initialize();
+        ENetAddress address {};
+        enet_address_set_host(&address, "127.0.0.1");
+        address.port = 0;
+        mServer = enet_host_create(&address, 4, 2, 0, 0);
+        if (!mServer)
+            return;
+        mThread = std::thread([this] { serve(); });
+        mClient = enet_host_create(nullptr, 1, 2, 0, 0);
+        ENetAddress target = mServer->address;
+        enet_address_set_host(&target, "127.0.0.1");
+        mPeer = enet_host_connect(mClient, &target, 2, 0);
+        ENetEvent event;
+        while (!mConnected && enet_host_service(mClient, &event, 1000) >= 0)
+            mConnected = event.type == ENET_EVENT_TYPE_CONNECT;
+    }
+    ~EnetLink()
+    {
+        mStop = true;
+        if (mThread.joinable())
+            mThread.join();
+        if (mClient)
+            enet_host_destroy(mClient);
+        if (mServer)
+            enet_host_destroy(mServer);
+        enet_deinitialize();
+    }
+    bool connected() const { return mConnected; }
+    void send(const std::vector<nByte>& bytes)
+    {
+        enet_peer_send(mPeer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(mClient);
+    }
+    // Waits for `count` echoes.
+    void receive(int count)
+    {
+        ENetEvent event;
+        while (count > 0 && enet_host_service(mClient, &event, 100) >= 0)
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                enet_packet_destroy(event.packet);
+                --count;
+            }
+    }
+
+private:
+    void serve()
+    {
+        ENetEvent event;
+        while (!mStop)
+            while (enet_host_service(mServer, &event, 5) > 0)
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    enet_peer_send(event.peer, 0,
+                        enet_packet_create(event.packet->data, event.packet->dataLength, ENET_PACKET_FLAG_RELIABLE));
+                    enet_packet_destroy(event.packet);
+                    enet_host_flush(mServer);
+                }
+    }
+
+    ENetHost* mServer = nullptr;
+    ENetHost* mClient = nullptr;
+    ENetPeer* mPeer = nullptr;
+    std::thread mThread;
+    std::atomic<bool> mStop { false };
+    bool mConnected = false;
+};
+
+void BM_EnetReliableRoundTripBaseline(benchmark::State& state)
+{
+    EnetLink link;
+    if (!link.connected()) {
+        state.SkipWithError("libenet did not connect");
+        return;
+    }
+    const std::vector<nByte> message(2 + 3 + 1 + 5 + SMALL_PAYLOAD, 0x42);
+    for (auto _ : state) {
+        link.send(message);
+        link.receive(1);
+    }
+}
+BENCHMARK(BM_EnetReliableRoundTripBaseline)->UseRealTime();
+
+void BM_EnetThroughput1KBaseline(benchmark::State& state)
+{
+    EnetLink link;
+    if (!link.connected()) {
+        state.SkipWithError("libenet did not connect");
+        return;
+    }
+    const std::vector<nByte> message(THROUGHPUT_PAYLOAD, 0x42);
+    for (auto _ : state) {
+        for (int i = 0; i < THROUGHPUT_MESSAGES; ++i)
+            link.send(message);
+        link.receive(THROUGHPUT_MESSAGES);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * THROUGHPUT_MESSAGES * THROUGHPUT_PAYLOAD);
+}
+BENCHMARK(BM_EnetThroughput1KBaseline)->UseRealTime();
+#endif
+
+} // namespace

@@ -1,0 +1,90 @@
+// What render states and render items ask of the display object that owns them, and of the
+// layer they are submitted from: interfaces with neutral answers, filled in by the display
+// tree (which lives above the graphics layer).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class CvShader;
+class CvUniformBuffer;
+class RenderItem;
+class RenderQueue;
+class RenderState;
+
+// A pixel rectangle on screen (x, y, width, height).
+struct ScreenRect {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+};
+
+class RenderLayer;
+
+// The neutral owner: identity transforms, no bones, no mask, no custom vertices.
+class RenderOwner {
+public:
+    static constexpr int transformBufferBytes = 128;
+    static constexpr int boneBufferBytes = 4352;
+    // Mask ids 1 to 254 name mask objects; 0 is "no mask".
+    static constexpr int maxMaskId = 254;
+
+    RenderOwner() = default;
+    virtual ~RenderOwner() = default;
+    RenderOwner(const RenderOwner&) = delete;
+    RenderOwner& operator=(const RenderOwner&) = delete;
+
+    // Column-major 4 x 4 local-to-world matrix.
+    virtual const std::array<float, 16>& worldMatrix() const;
+    // The owner's 128-byte "Transform" block (its matrix and normal matrix); null: the
+    // graphics object's identity buffer is bound instead.
+    virtual CvUniformBuffer* transformUniformBuffer() { return nullptr; }
+    virtual bool hasBones() const { return false; }
+    // The owner's 4352-byte "Bones" block (68 matrices), or null.
+    virtual CvUniformBuffer* boneUniformBuffer() { return nullptr; }
+    // Whether the owner writes the item's vertices itself (particle systems).
+    virtual bool hasCustomVertexData(RenderItem* /*item*/) { return false; }
+    // Writes the item's vertices into its cache slot (`upload`) or binds them (`bind`);
+    // false when it did not.
+    virtual bool writeVertexData(RenderItem* /*item*/, CvShader* /*program*/, bool /*upload*/, bool /*bind*/)
+    {
+        return false;
+    }
+    // Called before the uniforms of a render item are set.
+    virtual void spareRenderHook2() { }
+    // An axis-aligned object's on-screen pixel rectangle; false when it has none.
+    virtual bool getScreenRect(ScreenRect& /*out*/) const { return false; }
+    // Draws the object's own render item at once (masks into the stencil); returns its world
+    // matrix for the next descendant.
+    virtual std::array<float, 16> renderImmediate(const std::array<float, 16>& /*parent*/) { return worldMatrix(); }
+    // Picks the lights that reach the object and writes them into the state.
+    virtual void applyLights(RenderState& /*state*/) { }
+    // Leaves the current layer's list of attached objects and joins the new one's.
+    virtual void setAttachedLayer(RenderLayer* layer);
+    RenderLayer* attachedLayer() const { return attachedLayer_; }
+
+private:
+    RenderLayer* attachedLayer_ = nullptr;
+};
+
+// The owner registered under a mask id, or null (ids outside 1-254 name nothing).
+RenderOwner* getMaskById(int id);
+// Registers (or, with null, clears) the owner of a mask id; ids outside 1-254 are refused.
+bool setMaskById(int id, RenderOwner* owner);
+// Forgets every mask. For tests.
+void resetMasksForTests();
+
+// The layer side: nested render queues and the list of attached render objects.
+class RenderLayer {
+public:
+    RenderLayer() = default;
+    virtual ~RenderLayer() = default;
+    RenderLayer(const RenderLayer&) = delete;
+    RenderLayer& operator=(const RenderLayer&) = delete;
+
+    // The nested queue stored under the index, made when absent (`created` then true).
+    virtual RenderQueue* getNestedRenderQueue(int index, bool& created) = 0;
+    virtual void addAttachedObject(RenderOwner* object) = 0;
+    virtual void removeAttachedObject(RenderOwner* object) = 0;
+};

@@ -1,0 +1,227 @@
+// DataCollection: an observable, ordered collection of objects with its item count, its sort
+// key, automatic removal of deleted items and cached filtered sub-collections.
+#pragma once
+
+#include "engine/core/BigNumber.h"
+#include "engine/core/EventDispatcher.h"
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Value type codes of filters and watched properties (the property type codes).
+enum CollectionValueType : int32_t {
+    COLLECTION_INT = 1,
+    COLLECTION_INT64 = 2,
+    COLLECTION_FLOAT = 3,
+    COLLECTION_DOUBLE = 4,
+    COLLECTION_STRING = 5,
+    COLLECTION_BIG_NUMBER = 6,
+};
+
+// Filter modes: how an item's property value (left) compares with the given value (right).
+enum CollectionFilterMode : int32_t {
+    FILTER_EQUAL = 0,
+    FILTER_NOT_EQUAL = 1,
+    FILTER_LESS = 2,
+    FILTER_LESS_OR_EQUAL = 3,
+    FILTER_GREATER = 4,
+    FILTER_GREATER_OR_EQUAL = 5,
+};
+
+enum CollectionSortOrder : int32_t {
+    SORT_ASCENDING = 0,
+    SORT_DESCENDING = 1,
+};
+
+// Float and double keys of the cached views: numeric order with NaN after every number (all
+// NaN keys alike), so the index stays a strict order. Matching still follows IEEE rules.
+struct FloatKeyOrder {
+    template <typename F> bool operator()(F a, F b) const
+    {
+        if (a != a) {
+            return false;
+        }
+        if (b != b) {
+            return true;
+        }
+        return a < b;
+    }
+};
+
+// The order of a view index's values: std::less, with NaN last for floats and doubles.
+template <typename V> struct ViewKeyOrder {
+    using type = std::less<V>;
+};
+template <> struct ViewKeyOrder<float> {
+    using type = FloatKeyOrder;
+};
+template <> struct ViewKeyOrder<double> {
+    using type = FloatKeyOrder;
+};
+
+// Items are held, not owned, in insertion order or in the order of the stored sort key. The
+// int property "size" holds the count as of the last operation that sets it; the string
+// property "sort" the sort key. An item that dies leaves the collection (and every view of
+// it) through its "deleted" property. A collection created by another one's typed
+// `getSubCollection` is a view: its root is the top collection, which listens to the watched
+// properties of every item and re-evaluates the item in its views when one changes; the
+// views nest and are owned (destroyed deferred) by the collection that made them.
+//
+// Game thread only. Callers that change the collection while walking it walk a copy.
+class DataCollection : public EventDispatcher {
+public:
+    explicit DataCollection(DataCollection* source = nullptr);
+    ~DataCollection() override;
+
+    // --- adding and removing -------------------------------------------------------------
+    // Without the re-sort and "size": see addItem.
+    bool insertItem(Object* item);
+    bool eraseItem(Object* item);
+    // insertItem, then the stored sort and "size". The flag has no effect.
+    bool addItem(Object* item, int32_t flag = 0);
+    void addItems(const std::vector<Object*>& items);
+    void addItemList(const std::list<Object*>& items);
+    void setItems(const std::vector<Object*>& items);
+    void setItemList(const std::list<Object*>& items);
+    // Leaves "size" as it was.
+    bool removeItem(Object* item);
+    void removeItemById(int32_t id);
+    void removeItems(const std::vector<Object*>& items);
+    void removeItemList(const std::list<Object*>& items);
+    // Views only: drops the items that no longer pass the filter.
+    void refilter();
+    void clear();
+
+    // --- queries ----------------------------------------------------------------------------
+    bool contains(const Object* item) const;
+    bool hasItem(const Object* item) const { return contains(item); }
+    Object* findById(int32_t id) const;
+    int32_t indexOf(const Object* item) const;
+    Object* getItemAt(int32_t index) const;
+    // One draw: generator B when synchronised, else A; null (no draw) when empty.
+    Object* getRandomItem(bool synchronised);
+    Object* getRandomItemWithMin(std::string_view name, bool synchronised);
+    Object* getRandomItemWithMax(std::string_view name, bool synchronised);
+    std::list<Object*> getItems() const { return items_; }
+    std::vector<Object*> getItemsVector() const { return { items_.begin(), items_.end() }; }
+    std::list<Object*>::const_iterator begin() const { return items_.begin(); }
+    std::list<Object*>::const_iterator end() const { return items_.end(); }
+    bool isEmpty() const { return items_.empty(); }
+    std::size_t count() const { return items_.size(); }
+    std::string getName() const { return name_; }
+    bool isSubCollection() const { return root_ != this; }
+
+    // --- typed queries (V: int32_t, int64_t, float, double, BigNumber, std::string) ---------
+    template <typename V> bool matches(const Object* item, std::string_view name, const V& value, int32_t mode) const;
+    template <typename V> std::vector<Object*> findAll(std::string_view name, const V& value, int32_t mode) const;
+    template <typename V> Object* findFirst(std::string_view name, const V& value, int32_t mode) const;
+    template <typename V> int32_t countMatching(std::string_view name, const V& value, int32_t mode) const;
+    // The cached view of the items whose property passes the filter; owned by this collection.
+    // Null for a mode outside 0..5.
+    template <typename V> DataCollection* getSubCollection(std::string_view name, const V& value, int32_t mode);
+
+    std::vector<Object*> findAllInt(std::string_view n, int32_t v, int32_t m) const { return findAll(n, v, m); }
+    std::vector<Object*> findAllInt64(std::string_view n, int64_t v, int32_t m) const { return findAll(n, v, m); }
+    std::vector<Object*> findAllFloat(std::string_view n, float v, int32_t m) const { return findAll(n, v, m); }
+    std::vector<Object*> findAllDouble(std::string_view n, double v, int32_t m) const { return findAll(n, v, m); }
+    std::vector<Object*> findAllBigNumber(std::string_view n, BigNumber v, int32_t m) const { return findAll(n, v, m); }
+    std::vector<Object*> findAllString(std::string_view n, const std::string& v, int32_t m) const
+    {
+        return findAll(n, v, m);
+    }
+    DataCollection* getSubCollectionInt(std::string_view n, int32_t v, int32_t m) { return getSubCollection(n, v, m); }
+    DataCollection* getSubCollectionFloat(std::string_view n, float v, int32_t m) { return getSubCollection(n, v, m); }
+    DataCollection* getSubCollectionString(std::string_view n, const std::string& v, int32_t m)
+    {
+        return getSubCollection(n, v, m);
+    }
+    DataCollection* getSubCollectionBigNumber(std::string_view n, BigNumber v, int32_t m)
+    {
+        return getSubCollection(n, v, m);
+    }
+
+    // --- order -------------------------------------------------------------------------------
+    // Stable insertion sort by the key (see the implementation); an empty key switches
+    // sorting off. Sets "sort" (forced) whenever a key is given.
+    void sort(std::string_view key, int32_t order = SORT_ASCENDING, bool caseSensitive = false);
+    // Switches sorting off, then n draws (B when synchronised, else A) for n items.
+    void shuffle(bool synchronised);
+    const std::string& sortKey() const { return sortKey_; }
+
+    // --- what the root hears -----------------------------------------------------------------
+    void watchProperty(int32_t type, std::string_view name);
+    void watchItemProperty(Object* item, int32_t type, std::string_view name);
+    void onItemDeleted(int32_t id);
+    void onItemPropertyChanged();
+    void onItemIntChanged(int32_t value);
+    void onItemInt64Changed(int64_t value);
+    void onItemFloatChanged(float value);
+    void onItemDoubleChanged(double value);
+    void onItemBigNumberChanged(BigNumber value);
+    void onItemStringChanged(std::string value);
+
+private:
+    template <typename V>
+    using ViewMap = std::map<std::string, std::map<V, DataCollection*, typename ViewKeyOrder<V>::type>>;
+
+    void onItemAdded(Object* item) { updateSubCollections(item, true); }
+    void onItemRemoved(Object* item) { updateSubCollections(item, false); }
+    void onCleared() { updateSubCollections(nullptr, false); }
+    void updateSubCollections(Object* item, bool present);
+    template <typename V> void updateViews(ViewMap<V>& views, Object* item, bool present);
+    bool passesFilter(const Object* item) const;
+    void releaseItemListeners();
+    void updateSize();
+    void rebuildPositions();
+    void resortIfKeyed();
+    template <typename V> ViewMap<V>& viewsOf();
+    template <typename V> void sortTyped(std::vector<Object*>& keyed, bool descending, bool caseSensitive);
+    template <typename V> Object* pickExtreme(std::string_view name, bool synchronised, bool wantMax);
+    Object* pickExtremeOfAnyType(std::string_view name, bool synchronised, bool wantMax);
+    template <typename V> static V readValue(const Object* item, std::string_view name);
+
+    DataCollection* root_ = this;
+    std::string name_;
+    int32_t filterType_ = 0;
+    int32_t filterMode_ = 0;
+    std::string filterName_;
+    int32_t filterInt_ = 0;
+    int64_t filterInt64_ = 0;
+    float filterFloat_ = 0.0f;
+    double filterDouble_ = 0.0;
+    BigNumber filterBigNumber_ {};
+    std::string filterString_;
+    std::string sortKey_;
+    int32_t sortOrder_ = SORT_ASCENDING;
+    bool sortCaseSensitive_ = false;
+    std::list<Object*> items_;
+    // Where each item sits in the list, for membership tests and removal; looked up only,
+    // never walked, so its address order decides nothing.
+    std::map<const Object*, std::list<Object*>::iterator> positions_;
+    std::map<int32_t, std::set<std::string>> watched_;
+    ViewMap<int32_t> intViews_;
+    ViewMap<int64_t> int64Views_;
+    ViewMap<float> floatViews_;
+    ViewMap<double> doubleViews_;
+    ViewMap<BigNumber> bigNumberViews_;
+    ViewMap<std::string> stringViews_;
+};
+
+// --- process-wide collections (live to the end of the process) -------------------------------
+DataCollection& achievementCollection();
+// The four collections the global pause walks, in this order.
+DataCollection& behaviourCollection();
+DataCollection& animatedObjectCollection();
+DataCollection& effectCollection();
+DataCollection& soundCollection();
+std::array<DataCollection*, 4> pauseCollections();
+// Objects whose properties the profile's load refreshes.
+DataCollection& refreshedObjectCollection();
+// Empties every process-wide collection. For test fixtures.
+void resetProcessCollectionsForTests();

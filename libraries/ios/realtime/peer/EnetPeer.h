@@ -1,0 +1,101 @@
+// EnetPeer and EnetChannel: the peer over reliable UDP: packages, channels, sequencing, acknowledgements, resends,
+// fragments, pings and time-outs.
+#pragma once
+
+#include "libraries/ios/realtime/peer/EnetCommand.h"
+#include "libraries/ios/realtime/peer/PeerBase.h"
+
+#include <vector>
+
+namespace Nexus::Realtime::Internal {
+
+struct EnetChannel {
+    // Sorted by reliable (unreliable) sequence number.
+    std::vector<EnetCommand> incomingReliable;
+    std::vector<EnetCommand> incomingUnreliable;
+    std::vector<EnetCommand> outgoingReliable;
+    std::vector<EnetCommand> outgoingUnreliable;
+    int incomingReliableSequenceNumber = 0;
+    int incomingUnreliableSequenceNumber = 0;
+    int outgoingReliableSequenceNumber = 0;
+    int outgoingUnreliableSequenceNumber = 0;
+};
+
+class EnetPeer : public PeerBase {
+public:
+    static constexpr int PACKAGE_HEADER_SIZE = 12;
+    static constexpr int CRC_SIZE = 4;
+    static constexpr int MAX_PACKAGE = 1200;
+    // 1200 less the package header, the fragment command header and one more byte.
+    static constexpr int FRAGMENT_SIZE = 1151;
+    static constexpr Common::nByte FLAGS_CRC = 0xCC;
+    static constexpr Common::nByte FLAGS_ENCRYPTED = 1;
+    // Sequence numbers further ahead of a channel's dispatched ones are not stored.
+    static constexpr int MAX_SEQUENCE_AHEAD = 32768;
+    // The shortest first resend timeout, in ms.
+    static constexpr int MIN_RESEND_TIMEOUT = 50;
+
+    explicit EnetPeer(PeerData& data);
+
+    bool connect(
+        const Common::JString& address, const Common::JString& appId, const Common::Object& customData) override;
+    void disconnect() override;
+    void onConnect(int error) override;
+    void onReceiveData(const Common::nByte* bytes, int length, int error) override;
+    bool sendOutgoingCommands() override;
+    bool sendAcksOnly() override;
+    bool dispatchIncomingCommands() override;
+    void fetchServerTimestamp() override;
+    void send(Common::nByte commandType, const Common::nByte* bytes, int length, Common::nByte channelId) override;
+    void cleanup() override;
+    void reset() override;
+    void clearAllQueues() override;
+    int getIncomingReliableCommandsCount() const override;
+    int getQueuedIncomingCommands() const override;
+    int getQueuedOutgoingCommands() const override;
+
+    int getSentReliableCount() const { return static_cast<int>(mSentReliable.size()); }
+    int getQueuedAcks() const { return static_cast<int>(mAcks.size()); }
+    // The bytes of the last package handed to the socket.
+    const std::vector<Common::nByte>& getLastPackage() const { return mPackage; }
+
+protected:
+    std::shared_ptr<RealtimeConnect> createConnection(RealtimeConnectListener& listener) override;
+
+private:
+    EnetChannel* channelFor(Common::nByte channelId);
+    void queueOutgoingReliableCommand(EnetCommand command);
+    void queueOutgoingUnreliableCommand(EnetCommand command);
+    void queueOutgoingAcknowledgement(const EnetCommand& command);
+    bool queueIncomingCommand(EnetCommand& command);
+    bool removeSentReliableCommand(int reliableSequenceNumber, Common::nByte channelId, EnetCommand& removed);
+    // Writes commands of the queue into the package while they fit; returns how many remain.
+    int serializeToBuffer(std::vector<EnetCommand>& queue);
+    bool sendInFragments(const Common::nByte* bytes, int length, Common::nByte channelId);
+    void execute(EnetCommand& command);
+    void executeAck(const EnetCommand& command);
+    bool acceptFragment(const EnetCommand& command);
+    bool dispatchChannel(EnetChannel& channel, bool& dispatched);
+    bool dispatchFragments(EnetChannel& channel, bool& dispatched);
+    void startPackage();
+    void finishPackage();
+    bool checkResends();
+    // Ends the connection after a fragment series that cannot assemble.
+    void abortConnection(int statusCode);
+    int localTime() const;
+    // Commands queued in the user channels: incoming or outgoing, reliable and/or unreliable.
+    int countUserChannels(bool incoming, bool reliable, bool unreliable) const;
+
+    std::vector<EnetChannel> mChannels;
+    std::vector<EnetCommand> mAcks;
+    std::vector<EnetCommand> mSentReliable;
+    std::vector<Common::nByte> mPackage;
+    int mCommandsInPackage = 0;
+    int mCurrentTime = 0;
+    int mNextTimeoutCheck = 0;
+    int mServerSentTime = 0;
+    int mTimeOfLastAck = 0;
+    int mLastSocketRestart = 0;
+};
+
+} // namespace Nexus::Realtime::Internal

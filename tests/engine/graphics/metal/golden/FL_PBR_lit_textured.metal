@@ -1,0 +1,100 @@
+#include <metal_stdlib>
+using namespace metal;
+
+#define METAL 1
+#define CAT(x, y) CAT_I(x, y)
+#define CAT_I(x, y) x ## y
+#define lowfloat4 half4
+#define TEXTURE2DGET(tex, uv) tex.sample(CAT(tex, Sampler), uv)
+#define TEXTURE2DMIPBIASGET(tex, uv, bias) tex.sample(CAT(tex, Sampler), uv, bias(bias))
+#define TEXTURE2DSHADOWGET(tex, uv) tex.sample_compare(CAT(tex, Sampler), uv.xy, uv.z)
+#define TEXTURE2DGETLOD(tex, uv, lev) tex.sample(CAT(tex, Sampler), uv, level(lev))
+#define TEXTURECUBEGET(tex, uvw) tex.sample(CAT(tex, Sampler), uvw)
+#define TEXTURECUBEGETLOD(tex, uvw, lev) tex.sample(CAT(tex, Sampler), uvw, level(lev))
+#define TEXTUREDEPTHGET(tex, uv) tex.sample(CAT(tex, Sampler), uv)
+#define discard discard_fragment()
+#define atan(y, x) atan2(y, x)
+
+#define FL_LIGHT_DIRECTION(params, world) normalize((params)[0].xyz - (world) * (params)[0].w)
+
+struct FragmentOut { 
+	lowfloat4 colorData [[color(0)]];
+};
+
+struct Global { 
+	float4x4 cameraProjectionAndTransformMatrix;
+	float4 cameraWorldPosition;
+	float4 depthNonPerspectiveClipSpaceToNormalizedLinearParams;
+	float time;
+	float glossAdd;
+	float glossMultiply;
+};
+
+struct Interpolated { 
+	float4 fragPosition [[position]];
+	lowfloat4 vColor;
+	float2 vTexCoord;
+	float3 vLight;
+};
+
+struct Transform { 
+	float4x4 transformMatrix;
+	float3x3 localToWorldNormalMatrix;
+};
+
+struct VertexIn { 
+	float3 position [[attribute(0)]];
+	float3 normal [[attribute(1)]];
+	lowfloat4 color [[attribute(2)]];
+	float2 textureCoordDiffuse [[attribute(3)]];
+};
+
+fragment FragmentOut fragmentFunction(
+	Interpolated interpolated [[ stage_in ]],
+	const device float4 &globalColor,
+	texture2d<half> textureDiffuse, 
+	sampler textureDiffuseSampler) {
+
+	FragmentOut fout;
+
+
+    FragmentOut fout;
+    float4 color = float4(1.0, 1.0, 1.0, 1.0);
+    color *= interpolated.vColor;
+    color *= TEXTURE2DGET(textureDiffuse, interpolated.vTexCoord);
+    color *= globalColor;
+    color.rgb *= interpolated.vLight;
+    fout.colorData = color;
+    return fout;
+
+	return fout;
+}
+
+vertex Interpolated vertexFunction(
+	VertexIn vin [[ stage_in ]],
+	const device Global &uniGlobal,
+	const device Transform &uniTransform,
+	const device float3 &globalAmbient,
+	const device float3x3 *lightColors,
+	const device float4x4 *lightParams) {
+
+	Interpolated interpolated;
+
+
+    Interpolated interpolated;
+    float4 worldPosition = float4(vin.position, 1.0);
+    interpolated.fragPosition = uniGlobal.cameraProjectionAndTransformMatrix * worldPosition;
+    interpolated.vColor = vin.color;
+    interpolated.vTexCoord = vin.textureCoordDiffuse;
+    float3 worldNormal = normalize(vin.normal);
+    float3 light = globalAmbient;    for (int i = 0; i < 2; i++) {
+        float3 toLight = FL_LIGHT_DIRECTION(lightParams[i], worldPosition.xyz);
+        float diffuse = max(dot(worldNormal, toLight), 0.0);
+        light += lightColors[i][0] * diffuse + lightColors[i][2];
+    }
+    interpolated.vLight = min(light, float3(1.0, 1.0, 1.0));
+    return interpolated;
+
+	return interpolated;
+}
+
