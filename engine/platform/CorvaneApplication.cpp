@@ -6,6 +6,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/InputEvent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Threads.h"
 #include "engine/display/Camera.h"
@@ -22,9 +23,9 @@
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/GestureListener.h"
-#include "engine/platform/InputEvent.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/OSPlugin.h"
+#include "engine/platform/OrientationController.h"
 #include "engine/resources/DataManager.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/UIInputHooks.h"
@@ -681,9 +682,9 @@ std::atomic<bool>& CorvaneApplication::backRequested()
     return flag;
 }
 
-std::vector<GestureListener*>& CorvaneApplication::gestureListeners()
+std::vector<std::unique_ptr<GestureListener>>& CorvaneApplication::gestureListeners()
 {
-    static std::vector<GestureListener*> listeners;
+    static std::vector<std::unique_ptr<GestureListener>> listeners;
     return listeners;
 }
 
@@ -696,6 +697,62 @@ InputEvent* CorvaneApplication::newInputEvent()
     InputEvent* record = buffers.write + buffers.count;
     ++buffers.count;
     return record;
+}
+
+void CorvaneApplication::setPortraitOrientation()
+{
+    if (OrientationController* controller = OrientationController::instance(); controller != nullptr)
+        controller->setPreferredOrientations(OrientationController::PORTRAIT);
+}
+
+void CorvaneApplication::setLandscapeOrientation()
+{
+    if (OrientationController* controller = OrientationController::instance(); controller != nullptr)
+        controller->setPreferredOrientations(OrientationController::LANDSCAPE);
+}
+
+void CorvaneApplication::toggleOrientation()
+{
+    if (prefersPortrait())
+        setLandscapeOrientation();
+    else
+        setPortraitOrientation();
+}
+
+bool CorvaneApplication::prefersPortrait() const
+{
+    const OrientationController* controller = OrientationController::instance();
+    return controller != nullptr && (controller->getPreferredOrientations() & OrientationController::PORTRAIT) != 0;
+}
+
+bool CorvaneApplication::prefersLandscape() const
+{
+    const OrientationController* controller = OrientationController::instance();
+    return controller != nullptr && (controller->getPreferredOrientations() & OrientationController::LANDSCAPE) != 0;
+}
+
+bool CorvaneApplication::isPortrait() const
+{
+    const OrientationController* controller = OrientationController::instance();
+    return controller != nullptr && (controller->getOrientation() & OrientationController::PORTRAIT) != 0;
+}
+
+bool CorvaneApplication::isLandscape() const
+{
+    const OrientationController* controller = OrientationController::instance();
+    return controller != nullptr && (controller->getOrientation() & OrientationController::LANDSCAPE) != 0;
+}
+
+int CorvaneApplication::appendInputRecords(const InputEvent* records, int count)
+{
+    std::lock_guard<Mutex> hold(inputLock());
+    for (int i = 0; i < count; ++i) {
+        InputEvent* record = newInputEvent();
+        if (record == nullptr)
+            return i;
+        *record = records[i];
+    }
+    return count;
 }
 
 void CorvaneApplication::resetInputForTests()
@@ -732,18 +789,19 @@ void CorvaneApplication::processInput()
     for (int i = 0; i < readCount; ++i) {
         InputEvent* record = readBuffer + i;
         dispatchInputEvent(record);
-        for (GestureListener* listener : gestureListeners())
+        for (const std::unique_ptr<GestureListener>& listener : gestureListeners())
             listener->onTouchEvent(*record);
     }
-    for (GestureListener* listener : gestureListeners())
+    for (const std::unique_ptr<GestureListener>& listener : gestureListeners())
         listener->onTrackingUpdate();
-    for (GestureListener* listener : gestureListeners()) {
+    for (const std::unique_ptr<GestureListener>& listener : gestureListeners()) {
         if (!listener->recognised)
             continue;
+        // A fresh touch record of the current time, count and positions 0.
         InputEvent gesture;
         gesture.kind = InputEvent::TOUCH;
-        gesture.phase = listener->eventType;
-        gesture.index = listener->eventIndex;
+        gesture.phase = static_cast<std::uint16_t>(listener->eventType);
+        gesture.index = static_cast<std::int16_t>(listener->eventIndex);
         dispatchInputEvent(&gesture);
         listener->resetSteps();
     }

@@ -108,6 +108,17 @@ public:
     // Hands the three texts to the platform's share sheet.
     virtual void share(const std::string& link, const std::string& subject, const std::string& text);
     virtual void onProfileLoaded() { }
+    // The orientation preference (portrait 1, landscape 6) and the current orientation, through
+    // the orientation controller; without one nothing changes and every test answers false.
+    virtual void setPortraitOrientation();
+    virtual void setLandscapeOrientation();
+    virtual void toggleOrientation();
+    virtual bool prefersPortrait() const;
+    virtual bool prefersLandscape() const;
+    virtual bool isPortrait() const;
+    virtual bool isLandscape() const;
+    // A change between portrait and landscape (game thread).
+    virtual void onOrientationChanged(int orientation) { (void)orientation; }
     virtual void onExit() { }
     virtual void onWillResignActive() { }
     virtual void onDidBecomeActive() { }
@@ -169,10 +180,12 @@ public:
     // A free record of the write buffer, or null when 256 were handed out this frame. The
     // caller holds `inputLock` while it fills the record.
     static InputEvent* newInputEvent();
+    // Copies the records in order into free records; answers how many found one.
+    static int appendInputRecords(const InputEvent* records, int count);
     static Mutex& inputLock();
     static std::atomic<bool>& backRequested();
-    // The recognisers fed by `processInput`, in order (not owned).
-    static std::vector<GestureListener*>& gestureListeners();
+    // The recognisers fed by `processInput`, in order (owned; filled by `installDefaultGestures`).
+    static std::vector<std::unique_ptr<GestureListener>>& gestureListeners();
     // Empties both input buffers and the recognisers list. For tests.
     static void resetInputForTests();
 

@@ -1,22 +1,93 @@
-// GestureListener: a gesture recogniser fed with the frame's input records.
+// GestureListener: the base of the gesture recognisers fed with the frame's input records,
+// with the gesture types and tuning values.
 #pragma once
 
+#include "engine/core/InputEvent.h"
+
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
-class InputEvent;
+// The phases of the touch records (kind 26, count 0) that recognised gestures produce.
+namespace GestureType {
+inline constexpr std::int32_t none = -1;
+inline constexpr std::int32_t twoFingerPress = 12;
+inline constexpr std::int32_t twoFingerTap = 13;
+inline constexpr std::int32_t twoFingerRelease = 14;
+inline constexpr std::int32_t threeFingerPress = 16;
+inline constexpr std::int32_t threeFingerTap = 17;
+inline constexpr std::int32_t threeFingerRelease = 18;
+inline constexpr std::int32_t fourFingerPress = 20;
+inline constexpr std::int32_t fourFingerTap = 21;
+inline constexpr std::int32_t fourFingerRelease = 22;
+inline constexpr std::int32_t pinchIn = 23;
+inline constexpr std::int32_t pinchOut = 24;
+inline constexpr std::int32_t swipe = 25;
+} // namespace GestureType
 
-// The application hands every record to each recogniser, then asks it to update its
-// tracking; a recogniser whose `recognised` flag is set gets its gesture dispatched as a
-// touch record (phase = `eventType`, index = `eventIndex`) and is reset.
+// Fixed tuning of the recognisers.
+namespace GestureTuning {
+// Seconds from a finger's start within which it must travel the swipe distance.
+inline constexpr float swipeMaxTime = 0.1f;
+// Travel that makes a swipe (strictly more), in points.
+inline constexpr float swipeMinDistance = 20.0f;
+// Longest delay between finger 0 and finger 1 going down, in seconds.
+inline constexpr float pinchMaxFingerDelay = 0.25f;
+// Change of distance from the start that begins a pinch (strictly more), in points.
+inline constexpr float pinchStartThreshold = 5.0f;
+// Seconds allowed between the steps of a multi-finger gesture.
+inline constexpr float basicStepTime = 0.1f;
+inline constexpr std::int64_t microsPerSecond = 1000000;
+} // namespace GestureTuning
+
+// One step of a pattern: the finger, its expected touch phase, and the time allowed since the
+// previous matched step in microseconds (0: no limit).
+struct GestureStep {
+    std::int32_t finger = 0;
+    std::int32_t phase = 0;
+    std::int32_t limitMicros = 0;
+};
+
+// The base recogniser matches a fixed sequence of finger steps: step k belongs to finger k,
+// each limit runs from the previous matched step. The application hands every record to
+// `onTouchEvent`, calls `onTrackingUpdate` once a frame, and dispatches a touch record
+// (phase `eventType`, index `eventIndex`) for a recogniser whose `recognised` flag is set,
+// then calls `resetSteps`. Game thread only.
 class GestureListener {
 public:
+    GestureListener() = default;
     virtual ~GestureListener() = default;
+    GestureListener(const GestureListener&) = delete;
+    GestureListener& operator=(const GestureListener&) = delete;
 
-    virtual void onTouchEvent(const InputEvent& record) { (void)record; }
+    virtual void initialize() { }
+    virtual void onTouchEvent(const InputEvent& record);
+    // Replaces slot `index` by a copy of the record; an index outside the slots does nothing.
+    virtual void recordStepEvent(const InputEvent& record, int index);
+    // Frees the recorded copies, clears the flag and the start time.
+    virtual void resetSteps();
     virtual void onTrackingUpdate() { }
-    virtual void resetSteps() { recognised = false; }
+    // Appends a step with a limit of trunc(seconds x 1000000) microseconds.
+    virtual void addStep(int finger, int phase, float seconds);
+    // Sets the flag and clears the start time.
+    virtual void fireGesture();
 
+    // Wall-clock time of the last matched step; both zero when unset.
+    std::int64_t startSeconds = 0;
+    std::int64_t startMicroseconds = 0;
+    std::vector<std::optional<InputEvent>> recorded;
+    std::vector<GestureStep> steps;
+    std::string name;
+    std::int32_t eventType = GestureType::none;
+    std::int32_t eventIndex = 0;
+    bool enabled = true;
     bool recognised = false;
-    std::uint16_t eventType = 0;
-    std::int16_t eventIndex = 0;
+
+protected:
+    // Microseconds from the start time to the record (64-bit), 0 while the start is unset.
+    std::int64_t elapsedSinceStart(const InputEvent& record) const;
 };
+
+// Microseconds from `from` to `to`.
+std::int64_t microsecondsBetween(const InputEvent& from, const InputEvent& to);

@@ -1,12 +1,32 @@
 #include "engine/platform/ICloud.h"
 
-#include <atomic>
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Initializer.h"
+#include "engine/core/ServiceSlot.h"
+
+#include <cmath>
+#include <ctime>
 
 namespace {
 
-std::atomic<ICloud*> installed { nullptr };
+// Seconds from 1 January 1970 to 1 January 2001.
+constexpr double referenceDateOffset = 978307200.0;
+
+ServiceSlot<ICloud>& slot()
+{
+    static ServiceSlot<ICloud> services;
+    return services;
+}
+
+void touchDefault(Event* event)
+{
+    (void)event;
+    ICloud::getDefault();
+}
 
 } // namespace
+
+INITIALIZER(ICloud, { GlobalEvents::addEventListener(GlobalEvent::bootServiceDefaults, Functor(&touchDefault)); }, {});
 
 ICloud::ICloud()
 {
@@ -15,17 +35,40 @@ ICloud::ICloud()
 
 ICloud::~ICloud() = default;
 
-ICloud& ICloud::instance()
+ICloud& ICloud::getDefault()
 {
-    if (ICloud* cloud = installed.load()) {
-        return *cloud;
-    }
-    // Never destroyed: listeners may unregister while the process ends.
-    static ICloud* neutral = new ICloud();
-    return *neutral;
+    return slot().getDefault();
 }
 
-void ICloud::setInstance(ICloud* cloud)
+ICloud* ICloud::instance()
 {
-    installed.store(cloud);
+    return slot().current();
+}
+
+void ICloud::setInstance(std::unique_ptr<ICloud> cloud)
+{
+    slot().install(std::move(cloud));
+}
+
+void ICloud::resetInstance()
+{
+    slot().reset();
+}
+
+std::string formatCloudDate(double secondsSinceReferenceDate)
+{
+    if (secondsSinceReferenceDate == 0.0 || !std::isfinite(secondsSinceReferenceDate))
+        return {};
+    const double unixSeconds = secondsSinceReferenceDate + referenceDateOffset;
+    // Far outside the calendar a time_t cannot hold it: no date.
+    if (unixSeconds < -1e15 || unixSeconds > 1e15)
+        return {};
+    const auto seconds = static_cast<std::time_t>(std::floor(unixSeconds));
+    std::tm local {};
+    if (localtime_r(&seconds, &local) == nullptr)
+        return {};
+    char text[32] = {};
+    if (std::strftime(text, sizeof text, "%m/%d at %H:%M", &local) == 0)
+        return {};
+    return text;
 }

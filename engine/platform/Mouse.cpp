@@ -2,10 +2,11 @@
 
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
+#include "engine/core/InputEvent.h"
+#include "engine/core/KeyTable.h"
 #include "engine/core/Stopwatch.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/platform/CorvaneApplication.h"
-#include "engine/platform/InputEvent.h"
 #include "engine/ui/TopLayer.h"
 
 #include <cmath>
@@ -120,8 +121,9 @@ void Mouse::onPointerEvent(int type, int button, float px, float py, float dx, f
         if (queueCount_ >= QUEUE_SIZE)
             return;
     }
-    // Secondary-click emulation with "CTRL" held belongs to the key table, which reports no
-    // key down until it exists.
+    // A primary press with "CTRL" held is a secondary one.
+    if (button == 0 && KeyTable::isDown(KeyTable::CTRL))
+        button = 1;
     Mouse* current = instance();
     const std::array<std::int32_t, 2> screen = getScreenSize();
     const bool inside

@@ -7,7 +7,9 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
+#include "engine/platform/BasicGesture.h"
 #include "engine/platform/CorvaneApplication.h"
+#include "engine/platform/OrientationController.h"
 
 namespace {
 
@@ -349,6 +351,8 @@ void OSPlugin::setupMainThread()
     const float initial = initialFrameRate();
     const int rate = initial > 0.0f ? static_cast<int>(initial) : 30;
     setFrameRate(rate);
+    if (CorvaneApplication::gestureListeners().empty())
+        installDefaultGestures();
 }
 
 void OSPlugin::onBackRequestResult(bool handled)
@@ -412,6 +416,8 @@ void OSPlugin::runStep()
     runThreadJobs(GAME_THREAD_JOBS);
     beforeStep();
     applyPendingScreenSize();
+    if (OrientationController* orientation = OrientationController::instance(); orientation != nullptr)
+        orientation->processQueuedOrientations();
     if (CorvaneApplication* app = application(); app != nullptr)
         app->step();
 }
@@ -513,6 +519,8 @@ void OSPlugin::runRenderThread()
         setFirstStepRunning(true);
         beforeStep();
         applyPendingScreenSize();
+        if (OrientationController* orientation = OrientationController::instance(); orientation != nullptr)
+            orientation->processQueuedOrientations();
         if (CorvaneApplication* app = application(); app != nullptr)
             app->step();
         setFirstStepRunning(false);

@@ -33,8 +33,6 @@ constexpr const char* damagedDataKey = "data.damaged";
 constexpr const char* lastPlayerKey = "lastPlayer";
 constexpr const char* appVersionKey = "appVersion";
 constexpr const char* allNamesName = "allNames";
-// Global event kind of the first update phase.
-constexpr int32_t FIRST_UPDATE_PHASE = 15;
 // Seconds the application must have run before a retention day counts.
 constexpr float RETENTION_WARM_UP_SECONDS = 10.0f;
 constexpr int32_t STRING_CURRENCY = 301;
@@ -256,8 +254,8 @@ bool Profile::load()
         }
     }
     applySoundSettings();
-    ICloud::instance().setAutoUpload(profileSettings().cloudAutomatic != 0);
-    ICloud::instance().setAutoDownload(profileSettings().cloudAutomatic != 0);
+    ICloud::instance()->setAutoUpload(profileSettings().cloudAutomatic != 0);
+    ICloud::instance()->setAutoDownload(profileSettings().cloudAutomatic != 0);
     applySavedGraphicsOptions();
     return !data.empty();
 }
@@ -485,7 +483,7 @@ bool saveCurrentProfile()
         return false;
     }
     profile->save();
-    ICloud& cloud = ICloud::instance();
+    ICloud& cloud = *ICloud::instance();
     if (cloud.isSupported() && cloud.isAutoUpload() && cloud.getUploadInterval() <= 0.0f) {
         cloud.requestUpload();
     }
@@ -612,11 +610,11 @@ const std::string& storedAppVersion()
 
 void registerProfileListeners(bool add)
 {
-    GlobalEvents::removeEventListener(FIRST_UPDATE_PHASE, Functor(&onPlayTick));
-    ICloud::instance().removeEventListener(ICloud::DATA_RESTORED, Functor(&onCloudDataRestored));
+    GlobalEvents::removeEventListener(GlobalEvent::updatePhaseOne, Functor(&onPlayTick));
+    ICloud::instance()->removeEventListener(CloudEvent::downloadFinished, Functor(&onCloudDataRestored));
     if (add) {
-        GlobalEvents::addEventListener(FIRST_UPDATE_PHASE, Functor(&onPlayTick));
-        ICloud::instance().addEventListener(ICloud::DATA_RESTORED, Functor(&onCloudDataRestored));
+        GlobalEvents::addEventListener(GlobalEvent::updatePhaseOne, Functor(&onPlayTick));
+        ICloud::instance()->addEventListener(CloudEvent::downloadFinished, Functor(&onCloudDataRestored));
     }
 }
 

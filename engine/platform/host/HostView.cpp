@@ -48,6 +48,18 @@ int HostView::height() const
     return window_ != nullptr ? window_->drawableHeight() : height_;
 }
 
+void HostView::resize(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    if (window_ != nullptr) {
+        window_->resize(width, height);
+        return;
+    }
+    width_ = width;
+    height_ = height;
+}
+
 bool HostView::makeCurrent()
 {
     return window_ != nullptr ? window_->makeCurrent() : context_->makeCurrent();
@@ -67,7 +79,7 @@ void HostView::present()
         window_->swapBuffers();
 }
 
-bool HostView::pumpEvents(const std::function<void(const PointerSample&)>& onPointer)
+bool HostView::pumpEvents(const std::function<void(const InputSample&)>& onInput)
 {
-    return window_ != nullptr ? window_->pumpEvents(onPointer) : true;
+    return window_ != nullptr ? window_->pumpEvents(onInput) : true;
 }

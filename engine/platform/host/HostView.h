@@ -15,7 +15,7 @@ class EglContext;
 class HostView {
 public:
     enum class Kind { Headless, Window };
-    using PointerSample = SdlWindow::PointerSample;
+    using InputSample = SdlWindow::InputSample;
 
     // Null (with the reason in `error`) when no context can be made.
     static std::unique_ptr<HostView> createHeadless(int width, int height, bool es2Only, std::string* error);
@@ -32,13 +32,16 @@ public:
     int width() const;
     int height() const;
 
+    // A new size: the off-screen view takes it at once, a window asks the desktop for it.
+    void resize(int width, int height);
+
     bool makeCurrent();
     void release();
     // Shows the drawn frame (a window swaps; headless shows nothing).
     void present();
-    // Main thread: window events, pointer samples to `onPointer`; false once the window is
+    // Main thread: window events, input samples to `onInput`; false once the window is
     // asked to close (headless: always true).
-    bool pumpEvents(const std::function<void(const PointerSample&)>& onPointer);
+    bool pumpEvents(const std::function<void(const InputSample&)>& onInput);
 
 private:
     HostView() = default;

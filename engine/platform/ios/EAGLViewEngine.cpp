@@ -1,8 +1,8 @@
 #include "engine/platform/ios/EAGLViewEngine.h"
 
+#include "engine/core/InputEvent.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/platform/CorvaneApplication.h"
-#include "engine/platform/InputEvent.h"
 #include "engine/platform/OSPlugin.h"
 
 #include <cmath>

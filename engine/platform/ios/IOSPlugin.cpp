@@ -3,6 +3,8 @@
 #include "engine/core/Assert.h"
 #include "engine/core/EngineGlobals.h"
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/InputEvent.h"
+#include "engine/core/KeyTable.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/CvTexture.h"
@@ -11,8 +13,12 @@
 #include "engine/graphics/metal/GraphicsDriver_Mtl.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
+#include "engine/platform/Mouse.h"
+#include "engine/platform/host/HostShareSheet.h"
+#include "engine/platform/host/HostUrlOpener.h"
 #include "engine/platform/host/HostView.h"
 #include "engine/platform/host/MetalDevice.h"
+#include "engine/platform/ios/IOSPluginOrientationController.h"
 #include "engine/platform/ios/MTLView.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/FileSystem.h"
@@ -51,6 +57,8 @@ IOSPlugin::IOSPlugin(HostLaunchSettings settings)
     // A requested screenshot counts as missing until it has been written.
     screenshotWritten_ = settings_.screenshotPath.empty();
     setupPaths();
+    // The host keeps the user defaults in the data folder, known once the paths are set.
+    IOSPluginOrientationController::getInstance(documentsPath(), settings_.width, settings_.height);
     setupMainThread();
     gameWake.clear();
     displayLinkRunning_ = true;
@@ -80,6 +88,9 @@ IOSPlugin::~IOSPlugin()
     // The back-end was chosen for this view; a later plug-in chooses again.
     setGraphicsApi(GRAPHICS_API_NONE, 0);
     setGraphicsReady(false);
+    if (auto* orientation = dynamic_cast<IOSPluginOrientationController*>(OrientationController::instance());
+        orientation != nullptr)
+        orientation->setViewHooks({});
     metalView_.reset();
     setPlatformMetalDevice(nullptr);
     view_.reset();
@@ -147,7 +158,15 @@ void IOSPlugin::makeContextCurrent()
 void IOSPlugin::share(const std::string& link, const std::string& subject, const std::string& text)
 {
     (void)subject;
-    appendLog("IOSPlugin::share - %s", text.empty() ? link.c_str() : (text + " " + link).c_str());
+    using Item = HostShareSheet::Item;
+    std::vector<Item> items;
+    if (text.empty()) {
+        items.push_back({ Item::Kind::Url, link });
+    } else {
+        items.push_back({ Item::Kind::Text, text });
+        items.push_back({ Item::Kind::Url, link });
+    }
+    HostShareSheet::instance().present(std::move(items));
 }
 
 void IOSPlugin::log(const std::string& line)
@@ -186,11 +205,22 @@ bool IOSPlugin::createView()
         return false;
     }
     HostView* view = view_.get();
-    if (view != nullptr)
+    if (view != nullptr) {
+        if (auto* orientation = dynamic_cast<IOSPluginOrientationController*>(OrientationController::instance());
+            orientation != nullptr)
+            orientation->setViewHooks({ [view] {
+                                           return std::array<int, 2> { view->width(), view->height() };
+                                       },
+                [view](int width, int height) { view->resize(width, height); } });
         setGraphicsContextHooks({ [view] { view->makeCurrent(); }, [view] { view->release(); } });
+    }
     GraphicsPlatformHooks hooks;
-    if (view != nullptr && view->kind() == HostView::Kind::Window)
+    if (view != nullptr && view->kind() == HostView::Kind::Window) {
         hooks.providesDisplayTexture = [] { return true; };
+        // A desktop window comes with its keyboard and a desktop that opens addresses.
+        KeyTable::setKeyboardAttached(true);
+        HostUrlOpener::setDesktopAvailable(true);
+    }
     hooks.waitForDisplay = [this] {
         if (waitForVSync() && !quitRequested())
             vsyncSignal().waitAndPop(vsyncDiscard.exchange(false));
@@ -247,6 +277,8 @@ void IOSPlugin::onMainThread()
         KM_ASSERT(viewMade, "IOSPlugin::onMainThread - no graphics back-end, stopping");
         viewReady_ = true;
     }
+    if (OrientationController* orientation = OrientationController::instance(); orientation != nullptr)
+        orientation->applyPendingRotation();
     if (application() != nullptr && !quitRequested() && !applicationDestroyed()) {
         OSPlugin::onMainThread();
         if (isWaitingForSurfaceResize()) {
@@ -310,35 +342,123 @@ bool IOSPlugin::pumpViewEvents()
     // A window resized by its user has its new drawable already; the engine takes the size
     // at its next step.
     if (const int width = view_->width(), height = view_->height(); width != viewWidth_ || height != viewHeight_) {
-        if (viewWidth_ != 0 && width > 0 && height > 0)
+        if (viewWidth_ != 0 && width > 0 && height > 0) {
             setPendingScreenSize(width, height);
+            if (OrientationController* orientation = OrientationController::instance(); orientation != nullptr)
+                orientation->queueOrientation(
+                    toEngineOrientation(IOSPluginOrientationController::platformOrientationOfView(width, height)));
+        }
         viewWidth_ = width;
         viewHeight_ = height;
     }
-    return view_->pumpEvents([this](const HostView::PointerSample& sample) {
-        // The view's points are its pixels here (content scale 1).
-        HostTouch touch;
-        touch.x = sample.x;
-        touch.y = sample.y;
-        touch.previousX = pointerDown_ ? pointerX_ : sample.x;
-        touch.previousY = pointerDown_ ? pointerY_ : sample.y;
-        const HostTouch touches[1] = { touch };
-        switch (sample.kind) {
-        case HostView::PointerSample::Kind::Down:
-            pointerDown_ = true;
-            viewEngine_.touchesBegan(touches);
-            break;
-        case HostView::PointerSample::Kind::Move:
-            if (pointerDown_)
-                viewEngine_.touchesMoved(touches);
-            break;
-        case HostView::PointerSample::Kind::Up:
-            if (pointerDown_)
-                viewEngine_.touchesEnded(touches);
-            pointerDown_ = false;
-            break;
-        }
-        pointerX_ = sample.x;
-        pointerY_ = sample.y;
-    });
+    return view_->pumpEvents([this](const HostView::InputSample& sample) { handleViewInput(sample); });
+}
+
+void IOSPlugin::handleViewInput(const HostView::InputSample& sample)
+{
+    using Kind = HostView::InputSample::Kind;
+    switch (sample.kind) {
+    case Kind::PointerDown:
+    case Kind::PointerUp:
+    case Kind::PointerMove:
+        handlePointer(sample);
+        break;
+    case Kind::Wheel:
+        queueWheelStep(sample.dy);
+        break;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+        handleKey(sample.code, sample.kind == Kind::KeyDown);
+        break;
+    case Kind::Text:
+        break;
+    case Kind::FingerDown:
+    case Kind::FingerMove:
+    case Kind::FingerUp:
+        handleFinger(sample);
+        break;
+    }
+}
+
+void IOSPlugin::handlePointer(const HostView::InputSample& sample)
+{
+    using Kind = HostView::InputSample::Kind;
+    const std::array<float, 2> at = viewEngine_.convertPoint(sample.x, sample.y);
+    Mouse* mouse = Mouse::instance();
+    if (sample.kind != Kind::PointerMove) {
+        mouse->onPointerEvent(
+            sample.kind == Kind::PointerDown ? Mouse::DOWN : Mouse::UP, sample.code, at[0], at[1], 0.0f, 0.0f);
+        return;
+    }
+    const std::array<float, 2> before = viewEngine_.convertPoint(sample.x - sample.dx, sample.y - sample.dy);
+    const float dx = at[0] - before[0];
+    const float dy = at[1] - before[1];
+    if (sample.code == 0) {
+        mouse->onPointerEvent(Mouse::HOVER, 0, at[0], at[1], dx, dy);
+        return;
+    }
+    // One drag per held button, primary first.
+    for (int button = 0; button < 3; ++button) {
+        if ((sample.code & (1 << button)) != 0)
+            mouse->onPointerEvent(Mouse::MOVE, button, at[0], at[1], dx, dy);
+    }
+}
+
+void IOSPlugin::queueWheelStep(float step)
+{
+    const TimeValue now = currentTimeval();
+    std::lock_guard<Mutex> hold(CorvaneApplication::inputLock());
+    InputEvent* record = CorvaneApplication::newInputEvent();
+    if (record == nullptr)
+        return;
+    *record = InputEvent();
+    record->kind = InputEvent::MOUSE;
+    record->phase = InputEvent::POINTER_WHEEL;
+    record->count = 1;
+    record->x = Mouse::instance()->x;
+    record->y = Mouse::instance()->y;
+    record->dy = step;
+    record->seconds = now.seconds;
+    record->microseconds = now.microseconds;
+}
+
+void IOSPlugin::handleKey(int key, bool down)
+{
+    if (!KeyTable::writeKey(key, down))
+        return;
+    std::lock_guard<Mutex> hold(CorvaneApplication::inputLock());
+    InputEvent* record = CorvaneApplication::newInputEvent();
+    if (record == nullptr)
+        return;
+    *record = InputEvent();
+    record->kind = InputEvent::KEY;
+    record->phase = down ? InputEvent::KEY_DOWN : InputEvent::KEY_UP;
+    record->index = static_cast<std::int16_t>(key);
+    record->count = 1;
+}
+
+void IOSPlugin::handleFinger(const HostView::InputSample& sample)
+{
+    using Kind = HostView::InputSample::Kind;
+    HostTouch touch;
+    touch.x = sample.x;
+    touch.y = sample.y;
+    const auto known = touchPositions_.find(sample.finger);
+    touch.previousX = known != touchPositions_.end() ? known->second[0] : sample.x;
+    touch.previousY = known != touchPositions_.end() ? known->second[1] : sample.y;
+    const HostTouch touches[1] = { touch };
+    if (sample.kind == Kind::FingerDown) {
+        touchPositions_[sample.finger] = { sample.x, sample.y };
+        viewEngine_.touchesBegan(touches);
+        return;
+    }
+    if (known == touchPositions_.end())
+        return;
+    if (sample.kind == Kind::FingerMove) {
+        known->second = { sample.x, sample.y };
+        viewEngine_.touchesMoved(touches);
+        return;
+    }
+    touchPositions_.erase(known);
+    viewEngine_.touchesEnded(touches);
 }

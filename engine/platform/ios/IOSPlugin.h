@@ -4,15 +4,17 @@
 #pragma once
 
 #include "engine/platform/OSPlugin.h"
+#include "engine/platform/host/HostView.h"
 #include "engine/platform/ios/EAGLViewEngine.h"
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 
-class HostView;
 class MTLView;
 
 // What the host's launch chooses for the view: an off-screen view or a window, its size,
@@ -64,9 +66,12 @@ public:
     // The display link's refresh callback (main thread).
     void onDisplayRefresh() { onVSync(); }
 
-    // Main thread: window events; pointer presses, drags and releases become touches.
-    // False once the window is asked to close.
+    // Main thread: window events. The mouse is the pointer (buttons 0, 1, 2, hover), a touch
+    // screen's fingers are touches, wheel steps and keys become records, keys also enter the
+    // key table. False once the window is asked to close.
     bool pumpViewEvents();
+    // One input sample of the view (main thread; tests inject through it).
+    void handleViewInput(const HostView::InputSample& sample);
     HostView* view() const { return view_.get(); }
     MTLView* metalView() const { return metalView_.get(); }
     EAGLViewEngine& viewEngine() { return viewEngine_; }
@@ -80,6 +85,10 @@ public:
 
 private:
     bool createView();
+    void handlePointer(const HostView::InputSample& sample);
+    void queueWheelStep(float step);
+    void handleKey(int key, bool down);
+    void handleFinger(const HostView::InputSample& sample);
     // Keeps the system's Metal device for the driver and chooses Metal, when there is one.
     bool chooseMetal();
     // The drawable size of whichever view there is.
@@ -98,7 +107,6 @@ private:
     std::atomic<bool> screenshotWritten_ { true };
     int viewWidth_ = 0;
     int viewHeight_ = 0;
-    bool pointerDown_ = false;
-    float pointerX_ = 0.0f;
-    float pointerY_ = 0.0f;
+    // Touch-screen fingers by SDL's id: their last view positions.
+    std::map<std::int64_t, std::array<float, 2>> touchPositions_;
 };

@@ -5,6 +5,8 @@
 #include "engine/core/InstalledPlugin.h"
 #include "engine/online/CurlWebTransport.h"
 #include "engine/online/INetworking.h"
+#include "engine/platform/LocalRedeemCodes.h"
+#include "engine/platform/host/HostUrlOpener.h"
 
 #include <cstdlib>
 #include <memory>
@@ -21,11 +23,20 @@ void install(IOSPluginNetworking* plugin)
         networking.setTransport(nullptr);
         networking.setAddressOpener(nullptr);
         networking.setStorePageOpener(nullptr);
+        networking.setLocalRedeemHook(nullptr);
         return;
     }
     networking.setTransport(std::make_unique<CurlWebTransport>());
-    networking.setAddressOpener([plugin](const std::string& address) { plugin->browser().openAddress(address); });
+    // The stand-in records the address; a desktop session opens it when it is a plain https
+    // address (handed to the opener program as one argument, never through a shell).
+    networking.setAddressOpener([plugin](const std::string& address) {
+        plugin->browser().openAddress(address);
+        HostUrlOpener::open(address);
+    });
     networking.setStorePageOpener([plugin](const std::string& appId) { plugin->browser().openStorePage(appId); });
+    networking.setLocalRedeemHook([&networking](const std::string& code) {
+        return checkLocalRedeemCode(code, networking, networking.replyData());
+    });
     const char* address = std::getenv(IOSPluginNetworking::webServiceVariable);
     networking.setWebServiceAddress(address != nullptr ? address : "");
 }

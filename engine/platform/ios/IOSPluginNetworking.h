@@ -6,8 +6,8 @@
 
 #include <string>
 
-// Global events (registered by this unit): 1 installs the transport and the openers into the
-// networking interface and sets the web-service address from the environment variable
+// Global events (registered by this unit): 1 installs the transport, the openers and the
+// local redeem codes into the networking interface and sets the web-service address from the environment variable
 // KRELLMARK_WEB_SERVICE (empty: no web service, nothing is sent); 15 delivers finished
 // requests on the game thread; 10 cancels every request, joins the worker and removes the
 // transport and the openers.

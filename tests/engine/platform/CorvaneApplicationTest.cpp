@@ -1,11 +1,11 @@
 #include "engine/platform/CorvaneApplication.h"
 
 #include "PlatformTestSupport.h"
+#include "engine/core/InputEvent.h"
 #include "engine/display/Layer2D.h"
 #include "engine/display/Layer3D.h"
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/platform/GestureListener.h"
-#include "engine/platform/InputEvent.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/Window.h"
 
@@ -303,8 +303,9 @@ public:
 
 TEST_F(CorvaneApplicationTest, GesturesHearEveryRecordAndComeBackAsRecords)
 {
-    ProbeGesture gesture;
-    CorvaneApplication::gestureListeners().push_back(&gesture);
+    auto owned = std::make_unique<ProbeGesture>();
+    ProbeGesture& gesture = *owned;
+    CorvaneApplication::gestureListeners().push_back(std::move(owned));
     app->setScreenLayer(new ProbeLayer("screen"));
     touch(InputEvent::TOUCH_MOVED);
     entries.clear();

@@ -1,9 +1,9 @@
 #include "engine/platform/Mouse.h"
 
 #include "PlatformTestSupport.h"
+#include "engine/core/InputEvent.h"
 #include "engine/display/Layer2D.h"
 #include "engine/graphics/ScreenMetrics.h"
-#include "engine/platform/InputEvent.h"
 
 #include <gtest/gtest.h>
 

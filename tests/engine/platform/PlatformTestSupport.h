@@ -5,15 +5,19 @@
 #include "engine/core/DelayObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/IGamePad.h"
+#include "engine/core/KeyTable.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Threads.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/online/IAnalytics.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/OSPlugin.h"
+#include "engine/platform/OrientationController.h"
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/ui/UIInputHooks.h"
@@ -24,6 +28,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // A fresh data folder of this process, emptied at every reset, so that no saved value of an
 // earlier run reaches a test.
@@ -41,7 +47,11 @@ inline void resetPlatformForTests()
 {
     setDocumentsPath(testDataFolder());
     Log::resetForTests();
+    // Before the listeners go: their init blocks install the record sink again.
+    IGamePad::resetForTests();
+    KeyTable::resetForTests();
     GlobalEvents::resetForTests();
+    IAnalytics::setInstance(nullptr);
     DelayObject::resetForTests();
     Object::resetForTests();
     DataManager::resetForTests();
@@ -51,6 +61,7 @@ inline void resetPlatformForTests()
     CorvaneApplication::resetInputForTests();
     CorvaneApplication::setBootUpInterface(nullptr);
     Mouse::resetForTests();
+    OrientationController::resetForTests();
     resetUIInputHooks();
     resetUpdateStepsForTests();
 }
@@ -135,3 +146,20 @@ template <typename Condition> bool waitFor(Condition condition, float seconds = 
     }
     return condition();
 }
+
+// Keeps the names of the analytics events, each followed by its first pair as " key=value".
+class RecordingAnalytics : public IAnalytics {
+public:
+    RecordingAnalytics() { IAnalytics::setInstance(this); }
+    ~RecordingAnalytics() override { IAnalytics::setInstance(nullptr); }
+    RecordingAnalytics(const RecordingAnalytics&) = delete;
+    RecordingAnalytics& operator=(const RecordingAnalytics&) = delete;
+
+    void logEvent(std::string_view name) override { events.emplace_back(name); }
+    void logEventWithParameters(std::string_view name, const Parameters& parameters) override
+    {
+        events.push_back(std::string(name) + " " + parameters[0].first + "=" + parameters[0].second);
+    }
+
+    std::vector<std::string> events;
+};

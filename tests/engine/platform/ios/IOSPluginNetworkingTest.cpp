@@ -3,7 +3,9 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/ISoundLoader.h"
 #include "engine/online/INetworking.h"
+#include "engine/platform/LocalRedeemCodes.h"
 #include "engine/platform/ios/IOSPluginSoundLoader.h"
+#include "tests/engine/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -80,3 +82,32 @@ TEST(IOSPluginSoundLoaderTest, OtherAudioFollowsTheMovieWhileOnePlaysElseTheHost
 }
 
 } // namespace
+
+TEST_F(IOSPluginNetworkingTest, ACodeOfTheLocalTableIsAnsweredAtOnceAndAnyOtherGoesToTheWebService)
+{
+    // The use count of a local code lives in the save store of a fresh data folder.
+    setDocumentsPath(testDataFolder());
+    DataManager::resetForTests();
+    LocalRedeemCodes::resetForTests();
+    Data entry;
+    entry.child("max").setInt(1);
+    entry.child("data").child("rare").setInt(50);
+    LocalRedeemCodes::table()["GIFT"] = entry;
+    Recorder recorder;
+    INetworking& networking = INetworking::instance();
+    networking.addEventListener(INetworking::REDEEM_SUCCEEDED, Functor(&recorder, &Recorder::onEvent));
+    networking.addEventListener(INetworking::REDEEM_FAILED, Functor(&recorder, &Recorder::onEvent));
+
+    networking.redeemCode("GIFT");
+    EXPECT_EQ(recorder.types, std::vector<int32_t> { INetworking::REDEEM_SUCCEEDED });
+    ASSERT_NE(networking.replyData().findChild("data"), nullptr);
+    EXPECT_EQ(networking.replyData().findChild("data")->findChild("rare")->intValue, 50);
+
+    recorder.types.clear();
+    networking.redeemCode("ELSEWHERE");
+    EXPECT_TRUE(recorder.types.empty()) << "an unknown code waits for the web service";
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
+    EXPECT_EQ(recorder.types, std::vector<int32_t> { INetworking::REDEEM_FAILED });
+    networking.removeListenersOf(&recorder);
+    LocalRedeemCodes::resetForTests();
+}

@@ -1,6 +1,7 @@
 #include "engine/platform/ios/IOSPlugin.h"
 
 #include "RecordingLayer.h"
+#include "engine/platform/host/HostShareSheet.h"
 #include "engine/platform/host/SdlWindow.h"
 #include "engine/platform/ios/AppController.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
@@ -23,6 +24,9 @@ public:
         shown = getState();
     }
     void requestSecondScreen() { setState(5); }
+    void onOrientationChanged(int orientation) override { announced = orientation; }
+
+    std::atomic<int> announced { 0 };
 
     std::atomic<int> shown { NO_SCREEN };
     std::atomic<RecordingLayer*> current { nullptr };
@@ -72,6 +76,7 @@ protected:
         for (int i = 0; i < 10000; ++i) {
             if (condition())
                 return true;
+            controller->plugin()->pumpViewEvents();
             controller->plugin()->onDisplayRefresh();
             sleepMilliseconds(1.0f);
         }
@@ -140,6 +145,81 @@ TEST_F(IOSPluginTest, BootsSwitchesScreensRoutesATapPausesResumesAndQuits)
     EXPECT_TRUE(applicationDestroyed());
     EXPECT_EQ(CorvaneApplication::instance(), nullptr);
     EXPECT_EQ(controller->plugin(), nullptr);
+}
+
+TEST_F(IOSPluginTest, APortraitPreferenceTurnsTheHeadlessViewAndReachesTheApplication)
+{
+    controller = std::make_unique<AppController>(settings);
+    controller->viewDidAppear();
+    controller->applicationDidBecomeActive();
+    IOSPlugin* plugin = controller->plugin();
+    ASSERT_TRUE(runUntil([&] { return bootUp.made != nullptr && bootUp.made.load()->shown == -100; }));
+    TwoScreenApplication* app = bootUp.made;
+    ASSERT_NE(OrientationController::instance(), nullptr);
+    EXPECT_EQ(OrientationController::instance()->getOrientation(), OrientationController::LANDSCAPE_LEFT)
+        << "a wide view is landscape";
+    OrientationController::instance()->setPreferredOrientations(OrientationController::PORTRAIT);
+    ASSERT_TRUE(runUntil([&] { return app->announced == OrientationController::PORTRAIT; }));
+    EXPECT_EQ(plugin->view()->width(), 240);
+    EXPECT_EQ(plugin->view()->height(), 320);
+    EXPECT_TRUE(app->isPortrait());
+    controller->applicationWillTerminate();
+}
+
+TEST_F(IOSPluginTest, KeysWheelStepsAndAControlClickOfTheViewBecomeRecords)
+{
+    controller = std::make_unique<AppController>(settings);
+    controller->viewDidAppear();
+    controller->applicationDidBecomeActive();
+    IOSPlugin* plugin = controller->plugin();
+    ASSERT_TRUE(runUntil([&] { return bootUp.made != nullptr && bootUp.made.load()->current != nullptr; }));
+    RecordingLayer* layer = bootUp.made.load()->current;
+    KeyTable::setKeyboardAttached(true);
+    using Kind = HostView::InputSample::Kind;
+    HostView::InputSample key;
+    key.kind = Kind::KeyDown;
+    key.code = KeyTable::CTRL;
+    plugin->handleViewInput(key);
+    HostView::InputSample wheel;
+    wheel.kind = Kind::Wheel;
+    wheel.dy = -2.0f;
+    plugin->handleViewInput(wheel);
+    ASSERT_TRUE(runUntil([&] { return KeyTable::isDown(KeyTable::CTRL) && layer->taken().size() >= 2; }));
+    HostView::InputSample press;
+    press.kind = Kind::PointerDown;
+    press.x = 100.0f;
+    press.y = 40.0f;
+    plugin->handleViewInput(press);
+    ASSERT_TRUE(runUntil([&] { return layer->taken().size() >= 3; }));
+    const std::vector<InputEvent> records = layer->taken();
+    EXPECT_EQ(records[0].kind, InputEvent::KEY);
+    EXPECT_EQ(records[0].phase, InputEvent::KEY_DOWN);
+    EXPECT_EQ(records[0].index, KeyTable::CTRL);
+    EXPECT_EQ(records[1].kind, InputEvent::MOUSE);
+    EXPECT_EQ(records[1].phase, InputEvent::POINTER_WHEEL);
+    EXPECT_FLOAT_EQ(records[1].dy, -2.0f);
+    EXPECT_EQ(records[2].kind, InputEvent::MOUSE);
+    EXPECT_EQ(records[2].phase, InputEvent::POINTER_DOWN);
+    EXPECT_EQ(records[2].index, 1) << "a primary press with CTRL held is a secondary one";
+    EXPECT_FLOAT_EQ(records[2].y, 200.0f) << "screen y points up";
+    controller->applicationWillTerminate();
+}
+
+TEST_F(IOSPluginTest, SharingPresentsTheLinkAloneOrTheTextAndTheLink)
+{
+    HostShareSheet::resetForTests();
+    controller = std::make_unique<AppController>(settings);
+    controller->viewDidAppear();
+    IOSPlugin* plugin = controller->plugin();
+    using Item = HostShareSheet::Item;
+    plugin->share("https://k.example/base/7", "unused subject", "");
+    EXPECT_EQ(HostShareSheet::instance().lastItems(),
+        (std::vector<Item> { { Item::Kind::Url, "https://k.example/base/7" } }));
+    plugin->share("https://k.example/base/7", "", "My base");
+    EXPECT_EQ(HostShareSheet::instance().lastItems(),
+        (std::vector<Item> { { Item::Kind::Text, "My base" }, { Item::Kind::Url, "https://k.example/base/7" } }));
+    EXPECT_EQ(HostShareSheet::instance().presentedCount(), 2);
+    controller->applicationWillTerminate();
 }
 
 TEST_F(IOSPluginTest, AHeadlessRunOfSetFramesShowsExactlyThemAndWritesItsScreenshot)

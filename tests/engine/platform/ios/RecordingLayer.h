@@ -1,8 +1,8 @@
 // A screen layer for tests that keeps a copy of every touch record it is offered.
 #pragma once
 
+#include "engine/core/InputEvent.h"
 #include "engine/display/Layer2D.h"
-#include "engine/platform/InputEvent.h"
 
 #include <mutex>
 #include <vector>

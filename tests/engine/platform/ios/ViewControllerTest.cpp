@@ -36,6 +36,9 @@ TEST_F(ViewControllerTest, CountsCoveringViewsAndNeverStaysBelowZero)
 
 TEST_F(ViewControllerTest, TheFirstAppearanceMakesOnePlugIn)
 {
+    // The launch insists on a boot-up interface before any view appears.
+    static CountingBootUp bootUp;
+    CorvaneApplication::setBootUpInterface(&bootUp);
     HostLaunchSettings settings;
     settings.dataDir = testDataFolder();
     ViewController controller(settings);

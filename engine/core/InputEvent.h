@@ -1,15 +1,18 @@
-// InputEvent: the plain record in which every raw input (touch, pointer, game pad) reaches
-// the game thread.
+// InputEvent: the plain record in which every raw input (touch, pointer, key, game pad)
+// reaches the game thread.
 #pragma once
 
 #include <cstdint>
 
-// The kinds and phases are the numbers below; phases 6 to 8 and kind 28 are never produced.
+// The kinds and phases are the numbers below. Key records (kind 28, phases 7 and 8, the key
+// table's index as `index`) and wheel steps (kind 27, phase 6, the step in `dy`) come only
+// from a host with a keyboard or a wheel. Gestures arrive as touch records with count 0.
 class InputEvent {
 public:
     // Kinds.
     static constexpr std::uint16_t TOUCH = 26;
     static constexpr std::uint16_t MOUSE = 27;
+    static constexpr std::uint16_t KEY = 28;
     static constexpr std::uint16_t GAMEPAD = 29;
 
     // Touch phases. A tap ends the touch with `count` consecutive taps; pressure changes in place.
@@ -25,6 +28,11 @@ public:
     static constexpr std::uint16_t POINTER_DRAGGED = 2;
     static constexpr std::uint16_t POINTER_UP = 3;
     static constexpr std::uint16_t POINTER_HOVER = 5;
+    static constexpr std::uint16_t POINTER_WHEEL = 6;
+
+    // Key phases.
+    static constexpr std::uint16_t KEY_DOWN = 7;
+    static constexpr std::uint16_t KEY_UP = 8;
 
     // Game pad phases.
     static constexpr std::uint16_t GAMEPAD_PRESSED = 9;

@@ -1,0 +1,229 @@
+#include "engine/core/IGamePad.h"
+
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Initializer.h"
+
+#include <mutex>
+
+namespace {
+
+struct PadRegistry {
+    std::mutex lock;
+    std::unique_ptr<IGamePad> installed;
+    std::atomic<IGamePad*> current { nullptr };
+    IGamePad::RecordSink sink;
+};
+
+PadRegistry& registry()
+{
+    static PadRegistry pads;
+    return pads;
+}
+
+void flushCurrent(Event* event)
+{
+    (void)event;
+    IGamePad::instance()->flush();
+}
+
+void touchDefault(Event* event)
+{
+    (void)event;
+    IGamePad::getDefault();
+}
+
+} // namespace
+
+// The current pad is flushed once an update step, after the first phase.
+INITIALIZER(IGamePad,
+    {
+        GlobalEvents::addEventListener(GlobalEvent::bootServiceDefaults, Functor(&touchDefault));
+        GlobalEvents::addEventListener(GlobalEvent::updatePhaseTwo, Functor(&flushCurrent));
+    },
+    {});
+
+IGamePad::IGamePad()
+    : dispatcher_(std::make_unique<EventDispatcher>())
+{
+}
+
+IGamePad::~IGamePad() = default;
+
+const std::array<const char*, IGamePad::CONTROL_COUNT>& IGamePad::controlNames()
+{
+    static const std::array<const char*, CONTROL_COUNT> names = { "A", "B", "X", "Y", "L1", "L2", "R1", "R2", "D-Pad",
+        "L-Stick", "R-Stick", "Pause", "D-Up", "D-Down", "D-Left", "D-Right", "LS", "RS" };
+    return names;
+}
+
+IGamePad& IGamePad::getDefault()
+{
+    static IGamePad pad;
+    return pad;
+}
+
+IGamePad* IGamePad::instance()
+{
+    IGamePad* pad = registry().current.load();
+    return pad != nullptr ? pad : &getDefault();
+}
+
+void IGamePad::setInstance(std::unique_ptr<IGamePad> pad)
+{
+    resetInstance();
+    if (!pad)
+        return;
+    PadRegistry& pads = registry();
+    std::lock_guard<std::mutex> hold(pads.lock);
+    pads.installed = std::move(pad);
+    pads.current = pads.installed.get();
+}
+
+void IGamePad::resetInstance()
+{
+    std::unique_ptr<IGamePad> previous;
+    {
+        PadRegistry& pads = registry();
+        std::lock_guard<std::mutex> hold(pads.lock);
+        pads.current = &getDefault();
+        previous = std::move(pads.installed);
+    }
+}
+
+void IGamePad::withCurrent(const std::function<void(IGamePad&)>& use)
+{
+    PadRegistry& pads = registry();
+    std::lock_guard<std::mutex> hold(pads.lock);
+    IGamePad* pad = pads.current.load();
+    use(pad != nullptr ? *pad : getDefault());
+}
+
+void IGamePad::setRecordSink(RecordSink sink)
+{
+    PadRegistry& pads = registry();
+    std::lock_guard<std::mutex> hold(pads.lock);
+    pads.sink = std::move(sink);
+}
+
+void IGamePad::resetForTests()
+{
+    resetInstance();
+    setRecordSink({});
+    IGamePad& pad = getDefault();
+    std::lock_guard<Mutex> hold(pad.lock_);
+    pad.enabled = true;
+    pad.supported = false;
+    pad.rediscoverWhenEmpty = false;
+    pad.discovering = false;
+    pad.allControllers = false;
+    pad.held_.clear();
+    pad.pendingNotices_.clear();
+    pad.queueCount_ = 0;
+    pad.dispatcher_->removeAllEventListeners();
+}
+
+void IGamePad::setEnabled(bool on)
+{
+    if (enabled.exchange(on) == on)
+        return;
+    appendNotice(on ? NOTICE_AVAILABLE : NOTICE_UNAVAILABLE);
+}
+
+bool IGamePad::isHeld(int padIndex, int controlId) const
+{
+    std::lock_guard<Mutex> hold(lock_);
+    if (padIndex == -1) {
+        for (const auto& entry : held_) {
+            if (entry.second.count(controlId) != 0)
+                return true;
+        }
+        return false;
+    }
+    const auto found = held_.find(padIndex);
+    return found != held_.end() && found->second.count(controlId) != 0;
+}
+
+bool IGamePad::isAxisControl(int controlId) const
+{
+    return controlId == DIRECTION_PAD || controlId == LEFT_STICK || controlId == RIGHT_STICK;
+}
+
+int IGamePad::getQueuedCount() const
+{
+    std::lock_guard<Mutex> hold(lock_);
+    return queueCount_;
+}
+
+int IGamePad::getLastQueuedControl() const
+{
+    std::lock_guard<Mutex> hold(lock_);
+    return queueCount_ == 0 ? -1 : queue_[static_cast<std::size_t>(queueCount_ - 1)].index;
+}
+
+void IGamePad::queueControl(int controlId, int phase, float x, float y)
+{
+    {
+        std::lock_guard<Mutex> hold(lock_);
+        if (queueCount_ >= QUEUE_SIZE)
+            return;
+        InputEvent& record = queue_[static_cast<std::size_t>(queueCount_)];
+        ++queueCount_;
+        record.stampNow();
+        record.kind = InputEvent::GAMEPAD;
+        record.index = static_cast<std::int16_t>(controlId);
+        record.phase = static_cast<std::uint16_t>(phase);
+        record.count = 1;
+        record.x = x;
+        record.y = y;
+        record.dx = x;
+        record.dy = y;
+        record.force = 0.0f;
+    }
+    // The held set that counts is the current pad's, every entry under pad index 0.
+    IGamePad* current = instance();
+    std::lock_guard<Mutex> hold(current->lock_);
+    if (phase == InputEvent::GAMEPAD_PRESSED || phase == InputEvent::GAMEPAD_HELD)
+        current->held_[0].insert(controlId);
+    else if (phase == InputEvent::GAMEPAD_RELEASED)
+        current->held_[0].erase(controlId);
+}
+
+void IGamePad::appendNotice(int notice)
+{
+    std::lock_guard<Mutex> hold(lock_);
+    pendingNotices_.push_back(notice);
+}
+
+void IGamePad::flush()
+{
+    std::vector<int> notices;
+    {
+        std::lock_guard<Mutex> hold(lock_);
+        notices.swap(pendingNotices_);
+    }
+    for (int notice : notices)
+        dispatcher_->dispatch(notice);
+
+    RecordSink sink;
+    {
+        PadRegistry& pads = registry();
+        std::lock_guard<std::mutex> hold(pads.lock);
+        sink = pads.sink;
+    }
+    std::lock_guard<Mutex> hold(lock_);
+    if (enabled && queueCount_ > 0 && sink)
+        sink(queue_.data(), queueCount_);
+    queueCount_ = 0;
+}
+
+std::map<int, std::set<int>> IGamePad::heldControls() const
+{
+    std::lock_guard<Mutex> hold(lock_);
+    return held_;
+}
+
+void IGamePad::clearHeldEntry(int padIndex)
+{
+    std::lock_guard<Mutex> hold(lock_);
+    held_.erase(padIndex);
+}

@@ -1,0 +1,7 @@
+#include "engine/core/PinchValues.h"
+
+PinchValues& PinchValues::instance()
+{
+    static PinchValues values;
+    return values;
+}

@@ -1,0 +1,52 @@
+#include "engine/platform/BasicGesture.h"
+
+#include "engine/platform/CorvaneApplication.h"
+#include "engine/platform/PinchGesture.h"
+#include "engine/platform/SwipeGesture.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct BasicKind {
+    const char* suffix;
+    std::int32_t phase;
+};
+
+constexpr std::array<BasicKind, 3> basicKinds = { {
+    { " finger press", InputEvent::TOUCH_BEGAN },
+    { " finger release", InputEvent::TOUCH_ENDED },
+    { " finger tap", InputEvent::TOUCH_TAPPED },
+} };
+
+// Types by finger count (2..5) and kind (press, release, tap); five fingers report as four.
+constexpr std::array<std::array<std::int32_t, 3>, 4> basicTypes = { {
+    { GestureType::twoFingerPress, GestureType::twoFingerRelease, GestureType::twoFingerTap },
+    { GestureType::threeFingerPress, GestureType::threeFingerRelease, GestureType::threeFingerTap },
+    { GestureType::fourFingerPress, GestureType::fourFingerRelease, GestureType::fourFingerTap },
+    { GestureType::fourFingerPress, GestureType::fourFingerRelease, GestureType::fourFingerTap },
+} };
+
+constexpr int firstFingerCount = 2;
+
+} // namespace
+
+void installDefaultGestures()
+{
+    auto& listeners = CorvaneApplication::gestureListeners();
+    for (std::size_t row = 0; row < basicTypes.size(); ++row) {
+        const int fingers = firstFingerCount + static_cast<int>(row);
+        for (std::size_t kind = 0; kind < basicKinds.size(); ++kind) {
+            auto gesture = std::make_unique<BasicGesture>();
+            gesture->name = std::to_string(fingers) + basicKinds[kind].suffix;
+            gesture->eventType = basicTypes[row][kind];
+            for (int finger = 0; finger < fingers; ++finger)
+                gesture->addStep(finger, basicKinds[kind].phase, GestureTuning::basicStepTime);
+            listeners.push_back(std::move(gesture));
+        }
+    }
+    listeners.push_back(std::make_unique<PinchGesture>());
+    listeners.push_back(std::make_unique<SwipeGesture>());
+}

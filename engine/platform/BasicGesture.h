@@ -1,0 +1,15 @@
+// BasicGesture: a recogniser of a fixed sequence of finger steps (multi-finger press,
+// release and tap).
+#pragma once
+
+#include "engine/platform/GestureListener.h"
+
+// The steps are added by `installDefaultGestures`; the base matching does the rest.
+class BasicGesture : public GestureListener {
+public:
+    BasicGesture() = default;
+};
+
+// Appends the default recognisers to `CorvaneApplication::gestureListeners`: for n = 2..5
+// a press, a release and a tap of n fingers, then the pinch, then the swipe.
+void installDefaultGestures();
