@@ -1,6 +1,7 @@
 #include "game/data/BuildableCatalogue.h"
 
 #include "game/data/GameWeapon.h"
+#include "game/data/WeaponTemplate.h"
 
 #include <array>
 #include <memory>
@@ -265,37 +266,7 @@ const DescriptionRow kDescriptions[] = {
     { 137, "A powerful turret that creates huge explosions of energy, damaging, slowing, and poisoning enemy units." },
 };
 
-// One template weapon; an absent value keeps the weapon's initial value.
-struct WeaponRow {
-    int32_t id;
-    std::optional<float> range;
-    std::optional<float> minRange;
-    std::optional<float> minDamage;
-    std::optional<float> maxDamage;
-    std::optional<float> aoe;
-    std::optional<float> force;
-    std::optional<float> armorPiercing;
-    std::optional<float> coolDownDuration;
-    std::optional<int32_t> projectileType;
-    std::optional<float> spread {};
-    std::optional<float> slowChance {};
-    std::optional<float> slowDuration {};
-    std::optional<float> poisonChance {};
-    std::optional<float> stunChance {};
-    std::optional<float> stunDuration {};
-    std::optional<int32_t> groupSize {};
-    std::optional<float> reloadDuration {};
-    // The flame thrower's parameters after minRange.
-    std::optional<float> rangeLimit {};
-    bool impactFlag = false;
-    std::optional<float> firstCatalogueFloat {};
-    const char* loopSound = "";
-    std::array<const char*, 3> startSounds {};
-};
-
-constexpr std::nullopt_t KEEP = std::nullopt;
-
-const WeaponRow kWeaponRows[] = {
+const WeaponTemplate kWeaponRows[] = {
     { 2, 0, KEEP, 90, 100, 150, 1, 0.4f, KEEP, KEEP },
     { 3, 0, KEEP, 80, 100, 150, 0.5f, KEEP, KEEP, KEEP },
     { 22, 400, KEEP, 0.5f, 1, 0, KEEP, 0, 0.2f, PROJECTILE_BULLET },
@@ -371,13 +342,6 @@ template <typename Row, size_t N> const Row* findRow(const Row (&rows)[N], int32
     return nullptr;
 }
 
-template <typename T> void setIfGiven(T& field, const std::optional<T>& value)
-{
-    if (value) {
-        field = *value;
-    }
-}
-
 void applyRow(BuildableObject& entry, const BlockRow& row)
 {
     entry.name = row.name;
@@ -400,42 +364,6 @@ void applyRow(BuildableObject& entry, const BlockRow& row)
     entry.textureIndex = row.textureIndex;
 }
 
-GameWeapon* makeWeapon(const WeaponRow& row)
-{
-    auto* weapon = new GameWeapon();
-    setIfGiven(weapon->range, row.range);
-    setIfGiven(weapon->minRange, row.minRange);
-    setIfGiven(weapon->minDamage, row.minDamage);
-    setIfGiven(weapon->maxDamage, row.maxDamage);
-    setIfGiven(weapon->aoe, row.aoe);
-    setIfGiven(weapon->force, row.force);
-    setIfGiven(weapon->armorPiercing, row.armorPiercing);
-    setIfGiven(weapon->coolDownDuration, row.coolDownDuration);
-    setIfGiven(weapon->projectileType, row.projectileType);
-    setIfGiven(weapon->spread, row.spread);
-    setIfGiven(weapon->slowChance, row.slowChance);
-    setIfGiven(weapon->slowDuration, row.slowDuration);
-    setIfGiven(weapon->poisonChance, row.poisonChance);
-    setIfGiven(weapon->stunChance, row.stunChance);
-    setIfGiven(weapon->stunDuration, row.stunDuration);
-    setIfGiven(weapon->reloadDuration, row.reloadDuration);
-    setIfGiven(weapon->rangeLimit, row.rangeLimit);
-    setIfGiven(weapon->catalogueFloats[0], row.firstCatalogueFloat);
-    if (row.groupSize) {
-        weapon->setGroupSize(*row.groupSize);
-    }
-    if (row.impactFlag) {
-        weapon->impactFlag = true;
-    }
-    weapon->loopSound = row.loopSound;
-    for (const char* sound : row.startSounds) {
-        if (sound != nullptr) {
-            weapon->startSounds.emplace_back(sound);
-        }
-    }
-    return weapon;
-}
-
 // Makes the entry of the id: the listed values or a hidden placeholder, its description and
 // its ready template weapon.
 EntryPointer makeEntry(int32_t id, int32_t kind, const BlockRow* row)
@@ -452,11 +380,9 @@ EntryPointer makeEntry(int32_t id, int32_t kind, const BlockRow* row)
         entry->description = description->text;
     }
     entry->resetUnlocked();
-    if (const WeaponRow* weaponRow = findRow(kWeaponRows, id)) {
-        entry->weapon = makeWeapon(*weaponRow);
-        entry->weapon->identifier = id;
-        entry->weapon->entryKind = kind;
-        entry->weapon->makeReady();
+    if (const WeaponTemplate* weaponRow = findRow(kWeaponRows, id)) {
+        entry->weapon = makeTemplateWeapon(*weaponRow);
+        readyTemplateWeapon(*entry->weapon, id, kind);
     }
     return entry;
 }
