@@ -102,6 +102,9 @@ protected:
     {
         clearAchievements();
         releaseBuildableCatalogue();
+        units.entries.clear();
+        equipment.entries.clear();
+        items.entries.clear();
         setAchievementWorld({});
         setAchievementRecorder({});
         achievementEvents().removeAllEventListeners();
