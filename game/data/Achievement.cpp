@@ -2,6 +2,7 @@
 
 #include "engine/resources/DataManager.h"
 #include "game/data/BuildableCatalogue.h"
+#include "game/data/UsableItemObject.h"
 
 #include <array>
 
@@ -65,6 +66,11 @@ bool anyLocked(const std::function<BuildableObject*(int32_t)>& lookup, int32_t c
 }
 
 } // namespace
+
+BuildableObject* defaultUsableItem(int32_t id)
+{
+    return getUsableItem(id);
+}
 
 void setAchievementWorld(AchievementWorld newWorld)
 {

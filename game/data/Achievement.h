@@ -27,6 +27,8 @@ inline constexpr int32_t ENDLESS_SCENARIO_ID = 1;
 inline constexpr int32_t BATTLE_SCREEN_ID = -99;
 inline constexpr float ENDLESS_SURVIVAL_SECONDS = 899.0f;
 
+BuildableObject* defaultUsableItem(int32_t id);
+
 // What the unlock rules ask of the catalogues and the game flow. Each is installed by its
 // owner; an absent answer never unlocks anything.
 struct AchievementWorld {
@@ -39,7 +41,8 @@ struct AchievementWorld {
     std::function<std::optional<bool>(int32_t race, int32_t unitType)> campaignCompletedWith;
     std::function<BuildableObject*(int32_t id)> unitType;
     std::function<BuildableObject*(int32_t id)> equipment;
-    std::function<BuildableObject*(int32_t id)> usableItem;
+    // The local player's usable items by default.
+    std::function<BuildableObject*(int32_t id)> usableItem = defaultUsableItem;
     // The current scenario's id, nothing without one.
     std::function<std::optional<int32_t>()> currentScenarioId;
     std::function<int32_t()> screenId;
