@@ -1,5 +1,6 @@
 #include "game/data/BuildableCatalogue.h"
 
+#include "game/data/CatalogueTable.h"
 #include "game/data/GameWeapon.h"
 #include "game/data/WeaponTemplate.h"
 
@@ -14,16 +15,13 @@ namespace {
 constexpr const char* MINERALS = "minerals";
 constexpr const char* RARE_MINERALS = "rare_minerals";
 
-struct DestroyEntry {
-    void operator()(BuildableObject* entry) const { entry->destroy(false); }
-};
-using EntryPointer = std::unique_ptr<BuildableObject, DestroyEntry>;
+using EntryPointer = CatalogueEntry<BuildableObject>;
 
 // Reachable for the whole process; emptied by releaseBuildableCatalogue. It is not destroyed
 // with the other statics, whose order would let entries outlive the collections they leave.
-std::vector<EntryPointer>& table()
+CatalogueTable<BuildableObject>& table()
 {
-    static auto* entries = new std::vector<EntryPointer>();
+    static auto* entries = new CatalogueTable<BuildableObject>();
     return *entries;
 }
 
@@ -391,16 +389,13 @@ EntryPointer makeEntry(int32_t id, int32_t kind, const BlockRow* row)
 
 void releaseBuildableCatalogue()
 {
-    // Moved out first: an entry's destruction never sees a half-emptied table.
-    std::vector<EntryPointer> old = std::move(table());
-    table().clear();
-    old.clear();
+    table().release();
 }
 
 void buildBuildableCatalogue()
 {
     releaseBuildableCatalogue();
-    std::vector<EntryPointer>& entries = table();
+    std::vector<EntryPointer>& entries = table().entries;
     entries.resize(BUILDABLE_TABLE_SIZE);
     for (int32_t id = FIRST_BLOCK_ID; id <= LAST_BLOCK_ID; ++id) {
         EntryPointer entry = makeEntry(id, BUILDABLE_BLOCK, findRow(kBlockRows, id));
@@ -417,11 +412,7 @@ void buildBuildableCatalogue()
 
 BuildableObject* getBuildableObject(int32_t id)
 {
-    const std::vector<EntryPointer>& entries = table();
-    if (id < 0 || static_cast<size_t>(id) >= entries.size()) {
-        return nullptr;
-    }
-    return entries[static_cast<size_t>(id)].get();
+    return table().at(id);
 }
 
 void resetBuildableCatalogue(bool clearCounts)
@@ -430,7 +421,7 @@ void resetBuildableCatalogue(bool clearCounts)
         clearBuiltCounts();
     }
     const bool unrestricted = isUnrestrictedBuild();
-    for (const EntryPointer& entry : table()) {
+    for (const EntryPointer& entry : table().entries) {
         if (entry == nullptr) {
             continue;
         }

@@ -1,5 +1,7 @@
 #include "game/data/GameRace.h"
 
+#include "game/data/CatalogueTable.h"
+
 #include <memory>
 #include <vector>
 
@@ -59,13 +61,9 @@ const RaceRow kRaces[RACE_COUNT] = {
 };
 // clang-format on
 
-struct DestroyRace {
-    void operator()(GameRace* race) const { race->destroy(false); }
-};
-
-std::vector<std::unique_ptr<GameRace, DestroyRace>>& raceList()
+CatalogueTable<GameRace>& raceList()
 {
-    static auto* races = new std::vector<std::unique_ptr<GameRace, DestroyRace>>();
+    static auto* races = new CatalogueTable<GameRace>();
     return *races;
 }
 
@@ -114,28 +112,23 @@ GameRace* createGameRace(int32_t index)
 void buildRaceCatalogue()
 {
     for (int32_t index = 0; index < RACE_COUNT; ++index) {
-        raceList().emplace_back(createGameRace(index));
+        raceList().entries.emplace_back(createGameRace(index));
     }
 }
 
 GameRace* getGameRace(int32_t index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= raceList().size()) {
-        return nullptr;
-    }
-    return raceList()[static_cast<size_t>(index)].get();
+    return raceList().at(index);
 }
 
 int32_t getRaceCount()
 {
-    return static_cast<int32_t>(raceList().size());
+    return static_cast<int32_t>(raceList().entries.size());
 }
 
 void releaseRaceCatalogue()
 {
-    auto old = std::move(raceList());
-    raceList().clear();
-    old.clear();
+    raceList().release();
 }
 
 std::array<float, 3> getRaceColor(int32_t index)

@@ -1,6 +1,7 @@
 #include "game/data/HeroAbilityObject.h"
 
 #include "game/data/BuildableCatalogue.h"
+#include "game/data/CatalogueTable.h"
 #include "game/data/GameWeapon.h"
 #include "game/data/UnitTypeIds.h"
 #include "game/data/WeaponTemplate.h"
@@ -247,16 +248,11 @@ void applyRow(HeroAbilityObject& ability, const AbilityRow& row)
     }
 }
 
-struct DestroyAbility {
-    void operator()(HeroAbilityObject* ability) const { ability->destroy(false); }
-};
-using AbilityPointer = std::unique_ptr<HeroAbilityObject, DestroyAbility>;
-
 // Reachable for the whole process, emptied by releaseHeroAbilityCatalogue (not destroyed with
 // the other statics, which the abilities' weapons leave on destruction).
-std::vector<AbilityPointer>& table()
+CatalogueTable<HeroAbilityObject>& table()
 {
-    static auto* abilities = new std::vector<AbilityPointer>();
+    static auto* abilities = new CatalogueTable<HeroAbilityObject>();
     return *abilities;
 }
 
@@ -318,23 +314,19 @@ void buildHeroAbilityCatalogue()
 {
     releaseHeroAbilityCatalogue();
     for (int32_t id = 0; id < HERO_ABILITY_COUNT; ++id) {
-        table().emplace_back(createHeroAbility(id, -1));
+        table().entries.emplace_back(createHeroAbility(id, -1));
     }
 }
 
 HeroAbilityObject* getHeroAbility(int32_t abilityId)
 {
-    const std::vector<AbilityPointer>& abilities = table();
-    if (abilityId < 0 || static_cast<size_t>(abilityId) >= abilities.size()) {
-        return nullptr;
-    }
-    return abilities[static_cast<size_t>(abilityId)].get();
+    return table().at(abilityId);
 }
 
 std::vector<HeroAbilityObject*> getHeroAbilitiesOfHeroType(int32_t heroType)
 {
     std::vector<HeroAbilityObject*> found;
-    for (const AbilityPointer& ability : table()) {
+    for (const auto& ability : table().entries) {
         if (ability->heroType == heroType) {
             found.push_back(ability.get());
         }
@@ -344,7 +336,5 @@ std::vector<HeroAbilityObject*> getHeroAbilitiesOfHeroType(int32_t heroType)
 
 void releaseHeroAbilityCatalogue()
 {
-    std::vector<AbilityPointer> old = std::move(table());
-    table().clear();
-    old.clear();
+    table().release();
 }

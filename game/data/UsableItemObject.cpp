@@ -1,5 +1,6 @@
 #include "game/data/UsableItemObject.h"
 
+#include "game/data/CatalogueTable.h"
 #include "game/data/GameCurrency.h"
 #include "game/data/IDestructable.h"
 #include "game/data/LockstepLog.h"
@@ -32,13 +33,9 @@ std::function<ItemCommander*(int32_t)>& commanderLookup()
     return *lookup;
 }
 
-struct DestroyItem {
-    void operator()(UsableItemObject* item) const { item->destroy(false); }
-};
-
-std::vector<std::unique_ptr<UsableItemObject, DestroyItem>>& itemList()
+CatalogueTable<UsableItemObject>& itemList()
 {
-    static auto* items = new std::vector<std::unique_ptr<UsableItemObject, DestroyItem>>();
+    static auto* items = new CatalogueTable<UsableItemObject>();
     return *items;
 }
 
@@ -152,21 +149,16 @@ UsableItemObject* createUsableItemObject(int32_t itemType, int32_t player)
 void buildUsableItemCatalogue()
 {
     for (int32_t type = 0; type < USABLE_ITEM_COUNT; ++type) {
-        itemList().emplace_back(createUsableItemObject(type, -1));
+        itemList().entries.emplace_back(createUsableItemObject(type, -1));
     }
 }
 
 UsableItemObject* getUsableItem(int32_t index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= itemList().size()) {
-        return nullptr;
-    }
-    return itemList()[static_cast<size_t>(index)].get();
+    return itemList().at(index);
 }
 
 void releaseUsableItemCatalogue()
 {
-    auto old = std::move(itemList());
-    itemList().clear();
-    old.clear();
+    itemList().release();
 }
