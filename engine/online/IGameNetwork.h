@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The neutral default has no game service: nothing is authenticated. The match networking
@@ -30,4 +31,10 @@ public:
     // The local player's id in the match, and the ids of the match's players.
     virtual int32_t localPlayerId() const { return 0; }
     virtual std::vector<int32_t> playerIds() const { return {}; }
+    // Reports an achievement's progress (percent, 100 = earned) to the platform's service.
+    virtual void reportAchievement(const std::string& idName, double percent)
+    {
+        (void)idName;
+        (void)percent;
+    }
 };

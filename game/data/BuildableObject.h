@@ -45,6 +45,13 @@ enum BuildableCategory : int32_t {
     CATEGORY_HERO_TYPE = 15,
 };
 
+// Race indices shared by every catalogue: the five playable races, no race and any race.
+inline constexpr int32_t RACE_HUMANS = 0;
+inline constexpr int32_t RACE_GOBLOCKS = 1;
+inline constexpr int32_t RACE_ZOMBLOCKS = 2;
+inline constexpr int32_t RACE_BLOCKBOTS = 3;
+inline constexpr int32_t RACE_BLOCKOIDS = 4;
+inline constexpr int32_t RACE_COUNT = 5;
 inline constexpr int32_t RACE_NONE = 100;
 inline constexpr int32_t RACE_ANY = 101;
 // Unique keys are id + kind x this.

@@ -162,6 +162,7 @@ Profile::~Profile()
 {
     registerProfileListeners(false);
     IStore::instance().removeListenersOf(this);
+    inputActionEvents().removeAllEventListeners();
 }
 
 void Profile::bindSettings()
@@ -690,4 +691,146 @@ void resetProfilesForTests()
     current.startupWallTime = systemWallSeconds();
     current.monotonicReference = systemMonotonicSeconds();
     profileSettings() = ProfileSettings {};
+}
+
+void Profile::refreshInputActions()
+{
+    refreshProperties(KEYBOARD_KEY_PREFIX);
+    refreshProperties(GAME_PAD_PREFIX);
+}
+
+InputAction* Profile::defineInputAction(
+    const std::string& name, int32_t key, int32_t padButton, uint8_t showsHint, uint8_t flagB, uint8_t flagC)
+{
+    return defineInputActionFull(name, -1, -1, key, padButton, showsHint, flagB, flagC);
+}
+
+InputAction* Profile::defineInputActionWithCode(const std::string& name, int32_t valueB, int32_t key, int32_t padButton,
+    uint8_t showsHint, uint8_t flagB, uint8_t flagC)
+{
+    return defineInputActionFull(name, -1, valueB, key, padButton, showsHint, flagB, flagC);
+}
+
+InputAction* Profile::defineInputActionFull(const std::string& name, int32_t valueA, int32_t valueB, int32_t key,
+    int32_t padButton, uint8_t showsHint, uint8_t flagB, uint8_t flagC)
+{
+    InputAction* action = findInputAction(name);
+    const bool redefined = action != nullptr;
+    if (!redefined) {
+        action = &enterInputAction(name);
+    }
+    setInputAction(name, valueA, valueB, key, padButton, showsHint, flagB, flagC, redefined);
+    if (!redefined) {
+        bindIntProperty(KEYBOARD_KEY_PREFIX + name, &action->keyboardKey, action->keyboardKey, true);
+        bindIntProperty(GAME_PAD_PREFIX + name, &action->gamePadButton, action->gamePadButton, true);
+    }
+    return action;
+}
+
+void Profile::setInputAction(const std::string& name, int32_t valueA, int32_t valueB, int32_t key, int32_t padButton,
+    uint8_t showsHint, uint8_t flagB, uint8_t flagC, bool notify)
+{
+    InputAction* action = findInputAction(name);
+    if (action == nullptr) {
+        return;
+    }
+    action->valueA = valueA;
+    action->valueB = valueB;
+    action->keyboardKey = key;
+    action->gamePadButton = padButton;
+    action->showsHint = showsHint;
+    action->flagB = flagB;
+    action->flagC = flagC;
+    if (notify) {
+        notifyInputActionsChanged();
+    }
+}
+
+bool Profile::setInputActionDirectionalKeys(
+    const std::string& name, int32_t up, int32_t down, int32_t left, int32_t right)
+{
+    InputAction* action = findInputAction(name);
+    if (action == nullptr) {
+        return false;
+    }
+    action->directionalKeys = { up, down, left, right };
+    action->hasDirectionalKeys = 1;
+    for (size_t i = 0; i < DIRECTIONAL_KEY_COUNT; ++i) {
+        bindIntProperty(DIRECTIONAL_KEY_PREFIX + std::to_string(i) + "." + name, &action->directionalKeys[i],
+            action->directionalKeys[i], true);
+    }
+    return true;
+}
+
+void Profile::setInputActionSaved(const std::string& name, bool saved)
+{
+    InputAction* action = findInputAction(name);
+    if (action == nullptr || (action->saved != 0) == saved) {
+        return;
+    }
+    action->saved = saved ? 1 : 0;
+    if (saved) {
+        bindIntProperty(KEYBOARD_KEY_PREFIX + name, &action->keyboardKey, action->keyboardKey, true);
+        bindIntProperty(GAME_PAD_PREFIX + name, &action->gamePadButton, action->gamePadButton, true);
+    } else {
+        removeProperty(KEYBOARD_KEY_PREFIX + name);
+        removeProperty(GAME_PAD_PREFIX + name);
+    }
+}
+
+void Profile::defineTutorialTips(int32_t count)
+{
+    defineTutorialTipRange(0, count);
+}
+
+void Profile::defineTutorialTipRange(int32_t first, int32_t last)
+{
+    for (int32_t tip = first; tip < last; ++tip) {
+        defineTutorialTip(tip);
+    }
+}
+
+void Profile::defineTutorialTip(int32_t tip)
+{
+    int32_t& count = tutorialTipCounts()[tip];
+    count = 0;
+    bindIntProperty(TUTORIAL_TIP_PREFIX + std::to_string(tip), &count, 0, true);
+}
+
+bool Profile::markTutorialTipShown(int32_t tip, bool force)
+{
+    if (isTutorialTipDone(tip, 1)) {
+        return false;
+    }
+    const IGameNetwork* network = IGameNetwork::instance();
+    if (!force && network != nullptr && network->isMatchActive()) {
+        return false;
+    }
+    ++tutorialTipCounts()[tip];
+    return true;
+}
+
+void Profile::addSavedValue(const std::string& name, bool persistent)
+{
+    std::map<std::string, int32_t>& values = savedValues();
+    if (values.count(name) != 0) {
+        return;
+    }
+    int32_t& value = values[name];
+    value = -1;
+    if (persistent) {
+        bindIntProperty(name, &value, -1, true);
+    }
+}
+
+void Profile::addSavedValueWithSetting(const std::string& name, int32_t setting, bool persistent)
+{
+    (void)setting;
+    addSavedValue(name, persistent);
+}
+
+bool currentProfileMarkTutorialTipShown(int32_t tip, bool force)
+{
+    Profile* profile = currentProfile();
+    return profile != nullptr && profile->markTutorialTipShown(tip, force);
 }

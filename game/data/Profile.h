@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/EventDispatcher.h"
+#include "game/data/InputAction.h"
 
 #include <cstdint>
 #include <functional>
@@ -100,6 +101,33 @@ public:
     virtual void onDataChoiceLoad(Event* event) { (void)event; }
     virtual void onDataChoiceKeep(Event* event) { (void)event; }
 
+    // --- the key mapping (saved as "iaKeyboard." / "iaGamePad." + name) ------------------
+    virtual void refreshInputActions();
+    virtual InputAction* defineInputAction(
+        const std::string& name, int32_t key, int32_t padButton, uint8_t showsHint, uint8_t flagB, uint8_t flagC);
+    virtual InputAction* defineInputActionWithCode(const std::string& name, int32_t valueB, int32_t key,
+        int32_t padButton, uint8_t showsHint, uint8_t flagB, uint8_t flagC);
+    // Creates or redefines the action; a redefinition sends the change event, a first
+    // definition binds the saved keys and enters the name in the order.
+    virtual InputAction* defineInputActionFull(const std::string& name, int32_t valueA, int32_t valueB, int32_t key,
+        int32_t padButton, uint8_t showsHint, uint8_t flagB, uint8_t flagC);
+    virtual void setInputAction(const std::string& name, int32_t valueA, int32_t valueB, int32_t key, int32_t padButton,
+        uint8_t showsHint, uint8_t flagB, uint8_t flagC, bool notify);
+    // Stores and binds the four keys (up, down, left, right); false for an undefined name.
+    virtual bool setInputActionDirectionalKeys(
+        const std::string& name, int32_t up, int32_t down, int32_t left, int32_t right);
+    virtual void setInputActionSaved(const std::string& name, bool saved);
+
+    // --- tutorial tips (saved as "tutorial" + number) and saved values -------------------
+    virtual void defineTutorialTips(int32_t count);
+    virtual void defineTutorialTipRange(int32_t first, int32_t last);
+    virtual void defineTutorialTip(int32_t tip);
+    // Counts the tip once; false when it was already shown, or during a networked match
+    // unless forced.
+    virtual bool markTutorialTipShown(int32_t tip, bool force);
+    virtual void addSavedValue(const std::string& name, bool persistent);
+    virtual void addSavedValueWithSetting(const std::string& name, int32_t setting, bool persistent);
+
     bool ready = false;
     int32_t engagementCounter = 0;
     bool dataChoiceAlertShown = false;
@@ -144,6 +172,9 @@ void onPlayTick(Event* event);
 void onCloudDataRestored(Event* event);
 // Counts a retention day when the current profile allows it.
 void updateRetention();
+
+// markTutorialTipShown on the current profile; false without one.
+bool currentProfileMarkTutorialTipShown(int32_t tip, bool force);
 
 // Deletes the current profile, forgets the player name, the play tick and the clocks. For
 // test fixtures.
