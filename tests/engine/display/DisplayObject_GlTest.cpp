@@ -75,34 +75,12 @@ protected:
         GlGraphicsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        resetShadersForTests();
-        resetLightTableForTests();
-        resetMasksForTests();
-        resetLightingKeyMaskForTests();
-        setLightingKeyMaskOnce();
-        createShaderStateControllers();
-        queue_ = std::make_unique<RenderQueue>("test", 0);
-        queue_->shader = builtinShader(0);
-        queue_->controller = shaderStateController(0);
-        queue_->depthTest = false;
-        queue_->depthWrite = false;
-        registerRenderQueue(queueTag, queue_.get());
-        framebuffer_ = makeFramebuffer();
-        framebuffer_->attachColor(0, makeColorTarget(size, size), LOAD_CLEAR, STORE_STORE);
-        framebuffer_->attachDepth(makeDepthTarget(size, size), LOAD_CLEAR, STORE_DONT_CARE);
-        framebuffer_->setClearColor(0, 0, 0, 1);
-        framebuffer_->buildAttachments();
-        framebuffer_->bind();
+        queue_ = startItemDrawing(queueTag, size, framebuffer_);
     }
     void TearDown() override
     {
-        clearRenderQueueList(queueTag);
         DisplayTest::resetAll();
-        destroyShaderStateControllers();
-        resetLightTableForTests();
-        resetMasksForTests();
-        resetShaderCacheForTests();
-        resetShaderSourceCachesForTests();
+        endItemDrawing(queueTag);
         GlGraphicsTest::TearDown();
     }
 
