@@ -11,6 +11,7 @@
 #include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/ShaderSource.h"
 #include "engine/graphics/ShaderStateController.h"
+#include "engine/graphics/TextureData.h"
 #include "engine/graphics/VertexStream.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
@@ -81,6 +82,8 @@ protected:
     {
         DisplayTest::resetAll();
         endItemDrawing(queueTag);
+        // The named textures hold GL textures of this context: they go with it.
+        TextureData::resetForTests();
         GlGraphicsTest::TearDown();
     }
 
