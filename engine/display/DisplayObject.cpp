@@ -6,6 +6,11 @@
 #include "engine/core/Matrix4.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
+#include "engine/graphics/CvGraphicsDriver.h"
+#include "engine/graphics/CvUniformBuffer.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/GraphicsFactory.h"
+#include "engine/graphics/IGraphics.h"
 #include "engine/graphics/PipelineState.h"
 #include "engine/graphics/RenderItem.h"
 
@@ -13,6 +18,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr std::array<float, 16> identityWorld { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 
 struct DisplayTables {
     DisplayObject::LiveList live;
@@ -156,6 +163,7 @@ DisplayObject::~DisplayObject()
     children.reset();
     mainRenderItem_ = nullptr;
     renderItems_.clear();
+    releaseWorldBuffer();
     if (maskedBy != nullptr) {
         DisplayObject* mask = maskedBy;
         leaveMaskList();
@@ -1106,6 +1114,7 @@ void DisplayObject::updateWorldTransform()
     const bool inLayer = layer != nullptr && layer != static_cast<DisplayObject*>(this);
     computeWorldMatrix(parent, customMatrix != nullptr ? customMatrix->m : nullptr,
         camera != nullptr ? &cameraPosition : nullptr, inLayer);
+    worldBufferStale_ = true;
 }
 
 int DisplayObject::prepareRender()
@@ -1215,6 +1224,48 @@ void DisplayObject::releaseGraphicsResources()
 {
     for (const std::unique_ptr<RenderItem>& item : renderItems_)
         item->releaseGeometryData();
+    releaseWorldBuffer();
+}
+
+void DisplayObject::releaseWorldBuffer()
+{
+    if (worldBuffer_ == nullptr)
+        return;
+    if (IGraphics* graphics = getGraphics())
+        graphics->releaseUniformBuffer(std::move(worldBuffer_));
+    worldBuffer_.reset();
+    worldBufferStale_ = true;
+}
+
+CvUniformBuffer* DisplayObject::transformUniformBuffer()
+{
+    if (worldBuffer_ != nullptr && worldBufferStale_) {
+        // The block holds the world matrix and the second matrix, one after the other.
+        std::array<float, 32> pair {};
+        std::copy(world.begin(), world.end(), pair.begin());
+        std::copy(secondMatrix.begin(), secondMatrix.end(), pair.begin() + 16);
+        worldBuffer_->setData(pair.data(), transformBufferBytes);
+        worldBufferStale_ = false;
+    }
+    return worldBuffer_.get();
+}
+
+std::array<float, 16> DisplayObject::renderImmediate(const std::array<float, 16>& parentMatrix)
+{
+    (void)parentMatrix;
+    RenderItem* item = mainRenderItem_;
+    if ((flags & ObjectFlag::drawable) == 0 || item == nullptr || item->geometry.get() == nullptr)
+        return world;
+    updateRenderGeometry();
+    // An identity world matrix draws over the graphics object's shared identity block.
+    if (worldBuffer_ == nullptr && world != identityWorld) {
+        if (GraphicsFactory* factory = getGraphicsFactory()) {
+            worldBuffer_ = factory->createUniformBuffer(BLOCK_TRANSFORM, BUFFER_USAGE_DYNAMIC);
+            worldBufferStale_ = true;
+        }
+    }
+    drawRenderItem(nullptr, item);
+    return world;
 }
 
 // ---- Texture users ----------------------------------------------------------------------

@@ -19,6 +19,7 @@ class Camera;
 class InputEvent;
 class Layer;
 class MouseEvent;
+class CvUniformBuffer;
 class RenderItem;
 class RenderPass;
 struct Matrix4;
@@ -175,6 +176,12 @@ public:
     virtual void updateMaskRenderStates() { }
     virtual void releaseGraphicsResources();
     virtual void restoreGeometryBuffers() { }
+    // Draws the main render item at once, outside the queues (masks into the stencil), over
+    // the object's own world block; returns the world matrix for the next descendant.
+    std::array<float, 16> renderImmediate(const std::array<float, 16>& parentMatrix) override;
+    // The object's own world block, uploaded again when the world matrix changed; null until
+    // an immediate draw needed one.
+    CvUniformBuffer* transformUniformBuffer() override;
     RenderItem* addRenderItem();
     RenderItem* mainRenderItem() const { return mainRenderItem_; }
     const std::vector<std::unique_ptr<RenderItem>>& renderItems() const { return renderItems_; }
@@ -308,12 +315,16 @@ private:
     void setRenderFlagsOnItems();
     void leaveMaskList();
     void markSubtreeHidden();
+    // Hands the world block back to the graphics object for release after the frame.
+    void releaseWorldBuffer();
 
     std::int32_t tagValue = -1;
     bool userFlag = false;
     std::int32_t userData = -1;
     RenderItem* mainRenderItem_ = nullptr;
     std::vector<std::unique_ptr<RenderItem>> renderItems_;
+    std::unique_ptr<CvUniformBuffer> worldBuffer_;
+    bool worldBufferStale_ = true;
     PixelRect ownScissor_;
     PixelRect effectiveScissor_;
     std::uint8_t maskId = 0;

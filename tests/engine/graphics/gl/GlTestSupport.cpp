@@ -3,7 +3,11 @@
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/CvShader.h"
 #include "engine/graphics/GraphicsFactory.h"
+#include "engine/graphics/LightTable.h"
+#include "engine/graphics/RenderOwner.h"
+#include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/ShaderSource.h"
+#include "engine/graphics/ShaderStateController.h"
 #include "engine/graphics/gl/CvBuffer_Gl.h"
 #include "engine/graphics/gl/CvRenderableObject_Gl.h"
 #include "engine/graphics/gl/CvShader_Gl.h"
@@ -262,6 +266,39 @@ void GlGraphicsTest::drawQuad(
 void resetShadersForTests()
 {
     registerGlShaderModule();
+    resetShaderCacheForTests();
+    resetShaderSourceCachesForTests();
+}
+
+std::unique_ptr<RenderQueue> GlGraphicsTest::startItemDrawing(int queueTag, int size, CvFramebuffer*& framebuffer)
+{
+    resetShadersForTests();
+    resetLightTableForTests();
+    resetMasksForTests();
+    resetLightingKeyMaskForTests();
+    setLightingKeyMaskOnce();
+    createShaderStateControllers();
+    auto queue = std::make_unique<RenderQueue>("test", 0);
+    queue->shader = builtinShader(0);
+    queue->controller = shaderStateController(0);
+    queue->depthTest = false;
+    queue->depthWrite = false;
+    registerRenderQueue(queueTag, queue.get());
+    framebuffer = makeFramebuffer();
+    framebuffer->attachColor(0, makeColorTarget(size, size), LOAD_CLEAR, STORE_STORE);
+    framebuffer->attachDepth(makeDepthTarget(size, size), LOAD_CLEAR, STORE_DONT_CARE);
+    framebuffer->setClearColor(0, 0, 0, 1);
+    framebuffer->buildAttachments();
+    framebuffer->bind();
+    return queue;
+}
+
+void GlGraphicsTest::endItemDrawing(int queueTag)
+{
+    clearRenderQueueList(queueTag);
+    destroyShaderStateControllers();
+    resetLightTableForTests();
+    resetMasksForTests();
     resetShaderCacheForTests();
     resetShaderSourceCachesForTests();
 }

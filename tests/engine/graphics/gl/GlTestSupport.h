@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+class RenderQueue;
+
 // Counts every call made through the GL table while installed, by GL function name
 // ("glBindTexture", with the prefix).
 class GlCallCounter {
@@ -73,6 +75,13 @@ protected:
     // cache; leaves all other state to the caller.
     void drawQuad(
         float x0, float y0, float x1, float y1, float z, bool textured, std::array<float, 4> color = { 1, 1, 1, 1 });
+
+    // Render items through the material shader: resets the shader, light and mask tables,
+    // makes the shader-state controllers and a queue (registered under `queueTag`, depth test
+    // and writes off, so flat quads at one depth all show) and binds a cleared `size` x `size`
+    // framebuffer with depth and stencil. `endItemDrawing` undoes it.
+    std::unique_ptr<RenderQueue> startItemDrawing(int queueTag, int size, CvFramebuffer*& framebuffer);
+    void endItemDrawing(int queueTag);
 
     std::unique_ptr<EglContext> context_;
     std::vector<std::unique_ptr<CvTexture>> textures_;

@@ -89,35 +89,12 @@ protected:
         GlGraphicsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        resetShadersForTests();
-        resetLightTableForTests();
-        resetMasksForTests();
-        resetLightingKeyMaskForTests();
-        setLightingKeyMaskOnce();
-        createShaderStateControllers();
-        queue_ = std::make_unique<RenderQueue>("test", 0);
-        queue_->shader = builtinShader(0);
-        queue_->controller = shaderStateController(0);
-        // Flat quads at one depth: the later ones must not fail a depth test.
-        queue_->depthTest = false;
-        queue_->depthWrite = false;
-        registerRenderQueue(tag, queue_.get());
-        framebuffer_ = makeFramebuffer();
-        framebuffer_->attachColor(0, makeColorTarget(size, size), LOAD_CLEAR, STORE_STORE);
-        framebuffer_->attachDepth(makeDepthTarget(size, size), LOAD_CLEAR, STORE_DONT_CARE);
-        framebuffer_->setClearColor(0, 0, 0, 1);
-        framebuffer_->buildAttachments();
-        framebuffer_->bind();
+        queue_ = startItemDrawing(tag, size, framebuffer_);
     }
     void TearDown() override
     {
-        clearRenderQueueList(tag);
         items_.clear();
-        destroyShaderStateControllers();
-        resetLightTableForTests();
-        resetMasksForTests();
-        resetShaderCacheForTests();
-        resetShaderSourceCachesForTests();
+        endItemDrawing(tag);
         GlGraphicsTest::TearDown();
     }
 
