@@ -1,7 +1,7 @@
 // StringPieces: the parsing of string texts into their conversions, markup blocks,
 // placeholders and literal pieces, done once when a text is registered or translated.
 //
-// A conversion is a printf specification: a "%" after an odd run of "%" characters, through
+// A conversion is a printf-style directive: a "%" after an odd run of "%" characters, through
 // the first of "diuoxXfFeEgGaAcspn%" that lies at most 7 characters on (a "%" found there
 // ends the conversion before it and starts the next run). "%%" is a literal percent sign,
 // and a "%" that starts no conversion is plain text. The splitter cuts only where the
