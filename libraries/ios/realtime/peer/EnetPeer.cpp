@@ -291,9 +291,8 @@ bool EnetPeer::checkResends()
     return true;
 }
 
-bool EnetPeer::sendOutgoingCommands()
+bool EnetPeer::startPackageWithAcks()
 {
-    PEER_LOG(DEBUG, L"");
     if (collectingStats())
         mStatsGameLevel.sendOutgoingCommandsCalled(now());
     if (mState == PeerState::DISCONNECTED || mSendInProgress || mChannels.empty())
@@ -301,6 +300,14 @@ bool EnetPeer::sendOutgoingCommands()
     startPackage();
     if (!mAcks.empty())
         serializeToBuffer(mAcks);
+    return true;
+}
+
+bool EnetPeer::sendOutgoingCommands()
+{
+    PEER_LOG(DEBUG, L"");
+    if (!startPackageWithAcks())
+        return false;
     if (!checkResends())
         return false;
     int remaining = 0;
@@ -350,13 +357,8 @@ void EnetPeer::finishPackage()
 bool EnetPeer::sendAcksOnly()
 {
     PEER_LOG(DEBUG, L"");
-    if (collectingStats())
-        mStatsGameLevel.sendOutgoingCommandsCalled(now());
-    if (mState == PeerState::DISCONNECTED || mSendInProgress || mChannels.empty())
+    if (!startPackageWithAcks())
         return false;
-    startPackage();
-    if (!mAcks.empty())
-        serializeToBuffer(mAcks);
     if (elapsed(mCurrentTime, mNextTimeoutCheck) > 0 && !mSentReliable.empty())
         PEER_LOG(DEBUG, L"checkTimeouts() sentReliableCommandsIndex: %d", static_cast<int>(mSentReliable.size()));
     finishPackage();

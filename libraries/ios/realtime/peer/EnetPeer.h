@@ -78,6 +78,9 @@ private:
     bool dispatchChannel(EnetChannel& channel, bool& dispatched);
     bool dispatchFragments(EnetChannel& channel, bool& dispatched);
     void startPackage();
+    // Counts the send call and, when the peer may send now, starts a package holding the pending
+    // acks; false when it may not send.
+    bool startPackageWithAcks();
     void finishPackage();
     bool checkResends();
     // Ends the connection after a fragment series that cannot assemble.
