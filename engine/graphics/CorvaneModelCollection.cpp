@@ -24,23 +24,16 @@ constexpr std::size_t skinStreamBones = 16;
 
 Matrix4x4 identity()
 {
-    Matrix4x4 m {};
-    m[0] = m[5] = m[10] = m[15] = 1.0f;
+    Matrix4x4 m;
+    matrixIdentity(m.data());
     return m;
 }
 
-// Row-major product: row i of a x b is row i of a times b.
+// Row-major product a x b: a applied first, then b.
 Matrix4x4 multiply(const Matrix4x4& a, const Matrix4x4& b)
 {
-    Matrix4x4 c {};
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a[static_cast<std::size_t>(4 * i + k)] * b[static_cast<std::size_t>(4 * k + j)];
-            c[static_cast<std::size_t>(4 * i + j)] = sum;
-        }
-    }
+    Matrix4x4 c;
+    matrixMultiply(c.data(), a.data(), b.data());
     return c;
 }
 

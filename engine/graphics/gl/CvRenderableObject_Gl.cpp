@@ -14,6 +14,7 @@
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace {
 
@@ -183,7 +184,7 @@ void CvRenderableObject_Gl::enablePipelineArrays()
 {
     // Which locations the pipeline's shader feeds: the program reports them, and they need
     // not be 0 to count - 1.
-    std::vector<bool> wanted(attributes_.size(), false);
+    std::bitset<maxAttributeLocations> wanted;
     if (pipeline_ != nullptr && pipeline_->shader() != nullptr) {
         const CvShader* shader = pipeline_->shader();
         const int count = std::min<int>(pipeline_->attributeCount(), CvShader::maxActiveAttributes);
@@ -191,10 +192,8 @@ void CvRenderableObject_Gl::enablePipelineArrays()
             const int location = shader->activeAttributes()[static_cast<std::size_t>(i)].location;
             if (location < 0 || location >= maxAttributeLocations)
                 continue;
-            if (static_cast<std::size_t>(location) >= attributes_.size()) {
+            if (static_cast<std::size_t>(location) >= attributes_.size())
                 attributes_.resize(static_cast<std::size_t>(location) + 1);
-                wanted.resize(attributes_.size(), false);
-            }
             wanted[static_cast<std::size_t>(location)] = true;
         }
     }

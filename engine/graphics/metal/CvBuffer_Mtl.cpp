@@ -20,7 +20,6 @@ bool CvBuffer_Mtl::isCreated() const
 
 void* CvBuffer_Mtl::mapWithUsage(std::uint8_t newUsage, std::int32_t bytes)
 {
-    storage_.allowLarger = keepStorage;
     if (newUsage != usage) {
         usage = newUsage;
         storage_.setUsage(newUsage);
@@ -30,21 +29,18 @@ void* CvBuffer_Mtl::mapWithUsage(std::uint8_t newUsage, std::int32_t bytes)
 
 void CvBuffer_Mtl::setData(std::int32_t bytes, const void* data)
 {
-    storage_.allowLarger = keepStorage;
-    storage_.update(data, static_cast<std::uint32_t>(std::max(bytes, 0)));
+    storage_.update(data, static_cast<std::uint32_t>(std::max(bytes, 0)), keepStorage);
     size = std::max(bytes, 0);
     mappedPointer = nullptr;
 }
 
 void* CvBuffer_Mtl::map(std::int32_t bytes)
 {
-    storage_.allowLarger = keepStorage;
-    mappedPointer = storage_.update(nullptr, static_cast<std::uint32_t>(std::max(bytes, 0)));
+    mappedPointer = storage_.update(nullptr, static_cast<std::uint32_t>(std::max(bytes, 0)), keepStorage);
     return mappedPointer;
 }
 
 void CvBuffer_Mtl::unmap()
 {
-    storage_.allowLarger = keepStorage;
     storage_.unmap();
 }

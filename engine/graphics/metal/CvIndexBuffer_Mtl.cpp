@@ -26,21 +26,18 @@ void CvIndexBuffer_Mtl::releaseGpuBuffer()
 
 void CvIndexBuffer_Mtl::setData(const void* bytes, std::int32_t size)
 {
-    storage_.allowLarger = keepStorage;
-    storage_.update(bytes, static_cast<std::uint32_t>(std::max(size, 0)));
+    storage_.update(bytes, static_cast<std::uint32_t>(std::max(size, 0)), keepStorage);
     gpuSize = std::max(size, 0);
 }
 
 void* CvIndexBuffer_Mtl::map(std::int32_t size)
 {
-    storage_.allowLarger = keepStorage;
-    void* pointer = storage_.update(nullptr, static_cast<std::uint32_t>(std::max(size, 0)));
+    void* pointer = storage_.update(nullptr, static_cast<std::uint32_t>(std::max(size, 0)), keepStorage);
     gpuSize = std::max(size, 0);
     return pointer;
 }
 
 void CvIndexBuffer_Mtl::unmap()
 {
-    storage_.allowLarger = keepStorage;
     storage_.unmap();
 }

@@ -22,7 +22,7 @@ void MetalBufferStorage::setUsage(std::uint8_t usage)
     resourceOptions = usage == BUFFER_USAGE_STATIC ? mtl::RESOURCE_STORAGE_PRIVATE : mtl::RESOURCE_STORAGE_SHARED;
 }
 
-void* MetalBufferStorage::update(const void* bytes, std::uint32_t length)
+void* MetalBufferStorage::update(const void* bytes, std::uint32_t length, bool allowLarger)
 {
     if (length == 0) {
         release();

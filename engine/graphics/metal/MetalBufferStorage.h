@@ -23,8 +23,9 @@ public:
     void setUsage(std::uint8_t usage);
     // Replaces or refills the current copy with `length` bytes (`bytes` null: uninitialised)
     // and returns its CPU contents, or null where the caller has nothing to write (private
-    // storage filled from `bytes`, length 0, no device).
-    void* update(const void* bytes, std::uint32_t length);
+    // storage filled from `bytes`, length 0, no device). A shared copy of the same size is
+    // refilled in place; with `allowLarger`, so is a larger one.
+    void* update(const void* bytes, std::uint32_t length, bool allowLarger = false);
     // With private storage, copies the staging buffer into a private one.
     void unmap();
     // Copies the current (shared staging) buffer into a new private one through a blit of
@@ -41,7 +42,6 @@ public:
     std::array<std::shared_ptr<mtl::Buffer>, maxCopies> buffers;
     std::uint32_t resourceOptions = 0;
     std::array<std::uint32_t, maxCopies> sizes {};
-    bool allowLarger = false;
     std::int16_t ringCount = 0;
     std::int16_t ringIndex = 0;
 };
