@@ -248,7 +248,7 @@ void OSPlugin::interruptAll(const int* types, int count)
         logInterrupt(std::string("OSPlugin: need to synchronize with game thread, so this thread (this is main? ")
             + (isMainThread() ? "1" : "0") + ") is going to wait for game thread");
         logInterrupt("threading: mainthread onInterrupt, syncing with game thread. waiting...");
-        if (interruptWakeMode == 3 && booted)
+        if (wakeGameForInterrupts && booted)
             gameWake.push(interruptsWake);
         interruptRequest.waitAndPop(false);
         {
