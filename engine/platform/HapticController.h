@@ -6,8 +6,9 @@
 
 #include <list>
 
-// Created at boot step 3 and kept for the process. Its clock stands still while the top
-// layer's main window is open (GlobalEvent::updateEvent is not sent then). Game thread only.
+// Created at the static-tables boot broadcast (GlobalEvent::bootStaticTables) and kept for the
+// process. Its clock stands still while the top layer's main window is open
+// (GlobalEvent::updateEvent is not sent then). Game thread only.
 class HapticController : public EventDispatcher {
 public:
     struct Entry {
@@ -18,7 +19,7 @@ public:
     HapticController();
     ~HapticController() override;
 
-    // The process's controller, or null before boot step 3.
+    // The process's controller, or null before the static-tables boot broadcast.
     static HapticController* instance();
     static void resetForTests();
 

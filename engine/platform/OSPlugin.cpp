@@ -23,6 +23,12 @@ constexpr float quitPollSeconds = 0.016666f;
 
 // The render thread's wake-up value for a quit while it waits for a frame.
 constexpr int quitWake = -1;
+// The game thread's wake-up values: interrupts wait to be handled; the render thread has
+// presented the last frame, so the next one may be recorded.
+constexpr int interruptsWake = 1;
+constexpr int frameDoneWake = 2;
+// How often shut-down checks whether the game thread has left its loop.
+constexpr float gameStopPollSeconds = 0.001f;
 
 // Autorelease scope slots of the two worker threads.
 constexpr int gameThreadSlot = 2;
@@ -242,8 +248,8 @@ void OSPlugin::interruptAll(const int* types, int count)
         logInterrupt(std::string("OSPlugin: need to synchronize with game thread, so this thread (this is main? ")
             + (isMainThread() ? "1" : "0") + ") is going to wait for game thread");
         logInterrupt("threading: mainthread onInterrupt, syncing with game thread. waiting...");
-        if (interruptWakeMode == 3 && booted)
-            gameWake.push(1);
+        if (wakeGameForInterrupts && booted)
+            gameWake.push(interruptsWake);
         interruptRequest.waitAndPop(false);
         {
             std::lock_guard<std::mutex> hold(syncLock_);
@@ -388,12 +394,12 @@ void OSPlugin::waitForRenderThread(bool afterPausedTick)
 {
     bool once = afterPausedTick;
     for (;;) {
-        while (gameWake.contains(1)) {
-            gameWake.remove(1);
+        while (gameWake.contains(interruptsWake)) {
+            gameWake.remove(interruptsWake);
             processInterrupts();
         }
-        if (gameWake.contains(2)) {
-            gameWake.remove(2);
+        if (gameWake.contains(frameDoneWake)) {
+            gameWake.remove(frameDoneWake);
             processInterrupts();
             return;
         }
@@ -406,7 +412,7 @@ void OSPlugin::waitForRenderThread(bool afterPausedTick)
         const int value = gameWake.waitAndPop(false);
         gameWake.remove(value);
         processInterrupts();
-        if (value == 2 || gameStop)
+        if (value == frameDoneWake || gameStop)
             return;
     }
 }
@@ -550,14 +556,14 @@ void OSPlugin::runRenderThread()
             }
         }
         if (!quitRequested())
-            gameWake.push(2);
+            gameWake.push(frameDoneWake);
         GraphicsLock lock;
         if (lifecycleState() == LIFECYCLE_ACTIVE)
             present();
     }
     drainAutoreleasePool(renderThreadSlot);
     gameStop = true;
-    gameWake.push(2);
+    gameWake.push(frameDoneWake);
     // The game thread is told to stop; it must be out of its step before the application
     // goes, so wait for it to leave its loop.
     for (;;) {
@@ -568,8 +574,8 @@ void OSPlugin::runRenderThread()
         }
         // A game thread parked for interrupts stays parked until their poster has handled
         // them: releasing it early would delete the application under the handlers.
-        gameWake.push(2);
-        sleepSeconds(0.001f);
+        gameWake.push(frameDoneWake);
+        sleepSeconds(gameStopPollSeconds);
     }
     if (CorvaneApplication* app = application(); app != nullptr)
         app->onExit();

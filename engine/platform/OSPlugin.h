@@ -155,8 +155,9 @@ public:
     std::vector<int> pendingInterrupts;
     Mutex pendingInterruptsLock;
     std::atomic<bool> handleInterruptsInPlace { true };
-    // 3: a posting thread wakes the game thread (gameWake 1) once the engine is booted.
-    std::atomic<int> interruptWakeMode { 0 };
+    // Set: a posting thread wakes the game thread (its interrupts wake-up value) once the
+    // engine is booted.
+    std::atomic<bool> wakeGameForInterrupts { false };
     std::atomic<bool> booted { false };
     std::atomic<bool> gameStop { false };
     std::atomic<bool> vsyncDiscard { false };

@@ -309,9 +309,8 @@ FileWriteState& fileWrites()
     return instance;
 }
 
-bool holdsDecodableBlob(const char* name)
+bool holdsDecodableBlob(const FileBuffer& file)
 {
-    const FileBuffer file = DataManager::readFileBytes(name, LocationDocuments);
     return file.hasData() && DataManager::decodeBlob(file.text()).has_value();
 }
 
@@ -328,16 +327,18 @@ bool DataManager::writeBlobFiles(const std::uint8_t* data, std::size_t length)
     if (files.main != MainFileState::Complete) {
         const FileBuffer mainFile = DataManager::readFileBytes(DataManager::mainFileName, LocationDocuments);
         const FileBuffer safetyFile = DataManager::readFileBytes(DataManager::safetyFileName, LocationDocuments);
-        const bool mainComplete = mainFile.hasData() && DataManager::decodeBlob(mainFile.text()).has_value()
-            && !DataManager::isCutCopyOf(mainFile, safetyFile);
-        if (!mainComplete && holdsDecodableBlob(DataManager::safetyFileName)) {
+        const bool mainDecodes = holdsDecodableBlob(mainFile);
+        const bool mainComplete = mainDecodes && !DataManager::isCutCopyOf(mainFile, safetyFile);
+        bool mainNowDecodes = mainDecodes;
+        if (!mainComplete && holdsDecodableBlob(safetyFile)) {
             const std::string safety = documentsPath() + DataManager::safetyFileName;
             const std::string main = documentsPath() + DataManager::mainFileName;
-            std::error_code ignored;
-            std::filesystem::rename(safety, main, ignored);
+            std::error_code renameError;
+            std::filesystem::rename(safety, main, renameError);
+            // After a rename "data.pm" holds the decodable copy just read from "~data.pm".
+            mainNowDecodes = mainNowDecodes || !renameError;
         }
-        files.main
-            = holdsDecodableBlob(DataManager::mainFileName) ? MainFileState::Complete : MainFileState::Incomplete;
+        files.main = mainNowDecodes ? MainFileState::Complete : MainFileState::Incomplete;
     }
     if (!writeDocumentFile(DataManager::safetyFileName, data, length, false, false, true)) {
         DataManager::eraseFile(DataManager::safetyFileName, false);

@@ -52,7 +52,7 @@ IOSPlugin::IOSPlugin(HostLaunchSettings settings)
     info.version = "1.0";
     info.identifier = "com.krellmark.war";
     setApplicationInfo(info);
-    interruptWakeMode = 3;
+    wakeGameForInterrupts = true;
     viewCreationEnabled = false;
     // A requested screenshot counts as missing until it has been written.
     screenshotWritten_ = settings_.screenshotPath.empty();

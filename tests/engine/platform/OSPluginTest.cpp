@@ -84,7 +84,7 @@ TEST_F(OSPluginTest, PauseTwiceRunsOnPauseOnceAndResumeWithoutPauseDoesNothing)
 TEST_F(OSPluginTest, InterruptsRunWhileTheGameThreadIsParked)
 {
     setLifecycleState(LIFECYCLE_ACTIVE);
-    plugin->interruptWakeMode = 3;
+    plugin->wakeGameForInterrupts = true;
     start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
     CountingApplication* app = bootUp.created;
@@ -392,7 +392,7 @@ TEST(OSPluginInterruptTest, TheNextSafePointServesAPosterThatHasNotReachedItsWai
     CorvaneApplication::setBootUpInterface(&bootUp);
     registerMainThread();
     auto plugin = std::make_unique<LatePosterPlugin>();
-    plugin->interruptWakeMode = 3;
+    plugin->wakeGameForInterrupts = true;
     plugin->armed = true;
     // Inactive from the start, so that once booted the game thread runs only paused ticks.
     setLifecycleState(LIFECYCLE_INACTIVE);
