@@ -7,6 +7,10 @@
 
 #include <atomic>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -63,9 +67,15 @@ bool HostUrlOpener::open(const std::string& address)
         logMessage("HostUrlOpener::open - %s could not be started", openerProgram);
         return false;
     }
-    // The opener hands the address to the browser and ends; it is not waited for here, so it
-    // is reaped without blocking the caller.
-    int status = 0;
-    (void)waitpid(child, &status, WNOHANG);
+    // The opener hands the address to the browser and ends. A detached thread waits for it, so
+    // the caller is not blocked and no finished opener is left behind as a zombie process.
+    try {
+        std::thread([child] {
+            int status = 0;
+            (void)waitpid(child, &status, 0);
+        }).detach();
+    } catch (const std::system_error&) {
+        logMessage("HostUrlOpener::open - no thread to wait for %s; it is left to the process", openerProgram);
+    }
     return true;
 }
