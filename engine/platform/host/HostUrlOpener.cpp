@@ -9,8 +9,6 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <system_error>
-#include <thread>
 
 extern char** environ;
 
