@@ -33,12 +33,14 @@ std::string findResourceFolder()
         return {};
     }
     const fs::path folder = program.parent_path();
-    for (const fs::path& candidate : { folder / "assets", folder / ".." / "share" / "krellmark" }) {
+    const fs::path candidates[]
+        = { (folder / "assets").lexically_normal(), (folder / ".." / "share" / "krellmark").lexically_normal() };
+    for (const fs::path& candidate : candidates) {
         if (fs::is_directory(candidate, ec))
-            return candidate.lexically_normal().string();
+            return candidate.string();
     }
-    logMessage("krellmark::findResourceFolder - no resource folder: neither %s nor %s exists",
-        (folder / "assets").c_str(), (folder / ".." / "share" / "krellmark").lexically_normal().c_str());
+    logMessage("krellmark::findResourceFolder - no resource folder: neither %s nor %s exists", candidates[0].c_str(),
+        candidates[1].c_str());
     return {};
 }
 

@@ -22,9 +22,6 @@ Object3D::CumulativeList& cumulativeListStorage()
     return list;
 }
 
-constexpr int quarter = cosineTableSteps;
-constexpr int fullTurnSteps = 4 * cosineTableSteps;
-
 using Matrix3 = std::array<float, 9>;
 
 Matrix3 multiply3(const Matrix3& a, const Matrix3& b)
@@ -51,27 +48,9 @@ float clampedAsin(float value)
 
 void quarterTurnSinCos(float degrees, float& sine, float& cosine)
 {
-    const std::array<float, cosineTableSteps + 1>& table = cosineTable;
-    const float turns = std::isfinite(degrees) ? degrees / 360.0f : 0.0f;
-    float fraction = turns - std::trunc(turns);
-    if (turns < 0.0f)
-        fraction += 1.0f;
-    fraction = std::clamp(fraction, 0.0f, 1.0f);
-    int b = static_cast<int>(fraction * static_cast<float>(fullTurnSteps));
-    if (b < quarter) {
-        cosine = table[b];
-        sine = table[quarter - b];
-    } else if (b < 2 * quarter) {
-        cosine = -table[2 * quarter - b];
-        sine = table[b - quarter];
-    } else if (b < 3 * quarter) {
-        cosine = -table[b - 2 * quarter];
-        sine = -table[3 * quarter - b];
-    } else {
-        b = std::min(b, fullTurnSteps - 1);
-        cosine = table[fullTurnSteps - b];
-        sine = -table[b - 3 * quarter];
-    }
+    const SinCos values = fastSinCos(std::isfinite(degrees) ? degrees : 0.0f);
+    sine = values.sin;
+    cosine = values.cos;
 }
 
 Object3D::Object3D() = default;

@@ -6,6 +6,7 @@
 #include "engine/core/InstalledPlugin.h"
 #include "engine/core/Log.h"
 #include "engine/core/SoundSettings.h"
+#include "engine/core/StringUtils.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/sound/WavFile.h"
 
@@ -233,7 +234,7 @@ std::string OpenAlSoundEngine::fileNameFor(std::string_view name)
 {
     std::string file(name);
     constexpr std::string_view caf = ".caf";
-    if (file.size() >= caf.size() && file.compare(file.size() - caf.size(), caf.size(), caf) == 0)
+    if (endsWith(file, caf))
         file.replace(file.size() - caf.size(), caf.size(), ".wav");
     return file;
 }

@@ -1,15 +1,8 @@
 #include "engine/text/WordMatcher.h"
 
+#include "engine/core/StringUtils.h"
+
 #include <deque>
-
-namespace {
-
-unsigned char lowered(unsigned char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
 
 std::int32_t WordMatcher::addState()
 {
@@ -25,9 +18,7 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words)
     for (const std::string& word : words) {
         if (word.empty())
             continue;
-        std::string lower = word;
-        for (char& c : lower)
-            c = static_cast<char>(lowered(static_cast<unsigned char>(c)));
+        const std::string lower = utf8ToLower(word);
         std::int32_t state = 0;
         for (const char c : lower) {
             const std::size_t slot = static_cast<std::size_t>(state) * ALPHABET + static_cast<unsigned char>(c);
@@ -76,7 +67,7 @@ WordMatcher::WordMatcher(const std::vector<std::string>& words)
     for (std::size_t state = 0; state < wordAt_.size(); ++state) {
         for (int c = 'A'; c <= 'Z'; ++c)
             next_[state * ALPHABET + static_cast<std::size_t>(c)]
-                = next_[state * ALPHABET + static_cast<std::size_t>(lowered(static_cast<unsigned char>(c)))];
+                = next_[state * ALPHABET + static_cast<std::size_t>(c - 'A' + 'a')];
     }
 }
 

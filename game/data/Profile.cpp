@@ -35,6 +35,12 @@ constexpr const char* appVersionKey = "appVersion";
 constexpr const char* allNamesName = "allNames";
 // Seconds the application must have run before a retention day counts.
 constexpr float RETENTION_WARM_UP_SECONDS = 10.0f;
+// Average purchase value from which a payer counts as a large spender.
+constexpr float LARGE_SPENDER_AVERAGE_PURCHASE = 16.0f;
+// A player is engaged after this much game time since the first play tick, or after this
+// many seconds of frames.
+constexpr float ENGAGED_GAME_SECONDS = 10.0f;
+constexpr float ENGAGED_FRAME_SECONDS = 90.0f;
 constexpr int32_t STRING_CURRENCY = 301;
 constexpr int32_t STRING_OFFER_WALL_SALE = 875;
 // Events of the data-choice alert's two buttons.
@@ -424,7 +430,7 @@ bool Profile::isMediumSpender()
 }
 bool Profile::isLargeSpender()
 {
-    return isPayer() && getAveragePurchaseValue() >= 16.0f;
+    return isPayer() && getAveragePurchaseValue() >= LARGE_SPENDER_AVERAGE_PURCHASE;
 }
 
 bool Profile::purchasedWithinDays(int32_t days)
@@ -435,8 +441,8 @@ bool Profile::purchasedWithinDays(int32_t days)
 
 bool Profile::isEngaged()
 {
-    return gameTime() - profileState().firstPlayTick > 10.0f || frameTime() * static_cast<float>(frameCounter()) > 90.0f
-        || engagementCounter > 0;
+    return gameTime() - profileState().firstPlayTick > ENGAGED_GAME_SECONDS
+        || frameTime() * static_cast<float>(frameCounter()) > ENGAGED_FRAME_SECONDS || engagementCounter > 0;
 }
 
 bool Profile::showDataChoiceAlert(const std::string& message)
