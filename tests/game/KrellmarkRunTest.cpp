@@ -1,9 +1,8 @@
 // Runs the built program as a user would, off screen, on each graphics back-end.
 #include "engine/resources/PngDecoder.h"
+#include "tests/engine/resources/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,19 +16,6 @@ namespace {
 
 class KrellmarkRun : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = std::filesystem::temp_directory_path() / ("km-run-test-" + std::to_string(::getpid()));
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-        std::filesystem::create_directories(folder_, ec);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
     // The program's exit status for the options, with its own data folder.
     int run(const std::string& options)
     {
@@ -53,7 +39,8 @@ protected:
         return pixels;
     }
 
-    std::filesystem::path folder_;
+    TempFolder temp_;
+    std::filesystem::path folder_ = std::filesystem::path(temp_.path()).parent_path();
 };
 
 constexpr const char* metalLine = "drawing with Metal on the recording stand-in device";

@@ -12,10 +12,9 @@
 #include "engine/resources/PvrFile.h"
 #include "tests/engine/graphics/TextureTestGraphics.h"
 #include "tests/engine/resources/ContainerTestFiles.h"
+#include "tests/engine/resources/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -35,19 +34,12 @@ protected:
         resetBundleIndexForTests();
         resetGraphicsBootstrapForTests();
         setGraphicsFactory(std::make_unique<RecordingFactory>());
-        // A new folder per test: the bundle index is rebuilt only when the path changes.
-        static int serial = 0;
-        folder = fs::temp_directory_path()
-            / ("texture_data_test_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
     }
     void TearDown() override
     {
         TextureData::resetForTests();
         resetBundleIndexForTests();
         resetGraphicsBootstrapForTests();
-        fs::remove_all(folder);
     }
     void write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
@@ -74,7 +66,9 @@ protected:
     void index() { setBundlePath(folder.string()); }
     static RecordingTexture* recording(TextureData* data) { return static_cast<RecordingTexture*>(data->texture); }
 
-    fs::path folder;
+    // A new folder per test: the bundle index is rebuilt only when the path changes.
+    TempFolder temp;
+    fs::path folder = fs::path(temp.path()).parent_path();
 };
 
 TEST_F(TextureDataTest, PadsAPngTo32AndFlipsItIntoTheLastRows)
@@ -482,9 +476,9 @@ TEST(TextureRegistry, WritesPngFilesOnlyToAbsolutePaths)
 {
     const std::vector<uint8_t> rgb = { 1, 2, 3 };
     EXPECT_FALSE(savePngFile("relative.png", rgb.data(), 1, 1, false));
-    std::string path = (fs::temp_directory_path() / "texture_registry_save.png").string();
-    EXPECT_TRUE(savePngFile(path, rgb.data(), 1, 1, false));
-    fs::remove(path);
+    TempFolder folder;
+    EXPECT_TRUE(savePngFile(folder.path("saved.png"), rgb.data(), 1, 1, false));
+    EXPECT_TRUE(folder.exists("saved.png"));
 }
 
 } // namespace

@@ -239,6 +239,7 @@ TEST_F(INetworkingTest, QuittingWithARequestInFlightEndsWithoutItsEvent)
     auto start = std::chrono::steady_clock::now();
     while (server.seen().empty() && std::chrono::steady_clock::now() - start < 10s)
         std::this_thread::yield();
+    ASSERT_FALSE(server.seen().empty()) << "the request never reached the server";
     networking.shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     networking.update();

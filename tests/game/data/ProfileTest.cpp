@@ -11,6 +11,7 @@
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/text/Text.h"
+#include "tests/engine/platform/PlatformTestSupport.h"
 #include "tests/engine/resources/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -46,16 +47,6 @@ class CountingProfile : public Profile {
 public:
     CountingProfile() { ready = true; }
     bool canCountRetention(int32_t, int32_t) override { return true; }
-};
-
-class RecordingAnalytics : public IAnalytics {
-public:
-    void logEvent(std::string_view name) override { events.emplace_back(name); }
-    void logEventWithParameters(std::string_view name, const Parameters& parameters) override
-    {
-        events.push_back(std::string(name) + ":" + parameters[0].first + "=" + parameters[0].second);
-    }
-    std::vector<std::string> events;
 };
 
 class ProfileTest : public GameDataTest {
@@ -309,7 +300,6 @@ TEST_F(ProfileTest, TheOfferWallTextResolvesThroughTheStringTable)
 TEST_F(ProfileTest, RetentionIsCountedOnlyByProfilesThatAllowIt)
 {
     RecordingAnalytics analytics;
-    IAnalytics::setInstance(&analytics);
     install();
     updateRetention();
     EXPECT_EQ(profileSettings().retentionDaysTotal, 0);
@@ -323,7 +313,7 @@ TEST_F(ProfileTest, RetentionIsCountedOnlyByProfilesThatAllowIt)
     EXPECT_EQ(profileSettings().retentionDayStreak, 1);
     EXPECT_EQ(profileSettings().retentionDaysTotal, 1);
     ASSERT_EQ(analytics.events.size(), 6u);
-    EXPECT_EQ(analytics.events[0], "Retention_DayNumber:day=1");
+    EXPECT_EQ(analytics.events[0], "Retention_DayNumber day=1");
     EXPECT_EQ(analytics.events[1], "Retention_DayNumber1");
 }
 

@@ -1,7 +1,8 @@
 #include "GlslValidation.h"
 
+#include "tests/engine/resources/TempFolder.h"
+
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,9 +26,9 @@ std::string validatorPath()
 std::string validateGlslStage(const std::string& glsl, int glslVersion, bool vertexStage, const std::string& label)
 {
     static int counter = 0;
-    const std::filesystem::path dir
-        = std::filesystem::temp_directory_path() / ("km_glsl_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    // One folder for the process, removed when it exits.
+    static const TempFolder folder;
+    const std::filesystem::path dir = folder.path();
     const std::string stem = std::to_string(counter++);
     const std::filesystem::path file = dir / (stem + (vertexStage ? ".vert" : ".frag"));
     {
