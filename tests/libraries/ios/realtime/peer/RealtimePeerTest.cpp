@@ -170,23 +170,38 @@ INSTANTIATE_TEST_SUITE_P(Transports, RealtimePeerLoopbackTest,
 
 namespace {
 
-// Loss, duplication and reordering between the sockets and the service, both ways.
+// Loss, duplication and reordering between the sockets and the service, both ways. The
+// service runs on the test's thread and both sides read a stepped clock, so resends and time-outs
+// follow the fault schedule alone, however busy the machine is.
 TEST(RealtimePeerLossyLink, EveryReliableMessageArrivesOnceAndInOrderPerChannel)
 {
     Internal::resetSdkId();
     LoopbackRealtime::ServiceOptions options;
+    options.clock = &SteppedClock::read;
     options.faults.seed = 20261227;
     options.faults.lossPercent = 15;
     options.faults.duplicatePercent = 15;
     options.faults.reorderPercent = 15;
     SCOPED_TRACE("fault seed " + std::to_string(options.faults.seed));
     LoopbackRealtime::LoopbackService service(options);
-    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.open());
     RecordingPeerListener listener;
     RealtimePeer peer(listener, ConnectionProtocol::UDP);
+    peer.getPeerData().clock = &SteppedClock::read;
+    // Each round services both sides once and steps the clock by 5 ms.
+    const auto runUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int round = 0; round < 400000 && std::chrono::steady_clock::now() < deadline; ++round) {
+            if (done())
+                return true;
+            peer.service();
+            service.pump();
+            SteppedClock::advance(5);
+        }
+        return done();
+    };
     ASSERT_TRUE(peer.connect(jstring(service.nameServerAddress()), jstring("krellmarkloopback")));
-    ASSERT_TRUE(serviceUntil(
-        peer, [&] { return listener.hasStatus(StatusCode::CONNECTED); }, 20000));
+    ASSERT_TRUE(runUntil([&] { return listener.hasStatus(StatusCode::CONNECTED); }));
     constexpr int PER_CHANNEL = 40;
     for (int i = 0; i < PER_CHANNEL; ++i)
         for (nByte channel : { 0, 1 }) {
@@ -199,10 +214,12 @@ TEST(RealtimePeerLossyLink, EveryReliableMessageArrivesOnceAndInOrderPerChannel)
     OperationParameters big;
     big.getHashtable().put(static_cast<nByte>(3), large.data(), static_cast<int>(large.size()));
     ASSERT_TRUE(peer.opCustom(OperationRequest(4, big), true, 0));
-    ASSERT_TRUE(serviceUntil(
-        peer, [&] { return listener.responses.size() >= 2 * PER_CHANNEL + 1; }, 30000));
-    for (int i = 0; i < 50; ++i)
+    ASSERT_TRUE(runUntil([&] { return listener.responses.size() >= 2 * PER_CHANNEL + 1; }));
+    for (int i = 0; i < 50; ++i) {
         peer.service();
+        service.pump();
+        SteppedClock::advance(5);
+    }
     EXPECT_EQ(listener.responses.size(), 2u * PER_CHANNEL + 1);
     int next[2] = { 0, 0 };
     bool sawLarge = false;
