@@ -3,11 +3,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/VertexKernels.h"
 #include "engine/graphics/CorvaneModelCollection.h"
+#include "engine/graphics/CorvaneModelMaterial.h"
 #include "engine/graphics/CvBuffer.h"
 #include "engine/graphics/CvIndexBuffer.h"
+#include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/TextureData.h"
 #include "engine/resources/Pmb2File.h"
 
 #include <algorithm>
@@ -194,11 +197,25 @@ void CorvaneModel::ensureShadowMesh()
 
 void CorvaneModel::ensureShadowData(std::int32_t level)
 {
-    if (hasShadowData(level) || !canBuildShadowData(level))
+    if (hasShadowData(level))
+        return;
+    // Without geometry the collection fetches the shadow source from its file, once: the
+    // collection's own shadow build comes back here, so it is not asked again.
+    if (!canBuildShadowData(level) && collection != nullptr)
+        collection->loadShadowSource();
+    if (!canBuildShadowData(level))
         return;
     ensureShadowMesh();
     if (level == 1)
         buildShadowEdges();
+}
+
+void CorvaneModel::ensureShadowSource()
+{
+    if (hasGeometryData())
+        ensureShadowMesh();
+    else if (collection != nullptr)
+        collection->loadShadowSource();
 }
 
 void CorvaneModel::buildShadowMesh(const VertexStream& positions, const std::vector<std::uint8_t>& indices)
@@ -266,6 +283,31 @@ void CorvaneModel::buildShadowMesh(const VertexStream& positions, const std::vec
     shadowIndexBuffer = makeIndexBuffer(shadowIndices.data(), shadowIndices.size() * 2);
     shadowIndexRange.set(
         shadowIndexBuffer.get(), 0, static_cast<std::uint32_t>(shadowTriangleCount), IndexRange::indexType16);
+    setupShadowRenderStates();
+}
+
+void CorvaneModel::setupShadowRenderStates()
+{
+    const std::int32_t sets = collection != nullptr ? std::max(collection->getTextureSetCount(), 1) : 1;
+    const CorvaneModelMaterial* material = collection != nullptr ? collection->materialAt(materialIndex) : nullptr;
+    shadowRenderStates.clear();
+    for (std::int32_t s = 0; s < sets; ++s) {
+        auto state = std::make_unique<RenderState>();
+        state->init();
+        if (material != nullptr && material->maps[CorvaneModelMaterialMap::diffuse].present()) {
+            const CorvaneModelMaterialMap& diffuse = material->maps[CorvaneModelMaterialMap::diffuse];
+            const std::string& name = diffuse.mainTextureFor(s);
+            TextureData* texture = name.empty() ? nullptr : TextureData::find(name);
+            const bool discrete = diffuse.hasDiscreteAlphaVariant(name)
+                || (texture != nullptr && texture->texture != nullptr && texture->texture->discreteAlpha);
+            if (discrete && texture != nullptr) {
+                state->setTexture(TextureSlot::DIFFUSE, texture->texture);
+                state->setTextureEnabled(true);
+            }
+        }
+        state->setCustomShader(shadowBuiltinShader, 0);
+        shadowRenderStates.push_back(std::move(state));
+    }
 }
 
 void CorvaneModel::buildShadowEdges()
@@ -357,6 +399,7 @@ void CorvaneModel::releaseShadowMesh()
     releaseIndexBuffer(shadowIndexBuffer);
     triangleNeighbours.clear();
     faceNormals.clear();
+    shadowRenderStates.clear();
 }
 
 namespace {

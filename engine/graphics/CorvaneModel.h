@@ -23,6 +23,8 @@ public:
     static constexpr int streamSlots = 17;
     // A box thinner than this on an axis is thickened to it.
     static constexpr float minimumBoxThickness = 0.1f;
+    // The built-in shader that draws shadow meshes.
+    static constexpr int shadowBuiltinShader = 0;
 
     CorvaneModel(CorvaneModelCollection* collection, std::int32_t index);
     virtual ~CorvaneModel();
@@ -46,7 +48,10 @@ public:
     bool hasShadowData(std::int32_t level) const;
     bool canBuildShadowData(std::int32_t level) const;
     void ensureShadowMesh();
+    // Builds what the level lacks, from the model's geometry or else from the shadow source
+    // the collection reads from its file.
     void ensureShadowData(std::int32_t level);
+    void ensureShadowSource();
     // Builds the merged shadow mesh from positions (16-bit triples) and indices of the
     // model's index type; float positions give none.
     void buildShadowMesh(const VertexStream& positions, const std::vector<std::uint8_t>& indexData);
@@ -66,6 +71,10 @@ public:
     // through a sorted edge list instead of comparing every pair.
     static void findTriangleNeighbours(
         std::vector<std::int32_t>& neighbours, const std::vector<std::uint16_t>& indices);
+
+    // The shadow mesh's states: the diffuse texture of a set where it has discrete alpha (so
+    // that cut-outs cast cut-out shadows), and the built-in shadow shader.
+    void setupShadowRenderStates();
 
     // Index `i` of the index data by the model's index type.
     std::uint32_t indexAt(std::size_t i) const;
@@ -112,6 +121,8 @@ public:
     std::unique_ptr<CvIndexBuffer> shadowIndexBuffer;
     IndexRange shadowIndexRange;
     Geometry shadowGeometry;
+    // One state per texture set for drawing the shadow mesh.
+    std::vector<std::unique_ptr<RenderState>> shadowRenderStates;
     std::vector<std::int32_t> triangleNeighbours;
     std::vector<std::int8_t> faceNormals;
 };

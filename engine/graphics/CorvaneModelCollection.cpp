@@ -5,6 +5,7 @@
 #include "engine/core/Matrix4.h"
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/IGraphics.h"
 #include "engine/graphics/ModelSceneHooks.h"
 #include "engine/graphics/Pmb2Model.h"
 #include "engine/resources/BoneNames.h"
@@ -85,11 +86,31 @@ std::int32_t truncatedFrame(float frame, std::int32_t last)
 
 CorvaneModelCollection::CorvaneModelCollection()
 {
+    className = "CorvaneModelCollection";
     frameToStored.assign(1, 0);
     storedFrameNumbers.assign(1, 0);
+    if (IGraphics* graphics = getGraphics())
+        graphics->addEventListener(
+            GRAPHICS_EVENT_SHADOWS_CHANGED, Functor(this, &CorvaneModelCollection::onGraphicsShadowsChanged));
 }
 
-CorvaneModelCollection::~CorvaneModelCollection() = default;
+CorvaneModelCollection::~CorvaneModelCollection()
+{
+    if (IGraphics* graphics = getGraphics())
+        graphics->removeEventListener(
+            GRAPHICS_EVENT_SHADOWS_CHANGED, Functor(this, &CorvaneModelCollection::onGraphicsShadowsChanged));
+}
+
+void CorvaneModelCollection::onGraphicsShadowsChanged(Event*)
+{
+    const GraphicsLock lock;
+    onShadowsModeChanged(ModelGraphicsOptions::instance().currentShadowsMode());
+}
+
+const CorvaneModelMaterial* CorvaneModelCollection::materialAt(std::int32_t) const
+{
+    return nullptr;
+}
 
 bool CorvaneModelCollection::setContents(Pmb2File&& file)
 {
@@ -530,14 +551,44 @@ void CorvaneModelCollection::computeSkinPalette(const BonePoseSource& pose, std:
 
 void CorvaneModelCollection::onShadowsModeChanged(std::int32_t mode)
 {
-    for (const auto& model : models) {
-        if (mode == 0 && !keepShadowData)
-            model->releaseShadowMesh();
-        else if (mode == 2 && !model->hasShadowData(2))
-            model->ensureShadowMesh();
-        else if (mode == 1 && !model->hasShadowData(1))
-            model->ensureShadowData(1);
+    if (mode == 0) {
+        if (!keepShadowData) {
+            for (const auto& model : models)
+                model->releaseShadowMesh();
+        }
+        return;
     }
+    if (mode == 2) {
+        bool lacksGeometry = false;
+        for (const auto& model : models) {
+            if (model->hasShadowData(2))
+                continue;
+            if (model->hasGeometryData())
+                model->ensureShadowMesh();
+            else
+                lacksGeometry = true;
+        }
+        if (lacksGeometry)
+            loadShadowSource();
+        return;
+    }
+    const bool lacks
+        = std::any_of(models.begin(), models.end(), [](const auto& model) { return !model->hasShadowData(1); });
+    if (mode != 1 || !lacks)
+        return;
+    // The shadow build for the mode given (the graphics object may not show it yet).
+    loadShadowSource();
+    for (const auto& model : models)
+        model->ensureShadowData(1);
+}
+
+void CorvaneModelCollection::buildShadowData()
+{
+    loadShadowSource();
+    if (ModelGraphicsOptions::instance().currentShadowsMode() != 1)
+        return;
+    for (const auto& model : models)
+        model->ensureShadowData(1);
 }
 
 void CorvaneModelCollection::uploadVertexBuffers(bool keepCpu)

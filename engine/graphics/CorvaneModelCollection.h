@@ -3,6 +3,7 @@
 // queries and pose computations over them.
 #pragma once
 
+#include "engine/core/EventDispatcher.h"
 #include "engine/graphics/CorvaneModel.h"
 #include "engine/graphics/VertexStream.h"
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 class BonePoseSource;
+class CorvaneModelMaterial;
 struct Pmb2File;
 
 using Matrix4x4 = std::array<float, 16>;
@@ -34,7 +36,9 @@ struct ModelBone {
     std::int32_t childCount = 0;
 };
 
-class CorvaneModelCollection {
+// Every collection listens to the graphics object's shadows-mode event while both exist (the
+// binding is weak: a collection destroyed first is never called).
+class CorvaneModelCollection : public EventDispatcher {
 public:
     // Frame boxes start from these corners before the union.
     static constexpr float boxStart = 1.0e9f;
@@ -46,7 +50,7 @@ public:
     static constexpr std::uint32_t clipHalfBits = 16;
 
     CorvaneModelCollection();
-    virtual ~CorvaneModelCollection();
+    ~CorvaneModelCollection() override;
     CorvaneModelCollection(const CorvaneModelCollection&) = delete;
     CorvaneModelCollection& operator=(const CorvaneModelCollection&) = delete;
 
@@ -87,8 +91,20 @@ public:
     void buildPickData();
     void releasePickSources();
 
-    // Reacts to a change of the shadows mode (0 off, 1 volumetric, 2 mapped).
+    // Reacts to a change of the shadows mode (0 off, 1 volumetric, 2 mapped): off releases
+    // the shadow meshes unless they are kept; mapped builds the missing meshes from the
+    // models' own geometry, then from the file when a model has none; volumetric builds the
+    // missing edge data.
     void onShadowsModeChanged(std::int32_t mode);
+    // Fetches the shadow source from the file, then builds the volumetric data when the
+    // shadows mode asks for it.
+    void buildShadowData();
+    // Go back to the file for vertex data dropped after the load (the base has no file).
+    virtual void reloadVertexData() { }
+    virtual void loadShadowSource() { }
+    virtual std::int32_t getTextureSetCount() const { return 1; }
+    // The material of an index, or null.
+    virtual const CorvaneModelMaterial* materialAt(std::int32_t index) const;
 
     CorvaneModel* model(std::size_t i) const { return models[i].get(); }
     std::size_t modelCount() const { return models.size(); }
@@ -125,6 +141,7 @@ public:
     std::vector<std::array<float, 6>> frameBoxes;
 
 private:
+    void onGraphicsShadowsChanged(Event* event);
     std::int32_t findDummy(const std::string& name) const;
     std::int32_t findAttachment(const std::string& name) const;
     void linkBones();

@@ -1,7 +1,10 @@
 #include "engine/graphics/CorvaneModelMaterial.h"
 
+#include "engine/graphics/TextureData.h"
+#include "engine/resources/BundleIndex.h"
 #include "engine/resources/Data.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -69,14 +72,14 @@ constexpr MapRule mapRules[] = {
 
 void readMap(CorvaneModelMaterialMap& map, const Data& item, bool isNormal)
 {
-    map.mainTexture = textOf(item, "texture");
+    map.setTexture(textOf(item, "texture"));
     map.channel = intOf(item, "channel");
     if (isNormal)
         map.method = static_cast<std::uint8_t>(intOf(item, "method"));
     if (item.hasChild("mixMaskChannel"))
         map.mixMaskChannel = intOf(item, "mixMaskChannel");
     if (item.hasChild("mixMask"))
-        map.mixMask = textOf(item, "mixMask");
+        map.setMixMask(textOf(item, "mixMask"));
     const std::vector<const Data*> mixes = itemsOf(item.findChild("mixes"));
     const Data* tilingsX = item.findChild("mixTilingsX");
     const Data* tilingsY = item.findChild("mixTilingsY");
@@ -113,8 +116,10 @@ void readMaterial(CorvaneModelMaterial& material, const Data& item, bool tangent
             if ((rule.map == CorvaneModelMaterialMap::normal && unlit)
                 || (name == "Specular Color" && hasSpecularLevel))
                 break;
-            if (CorvaneModelMaterialMap* created = material.createMap(rule.map, rule.enabledAlways || tangentSpace))
+            if (CorvaneModelMaterialMap* created = material.createMap(rule.map, false)) {
+                created->setEnabled(rule.enabledAlways || tangentSpace);
                 readMap(*created, *map, rule.map == CorvaneModelMaterialMap::normal);
+            }
             break;
         }
     }
@@ -122,22 +127,133 @@ void readMaterial(CorvaneModelMaterial& material, const Data& item, bool tangent
 
 void addTextureSet(CorvaneModelMaterialMap& map, const std::string& base, const std::vector<std::string>& replacements)
 {
-    for (const std::string& replacement : replacements) {
+    for (std::size_t j = 0; j < replacements.size(); ++j) {
+        const std::string& replacement = replacements[j];
         if (map.mainTexture == base)
-            map.mainSetTextures.push_back(replacement);
+            map.addMainSetTexture(replacement);
         if (map.mixMask == base)
-            map.mixMaskSetTextures.push_back(replacement);
+            map.addMixMaskSetTexture(replacement);
         for (std::size_t k = 0; k < map.mixes.size(); ++k) {
-            if (map.mixes[k] != base)
-                continue;
-            if (map.mixSetTextures.size() <= k)
-                map.mixSetTextures.resize(k + 1);
-            map.mixSetTextures[k].push_back(replacement);
+            if (map.mixes[k] == base)
+                map.setMixSetTexture(static_cast<std::int32_t>(j + 1), k + 1, replacement);
         }
     }
 }
 
 } // namespace
+
+CorvaneModelMaterialMap::~CorvaneModelMaterialMap()
+{
+    releaseAll();
+}
+
+CorvaneModelMaterialMap::CorvaneModelMaterialMap(CorvaneModelMaterialMap&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+CorvaneModelMaterialMap& CorvaneModelMaterialMap::operator=(CorvaneModelMaterialMap&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    releaseAll();
+    channel = other.channel;
+    enabled = other.enabled;
+    real = other.real;
+    method = other.method;
+    hasTiling = other.hasTiling;
+    mixMaskChannel = other.mixMaskChannel;
+    mainTexture = std::move(other.mainTexture);
+    mainSetTextures = std::move(other.mainSetTextures);
+    mixMask = std::move(other.mixMask);
+    mixMaskSetTextures = std::move(other.mixMaskSetTextures);
+    mixes = std::move(other.mixes);
+    mixSetTextures = std::move(other.mixSetTextures);
+    mixTilings = std::move(other.mixTilings);
+    retained = std::move(other.retained);
+    discreteAlphaNames = std::move(other.discreteAlphaNames);
+    other.retained.clear();
+    return *this;
+}
+
+std::vector<std::string> CorvaneModelMaterialMap::slotNames() const
+{
+    std::vector<std::string> names;
+    auto add = [&names](const std::string& name) {
+        if (!name.empty())
+            names.push_back(name);
+    };
+    add(mainTexture);
+    std::for_each(mainSetTextures.begin(), mainSetTextures.end(), add);
+    add(mixMask);
+    std::for_each(mixMaskSetTextures.begin(), mixMaskSetTextures.end(), add);
+    std::for_each(mixes.begin(), mixes.end(), add);
+    for (const auto& list : mixSetTextures)
+        std::for_each(list.begin(), list.end(), add);
+    return names;
+}
+
+void CorvaneModelMaterialMap::syncTextures()
+{
+    std::vector<std::string> wanted = present() ? slotNames() : std::vector<std::string> {};
+    for (const std::string& name : wanted) {
+        if (TextureData* texture = TextureData::getOrCreate(name))
+            texture->retain();
+    }
+    releaseAll();
+    retained = std::move(wanted);
+    discreteAlphaNames.clear();
+    for (const std::string& name : slotNames()) {
+        if (hasVariant(name, discreteAlphaTag))
+            discreteAlphaNames.push_back(name);
+    }
+}
+
+void CorvaneModelMaterialMap::releaseAll()
+{
+    for (const std::string& name : retained) {
+        if (TextureData* texture = TextureData::find(name))
+            texture->release();
+    }
+    retained.clear();
+}
+
+bool CorvaneModelMaterialMap::hasDiscreteAlphaVariant(const std::string& name) const
+{
+    return std::find(discreteAlphaNames.begin(), discreteAlphaNames.end(), name) != discreteAlphaNames.end();
+}
+
+void CorvaneModelMaterialMap::setEnabled(bool on)
+{
+    if (!real || enabled == on)
+        return;
+    enabled = on;
+    syncTextures();
+}
+
+void CorvaneModelMaterialMap::setTexture(const std::string& name)
+{
+    mainTexture = name;
+    syncTextures();
+}
+
+void CorvaneModelMaterialMap::addMainSetTexture(const std::string& name)
+{
+    mainSetTextures.push_back(name);
+    syncTextures();
+}
+
+void CorvaneModelMaterialMap::setMixMask(const std::string& name)
+{
+    mixMask = name;
+    syncTextures();
+}
+
+void CorvaneModelMaterialMap::addMixMaskSetTexture(const std::string& name)
+{
+    mixMaskSetTextures.push_back(name);
+    syncTextures();
+}
 
 void CorvaneModelMaterialMap::setMix(std::size_t index, const std::string& name, float tilingX, float tilingY)
 {
@@ -145,9 +261,33 @@ void CorvaneModelMaterialMap::setMix(std::size_t index, const std::string& name,
     if (std::fabs(tilingX - 1.0f) >= tilingTolerance || std::fabs(tilingY - 1.0f) >= tilingTolerance)
         hasTiling = true;
     if (index == 0)
-        mainTexture = name;
-    else if (mixes.size() < maxMixes)
+        setTexture(name);
+    else if (mixes.size() < maxMixes) {
         mixes.push_back(name);
+        syncTextures();
+    }
+}
+
+void CorvaneModelMaterialMap::setMixSetTexture(std::int32_t set, std::size_t index, const std::string& name)
+{
+    if (set < 1)
+        return;
+    if (index == 0) {
+        const auto slot = static_cast<std::size_t>(set - 1);
+        if (slot < mainSetTextures.size())
+            mainSetTextures[slot] = name;
+        else
+            mainSetTextures.push_back(name);
+    } else {
+        // List k - 1 holds the alternatives of mix k (mixes[k - 1]); a document cannot grow
+        // more lists than the map has mixes.
+        if (index > mixes.size())
+            return;
+        if (mixSetTextures.size() < index)
+            mixSetTextures.resize(index);
+        mixSetTextures[index - 1].push_back(name);
+    }
+    syncTextures();
 }
 
 const std::string& CorvaneModelMaterialMap::mainTextureFor(std::int32_t set) const
@@ -164,7 +304,7 @@ CorvaneModelMaterialMap* CorvaneModelMaterial::createMap(int which, bool enabled
     CorvaneModelMaterialMap& map = maps[static_cast<std::size_t>(which)];
     map = CorvaneModelMaterialMap();
     map.real = true;
-    map.enabled = enabled;
+    map.setEnabled(enabled);
     return &map;
 }
 

@@ -12,8 +12,10 @@
 
 class Data;
 
-// One texture map of a material: the texture names of its slots (the texture resources are
-// taken by the drawing layer), its texture-coordinate channels and mixes.
+// One texture map of a material: the texture names of its slots, its texture-coordinate
+// channels and mixes. While the map is real and enabled it holds one use of the texture
+// resource of every named slot (retained through the texture registry, released by name so
+// that a registry emptied meanwhile is never touched through a stale pointer).
 struct CorvaneModelMaterialMap {
     // Map indices.
     static constexpr int diffuse = 0;
@@ -26,6 +28,15 @@ struct CorvaneModelMaterialMap {
     // A render state holds this many mixes: its four tiling pairs cover the main texture
     // and three mixes.
     static constexpr std::size_t maxMixes = 3;
+    // The tag bit of a texture variant whose alpha is discrete.
+    static constexpr std::int32_t discreteAlphaTag = 1 << 5;
+
+    CorvaneModelMaterialMap() = default;
+    ~CorvaneModelMaterialMap();
+    CorvaneModelMaterialMap(const CorvaneModelMaterialMap&) = delete;
+    CorvaneModelMaterialMap& operator=(const CorvaneModelMaterialMap&) = delete;
+    CorvaneModelMaterialMap(CorvaneModelMaterialMap&& other) noexcept;
+    CorvaneModelMaterialMap& operator=(CorvaneModelMaterialMap&& other) noexcept;
 
     std::int32_t channel = 0;
     bool enabled = false;
@@ -43,10 +54,33 @@ struct CorvaneModelMaterialMap {
     std::vector<std::vector<std::string>> mixSetTextures;
     std::vector<std::pair<float, float>> mixTilings;
 
+    // Slot fillers: each keeps the map's texture uses in step with its names.
+    void setTexture(const std::string& name);
+    void addMainSetTexture(const std::string& name);
+    void setMixMask(const std::string& name);
+    void addMixMaskSetTexture(const std::string& name);
     void setMix(std::size_t index, const std::string& name, float tilingX, float tilingY);
+    // Index 0: the main texture's set slot `set` (1 and up); index k: list k of the mixes'
+    // alternatives.
+    void setMixSetTexture(std::int32_t set, std::size_t index, const std::string& name);
+    // Only for a real map and a change: retains (on) or releases (off) every named texture.
+    void setEnabled(bool on);
+    // Whether the bundle holds an "@da" variant of a slot's texture name.
+    bool hasDiscreteAlphaVariant(const std::string& name) const;
+    // The texture names the map holds a use of (one entry per use).
+    const std::vector<std::string>& retainedTextures() const { return retained; }
     // The main texture for a texture set (0 the slot itself; a missing alternative the slot).
     const std::string& mainTextureFor(std::int32_t set) const;
     bool present() const { return real && enabled; }
+
+private:
+    std::vector<std::string> slotNames() const;
+    // Takes a use of every named slot when present, then lets go of the uses held before.
+    void syncTextures();
+    void releaseAll();
+
+    std::vector<std::string> retained;
+    std::vector<std::string> discreteAlphaNames;
 };
 
 class CorvaneModelMaterial {

@@ -12,13 +12,22 @@
 #include <string>
 #include <vector>
 
+class ModelData;
+
 // A display object that shows a model resource: rebuilt after a load, unbound before the
-// collections go.
+// collections go. As with texture listeners the links live in the listener, so a resource
+// keeps an intrusive list without allocating, and a listener destroyed first unlinks itself.
 class ModelDataListener {
 public:
-    virtual ~ModelDataListener() = default;
+    virtual ~ModelDataListener();
     virtual void onModelDataLoaded() = 0;
     virtual void onModelDataUnloaded() = 0;
+
+private:
+    friend class ModelData;
+    ModelDataListener* previousListener = nullptr;
+    ModelDataListener* nextListener = nullptr;
+    ModelData* listenedModel = nullptr;
 };
 
 class ModelData : public ResourceFile {
@@ -39,8 +48,10 @@ public:
     bool load();
     void unload();
     void applyScale(float factor);
+    // Adds once, at the tail / unlinks (a listener of another resource is moved over).
     void addListener(ModelDataListener* listener);
     void removeListener(ModelDataListener* listener);
+    std::int32_t listenerCount() const { return listeners; }
 
     // The registered resource of a name (loaded when it has no base collection), or a new
     // one registered when its load succeeds; null when it fails.
@@ -51,7 +62,21 @@ public:
     static void keepLoaded(const std::string& name);
     static void releaseKeep(const std::string& name);
     static void setModelScale(const std::string& name, float factor);
-    // Forgets every resource and scale (test fixtures only).
+    // Whether a name is in the set of shadow-model names (empty unless a caller adds one).
+    static bool isShadowModelName(const std::string& name);
+    static void addShadowModelName(const std::string& name);
+    // The lighting quality switch over every registered resource and each level of detail:
+    // release always; restore only while deferred lighting is on.
+    static void releaseAllModelExtraMaps();
+    static void restoreAllModelExtraMaps();
+    // The registry's global-event listeners (graphics released: every resource deleted;
+    // graphics lost: every resource unloaded; graphics restored: the wanted ones loaded).
+    static void registerListeners();
+    static void removeListeners();
+    // Seconds spent in loads started through getByName.
+    static double modelLoadSeconds();
+    static std::size_t registeredCount();
+    // Forgets every resource, scale and shadow-model name (test fixtures only).
     static void resetForTest();
 
     std::unique_ptr<Pmb2Collection> baseCollection;
@@ -73,7 +98,12 @@ public:
 
 private:
     std::unique_ptr<Pmb2Collection> loadVariant(const std::string& path, bool geometry) const;
-    void uploadIfLarge(Pmb2Collection& collection) const;
+    void uploadLargeModels() const;
+    void readClipList();
+    void notifyLoaded();
+    void notifyUnloaded();
 
-    std::vector<ModelDataListener*> listeners;
+    ModelDataListener* firstListener = nullptr;
+    ModelDataListener* lastListener = nullptr;
+    std::int32_t listeners = 0;
 };

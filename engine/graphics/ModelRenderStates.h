@@ -44,6 +44,14 @@ public:
     {
         return *states[static_cast<std::size_t>(variant)][static_cast<std::size_t>(set)];
     }
+    // Calls `visit` (state, texture set) for every state of every variant.
+    template <typename Visit> void forEach(Visit&& visit)
+    {
+        for (auto& list : states) {
+            for (std::size_t s = 0; s < list.size(); ++s)
+                visit(*list[s], static_cast<std::int32_t>(s));
+        }
+    }
     std::int32_t setCount() const { return static_cast<std::int32_t>(states[0].size()); }
 
     // The GPU texture of a texture name (none for an empty name or a texture not made yet).

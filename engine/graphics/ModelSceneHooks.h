@@ -9,8 +9,10 @@
 #include <span>
 #include <string>
 
-// The graphics options the models read. Until the frame layer installs its readers the
-// shadows mode is 0 (off) and the two switches are off.
+// The graphics options the models read. A reader left empty takes the value from the
+// graphics object (`shadowMode`, `lowQualityMaterials`, `deferredLighting`, which the quality
+// options keep up to date); without a graphics object the shadows mode is 0 (off) and the two
+// switches are off. Tests install their own readers.
 struct ModelGraphicsOptions {
     std::function<std::int32_t()> shadowsMode;
     std::function<bool()> lowQualityMaterials;
@@ -18,9 +20,9 @@ struct ModelGraphicsOptions {
 
     static ModelGraphicsOptions& instance();
     static void resetForTest();
-    std::int32_t currentShadowsMode() const { return shadowsMode ? shadowsMode() : 0; }
-    bool currentLowQualityMaterials() const { return lowQualityMaterials ? lowQualityMaterials() : false; }
-    bool currentDeferredLighting() const { return deferredLighting ? deferredLighting() : false; }
+    std::int32_t currentShadowsMode() const;
+    bool currentLowQualityMaterials() const;
+    bool currentDeferredLighting() const;
 };
 
 // Calls into the scene graph: defining a clip on the skeletal animation loaded under a model

@@ -1,7 +1,10 @@
 #include "engine/graphics/Pmb2Collection.h"
 
 #include "engine/core/Log.h"
+#include "engine/graphics/CvBuffer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/IGraphics.h"
+#include "engine/graphics/ModelSceneHooks.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/CorvaneReadFile.h"
 #include "engine/resources/ModelFileSettings.h"
@@ -11,10 +14,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace {
 
 constexpr int bundleLocation = 0;
+constexpr std::size_t slotTangent = 2;
+constexpr std::size_t slotBinormal = 3;
+// The skin streams come from the "bone" section, never from the channel data.
+constexpr std::int32_t firstSkinSlot = 15;
 
 std::string lowerExtension(const std::string& path)
 {
@@ -43,6 +51,13 @@ const CorvaneModelMaterial* Pmb2Collection::findMaterial(const std::string& name
             return material.get();
     }
     return nullptr;
+}
+
+const CorvaneModelMaterial* Pmb2Collection::materialAt(std::int32_t index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= materials.size())
+        return nullptr;
+    return materials[static_cast<std::size_t>(index)].get();
 }
 
 bool Pmb2Collection::load(const std::string& filePath)
@@ -123,11 +138,7 @@ void Pmb2Collection::setupRenderStates()
     options.hasBones = !bones.empty();
     options.manyTextureUnits = graphicsCapabilities().capManyTextureUnits;
     for (const auto& model : models) {
-        const CorvaneModelMaterial* material
-            = model->materialIndex >= 0 && static_cast<std::size_t>(model->materialIndex) < materials.size()
-            ? materials[static_cast<std::size_t>(model->materialIndex)].get()
-            : nullptr;
-        model->renderStates.setup(*model, material, options);
+        model->renderStates.setup(*model, materialAt(model->materialIndex), options);
     }
 }
 
@@ -168,7 +179,7 @@ bool Pmb2Collection::loadJson()
         material->alphaOverride = true;
         for (const Pmb2JsonMap& map : source.maps) {
             if (CorvaneModelMaterialMap* created = material->createMap(map.map, true)) {
-                created->mainTexture = map.texture;
+                created->setTexture(map.texture);
                 if (map.map == CorvaneModelMaterialMap::normal)
                     created->method = 0;
             }
@@ -190,4 +201,199 @@ bool Pmb2Collection::save(const std::string& filePath, int location) const
         return false;
     }
     return Pmb2Writer::save(file, filePath, location);
+}
+
+bool Pmb2Collection::readVertexSource(Pmb2File& decoded) const
+{
+    if (isJson || !Pmb2Reader::isSectionedVersion(version))
+        return false;
+    CorvaneReadFile file;
+    if (!bundleFileExists(path) || !file.load(path, bundleLocation)) {
+        logMessage("Pmb2Collection::readVertexSource - could not read %s again", path.c_str());
+        return false;
+    }
+    Pmb2ReadOptions options;
+    options.loadBounds = false;
+    options.loadDummies = false;
+    options.loadTangentSpace = loadTangentSpace;
+    options.unlit = ModelFileSettings::of(path).unlit;
+    // Each channel goes back to the slot it filled at the load.
+    options.slotOfCode = [this](std::int32_t mesh, std::int32_t, std::int32_t code) {
+        if (mesh < 0 || static_cast<std::size_t>(mesh) >= models.size())
+            return -1;
+        const auto& codes = models[static_cast<std::size_t>(mesh)]->channelCodes;
+        const auto found = std::find(codes.begin(), codes.end(), code);
+        return found == codes.end() ? -1 : static_cast<std::int32_t>(found - codes.begin());
+    };
+    if (!Pmb2Reader::read(file.data(), file.size(), options, decoded))
+        return false;
+    bool same = decoded.meshes.size() == models.size();
+    for (std::size_t i = 0; same && i < models.size(); ++i) {
+        const Pmb2Mesh& mesh = decoded.meshes[i];
+        const CorvaneModel& model = *models[i];
+        same = mesh.vertexCount == model.vertexCount && mesh.triangleCount == model.triangleCount
+            && mesh.indexType == model.indexType;
+    }
+    if (!same)
+        logMessage("Pmb2Collection::readVertexSource - %s no longer matches the loaded models", path.c_str());
+    return same;
+}
+
+void Pmb2Collection::reloadVertexData()
+{
+    Pmb2File decoded;
+    if (!readVertexSource(decoded))
+        return;
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        CorvaneModel& model = *models[i];
+        for (Pmb2Channel& channel : decoded.meshes[i].channels) {
+            if (channel.slot < 0 || channel.slot >= firstSkinSlot || channel.data.empty())
+                continue;
+            VertexStream& stream = model.streams[static_cast<std::size_t>(channel.slot)];
+            if (model.channelCodes[static_cast<std::size_t>(channel.slot)] != channel.code || stream.data() != nullptr
+                || stream.bufferId() != 0)
+                continue;
+            stream.setExternalData(static_cast<std::uint16_t>(channel.keyframeCount), &timeline);
+            if (!stream.resize(static_cast<std::uint32_t>(model.vertexCount))
+                || channel.data.size() > std::size_t(stream.capacity()) * stream.elementSize() * stream.keyframeCount())
+                continue;
+            std::memcpy(stream.data(), channel.data.data(), channel.data.size());
+            stream.setKeyframeMap(std::move(channel.keyframeIndex));
+            if (!model.geometry.hasStream(&stream))
+                model.geometry.addStream(&stream);
+        }
+    }
+}
+
+void Pmb2Collection::loadShadowSource()
+{
+    if (std::all_of(models.begin(), models.end(), [](const auto& model) { return model->hasShadowData(2); }))
+        return;
+    Pmb2File decoded;
+    if (!readVertexSource(decoded))
+        return;
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        CorvaneModel& model = *models[i];
+        if (model.hasShadowData(2))
+            continue;
+        for (Pmb2Channel& channel : decoded.meshes[i].channels) {
+            if (channel.slot != Pmb2Reader::slotPosition || channel.data.empty())
+                continue;
+            VertexStream positions;
+            if (!positions.init(0, channel.componentType, static_cast<std::uint8_t>(channel.components),
+                    static_cast<std::uint32_t>(model.vertexCount), channel.normalised))
+                break;
+            positions.setExternalData(static_cast<std::uint16_t>(channel.keyframeCount), &timeline);
+            if (!positions.allocate())
+                break;
+            std::memcpy(positions.data(), channel.data.data(), channel.data.size());
+            positions.setKeyframeMap(std::move(channel.keyframeIndex));
+            model.buildShadowMesh(positions, decoded.meshes[i].indices);
+            break;
+        }
+    }
+}
+
+void Pmb2Collection::refreshMapStates(bool allMaps)
+{
+    using M = CorvaneModelMaterialMap;
+    for (const auto& model : models) {
+        const CorvaneModelMaterial* material = materialAt(model->materialIndex);
+        if (material == nullptr)
+            continue;
+        const M& m2 = material->maps[M::normal];
+        const M& m3 = material->maps[M::specular];
+        const M& m4 = material->maps[M::reflection];
+        const M& m5 = material->maps[M::gloss];
+        model->renderStates.forEach([&](RenderState& state, std::int32_t set) {
+            state.setTexture(TextureSlot::NORMAL_MAP, ModelRenderStates::textureOf(m2.mainTextureFor(set)));
+            state.setNormalMapEnabled(m2.present());
+            if (!allMaps)
+                return;
+            state.setTexture(TextureSlot::SPECULAR_MAP, ModelRenderStates::textureOf(m3.mainTextureFor(set)));
+            state.setSpecularMapEnabled(m3.present());
+            if (m3.present())
+                state.setSpecularityEnabled(true);
+            state.setTexture(TextureSlot::GLOSS_MAP, ModelRenderStates::textureOf(m2.mainTextureFor(set)));
+            state.setGlossMapEnabled(m5.present());
+            state.setTexture(TextureSlot::REFLECTION_MAP, ModelRenderStates::textureOf(m4.mainTextureFor(set)));
+            state.setReflectionMapEnabled(m4.present());
+        });
+    }
+}
+
+void Pmb2Collection::reuploadReleasedModels()
+{
+    const GraphicsLock lock;
+    for (const auto& model : models) {
+        if (model->uploaded && model->vertexBuffer == nullptr)
+            model->uploadVertexBuffers(model->keepCpuData);
+    }
+}
+
+namespace {
+
+// Queues the model's vertex buffer for deletion and clears the streams that lived in it,
+// but for the slots `keep` names.
+void dropVertexBuffer(CorvaneModel& model, bool keepTangentSlots)
+{
+    const GraphicsLock lock;
+    for (std::size_t slot = 0; slot < model.streams.size(); ++slot) {
+        VertexStream& stream = model.streams[slot];
+        if (stream.bufferId() == 0 || (keepTangentSlots && (slot == slotTangent || slot == slotBinormal)))
+            continue;
+        model.geometry.removeStream(&stream);
+        stream.clear();
+    }
+    if (IGraphics* graphics = getGraphics())
+        graphics->releaseVertexBuffer(std::move(model.vertexBuffer));
+    model.vertexBuffer.reset();
+}
+
+} // namespace
+
+void Pmb2Collection::releaseExtraMaterialMaps()
+{
+    for (const auto& material : materials)
+        material->maps[CorvaneModelMaterialMap::normal].setEnabled(false);
+    bool released = false;
+    for (const auto& model : models) {
+        const bool tangentOnGpu
+            = model->streams[slotTangent].bufferId() != 0 || model->streams[slotBinormal].bufferId() != 0;
+        if (!tangentOnGpu || model->vertexBuffer == nullptr)
+            continue;
+        dropVertexBuffer(*model, false);
+        released = true;
+    }
+    loadTangentSpace = false;
+    if (released) {
+        reloadVertexData();
+        reuploadReleasedModels();
+        if (const auto& clear = ModelSceneCalls::instance().clearRenderCaches)
+            clear();
+    }
+    refreshMapStates(false);
+}
+
+void Pmb2Collection::restoreExtraMaterialMaps()
+{
+    using M = CorvaneModelMaterialMap;
+    for (const auto& material : materials) {
+        for (int which : { M::normal, M::specular, M::gloss, M::reflection, M::bump })
+            material->maps[static_cast<std::size_t>(which)].setEnabled(true);
+    }
+    for (const auto& model : models) {
+        const bool missing = (model->channelCodes[slotTangent] >= 0 && model->streams[slotTangent].data() == nullptr
+                                 && model->streams[slotTangent].bufferId() == 0)
+            || (model->channelCodes[slotBinormal] >= 0 && model->streams[slotBinormal].data() == nullptr
+                && model->streams[slotBinormal].bufferId() == 0);
+        if (model->uploaded && missing && model->vertexBuffer != nullptr)
+            dropVertexBuffer(*model, true);
+    }
+    refreshMapStates(true);
+    loadTangentSpace = true;
+    reloadVertexData();
+    if (const auto& clear = ModelSceneCalls::instance().clearRenderCaches)
+        clear();
+    reuploadReleasedModels();
 }

@@ -23,6 +23,22 @@ public:
     bool save(const std::string& filePath, int location) const;
 
     const CorvaneModelMaterial* findMaterial(const std::string& name) const;
+    const CorvaneModelMaterial* materialAt(std::int32_t index) const override;
+    std::int32_t getTextureSetCount() const override { return textureSetCount; }
+
+    // Re-reads, from the file the collection was loaded from, the vertex data of every
+    // declared stream that has neither data nor a GPU buffer (the skin streams excepted).
+    // Nothing for a "pmb2json" or legacy collection, or when the file no longer matches.
+    void reloadVertexData() override;
+    // Builds the shadow mesh of every model that has none from the positions and indices of
+    // the file.
+    void loadShadowSource() override;
+    // The lower lighting quality: normal maps off, tangent-space streams dropped (buffers
+    // holding them released and rebuilt without them), the render states following.
+    void releaseExtraMaterialMaps();
+    // The higher lighting quality: every extra map on again, tangent-space streams read back
+    // from the file, buffers rebuilt.
+    void restoreExtraMaterialMaps();
 
     bool loadGeometry = true;
     bool loadBounds = true;
@@ -43,5 +59,11 @@ public:
 
 private:
     bool loadJson();
+    // The file read again for its vertex data; false (with a log line) when it cannot be read
+    // or no longer has the models' shapes.
+    bool readVertexSource(Pmb2File& decoded) const;
+    void refreshMapStates(bool allMaps);
+    // Uploads again, under the graphics lock, every uploaded model that has no buffer now.
+    void reuploadReleasedModels();
     bool applyCompanion(ModelCompanionDocument& companion);
 };
