@@ -112,6 +112,16 @@ const CorvaneModelMaterial* CorvaneModelCollection::materialAt(std::int32_t) con
     return nullptr;
 }
 
+void CorvaneModelCollection::setupRenderStates()
+{
+    ModelRenderStates::Options options;
+    options.textureSetCount = getTextureSetCount();
+    options.hasBones = !bones.empty();
+    options.manyTextureUnits = graphicsCapabilities().capManyTextureUnits;
+    for (const auto& model : models)
+        model->renderStates.setup(*model, materialAt(model->materialIndex), options);
+}
+
 bool CorvaneModelCollection::setContents(Pmb2File&& file)
 {
     version = file.version;
@@ -305,6 +315,7 @@ void CorvaneModelCollection::finishLoading()
     for (const auto& model : models)
         model->setFrameTable(lastFrame, &frameToStored);
     rebuildFrameBoxes();
+    setupRenderStates();
     for (const auto& model : models) {
         model->frameUsesBox.assign(static_cast<std::size_t>(storedFrameCount), 0);
         for (std::size_t s = 0; s < model->boundsIndex.size(); ++s) {

@@ -103,6 +103,8 @@ public:
     virtual void reloadVertexData() { }
     virtual void loadShadowSource() { }
     virtual std::int32_t getTextureSetCount() const { return 1; }
+    // Sets up every model's render states from its material (run by finishLoading).
+    virtual void setupRenderStates();
     // The material of an index, or null.
     virtual const CorvaneModelMaterial* materialAt(std::int32_t index) const;
 

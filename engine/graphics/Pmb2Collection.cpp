@@ -125,7 +125,6 @@ bool Pmb2Collection::loadBytes(const std::uint8_t* data, std::int32_t size)
         return false;
     }
     finishLoading();
-    setupRenderStates();
     return true;
 }
 
@@ -189,7 +188,6 @@ bool Pmb2Collection::loadJson()
     if (!setContents(std::move(model.file)))
         return false;
     finishLoading();
-    setupRenderStates();
     return true;
 }
 

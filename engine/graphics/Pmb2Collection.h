@@ -54,8 +54,9 @@ public:
     // The companion path: the extension (only) replaced by "xml".
     static std::string companionPath(const std::string& filePath);
 
-    // Sets up every model's render states from its material.
-    void setupRenderStates();
+    // Sets up every model's render states from its material (unlit files and back-face
+    // culling included).
+    void setupRenderStates() override;
 
 private:
     bool loadJson();

@@ -1,6 +1,9 @@
 #include "engine/graphics/CorvaneModelMaterial.h"
 
+#include "engine/graphics/TextureData.h"
+#include "engine/resources/BundleIndex.h"
 #include "engine/resources/Data.h"
+#include "tests/engine/resources/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,81 @@ TEST(CorvaneModelMaterial, ChannelCodesMapToSlotsThroughTheMaterial)
     EXPECT_EQ(doc.slotOfCode(0, 3, 3), 6);
     EXPECT_EQ(doc.slotOfCode(0, -1, 3), -1);
     EXPECT_EQ(doc.slotOfCode(-1, -1, 1), -1);
+}
+
+} // namespace
+
+namespace {
+
+class CorvaneModelMaterialTextures : public testing::Test {
+protected:
+    void SetUp() override { TextureData::resetForTests(); }
+    void TearDown() override
+    {
+        TextureData::resetForTests();
+        setBundlePath("/");
+    }
+
+    static std::int32_t uses(const char* name)
+    {
+        const TextureData* texture = TextureData::find(name);
+        return texture != nullptr ? texture->useCount : 0;
+    }
+};
+
+TEST_F(CorvaneModelMaterialTextures, TextureUsesFollowTheMapsEnabledState)
+{
+    testing::internal::CaptureStdout();
+    {
+        ModelCompanionDocument doc = readDocument(
+            material(map("Diffuse Color", "d", "<mixMask>mask</mixMask><mixes>d</mixes><mixes>extra</mixes>")
+                + map("Normal", "n")),
+            false);
+        CorvaneModelMaterialMap& normal = doc.materials[0]->maps[CorvaneModelMaterialMap::normal];
+        // Mix 0 fills the main slot again: one use of "d", not two.
+        EXPECT_EQ(uses("d"), 1);
+        EXPECT_EQ(uses("mask"), 1);
+        EXPECT_EQ(uses("extra"), 1);
+        EXPECT_EQ(uses("n"), 0);
+        normal.setEnabled(true);
+        EXPECT_EQ(uses("n"), 1);
+        normal.setEnabled(true);
+        EXPECT_EQ(uses("n"), 1);
+        normal.setTexture("n2");
+        EXPECT_EQ(uses("n"), 0);
+        EXPECT_EQ(uses("n2"), 1);
+        normal.setEnabled(false);
+        EXPECT_EQ(uses("n2"), 0);
+    }
+    // Destroying the material lets go of every use it held.
+    EXPECT_EQ(uses("d"), 0);
+    EXPECT_EQ(uses("mask"), 0);
+    EXPECT_EQ(uses("extra"), 0);
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(CorvaneModelMaterialTextures, APlaceholderMapNeverTakesAUse)
+{
+    CorvaneModelMaterialMap placeholder;
+    placeholder.setTexture("ghost");
+    placeholder.setEnabled(true);
+    EXPECT_FALSE(placeholder.enabled);
+    EXPECT_EQ(uses("ghost"), 0);
+    EXPECT_TRUE(placeholder.retainedTextures().empty());
+}
+
+TEST_F(CorvaneModelMaterialTextures, SlotsKnowWhetherTheBundleHasADiscreteAlphaVariant)
+{
+    TempFolder folder;
+    folder.write("leaf@da.png", "x");
+    folder.write("bark.png", "x");
+    setBundlePath(folder.path());
+    testing::internal::CaptureStdout();
+    ModelCompanionDocument doc = readDocument(material(map("Diffuse Color", "leaf.png") + map("Bump", "bark.png")));
+    testing::internal::GetCapturedStdout();
+    const auto& maps = doc.materials[0]->maps;
+    EXPECT_TRUE(maps[CorvaneModelMaterialMap::diffuse].hasDiscreteAlphaVariant("leaf.png"));
+    EXPECT_FALSE(maps[CorvaneModelMaterialMap::bump].hasDiscreteAlphaVariant("bark.png"));
 }
 
 } // namespace

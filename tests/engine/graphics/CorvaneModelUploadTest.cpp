@@ -3,14 +3,7 @@
 #include "ModelTestMeshes.h"
 #include "engine/graphics/CorvaneModel.h"
 #include "engine/graphics/CorvaneModelCollection.h"
-#include "engine/graphics/CvBuffer.h"
-#include "engine/graphics/CvRenderableObject.h"
-#include "engine/graphics/CvShader.h"
-#include "engine/graphics/CvShaderPipeline.h"
-#include "engine/graphics/CvShaderUniformLinker.h"
-#include "engine/graphics/CvUniformBuffer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
-#include "engine/graphics/GraphicsFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -18,56 +11,11 @@
 
 namespace {
 
-class RecordedBuffer : public CvBuffer {
-public:
-    RecordedBuffer()
-        : CvBuffer(2)
-    {
-    }
-    bool isCreated() const override { return true; }
-    void* mapWithUsage(std::uint8_t, std::int32_t bytes) override { return map(bytes); }
-    void setData(std::int32_t, const void*) override { }
-    void* map(std::int32_t bytes) override
-    {
-        storage.assign(static_cast<std::size_t>(bytes), 0xEE);
-        size = bytes;
-        return storage.data();
-    }
-    void unmap() override { ++unmaps; }
-    std::vector<std::uint8_t> storage;
-    int unmaps = 0;
-};
-
-class BufferFactory : public GraphicsFactory {
-public:
-    std::unique_ptr<CvBuffer> createBuffer(std::uint8_t) override
-    {
-        auto buffer = std::make_unique<RecordedBuffer>();
-        last = buffer.get();
-        return buffer;
-    }
-    std::unique_ptr<CvIndexBuffer> createIndexBuffer(std::uint8_t) override
-    {
-        return std::make_unique<FakeIndexBuffer>();
-    }
-    std::unique_ptr<CvShaderPipeline> createShaderPipeline() override { return nullptr; }
-    std::unique_ptr<CvRenderableObject> createRenderableObject() override { return nullptr; }
-    std::unique_ptr<CvFramebuffer> createFramebuffer() override { return nullptr; }
-    std::unique_ptr<CvTexture> createTexture() override { return nullptr; }
-    std::unique_ptr<CvUniformBuffer> createUniformBuffer(std::uint8_t, std::uint8_t) override { return nullptr; }
-    std::unique_ptr<CvShader> createShader(const std::string&, const std::array<std::uint8_t, 16>&) override
-    {
-        return nullptr;
-    }
-    std::unique_ptr<CvShaderUniformLinker> createShaderUniformLinker(std::uint8_t) override { return nullptr; }
-    RecordedBuffer* last = nullptr;
-};
-
 class CorvaneModelUploadTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        auto owned = std::make_unique<BufferFactory>();
+        auto owned = std::make_unique<RecordingBufferFactory>();
         factory = owned.get();
         setGraphicsFactory(std::move(owned));
         // Slot 0 belongs to the driver's own buffer.
@@ -107,7 +55,7 @@ protected:
         return *collection->model(0);
     }
 
-    BufferFactory* factory = nullptr;
+    RecordingBufferFactory* factory = nullptr;
     std::unique_ptr<CvBuffer> driverBuffer;
     std::unique_ptr<CorvaneModelCollection> collection;
 };

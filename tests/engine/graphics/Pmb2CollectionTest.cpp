@@ -1,5 +1,10 @@
 #include "engine/graphics/Pmb2Collection.h"
 
+#include "GraphicsTestFakes.h"
+#include "ModelTestMeshes.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/ModelSceneHooks.h"
+#include "engine/graphics/RenderState.h"
 #include "engine/resources/BoneNames.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/ModelFileSettings.h"
@@ -209,6 +214,126 @@ TEST_F(Pmb2CollectionTest, TheGeneratedCreepLoadsWithItsNodesAndClips)
     EXPECT_EQ(collection.model(0)->streams[5].kind(), 5);
     EXPECT_EQ(collection.bones[3].name, "R Hand");
     EXPECT_EQ(collection.bones[3].parent, 1);
+}
+
+} // namespace
+
+namespace {
+
+constexpr const char* normalMapped = R"(<?xml version="1.0"?>
+<materialSets><materials><name>crate</name><maps><name>Diffuse Color</name><texture>crate_d</texture></maps><maps><name>Normal</name><texture>crate_n</texture></maps></materials></materialSets>
+)";
+
+// The 24-vertex cube with one-keyframe tangents (code 6), as a sectioned file.
+Pmb2File tangentCube()
+{
+    Pmb2File file = cubeFile();
+    file.version = 1.03f;
+    file.materialCount = 1;
+    file.meshes[0].materialIndex = 0;
+    Pmb2Channel tangents;
+    tangents.code = pmb2::codeTangent;
+    tangents.componentType = pmb2::typeInt8;
+    tangents.components = 3;
+    tangents.keyframeIndex = { 0 };
+    tangents.data.assign(24 * 3, 0x11);
+    file.meshes[0].channels.push_back(tangents);
+    return file;
+}
+
+// Loads from a bundle folder with a recording GPU factory, so that uploads move streams off
+// the CPU and the collection must go back to its file for them.
+class Pmb2CollectionFileTest : public Pmb2CollectionTest {
+protected:
+    void SetUp() override
+    {
+        Pmb2CollectionTest::SetUp();
+        ModelSceneCalls::resetForTest();
+        ModelGraphicsOptions::resetForTest();
+        setGraphicsFactory(std::make_unique<RecordingBufferFactory>());
+        // Slot 0 belongs to the driver's own buffer.
+        driverBuffer = getGraphicsFactory()->createBuffer(BUFFER_USAGE_STATIC);
+        install("crate.pmb2", tangentCube(), normalMapped);
+        // The textures the materials name are not in the bundle: their loads log.
+        testing::internal::CaptureStdout();
+        const bool loaded = collection.load("crate.pmb2");
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded);
+    }
+    void TearDown() override
+    {
+        collection.models.clear();
+        driverBuffer.reset();
+        setGraphicsFactory(nullptr);
+        ModelSceneCalls::resetForTest();
+        ModelGraphicsOptions::resetForTest();
+        Pmb2CollectionTest::TearDown();
+    }
+
+    bool normalMapOn() const { return collection.model(0)->renderStates.state(0, 0).feature(Feature::NORMAL_MAP); }
+
+    std::unique_ptr<CvBuffer> driverBuffer;
+    Pmb2Collection collection;
+};
+
+TEST_F(Pmb2CollectionFileTest, TheLowerLightingQualityDropsTangentsAndRebuildsTheBuffer)
+{
+    CorvaneModel& model = *collection.model(0);
+    ASSERT_TRUE(normalMapOn());
+    collection.uploadVertexBuffers(false);
+    ASSERT_NE(model.streams[2].bufferId(), 0);
+    ASSERT_EQ(model.streams[0].data(), nullptr);
+    int cleared = 0;
+    ModelSceneCalls::instance().clearRenderCaches = [&cleared] { ++cleared; };
+    collection.releaseExtraMaterialMaps();
+    EXPECT_FALSE(collection.loadTangentSpace);
+    EXPECT_FALSE(collection.materials[0]->maps[CorvaneModelMaterialMap::normal].enabled);
+    EXPECT_FALSE(normalMapOn());
+    // The positions came back from the file and went into a new buffer; the tangents did not.
+    EXPECT_NE(model.streams[0].bufferId(), 0);
+    EXPECT_EQ(model.streams[2].bufferId(), 0);
+    EXPECT_EQ(model.streams[2].data(), nullptr);
+    ASSERT_NE(model.vertexBuffer, nullptr);
+    EXPECT_EQ(model.vertexBuffer->size, 24 * 8);
+    EXPECT_EQ(cleared, 1);
+
+    collection.restoreExtraMaterialMaps();
+    EXPECT_TRUE(collection.loadTangentSpace);
+    EXPECT_TRUE(normalMapOn());
+    EXPECT_NE(model.streams[2].bufferId(), 0);
+    ASSERT_NE(model.vertexBuffer, nullptr);
+    EXPECT_EQ(model.vertexBuffer->size, 24 * 8 + 24 * 4);
+    EXPECT_EQ(cleared, 2);
+}
+
+TEST_F(Pmb2CollectionFileTest, ShadowMeshesComeFromTheFileWhenTheGeometryWentToTheGpu)
+{
+    collection.uploadVertexBuffers(false);
+    CorvaneModel& model = *collection.model(0);
+    ASSERT_FALSE(model.hasGeometryData());
+    collection.onShadowsModeChanged(2);
+    ASSERT_TRUE(model.hasShadowData(2));
+    EXPECT_EQ(model.shadowVertexCount, 8);
+    EXPECT_EQ(model.shadowTriangleCount, 12);
+    EXPECT_EQ(model.shadowRenderStates.size(), 1u);
+    collection.onShadowsModeChanged(1);
+    EXPECT_TRUE(model.hasShadowData(1));
+}
+
+TEST_F(Pmb2CollectionFileTest, AFileThatChangedSinceTheLoadIsNotReadAgain)
+{
+    collection.uploadVertexBuffers(false);
+    Pmb2File other = tangentCube();
+    other.meshes[0].vertexCount = 23;
+    other.meshes[0].triangleCount = 11;
+    other.meshes[0].indices.resize(11 * 6);
+    for (Pmb2Channel& channel : other.meshes[0].channels)
+        channel.data.resize(channel.data.size() / 24 * 23);
+    install("crate.pmb2", other, normalMapped);
+    testing::internal::CaptureStdout();
+    collection.onShadowsModeChanged(2);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("no longer matches"), std::string::npos);
+    EXPECT_FALSE(collection.model(0)->hasShadowData(2));
 }
 
 } // namespace
