@@ -68,6 +68,14 @@ bool readDescriptor(ReadStream& in, Pmb2Channel& channel, const char* method)
     return true;
 }
 
+// Takes `bytes` bytes (checked to fit by the caller) in one copy, without zero-filling first.
+void copyBytes(ReadStream& in, std::vector<std::uint8_t>& out, std::int64_t bytes)
+{
+    const std::uint8_t* from = in.cursor();
+    out.assign(from, from + bytes);
+    in.skip(static_cast<std::int32_t>(bytes));
+}
+
 // Reads the vertex data and keyframe table of a channel, or passes over them.
 bool readChannelData(ReadStream& in, Pmb2Channel& channel, std::int32_t vertexCount, std::int32_t storedFrames,
     bool keep, const char* method)
@@ -77,8 +85,7 @@ bool readChannelData(ReadStream& in, Pmb2Channel& channel, std::int32_t vertexCo
         return refuse(method, "a channel holds more data than the file has");
     if (!keep)
         return in.skip(static_cast<std::int32_t>(bytes + 2 * std::int64_t(storedFrames)));
-    channel.data.resize(static_cast<std::size_t>(bytes));
-    in.readBytes(channel.data.data(), static_cast<std::int32_t>(bytes));
+    copyBytes(in, channel.data, bytes);
     channel.keyframeIndex.resize(static_cast<std::size_t>(storedFrames));
     for (std::uint16_t& entry : channel.keyframeIndex)
         entry = in.readUInt16();
@@ -151,13 +158,25 @@ std::uint32_t maximumIndex(const Pmb2Mesh& mesh)
             largest = std::max<std::uint32_t>(largest, index);
         return largest;
     }
+    // Eight maxima side by side in one vector register (GCC and Clang vector extension).
+    using Lanes = std::uint16_t __attribute__((vector_size(16)));
+    constexpr std::size_t lanes = sizeof(Lanes) / 2;
     const std::size_t count = mesh.indices.size() / 2;
-    if (count == 0)
-        return 0;
-    std::vector<std::uint16_t> wide(count);
-    std::memcpy(wide.data(), mesh.indices.data(), 2 * count);
-    for (std::uint16_t index : wide)
+    const std::uint8_t* bytes = mesh.indices.data();
+    Lanes maxima {};
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        Lanes block;
+        std::memcpy(&block, bytes + 2 * i, sizeof(block));
+        maxima = maxima > block ? maxima : block;
+    }
+    for (std::size_t l = 0; l < lanes; ++l)
+        largest = std::max<std::uint32_t>(largest, maxima[l]);
+    for (; i < count; ++i) {
+        std::uint16_t index;
+        std::memcpy(&index, bytes + 2 * i, 2);
         largest = std::max<std::uint32_t>(largest, index);
+    }
     return largest;
 }
 
@@ -415,8 +434,7 @@ bool SectionReader::faces(ReadStream& in)
         const std::int64_t bytes = indexBytes(mesh);
         if (!fits(in, bytes, 1))
             return refuse(method, "the index data are longer than the face section");
-        mesh.indices.resize(static_cast<std::size_t>(bytes));
-        in.readBytes(mesh.indices.data(), static_cast<std::int32_t>(bytes));
+        copyBytes(in, mesh.indices, bytes);
     }
     if (in.remaining() != 0)
         return refuse(method, "the face section's size disagrees with the triangle counts");
@@ -653,8 +671,7 @@ bool LegacyReader::mesh(ReadStream& in, std::int32_t meshIndex)
     if (!fits(in, bytes, 1))
         return refuse(method, "the index data are longer than the file");
     if (options.loadGeometry) {
-        mesh.indices.resize(static_cast<std::size_t>(bytes));
-        in.readBytes(mesh.indices.data(), static_cast<std::int32_t>(bytes));
+        copyBytes(in, mesh.indices, bytes);
     } else {
         in.skip(static_cast<std::int32_t>(bytes));
     }
