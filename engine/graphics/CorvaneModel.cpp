@@ -66,6 +66,7 @@ CorvaneModel::CorvaneModel(CorvaneModelCollection* owner, std::int32_t position)
 
 CorvaneModel::~CorvaneModel()
 {
+    setLightmap(-1, std::string());
     releaseShadowMesh();
     releaseIndexBuffer(indexBuffer);
     if (vertexBuffer != nullptr) {
@@ -153,6 +154,20 @@ void CorvaneModel::setFrameTable(std::int32_t last, const std::vector<std::uint1
 {
     lastFrame = last;
     frameToStored = table;
+}
+
+void CorvaneModel::setLightmap(std::int32_t channel, const std::string& texture)
+{
+    if (!texture.empty()) {
+        if (TextureData* data = TextureData::getOrCreate(texture))
+            data->retain();
+    }
+    if (!lightmapTexture.empty()) {
+        if (TextureData* old = TextureData::find(lightmapTexture))
+            old->release();
+    }
+    lightmapChannel = channel;
+    lightmapTexture = texture;
 }
 
 void CorvaneModel::setFrameUsesBox(std::int32_t storedFrame, bool uses)

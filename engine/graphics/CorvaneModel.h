@@ -41,6 +41,9 @@ public:
     std::array<float, 4> boundsSphereAt(float frame, float factor) const;
     void setFrameTable(std::int32_t lastFrame, const std::vector<std::uint16_t>* frameToStored);
     void setFrameUsesBox(std::int32_t storedFrame, bool uses);
+    // Stores the lightmap's channel and texture name and holds one use of the texture (the
+    // previous lightmap's use is let go; the model's destruction lets go of the last).
+    void setLightmap(std::int32_t channel, const std::string& texture);
 
     // Whether the position stream has data and the index data are there.
     bool hasGeometryData() const;

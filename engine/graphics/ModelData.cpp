@@ -165,24 +165,15 @@ void ModelData::readClipList()
     }
 }
 
-void ModelData::notifyLoaded()
+void ModelData::notifyListeners(void (ModelDataListener::*notice)(), std::int32_t event)
 {
+    // The next link is read first: a listener may unlink itself while it reacts.
     for (ModelDataListener* listener = firstListener; listener != nullptr;) {
         ModelDataListener* next = listener->nextListener;
-        listener->onModelDataLoaded();
+        (listener->*notice)();
         listener = next;
     }
-    dispatch(eventLoaded);
-}
-
-void ModelData::notifyUnloaded()
-{
-    for (ModelDataListener* listener = firstListener; listener != nullptr;) {
-        ModelDataListener* next = listener->nextListener;
-        listener->onModelDataUnloaded();
-        listener = next;
-    }
-    dispatch(eventUnloading);
+    dispatch(event);
 }
 
 bool ModelData::load()
@@ -234,13 +225,15 @@ bool ModelData::load()
     }
     readClipList();
     loaded = true;
-    notifyLoaded();
+    notifyListeners(&ModelDataListener::onModelDataLoaded, eventLoaded);
     return true;
 }
 
 void ModelData::unload()
 {
-    notifyUnloaded();
+    // A resource without collections has nothing to drop and tells nobody.
+    if (baseCollection != nullptr)
+        notifyListeners(&ModelDataListener::onModelDataUnloaded, eventUnloading);
     baseCollection.reset();
     mediumCollection.reset();
     lowCollection.reset();

@@ -100,8 +100,8 @@ private:
     std::unique_ptr<Pmb2Collection> loadVariant(const std::string& path, bool geometry) const;
     void uploadLargeModels() const;
     void readClipList();
-    void notifyLoaded();
-    void notifyUnloaded();
+    // Each listener's notice, then the resource's event.
+    void notifyListeners(void (ModelDataListener::*notice)(), std::int32_t event);
 
     ModelDataListener* firstListener = nullptr;
     ModelDataListener* lastListener = nullptr;

@@ -150,8 +150,7 @@ bool Pmb2Collection::applyCompanion(ModelCompanionDocument& companion)
         }
         CorvaneModel& model = *models[static_cast<std::size_t>(object.model)];
         model.shaderName = object.shader;
-        model.lightmapChannel = object.lightmapChannel;
-        model.lightmapTexture = object.lightmapTexture;
+        model.setLightmap(object.lightmapChannel, object.lightmapTexture);
     }
     materials = std::move(companion.materials);
     textureSetCount = companion.textureSetCount;

@@ -58,3 +58,28 @@ inline Pmb2File cubeFile(std::uint8_t indexType = pmb2::indexUInt16)
     file.meshes.push_back(mesh);
     return file;
 }
+
+// The cube with 4-byte colours (one keyframe) and signed 8-bit normals of 3 keyframes: the
+// colours go to a GPU buffer with the positions, the animated normals stay on the CPU.
+inline Pmb2File cubeWithColoursAndAnimatedNormals()
+{
+    Pmb2File file = cubeFile();
+    Pmb2Channel colours;
+    colours.code = pmb2::codeColour;
+    colours.slot = 4;
+    colours.componentType = pmb2::typeUInt8;
+    colours.components = 4;
+    colours.keyframeIndex = { 0 };
+    colours.data.assign(24 * 4, 0x7A);
+    Pmb2Channel normals;
+    normals.code = pmb2::codeNormal;
+    normals.slot = 1;
+    normals.componentType = pmb2::typeInt8;
+    normals.components = 3;
+    normals.keyframeCount = 3;
+    normals.keyframeIndex = { 2 };
+    normals.data.assign(24 * 3 * 3, 1);
+    file.meshes[0].channels.insert(file.meshes[0].channels.begin() + 1, normals);
+    file.meshes[0].channels.push_back(colours);
+    return file;
+}

@@ -5,6 +5,7 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/ModelSceneHooks.h"
 #include "engine/graphics/RenderState.h"
+#include "engine/graphics/TextureData.h"
 #include "engine/resources/BoneNames.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/ModelFileSettings.h"
@@ -83,6 +84,27 @@ TEST_F(Pmb2CollectionTest, MapsTextureChannelsThroughTheCompanionMaterials)
     EXPECT_EQ(collection.findMaterial("rust"), nullptr);
     EXPECT_EQ(collection.getClip("walk"), 30u << 16);
     EXPECT_EQ(collection.getClip("walk_reverse"), 30u);
+}
+
+TEST_F(Pmb2CollectionTest, ALoadedCollectionHoldsItsMaterialAndLightmapTexturesWhileItLives)
+{
+    TextureData::resetForTests();
+    install("ship.pmb2", texturedCollection(), companion);
+    auto uses = [](const char* name) {
+        const TextureData* texture = TextureData::find(name);
+        return texture != nullptr ? texture->useCount : 0;
+    };
+    testing::internal::CaptureStdout();
+    {
+        Pmb2Collection collection;
+        ASSERT_TRUE(collection.load("ship.pmb2"));
+        EXPECT_EQ(uses("hull_d"), 1);
+        EXPECT_EQ(uses("lm"), 1);
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(uses("hull_d"), 0);
+    EXPECT_EQ(uses("lm"), 0);
+    TextureData::resetForTests();
 }
 
 TEST_F(Pmb2CollectionTest, SavingALoadedCollectionGivesTheSameBytesAgain)

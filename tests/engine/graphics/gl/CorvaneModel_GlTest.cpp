@@ -26,27 +26,9 @@ protected:
         GlGraphicsTest::TearDown();
     }
 
-    // The cube with 4-byte colours (single keyframe) and 3-keyframe normals.
     CorvaneModel& loadCube()
     {
-        Pmb2File file = cubeFile();
-        Pmb2Channel colours;
-        colours.code = pmb2::codeColour;
-        colours.slot = 4;
-        colours.componentType = pmb2::typeUInt8;
-        colours.components = 4;
-        colours.keyframeIndex = { 0 };
-        colours.data.assign(24 * 4, 0x7A);
-        Pmb2Channel normals;
-        normals.code = pmb2::codeNormal;
-        normals.slot = 1;
-        normals.componentType = pmb2::typeInt8;
-        normals.components = 3;
-        normals.keyframeCount = 3;
-        normals.keyframeIndex = { 2 };
-        normals.data.assign(24 * 3 * 3, 1);
-        file.meshes[0].channels.push_back(normals);
-        file.meshes[0].channels.push_back(colours);
+        Pmb2File file = cubeWithColoursAndAnimatedNormals();
         collection = std::make_unique<CorvaneModelCollection>();
         EXPECT_TRUE(collection->setContents(std::move(file)));
         collection->finishLoading();
