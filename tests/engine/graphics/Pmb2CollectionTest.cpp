@@ -107,6 +107,30 @@ TEST_F(Pmb2CollectionTest, ALoadedCollectionHoldsItsMaterialAndLightmapTexturesW
     TextureData::resetForTests();
 }
 
+TEST_F(Pmb2CollectionTest, ShadowMeshesUseTheDiffuseTextureOnlyWhereItsAlphaIsDiscrete)
+{
+    struct Case {
+        const char* texture;
+        bool cutOut;
+    };
+    for (const Case& c : { Case { "leaf.png", true }, Case { "bark.png", false } }) {
+        const std::string document = std::string("<?xml?>\n<materialSets><materials><name>m</name><maps><name>Diffuse "
+                                                 "Color</name><texture>")
+            + c.texture + "</texture></maps></materials></materialSets>";
+        folder.write("leaf@da.png", "x");
+        install("plant.pmb2", smallCollection(), document.c_str());
+        testing::internal::CaptureStdout();
+        Pmb2Collection collection;
+        const bool loaded = collection.load("plant.pmb2");
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded) << c.texture;
+        CorvaneModel& model = *collection.model(0);
+        model.ensureShadowMesh();
+        ASSERT_EQ(model.shadowRenderStates.size(), 1u) << c.texture;
+        EXPECT_EQ(model.shadowRenderStates[0]->feature(Feature::TEXTURE), c.cutOut) << c.texture;
+    }
+}
+
 TEST_F(Pmb2CollectionTest, SavingALoadedCollectionGivesTheSameBytesAgain)
 {
     install("ship.pmb2", texturedCollection(), companion);
