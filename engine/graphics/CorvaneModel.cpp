@@ -365,26 +365,44 @@ void CorvaneModel::findTriangleNeighbours(
         const std::uint32_t b = indices[3 * t + (e + 1) % 3];
         return a < b ? a << 16 | b : b << 16 | a;
     };
-    // Number the distinct edges (the hash is only looked up, never walked), then list the
-    // occurrences of each edge in triangle and edge order.
-    std::unordered_map<std::uint32_t, std::uint32_t> edgeIds;
-    edgeIds.reserve(3 * triangles);
-    std::vector<std::uint32_t> edgeOf(3 * triangles);
-    std::vector<std::uint32_t> counts;
-    for (std::size_t o = 0; o < 3 * triangles; ++o) {
-        const auto [place, added] = edgeIds.try_emplace(keyOf(o / 3, o % 3), static_cast<std::uint32_t>(counts.size()));
-        if (added)
-            counts.push_back(0);
-        edgeOf[o] = place->second;
-        ++counts[place->second];
+    // Sort the edge occurrences by edge: each item holds the edge key above its occurrence
+    // number, and a stable radix sort over the four key bytes keeps the occurrences of one
+    // edge in triangle and edge order. The distinct edges are then numbered along the list.
+    const std::size_t n = 3 * triangles;
+    std::vector<std::uint64_t> items(n);
+    std::vector<std::uint64_t> sorted(n);
+    for (std::size_t o = 0; o < n; ++o)
+        items[o] = std::uint64_t(keyOf(o / 3, o % 3)) << 32 | o;
+    constexpr std::uint32_t radixBits = 8;
+    constexpr std::uint32_t buckets = 1u << radixBits;
+    constexpr std::uint32_t passes = 32 / radixBits;
+    // The four byte histograms in one walk, then one scatter per byte.
+    std::array<std::array<std::uint32_t, buckets>, passes> start {};
+    for (std::uint64_t item : items) {
+        for (std::uint32_t p = 0; p < passes; ++p)
+            ++start[p][(item >> (32 + radixBits * p)) & (buckets - 1)];
     }
-    std::vector<std::uint32_t> first(counts.size() + 1, 0);
-    for (std::size_t id = 0; id < counts.size(); ++id)
-        first[id + 1] = first[id] + counts[id];
-    std::vector<std::uint32_t> occurrences(3 * triangles);
-    std::vector<std::uint32_t> filled(first.begin(), first.end() - 1);
-    for (std::size_t o = 0; o < 3 * triangles; ++o)
-        occurrences[filled[edgeOf[o]]++] = static_cast<std::uint32_t>(o);
+    for (std::uint32_t p = 0; p < passes; ++p) {
+        std::uint32_t total = 0;
+        for (std::uint32_t& count : start[p]) {
+            const std::uint32_t here = count;
+            count = total;
+            total += here;
+        }
+        const std::uint32_t shift = 32 + radixBits * p;
+        for (std::uint64_t item : items)
+            sorted[start[p][(item >> shift) & (buckets - 1)]++] = item;
+        items.swap(sorted);
+    }
+    sorted = std::vector<std::uint64_t>();
+    std::vector<std::uint32_t> edgeOf(n);
+    std::vector<std::uint32_t> first;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i == 0 || (items[i] >> 32) != (items[i - 1] >> 32))
+            first.push_back(static_cast<std::uint32_t>(i));
+        edgeOf[static_cast<std::uint32_t>(items[i])] = static_cast<std::uint32_t>(first.size() - 1);
+    }
+    first.push_back(static_cast<std::uint32_t>(n));
     // Triangle by triangle, as the pairwise search goes: each edge still open takes the first
     // later triangle with that edge, and that triangle's matching edge is set back to it.
     for (std::size_t i = 0; i + 1 < triangles; ++i) {
@@ -392,13 +410,17 @@ void CorvaneModel::findTriangleNeighbours(
             if (neighbours[3 * i + e] >= 0)
                 continue;
             const std::uint32_t id = edgeOf[3 * i + e];
-            const auto begin = occurrences.begin() + first[id];
-            const auto end = occurrences.begin() + first[id + 1];
-            const auto later = std::upper_bound(begin, end, static_cast<std::uint32_t>(3 * i + 2));
+            const auto begin = items.begin() + first[id];
+            const auto end = items.begin() + first[id + 1];
+            // The items of one edge share their key: the first beyond this triangle's last
+            // occurrence is the first later triangle's.
+            const std::uint64_t last = (*begin & ~std::uint64_t(0xFFFFFFFFu)) | (3 * i + 2);
+            const auto later = std::upper_bound(begin, end, last);
             if (later == end)
                 continue;
-            neighbours[3 * i + e] = static_cast<std::int32_t>(*later / 3);
-            neighbours[*later] = static_cast<std::int32_t>(i);
+            const auto occurrence = static_cast<std::uint32_t>(*later);
+            neighbours[3 * i + e] = static_cast<std::int32_t>(occurrence / 3);
+            neighbours[occurrence] = static_cast<std::int32_t>(i);
         }
     }
 }
