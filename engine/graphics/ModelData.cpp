@@ -26,6 +26,7 @@ struct Registry {
     std::map<std::string, std::unique_ptr<ModelData>> resources;
     std::map<std::string, float> scales;
     std::set<std::string> shadowModelNames;
+    std::unique_ptr<ModelData> empty;
     double loadSeconds = 0.0;
 };
 
@@ -364,6 +365,15 @@ void ModelData::setModelScale(const std::string& name, float factor)
     const auto found = r.resources.find(name);
     if (found != r.resources.end())
         found->second->applyScale(factor);
+}
+
+ModelData* ModelData::emptyModelData()
+{
+    Registry& r = registry();
+    const std::lock_guard<std::recursive_mutex> guard(r.lock);
+    if (r.empty == nullptr)
+        r.empty = std::make_unique<ModelData>("");
+    return r.empty.get();
 }
 
 bool ModelData::isShadowModelName(const std::string& name)

@@ -62,6 +62,8 @@ public:
     static void keepLoaded(const std::string& name);
     static void releaseKeep(const std::string& name);
     static void setModelScale(const std::string& name, float factor);
+    // The resource of the empty name, made once: it never loads and is never registered.
+    static ModelData* emptyModelData();
     // Whether a name is in the set of shadow-model names (empty unless a caller adds one).
     static bool isShadowModelName(const std::string& name);
     static void addShadowModelName(const std::string& name);

@@ -139,6 +139,9 @@ TEST_F(ModelDataTest, BadNamesGiveNoResource)
     EXPECT_EQ(ModelData::getByName("broken.pmb2"), nullptr);
     EXPECT_EQ(ModelData::getByName("picture.png"), nullptr);
     testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(ModelData::emptyModelData()->load());
+    EXPECT_EQ(ModelData::emptyModelData(), ModelData::emptyModelData());
+    EXPECT_EQ(ModelData::registeredCount(), 0u);
 }
 
 class CountingListener : public ModelDataListener {
