@@ -343,6 +343,14 @@ void ModelData::keepLoaded(const std::string& name)
         resource->keepLoadedFlag = true;
 }
 
+bool ModelData::isKeptLoaded(const std::string& name)
+{
+    Registry& r = registry();
+    const std::lock_guard<std::recursive_mutex> guard(r.lock);
+    const auto found = r.resources.find(name);
+    return found != r.resources.end() && found->second->keepLoadedFlag;
+}
+
 void ModelData::releaseKeep(const std::string& name)
 {
     Registry& r = registry();

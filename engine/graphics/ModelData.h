@@ -61,6 +61,8 @@ public:
     void release();
     static void keepLoaded(const std::string& name);
     static void releaseKeep(const std::string& name);
+    // Whether the registered resource of a name carries the keep-loaded mark.
+    static bool isKeptLoaded(const std::string& name);
     static void setModelScale(const std::string& name, float factor);
     // The resource of the empty name, made once: it never loads and is never registered.
     static ModelData* emptyModelData();

@@ -1,7 +1,7 @@
 #include "game/data/BuildableObject.h"
 
 #include "engine/core/StringUtils.h"
-#include "engine/resources/ModelData.h"
+#include "engine/graphics/ModelData.h"
 #include "game/data/GameCurrency.h"
 #include "game/data/GameWeapon.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/core/SoundCalls.h"
-#include "engine/resources/ModelData.h"
+#include "engine/graphics/ModelData.h"
 
 #include <algorithm>
 

@@ -1,7 +1,8 @@
 #include "game/data/BuildableObject.h"
 
 #include "GameDataTestSupport.h"
-#include "engine/resources/ModelData.h"
+#include "TestModelFiles.h"
+#include "engine/graphics/ModelData.h"
 #include "game/data/GameCurrency.h"
 #include "game/data/GameWeapon.h"
 
@@ -18,7 +19,7 @@ protected:
         registerCurrency("minerals", "Minerals", "", "", 0, -1);
         registerCurrency("rare_minerals", "Rare Minerals", "", "", 0, -1);
         clearBuiltCounts();
-        ModelData::resetForTests();
+        ModelData::resetForTest();
     }
     void TearDown() override
     {
@@ -208,11 +209,12 @@ TEST_F(BuildableObjectTest, BlockLinesComeFromTheBlockOfTheEntrysType)
 
 TEST_F(BuildableObjectTest, OnlyModelFilesAreKeptLoaded)
 {
+    const TestModelFolder models({ "tower.pmb2" });
     BuildableObject entry(1);
-    entry.modelFiles = { "tower.pmb", "tower.png" };
+    entry.modelFiles = { "tower.pmb2", "tower.png" };
     entry.retainModels();
-    EXPECT_TRUE(ModelData::isKeptLoaded("tower.pmb"));
+    EXPECT_TRUE(ModelData::isKeptLoaded("tower.pmb2"));
     EXPECT_FALSE(ModelData::isKeptLoaded("tower.png"));
     entry.releaseModels();
-    EXPECT_FALSE(ModelData::isKeptLoaded("tower.pmb"));
+    EXPECT_FALSE(ModelData::isKeptLoaded("tower.pmb2"));
 }

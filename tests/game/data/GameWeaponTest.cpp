@@ -1,8 +1,9 @@
 #include "game/data/GameWeapon.h"
 
 #include "GameDataTestSupport.h"
+#include "TestModelFiles.h"
 #include "engine/core/ISoundEngine.h"
-#include "engine/resources/ModelData.h"
+#include "engine/graphics/ModelData.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
     {
         GameDataTest::SetUp();
         ISoundEngine::setInstance(&engine);
-        ModelData::resetForTests();
+        ModelData::resetForTest();
     }
     void TearDown() override
     {
@@ -234,12 +235,13 @@ TEST_F(GameWeaponTest, TheLoopSoundIsHeldPausedAndStoppedWithItsStopSound)
 
 TEST_F(GameWeaponTest, ResourcesKeepTheModelAndLoadOrQueueTheSounds)
 {
+    const TestModelFolder models({ "cannon.pmb2" });
     GameWeapon weapon;
-    weapon.modelName = "cannon.pmb";
+    weapon.modelName = "cannon.pmb2";
     weapon.startSounds = { "boom" };
     weapon.retainResources();
-    EXPECT_TRUE(ModelData::isKeptLoaded("cannon.pmb"));
+    EXPECT_TRUE(ModelData::isKeptLoaded("cannon.pmb2"));
     weapon.releaseResources();
-    EXPECT_FALSE(ModelData::isKeptLoaded("cannon.pmb"));
+    EXPECT_FALSE(ModelData::isKeptLoaded("cannon.pmb2"));
     EXPECT_EQ(ISoundEngine::instance().soundPreloads(), std::vector<std::string> { "boom" });
 }
