@@ -1,0 +1,270 @@
+#include "EffectsTestFixture.h"
+#include "engine/core/Easing.h"
+#include "engine/core/FastMath.h"
+#include "engine/display/Camera.h"
+#include "engine/display/Layer3D.h"
+#include "engine/effects/ParticleQuadWriter.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+class CameraLayer : public Layer3D {
+public:
+    CameraLayer()
+        : camera(std::make_unique<Camera>(this))
+    {
+        setCameraPointer(camera.get());
+    }
+    ~CameraLayer() override { clearCamera(); }
+    std::unique_ptr<Camera> camera;
+};
+
+// An identity view looking down -z from the origin with 45-degree half angles.
+ParticleView straightView()
+{
+    ParticleView view;
+    view.modelView = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+    view.nearDistance = 1.0f;
+    view.slopeH = view.slopeV = 1.0f;
+    view.radiusFactorH = view.radiusFactorV = std::sqrt(2.0f);
+    return view;
+}
+
+} // namespace
+
+TEST_F(EffectsTest, IntegrationModesApplyRatesPerUpdatePerSecondOrPerThirtieth)
+{
+    struct Row {
+        int mode;
+        int fps;
+        float expected;
+    };
+    for (Row row : { Row { 0, 30, 0.1f }, Row { 0, 60, 0.1f }, Row { 1, 30, 0.1f / 30.0f }, Row { 2, 30, 0.1f },
+             Row { 2, 60, 0.05f } }) {
+        setFrameRate(row.fps);
+        ParticleSystem system;
+        system.integrationMode = row.mode;
+        Particle* p = system.newParticle();
+        p->rates[3] = 0.1f;
+        system.updateSystem();
+        EXPECT_NEAR(p->x, row.expected, 1e-6f) << "mode " << row.mode << " at " << row.fps;
+    }
+}
+
+TEST_F(EffectsTest, ASleepingSystemUpdatesOnlyAfterSomethingWokeIt)
+{
+    ParticleSystem system;
+    system.setSleepWhenIdle(true);
+    Particle* p = system.newParticle();
+    p->rates[3] = 1.0f;
+    system.updateSystem();
+    system.updateSystem();
+    EXPECT_EQ(p->x, 1.0f) << "only the first frame after the emission moves it";
+    system.emitParticle(1);
+    system.updateSystem();
+    EXPECT_EQ(p->x, 2.0f);
+}
+
+TEST_F(EffectsTest, TransparentParticlesAreRemovedOnlyWhenAsked)
+{
+    for (bool remove : { false, true }) {
+        ParticleSystem system;
+        system.removeWhenTransparent = remove;
+        system.newParticle()->alpha = 0.0f;
+        system.updateSystem();
+        EXPECT_EQ(system.getParticleCount(), remove ? 0 : 1);
+    }
+}
+
+TEST_F(EffectsTest, GetParticleAtAnswersNullOutsideTheList)
+{
+    ParticleSystem system;
+    Particle* first = system.newParticle();
+    system.newParticle();
+    EXPECT_EQ(system.getParticleAt(-1), nullptr);
+    EXPECT_EQ(system.getParticleAt(2), nullptr);
+    EXPECT_EQ(system.getParticleAt(0), first);
+    system.moveParticleToFront(first);
+    EXPECT_EQ(system.getParticleAt(0), first);
+    system.moveParticleToBack(first);
+    EXPECT_EQ(system.getParticleAt(1), first);
+    EXPECT_EQ(system.getParticleCount(), 2);
+}
+
+TEST_F(EffectsTest, KeyframeProgressFollowsTheRepeatModeAndDegenerateDurationsGiveTheEnd)
+{
+    struct Row {
+        float duration;
+        int repeat;
+        float age;
+        float expected;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (Row row : { Row { 1, 2, 0.5f, 0.5f }, Row { 1, 2, 1.5f, 0.5f }, Row { 1, 2, 1.0f, 1.0f },
+             Row { 1, 1, 1.25f, 0.25f }, Row { 1, 0, 3.0f, 1.0f }, Row { 1, 7, 3.0f, 1.0f }, Row { 0, 1, 0.5f, 1.0f },
+             Row { -1, 0, 0.5f, 1.0f }, Row { nan, 2, 0.5f, 1.0f } }) {
+        ParticleAnimation entry;
+        entry.duration = row.duration;
+        entry.control = ParticleAnimation::makeControl(0, ParticleField::x, row.repeat);
+        EXPECT_FLOAT_EQ(particleAnimationProgress(entry, row.age, true), row.expected)
+            << row.duration << " " << row.repeat << " " << row.age;
+    }
+}
+
+TEST_F(EffectsTest, AnUnsetStartValueIsReadWhenTheEntryStartsAndTheLaterStartedEntryWins)
+{
+    fillEasingLookupTables();
+    ParticleSystem system;
+    system.advancedMode = true;
+    AdvancedParticle* p = system.newAdvancedParticle();
+    ParticleAnimation late;
+    late.start = 0.5f;
+    late.duration = 1.0f;
+    late.startValue = ParticleAnimation::unsetValue();
+    late.change = 10.0f;
+    late.control = ParticleAnimation::makeControl(0, ParticleField::x, 0);
+    addParticleAnimation(*p, late);
+    p->x = 4.0f;
+    p->stepAnimations(0.25f);
+    EXPECT_EQ(p->x, 4.0f) << "not started yet";
+    p->x = 6.0f;
+    p->stepAnimations(0.25f);
+    EXPECT_FLOAT_EQ(p->x, 6.0f) << "starts from the value it has now";
+    p->stepAnimations(1.0f);
+    EXPECT_FLOAT_EQ(p->x, 10.0f);
+    EXPECT_EQ(p->fieldAt(3), nullptr) << "a target inside no float field is refused";
+    EXPECT_EQ(p->fieldAt(200), nullptr);
+}
+
+TEST_F(EffectsTest, CullingKeepsParticlesAboveOnePercentAndInsideTheCone)
+{
+    CameraLayer layer;
+    ParticleSystem system;
+    system.fogDistance = 100.0f;
+    struct Row {
+        float alpha;
+        float z;
+        float width;
+        bool visible;
+    };
+    for (Row row : { Row { 0.01f, -10, 1, false }, Row { 0.011f, -10, 1, true }, Row { 1, -101, 1, false },
+             Row { 1, -101, 4, true }, Row { 1, 5, 1, false } }) {
+        system.clearParticles();
+        Particle* p = system.newParticle();
+        p->alpha = row.alpha;
+        p->z = row.z;
+        p->width = p->height = row.width;
+        EXPECT_EQ(system.cullParticles(straightView(), false, true), row.visible ? 1 : 0)
+            << row.alpha << " " << row.z << " " << row.width;
+    }
+}
+
+TEST_F(EffectsTest, AtMostTheQuadLimitIsDrawnInListOrder)
+{
+    ParticleSystem system;
+    system.fogDistance = 100.0f;
+    for (int i = 0; i < 6000; ++i) {
+        Particle* p = system.newParticle();
+        p->z = -10.0f;
+        p->width = p->height = 1.0f;
+        p->type = static_cast<std::uint16_t>(i);
+    }
+    EXPECT_EQ(system.cullParticles(straightView(), false, true), 5000);
+    EXPECT_EQ(static_cast<Particle*>(system.visibleParticles()[4999])->type, 4999);
+}
+
+TEST_F(EffectsTest, AFlatBillboardAtRotationZ90PutsTheLeftTopCornerAtMinusTopPlusLeft)
+{
+    ParticleQuadWriter::Frame frame;
+    frame.modelView = straightView().modelView;
+    ParticleQuadWriter writer(frame);
+    ParticleQuadWriter::Quad quad;
+    quad.width = 4;
+    quad.height = 2;
+    quad.x = 10;
+    quad.billboardMode = ParticleBillboard::flat;
+    quad.rotationZ = 90;
+    float positions[12] = {};
+    std::int8_t normals[16] = {};
+    writer.write(quad, ParticleStreams { positions, nullptr, nullptr, normals }, 0);
+    const float left = -2, top = 1;
+    EXPECT_NEAR(positions[0], 10 - top, 1e-3f);
+    EXPECT_NEAR(positions[1], left, 1e-3f);
+    EXPECT_EQ(normals[2], 127);
+}
+
+TEST_F(EffectsTest, NormalBytesAndColourBytesAreEncodedAndClamped)
+{
+    EXPECT_EQ(ParticleQuadWriter::normalByte(1.0f), 127);
+    EXPECT_EQ(ParticleQuadWriter::normalByte(-1.0f), -128);
+    EXPECT_EQ(ParticleQuadWriter::normalByte(0.0f), 0);
+    EXPECT_EQ(ParticleQuadWriter::normalByte(std::numeric_limits<float>::quiet_NaN()), 0);
+    ParticleQuadWriter::Frame frame;
+    frame.tintRed = 128;
+    ParticleQuadWriter writer(frame);
+    ParticleQuadWriter::Quad quad;
+    quad.red = 255;
+    quad.green = 400;
+    quad.blue = -5;
+    quad.alpha = 2.0f;
+    const auto bytes = writer.colourBytes(quad);
+    EXPECT_EQ(bytes[0], 127);
+    EXPECT_EQ(bytes[1], 254);
+    EXPECT_EQ(bytes[2], 0);
+    EXPECT_EQ(bytes[3], 255);
+}
+
+TEST_F(EffectsTest, Frame4OfAThreeByThreeGridLiesInRow1Column1WithHalfTexelInsets)
+{
+    ParticleSystem system;
+    system.setTextureSize(30, 30);
+    system.setImageRegion(0.0f, 2.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f);
+    system.setFrameGrid(9, 3, 3);
+    const auto f = system.frameCoordinates(4);
+    const float inset = 0.5f / 30.0f;
+    EXPECT_NEAR(f[0], 1.0f / 3.0f + inset, 1e-6f);
+    EXPECT_NEAR(f[1], 1.0f / 3.0f + inset, 1e-6f);
+    EXPECT_NEAR(f[2], 2.0f / 3.0f - inset, 1e-6f);
+    for (float frame : { -3.0f, 99.0f, std::numeric_limits<float>::quiet_NaN() }) {
+        const auto clamped = system.frameCoordinates(frame);
+        EXPECT_TRUE(std::isfinite(clamped[0])) << "a frame outside the table is clamped into it";
+    }
+    system.setFrameGrid(1000000, 1000000, 1000000);
+    EXPECT_LE(system.frameCount(), ParticleSystem::maxFrames);
+}
+
+TEST_F(EffectsTest, UpdateAllSurvivesASystemThatDestroysItsSuccessor)
+{
+    struct Killer : ParticleSystem {
+        ParticleSystem* victim = nullptr;
+        int updates = 0;
+        void updateSystem() override
+        {
+            ++updates;
+            delete victim;
+            victim = nullptr;
+        }
+    };
+    auto killer = std::make_unique<Killer>();
+    killer->victim = new ParticleSystem();
+    ParticleSystem::updateAll();
+    EXPECT_EQ(killer->updates, 1);
+    EXPECT_EQ(killer->victim, nullptr);
+}
+
+TEST_F(EffectsTest, QuadIndicesFollowTheTwoTrianglePattern)
+{
+    const std::vector<std::uint16_t> indices = particleQuadIndices(2);
+    EXPECT_EQ(indices, (std::vector<std::uint16_t> { 0, 1, 2, 3, 0, 2, 4, 5, 6, 7, 4, 6 }));
+    particleDeviceClass().performanceTier = 3;
+    onParticleGraphicsCreated();
+    EXPECT_EQ(maxParticleQuads(), 7500);
+    onParticleGraphicsCreated();
+    onParticleGraphicsReleased();
+    onParticleGraphicsReleased();
+    particleDeviceClass().memoryMegabytes = 601;
+    EXPECT_EQ(particleVertexBufferSets(), 3);
+}
