@@ -206,11 +206,11 @@ void ParticleQuadWriter::write(const Quad& q, const ParticleStreams& streams, in
             std::memcpy(streams.colours + (base + static_cast<std::size_t>(c)) * 4, &word, sizeof word);
     }
     if (streams.normals != nullptr) {
-        std::int8_t bytes[4] = { normalByte(normal[0]), normalByte(normal[1]), normalByte(normal[2]), 0 };
-        if (q.billboardMode == ParticleBillboard::flat) {
-            bytes[0] = 0;
-            bytes[1] = 0;
-            bytes[2] = 127;
+        std::int8_t bytes[4] = { 0, 0, 127, 0 };
+        if (q.billboardMode != ParticleBillboard::flat) {
+            bytes[0] = normalByte(normal[0]);
+            bytes[1] = normalByte(normal[1]);
+            bytes[2] = normalByte(normal[2]);
         }
         for (int c = 0; c < 4; ++c)
             std::memcpy(streams.normals + (base + static_cast<std::size_t>(c)) * 4, bytes, sizeof bytes);

@@ -547,10 +547,15 @@ std::array<float, 4> ParticleSystem::frameCoordinates(float frame)
 {
     if (framesChanged || frameTable.empty())
         rebuildFrameTable();
-    int index = 0;
-    if (frame > 0.0f)
-        index = frame >= static_cast<float>(frames) ? frames - 1 : static_cast<int>(frame);
-    return frameTable[static_cast<std::size_t>(index)];
+    return frameTable[static_cast<std::size_t>(frameIndex(frame))];
+}
+
+int ParticleSystem::frameIndex(float frame) const
+{
+    // Negative, NaN and too large frames are clamped into the table.
+    if (!(frame > 0.0f))
+        return 0;
+    return frame >= static_cast<float>(frames) ? frames - 1 : static_cast<int>(frame);
 }
 
 // ---- Culling -------------------------------------------------------------------------------
@@ -635,7 +640,7 @@ bool ParticleSystem::isOutsideView()
 
 int ParticleSystem::writeVertices(const ParticleView& view, const ParticleStreams& streams)
 {
-    if (streams.texCoords != nullptr && framesChanged)
+    if (streams.texCoords != nullptr && (framesChanged || frameTable.empty()))
         rebuildFrameTable();
     ParticleQuadWriter::Frame frame;
     frame.modelView = view.modelView;
@@ -653,7 +658,7 @@ int ParticleSystem::writeVertices(const ParticleView& view, const ParticleStream
     auto writeOne = [&](auto* p, float frameNumber) {
         ParticleQuadWriter::Quad quad = ParticleQuadWriter::quadOf(*p);
         if (streams.texCoords != nullptr)
-            quad.frame = frameCoordinates(frameNumber);
+            quad.frame = frameTable[static_cast<std::size_t>(frameIndex(frameNumber))];
         writer.write(quad, streams, written);
         ++written;
     };

@@ -137,6 +137,8 @@ public:
     void rebuildFrameTable();
     // (u from, v from, u to, v to) of a frame, clamped into the table.
     std::array<float, 4> frameCoordinates(float frame);
+    // The table index of a frame number.
+    int frameIndex(float frame) const;
     void setBillboardMode(int mode) { defaultBillboardMode = mode; }
     int getBillboardMode() const { return defaultBillboardMode; }
 
