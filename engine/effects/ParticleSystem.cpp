@@ -11,6 +11,7 @@
 #include "engine/effects/ParticleIndexBuffer.h"
 #include "engine/effects/ParticleQuadWriter.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/RenderItem.h"
 
 #include <cmath>
 #include <cstring>
@@ -76,7 +77,21 @@ std::array<float, 16> multiply(const std::array<float, 16>& a, const std::array<
 ParticleSystem::ParticleSystem()
 {
     className = "ParticleSystem";
-    addRenderItem();
+    RenderItem* item = addRenderItem();
+    positionStream.init(StreamChannel::position, VERTEX_FLOAT, 3, 0, false);
+    normalStream.init(StreamChannel::normal, VERTEX_INT8, 3, 0, true);
+    colourStream.init(StreamChannel::colour, VERTEX_UINT8, 4, 0, true);
+    coordStream.init(StreamChannel::diffuseCoordinates, VERTEX_FLOAT, 2, 0, false);
+    for (VertexStream* stream : { &positionStream, &normalStream, &colourStream, &coordStream })
+        geometry.addStream(stream);
+    range.set(particleIndexBuffer(), 0, 0, IndexRange::indexType16);
+    item->setGeometry(particleVertexBufferSets(), &geometry, &range, nullptr, false, 0);
+    item->owner = this;
+    item->state.setFillMode(ParticleBlend::normal);
+    item->state.setVertexColorEnabled(true);
+    item->state.setLightingEnabled(false);
+    item->state.setBlendingEnabled(true);
+    item->state.setDepthTestEnabled(true);
     SystemList& list = systems();
     listPrev = list.tail;
     (list.tail != nullptr ? list.tail->listNext : list.head) = this;
@@ -491,7 +506,7 @@ void ParticleSystem::setBlendType(int type)
         return;
     blendType = type;
     if (RenderItem* item = mainRenderItem())
-        (void)item;
+        item->state.setFillMode(type == ParticleBlend::additive || type == ParticleBlend::subtractive ? type : 0);
 }
 
 void ParticleSystem::setImage(const std::string& name, float w, float h)
@@ -525,6 +540,11 @@ void ParticleSystem::setFrameGrid(int count, int rows, int columns)
     const long long cells = static_cast<long long>(frameRows) * frameColumns;
     const int ceiling = cells > maxFrames ? maxFrames : static_cast<int>(cells);
     frames = count < 1 ? 1 : (count > ceiling ? ceiling : count);
+    // The grid covers the whole image, its first frame at the top left.
+    regionWidth = 1.0f / static_cast<float>(frameColumns);
+    regionHeight = 1.0f / static_cast<float>(frameRows);
+    regionU = 0.0f;
+    regionV = 1.0f - regionHeight;
     framesChanged = true;
 }
 
@@ -718,6 +738,24 @@ void ParticleSystem::writeQuadsTo(const ParticleView& view)
     ownTexCoords.resize(used * 2);
     ownColours.resize(used * 4);
     ownNormals.resize(used * 4);
+    fillGeometry();
+}
+
+void ParticleSystem::fillGeometry()
+{
+    const auto vertices = static_cast<std::uint32_t>(ownPositions.size() / 3);
+    for (VertexStream* stream : { &positionStream, &normalStream, &colourStream, &coordStream }) {
+        stream->clearCount();
+        stream->reserve(vertices);
+    }
+    for (std::uint32_t v = 0; v < vertices; ++v) {
+        positionStream.append3f(ownPositions[v * 3], ownPositions[v * 3 + 1], ownPositions[v * 3 + 2]);
+        normalStream.append3b(static_cast<std::uint8_t>(ownNormals[v * 4]),
+            static_cast<std::uint8_t>(ownNormals[v * 4 + 1]), static_cast<std::uint8_t>(ownNormals[v * 4 + 2]));
+        colourStream.append4b(ownColours[v * 4], ownColours[v * 4 + 1], ownColours[v * 4 + 2], ownColours[v * 4 + 3]);
+        coordStream.append2f(ownTexCoords[v * 2], ownTexCoords[v * 2 + 1]);
+    }
+    range.set(particleIndexBuffer(), 0, vertices / ParticleLimits::verticesPerQuad * 2, IndexRange::indexType16);
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
@@ -768,6 +806,9 @@ std::array<float, 16> ParticleSystem::renderImmediate(const std::array<float, 16
     return worldMatrix();
 }
 
-void ParticleSystem::restoreGeometryBuffers() { }
+void ParticleSystem::restoreGeometryBuffers()
+{
+    range.indexBuffer = particleIndexBuffer();
+}
 
 INITIALIZER(ParticleSystem, { ParticleSystem::registerListeners(); }, {})

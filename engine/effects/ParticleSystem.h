@@ -21,6 +21,9 @@
 
 #include "engine/display/DisplayObject.h"
 #include "engine/effects/Particle.h"
+#include "engine/graphics/Geometry.h"
+#include "engine/graphics/IndexRange.h"
+#include "engine/graphics/VertexStream.h"
 
 #include <array>
 #include <cstdint>
@@ -65,6 +68,15 @@ inline constexpr int off = 0;
 inline constexpr int cylindrical = 1;
 inline constexpr int flat = 2;
 } // namespace ParticleBillboard
+
+// The vertex stream kinds the shaders' attributes read (position, normal, colour, diffuse
+// texture coordinates).
+namespace StreamChannel {
+inline constexpr int position = 0;
+inline constexpr int normal = 1;
+inline constexpr int colour = 4;
+inline constexpr int diffuseCoordinates = 5;
+} // namespace StreamChannel
 
 namespace ParticleStreamBytes {
 inline constexpr int positionsPerQuad = 48;
@@ -130,7 +142,8 @@ public:
     void setImage(const std::string& name, float imageWidth, float imageHeight);
     void setImageRegion(float u, float v, float frameWidth, float frameHeight);
     void setTextureSize(int pixelWidth, int pixelHeight);
-    // Rows and columns are at least 1 and the frame count at most rows x columns.
+    // Rows and columns are at least 1 and the frame count at most rows x columns; the grid
+    // covers the whole image (setImageRegion afterwards narrows it).
     void setFrameGrid(int count, int rows, int columns);
     const std::string& imageName() const { return image; }
     int frameCount() const { return frames; }
@@ -235,6 +248,8 @@ protected:
 
 private:
     void writeQuadsTo(const ParticleView& view);
+    // Copies the written streams into the render item's geometry and sets its index range.
+    void fillGeometry();
     ParticleSystem* listPrev = nullptr;
     ParticleSystem* listNext = nullptr;
     bool inList = false;
@@ -242,4 +257,10 @@ private:
     std::vector<float> ownTexCoords;
     std::vector<std::uint8_t> ownColours;
     std::vector<std::int8_t> ownNormals;
+    VertexStream positionStream;
+    VertexStream normalStream;
+    VertexStream colourStream;
+    VertexStream coordStream;
+    Geometry geometry;
+    IndexRange range;
 };

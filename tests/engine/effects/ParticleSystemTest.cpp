@@ -221,7 +221,6 @@ TEST_F(EffectsTest, Frame4OfAThreeByThreeGridLiesInRow1Column1WithHalfTexelInset
 {
     ParticleSystem system;
     system.setTextureSize(30, 30);
-    system.setImageRegion(0.0f, 2.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f);
     system.setFrameGrid(9, 3, 3);
     const auto f = system.frameCoordinates(4);
     const float inset = 0.5f / 30.0f;
@@ -267,4 +266,15 @@ TEST_F(EffectsTest, QuadIndicesFollowTheTwoTrianglePattern)
     onParticleGraphicsReleased();
     particleDeviceClass().memoryMegabytes = 601;
     EXPECT_EQ(particleVertexBufferSets(), 3);
+}
+
+TEST_F(EffectsTest, RemovingAParticleStopsTheTweensOnItsFields)
+{
+    ParticleSystem system;
+    Particle* p = system.newParticle();
+    auto animation = std::make_unique<AnimationTemplated<float>>(&system, &p->x);
+    animation->key = p;
+    Animation* tween = defaultAnimator().start(std::move(animation), 0, 0, 1.0f, 10.0f, 0.0f);
+    system.removeParticle(p);
+    EXPECT_TRUE(tween->isFinished()) << "no tween writes the record once it is recycled";
 }
