@@ -126,8 +126,10 @@ void Effect::updateSystem()
 {
     if (getSpeed() > 0.0f)
         updateTimers();
-    if (isActive())
+    if (isActive()) {
+        updateFollow();
         ParticleSystem::updateSystem();
+    }
     if (isComplete())
         finish();
 }

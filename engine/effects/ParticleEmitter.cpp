@@ -472,6 +472,8 @@ void ParticleEmitter::applyDefinition(const Definition& d, bool /*fromCache*/)
 {
     for (int type : d.hiddenTypes)
         hidden.insert(type);
+    if (d.hasIgnoreLighting)
+        ignoreLighting = d.ignoreLighting;
     if (d.hasRenderOnTop)
         setRenderOnTop(d.renderOnTop);
     lifeTime = d.lifeTime;

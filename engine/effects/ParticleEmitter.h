@@ -10,6 +10,7 @@
 // bound. Randomness comes only from the emitter's random table and generator A.
 #pragma once
 
+#include "engine/core/Vector3.h"
 #include "engine/effects/Effect.h"
 #include "engine/effects/EmitterKeyframe.h"
 
@@ -76,6 +77,8 @@ public:
     void setEmissionTransform(float a, float b, float c, float scale) override;
 
     void endNow();
+    // Turns the emitter toward a direction (its y rotation less 90 degrees, x moved to z).
+    void setEmittersDirection(const Vector3& direction);
     void applyEmissionTransform(float angleX, float angleY, float angleZ, float scale);
     void clearEmissionTransform();
     void setAllTypesColor(int r, int g, int b, bool setStart, bool setEnd);
@@ -111,6 +114,8 @@ public:
     float lifeTime = 0.0f;
     bool clearParticlesOnLoop = false;
     bool removeInvisibleParticles = true;
+    // Particles and their models draw without the scene's lights.
+    bool ignoreLighting = true;
     int rdirMode = rdirModeDefault;
     float cameraPull = 0.0f;
     bool selfFade = false;

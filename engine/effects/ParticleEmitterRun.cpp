@@ -720,10 +720,18 @@ void ParticleEmitter::applyHeldTransform()
     const std::uint8_t fields[3] = { ParticleField::x, ParticleField::y, ParticleField::z };
     for (int a = 0; a < 3; ++a)
         *position[a] = emissionPoint[static_cast<std::size_t>(a)] + p0[a];
+    // The first held axis gives the timing of the axes the turn gives a motion they did not
+    // have, so that a turned motion is not lost.
+    const Held* timing = nullptr;
+    for (const Held& h : held)
+        if (h.set && timing == nullptr)
+            timing = &h;
     for (int a = 0; a < 3; ++a) {
-        const Held& h = held[static_cast<std::size_t>(a)];
-        if (!h.set)
+        Held h = held[static_cast<std::size_t>(a)];
+        if (!h.set && d[a] == 0.0f)
             continue;
+        if (!h.set)
+            h = *timing;
         const float end = emissionPoint[static_cast<std::size_t>(a)] + p0[a] + d[a];
         float duration = h.time;
         if (!(duration >= frameTime())) {
@@ -1275,17 +1283,30 @@ void ParticleEmitter::updateFollow()
 {
     Effect::updateFollow();
     std::array<float, 3> offset { 0, 0, 0 };
-    if (cameraPull > 0.0f) {
-        ParticleView view;
-        if (Camera* camera = layerCamera()) {
-            (void)view;
-            const Vector3 eye = camera->getViewDirection();
-            offset = { -eye.x * cameraPull, -eye.y * cameraPull, -eye.z * cameraPull };
+    Camera* camera = cameraPull > 0.0f ? layerCamera() : nullptr;
+    if (camera != nullptr) {
+        const std::array<float, 16>& world = worldMatrix();
+        const float wx = world[12], wy = world[13], wz = world[14];
+        std::array<float, 3> direction { 0, 0, 0 };
+        if (camera->isPointInView(wx, wy, wz)) {
+            const Vector3 forward = camera->getViewDirection();
+            direction = { -forward.x, -forward.y, -forward.z };
+        } else {
+            const Vector3 eye = camera->getPosition();
+            direction = { eye.x - wx, eye.y - wy, eye.z - wz };
+            float length
+                = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+            if (!(length > 0.0f))
+                length = 1.0f;
+            for (float& component : direction)
+                component /= length;
         }
+        offset = { direction[0] * cameraPull, direction[1] * cameraPull, direction[2] * cameraPull };
     }
     float* axes[3] = { &x, &y, &z };
     for (int a = 0; a < 3; ++a) {
         const auto i = static_cast<std::size_t>(a);
+        // An axis that something else moved keeps that move and gets the new offset on top.
         if (*axes[a] == basePosition[i] + cameraPullOffset[i])
             *axes[a] = basePosition[i] + offset[i];
         else
@@ -1294,4 +1315,12 @@ void ParticleEmitter::updateFollow()
     }
     cameraPullOffset = offset;
     previousEmissionPoint = emissionPoint;
+}
+
+void ParticleEmitter::setEmittersDirection(const Vector3& direction)
+{
+    setDirectionVector(direction);
+    rotationY -= 90.0f;
+    rotationZ = rotationX;
+    rotationX = 0.0f;
 }
