@@ -54,6 +54,7 @@ void Effect::finish()
         return;
     finished = true;
     playing = false;
+    dispatch(EFFECT_FINISHED, this);
     if (removeWhenFinished)
         destroy(true);
     else

@@ -11,6 +11,9 @@
 
 class Effect : public ParticleSystem {
 public:
+    // Sent on the effect's own dispatcher when it finishes.
+    static constexpr std::int32_t EFFECT_FINISHED = 80;
+
     explicit Effect(float effectScale = 1.0f, float secondValue = 1.0f);
     ~Effect() override;
 

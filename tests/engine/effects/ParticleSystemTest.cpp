@@ -4,8 +4,10 @@
 #include "engine/display/Camera.h"
 #include "engine/display/Layer3D.h"
 #include "engine/effects/ParticleQuadWriter.h"
+#include "engine/resources/Data.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -277,4 +279,131 @@ TEST_F(EffectsTest, RemovingAParticleStopsTheTweensOnItsFields)
     Animation* tween = defaultAnimator().start(std::move(animation), 0, 0, 1.0f, 10.0f, 0.0f);
     system.removeParticle(p);
     EXPECT_TRUE(tween->isFinished()) << "no tween writes the record once it is recycled";
+}
+
+namespace {
+
+// Quads of one particle through the writer, positions only: (x, y, z) of the four corners.
+std::array<float, 12> corners(const ParticleQuadWriter::Quad& quad, const ParticleQuadWriter::Frame& frame,
+    std::array<std::int8_t, 4>* normal = nullptr)
+{
+    std::array<float, 12> positions {};
+    std::int8_t normals[16] = {};
+    ParticleQuadWriter(frame).write(quad, ParticleStreams { positions.data(), nullptr, nullptr, normals }, 0);
+    if (normal != nullptr)
+        *normal = { normals[0], normals[1], normals[2], normals[3] };
+    return positions;
+}
+
+} // namespace
+
+TEST_F(EffectsTest, OrientedAndCameraFacingQuadsPlaceTheirCornersAsTheModesSay)
+{
+    // A 4 x 2 quad at (10, 20, 30) with anchor depth 1: left -2, right 2, top 1, bottom -1, dz -1.
+    struct Row {
+        const char* name;
+        int billboard;
+        int order;
+        float rx, ry, rz;
+        std::array<float, 3> leftTop; // relative to the particle
+        std::array<float, 3> rightBottom;
+        std::array<std::int8_t, 3> normal;
+    };
+    const Row rows[] = {
+        { "no rotation", 0, 0, 0, 0, 0, { -2, 1, -1 }, { 2, -1, -1 }, { 0, 0, 127 } },
+        { "z 90, order 0", 0, 0, 0, 0, 90, { -1, -2, -1 }, { 1, 2, -1 }, { 0, 0, 127 } },
+        { "z 90, order 1", 0, 1, 0, 0, 90, { -1, -2, -1 }, { 1, 2, -1 }, { 0, 0, 127 } },
+        { "z 90, order 2", 0, 2, 0, 0, 90, { 1, 2, -1 }, { -1, -2, -1 }, { 0, 0, 127 } },
+        { "x 90, order 0", 0, 0, 90, 0, 0, { -2, 1, 1 }, { 2, 1, -1 }, { 0, -128, 0 } },
+        { "order 7 reads as 0", 0, 7, 0, 0, 90, { -1, -2, -1 }, { 1, 2, -1 }, { 0, 0, 127 } },
+        { "flat, z 90", 2, 0, 0, 0, 90, { -1, -2, -1 }, { 1, 2, -1 }, { 0, 0, 127 } },
+        { "cylindrical, x 90", 1, 0, 90, 0, 0, { -2, 1, 1 }, { 2, 1, -1 }, { 0, -128, 0 } },
+    };
+    for (const Row& row : rows) {
+        ParticleQuadWriter::Frame frame;
+        frame.modelView = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+        ParticleQuadWriter::Quad quad;
+        quad.width = 4;
+        quad.height = 2;
+        quad.x = 10;
+        quad.y = 20;
+        quad.z = 30;
+        quad.anchorZ = 1;
+        quad.billboardMode = row.billboard;
+        quad.rotationOrder = row.order;
+        quad.rotationX = row.rx;
+        quad.rotationY = row.ry;
+        quad.rotationZ = row.rz;
+        if (row.billboard != 0)
+            quad.scaleZ = 1;
+        std::array<std::int8_t, 4> normal {};
+        const std::array<float, 12> p = corners(quad, frame, &normal);
+        for (int k = 0; k < 3; ++k) {
+            const float origin = k == 0 ? 10.0f : (k == 1 ? 20.0f : 30.0f);
+            EXPECT_NEAR(p[static_cast<std::size_t>(k)] - origin, row.leftTop[static_cast<std::size_t>(k)], 1e-3f)
+                << row.name << " left-top " << k;
+            EXPECT_NEAR(
+                p[static_cast<std::size_t>(6 + k)] - origin, row.rightBottom[static_cast<std::size_t>(k)], 1e-3f)
+                << row.name << " right-bottom " << k;
+            EXPECT_EQ(normal[static_cast<std::size_t>(k)], row.normal[static_cast<std::size_t>(k)])
+                << row.name << " normal " << k;
+        }
+    }
+}
+
+TEST_F(EffectsTest, CameraFacingAdvancedQuadsScaleByTheWorldScaleAndSimpleOnesByTheSystemScale)
+{
+    for (bool advanced : { false, true }) {
+        ParticleQuadWriter::Frame frame;
+        frame.modelView = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1 };
+        frame.systemScaleX = 2;
+        frame.systemScaleY = 2;
+        frame.worldScale = 3;
+        frame.advanced = advanced;
+        ParticleQuadWriter::Quad quad;
+        quad.width = 2;
+        quad.height = 2;
+        quad.billboardMode = ParticleBillboard::flat;
+        const std::array<float, 12> p = corners(quad, frame);
+        const float k = advanced ? 3.0f : 2.0f;
+        EXPECT_FLOAT_EQ(p[0], 5.0f - k) << advanced;
+        EXPECT_FLOAT_EQ(p[1], 6.0f + k) << advanced;
+        EXPECT_FLOAT_EQ(p[2], 7.0f) << "the view translation moves the pivot";
+    }
+}
+
+TEST_F(EffectsTest, TextureCoordinatesRunLeftTopLeftBottomRightBottomRightTop)
+{
+    ParticleQuadWriter::Frame frame;
+    ParticleQuadWriter::Quad quad;
+    quad.frame = { 0.1f, 0.2f, 0.3f, 0.4f };
+    float uv[8] = {};
+    std::uint8_t colours[16] = {};
+    ParticleQuadWriter(frame).write(quad, ParticleStreams { nullptr, uv, colours, nullptr }, 0);
+    const float expected[8] = { 0.1f, 0.4f, 0.1f, 0.2f, 0.3f, 0.2f, 0.3f, 0.4f };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(uv[i], expected[i]) << i;
+    for (int c = 1; c < 4; ++c)
+        EXPECT_EQ(std::memcmp(colours, colours + c * 4, 4), 0) << "one colour for the four corners";
+}
+
+TEST_F(EffectsTest, ParticleSystemsAndEmittersRunManyFramesWithoutTouchingTheSynchronisedGenerator)
+{
+    fillEasingLookupTables();
+    resetSyncedRandomForTests();
+    const RandomGenerator before = syncedRandomGenerator();
+    ParticleSystem simple;
+    for (int i = 0; i < 50; ++i)
+        simple.newParticle()->rates[3] = 0.5f;
+    Data node = Data::fromJson(
+        R"({"loop": "1", "lifeTime": "0.5", ".emission_end_p0f0": "10,20", ".emission_time_p0f0": "R,0.4",
+        ".shape_prev_p0f0": "Cube", ".x_start_p0f0": "3,+-", ".color_start_p0f0": "200,100,50", ".color_prev_p0f0": "0.5"})");
+    ParticleEmitter emitter;
+    emitter.applyData(&node);
+    emitter.play();
+    for (int frame = 0; frame < 300; ++frame)
+        ParticleSystem::updateAll();
+    EXPECT_GT(emitter.loopCount(), 5);
+    EXPECT_EQ(syncedRandomCount(), 0);
+    EXPECT_EQ(syncedRandomGenerator(), before);
 }
