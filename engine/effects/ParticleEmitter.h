@@ -167,6 +167,8 @@ private:
     void onSelfFadeEvent(Event* event);
     void moveIntoSortGroup(AdvancedParticle* particle);
     void ensureType(int type);
+    // The type's colour times a brightness drawn from [minimum, 1] of generator A.
+    void setBrightTypeColor(int type, float r, float g, float b, float minimumBrightness);
     void evaluateTokens(EmitterKeyframe& kf, int property, int k, Running& running, float& s, float& e, float& t,
         float& d, int& repeat, int& loopCountValue);
 

@@ -1241,25 +1241,25 @@ void ParticleEmitter::setTypeColor(int type, int r, int g, int b, bool setStart,
     }
 }
 
+void ParticleEmitter::setBrightTypeColor(int type, float r, float g, float b, float minimumBrightness)
+{
+    const float k = randomFloat(std::clamp(minimumBrightness, 0.0f, 1.0f), 1.0f);
+    setTypeColor(type, saturatedInt(r * k), saturatedInt(g * k), saturatedInt(b * k), true, true);
+}
+
 void ParticleEmitter::setPrimaryColor(float r, float g, float b, float minimumBrightness)
 {
-    const float low = std::clamp(minimumBrightness, 0.0f, 1.0f);
-    const float k = randomFloat(low, 1.0f);
-    setTypeColor(0, saturatedInt(r * k), saturatedInt(g * k), saturatedInt(b * k), true, true);
+    setBrightTypeColor(0, r, g, b, minimumBrightness);
 }
 
 void ParticleEmitter::setSecondaryColor(float r, float g, float b, float minimumBrightness)
 {
-    const float low = std::clamp(minimumBrightness, 0.0f, 1.0f);
-    const float k = randomFloat(low, 1.0f);
-    setTypeColor(1, saturatedInt(r * k), saturatedInt(g * k), saturatedInt(b * k), true, true);
+    setBrightTypeColor(1, r, g, b, minimumBrightness);
 }
 
 void ParticleEmitter::setTertiaryColor(float r, float g, float b, float minimumBrightness)
 {
-    const float low = std::clamp(minimumBrightness, 0.0f, 1.0f);
-    const float k = randomFloat(low, 1.0f);
-    setTypeColor(2, saturatedInt(r * k), saturatedInt(g * k), saturatedInt(b * k), true, true);
+    setBrightTypeColor(2, r, g, b, minimumBrightness);
 }
 
 void ParticleEmitter::setShownParticleTypes(std::uint32_t mask)

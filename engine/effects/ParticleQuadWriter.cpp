@@ -77,9 +77,12 @@ std::array<std::uint8_t, 4> ParticleQuadWriter::colourBytes(const Quad& quad) co
         channel(quad.blue, frame_.tintBlue), saturatedByte(frame_.alphaScale * quad.alpha) };
 }
 
-ParticleQuadWriter::Quad ParticleQuadWriter::quadOf(const Particle& p)
+namespace {
+
+// The fields both record kinds share by name.
+template <typename Record> ParticleQuadWriter::Quad sharedFields(const Record& p)
 {
-    Quad q;
+    ParticleQuadWriter::Quad q;
     q.width = p.width;
     q.height = p.height;
     q.alpha = p.alpha;
@@ -95,6 +98,14 @@ ParticleQuadWriter::Quad ParticleQuadWriter::quadOf(const Particle& p)
     q.anchorX = p.anchorX;
     q.anchorY = p.anchorY;
     q.anchorZ = p.anchorZ;
+    return q;
+}
+
+} // namespace
+
+ParticleQuadWriter::Quad ParticleQuadWriter::quadOf(const Particle& p)
+{
+    Quad q = sharedFields(p);
     q.billboardMode = p.billboardMode;
     q.rotationOrder = p.rotationOrder;
     q.red = p.red;
@@ -105,22 +116,7 @@ ParticleQuadWriter::Quad ParticleQuadWriter::quadOf(const Particle& p)
 
 ParticleQuadWriter::Quad ParticleQuadWriter::quadOf(const AdvancedParticle& p)
 {
-    Quad q;
-    q.width = p.width;
-    q.height = p.height;
-    q.alpha = p.alpha;
-    q.x = p.x;
-    q.y = p.y;
-    q.z = p.z;
-    q.rotationX = p.rotationX;
-    q.rotationY = p.rotationY;
-    q.rotationZ = p.rotationZ;
-    q.scaleX = p.scaleX;
-    q.scaleY = p.scaleY;
-    q.scaleZ = p.scaleZ;
-    q.anchorX = p.anchorX;
-    q.anchorY = p.anchorY;
-    q.anchorZ = p.anchorZ;
+    Quad q = sharedFields(p);
     q.billboardMode = p.billboardMode();
     q.rotationOrder = p.rotationOrder();
     q.red = saturatedChannel(p.red);

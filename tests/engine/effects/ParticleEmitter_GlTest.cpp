@@ -25,19 +25,6 @@ namespace {
 constexpr int queueTag = 5;
 constexpr int size = 64;
 
-// The layer whose identity camera makes the written positions the clip-space positions the
-// skipped transform draws.
-class CameraLayer : public Layer3D {
-public:
-    CameraLayer()
-        : camera(std::make_unique<Camera>(this))
-    {
-        setCameraPointer(camera.get());
-    }
-    ~CameraLayer() override { clearCamera(); }
-    std::unique_ptr<Camera> camera;
-};
-
 struct Scene {
     const char* name;
     const char* definition;
@@ -135,6 +122,8 @@ TEST_P(ParticleEmitterGl, EmittersDrawTheirParticlesAtHalfOneAndTwoSeconds)
 {
     for (const Scene& scene : scenes) {
         cosmeticRandomGenerator().seed(77);
+        // The identity camera makes the written positions the clip-space positions the skipped
+        // transform draws.
         CameraLayer layer;
         Data node = Data::fromJson(scene.definition);
         ParticleEmitter emitter;

@@ -13,17 +13,6 @@
 
 namespace {
 
-class CameraLayer : public Layer3D {
-public:
-    CameraLayer()
-        : camera(std::make_unique<Camera>(this))
-    {
-        setCameraPointer(camera.get());
-    }
-    ~CameraLayer() override { clearCamera(); }
-    std::unique_ptr<Camera> camera;
-};
-
 // An identity view looking down -z from the origin with 45-degree half angles.
 ParticleView straightView()
 {
