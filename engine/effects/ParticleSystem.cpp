@@ -12,6 +12,7 @@
 #include "engine/effects/ParticleQuadWriter.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/RenderItem.h"
+#include "engine/graphics/TextureData.h"
 
 #include <cmath>
 #include <cstring>
@@ -804,6 +805,26 @@ bool ParticleSystem::writeVertexData(RenderItem* /*item*/, CvShader* /*program*/
 std::array<float, 16> ParticleSystem::renderImmediate(const std::array<float, 16>& /*parentMatrix*/)
 {
     return worldMatrix();
+}
+
+void ParticleSystem::onImageLoaded(TextureData* texture)
+{
+    DisplayObject::onImageLoaded(texture);
+    RenderItem* item = mainRenderItem();
+    if (texture == nullptr || texture->texture == nullptr || item == nullptr)
+        return;
+    item->state.setTexture(TextureSlot::DIFFUSE, texture->texture);
+    item->state.setTextureEnabled(true);
+    setTextureSize(texture->textureWidth, texture->textureHeight);
+}
+
+void ParticleSystem::onImageReleased(TextureData* texture)
+{
+    DisplayObject::onImageReleased(texture);
+    if (RenderItem* item = mainRenderItem()) {
+        item->state.setTexture(TextureSlot::DIFFUSE, nullptr);
+        item->state.setTextureEnabled(false);
+    }
 }
 
 void ParticleSystem::restoreGeometryBuffers()

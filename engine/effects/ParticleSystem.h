@@ -174,6 +174,10 @@ public:
     bool hasCustomVertexData(RenderItem* item) override;
     bool writeVertexData(RenderItem* item, CvShader* program, bool upload, bool bind) override;
     std::array<float, 16> renderImmediate(const std::array<float, 16>& parentMatrix) override;
+    // A loaded image becomes the diffuse texture (texturing on, its size for the insets); a
+    // released one is taken out again.
+    void onImageLoaded(TextureData* texture) override;
+    void onImageReleased(TextureData* texture) override;
     void restoreGeometryBuffers() override;
     // CPU copies of the last written streams (the own-buffer path).
     const std::vector<float>& writtenPositions() const { return ownPositions; }

@@ -3,6 +3,7 @@
 #include "EffectsTestFixture.h"
 #include "engine/core/Easing.h"
 #include "engine/core/FastMath.h"
+#include "engine/core/ISoundEngine.h"
 #include "engine/resources/Data.h"
 
 #include <cmath>
@@ -279,6 +280,58 @@ TEST_F(EmissionTest, ModelTexturesListTheirMeshesAndZeroTheDefaultSize)
         EXPECT_EQ(emitter.meshNames.size(), row.meshes) << row.texture;
         EXPECT_EQ(emitter.defaultParticleSize, 0.0f);
     }
+}
+
+} // namespace
+
+namespace {
+
+class RecordingSounds : public ISoundEngine {
+public:
+    Sound play(std::string_view name, const SoundPlayParameters& /*parameters*/) override
+    {
+        names.emplace_back(name);
+        return Sound(static_cast<std::uint32_t>(names.size()));
+    }
+    bool loadSound(std::string_view /*name*/) override { return true; }
+    bool isSoundLoaded(std::string_view /*name*/) override { return true; }
+    std::vector<std::string> names;
+};
+
+TEST_F(EmissionTest, StartSoundsAreScheduledAndCancelledAndCreationSoundsPlayAtEmission)
+{
+    RecordingSounds sounds;
+    ISoundEngine::setInstance(&sounds);
+    auto emitter = started(R"({".sound_start_p0f0": "boom.wav,bang.wav", ".sound_delay_p0f0": "5",
+        ".emission_end_p0f0": "3", ".emission_time_p0f0": "1", ".x_start_p0f0": "1"})");
+    EXPECT_EQ(emitter->pendingSounds.size(), 1u) << "one start sound waits for its delay";
+    runFrames(*emitter, 40);
+    EXPECT_GE(sounds.names.size(), 1u) << "emission steps play a creation sound";
+    for (const std::string& name : sounds.names)
+        EXPECT_TRUE(name == "boom.wav" || name == "bang.wav") << name;
+    emitter->stop();
+    EXPECT_TRUE(emitter->pendingSounds.empty());
+    ISoundEngine::setInstance(nullptr);
+}
+
+TEST_F(EmissionTest, ACameraPullMovesTheEmitterTowardTheCameraWithoutDrifting)
+{
+    CameraLayer layer;
+    node = Data::fromJson(R"({".sort_cur_p13f0": "49", ".x_start_p0f0": "1", "lifeTime": "10"})");
+    ParticleEmitter emitter;
+    emitter.setLayer(&layer);
+    emitter.applyData(&node);
+    emitter.setPosition(0.0f, 0.0f, -100.0f);
+    emitter.updateWorldTransform();
+    emitter.play();
+    EXPECT_EQ(emitter.cameraPull, 50.0f);
+    for (int frame = 0; frame < 10; ++frame) {
+        emitter.updateSystem();
+        emitter.updateWorldTransform();
+        const float distance = std::sqrt(emitter.x * emitter.x + emitter.y * emitter.y + emitter.z * emitter.z);
+        EXPECT_NEAR(distance, 50.0f, 0.01f) << "frame " << frame;
+    }
+    emitter.setLayer(nullptr);
 }
 
 } // namespace
