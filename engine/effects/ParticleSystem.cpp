@@ -390,7 +390,8 @@ AdvancedParticle* ParticleSystem::getAdvancedParticleAt(int index) const
 
 void ParticleSystem::updateParticle(Particle* p, int /*index*/)
 {
-    const float step = getTimeStep();
+    // Within updateSystem the frame's step is read once for all particles.
+    const float step = walkStep > 0.0f ? walkStep : getTimeStep();
     p->age += step;
     float factor = 1.0f;
     if (integrationMode == ParticleIntegration::perSecond)
@@ -410,7 +411,7 @@ void ParticleSystem::updateAdvancedParticles()
     const float step = getTimeStep();
     quadsToDraw = quadsWritten = 0;
     ParticleView view;
-    const bool haveView = layer != nullptr && currentView(view);
+    const bool haveView = layerCamera() != nullptr && currentView(view);
     int visibleCount = 0;
     AdvancedParticle* const last = advancedTail;
     int budget = particleCount;
@@ -451,6 +452,7 @@ void ParticleSystem::updateSystem()
         Particle* const last = tail;
         int budget = particleCount;
         int kept = 0;
+        walkStep = step > 0.0f ? step : 0.0f;
         for (Particle* p = head; p != nullptr && budget > 0; --budget) {
             Particle* next = p == last ? nullptr : p->next;
             updateParticle(p, kept);
@@ -460,6 +462,7 @@ void ParticleSystem::updateSystem()
                 ++kept;
             p = next;
         }
+        walkStep = 0.0f;
     }
     hasParticles = particleCount != 0;
 }
@@ -585,7 +588,10 @@ bool ParticleSystem::currentView(ParticleView& view) const
 {
     Camera* camera = layerCamera();
     if (camera == nullptr) {
-        KM_LOG_ERROR("ParticleSystem::currentView - a particle system is drawn without a layer camera");
+        if (!loggedNoCamera) {
+            loggedNoCamera = true;
+            KM_LOG_ERROR("ParticleSystem::currentView - a particle system is drawn without a layer camera");
+        }
         return false;
     }
     view.modelView = multiply(worldMatrix(), camera->getViewMatrix());
@@ -777,15 +783,21 @@ bool ParticleSystem::updateRenderItem(RenderItem* /*item*/)
     return true;
 }
 
-void ParticleSystem::enqueueRenderItem(RenderItem* /*item*/)
+void ParticleSystem::enqueueRenderItem(RenderItem* item)
 {
     if (cullMode == 1)
         quadsToDraw = quadsWritten = std::min(particleCount, maxParticleQuads());
     ParticleView view;
-    if (hasCustomVertexData(nullptr) && currentView(view)) {
+    if (hasCustomVertexData(item) && currentView(view)) {
         writeQuadsTo(view);
         verticesChanged = false;
     }
+    if (item == nullptr || quadsWritten <= 0)
+        return;
+    if (TextureData* texture = TextureData::find(image))
+        texture->setClampToEdge();
+    item->sortKey = computeSortDepth(0.0f, 0.0f, 0.0f, 1.0f);
+    item->submit(-1, nullptr);
 }
 
 bool ParticleSystem::hasCustomVertexData(RenderItem* /*item*/)

@@ -254,6 +254,9 @@ private:
     void writeQuadsTo(const ParticleView& view);
     // Copies the written streams into the render item's geometry and sets its index range.
     void fillGeometry();
+    // The time step of the running simple-particle walk (0 outside it).
+    float walkStep = 0.0f;
+    mutable bool loggedNoCamera = false;
     ParticleSystem* listPrev = nullptr;
     ParticleSystem* listNext = nullptr;
     bool inList = false;

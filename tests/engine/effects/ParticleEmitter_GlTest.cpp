@@ -95,12 +95,11 @@ protected:
         EffectsTest::reset();
     }
 
-    // Clears the target, writes the emitter's quads and draws its render item.
+    // Clears the target, lets the emitter write its quads and hand its item to the queue, and
+    // draws what the queue was handed.
     std::vector<std::uint8_t> draw(ParticleEmitter& emitter)
     {
         framebuffer_->bind();
-        emitter.render();
-        EXPECT_GT(emitter.writtenPositions().size(), 0u) << "some particle is drawn";
         RenderItem* item = emitter.mainRenderItem();
         item->state.setFeature(Feature::SKIP_TRANSFORM, true);
         item->state.setTextureEnabled(true);
@@ -109,10 +108,27 @@ protected:
         item->state.setShaderType(queueTag);
         item->state.rebuildKey();
         item->state.updateTextureUnits();
-        EXPECT_TRUE(item->draw());
+        item->state.setQueue(&handedOut_);
+        handedOut_.items.clear();
+        emitter.render();
+        EXPECT_GT(emitter.writtenPositions().size(), 0u) << "some particle is drawn";
+        EXPECT_EQ(handedOut_.items.size(), 1u) << "the item goes to its queue";
+        for (RenderItem* handed : handedOut_.items)
+            EXPECT_TRUE(handed->draw());
         return readPixels(size, size);
     }
 
+    // A queue that keeps what it is handed.
+    struct CollectingQueue : RenderQueue {
+        CollectingQueue()
+            : RenderQueue("collect", 0)
+        {
+        }
+        void addItem(RenderItem* item) override { items.push_back(item); }
+        std::vector<RenderItem*> items;
+    };
+
+    CollectingQueue handedOut_;
     std::unique_ptr<RenderQueue> queue_;
     CvFramebuffer* framebuffer_ = nullptr;
     std::unique_ptr<CvTexture> texture_;
