@@ -213,6 +213,9 @@ void ParticleEmitter::addKeyframe(int type, int property, int ease, float startM
 {
     if (type < 0 || type >= static_cast<int>(types.size()) || property < 0 || property >= EmitterProperty::count)
         return;
+    // The emission tweens write into the emission keyframes: none may run while the list grows.
+    if (property == EmitterProperty::emission && isEmitting())
+        stopEmitting();
     EmitterKeyframe kf;
     kf.seed = randomInt(0, 999999);
     kf.ease = ease;
@@ -517,6 +520,8 @@ void ParticleEmitter::applyData(Data* node)
 {
     if (node == nullptr)
         return;
+    // Reading replaces keyframe tables that running emission tweens write into.
+    stopEmitting();
     DefinitionCache& c = cache();
     if (auto it = c.entries.find(node); it != c.entries.end() && sameData(it->second.node, *node)) {
         const Definition& d = *it->second.definition;

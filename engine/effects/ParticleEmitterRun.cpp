@@ -976,6 +976,8 @@ bool ParticleEmitter::isEmitting() const
 void ParticleEmitter::stopEmitting()
 {
     ownAnimator->stopGroupOf(this, emissionGroup, true);
+    // Stopped tweens count as animations until they are deleted.
+    ownAnimator->cleanup();
 }
 
 // ---- Update and life cycle -----------------------------------------------------------------

@@ -133,6 +133,7 @@ public:
     Particle* getParticleAt(int index) const;
     AdvancedParticle* getAdvancedParticleAt(int index) const;
     Particle* firstParticle() const { return head; }
+    Particle* lastParticleForTests() const { return tail; }
     AdvancedParticle* firstAdvancedParticle() const { return advancedHead; }
     AdvancedParticle* lastAdvancedParticle() const { return advancedTail; }
 

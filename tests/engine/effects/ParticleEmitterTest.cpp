@@ -217,3 +217,52 @@ TEST_F(EffectsTest, StoppingFadesLivingParticlesOutOverAQuarterSecond)
     runFrames(emitter, 12);
     EXPECT_EQ(emitter.getParticleCount(), 0) << "faded to 0 and removed";
 }
+
+TEST_F(EffectsTest, ColourStartsReadTheirChannelsAndSeedsSeparateThemOnlyWhenAsked)
+{
+    struct Row {
+        const char* json;
+        float red, green, blue;
+        bool sameSeed;
+    };
+    for (Row row : { Row { R"({".color_start_p0f0": "10,20"})", 10, 20, 0, true },
+             Row { R"({".color_end_p0f0": "1,2,3"})", 255, 255, 255, true },
+             Row { R"({".color_start_p0f0": "1,2,3", ".rand_seed_p0f0": "9"})", 1, 2, 3, false } }) {
+        Data node = definition(row.json);
+        ParticleEmitter emitter;
+        emitter.applyData(&node);
+        ASSERT_EQ(emitter.typeDefinitions().size(), 1u) << row.json;
+        const auto& def = emitter.typeDefinitions()[0];
+        EXPECT_EQ(def.keyframes[EmitterProperty::r][0].startMin, row.red) << row.json;
+        EXPECT_EQ(def.keyframes[EmitterProperty::g][0].startMin, row.green) << row.json;
+        EXPECT_EQ(def.keyframes[EmitterProperty::b][0].startMin, row.blue) << row.json;
+        const std::uint32_t r = def.keyframes[EmitterProperty::r][0].streamSeed;
+        const std::uint32_t g = def.keyframes[EmitterProperty::g][0].streamSeed;
+        EXPECT_EQ(r == g, row.sameSeed) << row.json;
+    }
+}
+
+TEST_F(EffectsTest, PrimaryColoursVaryTheirBrightnessDownToTheMinimum)
+{
+    ParticleEmitter emitter;
+    for (int i = 0; i < 20; ++i) {
+        emitter.setPrimaryColor(200, 200, 200, 0.5f);
+        const float value = emitter.typeDefinitions()[0].keyframes[EmitterProperty::r][0].startMin;
+        EXPECT_GE(value, 99.0f);
+        EXPECT_LE(value, 200.0f);
+    }
+}
+
+TEST_F(EffectsTest, ReadingADefinitionWhileEmittingStopsTheTweensThatWriteTheOldTables)
+{
+    fillEasingLookupTables();
+    Data node = definition(R"({".emission_end_p0f0": "50", ".emission_time_p0f0": "2", ".x_start_p0f0": "1"})");
+    ParticleEmitter emitter;
+    emitter.applyData(&node);
+    emitter.play();
+    runFrames(emitter, 5);
+    ASSERT_TRUE(emitter.isEmitting());
+    emitter.applyData(&node);
+    EXPECT_FALSE(emitter.isEmitting());
+    runFrames(emitter, 5);
+}

@@ -396,3 +396,49 @@ TEST_F(EffectsTest, ParticleSystemsAndEmittersRunManyFramesWithoutTouchingTheSyn
     EXPECT_EQ(syncedRandomCount(), 0);
     EXPECT_EQ(syncedRandomGenerator(), before);
 }
+
+TEST_F(EffectsTest, CopiesKeepEveryValueAndDropTheRatesOnlyWhenAsked)
+{
+    ParticleSystem system;
+    Particle* source = system.emitParticle(7);
+    source->x = 3.0f;
+    source->tag = -32000;
+    source->rates[0] = 2.0f;
+    for (bool withoutRates : { false, true }) {
+        Particle* copy = system.copyParticle(*source, withoutRates);
+        EXPECT_EQ(copy->x, 3.0f);
+        EXPECT_EQ(copy->type, 7);
+        EXPECT_EQ(copy->tag, -32000);
+        EXPECT_EQ(copy->rates[0], withoutRates ? 0.0f : 2.0f);
+        EXPECT_EQ(system.lastParticleForTests(), copy) << "appended at the tail";
+    }
+    system.removeParticlesOfType(7);
+    EXPECT_EQ(system.getParticleCount(), 0);
+}
+
+TEST_F(EffectsTest, NeverCulledSystemsStillSkipParticlesBelowOnePercent)
+{
+    CameraLayer layer;
+    ParticleSystem system;
+    system.setLayer(&layer);
+    system.cullMode = 1;
+    for (float alpha : { 0.005f, 0.5f, 1.0f })
+        system.newParticle()->alpha = alpha;
+    std::vector<float> positions(3 * 4 * 3);
+    ParticleView view;
+    ASSERT_TRUE(system.currentView(view));
+    system.quadsToDraw = 3;
+    EXPECT_EQ(system.writeVertices(view, ParticleStreams { positions.data(), nullptr, nullptr, nullptr }), 2);
+    system.setLayer(nullptr);
+}
+
+TEST_F(EffectsTest, ASleepingSystemKeepsItsVerticesUntilWoken)
+{
+    ParticleSystem system;
+    system.setSleepWhenIdle(true);
+    EXPECT_TRUE(system.hasCustomVertexData(nullptr));
+    system.verticesChanged = false;
+    EXPECT_FALSE(system.hasCustomVertexData(nullptr));
+    system.newParticle();
+    EXPECT_TRUE(system.hasCustomVertexData(nullptr)) << "a new particle wakes it";
+}
