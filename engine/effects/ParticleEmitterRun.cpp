@@ -1222,9 +1222,8 @@ void ParticleEmitter::setAllTypesColor(int r, int g, int b, bool setStart, bool 
 
 void ParticleEmitter::setTypeColor(int type, int r, int g, int b, bool setStart, bool setEnd)
 {
-    if (type < 0 || type >= EmitterLimits::typeCount)
+    if (type < 0 || type >= static_cast<int>(types.size()))
         return;
-    ensureType(type);
     ParticleTypeDefinition& def = types[static_cast<std::size_t>(type)];
     const int channels[3] = { EmitterProperty::r, EmitterProperty::g, EmitterProperty::b };
     const int values[3] = { r, g, b };

@@ -245,6 +245,9 @@ TEST_F(EffectsTest, ColourStartsReadTheirChannelsAndSeedsSeparateThemOnlyWhenAsk
 TEST_F(EffectsTest, PrimaryColoursVaryTheirBrightnessDownToTheMinimum)
 {
     ParticleEmitter emitter;
+    emitter.setPrimaryColor(200, 200, 200, 0.5f);
+    EXPECT_TRUE(emitter.typeDefinitions().empty()) << "a colour defines no type that does not exist";
+    emitter.addParticleType();
     for (int i = 0; i < 20; ++i) {
         emitter.setPrimaryColor(200, 200, 200, 0.5f);
         const float value = emitter.typeDefinitions()[0].keyframes[EmitterProperty::r][0].startMin;
