@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -116,22 +117,29 @@ struct PlainSystem {
     std::vector<float> age;
 };
 
-void writeFlat(float x, float y, float z, float rz, float w, float h, float alpha, std::size_t i, Buffers& out)
+// The pivot through the full model-view matrix, as the system's writer does it.
+void writeFlat(const std::array<float, 16>& m, float x, float y, float z, float rz, float w, float h, float alpha,
+    std::size_t i, Buffers& out)
 {
+    const float vx = x * m[0] + y * m[4] + z * m[8] + m[12];
+    const float vy = x * m[1] + y * m[5] + z * m[9] + m[13];
+    const float vz = x * m[2] + y * m[6] + z * m[10] + m[14];
     const SinCos r = fastSinCos(rz);
     const float l = -w * 0.5f, rr = w * 0.5f, t = h * 0.5f, b = -h * 0.5f;
     const float cx[4] = { l, l, rr, rr };
     const float cy[4] = { t, b, b, t };
     float* p = out.positions.data() + i * 12;
     for (int c = 0; c < 4; ++c) {
-        p[c * 3] = x + r.cos * cx[c] - r.sin * cy[c];
-        p[c * 3 + 1] = y + r.sin * cx[c] + r.cos * cy[c];
-        p[c * 3 + 2] = z - 50.0f;
+        p[c * 3] = vx + r.cos * cx[c] - r.sin * cy[c];
+        p[c * 3 + 1] = vy + r.sin * cx[c] + r.cos * cy[c];
+        p[c * 3 + 2] = vz;
     }
     const float uv[8] = { 0, 1, 0, 0, 1, 0, 1, 1 };
     std::memcpy(out.texCoords.data() + i * 8, uv, sizeof uv);
     const float a = alpha * 255.0f;
-    const std::uint8_t colour[4] = { 254, 254, 254, static_cast<std::uint8_t>(a > 255.0f ? 255 : (a > 0 ? a : 0)) };
+    const auto tinted = static_cast<std::uint8_t>((255 * 255) / 256);
+    const std::uint8_t colour[4]
+        = { tinted, tinted, tinted, static_cast<std::uint8_t>(a > 255.0f ? 255 : (a > 0 ? a : 0)) };
     const std::int8_t normal[4] = { 0, 0, 127, 0 };
     for (int c = 0; c < 4; ++c) {
         std::memcpy(out.colours.data() + (i * 4 + static_cast<std::size_t>(c)) * 4, colour, 4);
@@ -145,6 +153,7 @@ void BM_PlainArraysSimple(benchmark::State& state)
     for (PlainSystem& s : systems) {
         s.values.assign(static_cast<std::size_t>(particlesPerSystem) * 12, 1.0f);
         s.rates.assign(static_cast<std::size_t>(particlesPerSystem) * 12, 0.0f);
+        s.age.assign(static_cast<std::size_t>(particlesPerSystem), 0.0f);
         for (int i = 0; i < particlesPerSystem; ++i) {
             s.rates[static_cast<std::size_t>(i) * 12 + 3] = 0.01f;
             s.rates[static_cast<std::size_t>(i) * 12 + 4] = 0.02f * static_cast<float>(i);
@@ -152,6 +161,8 @@ void BM_PlainArraysSimple(benchmark::State& state)
     }
     Buffers buffers;
     const float factor = stepScale30();
+    const float step = frameTime();
+    const std::array<float, 16> view = identityView().modelView;
     for (auto _ : state) {
         for (PlainSystem& s : systems) {
             for (std::size_t i = 0; i < static_cast<std::size_t>(particlesPerSystem); ++i) {
@@ -160,7 +171,8 @@ void BM_PlainArraysSimple(benchmark::State& state)
                 for (int k = 0; k < 12; ++k)
                     v[k] += r[k] * factor;
                 v[2] = v[2] < 0.0f ? 0.0f : (v[2] > 1.0f ? 1.0f : v[2]);
-                writeFlat(v[3], v[4], v[5], v[8], v[0], v[1], v[2], i, buffers);
+                s.age[i] += step;
+                writeFlat(view, v[3], v[4], v[5], v[8], v[0], v[1], v[2], i, buffers);
             }
         }
         benchmark::DoNotOptimize(buffers.positions.data());
@@ -183,6 +195,7 @@ void BM_PlainArraysAdvanced(benchmark::State& state)
     Buffers buffers;
     const float step = frameTime();
     const float* table = easingLookupTables.data() + easingLookupTableSize;
+    const std::array<float, 16> view = identityView().modelView;
     for (auto _ : state) {
         for (PlainSystem& s : systems) {
             for (std::size_t i = 0; i < static_cast<std::size_t>(particlesPerSystem); ++i) {
@@ -192,7 +205,7 @@ void BM_PlainArraysAdvanced(benchmark::State& state)
                 float* v = &s.values[i * 4];
                 for (int k = 0; k < entriesPerParticle; ++k)
                     v[k] = table[static_cast<int>(progress * 4094.0f)] * 10.0f;
-                writeFlat(v[0], v[1], 0.0f, v[3], 2.0f, 2.0f, v[2] > 1.0f ? 1.0f : v[2], i, buffers);
+                writeFlat(view, v[0], v[1], 0.0f, v[3], 2.0f, 2.0f, v[2] > 1.0f ? 1.0f : v[2], i, buffers);
             }
         }
         benchmark::DoNotOptimize(buffers.positions.data());

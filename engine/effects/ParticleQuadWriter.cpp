@@ -25,14 +25,21 @@ int saturatedChannel(float value)
     return saturatedByte(value);
 }
 
+// Inlined: the writers call these once or three times per particle.
+#if defined(__GNUC__)
+#define KM_PARTICLE_INLINE __attribute__((always_inline)) inline
+#else
+#define KM_PARTICLE_INLINE inline
+#endif
+
 // P transformed by the model-view matrix (row vector, w = 1).
-Row transformPoint(const std::array<float, 16>& m, float x, float y, float z)
+KM_PARTICLE_INLINE Row transformPoint(const std::array<float, 16>& m, float x, float y, float z)
 {
     return { x * m[0] + y * m[4] + z * m[8] + m[12], x * m[1] + y * m[5] + z * m[9] + m[13],
         x * m[2] + y * m[6] + z * m[10] + m[14] };
 }
 
-Row transformDirection(const std::array<float, 16>& m, const Row& r)
+KM_PARTICLE_INLINE Row transformDirection(const std::array<float, 16>& m, const Row& r)
 {
     return { r[0] * m[0] + r[1] * m[4] + r[2] * m[8], r[0] * m[1] + r[1] * m[5] + r[2] * m[9],
         r[0] * m[2] + r[1] * m[6] + r[2] * m[10] };
