@@ -491,11 +491,12 @@ int ParticleSystem::systemCount()
 
 void ParticleSystem::registerListeners()
 {
+    // The global channel's test reset drops its listeners and runs this again; the graphics
+    // dispatcher keeps its listener, so that one is added once.
     SystemList& list = systems();
-    if (list.registered)
-        return;
+    if (!list.registered)
+        addGraphicsEventListener(GRAPHICS_EVENT_READY, [](int) { onParticleGraphicsCreated(); });
     list.registered = true;
-    addGraphicsEventListener(GRAPHICS_EVENT_READY, [](int) { onParticleGraphicsCreated(); });
     GlobalEvents::addEventListener(GlobalEvent::particleSystemsLost, Functor(&onGraphicsCreated));
     GlobalEvents::addEventListener(GlobalEvent::graphicsLost, Functor(&onGraphicsReleased));
     GlobalEvents::addEventListener(GlobalEvent::graphicsReleased, Functor(&onGraphicsReleased));

@@ -191,7 +191,7 @@ public:
     static ParticleSystem* firstSystem();
     ParticleSystem* nextSystem() const { return listNext; }
     static int systemCount();
-    // Registers the graphics and update listeners once per process.
+    // Registers the graphics and update listeners (the start-up registration calls it).
     static void registerListeners();
 
     // State (the system's own fields).

@@ -1,6 +1,7 @@
 #include "EffectsTestFixture.h"
 #include "engine/core/Easing.h"
 #include "engine/core/FastMath.h"
+#include "engine/core/GlobalEvents.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer3D.h"
 #include "engine/effects/ParticleQuadWriter.h"
@@ -441,4 +442,16 @@ TEST_F(EffectsTest, ASleepingSystemKeepsItsVerticesUntilWoken)
     EXPECT_FALSE(system.hasCustomVertexData(nullptr));
     system.newParticle();
     EXPECT_TRUE(system.hasCustomVertexData(nullptr)) << "a new particle wakes it";
+}
+
+TEST_F(EffectsTest, TheUpdatePhaseAdvancesEverySystemOnce)
+{
+    GlobalEvents::resetForTests();
+    ParticleSystem first;
+    ParticleSystem second;
+    first.newParticle()->rates[3] = 1.0f;
+    second.newParticle()->rates[3] = 2.0f;
+    GlobalEvents::dispatch(GlobalEvent::updateEvent);
+    EXPECT_EQ(first.firstParticle()->x, 1.0f);
+    EXPECT_EQ(second.firstParticle()->x, 2.0f);
 }
