@@ -9,6 +9,7 @@
 #include "engine/effects/FixedPool.h"
 #include "engine/effects/ParticleIndexBuffer.h"
 #include "engine/resources/Data.h"
+#include "engine/resources/SceneDocuments.h"
 
 #include <cmath>
 #include <cstdio>
@@ -146,10 +147,16 @@ bool isColour(int property)
     return property == EmitterProperty::r || property == EmitterProperty::g || property == EmitterProperty::b;
 }
 
+// The cache empties at shutdown and when the scene documents are forgotten in tests.
+void registerCacheListeners()
+{
+    GlobalEvents::addEventListener(GlobalEvent::graphicsReleased, Functor(&onShutdown));
+    setSceneDocumentsForgetHook(&ParticleEmitter::clearDefinitionCache);
+}
+
 } // namespace
 
-INITIALIZER(
-    ParticleEmitterCache, { GlobalEvents::addEventListener(GlobalEvent::graphicsReleased, Functor(&onShutdown)); }, {})
+INITIALIZER(ParticleEmitterCache, { registerCacheListeners(); }, {})
 
 ParticleEmitter::ParticleEmitter()
     : ownAnimator(std::make_unique<AnimatorObject>(false))
@@ -164,6 +171,8 @@ ParticleEmitter::ParticleEmitter()
     clearEmissionTransform();
     registerForUpdates();
     (void)emitterRandomTable();
+    // Also here: the start-up registration runs only with the first broadcast.
+    setSceneDocumentsForgetHook(&ParticleEmitter::clearDefinitionCache);
 }
 
 ParticleEmitter::~ParticleEmitter()

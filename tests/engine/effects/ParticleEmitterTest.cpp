@@ -1,6 +1,8 @@
 #include "EffectsTestFixture.h"
 #include "engine/core/Easing.h"
+#include "engine/core/GlobalEvents.h"
 #include "engine/resources/Data.h"
+#include "engine/resources/SceneDocuments.h"
 
 #include <string>
 
@@ -268,4 +270,19 @@ TEST_F(EffectsTest, ReadingADefinitionWhileEmittingStopsTheTweensThatWriteTheOld
     emitter.applyData(&node);
     EXPECT_FALSE(emitter.isEmitting());
     runFrames(emitter, 5);
+}
+
+TEST_F(EffectsTest, ForgettingTheSceneDocumentsOrShuttingDownEmptiesTheDefinitionCache)
+{
+    for (int way = 0; way < 2; ++way) {
+        Data node = definition(R"({".x_start_p0f0": "1"})");
+        ParticleEmitter emitter;
+        emitter.applyData(&node);
+        ASSERT_EQ(ParticleEmitter::definitionCacheSize(), 1);
+        if (way == 0)
+            resetSceneDocumentsForTests();
+        else
+            GlobalEvents::dispatch(GlobalEvent::graphicsReleased);
+        EXPECT_EQ(ParticleEmitter::definitionCacheSize(), 0) << way;
+    }
 }
