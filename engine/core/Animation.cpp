@@ -5,6 +5,7 @@
 
 Animation::Animation(Object* animationTarget)
     : target(animationTarget)
+    , key(animationTarget)
     , frameTime(::frameTime())
 {
     targetAlive.set(animationTarget);

@@ -88,8 +88,12 @@ public:
     // False while the animation waits out its initial delay.
     bool started = false;
     uint8_t easing = 0;
-    // Not owned: the key for cancellation; the field belongs to it.
+    // Not owned: the object whose life guards the field; the field belongs to it.
     Object* target = nullptr;
+    // What control by target matches, the target unless its owner sets another key before
+    // start: a pooled record inside the target (a particle) whose removal stops the tweens of
+    // its fields, so no tween writes the record once it is recycled.
+    const void* key = nullptr;
     // Frames still to wait before the animation (or its next yoyo leg) moves.
     float delay = 0.0f;
     // Frames (a whole number for tweens; -1 for a spin).

@@ -180,9 +180,9 @@ void AnimatorObject::appendFinished(Animation* a)
     ++finishedList.count;
 }
 
-TargetList* AnimatorObject::findTargetList(Object* target) const
+TargetList* AnimatorObject::findTargetList(const void* key) const
 {
-    const auto it = targetAnimations.find(target);
+    const auto it = targetAnimations.find(key);
     return it != targetAnimations.end() ? it->second.get() : nullptr;
 }
 
@@ -191,7 +191,7 @@ void AnimatorObject::appendToTarget(Animation* a)
     if (a->targetList != nullptr) {
         return;
     }
-    auto& slot = targetAnimations[a->target];
+    auto& slot = targetAnimations[a->key];
     if (!slot) {
         slot = std::make_unique<TargetList>();
     }
@@ -277,7 +277,7 @@ Animation* AnimatorObject::start(std::unique_ptr<Animation> animation, int easin
         durationSeconds = secondsPerFrame;
     }
     if ((flags & START_CANCEL_NOW) != 0 || delaySeconds == 0.0f) {
-        stopAnimation(a->target, a->field, true);
+        stopMatching(a->key, true, [field = a->field](const Animation* other) { return other->field == field; });
     }
     a->kind = Animation::KIND_TWEEN;
     a->group = 0;
@@ -367,7 +367,7 @@ void AnimatorObject::update(uint8_t group)
             continue;
         }
         Animation* next = a->delayedNext;
-        stopAnimation(a->target, a->field, false);
+        stopMatching(a->key, false, [field = a->field](const Animation* other) { return other->field == field; });
         a->started = true;
         if (a->kind == Animation::KIND_TWEEN) {
             // The start value is read when the animation really starts, not at the start call.
@@ -487,9 +487,9 @@ void AnimatorObject::clear()
 
 // --- control by target -----------------------------------------------------------------------
 
-template <typename Match> void AnimatorObject::stopMatching(Object* target, bool includeDelayed, Match match)
+template <typename Match> void AnimatorObject::stopMatching(const void* key, bool includeDelayed, Match match)
 {
-    TargetList* list = findTargetList(target);
+    TargetList* list = findTargetList(key);
     if (list == nullptr) {
         return;
     }
@@ -556,6 +556,17 @@ void AnimatorObject::stopAnimationsOf(Object* target, bool includeDelayed)
 {
     stopMatching(target, includeDelayed, [](const Animation*) { return true; });
     targetRates.erase(target);
+}
+
+void AnimatorObject::stopAnimationsOfKey(const void* key, bool includeDelayed)
+{
+    stopMatching(key, includeDelayed, [](const Animation*) { return true; });
+}
+
+int AnimatorObject::animationCountOfKey(const void* key) const
+{
+    const TargetList* list = findTargetList(key);
+    return list != nullptr ? list->count : 0;
 }
 
 void AnimatorObject::stopAnimation(Object* target, const void* field, bool includeDelayed)

@@ -86,6 +86,9 @@ public:
 
     // Marks them finished silently (values untouched) and forgets the target's rate.
     void stopAnimationsOf(Object* target, bool includeDelayed);
+    // The same for the animations started with `key` (Animation::key: a pooled record inside
+    // their target); the target's rate is kept.
+    void stopAnimationsOfKey(const void* key, bool includeDelayed);
     // The same for one field address; the rate is kept.
     void stopAnimation(Object* target, const void* field, bool includeDelayed);
     void stopAnimationNamedOf(Object* target, std::string_view animationName, bool includeDelayed);
@@ -118,6 +121,7 @@ public:
     int finishedCount() const { return finishedList.count; }
     // The target's animations (finished ones included until cleanup), or 0.
     int animationCountOf(Object* target) const;
+    int animationCountOfKey(const void* key) const;
     bool usesGlobalClock() const { return useGlobalClock; }
 
     // --- process-wide ------------------------------------------------------------------
@@ -228,14 +232,15 @@ private:
     void endWalk();
     void forgetTarget(Object* target);
     void deleteAll();
-    TargetList* findTargetList(Object* target) const;
-    template <typename Match> void stopMatching(Object* target, bool includeDelayed, Match match);
+    TargetList* findTargetList(const void* key) const;
+    template <typename Match> void stopMatching(const void* key, bool includeDelayed, Match match);
     template <typename Match> bool finishMatching(Object* target, bool includeDelayed, Match match);
     template <typename Match> bool finishInList(bool delayedList, Match match);
 
     bool useGlobalClock = false;
     std::map<Object*, float> targetRates;
-    std::map<Object*, std::unique_ptr<TargetList>> targetAnimations;
+    // Keyed by each animation's `key` (its target unless a pooled record inside it).
+    std::map<const void*, std::unique_ptr<TargetList>> targetAnimations;
     // Lists of targets that died while animations of theirs awaited deletion.
     std::vector<std::unique_ptr<TargetList>> detachedTargets;
     AnimationList running;

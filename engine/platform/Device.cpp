@@ -2,6 +2,7 @@
 
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
+#include "engine/effects/ParticleIndexBuffer.h"
 
 #include <functional>
 
@@ -202,6 +203,8 @@ void Device::setDeviceClass(std::int32_t modelClass)
     deviceClass_ = modelClass;
     performanceTier_ = classTable[static_cast<std::size_t>(row)].first;
     memoryMegabytes_ = classTable[static_cast<std::size_t>(row)].second;
+    // The particle systems size their quad limit and vertex buffer sets by these.
+    particleDeviceClass() = ParticleDeviceClass { performanceTier_.load(), memoryMegabytes_.load() };
 }
 
 bool Device::matchesMachineName(std::string_view machine, std::string_view key)

@@ -138,7 +138,24 @@ const std::string& applicationBundleName()
     return scenes().bundleName;
 }
 
+namespace {
+
+void (*&forgetHook())()
+{
+    static void (*hook)() = nullptr;
+    return hook;
+}
+
+} // namespace
+
+void setSceneDocumentsForgetHook(void (*hook)())
+{
+    forgetHook() = hook;
+}
+
 void resetSceneDocumentsForTests()
 {
     scenes() = SceneState {};
+    if (forgetHook() != nullptr)
+        forgetHook()();
 }

@@ -40,5 +40,8 @@ const std::string& currentSceneFileName();
 void setApplicationBundleName(std::string_view name);
 const std::string& applicationBundleName();
 
-// Forgets every document, the current one and the properties. For tests.
+// Forgets every document, the current one and the properties, then runs the forget hook
+// (caches above that hold parsed parts of the documents empty themselves). For tests.
 void resetSceneDocumentsForTests();
+// Installs the hook run by resetSceneDocumentsForTests (null: none).
+void setSceneDocumentsForgetHook(void (*hook)());

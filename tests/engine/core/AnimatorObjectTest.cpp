@@ -595,3 +595,31 @@ TEST(GlobalAnimators, ThreadsAskingTogetherGetOnePairBuiltOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AnimatorObjectTest, AnimationsKeyedByARecordInsideTheTargetStopByThatKeyOnly)
+{
+    struct Record {
+        float value = 0.0f;
+    };
+    Record first;
+    Record second;
+    auto keyed = [&](Record& record) {
+        auto animation = std::make_unique<AnimationTemplated<float>>(&target, &record.value);
+        animation->key = &record;
+        return animator.start(std::move(animation), 0, 0, 1.0f, 10.0f, 0.0f);
+    };
+    Animation* a = keyed(first);
+    Animation* b = keyed(second);
+    EXPECT_EQ(animator.animationCountOfKey(&first), 1);
+    EXPECT_EQ(animator.animationCountOf(&target), 0) << "a keyed tween is not listed under its target";
+    animator.stopAnimationsOfKey(&first, true);
+    EXPECT_TRUE(a->isFinished());
+    EXPECT_FALSE(b->isFinished());
+    updates(3);
+    EXPECT_EQ(first.value, 0.0f) << "a stopped tween writes its record no more";
+    EXPECT_GT(second.value, 0.0f);
+}
+
+} // namespace

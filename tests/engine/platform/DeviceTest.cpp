@@ -1,5 +1,7 @@
 #include "engine/platform/Device.h"
 
+#include "engine/effects/ParticleIndexBuffer.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,12 +28,15 @@ TEST(DeviceTest, TheClassRowGivesTierAndMemory)
     Device::setDeviceClass(30);
     EXPECT_EQ(Device::performanceTier(), 9);
     EXPECT_EQ(Device::memoryMegabytes(), 2048);
+    EXPECT_EQ(particleDeviceClass().performanceTier, 9) << "the particle systems hear of the class";
+    EXPECT_EQ(particleDeviceClass().memoryMegabytes, 2048);
     Device::setDeviceClass(17);
     EXPECT_EQ(Device::performanceTier(), 0);
     Device::setDeviceClass(99);
     EXPECT_EQ(Device::deviceClass(), 99);
     EXPECT_EQ(Device::performanceTier(), 0) << "an unknown class reads row 0";
     Device::resetForTests();
+    resetParticleIndexBufferForTests();
     EXPECT_EQ(Device::performanceTier(), 1);
     EXPECT_EQ(Device::memoryMegabytes(), 512);
 }

@@ -1,0 +1,457 @@
+#include "EffectsTestFixture.h"
+#include "engine/core/Easing.h"
+#include "engine/core/FastMath.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/display/Camera.h"
+#include "engine/display/Layer3D.h"
+#include "engine/effects/ParticleQuadWriter.h"
+#include "engine/resources/Data.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// An identity view looking down -z from the origin with 45-degree half angles.
+ParticleView straightView()
+{
+    ParticleView view;
+    view.modelView = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+    view.nearDistance = 1.0f;
+    view.slopeH = view.slopeV = 1.0f;
+    view.radiusFactorH = view.radiusFactorV = std::sqrt(2.0f);
+    return view;
+}
+
+} // namespace
+
+TEST_F(EffectsTest, IntegrationModesApplyRatesPerUpdatePerSecondOrPerThirtieth)
+{
+    struct Row {
+        int mode;
+        int fps;
+        float expected;
+    };
+    for (Row row : { Row { 0, 30, 0.1f }, Row { 0, 60, 0.1f }, Row { 1, 30, 0.1f / 30.0f }, Row { 2, 30, 0.1f },
+             Row { 2, 60, 0.05f } }) {
+        setFrameRate(row.fps);
+        ParticleSystem system;
+        system.integrationMode = row.mode;
+        Particle* p = system.newParticle();
+        p->rates[3] = 0.1f;
+        system.updateSystem();
+        EXPECT_NEAR(p->x, row.expected, 1e-6f) << "mode " << row.mode << " at " << row.fps;
+    }
+}
+
+TEST_F(EffectsTest, ASleepingSystemUpdatesOnlyAfterSomethingWokeIt)
+{
+    ParticleSystem system;
+    system.setSleepWhenIdle(true);
+    Particle* p = system.newParticle();
+    p->rates[3] = 1.0f;
+    system.updateSystem();
+    system.updateSystem();
+    EXPECT_EQ(p->x, 1.0f) << "only the first frame after the emission moves it";
+    system.emitParticle(1);
+    system.updateSystem();
+    EXPECT_EQ(p->x, 2.0f);
+}
+
+TEST_F(EffectsTest, TransparentParticlesAreRemovedOnlyWhenAsked)
+{
+    for (bool remove : { false, true }) {
+        ParticleSystem system;
+        system.removeWhenTransparent = remove;
+        system.newParticle()->alpha = 0.0f;
+        system.updateSystem();
+        EXPECT_EQ(system.getParticleCount(), remove ? 0 : 1);
+    }
+}
+
+TEST_F(EffectsTest, GetParticleAtAnswersNullOutsideTheList)
+{
+    ParticleSystem system;
+    Particle* first = system.newParticle();
+    system.newParticle();
+    EXPECT_EQ(system.getParticleAt(-1), nullptr);
+    EXPECT_EQ(system.getParticleAt(2), nullptr);
+    EXPECT_EQ(system.getParticleAt(0), first);
+    system.moveParticleToFront(first);
+    EXPECT_EQ(system.getParticleAt(0), first);
+    system.moveParticleToBack(first);
+    EXPECT_EQ(system.getParticleAt(1), first);
+    EXPECT_EQ(system.getParticleCount(), 2);
+}
+
+TEST_F(EffectsTest, KeyframeProgressFollowsTheRepeatModeAndDegenerateDurationsGiveTheEnd)
+{
+    struct Row {
+        float duration;
+        int repeat;
+        float age;
+        float expected;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (Row row : { Row { 1, 2, 0.5f, 0.5f }, Row { 1, 2, 1.5f, 0.5f }, Row { 1, 2, 1.0f, 1.0f },
+             Row { 1, 1, 1.25f, 0.25f }, Row { 1, 0, 3.0f, 1.0f }, Row { 1, 7, 3.0f, 1.0f }, Row { 0, 1, 0.5f, 1.0f },
+             Row { -1, 0, 0.5f, 1.0f }, Row { nan, 2, 0.5f, 1.0f } }) {
+        ParticleAnimation entry;
+        entry.duration = row.duration;
+        entry.control = ParticleAnimation::makeControl(0, ParticleField::x, row.repeat);
+        EXPECT_FLOAT_EQ(particleAnimationProgress(entry, row.age, true), row.expected)
+            << row.duration << " " << row.repeat << " " << row.age;
+    }
+}
+
+TEST_F(EffectsTest, AnUnsetStartValueIsReadWhenTheEntryStartsAndTheLaterStartedEntryWins)
+{
+    fillEasingLookupTables();
+    ParticleSystem system;
+    system.advancedMode = true;
+    AdvancedParticle* p = system.newAdvancedParticle();
+    ParticleAnimation late;
+    late.start = 0.5f;
+    late.duration = 1.0f;
+    late.startValue = ParticleAnimation::unsetValue();
+    late.change = 10.0f;
+    late.control = ParticleAnimation::makeControl(0, ParticleField::x, 0);
+    addParticleAnimation(*p, late);
+    p->x = 4.0f;
+    p->stepAnimations(0.25f);
+    EXPECT_EQ(p->x, 4.0f) << "not started yet";
+    p->x = 6.0f;
+    p->stepAnimations(0.25f);
+    EXPECT_FLOAT_EQ(p->x, 6.0f) << "starts from the value it has now";
+    p->stepAnimations(1.0f);
+    EXPECT_FLOAT_EQ(p->x, 10.0f);
+    EXPECT_EQ(p->fieldAt(3), nullptr) << "a target inside no float field is refused";
+    EXPECT_EQ(p->fieldAt(200), nullptr);
+}
+
+TEST_F(EffectsTest, CullingKeepsParticlesAboveOnePercentAndInsideTheCone)
+{
+    CameraLayer layer;
+    ParticleSystem system;
+    system.fogDistance = 100.0f;
+    struct Row {
+        float alpha;
+        float z;
+        float width;
+        bool visible;
+    };
+    for (Row row : { Row { 0.01f, -10, 1, false }, Row { 0.011f, -10, 1, true }, Row { 1, -101, 1, false },
+             Row { 1, -101, 4, true }, Row { 1, 5, 1, false } }) {
+        system.clearParticles();
+        Particle* p = system.newParticle();
+        p->alpha = row.alpha;
+        p->z = row.z;
+        p->width = p->height = row.width;
+        EXPECT_EQ(system.cullParticles(straightView(), false, true), row.visible ? 1 : 0)
+            << row.alpha << " " << row.z << " " << row.width;
+    }
+}
+
+TEST_F(EffectsTest, AtMostTheQuadLimitIsDrawnInListOrder)
+{
+    ParticleSystem system;
+    system.fogDistance = 100.0f;
+    for (int i = 0; i < 6000; ++i) {
+        Particle* p = system.newParticle();
+        p->z = -10.0f;
+        p->width = p->height = 1.0f;
+        p->type = static_cast<std::uint16_t>(i);
+    }
+    EXPECT_EQ(system.cullParticles(straightView(), false, true), 5000);
+    EXPECT_EQ(static_cast<Particle*>(system.visibleParticles()[4999])->type, 4999);
+}
+
+TEST_F(EffectsTest, AFlatBillboardAtRotationZ90PutsTheLeftTopCornerAtMinusTopPlusLeft)
+{
+    ParticleQuadWriter::Frame frame;
+    frame.modelView = straightView().modelView;
+    ParticleQuadWriter writer(frame);
+    ParticleQuadWriter::Quad quad;
+    quad.width = 4;
+    quad.height = 2;
+    quad.x = 10;
+    quad.billboardMode = ParticleBillboard::flat;
+    quad.rotationZ = 90;
+    float positions[12] = {};
+    std::int8_t normals[16] = {};
+    writer.write(quad, ParticleStreams { positions, nullptr, nullptr, normals }, 0);
+    const float left = -2, top = 1;
+    EXPECT_NEAR(positions[0], 10 - top, 1e-3f);
+    EXPECT_NEAR(positions[1], left, 1e-3f);
+    EXPECT_EQ(normals[2], 127);
+}
+
+TEST_F(EffectsTest, NormalBytesAndColourBytesAreEncodedAndClamped)
+{
+    EXPECT_EQ(ParticleQuadWriter::normalByte(1.0f), 127);
+    EXPECT_EQ(ParticleQuadWriter::normalByte(-1.0f), -128);
+    EXPECT_EQ(ParticleQuadWriter::normalByte(0.0f), 0);
+    EXPECT_EQ(ParticleQuadWriter::normalByte(std::numeric_limits<float>::quiet_NaN()), 0);
+    ParticleQuadWriter::Frame frame;
+    frame.tintRed = 128;
+    ParticleQuadWriter writer(frame);
+    ParticleQuadWriter::Quad quad;
+    quad.red = 255;
+    quad.green = 400;
+    quad.blue = -5;
+    quad.alpha = 2.0f;
+    const auto bytes = writer.colourBytes(quad);
+    EXPECT_EQ(bytes[0], 127);
+    EXPECT_EQ(bytes[1], 254);
+    EXPECT_EQ(bytes[2], 0);
+    EXPECT_EQ(bytes[3], 255);
+}
+
+TEST_F(EffectsTest, Frame4OfAThreeByThreeGridLiesInRow1Column1WithHalfTexelInsets)
+{
+    ParticleSystem system;
+    system.setTextureSize(30, 30);
+    system.setFrameGrid(9, 3, 3);
+    const auto f = system.frameCoordinates(4);
+    const float inset = 0.5f / 30.0f;
+    EXPECT_NEAR(f[0], 1.0f / 3.0f + inset, 1e-6f);
+    EXPECT_NEAR(f[1], 1.0f / 3.0f + inset, 1e-6f);
+    EXPECT_NEAR(f[2], 2.0f / 3.0f - inset, 1e-6f);
+    for (float frame : { -3.0f, 99.0f, std::numeric_limits<float>::quiet_NaN() }) {
+        const auto clamped = system.frameCoordinates(frame);
+        EXPECT_TRUE(std::isfinite(clamped[0])) << "a frame outside the table is clamped into it";
+    }
+    system.setFrameGrid(1000000, 1000000, 1000000);
+    EXPECT_LE(system.frameCount(), ParticleSystem::maxFrames);
+}
+
+TEST_F(EffectsTest, UpdateAllSurvivesASystemThatDestroysItsSuccessor)
+{
+    struct Killer : ParticleSystem {
+        ParticleSystem* victim = nullptr;
+        int updates = 0;
+        void updateSystem() override
+        {
+            ++updates;
+            delete victim;
+            victim = nullptr;
+        }
+    };
+    auto killer = std::make_unique<Killer>();
+    killer->victim = new ParticleSystem();
+    ParticleSystem::updateAll();
+    EXPECT_EQ(killer->updates, 1);
+    EXPECT_EQ(killer->victim, nullptr);
+}
+
+TEST_F(EffectsTest, QuadIndicesFollowTheTwoTrianglePattern)
+{
+    const std::vector<std::uint16_t> indices = particleQuadIndices(2);
+    EXPECT_EQ(indices, (std::vector<std::uint16_t> { 0, 1, 2, 3, 0, 2, 4, 5, 6, 7, 4, 6 }));
+    particleDeviceClass().performanceTier = 3;
+    onParticleGraphicsCreated();
+    EXPECT_EQ(maxParticleQuads(), 7500);
+    onParticleGraphicsCreated();
+    onParticleGraphicsReleased();
+    onParticleGraphicsReleased();
+    particleDeviceClass().memoryMegabytes = 601;
+    EXPECT_EQ(particleVertexBufferSets(), 3);
+}
+
+TEST_F(EffectsTest, RemovingAParticleStopsTheTweensOnItsFields)
+{
+    ParticleSystem system;
+    Particle* p = system.newParticle();
+    auto animation = std::make_unique<AnimationTemplated<float>>(&system, &p->x);
+    animation->key = p;
+    Animation* tween = defaultAnimator().start(std::move(animation), 0, 0, 1.0f, 10.0f, 0.0f);
+    system.removeParticle(p);
+    EXPECT_TRUE(tween->isFinished()) << "no tween writes the record once it is recycled";
+}
+
+namespace {
+
+// Quads of one particle through the writer, positions only: (x, y, z) of the four corners.
+std::array<float, 12> corners(const ParticleQuadWriter::Quad& quad, const ParticleQuadWriter::Frame& frame,
+    std::array<std::int8_t, 4>* normal = nullptr)
+{
+    std::array<float, 12> positions {};
+    std::int8_t normals[16] = {};
+    ParticleQuadWriter(frame).write(quad, ParticleStreams { positions.data(), nullptr, nullptr, normals }, 0);
+    if (normal != nullptr)
+        *normal = { normals[0], normals[1], normals[2], normals[3] };
+    return positions;
+}
+
+} // namespace
+
+TEST_F(EffectsTest, OrientedAndCameraFacingQuadsPlaceTheirCornersAsTheModesSay)
+{
+    // A 4 x 2 quad at (10, 20, 30) with anchor depth 1: left -2, right 2, top 1, bottom -1, dz -1.
+    struct Row {
+        const char* name;
+        int billboard;
+        int order;
+        float rx, ry, rz;
+        std::array<float, 3> leftTop; // relative to the particle
+        std::array<float, 3> rightBottom;
+        std::array<std::int8_t, 3> normal;
+    };
+    const Row rows[] = {
+        { "no rotation", 0, 0, 0, 0, 0, { -2, 1, -1 }, { 2, -1, -1 }, { 0, 0, 127 } },
+        { "z 90, order 0", 0, 0, 0, 0, 90, { -1, -2, -1 }, { 1, 2, -1 }, { 0, 0, 127 } },
+        { "z 90, order 1", 0, 1, 0, 0, 90, { -1, -2, -1 }, { 1, 2, -1 }, { 0, 0, 127 } },
+        { "z 90, order 2", 0, 2, 0, 0, 90, { 1, 2, -1 }, { -1, -2, -1 }, { 0, 0, 127 } },
+        { "x 90, order 0", 0, 0, 90, 0, 0, { -2, 1, 1 }, { 2, 1, -1 }, { 0, -128, 0 } },
+        { "order 7 reads as 0", 0, 7, 0, 0, 90, { -1, -2, -1 }, { 1, 2, -1 }, { 0, 0, 127 } },
+        { "flat, z 90", 2, 0, 0, 0, 90, { -1, -2, -1 }, { 1, 2, -1 }, { 0, 0, 127 } },
+        { "cylindrical, x 90", 1, 0, 90, 0, 0, { -2, 1, 1 }, { 2, 1, -1 }, { 0, -128, 0 } },
+    };
+    for (const Row& row : rows) {
+        ParticleQuadWriter::Frame frame;
+        frame.modelView = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+        ParticleQuadWriter::Quad quad;
+        quad.width = 4;
+        quad.height = 2;
+        quad.x = 10;
+        quad.y = 20;
+        quad.z = 30;
+        quad.anchorZ = 1;
+        quad.billboardMode = row.billboard;
+        quad.rotationOrder = row.order;
+        quad.rotationX = row.rx;
+        quad.rotationY = row.ry;
+        quad.rotationZ = row.rz;
+        if (row.billboard != 0)
+            quad.scaleZ = 1;
+        std::array<std::int8_t, 4> normal {};
+        const std::array<float, 12> p = corners(quad, frame, &normal);
+        for (int k = 0; k < 3; ++k) {
+            const float origin = k == 0 ? 10.0f : (k == 1 ? 20.0f : 30.0f);
+            EXPECT_NEAR(p[static_cast<std::size_t>(k)] - origin, row.leftTop[static_cast<std::size_t>(k)], 1e-3f)
+                << row.name << " left-top " << k;
+            EXPECT_NEAR(
+                p[static_cast<std::size_t>(6 + k)] - origin, row.rightBottom[static_cast<std::size_t>(k)], 1e-3f)
+                << row.name << " right-bottom " << k;
+            EXPECT_EQ(normal[static_cast<std::size_t>(k)], row.normal[static_cast<std::size_t>(k)])
+                << row.name << " normal " << k;
+        }
+    }
+}
+
+TEST_F(EffectsTest, CameraFacingAdvancedQuadsScaleByTheWorldScaleAndSimpleOnesByTheSystemScale)
+{
+    for (bool advanced : { false, true }) {
+        ParticleQuadWriter::Frame frame;
+        frame.modelView = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1 };
+        frame.systemScaleX = 2;
+        frame.systemScaleY = 2;
+        frame.worldScale = 3;
+        frame.advanced = advanced;
+        ParticleQuadWriter::Quad quad;
+        quad.width = 2;
+        quad.height = 2;
+        quad.billboardMode = ParticleBillboard::flat;
+        const std::array<float, 12> p = corners(quad, frame);
+        const float k = advanced ? 3.0f : 2.0f;
+        EXPECT_FLOAT_EQ(p[0], 5.0f - k) << advanced;
+        EXPECT_FLOAT_EQ(p[1], 6.0f + k) << advanced;
+        EXPECT_FLOAT_EQ(p[2], 7.0f) << "the view translation moves the pivot";
+    }
+}
+
+TEST_F(EffectsTest, TextureCoordinatesRunLeftTopLeftBottomRightBottomRightTop)
+{
+    ParticleQuadWriter::Frame frame;
+    ParticleQuadWriter::Quad quad;
+    quad.frame = { 0.1f, 0.2f, 0.3f, 0.4f };
+    float uv[8] = {};
+    std::uint8_t colours[16] = {};
+    ParticleQuadWriter(frame).write(quad, ParticleStreams { nullptr, uv, colours, nullptr }, 0);
+    const float expected[8] = { 0.1f, 0.4f, 0.1f, 0.2f, 0.3f, 0.2f, 0.3f, 0.4f };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(uv[i], expected[i]) << i;
+    for (int c = 1; c < 4; ++c)
+        EXPECT_EQ(std::memcmp(colours, colours + c * 4, 4), 0) << "one colour for the four corners";
+}
+
+TEST_F(EffectsTest, ParticleSystemsAndEmittersRunManyFramesWithoutTouchingTheSynchronisedGenerator)
+{
+    fillEasingLookupTables();
+    resetSyncedRandomForTests();
+    const RandomGenerator before = syncedRandomGenerator();
+    ParticleSystem simple;
+    for (int i = 0; i < 50; ++i)
+        simple.newParticle()->rates[3] = 0.5f;
+    Data node = Data::fromJson(
+        R"({"loop": "1", "lifeTime": "0.5", ".emission_end_p0f0": "10,20", ".emission_time_p0f0": "R,0.4",
+        ".shape_prev_p0f0": "Cube", ".x_start_p0f0": "3,+-", ".color_start_p0f0": "200,100,50", ".color_prev_p0f0": "0.5"})");
+    ParticleEmitter emitter;
+    emitter.applyData(&node);
+    emitter.play();
+    for (int frame = 0; frame < 300; ++frame)
+        ParticleSystem::updateAll();
+    EXPECT_GT(emitter.loopCount(), 5);
+    EXPECT_EQ(syncedRandomCount(), 0);
+    EXPECT_EQ(syncedRandomGenerator(), before);
+}
+
+TEST_F(EffectsTest, CopiesKeepEveryValueAndDropTheRatesOnlyWhenAsked)
+{
+    ParticleSystem system;
+    Particle* source = system.emitParticle(7);
+    source->x = 3.0f;
+    source->tag = -32000;
+    source->rates[0] = 2.0f;
+    for (bool withoutRates : { false, true }) {
+        Particle* copy = system.copyParticle(*source, withoutRates);
+        EXPECT_EQ(copy->x, 3.0f);
+        EXPECT_EQ(copy->type, 7);
+        EXPECT_EQ(copy->tag, -32000);
+        EXPECT_EQ(copy->rates[0], withoutRates ? 0.0f : 2.0f);
+        EXPECT_EQ(system.lastParticleForTests(), copy) << "appended at the tail";
+    }
+    system.removeParticlesOfType(7);
+    EXPECT_EQ(system.getParticleCount(), 0);
+}
+
+TEST_F(EffectsTest, NeverCulledSystemsStillSkipParticlesBelowOnePercent)
+{
+    CameraLayer layer;
+    ParticleSystem system;
+    system.setLayer(&layer);
+    system.cullMode = 1;
+    for (float alpha : { 0.005f, 0.5f, 1.0f })
+        system.newParticle()->alpha = alpha;
+    std::vector<float> positions(3 * 4 * 3);
+    ParticleView view;
+    ASSERT_TRUE(system.currentView(view));
+    system.quadsToDraw = 3;
+    EXPECT_EQ(system.writeVertices(view, ParticleStreams { positions.data(), nullptr, nullptr, nullptr }), 2);
+    system.setLayer(nullptr);
+}
+
+TEST_F(EffectsTest, ASleepingSystemKeepsItsVerticesUntilWoken)
+{
+    ParticleSystem system;
+    system.setSleepWhenIdle(true);
+    EXPECT_TRUE(system.hasCustomVertexData(nullptr));
+    system.verticesChanged = false;
+    EXPECT_FALSE(system.hasCustomVertexData(nullptr));
+    system.newParticle();
+    EXPECT_TRUE(system.hasCustomVertexData(nullptr)) << "a new particle wakes it";
+}
+
+TEST_F(EffectsTest, TheUpdatePhaseAdvancesEverySystemOnce)
+{
+    GlobalEvents::resetForTests();
+    ParticleSystem first;
+    ParticleSystem second;
+    first.newParticle()->rates[3] = 1.0f;
+    second.newParticle()->rates[3] = 2.0f;
+    GlobalEvents::dispatch(GlobalEvent::updateEvent);
+    EXPECT_EQ(first.firstParticle()->x, 1.0f);
+    EXPECT_EQ(second.firstParticle()->x, 2.0f);
+}
