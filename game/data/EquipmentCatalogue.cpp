@@ -501,16 +501,6 @@ const EquipmentDetailRow kDetailRows[] = {
 };
 // clang-format on
 
-template <typename Row, size_t N> const Row* findRow(const Row (&rows)[N], int32_t id)
-{
-    for (const Row& row : rows) {
-        if (row.id == id) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
 uint8_t asFlag(float value)
 {
     return value != 0.0f ? 1 : 0;
@@ -757,11 +747,7 @@ CharacterEquipmentObject* createCharacterEquipment(int32_t id, int32_t owner)
 
 void buildEquipmentCatalogue()
 {
-    releaseEquipmentCatalogue();
-    std::vector<CatalogueEntry<CharacterEquipmentObject>>& entries = table().entries;
-    for (int32_t id = 0; id <= EQUIPMENT_TABLE_LAST_ID; ++id) {
-        entries.emplace_back(createCharacterEquipment(id, -1));
-    }
+    table().fill(EQUIPMENT_TABLE_LAST_ID, [](int32_t id) { return createCharacterEquipment(id, -1); });
 }
 
 CharacterEquipmentObject* getCharacterEquipment(int32_t id)
@@ -771,7 +757,7 @@ CharacterEquipmentObject* getCharacterEquipment(int32_t id)
 
 int32_t getEquipmentTableSize()
 {
-    return static_cast<int32_t>(table().entries.size());
+    return table().size();
 }
 
 void releaseEquipmentCatalogue()

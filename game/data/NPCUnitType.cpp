@@ -157,16 +157,6 @@ const HeroDescription kHeroDescriptions[HERO_TYPE_COUNT] = {
 };
 // clang-format on
 
-template <typename Row, size_t N> const Row* findRow(const Row (&rows)[N], int32_t id)
-{
-    for (const Row& row : rows) {
-        if (row.id == id) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
 ModelScaleHook& modelScaleHook()
 {
     static ModelScaleHook hook;
@@ -440,10 +430,7 @@ int32_t nextCustomUnitTypeId()
 
 void buildUnitTypeCatalogue()
 {
-    releaseUnitTypeCatalogue();
-    for (int32_t id = 0; id <= UNIT_TYPE_TABLE_LAST_ID; ++id) {
-        table().entries.emplace_back(createHeroUnitType(id, -1));
-    }
+    table().fill(UNIT_TYPE_TABLE_LAST_ID, [](int32_t id) { return createHeroUnitType(id, -1); });
 }
 
 NPCUnitType* getNPCUnitType(int32_t typeId)
@@ -453,7 +440,7 @@ NPCUnitType* getNPCUnitType(int32_t typeId)
 
 int32_t getUnitTypeTableSize()
 {
-    return static_cast<int32_t>(table().entries.size());
+    return table().size();
 }
 
 void releaseUnitTypeCatalogue()
