@@ -29,7 +29,6 @@ void buildCataloguesOnce()
     }
     built = true;
     setModelScaleHook([](const std::string&, float) {});
-    registerCurrency("rare_minerals", "Rare Minerals", "", "", 0, -1)->category = CURRENCY_CATEGORY_GLOBAL;
     buildRaceCatalogue();
     buildBuildableCatalogue();
     buildEquipmentCatalogue();
@@ -71,8 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     __builtin_trap();
                 }
             } });
+    resetCurrenciesForTests();
+    registerCurrency("rare_minerals", "Rare Minerals", "", "", 0, -1)->category = CURRENCY_CATEGORY_GLOBAL;
+    // One batch left without saving: the pairs only need to be in the store.
+    DataManager::beginBatch();
     DataManager::setString("lastPlayer", "anna", DataManager::playerSection);
     storePairs(std::string_view(reinterpret_cast<const char*>(data), size), playerSectionName("anna"));
+    DataManager::leaveBatch();
 
     auto* player = new Player();
     setCurrentProfile(player, true);
@@ -90,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     resetProfilesForTests();
     resetPlayerStateForTests();
+    resetCurrenciesForTests();
     DataManager::resetForTests();
     Object::runPendingDeletions();
     return 0;
