@@ -433,3 +433,15 @@ TEST_F(PlayerTest, ADamagedDataValueIsKept)
     player->load();
     EXPECT_EQ(DataManager::getString("data.damaged"), "\x01\x02garbage");
 }
+
+TEST_F(PlayerTest, APlayerWithoutDataStartsWithNothingAndANewPlayerId)
+{
+    Player* player = install("anna");
+    findCurrency("rare_minerals")->value = 300;
+    findAchievement(1)->unlocked = true;
+    DataManager::remove("data");
+    EXPECT_FALSE(player->load());
+    EXPECT_EQ(findCurrency("rare_minerals")->value, 0);
+    EXPECT_FALSE(findAchievement(1)->unlocked);
+    EXPECT_FALSE(player->getStringProperty("playerId").empty());
+}
