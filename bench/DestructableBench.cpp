@@ -11,7 +11,8 @@ namespace {
 
 class Target : public Destructable<EventDispatcher> { };
 
-// Target: within 3x of BM_PlainDamageArithmetic.
+// Target: within 3x of BM_PlainDamageArithmetic (the hit sets its two properties through
+// remembered property slots, so no name is looked up per hit).
 void BM_DestructableTakeDamage(benchmark::State& state)
 {
     Target target;

@@ -71,4 +71,8 @@ inline constexpr std::int32_t threadWorkEnded = 41;
 
 inline constexpr std::int32_t kindCount = 42;
 
+// Posted by the game network on its own channel (IGameNetwork::events), not on the numbered
+// broadcasts above: the local player has been authenticated.
+inline constexpr std::int32_t localPlayerAuthenticated = 281;
+
 } // namespace GlobalEvent

@@ -272,7 +272,11 @@ template <typename T> void Object::setProperty(std::string_view name, const T& v
     if (found == propertyStore->properties.end() || found->second.type != typeOf<T>()) {
         return;
     }
-    PropertyRecord& record = found->second;
+    setRecord(found->second, name, value, force);
+}
+
+template <typename T> void Object::setRecord(PropertyRecord& record, std::string_view name, const T& value, bool force)
+{
     if (record.isReadOnly()) {
         if (!force) {
             return;
@@ -408,6 +412,25 @@ void Object::bindStringProperty(std::string_view name, std::string* variable, co
 void Object::setIntProperty(std::string_view name, int32_t value, bool force) { setProperty(name, value, force); }
 void Object::setInt64Property(std::string_view name, int64_t value, bool force) { setProperty(name, value, force); }
 void Object::setFloatProperty(std::string_view name, float value, bool force) { setProperty(name, value, force); }
+// clang-format on
+
+[[gnu::flatten]] void Object::setFloatPropertyInSlot(PropertySlot& slot, std::string_view name, float value, bool force)
+{
+    if (!propertyStore) {
+        return;
+    }
+    if (slot.record == nullptr || slot.store != propertyStore.get() || slot.erasures != propertyStore->erasures) {
+        auto found = propertyStore->properties.find(name);
+        if (found == propertyStore->properties.end() || found->second.type != PropertyType::Float) {
+            slot = {};
+            return;
+        }
+        slot = { &found->second, propertyStore.get(), propertyStore->erasures };
+    }
+    setRecord(*slot.record, name, value, force);
+}
+
+// clang-format off
 void Object::setDoubleProperty(std::string_view name, double value, bool force) { setProperty(name, value, force); }
 void Object::setBigNumberProperty(std::string_view name, BigNumber value, bool force) { setProperty(name, value, force); }
 void Object::setStringProperty(std::string_view name, const std::string& value, bool force) { setProperty(name, value, force); }

@@ -17,3 +17,11 @@ void IGameNetwork::setInstance(IGameNetwork* network)
 {
     installed = network;
 }
+
+EventDispatcher& IGameNetwork::events()
+{
+    // Reachable for the whole process, so listeners of static objects may still remove
+    // themselves at exit.
+    static auto* channel = new EventDispatcher();
+    return *channel;
+}

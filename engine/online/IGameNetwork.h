@@ -3,6 +3,8 @@
 // the players of the match.
 #pragma once
 
+#include "engine/core/EventDispatcher.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,11 +28,17 @@ public:
         (void)allowGuest;
         return false;
     }
+    // Whether the platform's game service (achievements, leaderboards) can be reached.
+    virtual bool isPlatformAvailable() const { return false; }
     // Whether a networked match runs.
     virtual bool isMatchActive() const { return false; }
     // The local player's id in the match, and the ids of the match's players.
     virtual int32_t localPlayerId() const { return 0; }
     virtual std::vector<int32_t> playerIds() const { return {}; }
+    // The channel on which the network posts its events to the game (for example
+    // GlobalEvent::localPlayerAuthenticated); it exists whether or not a network is installed.
+    static EventDispatcher& events();
+
     // Reports an achievement's progress (percent, 100 = earned) to the platform's service.
     virtual void reportAchievement(const std::string& idName, double percent)
     {

@@ -330,16 +330,6 @@ const WeaponTemplate kWeaponRows[] = {
 };
 // clang-format on
 
-template <typename Row, size_t N> const Row* findRow(const Row (&rows)[N], int32_t id)
-{
-    for (const Row& row : rows) {
-        if (row.id == id) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
 void applyRow(BuildableObject& entry, const BlockRow& row)
 {
     entry.name = row.name;

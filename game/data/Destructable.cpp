@@ -2,49 +2,7 @@
 
 #include <cmath>
 
-namespace {
-
-float resisted(float amount, float resistance, float unpierced)
-{
-    return static_cast<float>((1.0 - static_cast<double>(std::min(resistance, 1.0f)) * static_cast<double>(unpierced))
-        * static_cast<double>(amount));
-}
-
-template <typename Map> const float* entryOf(const Map& map, int32_t damageType)
-{
-    auto found = map.find(damageType);
-    return found == map.end() ? nullptr : &found->second;
-}
-
-} // namespace
-
 namespace destructable {
-
-float finalDamage(const IDestructable& d, int32_t damageType, float amount, float piercing)
-{
-    const float w = 1.0f - piercing;
-    if (d.armor > 0.0f) {
-        amount = amount - w * d.armor;
-    }
-    if (d.resistance > 0.0f) {
-        amount = resisted(amount, d.resistance, w);
-    }
-    if (const float* armor = entryOf(d.armorByType, damageType)) {
-        amount = amount - w * *armor;
-    }
-    if (const float* resistance = entryOf(d.resistanceByType, damageType)) {
-        amount = resisted(amount, *resistance, w);
-    }
-    if (d.maxDamageTaken >= 0.0f && amount > d.maxDamageTaken) {
-        amount = d.maxDamageTaken;
-    }
-    if (const float* cap = entryOf(d.maxDamageTakenByType, damageType)) {
-        if (*cap >= 0.0f && amount > *cap) {
-            amount = *cap;
-        }
-    }
-    return std::max(amount, d.minDamageTaken);
-}
 
 std::array<float, 3> healthColour(float hp, float maxHp)
 {

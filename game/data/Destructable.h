@@ -18,8 +18,48 @@ inline constexpr float HEALTH_COLOUR_FULL = 255.0f;
 
 // The parts of the mixin that do not depend on its base.
 namespace destructable {
-// Armour, resistance, caps and floor applied to one hit, in order.
-float finalDamage(const IDestructable& d, int32_t damageType, float amount, float piercing);
+inline float resisted(float amount, float resistance, float unpierced)
+{
+    return static_cast<float>((1.0 - static_cast<double>(std::min(resistance, 1.0f)) * static_cast<double>(unpierced))
+        * static_cast<double>(amount));
+}
+
+template <typename Map> const float* entryOf(const Map& map, int32_t damageType)
+{
+    if (map.empty()) {
+        return nullptr;
+    }
+    auto found = map.find(damageType);
+    return found == map.end() ? nullptr : &found->second;
+}
+
+// Armour, resistance, caps and floor applied to one hit, in order. Inline: every hit runs it.
+inline float finalDamage(const IDestructable& d, int32_t damageType, float amount, float piercing)
+{
+    const float w = 1.0f - piercing;
+    if (d.armor > 0.0f) {
+        amount = amount - w * d.armor;
+    }
+    if (d.resistance > 0.0f) {
+        amount = resisted(amount, d.resistance, w);
+    }
+    if (const float* armor = entryOf(d.armorByType, damageType)) {
+        amount = amount - w * *armor;
+    }
+    if (const float* resistance = entryOf(d.resistanceByType, damageType)) {
+        amount = resisted(amount, *resistance, w);
+    }
+    if (d.maxDamageTaken >= 0.0f && amount > d.maxDamageTaken) {
+        amount = d.maxDamageTaken;
+    }
+    if (const float* cap = entryOf(d.maxDamageTakenByType, damageType)) {
+        if (*cap >= 0.0f && amount > *cap) {
+            amount = *cap;
+        }
+    }
+    return std::max(amount, d.minDamageTaken);
+}
+
 std::array<float, 3> healthColour(float hp, float maxHp);
 // Ticks still to come of a timed effect: the amount per tick on average times their number.
 float amountLeft(float timeLeft, float tickLeft, float interval, float min, float max);
@@ -56,8 +96,8 @@ public:
             heal(t * damageToHealFactor);
             return true;
         }
-        this->setFloatProperty("hp", std::max(minHp, hp - t), true);
-        this->setFloatProperty("deltaHp", -t, true);
+        this->setFloatPropertyInSlot(hpSlot, "hp", std::max(minHp, hp - t), true);
+        this->setFloatPropertyInSlot(deltaHpSlot, "deltaHp", -t, true);
         if (hp <= minHp) {
             die();
         }
@@ -69,12 +109,12 @@ public:
             return;
         }
         const float x = std::min(amount, maxHp - hp);
-        this->setFloatProperty("hp", hp + x);
-        this->setFloatProperty("deltaHp", x, true);
+        this->setFloatPropertyInSlot(hpSlot, "hp", hp + x);
+        this->setFloatPropertyInSlot(deltaHpSlot, "deltaHp", x, true);
     }
     void die() override
     {
-        this->setFloatProperty("hp", minHp);
+        this->setFloatPropertyInSlot(hpSlot, "hp", minHp);
         this->setIntProperty("dead", 1);
     }
     void revive(float newHp) override
@@ -132,48 +172,16 @@ public:
         }
     }
 
-    // --- regeneration ---------------------------------------------------------------------
+    // --- regeneration and damage over time: one timed effect each --------------------------
     void startRegeneration(float min, float max, float interval, float duration) override
     {
-        regenerating = 1;
-        regenerationInterval = interval;
-        regenerationDuration = duration;
-        regenerationMin = min;
-        regenerationMax = max > min ? max : min;
-        cancelRegeneration();
-        schedule(&Destructable::onRegenerationTick, REGENERATION_TICK, regenerationInterval);
-        if (regenerationDuration > 0.0f) {
-            schedule(&Destructable::endRegeneration, REGENERATION_END, regenerationDuration);
-        }
+        startEffect(regeneration(), min, max, interval, duration);
     }
-    void extendRegeneration(float seconds) override
-    {
-        extend(seconds, regenerationDuration, getRegenerationElapsed(), &Destructable::endRegeneration,
-            REGENERATION_END, [this] {
-                regenerating = 0;
-                cancelRegeneration();
-            });
-    }
-    float getRegenerationAmountLeft() override
-    {
-        if (regenerating == 0) {
-            return 0.0f;
-        }
-        const float timeLeft = getRegenerationTimeLeft();
-        if (timeLeft == 0.0f) {
-            return maxHp - hp;
-        }
-        return destructable::amountLeft(timeLeft, getDelayedCallTimeLeft(this, REGENERATION_TICK), regenerationInterval,
-            regenerationMin, regenerationMax);
-    }
-    float getRegenerationElapsed() override
-    {
-        return regenerating == 0 ? 0.0f : elapsed(regenerationDuration, getRegenerationTimeLeft());
-    }
-    float getRegenerationTimeLeft() override
-    {
-        return regenerating == 0 ? 0.0f : getDelayedCallTimeLeft(this, REGENERATION_END);
-    }
+    void extendRegeneration(float seconds) override { extendEffect(regeneration(), seconds); }
+    // What is still to heal; all that is missing when the effect has no end.
+    float getRegenerationAmountLeft() override { return amountLeft(regeneration(), maxHp - hp); }
+    float getRegenerationElapsed() override { return effectElapsed(regeneration()); }
+    float getRegenerationTimeLeft() override { return effectTimeLeft(regeneration()); }
     void onRegenerationTick(Event* event) override
     {
         (void)event;
@@ -189,28 +197,11 @@ public:
         extendRegeneration(0.0f);
     }
 
-    // --- damage over time -------------------------------------------------------------------
     void startDamageOverTime(float min, float max, float interval, float duration) override
     {
-        damageOverTimeActive = 1;
-        damageOverTimeInterval = interval;
-        damageOverTimeDuration = duration;
-        damageOverTimeMin = min;
-        damageOverTimeMax = max > min ? max : min;
-        cancelDamageOverTime();
-        schedule(&Destructable::onDamageOverTimeTick, DAMAGE_OVER_TIME_TICK, damageOverTimeInterval);
-        if (damageOverTimeDuration > 0.0f) {
-            schedule(&Destructable::endDamageOverTime, DAMAGE_OVER_TIME_END, damageOverTimeDuration);
-        }
+        startEffect(damageOverTime(), min, max, interval, duration);
     }
-    void extendDamageOverTime(float seconds) override
-    {
-        extend(seconds, damageOverTimeDuration, getDamageOverTimeElapsed(), &Destructable::endDamageOverTime,
-            DAMAGE_OVER_TIME_END, [this] {
-                damageOverTimeActive = 0;
-                cancelDamageOverTime();
-            });
-    }
+    void extendDamageOverTime(float seconds) override { extendEffect(damageOverTime(), seconds); }
     void refreshDamageOverTime() override
     {
         if (damageOverTimeActive == 0 && damageOverTimeDuration > 0.0f) {
@@ -219,26 +210,10 @@ public:
         cancelDelayedCall(Functor(this, &Destructable::endDamageOverTime), -1);
         schedule(&Destructable::endDamageOverTime, DAMAGE_OVER_TIME_END, damageOverTimeDuration);
     }
-    float getDamageOverTimeAmountLeft() override
-    {
-        if (damageOverTimeActive == 0) {
-            return 0.0f;
-        }
-        const float timeLeft = getDamageOverTimeTimeLeft();
-        if (timeLeft == 0.0f) {
-            return hp;
-        }
-        return destructable::amountLeft(timeLeft, getDelayedCallTimeLeft(this, DAMAGE_OVER_TIME_TICK),
-            damageOverTimeInterval, damageOverTimeMin, damageOverTimeMax);
-    }
-    float getDamageOverTimeElapsed() override
-    {
-        return damageOverTimeActive == 0 ? 0.0f : elapsed(damageOverTimeDuration, getDamageOverTimeTimeLeft());
-    }
-    float getDamageOverTimeTimeLeft() override
-    {
-        return damageOverTimeActive == 0 ? 0.0f : getDelayedCallTimeLeft(this, DAMAGE_OVER_TIME_END);
-    }
+    // What is still to take; all the hit points when the effect has no end.
+    float getDamageOverTimeAmountLeft() override { return amountLeft(damageOverTime(), hp); }
+    float getDamageOverTimeElapsed() override { return effectElapsed(damageOverTime()); }
+    float getDamageOverTimeTimeLeft() override { return effectTimeLeft(damageOverTime()); }
     void onDamageOverTimeTick(Event* event) override
     {
         (void)event;
@@ -259,33 +234,90 @@ public:
 private:
     using Handler = void (Destructable::*)(Event*);
 
+    // The two properties every hit and heal sets.
+    PropertySlot hpSlot;
+    PropertySlot deltaHpSlot;
+
     void schedule(Handler handler, int32_t eventType, float seconds)
     {
         callLater(Functor(this, handler), std::make_unique<Event>(eventType), seconds);
     }
-    void cancelRegeneration()
+    // The fields and handlers of one timed effect.
+    struct TimedEffect {
+        int32_t& active;
+        float& interval;
+        float& duration;
+        float& min;
+        float& max;
+        Handler tick;
+        int32_t tickType;
+        Handler end;
+        int32_t endType;
+    };
+    TimedEffect regeneration()
     {
-        cancelDelayedCall(Functor(this, &Destructable::onRegenerationTick), -1);
-        cancelDelayedCall(Functor(this, &Destructable::endRegeneration), -1);
+        return { regenerating, regenerationInterval, regenerationDuration, regenerationMin, regenerationMax,
+            &Destructable::onRegenerationTick, REGENERATION_TICK, &Destructable::endRegeneration, REGENERATION_END };
     }
-    void cancelDamageOverTime()
+    TimedEffect damageOverTime()
     {
-        cancelDelayedCall(Functor(this, &Destructable::onDamageOverTimeTick), -1);
-        cancelDelayedCall(Functor(this, &Destructable::endDamageOverTime), -1);
+        return { damageOverTimeActive, damageOverTimeInterval, damageOverTimeDuration, damageOverTimeMin,
+            damageOverTimeMax, &Destructable::onDamageOverTimeTick, DAMAGE_OVER_TIME_TICK,
+            &Destructable::endDamageOverTime, DAMAGE_OVER_TIME_END };
     }
-    static float elapsed(float duration, float timeLeft)
+    void cancelEffect(const TimedEffect& e)
     {
-        return static_cast<float>(std::max(static_cast<double>(duration) - static_cast<double>(timeLeft), 0.0));
+        cancelDelayedCall(Functor(this, e.tick), -1);
+        cancelDelayedCall(Functor(this, e.end), -1);
     }
-    template <typename Stop>
-    void extend(float seconds, float& duration, float elapsedSeconds, Handler end, int32_t endType, Stop stop)
+    void startEffect(const TimedEffect& e, float min, float max, float interval, float duration)
     {
-        if (seconds <= 0.0f || (duration > 0.0f && elapsedSeconds + seconds > duration)) {
-            stop();
+        e.active = 1;
+        e.interval = interval;
+        e.duration = duration;
+        e.min = min;
+        e.max = max > min ? max : min;
+        cancelEffect(e);
+        schedule(e.tick, e.tickType, e.interval);
+        if (e.duration > 0.0f) {
+            schedule(e.end, e.endType, e.duration);
+        }
+    }
+    float effectTimeLeft(const TimedEffect& e)
+    {
+        return e.active == 0 ? 0.0f : getDelayedCallTimeLeft(this, e.endType);
+    }
+    float effectElapsed(const TimedEffect& e)
+    {
+        if (e.active == 0) {
+            return 0.0f;
+        }
+        const double left = static_cast<double>(effectTimeLeft(e));
+        return static_cast<float>(std::max(static_cast<double>(e.duration) - left, 0.0));
+    }
+    // `whenEndless` when no end is scheduled.
+    float amountLeft(const TimedEffect& e, float whenEndless)
+    {
+        if (e.active == 0) {
+            return 0.0f;
+        }
+        const float timeLeft = effectTimeLeft(e);
+        if (timeLeft == 0.0f) {
+            return whenEndless;
+        }
+        return destructable::amountLeft(timeLeft, getDelayedCallTimeLeft(this, e.tickType), e.interval, e.min, e.max);
+    }
+    // Seconds more from now; 0 or beyond the planned duration ends the effect.
+    void extendEffect(const TimedEffect& e, float seconds)
+    {
+        const float elapsedSeconds = effectElapsed(e);
+        if (seconds <= 0.0f || (e.duration > 0.0f && elapsedSeconds + seconds > e.duration)) {
+            e.active = 0;
+            cancelEffect(e);
             return;
         }
-        duration = duration > 0.0f ? elapsedSeconds + seconds : seconds;
-        cancelDelayedCall(Functor(this, end), -1);
-        schedule(end, endType, seconds);
+        e.duration = e.duration > 0.0f ? elapsedSeconds + seconds : seconds;
+        cancelDelayedCall(Functor(this, e.end), -1);
+        schedule(e.end, e.endType, seconds);
     }
 };

@@ -107,6 +107,9 @@ void GameWeapon::initFromTemplate(GameWeapon* from)
         templateParameter = from->templateParameter;
         catalogueFloats = from->catalogueFloats;
         catalogueInt = from->catalogueInt;
+        blockDamageBonus = from->blockDamageBonus;
+        unitDamageBonus = from->unitDamageBonus;
+        meleeUsable = from->meleeUsable;
         ints = from->ints;
         setOwner(from->getOwnerObject());
         intParameter = from->intParameter;
@@ -122,6 +125,9 @@ void GameWeapon::initFromTemplate(GameWeapon* from)
         intParameter = 0;
         catalogueFloats = { 0.0f, 0.0f, 0.0f, 0.0f };
         catalogueInt = 0;
+        blockDamageBonus = 0.0f;
+        unitDamageBonus = 0.0f;
+        meleeUsable = 0.0f;
     }
     copyStatsFrom(from);
 }

@@ -98,6 +98,11 @@ public:
     std::array<float, 3> colour { 255.0f, 255.0f, 255.0f };
     float armorPiercing = 0.0f;
     float damageMultiplier = 1.0f;
+    // Damage to blocks is multiplied by 1 + blockDamageBonus, damage to units by 1 +
+    // unitDamageBonus; a ranged weapon with meleeUsable 1 still fires while its unit is in melee.
+    float blockDamageBonus = 0.0f;
+    float unitDamageBonus = 0.0f;
+    float meleeUsable = 0.0f;
     // Copied with the stats.
     float statParameter = 0.0f;
     // impactDelay as it was when the current attack started.

@@ -199,16 +199,6 @@ const WeaponTemplate kAbilityWeapons[] = {
 };
 // clang-format on
 
-template <typename Row, size_t N> const Row* findRow(const Row (&rows)[N], int32_t id)
-{
-    for (const Row& row : rows) {
-        if (row.id == id) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
 std::array<int32_t, 2> effectCodesOf(int32_t id)
 {
     for (int32_t areaAbility : kAreaCodeAbilities) {

@@ -86,6 +86,15 @@ public:
         }
         T::setFloatProperty(name, value, force);
     }
+    // A stat keeps its clamping when set through a slot.
+    void setFloatPropertyInSlot(PropertySlot& slot, std::string_view name, float value, bool force = false) override
+    {
+        if (stats.find(name) != stats.end()) {
+            setFloatProperty(name, value, force);
+        } else {
+            T::setFloatPropertyInSlot(slot, name, value, force);
+        }
+    }
     virtual void setStat(const std::string& name, float value)
     {
         if (stats.find(name) != stats.end()) {

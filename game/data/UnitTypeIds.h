@@ -25,3 +25,10 @@ inline constexpr int32_t UNIT_HUMAN_BODYGUARD = 108;
 inline constexpr int32_t UNIT_GOBLOCK_SKY_TEAM = 118;
 inline constexpr int32_t UNIT_BRUTE_SPLIT = 128;
 inline constexpr int32_t UNIT_ZOMBLOCK_HORDE = 130;
+
+// Each race's base, customisable unit type.
+inline constexpr int32_t UNIT_HUMAN_BASE = 100;
+inline constexpr int32_t UNIT_GOBLOCK_BASE = 110;
+inline constexpr int32_t UNIT_ZOMBLOCK_BASE = 122;
+inline constexpr int32_t UNIT_BLOCKBOT_BASE = 131;
+inline constexpr int32_t UNIT_BLOCKOID_BASE = 140;

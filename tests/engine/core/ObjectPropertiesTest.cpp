@@ -526,3 +526,31 @@ TEST_F(ObjectPropertiesTest, HasPropertyListenerOfNullMatchesPlainFunctions)
 }
 
 } // namespace
+
+TEST_F(ObjectPropertiesTest, ASlotSetActsAsANamedSetAndFollowsARemovedProperty)
+{
+    Object object;
+    Recorder r("r");
+    float bound = 0.0f;
+    object.bindFloatProperty("hp", &bound, 1.0f);
+    object.addPropertyListener("hp", Functor(&r, &Recorder::onFloat));
+    PropertySlot slot;
+    object.setFloatPropertyInSlot(slot, "hp", 2.0f);
+    object.setFloatPropertyInSlot(slot, "hp", 2.0f);
+    object.setFloatPropertyInSlot(slot, "hp", 2.0f, true);
+    EXPECT_FLOAT_EQ(bound, 2.0f);
+    EXPECT_EQ(r.calls.size(), 2u) << "an unchanged value notifies only with force";
+
+    object.removeProperty("hp");
+    object.addFloatProperty("hp", 7.0f);
+    object.setFloatPropertyInSlot(slot, "hp", 8.0f);
+    EXPECT_FLOAT_EQ(object.getFloatProperty("hp"), 8.0f);
+    EXPECT_FLOAT_EQ(bound, 2.0f) << "the slot looked the new record up";
+
+    PropertySlot other;
+    object.addIntProperty("count", 3);
+    object.setFloatPropertyInSlot(other, "count", 9.0f);
+    object.setFloatPropertyInSlot(other, "missing", 9.0f);
+    EXPECT_EQ(object.getIntProperty("count"), 3);
+    EXPECT_FALSE(object.hasProperty("missing"));
+}

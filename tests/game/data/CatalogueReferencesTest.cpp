@@ -2,9 +2,11 @@
 #include "GameDataTestSupport.h"
 #include "game/data/Achievement.h"
 #include "game/data/BuildableCatalogue.h"
+#include "game/data/EquipmentCatalogue.h"
 #include "game/data/GameCurrency.h"
 #include "game/data/GameRace.h"
 #include "game/data/HeroAbilityObject.h"
+#include "game/data/NPCUnitType.h"
 #include "game/data/UsableItemObject.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +25,15 @@ protected:
         buildBuildableCatalogue();
         buildUsableItemCatalogue();
         buildHeroAbilityCatalogue();
+        setModelScaleHook([](const std::string&, float) {});
+        buildEquipmentCatalogue();
+        buildUnitTypeCatalogue();
     }
     void TearDown() override
     {
+        releaseUnitTypeCatalogue();
+        releaseEquipmentCatalogue();
+        setModelScaleHook({});
         releaseHeroAbilityCatalogue();
         releaseUsableItemCatalogue();
         releaseBuildableCatalogue();
@@ -95,6 +103,46 @@ TEST_F(CatalogueReferencesTest, TheAchievementRangesCoverTheCatalogues)
     EXPECT_EQ(getUsableItem(ACHIEVEMENT_USABLE_ITEMS), nullptr);
     for (int32_t type = 0; type < 20; ++type) {
         EXPECT_NE(getGameRace(type % 5), nullptr);
+    }
+}
+
+TEST_F(CatalogueReferencesTest, AbilitiesBelongToHeroTypesOfTheirRace)
+{
+    for (int32_t id = 0; id < 45; ++id) {
+        HeroAbilityObject* ability = getHeroAbility(id);
+        const NPCUnitType* hero = getNPCUnitType(ability->heroType);
+        ASSERT_NE(hero, nullptr) << id;
+        EXPECT_EQ(hero->category, CATEGORY_HERO_TYPE) << id;
+        // Three abilities store another race than their hero's.
+        if (id != 13 && id != 14 && id != 39) {
+            EXPECT_EQ(ability->race, hero->race) << id;
+        }
+        if (ability->summonUnitType >= 0) {
+            const NPCUnitType* summoned = getNPCUnitType(ability->summonUnitType);
+            ASSERT_NE(summoned, nullptr) << id;
+            EXPECT_TRUE(summoned->hidden) << id;
+        }
+    }
+}
+
+TEST_F(CatalogueReferencesTest, UnitTypesCarryOnlyEquipmentOfTheirRace)
+{
+    for (int32_t id = 0; id <= UNIT_TYPE_TABLE_LAST_ID; ++id) {
+        const NPCUnitType* type = getNPCUnitType(id);
+        if (type == nullptr) {
+            continue;
+        }
+        EXPECT_LE(static_cast<int32_t>(type->equipment.size()), type->slotCount) << id;
+        for (const CharacterEquipmentObject* item : type->equipment) {
+            EXPECT_EQ(item->race, type->race) << id << " carries " << item->id;
+            EXPECT_EQ(item, getCharacterEquipment(item->id)) << "types share the catalogue's entries";
+        }
+    }
+    for (int32_t race = 0; race < RACE_COUNT; ++race) {
+        const NPCUnitType* base = getNPCUnitType(getRaceBaseUnitTypeId(race));
+        ASSERT_NE(base, nullptr) << race;
+        EXPECT_EQ(base->race, race);
+        EXPECT_TRUE(base->hidden);
     }
 }
 
