@@ -17,6 +17,7 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IndexRange.h"
+#include "engine/graphics/OptionSet.h"
 #include "engine/graphics/PipelineState.h"
 #include "engine/graphics/RenderCamera.h"
 #include "engine/graphics/RenderItem.h"
@@ -220,6 +221,7 @@ void IGraphics::setUp()
     // Until the shadow passes exist the list holds the lighting pass alone.
     if (passes_.empty())
         passes_.push_back(std::make_unique<RenderPassForwardLighting>());
+    createOptions();
 }
 
 void IGraphics::createFrameResources()
@@ -877,6 +879,10 @@ void IGraphics::update(float deltaSeconds)
         const float add = glossAdd;
         RenderOwner::forEachLive([multiply, add](RenderOwner& owner) { owner.setGlossFactors(multiply, add); });
     }
+    if (shadowsInvalidated) {
+        dispatch(GRAPHICS_EVENT_SHADOWS_REBUILT);
+        shadowsInvalidated = false;
+    }
 }
 
 void IGraphics::writeFrameGeometry(std::int32_t indexBytes, std::int32_t vertexBytes)
@@ -970,6 +976,10 @@ void IGraphics::finalRender()
         pass->render();
     if (RenderPass* lighting = mainRenderPass())
         lighting->render();
+    const std::vector<std::int32_t> batches = std::move(pendingWarmUpBatches);
+    pendingWarmUpBatches.clear();
+    for (const std::int32_t batch : batches)
+        warmUpShaderBatch(batch);
     for (RenderPass* pass : textureRenderPasses)
         pass->recycleQueueRecords();
     for (const std::unique_ptr<RenderPass>& pass : passes_)
