@@ -3,6 +3,7 @@
 // extra material maps.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -33,6 +34,8 @@ struct GraphicsHostHooks {
     // Every loaded model resource releases, or loads again, its extra material maps.
     std::function<void()> releaseModelExtraMaps;
     std::function<void()> restoreModelExtraMaps;
+    // The main light's four cascade split distances; false when there is no main light.
+    std::function<bool(std::array<float, 4>& splits)> mainLightSplits;
 };
 
 void setGraphicsHostHooks(GraphicsHostHooks hooks);

@@ -368,6 +368,9 @@ public:
     static float resolutionScale(int level, bool tablet, bool highTierTablet, float uiScale);
     // Whether shadow maps are sampled through a comparison sampler.
     bool shadowMapSamplerEnabled = false;
+    // 0, or the cascade number (1-4) the computed single-cascade shadow matrices use instead
+    // of the shader key's cascade field (set around single-cascade draws).
+    std::int32_t cascadeOverride = 0;
     // -1, or the cascade record (0-3) that draws bind instead of the camera's record.
     std::int32_t viewRecordOverride = -1;
     // Cameras of the frame's view records, and the index of the camera being drawn.
