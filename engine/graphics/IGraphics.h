@@ -283,7 +283,7 @@ public:
     static constexpr const char* volumetricShadowsPassName = "RenderPassVolumetricShadows";
     // Replaces the pass list (tests and the set-up).
     void setRenderPasses(std::vector<std::unique_ptr<RenderPass>> passes);
-    // The scene hook of the frame: the render-texture passes drawn before the list.
+    // Further passes drawn before the list, after the render textures' own passes.
     std::vector<RenderPass*> textureRenderPasses;
     // Frame counts: reserved index count and vertex bytes while the frame is written, then
     // the passes' index and vertex bytes; 0 outside `finalRender`.
@@ -442,6 +442,8 @@ private:
     std::int32_t frameSlot_ = 0;
     std::int32_t lastMappedVertexBytes_ = 0;
     std::vector<std::unique_ptr<RenderPass>> passes_;
+    // The texture passes of the frame being drawn.
+    std::vector<RenderPass*> frameTexturePasses_;
     std::array<std::unique_ptr<RenderQueueUnorderedBatch>, 2> shadowQueues_;
     mutable bool loggedMissingCamera_ = false;
     std::vector<std::uint8_t> viewRecordData_;

@@ -18,6 +18,7 @@
 #include "engine/graphics/GraphicsHostHooks.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/RenderPass.h"
+#include "engine/graphics/RenderTextureData.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/TextureData.h"
@@ -630,6 +631,7 @@ void CorvaneApplication::render()
     if (IGraphics* graphics = getGraphics())
         graphics->update(frameTime());
     Object3D::processInvalidationLists();
+    RenderTextureData::prepareAllForRender();
     auto draw = [](Layer* layer) {
         if (layer == nullptr)
             return;
