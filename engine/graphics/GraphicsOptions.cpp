@@ -207,11 +207,13 @@ void IGraphics::buildOptionSets()
 void IGraphics::createOptions()
 {
     buildOptionSets();
+    // Read before the boot-up settings apply (and so save) the defaults over them.
+    const GraphicsPrefs stored = loadGraphicsPrefs();
     if (const auto& applyBootUp = graphicsHostHooks().applyBootUpSettings)
         applyBootUp();
     // The stored preferences are outside input: only keys with a set and listed values count
     // (an unlisted value chooses the set's default entry).
-    for (const auto& [key, value] : loadGraphicsPrefs()) {
+    for (const auto& [key, value] : stored) {
         if (OptionSet* set = findOption(key))
             set->selectByName(value);
     }

@@ -309,6 +309,26 @@ TEST_F(GraphicsOptions, StoredPreferencesAreRestoredAndStrangeOnesChangeNothing)
     EXPECT_EQ(g.optionRegistry().size(), 11u);
 }
 
+TEST_F(GraphicsOptions, BootUpSettingsThatApplyDoNotOverwriteTheStoredPreferences)
+{
+    folder.write("bootup_graphics_prefs.dat", std::string("reflections|0\nshadows_mode|2\n") + '\0');
+    graphicsCapabilities().capDepthTexture = true;
+    graphicsCapabilities().capStencilBuffer = true;
+    GraphicsHostHooks hooks;
+    hooks.deviceFacts = [] { return facts(512, 2, true, false); };
+    // As the game does: the first shadow entry becomes the default, then everything applies.
+    hooks.applyBootUpSettings = [this] {
+        graphics->findOption("shadows_mode")->selectIndex(0);
+        graphics->applyOptions();
+    };
+    setGraphicsHostHooks(hooks);
+    graphics = std::make_unique<IGraphics>();
+    graphics->setUp();
+    EXPECT_EQ(graphics->reflectionLevel, 0);
+    EXPECT_EQ(graphics->shadowMode, 2);
+    EXPECT_NE(savedFile().find("reflections|0\n"), std::string::npos);
+}
+
 TEST_F(GraphicsOptions, KeysWithoutASetAreIgnoredEverywhere)
 {
     IGraphics& g = make({ facts(512, 2, true, false) });

@@ -48,10 +48,7 @@ protected:
         GlGraphicsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        resetShadersForTests();
-        resetLightingKeyMaskForTests();
-        setLightingKeyMaskOnce();
-        createShaderStateControllers();
+        startMaterialShaders();
         graphics_ = getGraphics();
         ASSERT_NE(graphics_, nullptr);
         scene_ = std::make_unique<ColoredQuadScene>();
@@ -64,9 +61,7 @@ protected:
             data->texture = nullptr;
         renderTextures_.clear();
         scene_.reset();
-        destroyShaderStateControllers();
-        resetShaderCacheForTests();
-        resetShaderSourceCachesForTests();
+        endMaterialShaders();
         resetFileSystemForTests();
         GlGraphicsTest::TearDown();
     }
