@@ -499,11 +499,13 @@ TEST_F(GraphicsOptions, TheDeferredPassFollowsResolutionAndAmbientOcclusion)
     setGraphicsApi(GRAPHICS_API_GLES, GRAPHICS_VERSION_GLES3);
     IGraphics& g = make({ facts(1024, 3, false, false) });
     g.createDeferredPass = [] { return std::make_unique<RecordingPass>("RenderPassDeferredLighting"); };
-    auto* deferred = static_cast<RecordingPass*>(g.useDeferredRenderer());
+    g.setDeferredPreferred(true);
+    auto* deferred = static_cast<RecordingPass*>(g.getDeferredPass());
     ASSERT_NE(deferred, nullptr);
     g.selectOptionValue("resolution", "0");
     g.selectOptionValue("ssao", "1");
     g.applyOptions();
+    ASSERT_EQ(g.getDeferredPass(), deferred) << "high lighting keeps the preferred deferred path";
     EXPECT_FLOAT_EQ(deferred->resolutionScale, g.getResolutionScale(0));
     EXPECT_TRUE(deferred->ambientOcclusionEnabled);
 }
