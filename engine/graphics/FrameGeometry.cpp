@@ -244,7 +244,16 @@ std::int32_t FrameGeometry::writeVertexStreams(WriteCursor& cursor, const CvShad
     }
     if (n <= 0)
         return 0;
-    const std::array<float, 9> normal = normalMatrix(world);
+    // Made at the first attribute that needs it (sprites have none).
+    std::array<float, 9> normal {};
+    bool normalMade = false;
+    auto normalOfWorld = [&]() -> const std::array<float, 9>& {
+        if (!normalMade) {
+            normal = normalMatrix(world);
+            normalMade = true;
+        }
+        return normal;
+    };
     const RenderState& state = item.state;
     std::vector<std::uint8_t> scratch;
     for (int a = 0; a < program->attributeCount(); ++a) {
@@ -262,7 +271,7 @@ std::int32_t FrameGeometry::writeVertexStreams(WriteCursor& cursor, const CvShad
         }
         if (stream == nullptr) {
             if (attribute.streamChannel == normalChannel) {
-                writeDefaultNormals(at, n, normal);
+                writeDefaultNormals(at, n, normalOfWorld());
             } else if (attribute.streamChannel == colorChannel) {
                 const std::array<std::uint8_t, 4> bytes = colorBytes(state.color);
                 for (std::int32_t i = 0; i < n; ++i)
@@ -279,7 +288,7 @@ std::int32_t FrameGeometry::writeVertexStreams(WriteCursor& cursor, const CvShad
         if (id == positionId) {
             writePositions(at, *stream, data, n, have, world, state.worldSpaceVertices());
         } else if (id == normalId || id == binormalId || id == tangentId) {
-            writeVectors(at, *stream, data, n, have, normal);
+            writeVectors(at, *stream, data, n, have, normalOfWorld());
         } else if (id == colorId && state.feature(Feature::GLOBAL_COLOR)) {
             const std::array<std::uint8_t, 4> tint = colorBytes(state.color);
             writeBytes(at, *stream, data, n, have, size, &tint);
