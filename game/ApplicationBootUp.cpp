@@ -4,6 +4,8 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/IGraphics.h"
+#include "engine/graphics/OptionSet.h"
 #include "engine/graphics/ShaderComposition.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Device.h"
@@ -42,8 +44,13 @@ void ApplicationBootUp::getGraphicsBackends(std::vector<int>& list)
 
 void ApplicationBootUp::applyGraphicsSettings()
 {
-    // "shadows_mode" takes its first choice ("0", no shadows) once the graphics options
-    // exist; until then there is nothing to apply.
+    // "shadows_mode" starts at its first choice ("0", no shadows).
+    IGraphics* graphics = getGraphics();
+    if (graphics == nullptr)
+        return;
+    if (OptionSet* shadows = graphics->findOption("shadows_mode"))
+        shadows->selectIndex(0);
+    graphics->applyOptions();
 }
 
 std::string ApplicationBootUp::shaderHookText()

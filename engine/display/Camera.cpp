@@ -155,6 +155,30 @@ void Camera::addToCameraList()
     std::vector<Camera*>& list = cameraListStorage();
     cameraListIndex_ = static_cast<std::int16_t>(list.size());
     list.push_back(this);
+    fillRenderCamera();
+    renderCamera_.addToCameraList();
+}
+
+void Camera::fillRenderCamera()
+{
+    // Row-major matrices of row vectors have the bytes of the column-major matrices of
+    // column vectors that the frame reads.
+    RenderCamera& record = renderCamera_;
+    record.projectionTransform = viewProjection_;
+    record.secondMatrix = projection_;
+    record.worldPosition = { eye_.x, eye_.y, eye_.z };
+    const Vector3 r = right();
+    const Vector3 u = up();
+    const Vector3 b = back();
+    record.right = { r.x, r.y, r.z };
+    record.up = { u.x, u.y, u.z };
+    record.forward = { b.x, b.y, b.z };
+    record.nearDistance = near_;
+    record.farDistance = far_;
+    record.projectionP = projection_[10];
+    record.projectionQ = projection_[14];
+    record.halfExtentX = tangentH_;
+    record.halfExtentY = tangentV_;
 }
 
 void Camera::clearCameraList()
@@ -162,6 +186,7 @@ void Camera::clearCameraList()
     for (Camera* camera : cameraListStorage())
         camera->cameraListIndex_ = -1;
     cameraListStorage().clear();
+    ::clearCameraList();
 }
 
 const std::vector<Camera*>& Camera::cameraList()

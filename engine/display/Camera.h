@@ -6,6 +6,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Vector3.h"
 #include "engine/core/ViewRecord.h"
+#include "engine/graphics/RenderCamera.h"
 
 #include <array>
 #include <cstdint>
@@ -51,8 +52,12 @@ public:
     void setRayStartOffset(float offset) { rayStartOffset_ = offset; }
     void onFogSettingsChanged(Event* event);
 
+    // Also fills the frame's record of this camera and lists it for the view records.
     void addToCameraList();
     static void clearCameraList();
+    // What the frame's view records and draws read of this camera (filled when listed); the
+    // layers' queues point at it.
+    RenderCamera& renderCamera() { return renderCamera_; }
     static const std::vector<Camera*>& cameraList();
     // Empties the list without touching the cameras (they may be gone). For tests.
     static void resetCameraListForTests();
@@ -119,6 +124,9 @@ private:
     void rebuildView();
     void startShakeStep(int step);
 
+    void fillRenderCamera();
+
+    RenderCamera renderCamera_;
     ViewRecord cameraVolume_ {};
     ViewRecord worldVolume_ {};
     std::array<float, 9> rotation_ { 1, 0, 0, 0, 1, 0, 0, 0, 1 };

@@ -1,5 +1,6 @@
 #include "engine/graphics/CvGraphicsDriver.h"
 
+#include "engine/graphics/BuiltinUniformValues.h"
 #include "engine/graphics/CvBuffer.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvIndexBuffer.h"
@@ -11,22 +12,20 @@
 #include "engine/graphics/CvUniformBuffer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
+#include "engine/graphics/GraphicsHostHooks.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
 #include "engine/graphics/ScreenMetrics.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
 
 // Linker sources up to this are block members; above it, addresses.
 constexpr std::uintptr_t blockSourceLimit = 256;
-// Computed built-in values by semantic code.
-constexpr std::uint8_t semanticLightColors = 8;
-constexpr std::uint8_t semanticShadowColor = 9;
-constexpr std::uint8_t semanticLightParams = 10;
 
 constexpr std::array<std::int32_t, uniformBlockKindCount> rawBlockSizes { 0, 108, 128, 48, 4352, 72 };
 constexpr std::array<const char*, uniformBlockKindCount> blockKindNames { "Generic", "Global", "Transform", "Material",
@@ -213,6 +212,8 @@ void CvGraphicsDriver::applyBuiltinUniforms(CvShader* shader, const CvShaderPipe
         return;
     const bool skipFragment = pipeline != nullptr && pipeline->depthOnly();
     IGraphics* graphics = getGraphics();
+    std::optional<BuiltinDrawInputs> inputs;
+    std::optional<BuiltinUniformValues> computed;
     for (CvShaderUniformLinker* linker : shader->uniformLinkers()) {
         if (linker == nullptr)
             continue;
@@ -221,9 +222,8 @@ void CvGraphicsDriver::applyBuiltinUniforms(CvShader* shader, const CvShaderPipe
             sendBounded(*linker, reinterpret_cast<const void*>(linker->source), linker->sourceBytes, skipFragment,
                 encoderArgument);
         }
-        // Block members (1-256) are fed by their uniform buffers. Of the values computed per
-        // draw (source 0) the light records are known here; the camera, shadow and screen
-        // values come with the frame's camera and light set-up.
+        // Block members (1-256) are fed by their uniform buffers; values computed per draw
+        // have source 0.
         else if (linker->source == 0 && graphics != nullptr) {
             const IGraphics::ShaderValues& values = graphics->shaderValues;
             // Only the records of the lights added for this draw are sent; a shader with room
@@ -231,20 +231,53 @@ void CvGraphicsDriver::applyBuiltinUniforms(CvShader* shader, const CvShaderPipe
             const auto lights
                 = static_cast<std::size_t>(std::clamp(values.pixelLightCount, 0, IGraphics::maxPixelLights));
             switch (linker->semanticCode) {
-            case semanticLightColors:
-            case semanticShadowColor:
+            case BuiltinCode::LIGHT_COLORS:
+            case BuiltinCode::SHADOW_COLOR:
                 sendBounded(*linker, values.pixelLightColors.data(), lights * sizeof values.pixelLightColors[0],
                     skipFragment, encoderArgument);
                 break;
-            case semanticLightParams:
+            case BuiltinCode::LIGHT_PARAMS:
                 sendBounded(*linker, values.pixelLightParams.data(), lights * sizeof values.pixelLightParams[0],
                     skipFragment, encoderArgument);
                 break;
-            default:
+            default: {
+                if (!inputs.has_value()) {
+                    inputs.emplace(gatherDrawInputs(*shader, *graphics));
+                    computed.emplace(*inputs);
+                }
+                std::array<float, BuiltinUniformValues::maxFloats> scratch {};
+                const int floats = computed->compute(linker->semanticCode, scratch.data());
+                if (floats > 0)
+                    sendBounded(*linker, scratch.data(), static_cast<std::size_t>(floats) * sizeof(float), skipFragment,
+                        encoderArgument);
                 break;
+            }
             }
         }
     }
+}
+
+BuiltinDrawInputs CvGraphicsDriver::gatherDrawInputs(const CvShader& shader, const IGraphics& graphics)
+{
+    BuiltinDrawInputs inputs;
+    inputs.camera = graphics.currentCamera;
+    const IGraphics::BlockBinding& transform = graphics.blockBindings[BLOCK_TRANSFORM];
+    if (transform.buffer != nullptr && transform.buffer->clientData() != nullptr && transform.offset >= 0
+        && transform.offset + BuiltinDrawInputs::transformRecordBytes <= transform.buffer->size)
+        std::memcpy(inputs.transformRecord.data(),
+            static_cast<const std::uint8_t*>(transform.buffer->clientData()) + transform.offset,
+            BuiltinDrawInputs::transformRecordBytes);
+    inputs.pointSize = graphics.shaderValues.pointSize;
+    inputs.contentScale = screenMetrics().contentScale;
+    inputs.viewport = screenMetrics().screenViewport;
+    inputs.cascadeMatrices = graphics.cascadeMatrices;
+    inputs.cascadeOverride = graphics.cascadeOverride;
+    constexpr std::uint64_t cascadeFieldMask = 0x7;
+    inputs.keyCascade = static_cast<std::int32_t>((shader.key().w0 >> KeyBit::ONE_SHADOW_CASCADE) & cascadeFieldMask);
+    inputs.usesProjectionVectors = shader.hasSemantic(BuiltinCode::SHADOW_PROJECTION_VECTORS);
+    if (const auto& splits = graphicsHostHooks().mainLightSplits)
+        inputs.hasMainLight = splits(inputs.splitDistances);
+    return inputs;
 }
 
 void CvGraphicsDriver::sendBounded(

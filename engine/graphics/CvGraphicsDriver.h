@@ -2,6 +2,8 @@
 // viewport/scissor/texture state with skip-if-unchanged caches, and shader warm-up.
 #pragma once
 
+#include "engine/graphics/BuiltinUniformValues.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +58,8 @@ constexpr ScissorFields unpackScissor(std::uint64_t packed)
 }
 
 // A shader to prepare ahead of use: its name and 128-bit shader key.
+class IGraphics;
+
 struct ShaderWarmUpEntry {
     std::string name;
     std::array<std::uint8_t, 16> key {};
@@ -96,6 +100,9 @@ public:
     // the linkers (none on OpenGL ES). A linker is never handed more bytes than its source
     // holds: the elements of its count past them go as zeros.
     void applyBuiltinUniforms(CvShader* shader, const CvShaderPipeline* pipeline, void* encoderArgument);
+    // What the values computed for one draw are made of: the current camera, the bound
+    // transform record (identity when none fits), the screen, the cascades and the main light.
+    static BuiltinDrawInputs gatherDrawInputs(const CvShader& shader, const IGraphics& graphics);
     // Prepares one shader variant (nothing when it is warmed up already).
     virtual void warmUpShader(const std::string& name, const std::array<std::uint8_t, 16>& key);
 

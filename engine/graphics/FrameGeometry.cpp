@@ -28,6 +28,8 @@ constexpr int packedVectorBytes = 4;
 constexpr float defaultNormalSide = 1.0f / 255.0f;
 
 using Vec3 = std::array<float, 3>;
+// Four floats in one vector register (GCC and Clang vector extension).
+typedef float Float4 __attribute__((vector_size(16)));
 
 Vec3 transformVector(const std::array<float, 9>& m, Vec3 v)
 {
@@ -66,13 +68,53 @@ std::int32_t available(const WriteCursor& cursor, int id, int bytesPerVertex)
 void writePositions(std::uint8_t* out, const VertexStream& stream, const std::uint8_t* data, std::int32_t n,
     std::int32_t have, const std::array<float, 16>& m, bool worldSpace)
 {
-    std::memset(out, 0, static_cast<std::size_t>(n) * positionBytes);
     const bool floats = stream.type() == VERTEX_FLOAT;
-    if (data == nullptr || (!floats && stream.type() != VERTEX_INT16))
+    const std::int32_t copied = data == nullptr || (!floats && stream.type() != VERTEX_INT16) ? 0 : std::min(n, have);
+    // Only the positions the stream does not have are zeroed.
+    std::memset(out + static_cast<std::size_t>(copied) * positionBytes, 0,
+        static_cast<std::size_t>(n - copied) * positionBytes);
+    if (copied == 0)
         return;
     const int components = stream.components();
     const std::size_t stride = stream.paddedElementSize();
-    for (std::int32_t i = 0; i < std::min(n, have); ++i) {
+    if (floats && components >= 3) {
+        if (worldSpace && stride == positionBytes) {
+            std::memcpy(out, data, static_cast<std::size_t>(copied) * positionBytes);
+            return;
+        }
+        // One column of the matrix per vector: x, y and z scale their columns and the
+        // translation is added, in the order of the scalar sum, so results are the same.
+        const Float4 c0 { m[0], m[1], m[2], 0 };
+        const Float4 c1 { m[4], m[5], m[6], 0 };
+        const Float4 c2 { m[8], m[9], m[10], 0 };
+        const Float4 c3 { m[12], m[13], m[14], 0 };
+        if (worldSpace) {
+            for (std::int32_t i = 0; i < copied; ++i)
+                std::memcpy(out + static_cast<std::size_t>(i) * positionBytes,
+                    data + static_cast<std::size_t>(i) * stride, positionBytes);
+            return;
+        }
+        auto transformed = [&](std::int32_t i) {
+            const std::uint8_t* element = data + static_cast<std::size_t>(i) * stride;
+            float x = 0;
+            float y = 0;
+            float z = 0;
+            std::memcpy(&x, element, sizeof x);
+            std::memcpy(&y, element + 4, sizeof y);
+            std::memcpy(&z, element + 8, sizeof z);
+            return c0 * x + c1 * y + c2 * z + c3;
+        };
+        // All but the last position are stored whole: the fourth float lands where the next
+        // position is written next.
+        for (std::int32_t i = 0; i + 1 < copied; ++i) {
+            const Float4 r = transformed(i);
+            std::memcpy(out + static_cast<std::size_t>(i) * positionBytes, &r, sizeof r);
+        }
+        const Float4 last = transformed(copied - 1);
+        std::memcpy(out + static_cast<std::size_t>(copied - 1) * positionBytes, &last, positionBytes);
+        return;
+    }
+    for (std::int32_t i = 0; i < copied; ++i) {
         std::array<float, 4> p { 0, 0, 0, 1 };
         const std::uint8_t* element = data + static_cast<std::size_t>(i) * stride;
         for (int c = 0; c < std::min(components, 3); ++c) {
@@ -134,14 +176,21 @@ std::array<std::uint8_t, 4> colorBytes(std::int32_t packed)
 void writeBytes(std::uint8_t* out, const VertexStream& stream, const std::uint8_t* data, std::int32_t n,
     std::int32_t have, int size, const std::array<std::uint8_t, 4>* tint)
 {
-    std::memset(out, 0, static_cast<std::size_t>(n) * static_cast<std::size_t>(size));
-    if (data == nullptr)
+    const auto width = static_cast<std::size_t>(size);
+    const std::int32_t copied = data == nullptr ? 0 : std::min(n, have);
+    std::memset(out + static_cast<std::size_t>(copied) * width, 0, static_cast<std::size_t>(n - copied) * width);
+    if (copied == 0)
         return;
     const std::size_t stride = stream.paddedElementSize();
-    const std::size_t copy = std::min<std::size_t>(stride, static_cast<std::size_t>(size));
-    for (std::int32_t i = 0; i < std::min(n, have); ++i) {
-        std::uint8_t* target = out + static_cast<std::size_t>(i) * static_cast<std::size_t>(size);
+    const std::size_t copy = std::min(stride, width);
+    if (tint == nullptr && stride == width) {
+        std::memcpy(out, data, static_cast<std::size_t>(copied) * width);
+        return;
+    }
+    for (std::int32_t i = 0; i < copied; ++i) {
+        std::uint8_t* target = out + static_cast<std::size_t>(i) * width;
         std::memcpy(target, data + static_cast<std::size_t>(i) * stride, copy);
+        std::memset(target + copy, 0, width - copy);
         if (tint != nullptr) {
             for (std::size_t c = 0; c < std::min<std::size_t>(copy, 4); ++c)
                 target[c] = static_cast<std::uint8_t>((target[c] * (*tint)[c]) / 256);
@@ -195,7 +244,16 @@ std::int32_t FrameGeometry::writeVertexStreams(WriteCursor& cursor, const CvShad
     }
     if (n <= 0)
         return 0;
-    const std::array<float, 9> normal = normalMatrix(world);
+    // Made at the first attribute that needs it (sprites have none).
+    std::array<float, 9> normal {};
+    bool normalMade = false;
+    auto normalOfWorld = [&]() -> const std::array<float, 9>& {
+        if (!normalMade) {
+            normal = normalMatrix(world);
+            normalMade = true;
+        }
+        return normal;
+    };
     const RenderState& state = item.state;
     std::vector<std::uint8_t> scratch;
     for (int a = 0; a < program->attributeCount(); ++a) {
@@ -213,7 +271,7 @@ std::int32_t FrameGeometry::writeVertexStreams(WriteCursor& cursor, const CvShad
         }
         if (stream == nullptr) {
             if (attribute.streamChannel == normalChannel) {
-                writeDefaultNormals(at, n, normal);
+                writeDefaultNormals(at, n, normalOfWorld());
             } else if (attribute.streamChannel == colorChannel) {
                 const std::array<std::uint8_t, 4> bytes = colorBytes(state.color);
                 for (std::int32_t i = 0; i < n; ++i)
@@ -230,7 +288,7 @@ std::int32_t FrameGeometry::writeVertexStreams(WriteCursor& cursor, const CvShad
         if (id == positionId) {
             writePositions(at, *stream, data, n, have, world, state.worldSpaceVertices());
         } else if (id == normalId || id == binormalId || id == tangentId) {
-            writeVectors(at, *stream, data, n, have, normal);
+            writeVectors(at, *stream, data, n, have, normalOfWorld());
         } else if (id == colorId && state.feature(Feature::GLOBAL_COLOR)) {
             const std::array<std::uint8_t, 4> tint = colorBytes(state.color);
             writeBytes(at, *stream, data, n, have, size, &tint);

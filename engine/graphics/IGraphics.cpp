@@ -17,6 +17,7 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IndexRange.h"
+#include "engine/graphics/OptionSet.h"
 #include "engine/graphics/PipelineState.h"
 #include "engine/graphics/RenderCamera.h"
 #include "engine/graphics/RenderItem.h"
@@ -24,6 +25,7 @@
 #include "engine/graphics/RenderPass.h"
 #include "engine/graphics/RenderPassForwardLighting.h"
 #include "engine/graphics/RenderQueueUnorderedBatch.h"
+#include "engine/graphics/RenderTextureData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,6 +222,7 @@ void IGraphics::setUp()
     // Until the shadow passes exist the list holds the lighting pass alone.
     if (passes_.empty())
         passes_.push_back(std::make_unique<RenderPassForwardLighting>());
+    createOptions();
 }
 
 void IGraphics::createFrameResources()
@@ -877,6 +880,10 @@ void IGraphics::update(float deltaSeconds)
         const float add = glossAdd;
         RenderOwner::forEachLive([multiply, add](RenderOwner& owner) { owner.setGlossFactors(multiply, add); });
     }
+    if (shadowsInvalidated) {
+        dispatch(GRAPHICS_EVENT_SHADOWS_REBUILT);
+        shadowsInvalidated = false;
+    }
 }
 
 void IGraphics::writeFrameGeometry(std::int32_t indexBytes, std::int32_t vertexBytes)
@@ -897,7 +904,7 @@ void IGraphics::writeFrameGeometry(std::int32_t indexBytes, std::int32_t vertexB
     std::uint8_t* writeVertices = indexBase != nullptr || indexBytes == 0 ? vertexBase : nullptr;
     std::int32_t indexOffset = 0;
     std::int32_t vertexOffset = 0;
-    for (RenderPass* pass : textureRenderPasses)
+    for (RenderPass* pass : frameTexturePasses_)
         pass->writeGeometry(indices, vertices, indexOffset, vertexOffset, writeIndices, writeVertices);
     for (const std::unique_ptr<RenderPass>& pass : passes_)
         pass->writeGeometry(indices, vertices, indexOffset, vertexOffset, writeIndices, writeVertices);
@@ -947,31 +954,39 @@ void IGraphics::finalRender()
         driver->beginFrame();
     if (viewRecordBuffer_ != nullptr)
         viewRecordBuffer_->advanceRing();
-    for (RenderPass* pass : textureRenderPasses)
+    frameTexturePasses_ = RenderTextureData::activeRenderPasses();
+    frameTexturePasses_.insert(frameTexturePasses_.end(), textureRenderPasses.begin(), textureRenderPasses.end());
+    for (RenderPass* pass : frameTexturePasses_)
         pass->prepareFrame();
     for (const std::unique_ptr<RenderPass>& pass : passes_)
         pass->prepareFrame();
     writeViewRecords();
     std::int32_t indexBytes = 0;
     std::int32_t vertexBytes = 0;
-    for (RenderPass* pass : textureRenderPasses)
+    for (RenderPass* pass : frameTexturePasses_)
         pass->countGeometry(vertexBytes, indexBytes);
     for (const std::unique_ptr<RenderPass>& pass : passes_)
         pass->countGeometry(vertexBytes, indexBytes);
     frameGeometryCounts = { 0, reservedVertexBytes, indexBytes / 2, vertexBytes };
     writeFrameGeometry(indexBytes, vertexBytes);
-    for (RenderPass* pass : textureRenderPasses)
+    for (RenderPass* pass : frameTexturePasses_)
         pass->uploadGeometry();
     for (const std::unique_ptr<RenderPass>& pass : passes_)
         pass->uploadGeometry();
     if (driver != nullptr)
         driver->beginCommandBuffer();
-    for (RenderPass* pass : textureRenderPasses)
+    for (RenderPass* pass : frameTexturePasses_)
         pass->render();
     if (RenderPass* lighting = mainRenderPass())
         lighting->render();
-    for (RenderPass* pass : textureRenderPasses)
+    const std::vector<std::int32_t> batches = std::move(pendingWarmUpBatches);
+    pendingWarmUpBatches.clear();
+    for (const std::int32_t batch : batches)
+        warmUpShaderBatch(batch);
+    for (RenderPass* pass : frameTexturePasses_)
         pass->recycleQueueRecords();
+    RenderTextureData::finishAllRenders();
+    frameTexturePasses_.clear();
     for (const std::unique_ptr<RenderPass>& pass : passes_)
         pass->recycleQueueRecords();
     frameGeometryCounts = {};

@@ -6,11 +6,15 @@
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Mutex.h"
+#include "engine/graphics/CvGraphicsDriver.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CvBuffer;
@@ -22,6 +26,7 @@ class CvShaderPipeline;
 class CvShaderUniformLinker;
 class CvTexture;
 class CvUniformBuffer;
+class OptionSet;
 class RenderCamera;
 class RenderItem;
 class RenderPass;
@@ -120,17 +125,76 @@ public:
     virtual void resetFrameValues();
     virtual void setUp();
 
-    // --- user options ------------------------------------------------------------------------
-    // Until the options table exists there are no options: selecting records nothing, no
-    // option is saved, applying changes nothing.
-    virtual void selectOptionValue(const std::string& name, const std::string& text)
-    {
-        (void)name;
-        (void)text;
-    }
-    // The names of the options the player's profile saves.
-    virtual std::vector<std::string> getSavedOptions() { return {}; }
-    virtual void applyOptions() { }
+    // --- quality options (GraphicsOptions.cpp) -------------------------------------------
+    // The registry: one set per option key, in key order. Operations taking a key do nothing
+    // (and return null) for a key without a set.
+    using OptionRegistry = std::map<std::string, std::unique_ptr<OptionSet>>;
+    // Builds the sets by the device facts, applies the boot-up settings and the stored
+    // preferences, then `applyOptions`. Called by `setUp`.
+    void createOptions();
+    virtual void showAllOptions();
+    virtual void showShadowOptions();
+    virtual void hideAllOptions();
+    virtual void hideShadowOptions();
+    virtual OptionSet* showOption(const std::string& key);
+    virtual OptionSet* hideOption(const std::string& key);
+    virtual OptionSet* findOption(const std::string& key) const;
+    // The existing set of the key, or a new registered one.
+    virtual OptionSet* addOption(const std::string& key, const std::string& label);
+    virtual OptionSet* addOptionWithTextId(const std::string& key, std::int32_t labelId);
+    // Chooses the set's current (default) entry again.
+    virtual void revertOption(const std::string& key);
+    // Chooses the entry of the value name; an unlisted name chooses the default entry.
+    virtual void selectOptionValue(const std::string& key, const std::string& value);
+    // An index outside the list chooses the default entry.
+    virtual void selectOptionIndex(const std::string& key, std::int32_t index);
+    // Applies presets, then every changed set; saves the choices, switches the lighting path
+    // and announces a new resolution (global event 27, then event 4).
+    virtual void applyOptions();
+    // The visible sets by display label.
+    virtual std::map<std::string, OptionSet*> getVisibleOptions() const;
+    // The keys the player's profile saves: every set of the registry.
+    virtual std::vector<std::string> getSavedOptions() const;
+    virtual float getResolutionScale(int level) const;
+    const OptionRegistry& optionRegistry() const { return options_; }
+    // Whether the device can draw mapped shadows, and volumetric ones.
+    static bool mappedShadowsPossible();
+    static bool volumetricShadowsPossible();
+    void invalidateShadows() { shadowsInvalidated = true; }
+    bool shadowsInvalidated = false;
+
+    // --- lighting path (GraphicsOptions.cpp) ----------------------------------------------
+    virtual bool isDeferredSupported() const;
+    virtual void setDeferredPreferred(bool preferred);
+    // Replaces the lighting pass by the deferred one (when supported and a maker is set) and
+    // sends event 7; returns the lighting pass, or null when nothing was switched to.
+    virtual RenderPass* useDeferredRenderer();
+    virtual void useForwardRenderer();
+    // The lighting pass while the deferred renderer is active, else null.
+    RenderPass* getDeferredPass() const;
+    // The deferred renderer flag; process-wide, it outlives the graphics object.
+    static bool deferredRendererActive();
+    static void resetDeferredRendererForTests();
+    // Makes the deferred lighting pass; without one the deferred path cannot be switched to.
+    std::function<std::unique_ptr<RenderPass>()> createDeferredPass;
+
+    // --- shader warm-up and debug listing (GraphicsWarmUp.cpp) -----------------------------
+    using WarmUpEntry = ShaderWarmUpEntry;
+    static constexpr int warmUpBatchCount = 10;
+    virtual void addWarmUpShader(const std::string& name, const std::array<std::uint8_t, 16>& key);
+    virtual void warmUpShaders();
+    virtual void warmUpShader(const WarmUpEntry& entry);
+    // Warms every entry whose position modulo 10 is `batch` (clamped to 0..9).
+    virtual void warmUpShaderBatch(int batch);
+    // Queues a batch for the end of the next frame.
+    void requestWarmUpBatch(int batch) { pendingWarmUpBatches.push_back(batch); }
+    // The graphics banner and the warm-up listing, on standard output.
+    virtual void printDebugInfo();
+    // The banner text `printDebugInfo` writes before the listing.
+    static std::string debugInfoBanner();
+    std::vector<WarmUpEntry> warmUpList;
+    std::vector<std::int32_t> pendingWarmUpBatches;
+
     virtual void createFrameResources();
     virtual void releaseFrameResources();
 
@@ -213,9 +277,13 @@ public:
     const std::vector<std::unique_ptr<RenderPass>>& renderPasses() const { return passes_; }
     // The pass the layers hand their queues to: the lighting pass.
     RenderPass* mainRenderPass() const;
+    // The first listed pass of a class ("RenderPassShadowMap", ...), or null.
+    RenderPass* findRenderPass(std::string_view className) const;
+    static constexpr const char* shadowMapPassName = "RenderPassShadowMap";
+    static constexpr const char* volumetricShadowsPassName = "RenderPassVolumetricShadows";
     // Replaces the pass list (tests and the set-up).
     void setRenderPasses(std::vector<std::unique_ptr<RenderPass>> passes);
-    // The scene hook of the frame: the render-texture passes drawn before the list.
+    // Further passes drawn before the list, after the render textures' own passes.
     std::vector<RenderPass*> textureRenderPasses;
     // Frame counts: reserved index count and vertex bytes while the frame is written, then
     // the passes' index and vertex bytes; 0 outside `finalRender`.
@@ -295,11 +363,14 @@ public:
     std::int32_t reflectionLevel = 2;
     std::int32_t resolutionLevel = 1;
     bool deferredPreferred = false;
-    // The render-resolution scale of a level (0 low, 1 medium, 2 high): B = 2.75 on phones,
+    // Level 0, 1 or 2 of the render-resolution scale of a level (0 low, 1 medium, 2 high): B = 2.75 on phones,
     // on tablets 4 when `highTierTablet` else 3; D = min(B / uiScale, 1); 0.5 D, 0.75 D, D.
     static float resolutionScale(int level, bool tablet, bool highTierTablet, float uiScale);
     // Whether shadow maps are sampled through a comparison sampler.
     bool shadowMapSamplerEnabled = false;
+    // 0, or the cascade number (1-4) the computed single-cascade shadow matrices use instead
+    // of the shader key's cascade field (set around single-cascade draws).
+    std::int32_t cascadeOverride = 0;
     // -1, or the cascade record (0-3) that draws bind instead of the camera's record.
     std::int32_t viewRecordOverride = -1;
     // Cameras of the frame's view records, and the index of the camera being drawn.
@@ -337,6 +408,12 @@ public:
     RenderQueueUnorderedBatch* shadowMapQueue(int index) const;
 
 private:
+    OptionSet* registerOptionSet(std::unique_ptr<OptionSet> set);
+    void buildOptionSets();
+    void applyOptionValue(const std::string& key, const std::string& value);
+    void applyLightingValue(const std::string& value);
+    void replaceLightingPass(bool deferred);
+    OptionRegistry options_;
     template <typename T> struct ReleaseList {
         mutable Mutex mutex;
         std::vector<std::unique_ptr<T>> objects;
@@ -365,6 +442,8 @@ private:
     std::int32_t frameSlot_ = 0;
     std::int32_t lastMappedVertexBytes_ = 0;
     std::vector<std::unique_ptr<RenderPass>> passes_;
+    // The texture passes of the frame being drawn.
+    std::vector<RenderPass*> frameTexturePasses_;
     std::array<std::unique_ptr<RenderQueueUnorderedBatch>, 2> shadowQueues_;
     mutable bool loggedMissingCamera_ = false;
     std::vector<std::uint8_t> viewRecordData_;

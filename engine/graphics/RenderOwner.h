@@ -78,6 +78,8 @@ public:
     virtual void updateSpecular(float /*factor*/) { }
     virtual void setGlossFactors(float /*multiply*/, float /*add*/) { }
     virtual void onFogSettingsChanged() { }
+    // Re-applies the graphics object's material quality switches to the owner's render states.
+    virtual void applyMaterialQuality() { }
     // Calls `visit` for every live owner, oldest first.
     template <typename Visit> static void forEachLive(Visit visit)
     {

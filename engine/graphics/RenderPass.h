@@ -28,6 +28,10 @@ public:
     virtual void disableAmbientOcclusion() { }
     // Clamped to 0.1-1; changes under 0.01 are ignored.
     virtual void setAuxBlurScale(float scale);
+    // The shadow-map edge (shadow-map pass) and the render-target scale (volumetric-shadow and
+    // deferred passes); other passes ignore them.
+    virtual void setMapSize(std::int32_t size) { (void)size; }
+    virtual void setResolutionScale(float scale) { (void)scale; }
     virtual void enableBloom() { }
     virtual void disableBloom() { }
     virtual void setBlurRadius(float radius);

@@ -15,13 +15,17 @@
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/GraphicsHostHooks.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/RenderPass.h"
+#include "engine/graphics/RenderTextureData.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
 #include "engine/graphics/ScreenMetrics.h"
+#include "engine/graphics/TextureData.h"
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/GestureListener.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/OSPlugin.h"
@@ -229,6 +233,34 @@ void CorvaneApplication::requireBootUpInterface()
 {
     const bool found = findBootUpInterface();
     KM_ASSERT(found, "CorvaneApplication::requireBootUpInterface - no boot-up interface was set");
+}
+
+void CorvaneApplication::installGraphicsHostHooks()
+{
+    GraphicsHostHooks hooks;
+    hooks.deviceFacts = [] {
+        GraphicsDeviceFacts facts;
+        facts.score = Device::memoryMegabytes();
+        facts.tier = Device::performanceTier();
+        facts.tablet = Device::isTablet();
+        facts.limitedGpu = TextureData::isLimitedGpu();
+        facts.deferredRowTier = Device::classTable[Device::DEFERRED_TIER_ROW].first;
+        facts.highResolutionRowTier = Device::classTable[Device::HIGH_RESOLUTION_TIER_ROW].first;
+        return facts;
+    };
+    hooks.applyBootUpSettings = [] {
+        if (ApplicationBootUpInterface* bootUp = bootUpInterface())
+            bootUp->applyGraphicsSettings();
+    };
+    hooks.detachLayers = [] {
+        if (CorvaneApplication* application = instance())
+            application->detachLayersFromRenderPasses();
+    };
+    hooks.attachLayers = [] {
+        if (CorvaneApplication* application = instance())
+            application->attachLayersToRenderPasses();
+    };
+    setGraphicsHostHooks(std::move(hooks));
 }
 
 // --- screens --------------------------------------------------------------------------------
@@ -599,6 +631,7 @@ void CorvaneApplication::render()
     if (IGraphics* graphics = getGraphics())
         graphics->update(frameTime());
     Object3D::processInvalidationLists();
+    RenderTextureData::prepareAllForRender();
     auto draw = [](Layer* layer) {
         if (layer == nullptr)
             return;

@@ -88,6 +88,9 @@ public:
     // Returns when a boot-up interface is set; else broadcasts GlobalEvent::createBootUpInterface and, when
     // still none is set, logs how to register one and stops the program.
     static void requireBootUpInterface();
+    // Gives the graphics object the device facts, the boot-up graphics settings and the
+    // layers' queue hand-over (before the graphics are created).
+    static void installGraphicsHostHooks();
     // The check of `requireBootUpInterface` without stopping: false after logging the lines.
     static bool findBootUpInterface();
 

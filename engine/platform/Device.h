@@ -22,6 +22,9 @@
 class Device : public ReferenceObject {
 public:
     static constexpr int CLASS_COUNT = 38;
+    // The rows whose tier the deferred renderer and the high render resolution must exceed.
+    static constexpr int DEFERRED_TIER_ROW = 12;
+    static constexpr int HIGH_RESOLUTION_TIER_ROW = 20;
     // Per model class: (performance tier, memory in megabytes).
     static const std::array<std::pair<std::int32_t, std::int32_t>, CLASS_COUNT> classTable;
 

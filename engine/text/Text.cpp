@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringUtils.h"
 #include "engine/display/Layer2D.h"
+#include "engine/graphics/OptionSet.h"
 #include "engine/resources/CorvaneReadFileHandle.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/text/BuiltInStrings.h"
@@ -274,6 +275,8 @@ void Text::initialize(std::unique_ptr<Text> instance)
         registerStringFile(std::string(stringFilePrefix) + std::to_string(version));
     if (module.instance != nullptr)
         module.instance->onStringFilesRegistered();
+    // The graphics option lists show their labels through the string table.
+    setOptionTextSource([](std::int32_t id) { return Text::localizedText(id); });
     const TextHooks& hook = module.hooks;
     setLanguageIndex(hook.preferredLanguage != nullptr ? hook.preferredLanguage() : ENGLISH);
 }

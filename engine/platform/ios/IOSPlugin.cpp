@@ -227,6 +227,7 @@ bool IOSPlugin::createView()
     };
     hooks.isQuitting = [] { return quitRequested(); };
     setGraphicsPlatformHooks(hooks);
+    CorvaneApplication::installGraphicsHostHooks();
     if (metal) {
         metalView_ = MTLView::initWithFrame(
             { 0.0, 0.0, static_cast<double>(settings_.width), static_cast<double>(settings_.height) },

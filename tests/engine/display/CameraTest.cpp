@@ -178,6 +178,29 @@ TEST_F(CameraTest, CameraListIndexesAndClears)
     EXPECT_TRUE(Camera::cameraList().empty());
 }
 
+TEST_F(CameraTest, AListedCameraFeedsTheFramesViewRecordList)
+{
+    Camera camera(nullptr);
+    camera.setPosition(10, 20, 300);
+    camera.update();
+    camera.addToCameraList();
+    const RenderCamera& record = camera.renderCamera();
+    ASSERT_EQ(cameraList().size(), 1u);
+    EXPECT_EQ(cameraList()[0], &record);
+    EXPECT_EQ(record.listPosition(), 0);
+    const Vector3 eye = camera.getEyePosition();
+    EXPECT_EQ(record.worldPosition, (std::array<float, 3> { eye.x, eye.y, eye.z }));
+    EXPECT_EQ(record.projectionP, camera.getProjectionMatrix()[10]);
+    EXPECT_EQ(record.projectionQ, camera.getProjectionMatrix()[14]);
+    EXPECT_EQ(record.projectionTransform, camera.getViewProjectionMatrix());
+    // An unrotated camera looks down -z: its third basis column is +z.
+    EXPECT_NEAR(record.forward[2], 1.0f, 1e-6f);
+    EXPECT_NEAR(record.right[0], 1.0f, 1e-6f);
+    Camera::clearCameraList();
+    EXPECT_TRUE(cameraList().empty());
+    EXPECT_EQ(record.listPosition(), -1);
+}
+
 void runFrames(int frames)
 {
     for (int i = 0; i < frames; ++i)

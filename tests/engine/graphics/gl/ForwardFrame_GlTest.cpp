@@ -50,10 +50,7 @@ protected:
         GlGraphicsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        resetShadersForTests();
-        resetLightingKeyMaskForTests();
-        setLightingKeyMaskOnce();
-        createShaderStateControllers();
+        startMaterialShaders();
         graphics_ = getGraphics();
         ASSERT_NE(graphics_, nullptr);
         ASSERT_NE(graphics_->mainRenderPass(), nullptr);
@@ -66,9 +63,7 @@ protected:
         scene_.reset();
         if (!IsSkipped())
             validateEveryBuiltShader();
-        destroyShaderStateControllers();
-        resetShaderCacheForTests();
-        resetShaderSourceCachesForTests();
+        endMaterialShaders();
         GlGraphicsTest::TearDown();
     }
 

@@ -293,6 +293,21 @@ std::unique_ptr<RenderQueue> GlGraphicsTest::startItemDrawing(int queueTag, int 
     return queue;
 }
 
+void GlGraphicsTest::startMaterialShaders()
+{
+    resetShadersForTests();
+    resetLightingKeyMaskForTests();
+    setLightingKeyMaskOnce();
+    createShaderStateControllers();
+}
+
+void GlGraphicsTest::endMaterialShaders()
+{
+    destroyShaderStateControllers();
+    resetShaderCacheForTests();
+    resetShaderSourceCachesForTests();
+}
+
 void GlGraphicsTest::endItemDrawing(int queueTag)
 {
     clearRenderQueueList(queueTag);

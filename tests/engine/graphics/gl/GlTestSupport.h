@@ -82,6 +82,10 @@ protected:
     // framebuffer with depth and stencil. `endItemDrawing` undoes it.
     std::unique_ptr<RenderQueue> startItemDrawing(int queueTag, int size, CvFramebuffer*& framebuffer);
     void endItemDrawing(int queueTag);
+    // Whole frames through the material shader: fresh shader caches, the lighting key mask
+    // and the shader-state controllers; `endMaterialShaders` drops them again.
+    static void startMaterialShaders();
+    static void endMaterialShaders();
 
     std::unique_ptr<EglContext> context_;
     std::vector<std::unique_ptr<CvTexture>> textures_;

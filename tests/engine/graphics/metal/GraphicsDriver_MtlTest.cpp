@@ -7,6 +7,7 @@
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
+#include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/metal/CvFramebuffer_Mtl.h"
 #include "engine/graphics/metal/CvTexture_Mtl.h"
 #include "engine/graphics/metal/GraphicsFactory_Mtl.h"
@@ -419,6 +420,50 @@ TEST_F(DriverUniformsMtl, AValueDeclaredWiderThanItsSourceGetsZerosPastTheSource
     ASSERT_NE(ambient, nullptr);
     ASSERT_EQ(ambient->typeCode(), UNIFORM_VEC4);
     EXPECT_EQ(sentFloats("setFragmentBytes", *ambient), (std::vector<float> { 0.25f, 0.5f, 0.75f, 0.0f }));
+}
+
+} // namespace
+
+namespace {
+
+// A program reading two values the driver computes per draw.
+const char* computedValuesSource
+    = "struct VertexIn {\n"
+      "    float3 position;\n"
+      "};\n"
+      "struct Interpolated {\n"
+      "    float4 fragPosition;\n"
+      "};\n"
+      "struct FragmentOut {\n"
+      "    lowfloat4 colorData [[color0]];\n"
+      "};\n"
+      "Interpolated vertexFunction(VertexIn vin)\n"
+      "{\n"
+      "    interpolated.fragPosition = float4(vin.position, 1.0);\n"
+      "}\n"
+      "FragmentOut fragmentFunction(Interpolated interpolated, float2 windowToNormalized,\n"
+      "    float4 shadowMapCascadeDepths)\n"
+      "{\n"
+      "    fout.colorData = shadowMapCascadeDepths * windowToNormalized.x;\n"
+      "}\n";
+
+TEST_F(DriverUniformsMtl, ComputedValuesAreSentForTheDraw)
+{
+    shader_ = sources_.compiled(computedValuesSource, ShaderKey {});
+    ASSERT_TRUE(shader_->compiled());
+    const std::array<std::int32_t, 4> viewport = screenMetrics().screenViewport;
+    screenMetrics().screenViewport = { 0, 0, 2250, 1125 };
+    clearCalls();
+    driver().applyBuiltinUniforms(shader_.get(), nullptr, nullptr);
+    screenMetrics().screenViewport = viewport;
+    const CvShaderUniformLinker* window = linkerOf(68);
+    const CvShaderUniformLinker* depths = linkerOf(65);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(depths, nullptr);
+    EXPECT_EQ(sentFloats("setFragmentBytes", *window),
+        (std::vector<float> { static_cast<float>(1.0 / 2250), static_cast<float>(1.0 / 1125) }));
+    EXPECT_EQ(sentFloats("setFragmentBytes", *depths), (std::vector<float> { 1, 1, 1, 1 }))
+        << "without a main light every cascade depth is the far end";
 }
 
 } // namespace
