@@ -14,6 +14,7 @@
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/host/HostCloudContainer.h"
 #include "engine/platform/host/HostShareSheet.h"
 #include "engine/platform/host/HostUrlOpener.h"
 #include "engine/platform/host/HostView.h"
@@ -110,6 +111,10 @@ void IOSPlugin::quit()
 
 void IOSPlugin::setupDocumentsPath()
 {
+    if (!settings_.cloudDir.empty())
+        HostCloudContainer::instance().setFolder(settings_.cloudDir);
+    else if (!settings_.dataDir.empty())
+        HostCloudContainer::instance().setFolder(withSlash(settings_.dataDir) + cloudFolderName);
     if (settings_.dataDir.empty())
         return;
     setDocumentsPath(withSlash(settings_.dataDir));
