@@ -457,7 +457,7 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::tick()
 {
     const int now = mClock();
     std::vector<Delivery> out;
-    if (now - mLastLobbyUpdate >= LOBBY_UPDATE_INTERVAL_MS) {
+    if (elapsedMs(now, mLastLobbyUpdate) >= LOBBY_UPDATE_INTERVAL_MS) {
         mLastLobbyUpdate = now;
         out = lobbyUpdates();
     }

@@ -5,12 +5,15 @@
 #include "engine/platform/ios/IOSPluginDataManager.h"
 #include "engine/platform/ios/iCloudDocument.h"
 #include "engine/text/Text.h"
+#include "engine/ui/TopLayer.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 #include "tests/engine/resources/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -408,6 +411,107 @@ TEST_F(IOSPluginCloudTest, TheHelpTextAndTheServiceNameAnswerAsTheOptionsScreenA
     EXPECT_TRUE(cloud.getHelpText(1).empty());
     EXPECT_EQ(cloud.getServiceName(), "iCloud");
     EXPECT_EQ(cloud.getCloudDateText(), "") << "no document yet";
+}
+
+// A top layer that keeps its named alerts' texts and which of them are open.
+struct AlertLayer : TopLayer {
+    void setAlertText(const std::string& alertName, const std::string& text) override { texts[alertName] = text; }
+    void closeAlert(const std::string& alertName) override { open.erase(alertName); }
+    bool isAlertOpen(const std::string& alertName) override { return open.count(alertName) != 0; }
+    void showNamedAlert(const std::string& alertName, int level) override
+    {
+        (void)level;
+        open.insert(alertName);
+    }
+    void showAlert(const std::string& text, int level) override
+    {
+        (void)level;
+        plain.push_back(text);
+    }
+    Window* showNamedAlertWithListener(const std::string& alertName, const Functor& listener, int level) override
+    {
+        (void)listener;
+        (void)level;
+        open.insert(alertName);
+        return nullptr;
+    }
+    std::map<std::string, std::string> texts;
+    std::set<std::string> open;
+    std::vector<std::string> plain;
+};
+
+class IOSPluginCloudAlertTest : public IOSPluginCloudTest {
+protected:
+    void SetUp() override
+    {
+        IOSPluginCloudTest::SetUp();
+        CorvaneApplication::setTopLayerForTests(&layer);
+        shownLayer() = &layer;
+        Text::hooks().topLayer = [] { return static_cast<Layer2D*>(shownLayer()); };
+        registerGameThread();
+    }
+    void TearDown() override
+    {
+        CorvaneApplication::setTopLayerForTests(nullptr);
+        shownLayer() = nullptr;
+        IOSPluginCloudTest::TearDown();
+    }
+    // Where the texts' alerts go (the text table's hook takes a plain function).
+    static AlertLayer*& shownLayer()
+    {
+        static AlertLayer* shown = nullptr;
+        return shown;
+    }
+    AlertLayer layer;
+};
+
+TEST_F(IOSPluginCloudAlertTest, ThePromptNamesTheOtherDeviceWithPlainQuotesAndWithoutQuestionMarks)
+{
+    writeOtherDevicesDocument(cloudBlob);
+    IOSPluginCloud& cloud = makeCloud();
+    cloud.setAutoDownload(true);
+    cloud.init();
+    settle();
+    ASSERT_TRUE(layer.open.count(IOSPluginCloud::promptAlertName));
+    const std::string& message = layer.texts[IOSPluginCloud::promptAlertName];
+    const std::size_t start = message.find("device:\n");
+    ASSERT_NE(start, std::string::npos) << message;
+    const std::size_t end = message.find(" - ", start);
+    ASSERT_NE(end, std::string::npos) << message;
+    EXPECT_EQ(message.substr(start + 8, end - start - 8), "Other \"Phone\"") << message;
+}
+
+TEST_F(IOSPluginCloudAlertTest, ARefusedCloudBlobIsAFailedDownloadThatClosesTheProgressAlert)
+{
+    writeOtherDevicesDocument("not base64 at all!");
+    IOSPluginCloud& cloud = makeCloud();
+    cloud.setAutoDownload(true);
+    cloud.setAutoUpload(true);
+    cloud.init();
+    settle();
+    accept();
+    EXPECT_TRUE(layer.open.count(IOSPluginCloud::downloadingAlertName)) << "the progress alert shows";
+    settle();
+    EXPECT_FALSE(layer.open.count(IOSPluginCloud::downloadingAlertName));
+    EXPECT_EQ(layer.plain, (std::vector<std::string> { "Error!" }));
+    EXPECT_EQ(countOf(CloudEvent::downloadFailed), 1);
+    EXPECT_EQ(countOf(CloudEvent::downloadFinished), 0);
+    EXPECT_FALSE(cloud.isAutoDownload());
+    EXPECT_FALSE(cloud.isAutoUpload());
+}
+
+TEST_F(IOSPluginCloudAlertTest, AnAcceptedDocumentWithoutDataClosesTheProgressAlertAndKeepsTheLocalData)
+{
+    writeOtherDevicesDocument("");
+    IOSPluginCloud& cloud = makeCloud();
+    cloud.setAutoDownload(true);
+    cloud.init();
+    settle();
+    accept();
+    settle();
+    EXPECT_FALSE(layer.open.count(IOSPluginCloud::downloadingAlertName));
+    EXPECT_TRUE(layer.plain.empty());
+    EXPECT_EQ(DataManager::getString("k", testSection), "local");
 }
 
 } // namespace

@@ -109,13 +109,7 @@ protected:
         ASSERT_TRUE(clients[1]->connect(AuthenticationValues(), JString(L"Bob"), address));
         ASSERT_TRUE(runUntil([&] { return both(L"onConnected 0 [] us"); })) << history(0) << history(1);
     }
-    std::wstring history(int i) const
-    {
-        std::wstring text = L"state " + std::to_wstring(clients[i]->getState()) + L":";
-        for (const auto& call : listeners[i].calls)
-            text += L" | " + call;
-        return text;
-    }
+    std::wstring history(int i) const { return listeners[i].history(clients[i]->getState()); }
     bool both(const std::wstring& call) { return listeners[0].called(call) && listeners[1].called(call); }
     bool calledSince(int i, std::size_t from, const std::wstring& prefix) const
     {
