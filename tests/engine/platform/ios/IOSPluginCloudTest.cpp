@@ -189,6 +189,30 @@ TEST_F(IOSPluginCloudTest, AnotherDevicesDocumentPromptsOnceAndAcceptingLoadsItA
     EXPECT_TRUE(logged("last updated by this device"));
 }
 
+TEST_F(IOSPluginCloudTest, AFinishedDownloadRequestsTheBootScreenUnlessAskedNotTo)
+{
+    for (const bool restart : { true, false }) {
+        SCOPED_TRACE(restart);
+        writeOtherDevicesDocument(cloudBlob);
+        auto application = std::make_unique<CorvaneApplication>();
+        IOSPluginCloud& cloud = makeCloud();
+        cloud.restartAfterDownload = restart;
+        cloud.setAutoDownload(true);
+        cloud.init();
+        settle();
+        accept();
+        settle();
+        EXPECT_EQ(DataManager::getString("k", testSection), "cloud");
+        EXPECT_EQ(CorvaneApplication::getPendingScreen(),
+            restart ? IOSPluginCloud::BOOT_SCREEN : CorvaneApplication::NO_SCREEN);
+        ICloud::resetInstance();
+        application.reset();
+        CorvaneApplication::setTopLayerForTests(nullptr);
+        DataManager::setString("k", "local", testSection);
+        DataManager::setFloat(ICloud::dateKey, 0.0, DataManager::deviceSection);
+    }
+}
+
 struct DamagedDocument {
     const char* what;
     std::vector<std::uint8_t> bytes;
