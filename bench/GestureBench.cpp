@@ -1,7 +1,8 @@
 // The default gesture recognisers fed a frame of 256 touch records (three fingers moving,
 // with their touch-down and lift), against a loop that only reads the same records.
-// Target: the recognisers within 3x of the reading loop (measured about 100x: fourteen
-// recognisers see every record; the target is not met yet).
+// Target: the recognisers within 3x of the reading loop (measured about 40x: each of the
+// fourteen recognisers still walks every record, the basic ones passing over those that
+// cannot change them; the target is not met).
 
 #include "engine/core/InputEvent.h"
 #include "engine/core/PinchValues.h"
@@ -55,12 +56,8 @@ void defaultRecognisers(benchmark::State& state)
     installDefaultGestures();
     const std::vector<InputEvent> records = frameOfRecords();
     for (auto _ : state) {
-        for (const InputEvent& record : records) {
-            for (const auto& listener : CorvaneApplication::gestureListeners())
-                listener->onTouchEvent(record);
-        }
+        CorvaneApplication::feedGestures(records.data(), recordCount);
         for (const auto& listener : CorvaneApplication::gestureListeners()) {
-            listener->onTrackingUpdate();
             if (listener->recognised)
                 listener->resetSteps();
         }

@@ -1,7 +1,7 @@
 // A frame's key-table swap with a game pad's poll and flush of a full queue, against plain
 // copies of the 103 key entries and the 128 records. Target: within 2x of the plain copies
-// (measured about 70x: every queued record reads the clock and updates the held set; the
-// target is not met yet).
+// (measured about 100x against copies that take 0.1 us: every queued record reads the wall
+// clock, takes the pad's lock and updates the held set; the target is not met).
 
 #include "engine/core/IGamePad.h"
 #include "engine/core/InputEvent.h"

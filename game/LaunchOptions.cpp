@@ -31,7 +31,8 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
             options.metalStandIn = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
-        } else if (argument == "--frames" || argument == "--screenshot" || argument == "--data-dir") {
+        } else if (argument == "--frames" || argument == "--screenshot" || argument == "--data-dir"
+            || argument == "--cloud-dir") {
             if (!hasValue) {
                 error = std::string(argument) + " needs a value";
                 return std::nullopt;
@@ -47,6 +48,8 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
                 return std::nullopt;
             } else if (argument == "--screenshot") {
                 options.screenshotPath = value;
+            } else if (argument == "--cloud-dir") {
+                options.cloudDir = value;
             } else {
                 options.dataDir = value;
             }
@@ -63,13 +66,15 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
 const char* LaunchOptions::usage()
 {
     return "usage: krellmark [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR] [--gles2]\n"
-           "                 [--metal-stand-in]\n"
+           "                 [--metal-stand-in] [--cloud-dir DIR]\n"
            "  --headless        render off screen (EGL surfaceless), no window\n"
            "  --frames N        stop after N frames (0: run until the window closes)\n"
            "  --screenshot FILE write the last frame as a PNG file\n"
            "  --data-dir DIR    the documents folder (save store, logs, saved games)\n"
            "  --gles2           use an OpenGL ES 2 context even where ES 3 is available\n"
-           "  --metal-stand-in  draw with the Metal back-end on the recording stand-in device\n";
+           "  --metal-stand-in  draw with the Metal back-end on the recording stand-in device\n"
+           "  --cloud-dir DIR   the folder standing in for the cloud container (default: cloud in the\n"
+           "                    data folder; two programs on one folder are two devices)\n";
 }
 
 std::string LaunchOptions::defaultDataDir()

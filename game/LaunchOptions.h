@@ -16,6 +16,8 @@ struct LaunchOptions {
     long frames = 0;
     std::string screenshotPath;
     std::string dataDir;
+    // Empty: the cloud container's folder in the data folder.
+    std::string cloudDir;
 
     // Parses the arguments after the program name. On a bad argument returns nothing and
     // puts the reason into `error`.

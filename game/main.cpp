@@ -53,6 +53,7 @@ HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless, c
     settings.es2Only = options.forceEs2;
     settings.metalStandIn = options.metalStandIn;
     settings.dataDir = options.dataDir;
+    settings.cloudDir = options.cloudDir;
     settings.resourceDir = resourceDir;
     settings.frames = options.frames > 0 ? options.frames : (headless ? headlessDefaultFrames : 0);
     settings.screenshotPath = options.screenshotPath;

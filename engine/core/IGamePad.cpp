@@ -162,6 +162,15 @@ int IGamePad::getLastQueuedControl() const
 
 void IGamePad::queueControl(int controlId, int phase, float x, float y)
 {
+    // The held set that counts is the current pad's, every entry under pad index 0; for the
+    // current pad itself one hold of the lock does both.
+    IGamePad* current = instance();
+    const auto updateHeld = [controlId, phase](IGamePad& pad) {
+        if (phase == InputEvent::GAMEPAD_PRESSED || phase == InputEvent::GAMEPAD_HELD)
+            pad.held_[0].insert(controlId);
+        else if (phase == InputEvent::GAMEPAD_RELEASED)
+            pad.held_[0].erase(controlId);
+    };
     {
         std::lock_guard<Mutex> hold(lock_);
         if (queueCount_ >= QUEUE_SIZE)
@@ -178,14 +187,13 @@ void IGamePad::queueControl(int controlId, int phase, float x, float y)
         record.dx = x;
         record.dy = y;
         record.force = 0.0f;
+        if (current == this) {
+            updateHeld(*this);
+            return;
+        }
     }
-    // The held set that counts is the current pad's, every entry under pad index 0.
-    IGamePad* current = instance();
     std::lock_guard<Mutex> hold(current->lock_);
-    if (phase == InputEvent::GAMEPAD_PRESSED || phase == InputEvent::GAMEPAD_HELD)
-        current->held_[0].insert(controlId);
-    else if (phase == InputEvent::GAMEPAD_RELEASED)
-        current->held_[0].erase(controlId);
+    updateHeld(*current);
 }
 
 void IGamePad::appendNotice(int notice)

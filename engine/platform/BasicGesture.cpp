@@ -4,6 +4,7 @@
 #include "engine/platform/PinchGesture.h"
 #include "engine/platform/SwipeGesture.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -32,6 +33,27 @@ constexpr std::array<std::array<std::int32_t, 3>, 4> basicTypes = { {
 constexpr int firstFingerCount = 2;
 
 } // namespace
+
+void BasicGesture::onTouchEvents(const InputEvent* records, int count)
+{
+    if (steps.empty())
+        return;
+    // Records that cannot change the state are passed over without the full matching: while
+    // nothing has started, one of another phase than that of every step.
+    const std::int32_t phase = steps.front().phase;
+    const bool onePhase
+        = std::all_of(steps.begin(), steps.end(), [phase](const GestureStep& step) { return step.phase == phase; });
+    for (int i = 0; i < count; ++i) {
+        const InputEvent& record = records[i];
+        if (onePhase && record.phase != phase && (startSeconds == 0 || startMicroseconds == 0))
+            continue;
+        // A finger whose step is taken already changes nothing either.
+        const auto finger = static_cast<std::size_t>(record.index);
+        if (record.index >= 0 && finger < recorded.size() && finger < steps.size() && recorded[finger].has_value())
+            continue;
+        GestureListener::onTouchEvent(record);
+    }
+}
 
 void installDefaultGestures()
 {

@@ -5,9 +5,11 @@
 #include "engine/platform/GestureListener.h"
 
 // The steps are added by `installDefaultGestures`; the base matching does the rest.
-class BasicGesture : public GestureListener {
+class BasicGesture final : public GestureListener {
 public:
     BasicGesture() = default;
+
+    void onTouchEvents(const InputEvent* records, int count) override;
 };
 
 // Appends the default recognisers to `CorvaneApplication::gestureListeners`: for n = 2..5

@@ -715,6 +715,14 @@ std::atomic<bool>& CorvaneApplication::backRequested()
     return flag;
 }
 
+void CorvaneApplication::feedGestures(const InputEvent* records, int count)
+{
+    for (const std::unique_ptr<GestureListener>& listener : gestureListeners())
+        listener->onTouchEvents(records, count);
+    for (const std::unique_ptr<GestureListener>& listener : gestureListeners())
+        listener->onTrackingUpdate();
+}
+
 std::vector<std::unique_ptr<GestureListener>>& CorvaneApplication::gestureListeners()
 {
     static std::vector<std::unique_ptr<GestureListener>> listeners;
@@ -819,14 +827,9 @@ void CorvaneApplication::processInput()
         if (plugin != nullptr)
             plugin->pendingMoves.clear();
     }
-    for (int i = 0; i < readCount; ++i) {
-        InputEvent* record = readBuffer + i;
-        dispatchInputEvent(record);
-        for (const std::unique_ptr<GestureListener>& listener : gestureListeners())
-            listener->onTouchEvent(*record);
-    }
-    for (const std::unique_ptr<GestureListener>& listener : gestureListeners())
-        listener->onTrackingUpdate();
+    for (int i = 0; i < readCount; ++i)
+        dispatchInputEvent(readBuffer + i);
+    feedGestures(readBuffer, readCount);
     for (const std::unique_ptr<GestureListener>& listener : gestureListeners()) {
         if (!listener->recognised)
             continue;

@@ -189,6 +189,9 @@ public:
     static std::atomic<bool>& backRequested();
     // The recognisers fed by `processInput`, in order (owned; filled by `installDefaultGestures`).
     static std::vector<std::unique_ptr<GestureListener>>& gestureListeners();
+    // The frame's records through every recogniser (recogniser by recogniser: each keeps
+    // state of its own only), then each recogniser's tracking update.
+    static void feedGestures(const InputEvent* records, int count);
     // Empties both input buffers and the recognisers list. For tests.
     static void resetInputForTests();
 

@@ -22,9 +22,13 @@ void GestureListener::onTouchEvent(const InputEvent& record)
     if (stepIndex >= recorded.size() || recorded[stepIndex].has_value())
         return;
     const GestureStep& step = steps[stepIndex];
+    const bool matches = step.finger == record.index && step.phase == record.phase;
+    // Without a start no limit runs out, and a record matching no step changes nothing.
+    if (!matches && (step.limitMicros < 1 || startSeconds == 0 || startMicroseconds == 0))
+        return;
     const std::int64_t elapsed = elapsedSinceStart(record);
     const bool inTime = step.limitMicros == 0 || elapsed <= step.limitMicros;
-    if (step.finger == record.index && step.phase == record.phase && inTime) {
+    if (matches && inTime) {
         recordStepEvent(record, record.index);
         startSeconds = record.seconds;
         startMicroseconds = record.microseconds;
@@ -32,12 +36,19 @@ void GestureListener::onTouchEvent(const InputEvent& record)
         resetSteps();
         return;
     }
+    // The slot of this record was empty: only a record just taken can complete the pattern.
     for (const std::optional<InputEvent>& slot : recorded) {
         if (!slot.has_value())
             return;
     }
     recognised = true;
     fireGesture();
+}
+
+void GestureListener::onTouchEvents(const InputEvent* records, int count)
+{
+    for (int i = 0; i < count; ++i)
+        onTouchEvent(records[i]);
 }
 
 void GestureListener::recordStepEvent(const InputEvent& record, int index)

@@ -63,6 +63,9 @@ public:
 
     virtual void initialize() { }
     virtual void onTouchEvent(const InputEvent& record);
+    // The frame's records in order. Each recogniser keeps state of its own only, so a frame
+    // may be fed recogniser by recogniser; the loop calls `onTouchEvent` of its own class.
+    virtual void onTouchEvents(const InputEvent* records, int count);
     // Replaces slot `index` by a copy of the record; an index outside the slots does nothing.
     virtual void recordStepEvent(const InputEvent& record, int index);
     // Frees the recorded copies, clears the flag and the start time.

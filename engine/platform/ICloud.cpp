@@ -55,6 +55,11 @@ void ICloud::resetInstance()
     slot().reset();
 }
 
+void ICloud::withCurrent(const std::function<void(ICloud&)>& use)
+{
+    slot().withCurrent(use);
+}
+
 std::string formatCloudDate(double secondsSinceReferenceDate)
 {
     if (secondsSinceReferenceDate == 0.0 || !std::isfinite(secondsSinceReferenceDate))

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,8 @@ public:
     static ICloud* instance();
     static void setInstance(std::unique_ptr<ICloud> cloud);
     static void resetInstance();
+    // Calls `use` with the current cloud while no installation can replace it.
+    static void withCurrent(const std::function<void(ICloud&)>& use);
 
     std::atomic<bool> autoUpload { false };
     std::atomic<bool> autoDownload { false };

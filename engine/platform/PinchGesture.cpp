@@ -22,6 +22,12 @@ std::uint32_t PinchGesture::elapsedMilliseconds()
     return stopwatch_.getElapsedMilliseconds();
 }
 
+void PinchGesture::onTouchEvents(const InputEvent* records, int count)
+{
+    for (int i = 0; i < count; ++i)
+        PinchGesture::onTouchEvent(records[i]);
+}
+
 void PinchGesture::onTouchEvent(const InputEvent& record)
 {
     if (!enabled)

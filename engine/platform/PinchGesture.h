@@ -15,6 +15,7 @@ public:
 
     void initialize() override;
     void onTouchEvent(const InputEvent& record) override;
+    void onTouchEvents(const InputEvent* records, int count) override;
     void onTrackingUpdate() override;
     // Sets the flag only.
     void fireGesture() override;

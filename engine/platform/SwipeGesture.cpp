@@ -7,6 +7,10 @@ namespace {
 // Dot product of successive directions below which a move counts as turning back.
 constexpr double turnBackDot = 0.3;
 
+// The swipe time in whole microseconds.
+const std::int64_t swipeMaxMicros
+    = static_cast<std::int64_t>(std::trunc(static_cast<double>(GestureTuning::swipeMaxTime) * 1000000.0));
+
 } // namespace
 
 SwipeGesture::SwipeGesture()
@@ -21,22 +25,28 @@ void SwipeGesture::initialize()
     eventType = GestureType::swipe;
 }
 
-std::map<int, float>& SwipeGesture::swipeDistances()
+std::array<float, SwipeGesture::FINGER_COUNT>& SwipeGesture::swipeDistances()
 {
-    static std::map<int, float> distances;
+    static std::array<float, FINGER_COUNT> distances {};
     return distances;
 }
 
-std::map<int, SwipeGesture::Direction>& SwipeGesture::swipeDirections()
+std::array<SwipeGesture::Direction, SwipeGesture::FINGER_COUNT>& SwipeGesture::swipeDirections()
 {
-    static std::map<int, Direction> directions;
+    static std::array<Direction, FINGER_COUNT> directions {};
     return directions;
 }
 
 void SwipeGesture::resetForTests()
 {
-    swipeDistances().clear();
-    swipeDirections().clear();
+    swipeDistances().fill(0.0f);
+    swipeDirections().fill(Direction {});
+}
+
+void SwipeGesture::onTouchEvents(const InputEvent* records, int count)
+{
+    for (int i = 0; i < count; ++i)
+        SwipeGesture::onTouchEvent(records[i]);
 }
 
 void SwipeGesture::onTouchEvent(const InputEvent& record)
@@ -45,9 +55,7 @@ void SwipeGesture::onTouchEvent(const InputEvent& record)
         return;
     const int finger = record.index;
     const auto slot = static_cast<std::size_t>(finger);
-    const auto maxMicros
-        = static_cast<std::int64_t>(std::trunc(static_cast<double>(GestureTuning::swipeMaxTime) * 1000000.0));
-    if (recorded[slot].has_value() && microsecondsBetween(*recorded[slot], record) > maxMicros)
+    if (recorded[slot].has_value() && microsecondsBetween(*recorded[slot], record) > swipeMaxMicros)
         clearFinger(finger);
     const bool moved = record.phase == InputEvent::TOUCH_MOVED || record.phase == InputEvent::POINTER_HOVER;
     if (record.phase == InputEvent::TOUCH_BEGAN || (moved && !recorded[slot].has_value())) {
@@ -66,10 +74,10 @@ void SwipeGesture::onTouchEvent(const InputEvent& record)
     if (deltaX == 0.0f && deltaY == 0.0f)
         return;
     const float distance = std::sqrt(deltaX * deltaX + deltaY * deltaY);
-    swipeDistances()[finger] = distance;
-    const Direction previous = swipeDirections()[finger];
+    swipeDistances()[slot] = distance;
+    const Direction previous = swipeDirections()[slot];
     const Direction current { deltaX / distance, deltaY / distance };
-    swipeDirections()[finger] = current;
+    swipeDirections()[slot] = current;
     if (previous.x != 0.0f || previous.y != 0.0f) {
         const double dot = static_cast<double>(previous.x) * static_cast<double>(current.x)
             + static_cast<double>(previous.y) * static_cast<double>(current.y);
@@ -99,7 +107,8 @@ void SwipeGesture::clearFinger(int finger)
 {
     if (finger < 0 || finger >= FINGER_COUNT)
         return;
-    recorded[static_cast<std::size_t>(finger)].reset();
-    swipeDistances()[finger] = 0.0f;
-    swipeDirections()[finger] = Direction {};
+    const auto slot = static_cast<std::size_t>(finger);
+    recorded[slot].reset();
+    swipeDistances()[slot] = 0.0f;
+    swipeDirections()[slot] = Direction {};
 }

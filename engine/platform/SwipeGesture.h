@@ -5,7 +5,6 @@
 #include "engine/platform/GestureListener.h"
 
 #include <array>
-#include <map>
 
 // Watches fingers 0..5 of touch records. A finger's start is its touch-down (or its first
 // move); a start older than the swipe time is dropped and the next move starts again; a
@@ -23,16 +22,17 @@ public:
 
     void initialize() override;
     void onTouchEvent(const InputEvent& record) override;
+    void onTouchEvents(const InputEvent* records, int count) override;
     // Clears the flag only: the starts stay.
     void resetSteps() override;
     // Sets the flag only.
     void fireGesture() override;
     virtual void clearFinger(int finger);
 
-    // Each finger's distance from its start and its last direction, shared by every swipe
-    // recogniser.
-    static std::map<int, float>& swipeDistances();
-    static std::map<int, Direction>& swipeDirections();
+    // Each finger's distance from its start and its last direction, by finger index, shared
+    // by every swipe recogniser.
+    static std::array<float, FINGER_COUNT>& swipeDistances();
+    static std::array<Direction, FINGER_COUNT>& swipeDirections();
     static void resetForTests();
 
 private:

@@ -14,6 +14,7 @@ struct Case {
     const char* screenshot;
     const char* dataDir;
     bool metalStandIn = false;
+    const char* cloudDir = "";
 };
 
 } // namespace
@@ -31,6 +32,9 @@ TEST(LaunchOptions, ParsesTheCommandLine)
         { { "--screenshot", "" }, false, false, 0, "", nullptr },
         { { "--bogus" }, false, false, 0, "", nullptr },
         { { "--headless", "--metal-stand-in" }, true, true, 0, "", nullptr, true },
+        { { "--cloud-dir", "/tmp/shared-cloud" }, true, false, 0, "", nullptr, false, "/tmp/shared-cloud" },
+        { { "--cloud-dir" }, false, false, 0, "", nullptr },
+        { { "--cloud-dir", "" }, false, false, 0, "", nullptr },
     };
     for (const Case& c : cases) {
         std::string error;
@@ -44,6 +48,7 @@ TEST(LaunchOptions, ParsesTheCommandLine)
         EXPECT_EQ(options->frames, c.frames);
         EXPECT_EQ(options->screenshotPath, c.screenshot);
         EXPECT_EQ(options->metalStandIn, c.metalStandIn);
+        EXPECT_EQ(options->cloudDir, c.cloudDir);
         EXPECT_EQ(options->dataDir, c.dataDir != nullptr ? std::string(c.dataDir) : LaunchOptions::defaultDataDir());
     }
 }

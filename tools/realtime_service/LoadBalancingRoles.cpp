@@ -39,13 +39,26 @@ constexpr int MAC_BYTES = 16;
 constexpr int MAX_ACTORS = 64;
 constexpr int MAX_EVENT_BYTES = 256 * 1024;
 constexpr int RESERVATION_MS = 15000;
-constexpr int RANDOM_JOIN_WAIT_MS = 2000;
+// How long a join waits for a room reserved on the master to become active on its game server.
+constexpr int JOIN_WAIT_MS = 2000;
 constexpr int LOBBY_UPDATE_INTERVAL_MS = 1000;
 constexpr std::uint8_t ROOM_REMOVED = 251;
 constexpr std::uint8_t JOIN_CREATE = 1;
 constexpr std::uint8_t JOIN_REJOIN = 3;
 // The event codes the client handles itself.
 constexpr std::uint8_t RESERVED_EVENTS[] = { 223, 224, 226, 229, 230, 250, 253, 254, 255 };
+
+// Milliseconds from `then` to `now` on the wrapping service clock.
+int elapsedMs(int now, int then)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(then));
+}
+
+// `now` plus `ms` on the wrapping service clock.
+int laterMs(int now, int ms)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(now) + static_cast<std::uint32_t>(ms));
+}
 
 Bytes keyByte(std::uint8_t key)
 {
@@ -91,6 +104,8 @@ struct LoadBalancingRoles::Room {
     std::vector<std::string> listed;
     int playerTtl = 0;
     int emptyRoomTtl = 0;
+    // Set while the room has no active actor and waits out its emptyRoomTtl.
+    std::optional<int> emptySince;
     bool suppress = false;
     bool publish = false;
     int masterClient = 0;
@@ -103,6 +118,8 @@ struct LoadBalancingRoles::Room {
         Table properties;
         bool active = true;
         std::vector<std::uint8_t> groups;
+        // When it became inactive (its seat is kept for the room's playerTtl).
+        int inactiveSince = 0;
     };
     std::vector<Actor> actors;
     struct Reservation {
@@ -350,7 +367,7 @@ LoadBalancingRoles::Room* LoadBalancingRoles::matchRandom(
     for (auto& candidate : mRooms) {
         Room& room = *candidate;
         const int now = mClock();
-        std::erase_if(room.reservations, [&](const auto& r) { return r.until - now < 0; });
+        std::erase_if(room.reservations, [&](const auto& r) { return elapsedMs(now, r.until) > 0; });
         const int seats = static_cast<int>(room.actors.size() + room.reservations.size());
         if (room.region != region || !room.active || !room.open || !room.visible || !lobby.empty()
             || (room.maxPlayers && seats >= room.maxPlayers) || seats >= MAX_ACTORS)
@@ -368,7 +385,7 @@ LoadBalancingRoles::Room* LoadBalancingRoles::matchRandom(
             matches = matches && listed != room.listed.end() && own && *own == value;
         }
         if (matches) {
-            room.reservations.push_back({ user, now + RESERVATION_MS });
+            room.reservations.push_back({ user, laterMs(now, RESERVATION_MS) });
             return &room;
         }
     }
@@ -440,10 +457,12 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::tick()
 {
     const int now = mClock();
     std::vector<Delivery> out;
-    if (now - mLastLobbyUpdate >= LOBBY_UPDATE_INTERVAL_MS) {
+    if (elapsedMs(now, mLastLobbyUpdate) >= LOBBY_UPDATE_INTERVAL_MS) {
         mLastLobbyUpdate = now;
         out = lobbyUpdates();
     }
+    for (Delivery& delivery : expireTimers(now))
+        out.push_back(std::move(delivery));
     for (auto it = mPending.begin(); it != mPending.end();) {
         Connection* connection = nullptr;
         for (auto& c : mConnections)
@@ -453,8 +472,26 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::tick()
             it = mPending.erase(it);
             continue;
         }
+        const bool timedOut = elapsedMs(now, it->deadline) >= 0;
+        if (it->request.code == Op::JOIN) {
+            // A join by name waits for its room to become active; a room that went, or one still
+            // reserved when the wait ends, is not found.
+            const std::string name = read<std::string>(it->request, Par::ROOM_NAME, asString).value_or("");
+            Room* room = findRoom(connection->region, name);
+            if (room && room->active) {
+                for (Delivery& delivery : masterRoomEntry(*connection, it->request))
+                    out.push_back(std::move(delivery));
+            } else if (!room || timedOut)
+                out.push_back(response(*connection, it->request, NOT_FOUND, {}));
+            else {
+                ++it;
+                continue;
+            }
+            it = mPending.erase(it);
+            continue;
+        }
         Room* room = matchRandom(connection->region, it->request, connection->user);
-        if (room || now - it->deadline >= 0 || !couldMatchLater(connection->region, it->request)) {
+        if (room || timedOut || !couldMatchLater(connection->region, it->request)) {
             out.push_back(randomJoinAnswer(*connection, it->request, room));
             it = mPending.erase(it);
         } else
@@ -484,7 +521,7 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::masterRoomEntry(
     if (request.code == Op::JOIN_RANDOM) {
         Room* room = matchRandom(connection.region, request, connection.user);
         if (!room && couldMatchLater(connection.region, request)) {
-            mPending.push_back({ connection.id, request, now + RANDOM_JOIN_WAIT_MS });
+            mPending.push_back({ connection.id, request, laterMs(now, JOIN_WAIT_MS) });
             return {};
         }
         return { randomJoinAnswer(connection, request, room) };
@@ -500,18 +537,22 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::masterRoomEntry(
             room->version = connection.version;
             applyRoomOptions(*room, request);
         }
-        room->reservations.push_back({ connection.user, now + RESERVATION_MS });
+        room->reservations.push_back({ connection.user, laterMs(now, RESERVATION_MS) });
         return { response(connection, request, OK,
             { { Par::ROOM_NAME, stringValue(room->name) }, { Par::ADDRESS, stringValue(game) } }) };
     }
     if (!room)
         return { response(connection, request, NOT_FOUND, {}) };
+    if (!room->active && request.code == Op::JOIN) {
+        mPending.push_back({ connection.id, request, laterMs(now, JOIN_WAIT_MS) });
+        return {};
+    }
     if (room->active && !room->open && mode != JOIN_REJOIN)
         return { response(connection, request, CLOSED, {}) };
     if (room->active && room->maxPlayers && static_cast<int>(room->actors.size()) >= room->maxPlayers
         && mode != JOIN_REJOIN)
         return { response(connection, request, FULL, {}) };
-    room->reservations.push_back({ connection.user, now + RESERVATION_MS });
+    room->reservations.push_back({ connection.user, laterMs(now, RESERVATION_MS) });
     return { response(connection, request, OK, { { Par::ADDRESS, stringValue(game) } }) };
 }
 
@@ -619,6 +660,7 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::gameRoomEntry(
     }
     joined->active = true;
     joined->connection = connection.id;
+    room->emptySince.reset();
     const Table properties = read<Table>(request, Par::PLAYER_PROPERTIES, asTable).value_or(Table {});
     for (const auto& [key, value] : properties) {
         if (key == keyByte(PropertyKey::NAME))
@@ -782,12 +824,51 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::changeGroups(
 
 void LoadBalancingRoles::removeRoomIfEmpty(Room& room)
 {
-    if (!activeNumbers(room).empty() || room.emptyRoomTtl != 0)
+    if (!activeNumbers(room).empty())
         return;
+    // A room kept for its emptyRoomTtl goes in a later tick.
+    if (room.emptyRoomTtl > 0) {
+        if (!room.emptySince)
+            room.emptySince = mClock();
+        return;
+    }
+    removeRoom(room);
+}
+
+void LoadBalancingRoles::removeRoom(Room& room)
+{
     for (auto& connection : mConnections)
         if (connection->room == &room)
             connection->room = nullptr;
     std::erase_if(mRooms, [&](const auto& r) { return r.get() == &room; });
+}
+
+std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::expireTimers(int now)
+{
+    std::vector<Delivery> out;
+    std::vector<Room*> expired;
+    for (auto& held : mRooms) {
+        Room& room = *held;
+        if (room.playerTtl > 0) {
+            std::vector<int> gone;
+            for (const auto& actor : room.actors)
+                if (!actor.active && elapsedMs(now, actor.inactiveSince) >= room.playerTtl)
+                    gone.push_back(actor.number);
+            for (const int number : gone) {
+                std::erase_if(room.actors, [&](const auto& actor) { return actor.number == number; });
+                const Bytes event = eventBody(
+                    Ev::LEAVE, { { Par::NUMBER, intValue(number) }, { Par::IS_INACTIVE, boolValue(false) } });
+                for (const auto& actor : room.actors)
+                    if (actor.active)
+                        out.push_back({ actor.connection, 4, event });
+            }
+        }
+        if (room.emptySince && activeNumbers(room).empty() && elapsedMs(now, *room.emptySince) >= room.emptyRoomTtl)
+            expired.push_back(&room);
+    }
+    for (Room* room : expired)
+        removeRoom(*room);
+    return out;
 }
 
 std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::leave(Connection& connection, bool comingBack)
@@ -803,6 +884,7 @@ std::vector<LoadBalancingRoles::Delivery> LoadBalancingRoles::leave(Connection& 
             if (actor.number == number) {
                 actor.active = false;
                 actor.connection = 0;
+                actor.inactiveSince = mClock();
             }
     } else
         std::erase_if(room->actors, [&](const auto& actor) { return actor.number == number; });

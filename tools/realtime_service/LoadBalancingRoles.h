@@ -47,8 +47,9 @@ public:
         std::uint64_t connection, Role role, const std::string& region, const Request& request, bool encrypted);
     // A connection ended (with or without a leave): its actor leaves its room.
     std::vector<Delivery> closed(std::uint64_t connection);
-    // The answers and events that became due: random joins that waited for a reserved room to become active, and at
-    // most once a second the changes of the room lists to the connections in a lobby.
+    // The answers and events that became due: joins that waited for a reserved room to become active, the ends of
+    // player and empty-room times to live, and at most once a second the changes of the room lists to the
+    // connections in a lobby.
     std::vector<Delivery> tick();
     // Tests: the return code that operations of `operation` to endpoints of `role` get instead of their normal
     // answer (0: the normal answer again).
@@ -97,7 +98,12 @@ private:
     Delivery randomJoinAnswer(const Connection& connection, const Request& request, const Room* room) const;
     Room& createRoom(const std::string& region, const std::string& name);
     void applyRoomOptions(Room& room, const Request& request);
+    // A room without active actors goes at once, or after its emptyRoomTtl.
     void removeRoomIfEmpty(Room& room);
+    void removeRoom(Room& room);
+    // Inactive actors whose playerTtl ran out leave (their leave events); rooms whose
+    // emptyRoomTtl ran out go.
+    std::vector<Delivery> expireTimers(int now);
     Bytes roomPropertiesValue(const Room& room) const;
     Bytes lobbyEntryValue(const Room& room) const;
     Table actorTable(const Room& room, int number) const;
@@ -119,7 +125,8 @@ private:
     std::array<std::uint8_t, 32> mSecretKey {};
     int mNextUser = 1;
     int mNextRoom = 1;
-    // Random joins waiting for a reserved room (two clients starting together must not each make a room).
+    // Joins waiting for a reserved room: random ones (two clients starting together must not each make a room)
+    // and joins by name of a room not active yet.
     struct PendingJoin {
         std::uint64_t connection;
         Request request;

@@ -487,6 +487,7 @@ void LoopbackService::onDatagram(
     if (!session) {
         if (commands.front().type == Udp::CONNECT) {
             auto created = std::make_unique<UdpSession>(nextPeerId(), challenge, from);
+            created->giveUpMs = mOptions.clientTimeoutMs;
             created->session.id = mNextSessionId++;
             created->session.endpoint = static_cast<int>(endpoint);
             created->session.connection = ++mConnections;

@@ -132,7 +132,8 @@ struct ServiceOptions {
     FaultOptions faults;
     // Tests: the return code every operation gets (0: the normal answer).
     int forcedReturnCode = 0;
-    // The service disconnects a UDP client silent for this long.
+    // The service disconnects a UDP client silent for this long, or one that has not
+    // acknowledged a command for this long.
     int clientTimeoutMs = 10000;
     // Tests: the service clock (wrapping int32 milliseconds); empty: the steady clock from clockStart.
     std::function<int()> clock;

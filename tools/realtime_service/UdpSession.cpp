@@ -23,7 +23,6 @@ long long distance(int number, int base)
     return static_cast<long long>(number) - static_cast<long long>(base);
 }
 
-constexpr int CLIENT_GIVE_UP_MS = 10000;
 } // namespace
 
 std::uint32_t udpCrc(const std::uint8_t* bytes, std::size_t size)
@@ -302,7 +301,7 @@ std::vector<Bytes> UdpSession::packages(int now, bool crc, bool& dead)
     std::vector<std::size_t> dueIndex;
     for (std::size_t i = 0; i < mInFlight.size(); ++i) {
         UdpCommand& command = mInFlight[i];
-        if (since(now, command.firstSentAt) > CLIENT_GIVE_UP_MS) {
+        if (since(now, command.firstSentAt) > giveUpMs) {
             dead = true;
             return {};
         }

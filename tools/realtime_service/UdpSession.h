@@ -98,6 +98,8 @@ public:
     int channelCount = 0;
     bool verified = false;
     int lastReceive = 0;
+    // A command unacknowledged for this long ends the connection (the client is gone).
+    int giveUpMs = 10000;
     SessionState session;
     std::vector<UdpChannel> channels;
 

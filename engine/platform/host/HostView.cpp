@@ -83,3 +83,15 @@ bool HostView::pumpEvents(const std::function<void(const InputSample&)>& onInput
 {
     return window_ != nullptr ? window_->pumpEvents(onInput) : true;
 }
+
+void HostView::startTextInput(int x, int y, int width, int height)
+{
+    if (window_ != nullptr)
+        window_->startTextInput(x, y, width, height);
+}
+
+void HostView::stopTextInput()
+{
+    if (window_ != nullptr)
+        window_->stopTextInput();
+}

@@ -42,6 +42,9 @@ public:
     // Main thread: window events, input samples to `onInput`; false once the window is
     // asked to close (headless: always true).
     bool pumpEvents(const std::function<void(const InputSample&)>& onInput);
+    // A window's text input at a rectangle in drawable pixels; nothing headless.
+    void startTextInput(int x, int y, int width, int height);
+    void stopTextInput();
 
 private:
     HostView() = default;

@@ -14,12 +14,15 @@
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/host/HostCloudContainer.h"
 #include "engine/platform/host/HostShareSheet.h"
+#include "engine/platform/host/HostTextView.h"
 #include "engine/platform/host/HostUrlOpener.h"
 #include "engine/platform/host/HostView.h"
 #include "engine/platform/host/MetalDevice.h"
 #include "engine/platform/ios/IOSPluginOrientationController.h"
 #include "engine/platform/ios/MTLView.h"
+#include "engine/platform/ios/NativeTextFields.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/resources/PngSnapshot.h"
@@ -84,6 +87,7 @@ IOSPlugin::~IOSPlugin()
         destroyGraphics();
     }
     setGraphicsContextHooks({});
+    HostTextView::setTextInputHooks({});
     setGraphicsPlatformHooks({});
     // The back-end was chosen for this view; a later plug-in chooses again.
     setGraphicsApi(GRAPHICS_API_NONE, 0);
@@ -110,6 +114,10 @@ void IOSPlugin::quit()
 
 void IOSPlugin::setupDocumentsPath()
 {
+    if (!settings_.cloudDir.empty())
+        HostCloudContainer::instance().setFolder(settings_.cloudDir);
+    else if (!settings_.dataDir.empty())
+        HostCloudContainer::instance().setFolder(withSlash(settings_.dataDir) + cloudFolderName);
     if (settings_.dataDir.empty())
         return;
     setDocumentsPath(withSlash(settings_.dataDir));
@@ -213,6 +221,9 @@ bool IOSPlugin::createView()
                                        },
                 [view](int width, int height) { view->resize(width, height); } });
         setGraphicsContextHooks({ [view] { view->makeCurrent(); }, [view] { view->release(); } });
+        HostTextView::setTextInputHooks(
+            { [view](int x, int y, int width, int height) { view->startTextInput(x, y, width, height); },
+                [view] { view->stopTextInput(); } });
     }
     GraphicsPlatformHooks hooks;
     if (view != nullptr && view->kind() == HostView::Kind::Window) {
@@ -372,6 +383,7 @@ void IOSPlugin::handleViewInput(const HostView::InputSample& sample)
         handleKey(sample.code, sample.kind == Kind::KeyDown);
         break;
     case Kind::Text:
+        NativeTextFields::typeText(sample.text);
         break;
     case Kind::FingerDown:
     case Kind::FingerMove:
@@ -425,6 +437,9 @@ void IOSPlugin::queueWheelStep(float step)
 
 void IOSPlugin::handleKey(int key, bool down)
 {
+    // While a text view edits, the keys are its own.
+    if (NativeTextFields::editingKey(key, down))
+        return;
     if (!KeyTable::writeKey(key, down))
         return;
     std::lock_guard<Mutex> hold(CorvaneApplication::inputLock());

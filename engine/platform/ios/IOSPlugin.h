@@ -27,6 +27,8 @@ struct HostLaunchSettings {
     bool es2Only = false;
     std::string dataDir;
     std::string resourceDir;
+    // The folder standing in for the cloud container; empty: "cloud" in the data folder.
+    std::string cloudDir;
     // Frames to show before the run ends by itself; 0: until the window closes.
     long frames = 0;
     std::string screenshotPath;
@@ -41,6 +43,9 @@ struct HostLaunchSettings {
 
 class IOSPlugin : public OSPlugin {
 public:
+    // The cloud container's folder in the data folder, unless the launch names another.
+    static constexpr const char* cloudFolderName = "cloud";
+
     explicit IOSPlugin(HostLaunchSettings settings);
     ~IOSPlugin() override;
 

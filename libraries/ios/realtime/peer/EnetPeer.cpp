@@ -256,11 +256,25 @@ int EnetPeer::serializeToBuffer(std::vector<EnetCommand>& queue)
     return static_cast<int>(queue.size());
 }
 
+// A disconnect whose acknowledgement never comes is complete all the same: the server forgets
+// the connection as soon as it hears the disconnect and answers its repeats with nothing, so a
+// lost acknowledgement must not turn a deliberate disconnect (a server switch) into a time-out.
+void EnetPeer::completeUnacknowledgedDisconnect()
+{
+    PEER_LOG(INFO, L"DISCONNECT COMPLETE (not acknowledged)");
+    stopConnection();
+    notifyStatus(StatusCode::DISCONNECTED);
+}
+
 // True when the connection goes on.
 bool EnetPeer::checkResends()
 {
     for (const EnetCommand& command : mSentReliable)
         if (elapsed(mCurrentTime, command.firstSentTime) > mData.disconnectTimeout) {
+            if (mState == PeerState::DISCONNECTING) {
+                completeUnacknowledgedDisconnect();
+                return false;
+            }
             PEER_LOG(INFO, L"disconnect due to retry timeout (max retry time) time: %d first send: %d", mCurrentTime,
                 command.firstSentTime);
             mState = PeerState::ABORTING;
@@ -275,6 +289,10 @@ bool EnetPeer::checkResends()
         if (elapsed(mCurrentTime, command.commandSentTime) <= command.roundTripTimeout)
             continue;
         if (command.commandSentCount > mData.sentCountAllowance) {
+            if (mState == PeerState::DISCONNECTING) {
+                completeUnacknowledgedDisconnect();
+                return false;
+            }
             PEER_LOG(INFO, L"disconnect due to retry timeout (max retry count)");
             mState = PeerState::ABORTING;
             notifyStatus(StatusCode::TIMEOUT_DISCONNECTED);

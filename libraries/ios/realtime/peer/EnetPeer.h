@@ -82,6 +82,7 @@ private:
     // acks; false when it may not send.
     bool startPackageWithAcks();
     void finishPackage();
+    void completeUnacknowledgedDisconnect();
     bool checkResends();
     // Ends the connection after a fragment series that cannot assemble.
     void abortConnection(int statusCode);

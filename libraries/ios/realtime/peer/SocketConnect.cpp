@@ -97,6 +97,11 @@ bool SocketConnect::startConnection(const Common::JString& address)
     }
     mHost = host;
     mPort = port < 0 ? getDefaultPort() : port;
+    // A numeric address needs no look-up: it is taken at once, without the look-up thread.
+    if (takeNumericAddress(host)) {
+        mState.store(ConnectionState::RESOLVED, std::memory_order_release);
+        return true;
+    }
     auto lookup = std::make_shared<Lookup>();
     lookup->host = host;
     mLookup = lookup;
@@ -110,6 +115,27 @@ bool SocketConnect::startConnection(const Common::JString& address)
         return false;
     }
     return true;
+}
+
+bool SocketConnect::takeNumericAddress(const std::string& host)
+{
+    sockaddr_in v4 {};
+    if (inet_pton(AF_INET, host.c_str(), &v4.sin_addr) == 1) {
+        v4.sin_family = AF_INET;
+        mAddress = {};
+        std::memcpy(&mAddress, &v4, sizeof(v4));
+        mIPv6 = false;
+        return true;
+    }
+    sockaddr_in6 v6 {};
+    if (inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) == 1) {
+        v6.sin6_family = AF_INET6;
+        mAddress = {};
+        std::memcpy(&mAddress, &v6, sizeof(v6));
+        mIPv6 = true;
+        return true;
+    }
+    return false;
 }
 
 void SocketConnect::resolve(const std::shared_ptr<Lookup>& lookup)

@@ -77,6 +77,8 @@ private:
         bool ipv6 = false;
     };
     static void resolve(const std::shared_ptr<Lookup>& lookup);
+    // Takes a numeric IPv4 or IPv6 host as the address; false for a name.
+    bool takeNumericAddress(const std::string& host);
     void connectSocket();
     void pollConnected();
     void flushPending();

@@ -74,13 +74,7 @@ protected:
         }
         return true;
     }
-    std::wstring history(int i) const
-    {
-        std::wstring text = L"state " + std::to_wstring(clients[i]->getState()) + L":";
-        for (const auto& call : listeners[i].calls)
-            text += L" | " + call;
-        return text;
-    }
+    std::wstring history(int i) const { return listeners[i].history(clients[i]->getState()); }
     bool both(const std::wstring& call) { return listeners[0].called(call) && listeners[1].called(call); }
 
     // The whole meeting, from the name server to the lobby after leaving.

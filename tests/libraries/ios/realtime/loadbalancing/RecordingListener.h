@@ -135,6 +135,14 @@ public:
         return false;
     }
     std::wstring last() const { return calls.empty() ? std::wstring() : calls.back(); }
+    // The client's state and every call so far, for failure messages.
+    std::wstring history(int state) const
+    {
+        std::wstring text = L"state " + std::to_wstring(state) + L":";
+        for (const auto& call : calls)
+            text += L" | " + call;
+        return text;
+    }
 
     std::vector<std::wstring> calls;
     std::vector<std::pair<int, std::wstring>> lines;

@@ -371,3 +371,31 @@ TEST_F(EnetPeerTest, AckSamplesAheadOfNowChangeNothing)
 }
 
 } // namespace
+
+// The server forgets a connection once it hears the disconnect; when its acknowledgement is
+// lost, the repeats get no answer at all.
+TEST_F(EnetPeerTest, ADisconnectWhoseAcknowledgementIsLostStillEndsAsADisconnect)
+{
+    accept();
+    sent();
+    const std::size_t before = listener.statuses.size();
+    peer->disconnect();
+    int disconnects = 0;
+    int elapsed = 0;
+    while (!listener.hasStatus(StatusCode::DISCONNECTED) && elapsed < 20000) {
+        SteppedClock::advance(1);
+        ++elapsed;
+        peer->service();
+        for (Bytes bytes = server.receive(0); !bytes.empty(); bytes = server.receive(0)) {
+            std::vector<UdpCommand> commands;
+            ASSERT_TRUE(LoopbackRealtime::readUdpCommands(bytes.data() + 12, bytes.size() - 12, bytes[3], commands));
+            disconnects += static_cast<int>(std::count_if(
+                commands.begin(), commands.end(), [](const UdpCommand& c) { return c.type == Udp::DISCONNECT; }));
+        }
+    }
+    EXPECT_GT(disconnects, 1) << "the disconnect is repeated while unanswered";
+    EXPECT_LE(elapsed, peer->getPeerData().disconnectTimeout + 1);
+    const std::vector<int> after(
+        listener.statuses.begin() + static_cast<std::ptrdiff_t>(before), listener.statuses.end());
+    EXPECT_EQ(after, (std::vector<int> { StatusCode::DISCONNECTED })) << "no time-out is reported";
+}

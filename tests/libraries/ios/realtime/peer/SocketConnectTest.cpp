@@ -84,6 +84,22 @@ TEST(SocketConnect, BadAddressesGiveErrorFourteen)
     EXPECT_EQ(connection.getError(), ConnectError::ADDRESS);
 }
 
+TEST(SocketConnect, NumericAddressesAreTakenAtOnceAndNamesAreLookedUp)
+{
+    struct Row {
+        const char* address;
+        int state;
+    };
+    for (const Row row : { Row { "127.0.0.1:5055", ConnectionState::RESOLVED },
+             Row { "[::1]:5055", ConnectionState::RESOLVED }, Row { "localhost:5055", ConnectionState::RESOLVING } }) {
+        RecordingConnectListener listener;
+        EnetConnect connection(listener);
+        ASSERT_TRUE(connection.startConnection(jstring(row.address))) << row.address;
+        EXPECT_EQ(connection.getState(), row.state) << row.address;
+        connection.stopConnection();
+    }
+}
+
 TEST(SocketConnect, AHostThatDoesNotResolveFailsToConnect)
 {
     RecordingConnectListener listener;
