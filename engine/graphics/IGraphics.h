@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/GlobalEventKind.h"
 #include "engine/core/Mutex.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 
@@ -149,7 +150,7 @@ public:
     // An index outside the list chooses the default entry.
     virtual void selectOptionIndex(const std::string& key, std::int32_t index);
     // Applies presets, then every changed set; saves the choices, switches the lighting path
-    // and announces a new resolution (global event 27, then event 4).
+    // and announces a new resolution (GlobalEvent::graphicsSettingsChanged, then event 4).
     virtual void applyOptions();
     // The visible sets by display label.
     virtual std::map<std::string, OptionSet*> getVisibleOptions() const;
