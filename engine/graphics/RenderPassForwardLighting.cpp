@@ -12,6 +12,7 @@
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
 #include "engine/graphics/ScreenMetrics.h"
+#include "engine/graphics/ScreenshotCapture.h"
 #include "engine/graphics/ShaderVocabulary.h"
 
 namespace {
@@ -373,6 +374,7 @@ void RenderPassForwardLighting::render()
         renderQueues(target, 0, 3);
     if (hasVisibleMain && bloomEnabled && sceneDrawn)
         blendBloom();
+    captureScreenshotIfRequested();
     if (captureHook() != nullptr)
         captureHook()();
     renderQueues(target, 3, 1);
