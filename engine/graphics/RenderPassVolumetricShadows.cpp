@@ -279,7 +279,9 @@ void RenderPassVolumetricShadows::buildRingVolumes(
     volumeLight.kind = light.kind;
     volumeLight.direction = light.direction;
     volumeLight.position = { shadowVector[0], shadowVector[1], shadowVector[2] };
-    builder_.buildList(volumeLight, first, target, camera_ != nullptr ? camera_->viewMatrix : identityMatrix);
+    // Every volume is drawn through the camera's view record, so dynamic directional volumes
+    // stay in world space too (the record holds no projection of its own for camera space).
+    builder_.buildList(volumeLight, first, target, identityMatrix);
     ring.triangleCount = target.triangleCount;
     ring.vertexCount = target.vertexCount;
     ring.triangleLimit = target.triangleLimit;
@@ -332,7 +334,7 @@ void RenderPassVolumetricShadows::drawRing(ShadowVolumeBufferRing& ring, bool st
             PipelineState::STENCIL_KEEP, stencilIncrementWrap, PipelineState::STENCIL_KEEP)
         | (stencilByteMask << PipelineState::STENCIL_WRITE_MASK_SHIFT)
         | (std::uint64_t { PipelineState::COMPARE_ALWAYS } << PipelineState::STENCIL_COMPARE_SHIFT);
-    if (staticRing) {
+    if (camera_ != nullptr) {
         graphics->setCurrentCamera(camera_);
         graphics->blockBindings[BLOCK_TRANSFORM] = { graphics->transformBuffer(), 0 };
         graphics->blockBindings[BLOCK_GLOBAL] = { graphics->viewRecordBuffer(), graphics->viewRecordOffset(camera_) };

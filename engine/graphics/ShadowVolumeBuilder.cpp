@@ -198,7 +198,9 @@ ShadowVolumeBuilder::FrameChoice ShadowVolumeBuilder::chooseFrames(const ShadowV
     choice.key1 = choice.key0;
     const std::size_t lastStored = std::min(record.keyframeIndex.size(), record.storedFrameNumbers.size()) - 1;
     const float number = record.storedFrameNumbers[stored];
-    if (choice.key0 == record.keyframeCount - 1 || stored >= lastStored || std::fabs(t - number) < sameFrameTolerance)
+    // A time before the stored frame would extrapolate past it: the frame is used as it is.
+    if (choice.key0 == record.keyframeCount - 1 || stored >= lastStored || std::fabs(t - number) < sameFrameTolerance
+        || t < number)
         return choice;
     choice.key1 = record.keyframeIndex[stored + 1];
     const float span = record.storedFrameNumbers[stored + 1] - number;
