@@ -22,6 +22,7 @@
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderOwner.h"
 #include "engine/graphics/RenderPass.h"
+#include "engine/graphics/RenderPassDeferredLighting.h"
 #include "engine/graphics/RenderPassForwardLighting.h"
 #include "engine/graphics/RenderPassShadowMap.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
@@ -260,6 +261,11 @@ RenderPassVolumetricShadows* IGraphics::volumetricShadowsPass() const
             return found;
     }
     return nullptr;
+}
+
+RenderPassDeferredLighting* IGraphics::getDeferredPass() const
+{
+    return dynamic_cast<RenderPassDeferredLighting*>(mainRenderPass());
 }
 
 CvTexture* IGraphics::getShadowMapTexture() const

@@ -25,6 +25,7 @@ class CvUniformBuffer;
 class RenderCamera;
 class RenderItem;
 class RenderPass;
+class RenderPassDeferredLighting;
 class RenderPassShadowMap;
 class RenderPassVolumetricShadows;
 class RenderQueue;
@@ -233,6 +234,8 @@ public:
     // The passes of the list (null when absent).
     RenderPassShadowMap* shadowMapPass() const;
     RenderPassVolumetricShadows* volumetricShadowsPass() const;
+    // The lighting pass when it is the deferred one, else null.
+    RenderPassDeferredLighting* getDeferredPass() const;
     // The shadow-map pass's depth texture, or null.
     CvTexture* getShadowMapTexture() const;
     // The next update drops the static shadow volumes and asks for new static casters.
