@@ -1,9 +1,12 @@
 // The shadow passes and the screenshot capture on llvmpipe: cascade set-up of the shadow-map
 // pass, the release rules of both shadow passes, their sizes, and a captured picture.
 #include "GlTestSupport.h"
+#include "GlslValidation.h"
 #include "GoldenImage.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
+#include "engine/graphics/CvShader.h"
+#include "engine/graphics/CvShaderPipeline.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/MainLight.h"
 #include "engine/graphics/RenderPassShadowMap.h"
@@ -13,6 +16,9 @@
 #include "engine/graphics/ScreenFramebufferSet.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/ScreenshotCapture.h"
+#include "engine/graphics/ShaderKey.h"
+#include "engine/graphics/ShaderSource.h"
+#include "engine/graphics/gl/CvShader_Gl.h"
 #include "engine/graphics/gl/CvTexture_Gl.h"
 
 #include <memory>
@@ -257,6 +263,44 @@ TEST_P(ShadowPassesGl, ACaptureOutsideTheAttachmentIsClampedAndAnEmptyOneIsDropp
     captureScreenshotIfRequested();
     EXPECT_TRUE(graphics_->screenshotPixels().empty());
     EXPECT_FALSE(graphics_->screenshotRequest.requested);
+}
+
+TEST_P(ShadowPassesGl, EveryShadowVolumeProgramThePassBuildsTranslatesValidatesAndLinks)
+{
+    resetShadersForTests();
+    struct Variant {
+        const char* name;
+        std::uint64_t bits;
+        int pipelineIndex;
+    };
+    constexpr std::uint64_t directional = 1ull << KeyBit::CUSTOM_STATE_1_ENABLED;
+    constexpr std::uint64_t staticRing = 1ull << 13;
+    const Variant variants[] = {
+        { "ShadowVolume", 0, 49 },
+        { "ShadowVolume", directional, 49 },
+        { "ShadowVolume", staticRing, 49 },
+        { "ShadowVolume", directional | staticRing, 49 },
+        { "ShadowVolumeFade", directional | (1ull << KeyBit::SKIP_TRANSFORM_ENABLED), 1 },
+    };
+    for (const Variant& v : variants) {
+        ShaderKey key;
+        key.w0 = v.bits;
+        CvShaderPipeline* pipeline = shaderPipelineByName(v.name, key, v.pipelineIndex);
+        ASSERT_NE(pipeline, nullptr) << v.name;
+        auto* shader = dynamic_cast<CvShader_Gl*>(pipeline->shader());
+        ASSERT_NE(shader, nullptr) << v.name;
+        if (!shader->compiled())
+            shader->compile();
+        EXPECT_TRUE(shader->compiled()) << v.name << " " << v.bits;
+        EXPECT_FALSE(shader->fallbackUsed()) << v.name << " " << v.bits;
+        for (const bool vertex : { true, false }) {
+            const std::string failure
+                = validateGlslStage(shader->glslText(), shader->glslVersion(), vertex, shader->name());
+            EXPECT_TRUE(failure.empty()) << failure;
+        }
+    }
+    resetShaderCacheForTests();
+    resetShaderSourceCachesForTests();
 }
 
 } // namespace
