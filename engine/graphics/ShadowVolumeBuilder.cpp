@@ -258,6 +258,12 @@ void ShadowVolumeBuilder::loadPositions(const ShadowVolumeRecord& record, const 
             positions_[i] = toInt16(from[i]);
         return;
     }
+    if (element == 3 * componentBytes16 && !choice.blended) {
+        // Tightly packed shorts: the keyframe's block as it is.
+        std::memcpy(positions_.data(), record.positionData.data() + static_cast<std::size_t>(choice.key0) * n * element,
+            n * element);
+        return;
+    }
     auto readShort = [](std::int16_t* out) {
         return [out](std::size_t i, const std::uint8_t* at) {
             std::memcpy(&out[i], at + (i % 3) * componentBytes16, componentBytes16);
