@@ -59,15 +59,6 @@ CvFramebuffer* screen()
     return getScreenFramebuffer(0);
 }
 
-PipelineStateRecord defaultRecord()
-{
-    PipelineStateRecord record;
-    record.state = RenderState::defaultPipelineFlags
-        | (std::uint64_t { 255 } << PipelineState::STENCIL_WRITE_MASK_SHIFT)
-        | (std::uint64_t { PipelineState::COMPARE_ALWAYS } << PipelineState::STENCIL_COMPARE_SHIFT);
-    return record;
-}
-
 int currentLayout()
 {
     const CvFramebuffer* current = getCurrentFramebuffer();
@@ -438,7 +429,7 @@ void RenderPassDeferredLighting::copyToCurrent(CvTexture* texture)
     if (graphics == nullptr || pipeline == nullptr)
         return;
     bindTextureToSampler(pipeline, "textureDiffuse", texture);
-    graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR_TEXTURED, pipeline, defaultRecord());
+    graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR_TEXTURED, pipeline, defaultFullscreenRecord());
 }
 
 void RenderPassDeferredLighting::drawLights()
@@ -524,13 +515,13 @@ bool RenderPassDeferredLighting::ambientOcclusionStage()
         bindTextureToSampler(pipeline, "textureNormalMap", gbuffer_[2].get());
         bindTextureToSampler(pipeline, "textureDepthMap", depth_.get());
         if (pipeline != nullptr)
-            graphics->drawFullscreenQuad(IGraphics::QUAD_FAR_TEXTURED, pipeline, defaultRecord());
+            graphics->drawFullscreenQuad(IGraphics::QUAD_FAR_TEXTURED, pipeline, defaultFullscreenRecord());
     }
     graphics->setCurrentCamera(previous);
     if (auxBlurKernel.taps > 0 && bind(ssaoBlurFbo_[0].get())) {
-        graphics->drawBlurQuad(ssao_[1].get(), auxBlurKernel, defaultRecord(), true);
+        graphics->drawBlurQuad(ssao_[1].get(), auxBlurKernel, defaultFullscreenRecord(), true);
         if (bind(ssaoBlurFbo_[1].get()))
-            graphics->drawBlurQuad(ssao_[0].get(), auxBlurKernel, defaultRecord(), false);
+            graphics->drawBlurQuad(ssao_[0].get(), auxBlurKernel, defaultFullscreenRecord(), false);
     }
     if (bind(ssaoCompositionFbo_.get())) {
         key.w0 |= 1ull << compositionBit;
@@ -539,7 +530,7 @@ bool RenderPassDeferredLighting::ambientOcclusionStage()
         bindTextureToSampler(pipeline, "textureDiffuse", gbuffer_[3].get());
         bindTextureToSampler(pipeline, "textureLightMap", ssao_[1].get());
         if (pipeline != nullptr)
-            graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR_TEXTURED, pipeline, defaultRecord());
+            graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR_TEXTURED, pipeline, defaultFullscreenRecord());
         renderQueues(ssaoCompositionFbo_.get(), 1, 1);
     }
     return true;
@@ -557,12 +548,12 @@ void RenderPassDeferredLighting::bloomStage(CvTexture* source)
         CvShaderPipeline* extract = postPipeline((1ull << stageGenerateBloom) | (1ull << bloomUseAlpha));
         bindTextureToSampler(extract, "textureDiffuse", source);
         if (extract != nullptr)
-            graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR_TEXTURED, extract, defaultRecord());
+            graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR_TEXTURED, extract, defaultFullscreenRecord());
     }
     if (bind(bloomFbo_[1].get()))
-        graphics->drawBlurQuad(bloom_[0].get(), blurKernel, defaultRecord(), true);
+        graphics->drawBlurQuad(bloom_[0].get(), blurKernel, defaultFullscreenRecord(), true);
     if (bind(bloomFbo_[0].get()))
-        graphics->drawBlurQuad(bloom_[1].get(), blurKernel, defaultRecord(), false);
+        graphics->drawBlurQuad(bloom_[1].get(), blurKernel, defaultFullscreenRecord(), false);
     if (!bind(screen()) || IGraphics::quitRequested())
         return;
     graphics->shaderValues.bloomStrength = bloomStrength;
@@ -570,7 +561,7 @@ void RenderPassDeferredLighting::bloomStage(CvTexture* source)
     bindTextureToSampler(blend, "textureDiffuse", bloom_[0].get());
     bindTextureToSampler(blend, "textureMix2", source);
     if (blend != nullptr)
-        graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR_TEXTURED, blend, defaultRecord());
+        graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR_TEXTURED, blend, defaultFullscreenRecord());
 }
 
 void RenderPassDeferredLighting::render()

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -430,6 +431,18 @@ TEST(ShadowVolumeBuilder, FloatPositionsAreTruncatedToShortsBeforeTheBuild)
     EXPECT_EQ(out.vertex(3), (std::array<float, 4> { 100, 0, 0, 1 }));
 }
 
+// Two keyframes with the given keyframe index and frame table.
+void animate(Mesh& m, std::vector<std::uint16_t> keys, std::int32_t frames, std::vector<std::int32_t> table)
+{
+    m.keyframes = 2;
+    m.positions.insert(m.positions.end(), m.positions.begin(), m.positions.end());
+    m.normals.insert(m.normals.end(), m.normals.begin(), m.normals.end());
+    m.keyframeIndex = std::move(keys);
+    m.storedFrames = { 0, 1 };
+    m.frameCount = frames;
+    m.frameToStored = std::move(table);
+}
+
 struct DamageCase {
     const char* name;
     void (*damage)(Mesh&, ShadowVolumeRecord&);
@@ -444,33 +457,15 @@ TEST(ShadowVolumeBuilder, ADamagedRecordIsSkippedAndTheNextOneStillBuilds)
         { "no frames", [](Mesh& m, ShadowVolumeRecord&) { m.keyframes = 0; } },
         { "keyframe index outside the stream",
             [](Mesh& m, ShadowVolumeRecord&) {
-                m.keyframes = 2;
-                m.positions.insert(m.positions.end(), m.positions.begin(), m.positions.end());
-                m.normals.insert(m.normals.end(), m.normals.begin(), m.normals.end());
-                m.keyframeIndex = { 0, 2 };
-                m.storedFrames = { 0, 1 };
-                m.frameCount = 2;
-                m.frameToStored = { 0, 1 };
+                animate(m, { 0, 2 }, 2, { 0, 1 });
             } },
         { "frame table entry outside the stored frames",
             [](Mesh& m, ShadowVolumeRecord&) {
-                m.keyframes = 2;
-                m.positions.insert(m.positions.end(), m.positions.begin(), m.positions.end());
-                m.normals.insert(m.normals.end(), m.normals.begin(), m.normals.end());
-                m.keyframeIndex = { 0, 1 };
-                m.storedFrames = { 0, 1 };
-                m.frameCount = 2;
-                m.frameToStored = { 0, 5 };
+                animate(m, { 0, 1 }, 2, { 0, 5 });
             } },
         { "frame table shorter than the frame count",
             [](Mesh& m, ShadowVolumeRecord&) {
-                m.keyframes = 2;
-                m.positions.insert(m.positions.end(), m.positions.begin(), m.positions.end());
-                m.normals.insert(m.normals.end(), m.normals.begin(), m.normals.end());
-                m.keyframeIndex = { 0, 1 };
-                m.storedFrames = { 0, 1 };
-                m.frameCount = 40;
-                m.frameToStored = { 0, 1 };
+                animate(m, { 0, 1 }, 40, { 0, 1 });
             } },
         { "positions shorter than the keyframes", [](Mesh& m, ShadowVolumeRecord&) { m.positions.resize(20); } },
         { "face normals shorter than the triangles", [](Mesh& m, ShadowVolumeRecord&) { m.normals.resize(30); } },

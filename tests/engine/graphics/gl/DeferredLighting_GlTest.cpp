@@ -1,6 +1,7 @@
 // The deferred lighting pass on llvmpipe: its mode, the targets' formats and sizes, the
 // rebuild rules, and where each bucket is drawn in single-pass and multi-pass frames.
 #include "GlTestSupport.h"
+#include "PassTestSupport.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/IGraphics.h"
@@ -14,25 +15,6 @@
 #include <vector>
 
 namespace {
-
-// Remembers the framebuffer that was current each time it was drawn.
-class TargetRecorder : public RenderQueue {
-public:
-    TargetRecorder()
-        : RenderQueue("targets", 0)
-    {
-        markFilled();
-    }
-    void render(bool& /*maskReset*/, bool /*recycle*/) override { targets.push_back(getCurrentFramebuffer()); }
-    void clear() override { }
-    std::vector<CvFramebuffer*> targets;
-};
-
-bool hasGpuTexture(const CvTexture* texture)
-{
-    const auto* gl = dynamic_cast<const CvTexture_Gl*>(texture);
-    return gl != nullptr && gl->glName() != 0;
-}
 
 class DeferredLightingGl : public GlGraphicsTest {
 protected:
@@ -213,21 +195,21 @@ TEST_P(DeferredLightingGl, EachBucketIsDrawnIntoTheTargetOfItsStage)
         pass->setResolutionScale(c.scale);
         if (c.ssao)
             pass->enableAmbientOcclusion();
-        std::array<TargetRecorder, 4> queues;
+        std::array<RecordingQueue, 4> queues;
         for (int b = 0; b < 4; ++b)
             pass->addQueue(b, &queues[static_cast<std::size_t>(b)]);
         pass->prepareFrame();
         pass->render();
-        ASSERT_EQ(queues[0].targets.size(), 1u) << c.name;
-        EXPECT_EQ(queues[0].targets[0], pass->gbufferFramebuffer()) << c.name;
+        ASSERT_EQ(queues[0].seen.size(), 1u) << c.name;
+        EXPECT_EQ(queues[0].seen[0].target, pass->gbufferFramebuffer()) << c.name;
         for (int b = 1; b < 4; ++b) {
-            const auto& seen = queues[static_cast<std::size_t>(b)].targets;
+            const auto& seen = queues[static_cast<std::size_t>(b)].seen;
             ASSERT_EQ(seen.size(), 1u) << c.name << " bucket " << b;
             const char expected = c.targets[b - 1];
             CvFramebuffer* want = expected == 'g' ? pass->gbufferFramebuffer()
                 : expected == 'i'                 ? pass->intermediateFramebuffer()
                                                   : getScreenFramebuffer(0);
-            EXPECT_EQ(seen[0], want) << c.name << " bucket " << b;
+            EXPECT_EQ(seen[0].target, want) << c.name << " bucket " << b;
         }
     }
 }
@@ -235,12 +217,12 @@ TEST_P(DeferredLightingGl, EachBucketIsDrawnIntoTheTargetOfItsStage)
 TEST_P(DeferredLightingGl, WithNothingVisibleOnlyTheScreenAndTheOverlaysAreDrawn)
 {
     auto pass = makePass(true);
-    TargetRecorder overlays;
+    RecordingQueue overlays;
     pass->addQueue(3, &overlays);
     pass->prepareFrame();
     pass->render();
-    ASSERT_EQ(overlays.targets.size(), 1u);
-    EXPECT_EQ(overlays.targets[0], getScreenFramebuffer(0));
+    ASSERT_EQ(overlays.seen.size(), 1u);
+    EXPECT_EQ(overlays.seen[0].target, getScreenFramebuffer(0));
 }
 
 } // namespace

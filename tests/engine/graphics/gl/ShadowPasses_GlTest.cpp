@@ -3,6 +3,7 @@
 #include "GlTestSupport.h"
 #include "GlslValidation.h"
 #include "GoldenImage.h"
+#include "PassTestSupport.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/CvShader.h"
@@ -25,37 +26,6 @@
 #include <vector>
 
 namespace {
-
-// What the driver and the graphics object looked like while a queue was drawn.
-struct DrawSeen {
-    int cascade;
-    bool viewportLocked;
-    bool repeated;
-    std::array<std::int32_t, 4> viewport;
-};
-
-class RecordingQueue : public RenderQueue {
-public:
-    RecordingQueue()
-        : RenderQueue("recording", 0)
-    {
-        markFilled();
-    }
-    void render(bool& /*maskReset*/, bool /*recycle*/) override
-    {
-        const CvGraphicsDriver* driver = getGraphicsDriver();
-        seen.push_back({ getGraphics()->viewRecordOverride, driver->viewportLocked, driver->drawCascadesRepeated,
-            driver->getViewport() });
-    }
-    void clear() override { }
-    std::vector<DrawSeen> seen;
-};
-
-bool hasGpuTexture(const CvTexture* texture)
-{
-    const auto* gl = dynamic_cast<const CvTexture_Gl*>(texture);
-    return gl != nullptr && gl->glName() != 0;
-}
 
 class ShadowPassesGl : public GlGraphicsTest {
 protected:
