@@ -27,6 +27,23 @@
 
 namespace {
 
+// The program translates, passes glslangValidator in both stages and links without falling
+// back.
+void expectProgramBuilds(CvShaderPipeline* pipeline, const char* name)
+{
+    ASSERT_NE(pipeline, nullptr) << name;
+    auto* shader = dynamic_cast<CvShader_Gl*>(pipeline->shader());
+    ASSERT_NE(shader, nullptr) << name;
+    if (!shader->compiled())
+        shader->compile();
+    EXPECT_TRUE(shader->compiled()) << name;
+    EXPECT_FALSE(shader->fallbackUsed()) << name;
+    for (const bool vertex : { true, false }) {
+        const std::string failure = validateGlslStage(shader->glslText(), shader->glslVersion(), vertex, name);
+        EXPECT_TRUE(failure.empty()) << failure;
+    }
+}
+
 class ShadowPassesGl : public GlGraphicsTest {
 protected:
     void SetUp() override
@@ -252,23 +269,30 @@ TEST_P(ShadowPassesGl, EveryShadowVolumeProgramThePassBuildsTranslatesValidatesA
         { "ShadowVolume", directional | staticRing, 49 },
         { "ShadowVolumeFade", directional | (1ull << KeyBit::SKIP_TRANSFORM_ENABLED), 1 },
     };
-    for (const Variant& v : variants) {
-        ShaderKey key;
-        key.w0 = v.bits;
-        CvShaderPipeline* pipeline = shaderPipelineByName(v.name, key, v.pipelineIndex);
-        ASSERT_NE(pipeline, nullptr) << v.name;
-        auto* shader = dynamic_cast<CvShader_Gl*>(pipeline->shader());
-        ASSERT_NE(shader, nullptr) << v.name;
-        if (!shader->compiled())
-            shader->compile();
-        EXPECT_TRUE(shader->compiled()) << v.name << " " << v.bits;
-        EXPECT_FALSE(shader->fallbackUsed()) << v.name << " " << v.bits;
-        for (const bool vertex : { true, false }) {
-            const std::string failure
-                = validateGlslStage(shader->glslText(), shader->glslVersion(), vertex, shader->name());
-            EXPECT_TRUE(failure.empty()) << failure;
-        }
-    }
+    for (const Variant& v : variants)
+        expectProgramBuilds(shaderPipelineByName(v.name, ShaderKey { v.bits, 0 }, v.pipelineIndex), v.name);
+    resetShaderCacheForTests();
+    resetShaderSourceCachesForTests();
+}
+
+TEST_P(ShadowPassesGl, TheMinimalBuiltInProgramsAndBothSsaoStagesBuild)
+{
+    resetShadersForTests();
+    constexpr std::uint64_t ssaoFamily = 4ull << 60;
+    struct Builtin {
+        const char* name;
+        int index;
+        std::uint64_t bits;
+    };
+    const Builtin builtins[] = {
+        { "DL_NoLight", 2, 0 },
+        { "ShadowMap", 3, 0 },
+        { "Ssao main", 4, ssaoFamily },
+        { "Ssao composition", 4, ssaoFamily | (1ull << KeyBit::CUSTOM_STATE_1_ENABLED) },
+        { "PerPixelMultipleLights", 5, 0 },
+    };
+    for (const Builtin& b : builtins)
+        expectProgramBuilds(builtinPipeline(b.index, ShaderKey { b.bits, 0 }, 1), b.name);
     resetShaderCacheForTests();
     resetShaderSourceCachesForTests();
 }
