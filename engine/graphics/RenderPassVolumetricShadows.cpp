@@ -36,7 +36,8 @@ constexpr int pipelinesPerLayout = 64;
 constexpr int volumeVariant = 49;
 // Float positions, colour written, no blending.
 constexpr int fadeVariant = 1;
-constexpr int customShadowVector = 1;
+// "custom_uni_1_4f", the first custom four-vector.
+constexpr int customShadowVector = 0;
 constexpr int staticRingBit = 13;
 constexpr std::uint32_t depthWriteTestLess = 7;
 constexpr std::uint32_t depthLowBits = 0x1F;
