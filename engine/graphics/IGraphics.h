@@ -264,6 +264,8 @@ public:
     // Called by the capture: keeps the RGB pixels and listens to global event 18.
     void storeScreenshot(std::vector<std::uint8_t> pixels, std::int32_t width, std::int32_t height);
     const std::vector<std::uint8_t>& screenshotPixels() const { return screenshotPixels_; }
+    // Width and height of the kept pixels.
+    std::array<std::int32_t, 2> screenshotSize() const { return screenshotSize_; }
     ScreenshotRequest screenshotRequest;
 
     // ---- frame geometry ----

@@ -4,6 +4,8 @@
 #include "GlslValidation.h"
 #include "GoldenImage.h"
 #include "PassTestSupport.h"
+#include "engine/core/Event.h"
+#include "engine/core/Functor.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/CvShader.h"
@@ -22,6 +24,7 @@
 #include "engine/graphics/gl/CvShader_Gl.h"
 #include "engine/graphics/gl/CvTexture_Gl.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -295,6 +298,58 @@ TEST_P(ShadowPassesGl, TheMinimalBuiltInProgramsAndBothSsaoStagesBuild)
         expectProgramBuilds(builtinPipeline(b.index, ShaderKey { b.bits, 0 }, 1), b.name);
     resetShaderCacheForTests();
     resetShaderSourceCachesForTests();
+}
+
+TEST_P(ShadowPassesGl, TheForwardFrameServesARequestBeforeTheOverlays)
+{
+    const ScreenMetrics& metrics = screenMetrics();
+    graphics_->requestScreenshot(32, 24, 0, 0, metrics.stageWidth, metrics.stageHeight);
+    ASSERT_TRUE(graphics_->screenshotRequest.requested);
+    graphics_->finalRender();
+    EXPECT_FALSE(graphics_->screenshotRequest.requested);
+    EXPECT_EQ(graphics_->screenshotPixels().size(), 32u * 24u * 3u);
+    graphics_->onScreenshotReady(nullptr);
+}
+
+TEST_P(ShadowPassesGl, AtNinetyDegreesTheCropAndBothSizesAreExchanged)
+{
+    CvFramebuffer* screen = getScreenFramebuffer(0);
+    screen->buildAttachments();
+    screen->bind();
+    const ScreenMetrics& metrics = screenMetrics();
+    for (const float rotation : { 0.0f, 90.0f, -90.0f, 89.995f }) {
+        ScreenshotHooks hooks;
+        hooks.deviceRotation = [rotation] { return rotation; };
+        setScreenshotHooks(hooks);
+        graphics_->requestScreenshot(24, 32, 0, 0, metrics.stageHeight * 0.5f, metrics.stageWidth * 0.5f);
+        ASSERT_TRUE(graphics_->screenshotRequest.requested);
+        captureScreenshotIfRequested();
+        // Rotated, the picture keeps the device's native orientation.
+        const bool rotated = std::fabs(std::fabs(rotation) - 90.0f) <= 0.01f;
+        EXPECT_EQ(graphics_->screenshotSize(),
+            (rotated ? std::array<std::int32_t, 2> { 32, 24 } : std::array<std::int32_t, 2> { 24, 32 }))
+            << rotation;
+        graphics_->onScreenshotReady(nullptr);
+    }
+}
+
+TEST_P(ShadowPassesGl, InvalidatedShadowsDropTheStaticVolumesAndAskForStaticCastersOnce)
+{
+    RenderPassVolumetricShadows* pass = graphics_->volumetricShadowsPass();
+    ShadowVolumeRecord record;
+    ShadowCasterList::pushFront(&record, pass->staticCasters);
+    static int asked = 0;
+    asked = 0;
+    graphics_->addEventListener(GRAPHICS_EVENT_SHADOWS_REBUILT, Functor(+[](Event*) { ++asked; }));
+    graphics_->update(0.0f);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(pass->staticCasters, &record);
+    graphics_->invalidateShadows();
+    graphics_->update(0.0f);
+    graphics_->update(0.0f);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(pass->staticCasters, nullptr);
+    graphics_->removeEventListeners(GRAPHICS_EVENT_SHADOWS_REBUILT);
 }
 
 } // namespace
