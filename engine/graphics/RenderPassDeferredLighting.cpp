@@ -486,10 +486,42 @@ void RenderPassDeferredLighting::drawFogBackground()
     // Less-or-equal without depth writes: the far quad shows only where nothing was drawn.
     constexpr std::uint64_t fogFlags = 0x4E;
     PipelineStateRecord record;
-    record.state = fogFlags | (std::uint64_t { 255 } << PipelineState::STENCIL_WRITE_MASK_SHIFT)
-        | (std::uint64_t { PipelineState::COMPARE_ALWAYS } << PipelineState::STENCIL_COMPARE_SHIFT);
+    record.state = fogFlags | PipelineState::stencilBytes(0, 255, 0, PipelineState::COMPARE_ALWAYS);
     graphics->drawFullscreenQuad(IGraphics::QUAD_FAR, pipeline, record);
 }
+
+namespace {
+
+constexpr double fullResolutionAux = 0.99;
+constexpr std::uint8_t compareGreater = 4;
+constexpr std::uint8_t stencilZero = 7;
+// At full resolution the main SSAO draw marks the pixels covered by geometry (the far quad
+// passes the greater test only there) with stencil 1 and computes only there.
+PipelineStateRecord ssaoMainRecord(float auxScale)
+{
+    if (static_cast<double>(auxScale) < fullResolutionAux)
+        return defaultFullscreenRecord();
+    PipelineStateRecord record;
+    record.state = PipelineState::DEPTH_TEST | PipelineState::depthCompare(compareGreater) | PipelineState::CULL_BACK
+        | PipelineState::STENCIL_TEST
+        | PipelineState::stencilOps(stencilZero, stencilZero, PipelineState::STENCIL_REPLACE, stencilZero, stencilZero,
+            PipelineState::STENCIL_REPLACE)
+        | PipelineState::stencilBytes(1, 255, 255, PipelineState::COMPARE_ALWAYS);
+    return record;
+}
+
+// The blur then keeps to the marked pixels.
+PipelineStateRecord ssaoBlurRecord(float auxScale)
+{
+    if (static_cast<double>(auxScale) < fullResolutionAux)
+        return defaultFullscreenRecord();
+    PipelineStateRecord record;
+    record.state = RenderState::defaultPipelineFlags | PipelineState::STENCIL_TEST
+        | PipelineState::stencilBytes(1, 255, 255, PipelineState::COMPARE_EQUAL);
+    return record;
+}
+
+} // namespace
 
 bool RenderPassDeferredLighting::ambientOcclusionStage()
 {
@@ -515,13 +547,13 @@ bool RenderPassDeferredLighting::ambientOcclusionStage()
         bindTextureToSampler(pipeline, "textureNormalMap", gbuffer_[2].get());
         bindTextureToSampler(pipeline, "textureDepthMap", depth_.get());
         if (pipeline != nullptr)
-            graphics->drawFullscreenQuad(IGraphics::QUAD_FAR_TEXTURED, pipeline, defaultFullscreenRecord());
+            graphics->drawFullscreenQuad(IGraphics::QUAD_FAR_TEXTURED, pipeline, ssaoMainRecord(auxBlurScale));
     }
     graphics->setCurrentCamera(previous);
     if (auxBlurKernel.taps > 0 && bind(ssaoBlurFbo_[0].get())) {
-        graphics->drawBlurQuad(ssao_[1].get(), auxBlurKernel, defaultFullscreenRecord(), true);
+        graphics->drawBlurQuad(ssao_[1].get(), auxBlurKernel, ssaoBlurRecord(auxBlurScale), true);
         if (bind(ssaoBlurFbo_[1].get()))
-            graphics->drawBlurQuad(ssao_[0].get(), auxBlurKernel, defaultFullscreenRecord(), false);
+            graphics->drawBlurQuad(ssao_[0].get(), auxBlurKernel, ssaoBlurRecord(auxBlurScale), false);
     }
     if (bind(ssaoCompositionFbo_.get())) {
         key.w0 |= 1ull << compositionBit;

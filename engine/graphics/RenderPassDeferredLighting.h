@@ -55,6 +55,7 @@ public:
     CvTexture* ssaoTexture(int index) const { return ssao_[static_cast<std::size_t>(index)].get(); }
     CvFramebuffer* gbufferFramebuffer() const { return gbufferFbo_.get(); }
     CvFramebuffer* intermediateFramebuffer() const { return intermediateFbo_.get(); }
+    CvFramebuffer* ssaoCompositionFramebuffer() const { return ssaoCompositionFbo_.get(); }
 
 private:
     std::array<std::uint16_t, 2> targetSize() const;

@@ -44,7 +44,7 @@ constexpr std::uint32_t depthLowBits = 0x1F;
 constexpr std::uint8_t stencilIncrementWrap = 5;
 constexpr std::uint8_t stencilDecrementWrap = 6;
 constexpr std::uint8_t compareLessEqual = 3;
-constexpr std::uint64_t stencilByteMask = 255;
+constexpr std::uint8_t stencilByteMask = 255;
 constexpr std::array<float, 16> identityMatrix { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 
 std::unique_ptr<CvTexture> makeTexture(std::uint32_t flags, std::uint8_t format, std::uint16_t layers)
@@ -333,8 +333,7 @@ void RenderPassVolumetricShadows::drawRing(ShadowVolumeBufferRing& ring, bool st
         | PipelineState::STENCIL_TEST
         | PipelineState::stencilOps(PipelineState::STENCIL_KEEP, stencilDecrementWrap, PipelineState::STENCIL_KEEP,
             PipelineState::STENCIL_KEEP, stencilIncrementWrap, PipelineState::STENCIL_KEEP)
-        | (stencilByteMask << PipelineState::STENCIL_WRITE_MASK_SHIFT)
-        | (std::uint64_t { PipelineState::COMPARE_ALWAYS } << PipelineState::STENCIL_COMPARE_SHIFT);
+        | PipelineState::stencilBytes(0, stencilByteMask, 0, PipelineState::COMPARE_ALWAYS);
     if (camera_ != nullptr) {
         graphics->setCurrentCamera(camera_);
         graphics->blockBindings[BLOCK_TRANSFORM] = { graphics->transformBuffer(), 0 };
@@ -384,8 +383,6 @@ void RenderPassVolumetricShadows::drawShadowFade()
     // Only pixels inside a volume (stencil not zero) take the fade value.
     PipelineStateRecord record;
     record.state = RenderState::defaultPipelineFlags | PipelineState::STENCIL_TEST
-        | (stencilByteMask << PipelineState::STENCIL_WRITE_MASK_SHIFT)
-        | (stencilByteMask << PipelineState::STENCIL_READ_MASK_SHIFT)
-        | (std::uint64_t { PipelineState::COMPARE_NOT_EQUAL } << PipelineState::STENCIL_COMPARE_SHIFT);
+        | PipelineState::stencilBytes(0, stencilByteMask, stencilByteMask, PipelineState::COMPARE_NOT_EQUAL);
     graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR, pipeline, record);
 }

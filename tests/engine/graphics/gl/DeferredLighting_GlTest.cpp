@@ -5,6 +5,7 @@
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/RenderCamera.h"
 #include "engine/graphics/RenderPassDeferredLighting.h"
 #include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
@@ -174,7 +175,10 @@ struct FrameCase {
     bool allowFetch;
     float scale;
     bool ssao;
-    // Where buckets 1, 2 and 3 are drawn: 'g' G-buffer, 'i' intermediate, 's' screen.
+    bool bloom;
+    bool camera;
+    // Where buckets 1, 2 and 3 are drawn: 'g' G-buffer, 'i' intermediate, 'c' SSAO
+    // composition, 's' screen.
     const char* targets;
 };
 
@@ -182,11 +186,14 @@ TEST_P(DeferredLightingGl, EachBucketIsDrawnIntoTheTargetOfItsStage)
 {
     const bool fetch = graphicsCapabilities().capFramebufferFetch;
     const FrameCase cases[] = {
-        { "multi-pass at 0.75", false, 0.75f, false, "iis" },
-        { "multi-pass at 1", false, 1.0f, false, "sss" },
-        { "single-pass", true, 1.0f, false, "ggs" },
+        { "multi-pass at 0.75", false, 0.75f, false, false, true, "iis" },
+        { "multi-pass at 1", false, 1.0f, false, false, true, "sss" },
+        { "single-pass", true, 1.0f, false, false, true, "ggs" },
+        { "single-pass with SSAO", true, 1.0f, true, false, true, "css" },
+        { "single-pass with bloom", true, 1.0f, false, true, true, "gss" },
+        { "single-pass with SSAO and bloom", true, 1.0f, true, true, true, "css" },
         // Bucket 0 has no camera: the SSAO stage is skipped and the lit image stays the source.
-        { "single-pass with SSAO and no camera", true, 1.0f, true, "ggs" },
+        { "single-pass with SSAO and no camera", true, 1.0f, true, false, false, "ggs" },
     };
     for (const FrameCase& c : cases) {
         if (c.allowFetch && !fetch)
@@ -195,7 +202,12 @@ TEST_P(DeferredLightingGl, EachBucketIsDrawnIntoTheTargetOfItsStage)
         pass->setResolutionScale(c.scale);
         if (c.ssao)
             pass->enableAmbientOcclusion();
+        if (c.bloom)
+            pass->enableBloom();
         std::array<RecordingQueue, 4> queues;
+        RenderCamera camera;
+        if (c.camera)
+            queues[0].camera = &camera;
         for (int b = 0; b < 4; ++b)
             pass->addQueue(b, &queues[static_cast<std::size_t>(b)]);
         pass->prepareFrame();
@@ -206,9 +218,13 @@ TEST_P(DeferredLightingGl, EachBucketIsDrawnIntoTheTargetOfItsStage)
             const auto& seen = queues[static_cast<std::size_t>(b)].seen;
             ASSERT_EQ(seen.size(), 1u) << c.name << " bucket " << b;
             const char expected = c.targets[b - 1];
-            CvFramebuffer* want = expected == 'g' ? pass->gbufferFramebuffer()
-                : expected == 'i'                 ? pass->intermediateFramebuffer()
-                                                  : getScreenFramebuffer(0);
+            CvFramebuffer* want = getScreenFramebuffer(0);
+            if (expected == 'g')
+                want = pass->gbufferFramebuffer();
+            else if (expected == 'i')
+                want = pass->intermediateFramebuffer();
+            else if (expected == 'c')
+                want = pass->ssaoCompositionFramebuffer();
             EXPECT_EQ(seen[0].target, want) << c.name << " bucket " << b;
         }
     }

@@ -293,6 +293,7 @@ TEST_P(ShadowPassesGl, TheMinimalBuiltInProgramsAndBothSsaoStagesBuild)
         { "Ssao main", 4, ssaoFamily },
         { "Ssao composition", 4, ssaoFamily | (1ull << KeyBit::CUSTOM_STATE_1_ENABLED) },
         { "PerPixelMultipleLights", 5, 0 },
+        { "Blur bloom from alpha", 6, (6ull << 60) | (1ull << 8) | (1ull << 12) },
     };
     for (const Builtin& b : builtins)
         expectProgramBuilds(builtinPipeline(b.index, ShaderKey { b.bits, 0 }, 1), b.name);
