@@ -2,6 +2,7 @@
 // same vertices transformed by the same matrix and the same indices copied into the same
 // buffers. Target: each extrusion within 4x of the floor.
 #include "engine/graphics/ShadowVolumeBuilder.h"
+#include "tests/engine/graphics/ShadowCasterMeshes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,20 +21,17 @@ constexpr int rows = 50;
 // A wavy height field of 100 x 50 quads (10,000 triangles) with its face normals and the
 // neighbours across every edge.
 struct Caster {
-    std::vector<std::int16_t> positions;
-    std::vector<std::uint16_t> triangles;
-    std::vector<std::int8_t> normals;
-    std::vector<std::int32_t> neighbours;
+    CasterMesh mesh;
     ShadowVolumeRecord record;
 
     Caster()
     {
         for (int y = 0; y <= rows; ++y) {
             for (int x = 0; x <= columns; ++x) {
-                positions.push_back(static_cast<std::int16_t>(x * 20));
-                positions.push_back(
+                mesh.positions.push_back(static_cast<std::int16_t>(x * 20));
+                mesh.positions.push_back(
                     static_cast<std::int16_t>(std::lround(200.0 * std::sin(x * 0.3) * std::cos(y * 0.2))));
-                positions.push_back(static_cast<std::int16_t>(y * 20));
+                mesh.positions.push_back(static_cast<std::int16_t>(y * 20));
             }
         }
         const auto at = [](int x, int y) { return static_cast<std::uint16_t>(y * (columns + 1) + x); };
@@ -41,44 +39,12 @@ struct Caster {
             for (int x = 0; x < columns; ++x) {
                 for (const std::uint16_t v :
                     { at(x, y), at(x, y + 1), at(x + 1, y), at(x + 1, y), at(x, y + 1), at(x + 1, y + 1) })
-                    triangles.push_back(v);
+                    mesh.triangles.push_back(v);
             }
         }
-        const std::size_t count = triangles.size() / 3;
-        std::map<std::pair<int, int>, int> edges;
-        for (std::size_t t = 0; t < count; ++t) {
-            std::array<std::array<float, 3>, 3> p {};
-            for (std::size_t c = 0; c < 3; ++c) {
-                for (std::size_t k = 0; k < 3; ++k)
-                    p[c][k] = positions[triangles[t * 3 + c] * 3u + k];
-            }
-            const std::array<float, 3> u { p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2] };
-            const std::array<float, 3> w { p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2] };
-            const std::array<float, 3> n { u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
-                u[0] * w[1] - u[1] * w[0] };
-            const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-            for (const float c : n)
-                normals.push_back(static_cast<std::int8_t>(std::lround(c / length * 127.0f)));
-            for (std::size_t e = 0; e < 3; ++e)
-                edges[{ triangles[t * 3 + e], triangles[t * 3 + (e + 1) % 3] }] = static_cast<int>(t);
-        }
-        neighbours.assign(count * 3, -1);
-        for (std::size_t t = 0; t < count; ++t) {
-            for (std::size_t e = 0; e < 3; ++e) {
-                const auto found = edges.find({ triangles[t * 3 + (e + 1) % 3], triangles[t * 3 + e] });
-                if (found != edges.end())
-                    neighbours[t * 3 + e] = found->second;
-            }
-        }
-        record.vertexCount = static_cast<std::int32_t>(positions.size() / 3);
-        record.elementSize = 6;
-        record.positionFormat = (3 << ShadowVolumeRecord::componentCountShift) | 4;
-        record.positionData = { reinterpret_cast<const std::uint8_t*>(positions.data()), positions.size() * 2 };
-        record.keyframeCount = 1;
-        record.triangleCount = static_cast<std::int32_t>(count);
-        record.triangles = triangles;
-        record.faceNormals = normals;
-        record.neighbours = neighbours;
+        mesh.vertexCount = static_cast<std::int32_t>(mesh.positions.size() / 3);
+        mesh.finish();
+        record = mesh.record();
         record.worldMatrix = { 0.9f, 0.1f, 0, 0, -0.1f, 0.9f, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1 };
     }
 };
@@ -126,14 +92,15 @@ void transformAndCopy(benchmark::State& state)
     const auto n = static_cast<std::size_t>(mesh.record.vertexCount);
     for (auto _ : state) {
         for (std::size_t v = 0; v < n; ++v) {
-            const float x = mesh.positions[v * 3];
-            const float y = mesh.positions[v * 3 + 1];
-            const float z = mesh.positions[v * 3 + 2];
+            const float x = mesh.mesh.positions[v * 3];
+            const float y = mesh.mesh.positions[v * 3 + 1];
+            const float z = mesh.mesh.positions[v * 3 + 2];
             float* out = buffers.vertices.data() + v * 4;
             for (std::size_t r = 0; r < 4; ++r)
                 out[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
         }
-        std::memcpy(buffers.indices.data(), mesh.triangles.data(), mesh.triangles.size() * sizeof(std::uint16_t));
+        std::memcpy(
+            buffers.indices.data(), mesh.mesh.triangles.data(), mesh.mesh.triangles.size() * sizeof(std::uint16_t));
         benchmark::DoNotOptimize(buffers.vertices.data());
         benchmark::ClobberMemory();
     }

@@ -3,6 +3,8 @@
 // records.
 #include "engine/graphics/ShadowVolumeBuilder.h"
 
+#include "ShadowCasterMeshes.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,109 +16,14 @@
 namespace {
 
 constexpr std::int16_t half = 100;
-constexpr std::uint8_t shortPositions = (3 << ShadowVolumeRecord::componentCountShift) | 4;
 constexpr std::uint8_t floatPositions
     = (3 << ShadowVolumeRecord::componentCountShift) | ShadowVolumeRecord::floatComponents;
 
-// A mesh with everything a record views; the record is rebuilt from it on demand.
-struct Mesh {
-    std::vector<std::int16_t> positions;
-    std::vector<std::uint16_t> triangles;
-    std::vector<std::int8_t> normals;
-    std::vector<std::int32_t> neighbours;
-    std::vector<std::uint16_t> keyframeIndex;
-    std::vector<std::int32_t> frameToStored;
-    std::vector<float> storedFrames;
-    std::int32_t vertexCount = 0;
-    std::uint16_t keyframes = 1;
-    std::int32_t frameCount = 0;
+using Mesh = CasterMesh;
 
-    ShadowVolumeRecord record() const
-    {
-        ShadowVolumeRecord r;
-        r.vertexCount = vertexCount;
-        r.elementSize = 6;
-        r.positionFormat = shortPositions;
-        r.positionData = { reinterpret_cast<const std::uint8_t*>(positions.data()), positions.size() * 2 };
-        r.keyframeCount = keyframes;
-        r.keyframeIndex = keyframeIndex;
-        r.frameCount = frameCount;
-        r.frameToStored = frameToStored;
-        r.storedFrameNumbers = storedFrames;
-        r.triangleCount = static_cast<std::int32_t>(triangles.size() / 3);
-        r.triangles = triangles;
-        r.faceNormals = normals;
-        r.neighbours = neighbours;
-        return r;
-    }
-};
-
-std::array<float, 3> corner(const Mesh& mesh, std::uint16_t v)
-{
-    return { static_cast<float>(mesh.positions[v * 3u]), static_cast<float>(mesh.positions[v * 3u + 1]),
-        static_cast<float>(mesh.positions[v * 3u + 2]) };
-}
-
-// Face normals from the geometry (one keyframe) and neighbours from shared edges.
-void finishMesh(Mesh& mesh)
-{
-    const std::size_t count = mesh.triangles.size() / 3;
-    mesh.normals.clear();
-    for (std::size_t t = 0; t < count; ++t) {
-        const auto a = corner(mesh, mesh.triangles[t * 3]);
-        const auto b = corner(mesh, mesh.triangles[t * 3 + 1]);
-        const auto c = corner(mesh, mesh.triangles[t * 3 + 2]);
-        const std::array<float, 3> u { b[0] - a[0], b[1] - a[1], b[2] - a[2] };
-        const std::array<float, 3> w { c[0] - a[0], c[1] - a[1], c[2] - a[2] };
-        std::array<float, 3> n { u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0] };
-        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        for (float& value : n)
-            mesh.normals.push_back(static_cast<std::int8_t>(std::lround(value / length * 127.0f)));
-    }
-    mesh.neighbours.assign(count * 3, -1);
-    for (std::size_t t = 0; t < count; ++t) {
-        for (std::size_t e = 0; e < 3; ++e) {
-            const std::uint16_t a = mesh.triangles[t * 3 + e];
-            const std::uint16_t b = mesh.triangles[t * 3 + (e + 1) % 3];
-            for (std::size_t o = 0; o < count; ++o) {
-                for (std::size_t f = 0; f < 3; ++f) {
-                    if (o != t && mesh.triangles[o * 3 + f] == b && mesh.triangles[o * 3 + (f + 1) % 3] == a)
-                        mesh.neighbours[t * 3 + e] = static_cast<std::int32_t>(o);
-                }
-            }
-        }
-    }
-}
-
-// The closed cube of edge 200 around the origin, outward winding.
 Mesh cube()
 {
-    Mesh mesh;
-    mesh.vertexCount = 8;
-    for (int v = 0; v < 8; ++v) {
-        for (int axis = 0; axis < 3; ++axis)
-            mesh.positions.push_back(static_cast<std::int16_t>((v >> axis) & 1 ? half : -half));
-    }
-    const std::array<std::array<std::uint16_t, 4>, 6> faces { { { 0, 2, 3, 1 }, { 4, 5, 7, 6 }, { 0, 1, 5, 4 },
-        { 2, 6, 7, 3 }, { 0, 4, 6, 2 }, { 1, 3, 7, 5 } } };
-    for (const auto& f : faces) {
-        for (const std::uint16_t v : { f[0], f[1], f[2], f[0], f[2], f[3] })
-            mesh.triangles.push_back(v);
-    }
-    // Turn every triangle outward.
-    for (std::size_t t = 0; t < mesh.triangles.size(); t += 3) {
-        const auto a = corner(mesh, mesh.triangles[t]);
-        const auto b = corner(mesh, mesh.triangles[t + 1]);
-        const auto c = corner(mesh, mesh.triangles[t + 2]);
-        const std::array<float, 3> u { b[0] - a[0], b[1] - a[1], b[2] - a[2] };
-        const std::array<float, 3> w { c[0] - a[0], c[1] - a[1], c[2] - a[2] };
-        const std::array<float, 3> n { u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
-            u[0] * w[1] - u[1] * w[0] };
-        if (n[0] * (a[0] + b[0] + c[0]) + n[1] * (a[1] + b[1] + c[1]) + n[2] * (a[2] + b[2] + c[2]) < 0)
-            std::swap(mesh.triangles[t + 1], mesh.triangles[t + 2]);
-    }
-    finishMesh(mesh);
-    return mesh;
+    return cubeCaster(half);
 }
 
 // One triangle facing down (-y) with open edges.
@@ -126,7 +33,7 @@ Mesh loneTriangle()
     mesh.vertexCount = 3;
     mesh.positions = { 0, 0, 0, 0, 0, 100, 100, 0, 0 };
     mesh.triangles = { 0, 1, 2 };
-    finishMesh(mesh);
+    mesh.finish();
     return mesh;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/graphics/ShaderSource.h"
 #include "engine/graphics/ShaderStateController.h"
 #include "engine/graphics/VertexStream.h"
+#include "tests/engine/graphics/ShadowCasterMeshes.h"
 
 #include <cmath>
 #include <cstring>
@@ -47,62 +48,14 @@ float ndcDepth(float z)
     return (a * z + b) / -z;
 }
 
-// The closed cube of edge 200 (outward winding, face normals, neighbours) as a caster.
+// The closed cube of edge 200 above the floor, as a caster.
 struct CubeCaster {
-    std::vector<std::int16_t> positions;
-    std::vector<std::uint16_t> triangles { 0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4,
-        2, 2, 4, 6, 1, 3, 5, 3, 7, 5 };
-    std::vector<std::int8_t> normals;
-    std::vector<std::int32_t> neighbours;
+    CasterMesh mesh = cubeCaster(100);
     ShadowVolumeRecord record;
 
     CubeCaster()
+        : record(mesh.record())
     {
-        for (int v = 0; v < 8; ++v) {
-            for (int axis = 0; axis < 3; ++axis)
-                positions.push_back(static_cast<std::int16_t>((v >> axis) & 1 ? 100 : -100));
-        }
-        const std::size_t count = triangles.size() / 3;
-        for (std::size_t t = 0; t < count; ++t) {
-            std::array<std::array<float, 3>, 3> p {};
-            for (std::size_t c = 0; c < 3; ++c) {
-                for (std::size_t k = 0; k < 3; ++k)
-                    p[c][k] = positions[triangles[t * 3 + c] * 3u + k];
-            }
-            const std::array<float, 3> u { p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2] };
-            const std::array<float, 3> w { p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2] };
-            std::array<float, 3> n { u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0] };
-            const float centre = (p[0][0] + p[1][0] + p[2][0]) * n[0] + (p[0][1] + p[1][1] + p[2][1]) * n[1]
-                + (p[0][2] + p[1][2] + p[2][2]) * n[2];
-            if (centre < 0) {
-                std::swap(triangles[t * 3 + 1], triangles[t * 3 + 2]);
-                n = { -n[0], -n[1], -n[2] };
-            }
-            const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-            for (const float c : n)
-                normals.push_back(static_cast<std::int8_t>(std::lround(c / length * 127.0f)));
-        }
-        neighbours.assign(count * 3, -1);
-        for (std::size_t t = 0; t < count; ++t) {
-            for (std::size_t e = 0; e < 3; ++e) {
-                for (std::size_t o = 0; o < count; ++o) {
-                    for (std::size_t f = 0; f < 3; ++f) {
-                        if (o != t && triangles[o * 3 + f] == triangles[t * 3 + (e + 1) % 3]
-                            && triangles[o * 3 + (f + 1) % 3] == triangles[t * 3 + e])
-                            neighbours[t * 3 + e] = static_cast<std::int32_t>(o);
-                    }
-                }
-            }
-        }
-        record.vertexCount = 8;
-        record.elementSize = 6;
-        record.positionFormat = (3 << ShadowVolumeRecord::componentCountShift) | 4;
-        record.positionData = { reinterpret_cast<const std::uint8_t*>(positions.data()), positions.size() * 2 };
-        record.keyframeCount = 1;
-        record.triangleCount = static_cast<std::int32_t>(count);
-        record.triangles = triangles;
-        record.faceNormals = normals;
-        record.neighbours = neighbours;
         record.worldMatrix[12] = -60.0f;
         record.worldMatrix[14] = -300.0f;
     }
