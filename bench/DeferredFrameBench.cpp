@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -102,31 +103,29 @@ double& forwardSeconds()
     return seconds;
 }
 
-void BM_LightingFrame_Forward(benchmark::State& state)
+// Seconds per frame of the scene, or a negative value when there is no context.
+double runFrames(benchmark::State& state, bool deferred)
 {
-    LitScene scene(false);
+    LitScene scene(deferred);
     if (!scene.ok) {
         state.SkipWithError("no OpenGL ES context");
-        return;
+        return -1.0;
     }
     double total = 0.0;
     for (auto _ : state)
         total += scene.frame();
-    forwardSeconds() = total / static_cast<double>(state.iterations());
+    return total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+void BM_LightingFrame_Forward(benchmark::State& state)
+{
+    forwardSeconds() = runFrames(state, false);
 }
 
 void BM_LightingFrame_Deferred(benchmark::State& state)
 {
-    LitScene scene(true);
-    if (!scene.ok) {
-        state.SkipWithError("no OpenGL ES context");
-        return;
-    }
-    double total = 0.0;
-    for (auto _ : state)
-        total += scene.frame();
-    const double perFrame = total / static_cast<double>(state.iterations());
-    if (forwardSeconds() > 0.0)
+    const double perFrame = runFrames(state, true);
+    if (perFrame > 0.0 && forwardSeconds() > 0.0)
         state.counters["ratio"] = perFrame / forwardSeconds();
 }
 
