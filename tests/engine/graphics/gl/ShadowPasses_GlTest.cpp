@@ -12,6 +12,7 @@
 #include "engine/graphics/CvShaderPipeline.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/MainLight.h"
+#include "engine/graphics/RenderPassDeferredLighting.h"
 #include "engine/graphics/RenderPassShadowMap.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
 #include "engine/graphics/RenderQueue.h"
@@ -169,6 +170,13 @@ TEST_P(ShadowPassesGl, TheGraphicsObjectListsTheVolumetricPassThenTheShadowMapTh
     EXPECT_EQ(shadowMap->bucket(1).front(), graphics_->shadowMapQueue(1));
     EXPECT_EQ(graphics_->getShadowMapTexture(), shadowMap->depthTexture());
     EXPECT_STREQ(passes[2]->className(), "RenderPassForwardLighting");
+    EXPECT_EQ(graphics_->getDeferredPass(), nullptr) << "the forward renderer is in use";
+    std::vector<std::unique_ptr<RenderPass>> deferred;
+    deferred.push_back(std::make_unique<RenderPassDeferredLighting>());
+    RenderPass* lighting = deferred.back().get();
+    graphics_->setRenderPasses(std::move(deferred));
+    EXPECT_EQ(graphics_->getDeferredPass(), lighting);
+    EXPECT_EQ(graphics_->getShadowMapTexture(), nullptr) << "no shadow-map pass in the list";
 }
 
 TEST_P(ShadowPassesGl, TheVolumetricPassReleasesItsTargetsOutsideVolumetricShadowsOrBelowTheSmallestScale)
