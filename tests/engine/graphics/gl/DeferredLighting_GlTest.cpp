@@ -5,6 +5,7 @@
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/MainLight.h"
 #include "engine/graphics/RenderCamera.h"
 #include "engine/graphics/RenderPassDeferredLighting.h"
 #include "engine/graphics/RenderQueue.h"
@@ -239,6 +240,52 @@ TEST_P(DeferredLightingGl, WithNothingVisibleOnlyTheScreenAndTheOverlaysAreDrawn
     pass->render();
     ASSERT_EQ(overlays.seen.size(), 1u);
     EXPECT_EQ(overlays.seen[0].target, getScreenFramebuffer(0));
+}
+
+struct LightDraw {
+    int id;
+    std::uint64_t keyWord0;
+    bool first;
+};
+
+TEST_P(DeferredLightingGl, MultiPassDrawsTheDirectionalLightsFirstAndSinglePassKeepsTheListOrder)
+{
+    const bool fetch = graphicsCapabilities().capFramebufferFetch;
+    static std::vector<LightDraw> draws;
+    SceneLightHooks hooks;
+    hooks.layerLights = [] {
+        std::vector<MainLightView> lights(3);
+        const std::array<int, 3> kinds { 1, 0, 2 };
+        for (std::size_t i = 0; i < lights.size(); ++i) {
+            lights[i].id = static_cast<int>(i + 1);
+            lights[i].kind = kinds[i];
+            const int id = lights[i].id;
+            lights[i].drawDeferred = [id](std::uint64_t w0, std::uint64_t, bool first) {
+                draws.push_back({ id, w0, first });
+            };
+        }
+        return lights;
+    };
+    setSceneLightHooks(hooks);
+    for (const bool allowFetch : { false, true }) {
+        if (allowFetch && !fetch)
+            continue;
+        draws.clear();
+        auto pass = makePass(allowFetch);
+        RecordingQueue scene;
+        pass->addQueue(0, &scene);
+        pass->prepareFrame();
+        pass->render();
+        ASSERT_EQ(draws.size(), 3u) << allowFetch;
+        const std::array<int, 3> order = allowFetch ? std::array<int, 3> { 1, 2, 3 } : std::array<int, 3> { 2, 1, 3 };
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(draws[i].id, order[i]) << allowFetch;
+            EXPECT_EQ(draws[i].first, i == 0) << allowFetch;
+            // The base key asks for framebuffer fetch exactly in single-pass mode.
+            EXPECT_EQ((draws[i].keyWord0 >> 8) & 1u, allowFetch ? 1u : 0u) << allowFetch;
+        }
+    }
+    resetSceneLightHooksForTests();
 }
 
 } // namespace
