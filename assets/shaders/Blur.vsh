@@ -1,5 +1,6 @@
 // Blur: built-in shader 6, the post-processing stages drawn over a fullscreen quad.
-//   STAGE_GENERATE_BLOOM  the bright part of the scene in textureDiffuse.
+//   STAGE_GENERATE_BLOOM  the bright part of the scene in textureDiffuse; with BLOOM_USE_ALPHA
+//                         the part the lights marked in its alpha.
 //   STAGE_BLUR_X / _Y     one direction of a separable Gaussian blur of textureDiffuse: the
 //                         centre weight and, for each further entry, one bilinear read on
 //                         each side (blurWeights / blurOffsets, 12 entries in three float4);
@@ -57,8 +58,12 @@ FragmentOut fragmentFunction(Interpolated interpolated
     float4 color = float4(0.0, 0.0, 0.0, 1.0);
 #ifdef STAGE_GENERATE_BLOOM
     float4 scene = TEXTURE2DGET(textureDiffuse, interpolated.vTexCoord);
+#ifdef BLOOM_USE_ALPHA
+    color.rgb = scene.rgb * scene.a;
+#else
     color.rgb = clamp((scene.rgb - float3(BLOOM_THRESHOLD, BLOOM_THRESHOLD, BLOOM_THRESHOLD)) / BLOOM_RANGE,
         float3(0.0, 0.0, 0.0), float3(1.0, 1.0, 1.0));
+#endif
 #endif
 #if defined(STAGE_BLUR_X) || defined(STAGE_BLUR_Y)
 #ifdef STAGE_BLUR_X

@@ -8,11 +8,26 @@
 //                   here), column 2 ambient colour added by the light.
 //   lightParams[i]  float4x4: column 0 xyz = direction towards the light when w is 0, or
 //                   the light's world position when w is 1; the other columns are unused.
+// Shadows:
+//   RENDERING_TO_CASCADED_SHADOW_MAP  the caster program of the shadow-map queues: depth only
+//                   (the cascade's record is bound as the camera); alpha-tested casters
+//                   (TEXTURE_ENABLED with DISCRETE_ALPHA_ENABLED) drop their clear texels.
+//   SHADOW_MAP_ENABLED  the world position carried by shadowMapSingleFromWorldMatrix into the
+//                   map (ONE_SHADOW_CASCADE_ENABLED: the single cascade); lit where the depth is
+//                   not behind the map's (SHADOW_MAP_SAMPLER_ENABLED: the same test, done on
+//                   the fetched depth; SHADOW_MAP_BLUR_ENABLED: four taps averaged).
+//   SHADOW_VOLUMETRIC_ENABLED  the colour times the volumetric shadow texture ("textureShadow")
+//                   at the pixel's place on the screen.
+//
 // Helpers are function-like macros: only structs, the two stage functions and macros reach
 // the translated program. The translations declare and return `interpolated` and `fout`
 // around each stage body, so the bodies only write their members.
 
 #define FL_LIGHT_DIRECTION(params, world) normalize((params)[0].xyz - (world) * (params)[0].w)
+// The depth bias of the map test is the 0.002 inside FL_SHADOW_LIT (macros are not nested).
+#define FL_SHADOW_DARKNESS 0.5
+#define FL_SHADOW_TAP 0.0009765625
+#define FL_SHADOW_LIT(coord, offset) step((coord).z - 0.002, TEXTURE2DGET(textureShadowMap, (coord).xy + (offset)).r)
 
 struct VertexIn {
     float3 position;
@@ -37,6 +52,12 @@ struct Interpolated {
 #endif
 #ifdef LIGHTING_ENABLED
     float3 vLight;
+#endif
+#ifdef SHADOW_MAP_ENABLED
+    float4 vShadowCoord;
+#endif
+#ifdef SHADOW_VOLUMETRIC_ENABLED
+    float4 vScreen;
 #endif
 };
 
@@ -70,6 +91,9 @@ Interpolated vertexFunction(VertexIn vin
     , float3x3 lightColors[NUM_LIGHTS], float4x4 lightParams[NUM_LIGHTS]
 #endif
 #endif
+#ifdef SHADOW_MAP_ENABLED
+    , float4x4 shadowMapSingleFromWorldMatrix
+#endif
     )
 {
 #ifdef SKIP_TRANSFORM_ENABLED
@@ -82,6 +106,12 @@ Interpolated vertexFunction(VertexIn vin
     float4 worldPosition = float4(vin.position, 1.0);
 #endif
     interpolated.fragPosition = uniGlobal.cameraProjectionAndTransformMatrix * worldPosition;
+#endif
+#ifdef SHADOW_MAP_ENABLED
+    interpolated.vShadowCoord = shadowMapSingleFromWorldMatrix * worldPosition;
+#endif
+#ifdef SHADOW_VOLUMETRIC_ENABLED
+    interpolated.vScreen = interpolated.fragPosition;
 #endif
 
 #ifdef VARYING_COLOR_ENABLED
@@ -117,9 +147,23 @@ FragmentOut fragmentFunction(Interpolated interpolated
 #ifdef TEXTURE_ENABLED
     , texture2d textureDiffuse
 #endif
+#if defined(SHADOW_MAP_ENABLED) && !defined(RENDERING_TO_CASCADED_SHADOW_MAP)
+    , texture2d textureShadowMap
+#endif
+#ifdef SHADOW_VOLUMETRIC_ENABLED
+    , texture2d textureShadow
+#endif
     )
 {
     float4 color = float4(1.0, 1.0, 1.0, 1.0);
+#ifdef RENDERING_TO_CASCADED_SHADOW_MAP
+#if defined(TEXTURE_ENABLED) && defined(DISCRETE_ALPHA_ENABLED)
+    if (TEXTURE2DGET(textureDiffuse, interpolated.vTexCoord).a < 0.5) {
+        discard;
+    }
+#endif
+    fout.colorData = color;
+#else
 #ifdef VARYING_COLOR_ENABLED
     color *= interpolated.vColor;
 #endif
@@ -132,5 +176,22 @@ FragmentOut fragmentFunction(Interpolated interpolated
 #ifdef LIGHTING_ENABLED
     color.rgb *= interpolated.vLight;
 #endif
+#ifdef SHADOW_MAP_ENABLED
+    float4 shadowCoord = interpolated.vShadowCoord / interpolated.vShadowCoord.w;
+#ifdef SHADOW_MAP_BLUR_ENABLED
+    float lit = 0.25 * (FL_SHADOW_LIT(shadowCoord, float2(FL_SHADOW_TAP, FL_SHADOW_TAP))
+        + FL_SHADOW_LIT(shadowCoord, float2(-FL_SHADOW_TAP, FL_SHADOW_TAP))
+        + FL_SHADOW_LIT(shadowCoord, float2(FL_SHADOW_TAP, -FL_SHADOW_TAP))
+        + FL_SHADOW_LIT(shadowCoord, float2(-FL_SHADOW_TAP, -FL_SHADOW_TAP)));
+#else
+    float lit = FL_SHADOW_LIT(shadowCoord, float2(0.0, 0.0));
+#endif
+    color.rgb *= mix(FL_SHADOW_DARKNESS, 1.0, lit);
+#endif
+#ifdef SHADOW_VOLUMETRIC_ENABLED
+    float2 screen = interpolated.vScreen.xy / interpolated.vScreen.w * 0.5 + float2(0.5, 0.5);
+    color.rgb *= TEXTURE2DGET(textureShadow, screen).r;
+#endif
     fout.colorData = color;
+#endif
 }

@@ -23,7 +23,10 @@
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderOwner.h"
 #include "engine/graphics/RenderPass.h"
+#include "engine/graphics/RenderPassDeferredLighting.h"
 #include "engine/graphics/RenderPassForwardLighting.h"
+#include "engine/graphics/RenderPassShadowMap.h"
+#include "engine/graphics/RenderPassVolumetricShadows.h"
 #include "engine/graphics/RenderQueueUnorderedBatch.h"
 #include "engine/graphics/RenderTextureData.h"
 
@@ -176,6 +179,7 @@ void drawMaskQuad(CvFramebuffer* framebuffer, std::uint64_t stateWord, std::uint
 IGraphics::IGraphics()
 {
     setMaskQuadDrawer(&drawMaskQuad);
+    createDeferredPass = [] { return std::make_unique<RenderPassDeferredLighting>(); };
     for (std::array<float, 16>& matrix : cascadeMatrices)
         matrix = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
     setLightMapModifier(2.0f);
@@ -219,10 +223,54 @@ void IGraphics::resetFrameValues()
 
 void IGraphics::setUp()
 {
-    // Until the shadow passes exist the list holds the lighting pass alone.
-    if (passes_.empty())
+    if (passes_.empty()) {
+        auto volumetric = std::make_unique<RenderPassVolumetricShadows>();
+        volumetric->setResolutionScale(volumetricShadowScale);
+        passes_.push_back(std::move(volumetric));
+        auto shadowMap = std::make_unique<RenderPassShadowMap>(shadowMapSize);
+        for (int i = 0; i < 2; ++i) {
+            if (RenderQueueUnorderedBatch* queue = shadowMapQueue(i))
+                shadowMap->addQueue(i, queue);
+        }
+        passes_.push_back(std::move(shadowMap));
         passes_.push_back(std::make_unique<RenderPassForwardLighting>());
+    }
     createOptions();
+}
+
+void IGraphics::setShadowCascade(int cascade, const std::array<float, 16>& matrix,
+    const std::array<float, 3>& projection0, const std::array<float, 3>& projection1)
+{
+    if (cascade < 0 || cascade >= cascadeCount)
+        return;
+    const auto n = static_cast<std::size_t>(cascade);
+    cascadeMatrices[n] = matrix;
+    cascadeProjections[n]
+        = { projection0[0], projection0[1], projection0[2], projection1[0], projection1[1], projection1[2] };
+}
+
+RenderPassShadowMap* IGraphics::shadowMapPass() const
+{
+    for (const std::unique_ptr<RenderPass>& pass : passes_) {
+        if (auto* found = dynamic_cast<RenderPassShadowMap*>(pass.get()))
+            return found;
+    }
+    return nullptr;
+}
+
+RenderPassVolumetricShadows* IGraphics::volumetricShadowsPass() const
+{
+    for (const std::unique_ptr<RenderPass>& pass : passes_) {
+        if (auto* found = dynamic_cast<RenderPassVolumetricShadows*>(pass.get()))
+            return found;
+    }
+    return nullptr;
+}
+
+CvTexture* IGraphics::getShadowMapTexture() const
+{
+    const RenderPassShadowMap* pass = shadowMapPass();
+    return pass != nullptr ? pass->depthTexture() : nullptr;
 }
 
 void IGraphics::createFrameResources()
@@ -881,6 +929,8 @@ void IGraphics::update(float deltaSeconds)
         RenderOwner::forEachLive([multiply, add](RenderOwner& owner) { owner.setGlossFactors(multiply, add); });
     }
     if (shadowsInvalidated) {
+        if (RenderPassVolumetricShadows* volumetric = volumetricShadowsPass())
+            volumetric->resetCaches();
         dispatch(GRAPHICS_EVENT_SHADOWS_REBUILT);
         shadowsInvalidated = false;
     }
@@ -999,6 +1049,8 @@ void IGraphics::finalRender()
 
 void IGraphics::endFrame()
 {
+    if (RenderPassVolumetricShadows* volumetric = volumetricShadowsPass())
+        volumetric->endFrame();
     for (const std::unique_ptr<RenderQueueUnorderedBatch>& queue : shadowQueues_) {
         if (queue != nullptr)
             queue->clear();

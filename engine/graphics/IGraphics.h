@@ -31,6 +31,9 @@ class OptionSet;
 class RenderCamera;
 class RenderItem;
 class RenderPass;
+class RenderPassDeferredLighting;
+class RenderPassShadowMap;
+class RenderPassVolumetricShadows;
 class RenderQueue;
 class RenderQueueUnorderedBatch;
 class VertexStream;
@@ -176,7 +179,8 @@ public:
     // The deferred renderer flag; process-wide, it outlives the graphics object.
     static bool deferredRendererActive();
     static void resetDeferredRendererForTests();
-    // Makes the deferred lighting pass; without one the deferred path cannot be switched to.
+    // Makes the deferred lighting pass (the real one unless replaced, as tests do); without a
+    // maker the deferred path cannot be switched to.
     std::function<std::unique_ptr<RenderPass>()> createDeferredPass;
 
     // --- shader warm-up and debug listing (GraphicsWarmUp.cpp) -----------------------------
@@ -291,6 +295,43 @@ public:
     std::array<std::int32_t, 4> frameGeometryCounts {};
     // The frame's vertex bytes mapped last (the passes' bytes plus the reserved ones).
     std::int32_t lastMappedVertexBytes() const { return lastMappedVertexBytes_; }
+
+    // ---- shadow passes ----
+    // Cascade n's matrix and projection vectors, read by the shadow uniforms.
+    void setShadowCascade(int cascade, const std::array<float, 16>& matrix, const std::array<float, 3>& projection0,
+        const std::array<float, 3>& projection1);
+    std::array<std::array<float, 6>, cascadeCount> cascadeProjections {};
+    // The passes of the list (null when absent).
+    RenderPassShadowMap* shadowMapPass() const;
+    RenderPassVolumetricShadows* volumetricShadowsPass() const;
+    // The shadow-map pass's depth texture, or null.
+    CvTexture* getShadowMapTexture() const;
+
+    // ---- screenshots ----
+    // The pending request: target size in pixels, crop in UI units (truncated).
+    struct ScreenshotRequest {
+        bool requested = false;
+        std::int32_t targetWidth = 0;
+        std::int32_t targetHeight = 0;
+        std::int32_t cropX = 0;
+        std::int32_t cropY = 0;
+        std::int32_t cropWidth = 0;
+        std::int32_t cropHeight = 0;
+    };
+    // Stores the request; it stays requested only when the target and crop aspect ratios agree
+    // within 0.01. A zero or negative size is refused with a logged error.
+    virtual void requestScreenshot(
+        int targetWidth, int targetHeight, float cropX, float cropY, float cropWidth, float cropHeight);
+    // Global event 18 listener: sends the pixels ("pixels", "width", "height") as a
+    // graphics-context event 3, frees them, clears the request and stops listening. Nothing
+    // without pixels.
+    virtual void onScreenshotReady(Event* event);
+    // Called by the capture: keeps the RGB pixels and listens to global event 18.
+    void storeScreenshot(std::vector<std::uint8_t> pixels, std::int32_t width, std::int32_t height);
+    const std::vector<std::uint8_t>& screenshotPixels() const { return screenshotPixels_; }
+    // Width and height of the kept pixels.
+    std::array<std::int32_t, 2> screenshotSize() const { return screenshotSize_; }
+    ScreenshotRequest screenshotRequest;
 
     // ---- frame geometry ----
     // Copies triangles into the writing queue's cursor (see FrameGeometry); returns them.
@@ -450,6 +491,8 @@ private:
     std::vector<std::uint8_t> viewRecordData_;
     const void* layer3D_ = nullptr;
     double blackoutStart_ = -1.0;
+    std::vector<std::uint8_t> screenshotPixels_;
+    std::array<std::int32_t, 2> screenshotSize_ {};
     void writeFrameGeometry(std::int32_t indexBytes, std::int32_t vertexBytes);
     void setUpShadowMapQueues(Event* event);
     void destroyShadowMapQueues(Event* event);

@@ -23,6 +23,8 @@ public:
     std::array<float, 16> projectionTransform { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
     std::array<float, 16> secondMatrix { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
     std::array<float, 3> worldPosition {};
+    // World to camera (column-major).
+    std::array<float, 16> viewMatrix { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
     // The first, second and third basis columns (right, up, forward).
     std::array<float, 3> right { 1, 0, 0 };
     std::array<float, 3> up { 0, 1, 0 };

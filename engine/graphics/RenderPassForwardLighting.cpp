@@ -12,6 +12,7 @@
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
 #include "engine/graphics/ScreenMetrics.h"
+#include "engine/graphics/ScreenshotCapture.h"
 #include "engine/graphics/ShaderVocabulary.h"
 
 namespace {
@@ -34,16 +35,6 @@ RenderPassForwardLighting::CaptureHook& captureHook()
 CvFramebuffer* screen()
 {
     return getScreenFramebuffer(0);
-}
-
-// The default state record of fullscreen draws: no scissor, flags 0x44, stencil 0, 255, 0, 7.
-PipelineStateRecord defaultRecord()
-{
-    PipelineStateRecord record;
-    record.state = RenderState::defaultPipelineFlags
-        | (std::uint64_t { 255 } << PipelineState::STENCIL_WRITE_MASK_SHIFT)
-        | (std::uint64_t { PipelineState::COMPARE_ALWAYS } << PipelineState::STENCIL_COMPARE_SHIFT);
-    return record;
 }
 
 CvShaderPipeline* postPipeline(int stageBit)
@@ -75,6 +66,15 @@ std::unique_ptr<CvFramebuffer> makeFramebuffer(float r, float g, float b, float 
 }
 
 } // namespace
+
+PipelineStateRecord defaultFullscreenRecord()
+{
+    PipelineStateRecord record;
+    record.state = RenderState::defaultPipelineFlags
+        | (std::uint64_t { 255 } << PipelineState::STENCIL_WRITE_MASK_SHIFT)
+        | (std::uint64_t { PipelineState::COMPARE_ALWAYS } << PipelineState::STENCIL_COMPARE_SHIFT);
+    return record;
+}
 
 void bindTextureToSampler(CvShaderPipeline* pipeline, std::string_view sampler, CvTexture* texture)
 {
@@ -304,7 +304,7 @@ void RenderPassForwardLighting::bloomStage()
     CvShaderPipeline* extract = postPipeline(stageGenerateBloom);
     bindTextureToSampler(extract, "textureDiffuse", sceneColor_.get());
     if (extract != nullptr)
-        graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR_TEXTURED, extract, defaultRecord());
+        graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR_TEXTURED, extract, defaultFullscreenRecord());
     const std::array<std::uint16_t, 2> size = bloomSize();
     graphics->shaderValues.pixelDims = { 1.0f / static_cast<float>(size[0]), 1.0f / static_cast<float>(size[1]) };
     graphics->shaderValues.halfPixelDims = { 0.5f / static_cast<float>(size[0]), 0.5f / static_cast<float>(size[1]) };
@@ -315,7 +315,7 @@ void RenderPassForwardLighting::bloomStage()
         if (next == nullptr || source == nullptr)
             return;
         next->bind();
-        graphics->drawBlurQuad(source, blurKernel, defaultRecord(), i % 2 == 0);
+        graphics->drawBlurQuad(source, blurKernel, defaultFullscreenRecord(), i % 2 == 0);
     }
 }
 
@@ -330,7 +330,7 @@ void RenderPassForwardLighting::blendBloom()
         return;
     bindTextureToSampler(blend, "textureDiffuse", bloomTextures_[static_cast<std::size_t>(bloomIndex)].get());
     bindTextureToSampler(blend, "textureMix2", sceneColor_.get());
-    graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR_TEXTURED, blend, defaultRecord());
+    graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR_TEXTURED, blend, defaultFullscreenRecord());
 }
 
 void RenderPassForwardLighting::render()
@@ -373,6 +373,7 @@ void RenderPassForwardLighting::render()
         renderQueues(target, 0, 3);
     if (hasVisibleMain && bloomEnabled && sceneDrawn)
         blendBloom();
+    captureScreenshotIfRequested();
     if (captureHook() != nullptr)
         captureHook()();
     renderQueues(target, 3, 1);

@@ -11,7 +11,10 @@
 class CvFramebuffer;
 class CvShaderPipeline;
 class CvTexture;
+struct PipelineStateRecord;
 
+// The default state record of fullscreen draws: no scissor, flags 0x44, stencil 0, 255, 0, 7.
+PipelineStateRecord defaultFullscreenRecord();
 // Binds a texture to the unit the pipeline's shader gives the named sampler.
 void bindTextureToSampler(CvShaderPipeline* pipeline, std::string_view sampler, CvTexture* texture);
 

@@ -458,7 +458,8 @@ TEST_F(GraphicsOptions, SwitchingToDeferredAndBackKeepsThePassPlaceAndSendsEvent
     passes.push_back(std::make_unique<RecordingPass>("RenderPassForwardLighting"));
     g.setRenderPasses(std::move(passes));
     g.addEventListener(GRAPHICS_EVENT_LIGHTING_PATH_REPLACED, Functor(&recordEvent));
-    EXPECT_EQ(g.useDeferredRenderer(), nullptr) << "no deferred pass can be made yet";
+    g.createDeferredPass = nullptr;
+    EXPECT_EQ(g.useDeferredRenderer(), nullptr) << "no deferred pass can be made";
     EXPECT_FALSE(IGraphics::deferredRendererActive());
     g.createDeferredPass = [] { return std::make_unique<RecordingPass>("RenderPassDeferredLighting"); };
     RenderPass* deferred = g.useDeferredRenderer();

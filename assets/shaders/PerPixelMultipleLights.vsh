@@ -1,0 +1,32 @@
+// PerPixelMultipleLights: built-in shader 5, kept minimal: positions through the camera in white.
+
+struct VertexIn {
+    float3 position;
+};
+
+struct Interpolated {
+    float4 fragPosition;
+};
+
+struct FragmentOut {
+    lowfloat4 colorData [[color0]];
+};
+
+struct Global {
+    float4x4 cameraProjectionAndTransformMatrix;
+    float4 cameraWorldPosition;
+    float4 depthNonPerspectiveClipSpaceToNormalizedLinearParams;
+    float time;
+    float glossAdd;
+    float glossMultiply;
+};
+
+Interpolated vertexFunction(VertexIn vin, Global uniGlobal)
+{
+    interpolated.fragPosition = uniGlobal.cameraProjectionAndTransformMatrix * float4(vin.position, 1.0);
+}
+
+FragmentOut fragmentFunction(Interpolated interpolated)
+{
+    fout.colorData = float4(1.0, 1.0, 1.0, 1.0);
+}
