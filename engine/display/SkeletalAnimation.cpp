@@ -270,7 +270,8 @@ bool readKeys(AnimReader& in, const Header& h, SkeletalAnimation& out)
 std::pair<float, float> halfAngleCosSin(float degrees)
 {
     const std::array<float, cosineTableSteps + 1>& T = cosineTable;
-    const float t = degrees * 0.5f * degreesToTurns;
+    // A file may hold angles that are not numbers; they read as no turn at all.
+    const float t = std::isfinite(degrees) ? degrees * 0.5f * degreesToTurns : 0.0f;
     float u = t - std::trunc(t);
     if (t < 0.0f)
         u += 1.0f;
@@ -298,7 +299,8 @@ bool framePair(const SkeletalAnimation& animation, std::int32_t clip, float phas
     if (c == nullptr || frames < 1)
         return false;
     const std::int32_t S = c->frameSpan;
-    const float pos = static_cast<float>(S) * phase;
+    // Phases outside [0, 1] (or not numbers) are held at the clip's ends.
+    const float pos = static_cast<float>(S) * (std::isfinite(phase) ? std::clamp(phase, 0.0f, 1.0f) : 0.0f);
     const auto f0 = static_cast<std::int32_t>(std::trunc(pos));
     std::int32_t f1 = f0;
     if (S > 0)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -243,6 +244,21 @@ TEST_F(SkeletalAnimationTest, EulerAnglesBecomeTheProductOfTheAxisRotations)
         for (std::size_t i = 0; i < 4; ++i)
             EXPECT_NEAR(q[i], expected[i], 5e-4f) << c.x << " " << c.y << " " << c.z << " component " << i;
     }
+}
+
+TEST_F(SkeletalAnimationTest, AnglesThatAreNotNumbersGiveNoTurn)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(eulerToQuaternion(nan, inf, -inf), (Quaternion { 0, 0, 0, 1 }));
+    AnimFileContents c = contents(2, 0, 1, 2, zeroAngle);
+    c.boneAngles[1][0] = { nan, 0, 0 };
+    SkeletalAnimation* a = load("unit", AnimGenerator::encode(c), nullptr);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->rotations[0][1], (Quaternion { 0, 0, 0, 1 }));
+    // Phases outside [0, 1] hold at the ends of the clip.
+    EXPECT_EQ(sampleClipRotation(*a, 0, findBoneNameId("Bone0"), nan), (Quaternion { 0, 0, 0, 1 }));
+    EXPECT_EQ(sampleClipRotation(*a, 0, findBoneNameId("Bone0"), 7.0f), (Quaternion { 0, 0, 0, 1 }));
 }
 
 TEST_F(SkeletalAnimationTest, SamplingInterpolatesBetweenKeysAndReverseClipsWalkBackwards)
