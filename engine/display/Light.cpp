@@ -519,11 +519,13 @@ void Light::setCastsShadows(bool cast)
     std::vector<Light*>& casters = lists().casters;
     IGraphics* graphics = getGraphics();
     if (cast) {
+        shadowData_ = std::make_unique<std::array<ShadowCascade, cascadeCount>>();
         const auto at = std::find_if(casters.begin(), casters.end(), [this](const Light* l) { return l->id_ >= id_; });
         casters.insert(at, this);
         if (graphics != nullptr)
             graphics->addEventListener(graphicsSettingsEvent, Functor(this, &Light::onGraphicsSettingsChanged));
     } else {
+        shadowData_.reset();
         eraseFrom(casters, this);
         if (graphics != nullptr)
             graphics->removeEventListener(graphicsSettingsEvent, Functor(this, &Light::onGraphicsSettingsChanged));
@@ -709,4 +711,5 @@ void Light::resetLightsForTests()
     l.following.clear();
     std::fill(l.byId.begin(), l.byId.end(), nullptr);
     l.unitRegistered = false;
+    trapezoidOptionReader() = nullptr;
 }

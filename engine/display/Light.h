@@ -19,6 +19,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +46,27 @@ inline constexpr std::uint64_t spotCone = 0x400000;
 // The deferred light shaders' family in the top four bits.
 inline constexpr std::uint64_t family = 7ull << 60;
 } // namespace LightKeyBit
+
+// One shadow cascade (the single map uses the first): light-space bounds, the shadow view,
+// projection and their product with the depth remapped to 0..1, and the scale and offset
+// triples the shaders read.
+struct ShadowCascade {
+    using Matrix = std::array<float, 16>;
+    static constexpr Matrix identity { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+
+    float width = 0.0f, height = 0.0f, depth = 0.0f;
+    float halfWidth = 0.0f, halfHeight = 0.0f;
+    float left = 0.0f, bottom = 0.0f, nearBound = 0.0f, right = 0.0f, top = 0.0f, farBound = 0.0f;
+    float centreX = 0.0f, centreY = 0.0f;
+    float eyeDistance = 0.0f;
+    Matrix view = identity;
+    Matrix projection = identity;
+    Matrix viewProjection = identity;
+    std::array<float, 3> scale { 1, 1, 1 };
+    std::array<float, 3> offset { 0, 0, 0 };
+    bool trapezoid = false;
+    float nearFaceArea = 0.0f;
+};
 
 class Light : public EventDispatcher {
 public:
@@ -115,6 +138,27 @@ public:
     // (direction, 0) for kinds 0 and 3, (position, 1) for kinds 1 and 2.
     std::array<float, 4> updateShadowProjection();
 
+    // ---- Shadow cascades ----
+    static constexpr std::int32_t cascadeCount = 4;
+    // Depth beyond the slice added on the light's side of the fit.
+    static constexpr float shadowDepthMargin = 3000.0f;
+    // The shadow eye sits this far beyond the far bound.
+    static constexpr float shadowEyeGap = 10.0f;
+    // Fits the single map or the four cascades to the camera's view (the map size is unused).
+    virtual void updateShadowCascades(Camera& camera, bool cascaded, std::int32_t mapSize);
+    // Whether a point (with a margin; negative asks for a sphere wholly inside) lies within a
+    // cascade's light-space extents.
+    virtual bool isInCascade(std::int32_t index, float px, float py, float pz, float margin) const;
+    std::pair<float, float> getCascadeRange(std::int32_t index) const;
+    std::array<float, 4> getCascadeFarDistances() const;
+    // Reads the "shadowmap_proj" option (1: trapezoid fit); unset, the graphics object's
+    // setting is read. Test fixtures install their own reader and reset it.
+    static std::function<bool()>& trapezoidOptionReader();
+    // Null while the light casts no shadows.
+    const ShadowCascade* cascade(std::int32_t index) const;
+    const std::array<float, 16>& lightBasis() const { return lightBasis_; }
+    void updateLightBasis();
+
     // The light the shadow passes light with, or null.
     static Light* findMainLight();
     static const std::vector<Light*>& allLights();
@@ -168,6 +212,22 @@ private:
     void writeRecord(const Vector3& position, const Vector3& direction, const Vector3& areaC, float fadeScale);
     void leaveFollowList();
     void onGraphicsSettingsChanged(Event* event);
+
+    void buildCascade(std::int32_t index, Camera& camera, float n, float f, float a, float b, float k);
+    void fitCascade(std::int32_t index, Camera& camera, float n, float f, float a, float b, float k);
+    // The eight slice corners at distances sn and sf (near first) in world space.
+    std::array<Vector3, 8> sliceCorners(Camera& camera, float sn, float sf, bool flipRight) const;
+    Vector3 toLightSpace(const Vector3& p) const;
+    // The trapezoid's four corners in light space, or false when the view does not allow it.
+    bool fitTrapezoid(Camera& camera, float sn, float sf, float focus, std::array<std::array<float, 2>, 4>& out) const;
+    // The projection onto the grown near quadrilateral; false keeps the previous one.
+    bool fitParallelogram(Camera& camera, float sn, float sf, std::array<float, 16>& out) const;
+    void updateCascadeTriples();
+
+    std::array<float, 16> lightBasis_ = ShadowCascade::identity;
+    Vector3 cachedDirection_ { -999.0f, -999.0f, -999.0f };
+    std::array<std::pair<float, float>, cascadeCount> cascadeRanges_ {};
+    std::unique_ptr<std::array<ShadowCascade, cascadeCount>> shadowData_;
 
     LightEntry entry_;
     std::int32_t id_ = 0;
