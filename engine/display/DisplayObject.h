@@ -4,6 +4,8 @@
 // and construction and destruction.
 #pragma once
 
+#include "engine/core/Animation.h"
+#include "engine/core/Functor.h"
 #include "engine/display/ChildList.h"
 #include "engine/display/Object3D.h"
 #include "engine/graphics/RenderOwner.h"
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class BoneControllerCollection;
 class Camera;
 class InputEvent;
 class Layer;
@@ -282,6 +285,87 @@ public:
     // Whether the last drawRenderItem turned the culled face over for a mirrored matrix.
     bool lastDrawMirrored = false;
 
+    // ==== Frame animation and show/hide transitions ====
+    // Frames run at this many per second of game time.
+    static constexpr float animationFramesPerSecond = 30.0f;
+    // The tag of every show and hide tween.
+    static constexpr const char* transitionTag = "sdk";
+    // Transition properties: 0 x, 1 y, anything else another field.
+    static constexpr std::int32_t transitionX = 0;
+    static constexpr std::int32_t transitionY = 1;
+
+    // A prototype tween that a show transition plays forwards and a hide transition backwards.
+    struct Transition {
+        std::int32_t property = transitionX;
+        std::int32_t easing = 0;
+        float delay = 0.0f; // seconds
+        float duration = 0.0f; // seconds
+        float startValue = 0.0f;
+        float endValue = 0.0f;
+        float difference = 0.0f;
+        float* field = nullptr;
+    };
+    // Deletes the bone controllers where their type is known.
+    struct BoneControllersDeleter {
+        void operator()(BoneControllerCollection* collection) const;
+    };
+    // Removes the per-frame listeners when the object dies.
+    struct AnimationHooks {
+        Functor begin;
+        Functor update;
+        bool registered = false;
+        AnimationHooks() = default;
+        AnimationHooks(const AnimationHooks&) = delete;
+        AnimationHooks& operator=(const AnimationHooks&) = delete;
+        ~AnimationHooks();
+        void remove();
+    };
+
+    void startAnimationUpdates();
+    void stopAnimationUpdates();
+    void playFrameSounds(float from, float to);
+    void beginAnimationFrame(Event* event);
+    void updateAnimation(Event* event);
+    virtual void playAnimation();
+    virtual void stopAnimation();
+    // Ignored for objects with a skeleton; negative frames show frame 0.
+    virtual void gotoFrame(float frame);
+    bool isAnimated() const;
+    virtual void setStopAtEnd(std::int16_t value) { stopAtEnd = value; }
+    // Steps the bone controllers and the frame position; returns the position.
+    float advanceAnimation(bool playSounds, float dt);
+    void addFrameSound(const std::string& soundName, std::int32_t frame) { frameSounds[frame] = soundName; }
+    virtual bool hasSkeleton() const { return false; }
+    virtual void updateSkeleton() { }
+    virtual void applyFrame(float newFrame, float oldFrame);
+    // Hands over the object's bone controllers (the object owns them).
+    void setBoneControllers(BoneControllerCollection* collection) { boneControllers.reset(collection); }
+    BoneControllerCollection* getBoneControllers() const { return boneControllers.get(); }
+    void addTransition(const Transition& transition) { transitions.push_back(transition); }
+    bool hasTransitions(bool withChildren) const;
+    bool isTransitionRunning(bool withChildren);
+    bool finishTransitions();
+    // Both return the longest time the started tweens take, in seconds.
+    float playShowTransition(float extraDelay);
+    float playHideTransition(float extraDelay);
+    void updateTransitionStartPositions();
+    bool isShown() const { return shown; }
+    bool areAnimationUpdatesRegistered() const { return animationHooks.registered; }
+    // Set while the game waits for its lockstep turn: every frame animation stands still.
+    static bool& animationsPaused();
+
+    float framePosition = 0.0f;
+    std::int16_t startFrame = 0;
+    std::int16_t endFrame = 0;
+    std::int16_t stopAtEnd = 0;
+    bool playing = false;
+    bool syncedToParent = false;
+    std::int32_t syncedFrameCap = 0x7FFFFFFF;
+    float animationSpeed = 1.0f;
+    bool advancedThisFrame = false;
+    std::map<std::int32_t, std::string> frameSounds;
+    std::vector<Transition> transitions;
+
 protected:
     void applyBillboardTurn() override;
     void onCumulativeInvalidated() override;
@@ -336,4 +420,8 @@ private:
     DisplayObject* nextMasked = nullptr;
     DisplayObject* maskedHead = nullptr;
     std::int32_t maskedCount = 0;
+    // ---- Frame animation ----
+    std::unique_ptr<BoneControllerCollection, BoneControllersDeleter> boneControllers;
+    AnimationHooks animationHooks;
+    bool shown = true;
 };
