@@ -11,6 +11,9 @@
 #include "engine/display/Camera.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Layer.h"
+#include "engine/display/LightVolumeGeometry.h"
+#include "engine/graphics/CvBuffer.h"
+#include "engine/graphics/CvUniformBuffer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/resources/Data.h"
@@ -32,7 +35,10 @@ struct LightLists {
     std::vector<Light*> following;
     std::vector<Light*> byId = std::vector<Light*>(Light::idSlots, nullptr);
     bool unitRegistered = false;
+    int graphicsListener = -1;
 };
+
+constexpr int graphicsCreatedEvent = 6;
 
 LightLists& lists()
 {
@@ -118,6 +124,7 @@ Light::Light(std::int32_t lightKind)
     : kind(lightKind)
 {
     className = "Light";
+    registerLightUnit();
     LightLists& l = lists();
     l.all.push_back(this);
     id_ = sharedId;
@@ -147,6 +154,7 @@ Light::~Light()
     if (l.byId[static_cast<std::size_t>(id_)] == this)
         l.byId[static_cast<std::size_t>(id_)] = nullptr;
     leaveFollowList();
+    releaseVolumeBuffers();
     unregisterLight(&entry_);
 }
 
@@ -526,6 +534,9 @@ void Light::setCastsShadows(bool cast)
             graphics->addEventListener(graphicsSettingsEvent, Functor(this, &Light::onGraphicsSettingsChanged));
     } else {
         shadowData_.reset();
+        if (cascadeVolumeBuffer_ && graphics != nullptr)
+            graphics->releaseVertexBuffer(std::move(cascadeVolumeBuffer_));
+        cascadeVolumeBuffer_.reset();
         eraseFrom(casters, this);
         if (graphics != nullptr)
             graphics->removeEventListener(graphicsSettingsEvent, Functor(this, &Light::onGraphicsSettingsChanged));
@@ -677,6 +688,10 @@ void Light::registerLightUnit()
         return;
     l.unitRegistered = true;
     GlobalEvents::addEventListener(GlobalEvent::layersUpdated, Functor(&Light::updateFollowingLights));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsRestored, Functor(&Light::onGraphicsRestored));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsLost, Functor(&Light::onGraphicsLost));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsReleased, Functor(&Light::onGraphicsReleased));
+    l.graphicsListener = addGraphicsEventListener(graphicsCreatedEvent, &Light::onGraphicsCreated);
 }
 
 const std::vector<Light*>& Light::allLights()
@@ -704,8 +719,14 @@ Light* Light::lightById(std::int32_t id)
 void Light::resetLightsForTests()
 {
     LightLists& l = lists();
-    if (l.unitRegistered)
+    if (l.unitRegistered) {
         GlobalEvents::removeEventListener(GlobalEvent::layersUpdated, Functor(&Light::updateFollowingLights));
+        GlobalEvents::removeEventListener(GlobalEvent::graphicsRestored, Functor(&Light::onGraphicsRestored));
+        GlobalEvents::removeEventListener(GlobalEvent::graphicsLost, Functor(&Light::onGraphicsLost));
+        GlobalEvents::removeEventListener(GlobalEvent::graphicsReleased, Functor(&Light::onGraphicsReleased));
+        removeGraphicsEventListener(l.graphicsListener);
+        l.graphicsListener = -1;
+    }
     l.all.clear();
     l.casters.clear();
     l.following.clear();

@@ -26,6 +26,8 @@
 #include <vector>
 
 class Camera;
+class CvBuffer;
+class CvUniformBuffer;
 class DisplayObject;
 class Layer;
 
@@ -66,6 +68,17 @@ struct ShadowCascade {
     std::array<float, 3> offset { 0, 0, 0 };
     bool trapezoid = false;
     float nearFaceArea = 0.0f;
+};
+
+// What the deferred lighting shaders read of one light: P0-P2 and 1 (0 for a directional
+// light), the colour, the ambient, diffuse and specular shares, the spot cone (zeros but for
+// spot lights) and the two attenuation factors.
+struct DeferredLightRecord {
+    std::array<float, 4> position {};
+    std::array<float, 4> color {};
+    std::array<float, 4> strengths {};
+    std::array<float, 4> spot {};
+    std::array<float, 2> attenuation {};
 };
 
 class Light : public EventDispatcher {
@@ -159,6 +172,45 @@ public:
     const std::array<float, 16>& lightBasis() const { return lightBasis_; }
     void updateLightBasis();
 
+    // ---- Deferred light volumes ----
+    static constexpr std::int32_t cascadedPassCount = 5;
+    // The volume key's bits: word 0 marks vertices already in clip space and the full
+    // shading mode; word 1 the light-volume program and the screen-space buffer.
+    static constexpr std::uint64_t clipSpaceVerticesBit = 1ull << 51;
+    static constexpr std::uint64_t fullShadingBit = 1ull << 59;
+    static constexpr std::uint64_t volumeProgramBit = 1ull << 12;
+    static constexpr std::uint64_t screenSpaceBufferBit = 1ull << 4;
+    // Bias of a single shadow map in the deferred path.
+    static constexpr float deferredShadowBias = 3e-6f;
+
+    // Fills the deferred light record (also used for the main light).
+    static void writeDeferredUniforms(const Light& light, DeferredLightRecord& record);
+    // The passes of the light on the deferred path: one per cascade plus the rest for a
+    // shadow-casting directional light with cascaded maps, else one.
+    std::int32_t deferredPassCount(std::int32_t shadowMode, bool cascaded) const;
+    // The depth and stencil part of the pipeline word with which a pass marks the light's
+    // mask at a mask level; 0 when the pass draws unmasked.
+    std::uint64_t volumeStencilWord(
+        std::int32_t pass, bool lastPass, std::int32_t shadowMode, bool cascaded, std::int32_t maskLevel) const;
+    // The word of the lighting draw: inside the marked mask, or unmasked.
+    static std::uint64_t lightingStencilWord(bool masked, std::int32_t maskLevel);
+    // Local-to-world matrix of the point sphere or the spot cone.
+    std::array<float, 16> lightVolumeMatrix() const;
+    // The 624 bytes of the cascade quads and boxes for the camera; writes each cascade's
+    // near-face area.
+    std::vector<std::uint8_t> cascadeVolumeBytes(const Camera& camera);
+    // Refills (or releases) the light's one cascade volume buffer for this frame.
+    static void updateCascadeVolumes(Light& light);
+    // Hands the light's cascade and volume buffers to the deferred release.
+    void releaseVolumeBuffers();
+    bool hasCascadeVolumeBuffer() const { return cascadeVolumeBuffer_ != nullptr; }
+    // Builds the shared volume geometry (graphics event 6, global event 32) and releases it
+    // with every light's buffers (global events 30 and 7).
+    static void onGraphicsCreated(int type);
+    static void onGraphicsRestored(Event* event);
+    static void onGraphicsLost(Event* event);
+    static void onGraphicsReleased(Event* event);
+
     // The light the shadow passes light with, or null.
     static Light* findMainLight();
     static const std::vector<Light*>& allLights();
@@ -167,7 +219,8 @@ public:
     static Light* lightById(std::int32_t id);
     // Follow step of every following light (global event 20).
     static void updateFollowingLights(Event* event);
-    // Registers the per-frame follow listener once.
+    // Registers the light unit's listeners once (graphics event 6, global events 32, 30, 7
+    // and the per-frame follow on 20).
     static void registerLightUnit();
     // Empties the lists. For tests.
     static void resetLightsForTests();
@@ -224,6 +277,8 @@ private:
     bool fitParallelogram(Camera& camera, float sn, float sf, std::array<float, 16>& out) const;
     void updateCascadeTriples();
 
+    std::unique_ptr<CvBuffer> cascadeVolumeBuffer_;
+    std::unique_ptr<CvUniformBuffer> volumeUniformBuffer_;
     std::array<float, 16> lightBasis_ = ShadowCascade::identity;
     Vector3 cachedDirection_ { -999.0f, -999.0f, -999.0f };
     std::array<std::pair<float, float>, cascadeCount> cascadeRanges_ {};
