@@ -20,6 +20,9 @@
 class BoneControllerCollection;
 class Camera;
 class InputEvent;
+class Light;
+class RenderState;
+struct TextureRegion;
 class Layer;
 class MouseEvent;
 class CvUniformBuffer;
@@ -284,6 +287,61 @@ public:
     bool layerFogOverride = false;
     // Whether the last drawRenderItem turned the culled face over for a mirrored matrix.
     bool lastDrawMirrored = false;
+
+    // ==== Appearance: image, colour and the lights that reach the object ====
+    // Lights per draw: the first limit plus the second (9 by default).
+    static constexpr std::int32_t defaultFirstLightLimit = 1;
+    static constexpr std::int32_t defaultSecondLightLimit = 8;
+    // applyLights flag: run each light's reach test.
+    static constexpr std::int32_t testLightReach = 1;
+    // Frame-grid column codes: 0 one row, -1 one column running upwards.
+    static constexpr std::int32_t singleRowColumns = 0;
+    static constexpr std::int32_t singleColumnColumns = -1;
+
+    virtual void clearImage();
+    // Shows a texture file or an atlas region; a width or height <= 0 takes the image's own.
+    virtual void setImage(const std::string& name, float requestedWidth, float requestedHeight);
+    // The region in texture pixels; nothing while the texture is not loaded.
+    virtual void setImageRegion(float rx, float ry, float rw, float rh);
+    virtual void setFrameGrid(std::int32_t frameCount, std::int32_t rows, std::int32_t columns);
+    std::array<float, 2> getFrameTexCoords(std::int32_t frame) const;
+    std::string getImageName() const;
+    std::array<float, 2> getImageOffset() const { return imageOffset; }
+    void setTextureAlpha(bool on);
+    std::int32_t getColor() const;
+    // A negative alpha keeps the alpha.
+    void setColorComponents(std::int32_t red, std::int32_t green, std::int32_t blue, float newAlpha);
+    void setColor(std::int32_t rgb, float newAlpha);
+    // Each byte times the factor, kept within 0-255.
+    void scaleColor(float factor);
+    void setColorRecursive(std::int32_t rgb);
+    virtual void beforeApplyLights() { }
+    using RenderOwner::applyLights;
+    // Chooses the lights of one draw into the render state: by category, reach and priority,
+    // at most the two light limits together and never more than the state's slots.
+    void applyLights(const Vector3& point, float radius, std::int32_t lightFlags, RenderState& state);
+    // Inserts a light into a draw's light list by its sort value and distance.
+    static void insertLightByPriority(std::vector<Light*>& list, Light* light);
+
+    std::string imageName;
+    TextureData* texture = nullptr;
+    TextureRegion* atlasRegion = nullptr;
+    std::array<float, 2> requestedImageSize {};
+    std::array<float, 4> imageRegion {};
+    std::array<float, 2> imageSize {};
+    std::array<float, 2> texCoordSize { 1.0f, 1.0f };
+    std::array<float, 2> imageOffset {};
+    float texCoordU = 0.0f;
+    float texCoordV = 0.0f;
+    std::int32_t frameRows = 1;
+    std::int32_t frameColumns = 1;
+    bool textureAlpha = false;
+    std::array<std::uint8_t, 3> color { 255, 255, 255 };
+    std::int32_t firstLightLimit = defaultFirstLightLimit;
+    std::int32_t secondLightLimit = defaultSecondLightLimit;
+    std::uint32_t lightMask = 1;
+    std::uint32_t lightExclusionMask = 0;
+    std::uint32_t shadowLightMask = 0;
 
     // ==== Frame animation and show/hide transitions ====
     // Frames run at this many per second of game time.

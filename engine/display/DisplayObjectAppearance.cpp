@@ -1,0 +1,278 @@
+// Display object appearance: the image (a texture file or an atlas region with a sprite-sheet
+// grid), its sizes and texture coordinates, the colour, and the choice of the lights that
+// reach one draw.
+#include "engine/core/Log.h"
+#include "engine/core/StringUtils.h"
+#include "engine/display/Camera.h"
+#include "engine/display/DisplayObject.h"
+#include "engine/display/Layer.h"
+#include "engine/display/Light.h"
+#include "engine/graphics/RenderItem.h"
+#include "engine/graphics/RenderState.h"
+#include "engine/graphics/TextureRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Names with these extensions are files: they never consult the atlas.
+bool namesAFile(const std::string& name)
+{
+    const std::string extension = getFileExtension(name);
+    return extension == "png" || extension == "pvr" || extension == "rgba";
+}
+
+float regionScale(const TextureRegion& region)
+{
+    return region.inverseScale != 0.0f ? 1.0f / region.inverseScale : 1.0f;
+}
+
+bool textureReady(const TextureData* texture)
+{
+    return texture != nullptr && (texture->loaded || (texture->texture != nullptr && texture->textureWidth > 0));
+}
+
+} // namespace
+
+void DisplayObject::clearImage()
+{
+    if (texture != nullptr && texture != emptyTextureData()) {
+        TextureData* old = texture;
+        texture = emptyTextureData();
+        old->removeImageListener(this);
+        old->release();
+        onImageReleased(old);
+    }
+    imageName.clear();
+    atlasRegion = nullptr;
+    requestedImageSize = {};
+    imageRegion = {};
+    texture = emptyTextureData();
+}
+
+void DisplayObject::setImage(const std::string& name, float requestedWidth, float requestedHeight)
+{
+    clearImage();
+    if (name.empty()) {
+        imageSize = { requestedWidth, requestedHeight };
+        texCoordSize = { 1.0f, 1.0f };
+        return;
+    }
+    TextureRegion* region = namesAFile(name) ? nullptr : findTextureRegion(name);
+    atlasRegion = region;
+    if (region != nullptr) {
+        const float s = regionScale(*region);
+        if (requestedWidth <= 0.0f)
+            requestedWidth = region->width * s;
+        if (requestedHeight <= 0.0f)
+            requestedHeight = region->height * s;
+    }
+    imageName = region != nullptr ? region->textureFileName : name;
+    requestedImageSize = { requestedWidth, requestedHeight };
+    TextureData* acquired = TextureData::acquire(imageName);
+    if (acquired == nullptr) {
+        logMessage("DisplayObject::setImage - the image %s cannot be loaded", imageName.c_str());
+        imageName.clear();
+        atlasRegion = nullptr;
+        texture = emptyTextureData();
+        return;
+    }
+    texture = acquired;
+    texture->addImageListener(this);
+    onImageLoaded(texture);
+    if (region != nullptr) {
+        const float s = regionScale(*region);
+        setImageRegion(static_cast<float>(region->x) * s, static_cast<float>(region->y) * s, 0.0f, 0.0f);
+    }
+}
+
+void DisplayObject::onImageLoaded(TextureData* loadedTexture)
+{
+    if (loadedTexture == nullptr || loadedTexture != texture || !textureReady(loadedTexture))
+        return;
+    imageSize = requestedImageSize;
+    texCoordSize = { 1.0f, 1.0f };
+    const bool ownWidth = requestedImageSize[0] <= 0.0f;
+    const bool ownHeight = requestedImageSize[1] <= 0.0f;
+    if (ownWidth)
+        imageSize[0] = static_cast<float>(texture->imageWidth != 0 ? texture->imageWidth : texture->textureWidth);
+    if (ownHeight)
+        imageSize[1] = static_cast<float>(texture->imageHeight != 0 ? texture->imageHeight : texture->textureHeight);
+    // Sizes against a texture of no width, height or scale keep their values.
+    if (texture->textureWidth >= 1)
+        texCoordSize[0] = imageSize[0] / static_cast<float>(texture->textureWidth);
+    if (texture->textureHeight >= 1)
+        texCoordSize[1] = imageSize[1] / static_cast<float>(texture->textureHeight);
+    const float s = texture->scale > 0.0f ? texture->scale : 1.0f;
+    if (ownWidth && ownHeight) {
+        imageSize[0] /= s;
+        imageSize[1] /= s;
+    } else {
+        texCoordSize[0] *= s;
+        texCoordSize[1] *= s;
+    }
+    setImageRegion(imageRegion[0], imageRegion[1], imageRegion[2], imageRegion[3]);
+}
+
+void DisplayObject::onImageReleased(TextureData* releasedTexture)
+{
+    (void)releasedTexture;
+}
+
+void DisplayObject::setImageRegion(float rx, float ry, float rw, float rh)
+{
+    if (!textureReady(texture))
+        return;
+    imageRegion = { rx, ry, rw, rh };
+    const auto textureWidth = static_cast<float>(std::max(texture->textureWidth, 1));
+    const auto textureHeight = static_cast<float>(std::max(texture->textureHeight, 1));
+    if (rw > 0.0f) {
+        setWidth(rw);
+        imageSize[0] = rw;
+        texCoordSize[0] = rw / textureWidth;
+    }
+    if (rh > 0.0f) {
+        setHeight(rh);
+        imageSize[1] = rh;
+        texCoordSize[1] = rh / textureHeight;
+    }
+    const float s = texture->scale > 0.0f ? texture->scale : 1.0f;
+    imageOffset = { rx * s, ry * s };
+    if (rw > 0.0f) {
+        imageSize[0] *= s;
+        texCoordSize[0] *= s;
+    }
+    if (rh > 0.0f) {
+        imageSize[1] *= s;
+        texCoordSize[1] *= s;
+    }
+    texCoordU = rx * s / textureWidth;
+    // v grows upwards.
+    texCoordV = 1.0f - ry * s / textureHeight - texCoordSize[1];
+}
+
+void DisplayObject::setFrameGrid(std::int32_t frameCount, std::int32_t rows, std::int32_t columns)
+{
+    (void)frameCount;
+    frameRows = rows;
+    frameColumns = columns;
+}
+
+std::array<float, 2> DisplayObject::getFrameTexCoords(std::int32_t frame) const
+{
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+    if (frameColumns == singleRowColumns) {
+        column = frame;
+    } else if (frameColumns == singleColumnColumns) {
+        row = -frame;
+    } else if (frameColumns > 0) {
+        column = frame % frameColumns;
+        row = frame / frameColumns;
+    }
+    return { texCoordU + texCoordSize[0] * static_cast<float>(column),
+        texCoordV - texCoordSize[1] * static_cast<float>(row) };
+}
+
+std::string DisplayObject::getImageName() const
+{
+    return atlasRegion != nullptr ? atlasRegion->name : imageName;
+}
+
+void DisplayObject::setTextureAlpha(bool on)
+{
+    if (textureAlpha == on)
+        return;
+    textureAlpha = on;
+    for (const auto& item : renderItems())
+        item->state.setTextureKeyFlag(on);
+}
+
+std::int32_t DisplayObject::getColor() const
+{
+    return (static_cast<std::int32_t>(color[0]) << 16) | (static_cast<std::int32_t>(color[1]) << 8) | color[2];
+}
+
+void DisplayObject::setColorComponents(std::int32_t red, std::int32_t green, std::int32_t blue, float newAlpha)
+{
+    color = { static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue) };
+    if (newAlpha >= 0.0f)
+        setAlpha(newAlpha);
+}
+
+void DisplayObject::setColor(std::int32_t rgb, float newAlpha)
+{
+    setColorComponents((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, newAlpha);
+}
+
+void DisplayObject::scaleColor(float factor)
+{
+    for (std::uint8_t& byte : color) {
+        const float scaled = std::trunc(static_cast<float>(byte) * factor);
+        byte = static_cast<std::uint8_t>(std::isfinite(scaled) ? std::clamp(scaled, 0.0f, 255.0f) : 0.0f);
+    }
+}
+
+void DisplayObject::setColorRecursive(std::int32_t rgb)
+{
+    forSubtree([rgb](DisplayObject* object) { object->setColor(rgb, -1.0f); });
+}
+
+void DisplayObject::insertLightByPriority(std::vector<Light*>& list, Light* light)
+{
+    const float weight = light->sortValue;
+    auto at = list.end();
+    if (weight <= 0.0f) {
+        at = std::find_if(list.begin(), list.end(), [weight](const Light* l) { return l->sortValue > weight; });
+    } else {
+        at = std::find_if(list.begin(), list.end(),
+            [light](const Light* l) { return l->sortValue > 0.0f && l->distance > light->distance; });
+    }
+    list.insert(at, light);
+}
+
+void DisplayObject::applyLights(const Vector3& point, float radius, std::int32_t lightFlags, RenderState& state)
+{
+    if (layer == nullptr)
+        return;
+    beforeApplyLights();
+    float cameraDistance = 1.0f;
+    if (const Camera* camera = layer->getCamera(); camera != nullptr) {
+        const Vector3 d = point - camera->getPosition();
+        cameraDistance = std::sqrt(dot(d, d));
+    }
+    const auto limit = static_cast<std::size_t>(std::max(firstLightLimit + secondLightLimit, 0));
+    std::vector<Light*> chosen;
+    for (Light* light : layer->getLights()) {
+        if (chosen.size() >= limit)
+            break;
+        if ((light->categories & lightMask & ~lightExclusionMask) == 0)
+            continue;
+        if ((lightFlags & testLightReach) != 0) {
+            if (!light->reachesPoint(point, radius, cameraDistance))
+                continue;
+        } else {
+            light->sortValue = 0.0f;
+            light->distance = 0.0f;
+        }
+        insertLightByPriority(chosen, light);
+    }
+    state.lights.fill(0);
+    state.pixelLightId = 0;
+    Light* main = nullptr;
+    for (Light* light : chosen) {
+        const bool shadowMatch = (light->categories & shadowLightMask) != 0;
+        if (main == nullptr && (shadowMatch || (lightFlags != 0 && light->castsShadows()))) {
+            main = light;
+            state.setPixelLight(light->getId());
+            continue;
+        }
+        // The state holds a fixed number of slots; further lights are left out.
+        if (std::count_if(state.lights.begin(), state.lights.end(), [](std::uint16_t id) { return id != 0; })
+            >= RenderState::maxLights)
+            break;
+        state.addLight(light->getId());
+    }
+    state.rebuildKey();
+}
