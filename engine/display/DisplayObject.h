@@ -323,6 +323,39 @@ public:
     // Inserts a light into a draw's light list by its sort value and distance.
     static void insertLightByPriority(std::vector<Light*>& list, Light* light);
 
+    // Shader choice and render variants (each recursive form walks the subtree depth-first).
+    static constexpr int flatShaderProgram = 0;
+    static constexpr int flatShaderController = 5;
+    static constexpr std::uint32_t depthBiasClassFlag = 0x4000;
+    void setShaderName(const std::string& name);
+    void applyShader(RenderItem& item);
+    void setFlatColor(std::int32_t rgb, bool recursive);
+    void clearFlatColor(std::int32_t rgb, bool recursive);
+    void setColorOverlay(int mode, bool recursive);
+    void clearColorOverlay(bool recursive);
+    void setRenderVariantFlag(bool recursive);
+    void clearRenderVariantFlag(bool recursive);
+    // A width above 0 is stored; the state keeps twice the width within 1..15.
+    void setWireframe(bool on, bool recursive, float lineWidth);
+    void setDepthBias(bool on);
+    void setRenderQueue(std::int32_t key, bool recursive);
+    void applyFaceCulling();
+    void setIgnoreLighting(bool on);
+    void setDepthTestEnabled(bool value);
+
+    std::string customShaderName;
+    bool flatColor = false;
+    bool wireframe = false;
+    float wireframeLineWidth = 1.0f;
+    bool colorOverlay = false;
+    int colorOverlayMode = 0;
+    bool depthBias = false;
+    bool ignoreLighting = false;
+    bool depthTestEnabled = true;
+    std::int32_t renderQueueKey = -1;
+    std::int32_t culledFaceSide = 0;
+    bool faceCulling = false;
+
     std::string imageName;
     TextureData* texture = nullptr;
     TextureRegion* atlasRegion = nullptr;

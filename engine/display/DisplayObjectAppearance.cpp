@@ -7,6 +7,7 @@
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Layer.h"
 #include "engine/display/Light.h"
+#include "engine/graphics/PipelineState.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/TextureRegistry.h"
@@ -275,4 +276,155 @@ void DisplayObject::applyLights(const Vector3& point, float radius, std::int32_t
         state.addLight(light->getId());
     }
     state.rebuildKey();
+}
+
+void DisplayObject::setShaderName(const std::string& name)
+{
+    customShaderName = name;
+    for (const auto& item : renderItems())
+        applyShader(*item);
+}
+
+void DisplayObject::applyShader(RenderItem& item)
+{
+    if (!customShaderName.empty())
+        item.state.setNamedShader(customShaderName, 0);
+    else if (wireframe || flatColor)
+        item.state.setCustomShader(flatShaderProgram, flatShaderController);
+    else
+        item.state.clearCustomShader();
+}
+
+void DisplayObject::setFlatColor(std::int32_t rgb, bool recursive)
+{
+    const auto apply = [rgb](DisplayObject* object) {
+        object->flatColor = true;
+        object->setColor(rgb, -1.0f);
+        for (const auto& item : object->renderItems())
+            object->applyShader(*item);
+    };
+    recursive ? forSubtree(apply) : apply(this);
+}
+
+void DisplayObject::clearFlatColor(std::int32_t rgb, bool recursive)
+{
+    const auto apply = [rgb](DisplayObject* object) {
+        object->flatColor = false;
+        object->setColor(rgb, -1.0f);
+        for (const auto& item : object->renderItems())
+            object->applyShader(*item);
+    };
+    recursive ? forSubtree(apply) : apply(this);
+}
+
+void DisplayObject::setColorOverlay(int mode, bool recursive)
+{
+    const auto apply = [mode](DisplayObject* object) {
+        object->colorOverlay = true;
+        object->colorOverlayMode = mode;
+        for (const auto& item : object->renderItems())
+            item->state.setColorOverlay(true, mode);
+    };
+    recursive ? forSubtree(apply) : apply(this);
+}
+
+void DisplayObject::clearColorOverlay(bool recursive)
+{
+    const auto apply = [](DisplayObject* object) {
+        object->colorOverlay = false;
+        for (const auto& item : object->renderItems())
+            item->state.setColorOverlay(false, object->colorOverlayMode);
+    };
+    recursive ? forSubtree(apply) : apply(this);
+}
+
+void DisplayObject::setRenderVariantFlag(bool recursive)
+{
+    const auto apply = [](DisplayObject* object) {
+        if ((object->flags & ObjectFlag::renderVariant) != 0)
+            return;
+        object->flags |= ObjectFlag::renderVariant;
+        for (const auto& item : object->renderItems())
+            item->state.setVariantFlag(true);
+    };
+    recursive ? forSubtree(apply) : apply(this);
+}
+
+void DisplayObject::clearRenderVariantFlag(bool recursive)
+{
+    const auto apply = [](DisplayObject* object) {
+        if ((object->flags & ObjectFlag::renderVariant) == 0)
+            return;
+        object->flags &= ~ObjectFlag::renderVariant;
+        for (const auto& item : object->renderItems())
+            item->state.setVariantFlag(false);
+    };
+    recursive ? forSubtree(apply) : apply(this);
+}
+
+void DisplayObject::setWireframe(bool on, bool recursive, float lineWidth)
+{
+    const auto apply = [on, lineWidth](DisplayObject* object) {
+        if (lineWidth > 0.0f)
+            object->wireframeLineWidth = lineWidth;
+        if (object->wireframe == on)
+            return;
+        object->wireframe = on;
+        for (const auto& item : object->renderItems()) {
+            item->state.setWireframe(on);
+            item->state.setLineWidth(object->wireframeLineWidth);
+            object->applyShader(*item);
+        }
+    };
+    recursive ? forSubtree(apply) : apply(this);
+}
+
+void DisplayObject::setDepthBias(bool on)
+{
+    if (depthBias == on)
+        return;
+    depthBias = on;
+    for (const auto& item : renderItems()) {
+        if (on) {
+            item->state.addClassFlags(depthBiasClassFlag);
+            item->state.pipelineFlags |= static_cast<std::uint32_t>(PipelineState::NEARLY_FAR_DEPTH);
+        } else {
+            item->state.removeClassFlags(depthBiasClassFlag);
+            item->state.pipelineFlags &= ~static_cast<std::uint32_t>(PipelineState::NEARLY_FAR_DEPTH);
+        }
+    }
+}
+
+void DisplayObject::setRenderQueue(std::int32_t key, bool recursive)
+{
+    const auto apply = [key](DisplayObject* object) { object->renderQueueKey = key; };
+    recursive ? forSubtree(apply) : apply(this);
+}
+
+void DisplayObject::applyFaceCulling()
+{
+    for (const auto& item : renderItems()) {
+        if (faceCulling || culledFaceSide != 0)
+            item->state.setCullFace(culledFaceSide);
+        else
+            item->state.disableCulling();
+    }
+}
+
+void DisplayObject::setIgnoreLighting(bool on)
+{
+    if (ignoreLighting == on)
+        return;
+    ignoreLighting = on;
+    for (const auto& item : renderItems())
+        item->state.setLightingEnabled(!on);
+}
+
+void DisplayObject::setDepthTestEnabled(bool value)
+{
+    if (depthTestEnabled == value)
+        return;
+    depthTestEnabled = value;
+    for (const auto& item : renderItems())
+        item->state.setDepthTestEnabled(value);
 }

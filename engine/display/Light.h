@@ -183,6 +183,8 @@ public:
     // Bias of a single shadow map in the deferred path.
     static constexpr float deferredShadowBias = 3e-6f;
 
+    // The frame's records of a light on the deferred path (nothing for a light that is off).
+    static void prepareDeferredData(Light& light);
     // Fills the deferred light record (also used for the main light).
     static void writeDeferredUniforms(const Light& light, DeferredLightRecord& record);
     // The passes of the light on the deferred path: one per cascade plus the rest for a

@@ -98,6 +98,14 @@ bool cascadesActive(std::int32_t shadowMode, bool cascaded)
 
 } // namespace
 
+void Light::prepareDeferredData(Light& light)
+{
+    if (!light.on || light.brightness < minimumBrightness)
+        return;
+    light.updateColorValues();
+    light.updateGeometryRecord();
+}
+
 void Light::writeDeferredUniforms(const Light& light, DeferredLightRecord& record)
 {
     const IGraphics* graphics = getGraphics();

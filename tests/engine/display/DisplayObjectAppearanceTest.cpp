@@ -1,6 +1,8 @@
 #include "DisplayTestFixture.h"
 #include "engine/display/Layer3D.h"
 #include "engine/display/Light.h"
+#include "engine/graphics/PipelineState.h"
+#include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/TextureRegistry.h"
 
@@ -179,6 +181,51 @@ TEST_F(DisplayObjectAppearanceTest, LightsWithoutWeightGoFirstAndWeightedOnesByD
     for (Light* light : { &a, &b, &c, &d })
         DisplayObject::insertLightByPriority(list, light);
     EXPECT_EQ(list, (std::vector<Light*> { &c, &b, &a, &d }));
+}
+
+TEST_F(DisplayObjectAppearanceTest, WireframeOnATreeKeepsEachLineWidth)
+{
+    DisplayObject root;
+    root.addRenderItem();
+    root.wireframeLineWidth = 3.0f;
+    auto* child = new DisplayObject();
+    child->addRenderItem();
+    child->wireframeLineWidth = 0.5f;
+    root.addChild(child);
+    root.setWireframe(true, true, 0.0f);
+    EXPECT_TRUE(root.wireframe);
+    EXPECT_TRUE(child->wireframe);
+    EXPECT_TRUE(root.mainRenderItem()->state.drawsLines());
+    EXPECT_EQ(root.mainRenderItem()->state.lineWidth(), 6);
+    EXPECT_EQ(child->mainRenderItem()->state.lineWidth(), 1);
+    root.setWireframe(false, false, 2.0f);
+    EXPECT_FALSE(root.mainRenderItem()->state.drawsLines());
+    EXPECT_TRUE(child->wireframe);
+    EXPECT_EQ(root.wireframeLineWidth, 2.0f);
+}
+
+TEST_F(DisplayObjectAppearanceTest, RenderSettingsReachEveryItemOnlyOnAChange)
+{
+    DisplayObject object;
+    RenderItem* item = object.addRenderItem();
+    object.setDepthBias(true);
+    EXPECT_NE(item->state.classFlags & DisplayObject::depthBiasClassFlag, 0u);
+    EXPECT_NE(item->state.pipelineFlags & PipelineState::NEARLY_FAR_DEPTH, 0u);
+    object.setDepthBias(false);
+    EXPECT_EQ(item->state.pipelineFlags & PipelineState::NEARLY_FAR_DEPTH, 0u);
+    object.setIgnoreLighting(true);
+    EXPECT_FALSE(item->state.feature(Feature::LIGHTING));
+    object.setRenderVariantFlag(false);
+    EXPECT_NE(object.flags & ObjectFlag::renderVariant, 0u);
+    object.clearRenderVariantFlag(false);
+    EXPECT_EQ(object.flags & ObjectFlag::renderVariant, 0u);
+    auto* child = new DisplayObject();
+    object.addChild(child);
+    object.setRenderQueue(4, true);
+    EXPECT_EQ(child->renderQueueKey, 4);
+    object.setColorOverlay(2, true);
+    EXPECT_TRUE(child->colorOverlay);
+    EXPECT_EQ(item->state.colorOverlayMode, 2);
 }
 
 } // namespace
