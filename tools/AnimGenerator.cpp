@@ -1,5 +1,7 @@
 #include "tools/AnimGenerator.h"
 
+#include "tools/DescriptionText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -11,45 +13,10 @@ namespace {
 constexpr double shortAngleFullTurn = 32765.0;
 constexpr std::uint8_t keyBits[3] = { 1, 2, 4 };
 
-std::vector<std::string> tokens(std::string_view line)
-{
-    std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
-            ++i;
-        if (i >= line.size() || line[i] == '#')
-            break;
-        if (line[i] == '"') {
-            const std::size_t end = line.find('"', i + 1);
-            out.emplace_back(line.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
-            i = end == std::string_view::npos ? line.size() : end + 1;
-            continue;
-        }
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-            ++i;
-        out.emplace_back(line.substr(start, i - start));
-    }
-    return out;
-}
-
-bool toFloat(const std::string& text, float& out)
-{
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(out);
-}
-
-bool toInt(const std::string& text, std::int32_t& out)
-{
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
 bool triple(const std::vector<std::string>& t, std::size_t first, std::array<float, 3>& out)
 {
-    return t.size() == first + 3 && toFloat(t[first], out[0]) && toFloat(t[first + 1], out[1])
-        && toFloat(t[first + 2], out[2]);
+    return t.size() == first + 3 && parseDescriptionFloat(t[first], out[0])
+        && parseDescriptionFloat(t[first + 1], out[1]) && parseDescriptionFloat(t[first + 2], out[2]);
 }
 
 template <typename List> std::int32_t indexOf(const List& list, const std::string& name)
@@ -68,7 +35,8 @@ template <typename List> std::int32_t indexOf(const List& list, const std::strin
 bool parseKey(const std::vector<std::string>& t, AnimDescription& d)
 {
     AnimDescription::Key key;
-    if (t.size() != 6 || !toInt(t[1], key.frame) || key.frame < 0 || key.frame >= d.frames || !triple(t, 3, key.value))
+    if (t.size() != 6 || !parseDescriptionInt(t[1], key.frame) || key.frame < 0 || key.frame >= d.frames
+        || !triple(t, 3, key.value))
         return false;
     if (const std::int32_t bone = indexOf(d.bones, t[2]); bone >= 0) {
         d.boneKeys[static_cast<std::size_t>(bone)].push_back(key);
@@ -88,12 +56,12 @@ bool parseStatement(const std::vector<std::string>& t, AnimDescription& d)
         d.name = t[1];
     } else if (word == "version" && (t.size() == 2 || (t.size() == 3 && t[2] == "short"))) {
         std::int32_t v = 0;
-        if (!toInt(t[1], v) || (v != 1 && v != 2))
+        if (!parseDescriptionInt(t[1], v) || (v != 1 && v != 2))
             return false;
         d.version = static_cast<std::uint32_t>(v);
         d.shortAngles = v == 1 || t.size() == 3;
     } else if (word == "frames" && t.size() == 2) {
-        return toInt(t[1], d.frames) && d.frames >= 1 && d.frames <= 32767;
+        return parseDescriptionInt(t[1], d.frames) && d.frames >= 1 && d.frames <= 32767;
     } else if (word == "bone" && t.size() == 3) {
         d.bones.emplace_back(t[1], t[2] == "-" ? std::string() : t[2]);
         d.boneKeys.emplace_back();
@@ -104,13 +72,13 @@ bool parseStatement(const std::vector<std::string>& t, AnimDescription& d)
         return parseKey(t, d);
     } else if (word == "root") {
         AnimDescription::Key key;
-        if (t.size() != 5 || !toInt(t[1], key.frame) || key.frame < 0 || key.frame >= d.frames
+        if (t.size() != 5 || !parseDescriptionInt(t[1], key.frame) || key.frame < 0 || key.frame >= d.frames
             || !triple(t, 2, key.value))
             return false;
         d.rootKeys.push_back(key);
     } else if (word == "clip" && t.size() == 4) {
         std::array<std::int32_t, 2> range {};
-        if (!toInt(t[2], range[0]) || !toInt(t[3], range[1]))
+        if (!parseDescriptionInt(t[2], range[0]) || !parseDescriptionInt(t[3], range[1]))
             return false;
         d.clips.emplace_back(t[1], range);
     } else if (word == "cliplist" && t.size() == 2 && (t[1] == "own" || t[1] == "model")) {
@@ -199,7 +167,7 @@ bool AnimGenerator::parse(std::string_view text, AnimDescription& out, std::stri
     std::size_t lineStart = 0;
     for (int lineNumber = 1; lineStart <= text.size(); ++lineNumber) {
         const std::size_t end = std::min(text.find('\n', lineStart), text.size());
-        const std::vector<std::string> t = tokens(text.substr(lineStart, end - lineStart));
+        const std::vector<std::string> t = descriptionTokens(text.substr(lineStart, end - lineStart));
         if (!t.empty() && !parseStatement(t, out)) {
             error = "line " + std::to_string(lineNumber) + ": cannot read \"" + t[0] + "\"";
             return false;

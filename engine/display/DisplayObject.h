@@ -342,6 +342,8 @@ public:
     void applyFaceCulling();
     void setIgnoreLighting(bool on);
     void setDepthTestEnabled(bool value);
+    void applyFlatColor(bool on, std::int32_t rgb, bool recursive);
+    void applyRenderVariantFlag(bool on, bool recursive);
 
     std::string customShaderName;
     bool flatColor = false;

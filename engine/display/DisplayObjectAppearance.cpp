@@ -297,19 +297,18 @@ void DisplayObject::applyShader(RenderItem& item)
 
 void DisplayObject::setFlatColor(std::int32_t rgb, bool recursive)
 {
-    const auto apply = [rgb](DisplayObject* object) {
-        object->flatColor = true;
-        object->setColor(rgb, -1.0f);
-        for (const auto& item : object->renderItems())
-            object->applyShader(*item);
-    };
-    recursive ? forSubtree(apply) : apply(this);
+    applyFlatColor(true, rgb, recursive);
 }
 
 void DisplayObject::clearFlatColor(std::int32_t rgb, bool recursive)
 {
-    const auto apply = [rgb](DisplayObject* object) {
-        object->flatColor = false;
+    applyFlatColor(false, rgb, recursive);
+}
+
+void DisplayObject::applyFlatColor(bool on, std::int32_t rgb, bool recursive)
+{
+    const auto apply = [on, rgb](DisplayObject* object) {
+        object->flatColor = on;
         object->setColor(rgb, -1.0f);
         for (const auto& item : object->renderItems())
             object->applyShader(*item);
@@ -340,24 +339,25 @@ void DisplayObject::clearColorOverlay(bool recursive)
 
 void DisplayObject::setRenderVariantFlag(bool recursive)
 {
-    const auto apply = [](DisplayObject* object) {
-        if ((object->flags & ObjectFlag::renderVariant) != 0)
-            return;
-        object->flags |= ObjectFlag::renderVariant;
-        for (const auto& item : object->renderItems())
-            item->state.setVariantFlag(true);
-    };
-    recursive ? forSubtree(apply) : apply(this);
+    applyRenderVariantFlag(true, recursive);
 }
 
 void DisplayObject::clearRenderVariantFlag(bool recursive)
 {
-    const auto apply = [](DisplayObject* object) {
-        if ((object->flags & ObjectFlag::renderVariant) == 0)
+    applyRenderVariantFlag(false, recursive);
+}
+
+void DisplayObject::applyRenderVariantFlag(bool on, bool recursive)
+{
+    const auto apply = [on](DisplayObject* object) {
+        if (((object->flags & ObjectFlag::renderVariant) != 0) == on)
             return;
-        object->flags &= ~ObjectFlag::renderVariant;
+        if (on)
+            object->flags |= ObjectFlag::renderVariant;
+        else
+            object->flags &= ~ObjectFlag::renderVariant;
         for (const auto& item : object->renderItems())
-            item->state.setVariantFlag(false);
+            item->state.setVariantFlag(on);
     };
     recursive ? forSubtree(apply) : apply(this);
 }

@@ -1,4 +1,4 @@
-#include "DisplayTestFixture.h"
+#include "LightTestFixture.h"
 #include "engine/display/Layer3D.h"
 #include "engine/display/Light.h"
 #include "engine/graphics/PipelineState.h"
@@ -12,21 +12,7 @@
 
 namespace {
 
-class DisplayObjectAppearanceTest : public DisplayTest {
-public:
-    void SetUp() override
-    {
-        DisplayTest::SetUp();
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-    }
-    void TearDown() override
-    {
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-        DisplayTest::TearDown();
-    }
-};
+class DisplayObjectAppearanceTest : public LightDisplayTest { };
 
 TEST_F(DisplayObjectAppearanceTest, FrameTextureCoordinatesFollowTheGrid)
 {

@@ -1,4 +1,4 @@
-#include "DisplayTestFixture.h"
+#include "LightTestFixture.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Light.h"
 
@@ -8,21 +8,8 @@
 
 namespace {
 
-class LightShadowsTest : public DisplayTest {
+class LightShadowsTest : public LightDisplayTest {
 public:
-    void SetUp() override
-    {
-        DisplayTest::SetUp();
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-    }
-    void TearDown() override
-    {
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-        DisplayTest::TearDown();
-    }
-
     // A battle camera: above the ground, looking down at an angle.
     static void aim(Camera& camera, float pitchDown)
     {

@@ -1,6 +1,6 @@
 #include "engine/display/Light.h"
 
-#include "DisplayTestFixture.h"
+#include "LightTestFixture.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/display/Layer2D.h"
@@ -14,20 +14,12 @@
 
 namespace {
 
-class LightTest : public DisplayTest {
+class LightTest : public LightDisplayTest {
 public:
     void SetUp() override
     {
-        DisplayTest::SetUp();
-        Light::resetLightsForTests();
-        resetLightTableForTests();
+        LightDisplayTest::SetUp();
         resetFrameRateForTests();
-    }
-    void TearDown() override
-    {
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-        DisplayTest::TearDown();
     }
 
     static Data node(std::initializer_list<std::pair<const char*, const char*>> keys)

@@ -1,4 +1,4 @@
-#include "DisplayTestFixture.h"
+#include "LightTestFixture.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Light.h"
 #include "engine/display/LightVolumeGeometry.h"
@@ -26,21 +26,7 @@ Vector3 positionAt(const std::vector<std::uint8_t>& bytes, std::int32_t byteOffs
     return v;
 }
 
-class LightVolumesTest : public DisplayTest {
-public:
-    void SetUp() override
-    {
-        DisplayTest::SetUp();
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-    }
-    void TearDown() override
-    {
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-        DisplayTest::TearDown();
-    }
-};
+class LightVolumesTest : public LightDisplayTest { };
 
 TEST_F(LightVolumesTest, TheSharedBuffersHaveTheirLayoutSizes)
 {
