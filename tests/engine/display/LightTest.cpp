@@ -1,6 +1,8 @@
 #include "engine/display/Light.h"
 
 #include "LightTestFixture.h"
+#include "engine/core/AnimatorObject.h"
+#include "engine/core/DelayObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/display/Layer2D.h"
@@ -349,6 +351,36 @@ TEST_F(LightTest, FollowingLightsTakeTheTargetPositionAndLeaveWithIt)
     EXPECT_TRUE(Light::followingLights().empty());
     Object::runPendingDeletions();
     EXPECT_TRUE(Light::allLights().empty());
+}
+
+TEST_F(LightTest, FadesTweenTheBrightnessAndAFadeOutCanRemoveTheLight)
+{
+    AnimatorObject::resetForTests();
+    DelayObject::resetForTests();
+    Layer3D world;
+    auto* light = new Light(LightKind::point);
+    world.addLight(light);
+    light->brightness = 0.8f;
+    light->fadeIn(0.1f, 0.0f);
+    EXPECT_EQ(light->brightness, 0.0f);
+    for (int step = 0; step < 10; ++step)
+        defaultAnimator().update(AnimatorObject::ALL_GROUPS);
+    EXPECT_FLOAT_EQ(light->brightness, 0.8f);
+    light->fadeOut(true, 0.1f, 0.0f);
+    for (int step = 0; step < 10; ++step)
+        defaultAnimator().update(AnimatorObject::ALL_GROUPS);
+    // An attached light is deleted at once when it goes.
+    EXPECT_TRUE(world.getLights().empty());
+    EXPECT_TRUE(Light::allLights().empty());
+
+    auto* timed = new Light(LightKind::point);
+    world.addLight(timed);
+    timed->destroyAfter(0.05f);
+    for (int step = 0; step < 5; ++step)
+        DelayObject::tickAll();
+    EXPECT_TRUE(world.getLights().empty());
+    AnimatorObject::resetForTests();
+    DelayObject::resetForTests();
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 #include "engine/resources/BoneNames.h"
 #include "engine/resources/Data.h"
 #include "tools/AnimGenerator.h"
+#include "tools/ModelGenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -403,6 +406,34 @@ TEST_F(SkeletalAnimationTest, GeneratorDescriptionsFillFramesBetweenKeysAndWrite
         AnimDescription ignored;
         EXPECT_FALSE(AnimGenerator::parse(bad, ignored, error)) << bad;
     }
+}
+
+TEST_F(SkeletalAnimationTest, TheCreepAnimationTakesItsClipsFromTheModelCompanion)
+{
+    const auto read = [](const std::string& path) {
+        std::ifstream in(std::string(KM_SOURCE_DIR) + "/" + path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    ModelDescription model;
+    AnimDescription anim;
+    std::string error;
+    ASSERT_TRUE(ModelGenerator::parse(read("tools/models/human_creep.txt"), model, error)) << error;
+    ASSERT_TRUE(AnimGenerator::parse(read("tools/anims/human_creep.txt"), anim, error)) << error;
+    EXPECT_FALSE(anim.ownClipList);
+    EXPECT_EQ(anim.frames, model.frames);
+    // One document serves the model reader and the animation reader.
+    const Data companion = clipList(ModelGenerator::companionDocument(model));
+    SkeletalAnimation* a = load("human_creep", AnimGenerator::encode(AnimGenerator::build(anim)), &companion);
+    ASSERT_NE(a, nullptr);
+    const std::vector<std::string> order { "climb", "climb_reverse", "climbtowalk", "climbtowalk_reverse", "idle",
+        "idle_reverse", "walk", "walk_reverse" };
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(a->clipIndex(order[i]), static_cast<std::int32_t>(i)) << order[i];
+    EXPECT_EQ(a->clip(a->clipIndex("walk"))->frameSpan, 29);
+    for (const char* bone : { "Root", "Spine", "Head", "R Hand" })
+        EXPECT_GE(a->localBone(findBoneNameId(bone)), 0) << bone;
 }
 
 TEST_F(SkeletalAnimationTest, GeneratedBytesMatchTheFileLayout)
