@@ -185,6 +185,9 @@ public:
 
     // The frame's records of a light on the deferred path (nothing for a light that is off).
     static void prepareDeferredData(Light& light);
+    // Whether the deferred path draws the light this frame: on and bright enough, and for point
+    // and spot lights a sphere of the fade end that the camera (to its far distance) sees.
+    bool isDrawnDeferred(const Camera& camera) const;
     // Fills the deferred light record (also used for the main light).
     static void writeDeferredUniforms(const Light& light, DeferredLightRecord& record);
     // The passes of the light on the deferred path: one per cascade plus the rest for a

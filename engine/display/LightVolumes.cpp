@@ -106,6 +106,15 @@ void Light::prepareDeferredData(Light& light)
     light.updateGeometryRecord();
 }
 
+bool Light::isDrawnDeferred(const Camera& camera) const
+{
+    if (!on || brightness < minimumBrightness)
+        return false;
+    if (kind != LightKind::point && kind != LightKind::spot)
+        return true;
+    return !camera.isSphereOutside(nullptr, x, y, z, fadeEnd, camera.getFarDistance());
+}
+
 void Light::writeDeferredUniforms(const Light& light, DeferredLightRecord& record)
 {
     const IGraphics* graphics = getGraphics();

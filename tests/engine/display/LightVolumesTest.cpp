@@ -165,6 +165,34 @@ TEST_F(LightVolumesTest, VolumePassesMarkTheirStencilBit)
     EXPECT_EQ(Light::lightingStencilWord(false, 2), DEPTH_TEST | depthCompare(4));
 }
 
+TEST_F(LightVolumesTest, PointLightsBeyondTheFarDistanceAreNotDrawn)
+{
+    Camera camera(nullptr);
+    camera.update();
+    struct Case {
+        float distance;
+        bool on;
+        float brightness;
+        bool drawn;
+    };
+    const Case cases[] = {
+        { 3850, true, 1, false },
+        { 3750, true, 1, true },
+        { 100, false, 1, false },
+        { 100, true, 0.005f, false },
+    };
+    for (const Case& c : cases) {
+        Light point(LightKind::point);
+        point.setPosition(0, 0, -c.distance);
+        point.on = c.on;
+        point.brightness = c.brightness;
+        EXPECT_EQ(point.isDrawnDeferred(camera), c.drawn) << c.distance;
+    }
+    Light sun;
+    sun.on = true;
+    EXPECT_TRUE(sun.isDrawnDeferred(camera));
+}
+
 TEST_F(LightVolumesTest, DeferredRecordsCarryTheColourStrengthsAndCone)
 {
     Light spot(LightKind::spot);
