@@ -345,6 +345,31 @@ public:
     void applyFlatColor(bool on, std::int32_t rgb, bool recursive);
     void applyRenderVariantFlag(bool on, bool recursive);
 
+    // Fog and shadows. The graphics object's event 1 (settings changed) reaches
+    // updateShadows while the object casts or receives shadows.
+    static constexpr std::int32_t graphicsSettingsEvent = 1;
+    void setIgnoreFog(bool on, bool recursive);
+    void setCastsShadows(bool on, bool recursive);
+    void setReceivesShadows(bool on, bool recursive);
+    void updateShadowListener();
+    virtual void updateShadows() { }
+    void onShadowSettingsChanged(Event* event);
+    // What shadow receivers need of the object; 0 here.
+    virtual std::int32_t getShadowData() { return 0; }
+    void setFogDistance(float distance);
+    void resetFogDistance();
+    void updateFog();
+    void onFogSettingsChanged();
+    // The camera's new fog distance, unless the object keeps its own.
+    void updateFogDistance(float value);
+    void refreshFogAndShadows();
+    bool isFogOn() const { return fogOn; }
+
+    bool ignoreFog = false;
+    bool castsShadows = false;
+    bool receivesShadows = false;
+    bool fogOn = false;
+
     std::string customShaderName;
     bool flatColor = false;
     bool wireframe = false;
@@ -515,6 +540,17 @@ private:
     std::int32_t maskedCount = 0;
     // ---- Frame animation ----
     std::unique_ptr<BoneControllerCollection, BoneControllersDeleter> boneControllers;
+    // Removes the shadow-settings listener when the object dies.
+    struct ShadowListener {
+        Functor listener;
+        bool registered = false;
+        ShadowListener() = default;
+        ShadowListener(const ShadowListener&) = delete;
+        ShadowListener& operator=(const ShadowListener&) = delete;
+        ~ShadowListener();
+        void remove();
+    };
+    ShadowListener shadowListener;
     AnimationHooks animationHooks;
     bool shown = true;
 };

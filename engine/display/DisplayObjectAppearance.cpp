@@ -7,6 +7,8 @@
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Layer.h"
 #include "engine/display/Light.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/IGraphics.h"
 #include "engine/graphics/PipelineState.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderState.h"
@@ -427,4 +429,117 @@ void DisplayObject::setDepthTestEnabled(bool value)
     depthTestEnabled = value;
     for (const auto& item : renderItems())
         item->state.setDepthTestEnabled(value);
+}
+
+DisplayObject::ShadowListener::~ShadowListener()
+{
+    remove();
+}
+
+void DisplayObject::ShadowListener::remove()
+{
+    if (!registered)
+        return;
+    if (IGraphics* graphics = getGraphics(); graphics != nullptr)
+        graphics->removeEventListener(graphicsSettingsEvent, listener);
+    registered = false;
+}
+
+void DisplayObject::setIgnoreFog(bool on, bool recursive)
+{
+    const auto apply = [on](DisplayObject* object) {
+        if (object->ignoreFog == on)
+            return;
+        object->ignoreFog = on;
+        object->updateFog();
+    };
+    recursive ? forSubtree(apply) : apply(this);
+}
+
+void DisplayObject::setCastsShadows(bool on, bool recursive)
+{
+    const auto apply = [on](DisplayObject* object) {
+        if (object->castsShadows == on)
+            return;
+        object->castsShadows = on;
+        object->updateShadowListener();
+        object->updateShadows();
+    };
+    recursive ? forSubtree(apply) : apply(this);
+}
+
+void DisplayObject::setReceivesShadows(bool on, bool recursive)
+{
+    const auto apply = [on](DisplayObject* object) {
+        if (object->receivesShadows == on)
+            return;
+        object->receivesShadows = on;
+        object->updateShadowListener();
+        object->updateShadows();
+    };
+    recursive ? forSubtree(apply) : apply(this);
+}
+
+void DisplayObject::updateShadowListener()
+{
+    IGraphics* graphics = getGraphics();
+    if (!(castsShadows || receivesShadows)) {
+        shadowListener.remove();
+        return;
+    }
+    if (shadowListener.registered || graphics == nullptr)
+        return;
+    shadowListener.listener = Functor(this, &DisplayObject::onShadowSettingsChanged);
+    graphics->addEventListener(graphicsSettingsEvent, shadowListener.listener);
+    shadowListener.registered = true;
+}
+
+void DisplayObject::onShadowSettingsChanged(Event* event)
+{
+    (void)event;
+    updateShadows();
+}
+
+void DisplayObject::setFogDistance(float distance)
+{
+    fogDistance = distance;
+    customFogDistance = true;
+}
+
+void DisplayObject::resetFogDistance()
+{
+    customFogDistance = false;
+    updateFogDistance(layerCamera() != nullptr ? layerCamera()->getFarDistance() : fogDistance);
+}
+
+void DisplayObject::updateFog()
+{
+    const bool in3D = (flags & ObjectFlag::inLayer3D) != 0;
+    const IGraphics* graphics = getGraphics();
+    fogOn = in3D && !ignoreFog && graphics != nullptr && graphics->isFogEnabled();
+    if (in3D && !ignoreFog && !customFogDistance && layerCamera() != nullptr)
+        updateFogDistance(layerCamera()->getFarDistance());
+    for (const auto& item : renderItems())
+        item->state.setFogEnabled(fogOn);
+}
+
+void DisplayObject::onFogSettingsChanged()
+{
+    if ((flags & ObjectFlag::inLayer3D) != 0 && !ignoreFog)
+        updateFog();
+}
+
+void DisplayObject::updateFogDistance(float value)
+{
+    if (layer == nullptr || customFogDistance)
+        return;
+    const Camera* camera = layerCamera();
+    const bool fogged = (flags & ObjectFlag::inLayer3D) != 0 && !ignoreFog && fogOn;
+    fogDistance = fogged && camera != nullptr ? camera->getFogOnDistance() : value;
+}
+
+void DisplayObject::refreshFogAndShadows()
+{
+    updateFog();
+    updateShadows();
 }

@@ -214,4 +214,45 @@ TEST_F(DisplayObjectAppearanceTest, RenderSettingsReachEveryItemOnlyOnAChange)
     EXPECT_EQ(item->state.colorOverlayMode, 2);
 }
 
+// Counts the shadow updates it is asked for.
+class ShadowProbe : public DisplayObject {
+public:
+    void updateShadows() override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(DisplayObjectAppearanceTest, ShadowAndFogFlagsChangeOnlyWhenTheyDiffer)
+{
+    ShadowProbe root;
+    auto* child = new ShadowProbe();
+    root.addChild(child);
+    root.setCastsShadows(true, true);
+    root.setCastsShadows(true, true);
+    EXPECT_EQ(root.updates, 1);
+    EXPECT_EQ(child->updates, 1);
+    root.setReceivesShadows(true, false);
+    EXPECT_EQ(root.updates, 2);
+    EXPECT_EQ(child->updates, 1);
+    RenderItem* item = child->addRenderItem();
+    item->state.setFogEnabled(true);
+    root.setIgnoreFog(true, true);
+    EXPECT_TRUE(child->ignoreFog);
+    EXPECT_FALSE(child->isFogOn());
+    EXPECT_FALSE(item->state.feature(Feature::FOG));
+}
+
+TEST_F(DisplayObjectAppearanceTest, ACustomFogDistanceIsKeptUntilReset)
+{
+    Layer3D layer;
+    DisplayObject* object = make("fogged");
+    layer.addChild(object);
+    object->setFogDistance(500);
+    object->updateFogDistance(900);
+    EXPECT_EQ(object->fogDistance, 500.0f);
+    object->resetFogDistance();
+    EXPECT_FALSE(object->customFogDistance);
+    object->updateFogDistance(900);
+    EXPECT_EQ(object->fogDistance, 900.0f);
+}
+
 } // namespace
