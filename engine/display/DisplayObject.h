@@ -345,6 +345,47 @@ public:
     void applyFlatColor(bool on, std::int32_t rgb, bool recursive);
     void applyRenderVariantFlag(bool on, bool recursive);
 
+    // Material maps (only sprites and primitives have material support; elsewhere every
+    // material setter does nothing).
+    enum MapSlot : std::int32_t {
+        normalSlot = 0,
+        specularSlot = 1,
+        glossSlot = 2,
+        reflectionSlot = 3,
+        mapSlotCount = 4
+    };
+    static constexpr std::uint8_t tangentStreamKind = 2;
+    static constexpr float minimumSpecularity = 0.01f;
+    static constexpr float minimumGlossMultiply = 0.001f;
+    struct MapSlotEntry {
+        std::string name;
+        TextureData* texture = nullptr;
+    };
+    virtual bool hasMaterialSupport() const { return kindCode == DisplayKind::sprite; }
+    void setShininess(float value);
+    float getShininess() const;
+    void setSpecularity(float amount);
+    void updateSpecular(float factor);
+    void setGlossFactors(float multiply, float add);
+    void setNormalMap(const std::string& name);
+    void setSpecularMap(const std::string& name) { setTextureSlot(name, specularSlot); }
+    void setGlossMap(const std::string& name) { setTextureSlot(name, glossSlot); }
+    void setReflectionMap(const std::string& name) { setTextureSlot(name, reflectionSlot); }
+    void clearNormalMap() { clearTextureSlot(normalSlot); }
+    void clearSpecularMap() { clearTextureSlot(specularSlot); }
+    void clearGlossMap() { clearTextureSlot(glossSlot); }
+    void clearReflectionMap() { clearTextureSlot(reflectionSlot); }
+    void setTextureSlot(const std::string& name, std::int32_t slot);
+    void clearTextureSlot(std::int32_t slot);
+    void onSlotTextureLoaded(TextureData* slotTexture);
+    void onSlotTextureUnloaded(TextureData* slotTexture);
+    void onSlotTextureLoadedEvent(Event* event);
+    void onSlotTextureUnloadedEvent(Event* event);
+    const MapSlotEntry& mapSlot(std::int32_t slot) const { return mapSlots[static_cast<std::size_t>(slot)]; }
+
+    std::array<MapSlotEntry, mapSlotCount> mapSlots {};
+    float specularAmount = 0.0f;
+
     // Fog and shadows. The graphics object's event 1 (settings changed) reaches
     // updateShadows while the object casts or receives shadows.
     static constexpr std::int32_t graphicsSettingsEvent = 1;
@@ -551,6 +592,18 @@ private:
         void remove();
     };
     ShadowListener shadowListener;
+    // Releases the map textures (and their listeners) first when the object dies.
+    struct MapSlotsGuard {
+        DisplayObject* owner = nullptr;
+        explicit MapSlotsGuard(DisplayObject* object)
+            : owner(object)
+        {
+        }
+        MapSlotsGuard(const MapSlotsGuard&) = delete;
+        MapSlotsGuard& operator=(const MapSlotsGuard&) = delete;
+        ~MapSlotsGuard();
+    };
+    MapSlotsGuard mapSlotsGuard { this };
     AnimationHooks animationHooks;
     bool shown = true;
 };

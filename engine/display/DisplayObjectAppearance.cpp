@@ -7,12 +7,14 @@
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Layer.h"
 #include "engine/display/Light.h"
+#include "engine/graphics/Geometry.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/PipelineState.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/TextureRegistry.h"
+#include "engine/graphics/VertexStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -542,4 +544,187 @@ void DisplayObject::refreshFogAndShadows()
 {
     updateFog();
     updateShadows();
+}
+
+namespace {
+
+float graphicsSpecularFactor()
+{
+    const IGraphics* graphics = getGraphics();
+    return graphics != nullptr ? graphics->specularFactor : 1.0f;
+}
+
+float graphicsGlossMultiply()
+{
+    const IGraphics* graphics = getGraphics();
+    return graphics != nullptr ? graphics->glossMultiply : 1.0f;
+}
+
+} // namespace
+
+void DisplayObject::setShininess(float value)
+{
+    if (!hasMaterialSupport() || mainRenderItem() == nullptr)
+        return;
+    mainRenderItem()->state.glossiness
+        = static_cast<std::uint16_t>(std::clamp(std::trunc(value * 100.0f), 0.0f, 65535.0f));
+}
+
+float DisplayObject::getShininess() const
+{
+    if (!hasMaterialSupport() || mainRenderItem() == nullptr)
+        return 0.0f;
+    return static_cast<float>(mainRenderItem()->state.glossiness) / 100.0f;
+}
+
+void DisplayObject::setSpecularity(float amount)
+{
+    if (!hasMaterialSupport() || std::fabs(amount - specularAmount) < minimumSpecularity)
+        return;
+    specularAmount = amount;
+    updateSpecular(graphicsSpecularFactor());
+}
+
+void DisplayObject::updateSpecular(float factor)
+{
+    if (!hasMaterialSupport() || mainRenderItem() == nullptr)
+        return;
+    RenderState& state = mainRenderItem()->state;
+    state.setSpecularityEnabled(specularAmount >= minimumSpecularity || !mapSlots[specularSlot].name.empty());
+    state.setSpecularIntensity(specularAmount * factor);
+}
+
+void DisplayObject::setGlossFactors(float multiply, float add)
+{
+    if (!hasMaterialSupport() || mainRenderItem() == nullptr)
+        return;
+    RenderState& state = mainRenderItem()->state;
+    if (multiply <= minimumGlossMultiply) {
+        state.setGlossMapEnabled(false);
+        state.setGlossAddEnabled(false);
+        state.setGlossMultiplyEnabled(false);
+        return;
+    }
+    state.setGlossMapEnabled(!mapSlots[glossSlot].name.empty());
+    state.setGlossMultiplyEnabled(std::fabs(multiply - 1.0f) >= minimumSpecularity);
+    state.setGlossAddEnabled(std::fabs(add) >= minimumSpecularity);
+}
+
+void DisplayObject::setNormalMap(const std::string& name)
+{
+    const RenderItem* item = mainRenderItem();
+    if (item == nullptr || item->geometry.get() == nullptr)
+        return;
+    const auto& streams = item->geometry.get()->streams();
+    if (std::none_of(
+            streams.begin(), streams.end(), [](const VertexStream* s) { return s->kind() == tangentStreamKind; }))
+        return;
+    setTextureSlot(name, normalSlot);
+}
+
+void DisplayObject::setTextureSlot(const std::string& name, std::int32_t slot)
+{
+    if (!hasMaterialSupport() || slot < 0 || slot >= mapSlotCount)
+        return;
+    MapSlotEntry& entry = mapSlots[static_cast<std::size_t>(slot)];
+    if (entry.name == name)
+        return;
+    clearTextureSlot(slot);
+    if (name.empty())
+        return;
+    entry.name = name;
+    TextureData* acquired = TextureData::acquire(name);
+    if (acquired == nullptr) {
+        logMessage("DisplayObject::setTextureSlot - the map %s cannot be loaded", name.c_str());
+        return;
+    }
+    entry.texture = acquired;
+    acquired->addEventListener(TextureData::EVENT_LOADED, Functor(this, &DisplayObject::onSlotTextureLoadedEvent));
+    acquired->addEventListener(TextureData::EVENT_UNLOADED, Functor(this, &DisplayObject::onSlotTextureUnloadedEvent));
+    onSlotTextureLoaded(acquired);
+}
+
+void DisplayObject::clearTextureSlot(std::int32_t slot)
+{
+    if (slot < 0 || slot >= mapSlotCount)
+        return;
+    MapSlotEntry& entry = mapSlots[static_cast<std::size_t>(slot)];
+    TextureData* held = entry.texture;
+    if (held != nullptr && held != emptyTextureData()) {
+        held->removeEventListener(TextureData::EVENT_LOADED, Functor(this, &DisplayObject::onSlotTextureLoadedEvent));
+        held->removeEventListener(
+            TextureData::EVENT_UNLOADED, Functor(this, &DisplayObject::onSlotTextureUnloadedEvent));
+        held->release();
+        entry.name.clear();
+        onSlotTextureUnloaded(held);
+    }
+    entry.name.clear();
+    entry.texture = emptyTextureData();
+}
+
+void DisplayObject::onSlotTextureLoaded(TextureData* slotTexture)
+{
+    RenderItem* item = mainRenderItem();
+    if (item == nullptr || slotTexture == nullptr)
+        return;
+    RenderState& state = item->state;
+    if (slotTexture == mapSlots[normalSlot].texture) {
+        state.setTexture(TextureSlot::NORMAL_MAP, slotTexture->texture);
+        state.setNormalMapEnabled(true);
+    } else if (slotTexture == mapSlots[glossSlot].texture) {
+        state.setTexture(TextureSlot::GLOSS_MAP, slotTexture->texture);
+        state.setGlossMapEnabled(!mapSlots[glossSlot].name.empty() && graphicsGlossMultiply() > minimumGlossMultiply);
+    } else if (slotTexture == mapSlots[specularSlot].texture) {
+        state.setTexture(TextureSlot::SPECULAR_MAP, slotTexture->texture);
+        state.setSpecularMapEnabled(true);
+        state.setSpecularityEnabled(specularAmount >= minimumSpecularity || !mapSlots[specularSlot].name.empty());
+    } else if (slotTexture == mapSlots[reflectionSlot].texture) {
+        state.setTexture(TextureSlot::REFLECTION_MAP, slotTexture->texture);
+        state.setReflectionMapEnabled(true);
+    }
+}
+
+void DisplayObject::onSlotTextureUnloaded(TextureData* slotTexture)
+{
+    RenderItem* item = mainRenderItem();
+    if (item == nullptr || slotTexture == nullptr)
+        return;
+    RenderState& state = item->state;
+    // A slot being cleared no longer names the texture; match by what each slot held.
+    const auto holds = [this, slotTexture](std::int32_t slot) {
+        const MapSlotEntry& entry = mapSlots[static_cast<std::size_t>(slot)];
+        return entry.texture == slotTexture;
+    };
+    if (holds(normalSlot)) {
+        state.setTexture(TextureSlot::NORMAL_MAP, nullptr);
+        state.setNormalMapEnabled(false);
+    } else if (holds(glossSlot)) {
+        state.setTexture(TextureSlot::GLOSS_MAP, nullptr);
+        state.setGlossMapEnabled(false);
+    } else if (holds(specularSlot)) {
+        state.setTexture(TextureSlot::SPECULAR_MAP, nullptr);
+        state.setSpecularMapEnabled(false);
+        state.setSpecularityEnabled(specularAmount >= minimumSpecularity || !mapSlots[specularSlot].name.empty());
+    } else if (holds(reflectionSlot)) {
+        state.setTexture(TextureSlot::REFLECTION_MAP, nullptr);
+        state.setReflectionMapEnabled(false);
+    }
+}
+
+void DisplayObject::onSlotTextureLoadedEvent(Event* event)
+{
+    if (event != nullptr && event->data != nullptr)
+        onSlotTextureLoaded(dynamic_cast<TextureData*>(static_cast<EventDispatcher*>(event->data)));
+}
+
+void DisplayObject::onSlotTextureUnloadedEvent(Event* event)
+{
+    if (event != nullptr && event->data != nullptr)
+        onSlotTextureUnloaded(dynamic_cast<TextureData*>(static_cast<EventDispatcher*>(event->data)));
+}
+
+DisplayObject::MapSlotsGuard::~MapSlotsGuard()
+{
+    for (std::int32_t slot = 0; slot < mapSlotCount; ++slot)
+        owner->clearTextureSlot(slot);
 }

@@ -255,4 +255,50 @@ TEST_F(DisplayObjectAppearanceTest, ACustomFogDistanceIsKeptUntilReset)
     EXPECT_EQ(object->fogDistance, 900.0f);
 }
 
+TEST_F(DisplayObjectAppearanceTest, MaterialSettersNeedMaterialSupport)
+{
+    DisplayObject plain;
+    plain.addRenderItem();
+    plain.setSpecularity(0.5f);
+    plain.setShininess(0.3f);
+    EXPECT_EQ(plain.specularAmount, 0.0f);
+    EXPECT_EQ(plain.getShininess(), 0.0f);
+    DisplayObject sprite;
+    sprite.kindCode = DisplayKind::sprite;
+    sprite.addRenderItem();
+    sprite.setShininess(0.3f);
+    EXPECT_FLOAT_EQ(sprite.getShininess(), 0.3f);
+    sprite.setSpecularity(0.004f);
+    EXPECT_EQ(sprite.specularAmount, 0.0f); // within 0.01 of the stored amount
+    sprite.setSpecularity(0.5f);
+    EXPECT_EQ(sprite.specularAmount, 0.5f);
+    // Normal maps need a tangent stream.
+    sprite.setNormalMap("normals.png");
+    EXPECT_EQ(sprite.mapSlot(DisplayObject::normalSlot).name, "");
+}
+
+TEST_F(DisplayObjectAppearanceTest, MapTexturesSwitchTheirFeatureWithTheirLoadState)
+{
+    TextureData* map = TextureData::getOrCreate("specular_probe.png");
+    ASSERT_NE(map, nullptr);
+    {
+        DisplayObject sprite;
+        sprite.kindCode = DisplayKind::sprite;
+        RenderItem* item = sprite.addRenderItem();
+        sprite.setSpecularMap("specular_probe.png");
+        ASSERT_EQ(sprite.mapSlot(DisplayObject::specularSlot).texture, map);
+        EXPECT_TRUE(item->state.feature(Feature::SPECULAR_MAP));
+        map->notifyUnloaded();
+        EXPECT_FALSE(item->state.feature(Feature::SPECULAR_MAP));
+        map->notifyLoaded();
+        EXPECT_TRUE(item->state.feature(Feature::SPECULAR_MAP));
+        sprite.clearSpecularMap();
+        EXPECT_FALSE(item->state.feature(Feature::SPECULAR_MAP));
+        EXPECT_EQ(sprite.mapSlot(DisplayObject::specularSlot).name, "");
+        sprite.setSpecularMap("specular_probe.png");
+    }
+    // The dead object's listeners went with it.
+    map->notifyLoaded();
+}
+
 } // namespace
