@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -16,6 +17,16 @@ public:
         camera.setPosition(0, -800, 900);
         camera.setDirection(0, std::cos(pitchDown), -std::sin(pitchDown));
         camera.update();
+    }
+
+    // A directional shadow caster along the direction, fitted to the camera.
+    static std::unique_ptr<Light> caster(Camera& camera, const Vector3& direction, bool cascaded)
+    {
+        auto light = std::make_unique<Light>();
+        light->dirX = direction.x, light->dirY = direction.y, light->dirZ = direction.z;
+        light->setCastsShadows(true);
+        light->updateShadowCascades(camera, cascaded, 1024);
+        return light;
     }
 
     static std::array<float, 4> times(const std::array<float, 4>& p, const std::array<float, 16>& m)
@@ -46,10 +57,8 @@ TEST_F(LightShadowsTest, CascadesSplitTheShadowRangeOfTheCamera)
 {
     Camera camera(nullptr);
     aim(camera, 0.8f);
-    Light light;
-    light.dirX = 0.3f, light.dirY = 0.2f, light.dirZ = -1.0f;
-    light.setCastsShadows(true);
-    light.updateShadowCascades(camera, true, 1024);
+    auto owned = caster(camera, { 0.3f, 0.2f, -1.0f }, true);
+    Light& light = *owned;
     const float expected[] = { 20, 319, 1216, 3010, 6000 };
     for (std::int32_t i = 0; i < Light::cascadeCount; ++i) {
         EXPECT_FLOAT_EQ(light.getCascadeRange(i).first, expected[i]) << i;
@@ -86,10 +95,8 @@ TEST_F(LightShadowsTest, TheParallelogramFitMapsEverySliceCornerIntoTheSquare)
     for (float pitch : { 0.6f, 0.9f, 1.2f }) {
         Camera camera(nullptr);
         aim(camera, pitch);
-        Light light;
-        light.dirX = 0.4f, light.dirY = -0.3f, light.dirZ = -1.0f;
-        light.setCastsShadows(true);
-        light.updateShadowCascades(camera, true, 1024);
+        auto owned = caster(camera, { 0.4f, -0.3f, -1.0f }, true);
+        Light& light = *owned;
         for (std::int32_t i = 0; i < Light::cascadeCount; ++i) {
             const ShadowCascade* c = light.cascade(i);
             ASSERT_NE(c, nullptr);
@@ -111,10 +118,8 @@ TEST_F(LightShadowsTest, TheTrapezoidFitIsUsedWhenAskedAndTheViewAllowsIt)
     Light::trapezoidOptionReader() = [] { return true; };
     Camera camera(nullptr);
     aim(camera, 0.7f);
-    Light light;
-    light.dirX = 0.9f, light.dirY = 0.1f, light.dirZ = -0.5f;
-    light.setCastsShadows(true);
-    light.updateShadowCascades(camera, false, 1024);
+    auto owned = caster(camera, { 0.9f, 0.1f, -0.5f }, false);
+    Light& light = *owned;
     const ShadowCascade* c = light.cascade(0);
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->trapezoid);
@@ -130,11 +135,8 @@ TEST_F(LightShadowsTest, ALightAlongTheViewAxisNeverUsesTheTrapezoidFit)
     Light::trapezoidOptionReader() = [] { return true; };
     Camera camera(nullptr);
     aim(camera, 0.7f);
-    Light light;
-    const Vector3 forward = camera.getAxes()[0];
-    light.dirX = forward.x, light.dirY = forward.y, light.dirZ = forward.z;
-    light.setCastsShadows(true);
-    light.updateShadowCascades(camera, true, 1024);
+    auto owned = caster(camera, camera.getAxes()[0], true);
+    Light& light = *owned;
     for (std::int32_t i = 0; i < Light::cascadeCount; ++i)
         EXPECT_FALSE(light.cascade(i)->trapezoid) << i;
 }
@@ -143,10 +145,8 @@ TEST_F(LightShadowsTest, PointsAreFoundInTheCascadeThatHoldsThem)
 {
     Camera camera(nullptr);
     aim(camera, 0.9f);
-    Light light;
-    light.dirX = 0.2f, light.dirY = 0.1f, light.dirZ = -1.0f;
-    light.setCastsShadows(true);
-    light.updateShadowCascades(camera, true, 1024);
+    auto owned = caster(camera, { 0.2f, 0.1f, -1.0f }, true);
+    Light& light = *owned;
     const Vector3 forward = camera.getAxes()[0];
     const Vector3 near = camera.getPosition() + forward * 150.0f;
     const Vector3 far = camera.getPosition() + forward * 5000.0f;
@@ -162,13 +162,8 @@ TEST_F(LightShadowsTest, CascadeTriplesAreRelativeToThePreviousCascade)
 {
     Camera camera(nullptr);
     aim(camera, 0.9f);
-    Light single;
-    single.dirX = 0.2f, single.dirY = 0.1f, single.dirZ = -1.0f;
-    single.setCastsShadows(true);
-    Light light;
-    light.dirX = 0.2f, light.dirY = 0.1f, light.dirZ = -1.0f;
-    light.setCastsShadows(true);
-    light.updateShadowCascades(camera, true, 1024);
+    auto owned = caster(camera, { 0.2f, 0.1f, -1.0f }, true);
+    Light& light = *owned;
     // Cascade 0 keeps its own values: the view-projection's x and y scale.
     EXPECT_FLOAT_EQ(light.cascade(0)->scale[0], light.cascade(0)->viewProjection[0]);
     for (std::int32_t k = 1; k < Light::cascadeCount; ++k) {
