@@ -316,6 +316,13 @@ public:
     void scaleColor(float factor);
     void setColorRecursive(std::int32_t rgb);
     virtual void beforeApplyLights() { }
+    // The world position of a named node (models answer for their nodes); false here.
+    virtual bool getNodeWorldPosition(const std::string& nodeName, Vector3& out)
+    {
+        (void)nodeName;
+        (void)out;
+        return false;
+    }
     using RenderOwner::applyLights;
     // Chooses the lights of one draw into the render state: by category, reach and priority,
     // at most the two light limits together and never more than the state's slots.

@@ -662,11 +662,12 @@ void Light::updateFollow()
         on = target->alpha > 0.0f && target->renderEnableCount > 0;
     Vector3 p { target->x, target->y, target->z };
     if (target->getParent() != nullptr) {
-        // The target's own zero point in the world; node positions come from the model's
-        // world matrix of that node, which the models provide through the same matrix.
-        target->updateWorldTransform();
-        const std::array<float, 16>& w = target->worldMatrix();
-        p = { w[12], w[13], w[14] };
+        // A named node's world position, else the target's own zero point in the world.
+        if (followNodeName.empty() || !target->getNodeWorldPosition(followNodeName, p)) {
+            target->updateWorldTransform();
+            const std::array<float, 16>& w = target->worldMatrix();
+            p = { w[12], w[13], w[14] };
+        }
     }
     setPosition(followOffset.x + p.x, followOffset.y + p.y, followOffset.z + p.z);
 }

@@ -383,4 +383,30 @@ TEST_F(LightTest, FadesTweenTheBrightnessAndAFadeOutCanRemoveTheLight)
     DelayObject::resetForTests();
 }
 
+// A target with one named node.
+class NodeTarget : public DisplayObject {
+public:
+    bool getNodeWorldPosition(const std::string& nodeName, Vector3& out) override
+    {
+        if (nodeName != "muzzle")
+            return false;
+        out = { 1, 2, 3 };
+        return true;
+    }
+};
+
+TEST_F(LightTest, LightsFollowANamedNodeOfATargetInATree)
+{
+    DisplayObject root;
+    auto* target = new NodeTarget();
+    root.addChild(target);
+    target->setPosition(40, 0, 0);
+    Light light(LightKind::point);
+    light.followNode(target, "muzzle", false, false, 0, 0, 10);
+    EXPECT_EQ(light.x, 1.0f);
+    EXPECT_EQ(light.z, 13.0f);
+    light.followNode(target, "barrel", false, false, 0, 0, 0);
+    EXPECT_EQ(light.x, 40.0f);
+}
+
 } // namespace
