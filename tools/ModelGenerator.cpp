@@ -1,6 +1,7 @@
 #include "tools/ModelGenerator.h"
 
 #include "engine/resources/Pmb2Writer.h"
+#include "tools/DescriptionText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -34,45 +35,10 @@ constexpr std::array<Face, facesPerBox> boxFaces = { {
 } };
 constexpr std::array<std::array<float, 2>, 4> faceUv = { { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } } };
 
-std::vector<std::string> tokens(std::string_view line)
-{
-    std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        if (i >= line.size() || line[i] == '#')
-            break;
-        if (line[i] == '"') {
-            const std::size_t end = line.find('"', i + 1);
-            out.emplace_back(line.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
-            i = end == std::string_view::npos ? line.size() : end + 1;
-            continue;
-        }
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-            ++i;
-        out.emplace_back(line.substr(start, i - start));
-    }
-    return out;
-}
-
-bool toFloat(const std::string& text, float& out)
-{
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(out);
-}
-
-bool toInt(const std::string& text, std::int32_t& out, int base = 10)
-{
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), out, base);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
 bool floats(const std::vector<std::string>& t, std::size_t first, std::array<float, 3>& out)
 {
-    return t.size() >= first + 3 && toFloat(t[first], out[0]) && toFloat(t[first + 1], out[1])
-        && toFloat(t[first + 2], out[2]);
+    return t.size() >= first + 3 && parseDescriptionFloat(t[first], out[0])
+        && parseDescriptionFloat(t[first + 1], out[1]) && parseDescriptionFloat(t[first + 2], out[2]);
 }
 
 bool parseBox(const std::vector<std::string>& t, ModelDescription::Box& box)
@@ -81,12 +47,12 @@ bool parseBox(const std::vector<std::string>& t, ModelDescription::Box& box)
         return false;
     if (t[8] == "colour") {
         std::int32_t colour = 0;
-        if (!toInt(t[9], colour, 16))
+        if (!parseDescriptionInt(t[9], colour, 16))
             return false;
         box.colour = static_cast<std::uint32_t>(colour);
         return true;
     }
-    return t[8] == "tile" && toInt(t[9], box.tile) && box.tile >= 0
+    return t[8] == "tile" && parseDescriptionInt(t[9], box.tile) && box.tile >= 0
         && box.tile < ModelGenerator::atlasTiles * ModelGenerator::atlasTiles;
 }
 
@@ -96,12 +62,12 @@ bool parseStatement(const std::vector<std::string>& t, ModelDescription& d, std:
     if (word == "model" && t.size() == 2) {
         d.name = t[1];
     } else if (word == "scale" && t.size() == 2) {
-        return toFloat(t[1], d.scale) && d.scale > 0.0f;
+        return parseDescriptionFloat(t[1], d.scale) && d.scale > 0.0f;
     } else if (word == "frames" && t.size() == 2) {
-        return toInt(t[1], d.frames) && d.frames >= 1 && d.frames <= 65535;
+        return parseDescriptionInt(t[1], d.frames) && d.frames >= 1 && d.frames <= 65535;
     } else if (word == "clip" && t.size() == 4) {
         std::array<std::int32_t, 2> range {};
-        if (!toInt(t[2], range[0]) || !toInt(t[3], range[1]))
+        if (!parseDescriptionInt(t[2], range[0]) || !parseDescriptionInt(t[3], range[1]))
             return false;
         d.clips.emplace_back(t[1], range);
     } else if (word == "mesh" && t.size() == 2) {
@@ -251,7 +217,7 @@ bool ModelGenerator::parse(std::string_view text, ModelDescription& out, std::st
         const std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         ++lineNumber;
-        const std::vector<std::string> t = tokens(line);
+        const std::vector<std::string> t = descriptionTokens(line);
         if (!t.empty() && !parseStatement(t, out, bone)) {
             error = "ModelGenerator::parse - line " + std::to_string(lineNumber)
                 + " is not a statement: " + std::string(line);

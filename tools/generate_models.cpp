@@ -1,35 +1,9 @@
 // Writes the game's block models: every description file given becomes "<name>.pmb2" and
 // "<name>.xml" in the output folder.
+#include "tools/DescriptionText.h"
 #include "tools/ModelGenerator.h"
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: km_generate_models OUTPUT_FOLDER DESCRIPTION...\n");
-        return 2;
-    }
-    std::string folder = argv[1];
-    if (folder.back() != '/')
-        folder += '/';
-    for (int i = 2; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        ModelDescription description;
-        std::string error;
-        if (!in || !ModelGenerator::parse(text.str(), description, error)) {
-            std::fprintf(stderr, "%s: %s\n", argv[i], error.empty() ? "cannot read the file" : error.c_str());
-            return 1;
-        }
-        if (!ModelGenerator::write(description, folder)) {
-            std::fprintf(stderr, "%s: cannot write the model into %s\n", argv[i], folder.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return runDescriptionGenerator<ModelDescription, ModelGenerator>(argc, argv, "model");
 }

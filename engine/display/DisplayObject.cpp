@@ -1270,16 +1270,6 @@ std::array<float, 16> DisplayObject::renderImmediate(const std::array<float, 16>
 
 // ---- Texture users ----------------------------------------------------------------------
 
-void DisplayObject::onImageLoaded(TextureData* texture)
-{
-    (void)texture;
-}
-
-void DisplayObject::onImageReleased(TextureData* texture)
-{
-    (void)texture;
-}
-
 // ---- Input ---------------------------------------------------------------------------------
 
 bool DisplayObject::captureTouch(InputEvent* record)

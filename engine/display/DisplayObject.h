@@ -4,6 +4,8 @@
 // and construction and destruction.
 #pragma once
 
+#include "engine/core/Animation.h"
+#include "engine/core/Functor.h"
 #include "engine/display/ChildList.h"
 #include "engine/display/Object3D.h"
 #include "engine/graphics/RenderOwner.h"
@@ -15,8 +17,12 @@
 #include <string>
 #include <vector>
 
+class BoneControllerCollection;
 class Camera;
 class InputEvent;
+class Light;
+class RenderState;
+struct TextureRegion;
 class Layer;
 class MouseEvent;
 class CvUniformBuffer;
@@ -282,6 +288,250 @@ public:
     // Whether the last drawRenderItem turned the culled face over for a mirrored matrix.
     bool lastDrawMirrored = false;
 
+    // ==== Appearance: image, colour and the lights that reach the object ====
+    // Lights per draw: the first limit plus the second (9 by default).
+    static constexpr std::int32_t defaultFirstLightLimit = 1;
+    static constexpr std::int32_t defaultSecondLightLimit = 8;
+    // applyLights flag: run each light's reach test.
+    static constexpr std::int32_t testLightReach = 1;
+    // Frame-grid column codes: 0 one row, -1 one column running upwards.
+    static constexpr std::int32_t singleRowColumns = 0;
+    static constexpr std::int32_t singleColumnColumns = -1;
+
+    virtual void clearImage();
+    // Shows a texture file or an atlas region; a width or height <= 0 takes the image's own.
+    virtual void setImage(const std::string& name, float requestedWidth, float requestedHeight);
+    // The region in texture pixels; nothing while the texture is not loaded.
+    virtual void setImageRegion(float rx, float ry, float rw, float rh);
+    virtual void setFrameGrid(std::int32_t frameCount, std::int32_t rows, std::int32_t columns);
+    std::array<float, 2> getFrameTexCoords(std::int32_t frame) const;
+    std::string getImageName() const;
+    std::array<float, 2> getImageOffset() const { return imageOffset; }
+    void setTextureAlpha(bool on);
+    std::int32_t getColor() const;
+    // A negative alpha keeps the alpha.
+    void setColorComponents(std::int32_t red, std::int32_t green, std::int32_t blue, float newAlpha);
+    void setColor(std::int32_t rgb, float newAlpha);
+    // Each byte times the factor, kept within 0-255.
+    void scaleColor(float factor);
+    void setColorRecursive(std::int32_t rgb);
+    virtual void beforeApplyLights() { }
+    // The world position of a named node (models answer for their nodes); false here.
+    virtual bool getNodeWorldPosition(const std::string& nodeName, Vector3& out)
+    {
+        (void)nodeName;
+        (void)out;
+        return false;
+    }
+    using RenderOwner::applyLights;
+    // Chooses the lights of one draw into the render state: by category, reach and priority,
+    // at most the two light limits together and never more than the state's slots.
+    void applyLights(const Vector3& point, float radius, std::int32_t lightFlags, RenderState& state);
+    // Inserts a light into a draw's light list by its sort value and distance.
+    static void insertLightByPriority(std::vector<Light*>& list, Light* light);
+
+    // Shader choice and render variants (each recursive form walks the subtree depth-first).
+    static constexpr int flatShaderProgram = 0;
+    static constexpr int flatShaderController = 5;
+    static constexpr std::uint32_t depthBiasClassFlag = 0x4000;
+    void setShaderName(const std::string& name);
+    void applyShader(RenderItem& item);
+    void setFlatColor(std::int32_t rgb, bool recursive);
+    void clearFlatColor(std::int32_t rgb, bool recursive);
+    void setColorOverlay(int mode, bool recursive);
+    void clearColorOverlay(bool recursive);
+    void setRenderVariantFlag(bool recursive);
+    void clearRenderVariantFlag(bool recursive);
+    // A width above 0 is stored; the state keeps twice the width within 1..15.
+    void setWireframe(bool on, bool recursive, float lineWidth);
+    void setDepthBias(bool on);
+    void setRenderQueue(std::int32_t key, bool recursive);
+    void applyFaceCulling();
+    void setIgnoreLighting(bool on);
+    void setDepthTestEnabled(bool value);
+    void applyFlatColor(bool on, std::int32_t rgb, bool recursive);
+    void applyRenderVariantFlag(bool on, bool recursive);
+
+    // Material maps (only sprites and primitives have material support; elsewhere every
+    // material setter does nothing).
+    enum MapSlot : std::int32_t {
+        normalSlot = 0,
+        specularSlot = 1,
+        glossSlot = 2,
+        reflectionSlot = 3,
+        mapSlotCount = 4
+    };
+    static constexpr std::uint8_t tangentStreamKind = 2;
+    static constexpr float minimumSpecularity = 0.01f;
+    static constexpr float minimumGlossMultiply = 0.001f;
+    struct MapSlotEntry {
+        std::string name;
+        TextureData* texture = nullptr;
+    };
+    virtual bool hasMaterialSupport() const { return kindCode == DisplayKind::sprite; }
+    void setShininess(float value);
+    float getShininess() const;
+    void setSpecularity(float amount);
+    void updateSpecular(float factor);
+    void setGlossFactors(float multiply, float add);
+    void setNormalMap(const std::string& name);
+    void setSpecularMap(const std::string& name) { setTextureSlot(name, specularSlot); }
+    void setGlossMap(const std::string& name) { setTextureSlot(name, glossSlot); }
+    void setReflectionMap(const std::string& name) { setTextureSlot(name, reflectionSlot); }
+    void clearNormalMap() { clearTextureSlot(normalSlot); }
+    void clearSpecularMap() { clearTextureSlot(specularSlot); }
+    void clearGlossMap() { clearTextureSlot(glossSlot); }
+    void clearReflectionMap() { clearTextureSlot(reflectionSlot); }
+    void setTextureSlot(const std::string& name, std::int32_t slot);
+    void clearTextureSlot(std::int32_t slot);
+    void onSlotTextureLoaded(TextureData* slotTexture);
+    void onSlotTextureUnloaded(TextureData* slotTexture);
+    void onSlotTextureLoadedEvent(Event* event);
+    void onSlotTextureUnloadedEvent(Event* event);
+    const MapSlotEntry& mapSlot(std::int32_t slot) const { return mapSlots[static_cast<std::size_t>(slot)]; }
+
+    std::array<MapSlotEntry, mapSlotCount> mapSlots {};
+    float specularAmount = 0.0f;
+
+    // Fog and shadows. The graphics object's event 1 (settings changed) reaches
+    // updateShadows while the object casts or receives shadows.
+    static constexpr std::int32_t graphicsSettingsEvent = 1;
+    void setIgnoreFog(bool on, bool recursive);
+    void setCastsShadows(bool on, bool recursive);
+    void setReceivesShadows(bool on, bool recursive);
+    void updateShadowListener();
+    virtual void updateShadows() { }
+    void onShadowSettingsChanged(Event* event);
+    // What shadow receivers need of the object; 0 here.
+    virtual std::int32_t getShadowData() { return 0; }
+    void setFogDistance(float distance);
+    void resetFogDistance();
+    void updateFog();
+    void onFogSettingsChanged();
+    // The camera's new fog distance, unless the object keeps its own.
+    void updateFogDistance(float value);
+    void refreshFogAndShadows();
+    bool isFogOn() const { return fogOn; }
+
+    bool ignoreFog = false;
+    bool castsShadows = false;
+    bool receivesShadows = false;
+    bool fogOn = false;
+
+    std::string customShaderName;
+    bool flatColor = false;
+    bool wireframe = false;
+    float wireframeLineWidth = 1.0f;
+    bool colorOverlay = false;
+    int colorOverlayMode = 0;
+    bool depthBias = false;
+    bool ignoreLighting = false;
+    bool depthTestEnabled = true;
+    std::int32_t renderQueueKey = -1;
+    std::int32_t culledFaceSide = 0;
+    bool faceCulling = false;
+
+    std::string imageName;
+    TextureData* texture = nullptr;
+    TextureRegion* atlasRegion = nullptr;
+    std::array<float, 2> requestedImageSize {};
+    std::array<float, 4> imageRegion {};
+    std::array<float, 2> imageSize {};
+    std::array<float, 2> texCoordSize { 1.0f, 1.0f };
+    std::array<float, 2> imageOffset {};
+    float texCoordU = 0.0f;
+    float texCoordV = 0.0f;
+    std::int32_t frameRows = 1;
+    std::int32_t frameColumns = 1;
+    bool textureAlpha = false;
+    std::array<std::uint8_t, 3> color { 255, 255, 255 };
+    std::int32_t firstLightLimit = defaultFirstLightLimit;
+    std::int32_t secondLightLimit = defaultSecondLightLimit;
+    std::uint32_t lightMask = 1;
+    std::uint32_t lightExclusionMask = 0;
+    std::uint32_t shadowLightMask = 0;
+
+    // ==== Frame animation and show/hide transitions ====
+    // Frames run at this many per second of game time.
+    static constexpr float animationFramesPerSecond = 30.0f;
+    // The tag of every show and hide tween.
+    static constexpr const char* transitionTag = "sdk";
+    // Transition properties: 0 x, 1 y, anything else another field.
+    static constexpr std::int32_t transitionX = 0;
+    static constexpr std::int32_t transitionY = 1;
+
+    // A prototype tween that a show transition plays forwards and a hide transition backwards.
+    struct Transition {
+        std::int32_t property = transitionX;
+        std::int32_t easing = 0;
+        float delay = 0.0f; // seconds
+        float duration = 0.0f; // seconds
+        float startValue = 0.0f;
+        float endValue = 0.0f;
+        float difference = 0.0f;
+        float* field = nullptr;
+    };
+    // Deletes the bone controllers where their type is known.
+    struct BoneControllersDeleter {
+        void operator()(BoneControllerCollection* collection) const;
+    };
+    // Removes the per-frame listeners when the object dies.
+    struct AnimationHooks {
+        Functor begin;
+        Functor update;
+        bool registered = false;
+        AnimationHooks() = default;
+        AnimationHooks(const AnimationHooks&) = delete;
+        AnimationHooks& operator=(const AnimationHooks&) = delete;
+        ~AnimationHooks();
+        void remove();
+    };
+
+    void startAnimationUpdates();
+    void stopAnimationUpdates();
+    void playFrameSounds(float from, float to);
+    void beginAnimationFrame(Event* event);
+    void updateAnimation(Event* event);
+    virtual void playAnimation();
+    virtual void stopAnimation();
+    // Ignored for objects with a skeleton; negative frames show frame 0.
+    virtual void gotoFrame(float frame);
+    bool isAnimated() const;
+    virtual void setStopAtEnd(std::int16_t value) { stopAtEnd = value; }
+    // Steps the bone controllers and the frame position; returns the position.
+    float advanceAnimation(bool playSounds, float dt);
+    void addFrameSound(const std::string& soundName, std::int32_t frame) { frameSounds[frame] = soundName; }
+    virtual bool hasSkeleton() const { return false; }
+    virtual void updateSkeleton() { }
+    virtual void applyFrame(float newFrame, float oldFrame);
+    // Hands over the object's bone controllers (the object owns them).
+    void setBoneControllers(BoneControllerCollection* collection) { boneControllers.reset(collection); }
+    BoneControllerCollection* getBoneControllers() const { return boneControllers.get(); }
+    void addTransition(const Transition& transition) { transitions.push_back(transition); }
+    bool hasTransitions(bool withChildren) const;
+    bool isTransitionRunning(bool withChildren);
+    bool finishTransitions();
+    // Both return the longest time the started tweens take, in seconds.
+    float playShowTransition(float extraDelay);
+    float playHideTransition(float extraDelay);
+    void updateTransitionStartPositions();
+    bool isShown() const { return shown; }
+    bool areAnimationUpdatesRegistered() const { return animationHooks.registered; }
+    // Set while the game waits for its lockstep turn: every frame animation stands still.
+    static bool& animationsPaused();
+
+    float framePosition = 0.0f;
+    std::int16_t startFrame = 0;
+    std::int16_t endFrame = 0;
+    std::int16_t stopAtEnd = 0;
+    bool playing = false;
+    bool syncedToParent = false;
+    std::int32_t syncedFrameCap = 0x7FFFFFFF;
+    float animationSpeed = 1.0f;
+    bool advancedThisFrame = false;
+    std::map<std::int32_t, std::string> frameSounds;
+    std::vector<Transition> transitions;
+
 protected:
     void applyBillboardTurn() override;
     void onCumulativeInvalidated() override;
@@ -336,4 +586,31 @@ private:
     DisplayObject* nextMasked = nullptr;
     DisplayObject* maskedHead = nullptr;
     std::int32_t maskedCount = 0;
+    // ---- Frame animation ----
+    std::unique_ptr<BoneControllerCollection, BoneControllersDeleter> boneControllers;
+    // Removes the shadow-settings listener when the object dies.
+    struct ShadowListener {
+        Functor listener;
+        bool registered = false;
+        ShadowListener() = default;
+        ShadowListener(const ShadowListener&) = delete;
+        ShadowListener& operator=(const ShadowListener&) = delete;
+        ~ShadowListener();
+        void remove();
+    };
+    ShadowListener shadowListener;
+    // Releases the map textures (and their listeners) first when the object dies.
+    struct MapSlotsGuard {
+        DisplayObject* owner = nullptr;
+        explicit MapSlotsGuard(DisplayObject* object)
+            : owner(object)
+        {
+        }
+        MapSlotsGuard(const MapSlotsGuard&) = delete;
+        MapSlotsGuard& operator=(const MapSlotsGuard&) = delete;
+        ~MapSlotsGuard();
+    };
+    MapSlotsGuard mapSlotsGuard { this };
+    AnimationHooks animationHooks;
+    bool shown = true;
 };

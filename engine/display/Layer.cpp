@@ -274,10 +274,14 @@ void Layer::addLight(Light* light)
     if (light == nullptr || std::find(lights_.begin(), lights_.end(), light) != lights_.end())
         return;
     lights_.push_back(light);
+    light->setLayer(this);
+    light->activate();
 }
 
 void Layer::removeLight(Light* light)
 {
+    if (light != nullptr && light->getLayer() == this)
+        light->setLayer(nullptr);
     lights_.erase(std::remove(lights_.begin(), lights_.end(), light), lights_.end());
     activeChain_.erase(std::remove_if(activeChain_.begin(), activeChain_.end(),
                            [light](const std::pair<int, Light*>& entry) { return entry.second == light; }),

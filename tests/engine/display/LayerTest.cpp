@@ -175,9 +175,9 @@ TEST_F(LayerTest, TransitionCompleteTellsTheListeners)
 TEST_F(LayerTest, ActiveLightsKeepAscendingPriorityAndArrivalOrder)
 {
     Layer3D layer;
-    Light first(1, 0, false, false);
-    Light second(2, 0, false, false);
-    Light third(3, 0, false, false);
+    Light first(LightKind::directional);
+    Light second(LightKind::point);
+    Light third(LightKind::spot);
     Light* a = &first;
     Light* b = &second;
     Light* c = &third;
@@ -188,7 +188,6 @@ TEST_F(LayerTest, ActiveLightsKeepAscendingPriorityAndArrivalOrder)
     EXPECT_EQ(layer.activeLights(), expected);
     layer.clearActiveLights();
     EXPECT_TRUE(layer.activeLights().empty());
-    resetLightTableForTests();
 }
 
 } // namespace

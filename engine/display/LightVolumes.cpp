@@ -1,0 +1,293 @@
+// Deferred light volumes of a light: its pass count, the stencil words with which its volumes
+// mark the mask, the deferred light record and the per-light cascade volume buffer.
+#include "engine/core/GlobalEventKind.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/display/Camera.h"
+#include "engine/display/Layer.h"
+#include "engine/display/Light.h"
+#include "engine/display/LightVolumeGeometry.h"
+#include "engine/graphics/CvBuffer.h"
+#include "engine/graphics/CvUniformBuffer.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/GraphicsFactory.h"
+#include "engine/graphics/IGraphics.h"
+#include "engine/graphics/PipelineState.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using namespace PipelineState;
+
+constexpr std::uint8_t compareLessEqual = 3;
+constexpr std::uint8_t compareGreater = 4;
+constexpr std::uint8_t stencilZero = 7;
+constexpr std::int32_t shadowModeMaps = 2;
+constexpr std::uint8_t allBits = 255;
+constexpr double degreesToRadians = 3.14159265358979323846 / 180.0;
+
+std::uint8_t maskBit(std::int32_t level)
+{
+    return static_cast<std::uint8_t>(1u << (static_cast<std::uint32_t>(level) & 7u));
+}
+
+using Matrix = std::array<float, 16>;
+
+// The inverse of a row-vector matrix (cofactors); the identity when it is singular.
+Matrix inverse(const Matrix& m)
+{
+    Matrix inv {};
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14]
+        + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14]
+        - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13]
+        + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13]
+        - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14]
+        - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14]
+        + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13]
+        - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13]
+        + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7]
+        - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14]
+        - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13]
+        + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13]
+        - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7]
+        + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7]
+        - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7]
+        + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6]
+        - m[8] * m[2] * m[5];
+    const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    if (det == 0.0f || !std::isfinite(det))
+        return ShadowCascade::identity;
+    for (float& v : inv)
+        v /= det;
+    return inv;
+}
+
+Vector3 project(const Matrix& m, float px, float py, float pz)
+{
+    const float w = px * m[3] + py * m[7] + pz * m[11] + m[15];
+    const float f = w != 0.0f ? 1.0f / w : 1.0f;
+    return { (px * m[0] + py * m[4] + pz * m[8] + m[12]) * f, (px * m[1] + py * m[5] + pz * m[9] + m[13]) * f,
+        (px * m[2] + py * m[6] + pz * m[10] + m[14]) * f };
+}
+
+void putFloat(std::uint8_t* out, float f)
+{
+    std::memcpy(out, &f, sizeof f);
+}
+
+bool cascadesActive(std::int32_t shadowMode, bool cascaded)
+{
+    return shadowMode == shadowModeMaps && cascaded;
+}
+
+} // namespace
+
+void Light::prepareDeferredData(Light& light)
+{
+    if (!light.on || light.brightness < minimumBrightness)
+        return;
+    light.updateColorValues();
+    light.updateGeometryRecord();
+}
+
+bool Light::isDrawnDeferred(const Camera& camera) const
+{
+    if (!on || brightness < minimumBrightness)
+        return false;
+    if (kind != LightKind::point && kind != LightKind::spot)
+        return true;
+    return !camera.isSphereOutside(nullptr, x, y, z, fadeEnd, camera.getFarDistance());
+}
+
+void Light::writeDeferredUniforms(const Light& light, DeferredLightRecord& record)
+{
+    const IGraphics* graphics = getGraphics();
+    const float factor = graphics != nullptr ? graphics->lightIntensityFactor : 1.0f;
+    const float D = light.diffuseStrength * light.brightness * factor;
+    const auto& g = light.geometryRecord();
+    record.position = { g[0], g[1], g[2], light.kind == LightKind::directional ? 0.0f : 1.0f };
+    record.color = { static_cast<float>(light.color[0]) / 255.0f, static_cast<float>(light.color[1]) / 255.0f,
+        static_cast<float>(light.color[2]) / 255.0f, 0.0f };
+    record.strengths = { light.ambientStrength * D, (1.0f - light.ambientStrength) * D,
+        light.brightness * light.specularStrength, 0.0f };
+    record.spot
+        = light.kind == LightKind::spot ? std::array<float, 4> { g[8], g[9], g[10], g[11] } : std::array<float, 4> {};
+    record.attenuation = { g[4], g[5] };
+}
+
+std::int32_t Light::deferredPassCount(std::int32_t shadowMode, bool cascaded) const
+{
+    const bool cascadedCaster = castsShadows_ && kind == LightKind::directional && cascadesActive(shadowMode, cascaded);
+    return cascadedCaster ? cascadedPassCount : 1;
+}
+
+std::uint64_t Light::volumeStencilWord(
+    std::int32_t pass, bool lastPass, std::int32_t shadowMode, bool cascaded, std::int32_t maskLevel) const
+{
+    const std::uint8_t bit = maskBit(maskLevel);
+    if (kind == LightKind::point || kind == LightKind::spot) {
+        // Front faces and back faces mark the bit where the volume lies behind the scene.
+        const bool point = kind == LightKind::point;
+        const std::uint8_t front = point ? stencilZero : STENCIL_REPLACE;
+        const std::uint8_t back = point ? STENCIL_REPLACE : stencilZero;
+        return DEPTH_TEST | depthCompare(COMPARE_LESS) | STENCIL_TEST
+            | stencilOps(STENCIL_KEEP, front, STENCIL_KEEP, STENCIL_KEEP, back, STENCIL_KEEP)
+            | stencilBytes(allBits, bit, allBits, COMPARE_ALWAYS);
+    }
+    if (!castsShadows_ || !cascadesActive(shadowMode, cascaded))
+        return 0;
+    const std::uint8_t compare
+        = lastPass ? compareGreater : (pass == cascadeCount - 1 ? compareLessEqual : COMPARE_LESS);
+    const ShadowCascade* c = cascade(std::min(pass, cascadeCount - 1));
+    const bool box = !lastPass && c != nullptr && !c->trapezoid;
+    const std::uint8_t back = box ? STENCIL_REPLACE : stencilZero;
+    return DEPTH_TEST | depthCompare(compare) | STENCIL_TEST
+        | stencilOps(STENCIL_KEEP, STENCIL_REPLACE, STENCIL_KEEP, STENCIL_KEEP, back, STENCIL_KEEP)
+        | stencilBytes(bit, bit, static_cast<std::uint8_t>(bit - 1u), COMPARE_EQUAL);
+}
+
+std::uint64_t Light::lightingStencilWord(bool masked, std::int32_t maskLevel)
+{
+    // The grid lies at the far plane: only pixels the scene covered pass.
+    const std::uint64_t depth = DEPTH_TEST | depthCompare(compareGreater);
+    if (!masked)
+        return depth;
+    return depth | STENCIL_TEST | stencilBytes(0, 0, maskBit(maskLevel), COMPARE_NOT_EQUAL);
+}
+
+std::array<float, 16> Light::lightVolumeMatrix() const
+{
+    if (kind == LightKind::spot) {
+        const Vector3 d { dirX, dirY, dirZ };
+        const Vector3 h = std::fabs(d.x) >= 0.99f ? Vector3 { 0, 0, 1 } : Vector3 { 1, 0, 0 };
+        const Vector3 raw = cross(h, d);
+        const float length = std::sqrt(dot(raw, raw));
+        const Vector3 s = raw * (length > 0.0f ? 1.0f / length : 1.0f);
+        const Vector3 t = cross(d, s);
+        const auto w = static_cast<float>(std::tan(spotOuterAngle / 2.0f * degreesToRadians)) * fadeEnd;
+        return { t.x * w, t.y * w, t.z * w, 0, s.x * w, s.y * w, s.z * w, 0, -d.x * fadeEnd, -d.y * fadeEnd,
+            -d.z * fadeEnd, 0, x, y, z, 1 };
+    }
+    return { fadeEnd, 0, 0, 0, 0, fadeEnd, 0, 0, 0, 0, fadeEnd, 0, x, y, z, 1 };
+}
+
+std::vector<std::uint8_t> Light::cascadeVolumeBytes(const Camera& camera)
+{
+    using namespace LightVolumeLayout;
+    std::vector<std::uint8_t> out(cascadeBufferBytes, 0);
+    if (!shadowData_)
+        return out;
+    const Matrix& P = camera.getProjectionMatrix();
+    for (std::int32_t k = 0; k < cascadeCount; ++k) {
+        const float d = cascadeRanges_[static_cast<std::size_t>(k)].second;
+        const float denominator = P[15] - d * P[11];
+        const float zk = std::min(denominator != 0.0f ? (P[14] - d * P[10]) / denominator : 1.0f, 1.0f);
+        std::uint8_t* quad = out.data() + k * cascadeQuadBytes;
+        const std::array<std::array<float, 2>, 4> corners { { { -1, -1 }, { -1, 1 }, { 1, 1 }, { 1, -1 } } };
+        for (std::size_t i = 0; i < 4; ++i) {
+            putFloat(quad + i * 12, corners[i][0]);
+            putFloat(quad + i * 12 + 4, corners[i][1]);
+            putFloat(quad + i * 12 + 8, zk);
+        }
+        ShadowCascade& c = (*shadowData_)[static_cast<std::size_t>(k)];
+        const Matrix inv = inverse(c.viewProjection);
+        const std::array<std::array<float, 2>, 4> box { { { -0.99f, 0.99f }, { -0.99f, -0.99f }, { 0.99f, -0.99f },
+            { 0.99f, 0.99f } } };
+        std::array<Vector3, 8> world {};
+        for (std::size_t i = 0; i < 8; ++i)
+            world[i] = project(inv, box[i % 4][0], box[i % 4][1], i < 4 ? -1.0f : 1.0f);
+        std::uint8_t* target = out.data() + cascadeBoxOffset + k * cascadeBoxBytes;
+        for (std::size_t i = 0; i < 8; ++i) {
+            putFloat(target + i * 12, world[i].x);
+            putFloat(target + i * 12 + 4, world[i].y);
+            putFloat(target + i * 12 + 8, world[i].z);
+        }
+        const Vector3 a = world[0] - world[1];
+        const Vector3 b = world[2] - world[1];
+        c.nearFaceArea = std::sqrt(dot(a, a)) * std::sqrt(dot(b, b));
+    }
+    return out;
+}
+
+void Light::updateCascadeVolumes(Light& light)
+{
+    const IGraphics* graphics = getGraphics();
+    const bool wanted = light.castsShadows_ && light.layer != nullptr && light.layer->getCamera() != nullptr
+        && graphics != nullptr && cascadesActive(graphics->shadowMode, graphics->shadowMapCascaded);
+    if (!wanted) {
+        light.releaseVolumeBuffers();
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = light.cascadeVolumeBytes(*light.layer->getCamera());
+    GraphicsLock lock;
+    // One buffer per light, refilled every frame.
+    if (!light.cascadeVolumeBuffer_) {
+        GraphicsFactory* factory = getGraphicsFactory();
+        if (factory == nullptr)
+            return;
+        light.cascadeVolumeBuffer_ = factory->createBuffer(BUFFER_USAGE_STATIC);
+        if (!light.cascadeVolumeBuffer_)
+            return;
+    }
+    if (void* target = light.cascadeVolumeBuffer_->map(LightVolumeLayout::cascadeBufferBytes); target != nullptr) {
+        std::memcpy(target, bytes.data(), bytes.size());
+        light.cascadeVolumeBuffer_->unmap();
+    }
+}
+
+void Light::releaseVolumeBuffers()
+{
+    IGraphics* graphics = getGraphics();
+    if (graphics == nullptr) {
+        cascadeVolumeBuffer_.reset();
+        volumeUniformBuffer_.reset();
+        return;
+    }
+    if (cascadeVolumeBuffer_)
+        graphics->releaseVertexBuffer(std::move(cascadeVolumeBuffer_));
+    if (volumeUniformBuffer_)
+        graphics->releaseUniformBuffer(std::move(volumeUniformBuffer_));
+}
+
+void Light::onGraphicsCreated(int type)
+{
+    (void)type;
+    LightVolumeGeometry::create();
+}
+
+void Light::onGraphicsRestored(Event* event)
+{
+    (void)event;
+    LightVolumeGeometry::release();
+    LightVolumeGeometry::create();
+}
+
+void Light::onGraphicsLost(Event* event)
+{
+    (void)event;
+    LightVolumeGeometry::release();
+    for (Light* light : allLights())
+        light->releaseVolumeBuffers();
+}
+
+void Light::onGraphicsReleased(Event* event)
+{
+    (void)event;
+    LightVolumeGeometry::release();
+}
