@@ -13,6 +13,7 @@
 #pragma once
 
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/GlobalEventKind.h"
 #include "engine/core/Vector3.h"
 #include "engine/core/WeakReference.h"
 #include "engine/graphics/LightTable.h"
@@ -209,7 +210,7 @@ public:
     // Hands the light's cascade and volume buffers to the deferred release.
     void releaseVolumeBuffers();
     bool hasCascadeVolumeBuffer() const { return cascadeVolumeBuffer_ != nullptr; }
-    // Builds the shared volume geometry (graphics event 6, global event 32) and releases it
+    // Builds the shared volume geometry (graphics event 6, GlobalEvent::graphicsRestored) and releases it
     // with every light's buffers (global events 30 and 7).
     static void onGraphicsCreated(int type);
     static void onGraphicsRestored(Event* event);
@@ -222,7 +223,7 @@ public:
     static const std::vector<Light*>& shadowCasters();
     static const std::vector<Light*>& followingLights();
     static Light* lightById(std::int32_t id);
-    // Follow step of every following light (global event 20).
+    // Follow step of every following light (GlobalEvent::layersUpdated).
     static void updateFollowingLights(Event* event);
     // Registers the light unit's listeners once (graphics event 6, global events 32, 30, 7
     // and the per-frame follow on 20).
