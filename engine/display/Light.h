@@ -13,7 +13,6 @@
 #pragma once
 
 #include "engine/core/EventDispatcher.h"
-#include "engine/core/GlobalEventKind.h"
 #include "engine/core/Vector3.h"
 #include "engine/core/WeakReference.h"
 #include "engine/graphics/LightTable.h"

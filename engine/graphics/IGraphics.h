@@ -5,7 +5,6 @@
 #pragma once
 
 #include "engine/core/EventDispatcher.h"
-#include "engine/core/GlobalEventKind.h"
 #include "engine/core/Mutex.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 
