@@ -4,10 +4,17 @@
 // per-vertex colour and simple per-vertex lighting with up to 15 lights.
 //
 // Light records (fed by the graphics object for lightColors and lightParams):
-//   lightColors[i]  float3x3: column 0 diffuse colour, column 1 specular colour (unused
-//                   here), column 2 ambient colour added by the light.
-//   lightParams[i]  float4x4: column 0 xyz = direction towards the light when w is 0, or
-//                   the light's world position when w is 1; the other columns are unused.
+//   lightColors[i]  float3x3: column 0 the light's colour, column 1 its ambient share, its
+//                   diffuse share and its specular strength (unused here), column 2 an
+//                   ambient colour added as it is.
+//   lightParams[i]  float4x4: column 0 xyz = the direction the light shines along when w
+//                   is 0, or the light's world position when w is 1. Positional lights: column 1 x, y
+//                   the fade (reach = distance * x + y, 1 at the fade start, 0 at its end),
+//                   column 2 the spot cone (reach times dot(to light, xyz) - w; w is -100
+//                   without a cone). Directional lights bounded to an area: column 2 xyz the
+//                   area's origin, column 3 xyz the fade along the area's axis with column 1 z
+//                   added (a plain directional light has column 1 z at 0 and reaches
+//                   everywhere).
 // Shadows:
 //   RENDERING_TO_CASCADED_SHADOW_MAP  the caster program of the shadow-map queues: depth only
 //                   (the cascade's record is bound as the camera); alpha-tested casters
@@ -23,7 +30,9 @@
 // the translated program. The translations declare and return `interpolated` and `fout`
 // around each stage body, so the bodies only write their members.
 
-#define FL_LIGHT_DIRECTION(params, world) normalize((params)[0].xyz - (world) * (params)[0].w)
+// A directional light's record holds the direction it shines along: the surface looks back
+// against it.
+#define FL_LIGHT_DIRECTION(params, world) normalize((params)[0].w > 0.5 ? (params)[0].xyz - (world) : -(params)[0].xyz)
 // The depth bias of the map test is the 0.002 inside FL_SHADOW_LIT (macros are not nested).
 #define FL_SHADOW_DARKNESS 0.5
 #define FL_SHADOW_TAP 0.0009765625
@@ -132,7 +141,16 @@ Interpolated vertexFunction(VertexIn vin
     for (int i = 0; i < NUM_LIGHTS; i++) {
         float3 toLight = FL_LIGHT_DIRECTION(lightParams[i], worldPosition.xyz);
         float diffuse = max(dot(worldNormal, toLight), 0.0);
-        light += lightColors[i][0] * diffuse + lightColors[i][2];
+        float4x4 p = lightParams[i];
+        float reach = 1.0;
+        if (p[0].w > 0.5) {
+            reach = clamp(length(p[0].xyz - worldPosition.xyz) * p[1].x + p[1].y, 0.0, 1.0)
+                * clamp(dot(toLight, p[2].xyz) - p[2].w, 0.0, 1.0);
+        } else if (p[1].z > 0.0) {
+            reach = clamp(dot(worldPosition.xyz - p[2].xyz, p[3].xyz) + p[1].z, 0.0, 1.0);
+        }
+        light += lightColors[i][0] * ((lightColors[i][1].x + lightColors[i][1].y * diffuse) * reach)
+            + lightColors[i][2];
     }
 #endif
     interpolated.vLight = min(light, float3(1.0, 1.0, 1.0));

@@ -11,6 +11,7 @@
 #include "engine/core/Threads.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
+#include "engine/display/SceneLights.h"
 #include "engine/display/UIBounds.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
@@ -260,7 +261,10 @@ void CorvaneApplication::installGraphicsHostHooks()
         if (CorvaneApplication* application = instance())
             application->attachLayersToRenderPasses();
     };
+    hooks.mainLightSplits = &SceneLights::mainLightSplits;
     setGraphicsHostHooks(std::move(hooks));
+    // The passes read the scene's lights through the display layer's hooks.
+    SceneLights::install();
 }
 
 // --- screens --------------------------------------------------------------------------------

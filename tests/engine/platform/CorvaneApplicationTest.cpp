@@ -4,6 +4,9 @@
 #include "engine/core/InputEvent.h"
 #include "engine/display/Layer2D.h"
 #include "engine/display/Layer3D.h"
+#include "engine/display/Light.h"
+#include "engine/graphics/GraphicsHostHooks.h"
+#include "engine/graphics/MainLight.h"
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/platform/GestureListener.h"
 #include "engine/ui/TopLayer.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -329,6 +333,26 @@ TEST_F(CorvaneApplicationTest, TheBootUpInterfaceIsRequiredThroughGlobalEventFor
         Functor(+[](Event*) { CorvaneApplication::setBootUpInterface(&bootUp); }));
     EXPECT_TRUE(CorvaneApplication::findBootUpInterface());
     EXPECT_EQ(CorvaneApplication::bootUpInterface(), &bootUp);
+}
+
+TEST_F(CorvaneApplicationTest, TheHostHooksLetThePassesFindTheScenesMainLight)
+{
+    CorvaneApplication::installGraphicsHostHooks();
+    Layer3D world;
+    auto* light = new Light(LightKind::directional);
+    light->setCastsShadows(true);
+    world.addLight(light);
+    MainLightView view;
+    ASSERT_TRUE(findMainLight(view));
+    EXPECT_EQ(view.id, light->getId());
+    std::array<float, 4> splits { -1, -1, -1, -1 };
+    ASSERT_TRUE(graphicsHostHooks().mainLightSplits);
+    EXPECT_TRUE(graphicsHostHooks().mainLightSplits(splits));
+    EXPECT_EQ(splits, light->getCascadeFarDistances());
+    light->destroy(false);
+    EXPECT_FALSE(findMainLight(view));
+    setGraphicsHostHooks(GraphicsHostHooks {});
+    resetSceneLightHooksForTests();
 }
 
 } // namespace

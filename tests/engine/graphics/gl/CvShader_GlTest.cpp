@@ -419,12 +419,13 @@ TEST_P(FlPbrDraw, OneLightAndTheAmbientLightTheSurface)
     ASSERT_NE(colors, nullptr);
     ASSERT_NE(params, nullptr);
     EXPECT_EQ(colors->count(), 1u);
-    // The linkers read the graphics object's values when the program is bound. Diffuse 0.5,
-    // no specular, no extra ambient; the light shines along -z onto a +z normal.
+    // The linkers read the graphics object's values when the program is bound. Colour 0.5
+    // with no ambient and the whole diffuse share, no extra ambient; the light shines along
+    // -z onto a +z normal.
     IGraphics::ShaderValues& values = getGraphics()->shaderValues;
     values.globalAmbient = { 0.25f, 0.25f, 0.25f };
-    const std::array<float, IGraphics::pixelLightColorFloats> lightColors { 0.5f, 0.5f, 0.5f };
-    const std::array<float, IGraphics::pixelLightParamFloats> lightParams { 0, 0, 1, 0 };
+    const std::array<float, IGraphics::pixelLightColorFloats> lightColors { 0.5f, 0.5f, 0.5f, 0.0f, 1.0f };
+    const std::array<float, IGraphics::pixelLightParamFloats> lightParams { 0, 0, -1, 0, 1 };
     getGraphics()->clearPixelLights();
     getGraphics()->addPixelLight(lightColors.data(), lightParams.data(), false);
     const std::vector<std::uint8_t> pixels = draw(shader, { 255, 128, 0, 255 });

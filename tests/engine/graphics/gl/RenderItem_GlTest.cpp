@@ -137,8 +137,10 @@ TEST_P(RenderItemGl, AnUnlitItemDrawsItsGlobalColour)
 TEST_P(RenderItemGl, ALitItemAddsItsLightToTheAmbientLight)
 {
     LightEntry light { 1, 0, false, false, {}, {} };
-    light.colors = { 0.6f, 0.4f, 0.0f, 0, 0, 0, 0, 0, 0 };
-    light.params[2] = 1.0f; // towards +z, a direction (w 0)
+    // No ambient share, the whole diffuse share.
+    light.colors = { 0.6f, 0.4f, 0.0f, 0, 1, 0, 0, 0, 0 };
+    light.params[2] = -1.0f; // shining down -z onto the quad, a direction (w 0)
+    light.params[4] = 1.0f;
     registerLight(&light);
     Quad quad;
     RenderItem& drawn = item(quad, [](RenderState& s) { s.setLightingEnabled(true); });

@@ -15,7 +15,7 @@ using namespace metal;
 #define discard discard_fragment()
 #define atan(y, x) atan2(y, x)
 
-#define FL_LIGHT_DIRECTION(params, world) normalize((params)[0].xyz - (world) * (params)[0].w)
+#define FL_LIGHT_DIRECTION(params, world) normalize((params)[0].w > 0.5 ? (params)[0].xyz - (world) : -(params)[0].xyz)
 #define FL_SHADOW_LIT(coord, offset) step((coord).z - 0.002, TEXTURE2DGET(textureShadowMap, (coord).xy + (offset)).r)
 
 struct FragmentOut { 
@@ -88,7 +88,16 @@ vertex Interpolated vertexFunction(
     float3 light = globalAmbient;    for (int i = 0; i < 2; i++) {
         float3 toLight = FL_LIGHT_DIRECTION(lightParams[i], worldPosition.xyz);
         float diffuse = max(dot(worldNormal, toLight), 0.0);
-        light += lightColors[i][0] * diffuse + lightColors[i][2];
+        float4x4 p = lightParams[i];
+        float reach = 1.0;
+        if (p[0].w > 0.5) {
+            reach = clamp(length(p[0].xyz - worldPosition.xyz) * p[1].x + p[1].y, 0.0, 1.0)
+                * clamp(dot(toLight, p[2].xyz) - p[2].w, 0.0, 1.0);
+        } else if (p[1].z > 0.0) {
+            reach = clamp(dot(worldPosition.xyz - p[2].xyz, p[3].xyz) + p[1].z, 0.0, 1.0);
+        }
+        light += lightColors[i][0] * ((lightColors[i][1].x + lightColors[i][1].y * diffuse) * reach)
+            + lightColors[i][2];
     }
     interpolated.vLight = min(light, float3(1.0, 1.0, 1.0));
 

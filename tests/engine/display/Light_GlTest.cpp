@@ -1,0 +1,137 @@
+// Lights drawn on llvmpipe: a surface lit by one light of each kind through the records the
+// light registers in the graphics light table, compared with golden images.
+#include "LightTestFixture.h"
+#include "engine/display/Light.h"
+#include "engine/graphics/Geometry.h"
+#include "engine/graphics/IndexRange.h"
+#include "engine/graphics/RenderItem.h"
+#include "engine/graphics/RenderOwner.h"
+#include "engine/graphics/RenderQueue.h"
+#include "engine/graphics/VertexStream.h"
+#include "tests/engine/graphics/gl/GlTestSupport.h"
+#include "tests/engine/graphics/gl/GoldenImage.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int queueTag = 5;
+constexpr int size = 32;
+
+// A square facing +z over the whole target (a triangle strip in clip space) with normals.
+struct LitSurface {
+    LitSurface()
+    {
+        positions.init(0, VERTEX_FLOAT, 3, 0, false);
+        normals.init(1, VERTEX_INT8, 3, 0, true);
+        for (auto [x, y] : { std::pair { -1.0f, -1.0f }, std::pair { 1.0f, -1.0f }, std::pair { -1.0f, 1.0f },
+                 std::pair { 1.0f, 1.0f } }) {
+            positions.append3f(x, y, 0);
+            normals.append3b(0, 0, 127);
+        }
+        coords.init(5, VERTEX_FLOAT, 2, 0, false);
+        for (auto [u, v] :
+            { std::pair { 0.0f, 0.0f }, std::pair { 1.0f, 0.0f }, std::pair { 0.0f, 1.0f }, std::pair { 1.0f, 1.0f } })
+            coords.append2f(u, v);
+        geometry.addStream(&positions);
+        geometry.addStream(&normals);
+        geometry.addStream(&coords);
+        range.setNonIndexed(PRIMITIVE_TRIANGLE_STRIP, 4);
+        item.owner = &owner;
+        item.setGeometry(1, &geometry, &range, nullptr, false, 0);
+        item.state.setFeature(Feature::SKIP_TRANSFORM, true);
+        item.state.setColor(static_cast<std::int32_t>(0xFFFFFFFFu));
+        item.state.setLightingEnabled(true);
+        item.state.setShaderType(queueTag);
+        item.state.rebuildKey();
+        item.state.updateTextureUnits();
+    }
+    VertexStream positions;
+    VertexStream normals;
+    VertexStream coords;
+    Geometry geometry;
+    IndexRange range;
+    RenderOwner owner;
+    RenderItem item;
+};
+
+class LightGl : public GlGraphicsTest {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::resetAll();
+        Light::resetLightsForTests();
+        resetLightTableForTests();
+        GlGraphicsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        queue_ = startItemDrawing(queueTag, size, framebuffer_);
+    }
+    void TearDown() override
+    {
+        endItemDrawing(queueTag);
+        Light::resetLightsForTests();
+        resetLightTableForTests();
+        DisplayTest::resetAll();
+        GlGraphicsTest::TearDown();
+    }
+
+    std::unique_ptr<RenderQueue> queue_;
+    CvFramebuffer* framebuffer_ = nullptr;
+};
+
+struct KindCase {
+    const char* golden;
+    std::int32_t kind;
+    Vector3 position;
+    Vector3 direction;
+    // The bounded light's area turns with it: at 90 degrees it fades along +y.
+    float rotationX;
+    // A pixel nearer the light and one farther away (columns and rows from the bottom left),
+    // and how much brighter in red the first is at least (0: the light is even).
+    std::array<int, 4> nearFar;
+    int brighter;
+};
+
+TEST_P(LightGl, EachKindOfLightLightsTheSurfaceInItsOwnShape)
+{
+    const std::vector<KindCase> cases {
+        { "light_directional", LightKind::directional, { 0, 0, 0 }, { -0.4f, -0.3f, -1.0f }, 0, { 4, 4, 28, 28 }, 0 },
+        { "light_point", LightKind::point, { 0.5f, 0.5f, 0.4f }, { 0, 0, 1 }, 0, { 28, 28, 4, 4 }, 30 },
+        { "light_spot", LightKind::spot, { -0.6f, 0.0f, 0.5f }, { 0, 0, -1 }, 0, { 2, 16, 30, 16 }, 10 },
+        { "light_bounded_directional", LightKind::boundedDirectional, { 0, 0, 0 }, { 0, 0, -1 }, 90, { 16, 2, 16, 30 },
+            20 },
+    };
+    for (const KindCase& c : cases) {
+        Light light(c.kind);
+        light.setColor(160, 120, 80);
+        light.setPosition(c.position.x, c.position.y, c.position.z);
+        light.dirX = c.direction.x, light.dirY = c.direction.y, light.dirZ = c.direction.z;
+        light.rotationX = c.rotationX;
+        light.spotInnerAngle = 120.0f;
+        light.spotOuterAngle = 170.0f;
+        light.setFadeDistances(0.3f, 1.6f);
+        light.activate();
+        ASSERT_TRUE(light.updateFrame()) << c.golden;
+        light.updateGeometryRecord();
+        LitSurface surface;
+        surface.item.state.addLight(light.getId());
+        surface.item.state.updateLights();
+        framebuffer_->bind();
+        ASSERT_TRUE(surface.item.draw()) << c.golden;
+        const std::vector<std::uint8_t> out = readPixels(size, size);
+        expectMatchesGolden(c.golden, size, size, out, 2, 4);
+        const int nearRed = pixelAt(out, size, c.nearFar[0], c.nearFar[1])[0];
+        const int farRed = pixelAt(out, size, c.nearFar[2], c.nearFar[3])[0];
+        if (c.brighter == 0)
+            EXPECT_NEAR(nearRed, farRed, 2) << c.golden;
+        else
+            EXPECT_GE(nearRed, farRed + c.brighter) << c.golden;
+        EXPECT_GT(farRed, 0) << c.golden << ": the ambient share lights every pixel";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, LightGl, testing::Values(GlVersion::Es3), glVersionName);
+
+} // namespace
