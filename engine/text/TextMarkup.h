@@ -40,6 +40,10 @@ struct InlineObjectEntry {
     std::uint8_t verticalAlignment = 6;
     std::uint8_t before = 1;
     std::int32_t lineIndex = 0;
+    // Set by the layout: the pen position on its line, and the final place in the field.
+    float lineX = 0.0f;
+    float placedX = 0.0f;
+    float placedY = 0.0f;
 };
 
 struct StringRun {
