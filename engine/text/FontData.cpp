@@ -89,7 +89,8 @@ const FontGlyphSet& FontData::glyphs() const
 void FontData::acquire()
 {
     ++useCount;
-    if (hasCompleteTexture()) {
+    // A dynamic font grows only through its glyph additions.
+    if (hasCompleteTexture() || isDynamic()) {
         return;
     }
     build();
@@ -117,6 +118,11 @@ void FontData::addUser(FontUser* user)
 void FontData::removeUser(FontUser* user)
 {
     std::erase(users_, user);
+}
+
+bool FontData::isDynamic() const
+{
+    return !bitmap_ && characters == nullptr;
 }
 
 bool FontData::drawsFrom(const FontData& owner) const

@@ -70,6 +70,8 @@ public:
     // The bitmap-font grid over a picture of the given size inside a texture of the given size.
     void applyBitmapGrid(float pictureWidth, float pictureHeight, float textureWidth, float textureHeight);
     bool isBitmapFont() const { return bitmap_; }
+    // A font of a dynamic glyph set (no character set of its own).
+    bool isDynamic() const;
     // Grows the dynamic atlas with the characters of a text; whether the atlas changed.
     bool addDynamicGlyphs(std::string_view text, bool restart);
     void initDynamicAtlas();

@@ -23,6 +23,7 @@ constexpr std::int32_t languageWillChangeEvent = 34;
 constexpr std::int32_t languageDidChangeEvent = 37;
 constexpr std::int32_t frameUpdateEvent = 18;
 constexpr std::size_t formatBufferSize = 2048;
+constexpr std::size_t utf8MaxBytes = 4;
 constexpr std::uint8_t kindUnset = 255;
 constexpr std::uint8_t kindLeaveAlone = 1;
 constexpr std::uint8_t kindStyle = 2;
@@ -51,7 +52,8 @@ void ensureLanguageListeners()
 // A printf-style text cut at 2047 bytes, at a character boundary.
 std::string formatBounded(const char* format, std::va_list args)
 {
-    char buffer[formatBufferSize];
+    // A few bytes beyond the cut show whether its last character is whole.
+    char buffer[formatBufferSize + utf8MaxBytes];
     const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
     if (written < 0) {
         return {};
