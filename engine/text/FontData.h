@@ -61,6 +61,8 @@ public:
     void buildAtlas();
     // Draws from a larger font's atlas, scaled.
     void shareAtlasOf(FontData* source);
+    // Hands an owned atlas texture to the deferred release (the kept pixels stay).
+    void releaseTexture() { releaseOwnedTexture(); }
     // Whether the font draws from the current atlas of that owner.
     bool drawsFrom(const FontData& owner) const;
     // Gives up the texture (owned atlas released, source released) and tells the users.

@@ -1,14 +1,20 @@
 #include "engine/text/FontLibrary.h"
 
+#include "engine/core/Functor.h"
+#include "engine/core/GlobalEventKind.h"
+#include "engine/core/GlobalEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringUtils.h"
+#include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/resources/CorvaneReadFile.h"
 #include "engine/text/FontFace.h"
+#include "engine/text/TextStyle.h"
 #include "engine/text/Utf8Cursor.h"
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 namespace {
 constexpr int resourceLocation = 0;
@@ -58,8 +64,66 @@ FontLibrary& FontLibrary::instance()
     if (!library) {
         library = std::make_unique<FontLibrary>();
         installDefaults(*library);
+        installFontEventListeners();
     }
     return *library;
+}
+
+void installFontEventListeners()
+{
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    GlobalEvents::addEventListener(GlobalEvent::graphicsReleased, Functor(&onFontsTornDown));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsLost, Functor(&onFontGraphicsLost));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsRestored, Functor(&onFontGraphicsRestored));
+}
+
+void onFontsTornDown(Event* /*event*/)
+{
+    unloadFonts(false);
+    FontLibrary::instance().destroyFaces();
+}
+
+void onFontGraphicsLost(Event* /*event*/)
+{
+    for (auto& [name, family] : FontLibrary::instance().families()) {
+        for (auto& [size, font] : family->sizes) {
+            if (!isDynamicFontName(name)) {
+                font->ready = false;
+                font->unload();
+            } else if (font->ownsAtlas) {
+                // The pixels stay, so the atlas can be uploaded again.
+                font->releaseTexture();
+            }
+        }
+    }
+}
+
+void onFontGraphicsRestored(Event* /*event*/)
+{
+    for (auto& [name, family] : FontLibrary::instance().families()) {
+        if (!isDynamicFontName(name)) {
+            for (auto& [size, font] : family->sizes) {
+                if (font->useCount > 0 || font->keepLoaded) {
+                    font->build();
+                }
+            }
+            continue;
+        }
+        FontData* owner = nullptr;
+        for (auto it = family->sizes.rbegin(); it != family->sizes.rend(); ++it) {
+            FontData& font = *it->second;
+            if (font.ownsAtlas) {
+                font.copyGlyphsFrom(font);
+                owner = &font;
+            } else if (owner != nullptr) {
+                font.shareAtlasOf(owner);
+            }
+        }
+    }
 }
 
 void FontLibrary::resetForTests()
@@ -361,4 +425,36 @@ void releaseDynamicGlyphSets()
 {
     FontLibrary& library = FontLibrary::instance();
     library.families().clear();
+}
+
+void preloadFreeTypeFont(const std::string& name, std::int32_t size, const UsedCharacterSet& characters)
+{
+    const auto& quitting = graphicsPlatformHooks().isQuitting;
+    if ((quitting && quitting()) || !isFreeTypeFontName(name)) {
+        return;
+    }
+    if (FontData* font = loadFreeTypeFont(name, size, characters); font != nullptr) {
+        font->setKeepLoaded();
+    }
+}
+
+void prepareStyleFonts(const std::string& fallbackA, const std::string& fallbackB)
+{
+    std::map<std::string, std::set<std::int32_t>> used;
+    for (const auto& [styleName, style] : TextStyleRegistry::instance().styles()) {
+        if (!style->fontName.empty() && style->fontSize > 0) {
+            used[style->fontName].insert(style->fontSize);
+        }
+    }
+    FontLibrary& library = FontLibrary::instance();
+    for (const auto& [name, sizes] : used) {
+        for (std::int32_t size : sizes) {
+            preloadFreeTypeFont(name, size, UsedCharacterSet::current());
+        }
+    }
+    for (const auto& [name, sizes] : used) {
+        const std::vector<std::string>* own = library.fallbackList(name);
+        const std::string first = own != nullptr && !own->empty() ? own->front() : name;
+        library.registerFallbackFonts(dynamicFontName(name), first, fallbackA, fallbackB);
+    }
 }

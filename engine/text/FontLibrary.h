@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+class Event;
 class FontFace;
 
 // All sizes of one font name: one character set, one glyph table, the fonts by size.
@@ -90,5 +91,15 @@ bool isFreeTypeFontName(std::string_view name);
 std::string dynamicFontName(const std::string& name);
 bool isDynamicFontName(std::string_view name);
 std::string baseFontName(const std::string& name);
+// Loads a FreeType font and keeps it loaded (nothing while the program quits).
+void preloadFreeTypeFont(const std::string& name, std::int32_t size, const UsedCharacterSet& characters);
+// Preloads the fonts of every registered style and gives each font its dynamic family's
+// fallback list (its own first file, then the two fallbacks).
+void prepareStyleFonts(const std::string& fallbackA, const std::string& fallbackB);
+// The graphics and tear-down listeners of the fonts (registered once, on first use).
+void installFontEventListeners();
+void onFontsTornDown(Event* event);
+void onFontGraphicsLost(Event* event);
+void onFontGraphicsRestored(Event* event);
 // A size from outside clamped to the sane range (logged when it was outside).
 std::int32_t clampFontSize(std::int32_t size, const char* where);

@@ -19,9 +19,9 @@
 #include <cstdio>
 
 namespace {
-constexpr std::int32_t languageWillChangeEvent = 34;
-constexpr std::int32_t languageDidChangeEvent = 37;
-constexpr std::int32_t frameUpdateEvent = 18;
+constexpr std::int32_t languageWillChangeEvent = GlobalEvent::languageDropTexts;
+constexpr std::int32_t languageDidChangeEvent = GlobalEvent::languageReapplyTexts;
+constexpr std::int32_t frameUpdateEvent = GlobalEvent::updateEvent;
 constexpr std::size_t formatBufferSize = 2048;
 constexpr std::size_t utf8MaxBytes = 4;
 constexpr std::uint8_t kindUnset = 255;
@@ -32,6 +32,7 @@ constexpr std::uint8_t kindAsian = 4;
 constexpr std::uint8_t kindDynamic = 5;
 constexpr std::int32_t specDefaultSize = 6;
 constexpr std::uint32_t black = 0;
+constexpr const char* cyrillicFallbackName = "cyrillic.ttf";
 
 std::vector<TextField*>& liveList()
 {
@@ -1103,6 +1104,7 @@ void TextField::onLanguageDidChange(Event* /*event*/)
             style->fontName = slots.getFontSlotName(style->fontSlot);
         }
     }
+    prepareStyleFonts(FontFace::asianFileName, cyrillicFallbackName);
     const std::vector<TextField*> fields = liveList();
     for (TextField* field : fields) {
         field->onLanguageChanged();

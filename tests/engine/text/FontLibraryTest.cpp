@@ -2,6 +2,7 @@
 
 #include "engine/text/AtlasPacker.h"
 #include "engine/text/FontFace.h"
+#include "engine/text/TextStyle.h"
 #include "tests/engine/text/FontTestSupport.h"
 
 #include <ft2build.h>
@@ -259,6 +260,41 @@ TEST(FontFaceTest, BytesThatAreNoFontAreRefused)
     EXPECT_FALSE(face.load("bad.ttf", { 1, 2, 3, 4 }, 12, 1.0f));
     EXPECT_FALSE(face.isLoaded());
     EXPECT_EQ(face.charIndex('A'), 0u);
+}
+
+} // namespace
+
+namespace {
+
+using FontEventsTest = FontFixture;
+
+TEST_F(FontEventsTest, LosingGraphicsUnloadsStaticFontsAndRestoringRebuildsThoseInUse)
+{
+    FontData* used = getFont("Arial.ttf", 12);
+    ASSERT_NE(used, nullptr);
+    FontData* idle = loadFreeTypeFont("Arial.ttf", 30, UsedCharacterSet::current());
+    ASSERT_NE(idle, nullptr);
+    ASSERT_TRUE(used->ready);
+    onFontGraphicsLost(nullptr);
+    EXPECT_FALSE(used->ready);
+    EXPECT_FALSE(idle->ready);
+    onFontGraphicsRestored(nullptr);
+    EXPECT_TRUE(used->ready);
+    EXPECT_FALSE(idle->ready);
+}
+
+TEST_F(FontEventsTest, PreparingStyleFontsPreloadsThemAndRegistersTheirFallbacks)
+{
+    TextStyleRegistry::resetForTests();
+    TextStyleRegistry::instance().registerTextStyle("a", "Arial.ttf", 14, -1, -1, false, 0, 0, 0, 0.5f, -1, -1);
+    TextStyleRegistry::instance().registerTextStyle("b", "Arial.ttf", 18, -1, -1, false, 0, 0, 0, 0.5f, -1, -1);
+    prepareStyleFonts("cyrillic.ttf", "asian.otf");
+    ASSERT_NE(findFont("Arial.ttf", 14), nullptr);
+    EXPECT_TRUE(findFont("Arial.ttf", 18)->keepLoaded);
+    const std::vector<std::string>* list = FontLibrary::instance().fallbackList("dyn_Arial.ttf");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(*list, (std::vector<std::string> { "Arial.ttf", "cyrillic.ttf", "asian.otf" }));
+    TextStyleRegistry::resetForTests();
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "engine/text/TextField.h"
 
+#include "engine/core/GlobalEventKind.h"
+#include "engine/core/GlobalEvents.h"
 #include "engine/core/Object.h"
 #include "engine/core/StringUtils.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/text/FontSlots.h"
+#include "engine/text/Text.h"
 #include "engine/text/TextStyle.h"
 #include "tests/engine/text/FontTestSupport.h"
 
@@ -467,6 +470,33 @@ TEST_F(TextFieldTest, CharactersTheFontLacksAreDrawnByTheDynamicGlyphFollower)
     EXPECT_EQ(field.dynamicGlyphFollower()->geometry().drawnQuads, 1);
     EXPECT_TRUE(field.dynamicGlyphFollower()->isDynamicGlyphFollower);
     EXPECT_EQ(field.getNumChildren(), 1);
+}
+
+TEST_F(TextFieldTest, ALanguageChangeReappliesSlotFontsAndStringIdsButKeepsDirectTexts)
+{
+    FontSlots::instance().setFontSlotsForAllLanguages("Arial.ttf", "CharriotDeluxe.ttf", "", "");
+    TextField& byId = make("Arial.ttf", 20);
+    byId.setTextById(840);
+    const std::string shown = byId.getText();
+    TextField& direct = make("Arial.ttf", 20);
+    direct.setText("typed by a player");
+    TextField& bitmap = make("digits.png", 0);
+
+    GlobalEvents::dispatch(GlobalEvent::languageDropTexts);
+    EXPECT_EQ(byId.getFont(), nullptr);
+    EXPECT_EQ(byId.languageFontKind, 3);
+    EXPECT_EQ(bitmap.languageFontKind, 1);
+    FontSlots::instance().setFontSlotsForAllLanguages("CharriotDeluxe.ttf", "Arial.ttf", "", "");
+    GlobalEvents::dispatch(GlobalEvent::languageReapplyTexts);
+
+    EXPECT_EQ(byId.fontName, "CharriotDeluxe.ttf");
+    EXPECT_EQ(byId.fontSize, 20);
+    EXPECT_EQ(byId.stringId, 840);
+    EXPECT_EQ(byId.getText(), shown);
+    EXPECT_EQ(direct.fontName, "CharriotDeluxe.ttf");
+    EXPECT_EQ(direct.getText(), "typed by a player");
+    EXPECT_EQ(direct.stringId, -1);
+    EXPECT_EQ(byId.languageFontKind, 255);
 }
 
 } // namespace
