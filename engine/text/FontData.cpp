@@ -71,6 +71,10 @@ FontData::FontData(std::string name, std::int32_t rows, std::int32_t columns, Fo
 
 FontData::~FontData()
 {
+    const std::vector<FontUser*> copy = users_;
+    for (FontUser* user : copy) {
+        user->forgetFont(this);
+    }
     releaseOwnedTexture();
     if (atlasSource != nullptr) {
         atlasSource->release();

@@ -23,6 +23,8 @@ public:
     virtual void onFontReady(class FontData* font) = 0;
     // The font's texture was released.
     virtual void detachFontTexture(class FontData* font) = 0;
+    // The font is being deleted: the user must forget it.
+    virtual void forgetFont(class FontData* font) = 0;
 };
 
 class FontData {

@@ -402,29 +402,25 @@ bool hasGlyphsForText(const std::string& name, std::string_view text)
 
 void unloadFonts(bool onlyFreeType)
 {
-    FontLibrary& library = FontLibrary::instance();
-    std::vector<std::string> names;
-    for (const auto& [name, family] : library.families()) {
-        names.push_back(name);
-    }
-    for (const std::string& name : names) {
-        FontFamily* family = library.findFamily(name);
-        if (family != nullptr && !isDynamicFontName(name) && (!onlyFreeType || isFreeTypeFontName(name))) {
-            // Smaller sizes hold uses of larger ones: delete from the smallest up.
-            while (!family->sizes.empty()) {
-                family->sizes.erase(family->sizes.begin());
-            }
+    // Families that are unloaded leave the registry with their fonts; the others (bitmap
+    // fonts, dynamic sets) stay registered so that their fonts are neither lost nor leaked.
+    auto& families = FontLibrary::instance().families();
+    for (auto it = families.begin(); it != families.end();) {
+        const std::string& name = it->first;
+        if (!isDynamicFontName(name) && (!onlyFreeType || isFreeTypeFontName(name))) {
+            it = families.erase(it);
+        } else {
+            ++it;
         }
     }
-    // Every family, deleted or not, leaves the registry; fonts still in families that keep
-    // their fonts stay alive with them until they are dropped here.
-    library.families().clear();
 }
 
 void releaseDynamicGlyphSets()
 {
-    FontLibrary& library = FontLibrary::instance();
-    library.families().clear();
+    auto& families = FontLibrary::instance().families();
+    for (auto it = families.begin(); it != families.end();) {
+        it = isDynamicFontName(it->first) ? families.erase(it) : std::next(it);
+    }
 }
 
 void preloadFreeTypeFont(const std::string& name, std::int32_t size, const UsedCharacterSet& characters)

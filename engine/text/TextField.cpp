@@ -312,6 +312,16 @@ void TextField::detachFontTexture(FontData* releasedFont)
     }
 }
 
+void TextField::forgetFont(FontData* deletedFont)
+{
+    if (deletedFont == font) {
+        font = nullptr;
+        fontName.clear();
+        fontSize = 0;
+        drawable_ = false;
+    }
+}
+
 bool TextField::setStyle(const std::string& name)
 {
     TextStyle* style = TextStyleRegistry::instance().findTextStyle(name);

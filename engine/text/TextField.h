@@ -71,6 +71,7 @@ public:
     void releaseFont();
     void onFontReady(FontData* readyFont) override;
     void detachFontTexture(FontData* releasedFont) override;
+    void forgetFont(FontData* deletedFont) override;
     FontData* getFont() const { return font; }
     bool setStyle(const std::string& name);
     virtual void setFontSpec(const std::string& spec);

@@ -245,13 +245,13 @@ TEST_F(FontLibraryTest, DynamicNamesAddAndDropTheirPrefix)
     EXPECT_EQ(baseFontName("Arial.ttf"), "Arial.ttf");
 }
 
-TEST_F(FontLibraryTest, UnloadingFreeTypeFontsKeepsNoFamilies)
+TEST_F(FontLibraryTest, UnloadingFreeTypeFontsDropsTheirFamilies)
 {
     ASSERT_NE(getFont("Arial.ttf", 12), nullptr);
     ASSERT_NE(getFont("Arial.ttf", 24), nullptr);
     unloadFonts(true);
     EXPECT_EQ(findFont("Arial.ttf", 12), nullptr);
-    EXPECT_TRUE(FontLibrary::instance().families().empty());
+    EXPECT_EQ(FontLibrary::instance().findFamily("Arial.ttf"), nullptr);
 }
 
 TEST(FontFaceTest, BytesThatAreNoFontAreRefused)
@@ -295,6 +295,37 @@ TEST_F(FontEventsTest, PreparingStyleFontsPreloadsThemAndRegistersTheirFallbacks
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(*list, (std::vector<std::string> { "Arial.ttf", "cyrillic.ttf", "asian.otf" }));
     TextStyleRegistry::resetForTests();
+}
+
+} // namespace
+
+namespace {
+
+class RecordingUser : public FontUser {
+public:
+    void onFontReady(FontData*) override { }
+    void detachFontTexture(FontData*) override { }
+    void forgetFont(FontData* font) override { forgotten.push_back(font); }
+    std::vector<FontData*> forgotten;
+};
+
+using FontUnloadTest = FontFixture;
+
+TEST_F(FontUnloadTest, UnloadingFreeTypeFontsKeepsBitmapAndDynamicFamiliesAndTellsUsersOfDeletions)
+{
+    FontData* arial = getFont("Arial.ttf", 12);
+    FontData* bitmap = getBitmapFont("digits.png", 8, 9);
+    addDynamicGlyphs("dyn_Arial.ttf", 12, "");
+    ASSERT_TRUE(arial != nullptr && bitmap != nullptr);
+    RecordingUser user;
+    arial->addUser(&user);
+    unloadFonts(true);
+    EXPECT_EQ(user.forgotten, std::vector<FontData*> { arial });
+    EXPECT_EQ(findFont("digits.png", 0), bitmap);
+    EXPECT_NE(findFont("dyn_Arial.ttf", 12), nullptr);
+    releaseDynamicGlyphSets();
+    EXPECT_EQ(findFont("dyn_Arial.ttf", 12), nullptr);
+    EXPECT_EQ(findFont("digits.png", 0), bitmap);
 }
 
 } // namespace
