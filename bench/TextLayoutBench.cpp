@@ -44,6 +44,32 @@ std::string paragraph()
     return text;
 }
 
+// A FreeType face of the benchmark font at its size, as the atlas opens it.
+struct BareFace {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    explicit BareFace(const std::vector<std::uint8_t>& bytes)
+    {
+        if (FT_Init_FreeType(&library) != 0
+            || FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0) {
+            face = nullptr;
+            return;
+        }
+        FT_Set_Char_Size(face, fontSize * 64, fontSize * 64, 163, 163);
+    }
+    ~BareFace()
+    {
+        if (face != nullptr) {
+            FT_Done_Face(face);
+        }
+        if (library != nullptr) {
+            FT_Done_FreeType(library);
+        }
+    }
+    BareFace(const BareFace&) = delete;
+    BareFace& operator=(const BareFace&) = delete;
+};
+
 FontData* benchFont()
 {
     FontLibrary::resetForTests();
@@ -82,14 +108,12 @@ BENCHMARK(BM_LayoutAndGeometry10k);
 void BM_FreeTypeGlyphLoading10kBaseline(benchmark::State& state)
 {
     const std::vector<std::uint8_t> bytes = fontBytes();
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0
-        || FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0) {
+    BareFace bare(bytes);
+    FT_Face face = bare.face;
+    if (face == nullptr) {
         state.SkipWithError("FreeType could not open the font");
         return;
     }
-    FT_Set_Char_Size(face, fontSize * 64, fontSize * 64, 163, 163);
     const std::string text = paragraph();
     for (auto _ : state) {
         for (char c : text) {
@@ -101,8 +125,6 @@ void BM_FreeTypeGlyphLoading10kBaseline(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * characterCount);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypeGlyphLoading10kBaseline);
 
@@ -134,22 +156,18 @@ void BM_BareFreeTypeAsciiRenderBaseline(benchmark::State& state)
 {
     const std::vector<std::uint8_t> bytes = fontBytes();
     for (auto _ : state) {
-        FT_Library library = nullptr;
-        FT_Face face = nullptr;
-        if (FT_Init_FreeType(&library) != 0
-            || FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0) {
+        BareFace bare(bytes);
+        FT_Face face = bare.face;
+        if (face == nullptr) {
             state.SkipWithError("FreeType could not open the font");
             return;
         }
-        FT_Set_Char_Size(face, fontSize * 64, fontSize * 64, 163, 163);
         for (FT_ULong code = 0; code < 128; ++code) {
             const FT_UInt index = FT_Get_Char_Index(face, code);
             if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
                 FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
             }
         }
-        FT_Done_Face(face);
-        FT_Done_FreeType(library);
     }
 }
 BENCHMARK(BM_BareFreeTypeAsciiRenderBaseline)->Unit(benchmark::kMillisecond);

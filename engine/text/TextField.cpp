@@ -203,15 +203,8 @@ void TextField::replaceInSdkText(const std::string& search, const std::string& r
     if (!hasProperty("sdkText") || search.empty()) {
         return;
     }
-    std::string source = fromProperty ? getStringProperty("sdkText") : markupText;
-    std::string out;
-    std::size_t start = 0;
-    for (std::size_t at = source.find(search); at != std::string::npos; at = source.find(search, start)) {
-        out.append(source, start, at - start).append(replacement);
-        start = at + search.size();
-    }
-    out.append(source, start, std::string::npos);
-    assignText(out);
+    const std::string source = fromProperty ? getStringProperty("sdkText") : markupText;
+    assignText(replaceAll(search, replacement, source));
 }
 
 int TextField::refreshText()
@@ -810,15 +803,7 @@ bool TextField::colorizeText(const std::string& substring, std::uint32_t rgb, in
         if (markupText.find(substring) == std::string::npos) {
             return false;
         }
-        std::string out;
-        std::size_t start = 0;
-        for (std::size_t at = markupText.find(substring); at != std::string::npos;
-             at = markupText.find(substring, start)) {
-            out.append(markupText, start, at - start).append("[[" + name + ":" + substring + "]]");
-            start = at + substring.size();
-        }
-        out.append(markupText, start, std::string::npos);
-        assignText(out);
+        assignText(replaceAll(substring, "[[" + name + ":" + substring + "]]", markupText));
         return true;
     }
     enableVertexColors();
