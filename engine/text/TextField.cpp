@@ -7,6 +7,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/RenderItem.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/FontSlots.h"
 #include "engine/text/Text.h"
@@ -125,6 +126,44 @@ TextField::~TextField()
 std::string TextField::toString() const
 {
     return DisplayObject::toString() + ":" + fontName + ":" + text;
+}
+
+bool TextField::updateRenderItem(RenderItem* item)
+{
+    const std::uint8_t alphaValue = alphaByteOf();
+    const std::int64_t packed = (static_cast<std::int64_t>(color) << 8) | alphaValue;
+    constexpr std::int32_t whiteShifted = static_cast<std::int32_t>(0xFFFFFF00u);
+    std::int32_t stateColor = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed));
+    if (richText) {
+        if (isFollower) {
+            return drawable_;
+        }
+        if (packed != packedColorCache) {
+            packedColorCache = packed;
+            buildGeometry();
+        }
+        if (!drawable_) {
+            return false;
+        }
+        stateColor = whiteShifted | alphaValue;
+    } else if (shadowOn || vertexColorsOn) {
+        if (packed != packedColorCache) {
+            refreshColorStream();
+        }
+        stateColor = whiteShifted | alphaValue;
+    }
+    if (item != nullptr) {
+        item->state.setColor(stateColor);
+    }
+    return true;
+}
+
+void TextField::updateBorderSize()
+{
+    if (width != laidOutWidth || height != laidOutHeight) {
+        layoutText(0);
+        buildGeometry();
+    }
 }
 
 // ---- Text -------------------------------------------------------------------------------

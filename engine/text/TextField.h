@@ -52,6 +52,11 @@ public:
     TextField& operator=(const TextField&) = delete;
 
     std::string toString() const override;
+    // Brings colours up to date before a draw (rewriting vertex colours only when colour or
+    // alpha changed); false when the field is not to be drawn.
+    bool updateRenderItem(RenderItem* item) override;
+    // Lays out again when the size changed since the last geometry build.
+    void updateBorderSize() override;
 
     // ---- Text ----
     // 0 without effect when the text equals the shown one.

@@ -174,6 +174,7 @@ void TextGeometry::build(const std::vector<LineRecord>& lines, float textHeight,
 void TextGeometry::writeVertexColors(
     std::uint32_t color, std::uint8_t alpha, const ShadowSettings& shadow, const std::vector<ColorRange>& ranges)
 {
+    ++colorWrites;
     const std::int32_t halves = shadow.on ? 2 : 1;
     colors.assign(static_cast<std::size_t>(drawnQuads) * halves * verticesPerQuad * colorComponents, 0);
     const std::int32_t textBase = shadow.on ? drawnQuads : 0;

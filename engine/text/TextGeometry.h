@@ -82,6 +82,8 @@ public:
     std::int32_t allocatedQuads = 0;
     float caretX = 0.0f;
     float caretY = 0.0f;
+    // How often the vertex colours were written (each write uploads the colour stream again).
+    std::uint32_t colorWrites = 0;
     // Whether the stored quads hold two halves (shadow first, then text).
     bool twoHalves = false;
 

@@ -472,6 +472,33 @@ TEST_F(TextFieldTest, CharactersTheFontLacksAreDrawnByTheDynamicGlyphFollower)
     EXPECT_EQ(field.getNumChildren(), 1);
 }
 
+TEST_F(TextFieldTest, AnAlphaOnlyChangeRewritesTheColoursOnce)
+{
+    TextField& field = make();
+    field.setText("abc");
+    field.enableVertexColors();
+    field.updateRenderItem(nullptr);
+    const std::uint32_t before = field.geometry().colorWrites;
+    field.setAlpha(0.5f);
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_TRUE(field.updateRenderItem(nullptr));
+    }
+    EXPECT_EQ(field.geometry().colorWrites, before + 1);
+    EXPECT_EQ(field.geometry().colors[3], 127);
+}
+
+TEST_F(TextFieldTest, ASizeChangeLaysTheTextOutAgain)
+{
+    TextField& field = make();
+    field.setWordWrap(true);
+    field.setText("one two three four");
+    ASSERT_GT(field.layout().lines.size(), 1u);
+    field.width = 1000.0f;
+    field.updateBorderSize();
+    EXPECT_EQ(field.layout().lines.size(), 1u);
+    EXPECT_FLOAT_EQ(field.laidOutWidth, 1000.0f);
+}
+
 TEST_F(TextFieldTest, ALanguageChangeReappliesSlotFontsAndStringIdsButKeepsDirectTexts)
 {
     FontSlots::instance().setFontSlotsForAllLanguages("Arial.ttf", "CharriotDeluxe.ttf", "", "");
