@@ -71,11 +71,10 @@ FontLibrary& FontLibrary::instance()
 
 void installFontEventListeners()
 {
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
+    // Removed first, so that installing again (after a reset of the events) adds each once.
+    GlobalEvents::removeEventListener(GlobalEvent::graphicsReleased, Functor(&onFontsTornDown));
+    GlobalEvents::removeEventListener(GlobalEvent::graphicsLost, Functor(&onFontGraphicsLost));
+    GlobalEvents::removeEventListener(GlobalEvent::graphicsRestored, Functor(&onFontGraphicsRestored));
     GlobalEvents::addEventListener(GlobalEvent::graphicsReleased, Functor(&onFontsTornDown));
     GlobalEvents::addEventListener(GlobalEvent::graphicsLost, Functor(&onFontGraphicsLost));
     GlobalEvents::addEventListener(GlobalEvent::graphicsRestored, Functor(&onFontGraphicsRestored));
@@ -135,6 +134,7 @@ void FontLibrary::resetForTests()
         library->fallbacks_.clear();
         installDefaults(*library);
     }
+    installFontEventListeners();
 }
 
 float FontLibrary::currentScale() const

@@ -96,7 +96,8 @@ void preloadFreeTypeFont(const std::string& name, std::int32_t size, const UsedC
 // Preloads the fonts of every registered style and gives each font its dynamic family's
 // fallback list (its own first file, then the two fallbacks).
 void prepareStyleFonts(const std::string& fallbackA, const std::string& fallbackB);
-// The graphics and tear-down listeners of the fonts (registered once, on first use).
+// The graphics and tear-down listeners of the fonts (registered on first use and again by
+// the test reset).
 void installFontEventListeners();
 void onFontsTornDown(Event* event);
 void onFontGraphicsLost(Event* event);

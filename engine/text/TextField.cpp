@@ -46,8 +46,7 @@ void ensureLanguageListeners()
     static bool registered = false;
     if (!registered) {
         registered = true;
-        GlobalEvents::addEventListener(languageWillChangeEvent, Functor(&TextField::onLanguageWillChange));
-        GlobalEvents::addEventListener(languageDidChangeEvent, Functor(&TextField::onLanguageDidChange));
+        TextField::installLanguageListeners();
     }
 }
 
@@ -74,6 +73,14 @@ TextFieldHooks& textFieldHooks()
 const std::vector<TextField*>& TextField::liveFields()
 {
     return liveList();
+}
+
+void TextField::installLanguageListeners()
+{
+    GlobalEvents::removeEventListener(languageWillChangeEvent, Functor(&TextField::onLanguageWillChange));
+    GlobalEvents::removeEventListener(languageDidChangeEvent, Functor(&TextField::onLanguageDidChange));
+    GlobalEvents::addEventListener(languageWillChangeEvent, Functor(&TextField::onLanguageWillChange));
+    GlobalEvents::addEventListener(languageDidChangeEvent, Functor(&TextField::onLanguageDidChange));
 }
 
 TextField::TextField(const std::string& name, std::int32_t size, std::int32_t gridRows, std::int32_t gridColumns)

@@ -142,6 +142,8 @@ public:
     static void onLanguageWillChange(Event* event);
     static void onLanguageDidChange(Event* event);
     static const std::vector<TextField*>& liveFields();
+    // Registers the two listeners (once each; again after the events were reset in tests).
+    static void installLanguageListeners();
 
     // ---- Layout and geometry ----
     void layoutText(std::int32_t fromChar);

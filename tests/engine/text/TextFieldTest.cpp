@@ -26,6 +26,7 @@ protected:
         textFieldHooks() = TextFieldHooks {};
         // A device with several languages keeps every character of a text.
         setAvailableLanguageCountQuery([] { return 12; });
+        TextField::installLanguageListeners();
     }
     void TearDown() override
     {
