@@ -1,9 +1,13 @@
 #include "game/Application.h"
 
 #include "engine/core/SoundSettings.h"
+#include "engine/core/StringUtils.h"
 #include "engine/graphics/ColoredQuadScene.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/platform/Device.h"
+#include "engine/text/FontFace.h"
+#include "engine/text/FontLibrary.h"
 #include "engine/text/WordFilter.h"
 #include "game/KMText.h"
 
@@ -14,6 +18,13 @@ namespace {
 constexpr float soundMaxDistance = 3000.0f;
 constexpr float soundReferenceDistance = 120.0f;
 
+// How many languages the device offers; quotes are kept typographic on multilingual devices.
+int availableLanguageCount()
+{
+    Device* device = Device::instance();
+    return device != nullptr ? static_cast<int>(device->getAvailableLanguages().size()) : 0;
+}
+
 } // namespace
 
 Application::Application()
@@ -22,9 +33,11 @@ Application::Application()
     // The word list first, as the game application's part of construction.
     WordFilter::loadFilterWords();
     KMText::installHooks();
+    setAvailableLanguageCountQuery(&availableLanguageCount);
     Text::initialize(std::make_unique<KMText>());
     SoundSettings::setDefaultMaxDistance(soundMaxDistance);
     SoundSettings::setDefaultReferenceDistance(soundReferenceDistance);
+    prepareStyleFonts("cyrillic.ttf", FontFace::asianFileName);
 }
 
 Application::~Application() = default;
