@@ -3,6 +3,7 @@
 //   against writing the same bytes with two plain file writes;
 // - a batch of 1,000 writes, closed without saving, against inserting the same pairs into a
 //   std::map.
+#include "bench/BenchStoreFolder.h"
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
 
@@ -16,30 +17,7 @@
 
 namespace {
 
-class StoreFolder {
-public:
-    StoreFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "krellmark-bench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data()) != nullptr ? pattern + "/" : std::string();
-        DataManager::resetForTests();
-        setDocumentsPath(folder);
-        DataManager::setCompressBlob(false);
-        DataManager::onApplicationCreated();
-    }
-    StoreFolder(const StoreFolder&) = delete;
-    StoreFolder& operator=(const StoreFolder&) = delete;
-    ~StoreFolder()
-    {
-        DataManager::onApplicationDestroyed();
-        DataManager::resetForTests();
-        resetFileSystemForTests();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-    std::string folder;
-};
+using StoreFolder = BenchStoreFolder;
 
 void fillStore(int keys)
 {

@@ -1,5 +1,6 @@
 // Saving a fully unlocked player profile against the same save-store writes made directly in
 // one batch, in the same run.
+#include "bench/BenchStoreFolder.h"
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
 #include "game/data/Achievement.h"
@@ -25,12 +26,6 @@ class UnlockedProfile {
 public:
     UnlockedProfile()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "krellmark-bench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data()) != nullptr ? pattern + "/" : std::string();
-        DataManager::resetForTests();
-        setDocumentsPath(folder);
-        DataManager::setCompressBlob(false);
-        DataManager::onApplicationCreated();
         setModelScaleHook([](const std::string&, float) {});
         registerCurrency("rare_minerals", "Rare Minerals", "", "", 0, -1)->category = CURRENCY_CATEGORY_GLOBAL;
         buildRaceCatalogue();
@@ -55,11 +50,6 @@ public:
         clearAchievements();
         resetCurrenciesForTests();
         setModelScaleHook({});
-        DataManager::onApplicationDestroyed();
-        DataManager::resetForTests();
-        resetFileSystemForTests();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
     // The pairs one save writes, as the store holds them afterwards.
     std::vector<std::pair<std::string, std::string>> savedPairs() const
@@ -73,7 +63,7 @@ public:
         return pairs;
     }
 
-    std::string folder;
+    BenchStoreFolder store; // first member: made before the profile, removed after it
     Player* player = nullptr;
 
 private:
