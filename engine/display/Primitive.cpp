@@ -1,10 +1,12 @@
 #include "engine/display/Primitive.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Matrix4.h"
 #include "engine/core/Triangle.h"
 #include "engine/core/VertexKernels.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
+#include "engine/display/ShadowCascadeSelection.h"
 #include "engine/graphics/CvIndexBuffer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
@@ -430,6 +432,18 @@ void Primitive::releaseGraphicsResources()
     DisplayObject::releaseGraphicsResources();
     if (indexBuffer_ != nullptr)
         indexBuffer_->releaseGpuBuffer();
+}
+
+std::int32_t Primitive::getShadowData()
+{
+    Camera* camera = layerCamera();
+    if (camera == nullptr)
+        return 0;
+    ensureBounds();
+    const float local[4] = { boundingCentre.x, boundingCentre.y, boundingCentre.z, 1.0f };
+    float centre[4] = {};
+    transformVector4(centre, local, world.data());
+    return selectShadowCascade(*camera, { centre[0], centre[1], centre[2] }, boundingRadius);
 }
 
 // ---- Picking ----

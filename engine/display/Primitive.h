@@ -72,6 +72,8 @@ public:
     bool updateRenderItem(RenderItem* item) override;
     void enqueueRenderItem(RenderItem* item) override;
     void releaseGraphicsResources() override;
+    // The shadow cascade of the bounding sphere (centre in world space, radius unscaled).
+    std::int32_t getShadowData() override;
 
     // ---- Picking ----
     // The ray in the primitive's own space (the direction need not be unit length): with
