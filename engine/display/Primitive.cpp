@@ -12,6 +12,9 @@
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/RenderItem.h"
+#include "engine/graphics/RenderPassShadowMap.h"
+#include "engine/graphics/RenderPassVolumetricShadows.h"
+#include "engine/graphics/ShadowVolumeBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -412,6 +415,7 @@ void Primitive::uploadIndices()
         static_cast<std::uint32_t>(triangleCapacity_) * indicesPerTriangle * indexBytes, false, false);
     if (data != nullptr && bytes > 0)
         std::memcpy(data, indices_.data(), bytes);
+    indexBuffer_->cpuDirty = true;
     indicesUploaded_ = true;
 }
 
@@ -444,6 +448,53 @@ std::int32_t Primitive::getShadowData()
     float centre[4] = {};
     transformVector4(centre, local, world.data());
     return selectShadowCascade(*camera, { centre[0], centre[1], centre[2] }, boundingRadius);
+}
+
+void Primitive::resizeShadowItems(std::size_t count)
+{
+    RenderItem* main = mainRenderItem();
+    while (shadowItems_.size() > count)
+        shadowItems_.pop_back();
+    while (shadowItems_.size() < count && main != nullptr) {
+        auto item = std::make_unique<RenderItem>();
+        item->setGeometry(1, main->geometry.get(), &range_, nullptr, false, 0);
+        item->owner = this;
+        shadowItems_.push_back(std::move(item));
+    }
+}
+
+void Primitive::updateShadows()
+{
+    IGraphics* graphics = getGraphics();
+    const std::int32_t mode = graphics != nullptr ? graphics->shadowMode : 0;
+    const bool in3D = (flags & ObjectFlag::inLayer3D) != 0;
+    RenderItem* main = mainRenderItem();
+    std::size_t items = 0;
+    if (main != nullptr) {
+        CvTexture* shadowMap = nullptr;
+        CvTexture* volumetric = nullptr;
+        const bool receiving = in3D && receivesShadows && mode != 0;
+        if (receiving && mode == volumetricShadowMode) {
+            RenderPassVolumetricShadows* pass = graphics->volumetricShadowsPass();
+            volumetric = pass != nullptr ? pass->shadowTexture() : nullptr;
+            items = 1;
+        } else if (receiving && mode == mappedShadowMode) {
+            shadowMap = graphics->getShadowMapTexture();
+        }
+        main->state.setReceivesShadows(receiving);
+        main->state.setTexture(TextureSlot::SHADOW_MAP, shadowMap);
+        main->state.setTexture(TextureSlot::SHADOW, volumetric);
+    }
+    const bool casting = in3D && castsShadows;
+    if (casting && mode == volumetricShadowMode) {
+        if (shadowVolumeRecord_ == nullptr)
+            shadowVolumeRecord_ = std::make_unique<ShadowVolumeRecord>();
+    } else {
+        shadowVolumeRecord_.reset();
+    }
+    if (casting && mode == mappedShadowMode)
+        items = std::max<std::size_t>(items, shadowViewCount);
+    resizeShadowItems(items);
 }
 
 // ---- Picking ----

@@ -16,6 +16,8 @@
 #include <vector>
 
 class CvIndexBuffer;
+class RenderItem;
+struct ShadowVolumeRecord;
 
 // The triangles live in a CPU list that is the primitive's own; the index buffer (made by the
 // graphics factory when one exists) receives a copy before each draw that follows a change.
@@ -33,6 +35,10 @@ public:
     // Hits nearer than this do not count.
     static constexpr float minimumHitDistance = 1e-4f;
     static constexpr int maxShadowItems = 4;
+    // Shadow views of a frame: one.
+    static constexpr int shadowViewCount = 1;
+    static constexpr std::int32_t volumetricShadowMode = 1;
+    static constexpr std::int32_t mappedShadowMode = 2;
 
     Primitive();
     ~Primitive() override;
@@ -72,6 +78,9 @@ public:
     bool updateRenderItem(RenderItem* item) override;
     void enqueueRenderItem(RenderItem* item) override;
     void releaseGraphicsResources() override;
+    // Receiving and casting for the graphics object's shadow mode: the shadow textures of the
+    // render state, the volumetric record (mode 1) and one shadow item per shadow view (mode 2).
+    void updateShadows() override;
     // The shadow cascade of the bounding sphere (centre in world space, radius unscaled).
     std::int32_t getShadowData() override;
 
@@ -83,6 +92,8 @@ public:
     float intersectRayLocal(const Vector3& start, const Vector3& direction, Vector3* hitOut, bool precise);
 
     // ---- State read by shapes, shadows and tests ----
+    bool hasShadowVolumeRecord() const { return shadowVolumeRecord_ != nullptr; }
+    std::size_t shadowItemCount() const { return shadowItems_.size(); }
     std::int32_t triangleCount() const { return static_cast<std::int32_t>(indices_.size() / 3); }
     std::int32_t vertexCount() const { return static_cast<std::int32_t>(positions.count()); }
     const std::vector<std::uint16_t>& indices() const { return indices_; }
@@ -135,7 +146,11 @@ private:
     std::vector<std::uint16_t> indices_;
     std::vector<std::int32_t> neighbours_;
     std::vector<std::int8_t> faceNormals_;
+    void resizeShadowItems(std::size_t count);
+
     std::unique_ptr<CvIndexBuffer> indexBuffer_;
+    std::unique_ptr<ShadowVolumeRecord> shadowVolumeRecord_;
+    std::vector<std::unique_ptr<RenderItem>> shadowItems_;
     bool indicesUploaded_ = false;
     IndexRange range_;
     std::int32_t triangleCapacity_ = 0;
