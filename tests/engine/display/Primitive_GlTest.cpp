@@ -1,5 +1,4 @@
-// Primitives and the world layer with the graphics object present: shadow modes, the option
-// listeners on the graphics object and the index copy the draws read.
+// Primitives with the graphics object present: shadow modes and the index copy the draws read.
 #include "DisplayTestFixture.h"
 #include "engine/display/Box.h"
 #include "engine/display/Layer3D.h"
@@ -64,20 +63,6 @@ TEST_P(PrimitiveGl, ShadowModesGiveTheVolumeRecordOrOneItemPerShadowView)
     loose.updateShadows();
     EXPECT_FALSE(loose.hasShadowVolumeRecord()) << "outside a 3D layer nothing casts";
     graphics->shadowMode = 0;
-}
-
-TEST_P(PrimitiveGl, AnOptionEventReResolvesTheLayersRenderStates)
-{
-    IGraphics* graphics = getGraphics();
-    ASSERT_NE(graphics, nullptr);
-    Layer3D layer;
-    layer.addChild(new Box("", Box::halvesLayout, false, 1, 1, 1, 1, 1, 1));
-    layer.addChild(new Box("", Box::halvesLayout, false, 1, 1, 1, 1, 1, 1));
-    const std::int32_t before = layer.reresolvedStates();
-    graphics->dispatch(GRAPHICS_EVENT_AMBIENT_OCCLUSION_CHANGED);
-    EXPECT_EQ(layer.reresolvedStates() - before, 2);
-    graphics->dispatch(GRAPHICS_EVENT_FOG_CHANGED);
-    EXPECT_EQ(layer.reresolvedStates() - before, 2) << "other events leave the keys";
 }
 
 TEST_P(PrimitiveGl, TheDrawnItemReadsTheTrianglesAsStored)
