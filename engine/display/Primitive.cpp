@@ -419,6 +419,12 @@ void Primitive::uploadIndices()
     indicesUploaded_ = true;
 }
 
+void Primitive::readyIndexRange()
+{
+    uploadIndices();
+    range_.set(indexBuffer_.get(), 0, static_cast<std::uint32_t>(triangleCount()), IndexRange::indexType16);
+}
+
 void Primitive::enqueueRenderItem(RenderItem* item)
 {
     prepareGeometry();
@@ -426,9 +432,15 @@ void Primitive::enqueueRenderItem(RenderItem* item)
         return;
     if (texCoordsDirty)
         updateTexCoords();
-    uploadIndices();
-    range_.set(indexBuffer_.get(), 0, static_cast<std::uint32_t>(triangleCount()), IndexRange::indexType16);
+    readyIndexRange();
     item->submit(-1, layer);
+}
+
+std::array<float, 16> Primitive::renderImmediate(const std::array<float, 16>& parentMatrix)
+{
+    prepareGeometry();
+    readyIndexRange();
+    return DisplayObject::renderImmediate(parentMatrix);
 }
 
 void Primitive::releaseGraphicsResources()

@@ -78,6 +78,8 @@ public:
     bool updateRenderItem(RenderItem* item) override;
     void enqueueRenderItem(RenderItem* item) override;
     void releaseGraphicsResources() override;
+    // Readies the geometry and the index range, then draws as every display object does.
+    std::array<float, 16> renderImmediate(const std::array<float, 16>& parentMatrix) override;
     // Receiving and casting for the graphics object's shadow mode: the shadow textures of the
     // render state, the volumetric record (mode 1) and one shadow item per shadow view (mode 2).
     void updateShadows() override;
@@ -142,6 +144,7 @@ protected:
 private:
     void indicesChanged();
     void uploadIndices();
+    void readyIndexRange();
 
     std::vector<std::uint16_t> indices_;
     std::vector<std::int32_t> neighbours_;
