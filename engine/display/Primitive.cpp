@@ -8,6 +8,7 @@
 #include "engine/display/Layer.h"
 #include "engine/display/ShadowCascadeSelection.h"
 #include "engine/graphics/CvIndexBuffer.h"
+#include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
@@ -15,6 +16,7 @@
 #include "engine/graphics/RenderPassShadowMap.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
 #include "engine/graphics/ShadowVolumeBuilder.h"
+#include "engine/graphics/TextureData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -371,6 +373,25 @@ void Primitive::setImageRegion(float rx, float ry, float rw, float rh)
 {
     DisplayObject::setImageRegion(rx, ry, rw, rh);
     texCoordsDirty = true;
+}
+
+void Primitive::onImageLoaded(TextureData* loaded)
+{
+    DisplayObject::onImageLoaded(loaded);
+    RenderItem* item = mainRenderItem();
+    if (loaded == nullptr || loaded != texture || item == nullptr || loaded->texture == nullptr
+        || !loaded->texture->isComplete())
+        return;
+    item->state.setTexture(TextureSlot::DIFFUSE, loaded->texture);
+    item->state.setFeature(Feature::TEXTURE, true);
+    texCoordsDirty = true;
+}
+
+void Primitive::onImageReleased(TextureData* released)
+{
+    DisplayObject::onImageReleased(released);
+    if (RenderItem* item = mainRenderItem())
+        item->state.setTexture(TextureSlot::DIFFUSE, nullptr);
 }
 
 bool Primitive::isOutsideView()

@@ -73,6 +73,10 @@ public:
     // ---- Drawing ----
     void setImage(const std::string& name, float requestedWidth, float requestedHeight) override;
     void setImageRegion(float rx, float ry, float rw, float rh) override;
+    // A complete texture becomes the diffuse texture and turns texturing on; a released one is
+    // dropped.
+    void onImageLoaded(TextureData* texture) override;
+    void onImageReleased(TextureData* texture) override;
     bool isOutsideView() override;
     void render() override;
     bool updateRenderItem(RenderItem* item) override;
