@@ -9,6 +9,8 @@
 
 #include "engine/core/Vector3.h"
 
+#include <cstdint>
+
 class Triangle {
 public:
     // Zeroes the leading vector and the corners.
@@ -44,3 +46,12 @@ bool intersectRayBox(float* outT, Vector3* outPoint, const Vector3& min, const V
 // Whether the line through start along direction meets the sphere; a sphere behind the
 // start point counts too.
 bool rayHitsSphere(const Vector3& start, const Vector3& direction, const Vector3& centre, float radius);
+
+// The nearest of a list of 16-bit indexed triangles that the ray hits at a distance above
+// 1e-4: returns the distance (units of the direction's length) with the hit point and the
+// triangle's number within the list in the outputs, or -1 with the outputs untouched. The
+// triangles are the index triples from `firstIndex` on, `indexCount` indices in all (a partial
+// last triple is ignored); a triangle with an index at or past `vertexCount` is skipped.
+// `positions` holds three floats per vertex.
+float intersectRayTriangleList(int firstIndex, int indexCount, const std::uint16_t* indices, const float* positions,
+    int vertexCount, Vector3& hitOut, int& triangleOut, const Vector3& start, const Vector3& direction);

@@ -45,6 +45,8 @@ constexpr std::uint64_t BYTE_MASK = 0xFF;
 constexpr std::uint8_t COMPARE_NEVER = 0;
 constexpr std::uint8_t COMPARE_LESS = 1;
 constexpr std::uint8_t COMPARE_EQUAL = 2;
+constexpr std::uint8_t COMPARE_LESS_EQUAL = 3;
+constexpr std::uint8_t COMPARE_GREATER = 4;
 constexpr std::uint8_t COMPARE_NOT_EQUAL = 5;
 constexpr std::uint8_t COMPARE_ALWAYS = 7;
 

@@ -173,6 +173,12 @@ public:
     // The pipeline group (bits 4-5 of the pipeline index) and the queue's own pipeline word.
     std::uint8_t pipelineGroup = 0;
     std::uint32_t pipelineWord = 0;
+    // The stencil reference, write mask, read mask and compare code of the queue's word.
+    std::uint32_t pipelineStencil = 0;
+    // Stencil masks of the queue mark the stencil only where they pass the depth test.
+    bool depthSortedMasks = false;
+    // A byte whose meaning lies with the queue kind.
+    std::uint8_t optionByte = 0;
     // Whether items may go into nested queues of their layer.
     bool takesNestedQueues = false;
     // When set, the stencil and masks are cleared before the first depth-tested record.

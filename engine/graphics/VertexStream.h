@@ -124,6 +124,8 @@ public:
     Geometry* owner() const { return owner_.get(); }
     std::uint8_t* data() { return data_.get(); }
     const std::uint8_t* data() const { return data_.get(); }
+    // Counts a change made by writing through `data` (and tells the owning geometry).
+    void touch();
 
 private:
     struct FreeDeleter {
@@ -131,7 +133,6 @@ private:
     };
     using Block = std::unique_ptr<std::uint8_t, FreeDeleter>;
 
-    void touch();
     void touchOwner();
     void updateStride();
     std::size_t bytesFor(std::uint32_t elements) const;

@@ -263,4 +263,59 @@ TEST(Triangle, SphereTestAgreesWithDistanceToTheLine)
     }
 }
 
+TEST(Triangle, TriangleListGivesTheNearestHitAndSkipsTrianglesPastThePositions)
+{
+    // Two squares facing +z at z = 0 and z = -2 (two triangles each), and a triangle whose last
+    // index reaches past the positions, in front of both.
+    const float positions[] = { -1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0, -1, -1, -2, 1, -1, -2, 1, 1, -2, -1, 1, -2 };
+    const std::uint16_t indices[] = { 4, 5, 6, 4, 6, 7, 0, 1, 2, 0, 2, 3, 0, 1, 8 };
+    struct Case {
+        const char* what;
+        int first;
+        int count;
+        Vector3 start;
+        float distance;
+        int triangle;
+    };
+    const Case cases[] = {
+        { "nearest square wins over the far one", 0, 15, { 0.5f, -0.5f, 5 }, 5.0f, 2 },
+        { "its second triangle", 0, 15, { -0.5f, 0.5f, 5 }, 5.0f, 3 },
+        { "only the far square listed", 0, 6, { 0.5f, -0.5f, 5 }, 7.0f, 0 },
+        { "first index skips the far square", 6, 9, { -0.5f, 0.5f, 5 }, 5.0f, 1 },
+        { "outside every square", 0, 15, { 3, 3, 5 }, -1.0f, -1 },
+        { "start on the near square: too close to count", 6, 6, { 0.5f, -0.5f, 0.00005f }, -1.0f, -1 },
+    };
+    for (const Case& c : cases) {
+        Vector3 hit { 9, 9, 9 };
+        int triangle = -1;
+        const float t
+            = intersectRayTriangleList(c.first, c.count, indices, positions, 8, hit, triangle, c.start, { 0, 0, -1 });
+        EXPECT_FLOAT_EQ(t, c.distance) << c.what;
+        EXPECT_EQ(triangle, c.triangle) << c.what;
+        if (c.triangle >= 0) {
+            EXPECT_FLOAT_EQ(hit.z, c.start.z - c.distance) << c.what;
+        } else {
+            EXPECT_FLOAT_EQ(hit.x, 9.0f) << c.what << ": a miss leaves the point";
+        }
+    }
+}
+
+TEST(Triangle, TriangleListRefusesMissingData)
+{
+    const float positions[] = { 0, 0, 0, 1, 0, 0, 0, 1, 0 };
+    const std::uint16_t indices[] = { 0, 1, 2 };
+    Vector3 hit;
+    int triangle = -1;
+    EXPECT_EQ(
+        intersectRayTriangleList(0, 3, nullptr, positions, 3, hit, triangle, { 0.2f, 0.2f, 1 }, { 0, 0, -1 }), -1.0f);
+    EXPECT_EQ(
+        intersectRayTriangleList(0, 3, indices, nullptr, 3, hit, triangle, { 0.2f, 0.2f, 1 }, { 0, 0, -1 }), -1.0f);
+    EXPECT_EQ(
+        intersectRayTriangleList(0, 2, indices, positions, 3, hit, triangle, { 0.2f, 0.2f, 1 }, { 0, 0, -1 }), -1.0f);
+    EXPECT_EQ(
+        intersectRayTriangleList(0, 3, indices, positions, 2, hit, triangle, { 0.2f, 0.2f, 1 }, { 0, 0, -1 }), -1.0f);
+    EXPECT_FLOAT_EQ(
+        intersectRayTriangleList(0, 3, indices, positions, 3, hit, triangle, { 0.2f, 0.2f, 1 }, { 0, 0, -1 }), 1.0f);
+}
+
 } // namespace

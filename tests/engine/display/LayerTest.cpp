@@ -30,20 +30,6 @@ protected:
     ScreenMetrics saved_;
 };
 
-// A layer with a camera of its own, as the subclasses make them.
-class CameraLayer : public Layer3D {
-public:
-    CameraLayer()
-        : camera_(std::make_unique<Camera>(this))
-    {
-        setCameraPointer(camera_.get());
-    }
-    ~CameraLayer() override { clearCamera(); }
-
-private:
-    std::unique_ptr<Camera> camera_;
-};
-
 TEST_F(LayerTest, LayersTakeSlotsFromOneAndFallBackToZeroWhenAllAreTaken)
 {
     std::vector<std::unique_ptr<Layer3D>> layers;
@@ -75,7 +61,7 @@ TEST_F(LayerTest, NestedQueuesLiveForOneFrame)
 
 TEST_F(LayerTest, ANewLayerFollowsTheScreenUntilItsSizeIsFixed)
 {
-    CameraLayer layer;
+    Layer3D layer;
     screenMetrics().stageWidth = 800.0f;
     screenMetrics().stageHeight = 600.0f;
     corvane::uiBounds().publishInsetRect();
@@ -92,7 +78,9 @@ TEST_F(LayerTest, ANewLayerFollowsTheScreenUntilItsSizeIsFixed)
 
 TEST_F(LayerTest, CustomViewportGivesTheCameraTheLayersOwnSize)
 {
-    CameraLayer layer;
+    Layer3D layer;
+    // A portrait-fitted camera keeps its place: this one follows the viewport.
+    layer.getCamera()->setPortraitFit(false);
     layer.x = 30.0f;
     layer.setCustomViewport();
     layer.setSize(100.0f, 50.0f);

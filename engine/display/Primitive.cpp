@@ -1,0 +1,558 @@
+#include "engine/display/Primitive.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Matrix4.h"
+#include "engine/core/Triangle.h"
+#include "engine/core/VertexKernels.h"
+#include "engine/display/Camera.h"
+#include "engine/display/Layer.h"
+#include "engine/display/ShadowCascadeSelection.h"
+#include "engine/graphics/CvIndexBuffer.h"
+#include "engine/graphics/CvTexture.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/GraphicsFactory.h"
+#include "engine/graphics/IGraphics.h"
+#include "engine/graphics/RenderItem.h"
+#include "engine/graphics/RenderPassShadowMap.h"
+#include "engine/graphics/RenderPassVolumetricShadows.h"
+#include "engine/graphics/ShadowVolumeBuilder.h"
+#include "engine/graphics/TextureData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int indicesPerTriangle = 3;
+constexpr std::uint8_t dynamicIndexUsage = 1;
+constexpr float largestFloat = std::numeric_limits<float>::max();
+constexpr float byteScale = 255.0f;
+constexpr std::array<float, 4> opaqueWhite { 255.0f, 255.0f, 255.0f, 1.0f };
+constexpr std::uint32_t indexBytes = sizeof(std::uint16_t);
+
+void appendPacked(VertexStream& stream, const Vector3* value, const Vector3& fallback)
+{
+    const Vector3 v = value != nullptr ? *value : fallback;
+    stream.append3b(static_cast<std::uint8_t>(Primitive::packNormalComponent(v.x)),
+        static_cast<std::uint8_t>(Primitive::packNormalComponent(v.y)),
+        static_cast<std::uint8_t>(Primitive::packNormalComponent(v.z)));
+}
+
+float lengthOf(const Vector3& v)
+{
+    return std::sqrt(dot(v, v));
+}
+
+} // namespace
+
+std::int8_t Primitive::packNormalComponent(float value)
+{
+    const float packed = std::floor((byteScale * value - 1.0f) / 2.0f);
+    return static_cast<std::int8_t>(std::clamp(packed, -128.0f, 127.0f));
+}
+
+Primitive::Primitive()
+{
+    className = "Primitive";
+    RenderItem* item = addRenderItem();
+    item->setGeometry(1, nullptr, &range_, nullptr, false, 0);
+    item->state.setLightingEnabled(true);
+    positions.init(positionKind, VERTEX_FLOAT, 3, 0, false);
+    normals.init(normalKind, VERTEX_INT8, 3, 0, true);
+    tangents.init(tangentKind, VERTEX_INT8, 3, 0, true);
+    bitangents.init(bitangentKind, VERTEX_INT8, 3, 0, true);
+    texCoords.init(texCoordKind, VERTEX_FLOAT, 2, 0, false);
+    unitTexCoords.init(texCoordKind, VERTEX_FLOAT, 2, 0, false);
+    Geometry* geometry = item->geometry.get();
+    for (VertexStream* stream : { &positions, &normals, &tangents, &bitangents, &texCoords })
+        geometry->addStream(stream);
+    setDepthTestEnabled(true);
+    if (IGraphics* graphics = getGraphics()) {
+        updateSpecular(graphics->specularFactor);
+        setGlossFactors(graphics->glossMultiply, graphics->glossAdd);
+    }
+}
+
+Primitive::~Primitive()
+{
+    clearGeometry();
+    // The streams are members and die before the item's geometry: unlink them first.
+    if (RenderItem* item = mainRenderItem(); item != nullptr && item->geometry.get() != nullptr) {
+        for (VertexStream* stream : { &positions, &normals, &tangents, &bitangents, &texCoords })
+            item->geometry.get()->removeStream(stream);
+    }
+}
+
+// ---- Geometry editing ----
+
+void Primitive::updateDrawable()
+{
+    if (triangleCount() > 0 && positions.count() > 0)
+        flags |= ObjectFlag::drawable;
+    else
+        flags &= ~ObjectFlag::drawable;
+}
+
+void Primitive::indicesChanged()
+{
+    indicesUploaded_ = false;
+    neighboursDirty = true;
+    faceNormalsDirty = true;
+    const std::int32_t triangles = triangleCount();
+    triangleCapacity_ = std::max(triangleCapacity_, triangles);
+    updateDrawable();
+}
+
+void Primitive::addTriangle(std::uint16_t a, std::uint16_t b, std::uint16_t c)
+{
+    indices_.insert(indices_.end(), { a, c, b });
+    indicesChanged();
+}
+
+void Primitive::addQuad(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d)
+{
+    indices_.insert(indices_.end(), { a, b, c, a, c, d });
+    indicesChanged();
+}
+
+void Primitive::removeTriangle(std::int32_t index)
+{
+    if (index < 0 || index >= triangleCount())
+        return;
+    const auto at = indices_.begin() + static_cast<std::ptrdiff_t>(index) * indicesPerTriangle;
+    indices_.erase(at, at + indicesPerTriangle);
+    indicesChanged();
+}
+
+void Primitive::removeQuad(std::int32_t index)
+{
+    if (index < 0 || index >= triangleCount() - 1)
+        return;
+    const auto at = indices_.begin() + static_cast<std::ptrdiff_t>(index) * indicesPerTriangle;
+    indices_.erase(at, at + 2 * indicesPerTriangle);
+    indicesChanged();
+}
+
+void Primitive::addVertex(const Vector3& position, const Vector3* normal, const Vector3* tangent,
+    const Vector3* bitangent, const std::array<float, 2>* texCoord, const std::array<float, 4>* colour)
+{
+    positions.append3f(position.x, position.y, position.z);
+    boundsDirty = true;
+    appendPacked(normals, normal, { 0, 0, 1 });
+    appendPacked(tangents, tangent, { 0, 0, 0 });
+    appendPacked(bitangents, bitangent, { 0, 0, 0 });
+    if (coloursOn) {
+        if (colours == nullptr) {
+            colours = std::make_unique<VertexStream>();
+            colours->init(colourKind, VERTEX_UINT8, 4, 0, true);
+        }
+        const std::array<float, 4> c = colour != nullptr ? *colour : opaqueWhite;
+        colours->append4b(static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
+            static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[3] * byteScale));
+    }
+    if (texCoordsOn) {
+        const std::array<float, 2> uv = texCoord != nullptr ? *texCoord : std::array<float, 2> {};
+        unitTexCoords.append2f(uv[0], uv[1]);
+        texCoordsDirty = true;
+    }
+    updateDrawable();
+}
+
+void Primitive::removeVertices(std::int32_t first, std::int32_t count)
+{
+    if (first < 0 || count <= 0 || first >= vertexCount())
+        return;
+    const auto run = static_cast<std::uint32_t>(std::min(count, vertexCount() - first));
+    const auto from = static_cast<std::uint32_t>(first);
+    for (VertexStream* stream : { &positions, &normals, &tangents, &bitangents, &texCoords, &unitTexCoords }) {
+        if (stream->count() > from)
+            stream->removeRange(from, std::min(run, stream->count() - from));
+    }
+    if (colours != nullptr && colours->count() > from)
+        colours->removeRange(from, std::min(run, colours->count() - from));
+    boundsDirty = true;
+    texCoordsDirty = true;
+    updateDrawable();
+}
+
+void Primitive::clearGeometry()
+{
+    if (indexBuffer_ != nullptr) {
+        if (IGraphics* graphics = getGraphics())
+            graphics->releaseIndexBuffer(std::move(indexBuffer_));
+        indexBuffer_.reset();
+    }
+    indices_.clear();
+    indicesUploaded_ = false;
+    triangleCapacity_ = 0;
+    for (VertexStream* stream : { &positions, &normals, &tangents, &bitangents, &texCoords, &unitTexCoords })
+        stream->clearCount();
+    if (colours != nullptr)
+        colours->clearCount();
+    neighbours_.clear();
+    faceNormals_.clear();
+    neighboursDirty = true;
+    faceNormalsDirty = true;
+    updateDrawable();
+}
+
+void Primitive::reserveGeometry(std::int32_t triangles, std::int32_t vertices, bool reset)
+{
+    if (reset) {
+        indices_.clear();
+        for (VertexStream* stream : { &positions, &normals, &tangents, &bitangents, &texCoords, &unitTexCoords })
+            stream->clearCount();
+        if (colours != nullptr)
+            colours->clearCount();
+        indicesUploaded_ = false;
+    }
+    triangles = std::max(triangles, 0);
+    vertices = std::max(vertices, 0);
+    indices_.reserve(static_cast<std::size_t>(triangles) * indicesPerTriangle);
+    triangleCapacity_ = std::max(triangleCapacity_, triangles);
+    for (VertexStream* stream : { &positions, &normals, &tangents, &bitangents, &unitTexCoords })
+        stream->reserve(static_cast<std::uint32_t>(vertices));
+}
+
+void Primitive::touchStreams()
+{
+    for (VertexStream* stream : { &positions, &normals, &tangents, &bitangents, &texCoords })
+        stream->touch();
+}
+
+void Primitive::setFillMode(std::int32_t mode)
+{
+    fillMode = mode;
+    RenderItem* item = mainRenderItem();
+    if (item != nullptr)
+        item->state.setFillMode(mode == 1 || mode == 2 ? mode : 0);
+}
+
+void Primitive::updateTexCoords()
+{
+    const std::uint32_t count = unitTexCoords.count();
+    texCoords.clearCount();
+    texCoords.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::array<float, 2> uv = vertexUnitTexCoord(static_cast<std::int32_t>(i));
+        texCoords.append2f(uv[0] * texCoordSize[0] + texCoordU, uv[1] * texCoordSize[1] + texCoordV);
+    }
+    texCoordsDirty = false;
+}
+
+// ---- Bounds, normals and neighbours ----
+
+void Primitive::setBounds(const Vector3& low, const Vector3& high)
+{
+    boundsMin = low;
+    boundsMax = high;
+    setWidth(high.x - low.x);
+    setHeight(high.y - low.y);
+    extentDepth = high.z - low.z;
+}
+
+void Primitive::computeBounds()
+{
+    Vector3 low { largestFloat, largestFloat, largestFloat };
+    Vector3 high { -largestFloat, -largestFloat, -largestFloat };
+    for (std::int32_t i = 0; i < vertexCount(); ++i) {
+        const Vector3 p = vertexPosition(i);
+        low = { std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z) };
+        high = { std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z) };
+    }
+    if (vertexCount() == 0)
+        low = high = Vector3 {};
+    setBounds(low, high);
+}
+
+void Primitive::computeBoundingSphere()
+{
+    boundingCentre = (boundsMin + boundsMax) * 0.5f;
+    float largest = minimumRadiusSquared;
+    for (std::int32_t i = 0; i < vertexCount(); ++i) {
+        const Vector3 d = vertexPosition(i) - boundingCentre;
+        largest = std::max(largest, dot(d, d));
+    }
+    boundingRadius = std::sqrt(largest);
+}
+
+void Primitive::ensureBounds()
+{
+    if (!boundsDirty)
+        return;
+    computeBounds();
+    computeBoundingSphere();
+    boundsDirty = false;
+}
+
+void Primitive::updateTriangleNeighbours()
+{
+    if (!neighboursDirty)
+        return;
+    neighboursDirty = false;
+    neighbours_.assign(indices_.size(), -1);
+    if (!indices_.empty())
+        computeTriangleNeighbours(neighbours_.data(), static_cast<std::size_t>(triangleCount()), indices_.data());
+}
+
+void Primitive::updateFaceNormals()
+{
+    if (!faceNormalsDirty)
+        return;
+    faceNormalsDirty = false;
+    faceNormals_.assign(indices_.size(), 0);
+    const std::int32_t vertices = vertexCount();
+    for (std::size_t t = 0; t + 2 < indices_.size(); t += indicesPerTriangle) {
+        if (indices_[t] >= vertices || indices_[t + 1] >= vertices || indices_[t + 2] >= vertices)
+            continue;
+        const Vector3 p0 = vertexPosition(indices_[t]);
+        Vector3 n = cross(vertexPosition(indices_[t + 1]) - p0, vertexPosition(indices_[t + 2]) - p0);
+        const float length = lengthOf(n);
+        if (length > 0.0f)
+            n = n * (1.0f / length);
+        faceNormals_[t] = static_cast<std::int8_t>((n.x * byteScale - 1.0f) * 0.5f);
+        faceNormals_[t + 1] = static_cast<std::int8_t>((n.y * byteScale - 1.0f) * 0.5f);
+        faceNormals_[t + 2] = static_cast<std::int8_t>((n.z * byteScale - 1.0f) * 0.5f);
+    }
+}
+
+// ---- Vertex access ----
+
+Vector3 Primitive::vertexPosition(std::int32_t index) const
+{
+    if (index < 0 || index >= vertexCount())
+        return {};
+    float p[3];
+    std::memcpy(p, positions.data() + static_cast<std::size_t>(index) * sizeof(p), sizeof(p));
+    return { p[0], p[1], p[2] };
+}
+
+void Primitive::setVertexPosition(std::int32_t index, const Vector3& position)
+{
+    if (index < 0 || index >= vertexCount())
+        return;
+    const float p[3] = { position.x, position.y, position.z };
+    std::memcpy(positions.data() + static_cast<std::size_t>(index) * sizeof(p), p, sizeof(p));
+}
+
+std::array<std::int8_t, 3> Primitive::vertexNormal(std::int32_t index) const
+{
+    std::array<std::int8_t, 3> out {};
+    if (index >= 0 && static_cast<std::uint32_t>(index) < normals.count())
+        std::memcpy(out.data(), normals.data() + static_cast<std::size_t>(index) * normals.elementSize(), 3);
+    return out;
+}
+
+std::array<float, 2> Primitive::vertexTexCoord(std::int32_t index) const
+{
+    std::array<float, 2> out {};
+    if (index >= 0 && static_cast<std::uint32_t>(index) < texCoords.count())
+        std::memcpy(out.data(), texCoords.data() + static_cast<std::size_t>(index) * sizeof(out), sizeof(out));
+    return out;
+}
+
+std::array<float, 2> Primitive::vertexUnitTexCoord(std::int32_t index) const
+{
+    std::array<float, 2> out {};
+    if (index >= 0 && static_cast<std::uint32_t>(index) < unitTexCoords.count())
+        std::memcpy(out.data(), unitTexCoords.data() + static_cast<std::size_t>(index) * sizeof(out), sizeof(out));
+    return out;
+}
+
+// ---- Drawing ----
+
+void Primitive::setImage(const std::string& name, float requestedWidth, float requestedHeight)
+{
+    DisplayObject::setImage(name, requestedWidth, requestedHeight);
+    texCoordsDirty = true;
+}
+
+void Primitive::setImageRegion(float rx, float ry, float rw, float rh)
+{
+    DisplayObject::setImageRegion(rx, ry, rw, rh);
+    texCoordsDirty = true;
+}
+
+void Primitive::onImageLoaded(TextureData* loaded)
+{
+    DisplayObject::onImageLoaded(loaded);
+    RenderItem* item = mainRenderItem();
+    if (loaded == nullptr || loaded != texture || item == nullptr || loaded->texture == nullptr
+        || !loaded->texture->isComplete())
+        return;
+    item->state.setTexture(TextureSlot::DIFFUSE, loaded->texture);
+    item->state.setFeature(Feature::TEXTURE, true);
+    texCoordsDirty = true;
+}
+
+void Primitive::onImageReleased(TextureData* released)
+{
+    DisplayObject::onImageReleased(released);
+    if (RenderItem* item = mainRenderItem())
+        item->state.setTexture(TextureSlot::DIFFUSE, nullptr);
+}
+
+bool Primitive::isOutsideView()
+{
+    ensureBounds();
+    Camera* camera = layerCamera();
+    if (camera == nullptr)
+        return false;
+    return camera->isSphereOutside(world.data(), boundingCentre.x, boundingCentre.y, boundingCentre.z,
+        boundingRadius * combinedScale, fogDistance);
+}
+
+void Primitive::render()
+{
+    lastRenderedFrame = currentDisplayFrame();
+    RenderItem* item = mainRenderItem();
+    if (item == nullptr)
+        return;
+    updateRenderItem(item);
+    enqueueRenderItem(item);
+}
+
+bool Primitive::updateRenderItem(RenderItem* item)
+{
+    ensureBounds();
+    const std::int32_t rgb = (static_cast<std::int32_t>(color[0]) << 16) | (static_cast<std::int32_t>(color[1]) << 8)
+        | static_cast<std::int32_t>(color[2]);
+    item->state.setColor(static_cast<std::int32_t>((static_cast<std::uint32_t>(rgb) << 8) | combinedAlphaByte));
+    return true;
+}
+
+void Primitive::uploadIndices()
+{
+    if (indexBuffer_ == nullptr) {
+        if (GraphicsFactory* factory = getGraphicsFactory())
+            indexBuffer_ = factory->createIndexBuffer(dynamicIndexUsage);
+    }
+    if (indexBuffer_ == nullptr || indicesUploaded_)
+        return;
+    const auto bytes = static_cast<std::uint32_t>(indices_.size() * indexBytes);
+    std::uint8_t* data = indexBuffer_->reserveCpuData(
+        static_cast<std::uint32_t>(triangleCapacity_) * indicesPerTriangle * indexBytes, false, false);
+    if (data != nullptr && bytes > 0)
+        std::memcpy(data, indices_.data(), bytes);
+    indexBuffer_->cpuDirty = true;
+    indicesUploaded_ = true;
+}
+
+void Primitive::readyIndexRange()
+{
+    uploadIndices();
+    range_.set(indexBuffer_.get(), 0, static_cast<std::uint32_t>(triangleCount()), IndexRange::indexType16);
+}
+
+void Primitive::enqueueRenderItem(RenderItem* item)
+{
+    prepareGeometry();
+    if ((flags & ObjectFlag::drawable) == 0 || item == nullptr)
+        return;
+    if (texCoordsDirty)
+        updateTexCoords();
+    readyIndexRange();
+    item->submit(-1, layer);
+}
+
+std::array<float, 16> Primitive::renderImmediate(const std::array<float, 16>& parentMatrix)
+{
+    prepareGeometry();
+    readyIndexRange();
+    return DisplayObject::renderImmediate(parentMatrix);
+}
+
+void Primitive::releaseGraphicsResources()
+{
+    DisplayObject::releaseGraphicsResources();
+    if (indexBuffer_ != nullptr)
+        indexBuffer_->releaseGpuBuffer();
+}
+
+std::int32_t Primitive::getShadowData()
+{
+    Camera* camera = layerCamera();
+    if (camera == nullptr)
+        return 0;
+    ensureBounds();
+    const float local[4] = { boundingCentre.x, boundingCentre.y, boundingCentre.z, 1.0f };
+    float centre[4] = {};
+    transformVector4(centre, local, world.data());
+    return selectShadowCascade(*camera, { centre[0], centre[1], centre[2] }, boundingRadius);
+}
+
+void Primitive::resizeShadowItems(std::size_t count)
+{
+    RenderItem* main = mainRenderItem();
+    while (shadowItems_.size() > count)
+        shadowItems_.pop_back();
+    while (shadowItems_.size() < count && main != nullptr) {
+        auto item = std::make_unique<RenderItem>();
+        item->setGeometry(1, main->geometry.get(), &range_, nullptr, false, 0);
+        item->owner = this;
+        shadowItems_.push_back(std::move(item));
+    }
+}
+
+void Primitive::updateShadows()
+{
+    IGraphics* graphics = getGraphics();
+    const std::int32_t mode = graphics != nullptr ? graphics->shadowMode : 0;
+    const bool in3D = (flags & ObjectFlag::inLayer3D) != 0;
+    RenderItem* main = mainRenderItem();
+    std::size_t items = 0;
+    if (main != nullptr) {
+        CvTexture* shadowMap = nullptr;
+        CvTexture* volumetric = nullptr;
+        const bool receiving = in3D && receivesShadows && mode != 0;
+        if (receiving && mode == volumetricShadowMode) {
+            RenderPassVolumetricShadows* pass = graphics->volumetricShadowsPass();
+            volumetric = pass != nullptr ? pass->shadowTexture() : nullptr;
+            items = 1;
+        } else if (receiving && mode == mappedShadowMode) {
+            shadowMap = graphics->getShadowMapTexture();
+        }
+        main->state.setReceivesShadows(receiving);
+        main->state.setTexture(TextureSlot::SHADOW_MAP, shadowMap);
+        main->state.setTexture(TextureSlot::SHADOW, volumetric);
+    }
+    const bool casting = in3D && castsShadows;
+    if (casting && mode == volumetricShadowMode) {
+        if (shadowVolumeRecord_ == nullptr)
+            shadowVolumeRecord_ = std::make_unique<ShadowVolumeRecord>();
+    } else {
+        shadowVolumeRecord_.reset();
+    }
+    if (casting && mode == mappedShadowMode)
+        items = std::max<std::size_t>(items, shadowViewCount);
+    resizeShadowItems(items);
+}
+
+// ---- Picking ----
+
+float Primitive::intersectRayLocal(const Vector3& start, const Vector3& direction, Vector3* hitOut, bool precise)
+{
+    ensureBounds();
+    Vector3 unit = direction;
+    if (const float length = lengthOf(direction); length > 0.0f)
+        unit = direction * (1.0f / length);
+    float distance = -1.0f;
+    Vector3 point;
+    if (precise) {
+        int triangle = -1;
+        distance = intersectRayTriangleList(0, static_cast<int>(indices_.size()), indices_.data(),
+            reinterpret_cast<const float*>(positions.data()), vertexCount(), point, triangle, start, unit);
+    } else {
+        float t = -1.0f;
+        if (intersectRayBox(&t, &point, boundsMin, boundsMax, start, unit))
+            distance = t;
+    }
+    if (hitOut == nullptr)
+        return distance >= 0.0f ? 1.0f : -1.0f;
+    if (!(distance > minimumHitDistance))
+        return -1.0f;
+    *hitOut = point;
+    return std::max(distance, minimumHitDistance);
+}

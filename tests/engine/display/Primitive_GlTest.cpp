@@ -1,0 +1,114 @@
+// Primitives with the graphics object present: shadow modes and the index copy the draws read.
+#include "DisplayTestFixture.h"
+#include "engine/display/Box.h"
+#include "engine/display/Layer3D.h"
+#include "engine/display/Sphere.h"
+#include "engine/graphics/CvIndexBuffer.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/IGraphics.h"
+#include "engine/graphics/LightTable.h"
+#include "engine/graphics/RenderItem.h"
+#include "engine/graphics/RenderQueue.h"
+#include "engine/graphics/RenderState.h"
+#include "tests/engine/graphics/gl/GlTestSupport.h"
+#include "tests/engine/graphics/gl/GoldenImage.h"
+
+#include <cstring>
+
+namespace {
+
+class PrimitiveGl : public GlGraphicsTest {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::resetAll();
+        Layer::resetLayerTableForTests();
+        GlGraphicsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        DisplayTest::resetAll();
+        Layer::resetLayerTableForTests();
+        GlGraphicsTest::TearDown();
+    }
+};
+
+TEST_P(PrimitiveGl, ShadowModesGiveTheVolumeRecordOrOneItemPerShadowView)
+{
+    IGraphics* graphics = getGraphics();
+    ASSERT_NE(graphics, nullptr);
+    Layer3D layer;
+    auto* box = new Box("", Box::halvesLayout, false, 1, 1, 1, 1, 1, 1);
+    layer.addChild(box);
+    box->castsShadows = true;
+    struct Case {
+        std::int32_t mode;
+        bool receives;
+        bool record;
+        std::size_t items;
+    };
+    const Case cases[] = {
+        { 0, true, false, 0 },
+        { 1, false, true, 0 },
+        { 1, true, true, 1 },
+        { 2, true, false, 1 },
+        { 2, false, false, 1 },
+    };
+    for (const Case& c : cases) {
+        graphics->shadowMode = c.mode;
+        box->receivesShadows = c.receives;
+        box->updateShadows();
+        EXPECT_EQ(box->hasShadowVolumeRecord(), c.record) << c.mode << " " << c.receives;
+        EXPECT_EQ(box->shadowItemCount(), c.items) << c.mode << " " << c.receives;
+    }
+    Box loose("", Box::halvesLayout, false, 1, 1, 1, 1, 1, 1);
+    loose.castsShadows = true;
+    graphics->shadowMode = 1;
+    loose.updateShadows();
+    EXPECT_FALSE(loose.hasShadowVolumeRecord()) << "outside a 3D layer nothing casts";
+    graphics->shadowMode = 0;
+}
+
+TEST_P(PrimitiveGl, TheDrawnItemReadsTheTrianglesAsStored)
+{
+    Layer3D layer;
+    auto* box = new Box("", Box::halvesLayout, false, 1, 1, 1, 1, 1, 1);
+    layer.addChild(box);
+    RenderItem* item = box->mainRenderItem();
+    box->enqueueRenderItem(item);
+    const IndexRange* range = item->indexRange.get();
+    ASSERT_NE(range, nullptr);
+    ASSERT_NE(range->indexBuffer, nullptr);
+    EXPECT_EQ(range->primitiveCount, 12u);
+    ASSERT_NE(range->indexBuffer->cpuData(), nullptr);
+    EXPECT_EQ(std::memcmp(range->indexBuffer->cpuData(), box->indices().data(), box->indices().size() * 2), 0);
+}
+
+TEST_P(PrimitiveGl, ASphereDrawnAtOnceFillsItsDisc)
+{
+    constexpr int queueTag = 6;
+    constexpr int size = 32;
+    CvFramebuffer* framebuffer = nullptr;
+    std::unique_ptr<RenderQueue> queue = startItemDrawing(queueTag, size, framebuffer);
+    {
+        // Clip-space geometry: the sphere's outline is a disc of radius 0.75 in the middle.
+        Sphere sphere(16, 8, 0.75f);
+        RenderItem* item = sphere.mainRenderItem();
+        item->state.setLightingEnabled(false);
+        item->state.setFeature(Feature::SKIP_TRANSFORM, true);
+        item->state.setColor(static_cast<std::int32_t>(0xFF8000FFu));
+        item->state.setShaderType(queueTag);
+        item->state.rebuildKey();
+        item->state.updateTextureUnits();
+        sphere.renderImmediate(sphere.worldMatrix());
+        const std::vector<std::uint8_t> out = readPixels(size, size);
+        expectMatchesGolden("primitive_sphere_disc", size, size, out, 2, 4);
+        EXPECT_EQ(pixelAt(out, size, 16, 16)[0], 255);
+        EXPECT_EQ(pixelAt(out, size, 1, 1)[0], 0) << "outside the disc stays clear";
+    }
+    endItemDrawing(queueTag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, PrimitiveGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
+
+} // namespace
