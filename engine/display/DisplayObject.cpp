@@ -128,6 +128,7 @@ std::int32_t& DisplayObject::renderOnTopCount()
 void DisplayObject::resetDisplayTablesForTests()
 {
     tables().live.clear();
+    touchCaptureActive() = false;
     tables().billboards.clear();
     tables().dimensions.clear();
     tables().renderOnTopCount = 0;
@@ -1278,26 +1279,6 @@ void DisplayObject::onImageLoaded(TextureData* texture)
 void DisplayObject::onImageReleased(TextureData* texture)
 {
     (void)texture;
-}
-
-// ---- Input ---------------------------------------------------------------------------------
-
-bool DisplayObject::captureTouch(InputEvent* record)
-{
-    (void)record;
-    return true;
-}
-
-bool DisplayObject::handleTouch(InputEvent* record)
-{
-    (void)record;
-    return true;
-}
-
-bool DisplayObject::dispatchInputToChildren(MouseEvent* event)
-{
-    (void)event;
-    return true;
 }
 
 void DisplayObject::onEvent(Event* event)
