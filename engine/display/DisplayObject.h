@@ -305,6 +305,39 @@ public:
     float alignmentOffsetY = 0.0f;
     // ==== end of input and placement ====
 
+    // ==== Image, colour and sheet frames (DisplayObjectImage.cpp): what sprites read ====
+    // The named texture (registered textures only; the empty name clears it); a size of 0
+    // takes the image's own display size.
+    virtual void setImage(const std::string& name, float displayWidth, float displayHeight);
+    const std::string& getImageName() const { return imageName; }
+    TextureData* getImageTexture() const { return imageTexture; }
+    // Whether the image's texture holds its data.
+    bool isImageReady() const;
+    virtual void setFrameGrid(std::int32_t frames, std::int32_t rows, std::int32_t columns);
+    // The texture coordinates of a frame's corner at (0, 0) of the object.
+    std::array<float, 2> getFrameTexCoords(std::int32_t frame) const;
+    virtual void gotoFrame(std::int32_t frame);
+    virtual void applyFrame() { }
+    // Colour 0xRRGGBB; a negative alpha keeps the alpha.
+    virtual void setColor(std::int32_t rgb, float alphaValue);
+    virtual void setIgnoreLighting(bool on) { ignoreLighting = on; }
+
+    std::string imageName;
+    TextureData* imageTexture = nullptr;
+    float imageWidth = 0.0f;
+    float imageHeight = 0.0f;
+    std::int32_t frameRows = 1;
+    std::int32_t frameColumns = 1;
+    std::int32_t frameCount = 1;
+    std::int32_t lastFrameIndex = 0;
+    std::int32_t currentFrame = 0;
+    bool stopAtEnd = false;
+    float frameWidthUV = 1.0f;
+    float frameHeightUV = 1.0f;
+    std::int32_t color = 0xFFFFFF;
+    bool ignoreLighting = false;
+    // ==== end of image, colour and frames ====
+
     // ---- Texture users: the texture tells its users when its image is loaded or released ----
     void onImageLoaded(TextureData* texture) override;
     void onImageReleased(TextureData* texture) override;

@@ -1,0 +1,172 @@
+#include "DisplayTestFixture.h"
+#include "engine/core/Functor.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/display/Sprite.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct EventLog : ReferenceObject {
+    std::vector<int> types;
+    void hear(Event* event) { types.push_back(event->type); }
+};
+
+class SpriteDragTest : public DisplayTest {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        Sprite::resetSharedStateForTests();
+    }
+    static InputEvent touch(int id, std::uint16_t phase, float px, float py)
+    {
+        InputEvent record;
+        record.index = static_cast<std::int16_t>(id);
+        record.phase = phase;
+        record.x = px;
+        record.y = py;
+        return record;
+    }
+    static void frame()
+    {
+        Event event(GlobalEvent::updateEvent, nullptr);
+        GlobalEvents::dispatchEvent(&event);
+    }
+};
+
+TEST_F(SpriteDragTest, MovesFollowTheDragFingerAndIgnoreOthers)
+{
+    DisplayObject root;
+    Sprite* sprite = new Sprite();
+    root.addChild(sprite);
+    sprite->setPosition(5, 5, 0);
+    sprite->setDraggable(true);
+    sprite->startDrag(1, { 10, 10 });
+    InputEvent move = touch(1, InputEvent::TOUCH_MOVED, 30, 15);
+    EXPECT_TRUE(sprite->handleDragTouch(&move));
+    EXPECT_EQ(sprite->x, 25.0f);
+    EXPECT_EQ(sprite->y, 10.0f);
+    InputEvent other = touch(2, InputEvent::TOUCH_MOVED, 90, 90);
+    EXPECT_FALSE(sprite->handleDragTouch(&other));
+    InputEvent odd = touch(1, 4, 90, 90);
+    EXPECT_FALSE(sprite->handleDragTouch(&odd));
+    EXPECT_EQ(sprite->x, 25.0f);
+    EventLog log;
+    sprite->addAnyEventListener(Functor(&log, &EventLog::hear));
+    InputEvent end = touch(1, InputEvent::TOUCH_ENDED, 0, 0);
+    EXPECT_TRUE(sprite->handleDragTouch(&end));
+    EXPECT_EQ(log.types, std::vector<int>({ SpriteEvent::dragEnded }));
+    EXPECT_EQ(sprite->getDragTouchId(), -1);
+    EXPECT_FALSE(sprite->dragging);
+}
+
+TEST_F(SpriteDragTest, BoundsClampEachAxisByAnchorKind)
+{
+    struct Case {
+        const char* name;
+        PointRect bounds;
+        float wantedX;
+        float wantedY;
+        float x;
+        float y;
+    };
+    const Case cases[] = {
+        { "kind 4 low", { 100, 100, 50, 20, 4 }, 0, 0, 75, 90 },
+        { "kind 4 high", { 100, 100, 50, 20, 4 }, 500, 500, 125, 110 },
+        { "kind 4 inside", { 100, 100, 50, 20, 4 }, 110, 95, 110, 95 },
+        { "kind 0 y below", { 100, 100, 50, 20, 0 }, 0, 0, 100, 80 },
+        { "kind 1", { 100, 100, 50, 20, 1 }, 500, 500, 100, 100 },
+        { "kind 2", { 100, 100, 50, 20, 2 }, 500, 500, 150, 120 },
+        { "kind 3", { 100, 100, 50, 20, 3 }, 0, 0, 50, 100 },
+        { "empty bounds do not clamp", { 100, 100, 0, 0, 4 }, -40, 700, -40, 700 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite sprite;
+        sprite.setDraggable(true, c.bounds, false);
+        sprite.startDrag(0, { 0, 0 });
+        sprite.dragTo(c.wantedX, c.wantedY);
+        EXPECT_FLOAT_EQ(sprite.x, c.x);
+        EXPECT_FLOAT_EQ(sprite.y, c.y);
+        EXPECT_NE(sprite.flags & ObjectFlag::localTransform, 0u);
+    }
+}
+
+TEST_F(SpriteDragTest, InertiaGlidesWithFrictionUntilTheStepFallsBelowATenth)
+{
+    Sprite sprite;
+    sprite.setDraggable(true, PointRect {}, true);
+    sprite.startDrag(0, { 0, 0 });
+    sprite.dragTo(10, 0);
+    frame();
+    sprite.cancelDrag();
+    std::vector<float> steps;
+    float last = sprite.x;
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        if (sprite.x == last)
+            break;
+        steps.push_back(sprite.x - last);
+        last = sprite.x;
+    }
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_NEAR(steps[0], 8.0f, 1e-4f);
+    EXPECT_NEAR(steps[1], 6.4f, 1e-4f);
+    EXPECT_NEAR(steps[2], 5.12f, 1e-4f);
+    EXPECT_GE(std::fabs(steps.back()), Sprite::dragStopSpeed);
+    EXPECT_EQ(sprite.dragVelocity[0], 0.0f);
+    sprite.setDraggable(false);
+}
+
+TEST_F(SpriteDragTest, InertiaStopsAtTheBoundsEnd)
+{
+    Sprite sprite;
+    sprite.setDraggable(true, PointRect { 0, 0, 20, 0, 2 }, true);
+    sprite.startDrag(0, { 0, 0 });
+    sprite.dragTo(10, 0);
+    frame();
+    sprite.cancelDrag();
+    frame();
+    frame();
+    EXPECT_EQ(sprite.x, 20.0f);
+    EXPECT_EQ(sprite.dragVelocity[0], 0.0f);
+    sprite.setDraggable(false);
+}
+
+TEST_F(SpriteDragTest, RaysHitTheRectangleOnItsEdgesAndMissWhenParallel)
+{
+    struct Case {
+        const char* name;
+        Vector3 start;
+        Vector3 direction;
+        bool hit;
+    };
+    const Case cases[] = {
+        { "centre", { 5, 5, 10 }, { 0, 0, -1 }, true },
+        { "left edge", { 0, 5, 10 }, { 0, 0, -1 }, true },
+        { "far corner", { 10, 20, 10 }, { 0, 0, -1 }, true },
+        { "outside", { 11, 5, 10 }, { 0, 0, -1 }, false },
+        { "parallel", { 5, 5, 10 }, { 1, 0, 0 }, false },
+        { "behind", { 5, 5, 10 }, { 0, 0, 1 }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayObject root;
+        Sprite* sprite = new Sprite();
+        root.addChild(sprite);
+        sprite->setWidth(10);
+        sprite->setHeight(20);
+        Vector3 point {};
+        const float distance = sprite->intersectRay(c.start, c.direction, &point, 0, false);
+        EXPECT_EQ(distance > 0.0f, c.hit);
+        if (c.hit) {
+            EXPECT_NEAR(distance, 10.0f, 1e-4f);
+            EXPECT_NEAR(point.z, 0.0f, 1e-4f);
+        }
+        EXPECT_EQ(sprite->intersectRay(c.start, c.direction, nullptr, 0, false), c.hit ? 1.0f : -1.0f);
+    }
+}
+
+} // namespace
