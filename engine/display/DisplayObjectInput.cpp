@@ -20,43 +20,36 @@ bool DisplayObject::captureTouch(InputEvent* record)
     return result;
 }
 
-bool DisplayObject::handleTouch(InputEvent* record)
+// The top-down walk over the children shared by touches and pointer events: `offer` gives one
+// child the event and answers true when the child consumed it. Answers 1 (true) when nothing did.
+template <typename Offer> static bool walkTopDown(ChildList& children, bool visible, Offer offer)
 {
     if (children.get().empty() || !visible)
         return true;
     bool consumed = false;
-    {
-        // Handlers may change the children; the walk keeps the list it started on.
-        ChildWalk walk(children);
-        const ChildList::List& list = walk.children();
-        for (auto it = list.rbegin(); it != list.rend() && !consumed; ++it) {
-            DisplayObject* child = *it;
-            if (touchCaptureActive() && !child->effectiveRenderOnTop) {
-                // Only render-on-top objects below this child may take the touch now.
-                consumed = !child->DisplayObject::handleTouch(record);
-            } else if (child->visible && child->alpha > 0.0f) {
-                consumed = !child->handleTouch(record);
-            }
-        }
-    }
+    // Handlers may change the children; the walk keeps the list it started on.
+    ChildWalk walk(children);
+    const ChildList::List& list = walk.children();
+    for (auto it = list.rbegin(); it != list.rend() && !consumed; ++it)
+        consumed = offer(*it);
     return !consumed;
+}
+
+bool DisplayObject::handleTouch(InputEvent* record)
+{
+    return walkTopDown(children, visible, [record](DisplayObject* child) {
+        // In the capture pass only render-on-top objects below this child may take the touch.
+        if (touchCaptureActive() && !child->effectiveRenderOnTop)
+            return !child->DisplayObject::handleTouch(record);
+        return child->visible && child->alpha > 0.0f && !child->handleTouch(record);
+    });
 }
 
 bool DisplayObject::dispatchInputToChildren(MouseEvent* event)
 {
-    if (children.get().empty() || !visible)
-        return true;
-    bool consumed = false;
-    {
-        ChildWalk walk(children);
-        const ChildList::List& list = walk.children();
-        for (auto it = list.rbegin(); it != list.rend() && !consumed; ++it) {
-            DisplayObject* child = *it;
-            if (child->visible && child->alpha > 0.0f)
-                consumed = !child->dispatchInputToChildren(event);
-        }
-    }
-    return !consumed;
+    return walkTopDown(children, visible, [event](DisplayObject* child) {
+        return child->visible && child->alpha > 0.0f && !child->dispatchInputToChildren(event);
+    });
 }
 
 void DisplayObject::setFocused(bool on)

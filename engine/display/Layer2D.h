@@ -234,6 +234,8 @@ protected:
     UIWidget* addMessage(const std::string& text, float delay, float hold);
     DisplayObject* makeScreenFill(std::int32_t rgb, float alphaValue);
     void placeCover();
+    // Shows an alert at its level (negative: the default) and tells the listeners.
+    HostedWindow* presentAlert(HostedWindow* window, std::int32_t kind, int windowLevel);
     void dropWindowEntry(HostedWindow* window);
 
     WeakPointer<LayoutBase> messages_;

@@ -190,6 +190,18 @@ HostedWindow* Layer2D::findReusableAlert(std::int32_t kind) const
     return nullptr;
 }
 
+HostedWindow* Layer2D::presentAlert(HostedWindow* window, std::int32_t kind, int windowLevel)
+{
+    if (window == nullptr)
+        return nullptr;
+    if (windowLevel < 0)
+        windowLevel = defaultAlertLevelValue;
+    prepareAlert(window, kind);
+    showWindow(window, windowLevel, true);
+    dispatch(Layer2DEvent::alertShown);
+    return window;
+}
+
 HostedWindow* Layer2D::buildAlert(const std::string& text, std::int32_t kind, int windowLevel)
 {
     if (text.empty())
@@ -201,14 +213,7 @@ HostedWindow* Layer2D::buildAlert(const std::string& text, std::int32_t kind, in
     } else {
         window = createAlert(std::string(), text, kind);
     }
-    if (window == nullptr)
-        return nullptr;
-    if (windowLevel < 0)
-        windowLevel = defaultAlertLevelValue;
-    prepareAlert(window, kind);
-    showWindow(window, windowLevel, true);
-    dispatch(Layer2DEvent::alertShown);
-    return window;
+    return presentAlert(window, kind, windowLevel);
 }
 
 HostedWindow* Layer2D::showAlertByName(const std::string& alertName, std::int32_t kind, int windowLevel)
@@ -228,14 +233,7 @@ HostedWindow* Layer2D::showAlertByName(const std::string& alertName, std::int32_
         window->setMessage(message);
     else
         window = createAlert(alertName, message, kind);
-    if (window == nullptr)
-        return nullptr;
-    if (windowLevel < 0)
-        windowLevel = defaultAlertLevelValue;
-    prepareAlert(window, kind);
-    showWindow(window, windowLevel, true);
-    dispatch(Layer2DEvent::alertShown);
-    return window;
+    return presentAlert(window, kind, windowLevel);
 }
 
 // ---- Floating messages ------------------------------------------------------------------------

@@ -146,13 +146,6 @@ TEST_F(DisplayObjectInputTest, HandlerRemovingSiblingsDoesNotDisturbTheWalk)
     root.removeAllChildren();
 }
 
-namespace {
-struct EventLog : ReferenceObject {
-    std::vector<int> types;
-    void hear(Event* event) { types.push_back(event->type); }
-};
-} // namespace
-
 TEST_F(DisplayObjectInputTest, FocusChangesDispatchTheirEventsOnce)
 {
     DisplayObject object;

@@ -19,11 +19,6 @@
 
 namespace {
 
-struct EventLog : ReferenceObject {
-    std::vector<int> types;
-    void hear(Event* event) { types.push_back(event->type); }
-};
-
 class Layer2DTest : public DisplayTest {
 protected:
     void SetUp() override

@@ -1,17 +1,15 @@
 #include "DisplayTestFixture.h"
 #include "engine/core/Functor.h"
 #include "engine/core/GlobalEvents.h"
+#include "engine/display/Layer2D.h"
 #include "engine/display/Sprite.h"
+#include "engine/graphics/ScreenMetrics.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
-
-struct EventLog : ReferenceObject {
-    std::vector<int> types;
-    void hear(Event* event) { types.push_back(event->type); }
-};
 
 class SpriteDragTest : public DisplayTest {
 protected:
@@ -167,6 +165,97 @@ TEST_F(SpriteDragTest, RaysHitTheRectangleOnItsEdgesAndMissWhenParallel)
         }
         EXPECT_EQ(sprite->intersectRay(c.start, c.direction, nullptr, 0, false), c.hit ? 1.0f : -1.0f);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A layer whose camera looks straight down at its plane so that one unit is one pixel.
+class SpriteScreenRectTest : public DisplayTest {
+protected:
+    static constexpr int screenPixelsWide = 480;
+    static constexpr int screenPixelsHigh = 320;
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        Layer::resetLayerTableForTests();
+        resetScreenMetricsForTests();
+        setPendingScreenSize(screenPixelsWide, screenPixelsHigh);
+        applyPendingScreenSize();
+        layer = std::make_unique<Layer2D>();
+        layer->disableAutoResize();
+        layer->setPosition(0, 0, 0);
+        layer->setScale(1, 1, 1);
+        Camera* camera = layer->getCamera();
+        const float w = static_cast<float>(getScreenSize()[0]);
+        const float h = static_cast<float>(getScreenSize()[1]);
+        camera->setViewportSize(w, h, 0, 0);
+        camera->setPosition(w / 2, h / 2, (h / 2) / Layer2D::halfFieldTangent);
+        camera->lookAt(w / 2, h / 2, 0);
+        camera->update();
+        screenWidth = getScreenSize()[0];
+    }
+    void TearDown() override
+    {
+        layer.reset();
+        Layer::resetLayerTableForTests();
+        resetScreenMetricsForTests();
+        DisplayTest::TearDown();
+    }
+    Sprite* sprite(float px, float py, float w, float h, float degrees)
+    {
+        auto* s = new Sprite();
+        layer->addChild(s);
+        s->setPosition(px, py, 0);
+        s->setWidth(w);
+        s->setHeight(h);
+        s->setRotation(0, 0, degrees);
+        Object3D::processInvalidationLists();
+        s->updateWorldTransform();
+        return s;
+    }
+    std::unique_ptr<Layer2D> layer;
+    int screenWidth = 0;
+};
+
+TEST_F(SpriteScreenRectTest, AxisAlignedSpritesGetTheirPixelsRotatedOnesNone)
+{
+    PixelRect rect;
+    ASSERT_TRUE(sprite(10, 20, 30, 40, 0)->getScreenRect(rect));
+    EXPECT_EQ(rect.x, 10);
+    EXPECT_EQ(rect.width, 30);
+    EXPECT_EQ(rect.height, 40);
+    EXPECT_FALSE(sprite(10, 20, 30, 40, 30)->getScreenRect(rect));
+}
+
+TEST_F(SpriteScreenRectTest, RectanglesAreCutAtTheScreenEdges)
+{
+    struct Case {
+        const char* name;
+        float x;
+        float w;
+        int expectedX;
+        int expectedWidth;
+    };
+    const Case cases[] = {
+        { "past the right edge", 300, 1000, 300, screenWidth - 300 },
+        { "past the left edge", -20, 50, 0, 30 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelRect rect;
+        ASSERT_TRUE(sprite(c.x, 10, c.w, 10, 0)->getScreenRect(rect));
+        EXPECT_EQ(rect.x, c.expectedX);
+        EXPECT_EQ(rect.width, c.expectedWidth);
+    }
+}
+
+TEST_F(SpriteScreenRectTest, SpriteWhollyLeftOfTheScreenIsEmpty)
+{
+    PixelRect rect;
+    ASSERT_TRUE(sprite(-500, 10, 100, 10, 0)->getScreenRect(rect));
+    EXPECT_TRUE(rect.isFullyClipped());
 }
 
 } // namespace
