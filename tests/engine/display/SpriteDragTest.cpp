@@ -259,3 +259,32 @@ TEST_F(SpriteScreenRectTest, SpriteWhollyLeftOfTheScreenIsEmpty)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpriteScreenRectTest, TouchOnTheSpriteStartsADragAndSecondFingersAreIgnored)
+{
+    Sprite* s = sprite(100, 100, 50, 50, 0);
+    s->setDraggable(true);
+    EventLog log;
+    s->addAnyEventListener(Functor(&log, &EventLog::hear));
+    RayInputEvent miss;
+    miss.phase = InputEvent::TOUCH_BEGAN;
+    miss.ray = { { 10, 10, 100 }, { 0, 0, -1 } };
+    EXPECT_FALSE(s->handleDragTouch(&miss));
+    RayInputEvent press;
+    press.index = 3;
+    press.phase = InputEvent::TOUCH_BEGAN;
+    press.x = 120;
+    press.y = 110;
+    press.ray = { { 120, 110, 100 }, { 0, 0, -1 } };
+    EXPECT_EQ(s->hitTest(&press, false, press.x, press.y), 1);
+    EXPECT_TRUE(s->handleDragTouch(&press));
+    EXPECT_EQ(s->getDragFinger(), 3);
+    RayInputEvent second = press;
+    second.index = 4;
+    EXPECT_FALSE(s->handleDragTouch(&second));
+    EXPECT_EQ(log.types, std::vector<int>({ SpriteEvent::dragStarted }));
+}
+
+} // namespace
