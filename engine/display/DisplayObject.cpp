@@ -128,6 +128,7 @@ std::int32_t& DisplayObject::renderOnTopCount()
 void DisplayObject::resetDisplayTablesForTests()
 {
     tables().live.clear();
+    touchCaptureActive() = false;
     tables().billboards.clear();
     tables().dimensions.clear();
     tables().renderOnTopCount = 0;
@@ -1266,28 +1267,6 @@ std::array<float, 16> DisplayObject::renderImmediate(const std::array<float, 16>
     }
     drawRenderItem(nullptr, item);
     return world;
-}
-
-// ---- Texture users ----------------------------------------------------------------------
-
-// ---- Input ---------------------------------------------------------------------------------
-
-bool DisplayObject::captureTouch(InputEvent* record)
-{
-    (void)record;
-    return true;
-}
-
-bool DisplayObject::handleTouch(InputEvent* record)
-{
-    (void)record;
-    return true;
-}
-
-bool DisplayObject::dispatchInputToChildren(MouseEvent* event)
-{
-    (void)event;
-    return true;
 }
 
 void DisplayObject::onEvent(Event* event)
