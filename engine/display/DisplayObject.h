@@ -23,6 +23,7 @@
 class BoneControllerCollection;
 class Camera;
 class InputEvent;
+class Sprite;
 class Light;
 class RenderState;
 struct TextureRegion;
@@ -198,7 +199,8 @@ public:
     // ---- Frame work ----
     virtual void updateCombinedAlpha();
     virtual void updateCombinedAlphaAsRoot();
-    virtual void updateBorderSize() { }
+    // The border sprite takes the object's width and height (run by the dimensions pass).
+    virtual void updateBorderSize();
     virtual void updateWorldTransform();
     virtual int prepareRender();
     virtual void render();
@@ -386,6 +388,20 @@ public:
     // Frame-grid column codes: 0 one row, -1 one column running upwards.
     static constexpr std::int32_t singleRowColumns = 0;
     static constexpr std::int32_t singleColumnColumns = -1;
+
+    // Border: a solid-colour sprite child framing the object, kept through a weak reference.
+    void setBorderEnabled(bool on);
+    void createBorder();
+    void setBorder(std::int32_t rgb, float alphaValue, float widthValue);
+    void removeBorder();
+    void setBorderColor(std::int32_t rgb, float alphaValue);
+    void setBorderWidth(float widthValue);
+    Sprite* getBorder() const;
+
+    std::array<std::uint8_t, 3> borderColor { 255, 255, 255 };
+    float borderAlpha = 1.0f;
+    float borderWidth = 1.0f;
+    WeakPointer<Sprite> border;
 
     virtual void clearImage();
     // Shows a texture file or an atlas region; a width or height <= 0 takes the image's own.
@@ -656,6 +672,8 @@ private:
     void markSubtreeHidden();
     // Hands the world block back to the graphics object for release after the frame.
     void releaseWorldBuffer();
+    // The border sprite, made and added as a child when missing.
+    Sprite* makeBorderSprite();
 
     std::int32_t tagValue = -1;
     bool userFlag = false;
