@@ -162,6 +162,8 @@ public:
     virtual void setIndexInParent(int n);
     virtual void setParent(DisplayObject* newParent) { parent = newParent; }
     virtual void setLayer(Layer* newLayer);
+    // Every render item takes the layer's shader type (0 without a layer), which picks its queue.
+    virtual void applyLayerShaderType();
     DisplayObject* getParent() const { return parent; }
     Layer* getLayer() const { return layer; }
     ChildList& childList() { return children; }

@@ -161,6 +161,9 @@ Sprite::Sprite(const std::string& imageName, float displayWidth, float displayHe
 void Sprite::construct()
 {
     installSharedBufferListeners();
+    // A sprite made after the graphics became ready finds the buffer missing: make it now.
+    if (!shared().indexBuffer)
+        createSharedIndexBuffer();
     className = "Sprite";
     kindCode = DisplayKind::sprite;
     setWidth(0.0f);

@@ -6,6 +6,7 @@
 #include "engine/graphics/IndexRange.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/TextureData.h"
+#include "engine/graphics/TextureRegistry.h"
 #include "engine/resources/Data.h"
 
 #include <cmath>
@@ -308,6 +309,39 @@ TEST_F(SpriteTest, NonUniformScaleIsMarkedOutsideOnePercent)
         sprite.updateCombinedAlpha();
         EXPECT_EQ(sprite.mainRenderItem()->nonUniformScale != 0, c.marked) << c.sx;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpriteTest, AnAtlasRegionBringsItsFrameGridAndNineSliceInsets)
+{
+    readyTexture("atlas.png", 64, 64, 64, 64);
+    TextureRegion* sheet = registerTextureRegion("sheet", "atlas.png", 16, 16, 0, 0, 1);
+    sheet->frameCount = 4;
+    sheet->frameRows = 2;
+    sheet->frameColumns = 2;
+    TextureRegion* panel = registerTextureRegion("panel", "atlas.png", 32, 32, 32, 0, 1);
+    panel->nineSlice = true;
+    panel->nineSliceInsets = { 5, 6, 7, 8 };
+    registerTextureRegion("plain", "atlas.png", 8, 8, 0, 32, 1);
+
+    Sprite frames("sheet", 0, 0);
+    EXPECT_EQ(frames.frameCount, 4);
+    EXPECT_EQ(frames.lastFrameIndex, 3);
+    EXPECT_FLOAT_EQ(frames.width, 16.0f);
+    EXPECT_FALSE(frames.isSliced());
+
+    Sprite sliced("panel", 0, 0);
+    EXPECT_TRUE(sliced.isSliced());
+    EXPECT_FALSE(sliced.isBorderOnly());
+    EXPECT_EQ(sliced.insets(), (std::array<float, 4> { 5, 6, 7, 8 }));
+
+    Sprite single("plain", 0, 0);
+    EXPECT_EQ(single.frameCount, 1);
+    EXPECT_FALSE(single.isSliced());
+    EXPECT_EQ(single.getImageName(), "plain");
 }
 
 } // namespace
