@@ -635,6 +635,23 @@ bool AnimatorObject::isAnimatingNamed(Object* target, std::string_view animation
     return false;
 }
 
+Animation* AnimatorObject::findFieldAnimation(Object* target, const void* field, bool includeDelayed) const
+{
+    if (const TargetList* list = findTargetList(target)) {
+        for (Animation* a = list->head; a != nullptr; a = a->targetNext) {
+            if (!a->finished && a->field == field && (a->started || includeDelayed)) {
+                return a;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool AnimatorObject::isAnimatingField(Object* target, const void* field, bool includeDelayed) const
+{
+    return findFieldAnimation(target, field, includeDelayed) != nullptr;
+}
+
 bool AnimatorObject::hasGroupAnimation(Object* target, uint8_t animationGroup, bool includeDelayed) const
 {
     if (const TargetList* list = findTargetList(target)) {

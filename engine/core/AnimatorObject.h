@@ -104,6 +104,10 @@ public:
     // Finished animations count until the cleanup deleted them.
     bool isAnimatingNamed(Object* target, std::string_view animationName, bool includeDelayed) const;
     bool hasGroupAnimation(Object* target, uint8_t animationGroup, bool includeDelayed) const;
+    // The first unfinished animation of the target that drives `field` (delayed ones only with
+    // the flag), in start order; null when none.
+    Animation* findFieldAnimation(Object* target, const void* field, bool includeDelayed) const;
+    bool isAnimatingField(Object* target, const void* field, bool includeDelayed) const;
 
     // --- control over all animations -----------------------------------------------------
 

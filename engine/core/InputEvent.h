@@ -14,6 +14,8 @@ public:
     static constexpr std::uint16_t MOUSE = 27;
     static constexpr std::uint16_t KEY = 28;
     static constexpr std::uint16_t GAMEPAD = 29;
+    // A touch that carries its own picking ray (the display tree's RayInputEvent).
+    static constexpr std::uint16_t RAY = 30;
 
     // Touch phases. A tap ends the touch with `count` consecutive taps; pressure changes in place.
     static constexpr std::uint16_t TOUCH_BEGAN = 0;

@@ -128,6 +128,7 @@ std::int32_t& DisplayObject::renderOnTopCount()
 void DisplayObject::resetDisplayTablesForTests()
 {
     tables().live.clear();
+    touchCaptureActive() = false;
     tables().billboards.clear();
     tables().dimensions.clear();
     tables().renderOnTopCount = 0;
@@ -496,12 +497,24 @@ void DisplayObject::setLayer(Layer* newLayer)
     if (newLayer == layer)
         return;
     layer = newLayer;
+    applyLayerShaderType();
+    const std::uint32_t was3D = flags & ObjectFlag::inLayer3D;
     if (layer != nullptr && (layer->flags & ObjectFlag::inLayer3D) != 0)
         flags |= ObjectFlag::inLayer3D;
     else if (layer != nullptr)
         flags &= ~ObjectFlag::inLayer3D;
+    if ((flags & ObjectFlag::inLayer3D) != was3D)
+        refreshFogAndShadows();
     if (Camera* camera = layerCamera(); camera != nullptr && !customFogDistance)
         fogDistance = camera->getFarDistance();
+}
+
+void DisplayObject::applyLayerShaderType()
+{
+    // The layer's index selects its render queues for the items.
+    const int shaderType = layer != nullptr ? layer->layerIndex() : 0;
+    for (const std::unique_ptr<RenderItem>& item : renderItems_)
+        item->state.setShaderType(shaderType);
 }
 
 void DisplayObject::onAttached()
@@ -1102,6 +1115,8 @@ RenderItem* DisplayObject::addRenderItem()
         mainRenderItem_ = item;
     item->state.setRenderOnTop(effectiveRenderOnTop);
     item->state.setRenderAtBottom(effectiveRenderAtBottom);
+    if (layer != nullptr)
+        item->state.setShaderType(layer->layerIndex());
     return item;
 }
 
@@ -1266,28 +1281,6 @@ std::array<float, 16> DisplayObject::renderImmediate(const std::array<float, 16>
     }
     drawRenderItem(nullptr, item);
     return world;
-}
-
-// ---- Texture users ----------------------------------------------------------------------
-
-// ---- Input ---------------------------------------------------------------------------------
-
-bool DisplayObject::captureTouch(InputEvent* record)
-{
-    (void)record;
-    return true;
-}
-
-bool DisplayObject::handleTouch(InputEvent* record)
-{
-    (void)record;
-    return true;
-}
-
-bool DisplayObject::dispatchInputToChildren(MouseEvent* event)
-{
-    (void)event;
-    return true;
 }
 
 void DisplayObject::onEvent(Event* event)

@@ -6,6 +6,9 @@
 
 #include "engine/core/Animation.h"
 #include "engine/core/Functor.h"
+#include "engine/core/InputEvent.h"
+#include "engine/core/WeakReference.h"
+#include "engine/display/Camera.h"
 #include "engine/display/ChildList.h"
 #include "engine/display/Object3D.h"
 #include "engine/graphics/RenderOwner.h"
@@ -20,6 +23,7 @@
 class BoneControllerCollection;
 class Camera;
 class InputEvent;
+class Sprite;
 class Light;
 class RenderState;
 struct TextureRegion;
@@ -67,6 +71,38 @@ DisplayHooks& displayHooks();
 // destroyChild (other objects are destroyed later as usual). Called at start-up.
 void installDisplayTweenHooks();
 std::int32_t currentDisplayFrame();
+
+// Events a display object dispatches on itself when its focus changes.
+namespace DisplayEvent {
+inline constexpr std::int32_t focused = 3020;
+inline constexpr std::int32_t unfocused = 3021;
+} // namespace DisplayEvent
+
+// A touch record that carries its own picking ray (kind InputEvent::RAY).
+class RayInputEvent : public InputEvent {
+public:
+    RayInputEvent() { kind = InputEvent::RAY; }
+    Ray ray;
+};
+
+// What a hit test writes about the object it hit.
+struct HitRecord {
+    DisplayObject* object = nullptr;
+    std::int32_t subIndex = 0;
+};
+
+// Codes of alignPivot and of the placements: the edge or centre an axis is taken from.
+namespace AlignCode {
+inline constexpr int bottom = 0;
+inline constexpr int top = 1;
+inline constexpr int left = 2;
+inline constexpr int right = 3;
+inline constexpr int nearSide = 4;
+inline constexpr int farSide = 5;
+inline constexpr int centre = 6;
+// alignTo codes run from 0 to this; 9 and 10 place nothing.
+inline constexpr int lastPlacement = 26;
+} // namespace AlignCode
 
 // Kind codes stored by each class's constructor.
 namespace DisplayKind {
@@ -126,6 +162,8 @@ public:
     virtual void setIndexInParent(int n);
     virtual void setParent(DisplayObject* newParent) { parent = newParent; }
     virtual void setLayer(Layer* newLayer);
+    // Every render item takes the layer's shader type (0 without a layer), which picks its queue.
+    virtual void applyLayerShaderType();
     DisplayObject* getParent() const { return parent; }
     Layer* getLayer() const { return layer; }
     ChildList& childList() { return children; }
@@ -163,7 +201,8 @@ public:
     // ---- Frame work ----
     virtual void updateCombinedAlpha();
     virtual void updateCombinedAlphaAsRoot();
-    virtual void updateBorderSize() { }
+    // The border sprite takes the object's width and height (run by the dimensions pass).
+    virtual void updateBorderSize();
     virtual void updateWorldTransform();
     virtual int prepareRender();
     virtual void render();
@@ -215,12 +254,64 @@ public:
     const PixelRect& ownScissor() const { return ownScissor_; }
     const PixelRect& effectiveScissor() const { return effectiveScissor_; }
 
-    // ---- Input (neutral answers: nothing consumed) ----
+    // ---- Input: touches answer 0 when consumed, 1 when not ----
     virtual bool captureTouch(InputEvent* record);
     virtual bool handleTouch(InputEvent* record);
     virtual bool dispatchInputToChildren(MouseEvent* event);
     // Hears the events of the other layer of the same screen.
     virtual void onEvent(Event* event);
+
+    // ==== Input: touch walk, hit tests and focus (DisplayObjectInput.cpp) ====
+    // While the capture pass runs, only render-on-top objects are offered the touch.
+    static bool& touchCaptureActive();
+    virtual bool isFocused() const { return focused; }
+    virtual void setFocused(bool on);
+    // Whether the object took a pad or keyboard activation.
+    virtual bool activate() { return true; }
+    // The ray a touch picks along: the record's own ray, else the layer camera's ray through
+    // the screen point (a zero ray outside a layer with a camera).
+    virtual Ray getPickRay(InputEvent* record, float px, float py);
+    // Non-zero when the touch hits the object (the base asks only its children).
+    virtual int hitTest(InputEvent* record, bool recursive, float px, float py);
+    // The nearest positive hit distance along the ray, or -1.
+    virtual float hitTestDistance(HitRecord* hit, const Ray& ray, bool recursive, bool anyHit, float px, float py);
+    // The nearest positive distance, or -1; with `hitPoint` the hit point in layer space.
+    virtual float intersectRay(
+        const Vector3& start, const Vector3& direction, Vector3* hitPoint, int rayFlags, bool recursive);
+
+    // ==== Coordinate spaces, billboards and placement (DisplayObjectSpaces.cpp) ====
+    std::array<float, 2> localToGlobal(bool relativeToPivot, float px, float py);
+    Vector3 localToGlobal3D(bool relativeToPivot, float px, float py, float pz);
+    // Up to the space of `ancestor` (null: the layer, which adds its scale and x, y).
+    Vector3 localToAncestor3D(const DisplayObject* ancestor, bool relativeToPivot, float px, float py, float pz);
+    Vector3 localToGlobalVector(float vx, float vy, float vz);
+    // Inverse conversions: a zero scale component gives 0; a custom matrix without inverse
+    // leaves the point as it was.
+    Vector3 globalToLocal3D(bool relativeToPivot, float px, float py, float pz);
+    std::array<float, 2> globalToLocal(bool relativeToPivot, float px, float py);
+    Vector3 globalToLocalVector(float vx, float vy, float vz);
+    void lookAt(float pointX, float pointY, float pointZ) override;
+    void lookAtPoint(const Vector3& point) override;
+    // 0 off, 1 turning about the vertical axis only, any other value turning fully.
+    virtual void setBillboardMode(std::int32_t mode);
+    virtual std::int32_t getBillboardMode() const { return billboardMode; }
+    // The identity on first use; flag customMatrix says whether conversions use it.
+    Matrix4& getCustomMatrix();
+    void alignPivot(int xCode, int yCode, int zCode);
+    void centerOn(DisplayObject* reference, bool asSibling);
+    void placeRelativeTo(DisplayObject* reference, int horizontal, int vertical, float offsetX, float offsetY);
+    // Codes 0..26 (9 and 10 place nothing).
+    void placeByAlignment(DisplayObject* reference, int code, float offsetX, float offsetY);
+    void alignTo(DisplayObject* reference, int code, bool animated, float offsetX, float offsetY);
+    void updateAlignments();
+    DisplayObject* getAlignmentReference() const { return alignmentReference.get(); }
+
+    bool focused = false;
+    WeakPointer<DisplayObject> alignmentReference;
+    std::int32_t alignmentCode = -1;
+    float alignmentOffsetX = 0.0f;
+    float alignmentOffsetY = 0.0f;
+    // ==== end of input and placement ====
 
     // ---- Texture users: the texture tells its users when its image is loaded or released ----
     void onImageLoaded(TextureData* texture) override;
@@ -294,9 +385,25 @@ public:
     static constexpr std::int32_t defaultSecondLightLimit = 8;
     // applyLights flag: run each light's reach test.
     static constexpr std::int32_t testLightReach = 1;
+    // applyLights flag: a light that casts shadows may become the main light.
+    static constexpr std::int32_t chooseShadowCaster = 2;
     // Frame-grid column codes: 0 one row, -1 one column running upwards.
     static constexpr std::int32_t singleRowColumns = 0;
     static constexpr std::int32_t singleColumnColumns = -1;
+
+    // Border: a solid-colour sprite child framing the object, kept through a weak reference.
+    void setBorderEnabled(bool on);
+    void createBorder();
+    void setBorder(std::int32_t rgb, float alphaValue, float widthValue);
+    void removeBorder();
+    void setBorderColor(std::int32_t rgb, float alphaValue);
+    void setBorderWidth(float widthValue);
+    Sprite* getBorder() const;
+
+    std::array<std::uint8_t, 3> borderColor { 255, 255, 255 };
+    float borderAlpha = 1.0f;
+    float borderWidth = 1.0f;
+    WeakPointer<Sprite> border;
 
     virtual void clearImage();
     // Shows a texture file or an atlas region; a width or height <= 0 takes the image's own.
@@ -347,7 +454,7 @@ public:
     void setDepthBias(bool on);
     void setRenderQueue(std::int32_t key, bool recursive);
     void applyFaceCulling();
-    void setIgnoreLighting(bool on);
+    virtual void setIgnoreLighting(bool on);
     void setDepthTestEnabled(bool value);
     void applyFlatColor(bool on, std::int32_t rgb, bool recursive);
     void applyRenderVariantFlag(bool on, bool recursive);
@@ -410,7 +517,7 @@ public:
     void onFogSettingsChanged();
     // The camera's new fog distance, unless the object keeps its own.
     void updateFogDistance(float value);
-    void refreshFogAndShadows();
+    virtual void refreshFogAndShadows();
     bool isFogOn() const { return fogOn; }
 
     bool ignoreFog = false;
@@ -567,6 +674,8 @@ private:
     void markSubtreeHidden();
     // Hands the world block back to the graphics object for release after the frame.
     void releaseWorldBuffer();
+    // The border sprite, made and added as a child when missing.
+    Sprite* makeBorderSprite();
 
     std::int32_t tagValue = -1;
     bool userFlag = false;

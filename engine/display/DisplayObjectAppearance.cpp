@@ -268,7 +268,7 @@ void DisplayObject::applyLights(const Vector3& point, float radius, std::int32_t
     Light* main = nullptr;
     for (Light* light : chosen) {
         const bool shadowMatch = (light->categories & shadowLightMask) != 0;
-        if (main == nullptr && (shadowMatch || (lightFlags != 0 && light->castsShadows()))) {
+        if (main == nullptr && (shadowMatch || ((lightFlags & chooseShadowCaster) != 0 && light->castsShadows()))) {
             main = light;
             state.setPixelLight(light->getId());
             continue;

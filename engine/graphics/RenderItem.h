@@ -121,6 +121,8 @@ public:
     RenderItem* recordNext = nullptr;
     // Set: the item's geometry may be written into the frame's shared buffers.
     std::uint8_t sharedBuffer = 0;
+    // Set by owners whose combined scale differs between the axes (normals need rescaling).
+    std::uint8_t nonUniformScale = 0;
     // The depth key of sorted queues (larger keys are drawn first).
     float sortKey = 0.0f;
     // The vertices and primitives the item adds to a merged draw (`batchLimit` holds the

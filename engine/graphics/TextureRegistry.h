@@ -2,6 +2,7 @@
 // (The registry of TextureData by name is TextureData::find / getByName / acquire / getOrCreate.)
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,12 +15,14 @@ struct TextureRegion {
     float height = 0.0f;
     int32_t x = 0;
     int32_t y = 0;
-    int32_t reserved0 = 1;
-    int32_t reserved1 = 1;
-    int32_t reserved2 = 1;
+    // The sprite-sheet grid of the region's frames.
+    int32_t frameCount = 1;
+    int32_t frameRows = 1;
+    int32_t frameColumns = 1;
     float inverseScale = 1.0f; // 1 / the registered scale
-    bool flag = false;
-    int32_t extra[4] = { 0, 0, 0, 0 };
+    // Drawn as a nine-slice with these insets (from y = height, x = width, y = 0, x = 0).
+    bool nineSlice = false;
+    std::array<float, 4> nineSliceInsets { 0.0f, 0.0f, 0.0f, 0.0f };
 };
 
 // Inserts or replaces the region (x and y stored as integers, the scale as its inverse).

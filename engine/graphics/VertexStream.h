@@ -92,6 +92,12 @@ public:
     void append3f(float x, float y, float z);
     void append3b(std::uint8_t x, std::uint8_t y, std::uint8_t z);
     void append4b(std::uint8_t x, std::uint8_t y, std::uint8_t z, std::uint8_t w);
+    // Moves the change counters after the data was written in place.
+    void markChanged()
+    {
+        touch();
+        touchOwner();
+    }
     // Removes elements [first, first + number), clamped to the count.
     void removeRange(std::uint32_t first, std::uint32_t number);
     // Joins a geometry (or none); a fixed stream never joins one.

@@ -33,6 +33,7 @@
 #include "engine/platform/OrientationController.h"
 #include "engine/resources/DataManager.h"
 #include "engine/ui/TopLayer.h"
+#include "engine/ui/UIComponent.h"
 #include "engine/ui/UIInputHooks.h"
 #include "engine/ui/Window.h"
 
@@ -144,6 +145,8 @@ void resetUpdateStepsForTests()
 CorvaneApplication::CorvaneApplication()
 {
     className = "CorvaneApplication";
+    installUIToolkitHooks();
+    layer2DHooks().isApplicationPaused = &CorvaneApplication::isPaused;
     state = NO_SCREEN;
     topLayer_ = nullptr;
     screenLayer_ = nullptr;
@@ -455,12 +458,12 @@ void CorvaneApplication::setMainWindow(Window* window)
 
 Window* CorvaneApplication::getTopWindow()
 {
-    Window* window = topLayer_ != nullptr ? topLayer_->getTopWindow() : nullptr;
+    HostedWindow* window = topLayer_ != nullptr ? topLayer_->getTopWindow() : nullptr;
     if (window == nullptr && screenLayer_ != nullptr) {
         if (auto* screen2D = dynamic_cast<Layer2D*>(screenLayer_); screen2D != nullptr)
             window = screen2D->getTopWindow();
     }
-    return window;
+    return dynamic_cast<Window*>(window);
 }
 
 bool CorvaneApplication::isAnyWindowOpen(bool withPending)
@@ -520,7 +523,7 @@ void CorvaneApplication::showStickyMessage(const std::string& text, int value, f
         topLayer_->showStickyMessage(text, value, -1, seconds);
 }
 
-void CorvaneApplication::setAlertStringId(const std::string& alertName, const std::string& stringId)
+void CorvaneApplication::setAlertStringId(const std::string& alertName, std::int32_t stringId)
 {
     KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::setAlertStringId - no top layer");
     topLayer_->setAlertStringId(alertName, stringId);
@@ -559,14 +562,14 @@ Window* CorvaneApplication::showNamedAlertWithListener(const std::string& alertN
 {
     KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::showNamedAlertWithListener - no top layer");
     const Functor copy = listener;
-    return topLayer_->showNamedAlertWithListener(alertName, copy, level);
+    return dynamic_cast<Window*>(topLayer_->showNamedAlertWithListener(alertName, copy, level));
 }
 
 Window* CorvaneApplication::showAlertWithListener(const std::string& text, const Functor& listener, int level)
 {
     KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::showAlertWithListener - no top layer");
     const Functor copy = listener;
-    return topLayer_->showAlertWithListener(text, copy, level);
+    return dynamic_cast<Window*>(topLayer_->showAlertWithListener(text, copy, level));
 }
 
 void CorvaneApplication::share(const std::string& link, const std::string& subject, const std::string& text)

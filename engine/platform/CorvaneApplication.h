@@ -171,7 +171,7 @@ public:
     // and the open test do nothing (false); the others must not be called then (the top
     // layer exists from the first screen request on). Game thread.
     static void showStickyMessage(const std::string& text, int value, float seconds);
-    static void setAlertStringId(const std::string& alertName, const std::string& stringId);
+    static void setAlertStringId(const std::string& alertName, std::int32_t stringId);
     static void setAlertText(const std::string& alertName, const std::string& text);
     static void closeAlert(const std::string& alertName);
     static bool isAlertOpen(const std::string& alertName);

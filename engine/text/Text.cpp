@@ -416,7 +416,7 @@ std::string Text::formatLocalized(std::int32_t id, std::span<const TextArgument>
     return result;
 }
 
-Window* Text::showFormattedAlert(std::int32_t id, std::span<const TextArgument> arguments)
+HostedWindow* Text::showFormattedAlert(std::int32_t id, std::span<const TextArgument> arguments)
 {
     if (state().table.empty() || !isValidId(id))
         return nullptr;

@@ -32,7 +32,7 @@
 #include <vector>
 
 class Layer2D;
-class Window;
+class HostedWindow;
 
 struct StringEntry {
     std::string key;
@@ -115,12 +115,12 @@ public:
     static std::string formatLocalized(std::int32_t id, std::span<const TextArgument> arguments);
     // Formats like `localizedText` and shows a non-empty result as an alert (level -1) on the
     // top layer; returns the layer's top window then, else null.
-    template <typename... Args> static Window* showLocalizedAlert(std::int32_t id, const Args&... args)
+    template <typename... Args> static HostedWindow* showLocalizedAlert(std::int32_t id, const Args&... args)
     {
         const std::array<TextArgument, sizeof...(Args)> list { TextArgument(args)... };
         return showFormattedAlert(id, list);
     }
-    static Window* showFormattedAlert(std::int32_t id, std::span<const TextArgument> arguments);
+    static HostedWindow* showFormattedAlert(std::int32_t id, std::span<const TextArgument> arguments);
     // Layout texts are always set literally: -1 for every text.
     static std::int32_t stringIdForKey(std::string_view text);
 

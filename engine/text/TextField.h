@@ -67,6 +67,8 @@ public:
     void appendText(const std::string& addition);
     void appendTextFormat(const char* format, ...) KM_PRINTF_FORMAT(2, 3);
     const std::string& getText() const { return text; }
+    // The text as set, markup included (rich text only; the shown text is getText).
+    const std::string& getMarkupText() const { return markupText; }
     virtual void replaceInSdkText(const std::string& search, const std::string& replacement, bool fromProperty);
     int refreshText();
 
@@ -110,6 +112,7 @@ public:
 
     // ---- Rich text ----
     virtual void enableRichText();
+    bool isRichText() const { return richText; }
     virtual void disableRichText();
     virtual void setObjectTagDelimiters(const std::string& open, const std::string& close);
     virtual void setStringTagDelimiters(const std::string& open, const std::string& close);

@@ -21,9 +21,13 @@ void TopLayer::setMainWindow(Window* window)
 {
     if (mainWindow == window)
         return;
-    if (mainWindow != nullptr)
-        mainWindow->destroy(true);
+    if (auto* old = static_cast<Window*>(mainWindow); old != nullptr) {
+        setWatchedPointer(&mainWindow, nullptr);
+        destroyWindow(old);
+    }
     setWatchedPointer(&mainWindow, window);
-    if (window != nullptr)
+    if (window != nullptr) {
+        addWindow(window);
         window->open();
+    }
 }

@@ -7,17 +7,46 @@ Window::Window()
 
 Window::~Window() = default;
 
-bool Window::isOpen() const
+void Window::open(int windowLevel, bool animated)
 {
-    return open_;
+    if (getHost() != nullptr)
+        HostedWindow::open(windowLevel, animated);
+    else
+        onOpen();
 }
 
-void Window::open()
+void Window::close(bool animated)
 {
-    open_ = true;
+    if (getHost() != nullptr)
+        HostedWindow::close(animated);
+    else
+        onClose();
 }
 
-void Window::close()
+void Window::onOpen()
 {
-    open_ = false;
+    openState = true;
+    setAlpha(1.0f);
 }
+
+void Window::onClose()
+{
+    openState = false;
+    setAlpha(0.0f);
+}
+
+AlertWindow::AlertWindow()
+{
+    className = "AlertWindow";
+    alertKind = AlertKind::plain;
+}
+
+AlertWindow::~AlertWindow() = default;
+
+ConfirmWindow::ConfirmWindow()
+{
+    className = "ConfirmWindow";
+    alertKind = AlertKind::confirm;
+}
+
+ConfirmWindow::~ConfirmWindow() = default;

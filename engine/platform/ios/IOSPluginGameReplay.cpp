@@ -268,8 +268,8 @@ void IOSPluginGameReplay::onFrame()
     // The alerts live on the top layer, which the game thread owns.
     if (!alert.empty() && CorvaneApplication::topLayer() != nullptr) {
         if (!alertTextsSet_) {
-            CorvaneApplication::setAlertStringId(startAlert, std::to_string(StringId::MESSAGE_LOADING));
-            CorvaneApplication::setAlertStringId(startErrorAlert, std::to_string(StringId::ERROR_GENERIC));
+            CorvaneApplication::setAlertStringId(startAlert, StringId::MESSAGE_LOADING);
+            CorvaneApplication::setAlertStringId(startErrorAlert, StringId::ERROR_GENERIC);
             alertTextsSet_ = true;
         }
         const int level = alert == startAlert ? startAlertLevel

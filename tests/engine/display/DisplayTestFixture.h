@@ -9,6 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+// Records the types of the events it hears.
+struct EventLog : ReferenceObject {
+    std::vector<int> types;
+    void hear(Event* event) { types.push_back(event->type); }
+};
 
 class DisplayTest : public ::testing::Test {
 public:

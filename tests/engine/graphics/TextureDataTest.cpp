@@ -460,7 +460,7 @@ TEST(TextureRegistry, StoresAndReplacesAtlasRegions)
     EXPECT_EQ(region->x, 512);
     EXPECT_EQ(region->y, 512);
     EXPECT_EQ(region->inverseScale, 1.0f);
-    EXPECT_EQ(region->reserved0, 1);
+    EXPECT_EQ(region->frameCount, 1);
     EXPECT_TRUE(hasTextureRegion("meteor_gray"));
     registerTextureRegion("meteor_gray", "menus.pvr", 64, 32, 1.5f, 2, 2);
     region = findTextureRegion("meteor_gray");

@@ -356,3 +356,63 @@ TEST_F(CorvaneApplicationTest, TheHostHooksLetThePassesFindTheScenesMainLight)
 }
 
 } // namespace
+
+namespace {
+
+// A display object that notes each touch it is offered and consumes it when told.
+class NotingObject : public DisplayObject {
+public:
+    NotingObject(std::string name, bool consumes)
+        : name_(std::move(name))
+        , consumes_(consumes)
+    {
+    }
+    bool handleTouch(InputEvent* record) override
+    {
+        note(name_);
+        return consumes_ ? false : DisplayObject::handleTouch(record);
+    }
+
+private:
+    std::string name_;
+    bool consumes_;
+};
+
+} // namespace
+
+TEST_F(CorvaneApplicationTest, TouchesWalkTheTopTheScreenAndTheWorldTreesWithTheCapturePassFirst)
+{
+    struct Case {
+        const char* name;
+        bool buttonOnTop;
+        bool buttonConsumes;
+        bool panelConsumes;
+        std::vector<std::string> offered;
+    };
+    const Case cases[] = {
+        { "render-on-top button under a panel takes it first", true, true, true, { "top child", "button" } },
+        { "the panel consumes", false, true, true, { "top child", "panel" } },
+        { "nobody on screen consumes", false, false, false, { "top child", "panel", "button", "world child" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayObject::resetDisplayTablesForTests();
+        auto* top = new TopLayer();
+        top->addChild(new NotingObject("top child", false));
+        app->setTopLayer(top);
+        auto* screen = new Layer2D();
+        auto* button = new NotingObject("button", c.buttonConsumes);
+        screen->addChild(button);
+        screen->addChild(new NotingObject("panel", c.panelConsumes));
+        button->setRenderOnTop(c.buttonOnTop);
+        auto* world = new Layer3D();
+        world->addChild(new NotingObject("world child", false));
+        app->setScreenLayers(screen, world);
+        InputEvent record;
+        entries.clear();
+        app->dispatchInputEvent(&record);
+        EXPECT_EQ(entries, c.offered);
+        app->setScreenLayers(nullptr, nullptr);
+        app->setTopLayer(nullptr);
+    }
+}

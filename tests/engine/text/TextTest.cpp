@@ -268,9 +268,10 @@ TEST_F(TextTest, LanguageCodesOutsideTheTableAreEnglish)
 }
 
 struct AlertLayer : Layer2D {
-    void showAlert(const std::string& text, int level) override
+    HostedWindow* showAlert(const std::string& text, int level) override
     {
         alerts.push_back(text + "@" + std::to_string(level));
+        return nullptr;
     }
     std::vector<std::string> alerts;
 };

@@ -45,10 +45,11 @@ public:
 };
 
 struct MessageLayer : TopLayer {
-    void showStickyMessage(const std::string& text, int value, int level, float seconds) override
+    UIWidget* showStickyMessage(const std::string& text, int value, int level, float seconds) override
     {
         steps().push_back("message " + text + "|" + std::to_string(value) + "|" + std::to_string(level) + "|"
             + std::to_string(seconds));
+        return nullptr;
     }
 };
 

@@ -442,17 +442,19 @@ struct AlertLayer : TopLayer {
     void setAlertText(const std::string& alertName, const std::string& text) override { texts[alertName] = text; }
     void closeAlert(const std::string& alertName) override { open.erase(alertName); }
     bool isAlertOpen(const std::string& alertName) override { return open.count(alertName) != 0; }
-    void showNamedAlert(const std::string& alertName, int level) override
+    HostedWindow* showNamedAlert(const std::string& alertName, int level) override
     {
         (void)level;
         open.insert(alertName);
+        return nullptr;
     }
-    void showAlert(const std::string& text, int level) override
+    HostedWindow* showAlert(const std::string& text, int level) override
     {
         (void)level;
         plain.push_back(text);
+        return nullptr;
     }
-    Window* showNamedAlertWithListener(const std::string& alertName, const Functor& listener, int level) override
+    HostedWindow* showNamedAlertWithListener(const std::string& alertName, const Functor& listener, int level) override
     {
         (void)listener;
         (void)level;

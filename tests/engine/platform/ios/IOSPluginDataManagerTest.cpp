@@ -124,11 +124,12 @@ TEST_F(IOSPluginDataManagerTest, TooLittleFreeSpaceRefusesTheStore)
 
 // A top layer that records its sticky messages and the thread that showed each.
 struct MessageLayer : TopLayer {
-    void showStickyMessage(const std::string& text, int value, int level, float seconds) override
+    UIWidget* showStickyMessage(const std::string& text, int value, int level, float seconds) override
     {
         shown.push_back(text + "|" + std::to_string(value) + "|" + std::to_string(level) + "|"
             + std::to_string(static_cast<int>(seconds)));
         threads.push_back(std::this_thread::get_id());
+        return nullptr;
     }
     std::vector<std::string> shown;
     std::vector<std::thread::id> threads;
