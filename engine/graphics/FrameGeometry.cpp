@@ -30,6 +30,7 @@ constexpr float defaultNormalSide = 1.0f / 255.0f;
 using Vec3 = std::array<float, 3>;
 // Four floats in one vector register (GCC and Clang vector extension).
 typedef float Float4 __attribute__((vector_size(16)));
+constexpr std::size_t float4Bytes = sizeof(Float4);
 
 Vec3 transformVector(const std::array<float, 9>& m, Vec3 v)
 {
@@ -115,8 +116,8 @@ std::int32_t transformPackedQuads(
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Eight vectors of eight floats: two groups of four positions side by side, shuffled within
-// each half exactly as the four-wide form does.
+// Eight floats in one vector register: two groups of four positions side by side, shuffled
+// within each half exactly as the four-wide form does.
 typedef float Float8 __attribute__((vector_size(32)));
 
 // The eight-wide form of `transformPackedQuads` for processors with 256-bit vectors; the same
@@ -151,11 +152,11 @@ __attribute__((target("avx"))) std::int32_t transformPackedOctets(
         Float4 p4;
         Float4 p5;
         std::memcpy(&p0, in, sizeof p0);
-        std::memcpy(&p1, in + 16, sizeof p1);
-        std::memcpy(&p2, in + 32, sizeof p2);
+        std::memcpy(&p1, in + float4Bytes, sizeof p1);
+        std::memcpy(&p2, in + 2 * float4Bytes, sizeof p2);
         std::memcpy(&p3, in + quadBytes, sizeof p3);
-        std::memcpy(&p4, in + quadBytes + 16, sizeof p4);
-        std::memcpy(&p5, in + quadBytes + 32, sizeof p5);
+        std::memcpy(&p4, in + quadBytes + float4Bytes, sizeof p4);
+        std::memcpy(&p5, in + quadBytes + 2 * float4Bytes, sizeof p5);
         const Float8 a = __builtin_shufflevector(p0, p3, 0, 1, 2, 3, 4, 5, 6, 7);
         const Float8 b = __builtin_shufflevector(p1, p4, 0, 1, 2, 3, 4, 5, 6, 7);
         const Float8 c = __builtin_shufflevector(p2, p5, 0, 1, 2, 3, 4, 5, 6, 7);
@@ -184,11 +185,11 @@ __attribute__((target("avx"))) std::int32_t transformPackedOctets(
         const Float4 q4 = __builtin_shufflevector(r1, r1, 4, 5, 6, 7);
         const Float4 q5 = __builtin_shufflevector(r2, r2, 4, 5, 6, 7);
         std::memcpy(target, &q0, sizeof q0);
-        std::memcpy(target + 16, &q1, sizeof q1);
-        std::memcpy(target + 32, &q2, sizeof q2);
+        std::memcpy(target + float4Bytes, &q1, sizeof q1);
+        std::memcpy(target + 2 * float4Bytes, &q2, sizeof q2);
         std::memcpy(target + quadBytes, &q3, sizeof q3);
-        std::memcpy(target + quadBytes + 16, &q4, sizeof q4);
-        std::memcpy(target + quadBytes + 32, &q5, sizeof q5);
+        std::memcpy(target + quadBytes + float4Bytes, &q4, sizeof q4);
+        std::memcpy(target + quadBytes + 2 * float4Bytes, &q5, sizeof q5);
     }
     return i;
 }
