@@ -112,12 +112,19 @@ void BM_SpriteQuads_ThroughQueues(benchmark::State& state)
         return;
     }
     IGraphics* graphics = getGraphics();
+    GlApi& gl = glApi();
+    while (gl.GetError() != GL_NO_ERROR) { }
     for (auto _ : state) {
         for (const std::unique_ptr<Sprite>& sprite : frame.sprites)
             frame.queue->addItem(&sprite->item);
         graphics->finalRender();
         frame.queue->clear();
-        glApi().Finish();
+        gl.Finish();
+    }
+    // GL errors stay set until read: any failed call in the loop shows here.
+    if (gl.GetError() != GL_NO_ERROR) {
+        state.SkipWithError("a queued draw failed");
+        return;
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -144,6 +151,10 @@ void BM_SpriteQuads_OneHandFilledDraw(benchmark::State& state)
     gl.GenBuffers(2, buffers);
     const GLint position = program->attributesById()[0].location;
     const GLint color = program->attributesById()[3].location;
+    // The screen's attachments are made when a pass first prepares it; without them every
+    // draw of the floor fails (GL_INVALID_FRAMEBUFFER_OPERATION) and draws nothing.
+    frame.graphics.screen()->buildAttachments();
+    while (gl.GetError() != GL_NO_ERROR) { }
     for (auto _ : state) {
         getGraphicsDriver()->beginFrame();
         frame.graphics.screen()->bind();
@@ -173,7 +184,13 @@ void BM_SpriteQuads_OneHandFilledDraw(benchmark::State& state)
         getGraphicsDriver()->endFrame();
         gl.Finish();
     }
+    // GL errors stay set until read: any failed call in the loop shows here.
+    const bool drew = gl.GetError() == GL_NO_ERROR;
     gl.DeleteBuffers(2, buffers);
+    if (!drew) {
+        state.SkipWithError("the hand-filled draw failed");
+        return;
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SpriteQuads_OneHandFilledDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

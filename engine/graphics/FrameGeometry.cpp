@@ -30,6 +30,7 @@ constexpr float defaultNormalSide = 1.0f / 255.0f;
 using Vec3 = std::array<float, 3>;
 // Four floats in one vector register (GCC and Clang vector extension).
 typedef float Float4 __attribute__((vector_size(16)));
+constexpr std::size_t float4Bytes = sizeof(Float4);
 
 Vec3 transformVector(const std::array<float, 9>& m, Vec3 v)
 {
@@ -65,6 +66,141 @@ std::int32_t available(const WriteCursor& cursor, int id, int bytesPerVertex)
     return static_cast<std::int32_t>((end - at) / bytesPerVertex);
 }
 
+// Transforms packed float positions four at a time (each lane sums x, y, z and the
+// translation in the order of the scalar sum); returns how many it wrote, a multiple of four.
+std::int32_t transformPackedQuads(
+    std::uint8_t* out, const std::uint8_t* data, std::int32_t count, const std::array<float, 16>& m)
+{
+    auto splat = [](float v) { return Float4 { v, v, v, v }; };
+    const Float4 m0 = splat(m[0]), m1 = splat(m[1]), m2 = splat(m[2]);
+    const Float4 m4 = splat(m[4]), m5 = splat(m[5]), m6 = splat(m[6]);
+    const Float4 m8 = splat(m[8]), m9 = splat(m[9]), m10 = splat(m[10]);
+    const Float4 m12 = splat(m[12]), m13 = splat(m[13]), m14 = splat(m[14]);
+    constexpr std::size_t quadBytes = 4 * positionBytes;
+    std::int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const std::uint8_t* in = data + static_cast<std::size_t>(i) * positionBytes;
+        Float4 a;
+        Float4 b;
+        Float4 c;
+        std::memcpy(&a, in, sizeof a);
+        std::memcpy(&b, in + sizeof a, sizeof b);
+        std::memcpy(&c, in + 2 * sizeof a, sizeof c);
+        // a = x0 y0 z0 x1, b = y1 z1 x2 y2, c = z2 x3 y3 z3: gathered into one vector per
+        // axis with two-source shuffles (the first two lanes from one, the last two from the
+        // other), which every vector unit has.
+        const Float4 t = __builtin_shufflevector(b, c, 2, 3, 5, 6);
+        const Float4 u = __builtin_shufflevector(a, b, 1, 2, 4, 5);
+        const Float4 x = __builtin_shufflevector(a, t, 0, 3, 4, 6);
+        const Float4 y = __builtin_shufflevector(u, t, 0, 2, 5, 7);
+        const Float4 z = __builtin_shufflevector(u, c, 1, 3, 4, 7);
+        const Float4 ox = m0 * x + m4 * y + m8 * z + m12;
+        const Float4 oy = m1 * x + m5 * y + m9 * z + m13;
+        const Float4 oz = m2 * x + m6 * y + m10 * z + m14;
+        const Float4 xy01 = __builtin_shufflevector(ox, oy, 0, 1, 4, 5);
+        const Float4 zx01 = __builtin_shufflevector(oz, ox, 0, 1, 5, 5);
+        const Float4 yz12 = __builtin_shufflevector(oy, oz, 1, 2, 5, 6);
+        const Float4 xy23 = __builtin_shufflevector(ox, oy, 2, 3, 6, 7);
+        const Float4 zx23 = __builtin_shufflevector(oz, ox, 2, 2, 7, 7);
+        const Float4 yz33 = __builtin_shufflevector(oy, oz, 3, 3, 7, 7);
+        const Float4 r0 = __builtin_shufflevector(xy01, zx01, 0, 2, 4, 6);
+        const Float4 r1 = __builtin_shufflevector(yz12, xy23, 0, 2, 4, 6);
+        const Float4 r2 = __builtin_shufflevector(zx23, yz33, 0, 2, 4, 6);
+        std::uint8_t* target = out + static_cast<std::size_t>(i) * positionBytes;
+        std::memcpy(target, &r0, sizeof r0);
+        std::memcpy(target + sizeof r0, &r1, sizeof r1);
+        std::memcpy(target + 2 * sizeof r0, &r2, sizeof r2);
+        static_assert(quadBytes == 3 * sizeof(Float4));
+    }
+    return i;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight floats in one vector register: two groups of four positions side by side, shuffled
+// within each half exactly as the four-wide form does.
+typedef float Float8 __attribute__((vector_size(32)));
+
+// The eight-wide form of `transformPackedQuads` for processors with 256-bit vectors; the same
+// products and sums in the same order, so the results are the same bits.
+__attribute__((target("avx"))) std::int32_t transformPackedOctets(
+    std::uint8_t* out, const std::uint8_t* data, std::int32_t count, const std::array<float, 16>& m)
+{
+    // Lambdas do not take the target of the function around them: everything is spelled
+    // out here.
+    const float* e = m.data();
+    const Float8 m0 { e[0], e[0], e[0], e[0], e[0], e[0], e[0], e[0] };
+    const Float8 m1 { e[1], e[1], e[1], e[1], e[1], e[1], e[1], e[1] };
+    const Float8 m2 { e[2], e[2], e[2], e[2], e[2], e[2], e[2], e[2] };
+    const Float8 m4 { e[4], e[4], e[4], e[4], e[4], e[4], e[4], e[4] };
+    const Float8 m5 { e[5], e[5], e[5], e[5], e[5], e[5], e[5], e[5] };
+    const Float8 m6 { e[6], e[6], e[6], e[6], e[6], e[6], e[6], e[6] };
+    const Float8 m8 { e[8], e[8], e[8], e[8], e[8], e[8], e[8], e[8] };
+    const Float8 m9 { e[9], e[9], e[9], e[9], e[9], e[9], e[9], e[9] };
+    const Float8 m10 { e[10], e[10], e[10], e[10], e[10], e[10], e[10], e[10] };
+    const Float8 m12 { e[12], e[12], e[12], e[12], e[12], e[12], e[12], e[12] };
+    const Float8 m13 { e[13], e[13], e[13], e[13], e[13], e[13], e[13], e[13] };
+    const Float8 m14 { e[14], e[14], e[14], e[14], e[14], e[14], e[14], e[14] };
+    constexpr std::size_t quadBytes = 4 * positionBytes;
+    std::int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const std::uint8_t* in = data + static_cast<std::size_t>(i) * positionBytes;
+        // Lanes 0-3 of each vector from the first four positions, lanes 4-7 from the next four.
+        Float4 p0;
+        Float4 p1;
+        Float4 p2;
+        Float4 p3;
+        Float4 p4;
+        Float4 p5;
+        std::memcpy(&p0, in, sizeof p0);
+        std::memcpy(&p1, in + float4Bytes, sizeof p1);
+        std::memcpy(&p2, in + 2 * float4Bytes, sizeof p2);
+        std::memcpy(&p3, in + quadBytes, sizeof p3);
+        std::memcpy(&p4, in + quadBytes + float4Bytes, sizeof p4);
+        std::memcpy(&p5, in + quadBytes + 2 * float4Bytes, sizeof p5);
+        const Float8 a = __builtin_shufflevector(p0, p3, 0, 1, 2, 3, 4, 5, 6, 7);
+        const Float8 b = __builtin_shufflevector(p1, p4, 0, 1, 2, 3, 4, 5, 6, 7);
+        const Float8 c = __builtin_shufflevector(p2, p5, 0, 1, 2, 3, 4, 5, 6, 7);
+        const Float8 t = __builtin_shufflevector(b, c, 2, 3, 9, 10, 6, 7, 13, 14);
+        const Float8 u = __builtin_shufflevector(a, b, 1, 2, 8, 9, 5, 6, 12, 13);
+        const Float8 x = __builtin_shufflevector(a, t, 0, 3, 8, 10, 4, 7, 12, 14);
+        const Float8 y = __builtin_shufflevector(u, t, 0, 2, 9, 11, 4, 6, 13, 15);
+        const Float8 z = __builtin_shufflevector(u, c, 1, 3, 8, 11, 5, 7, 12, 15);
+        const Float8 ox = m0 * x + m4 * y + m8 * z + m12;
+        const Float8 oy = m1 * x + m5 * y + m9 * z + m13;
+        const Float8 oz = m2 * x + m6 * y + m10 * z + m14;
+        const Float8 xy01 = __builtin_shufflevector(ox, oy, 0, 1, 8, 9, 4, 5, 12, 13);
+        const Float8 zx01 = __builtin_shufflevector(oz, ox, 0, 1, 9, 9, 4, 5, 13, 13);
+        const Float8 yz12 = __builtin_shufflevector(oy, oz, 1, 2, 9, 10, 5, 6, 13, 14);
+        const Float8 xy23 = __builtin_shufflevector(ox, oy, 2, 3, 10, 11, 6, 7, 14, 15);
+        const Float8 zx23 = __builtin_shufflevector(oz, ox, 2, 2, 11, 11, 6, 6, 15, 15);
+        const Float8 yz33 = __builtin_shufflevector(oy, oz, 3, 3, 11, 11, 7, 7, 15, 15);
+        const Float8 r0 = __builtin_shufflevector(xy01, zx01, 0, 2, 8, 10, 4, 6, 12, 14);
+        const Float8 r1 = __builtin_shufflevector(yz12, xy23, 0, 2, 8, 10, 4, 6, 12, 14);
+        const Float8 r2 = __builtin_shufflevector(zx23, yz33, 0, 2, 8, 10, 4, 6, 12, 14);
+        std::uint8_t* target = out + static_cast<std::size_t>(i) * positionBytes;
+        const Float4 q0 = __builtin_shufflevector(r0, r0, 0, 1, 2, 3);
+        const Float4 q1 = __builtin_shufflevector(r1, r1, 0, 1, 2, 3);
+        const Float4 q2 = __builtin_shufflevector(r2, r2, 0, 1, 2, 3);
+        const Float4 q3 = __builtin_shufflevector(r0, r0, 4, 5, 6, 7);
+        const Float4 q4 = __builtin_shufflevector(r1, r1, 4, 5, 6, 7);
+        const Float4 q5 = __builtin_shufflevector(r2, r2, 4, 5, 6, 7);
+        std::memcpy(target, &q0, sizeof q0);
+        std::memcpy(target + float4Bytes, &q1, sizeof q1);
+        std::memcpy(target + 2 * float4Bytes, &q2, sizeof q2);
+        std::memcpy(target + quadBytes, &q3, sizeof q3);
+        std::memcpy(target + quadBytes + float4Bytes, &q4, sizeof q4);
+        std::memcpy(target + quadBytes + 2 * float4Bytes, &q5, sizeof q5);
+    }
+    return i;
+}
+
+bool hasWideVectors()
+{
+    static const bool wide = __builtin_cpu_supports("avx") != 0;
+    return wide;
+}
+#endif
+
 void writePositions(std::uint8_t* out, const VertexStream& stream, const std::uint8_t* data, std::int32_t n,
     std::int32_t have, const std::array<float, 16>& m, bool worldSpace)
 {
@@ -94,6 +230,15 @@ void writePositions(std::uint8_t* out, const VertexStream& stream, const std::ui
                     data + static_cast<std::size_t>(i) * stride, positionBytes);
             return;
         }
+        std::int32_t done = 0;
+        if (stride == positionBytes) {
+#if defined(__x86_64__) || defined(__i386__)
+            if (hasWideVectors())
+                done = transformPackedOctets(out, data, copied, m);
+#endif
+            done += transformPackedQuads(out + static_cast<std::size_t>(done) * positionBytes,
+                data + static_cast<std::size_t>(done) * positionBytes, copied - done, m);
+        }
         auto transformed = [&](std::int32_t i) {
             const std::uint8_t* element = data + static_cast<std::size_t>(i) * stride;
             float x = 0;
@@ -106,7 +251,9 @@ void writePositions(std::uint8_t* out, const VertexStream& stream, const std::ui
         };
         // All but the last position are stored whole: the fourth float lands where the next
         // position is written next.
-        for (std::int32_t i = 0; i + 1 < copied; ++i) {
+        if (done == copied)
+            return;
+        for (std::int32_t i = done; i + 1 < copied; ++i) {
             const Float4 r = transformed(i);
             std::memcpy(out + static_cast<std::size_t>(i) * positionBytes, &r, sizeof r);
         }

@@ -168,8 +168,18 @@ DrawRecord* RenderQueue::openRecord(RenderItem* item, DrawRecord* after)
     record->sequenceStart = item->frameStamp == frameNumber() ? 1 : 0;
     record->plannedSubBatches = 1;
     record->plannedVertices = item->vertexCount();
+    addCounts(record, item);
     item->recordNext = nullptr;
     return record;
+}
+
+void RenderQueue::addCounts(DrawRecord* record, const RenderItem* item)
+{
+    const std::int32_t vertices = item->vertexCount();
+    record->totalVertices += vertices;
+    record->totalPrimitives += item->primitiveCount();
+    if (vertices < 0 || vertices > maxSubBatchVertices)
+        record->unevenCounts = 1;
 }
 
 void RenderQueue::appendToRecord(DrawRecord* record, RenderItem* item)
@@ -178,6 +188,7 @@ void RenderQueue::appendToRecord(DrawRecord* record, RenderItem* item)
     item->recordNext = nullptr;
     record->lastItem = item;
     ++record->itemCount;
+    addCounts(record, item);
     if (record->plannedVertices + item->vertexCount() > maxSubBatchVertices) {
         ++record->plannedSubBatches;
         record->plannedVertices = item->vertexCount();
@@ -199,14 +210,8 @@ void RenderQueue::closeRecord(DrawRecord* record)
     record->shared = counts ? 1 : 0;
     if (!counts)
         return;
-    std::int32_t primitives = 0;
-    std::int32_t vertices = 0;
-    for (const RenderItem* item = first; item != nullptr; item = item->recordNext) {
-        primitives += item->primitiveCount();
-        vertices += item->vertexCount();
-    }
-    indexBytes_ += indexBytesPerTriangle * primitives;
-    vertexBytes_ += vertices * frameVertexBytes(recordProgram(*record));
+    indexBytes_ += indexBytesPerTriangle * record->totalPrimitives;
+    vertexBytes_ += record->totalVertices * frameVertexBytes(recordProgram(*record));
 }
 
 std::pair<std::int32_t, std::int32_t> RenderQueue::countGeometry()
@@ -294,14 +299,8 @@ void RenderQueue::writeGeometry(CvIndexBuffer* indexBuffer, CvBuffer* vertexBuff
         if (record->shared == 0)
             continue;
         writeRecord(*record, indexBase, vertexBase);
-        std::int32_t primitives = 0;
-        std::int32_t vertices = 0;
-        for (const RenderItem* item = record->firstItem; item != nullptr; item = item->recordNext) {
-            primitives += item->primitiveCount();
-            vertices += item->vertexCount();
-        }
-        indexOffset += indexBytesPerTriangle * primitives;
-        vertexOffset += vertices * frameVertexBytes(recordProgram(*record));
+        indexOffset += indexBytesPerTriangle * record->totalPrimitives;
+        vertexOffset += record->totalVertices * frameVertexBytes(recordProgram(*record));
     }
 }
 
@@ -318,6 +317,13 @@ void RenderQueue::writeRecord(DrawRecord& record, std::uint8_t* indexBase, std::
     while (item != nullptr && record.subBatchCount < DrawRecord::maxSubBatches) {
         DrawRecord::SubBatch& sub = record.subBatches[static_cast<std::size_t>(record.subBatchCount++)];
         RenderItem* end = item;
+        if (item == record.firstItem && record.unevenCounts == 0 && record.totalVertices <= maxSubBatchVertices) {
+            // Every count lies within one sub-batch and so does their sum: the walk below would
+            // take all items.
+            sub.vertexCount = record.totalVertices;
+            sub.primitiveCount = record.totalPrimitives;
+            end = nullptr;
+        }
         while (
             end != nullptr && (sub.vertexCount == 0 || sub.vertexCount + end->vertexCount() <= maxSubBatchVertices)) {
             sub.vertexCount += end->vertexCount();

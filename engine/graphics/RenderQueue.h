@@ -48,6 +48,11 @@ struct DrawRecord {
     // Sub-batches the items added so far need, and the vertices of the last one.
     std::int32_t plannedSubBatches = 0;
     std::int32_t plannedVertices = 0;
+    // Vertices and primitives of all items, summed as they are added; set when an item's
+    // vertex count lies outside 0 to 65530 (the sub-batches are then found item by item).
+    std::int32_t totalVertices = 0;
+    std::int32_t totalPrimitives = 0;
+    std::uint8_t unevenCounts = 0;
 };
 
 // The process-wide pool of draw records ("RenderQueueSubBatchMemoryPool"): blocks of 512
@@ -197,6 +202,7 @@ private:
     DrawRecord* openRecord(RenderItem* item, DrawRecord* after);
     void appendToRecord(DrawRecord* record, RenderItem* item);
     void closeRecord(DrawRecord* record);
+    static void addCounts(DrawRecord* record, const RenderItem* item);
     bool needsOwnRecord(const RenderItem* item) const;
     bool exceedsSubBatches(const DrawRecord* record, const RenderItem* item) const;
     void writeRecord(DrawRecord& record, std::uint8_t* indexBase, std::uint8_t* vertexBase);

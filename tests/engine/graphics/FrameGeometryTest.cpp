@@ -117,6 +117,42 @@ TEST(FrameGeometry, PositionsAreTransformedByTheWorldMatrix)
     EXPECT_EQ(arrays.position(0), (std::array<float, 3> { 12, 24, 36 }));
 }
 
+TEST(FrameGeometry, EveryPositionOfALongStreamIsTransformedAsTheScalarSumAndNothingPastItIsWritten)
+{
+    AttributeShader program { positionId };
+    // Rotation, shear, scale and translation in every entry, so each lane and axis differs.
+    const std::array<float, 16> world { 0.8f, -0.6f, 0.1f, 0, 0.6f, 0.8f, -0.3f, 0, 0.25f, 0.5f, 1.5f, 0, -7.5f, 3.25f,
+        11.0f, 1 };
+    for (int count = 1; count <= 19; ++count) {
+        SCOPED_TRACE(count);
+        VertexStream positions;
+        positions.init(0, VERTEX_FLOAT, 3, 0, false);
+        for (int i = 0; i < count; ++i)
+            positions.append3f(
+                0.1f * static_cast<float>(i) + 1.3f, -2.7f * static_cast<float>(i), 0.37f * static_cast<float>(i * i));
+        VertexStream* streams[] = { &positions };
+        RenderItem item;
+        Arrays arrays(count + 1);
+        ASSERT_EQ(FrameGeometry::writeVertexStreams(arrays.cursor, &program, streams, 1, item, world, 0), count);
+        for (int i = 0; i < count; ++i) {
+            const float x = 0.1f * static_cast<float>(i) + 1.3f;
+            const float y = -2.7f * static_cast<float>(i);
+            const float z = 0.37f * static_cast<float>(i * i);
+            std::array<float, 3> expected {};
+            for (std::size_t r = 0; r < 3; ++r) {
+                float sum = world[r] * x;
+                sum += world[4 + r] * y;
+                sum += world[8 + r] * z;
+                sum += world[12 + r];
+                expected[r] = sum;
+            }
+            EXPECT_EQ(arrays.position(i), expected) << "vertex " << i;
+        }
+        for (std::size_t b = static_cast<std::size_t>(count) * 12; b < arrays.bytes[positionId].size(); ++b)
+            EXPECT_EQ(arrays.bytes[positionId][b], 0xEE) << "byte " << b;
+    }
+}
+
 TEST(FrameGeometry, AMissingNormalStreamIsReplacedByTheDefaultNormal)
 {
     AttributeShader program { positionId, normalId };

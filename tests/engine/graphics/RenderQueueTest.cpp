@@ -3,6 +3,7 @@
 // a record pool that cannot grow.
 #include "engine/graphics/RenderQueue.h"
 
+#include "engine/graphics/CvShader.h"
 #include "engine/graphics/IndexRange.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderOwner.h"
@@ -206,6 +207,71 @@ TEST_F(RenderQueueTest, ItemsTotallingSeventyThousandVerticesPlanTwoSubBatches)
     ASSERT_EQ(recordItems(queue).size(), 1u);
     EXPECT_EQ(queue.records()->plannedSubBatches, 2);
 }
+
+// A program with positions only: 12 bytes a vertex in the frame buffers.
+class PositionShader : public CvShader {
+public:
+    PositionShader()
+        : CvShader("RenderQueueTest", ShaderKey {})
+    {
+        beginAttributes();
+        addAttribute(0, 0, "position");
+        endAttributes();
+    }
+    void warmUp() override { }
+    void compile() override { }
+};
+
+struct SubBatchCase {
+    std::vector<int> vertices;
+    std::vector<int> expectedSubBatchVertices;
+};
+
+class RenderQueueSubBatches : public RenderQueueTest, public testing::WithParamInterface<SubBatchCase> { };
+
+TEST_P(RenderQueueSubBatches, AMergedRecordIsWrittenInSubBatchesOfAtMost65530VerticesTakenInOrder)
+{
+    PositionShader program;
+    auto& queue = make<RenderQueueUnorderedBatch>();
+    int vertices = 0;
+    int triangles = 0;
+    for (int count : GetParam().vertices) {
+        RenderItem* added = item(1, count);
+        added->state.shader = &program;
+        added->indexRange.own(new IndexRange());
+        added->indexRange.get()->primitiveCount = 2;
+        queue.addItem(added);
+        vertices += count;
+        triangles += 2;
+    }
+    ASSERT_EQ(recordItems(queue).size(), 1u);
+    std::int32_t indexOffset = 100;
+    std::int32_t vertexOffset = 200;
+    // Without mapped areas the records take their places and sub-batches but write nothing.
+    queue.writeGeometry(nullptr, nullptr, nullptr, nullptr, indexOffset, vertexOffset);
+    const DrawRecord& record = *queue.records();
+    EXPECT_EQ(record.indexOffset, 100);
+    EXPECT_EQ(record.vertexOffset, 200);
+    EXPECT_EQ(indexOffset, 100 + 6 * triangles);
+    EXPECT_EQ(vertexOffset, 200 + 12 * vertices);
+    std::vector<int> subBatches;
+    int primitives = 0;
+    for (int s = 0; s < record.subBatchCount; ++s) {
+        subBatches.push_back(record.subBatches[static_cast<std::size_t>(s)].vertexCount);
+        primitives += record.subBatches[static_cast<std::size_t>(s)].primitiveCount;
+    }
+    EXPECT_EQ(subBatches, GetParam().expectedSubBatchVertices);
+    EXPECT_EQ(primitives, triangles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RenderQueueSubBatches,
+    testing::Values(SubBatchCase { { 4, 4, 4 }, { 12 } }, SubBatchCase { { 65530 }, { 65530 } },
+        SubBatchCase { { 30000, 35530 }, { 65530 } },
+        // A group draws its first item, then the others newest first: 30000, 10000, 30000.
+        SubBatchCase { { 30000, 30000, 10000 }, { 40000, 30000 } },
+        // Drawn as 10, 65528, -100: the sum fits one sub-batch, but the running count passes
+        // the limit at the second item.
+        SubBatchCase { { 10, -100, 65528 }, { 10, 65428 } }));
 
 TEST_F(RenderQueueTest, AnItemAboveTheSubBatchLimitIsDrawnByItselfOutsideTheSharedBuffers)
 {
