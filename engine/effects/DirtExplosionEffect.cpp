@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
+#include "engine/effects/ExplosionRecipes.h"
 
 #include <cmath>
 
@@ -10,7 +11,6 @@ namespace {
 enum Rate { rWidth, rHeight, rAlpha, rX, rY, rZ, rRotX, rRotY, rRotZ, rScaleX, rScaleY, rScaleZ };
 constexpr int puffFrame = 6, smokeFrame = 1, scorchFrame = 4, clodFrame = 2, flashFrame = 13;
 constexpr int gridFrames = 16, gridSide = 4;
-constexpr float neverAgain = 999999.0f;
 constexpr float colourTolerance = 0.0001f;
 
 void tint(Particle& p, const std::array<float, 3>& colour, float brightness)
@@ -40,7 +40,7 @@ DirtExplosionEffect::DirtExplosionEffect(float scale)
     setBlendType(ParticleBlend::normal);
     setBillboardMode(ParticleBillboard::flat);
     integrationMode = ParticleIntegration::perThirtieth;
-    setImage(EffectTextures::explosion, cellSize, cellSize);
+    setImage(EffectTextures::explosion, ExplosionRecipes::sheetCellSize, ExplosionRecipes::sheetCellSize);
     setFrameGrid(gridFrames, gridSide, gridSide);
     setPrimaryColor(73, 51, 38, 1.0f);
 }
@@ -224,15 +224,7 @@ void DirtExplosionEffect::shapeClod(Particle& p, float s)
 
 void DirtExplosionEffect::updateSystem()
 {
-    if (!isActive()) {
-        updateTimers();
-        return;
-    }
-    Effect::updateSystem();
-    if (begunBurst && getParticleCount() == 0) {
-        begunBurst = false;
-        finish();
-    }
+    updateBurst(begunBurst);
 }
 
 void DirtExplosionEffect::updatePuff(Particle& p, float step)
@@ -251,27 +243,6 @@ void DirtExplosionEffect::updatePuff(Particle& p, float step)
     }
 }
 
-void DirtExplosionEffect::updateSmoke(Particle& p, float step)
-{
-    const float s = effectScale;
-    if (p.alpha <= 0.0f && p.age >= p.userValue1) {
-        p.rates[rX] = randomFloat(-0.2f, 0.2f) * s;
-        p.rates[rY] = randomFloat(0.2f, 0.5f) * s;
-        p.rates[rZ] = randomFloat(-0.2f, 0.2f) * s;
-        p.rates[rScaleX] = p.rates[rScaleY] = randomFloat(0.01f, 0.03f);
-        p.rates[rRotZ] = randomFloat(-0.2f, 0.2f);
-        p.rates[rAlpha] = 0.05f;
-        p.userValue1 = neverAgain;
-    } else if (p.age >= 1.65f) {
-        p.rates[rAlpha] = -0.05f;
-    }
-    if (p.alpha > 0.0f) {
-        const float slow = std::pow(0.95f, step);
-        for (int r : { rRotX, rRotY, rRotZ, rScaleX, rScaleY, rScaleZ })
-            p.rates[r] *= slow;
-    }
-}
-
 void DirtExplosionEffect::updateParticle(Particle* p, int index)
 {
     if (p == nullptr)
@@ -284,7 +255,7 @@ void DirtExplosionEffect::updateParticle(Particle* p, int index)
         updatePuff(*p, step);
         break;
     case smoke:
-        updateSmoke(*p, step);
+        ExplosionRecipes::updateSmokePuff(*p, step, s);
         break;
     case scorch:
         if (p->age >= 1.0f)

@@ -17,7 +17,6 @@ public:
     static constexpr int flatPuffs = 18;
     static constexpr int plumeClods = 10;
     static constexpr int smokeCount = 10;
-    static constexpr float cellSize = 128.0f;
 
     explicit DirtExplosionEffect(float effectScale);
 
@@ -39,6 +38,5 @@ private:
     void shapeClod(Particle& p, float s);
     void emitPlumes(float s);
     void updatePuff(Particle& p, float step);
-    void updateSmoke(Particle& p, float step);
     bool begunBurst = false;
 };

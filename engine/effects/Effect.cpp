@@ -348,6 +348,19 @@ void Effect::updateSystem()
         finish();
 }
 
+void Effect::updateBurst(bool& burstBegun)
+{
+    if (!isActive()) {
+        updateTimers();
+        return;
+    }
+    Effect::updateSystem();
+    if (burstBegun && getParticleCount() == 0) {
+        burstBegun = false;
+        finish();
+    }
+}
+
 void Effect::simulateFrames(int count)
 {
     if (!isActive(false, true) || stopping || count <= 0)

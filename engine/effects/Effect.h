@@ -190,6 +190,9 @@ protected:
     void readPlacement(Data& node);
     void readDocument(Data& node);
     void setLightsActive(bool on);
+    // The frame of a kind that emits its burst when it begins: only the timers while inactive;
+    // otherwise the update, then the finish once the burst has begun and no particle is left.
+    void updateBurst(bool& burstBegun);
     void followPoint(const Vector3& world);
     void releaseOrHide(Effect* child, bool release);
 

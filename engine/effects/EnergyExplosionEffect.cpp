@@ -12,7 +12,6 @@ using namespace ExplosionRecipes;
 
 namespace {
 
-constexpr int gridFrames = 16, gridSide = 4;
 constexpr int ringCell = 7, glowCell = 13, flashCell = 15, debrisCell = 2;
 constexpr int flatBolts = 4, flatRings = 6, firstSmallRing = 23;
 constexpr std::array<float, 3> debrisGrey { 51, 51, 51 };
@@ -23,11 +22,7 @@ EnergyExplosionEffect::EnergyExplosionEffect(float scale)
     : Effect(scale, 1.0f)
 {
     className = "EnergyExplosionEffect";
-    setIgnoreLighting(true);
-    setBillboardMode(ParticleBillboard::flat);
-    setImage(EffectTextures::explosion, cellSize, cellSize);
-    setFrameGrid(gridFrames, gridSide, gridSide);
-    integrationMode = ParticleIntegration::perThirtieth;
+    useExplosionSheet(*this);
     setPrimaryColor(109, 255, 240, 1.0f);
     setSecondaryColor(255, 255, 255, 1.0f);
 }
@@ -108,9 +103,7 @@ Particle* EnergyExplosionEffect::emitParticle(int type)
     case glow:
         p->textureFrame = glowCell;
         p->width = p->height = 80.0f * s * randomFloat(0.6f, 1.5f);
-        p->rotationX = randomFloat(0.0f, 360.0f);
-        p->rotationY = randomFloat(0.0f, 360.0f);
-        p->rotationZ = randomFloat(0.0f, 360.0f);
+        randomRotations(*p);
         p->billboardMode = ParticleBillboard::off;
         p->scaleX = p->scaleY = 0.4f;
         p->alpha = randomFloat(0.4f, 1.0f);
@@ -146,9 +139,7 @@ void EnergyExplosionEffect::shapeBolt(Particle& p)
     p.textureFrame = static_cast<std::uint16_t>(randomInt(9, 10));
     p.width = p.height = 130.0f * s * randomFloat(0.2f, 1.5f);
     p.anchorY = p.height * -0.4f;
-    p.rotationX = randomFloat(0.0f, 360.0f);
-    p.rotationY = randomFloat(0.0f, 360.0f);
-    p.rotationZ = randomFloat(0.0f, 360.0f);
+    randomRotations(p);
     if (p.billboardMode == ParticleBillboard::flat)
         p.rates[R::rotationZ] = randomFloat(-2.0f, 2.0f);
     p.scaleX = p.scaleY = 0.1f;
@@ -201,15 +192,7 @@ void EnergyExplosionEffect::shapeFlash(Particle& p)
 
 void EnergyExplosionEffect::updateSystem()
 {
-    if (!isActive()) {
-        updateTimers();
-        return;
-    }
-    Effect::updateSystem();
-    if (begun && getParticleCount() == 0) {
-        begun = false;
-        finish();
-    }
+    updateBurst(begun);
 }
 
 void EnergyExplosionEffect::updateDebris(Particle& p, float g)

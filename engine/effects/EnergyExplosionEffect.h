@@ -20,7 +20,6 @@ public:
     static constexpr int ringCount = 28;
     static constexpr int glowCount = 3;
     static constexpr int scorchCount = 2;
-    static constexpr float cellSize = 128.0f;
 
     explicit EnergyExplosionEffect(float effectScale);
 

@@ -1,6 +1,7 @@
 #include "engine/effects/ExplosionRecipes.h"
 
 #include "engine/core/RandomGenerator.h"
+#include "engine/effects/Effect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,23 @@ std::uint8_t byteOf(float v)
 }
 
 } // namespace
+
+void useExplosionSheet(ParticleSystem& system)
+{
+    constexpr int gridFrames = 16, gridSide = 4;
+    system.setIgnoreLighting(true);
+    system.setBillboardMode(ParticleBillboard::flat);
+    system.setImage(EffectTextures::explosion, sheetCellSize, sheetCellSize);
+    system.setFrameGrid(gridFrames, gridSide, gridSide);
+    system.integrationMode = ParticleIntegration::perThirtieth;
+}
+
+void randomRotations(Particle& p)
+{
+    p.rotationX = randomFloat(0.0f, 360.0f);
+    p.rotationY = randomFloat(0.0f, 360.0f);
+    p.rotationZ = randomFloat(0.0f, 360.0f);
+}
 
 void setColour(Particle& p, const std::array<float, 3>& colour, float brightness)
 {
@@ -57,9 +75,7 @@ void updateSpark(Particle& p, float g, float velocityDamping)
 
 void ringBody(Particle& p)
 {
-    p.rotationX = randomFloat(0.0f, 360.0f);
-    p.rotationY = randomFloat(0.0f, 360.0f);
-    p.rotationZ = randomFloat(0.0f, 360.0f);
+    randomRotations(p);
     for (int r : { ParticleRate::rotationX, ParticleRate::rotationY, ParticleRate::rotationZ })
         p.rates[r] = randomFloat(-5.0f, 5.0f);
     p.scaleX = p.scaleY = 0.1f;
@@ -80,6 +96,30 @@ void updateRing(Particle& p, float g)
         p.rates[r] *= grow;
     if (p.age >= ringFadeAge)
         p.rates[ParticleRate::alpha] = -0.03f;
+}
+
+void updateSmokePuff(Particle& p, float g, float scale)
+{
+    constexpr float neverAgain = 999999.0f;
+    constexpr float fadeOutAge = 1.65f;
+    if (p.alpha <= 0.0f && p.age >= p.userValue1) {
+        p.rates[ParticleRate::x] = randomFloat(-0.2f, 0.2f) * scale;
+        p.rates[ParticleRate::y] = randomFloat(0.2f, 0.5f) * scale;
+        p.rates[ParticleRate::z] = randomFloat(-0.2f, 0.2f) * scale;
+        p.rates[ParticleRate::scaleX] = p.rates[ParticleRate::scaleY] = randomFloat(0.01f, 0.03f);
+        p.rates[ParticleRate::rotationZ] = randomFloat(-0.2f, 0.2f);
+        p.rates[ParticleRate::alpha] = 0.05f;
+        p.userValue1 = neverAgain;
+        return;
+    }
+    if (p.age >= fadeOutAge)
+        p.rates[ParticleRate::alpha] = -0.05f;
+    if (p.alpha > 0.0f) {
+        const float slow = std::pow(0.95f, g);
+        for (int r : { ParticleRate::rotationX, ParticleRate::rotationY, ParticleRate::rotationZ, ParticleRate::scaleX,
+                 ParticleRate::scaleY, ParticleRate::scaleZ })
+            p.rates[r] *= slow;
+    }
 }
 
 void scorch(Particle& p, float scale, float effectY)

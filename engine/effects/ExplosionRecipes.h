@@ -4,6 +4,8 @@
 
 #include "engine/effects/Particle.h"
 
+class ParticleSystem;
+
 #include <array>
 
 namespace ParticleRate {
@@ -18,6 +20,12 @@ inline constexpr int scorchCell = 4;
 inline constexpr float ringFadeAge = 0.35f;
 inline constexpr float scorchFadeAge = 1.0f;
 
+inline constexpr float sheetCellSize = 128.0f;
+// The explosion sheet of 4 x 4 cells, camera-facing new particles, rates per 1/30 s, no scene
+// lighting: the set-up every explosion kind starts from.
+void useExplosionSheet(ParticleSystem& system);
+// Rotations about the three axes drawn from [0, 360).
+void randomRotations(Particle& p);
 void setColour(Particle& p, const std::array<float, 3>& colour, float brightness);
 // Moves each colour byte toward `target` by the share t.
 void moveToward(Particle& p, const std::array<float, 3>& target, float t);
@@ -30,6 +38,9 @@ void updateSpark(Particle& p, float g, float velocityDamping);
 void ringBody(Particle& p);
 void ringTail(Particle& p, const std::array<float, 3>& primary);
 void updateRing(Particle& p, float g);
+// A smoke puff waits invisible until its start time (first user value), then drifts up and
+// fades in; from 1.65 s it fades out, its turning and growth slowing while it shows.
+void updateSmokePuff(Particle& p, float g, float scale);
 void scorch(Particle& p, float scale, float effectY);
 void updateScorch(Particle& p, float g);
 

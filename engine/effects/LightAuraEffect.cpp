@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
+#include "engine/effects/ExplosionRecipes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +14,6 @@ constexpr int sparkFrame = 4, glowFrame = 7, beamFrame = 8;
 constexpr int gridFrames = 16, gridSide = 4;
 constexpr float colourStepShare = 0.05f;
 
-std::uint8_t byteOf(float v)
-{
-    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
-}
-
 } // namespace
 
 LightAuraEffect::LightAuraEffect(float scale)
@@ -26,7 +22,7 @@ LightAuraEffect::LightAuraEffect(float scale)
     className = "LightAuraEffect";
     setIgnoreLighting(true);
     setBillboardMode(ParticleBillboard::flat);
-    setImage(EffectTextures::aura, cellSize, cellSize);
+    setImage(EffectTextures::aura, ExplosionRecipes::sheetCellSize, ExplosionRecipes::sheetCellSize);
     setFrameGrid(gridFrames, gridSide, gridSide);
     width = height = extentDepth = sizeUnit * scale;
     setPrimaryColor(255, 255, 255, 1.0f);
@@ -87,9 +83,7 @@ void LightAuraEffect::shapeSpark(Particle& p)
     p.rates[rAlpha] = -0.03f;
     p.rates[rScaleX] = p.rates[rScaleY] = -randomFloat(0.012f, 0.018f);
     const float k = randomFloat(0.95f, 1.0f);
-    p.red = byteOf(primaryColor[0] * k);
-    p.green = byteOf(primaryColor[1] * k);
-    p.blue = byteOf(primaryColor[2] * k);
+    ExplosionRecipes::setColour(p, primaryColor, k);
 }
 
 void LightAuraEffect::shapeGlow(Particle& p)
@@ -99,9 +93,7 @@ void LightAuraEffect::shapeGlow(Particle& p)
     p.width = p.height = W * randomFloat(0.5f, 0.6f);
     p.billboardMode = static_cast<std::uint8_t>(randomChance(0.5f) ? ParticleBillboard::off : defaultBillboardMode);
     p.anchorY = -0.35f * p.height;
-    p.rotationX = randomFloat(0.0f, 360.0f);
-    p.rotationY = randomFloat(0.0f, 360.0f);
-    p.rotationZ = randomFloat(0.0f, 360.0f);
+    ExplosionRecipes::randomRotations(p);
     p.rates[rRotX] = randomFloat(-1.0f, 1.0f);
     p.rates[rRotY] = randomFloat(-1.0f, 1.0f);
     p.rates[rRotZ] = randomFloat(-1.0f, 1.0f);
@@ -109,9 +101,7 @@ void LightAuraEffect::shapeGlow(Particle& p)
     p.y = randomFloat(0.4f, 0.6f) * H;
     p.z = randomFloat(-0.1f, 0.1f) * D;
     p.rates[rScaleX] = p.rates[rScaleY] = randomFloat(0.2f, 0.3f);
-    p.red = byteOf(secondaryColor[0]);
-    p.green = byteOf(secondaryColor[1]);
-    p.blue = byteOf(secondaryColor[2]);
+    ExplosionRecipes::setColour(p, secondaryColor, 1.0f);
     p.userValue1 = randomFloat(1.0f, 1.2f);
 }
 
@@ -124,9 +114,7 @@ void LightAuraEffect::shapeBeam(Particle& p)
     p.height = h;
     p.billboardMode = static_cast<std::uint8_t>(defaultBillboardMode);
     p.anchorY = -0.45f * h;
-    p.rotationX = randomFloat(0.0f, 360.0f);
-    p.rotationY = randomFloat(0.0f, 360.0f);
-    p.rotationZ = randomFloat(0.0f, 360.0f);
+    ExplosionRecipes::randomRotations(p);
     p.rates[rRotX] = randomFloat(-0.1f, 0.1f);
     p.rates[rRotY] = randomFloat(-0.1f, 0.1f);
     p.rates[rRotZ] = randomFloat(-0.5f, 0.5f);
@@ -134,9 +122,7 @@ void LightAuraEffect::shapeBeam(Particle& p)
     p.y = randomFloat(0.4f, 0.6f) * H;
     p.z = randomFloat(-0.1f, 0.1f) * D;
     p.alpha = randomFloat(0.75f, 1.0f);
-    p.red = byteOf(primaryColor[0]);
-    p.green = byteOf(primaryColor[1]);
-    p.blue = byteOf(primaryColor[2]);
+    ExplosionRecipes::setColour(p, primaryColor, 1.0f);
 }
 
 void LightAuraEffect::updateSystem()
@@ -171,7 +157,7 @@ void LightAuraEffect::updateGlow(Particle& p, float step)
         const float move = colourStepShare * (target - secondaryColor[static_cast<std::size_t>(c)]);
         const float now = static_cast<float>(*channels[c]);
         if (std::fabs(target - now) >= std::fabs(move) && move != 0.0f)
-            *channels[c] = byteOf(now + move);
+            *channels[c] = static_cast<std::uint8_t>(std::clamp(now + move, 0.0f, 255.0f));
     }
     if (p.age >= p.userValue1)
         p.rates[rAlpha] = -0.05f;

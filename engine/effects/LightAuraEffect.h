@@ -11,7 +11,6 @@ public:
     static constexpr int glow = 1;
     static constexpr int beam = 2;
     static constexpr int beamCount = 10;
-    static constexpr float cellSize = 128.0f;
     static constexpr float sizeUnit = 50.0f;
     // Emissions per second of sparks and glows.
     static constexpr int sparksPerSecond = 30;

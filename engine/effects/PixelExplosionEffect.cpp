@@ -1,6 +1,7 @@
 #include "engine/effects/PixelExplosionEffect.h"
 
 #include "engine/core/RandomGenerator.h"
+#include "engine/effects/ExplosionRecipes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +11,6 @@ namespace {
 enum Rate { rWidth, rHeight, rAlpha, rX, rY, rZ, rRotX, rRotY, rRotZ, rScaleX, rScaleY, rScaleZ };
 constexpr float pixelSize = 3.0f;
 constexpr float velocityDamping = 0.82f;
-
-std::uint8_t byteOf(float v)
-{
-    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
-}
 
 } // namespace
 
@@ -50,9 +46,7 @@ Particle* PixelExplosionEffect::emitParticle(int type)
     p->rates[rScaleX] = p->rates[rScaleY] = -0.015f;
     p->userValue1 = randomFloat(0.1f, 0.4f);
     const float k = randomFloat(0.8f, 1.0f);
-    p->red = byteOf(primaryColor[0] * k);
-    p->green = byteOf(primaryColor[1] * k);
-    p->blue = byteOf(primaryColor[2] * k);
+    ExplosionRecipes::setColour(*p, primaryColor, k);
     return p;
 }
 
@@ -77,9 +71,8 @@ void PixelExplosionEffect::shower(int count, const std::array<int, 3>& colour, c
         for (int a = 0; a < 3; ++a)
             p->rates[rX + a] = len > 0.0f ? d[a] / len * v : 0.0f;
         const float k = randomFloat(0.8f, 1.0f);
-        p->red = byteOf(static_cast<float>(colour[0]) * k);
-        p->green = byteOf(static_cast<float>(colour[1]) * k);
-        p->blue = byteOf(static_cast<float>(colour[2]) * k);
+        ExplosionRecipes::setColour(
+            *p, { static_cast<float>(colour[0]), static_cast<float>(colour[1]), static_cast<float>(colour[2]) }, k);
     }
 }
 

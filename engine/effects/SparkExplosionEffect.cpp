@@ -12,11 +12,9 @@ using namespace ExplosionRecipes;
 
 namespace {
 
-constexpr int gridFrames = 16, gridSide = 4;
 constexpr int ringCell = 5, outerRingCell = 15, smokeCell = 1, glowCell = 13;
 constexpr int flatRings = 5, firstOuterRing = 6;
 constexpr float smokeGrey = 51.0f;
-constexpr float neverAgain = 999999.0f;
 
 } // namespace
 
@@ -24,11 +22,7 @@ SparkExplosionEffect::SparkExplosionEffect(float scale)
     : Effect(scale, 1.0f)
 {
     className = "SparkExplosionEffect";
-    setIgnoreLighting(true);
-    setBillboardMode(ParticleBillboard::flat);
-    setImage(EffectTextures::explosion, cellSize, cellSize);
-    setFrameGrid(gridFrames, gridSide, gridSide);
-    integrationMode = ParticleIntegration::perThirtieth;
+    useExplosionSheet(*this);
     setPrimaryColor(255, 204, 51, 1.0f);
 }
 
@@ -133,9 +127,7 @@ Particle* SparkExplosionEffect::emitParticle(int type)
     case glow:
         p->textureFrame = glowCell;
         p->width = p->height = 80.0f * s * randomFloat(0.8f, 1.2f);
-        p->rotationX = randomFloat(0.0f, 360.0f);
-        p->rotationY = randomFloat(0.0f, 360.0f);
-        p->rotationZ = randomFloat(0.0f, 360.0f);
+        randomRotations(*p);
         p->billboardMode = ParticleBillboard::off;
         p->scaleX = p->scaleY = 0.4f;
         p->alpha = 0.6f;
@@ -150,37 +142,7 @@ Particle* SparkExplosionEffect::emitParticle(int type)
 
 void SparkExplosionEffect::updateSystem()
 {
-    if (!isActive()) {
-        updateTimers();
-        return;
-    }
-    Effect::updateSystem();
-    if (begun && getParticleCount() == 0) {
-        begun = false;
-        finish();
-    }
-}
-
-void SparkExplosionEffect::updateSmoke(Particle& p, float g)
-{
-    const float s = effectScale;
-    if (p.alpha <= 0.0f && p.age >= p.userValue1) {
-        p.rates[R::x] = randomFloat(-0.2f, 0.2f) * s;
-        p.rates[R::y] = randomFloat(0.2f, 0.5f) * s;
-        p.rates[R::z] = randomFloat(-0.2f, 0.2f) * s;
-        p.rates[R::scaleX] = p.rates[R::scaleY] = randomFloat(0.01f, 0.03f);
-        p.rates[R::rotationZ] = randomFloat(-0.2f, 0.2f);
-        p.rates[R::alpha] = 0.05f;
-        p.userValue1 = neverAgain;
-        return;
-    }
-    if (p.age >= 1.65f)
-        p.rates[R::alpha] = -0.05f;
-    if (p.alpha > 0.0f) {
-        const float slow = std::pow(0.95f, g);
-        for (int r : { R::rotationX, R::rotationY, R::rotationZ, R::scaleX, R::scaleY, R::scaleZ })
-            p.rates[r] *= slow;
-    }
+    updateBurst(begun);
 }
 
 void SparkExplosionEffect::updateParticle(Particle* p, int index)
@@ -197,7 +159,7 @@ void SparkExplosionEffect::updateParticle(Particle* p, int index)
         updateRing(*p, g);
         break;
     case smoke:
-        updateSmoke(*p, g);
+        updateSmokePuff(*p, g, effectScale);
         break;
     case glow:
         if (p->age >= 0.16f)

@@ -14,7 +14,6 @@ public:
     static constexpr int glow = 3;
     static constexpr int ringCount = 12;
     static constexpr int smokeCount = 4;
-    static constexpr float cellSize = 128.0f;
 
     explicit SparkExplosionEffect(float effectScale);
 
@@ -43,5 +42,4 @@ public:
 private:
     Particle* shapeSpark(Particle& p);
     void shapeSmoke(Particle& p);
-    void updateSmoke(Particle& p, float g);
 };

@@ -7,27 +7,7 @@
 
 namespace {
 
-class DirtExplosionTest : public EffectsTest {
-public:
-    void SetUp() override
-    {
-        EffectsTest::SetUp();
-        Effect::resetForTests();
-    }
-    void TearDown() override
-    {
-        Object::runPendingDeletions();
-        Effect::resetForTests();
-        EffectsTest::TearDown();
-    }
-    static std::map<int, int> countTypes(ParticleSystem& system)
-    {
-        std::map<int, int> counts;
-        for (Particle* p = system.firstParticle(); p != nullptr; p = p->next)
-            ++counts[p->type];
-        return counts;
-    }
-};
+class DirtExplosionTest : public EffectKindTest { };
 
 TEST_F(DirtExplosionTest, TheFlagsChooseTheStartingBurst)
 {
@@ -113,18 +93,6 @@ TEST_F(DirtExplosionTest, APausedBurstNeitherMovesNorFinishesAndARunningOneFinis
     EXPECT_TRUE(dirt->isFinished());
     Object::runPendingDeletions();
     EXPECT_FALSE(alive);
-}
-
-TEST_F(DirtExplosionTest, ABurstLeavesTheSynchronisedGeneratorAlone)
-{
-    const std::int32_t before = syncedRandomCount();
-    DirtExplosionEffect dirt(1.0f);
-    dirt.removeWhenFinished = false;
-    dirt.upward = dirt.showPlumes = true;
-    dirt.play(0.0f);
-    for (int frame = 0; frame < 200; ++frame)
-        dirt.updateSystem();
-    EXPECT_EQ(syncedRandomCount(), before);
 }
 
 } // namespace

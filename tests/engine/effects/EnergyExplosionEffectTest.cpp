@@ -8,27 +8,7 @@
 
 namespace {
 
-class EnergyExplosionTest : public EffectsTest {
-public:
-    void SetUp() override
-    {
-        EffectsTest::SetUp();
-        Effect::resetForTests();
-    }
-    void TearDown() override
-    {
-        Object::runPendingDeletions();
-        Effect::resetForTests();
-        EffectsTest::TearDown();
-    }
-    static std::map<int, int> countTypes(ParticleSystem& system)
-    {
-        std::map<int, int> counts;
-        for (Particle* p = system.firstParticle(); p != nullptr; p = p->next)
-            ++counts[p->type];
-        return counts;
-    }
-};
+class EnergyExplosionTest : public EffectKindTest { };
 
 TEST_F(EnergyExplosionTest, TheFlagsChooseTheBurst)
 {
@@ -65,21 +45,6 @@ TEST_F(EnergyExplosionTest, GroundDebrisBouncesAtHalfItsSpeedAtThirtyFramesASeco
     boom.updateSystem();
     // -3 moved it to -2.5; the rate fell by 1 (gravity at scale 1) to -4, then bounced to +2.
     EXPECT_FLOAT_EQ(d->rates[4], 2.0f);
-}
-
-TEST_F(EnergyExplosionTest, ABurstFinishesOnceEmptyAndTouchesOnlyTheCosmeticGenerator)
-{
-    const std::int32_t before = syncedRandomCount();
-    auto* boom = new EnergyExplosionEffect(0.8f);
-    WeakPointer<Effect> alive(boom);
-    boom->onGround = true;
-    boom->play(0.0f);
-    for (int i = 0; i < 900 && !boom->isFinished(); ++i)
-        boom->updateSystem();
-    EXPECT_TRUE(boom->isFinished());
-    Object::runPendingDeletions();
-    EXPECT_FALSE(alive);
-    EXPECT_EQ(syncedRandomCount(), before);
 }
 
 } // namespace

@@ -8,27 +8,7 @@
 
 namespace {
 
-class LightAuraTest : public EffectsTest {
-public:
-    void SetUp() override
-    {
-        EffectsTest::SetUp();
-        Effect::resetForTests();
-    }
-    void TearDown() override
-    {
-        Object::runPendingDeletions();
-        Effect::resetForTests();
-        EffectsTest::TearDown();
-    }
-    static std::map<int, int> countTypes(ParticleSystem& system)
-    {
-        std::map<int, int> counts;
-        for (Particle* p = system.firstParticle(); p != nullptr; p = p->next)
-            ++counts[p->type];
-        return counts;
-    }
-};
+class LightAuraTest : public EffectKindTest { };
 
 // Counts what the aura emits (short-lived sparks may die before they are counted otherwise).
 class CountingAura : public LightAuraEffect {

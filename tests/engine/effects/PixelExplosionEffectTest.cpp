@@ -7,20 +7,7 @@
 
 namespace {
 
-class PixelExplosionTest : public EffectsTest {
-public:
-    void SetUp() override
-    {
-        EffectsTest::SetUp();
-        Effect::resetForTests();
-    }
-    void TearDown() override
-    {
-        Object::runPendingDeletions();
-        Effect::resetForTests();
-        EffectsTest::TearDown();
-    }
-};
+class PixelExplosionTest : public EffectKindTest { };
 
 TEST_F(PixelExplosionTest, AShowerScattersAroundThePointAtLeastBySmallestSpread)
 {

@@ -8,20 +8,7 @@
 
 namespace {
 
-class SparkExplosionTest : public EffectsTest {
-public:
-    void SetUp() override
-    {
-        EffectsTest::SetUp();
-        Effect::resetForTests();
-    }
-    void TearDown() override
-    {
-        Object::runPendingDeletions();
-        Effect::resetForTests();
-        EffectsTest::TearDown();
-    }
-};
+class SparkExplosionTest : public EffectKindTest { };
 
 TEST_F(SparkExplosionTest, TheBurstHoldsSparksWithCoresRingsGlowPairsAndNoSmokeByDefault)
 {
@@ -63,21 +50,6 @@ TEST_F(SparkExplosionTest, ASparkReturnsItsSmallerCoreInTheSecondaryColour)
     EXPECT_FLOAT_EQ(core->width, 0.4f * sparkItself->width);
     EXPECT_EQ(core->red, 10);
     EXPECT_EQ(core->blue, 30);
-}
-
-TEST_F(SparkExplosionTest, ABurstFinishesOnceEmptyAndLeavesTheSynchronisedGeneratorAlone)
-{
-    const std::int32_t before = syncedRandomCount();
-    auto* boom = new SparkExplosionEffect(1.0f);
-    WeakPointer<Effect> alive(boom);
-    boom->smokeEnabled = true;
-    boom->play(0.0f);
-    for (int i = 0; i < 900 && !boom->isFinished(); ++i)
-        boom->updateSystem();
-    EXPECT_TRUE(boom->isFinished());
-    Object::runPendingDeletions();
-    EXPECT_FALSE(alive);
-    EXPECT_EQ(syncedRandomCount(), before);
 }
 
 } // namespace

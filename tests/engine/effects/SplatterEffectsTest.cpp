@@ -10,27 +10,17 @@
 
 namespace {
 
-class SplatterTest : public EffectsTest {
+class SplatterTest : public EffectKindTest {
 public:
     void SetUp() override
     {
-        EffectsTest::SetUp();
-        Effect::resetForTests();
+        EffectKindTest::SetUp();
         SplatterEffects::decalHook() = nullptr;
     }
     void TearDown() override
     {
         SplatterEffects::decalHook() = nullptr;
-        Object::runPendingDeletions();
-        Effect::resetForTests();
-        EffectsTest::TearDown();
-    }
-    static std::map<int, int> countTypes(ParticleSystem& system)
-    {
-        std::map<int, int> counts;
-        for (Particle* p = system.firstParticle(); p != nullptr; p = p->next)
-            ++counts[p->type];
-        return counts;
+        EffectKindTest::TearDown();
     }
     static void frames(Effect& effect, int count)
     {
