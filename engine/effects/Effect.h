@@ -212,6 +212,8 @@ protected:
     std::vector<WeakPointer<Effect>> objects;
     std::vector<EffectLight> lights;
     WeakPointer<DisplayObject> target;
+    // Set while a target is attached: a target that reads null then has been deleted.
+    bool targetAttached = false;
 };
 
 // Sets the named switches and resumes or pauses every registered effect once.

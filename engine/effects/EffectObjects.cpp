@@ -289,6 +289,7 @@ void Effect::attachTo(
     DisplayObject* newTarget, const std::string& node, bool alpha, bool rotation, float ox, float oy, float oz)
 {
     target.set(newTarget);
+    targetAttached = newTarget != nullptr;
     targetNode = node;
     targetOffset = { ox, oy, oz };
     followAlpha = alpha;
@@ -300,6 +301,7 @@ void Effect::attachTo(
 void Effect::onTargetDeleted()
 {
     target.reset();
+    targetAttached = false;
     targetNode.clear();
     targetOffset = { 0, 0, 0 };
     followAlpha = followRotation = false;
@@ -331,6 +333,8 @@ void Effect::followPoint(const Vector3& world)
 
 void Effect::followTarget()
 {
+    if (targetAttached && target.get() == nullptr)
+        onTargetDeleted();
     DisplayObject* followed = target.get();
     bool moved = false;
     Vector3 point {};
@@ -498,7 +502,7 @@ void Effect::readPlacement(Data& node)
     if (!scene.empty() && hasScene(scene))
         if (Data* entry = findScene(scene))
             readDocument(*entry);
-    if (!file.empty())
+    if (!file.empty() && !previous.empty())
         (void)loadSceneFile(previous);
     play(0.0f);
     if (const std::string* hidden = node.findChildText("hidden"))

@@ -299,16 +299,46 @@ TEST_F(EffectTest, ASteepSegmentGetsAFinitePitch)
     EXPECT_FLOAT_EQ(kid->emissionRotation[2], 90.0f);
 }
 
-TEST_F(EffectTest, AChildFollowingItsParentTargetTakesTheOffsetToWorldSpace)
+TEST_F(EffectTest, AFollowingEffectTakesTheTargetsOffsetToWorldSpace)
 {
-    DisplayObject holder;
-    holder.setPosition(10, 0, 0);
-    holder.updateWorldTransform();
-    Effect effect;
-    effect.attachTo(&holder, "", false, false, 1, 2, 3);
-    EXPECT_FALSE(effect.getTarget() == nullptr);
-    effect.updateWorldTransform();
-    EXPECT_FLOAT_EQ(effect.x, 0.0f) << "without a display parent the effect is not moved";
+    struct Case {
+        bool childOfTarget;
+        Vector3 expected;
+    };
+    // Beside the target the effect moves to the world point in its parent's space; as a child of
+    // its own target it takes the same world point into the target's space.
+    for (const Case& c : { Case { false, { 11, 2, 3 } }, Case { true, { 1, 2, 3 } } }) {
+        DisplayObject parent;
+        auto* holder = new DisplayObject();
+        parent.addChild(holder);
+        holder->setPosition(10, 0, 0);
+        parent.updateWorldTransform();
+        holder->updateWorldTransform();
+        auto* effect = new Effect();
+        (c.childOfTarget ? holder : &parent)->addChild(effect);
+        effect->attachTo(holder, "", false, false, 1, 2, 3);
+        EXPECT_FLOAT_EQ(effect->x, c.expected.x) << c.childOfTarget;
+        EXPECT_FLOAT_EQ(effect->y, c.expected.y);
+        EXPECT_FLOAT_EQ(effect->z, c.expected.z);
+    }
+}
+
+TEST_F(EffectTest, ADeletedTargetStopsTheEffectUnlessItOutlivesItsTarget)
+{
+    for (bool removeWithTarget : { true, false }) {
+        auto* holder = new DisplayObject();
+        Effect effect;
+        effect.removeWhenFinished = false;
+        effect.removeWithTarget = removeWithTarget;
+        effect.play(0.0f);
+        effect.attachTo(holder, "", true, false, 0, 0, 0);
+        holder->destroy(false);
+        Effect::followAll();
+        EXPECT_EQ(effect.getTarget(), nullptr);
+        EXPECT_EQ(effect.isStopping(), removeWithTarget);
+        EXPECT_EQ(effect.removeWhenFinished, removeWithTarget);
+        EXPECT_FALSE(effect.followAlpha);
+    }
 }
 
 TEST_F(EffectTest, PlayingEffectsForManyFramesLeavesTheSynchronisedGeneratorAlone)
