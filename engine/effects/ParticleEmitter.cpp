@@ -165,6 +165,7 @@ ParticleEmitter::ParticleEmitter()
     seedBase = static_cast<std::uint32_t>(getId());
     effectScale = 1.0f;
     stopAtEnd = true;
+    removeWhenFinished = false;
     advancedMode = true;
     setBillboardMode(ParticleBillboard::off);
     setBlendType(ParticleBlend::normal);
@@ -501,7 +502,7 @@ void ParticleEmitter::applyDefinition(const Definition& d, bool /*fromCache*/)
     setRotation(d.rotX, d.rotY, d.rotZ);
     effectScale *= d.size;
     if (d.speed > 0.0f)
-        speed = d.speed;
+        timeScale = d.speed;
     if (d.hasSound)
         soundName = d.sound;
     if (d.hasClearInvisible)

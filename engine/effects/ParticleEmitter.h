@@ -68,7 +68,8 @@ public:
     bool isComplete() override;
     void stop() override;
     void pause() override;
-    void play() override;
+    using Effect::play;
+    void play(float delay) override;
     void clearParticles() override;
     AdvancedParticle* emitAdvancedParticle(int type) override;
     void setPrimaryColor(float r, float g, float b, float minimumBrightness) override;
@@ -76,6 +77,14 @@ public:
     void setTertiaryColor(float r, float g, float b, float minimumBrightness) override;
     void setEmissionTransform(float a, float b, float c, float scale) override;
 
+protected:
+    void runEmissionStep() override;
+    void setEmitterLifeTime(float seconds) override { lifeTime = seconds; }
+    std::uint32_t shownParticleTypes() const override { return getShownParticleTypes(); }
+    void setShownTypes(std::uint32_t mask) override { setShownParticleTypes(mask); }
+    void setTypesColor(int index, int r, int g, int b) override;
+
+public:
     void endNow();
     // Turns the emitter toward a direction (its y rotation less 90 degrees, x moved to z).
     void setEmittersDirection(const Vector3& direction);

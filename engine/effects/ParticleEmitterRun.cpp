@@ -1162,7 +1162,7 @@ bool ParticleEmitter::isComplete()
 {
     if (lifeTime > 0.0f && !stopAtEnd)
         return false;
-    return Effect::isComplete() && !isEmitting();
+    return stopping && getParticleCount() == 0 && !isEmitting();
 }
 
 void ParticleEmitter::stop()
@@ -1179,9 +1179,9 @@ void ParticleEmitter::pause()
         ownAnimator->pauseAnimationsOf(this);
 }
 
-void ParticleEmitter::play()
+void ParticleEmitter::play(float delay)
 {
-    Effect::play();
+    Effect::play(delay);
     if (playing)
         ownAnimator->resumeAnimationsOf(this);
 }
@@ -1211,6 +1211,21 @@ void ParticleEmitter::onSelfFadeDone()
         return;
     clearParticles();
     endNow();
+}
+
+void ParticleEmitter::runEmissionStep()
+{
+    updateLifeTime();
+    if (isActive() && emissionEnabled)
+        emitDueParticles();
+}
+
+void ParticleEmitter::setTypesColor(int index, int r, int g, int b)
+{
+    if (index < 0)
+        setAllTypesColor(r, g, b, true, true);
+    else
+        setTypeColor(index, r, g, b, true, true);
 }
 
 void ParticleEmitter::setAllTypesColor(int r, int g, int b, bool setStart, bool setEnd)

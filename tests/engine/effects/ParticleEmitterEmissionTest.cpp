@@ -327,6 +327,7 @@ TEST_F(EmissionTest, ACameraPullMovesTheEmitterTowardTheCameraWithoutDrifting)
     EXPECT_EQ(emitter.cameraPull, 50.0f);
     for (int frame = 0; frame < 10; ++frame) {
         emitter.updateSystem();
+        Effect::followAll(); // the follow step after each frame's update
         emitter.updateWorldTransform();
         const float distance = std::sqrt(emitter.x * emitter.x + emitter.y * emitter.y + emitter.z * emitter.z);
         EXPECT_NEAR(distance, 50.0f, 0.01f) << "frame " << frame;

@@ -165,7 +165,7 @@ TEST_F(EffectsTest, SpeedZeroFreezesTheEmitter)
     ParticleEmitter emitter;
     emitter.applyData(&node);
     emitter.play();
-    emitter.setTimeScaleOfEffect(0.0f);
+    emitter.setTimeScale(0.0f);
     runFrames(emitter, 60);
     EXPECT_EQ(emitter.getParticleCount(), 0);
 }

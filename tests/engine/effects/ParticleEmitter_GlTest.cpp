@@ -2,7 +2,7 @@
 // variation and a frame animation, a circle ring, and a sphere burst with random bursts and a
 // trail (the ring tilted by the emission transform), each at 0.5 s, 1 s and 2 s of a 30-frame-a-second run with
 // generator A seeded.
-#include "EffectsTestFixture.h"
+#include "ParticleGlFixture.h"
 #include "engine/core/Easing.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer3D.h"
@@ -22,8 +22,7 @@
 
 namespace {
 
-constexpr int queueTag = 5;
-constexpr int size = 64;
+constexpr int size = targetSize;
 
 struct Scene {
     const char* name;
@@ -62,77 +61,7 @@ const Scene scenes[] = {
         ".color_start_p1f0": "255, 255, 120", ".sx_start_p1f0": "0.6"})" },
 };
 
-class ParticleEmitterGl : public GlGraphicsTest {
-protected:
-    void SetUp() override
-    {
-        EffectsTest::reset();
-        GlGraphicsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        queue_ = startItemDrawing(queueTag, size, framebuffer_);
-        onParticleGraphicsCreated();
-        fillEasingLookupTables();
-        texture_ = getGraphicsFactory()->createTexture();
-        // Four frames: white, yellow / cyan, magenta (top row first), each 2 x 2 texels.
-        texture_->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_RGBA8, 4, 4, 1, 0);
-        std::uint8_t texels[4 * 4 * 4];
-        const std::uint8_t colours[4][4]
-            = { { 0, 255, 255, 255 }, { 255, 0, 255, 255 }, { 255, 255, 255, 255 }, { 255, 255, 0, 255 } };
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-                for (int c = 0; c < 4; ++c)
-                    texels[(y * 4 + x) * 4 + c] = colours[(y / 2) * 2 + x / 2][c];
-        texture_->setLevelData(texels, 0, 0, 0, sizeof texels);
-    }
-    void TearDown() override
-    {
-        texture_.reset();
-        onParticleGraphicsReleased();
-        endItemDrawing(queueTag);
-        TextureData::resetForTests();
-        GlGraphicsTest::TearDown();
-        EffectsTest::reset();
-    }
-
-    // Clears the target, lets the emitter write its quads and hand its item to the queue, and
-    // draws what the queue was handed.
-    std::vector<std::uint8_t> draw(ParticleEmitter& emitter)
-    {
-        framebuffer_->bind();
-        RenderItem* item = emitter.mainRenderItem();
-        item->state.setFeature(Feature::SKIP_TRANSFORM, true);
-        item->state.setTextureEnabled(true);
-        item->state.setTexture(TextureSlot::DIFFUSE, texture_.get());
-        item->state.setDepthTestEnabled(false);
-        item->state.setShaderType(queueTag);
-        item->state.rebuildKey();
-        item->state.updateTextureUnits();
-        item->state.setQueue(&handedOut_);
-        handedOut_.items.clear();
-        emitter.render();
-        EXPECT_GT(emitter.writtenPositions().size(), 0u) << "some particle is drawn";
-        EXPECT_EQ(handedOut_.items.size(), 1u) << "the item goes to its queue";
-        for (RenderItem* handed : handedOut_.items)
-            EXPECT_TRUE(handed->draw());
-        return readPixels(size, size);
-    }
-
-    // A queue that keeps what it is handed.
-    struct CollectingQueue : RenderQueue {
-        CollectingQueue()
-            : RenderQueue("collect", 0)
-        {
-        }
-        void addItem(RenderItem* item) override { items.push_back(item); }
-        std::vector<RenderItem*> items;
-    };
-
-    CollectingQueue handedOut_;
-    std::unique_ptr<RenderQueue> queue_;
-    CvFramebuffer* framebuffer_ = nullptr;
-    std::unique_ptr<CvTexture> texture_;
-};
+class ParticleEmitterGl : public ParticleGlTest { };
 
 TEST_P(ParticleEmitterGl, EmittersDrawTheirParticlesAtHalfOneAndTwoSeconds)
 {

@@ -1,0 +1,528 @@
+// The child-object, light, follow and document operations of Effect.
+#include "engine/core/AnimatorObject.h"
+#include "engine/core/FrameRate.h"
+#include "engine/core/Functor.h"
+#include "engine/core/Log.h"
+#include "engine/core/Matrix4.h"
+#include "engine/display/Layer.h"
+#include "engine/display/Light.h"
+#include "engine/effects/Effect.h"
+#include "engine/effects/ParticleEmitter.h"
+#include "engine/resources/Data.h"
+#include "engine/resources/SceneDocuments.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float degreesPerRadian = 57.29578f;
+constexpr const char* documentExtension = ".corvane";
+constexpr float placementMinimumBrightness = 0.9f;
+
+Vector3 worldOf(const DisplayObject& object, const std::array<float, 3>& local)
+{
+    Vector3 out;
+    transformPoint(out, Vector3 { local[0], local[1], local[2] }, object.worldMatrix().data());
+    return out;
+}
+
+Vector3 localOf(const DisplayObject& object, const Vector3& world)
+{
+    std::array<float, 16> inverse {};
+    matrixIdentity(inverse.data());
+    (void)matrixInverse(inverse.data(), object.worldMatrix().data());
+    Vector3 out;
+    transformPoint(out, world, inverse.data());
+    return out;
+}
+
+float numberChild(const Data& node, std::string_view key, float fallback)
+{
+    const Data* c = node.findChild(key);
+    if (c == nullptr || c->text.empty() || !std::isfinite(c->number))
+        return fallback;
+    return static_cast<float>(c->number);
+}
+
+std::vector<std::string> splitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, start);
+        pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return pieces;
+        start = at + 1;
+    }
+}
+
+int pieceInt(const std::vector<std::string>& pieces, std::size_t index)
+{
+    if (index >= pieces.size() || pieces[index].empty())
+        return -1;
+    char* end = nullptr;
+    const long v = std::strtol(pieces[index].c_str(), &end, 10);
+    if (end == pieces[index].c_str() || v > 0xFFFF)
+        return -1;
+    return static_cast<int>(v);
+}
+
+Layer* lightLayer(int code)
+{
+    const EffectHooks& hooks = effectHooks();
+    auto* pick = code == Effect::topLayerCode
+        ? hooks.topLayer
+        : (code == Effect::screenLayerCode ? hooks.screenLayer : hooks.worldLayer);
+    return pick != nullptr ? pick() : nullptr;
+}
+
+} // namespace
+
+// ---- Child objects and lights ----
+
+void Effect::addObject(Effect* child)
+{
+    if (child == nullptr)
+        return;
+    if (child->getParent() != this)
+        addChild(child);
+    objects.emplace_back(child);
+}
+
+void Effect::addLight(Light* light)
+{
+    if (light == nullptr)
+        return;
+    EffectLight entry;
+    entry.light.set(light);
+    entry.offset = entry.current = { light->x, light->y, light->z };
+    lights.push_back(std::move(entry));
+}
+
+std::vector<Effect*> Effect::liveObjects() const
+{
+    std::vector<Effect*> live;
+    for (const WeakPointer<Effect>& entry : objects)
+        if (Effect* child = entry.get())
+            live.push_back(child);
+    return live;
+}
+
+std::vector<Light*> Effect::liveLights() const
+{
+    std::vector<Light*> live;
+    for (const EffectLight& entry : lights)
+        if (Light* light = entry.light.get())
+            live.push_back(light);
+    return live;
+}
+
+Effect* Effect::getObjectByName(const std::string& name) const
+{
+    for (Effect* child : liveObjects())
+        if (child->getName() == name)
+            return child;
+    return nullptr;
+}
+
+void Effect::releaseOrHide(Effect* child, bool release)
+{
+    if (release) {
+        child->destroy(true);
+        return;
+    }
+    child->setAlpha(0.0f);
+}
+
+bool Effect::removeObjectByName(const std::string& name, bool release)
+{
+    Effect* child = getObjectByName(name);
+    if (child == nullptr)
+        return false;
+    releaseOrHide(child, release);
+    return true;
+}
+
+bool Effect::removeObjectsMatching(const std::string& text, bool release, bool prefix)
+{
+    bool any = false;
+    for (Effect* child : liveObjects()) {
+        const std::string& name = child->getName();
+        if (text.empty() || name == text || (prefix && name.starts_with(text))) {
+            releaseOrHide(child, release);
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool Effect::removeObjectsNotMatching(const std::string& text, bool release, bool prefix)
+{
+    if (prefix && text.empty())
+        return false;
+    bool any = false;
+    for (Effect* child : liveObjects()) {
+        const std::string& name = child->getName();
+        if (name != text && !(prefix && name.starts_with(text))) {
+            releaseOrHide(child, release);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void Effect::setObjectHiddenParticleTypes(const std::string& name, std::uint32_t mask)
+{
+    if (Effect* child = getObjectByName(name))
+        child->setShownTypes(~mask);
+}
+
+void Effect::fadeOutLights(float seconds)
+{
+    for (Light* light : liveLights())
+        light->fadeOut(true, seconds, 0.0f);
+}
+
+void Effect::setLightsActive(bool on)
+{
+    for (Light* light : liveLights()) {
+        if (on)
+            light->activate();
+        else
+            light->deactivate();
+    }
+}
+
+void Effect::clearAllParticles()
+{
+    clearParticles();
+    for (Effect* child : liveObjects())
+        child->clearParticles();
+}
+
+void Effect::setSortDistance(float distance)
+{
+    sortDistance = distance;
+    for (Effect* child : liveObjects())
+        child->setSortDistance(distance);
+}
+
+void Effect::setVariable(const std::string& name, float value)
+{
+    for (Effect* child : liveObjects())
+        child->setVariable(name, value);
+}
+
+void Effect::setEmissionTransform(float a, float b, float c, float scale)
+{
+    for (Effect* child : liveObjects())
+        child->setEmissionTransform(a, b, c, scale);
+}
+
+void Effect::setEmissionEnabled(bool on)
+{
+    emissionEnabled = on;
+    for (Effect* child : liveObjects())
+        child->setEmissionEnabled(on);
+}
+
+bool Effect::isEmissionDone() const
+{
+    if (!stopAtEnd)
+        return true;
+    for (Effect* child : liveObjects())
+        if (!child->stopAtEnd)
+            return true;
+    return false;
+}
+
+// ---- Lists ----
+
+void Effect::registerForUpdates()
+{
+    if (!registered) {
+        registered = true;
+        registeredEffects().push_back(this);
+    }
+    for (Effect* child : liveObjects())
+        child->registerForUpdates();
+}
+
+void Effect::unregisterFromUpdates()
+{
+    if (!registered)
+        return;
+    registered = false;
+    auto& list = registeredEffects();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    for (Effect* child : liveObjects())
+        child->unregisterFromUpdates();
+}
+
+void Effect::setManualUpdate(bool manual)
+{
+    manualUpdate = manual;
+    if (manual)
+        unregisterFromUpdates();
+    for (Effect* child : liveObjects())
+        child->setManualUpdate(manual);
+}
+
+void Effect::resumeIfEnabled()
+{
+    if (isInterfaceEffect() ? interfaceEffectsEnabled : worldEffectsEnabled)
+        play(startDelayLeft);
+    if (isActive(false, false))
+        setLightsActive(true);
+}
+
+void Effect::pauseIfDisabled()
+{
+    if (isActive(false, false) && !(isInterfaceEffect() ? interfaceEffectsEnabled : worldEffectsEnabled))
+        pause();
+}
+
+// ---- Following ----
+
+void Effect::attachTo(
+    DisplayObject* newTarget, const std::string& node, bool alpha, bool rotation, float ox, float oy, float oz)
+{
+    target.set(newTarget);
+    targetAttached = newTarget != nullptr;
+    targetNode = node;
+    targetOffset = { ox, oy, oz };
+    followAlpha = alpha;
+    followRotation = rotation;
+    if (newTarget != nullptr)
+        followTarget();
+}
+
+void Effect::onTargetDeleted()
+{
+    target.reset();
+    targetAttached = false;
+    targetNode.clear();
+    targetOffset = { 0, 0, 0 };
+    followAlpha = followRotation = false;
+    if (!removeWithTarget)
+        return;
+    removeWhenFinished = true;
+    for (Effect* child : liveObjects())
+        child->removeWhenFinished = true;
+    stop();
+}
+
+void Effect::followPoint(const Vector3& world)
+{
+    if (!objects.empty() && moveChildren) {
+        const Vector3 local = localOf(*this, world);
+        for (Effect* child : liveObjects()) {
+            if (child->trail) {
+                const Vector3 p = localOf(*child, world);
+                child->emissionPoint = { p.x, p.y, p.z };
+            } else {
+                child->setPosition(local.x, local.y, local.z);
+            }
+        }
+    } else if (DisplayObject* parent = getParent()) {
+        const Vector3 p = localOf(*parent, world);
+        setPosition(p.x, p.y, p.z);
+    }
+}
+
+void Effect::followTarget()
+{
+    if (targetAttached && target.get() == nullptr)
+        onTargetDeleted();
+    DisplayObject* followed = target.get();
+    bool moved = false;
+    Vector3 point {};
+    if (followed != nullptr && followed->isDestroyed())
+        followed = nullptr;
+    if (followed != nullptr) {
+        Vector3 node {};
+        if (!targetNode.empty() && followed->getNodeWorldPosition(targetNode, node)) {
+            const Vector3 local = localOf(*followed, node);
+            point = worldOf(
+                *followed, { local.x + targetOffset[0], local.y + targetOffset[1], local.z + targetOffset[2] });
+        } else {
+            // A child of its own target with no node follows the offset taken to world space by
+            // the target, like every other case.
+            point = worldOf(*followed, targetOffset);
+        }
+        followPoint(point);
+        if (followAlpha)
+            alpha = followed->alpha;
+        moved = true;
+    }
+    for (EffectLight& entry : lights) {
+        Light* light = entry.light.get();
+        if (light == nullptr)
+            continue;
+        if (moved && moveChildren) {
+            light->setPosition(point.x + entry.current[0], point.y + entry.current[1], point.z + entry.current[2]);
+        } else {
+            const Vector3 p = worldOf(*this, entry.current);
+            light->setPosition(p.x, p.y, p.z);
+        }
+    }
+}
+
+void Effect::placeObjects(float px, float py, float pz)
+{
+    if (objects.empty() || !moveChildren)
+        return;
+    const Vector3 world { px, py, pz };
+    for (Effect* child : liveObjects()) {
+        const Vector3 p = localOf(*child, world);
+        child->emissionPoint = { p.x, p.y, p.z };
+    }
+    const Vector3 own = localOf(*this, world);
+    for (EffectLight& entry : lights)
+        entry.current = { own.x + entry.offset[0], own.y + entry.offset[1], own.z + entry.offset[2] };
+}
+
+void Effect::playObject(const std::string& name, float px, float py, float pz, float scale)
+{
+    if (scale > 0.0f) {
+        effectScale = scale;
+        for (Effect* child : liveObjects())
+            child->effectScale = scale;
+    }
+    placeObjects(px, py, pz);
+    for (Effect* child : liveObjects()) {
+        if (!name.empty() && child->getName() != name)
+            continue;
+        if (!child->trail)
+            child->replay();
+        child->runEmissionStep();
+    }
+}
+
+int Effect::playObjectBetween(const std::string& name, const std::array<float, 3>& from, const std::array<float, 3>& to,
+    float spacing, float scale)
+{
+    const float d[3] = { to[0] - from[0], to[1] - from[1], to[2] - from[2] };
+    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(spacing > 0.0f) || !(len > 0.0f) || !std::isfinite(len))
+        return 0;
+    if (scale > 0.0f) {
+        effectScale = scale;
+        for (Effect* child : liveObjects())
+            child->effectScale = scale;
+    }
+    const float pitch = std::asin(std::clamp(d[1] / len, -1.0f, 1.0f)) * degreesPerRadian;
+    for (Effect* child : liveObjects())
+        child->emissionRotation = { 0.0f, std::atan2(d[0], d[2]) * degreesPerRadian - 90.0f, pitch };
+    setRotation(0.0f, 0.0f, 0.0f);
+    // The steps are counted once: on a long segment t + spacing can round back to t.
+    const double stepsExact = std::ceil(static_cast<double>(len) / static_cast<double>(spacing));
+    const int steps = static_cast<int>(std::min(stepsExact, static_cast<double>(maxSegmentSteps)));
+    for (int i = 0; i <= steps; ++i) {
+        const float t = i == steps ? len : std::min(static_cast<float>(i) * spacing, len);
+        placeObjects(from[0] + d[0] / len * t, from[1] + d[1] / len * t, from[2] + d[2] / len * t);
+        for (Effect* child : liveObjects()) {
+            if (!name.empty() && child->getName() != name)
+                continue;
+            if (!child->trail && !(t > len - spacing))
+                continue;
+            if (!child->trail) {
+                child->stopAtEnd = false;
+                child->setEmitterLifeTime(frameTime());
+            }
+            child->runEmissionStep();
+        }
+    }
+    return steps + 1;
+}
+
+// ---- Documents ----
+
+void Effect::applyData(Data* node)
+{
+    if (node == nullptr)
+        return;
+    const std::string* type = node->findChildText("type");
+    if (type != nullptr && *type == "effect")
+        readPlacement(*node);
+    else
+        readDocument(*node);
+}
+
+void Effect::readDocument(Data& node)
+{
+    registerForUpdates();
+    autoFinish = true;
+    Data* list = node.findChild("objects");
+    if (list == nullptr)
+        return;
+    const std::int32_t count = list->itemCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        Data& item = list->item(i);
+        const std::string* kind = item.findChildText("type");
+        if (kind == nullptr)
+            continue;
+        if (*kind == "particleemitter") {
+            if (const Data* hide = item.findChild("hide_emit"); hide != nullptr && hide->intValue > 0)
+                continue;
+            auto emitter = std::make_unique<ParticleEmitter>();
+            emitter->applyData(&item);
+            emitter->effectScale *= effectScale;
+            emitter->emissionEnabled = emissionEnabled;
+            addObject(emitter.release());
+        } else if (*kind == "light" && lightsEnabled) {
+            const int code = static_cast<int>(numberChild(item, "layer", 0.0f));
+            Layer* layer = code == noLayer ? nullptr : lightLayer(code);
+            if (layer == nullptr)
+                continue;
+            auto light = std::make_unique<Light>();
+            light->applyData(&item);
+            light->scaleFadeDistances(effectScale);
+            Light* raw = light.release();
+            layer->addLight(raw);
+            addLight(raw);
+        }
+    }
+}
+
+void Effect::readPlacement(Data& node)
+{
+    std::string file;
+    if (const std::string* f = node.findChildText("file"))
+        file = *f;
+    if (!file.empty() && file.find(documentExtension) == std::string::npos)
+        file += documentExtension;
+    std::string scene;
+    if (const std::string* s = node.findChildText("scene"))
+        scene = *s;
+    const std::string previous = currentSceneFileName();
+    if (!file.empty())
+        (void)loadSceneFile(file);
+    if (!scene.empty() && hasScene(scene))
+        if (Data* entry = findScene(scene))
+            readDocument(*entry);
+    if (!file.empty() && !previous.empty())
+        (void)loadSceneFile(previous);
+    play(0.0f);
+    if (const std::string* hidden = node.findChildText("hidden"))
+        for (const std::string& piece : splitAt(*hidden, ','))
+            removeObjectByName(piece, true);
+    if (node.findChild("a") != nullptr)
+        setAlpha(numberChild(node, "a", alpha));
+    setPosition2D(numberChild(node, "x", x), numberChild(node, "y", y));
+    const float sx = numberChild(node, "sx", scaleX);
+    setScale(sx, numberChild(node, "sy", sx), scaleZ);
+    if (node.findChild("r") != nullptr)
+        setRotation(rotationX, rotationY, numberChild(node, "r", rotationZ));
+    if (const std::string* colour = node.findChildText("color")) {
+        std::string packed;
+        for (char c : *colour)
+            if (c != ' ')
+                packed += c;
+        const std::vector<std::string> pieces = splitAt(packed, ',');
+        const int r = pieceInt(pieces, 0), g = pieceInt(pieces, 1), b = pieceInt(pieces, 2);
+        if (r >= 0 && g >= 0 && b >= 0)
+            setObjectColor("", r, g, b, -1, placementMinimumBrightness);
+    }
+}

@@ -1,0 +1,82 @@
+// What every effect kind shares: played for many frames it finishes by itself (or, for the
+// kinds that live as long as their owner, stays), it is deleted only through the deletion
+// queue, and it never draws from the synchronised generator.
+#include "EffectsTestFixture.h"
+#include "engine/effects/BloodEffects.h"
+#include "engine/effects/DirtExplosionEffect.h"
+#include "engine/effects/EnergyExplosionEffect.h"
+#include "engine/effects/LightAuraEffect.h"
+#include "engine/effects/PixelExplosionEffect.h"
+#include "engine/effects/SparkExplosionEffect.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class EffectKindsTest : public EffectKindTest { };
+
+struct Kind {
+    std::string name;
+    std::function<Effect*()> make;
+    // Called after the first frame (for kinds that end only when stopped).
+    std::function<void(Effect&)> afterStart;
+    bool finishesByItself;
+};
+
+TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGeneratorAlone)
+{
+    const auto nothing = [](Effect&) {};
+    const std::vector<Kind> kinds {
+        { "dirt", [] { return new DirtExplosionEffect(1.0f); }, nothing, true },
+        { "dirt upward plumes",
+            [] {
+                auto* e = new DirtExplosionEffect(0.5f);
+                e->upward = e->showPlumes = true;
+                return e;
+            },
+            nothing, true },
+        { "energy on the ground",
+            [] {
+                auto* e = new EnergyExplosionEffect(1.0f);
+                e->onGround = true;
+                return e;
+            },
+            nothing, true },
+        { "spark with smoke",
+            [] {
+                auto* e = new SparkExplosionEffect(1.0f);
+                e->smokeEnabled = true;
+                return e;
+            },
+            nothing, true },
+        { "pixel burst", [] { return new PixelExplosionEffect(1.0f); }, nothing, true },
+        { "light aura stopped", [] { return new LightAuraEffect(1.0f); }, [](Effect& e) { e.stop(); }, true },
+        { "blood",
+            [] {
+                auto* e = new BloodEffects();
+                e->bleed(6, 0, 10, 0, 2.0f, 150, 0, 0, 1.0f, -1.0f);
+                return e;
+            },
+            nothing, false },
+    };
+    for (const Kind& kind : kinds) {
+        const std::int32_t before = syncedRandomCount();
+        Effect* effect = kind.make();
+        WeakPointer<Effect> alive(effect);
+        effect->play(0.0f);
+        effect->updateSystem();
+        kind.afterStart(*effect);
+        for (int frame = 0; frame < 900 && !effect->isFinished(); ++frame)
+            effect->updateSystem();
+        EXPECT_EQ(effect->isFinished(), kind.finishesByItself) << kind.name;
+        EXPECT_TRUE(alive) << kind.name << ": deleted only by the queue";
+        if (!kind.finishesByItself)
+            effect->destroy(true);
+        Object::runPendingDeletions();
+        EXPECT_FALSE(alive) << kind.name;
+        EXPECT_EQ(syncedRandomCount(), before) << kind.name;
+    }
+}
+
+} // namespace
