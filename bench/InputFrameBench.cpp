@@ -43,8 +43,12 @@ void swapPollAndFlush(benchmark::State& state)
     for (auto _ : state) {
         KeyTable::writeKey(KeyTable::A, true);
         KeyTable::swap();
-        for (int i = 0; i < IGamePad::QUEUE_SIZE; ++i)
-            pad->queueControl(i % IGamePad::CONTROL_COUNT, InputEvent::GAMEPAD_HELD, 0.5f, 0.5f);
+        {
+            // As the poll queues its records: one batch, one time stamp.
+            const IGamePad::RecordBatch batch(*pad);
+            for (int i = 0; i < IGamePad::QUEUE_SIZE; ++i)
+                pad->queueControl(i % IGamePad::CONTROL_COUNT, InputEvent::GAMEPAD_HELD, 0.5f, 0.5f);
+        }
         pad->flush();
         KeyTable::writeKey(KeyTable::A, false);
         benchmark::DoNotOptimize(sink.data());
