@@ -1,7 +1,7 @@
 // A frame's key-table swap with a game pad's poll and flush of a full queue, against plain
 // copies of the 103 key entries and the 128 records. The records are queued as the poll
 // queues them, in one record batch (one hold of the lock, one time stamp). Target: within 2x
-// of the plain copies (measured about 25x, from 130x: each queued record is still one virtual
+// of the plain copies (measured about 16x, from 130x: each queued record is still one virtual
 // call that relocks the pad's lock and updates the held set; the target is not met).
 
 #include "engine/core/IGamePad.h"
