@@ -1,8 +1,8 @@
 // The default gesture recognisers fed a frame of 256 touch records (three fingers moving,
 // with their touch-down and lift), against a loop that only reads the same records.
-// Target: the recognisers within 3x of the reading loop (measured about 40x: each of the
-// fourteen recognisers still walks every record, the basic ones passing over those that
-// cannot change them; the target is not met).
+// Target: the recognisers within 3x of the reading loop (measured about 10x, from 26x: the
+// basic recognisers pass over runs of records by one frame summary, but the pinch, the swipe
+// and the summary still read every record; the target is not met).
 
 #include "engine/core/InputEvent.h"
 #include "engine/core/PinchValues.h"

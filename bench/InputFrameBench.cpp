@@ -1,7 +1,8 @@
 // A frame's key-table swap with a game pad's poll and flush of a full queue, against plain
-// copies of the 103 key entries and the 128 records. Target: within 2x of the plain copies
-// (measured about 100x against copies that take 0.1 us: every queued record reads the wall
-// clock, takes the pad's lock and updates the held set; the target is not met).
+// copies of the 103 key entries and the 128 records. The records are queued as the poll
+// queues them, in one record batch (one hold of the lock, one time stamp). Target: within 2x
+// of the plain copies (measured about 16x, from 130x: each queued record is still one virtual
+// call that relocks the pad's lock and updates the held set; the target is not met).
 
 #include "engine/core/IGamePad.h"
 #include "engine/core/InputEvent.h"
@@ -43,8 +44,12 @@ void swapPollAndFlush(benchmark::State& state)
     for (auto _ : state) {
         KeyTable::writeKey(KeyTable::A, true);
         KeyTable::swap();
-        for (int i = 0; i < IGamePad::QUEUE_SIZE; ++i)
-            pad->queueControl(i % IGamePad::CONTROL_COUNT, InputEvent::GAMEPAD_HELD, 0.5f, 0.5f);
+        {
+            // As the poll queues its records: one batch, one time stamp.
+            const IGamePad::RecordBatch batch(*pad);
+            for (int i = 0; i < IGamePad::QUEUE_SIZE; ++i)
+                pad->queueControl(i % IGamePad::CONTROL_COUNT, InputEvent::GAMEPAD_HELD, 0.5f, 0.5f);
+        }
         pad->flush();
         KeyTable::writeKey(KeyTable::A, false);
         benchmark::DoNotOptimize(sink.data());

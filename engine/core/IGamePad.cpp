@@ -2,6 +2,7 @@
 
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
+#include "engine/core/Stopwatch.h"
 
 #include <mutex>
 
@@ -116,7 +117,9 @@ void IGamePad::resetForTests()
     pad.rediscoverWhenEmpty = false;
     pad.discovering = false;
     pad.allControllers = false;
-    pad.held_.clear();
+    pad.heldMask_ = 0;
+    pad.heldOther_.clear();
+    pad.batchDepth_ = 0;
     pad.pendingNotices_.clear();
     pad.queueCount_ = 0;
     pad.dispatcher_->removeAllEventListeners();
@@ -132,15 +135,45 @@ void IGamePad::setEnabled(bool on)
 bool IGamePad::isHeld(int padIndex, int controlId) const
 {
     std::lock_guard<Mutex> hold(lock_);
+    return heldLocked(padIndex, controlId);
+}
+
+bool IGamePad::heldLocked(int padIndex, int controlId) const
+{
+    const bool inMask = controlId >= 0 && controlId < MASK_BITS;
+    if ((padIndex == -1 || padIndex == 0) && inMask && (heldMask_ >> controlId & 1u) != 0)
+        return true;
     if (padIndex == -1) {
-        for (const auto& entry : held_) {
+        for (const auto& entry : heldOther_) {
             if (entry.second.count(controlId) != 0)
                 return true;
         }
         return false;
     }
-    const auto found = held_.find(padIndex);
-    return found != held_.end() && found->second.count(controlId) != 0;
+    const auto found = heldOther_.find(padIndex);
+    return found != heldOther_.end() && found->second.count(controlId) != 0;
+}
+
+void IGamePad::updateHeldLocked(int controlId, int phase)
+{
+    const bool adds = phase == InputEvent::GAMEPAD_PRESSED || phase == InputEvent::GAMEPAD_HELD;
+    if (!adds && phase != InputEvent::GAMEPAD_RELEASED)
+        return;
+    if (controlId >= 0 && controlId < MASK_BITS) {
+        const std::uint32_t bit = 1u << controlId;
+        heldMask_ = adds ? heldMask_ | bit : heldMask_ & ~bit;
+        return;
+    }
+    if (adds) {
+        heldOther_[0].insert(controlId);
+        return;
+    }
+    const auto found = heldOther_.find(0);
+    if (found == heldOther_.end())
+        return;
+    found->second.erase(controlId);
+    if (found->second.empty())
+        heldOther_.erase(found);
 }
 
 bool IGamePad::isAxisControl(int controlId) const
@@ -165,19 +198,18 @@ void IGamePad::queueControl(int controlId, int phase, float x, float y)
     // The held set that counts is the current pad's, every entry under pad index 0; for the
     // current pad itself one hold of the lock does both.
     IGamePad* current = instance();
-    const auto updateHeld = [controlId, phase](IGamePad& pad) {
-        if (phase == InputEvent::GAMEPAD_PRESSED || phase == InputEvent::GAMEPAD_HELD)
-            pad.held_[0].insert(controlId);
-        else if (phase == InputEvent::GAMEPAD_RELEASED)
-            pad.held_[0].erase(controlId);
-    };
     {
         std::lock_guard<Mutex> hold(lock_);
         if (queueCount_ >= QUEUE_SIZE)
             return;
         InputEvent& record = queue_[static_cast<std::size_t>(queueCount_)];
         ++queueCount_;
-        record.stampNow();
+        if (batchDepth_ > 0) {
+            record.seconds = batchSeconds_;
+            record.microseconds = batchMicroseconds_;
+        } else {
+            record.stampNow();
+        }
         record.kind = InputEvent::GAMEPAD;
         record.index = static_cast<std::int16_t>(controlId);
         record.phase = static_cast<std::uint16_t>(phase);
@@ -188,12 +220,29 @@ void IGamePad::queueControl(int controlId, int phase, float x, float y)
         record.dy = y;
         record.force = 0.0f;
         if (current == this) {
-            updateHeld(*this);
+            updateHeldLocked(controlId, phase);
             return;
         }
     }
     std::lock_guard<Mutex> hold(current->lock_);
-    updateHeld(*current);
+    current->updateHeldLocked(controlId, phase);
+}
+
+IGamePad::RecordBatch::RecordBatch(IGamePad& pad)
+    : pad_(pad)
+{
+    pad_.lock_.lock();
+    if (pad_.batchDepth_++ == 0) {
+        const TimeValue now = currentTimeval();
+        pad_.batchSeconds_ = now.seconds;
+        pad_.batchMicroseconds_ = now.microseconds;
+    }
+}
+
+IGamePad::RecordBatch::~RecordBatch()
+{
+    --pad_.batchDepth_;
+    pad_.lock_.unlock();
 }
 
 void IGamePad::appendNotice(int notice)
@@ -227,11 +276,18 @@ void IGamePad::flush()
 std::map<int, std::set<int>> IGamePad::heldControls() const
 {
     std::lock_guard<Mutex> hold(lock_);
-    return held_;
+    std::map<int, std::set<int>> held = heldOther_;
+    for (int control = 0; control < MASK_BITS; ++control) {
+        if ((heldMask_ >> control & 1u) != 0)
+            held[0].insert(control);
+    }
+    return held;
 }
 
 void IGamePad::clearHeldEntry(int padIndex)
 {
     std::lock_guard<Mutex> hold(lock_);
-    held_.erase(padIndex);
+    if (padIndex == 0)
+        heldMask_ = 0;
+    heldOther_.erase(padIndex);
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -96,6 +97,21 @@ public:
 
     // Appends a notice for the next flush. Any thread.
     void appendNotice(int notice);
+
+    // Holds the pad's lock while it lives and stamps every record queued meanwhile with the
+    // one time read when it began: a poll's records are made at one moment, and the poll
+    // takes the lock and reads the clock once instead of once per record.
+    class RecordBatch {
+    public:
+        explicit RecordBatch(IGamePad& pad);
+        ~RecordBatch();
+        RecordBatch(const RecordBatch&) = delete;
+        RecordBatch& operator=(const RecordBatch&) = delete;
+
+    private:
+        IGamePad& pad_;
+    };
+
     EventDispatcher& dispatcher() { return *dispatcher_; }
 
     std::atomic<bool> enabled { true };
@@ -105,15 +121,27 @@ public:
     std::atomic<bool> allControllers { false };
 
 protected:
-    // Guards the queue, its count, the held controls and the pending notices.
+    // Guards the queue, its count, the held controls, the pending notices and the batch.
     mutable Mutex lock_;
-    std::map<int, std::set<int>> held_;
 
     // Pad indexes with held controls, and their controls (under the lock).
     std::map<int, std::set<int>> heldControls() const;
     void clearHeldEntry(int padIndex);
 
 private:
+    // Control ids below this are held as bits of `heldMask_` (pad index 0, where every
+    // entry is made); other pads and ids sit in `heldOther_`.
+    static constexpr int MASK_BITS = 32;
+
+    bool heldLocked(int padIndex, int controlId) const;
+    void updateHeldLocked(int controlId, int phase);
+
+    std::uint32_t heldMask_ = 0;
+    std::map<int, std::set<int>> heldOther_;
+    // Open record batches and the time stamp they share.
+    int batchDepth_ = 0;
+    std::int64_t batchSeconds_ = 0;
+    std::int64_t batchMicroseconds_ = 0;
     std::vector<int> pendingNotices_;
     std::array<InputEvent, QUEUE_SIZE> queue_ {};
     int queueCount_ = 0;

@@ -5,21 +5,27 @@
 
 void Mutex::lock()
 {
+    const std::thread::id self = std::this_thread::get_id();
+    if (owner_.load(std::memory_order_relaxed) == self) {
+        ++depth_;
+        return;
+    }
     lock_.lock();
-    const std::lock_guard guard(bookkeeping_);
-    ++depth_;
+    owner_.store(self, std::memory_order_relaxed);
+    depth_ = 1;
 }
 
 void Mutex::unlock()
 {
-    const std::lock_guard guard(bookkeeping_);
-    KM_ASSERT(depth_ > 0, "Mutex::unlock - unlock without a matching lock");
-    --depth_;
+    KM_ASSERT(owner_.load(std::memory_order_relaxed) == std::this_thread::get_id() && depth_ > 0,
+        "Mutex::unlock - unlock without a matching lock");
+    if (--depth_ != 0)
+        return;
+    owner_.store(std::thread::id {}, std::memory_order_relaxed);
     lock_.unlock();
 }
 
 bool Mutex::isLocked() const
 {
-    const std::lock_guard guard(bookkeeping_);
-    return depth_ != 0;
+    return owner_.load(std::memory_order_acquire) != std::thread::id {};
 }

@@ -1,7 +1,9 @@
 // Mutex: the engine's recursive lock whose held state other threads can read.
 #pragma once
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 // A recursive lock. The holder may lock it again; it is free once every lock has been
 // matched by an unlock. `isLocked` answers from any thread without waiting for the holder
@@ -21,8 +23,10 @@ public:
     bool isLocked() const;
 
 private:
-    std::recursive_mutex lock_;
-    // Guards `depth_`, held only briefly, so readers never wait for the holder of `lock_`.
-    mutable std::mutex bookkeeping_;
+    std::mutex lock_;
+    // The holding thread, empty while free. Only the holder stores its own id, so a thread
+    // that reads its own id here holds the lock; a relock then costs no atomic exchange.
+    std::atomic<std::thread::id> owner_ {};
+    // Locks taken by the holder; read and written by the holder only.
     int depth_ = 0;
 };

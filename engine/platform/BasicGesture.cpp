@@ -32,9 +32,28 @@ constexpr std::array<std::array<std::int32_t, 3>, 4> basicTypes = { {
 
 constexpr int firstFingerCount = 2;
 
+// Patterns up to this many steps keep their open steps as a bit mask.
+constexpr std::size_t maskedSteps = 32;
+
 } // namespace
 
 void BasicGesture::onTouchEvents(const InputEvent* records, int count)
+{
+    onTouchFrame(TouchFrame(records, count));
+}
+
+std::uint32_t BasicGesture::openSteps() const
+{
+    std::uint32_t open = 0;
+    const std::size_t slots = std::min({ steps.size(), recorded.size(), maskedSteps });
+    for (std::size_t k = 0; k < slots; ++k) {
+        if (!recorded[k].has_value())
+            open |= 1u << k;
+    }
+    return open;
+}
+
+void BasicGesture::onTouchFrame(const TouchFrame& frame)
 {
     if (steps.empty())
         return;
@@ -43,15 +62,31 @@ void BasicGesture::onTouchEvents(const InputEvent* records, int count)
     const std::int32_t phase = steps.front().phase;
     const bool onePhase
         = std::all_of(steps.begin(), steps.end(), [phase](const GestureStep& step) { return step.phase == phase; });
-    for (int i = 0; i < count; ++i) {
-        const InputEvent& record = records[i];
-        if (onePhase && record.phase != phase && (startSeconds == 0 || startMicroseconds == 0))
+    // Only a record of a finger whose step is open can change anything; with more steps
+    // than the mask holds every record is looked at.
+    const bool masked = steps.size() <= maskedSteps;
+    std::uint32_t open = openSteps();
+    int begin = 0;
+    if (masked && onePhase && !hasStart()) {
+        begin = frame.count;
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            const int position = frame.firstAt(phase, static_cast<int>(k));
+            if ((open >> k & 1u) != 0)
+                begin = std::min(begin, position < 0 ? 0 : position);
+        }
+    }
+    for (int i = begin; i < frame.count; ++i) {
+        if (masked && (open & frame.fingers) == 0)
+            return;
+        const InputEvent& record = frame.records[i];
+        if (onePhase && record.phase != phase && !hasStart())
             continue;
         // A finger whose step is taken already changes nothing either.
         const auto finger = static_cast<std::size_t>(record.index);
         if (record.index >= 0 && finger < recorded.size() && finger < steps.size() && recorded[finger].has_value())
             continue;
         GestureListener::onTouchEvent(record);
+        open = openSteps();
     }
 }
 

@@ -724,8 +724,9 @@ std::atomic<bool>& CorvaneApplication::backRequested()
 
 void CorvaneApplication::feedGestures(const InputEvent* records, int count)
 {
+    const TouchFrame frame(records, count);
     for (const std::unique_ptr<GestureListener>& listener : gestureListeners())
-        listener->onTouchEvents(records, count);
+        listener->onTouchFrame(frame);
     for (const std::unique_ptr<GestureListener>& listener : gestureListeners())
         listener->onTrackingUpdate();
 }

@@ -1,10 +1,38 @@
 #include "engine/platform/GestureListener.h"
 
+#include <algorithm>
 #include <cmath>
 
-std::int64_t microsecondsBetween(const InputEvent& from, const InputEvent& to)
+TouchFrame::TouchFrame(const InputEvent* frameRecords, int frameCount)
+    : records(frameRecords)
+    , count(frameRecords == nullptr ? 0 : std::max(frameCount, 0))
 {
-    return (to.seconds - from.seconds) * GestureTuning::microsPerSecond + to.microseconds - from.microseconds;
+    for (auto& row : first) {
+        for (std::int32_t& position : row)
+            position = count;
+    }
+    // Bit (phase x fingers + finger): that pair's first position is known.
+    std::uint64_t seen = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto finger = static_cast<std::uint32_t>(records[i].index);
+        const std::uint32_t phase = records[i].phase;
+        fingers |= finger < 64 ? std::uint64_t { 1 } << finger : 0;
+        phases |= phase < 32 ? 1u << phase : 0;
+        if (finger < INDEXED_FINGERS && phase < INDEXED_PHASES) {
+            const std::uint64_t bit = std::uint64_t { 1 } << (phase * INDEXED_FINGERS + finger);
+            if ((seen & bit) == 0) {
+                seen |= bit;
+                first[phase][finger] = i;
+            }
+        }
+    }
+}
+
+int TouchFrame::firstAt(int phase, int finger) const
+{
+    if (phase < 0 || phase >= INDEXED_PHASES || finger < 0 || finger >= INDEXED_FINGERS)
+        return -1;
+    return first[phase][finger];
 }
 
 std::int64_t GestureListener::elapsedSinceStart(const InputEvent& record) const

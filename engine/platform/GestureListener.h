@@ -49,6 +49,28 @@ struct GestureStep {
     std::int32_t limitMicros = 0;
 };
 
+// A frame's records with what recognisers pass over them by: the fingers and phases that
+// occur, and where each of the first fingers first occurs with each touch phase.
+struct TouchFrame {
+    static constexpr int INDEXED_FINGERS = 8;
+    static constexpr int INDEXED_PHASES = 5;
+
+    TouchFrame(const InputEvent* frameRecords, int frameCount);
+
+    // Position of the first record of finger `finger` with phase `phase`, `count` when there
+    // is none; -1 when the pair is outside the indexed ones.
+    int firstAt(int phase, int finger) const;
+    bool hasPhase(int phase) const { return phase >= 0 && phase < 32 && (phases >> phase & 1u) != 0; }
+
+    const InputEvent* records;
+    int count;
+    // Bit f: a record of index f (0..63) occurs.
+    std::uint64_t fingers = 0;
+    // Bit p: a record of phase p (0..31) occurs.
+    std::uint32_t phases = 0;
+    std::int32_t first[INDEXED_PHASES][INDEXED_FINGERS];
+};
+
 // The base recogniser matches a fixed sequence of finger steps: step k belongs to finger k,
 // each limit runs from the previous matched step. The application hands every record to
 // `onTouchEvent`, calls `onTrackingUpdate` once a frame, and dispatches a touch record
@@ -66,6 +88,8 @@ public:
     // The frame's records in order. Each recogniser keeps state of its own only, so a frame
     // may be fed recogniser by recogniser; the loop calls `onTouchEvent` of its own class.
     virtual void onTouchEvents(const InputEvent* records, int count);
+    // The same for a frame whose summary is built once for every recogniser.
+    virtual void onTouchFrame(const TouchFrame& frame) { onTouchEvents(frame.records, frame.count); }
     // Replaces slot `index` by a copy of the record; an index outside the slots does nothing.
     virtual void recordStepEvent(const InputEvent& record, int index);
     // Frees the recorded copies, clears the flag and the start time.
@@ -88,9 +112,13 @@ public:
     bool recognised = false;
 
 protected:
+    bool hasStart() const { return startSeconds != 0 && startMicroseconds != 0; }
     // Microseconds from the start time to the record (64-bit), 0 while the start is unset.
     std::int64_t elapsedSinceStart(const InputEvent& record) const;
 };
 
 // Microseconds from `from` to `to`.
-std::int64_t microsecondsBetween(const InputEvent& from, const InputEvent& to);
+inline std::int64_t microsecondsBetween(const InputEvent& from, const InputEvent& to)
+{
+    return (to.seconds - from.seconds) * GestureTuning::microsPerSecond + to.microseconds - from.microseconds;
+}

@@ -24,15 +24,21 @@ std::uint32_t PinchGesture::elapsedMilliseconds()
 
 void PinchGesture::onTouchEvents(const InputEvent* records, int count)
 {
+    if (!enabled)
+        return;
+    PinchValues& pinch = PinchValues::instance();
     for (int i = 0; i < count; ++i)
-        PinchGesture::onTouchEvent(records[i]);
+        touch(records[i], pinch);
 }
 
 void PinchGesture::onTouchEvent(const InputEvent& record)
 {
-    if (!enabled)
-        return;
-    PinchValues& pinch = PinchValues::instance();
+    if (enabled)
+        touch(record, PinchValues::instance());
+}
+
+void PinchGesture::touch(const InputEvent& record, PinchValues& pinch)
+{
     if (pinch.pinchActive) {
         const bool moving
             = record.phase == InputEvent::TOUCH_MOVED || record.phase == InputEvent::TOUCH_PRESSURE_CHANGED;

@@ -2,6 +2,7 @@
 // measurements in PinchValues.
 #pragma once
 
+#include "engine/core/PinchValues.h"
 #include "engine/core/Stopwatch.h"
 #include "engine/platform/GestureListener.h"
 
@@ -25,6 +26,9 @@ protected:
     virtual std::uint32_t elapsedMilliseconds();
 
 private:
+    // One record against the shared pinch values.
+    void touch(const InputEvent& record, PinchValues& pinch);
+
     struct Point {
         float x = 0.0f;
         float y = 0.0f;

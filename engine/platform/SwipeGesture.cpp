@@ -45,8 +45,20 @@ void SwipeGesture::resetForTests()
 
 void SwipeGesture::onTouchEvents(const InputEvent* records, int count)
 {
-    for (int i = 0; i < count; ++i)
-        SwipeGesture::onTouchEvent(records[i]);
+    if (!enabled)
+        return;
+    for (int i = 0; i < count; ++i) {
+        const InputEvent& record = records[i];
+        if (record.kind != InputEvent::TOUCH || record.index < 0 || record.index >= FINGER_COUNT)
+            continue;
+        // A move of a finger that has swiped, within the time of its start, changes nothing.
+        const auto slot = static_cast<std::size_t>(record.index);
+        const bool moved = record.phase == InputEvent::TOUCH_MOVED || record.phase == InputEvent::POINTER_HOVER;
+        if (moved && fired_[slot] && recorded[slot].has_value()
+            && microsecondsBetween(*recorded[slot], record) <= swipeMaxMicros)
+            continue;
+        SwipeGesture::onTouchEvent(record);
+    }
 }
 
 void SwipeGesture::onTouchEvent(const InputEvent& record)

@@ -235,6 +235,8 @@ void IOSPluginGamePad::poll()
             startDiscovery();
     }
     const auto controllers = knownCopy();
+    // The poll's records share one time stamp and one hold of the lock.
+    const RecordBatch batch(*this);
     for (const Controller& controller : controllers) {
         readController(controller);
         if (!allControllers)

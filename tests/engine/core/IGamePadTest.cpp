@@ -1,6 +1,7 @@
 #include "engine/core/IGamePad.h"
 
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/Stopwatch.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,46 @@ TEST_F(IGamePadTest, InstallingAPadReplacesTheCurrentOneUntilReset)
     EXPECT_EQ(IGamePad::instance(), installed);
     IGamePad::resetInstance();
     EXPECT_EQ(IGamePad::instance(), &IGamePad::getDefault());
+}
+
+TEST_F(IGamePadTest, RecordsQueuedInOneBatchShareTheTimeTheBatchBegan)
+{
+    IGamePad* pad = IGamePad::instance();
+    TimeValue began {};
+    {
+        const IGamePad::RecordBatch batch(*pad);
+        began = currentTimeval();
+        pad->queueControl(IGamePad::BUTTON_A, InputEvent::GAMEPAD_PRESSED, 1.0f, 1.0f);
+        // Let the wall clock move on before the second record.
+        while (currentTimeMicros() <= began.seconds * 1000000 + began.microseconds + 2) { }
+        pad->queueControl(IGamePad::BUTTON_B, InputEvent::GAMEPAD_PRESSED, 1.0f, 1.0f);
+        EXPECT_TRUE(pad->isHeld(0, IGamePad::BUTTON_B));
+    }
+    pad->queueControl(IGamePad::BUTTON_X, InputEvent::GAMEPAD_PRESSED, 1.0f, 1.0f);
+    pad->flush();
+    ASSERT_EQ(sunk.size(), 3u);
+    EXPECT_EQ(sunk[0].seconds, sunk[1].seconds);
+    EXPECT_EQ(sunk[0].microseconds, sunk[1].microseconds);
+    const auto micros = [](const InputEvent& record) { return record.seconds * 1000000 + record.microseconds; };
+    EXPECT_LE(micros(sunk[0]), began.seconds * 1000000 + began.microseconds);
+    EXPECT_GT(micros(sunk[2]), micros(sunk[1]));
+}
+
+TEST_F(IGamePadTest, AnyControlIdIsHeldAndReleasedOnItsOwn)
+{
+    IGamePad* pad = IGamePad::instance();
+    const std::vector<int> controls = { 0, IGamePad::RIGHT_STICK_BUTTON, 31, 32, 1000, -5 };
+    for (int control : controls)
+        pad->queueControl(control, InputEvent::GAMEPAD_PRESSED, 0.0f, 0.0f);
+    for (std::size_t released = 0; released < controls.size(); ++released) {
+        pad->queueControl(controls[released], InputEvent::GAMEPAD_RELEASED, 0.0f, 0.0f);
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            EXPECT_EQ(pad->isHeld(-1, controls[i]), i > released) << controls[i];
+            EXPECT_EQ(pad->isHeld(0, controls[i]), i > released) << controls[i];
+            EXPECT_FALSE(pad->isHeld(1, controls[i])) << controls[i];
+        }
+    }
+    EXPECT_FALSE(pad->isHeld(0, 33));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "GestureTestSupport.h"
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +76,48 @@ TEST_F(GestureTest, TheElapsedTimeDoesNotOverflowAfterAnHour)
     frame({ { 0, began, 0, 0, 0 } });
     frame({ { 1, began, 0, 0, 40 * 60 * 1000 } });
     EXPECT_TRUE(seen().empty());
+}
+
+// The frame walk passes over runs of records; it must end every frame in the state the
+// plain record-by-record matching reaches.
+TEST(BasicGestureFrames, TheFrameWalkEndsInTheStateOfMatchingEveryRecord)
+{
+    std::mt19937 random(20261227u);
+    const std::vector<int> phases
+        = { began, tapped, InputEvent::TOUCH_MOVED, ended, InputEvent::TOUCH_PRESSURE_CHANGED };
+    for (int fingers = 2; fingers <= 5; ++fingers) {
+        for (int phase : { began, tapped, ended }) {
+            BasicGesture walked;
+            BasicGesture plain;
+            for (int finger = 0; finger < fingers; ++finger) {
+                walked.addStep(finger, phase, GestureTuning::basicStepTime);
+                plain.addStep(finger, phase, GestureTuning::basicStepTime);
+            }
+            std::int64_t micros = 500000;
+            for (int frameNumber = 0; frameNumber < 200; ++frameNumber) {
+                std::vector<InputEvent> records(random() % 12);
+                for (InputEvent& record : records) {
+                    record.index = static_cast<std::int16_t>(static_cast<int>(random() % 8) - 1);
+                    record.phase = static_cast<std::uint16_t>(phases[random() % phases.size()]);
+                    micros += static_cast<std::int64_t>(random() % 60000);
+                    record.seconds = 1700000000 + micros / 1000000;
+                    record.microseconds = micros % 1000000;
+                }
+                walked.onTouchFrame(TouchFrame(records.data(), static_cast<int>(records.size())));
+                for (const InputEvent& record : records)
+                    plain.GestureListener::onTouchEvent(record);
+                ASSERT_EQ(walked.recognised, plain.recognised) << fingers << " " << phase << " " << frameNumber;
+                ASSERT_EQ(walked.startSeconds, plain.startSeconds);
+                ASSERT_EQ(walked.startMicroseconds, plain.startMicroseconds);
+                for (std::size_t k = 0; k < plain.recorded.size(); ++k)
+                    ASSERT_EQ(walked.recorded[k].has_value(), plain.recorded[k].has_value()) << k;
+                if (plain.recognised) {
+                    walked.resetSteps();
+                    plain.resetSteps();
+                }
+            }
+        }
+    }
 }
 
 } // namespace
