@@ -1038,6 +1038,10 @@ void RenderState::applyUniforms(RenderOwner* owner, CvShader* drawn)
             if (drawn->samplerSlotOfTextureIndex(unit) == noKind)
                 continue;
             CvTexture* texture = textureRegistry().at(textureUnitIds[static_cast<std::size_t>(unit)]);
+            // A receiver of mapped shadows samples the shadow-map pass's depth texture unless
+            // it brings its own.
+            if (texture == nullptr && drawn->samplerSlotOfTextureIndex(unit) == TextureSlot::SHADOW_MAP)
+                texture = graphics->getShadowMapTexture();
             driver->bindTexture(unit, texture != nullptr ? texture : driver->getDefaultTexture());
         }
     }
