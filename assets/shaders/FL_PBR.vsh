@@ -20,8 +20,8 @@
 //                   (the cascade's record is bound as the camera); alpha-tested casters
 //                   (TEXTURE_ENABLED with DISCRETE_ALPHA_ENABLED) drop their clear texels.
 //   SHADOW_MAP_ENABLED  lit where the depth is not behind the map's (SHADOW_MAP_SAMPLER_ENABLED:
-//                   the same test, done on the fetched depth; SHADOW_MAP_BLUR_ENABLED: four taps
-//                   averaged). ONE_SHADOW_CASCADE_ENABLED: one map over the whole texture; the
+//                   the same test done by a comparison sampler, for maps that compare; else on
+//                   the fetched depth; SHADOW_MAP_BLUR_ENABLED: four taps averaged). ONE_SHADOW_CASCADE_ENABLED: one map over the whole texture; the
 //                   world position goes through shadowMapSingleFromWorldMatrix (the cascade's
 //                   clip space) and x, y, z * 0.5 + 0.5 into the texture. Otherwise four cascades
 //                   in the texture's quadrants: shadowMapSingleMatrix takes the local position
@@ -43,7 +43,11 @@
 #define FL_SHADOW_DARKNESS 0.5
 #define FL_SHADOW_TAP 0.0009765625
 #define FL_CASCADE_COORD(tile, n) float4((tile).xyz * shadowMapProjection1Vectors[n] + shadowMapProjection2Vectors[n] * (tile).w, (tile).w)
+#ifdef SHADOW_MAP_SAMPLER_ENABLED
+#define FL_SHADOW_LIT(coord, offset) TEXTURE2DSHADOWGET(textureShadowMap, float3((coord).xy + (offset), (coord).z - 0.002))
+#else
 #define FL_SHADOW_LIT(coord, offset) step((coord).z - 0.002, TEXTURE2DGET(textureShadowMap, (coord).xy + (offset)).r)
+#endif
 
 struct VertexIn {
     float3 position;
@@ -193,7 +197,11 @@ FragmentOut fragmentFunction(Interpolated interpolated
     , texture2d textureDiffuse
 #endif
 #if defined(SHADOW_MAP_ENABLED) && !defined(RENDERING_TO_CASCADED_SHADOW_MAP)
+#ifdef SHADOW_MAP_SAMPLER_ENABLED
+    , textureShadow textureShadowMap
+#else
     , texture2d textureShadowMap
+#endif
 #ifndef ONE_SHADOW_CASCADE_ENABLED
     , float4 shadowMapCascadeDepths
 #endif

@@ -223,6 +223,10 @@ void IGraphics::resetFrameValues()
 
 void IGraphics::setUp()
 {
+    // The shadow map compares on sampling wherever the driver has comparison samplers, so its
+    // receivers must read it through one there.
+    if (const CvGraphicsDriver* driver = getGraphicsDriver())
+        shadowMapSamplerEnabled = driver->supportsShadowSamplers;
     if (passes_.empty()) {
         auto volumetric = std::make_unique<RenderPassVolumetricShadows>();
         volumetric->setResolutionScale(volumetricShadowScale);

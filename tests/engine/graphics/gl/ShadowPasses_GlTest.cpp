@@ -312,8 +312,12 @@ TEST_P(ShadowPassesGl, TheMinimalBuiltInProgramsAndBothSsaoStagesBuild)
     const std::array<ShaderKey, 8> materials { { { 0, caster }, { alphaTested, caster }, { shadowMap, 0 },
         { shadowMap | (1ull << 39) | (1ull << 40), 0 }, { 1ull << 45, 0 }, { shadowMap | (1ull << 45), 0 },
         { cascadedMap, 0 }, { cascadedMap | (1ull << 39) | (1ull << 40), 0 } } };
-    for (const ShaderKey& key : materials)
-        expectProgramBuilds(builtinPipeline(0, key, 1), "FL_PBR shadow variant");
+    // The comparison-sampler variants exist only where the driver has comparison samplers.
+    constexpr std::uint64_t samplerBit = 1ull << 39;
+    for (const ShaderKey& key : materials) {
+        if ((key.w0 & samplerBit) == 0 || getGraphicsDriver()->supportsShadowSamplers)
+            expectProgramBuilds(builtinPipeline(0, key, 1), "FL_PBR shadow variant");
+    }
     resetShaderCacheForTests();
     resetShaderSourceCachesForTests();
 }
