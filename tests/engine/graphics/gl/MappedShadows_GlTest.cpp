@@ -8,6 +8,7 @@
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/CvShader.h"
 #include "engine/graphics/Geometry.h"
+#include "engine/graphics/GraphicsHostHooks.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/IndexRange.h"
 #include "engine/graphics/LightTable.h"
@@ -23,6 +24,7 @@
 #include "engine/graphics/VertexStream.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -34,14 +36,14 @@ constexpr std::int32_t lightId = 7;
 // The caster's depth in the light's clip space, in front of the receiver at 0.
 constexpr float casterDepth = -0.5f;
 
-// A square from (x0, y0) to (x1, y1) at depth z in clip space with normals facing +z.
+// A square from (x0, y0) to (x1, y1) at depth z + tilt * y in clip space with normals facing +z.
 struct Square {
-    Square(float x0, float y0, float x1, float y1, float z, int tag, bool lit, bool receives)
+    Square(float x0, float y0, float x1, float y1, float z, int tag, bool lit, bool receives, float tilt = 0.0f)
     {
         positions.init(0, VERTEX_FLOAT, 3, 0, false);
         normals.init(1, VERTEX_INT8, 3, 0, true);
         for (auto [x, y] : { std::pair { x0, y0 }, std::pair { x1, y0 }, std::pair { x0, y1 }, std::pair { x1, y1 } }) {
-            positions.append3f(x, y, z);
+            positions.append3f(x, y, z + tilt * y);
             normals.append3b(0, 0, 127);
         }
         geometry.addStream(&positions);
@@ -114,6 +116,8 @@ protected:
     void TearDown() override
     {
         resetSceneLightHooksForTests();
+        if (savedHooks_.has_value())
+            setGraphicsHostHooks(*savedHooks_);
         clearRenderQueueList(casterTag);
         endItemDrawing(receiverTag);
         resetLightTableForTests();
@@ -146,6 +150,7 @@ protected:
     RenderCamera camera_;
     MainLightView light_;
     LightEntry entry_;
+    std::optional<GraphicsHostHooks> savedHooks_;
 };
 
 TEST_P(MappedShadowsGl, TheCasterDarkensTheReceiverWhereItCoversTheMapAndNowhereWithoutShadows)
@@ -166,6 +171,58 @@ TEST_P(MappedShadowsGl, TheCasterDarkensTheReceiverWhereItCoversTheMapAndNowhere
         else
             EXPECT_NEAR(left, right, 2) << c.golden;
     }
+}
+
+// Four cascades, each map quadrant holding the caster over its left half. The receiver
+// rises in depth from bottom to top through the four cascades' depth bands (window depths
+// 0.3, 0.45 and 0.6 end the first three); each cascade reads its quadrant shifted by its own
+// offset, so the shadow's edge steps sideways from band to band.
+TEST_P(MappedShadowsGl, EachDepthBandReadsItsOwnCascadeQuadrant)
+{
+    const std::array<float, 4> edgeShift { 0.0f, -0.0625f, 0.0625f, 0.125f };
+    const std::array<std::array<float, 2>, 4> corner { { { 0, 0 }, { 0, 0.5f }, { 0.5f, 0.5f }, { 0.5f, 0 } } };
+    for (std::size_t n = 0; n < 4; ++n)
+        light_.cascades[n].projection1 = { corner[n][0] + edgeShift[n], corner[n][1], 0 };
+    // With the camera's A = 0 and B = 1, a split distance d ends at window depth 0.5 / d + 0.5.
+    savedHooks_ = graphicsHostHooks();
+    GraphicsHostHooks hooks = *savedHooks_;
+    hooks.mainLightSplits = [](std::array<float, 4>& splits) {
+        splits = { -2.5f, -10.0f, 5.0f, 0.0f };
+        return true;
+    };
+    setGraphicsHostHooks(hooks);
+    graphics_->shadowMode = RenderPassShadowMap::shadowMappingMode;
+    graphics_->shadowMapCascaded = true;
+    Square caster(-1.0f, -1.0f, 0.0f, 1.0f, -0.9f, casterTag, false, false);
+    // Tilted: depth -0.8 along its bottom edge, 0.8 along its top.
+    Square receiver(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, receiverTag, true, true, 0.8f);
+    caster.item.submit(-1, nullptr);
+    camera_.addToCameraList();
+    graphics_->finalRender();
+    camera_.projectionP = 0.0f;
+    camera_.projectionQ = 1.0f;
+    graphics_->currentCamera = &camera_;
+    framebuffer_->bind();
+    EXPECT_TRUE(receiver.item.draw());
+    const std::vector<std::uint8_t> out = readPixels(size, size);
+    graphics_->endFrame();
+    graphics_->flushReleases();
+    graphics_->shadowMapCascaded = false;
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(size * size * 4));
+    expectMatchesGolden("mapped_shadow_cascades", size, size, out, 2, 8);
+    // The first lit column of a row: where the shadow's edge lies in that band.
+    const auto edge = [&out](int row) {
+        int x = 0;
+        while (x < size && pixelAt(out, size, x, row)[0] < 200)
+            ++x;
+        return x;
+    };
+    // A row inside each band (from the bottom): depth 0.4 y + 0.5 crosses 0.3, 0.45 and 0.6 at
+    // rows 8, 14 and 20. The caster ends at the map's middle column; a shift of s moves the
+    // edge by s x 64 columns the other way (a quadrant is half the map over the 32 columns).
+    const std::array<int, 4> bandRow { 3, 11, 17, 26 };
+    for (std::size_t n = 0; n < 4; ++n)
+        EXPECT_NEAR(edge(bandRow[n]), size / 2 - static_cast<int>(edgeShift[n] * 64.0f), 1) << "cascade " << n;
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, MappedShadowsGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
