@@ -19,10 +19,16 @@
 //   RENDERING_TO_CASCADED_SHADOW_MAP  the caster program of the shadow-map queues: depth only
 //                   (the cascade's record is bound as the camera); alpha-tested casters
 //                   (TEXTURE_ENABLED with DISCRETE_ALPHA_ENABLED) drop their clear texels.
-//   SHADOW_MAP_ENABLED  the world position carried by shadowMapSingleFromWorldMatrix into the
-//                   map (ONE_SHADOW_CASCADE_ENABLED: the single cascade); lit where the depth is
-//                   not behind the map's (SHADOW_MAP_SAMPLER_ENABLED: the same test, done on
-//                   the fetched depth; SHADOW_MAP_BLUR_ENABLED: four taps averaged).
+//   SHADOW_MAP_ENABLED  lit where the depth is not behind the map's (SHADOW_MAP_SAMPLER_ENABLED:
+//                   the same test done by a comparison sampler, for maps that compare; else on
+//                   the fetched depth; SHADOW_MAP_BLUR_ENABLED: four taps averaged). ONE_SHADOW_CASCADE_ENABLED: one map over the whole texture; the
+//                   world position goes through shadowMapSingleFromWorldMatrix (the cascade's
+//                   clip space) and x, y, z * 0.5 + 0.5 into the texture. Otherwise four cascades
+//                   in the texture's quadrants: shadowMapSingleMatrix takes the local position
+//                   into cascade 0's quadrant, each cascade's scale and offset
+//                   (shadowMapProjection1Vectors, shadowMapProjection2Vectors) into its own,
+//                   and the first cascade whose far depth (shadowMapCascadeDepths) lies beyond
+//                   the pixel's window depth is the one sampled.
 //   SHADOW_VOLUMETRIC_ENABLED  the colour times the volumetric shadow texture ("textureShadow")
 //                   at the pixel's place on the screen.
 //
@@ -36,7 +42,12 @@
 // The depth bias of the map test is the 0.002 inside FL_SHADOW_LIT (macros are not nested).
 #define FL_SHADOW_DARKNESS 0.5
 #define FL_SHADOW_TAP 0.0009765625
+#define FL_CASCADE_COORD(tile, n) float4((tile).xyz * shadowMapProjection1Vectors[n] + shadowMapProjection2Vectors[n] * (tile).w, (tile).w)
+#ifdef SHADOW_MAP_SAMPLER_ENABLED
+#define FL_SHADOW_LIT(coord, offset) TEXTURE2DSHADOWGET(textureShadowMap, float3((coord).xy + (offset), (coord).z - 0.002))
+#else
 #define FL_SHADOW_LIT(coord, offset) step((coord).z - 0.002, TEXTURE2DGET(textureShadowMap, (coord).xy + (offset)).r)
+#endif
 
 struct VertexIn {
     float3 position;
@@ -64,6 +75,12 @@ struct Interpolated {
 #endif
 #ifdef SHADOW_MAP_ENABLED
     float4 vShadowCoord;
+#ifndef ONE_SHADOW_CASCADE_ENABLED
+    float4 vShadowCoord1;
+    float4 vShadowCoord2;
+    float4 vShadowCoord3;
+    float2 vCameraDepth;
+#endif
 #endif
 #ifdef SHADOW_VOLUMETRIC_ENABLED
     float4 vScreen;
@@ -101,7 +118,11 @@ Interpolated vertexFunction(VertexIn vin
 #endif
 #endif
 #ifdef SHADOW_MAP_ENABLED
+#ifdef ONE_SHADOW_CASCADE_ENABLED
     , float4x4 shadowMapSingleFromWorldMatrix
+#else
+    , float4x4 shadowMapSingleMatrix, float3 shadowMapProjection1Vectors[4], float3 shadowMapProjection2Vectors[4]
+#endif
 #endif
     )
 {
@@ -117,7 +138,17 @@ Interpolated vertexFunction(VertexIn vin
     interpolated.fragPosition = uniGlobal.cameraProjectionAndTransformMatrix * worldPosition;
 #endif
 #ifdef SHADOW_MAP_ENABLED
+#ifdef ONE_SHADOW_CASCADE_ENABLED
     interpolated.vShadowCoord = shadowMapSingleFromWorldMatrix * worldPosition;
+#else
+    // Scaled and offset before the division by w, so that the division stays per pixel.
+    float4 tile = shadowMapSingleMatrix * float4(vin.position, 1.0);
+    interpolated.vShadowCoord = FL_CASCADE_COORD(tile, 0);
+    interpolated.vShadowCoord1 = FL_CASCADE_COORD(tile, 1);
+    interpolated.vShadowCoord2 = FL_CASCADE_COORD(tile, 2);
+    interpolated.vShadowCoord3 = FL_CASCADE_COORD(tile, 3);
+    interpolated.vCameraDepth = interpolated.fragPosition.zw;
+#endif
 #endif
 #ifdef SHADOW_VOLUMETRIC_ENABLED
     interpolated.vScreen = interpolated.fragPosition;
@@ -166,7 +197,14 @@ FragmentOut fragmentFunction(Interpolated interpolated
     , texture2d textureDiffuse
 #endif
 #if defined(SHADOW_MAP_ENABLED) && !defined(RENDERING_TO_CASCADED_SHADOW_MAP)
+#ifdef SHADOW_MAP_SAMPLER_ENABLED
+    , textureShadow textureShadowMap
+#else
     , texture2d textureShadowMap
+#endif
+#ifndef ONE_SHADOW_CASCADE_ENABLED
+    , float4 shadowMapCascadeDepths
+#endif
 #endif
 #ifdef SHADOW_VOLUMETRIC_ENABLED
     , texture2d textureShadow
@@ -195,7 +233,21 @@ FragmentOut fragmentFunction(Interpolated interpolated
     color.rgb *= interpolated.vLight;
 #endif
 #ifdef SHADOW_MAP_ENABLED
+#ifdef ONE_SHADOW_CASCADE_ENABLED
     float4 shadowCoord = interpolated.vShadowCoord / interpolated.vShadowCoord.w;
+    shadowCoord.xyz = shadowCoord.xyz * 0.5 + float3(0.5, 0.5, 0.5);
+#else
+    float depth = interpolated.vCameraDepth.x / interpolated.vCameraDepth.y * 0.5 + 0.5;
+    float4 cascadeCoord = interpolated.vShadowCoord3;
+    if (depth < shadowMapCascadeDepths.x) {
+        cascadeCoord = interpolated.vShadowCoord;
+    } else if (depth < shadowMapCascadeDepths.y) {
+        cascadeCoord = interpolated.vShadowCoord1;
+    } else if (depth < shadowMapCascadeDepths.z) {
+        cascadeCoord = interpolated.vShadowCoord2;
+    }
+    float4 shadowCoord = cascadeCoord / cascadeCoord.w;
+#endif
 #ifdef SHADOW_MAP_BLUR_ENABLED
     float lit = 0.25 * (FL_SHADOW_LIT(shadowCoord, float2(FL_SHADOW_TAP, FL_SHADOW_TAP))
         + FL_SHADOW_LIT(shadowCoord, float2(-FL_SHADOW_TAP, FL_SHADOW_TAP))

@@ -223,6 +223,10 @@ void IGraphics::resetFrameValues()
 
 void IGraphics::setUp()
 {
+    // The shadow map compares on sampling wherever the driver has comparison samplers, so its
+    // receivers must read it through one there.
+    if (const CvGraphicsDriver* driver = getGraphicsDriver())
+        shadowMapSamplerEnabled = driver->supportsShadowSamplers;
     if (passes_.empty()) {
         auto volumetric = std::make_unique<RenderPassVolumetricShadows>();
         volumetric->setResolutionScale(volumetricShadowScale);
@@ -245,8 +249,8 @@ void IGraphics::setShadowCascade(int cascade, const std::array<float, 16>& matri
         return;
     const auto n = static_cast<std::size_t>(cascade);
     cascadeMatrices[n] = matrix;
-    cascadeProjections[n]
-        = { projection0[0], projection0[1], projection0[2], projection1[0], projection1[1], projection1[2] };
+    std::copy(projection0.begin(), projection0.end(), cascadeProjectionScales.begin() + 3 * cascade);
+    std::copy(projection1.begin(), projection1.end(), cascadeProjectionOffsets.begin() + 3 * cascade);
 }
 
 RenderPassShadowMap* IGraphics::shadowMapPass() const
@@ -415,9 +419,16 @@ std::unique_ptr<CvShaderUniformLinker> IGraphics::createUniformLinker(
         link(v.uniformWorldNormal);
         break;
     case SEMANTIC_SHADOW_CASCADE_MATRICES:
+        linker->setCount(cascadeCount);
+        linkRange(cascadeMatrices.data(), sizeof cascadeMatrices);
+        break;
     case SEMANTIC_SHADOW_PROJECTION1:
+        linker->setCount(cascadeCount);
+        link(cascadeProjectionScales);
+        break;
     case SEMANTIC_SHADOW_PROJECTION2:
         linker->setCount(cascadeCount);
+        link(cascadeProjectionOffsets);
         break;
     case SEMANTIC_FOG_COLOR:
         link(v.fogColor);

@@ -299,7 +299,10 @@ public:
     // Cascade n's matrix and projection vectors, read by the shadow uniforms.
     void setShadowCascade(int cascade, const std::array<float, 16>& matrix, const std::array<float, 3>& projection0,
         const std::array<float, 3>& projection1);
-    std::array<std::array<float, 6>, cascadeCount> cascadeProjections {};
+    // Per cascade, the scale (vectors 1) and the offset (vectors 2) that take a point's place
+    // in cascade 0's map tile to its place in that cascade's tile, packed three floats each.
+    std::array<float, 3 * cascadeCount> cascadeProjectionScales {};
+    std::array<float, 3 * cascadeCount> cascadeProjectionOffsets {};
     // The passes of the list (null when absent).
     RenderPassShadowMap* shadowMapPass() const;
     RenderPassVolumetricShadows* volumetricShadowsPass() const;

@@ -1037,7 +1037,12 @@ void RenderState::applyUniforms(RenderOwner* owner, CvShader* drawn)
         for (int unit = 0; unit < textureUnits; ++unit) {
             if (drawn->samplerSlotOfTextureIndex(unit) == noKind)
                 continue;
-            CvTexture* texture = textureRegistry().at(textureUnitIds[static_cast<std::size_t>(unit)]);
+            const std::uint32_t id = textureUnitIds[static_cast<std::size_t>(unit)];
+            CvTexture* texture = textureRegistry().at(id);
+            // A receiver of mapped shadows samples the shadow-map pass's depth texture unless
+            // it brings its own.
+            if (id == 0 && drawn->samplerSlotOfTextureIndex(unit) == TextureSlot::SHADOW_MAP)
+                texture = graphics->getShadowMapTexture();
             driver->bindTexture(unit, texture != nullptr ? texture : driver->getDefaultTexture());
         }
     }

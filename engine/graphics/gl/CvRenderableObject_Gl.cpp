@@ -260,7 +260,10 @@ void CvRenderableObject_Gl::drawArrays(int primitive, int vertexCount)
     makeCurrent();
     if (auto* slotZero = static_cast<CvIndexBuffer_Gl*>(indexBufferRegistry().at(0)))
         slotZero->bindToCurrentRenderable();
-    glApi().DrawArrays(GraphicsDriver_Gl::primitiveMode(primitive), 0, vertexCount);
+    const auto draw
+        = [primitive, vertexCount] { glApi().DrawArrays(GraphicsDriver_Gl::primitiveMode(primitive), 0, vertexCount); };
+    draw();
+    repeatForOtherCascades(draw);
 }
 
 void CvRenderableObject_Gl::drawIndexed(
@@ -273,13 +276,15 @@ void CvRenderableObject_Gl::drawIndexed(
     auto* glBuffer = static_cast<CvIndexBuffer_Gl*>(buffer);
     glBuffer->bindToCurrentRenderable();
     glBuffer->uploadIfDirty();
-    glApi().DrawElements(GraphicsDriver_Gl::primitiveMode(primitive), indexCount, indexType(indexTypeCode),
-        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset)));
-    repeatForOtherCascades(primitive, indexTypeCode, indexCount, offset);
+    const auto draw = [primitive, indexTypeCode, indexCount, offset] {
+        glApi().DrawElements(GraphicsDriver_Gl::primitiveMode(primitive), indexCount, indexType(indexTypeCode),
+            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset)));
+    };
+    draw();
+    repeatForOtherCascades(draw);
 }
 
-void CvRenderableObject_Gl::repeatForOtherCascades(
-    int primitive, int indexTypeCode, int indexCount, std::uint64_t offset)
+void CvRenderableObject_Gl::repeatForOtherCascades(const std::function<void()>& draw)
 {
     CvGraphicsDriver* driver = getGraphicsDriver();
     IGraphics* graphics = getGraphics();
@@ -292,8 +297,7 @@ void CvRenderableObject_Gl::repeatForOtherCascades(
     // current before the draw is made current again for the next draw.
     for (int step = 1; step < IGraphics::cascadeCount; ++step) {
         graphics->makeCascadeCurrent((current + step) % IGraphics::cascadeCount, shader);
-        glApi().DrawElements(GraphicsDriver_Gl::primitiveMode(primitive), indexCount, indexType(indexTypeCode),
-            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset)));
+        draw();
     }
     graphics->makeCascadeCurrent(original, shader);
 }

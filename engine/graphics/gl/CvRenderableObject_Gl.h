@@ -5,6 +5,7 @@
 #include "engine/graphics/CvRenderableObject.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CvShaderPipeline;
@@ -59,7 +60,9 @@ private:
     void forgetAttributes();
     // The blocks of the graphics object's bindings, the samplers and built-in values.
     void bindUniforms();
-    void repeatForOtherCascades(int primitive, int indexType, int indexCount, std::uint64_t offset);
+    // Repeats a draw in the other three cascades' quadrants while the shadow-map pass draws
+    // its cascades in one pass by repetition.
+    void repeatForOtherCascades(const std::function<void()>& draw);
 
     std::uint32_t elementBuffer_ = 0;
     std::uint32_t vertexArray_ = 0;

@@ -308,10 +308,16 @@ TEST_P(ShadowPassesGl, TheMinimalBuiltInProgramsAndBothSsaoStagesBuild)
     constexpr std::uint64_t caster = 1ull << 17;
     constexpr std::uint64_t alphaTested = (1ull << KeyBit::TEXTURE_ENABLED) | (1ull << 52);
     constexpr std::uint64_t shadowMap = (1ull << 34) | (1ull << 36);
-    const std::array<ShaderKey, 6> materials { { { 0, caster }, { alphaTested, caster }, { shadowMap, 0 },
-        { shadowMap | (1ull << 39) | (1ull << 40), 0 }, { 1ull << 45, 0 }, { shadowMap | (1ull << 45), 0 } } };
-    for (const ShaderKey& key : materials)
-        expectProgramBuilds(builtinPipeline(0, key, 1), "FL_PBR shadow variant");
+    constexpr std::uint64_t cascadedMap = 1ull << 34;
+    const std::array<ShaderKey, 8> materials { { { 0, caster }, { alphaTested, caster }, { shadowMap, 0 },
+        { shadowMap | (1ull << 39) | (1ull << 40), 0 }, { 1ull << 45, 0 }, { shadowMap | (1ull << 45), 0 },
+        { cascadedMap, 0 }, { cascadedMap | (1ull << 39) | (1ull << 40), 0 } } };
+    // The comparison-sampler variants exist only where the driver has comparison samplers.
+    constexpr std::uint64_t samplerBit = 1ull << 39;
+    for (const ShaderKey& key : materials) {
+        if ((key.w0 & samplerBit) == 0 || getGraphicsDriver()->supportsShadowSamplers)
+            expectProgramBuilds(builtinPipeline(0, key, 1), "FL_PBR shadow variant");
+    }
     resetShaderCacheForTests();
     resetShaderSourceCachesForTests();
 }
