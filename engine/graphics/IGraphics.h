@@ -324,11 +324,11 @@ public:
     // within 0.01. A zero or negative size is refused with a logged error.
     virtual void requestScreenshot(
         int targetWidth, int targetHeight, float cropX, float cropY, float cropWidth, float cropHeight);
-    // Global event 18 listener: sends the pixels ("pixels", "width", "height") as a
+    // GlobalEvent::updateEvent listener: sends the pixels ("pixels", "width", "height") as a
     // graphics-context event 3, frees them, clears the request and stops listening. Nothing
     // without pixels.
     virtual void onScreenshotReady(Event* event);
-    // Called by the capture: keeps the RGB pixels and listens to global event 18.
+    // Called by the capture: keeps the RGB pixels and listens to GlobalEvent::updateEvent.
     void storeScreenshot(std::vector<std::uint8_t> pixels, std::int32_t width, std::int32_t height);
     const std::vector<std::uint8_t>& screenshotPixels() const { return screenshotPixels_; }
     // Width and height of the kept pixels.
