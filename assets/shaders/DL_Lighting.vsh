@@ -6,7 +6,7 @@
 //                      packed layout is in use (DL_24_BIT_DEPTH or DL_AMBIENT_OCCLUSION_ENABLED
 //                      with fetch). Otherwise the three colours and the depth are sampled
 //                      (textureDiffuse, textureNormalMap, textureSpecularMap, textureDepthMap)
-//                      and the light's share is written for additive blending.
+//                      and the light's share is written with alpha 1 for additive blending.
 // The light record: dirToLight xyz the direction the light shines along (w 0) or its world
 // position (w 1); lightColor rgb; lightStrength x the ambient share, y the diffuse share, z the
 // specular strength; lightFadeParams the reach at a distance (distance * x + y, clamped);
@@ -126,6 +126,6 @@ FragmentOut fragmentFunction(Interpolated interpolated, Global uniGlobal
     fout.litImage = float4(min(total, float3(1.0, 1.0, 1.0)), 0.0);
 #endif
 #else
-    fout.colorData = float4(lit, 0.0);
+    fout.colorData = float4(lit, 1.0);
 #endif
 }
