@@ -1,8 +1,13 @@
 // Lights drawn on llvmpipe: a surface lit by one light of each kind through the records the
 // light registers in the graphics light table, compared with golden images.
 #include "LightTestFixture.h"
+#include "engine/display/Camera.h"
+#include "engine/display/Layer3D.h"
 #include "engine/display/Light.h"
+#include "engine/display/LightVolumeGeometry.h"
+#include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/Geometry.h"
+#include "engine/graphics/IGraphics.h"
 #include "engine/graphics/IndexRange.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderOwner.h"
@@ -133,5 +138,51 @@ TEST_P(LightGl, EachKindOfLightLightsTheSurfaceInItsOwnShape)
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, LightGl, testing::Values(GlVersion::Es3), glVersionName);
+
+struct DeferredCase {
+    const char* name;
+    std::int32_t kind;
+    bool on;
+    // How far the framebuffer's mask level moves (one level per masked pass).
+    int maskLevels;
+    // The w of the light record (0 shines along a direction, 1 from a position); -1: untouched.
+    float recordW;
+};
+
+TEST_P(LightGl, DeferredLightsMaskPointAndSpotVolumesAndLeaveOthersUnmasked)
+{
+    const std::vector<DeferredCase> cases {
+        { "point", LightKind::point, true, 1, 1.0f },
+        { "spot", LightKind::spot, true, 1, 1.0f },
+        { "directional without shadows", LightKind::directional, true, 0, 0.0f },
+        { "point turned off", LightKind::point, false, 0, -1.0f },
+    };
+    LightVolumeGeometry::create();
+    ASSERT_TRUE(LightVolumeGeometry::isCreated());
+    IGraphics* graphics = getGraphics();
+    for (const DeferredCase& c : cases) {
+        Layer3D world;
+        Camera camera(&world);
+        world.setCameraPointer(&camera);
+        camera.setPosition(0, 0, 500);
+        camera.setDirection(0, 0, -1);
+        camera.update();
+        auto* light = new Light(c.kind);
+        world.addLight(light);
+        light->setPosition(0, 0, 0);
+        light->dirX = 0, light->dirY = 0, light->dirZ = -1;
+        light->setFadeDistances(50.0f, 200.0f);
+        light->updateFrame();
+        light->on = c.on;
+        graphics->shaderValues.deferredLightPosition = { 0, 0, 0, -1.0f };
+        framebuffer_->bind();
+        const int before = framebuffer_->getMaskLevel();
+        Light::drawDeferred(*light, {}, nullptr, { 0, 0 }, true, 0);
+        EXPECT_EQ(framebuffer_->getMaskLevel() - before, c.maskLevels) << c.name;
+        EXPECT_EQ(graphics->shaderValues.deferredLightPosition[3], c.recordW) << c.name;
+        world.setCameraPointer(nullptr);
+    }
+    LightVolumeGeometry::release();
+}
 
 } // namespace
