@@ -26,6 +26,7 @@
 #include <vector>
 
 class Camera;
+class CvTexture;
 class CvBuffer;
 class CvUniformBuffer;
 class DisplayObject;
@@ -204,6 +205,14 @@ public:
     // The 624 bytes of the cascade quads and boxes for the camera; writes each cascade's
     // near-face area.
     std::vector<std::uint8_t> cascadeVolumeBytes(const Camera& camera);
+    // Draws the light in the deferred lighting pass: one full-screen grid per pass, masked by
+    // the pass's volume. `gbuffer` and `fourth` are the sampled G-buffer colours and depth
+    // (null where the pass reads them through framebuffer fetch); the mode word's low byte is
+    // set in the full shading mode, its second byte when the packed screen buffer is in use.
+    static void drawDeferred(Light& light, const std::array<CvTexture*, 3>& gbuffer, CvTexture* fourth,
+        const std::array<std::uint64_t, 2>& passKey, bool firstLight, std::uint32_t mode);
+    // Marks the light's stencil mask for a pass; false when the light draws unmasked.
+    static bool drawVolume(Light& light, std::int32_t pass, bool lastPass, std::array<std::uint64_t, 2> volumeKey);
     // Refills (or releases) the light's one cascade volume buffer for this frame.
     static void updateCascadeVolumes(Light& light);
     // Hands the light's cascade and volume buffers to the deferred release.
@@ -281,6 +290,9 @@ private:
     // The projection onto the grown near quadrilateral; false keeps the previous one.
     bool fitParallelogram(Camera& camera, float sn, float sf, std::array<float, 16>& out) const;
     void updateCascadeTriples();
+    // One lighting draw of a deferred pass over the full-screen grid.
+    void drawLightingPass(std::int32_t pass, bool last, bool masked, const std::array<CvTexture*, 3>& gbuffer,
+        CvTexture* fourth, const std::array<std::uint64_t, 2>& passKey, bool firstLight, bool full);
 
     std::unique_ptr<CvBuffer> cascadeVolumeBuffer_;
     std::unique_ptr<CvUniformBuffer> volumeUniformBuffer_;

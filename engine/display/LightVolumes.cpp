@@ -7,11 +7,17 @@
 #include "engine/display/Light.h"
 #include "engine/display/LightVolumeGeometry.h"
 #include "engine/graphics/CvBuffer.h"
+#include "engine/graphics/CvFramebuffer.h"
+#include "engine/graphics/CvGraphicsDriver.h"
+#include "engine/graphics/CvRenderableObject.h"
+#include "engine/graphics/CvShader.h"
+#include "engine/graphics/CvShaderPipeline.h"
 #include "engine/graphics/CvUniformBuffer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/PipelineState.h"
+#include "engine/graphics/RenderPassForwardLighting.h"
 
 #include <cmath>
 #include <cstring>
@@ -94,6 +100,54 @@ void putFloat(std::uint8_t* out, float f)
 bool cascadesActive(std::int32_t shadowMode, bool cascaded)
 {
     return shadowMode == shadowModeMaps && cascaded;
+}
+
+constexpr std::int32_t shadowModeVolumes = 1;
+constexpr int pipelinesPerLayout = 64;
+// Pipeline variants: float positions without colour output (volumes), float positions in the
+// full shading mode (no blending), and float positions added to the target (multi-pass).
+constexpr int volumePipelineVariant = 17;
+constexpr int fullShadingPipelineVariant = 5;
+constexpr int additivePipelineVariant = 7;
+constexpr int volumeProgram = 0;
+constexpr int positionAttribute = 0;
+constexpr int textureCoordAttribute = 4;
+constexpr std::uint64_t topFourBits = 0xFull << 60;
+// Lighting key bits of word 0.
+constexpr std::uint64_t globalAmbientBit = 1ull << 0;
+constexpr std::uint64_t fogBit = 1ull << 16;
+constexpr std::uint64_t cascadeSelectBit0 = 1ull << 18;
+constexpr std::uint64_t shadowBitsOfLastPass = (1ull << 1) | (1ull << 2) | (0xFull << 18);
+constexpr std::uint64_t depthScaledBiasBit = 1ull << 24;
+constexpr std::uint32_t modeFullShading = 0xFFu;
+constexpr std::uint32_t modeScreenBufferShift = 8;
+constexpr std::int32_t indexBytes = 2;
+constexpr std::int32_t volumeUniformBytes = 128;
+
+// Feeds the position attribute (and the texture coordinates when asked) and draws.
+void drawWith(CvRenderableObject* renderable, CvShaderPipeline* pipeline, const PipelineStateRecord& record,
+    CvBuffer* vertices, std::int32_t vertexOffset, std::int32_t texCoordOffset, std::int32_t indexCount,
+    CvIndexBuffer* indices, std::int32_t indexOffset)
+{
+    CvShader* shader = pipeline->shader();
+    if (shader == nullptr || renderable == nullptr || vertices == nullptr || indices == nullptr)
+        return;
+    if (!shader->compiled())
+        shader->compile();
+    renderable->setPipeline(record, pipeline);
+    if (const std::int32_t order = shader->attributeOrder(positionAttribute); order >= 0)
+        renderable->bindVertexBuffer(order, shader->attributesById()[positionAttribute].location, vertices,
+            static_cast<std::uint64_t>(vertexOffset));
+    if (const std::int32_t order = shader->attributeOrder(textureCoordAttribute); texCoordOffset >= 0 && order >= 0)
+        renderable->bindVertexBuffer(order, shader->attributesById()[textureCoordAttribute].location, vertices,
+            static_cast<std::uint64_t>(texCoordOffset));
+    renderable->drawIndexed(
+        PRIMITIVE_TRIANGLES, INDEX_TYPE_16, indexCount, indices, static_cast<std::uint64_t>(indexOffset));
+}
+
+void bindCameraRecord(IGraphics& graphics, RenderCamera* camera)
+{
+    graphics.blockBindings[BLOCK_GLOBAL] = { graphics.viewRecordBuffer(), graphics.viewRecordOffset(camera) };
 }
 
 } // namespace
@@ -185,6 +239,169 @@ std::array<float, 16> Light::lightVolumeMatrix() const
             -d.z * fadeEnd, 0, x, y, z, 1 };
     }
     return { fadeEnd, 0, 0, 0, 0, fadeEnd, 0, 0, 0, 0, fadeEnd, 0, x, y, z, 1 };
+}
+
+bool Light::drawVolume(Light& light, std::int32_t pass, bool lastPass, std::array<std::uint64_t, 2> volumeKey)
+{
+    using namespace LightVolumeLayout;
+    IGraphics* graphics = getGraphics();
+    CvGraphicsDriver* driver = getGraphicsDriver();
+    CvFramebuffer* target = getCurrentFramebuffer();
+    Camera* camera = light.layer != nullptr ? light.layer->getCamera() : nullptr;
+    if (graphics == nullptr || driver == nullptr || target == nullptr || camera == nullptr
+        || !LightVolumeGeometry::isCreated())
+        return false;
+    const bool positional = light.kind == LightKind::point || light.kind == LightKind::spot;
+    if (!positional) {
+        if (light.castsShadows_)
+            volumeKey[1] &= ~volumeProgramBit;
+        if (!light.castsShadows_ || !cascadesActive(graphics->shadowMode, graphics->shadowMapCascaded)
+            || light.cascadeVolumeBuffer_ == nullptr)
+            return false;
+    }
+    target->pushMask(&light, true);
+    PipelineStateRecord record;
+    record.state = light.volumeStencilWord(
+        pass, lastPass, graphics->shadowMode, graphics->shadowMapCascaded, target->getMaskLevel());
+    const int layout = target->attachmentLayoutCode() * pipelinesPerLayout;
+    bindCameraRecord(*graphics, &camera->renderCamera());
+    if (positional) {
+        if (!light.volumeUniformBuffer_) {
+            if (GraphicsFactory* factory = getGraphicsFactory())
+                light.volumeUniformBuffer_ = factory->createUniformBuffer(BLOCK_TRANSFORM, BUFFER_USAGE_DYNAMIC);
+        }
+        if (!light.volumeUniformBuffer_)
+            return true;
+        std::array<float, 32> matrices {};
+        const std::array<float, 16> volume = light.lightVolumeMatrix();
+        std::copy(volume.begin(), volume.end(), matrices.begin());
+        std::copy(ShadowCascade::identity.begin(), ShadowCascade::identity.end(), matrices.begin() + 16);
+        light.volumeUniformBuffer_->setData(matrices.data(), volumeUniformBytes);
+        graphics->blockBindings[BLOCK_TRANSFORM] = { light.volumeUniformBuffer_.get(), 0 };
+        CvShaderPipeline* pipeline
+            = builtinPipeline(volumeProgram, ShaderKey { volumeKey[0], volumeKey[1] }, layout + volumePipelineVariant);
+        if (pipeline == nullptr)
+            return true;
+        const bool point = light.kind == LightKind::point;
+        drawWith(point ? LightVolumeGeometry::pointRenderable() : LightVolumeGeometry::spotRenderable(), pipeline,
+            record, LightVolumeGeometry::vertexBuffer(), point ? 0 : coneVertexOffset, -1,
+            point ? sphereIndexCount : coneIndexCount, LightVolumeGeometry::indexBuffer(),
+            point ? sphereIndexOffset : coneIndexOffset);
+        return true;
+    }
+    // Cascade passes: the slab of the cascade (or everything beyond the last one).
+    const ShadowCascade* c = light.cascade(std::min(pass, cascadeCount - 1));
+    const bool box = !lastPass && c != nullptr && !c->trapezoid;
+    std::int32_t vertexOffset = 0;
+    std::int32_t indexOffset = boxIndexOffset;
+    std::int32_t count = quadIndexCount;
+    if (lastPass) {
+        vertexOffset = (cascadeCount - 1) * cascadeQuadBytes;
+    } else if (box) {
+        vertexOffset = cascadeBoxOffset + pass * cascadeBoxBytes;
+        indexOffset = boxIndexOffset + boxFaceIndexCount * indexBytes;
+        count = boxIndexCount;
+        graphics->blockBindings[BLOCK_TRANSFORM] = { graphics->transformBuffer(), 0 };
+    } else if (pass > 0) {
+        vertexOffset = (pass - 1) * cascadeQuadBytes;
+        indexOffset = boxIndexOffset + quadIndexCount * indexBytes;
+        count = 2 * quadIndexCount;
+    }
+    if (box)
+        volumeKey[0] &= ~clipSpaceVerticesBit;
+    else
+        volumeKey[0] |= clipSpaceVerticesBit;
+    CvShaderPipeline* pipeline
+        = builtinPipeline(volumeProgram, ShaderKey { volumeKey[0], volumeKey[1] }, layout + volumePipelineVariant);
+    if (pipeline != nullptr)
+        drawWith(driver->getSharedRenderable(), pipeline, record, light.cascadeVolumeBuffer_.get(), vertexOffset, -1,
+            count, LightVolumeGeometry::indexBuffer(), indexOffset);
+    return true;
+}
+
+void Light::drawDeferred(Light& light, const std::array<CvTexture*, 3>& gbuffer, CvTexture* fourth,
+    const std::array<std::uint64_t, 2>& passKey, bool firstLight, std::uint32_t mode)
+{
+    using namespace LightVolumeLayout;
+    IGraphics* graphics = getGraphics();
+    CvGraphicsDriver* driver = getGraphicsDriver();
+    Camera* camera = light.layer != nullptr ? light.layer->getCamera() : nullptr;
+    if (graphics == nullptr || driver == nullptr || camera == nullptr || !light.isDrawnDeferred(*camera)
+        || !LightVolumeGeometry::isCreated())
+        return;
+    light.updateGeometryRecord();
+    graphics->setCurrentCamera(&camera->renderCamera());
+    DeferredLightRecord values;
+    writeDeferredUniforms(light, values);
+    IGraphics::ShaderValues& v = graphics->shaderValues;
+    v.deferredLightPosition = values.position;
+    v.deferredLightColor = values.color;
+    v.deferredLightStrengths = values.strengths;
+    v.deferredLightSpot = values.spot;
+    v.deferredLightFade = values.attenuation;
+    const bool full = (mode & modeFullShading) != 0;
+    const bool screenBuffer = ((mode >> modeScreenBufferShift) & modeFullShading) != 0;
+    const std::int32_t passes = light.deferredPassCount(graphics->shadowMode, graphics->shadowMapCascaded);
+    for (std::int32_t i = 0; i < passes; ++i) {
+        const bool last = passes > 1 && i == passes - 1;
+        if (light.castsShadows_ && i < cascadeCount) {
+            if (const ShadowCascade* c = light.cascade(i))
+                graphics->setShadowCascade(i, c->viewProjection, c->scale, c->offset);
+        }
+        const std::array<std::uint64_t, 2> volumeKey { full ? fullShadingBit : 0,
+            volumeProgramBit | (screenBuffer ? screenSpaceBufferBit : 0) };
+        const bool masked = drawVolume(light, i, last, volumeKey);
+        light.drawLightingPass(i, last, masked, gbuffer, fourth, passKey, firstLight, full);
+    }
+}
+
+void Light::drawLightingPass(std::int32_t pass, bool last, bool masked, const std::array<CvTexture*, 3>& gbuffer,
+    CvTexture* fourth, const std::array<std::uint64_t, 2>& passKey, bool firstLight, bool full)
+{
+    using namespace LightVolumeLayout;
+    IGraphics* graphics = getGraphics();
+    CvGraphicsDriver* driver = getGraphicsDriver();
+    CvFramebuffer* target = getCurrentFramebuffer();
+    if (graphics == nullptr || driver == nullptr || target == nullptr || layer == nullptr
+        || layer->getCamera() == nullptr)
+        return;
+    ShaderKey key { (passKey[0] & ~topFourBits) | shaderKey[0], shaderKey[1] | passKey[1] };
+    if (last)
+        key.w0 &= ~shadowBitsOfLastPass;
+    key.w0 = graphics->fogEnabled ? key.w0 | fogBit : key.w0 & ~fogBit;
+    if (firstLight && kind == LightKind::directional)
+        key.w0 |= globalAmbientBit;
+    const bool cascaded = cascadesActive(graphics->shadowMode, graphics->shadowMapCascaded);
+    if (castsShadows_ && kind == LightKind::directional && graphics->shadowMode == shadowModeMaps) {
+        key.w0 |= depthScaledBiasBit;
+        if (cascaded && pass < cascadeCount)
+            key.w0 |= cascadeSelectBit0 << pass;
+    }
+    const std::string_view name = shaderName.empty() ? std::string_view("DL_Lighting") : std::string_view(shaderName);
+    CvShaderPipeline* pipeline = shaderPipelineByName(name, key,
+        target->attachmentLayoutCode() * pipelinesPerLayout
+            + (full ? fullShadingPipelineVariant : additivePipelineVariant));
+    PipelineStateRecord record;
+    if (castsShadows_ && graphics->shadowMode == shadowModeVolumes && full)
+        record.state
+            = DEPTH_TEST | depthCompare(compareGreater) | STENCIL_TEST | stencilBytes(0, 0, allBits, COMPARE_EQUAL);
+    else
+        record.state = lightingStencilWord(masked, target->getMaskLevel());
+    if (pipeline != nullptr) {
+        const auto bind = [pipeline](std::string_view sampler, CvTexture* texture) {
+            if (texture != nullptr)
+                bindTextureToSampler(pipeline, sampler, texture);
+        };
+        bind("textureDiffuse", gbuffer[0]);
+        bind("textureNormalMap", gbuffer[1]);
+        bind("textureSpecularMap", gbuffer[2]);
+        bind("textureDepthMap", fourth);
+        bindCameraRecord(*graphics, &layer->getCamera()->renderCamera());
+        drawWith(driver->getSharedRenderable(), pipeline, record, LightVolumeGeometry::vertexBuffer(), gridVertexOffset,
+            gridTexCoordOffset, gridIndexCount, LightVolumeGeometry::indexBuffer(), gridIndexOffset);
+    }
+    if (masked)
+        target->popMask();
 }
 
 std::vector<std::uint8_t> Light::cascadeVolumeBytes(const Camera& camera)

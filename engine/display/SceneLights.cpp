@@ -5,6 +5,7 @@
 #include "engine/display/Light.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/RenderPassDeferredLighting.h"
 
 #include <utility>
 
@@ -84,9 +85,28 @@ std::vector<MainLightView> SceneLights::lightsOf(const Layer* layer)
         return views;
     const std::vector<Light*>& lights = layer->getLights();
     views.reserve(lights.size());
-    for (const Light* light : lights) {
-        if (light != nullptr)
-            views.push_back(viewOf(*light));
+    for (Light* light : lights) {
+        if (light == nullptr)
+            continue;
+        MainLightView view = viewOf(*light);
+        // The deferred pass hands its base key; the light takes the G-buffer from the live pass
+        // (sampled in multi-pass mode, fetched in single-pass mode, where only the depth is bound).
+        view.drawDeferred = [light](std::uint64_t keyWord0, std::uint64_t keyWord1, bool firstLight) {
+            const RenderPassDeferredLighting* pass = RenderPassDeferredLighting::livePass();
+            if (pass == nullptr)
+                return;
+            std::array<CvTexture*, 3> gbuffer {};
+            if (!pass->singlePass()) {
+                for (int i = 0; i < 3; ++i)
+                    gbuffer[static_cast<std::size_t>(i)] = pass->gbufferTexture(i);
+            }
+            constexpr std::uint32_t fullShading = 1;
+            constexpr std::uint32_t screenBuffer = 1u << 8;
+            const std::uint32_t mode
+                = (pass->singlePass() ? fullShading : 0) | (pass->isActiveFor() ? screenBuffer : 0);
+            Light::drawDeferred(*light, gbuffer, pass->depthTexture(), { keyWord0, keyWord1 }, firstLight, mode);
+        };
+        views.push_back(std::move(view));
     }
     return views;
 }

@@ -85,6 +85,11 @@ enum : int {
     SEMANTIC_BLUR_OFFSETS3 = 77,
     SEMANTIC_BLOOM_STRENGTH = 78,
     SEMANTIC_DOF_FOCUS = 79,
+    SEMANTIC_DIR_TO_LIGHT = 84,
+    SEMANTIC_LIGHT_COLOR = 85,
+    SEMANTIC_LIGHT_STRENGTH = 86,
+    SEMANTIC_LIGHT_FADE_PARAMS = 87,
+    SEMANTIC_LIGHT_SPOT_PARAMS = 88,
     SEMANTIC_CUSTOM_FIRST = 91,
     SEMANTIC_CUSTOM_LAST = 110,
 };
@@ -456,6 +461,21 @@ std::unique_ptr<CvShaderUniformLinker> IGraphics::createUniformLinker(
         break;
     case SEMANTIC_DOF_FOCUS:
         link(v.dofFocus);
+        break;
+    case SEMANTIC_DIR_TO_LIGHT:
+        link(v.deferredLightPosition);
+        break;
+    case SEMANTIC_LIGHT_COLOR:
+        link(v.deferredLightColor);
+        break;
+    case SEMANTIC_LIGHT_STRENGTH:
+        link(v.deferredLightStrengths);
+        break;
+    case SEMANTIC_LIGHT_FADE_PARAMS:
+        link(v.deferredLightFade);
+        break;
+    case SEMANTIC_LIGHT_SPOT_PARAMS:
+        link(v.deferredLightSpot);
         break;
     default:
         if (semantic >= SEMANTIC_MIX1_TILING && semantic <= SEMANTIC_MIX5_TILING)

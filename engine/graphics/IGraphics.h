@@ -111,6 +111,13 @@ public:
         std::array<std::array<float, 4>, customValues> customVec4 {};
         float textureCubeMapOffsetY = 0.0f;
         float pointSize = 1.0f;
+        // The deferred light being drawn: position (or direction, w 0), colour, the ambient,
+        // diffuse and specular shares, the spot cone and the two fade factors.
+        std::array<float, 4> deferredLightPosition {};
+        std::array<float, 4> deferredLightColor {};
+        std::array<float, 4> deferredLightStrengths {};
+        std::array<float, 4> deferredLightSpot {};
+        std::array<float, 2> deferredLightFade {};
     };
 
     // The four fullscreen-quad draws: near or far plane, with or without texture coordinates.

@@ -1,9 +1,11 @@
 // The deferred lighting pass on llvmpipe: its mode, the targets' formats and sizes, the
 // rebuild rules, and where each bucket is drawn in single-pass and multi-pass frames.
 #include "GlTestSupport.h"
+#include "GlslValidation.h"
 #include "PassTestSupport.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
+#include "engine/graphics/CvShader.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/MainLight.h"
 #include "engine/graphics/RenderCamera.h"
@@ -11,6 +13,8 @@
 #include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
 #include "engine/graphics/ScreenMetrics.h"
+#include "engine/graphics/ShaderKey.h"
+#include "engine/graphics/ShaderSource.h"
 #include "engine/graphics/gl/CvTexture_Gl.h"
 
 #include <memory>
@@ -286,6 +290,51 @@ TEST_P(DeferredLightingGl, MultiPassDrawsTheDirectionalLightsFirstAndSinglePassK
         }
     }
     resetSceneLightHooksForTests();
+}
+
+TEST_P(DeferredLightingGl, EveryGBufferAndLightProgramVariantTranslatesValidatesAndLinks)
+{
+    resetShadersForTests();
+    constexpr std::uint64_t firstPassFamily = 1ull << 60;
+    constexpr std::uint64_t lightFamily = 7ull << 60;
+    constexpr std::uint64_t gbuffer = 1ull << KeyBit::DOING_DEFERRED_GBUFFER;
+    constexpr std::uint64_t gbufferFetch = 1ull << 59;
+    constexpr std::uint64_t packed = 1ull << 4;
+    constexpr std::uint64_t material = (1ull << KeyBit::TEXTURE_ENABLED) | (1ull << KeyBit::GLOBAL_COLOR);
+    constexpr std::uint64_t lit = 1ull << KeyBit::LIGHTING_ENABLED;
+    constexpr std::uint64_t fetch = 1ull << 8;
+    constexpr std::uint64_t depth24 = 1ull << 9;
+    constexpr std::uint64_t ambient = 1ull;
+    constexpr std::uint64_t positional = 1ull << 3;
+    constexpr std::uint64_t spot = 1ull << 22;
+    constexpr std::uint64_t specular = 1ull << 17;
+    constexpr std::uint64_t bloom = 1ull << 23;
+    const bool canFetch = graphicsCapabilities().capFramebufferFetch;
+    struct Variant {
+        const char* label;
+        const char* name;
+        ShaderKey key;
+        bool needsFetch;
+    };
+    const Variant variants[] = {
+        { "G-buffer sampled", "DL_FirstPass", { firstPassFamily | material | lit, gbuffer }, false },
+        { "G-buffer untextured", "DL_FirstPass", { firstPassFamily, gbuffer }, false },
+        { "G-buffer fetched", "DL_FirstPass", { firstPassFamily | material | lit | gbufferFetch, gbuffer }, false },
+        { "G-buffer packed", "DL_FirstPass", { firstPassFamily | lit | gbufferFetch, gbuffer | packed }, false },
+        { "light sampled directional", "DL_Lighting", { lightFamily | ambient, 0 }, false },
+        { "light sampled point", "DL_Lighting", { lightFamily | positional | specular, 0 }, false },
+        { "light sampled spot", "DL_Lighting", { lightFamily | positional | spot, 0 }, false },
+        { "light fetched", "DL_Lighting", { lightFamily | fetch | ambient | specular, 0 }, true },
+        { "light fetched packed", "DL_Lighting", { lightFamily | fetch | depth24 | positional, 0 }, true },
+        { "light fetched bloom", "DL_Lighting", { lightFamily | fetch | bloom | positional | spot, 0 }, true },
+    };
+    for (const Variant& v : variants) {
+        if (v.needsFetch && !canFetch)
+            continue;
+        expectProgramBuilds(shaderPipelineByName(v.name, v.key, 1), v.label);
+    }
+    resetShaderCacheForTests();
+    resetShaderSourceCachesForTests();
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "GlslValidation.h"
 
+#include "engine/graphics/CvShaderPipeline.h"
+#include "engine/graphics/gl/CvShader_Gl.h"
 #include "tests/engine/resources/TempFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
@@ -56,4 +60,23 @@ std::string validateGlslStage(const std::string& glsl, int glslVersion, bool ver
         return "glslangValidator is missing (install Debian's glslang-tools): " + output.str();
     }
     return label + (vertexStage ? " vertex" : " fragment") + ":\n" + output.str();
+}
+
+void expectProgramBuilds(CvShaderPipeline* pipeline, const char* name)
+{
+    ASSERT_NE(pipeline, nullptr) << name;
+    auto* shader = dynamic_cast<CvShader_Gl*>(pipeline->shader());
+    ASSERT_NE(shader, nullptr) << name;
+    if (!shader->compiled())
+        shader->compile();
+    EXPECT_TRUE(shader->compiled()) << name;
+    EXPECT_FALSE(shader->fallbackUsed()) << name;
+    // glslangValidator knows no framebuffer fetch: those programs are checked by the driver's
+    // compiler and linker alone.
+    if (shader->glslText().find("GL_EXT_shader_framebuffer_fetch") != std::string::npos)
+        return;
+    for (const bool vertex : { true, false }) {
+        const std::string failure = validateGlslStage(shader->glslText(), shader->glslVersion(), vertex, name);
+        EXPECT_TRUE(failure.empty()) << failure;
+    }
 }

@@ -31,23 +31,6 @@
 
 namespace {
 
-// The program translates, passes glslangValidator in both stages and links without falling
-// back.
-void expectProgramBuilds(CvShaderPipeline* pipeline, const char* name)
-{
-    ASSERT_NE(pipeline, nullptr) << name;
-    auto* shader = dynamic_cast<CvShader_Gl*>(pipeline->shader());
-    ASSERT_NE(shader, nullptr) << name;
-    if (!shader->compiled())
-        shader->compile();
-    EXPECT_TRUE(shader->compiled()) << name;
-    EXPECT_FALSE(shader->fallbackUsed()) << name;
-    for (const bool vertex : { true, false }) {
-        const std::string failure = validateGlslStage(shader->glslText(), shader->glslVersion(), vertex, name);
-        EXPECT_TRUE(failure.empty()) << failure;
-    }
-}
-
 class ShadowPassesGl : public GlGraphicsTest {
 protected:
     void SetUp() override
