@@ -16,6 +16,7 @@
 #include "engine/graphics/FrameGeometry.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
+#include "engine/graphics/GraphicsHostHooks.h"
 #include "engine/graphics/IndexRange.h"
 #include "engine/graphics/OptionSet.h"
 #include "engine/graphics/PipelineState.h"
@@ -185,6 +186,7 @@ IGraphics::IGraphics()
 {
     setMaskQuadDrawer(&drawMaskQuad);
     createDeferredPass = [] { return std::make_unique<RenderPassDeferredLighting>(); };
+    volumetricShadowScale = graphicsDeviceFacts().tier < volumetricFullScaleTier ? lowTierVolumetricShadowScale : 0.5f;
     for (std::array<float, 16>& matrix : cascadeMatrices)
         matrix = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
     setLightMapModifier(2.0f);
@@ -224,6 +226,22 @@ void IGraphics::resetFrameValues()
     layer3D_ = nullptr;
     currentQueue = nullptr;
     currentCamera = nullptr;
+}
+
+IGraphics::Settings IGraphics::getSettings() const
+{
+    Settings block;
+    block.deferredLighting = deferredLighting;
+    block.fogEnabled = fogEnabled;
+    block.ambientOcclusion = ambientOcclusion;
+    block.ssao = ssao;
+    block.reflectionLevel = reflectionLevel;
+    block.resolutionLevel = resolutionLevel;
+    block.noNormalMaps = noNormalMaps;
+    block.noReflectionMaps = noReflectionMaps;
+    block.noSpecular = noSpecular;
+    block.deferredPreferred = deferredPreferred;
+    return block;
 }
 
 void IGraphics::setUp()

@@ -402,7 +402,10 @@ public:
     bool shadowMapBlur1 = false;
     bool shadowMapBlur2 = false;
     bool shadowMapTrapezoidal = false;
+    // Starts by the device tier (see the constructor); 0.5 once the options exist.
     float volumetricShadowScale = 0.5f;
+    static constexpr std::int32_t volumetricFullScaleTier = 3;
+    static constexpr float lowTierVolumetricShadowScale = 0.2f;
     // Quality settings the options drive (read by models, textures and passes).
     bool deferredLighting = true;
     bool lowQualityMaterials = false;
@@ -414,6 +417,23 @@ public:
     std::int32_t reflectionLevel = 2;
     std::int32_t resolutionLevel = 1;
     bool deferredPreferred = false;
+    // The settings block handed to passes, cameras and display objects, read-only: a
+    // snapshot of the quality settings above with the two fixed flags that are always set.
+    struct Settings {
+        bool alwaysOn0 = true;
+        bool deferredLighting = true;
+        bool alwaysOn2 = true;
+        bool fogEnabled = false;
+        bool ambientOcclusion = true;
+        bool ssao = false;
+        std::int32_t reflectionLevel = 2;
+        std::int32_t resolutionLevel = 1;
+        bool noNormalMaps = false;
+        bool noReflectionMaps = false;
+        bool noSpecular = false;
+        bool deferredPreferred = false;
+    };
+    Settings getSettings() const;
     // Level 0, 1 or 2 of the render-resolution scale of a level (0 low, 1 medium, 2 high): B = 2.75 on phones,
     // on tablets 4 when `highTierTablet` else 3; D = min(B / uiScale, 1); 0.5 D, 0.75 D, D.
     static float resolutionScale(int level, bool tablet, bool highTierTablet, float uiScale);

@@ -511,4 +511,48 @@ TEST_F(GraphicsOptions, TheDeferredPassFollowsResolutionAndAmbientOcclusion)
     EXPECT_TRUE(deferred->ambientOcclusionEnabled);
 }
 
+TEST_F(GraphicsOptions, TheVolumetricScaleStartsByTheDeviceTierAndIsOneHalfOnceTheOptionsExist)
+{
+    struct Case {
+        std::int32_t tier;
+        float before;
+    };
+    for (const Case c : { Case { 1, 0.2f }, Case { 2, 0.2f }, Case { 3, 0.5f }, Case { 5, 0.5f } }) {
+        GraphicsHostHooks hooks;
+        const GraphicsDeviceFacts device = facts(512, c.tier, true, false);
+        hooks.deviceFacts = [device] { return device; };
+        setGraphicsHostHooks(hooks);
+        IGraphics fresh;
+        EXPECT_FLOAT_EQ(fresh.volumetricShadowScale, c.before) << "tier " << c.tier;
+        IGraphics& g = make({ device });
+        EXPECT_FLOAT_EQ(g.volumetricShadowScale, 0.5f) << "tier " << c.tier;
+    }
+}
+
+TEST_F(GraphicsOptions, TheSettingsBlockFollowsTheAppliedOptions)
+{
+    IGraphics fresh;
+    const IGraphics::Settings initial = fresh.getSettings();
+    EXPECT_TRUE(initial.alwaysOn0);
+    EXPECT_TRUE(initial.deferredLighting);
+    EXPECT_TRUE(initial.alwaysOn2);
+    EXPECT_FALSE(initial.fogEnabled);
+    EXPECT_TRUE(initial.ambientOcclusion);
+    EXPECT_FALSE(initial.ssao);
+    EXPECT_EQ(initial.reflectionLevel, 2);
+    EXPECT_EQ(initial.resolutionLevel, 1);
+    EXPECT_FALSE(initial.noNormalMaps || initial.noReflectionMaps || initial.noSpecular || initial.deferredPreferred);
+
+    setGraphicsApi(GRAPHICS_API_GLES, GRAPHICS_VERSION_GLES3);
+    IGraphics& g = make({ facts(1024, 3, true, false) });
+    g.selectOptionValue("ssao", "1");
+    g.selectOptionValue("resolution", "0");
+    g.setLinearFog(0x808080, 1.0f, 10.0f);
+    g.applyOptions();
+    const IGraphics::Settings applied = g.getSettings();
+    EXPECT_TRUE(applied.ssao);
+    EXPECT_EQ(applied.resolutionLevel, 0);
+    EXPECT_TRUE(applied.fogEnabled);
+}
+
 } // namespace
