@@ -1,0 +1,132 @@
+// Model: the display object that shows a named model resource in the 3D layer, with its
+// quality variants, texture sets, per-mesh settings, render items and draw list.
+#pragma once
+
+#include "engine/display/DisplayObject.h"
+#include "engine/display/ModelMeshSettings.h"
+#include "engine/graphics/ModelData.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CorvaneModel;
+class CorvaneModelCollection;
+class RenderItem;
+
+// The unit scale of a bound variant is the collection's inverse file scale times its current
+// model scale (the two factors), times the model's own modelScale; the content offset is
+// minus the collection's base height (its `offset`). A mesh's stored coordinates thus appear
+// in model units at the size its file was generated for.
+class Model : public DisplayObject, public ModelDataListener {
+public:
+    // Quality levels and the collection slots they select.
+    static constexpr std::int32_t qualityBase = 0;
+    static constexpr std::int32_t qualityMedium = 1;
+    static constexpr std::int32_t qualityLow = 2;
+    // Byte positions of the mesh flags for setMeshFlag.
+    static constexpr std::int32_t flagVisible = 5;
+    static constexpr std::int32_t flagNoShadowCast = 6;
+    static constexpr std::int32_t flagNoShadowReceive = 7;
+    // Devices with more memory than this (MB) get two index slots per mesh item.
+    static constexpr std::int32_t twoIndexSlotsMemory = 800;
+    static constexpr std::int32_t memoryDefault = 512;
+    // The scale is far from uniform when an axis ratio reaches these.
+    static constexpr float nonUniformHigh = 1.33333f;
+    static constexpr float nonUniformLow = 0.75f;
+    // The flags-word bit and display-flag value a model starts with.
+    static constexpr std::uint32_t modelFlag = 0x800;
+    static constexpr std::int32_t modelDisplayFlag = 2;
+
+    Model();
+    explicit Model(const std::string& name);
+    ~Model() override;
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // ---- Loading ----
+    virtual void loadModel(const std::string& name);
+    virtual void unloadModel();
+    // The collection slot of the current quality (null when that slot is empty).
+    virtual CorvaneModelCollection* getActiveModel() const;
+    virtual void setQualityLevel(std::int32_t level);
+    virtual void setTextureSet(std::int32_t index);
+    virtual std::int32_t getTextureSetCount() const;
+    virtual std::int32_t getTextureSet() const { return textureSet; }
+    virtual Model* clone(const std::string& name, bool copyFrame);
+    const std::string& getName() const { return modelName; }
+    std::int32_t getQuality() const { return quality; }
+    std::int32_t getRequestedQuality() const { return requestedQuality; }
+    CorvaneModelCollection* getBoundVariant() const { return activeVariant; }
+    ModelData* getModelData() const { return modelData; }
+
+    // ---- Per-mesh settings (keyed by mesh name, compared whole) ----
+    virtual MeshSettings* getMeshSettings(const std::string& name);
+    virtual bool setMeshFlag(const std::string& name, std::int32_t which, bool value);
+    virtual void setAllMeshesVisible(bool visible);
+    virtual void setMeshesVisibleByPrefix(const std::string& prefix, bool visible);
+    virtual void setMeshVisible(const std::string& name, bool visible);
+    virtual void setMeshCastsShadow(const std::string& name, bool value);
+    virtual void setMeshReceivesShadow(const std::string& name, bool value);
+    virtual void setMeshColor(const std::string& name, std::uint32_t colour);
+    virtual bool hasMesh(const std::string& name) const;
+    virtual bool isMeshDrawn(std::int32_t index) const;
+    virtual void setDrawFlag(bool value);
+    void setTexturesEnabled(bool enabled);
+    void setReflectionsDisabled(bool disabled);
+
+    // ---- Display settings ----
+    void updateCombinedAlpha() override;
+    void updateCombinedAlphaAsRoot() override;
+    bool isNonUniformScale() const { return nonUniformScale; }
+    float getUnitScale() const { return unitScale; }
+    void setModelScaleFactor(float factor);
+
+    // The drawn meshes, in mesh order.
+    const std::vector<ModelDrawEntry>& getDrawEntries() const { return drawEntries; }
+    const std::vector<std::unique_ptr<RenderItem>>& meshRenderItems() const { return meshItems; }
+
+    // The device memory (MB) the item setup reads; the platform layer sets it.
+    static std::int32_t& deviceMemoryMegabytes();
+    static void resetForTest() { deviceMemoryMegabytes() = memoryDefault; }
+
+    // ---- Resource notices ----
+    void onModelDataLoaded() override { rebuildModel(); }
+    void onModelDataUnloaded() override { unbindVariant(); }
+
+private:
+    void rebuildModel();
+    void linkMeshSettings();
+    void bindVariant(CorvaneModelCollection* collection, std::int32_t level);
+    void unbindVariant() { bindVariant(nullptr, quality); }
+    void applyContentScale();
+    void buildRenderItems();
+    void rebuildDrawList();
+    void bindMaterial(RenderItem& item, const CorvaneModel& mesh);
+    void applyRenderSettings(RenderItem& item, const CorvaneModel& mesh);
+    MeshSettings& settingsFor(const std::string& name);
+    bool computeNonUniformScale() const;
+    void refreshScaleState();
+
+    ModelData* modelData = ModelData::emptyModelData();
+    std::int32_t textureSet = 0;
+    std::int32_t requestedQuality = 0;
+    std::int32_t quality = 0;
+    std::map<std::string, MeshSettings> meshSettings;
+    std::string modelName;
+    std::vector<std::unique_ptr<RenderItem>> meshItems;
+    std::vector<ModelDrawEntry*> meshEntry;
+    std::vector<ModelDrawEntry> drawEntries;
+    std::vector<MeshSettings*> sourceMeshSettings;
+    std::vector<MeshSettings*> hitMeshSettings;
+    CorvaneModelCollection* activeVariant = nullptr;
+    bool nonUniformScale = false;
+    bool drawFlag = false;
+    bool rebuilding = false;
+    float modelScale = 1.0f;
+    float unitScale = 1.0f;
+    bool reflectionsDisabled = false;
+    bool texturesDisabled = false;
+};
