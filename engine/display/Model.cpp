@@ -296,6 +296,7 @@ void Model::rebuildDrawList()
         flags &= ~ObjectFlag::drawable;
     else
         flags |= ObjectFlag::drawable;
+    refreshEntryBounds();
 }
 
 void Model::bindMaterial(RenderItem& item, const CorvaneModel& mesh)

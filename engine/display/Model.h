@@ -6,12 +6,14 @@
 #include "engine/display/ModelMeshSettings.h"
 #include "engine/graphics/ModelData.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class Camera;
 class CorvaneModel;
 class CorvaneModelCollection;
 class RenderItem;
@@ -84,6 +86,14 @@ public:
     float getUnitScale() const { return unitScale; }
     void setModelScaleFactor(float factor);
 
+    // ---- Per-frame culling and queueing ----
+    int prepareRender() override;
+    void render() override;
+    bool updateRenderItem(RenderItem* item) override;
+    void enqueueRenderItem(RenderItem* item) override;
+    // Fills each draw entry's sphere and box from the mesh bounds at the frame position.
+    void refreshEntryBounds();
+
     // The drawn meshes, in mesh order.
     const std::vector<ModelDrawEntry>& getDrawEntries() const { return drawEntries; }
     const std::vector<std::unique_ptr<RenderItem>>& meshRenderItems() const { return meshItems; }
@@ -109,6 +119,10 @@ private:
     MeshSettings& settingsFor(const std::string& name);
     bool computeNonUniformScale() const;
     void refreshScaleState();
+    bool isEntryOutside(const ModelDrawEntry& entry) const;
+    bool isEntryOutsideScissor(const ModelDrawEntry& entry, const Camera& camera, bool& decided) const;
+    std::array<float, 3> entryCentreLocal(const ModelDrawEntry& entry) const;
+    void queueEntry(ModelDrawEntry& entry);
 
     ModelData* modelData = ModelData::emptyModelData();
     std::int32_t textureSet = 0;
@@ -122,6 +136,7 @@ private:
     std::vector<MeshSettings*> sourceMeshSettings;
     std::vector<MeshSettings*> hitMeshSettings;
     CorvaneModelCollection* activeVariant = nullptr;
+    ModelDrawEntry* currentEntry = nullptr;
     bool nonUniformScale = false;
     bool drawFlag = false;
     bool rebuilding = false;

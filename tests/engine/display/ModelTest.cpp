@@ -3,6 +3,8 @@
 #include "engine/display/Model.h"
 
 #include "DisplayTestFixture.h"
+#include "engine/display/Camera.h"
+#include "engine/display/Layer3D.h"
 #include "engine/graphics/Pmb2Collection.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/resources/BundleIndex.h"
@@ -32,8 +34,9 @@ protected:
         DisplayTest::TearDown();
     }
 
-    // A frame model (no bones) with one mesh per name, scale 100 and base height 0.5.
-    void install(const std::string& file, const std::vector<std::string>& meshes)
+    // A frame model (no bones) with one mesh per name, scale 100 and base height 0.5; a mesh
+    // whose index is in `far` has its bounds moved 10^6 units along x.
+    void install(const std::string& file, const std::vector<std::string>& meshes, const std::vector<int>& far = {})
     {
         Pmb2File data = smallCollection();
         data.bones.clear();
@@ -44,6 +47,10 @@ protected:
         for (const std::string& name : meshes) {
             mesh.name = name;
             data.meshes.push_back(mesh);
+        }
+        for (int index : far) {
+            for (auto& sphere : data.meshes[static_cast<std::size_t>(index)].spheres)
+                sphere[0] += 1.0e6f;
         }
         std::vector<std::uint8_t> bytes;
         ASSERT_TRUE(Pmb2Writer::write(data, bytes));
@@ -287,6 +294,69 @@ TEST_F(ModelTest, TheDrawFlagReachesEveryItemOfModelsInTheSubtree)
     root.setDrawFlag(false);
     for (const auto& item : child->meshRenderItems())
         EXPECT_EQ(item->queueWord & 1u, 0u);
+}
+
+// A layer whose camera looks down -z from z = 50 at the origin.
+struct CullScene {
+    Layer3D layer;
+    CullScene() { layer.getCamera()->setPosition(0, 0, 50); }
+};
+
+TEST_F(ModelTest, OnlyTheMeshesInViewAreQueued)
+{
+    install("pair.pmb2", { "near", "far" }, { 1 });
+    ready();
+    CullScene scene;
+    auto* model = new Model("pair.pmb2");
+    scene.layer.addChild(model);
+    model->setModelScaleFactor(100.0f);
+    EXPECT_EQ(model->prepareRender(), 1);
+    ASSERT_EQ(model->getDrawEntries().size(), 2u);
+    EXPECT_FALSE(model->getDrawEntries()[0].culled);
+    EXPECT_TRUE(model->getDrawEntries()[1].culled);
+    EXPECT_FALSE(model->culled);
+}
+
+TEST_F(ModelTest, AWhollyCulledModelSkipsItsSubtreeOnlyWhenCullFlagsBitZeroIsSet)
+{
+    install("gone.pmb2", { "a", "b" }, { 0, 1 });
+    ready();
+    for (const std::uint8_t cullFlags : { std::uint8_t { 1 }, std::uint8_t { 0 } }) {
+        CullScene scene;
+        auto* model = new Model("gone.pmb2");
+        scene.layer.addChild(model);
+        model->setModelScaleFactor(100.0f);
+        model->cullFlags = cullFlags;
+        EXPECT_EQ(model->prepareRender(), cullFlags == 1 ? 0 : 1);
+        EXPECT_TRUE(model->culled);
+        EXPECT_TRUE(model->isMeshDrawn(0));
+    }
+}
+
+TEST_F(ModelTest, AScissorCullWithTheCentreBehindTheCameraFallsBackToTheViewVolume)
+{
+    install("pair.pmb2", { "near" });
+    ready();
+    CullScene scene;
+    auto* model = new Model("pair.pmb2");
+    scene.layer.addChild(model);
+    model->setModelScaleFactor(100.0f);
+    model->flags |= ObjectFlag::scissorTest;
+    // In front of the camera the tiny rectangle far off screen culls the mesh.
+    model->meshRenderItems()[0]->state.scissor = { 5000, 5000, 1, 1 };
+    model->prepareRender();
+    EXPECT_TRUE(model->getDrawEntries()[0].culled);
+    // Behind the camera there is no projection: the view volume culls it, with no division by
+    // a depth of zero or less.
+    model->z = 60.0f;
+    model->updateWorldTransform();
+    model->prepareRender();
+    EXPECT_TRUE(model->getDrawEntries()[0].culled);
+    model->z = 0.0f;
+    model->meshRenderItems()[0]->state.scissor = { 0, 0, 4000, 4000 };
+    model->updateWorldTransform();
+    model->prepareRender();
+    EXPECT_FALSE(model->getDrawEntries()[0].culled);
 }
 
 } // namespace
