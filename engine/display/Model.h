@@ -94,6 +94,36 @@ public:
     // Fills each draw entry's sphere and box from the mesh bounds at the frame position.
     void refreshEntryBounds();
 
+    // ---- Frame animation and nodes ----
+    // Frames per second of frame animations.
+    static constexpr float framesPerSecond = 30.0f;
+    struct QueuedAnimation {
+        std::string name;
+        bool loop = false;
+        float position = 0.0f;
+    };
+    void applyFrame(float newFrame, float oldFrame) override;
+    bool hasSkeleton() const override;
+    virtual void playNamedAnimation(const std::string& name, float position);
+    virtual void playNamedAnimationLooped(const std::string& name, bool loop, float position);
+    virtual void queueAnimation(const std::string& name, bool loop, float position);
+    virtual void queueAnimationDefaultLoop(const std::string& name, float position);
+    virtual void clearAnimationQueue() { animationQueue.clear(); }
+    virtual bool hasAnimation(const std::string& name) const;
+    virtual std::uint32_t getAnimationFrames(const std::string& name) const;
+    virtual float getAnimationDuration(const std::string& name) const;
+    virtual float getCurrentAnimationRange() const;
+    virtual std::string getCurrentAnimation() const;
+    virtual float getCurrentFrame() const { return framePosition; }
+    const std::string& getAnimationName() const { return animationName; }
+    // Finishing a frame range: the next queued animation, else stop or loop.
+    void finishFrameRange();
+    virtual bool hasNode(const std::string& name) const;
+    virtual std::array<float, 3> getNodePosition(const std::string& name, bool world);
+    // The node's matrix at the current pose; the identity for a name that is neither a node
+    // nor a bone (no table is read for it).
+    virtual std::array<float, 16> getNodeMatrix(const std::string& name) const;
+
     // The drawn meshes, in mesh order.
     const std::vector<ModelDrawEntry>& getDrawEntries() const { return drawEntries; }
     const std::vector<std::unique_ptr<RenderItem>>& meshRenderItems() const { return meshItems; }
@@ -135,6 +165,9 @@ private:
     std::vector<ModelDrawEntry> drawEntries;
     std::vector<MeshSettings*> sourceMeshSettings;
     std::vector<MeshSettings*> hitMeshSettings;
+    CorvaneModelCollection* animationSourceCollection() const;
+    std::vector<QueuedAnimation> animationQueue;
+    std::string animationName;
     CorvaneModelCollection* activeVariant = nullptr;
     ModelDrawEntry* currentEntry = nullptr;
     bool nonUniformScale = false;

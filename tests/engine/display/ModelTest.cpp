@@ -12,6 +12,7 @@
 #include "tests/engine/resources/Pmb2TestFiles.h"
 #include "tests/engine/resources/TempFolder.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -294,6 +295,108 @@ TEST_F(ModelTest, TheDrawFlagReachesEveryItemOfModelsInTheSubtree)
     root.setDrawFlag(false);
     for (const auto& item : child->meshRenderItems())
         EXPECT_EQ(item->queueWord & 1u, 0u);
+}
+
+// A frame model of 61 frames with the ranges "walk" 10..30, "back" 30..10 and "long" 0..60.
+class ModelAnimationTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        install("walker.pmb2", { "body" });
+        ready();
+        model = std::make_unique<Model>("walker.pmb2");
+        CorvaneModelCollection* variant = model->getBoundVariant();
+        ASSERT_NE(variant, nullptr);
+        variant->frameCount = 61;
+        variant->addClip("walk", 10, 30);
+        variant->addClip("back", 30, 10);
+        variant->addClip("long", 0, 60);
+        model->endFrame = 60;
+    }
+    void TearDown() override
+    {
+        model.reset();
+        ModelTest::TearDown();
+    }
+    std::unique_ptr<Model> model;
+};
+
+TEST_F(ModelAnimationTest, NamedRangesPlayFromAFractionOfTheirLength)
+{
+    struct Case {
+        const char* name;
+        float position;
+        float frame;
+        const char* current;
+    };
+    const Case cases[] = {
+        { "walk", 0.5f, 20.0f, "walk" },
+        { "walk", 0.0f, 10.0f, "walk" },
+        { "back", 0.25f, 25.0f, "back" },
+        { "nothing", 0.5f, 30.0f, "" },
+    };
+    for (const Case& c : cases) {
+        model->playNamedAnimation(c.name, c.position);
+        EXPECT_FLOAT_EQ(model->getCurrentFrame(), c.frame) << c.name;
+        EXPECT_EQ(model->getAnimationName(), c.current) << c.name;
+    }
+    EXPECT_EQ(model->endFrame, 60);
+}
+
+TEST_F(ModelAnimationTest, DurationsAreTheRangeLengthAtThirtyFramesASecond)
+{
+    EXPECT_FLOAT_EQ(model->getAnimationDuration("long"), 2.0f);
+    EXPECT_FLOAT_EQ(model->getAnimationDuration("back"), 20.0f / 30.0f);
+    EXPECT_FLOAT_EQ(model->getAnimationDuration("nothing"), 0.0f);
+    EXPECT_EQ(model->getAnimationFrames("walk"), (30u << 16) | 10u);
+    model->playNamedAnimation("back", 0.5f);
+    EXPECT_FLOAT_EQ(model->getAnimationDuration(""), 20.0f / 30.0f);
+    // A backwards range counts down to its end frame.
+    EXPECT_FLOAT_EQ(model->getCurrentAnimationRange(), 10.0f / 30.0f);
+    model->playNamedAnimation("walk", 0.5f);
+    EXPECT_FLOAT_EQ(model->getCurrentAnimationRange(), 10.0f / 30.0f);
+}
+
+TEST_F(ModelAnimationTest, AFinishedRangePlaysTheQueueThenStopsOrLoops)
+{
+    model->playNamedAnimation("walk", 0.0f);
+    model->queueAnimation("back", true, 0.0f);
+    EXPECT_EQ(model->getCurrentAnimation(), "back");
+    model->finishFrameRange();
+    EXPECT_EQ(model->getAnimationName(), "back");
+    EXPECT_FLOAT_EQ(model->getCurrentFrame(), 30.0f);
+    EXPECT_EQ(model->getCurrentAnimation(), "");
+    // Looping: a finished backwards range starts again at its start.
+    model->framePosition = 9.0f;
+    model->finishFrameRange();
+    EXPECT_FLOAT_EQ(model->getCurrentFrame(), 30.0f);
+    model->playNamedAnimationLooped("walk", false, 0.0f);
+    model->framePosition = 31.0f;
+    model->finishFrameRange();
+    EXPECT_FLOAT_EQ(model->getCurrentFrame(), 30.0f);
+}
+
+TEST_F(ModelAnimationTest, NodePositionsFollowTheFrameAndTheModelScale)
+{
+    EXPECT_TRUE(model->hasNode("shoot"));
+    EXPECT_FALSE(model->hasNode("muzzle"));
+    const std::array<float, 3> atStart = model->getNodePosition("shoot", false);
+    EXPECT_FLOAT_EQ(atStart[0], 1.0f);
+    EXPECT_FLOAT_EQ(atStart[1], 2.0f);
+    EXPECT_FLOAT_EQ(atStart[2], 3.0f);
+    model->setModelScaleFactor(2.0f);
+    EXPECT_FLOAT_EQ(model->getNodePosition("shoot", false)[2], 6.0f);
+    EXPECT_EQ(model->getNodePosition("muzzle", false), (std::array<float, 3> { 0, 0, 0 }));
+}
+
+TEST_F(ModelAnimationTest, TheMatrixOfAnUnknownNodeIsTheIdentity)
+{
+    const std::array<float, 16> identity { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+    EXPECT_EQ(model->getNodeMatrix("no such node"), identity);
+    EXPECT_EQ(model->getNodeMatrix(""), identity);
+    Model empty;
+    EXPECT_EQ(empty.getNodeMatrix("shoot"), identity);
 }
 
 // A layer whose camera looks down -z from z = 50 at the origin.
