@@ -112,6 +112,7 @@ void Model::rebuildModel()
     rebuilding = true;
     setQualityLevel(previous);
     rebuilding = false;
+    sizeFromBounds();
     const CorvaneModelCollection* source
         = modelData->animationCollection != nullptr ? modelData->animationCollection : modelData->baseCollection.get();
     endFrame = static_cast<std::int16_t>(std::max(0, source->frameCount - 1));

@@ -118,6 +118,9 @@ public:
     const std::string& getAnimationName() const { return animationName; }
     // Finishing a frame range: the next queued animation, else stop or loop.
     void finishFrameRange();
+    // The box of the visible meshes of the animation source at the frame position, in model
+    // units; false (the corners untouched) without an animation source.
+    virtual bool getBoundingBox(std::array<float, 3>& minimum, std::array<float, 3>& maximum) const;
     virtual bool hasNode(const std::string& name) const;
     virtual std::array<float, 3> getNodePosition(const std::string& name, bool world);
     // The node's matrix at the current pose; the identity for a name that is neither a node
@@ -166,6 +169,10 @@ private:
     std::vector<MeshSettings*> sourceMeshSettings;
     std::vector<MeshSettings*> hitMeshSettings;
     CorvaneModelCollection* animationSourceCollection() const;
+    // The mesh's box at a stored frame slot; false when the mesh has none there.
+    static bool meshBoxAt(
+        const CorvaneModel& mesh, std::int32_t slot, std::array<float, 3>& minimum, std::array<float, 3>& maximum);
+    void sizeFromBounds();
     std::vector<QueuedAnimation> animationQueue;
     std::string animationName;
     CorvaneModelCollection* activeVariant = nullptr;

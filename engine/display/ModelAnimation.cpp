@@ -1,12 +1,16 @@
 // The model's frame animation through named ranges and its queue, and its node queries.
 #include "engine/display/Model.h"
+#include "engine/graphics/CorvaneModel.h"
 #include "engine/graphics/CorvaneModelCollection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr std::uint32_t halfMask = 0xFFFF;
+// The bounding box starts from these corners before the union.
+constexpr float boundsStart = 1.0e10f;
 constexpr std::array<float, 16> identity { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 
 std::int32_t clipStart(std::uint32_t packed)
@@ -43,6 +47,7 @@ void Model::applyFrame(float newFrame, float oldFrame)
         framePosition = 0.0f;
     if (activeVariant == nullptr)
         return;
+    sizeFromBounds();
     refreshEntryBounds();
 }
 
@@ -150,6 +155,58 @@ void Model::finishFrameRange()
     } else {
         framePosition = static_cast<float>(belowStart ? endFrame : startFrame);
     }
+}
+
+bool Model::meshBoxAt(
+    const CorvaneModel& mesh, std::int32_t slot, std::array<float, 3>& minimum, std::array<float, 3>& maximum)
+{
+    if (slot < 0 || static_cast<std::size_t>(slot) >= mesh.boundsIndex.size())
+        return false;
+    const std::size_t bound = mesh.boundsIndex[static_cast<std::size_t>(slot)];
+    if (bound >= mesh.boundsMins.size() || bound >= mesh.boundsMaxs.size())
+        return false;
+    minimum = mesh.boundsMins[bound];
+    maximum = mesh.boundsMaxs[bound];
+    return true;
+}
+
+bool Model::getBoundingBox(std::array<float, 3>& minimum, std::array<float, 3>& maximum) const
+{
+    const CorvaneModelCollection* source = animationSourceCollection();
+    if (source == nullptr)
+        return false;
+    minimum = { boundsStart, boundsStart, boundsStart };
+    maximum = { -boundsStart, -boundsStart, -boundsStart };
+    const std::int32_t slot = source->frameIndexAt(hasSkeleton() ? -1.0f : framePosition);
+    const std::array<float, 3> factors { axisFactors.x, axisFactors.y, axisFactors.z };
+    for (std::size_t i = 0; i < source->modelCount(); ++i) {
+        if (i < sourceMeshSettings.size() && sourceMeshSettings[i] != nullptr && !sourceMeshSettings[i]->visible)
+            continue;
+        std::array<float, 3> low {};
+        std::array<float, 3> high {};
+        if (!meshBoxAt(*source->model(i), slot, low, high))
+            continue;
+        for (std::size_t k = 0; k < 3; ++k) {
+            minimum[k] = std::min(minimum[k], low[k] * factors[k]);
+            maximum[k] = std::max(maximum[k], high[k] * factors[k]);
+        }
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        minimum[k] *= modelScale;
+        maximum[k] *= modelScale;
+    }
+    return true;
+}
+
+void Model::sizeFromBounds()
+{
+    std::array<float, 3> low {};
+    std::array<float, 3> high {};
+    if (!getBoundingBox(low, high) || low[0] > high[0])
+        return;
+    setWidth(high[0] - low[0]);
+    setHeight(high[1] - low[1]);
+    extentDepth = high[2] - low[2];
 }
 
 bool Model::hasNode(const std::string& name) const

@@ -31,14 +31,7 @@ void Model::refreshEntryBounds()
         entry.sphereCentre = { sphere[0], sphere[1], sphere[2] };
         entry.sphereRadius = sphere[3];
         const std::int32_t slot = activeVariant != nullptr ? activeVariant->frameIndexAt(framePosition) : 0;
-        const auto index = static_cast<std::size_t>(slot);
-        if (index < entry.mesh->boundsIndex.size()) {
-            const std::size_t bound = entry.mesh->boundsIndex[index];
-            if (bound < entry.mesh->boundsMins.size() && bound < entry.mesh->boundsMaxs.size()) {
-                entry.boxMinimum = entry.mesh->boundsMins[bound];
-                entry.boxMaximum = entry.mesh->boundsMaxs[bound];
-            }
-        }
+        meshBoxAt(*entry.mesh, slot, entry.boxMinimum, entry.boxMaximum);
     }
 }
 

@@ -88,6 +88,32 @@ TEST_F(ModelTest, AModelIsKindThirteenAndBindsItsBaseMeshes)
     EXPECT_EQ(model.getModelData()->listenerCount(), 1);
 }
 
+TEST_F(ModelTest, TheBoundsCoverTheVisibleMeshesAtTheFrameAndSizeTheObject)
+{
+    install("tower.pmb2", { "base", "head" });
+    ready();
+    Model model("tower.pmb2");
+    // The file's boxes: (0, 0, 0)-(1, 1, 0.5) at frames 0 and 1, (0, 0, 0.1)-(1, 1, 0.6) at 2.
+    std::array<float, 3> low {};
+    std::array<float, 3> high {};
+    ASSERT_TRUE(model.getBoundingBox(low, high));
+    EXPECT_EQ(high, (std::array<float, 3> { 1, 1, 0.5f }));
+    EXPECT_FLOAT_EQ(model.width, 1.0f);
+    EXPECT_FLOAT_EQ(model.extentDepth, 0.5f);
+    model.gotoFrame(2.0f);
+    model.setModelScaleFactor(2.0f);
+    ASSERT_TRUE(model.getBoundingBox(low, high));
+    EXPECT_FLOAT_EQ(low[2], 0.2f);
+    EXPECT_FLOAT_EQ(high[2], 1.2f);
+    model.setAllMeshesVisible(false);
+    ASSERT_TRUE(model.getBoundingBox(low, high));
+    EXPECT_GT(low[0], high[0]);
+    Model empty;
+    low = { 7, 7, 7 };
+    EXPECT_FALSE(empty.getBoundingBox(low, high));
+    EXPECT_EQ(low, (std::array<float, 3> { 7, 7, 7 }));
+}
+
 TEST_F(ModelTest, QualityLevelsFallBackFromLowToMediumToBase)
 {
     struct Case {
