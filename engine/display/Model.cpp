@@ -189,9 +189,9 @@ std::int32_t Model::getTextureSetCount() const
     return modelData->baseCollection->getTextureSetCount();
 }
 
-Model* Model::clone(const std::string& name, bool copyFrame)
+std::unique_ptr<Model> Model::clone(const std::string& name, bool copyFrame)
 {
-    auto* copy = new Model(name); // the caller takes the clone (as a child or by hand)
+    auto copy = std::make_unique<Model>(name);
     copy->layerTracked = layerTracked;
     if (reflectionsDisabled)
         copy->setReflectionsDisabled(true);

@@ -57,7 +57,9 @@ public:
     virtual void setTextureSet(std::int32_t index);
     virtual std::int32_t getTextureSetCount() const;
     virtual std::int32_t getTextureSet() const { return textureSet; }
-    virtual Model* clone(const std::string& name, bool copyFrame);
+    // A new model of that name with this model's display settings (and frame with copyFrame).
+    virtual std::unique_ptr<Model> clone(const std::string& name, bool copyFrame);
+    bool areReflectionsDisabled() const { return reflectionsDisabled; }
     const std::string& getName() const { return modelName; }
     std::int32_t getQuality() const { return quality; }
     std::int32_t getRequestedQuality() const { return requestedQuality; }

@@ -416,6 +416,21 @@ TEST_F(ModelAnimationTest, NodePositionsFollowTheFrameAndTheModelScale)
     EXPECT_EQ(model->getNodePosition("muzzle", false), (std::array<float, 3> { 0, 0, 0 }));
 }
 
+TEST_F(ModelAnimationTest, AClonedModelTakesTheSettingsAndOptionallyTheFrame)
+{
+    model->setReflectionsDisabled(true);
+    model->layerTracked = false;
+    model->playNamedAnimation("walk", 0.5f);
+    for (const bool copyFrame : { true, false }) {
+        std::unique_ptr<Model> copy = model->clone(model->getName(), copyFrame);
+        EXPECT_EQ(copy->getName(), "walker.pmb2");
+        EXPECT_TRUE(copy->areReflectionsDisabled());
+        EXPECT_FALSE(copy->layerTracked);
+        EXPECT_EQ(copy->syncedToParent, copyFrame);
+        EXPECT_FLOAT_EQ(copy->getCurrentFrame(), copyFrame ? 20.0f : 0.0f);
+    }
+}
+
 TEST_F(ModelAnimationTest, TheMatrixOfAnUnknownNodeIsTheIdentity)
 {
     const std::array<float, 16> identity { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
