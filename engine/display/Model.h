@@ -14,6 +14,7 @@
 #include <vector>
 
 class Camera;
+class IGraphics;
 class CorvaneModel;
 class CorvaneModelCollection;
 class RenderItem;
@@ -93,6 +94,10 @@ public:
     void render() override;
     bool updateRenderItem(RenderItem* item) override;
     void enqueueRenderItem(RenderItem* item) override;
+    // The receiving side of the shadow settings, read from the graphics front.
+    void updateShadows() override;
+    // updateShadows against a given graphics front (null: no shadows).
+    void updateShadowsWith(const IGraphics* graphics);
     // Fills each draw entry's sphere and box from the mesh bounds at the frame position.
     void refreshEntryBounds();
 

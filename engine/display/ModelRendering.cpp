@@ -5,6 +5,8 @@
 #include "engine/display/Layer.h"
 #include "engine/display/Model.h"
 #include "engine/graphics/CorvaneModel.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/IGraphics.h"
 #include "engine/graphics/RenderItem.h"
 
 #include <cmath>
@@ -159,4 +161,30 @@ void Model::enqueueRenderItem(RenderItem* item)
         item->sortKey = computeSortDepth(local[0], local[1], local[2], 1.0f);
     }
     item->submit(-1, layer);
+}
+
+void Model::updateShadows()
+{
+    updateShadowsWith(getGraphics());
+}
+
+void Model::updateShadowsWith(const IGraphics* graphics)
+{
+    const bool inLayer3D = (flags & ObjectFlag::inLayer3D) != 0;
+    const std::int32_t mode = graphics != nullptr ? graphics->shadowMode : 0;
+    const bool receiving = activeVariant != nullptr && mode != 0 && inLayer3D && receivesShadows;
+    for (std::size_t i = 0; i < meshItems.size(); ++i) {
+        RenderState& state = meshItems[i]->state;
+        const MeshSettings* settings = nullptr;
+        if (activeVariant != nullptr && i < activeVariant->modelCount()) {
+            const auto found = meshSettings.find(activeVariant->model(i)->name);
+            settings = found != meshSettings.end() ? &found->second : nullptr;
+        }
+        const bool meshReceives = receiving && (settings == nullptr || !settings->noShadowReceive);
+        state.setReceivesShadows(meshReceives);
+        if (!meshReceives) {
+            state.setTexture(TextureSlot::SHADOW_MAP, nullptr);
+            state.setTexture(TextureSlot::SHADOW, nullptr);
+        }
+    }
 }

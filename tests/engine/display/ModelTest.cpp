@@ -5,6 +5,7 @@
 #include "DisplayTestFixture.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer3D.h"
+#include "engine/graphics/IGraphics.h"
 #include "engine/graphics/Pmb2Collection.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/resources/BundleIndex.h"
@@ -501,6 +502,37 @@ TEST_F(ModelTest, AScissorCullWithTheCentreBehindTheCameraFallsBackToTheViewVolu
     model->updateWorldTransform();
     model->prepareRender();
     EXPECT_FALSE(model->getDrawEntries()[0].culled);
+}
+
+TEST_F(ModelTest, MeshesReceiveShadowsUnlessTheirSettingsOrTheModeSayOtherwise)
+{
+    install("pair.pmb2", { "floor", "glass" });
+    ready();
+    CullScene scene;
+    auto* model = new Model("pair.pmb2");
+    scene.layer.addChild(model);
+    model->receivesShadows = true;
+    model->setMeshReceivesShadow("glass", true);
+    IGraphics graphics;
+    struct Case {
+        std::int32_t mode;
+        bool receives;
+        bool floor;
+        bool glass;
+    };
+    const Case cases[] = {
+        { 2, true, true, false },
+        { 1, true, true, false },
+        { 0, true, false, false },
+        { 2, false, false, false },
+    };
+    for (const Case& c : cases) {
+        graphics.shadowMode = c.mode;
+        model->receivesShadows = c.receives;
+        model->updateShadowsWith(&graphics);
+        EXPECT_EQ(model->meshRenderItems()[0]->state.feature(Feature::RECEIVES_SHADOWS), c.floor) << c.mode;
+        EXPECT_EQ(model->meshRenderItems()[1]->state.feature(Feature::RECEIVES_SHADOWS), c.glass) << c.mode;
+    }
 }
 
 } // namespace
