@@ -35,6 +35,8 @@ constexpr std::uint32_t DISCRETE_ALPHA = 16;
 constexpr std::uint32_t BLENDING = 32;
 constexpr std::uint32_t TOP = 64;
 constexpr std::uint32_t TOP_UI = 128;
+// Every mesh item of a model.
+constexpr std::uint32_t MODEL_MESH = 256;
 constexpr std::uint32_t OPAQUE_FIRST = 512;
 constexpr std::uint32_t OBSCURED = 1024;
 constexpr std::uint32_t UNLIT = 2048;

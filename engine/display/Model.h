@@ -1,0 +1,194 @@
+// Model: the display object that shows a named model resource in the 3D layer, with its
+// quality variants, texture sets, per-mesh settings, render items and draw list.
+#pragma once
+
+#include "engine/display/DisplayObject.h"
+#include "engine/display/ModelMeshSettings.h"
+#include "engine/graphics/ModelData.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Camera;
+class IGraphics;
+class CorvaneModel;
+class CorvaneModelCollection;
+class RenderItem;
+
+// The unit scale of a bound variant is the collection's inverse file scale times its current
+// model scale (the two factors), times the model's own modelScale; the content offset is
+// minus the collection's base height (its `offset`). A mesh's stored coordinates thus appear
+// in model units at the size its file was generated for.
+class Model : public DisplayObject, public ModelDataListener {
+public:
+    // Quality levels and the collection slots they select.
+    static constexpr std::int32_t qualityBase = 0;
+    static constexpr std::int32_t qualityMedium = 1;
+    static constexpr std::int32_t qualityLow = 2;
+    // Byte positions of the mesh flags for setMeshFlag.
+    static constexpr std::int32_t flagVisible = 5;
+    static constexpr std::int32_t flagNoShadowCast = 6;
+    static constexpr std::int32_t flagNoShadowReceive = 7;
+    // Devices with more memory than this (MB) get two index slots per mesh item.
+    static constexpr std::int32_t twoIndexSlotsMemory = 800;
+    static constexpr std::int32_t memoryDefault = 512;
+    // The scale is far from uniform when an axis ratio reaches these.
+    static constexpr float nonUniformHigh = 1.33333f;
+    static constexpr float nonUniformLow = 0.75f;
+    // The flags-word bit and display-flag value a model starts with.
+    static constexpr std::uint32_t modelFlag = 0x800;
+    static constexpr std::int32_t modelDisplayFlag = 2;
+
+    Model();
+    explicit Model(const std::string& name);
+    ~Model() override;
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // ---- Loading ----
+    virtual void loadModel(const std::string& name);
+    virtual void unloadModel();
+    // The collection slot of the current quality (null when that slot is empty).
+    virtual CorvaneModelCollection* getActiveModel() const;
+    virtual void setQualityLevel(std::int32_t level);
+    virtual void setTextureSet(std::int32_t index);
+    virtual std::int32_t getTextureSetCount() const;
+    virtual std::int32_t getTextureSet() const { return textureSet; }
+    // A new model of that name with this model's display settings (and frame with copyFrame).
+    virtual std::unique_ptr<Model> clone(const std::string& name, bool copyFrame);
+    bool areReflectionsDisabled() const { return reflectionsDisabled; }
+    const std::string& getName() const { return modelName; }
+    std::int32_t getQuality() const { return quality; }
+    std::int32_t getRequestedQuality() const { return requestedQuality; }
+    CorvaneModelCollection* getBoundVariant() const { return activeVariant; }
+    ModelData* getModelData() const { return modelData; }
+
+    // ---- Per-mesh settings (keyed by mesh name, compared whole) ----
+    virtual MeshSettings* getMeshSettings(const std::string& name);
+    virtual bool setMeshFlag(const std::string& name, std::int32_t which, bool value);
+    virtual void setAllMeshesVisible(bool visible);
+    virtual void setMeshesVisibleByPrefix(const std::string& prefix, bool visible);
+    virtual void setMeshVisible(const std::string& name, bool visible);
+    virtual void setMeshCastsShadow(const std::string& name, bool value);
+    virtual void setMeshReceivesShadow(const std::string& name, bool value);
+    virtual void setMeshColor(const std::string& name, std::uint32_t colour);
+    virtual bool hasMesh(const std::string& name) const;
+    virtual bool isMeshDrawn(std::int32_t index) const;
+    virtual void setDrawFlag(bool value);
+    void setTexturesEnabled(bool enabled);
+    void setReflectionsDisabled(bool disabled);
+
+    // ---- Display settings ----
+    void updateCombinedAlpha() override;
+    void updateCombinedAlphaAsRoot() override;
+    bool isNonUniformScale() const { return nonUniformScale; }
+    float getUnitScale() const { return unitScale; }
+    void setModelScaleFactor(float factor);
+
+    // ---- Per-frame culling and queueing ----
+    int prepareRender() override;
+    void render() override;
+    bool updateRenderItem(RenderItem* item) override;
+    void enqueueRenderItem(RenderItem* item) override;
+    // The receiving side of the shadow settings, read from the graphics front.
+    void updateShadows() override;
+    // updateShadows against a given graphics front (null: no shadows).
+    void updateShadowsWith(const IGraphics* graphics);
+    // Fills each draw entry's sphere and box from the mesh bounds at the frame position.
+    void refreshEntryBounds();
+
+    // ---- Frame animation and nodes ----
+    // Frames per second of frame animations.
+    static constexpr float framesPerSecond = 30.0f;
+    struct QueuedAnimation {
+        std::string name;
+        bool loop = false;
+        float position = 0.0f;
+    };
+    void applyFrame(float newFrame, float oldFrame) override;
+    bool hasSkeleton() const override;
+    virtual void playNamedAnimation(const std::string& name, float position);
+    virtual void playNamedAnimationLooped(const std::string& name, bool loop, float position);
+    virtual void queueAnimation(const std::string& name, bool loop, float position);
+    virtual void queueAnimationDefaultLoop(const std::string& name, float position);
+    virtual void clearAnimationQueue() { animationQueue.clear(); }
+    virtual bool hasAnimation(const std::string& name) const;
+    virtual std::uint32_t getAnimationFrames(const std::string& name) const;
+    virtual float getAnimationDuration(const std::string& name) const;
+    virtual float getCurrentAnimationRange() const;
+    virtual std::string getCurrentAnimation() const;
+    virtual float getCurrentFrame() const { return framePosition; }
+    const std::string& getAnimationName() const { return animationName; }
+    // Finishing a frame range: the next queued animation, else stop or loop.
+    void finishFrameRange();
+    // The box of the visible meshes of the animation source at the frame position, in model
+    // units; false (the corners untouched) without an animation source.
+    virtual bool getBoundingBox(std::array<float, 3>& minimum, std::array<float, 3>& maximum) const;
+    virtual bool hasNode(const std::string& name) const;
+    virtual std::array<float, 3> getNodePosition(const std::string& name, bool world);
+    // The node's matrix at the current pose; the identity for a name that is neither a node
+    // nor a bone (no table is read for it).
+    virtual std::array<float, 16> getNodeMatrix(const std::string& name) const;
+
+    // The drawn meshes, in mesh order.
+    const std::vector<ModelDrawEntry>& getDrawEntries() const { return drawEntries; }
+    const std::vector<std::unique_ptr<RenderItem>>& meshRenderItems() const { return meshItems; }
+
+    // The device memory (MB) the item setup reads; the platform layer sets it.
+    static std::int32_t& deviceMemoryMegabytes();
+    static void resetForTest() { deviceMemoryMegabytes() = memoryDefault; }
+
+    // ---- Resource notices ----
+    void onModelDataLoaded() override { rebuildModel(); }
+    void onModelDataUnloaded() override { unbindVariant(); }
+
+private:
+    void rebuildModel();
+    void linkMeshSettings();
+    void bindVariant(CorvaneModelCollection* collection, std::int32_t level);
+    void unbindVariant() { bindVariant(nullptr, quality); }
+    void applyContentScale();
+    void buildRenderItems();
+    void rebuildDrawList();
+    void bindMaterial(RenderItem& item, const CorvaneModel& mesh);
+    void applyRenderSettings(RenderItem& item, const CorvaneModel& mesh);
+    MeshSettings& settingsFor(const std::string& name);
+    bool computeNonUniformScale() const;
+    void refreshScaleState();
+    bool isEntryOutside(const ModelDrawEntry& entry) const;
+    bool isEntryOutsideScissor(const ModelDrawEntry& entry, const Camera& camera, bool& decided) const;
+    std::array<float, 3> entryCentreLocal(const ModelDrawEntry& entry) const;
+    void queueEntry(ModelDrawEntry& entry);
+
+    ModelData* modelData = ModelData::emptyModelData();
+    std::int32_t textureSet = 0;
+    std::int32_t requestedQuality = 0;
+    std::int32_t quality = 0;
+    std::map<std::string, MeshSettings> meshSettings;
+    std::string modelName;
+    std::vector<std::unique_ptr<RenderItem>> meshItems;
+    std::vector<ModelDrawEntry*> meshEntry;
+    std::vector<ModelDrawEntry> drawEntries;
+    std::vector<MeshSettings*> sourceMeshSettings;
+    std::vector<MeshSettings*> hitMeshSettings;
+    CorvaneModelCollection* animationSourceCollection() const;
+    // The mesh's box at a stored frame slot; false when the mesh has none there.
+    static bool meshBoxAt(
+        const CorvaneModel& mesh, std::int32_t slot, std::array<float, 3>& minimum, std::array<float, 3>& maximum);
+    void sizeFromBounds();
+    std::vector<QueuedAnimation> animationQueue;
+    std::string animationName;
+    CorvaneModelCollection* activeVariant = nullptr;
+    ModelDrawEntry* currentEntry = nullptr;
+    bool nonUniformScale = false;
+    bool drawFlag = false;
+    bool rebuilding = false;
+    float modelScale = 1.0f;
+    float unitScale = 1.0f;
+    bool reflectionsDisabled = false;
+    bool texturesDisabled = false;
+};

@@ -1,0 +1,190 @@
+// The model's per-frame work: per-mesh culling against the layer camera and queueing of the
+// meshes in view.
+#include "engine/core/Matrix4.h"
+#include "engine/display/Camera.h"
+#include "engine/display/Layer.h"
+#include "engine/display/Model.h"
+#include "engine/graphics/CorvaneModel.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/IGraphics.h"
+#include "engine/graphics/RenderItem.h"
+
+#include <cmath>
+
+namespace {
+
+// Cull-flags bit: a wholly culled model hides its subtree.
+constexpr std::uint8_t cullHidesSubtree = 1;
+
+// Whether the pixel rectangles [a0, a1] and [b0, b1] overlap on one axis (touching counts).
+bool spansOverlap(float a0, float a1, float b0, float b1)
+{
+    return a0 <= b1 && b0 <= a1;
+}
+
+} // namespace
+
+void Model::refreshEntryBounds()
+{
+    for (ModelDrawEntry& entry : drawEntries) {
+        if (entry.mesh == nullptr || entry.mesh->boundsCount <= 0)
+            continue;
+        const std::array<float, 4> sphere = entry.mesh->boundsSphereAt(framePosition, modelScale);
+        entry.sphereCentre = { sphere[0], sphere[1], sphere[2] };
+        entry.sphereRadius = sphere[3];
+        const std::int32_t slot = activeVariant != nullptr ? activeVariant->frameIndexAt(framePosition) : 0;
+        meshBoxAt(*entry.mesh, slot, entry.boxMinimum, entry.boxMaximum);
+    }
+}
+
+std::array<float, 3> Model::entryCentreLocal(const ModelDrawEntry& entry) const
+{
+    return { entry.sphereCentre[0] * axisFactors.x * contentScale - contentOffsetValue,
+        entry.sphereCentre[1] * axisFactors.y * contentScale - contentOffsetValue,
+        entry.sphereCentre[2] * axisFactors.z * contentScale - contentOffsetValue };
+}
+
+// The scissor-rectangle test: the projected sphere against the item's rectangle. A centre at
+// or behind the camera has no usable projection, so `decided` stays false and the caller
+// takes the view-volume test instead.
+bool Model::isEntryOutsideScissor(const ModelDrawEntry& entry, const Camera& camera, bool& decided) const
+{
+    decided = false;
+    const std::array<float, 3> local = entryCentreLocal(entry);
+    const float point[4] = { local[0], local[1], local[2], 1.0f };
+    float centre[4] = {};
+    transformVector4(centre, point, world.data());
+    const Vector3 eye = camera.getPosition();
+    const Vector3 forward = const_cast<Camera&>(camera).getViewDirection();
+    const float depth
+        = (centre[0] - eye.x) * forward.x + (centre[1] - eye.y) * forward.y + (centre[2] - eye.z) * forward.z;
+    if (!(depth > 0.0f) || entry.item == nullptr)
+        return false;
+    decided = true;
+    const std::array<int, 2> pixel = camera.worldToPixel(centre[0], centre[1], centre[2]);
+    const std::array<float, 16>& projection = camera.getProjectionMatrix();
+    const float radius = entry.sphereRadius * contentScale * combinedScale;
+    const float rx = radius * camera.getViewportWidth() * 0.5f * std::fabs(projection[0]) / depth;
+    const float ry = radius * camera.getViewportHeight() * 0.5f * std::fabs(projection[5]) / depth;
+    const std::array<std::int16_t, 4>& rect = entry.item->state.scissor;
+    const auto px = static_cast<float>(pixel[0]);
+    const auto py = static_cast<float>(pixel[1]);
+    const bool overlaps = spansOverlap(px - rx, px + rx, rect[0], static_cast<float>(rect[0] + rect[2]))
+        && spansOverlap(py - ry, py + ry, rect[1], static_cast<float>(rect[1] + rect[3]));
+    return !overlaps;
+}
+
+bool Model::isEntryOutside(const ModelDrawEntry& entry) const
+{
+    Camera* camera = layerCamera();
+    if (camera == nullptr)
+        return false;
+    if ((flags & ObjectFlag::scissorTest) != 0) {
+        bool decided = false;
+        const bool outside = isEntryOutsideScissor(entry, *camera, decided);
+        if (decided)
+            return outside;
+    }
+    const std::array<float, 3> local = entryCentreLocal(entry);
+    const float farDistance = fogDistance > 0.0f ? fogDistance : camera->getFarDistance();
+    return camera->isSphereOutside(
+        world.data(), local[0], local[1], local[2], entry.sphereRadius * contentScale * combinedScale, farDistance);
+}
+
+void Model::queueEntry(ModelDrawEntry& entry)
+{
+    currentEntry = &entry;
+    if (updateRenderItem(entry.item))
+        enqueueRenderItem(entry.item);
+}
+
+int Model::prepareRender()
+{
+    updateWorldTransform();
+    if ((flags & ObjectFlag::drawable) == 0 || drawEntries.empty())
+        return 1;
+    const std::int32_t frame = currentDisplayFrame();
+    const int hiddenResult = (cullFlags & cullHidesSubtree) != 0 ? 0 : 1;
+    if (cullMode != 0) {
+        if (static_cast<std::uint32_t>(cullFrame) >= static_cast<std::uint32_t>(frame) && culled)
+            return hiddenResult;
+        cullFrame = frame;
+        culled = false;
+        for (ModelDrawEntry& entry : drawEntries)
+            entry.culled = false;
+        render();
+        return 1;
+    }
+    if (cullFrame == -1 && culled)
+        return hiddenResult;
+    bool anyVisible = false;
+    for (ModelDrawEntry& entry : drawEntries) {
+        entry.culled = isEntryOutside(entry);
+        if (entry.culled)
+            continue;
+        anyVisible = true;
+        queueEntry(entry);
+    }
+    cullFrame = frame;
+    culled = !anyVisible;
+    lastRenderedFrame = frame;
+    return anyVisible ? 1 : hiddenResult;
+}
+
+void Model::render()
+{
+    lastRenderedFrame = currentDisplayFrame();
+    for (ModelDrawEntry& entry : drawEntries) {
+        if (!entry.culled)
+            queueEntry(entry);
+    }
+}
+
+bool Model::updateRenderItem(RenderItem* item)
+{
+    if (item == nullptr || currentEntry == nullptr)
+        return false;
+    const MeshSettings* settings = currentEntry->settings;
+    const std::uint32_t rgb = settings != nullptr && settings->hasColour
+        ? settings->colour
+        : ((static_cast<std::uint32_t>(color[0]) << 16) | (static_cast<std::uint32_t>(color[1]) << 8) | color[2]);
+    item->state.setColor(static_cast<std::int32_t>((rgb << 8) | combinedAlphaByte));
+    return true;
+}
+
+void Model::enqueueRenderItem(RenderItem* item)
+{
+    if (item == nullptr || currentEntry == nullptr || currentEntry->culled)
+        return;
+    if ((item->state.classFlags & ClassFlag::BLENDING) != 0) {
+        const std::array<float, 3> local = entryCentreLocal(*currentEntry);
+        item->sortKey = computeSortDepth(local[0], local[1], local[2], 1.0f);
+    }
+    item->submit(-1, layer);
+}
+
+void Model::updateShadows()
+{
+    updateShadowsWith(getGraphics());
+}
+
+void Model::updateShadowsWith(const IGraphics* graphics)
+{
+    const bool inLayer3D = (flags & ObjectFlag::inLayer3D) != 0;
+    const std::int32_t mode = graphics != nullptr ? graphics->shadowMode : 0;
+    const bool receiving = activeVariant != nullptr && mode != 0 && inLayer3D && receivesShadows;
+    for (std::size_t i = 0; i < meshItems.size(); ++i) {
+        RenderState& state = meshItems[i]->state;
+        const MeshSettings* settings = nullptr;
+        if (activeVariant != nullptr && i < activeVariant->modelCount()) {
+            const auto found = meshSettings.find(activeVariant->model(i)->name);
+            settings = found != meshSettings.end() ? &found->second : nullptr;
+        }
+        const bool meshReceives = receiving && (settings == nullptr || !settings->noShadowReceive);
+        state.setReceivesShadows(meshReceives);
+        if (!meshReceives) {
+            state.setTexture(TextureSlot::SHADOW_MAP, nullptr);
+            state.setTexture(TextureSlot::SHADOW, nullptr);
+        }
+    }
+}

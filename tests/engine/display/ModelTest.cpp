@@ -1,0 +1,538 @@
+// The model display object: loading and following its resource, quality fallbacks, texture
+// sets, per-mesh settings and the draw list, the unit-scale mapping and non-uniform scale.
+#include "engine/display/Model.h"
+
+#include "DisplayTestFixture.h"
+#include "engine/display/Camera.h"
+#include "engine/display/Layer3D.h"
+#include "engine/graphics/IGraphics.h"
+#include "engine/graphics/Pmb2Collection.h"
+#include "engine/graphics/RenderItem.h"
+#include "engine/resources/BundleIndex.h"
+#include "engine/resources/Pmb2Writer.h"
+#include "tests/engine/resources/Pmb2TestFiles.h"
+#include "tests/engine/resources/TempFolder.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+class ModelTest : public DisplayTest {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        ModelData::resetForTest();
+        Model::resetForTest();
+    }
+    void TearDown() override
+    {
+        ModelData::resetForTest();
+        Model::resetForTest();
+        setBundlePath("/");
+        DisplayTest::TearDown();
+    }
+
+    // A frame model (no bones) with one mesh per name, scale 100 and base height 0.5; a mesh
+    // whose index is in `far` has its bounds moved 10^6 units along x.
+    void install(const std::string& file, const std::vector<std::string>& meshes, const std::vector<int>& far = {})
+    {
+        Pmb2File data = smallCollection();
+        data.bones.clear();
+        data.attachments.clear();
+        Pmb2Mesh mesh = data.meshes[0];
+        mesh.hasSkin = false;
+        data.meshes.clear();
+        for (const std::string& name : meshes) {
+            mesh.name = name;
+            data.meshes.push_back(mesh);
+        }
+        for (int index : far) {
+            for (auto& sphere : data.meshes[static_cast<std::size_t>(index)].spheres)
+                sphere[0] += 1.0e6f;
+        }
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(Pmb2Writer::write(data, bytes));
+        folder.write(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        folder.write(Pmb2Collection::companionPath(file),
+            "<?xml?>\n<materialSets><materials><name>m</name></materials></materialSets>");
+    }
+    // The bundle reads its folder once: every file is written before this.
+    void ready() { setBundlePath(folder.path()); }
+
+    static std::vector<std::string> drawnMeshes(const Model& model)
+    {
+        std::vector<std::string> out;
+        for (const ModelDrawEntry& entry : model.getDrawEntries())
+            out.push_back(entry.mesh->name);
+        return out;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(ModelTest, AModelIsKindThirteenAndBindsItsBaseMeshes)
+{
+    install("tower.pmb2", { "base", "head" });
+    ready();
+    Model model("tower.pmb2");
+    EXPECT_EQ(model.kindCode, DisplayKind::model);
+    EXPECT_EQ(model.getName(), "tower.pmb2");
+    ASSERT_NE(model.getBoundVariant(), nullptr);
+    EXPECT_EQ(model.getBoundVariant(), model.getModelData()->baseCollection.get());
+    EXPECT_EQ(model.meshRenderItems().size(), 2u);
+    EXPECT_EQ(drawnMeshes(model), (std::vector<std::string> { "base", "head" }));
+    EXPECT_NE(model.flags & ObjectFlag::drawable, 0u);
+    EXPECT_EQ(model.getModelData()->listenerCount(), 1);
+}
+
+TEST_F(ModelTest, TheBoundsCoverTheVisibleMeshesAtTheFrameAndSizeTheObject)
+{
+    install("tower.pmb2", { "base", "head" });
+    ready();
+    Model model("tower.pmb2");
+    // The file's boxes: (0, 0, 0)-(1, 1, 0.5) at frames 0 and 1, (0, 0, 0.1)-(1, 1, 0.6) at 2.
+    std::array<float, 3> low {};
+    std::array<float, 3> high {};
+    ASSERT_TRUE(model.getBoundingBox(low, high));
+    EXPECT_EQ(high, (std::array<float, 3> { 1, 1, 0.5f }));
+    EXPECT_FLOAT_EQ(model.width, 1.0f);
+    EXPECT_FLOAT_EQ(model.extentDepth, 0.5f);
+    model.gotoFrame(2.0f);
+    model.setModelScaleFactor(2.0f);
+    ASSERT_TRUE(model.getBoundingBox(low, high));
+    EXPECT_FLOAT_EQ(low[2], 0.2f);
+    EXPECT_FLOAT_EQ(high[2], 1.2f);
+    model.setAllMeshesVisible(false);
+    ASSERT_TRUE(model.getBoundingBox(low, high));
+    EXPECT_GT(low[0], high[0]);
+    Model empty;
+    low = { 7, 7, 7 };
+    EXPECT_FALSE(empty.getBoundingBox(low, high));
+    EXPECT_EQ(low, (std::array<float, 3> { 7, 7, 7 }));
+}
+
+TEST_F(ModelTest, QualityLevelsFallBackFromLowToMediumToBase)
+{
+    struct Case {
+        bool medium;
+        bool low;
+        std::int32_t level;
+        std::int32_t quality;
+        std::size_t meshes;
+    };
+    // The base has 1 mesh, "mq_" 2 and "lq_" 3, so the mesh count shows the variant bound.
+    const Case cases[] = {
+        { true, false, 2, 1, 2 },
+        { false, false, 2, 0, 1 },
+        { true, true, 2, 2, 3 },
+        { true, true, 1, 1, 2 },
+        { false, true, 1, 0, 1 },
+        { true, true, 0, 0, 1 },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "ship" + std::to_string(n++) + ".pmb2";
+        install(name, { "hull" });
+        if (c.medium)
+            install("mq_" + name, { "hull", "mast" });
+        if (c.low)
+            install("lq_" + name, { "hull", "mast", "flag" });
+    }
+    ready();
+    n = 0;
+    for (const Case& c : cases) {
+        Model model("ship" + std::to_string(n++) + ".pmb2");
+        model.setQualityLevel(c.level);
+        EXPECT_EQ(model.getRequestedQuality(), c.level);
+        EXPECT_EQ(model.getQuality(), c.quality) << "level " << c.level;
+        EXPECT_EQ(model.meshRenderItems().size(), c.meshes) << "level " << c.level;
+        EXPECT_EQ(model.getActiveModel(), model.getBoundVariant());
+    }
+}
+
+TEST_F(ModelTest, TextureSetsIgnoreNegativesAndClampToTheLastSet)
+{
+    install("crate.pmb2", { "box" });
+    ready();
+    Model model("crate.pmb2");
+    static_cast<Pmb2Collection&>(*model.getModelData()->baseCollection).textureSetCount = 3;
+    EXPECT_EQ(model.getTextureSetCount(), 3);
+    const std::pair<std::int32_t, std::int32_t> steps[] = { { 1, 1 }, { 7, 2 }, { -1, 2 }, { 0, 0 } };
+    for (const auto& [asked, expected] : steps) {
+        model.setTextureSet(asked);
+        EXPECT_EQ(model.getTextureSet(), expected) << "asked " << asked;
+    }
+}
+
+TEST_F(ModelTest, AnUnknownNameLeavesTheModelEmptyAndItsSizeAsItWas)
+{
+    Model model;
+    model.setWidth(5.0f);
+    model.loadModel("missing.pmb2");
+    EXPECT_EQ(model.getName(), "");
+    EXPECT_EQ(model.getModelData(), ModelData::emptyModelData());
+    EXPECT_EQ(model.getBoundVariant(), nullptr);
+    EXPECT_FLOAT_EQ(model.width, 5.0f);
+    EXPECT_EQ(model.getTextureSetCount(), 0);
+    EXPECT_FALSE(model.hasMesh("body"));
+}
+
+TEST_F(ModelTest, LoadingTheCurrentNameAgainTakesNoSecondUse)
+{
+    install("tower.pmb2", { "base" });
+    ready();
+    Model model("tower.pmb2");
+    const std::int32_t uses = model.getModelData()->useCount;
+    model.loadModel("tower.pmb2");
+    EXPECT_EQ(model.getModelData()->useCount, uses);
+    model.unloadModel();
+    EXPECT_EQ(ModelData::getByName("tower.pmb2")->useCount, uses - 1);
+}
+
+TEST_F(ModelTest, TheModelFollowsItsResourceThroughUnloadAndReload)
+{
+    install("tower.pmb2", { "base", "head" });
+    ready();
+    Model model("tower.pmb2");
+    ModelData* data = model.getModelData();
+    data->unload();
+    EXPECT_EQ(model.getBoundVariant(), nullptr);
+    EXPECT_TRUE(model.getDrawEntries().empty());
+    EXPECT_EQ(model.flags & ObjectFlag::drawable, 0u);
+    ASSERT_TRUE(data->load());
+    EXPECT_EQ(model.getBoundVariant(), data->baseCollection.get());
+    EXPECT_EQ(drawnMeshes(model), (std::vector<std::string> { "base", "head" }));
+}
+
+TEST_F(ModelTest, MeshVisibilityShapesTheDrawList)
+{
+    install("tower.pmb2", { "turret_a", "turret_b", "base" });
+    ready();
+    Model model("tower.pmb2");
+    model.setMeshVisible("turret_b", false);
+    EXPECT_EQ(drawnMeshes(model), (std::vector<std::string> { "turret_a", "base" }));
+    model.setMeshesVisibleByPrefix("turret", false);
+    EXPECT_EQ(drawnMeshes(model), (std::vector<std::string> { "base" }));
+    model.setMeshesVisibleByPrefix("", false);
+    EXPECT_TRUE(drawnMeshes(model).empty());
+    EXPECT_EQ(model.flags & ObjectFlag::drawable, 0u);
+    model.setAllMeshesVisible(true);
+    EXPECT_EQ(drawnMeshes(model), (std::vector<std::string> { "turret_a", "turret_b", "base" }));
+}
+
+TEST_F(ModelTest, SettingsOfAnUnknownMeshWaitForAVariantThatHasIt)
+{
+    install("ship.pmb2", { "hull" });
+    install("mq_ship.pmb2", { "hull", "mast" });
+    ready();
+    Model model("ship.pmb2");
+    model.setQualityLevel(0);
+    model.setMeshVisible("mast", false);
+    ASSERT_NE(model.getMeshSettings("mast"), nullptr);
+    EXPECT_FALSE(model.getMeshSettings("mast")->visible);
+    model.setQualityLevel(1);
+    EXPECT_EQ(drawnMeshes(model), (std::vector<std::string> { "hull" }));
+}
+
+TEST_F(ModelTest, MeshColoursAndShadowFlagsKeepToTheirEntries)
+{
+    install("tower.pmb2", { "base" });
+    ready();
+    Model model("tower.pmb2");
+    model.setMeshColor("nothing", 0x123456);
+    EXPECT_EQ(model.getMeshSettings("nothing"), nullptr);
+    model.setMeshColor("base", 0x123456);
+    EXPECT_TRUE(model.getMeshSettings("base")->hasColour);
+    EXPECT_EQ(model.getMeshSettings("base")->colour, 0x123456u);
+    EXPECT_TRUE(model.setMeshFlag("base", Model::flagNoShadowCast, true));
+    EXPECT_FALSE(model.setMeshFlag("base", Model::flagNoShadowCast, true));
+    EXPECT_FALSE(model.setMeshFlag("base", 3, true));
+    model.setMeshCastsShadow("base", false);
+    EXPECT_FALSE(model.getMeshSettings("base")->noShadowCast);
+}
+
+TEST_F(ModelTest, TheUnitScaleIsTheInverseFileScaleAndTheOffsetTheBaseHeight)
+{
+    install("tower.pmb2", { "base" });
+    ready();
+    Model model("tower.pmb2");
+    // The file stores scale 100 and base height 0.5.
+    EXPECT_FLOAT_EQ(model.getUnitScale(), 0.01f);
+    EXPECT_FLOAT_EQ(model.contentScale, 0.01f);
+    EXPECT_FLOAT_EQ(model.inverseContentScale, 100.0f);
+    EXPECT_FLOAT_EQ(model.contentOffsetValue, -0.5f);
+    EXPECT_NE(model.flags & ObjectFlag::contentOffset, 0u);
+    model.setModelScaleFactor(2.0f);
+    EXPECT_FLOAT_EQ(model.contentScale, 0.02f);
+    model.unloadModel();
+    EXPECT_FLOAT_EQ(model.contentScale, 1.0f);
+    EXPECT_EQ(model.flags & ObjectFlag::contentOffset, 0u);
+}
+
+TEST_F(ModelTest, AUnitScaleOfZeroKeepsTheContentScaleAtOne)
+{
+    install("tower.pmb2", { "base" });
+    ready();
+    Model model("tower.pmb2");
+    model.setModelScaleFactor(0.0f);
+    EXPECT_FLOAT_EQ(model.contentScale, 1.0f);
+    EXPECT_FLOAT_EQ(model.inverseContentScale, 1.0f);
+}
+
+TEST_F(ModelTest, NonUniformScaleIsSetWhenAnAxisRatioLeavesTheBand)
+{
+    struct Case {
+        float x, y, z;
+        bool expected;
+    };
+    const Case cases[] = {
+        { 1, 1, 1.4f, true },
+        { 1, 1, 1.3f, false },
+        { 1, 1, 0.7f, true },
+        { 1, 1, 0.8f, false },
+        { 2, 1.4f, 1.6f, true },
+        { 3, 3, 3, false },
+    };
+    for (const Case& c : cases) {
+        Model model;
+        model.scaleX = c.x;
+        model.scaleY = c.y;
+        model.scaleZ = c.z;
+        model.updateCombinedAlphaAsRoot();
+        EXPECT_EQ(model.isNonUniformScale(), c.expected) << c.x << " " << c.y << " " << c.z;
+    }
+}
+
+TEST_F(ModelTest, TheDrawFlagReachesEveryItemOfModelsInTheSubtree)
+{
+    install("tower.pmb2", { "base", "head" });
+    ready();
+    Model root("tower.pmb2");
+    auto* child = new Model("tower.pmb2");
+    root.addChild(child);
+    root.setDrawFlag(true);
+    for (const Model* model : { static_cast<const Model*>(&root), static_cast<const Model*>(child) }) {
+        for (const auto& item : model->meshRenderItems())
+            EXPECT_EQ(item->queueWord & 1u, 1u);
+    }
+    root.setDrawFlag(false);
+    for (const auto& item : child->meshRenderItems())
+        EXPECT_EQ(item->queueWord & 1u, 0u);
+}
+
+// A frame model of 61 frames with the ranges "walk" 10..30, "back" 30..10 and "long" 0..60.
+class ModelAnimationTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        install("walker.pmb2", { "body" });
+        ready();
+        model = std::make_unique<Model>("walker.pmb2");
+        CorvaneModelCollection* variant = model->getBoundVariant();
+        ASSERT_NE(variant, nullptr);
+        variant->frameCount = 61;
+        variant->addClip("walk", 10, 30);
+        variant->addClip("back", 30, 10);
+        variant->addClip("long", 0, 60);
+        model->endFrame = 60;
+    }
+    void TearDown() override
+    {
+        model.reset();
+        ModelTest::TearDown();
+    }
+    std::unique_ptr<Model> model;
+};
+
+TEST_F(ModelAnimationTest, NamedRangesPlayFromAFractionOfTheirLength)
+{
+    struct Case {
+        const char* name;
+        float position;
+        float frame;
+        const char* current;
+    };
+    const Case cases[] = {
+        { "walk", 0.5f, 20.0f, "walk" },
+        { "walk", 0.0f, 10.0f, "walk" },
+        { "back", 0.25f, 25.0f, "back" },
+        { "nothing", 0.5f, 30.0f, "" },
+    };
+    for (const Case& c : cases) {
+        model->playNamedAnimation(c.name, c.position);
+        EXPECT_FLOAT_EQ(model->getCurrentFrame(), c.frame) << c.name;
+        EXPECT_EQ(model->getAnimationName(), c.current) << c.name;
+    }
+    EXPECT_EQ(model->endFrame, 60);
+}
+
+TEST_F(ModelAnimationTest, DurationsAreTheRangeLengthAtThirtyFramesASecond)
+{
+    EXPECT_FLOAT_EQ(model->getAnimationDuration("long"), 2.0f);
+    EXPECT_FLOAT_EQ(model->getAnimationDuration("back"), 20.0f / 30.0f);
+    EXPECT_FLOAT_EQ(model->getAnimationDuration("nothing"), 0.0f);
+    EXPECT_EQ(model->getAnimationFrames("walk"), (30u << 16) | 10u);
+    model->playNamedAnimation("back", 0.5f);
+    EXPECT_FLOAT_EQ(model->getAnimationDuration(""), 20.0f / 30.0f);
+    // A backwards range counts down to its end frame.
+    EXPECT_FLOAT_EQ(model->getCurrentAnimationRange(), 10.0f / 30.0f);
+    model->playNamedAnimation("walk", 0.5f);
+    EXPECT_FLOAT_EQ(model->getCurrentAnimationRange(), 10.0f / 30.0f);
+}
+
+TEST_F(ModelAnimationTest, AFinishedRangePlaysTheQueueThenStopsOrLoops)
+{
+    model->playNamedAnimation("walk", 0.0f);
+    model->queueAnimation("back", true, 0.0f);
+    EXPECT_EQ(model->getCurrentAnimation(), "back");
+    model->finishFrameRange();
+    EXPECT_EQ(model->getAnimationName(), "back");
+    EXPECT_FLOAT_EQ(model->getCurrentFrame(), 30.0f);
+    EXPECT_EQ(model->getCurrentAnimation(), "");
+    // Looping: a finished backwards range starts again at its start.
+    model->framePosition = 9.0f;
+    model->finishFrameRange();
+    EXPECT_FLOAT_EQ(model->getCurrentFrame(), 30.0f);
+    model->playNamedAnimationLooped("walk", false, 0.0f);
+    model->framePosition = 31.0f;
+    model->finishFrameRange();
+    EXPECT_FLOAT_EQ(model->getCurrentFrame(), 30.0f);
+}
+
+TEST_F(ModelAnimationTest, NodePositionsFollowTheFrameAndTheModelScale)
+{
+    EXPECT_TRUE(model->hasNode("shoot"));
+    EXPECT_FALSE(model->hasNode("muzzle"));
+    const std::array<float, 3> atStart = model->getNodePosition("shoot", false);
+    EXPECT_FLOAT_EQ(atStart[0], 1.0f);
+    EXPECT_FLOAT_EQ(atStart[1], 2.0f);
+    EXPECT_FLOAT_EQ(atStart[2], 3.0f);
+    model->setModelScaleFactor(2.0f);
+    EXPECT_FLOAT_EQ(model->getNodePosition("shoot", false)[2], 6.0f);
+    EXPECT_EQ(model->getNodePosition("muzzle", false), (std::array<float, 3> { 0, 0, 0 }));
+}
+
+TEST_F(ModelAnimationTest, AClonedModelTakesTheSettingsAndOptionallyTheFrame)
+{
+    model->setReflectionsDisabled(true);
+    model->layerTracked = false;
+    model->playNamedAnimation("walk", 0.5f);
+    for (const bool copyFrame : { true, false }) {
+        std::unique_ptr<Model> copy = model->clone(model->getName(), copyFrame);
+        EXPECT_EQ(copy->getName(), "walker.pmb2");
+        EXPECT_TRUE(copy->areReflectionsDisabled());
+        EXPECT_FALSE(copy->layerTracked);
+        EXPECT_EQ(copy->syncedToParent, copyFrame);
+        EXPECT_FLOAT_EQ(copy->getCurrentFrame(), copyFrame ? 20.0f : 0.0f);
+    }
+}
+
+TEST_F(ModelAnimationTest, TheMatrixOfAnUnknownNodeIsTheIdentity)
+{
+    const std::array<float, 16> identity { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+    EXPECT_EQ(model->getNodeMatrix("no such node"), identity);
+    EXPECT_EQ(model->getNodeMatrix(""), identity);
+    Model empty;
+    EXPECT_EQ(empty.getNodeMatrix("shoot"), identity);
+}
+
+// A layer whose camera looks down -z from z = 50 at the origin.
+struct CullScene {
+    Layer3D layer;
+    CullScene() { layer.getCamera()->setPosition(0, 0, 50); }
+};
+
+TEST_F(ModelTest, OnlyTheMeshesInViewAreQueued)
+{
+    install("pair.pmb2", { "near", "far" }, { 1 });
+    ready();
+    CullScene scene;
+    auto* model = new Model("pair.pmb2");
+    scene.layer.addChild(model);
+    model->setModelScaleFactor(100.0f);
+    EXPECT_EQ(model->prepareRender(), 1);
+    ASSERT_EQ(model->getDrawEntries().size(), 2u);
+    EXPECT_FALSE(model->getDrawEntries()[0].culled);
+    EXPECT_TRUE(model->getDrawEntries()[1].culled);
+    EXPECT_FALSE(model->culled);
+}
+
+TEST_F(ModelTest, AWhollyCulledModelSkipsItsSubtreeOnlyWhenCullFlagsBitZeroIsSet)
+{
+    install("gone.pmb2", { "a", "b" }, { 0, 1 });
+    ready();
+    for (const std::uint8_t cullFlags : { std::uint8_t { 1 }, std::uint8_t { 0 } }) {
+        CullScene scene;
+        auto* model = new Model("gone.pmb2");
+        scene.layer.addChild(model);
+        model->setModelScaleFactor(100.0f);
+        model->cullFlags = cullFlags;
+        EXPECT_EQ(model->prepareRender(), cullFlags == 1 ? 0 : 1);
+        EXPECT_TRUE(model->culled);
+        EXPECT_TRUE(model->isMeshDrawn(0));
+    }
+}
+
+TEST_F(ModelTest, AScissorCullWithTheCentreBehindTheCameraFallsBackToTheViewVolume)
+{
+    install("pair.pmb2", { "near" });
+    ready();
+    CullScene scene;
+    auto* model = new Model("pair.pmb2");
+    scene.layer.addChild(model);
+    model->setModelScaleFactor(100.0f);
+    model->flags |= ObjectFlag::scissorTest;
+    // In front of the camera the tiny rectangle far off screen culls the mesh.
+    model->meshRenderItems()[0]->state.scissor = { 5000, 5000, 1, 1 };
+    model->prepareRender();
+    EXPECT_TRUE(model->getDrawEntries()[0].culled);
+    // Behind the camera there is no projection: the view volume culls it, with no division by
+    // a depth of zero or less.
+    model->z = 60.0f;
+    model->updateWorldTransform();
+    model->prepareRender();
+    EXPECT_TRUE(model->getDrawEntries()[0].culled);
+    model->z = 0.0f;
+    model->meshRenderItems()[0]->state.scissor = { 0, 0, 4000, 4000 };
+    model->updateWorldTransform();
+    model->prepareRender();
+    EXPECT_FALSE(model->getDrawEntries()[0].culled);
+}
+
+TEST_F(ModelTest, MeshesReceiveShadowsUnlessTheirSettingsOrTheModeSayOtherwise)
+{
+    install("pair.pmb2", { "floor", "glass" });
+    ready();
+    CullScene scene;
+    auto* model = new Model("pair.pmb2");
+    scene.layer.addChild(model);
+    model->receivesShadows = true;
+    model->setMeshReceivesShadow("glass", true);
+    IGraphics graphics;
+    struct Case {
+        std::int32_t mode;
+        bool receives;
+        bool floor;
+        bool glass;
+    };
+    const Case cases[] = {
+        { 2, true, true, false },
+        { 1, true, true, false },
+        { 0, true, false, false },
+        { 2, false, false, false },
+    };
+    for (const Case& c : cases) {
+        graphics.shadowMode = c.mode;
+        model->receivesShadows = c.receives;
+        model->updateShadowsWith(&graphics);
+        EXPECT_EQ(model->meshRenderItems()[0]->state.feature(Feature::RECEIVES_SHADOWS), c.floor) << c.mode;
+        EXPECT_EQ(model->meshRenderItems()[1]->state.feature(Feature::RECEIVES_SHADOWS), c.glass) << c.mode;
+    }
+}
+
+} // namespace
