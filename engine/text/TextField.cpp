@@ -5,6 +5,7 @@
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/StringUtils.h"
+#include "engine/display/Layer.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/RenderItem.h"
@@ -105,6 +106,8 @@ void TextField::resetTextField()
     kindCode = DisplayKind::textField;
     width = defaultWidth;
     height = 0.0f;
+    drawing_ = std::make_unique<TextFieldDrawing>();
+    drawing_->attach(addRenderItem());
     ensureLanguageListeners();
     liveList().push_back(this);
 }
@@ -1231,6 +1234,9 @@ void TextField::buildGeometry()
     settings.shadow = shadowSettings();
     settings.fieldColor = color;
     geometry_.build(layout_.lines, layout_.textHeight, settings);
+    // The colour stream follows the new quads on the next draw.
+    packedColorCache = -1;
+    ++geometryVersion_;
     laidOutWidth = width;
     laidOutHeight = height;
     updateDrawRange();
@@ -1241,6 +1247,7 @@ void TextField::updateDrawRange()
     drawRange_ = geometry_.updateDrawRange(
         layout_.lines, richText, shadowOn, typewriterOn, revealed, textFieldHooks().sharedQuadCapacity);
     hasQuadsToDraw = drawRange_.quads > 0;
+    ++geometryVersion_;
     updateDrawableFlag();
     const auto reveal = static_cast<std::int32_t>(revealed);
     for (InlineObjectEntry& entry : inlineObjects) {
@@ -1253,4 +1260,56 @@ void TextField::updateDrawRange()
 void TextField::updateDrawableFlag()
 {
     drawable_ = fontDrawable() && hasQuadsToDraw && width > 0.0f && layout_.textWidth > 0.0f && height > 0.0f;
+}
+
+// ---- Drawing ----------------------------------------------------------------------------
+
+bool TextField::layoutInputsChanged() const
+{
+    return layoutDirty_ || cache_.letterSpacing != letterSpacing || cache_.lineSpacing != lineSpacing
+        || cache_.alignment != alignment || cache_.verticalAlignment != verticalAlignment || cache_.width != width
+        || cache_.height != height;
+}
+
+void TextField::syncDrawing()
+{
+    drawing_->setTexture(font != nullptr ? font->texture : nullptr);
+    const bool withColors = richText || shadowOn || vertexColorsOn;
+    if (uploadedVersion_ != geometryVersion_) {
+        CvIndexBuffer* shared
+            = textFieldHooks().sharedQuadIndexBuffer ? textFieldHooks().sharedQuadIndexBuffer() : nullptr;
+        drawing_->upload(geometry_, drawRange_, withColors, shared);
+        uploadedVersion_ = geometryVersion_;
+        uploadedColorWrites_ = geometry_.colorWrites;
+    } else if (withColors && uploadedColorWrites_ != geometry_.colorWrites) {
+        drawing_->uploadColors(geometry_);
+        uploadedColorWrites_ = geometry_.colorWrites;
+    }
+}
+
+void TextField::enqueueRenderItem(RenderItem* item)
+{
+    if (item == nullptr || font == nullptr || !font->ready)
+        return;
+    if (layoutInputsChanged()) {
+        layoutText(0);
+        buildGeometry();
+    }
+    if (!richText && (shadowOn || vertexColorsOn) && packedColorCache < 0)
+        refreshColorStream();
+    syncDrawing();
+    if (drawable_ && drawing_->drawnTriangles() > 0)
+        item->submit(-1, layer);
+}
+
+void TextField::releaseGraphicsResources()
+{
+    DisplayObject::releaseGraphicsResources();
+    drawing_->releaseGpu();
+    uploadedVersion_ = 0;
+}
+
+void TextField::restoreGeometryBuffers()
+{
+    uploadedVersion_ = 0;
 }
