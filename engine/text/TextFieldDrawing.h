@@ -39,6 +39,8 @@ public:
     // again.
     void releaseGpu();
 
+    // The positions as uploaded (field units; for inspection).
+    VertexStream& positionStream() { return positions_; }
     bool hasOwnIndexBuffer() const { return ownIndices_ != nullptr; }
     const CvIndexBuffer* drawnIndexBuffer() const;
     std::uint32_t drawnTriangles() const { return triangles_; }
