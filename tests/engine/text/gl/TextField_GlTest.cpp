@@ -3,6 +3,9 @@
 // font, and a partial typewriter reveal.
 #include "engine/core/Object.h"
 #include "engine/graphics/CvFramebuffer.h"
+#include "engine/graphics/CvIndexBuffer.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IndexRange.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderQueue.h"
@@ -179,6 +182,69 @@ TEST_P(TextFieldGl, APartialRevealDrawsOnlyTheFirstCharacters)
     draw(field, 4, 20);
     EXPECT_TRUE(field.drawing().hasOwnIndexBuffer());
     expectPicture("text_field_typewriter");
+}
+
+TEST_P(TextFieldGl, IndicesComeFromTheSharedBufferOnlyWhileItServesTheField)
+{
+    std::unique_ptr<CvIndexBuffer> shared = getGraphicsFactory()->createIndexBuffer(0);
+    ASSERT_NE(shared, nullptr);
+    struct Case {
+        const char* name;
+        bool hook;
+        std::int32_t capacity;
+        bool rich;
+        bool expectShared;
+    };
+    const Case cases[] = {
+        { "shared buffer handed in", true, TextGeometry::sharedQuadCount, false, true },
+        { "no shared buffer", false, TextGeometry::sharedQuadCount, false, false },
+        { "more quads than the shared buffer holds", true, 2, false, false },
+        { "rich text", true, TextGeometry::sharedQuadCount, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        textFieldHooks().sharedQuadCapacity = c.capacity;
+        textFieldHooks().sharedQuadIndexBuffer
+            = c.hook ? std::function<CvIndexBuffer*()>([&] { return shared.get(); }) : nullptr;
+        TextField& field = make("Arial.ttf", 9, 120);
+        if (c.rich)
+            field.enableRichText();
+        field.setText("abc");
+        draw(field, 4, 20);
+        EXPECT_EQ(field.drawing().drawnIndexBuffer() == shared.get(), c.expectShared);
+        EXPECT_EQ(field.drawing().hasOwnIndexBuffer(), !c.expectShared);
+        // Rich text draws both halves (shadow quads with zeroed indices included).
+        EXPECT_EQ(field.drawing().drawnTriangles(), c.rich ? 12u : 6u);
+    }
+}
+
+TEST_P(TextFieldGl, AnAlphaChangeUploadsTheColourStreamOnceAndAnUnchangedFieldNone)
+{
+    TextField& field = make("Arial.ttf", 9, 120);
+    field.setShadow(0xFF0000, 1.0f, 1.0f, -1.0f);
+    field.setText("abc");
+    draw(field, 4, 20);
+    const std::uint32_t first = field.drawing().colorUploads();
+    EXPECT_GE(first, 1u);
+    draw(field, 4, 20);
+    EXPECT_EQ(field.drawing().colorUploads(), first);
+    field.setAlpha(0.5f);
+    draw(field, 4, 20);
+    EXPECT_EQ(field.drawing().colorUploads(), first + 1);
+}
+
+TEST_P(TextFieldGl, ReleasedIndicesAreMadeAgainOnTheNextDraw)
+{
+    TextField& field = make("Arial.ttf", 9, 120);
+    field.setText("abc");
+    draw(field, 4, 20);
+    ASSERT_TRUE(field.drawing().hasOwnIndexBuffer());
+    field.releaseGraphicsResources();
+    EXPECT_FALSE(field.drawing().hasOwnIndexBuffer());
+    EXPECT_EQ(field.drawing().drawnIndexBuffer(), nullptr);
+    draw(field, 4, 20);
+    EXPECT_TRUE(field.drawing().hasOwnIndexBuffer());
+    EXPECT_EQ(field.drawing().drawnTriangles(), 6u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, TextFieldGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
