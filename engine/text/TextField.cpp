@@ -584,6 +584,44 @@ float TextField::getTextHeight(bool scaled)
     return layout_.textHeight * (scaled ? scaleY : 1.0f);
 }
 
+float TextField::getTextTop()
+{
+    return anchorY();
+}
+
+float TextField::getTextBottom()
+{
+    return anchorY() + getTextHeight(true);
+}
+
+float TextField::getTextLeft()
+{
+    if (alignment == TextAlign::right)
+        return rightAlignedAnchorX() - getTextWidth(true);
+    if (alignment == TextAlign::centre)
+        return centredAnchorX() - getTextWidth(true) / 2.0f;
+    return anchorX();
+}
+
+float TextField::getTextRight()
+{
+    if (alignment == TextAlign::right)
+        return rightAlignedAnchorX();
+    if (alignment == TextAlign::centre)
+        return centredAnchorX() + getTextWidth(true) / 2.0f;
+    return anchorX() + getTextWidth(true);
+}
+
+float TextField::getTextCenterX()
+{
+    return getTextLeft() + getTextWidth(true) / 2.0f;
+}
+
+float TextField::getTextCenterY()
+{
+    return getTextTop() + getTextHeight(true) / 2.0f;
+}
+
 float TextField::getTextRunLength()
 {
     ensureLayout();

@@ -120,6 +120,15 @@ public:
     virtual float getTextWidth(bool scaled = false);
     virtual float getTextHeight(bool scaled = false);
     virtual float getTextRunLength();
+    // The edges and centre of the text block in the parent's space (by the alignment, the
+    // position, the pivot and the scale; the top is the anchor y, the bottom below it by the
+    // scaled text height).
+    virtual float getTextTop();
+    virtual float getTextBottom();
+    virtual float getTextLeft();
+    virtual float getTextRight();
+    virtual float getTextCenterX();
+    virtual float getTextCenterY();
     std::pair<float, float> getCaretPosition();
     void ensureLayout();
 
@@ -253,6 +262,10 @@ private:
     void registerTypewriterListener();
     void onFrameUpdate(Event* event);
     bool layoutInputsChanged() const;
+    float anchorX() const { return x - pivot.x * scaleX; }
+    float rightAlignedAnchorX() const { return x + width * scaleX - pivot.x * scaleX; }
+    float centredAnchorX() const { return x + width * scaleX / 2.0f - pivot.x * scaleX; }
+    float anchorY() const { return y - pivot.y * scaleY; }
     void syncDrawing();
 
     TextLayout layout_;

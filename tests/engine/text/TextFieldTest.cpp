@@ -488,6 +488,43 @@ TEST_F(TextFieldTest, AnAlphaOnlyChangeRewritesTheColoursOnce)
     EXPECT_EQ(field.geometry().colors[3], 127);
 }
 
+TEST_F(TextFieldTest, TheTextEdgesFollowTheAlignmentPivotAndScale)
+{
+    // x 10, pivot x 5, scale 2, width 100: anchor 0, centred anchor 100, right-aligned 200;
+    // y 20, pivot y 3, scale 2: top 14.
+    struct Case {
+        std::int32_t alignment;
+        float leftBase;
+        float leftWidths;
+        float rightBase;
+        float rightWidths;
+    };
+    const Case cases[] = {
+        { 2, 0.0f, 0.0f, 0.0f, 1.0f },
+        { 3, 200.0f, -1.0f, 200.0f, 0.0f },
+        { 6, 100.0f, -0.5f, 100.0f, 0.5f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        TextField& field = make();
+        field.setWidth(100.0f);
+        field.setPosition2D(10.0f, 20.0f);
+        field.setPivot(5.0f, 3.0f, 0.0f);
+        field.setScale(2.0f, 2.0f, 1.0f);
+        field.setAlignment(c.alignment, 1);
+        field.setText("Edge");
+        const float w = field.getTextWidth(true);
+        const float h = field.getTextHeight(true);
+        ASSERT_GT(w, 0.0f);
+        EXPECT_FLOAT_EQ(field.getTextLeft(), c.leftBase + c.leftWidths * w);
+        EXPECT_FLOAT_EQ(field.getTextRight(), c.rightBase + c.rightWidths * w);
+        EXPECT_FLOAT_EQ(field.getTextCenterX(), field.getTextLeft() + w / 2.0f);
+        EXPECT_FLOAT_EQ(field.getTextTop(), 14.0f);
+        EXPECT_FLOAT_EQ(field.getTextBottom(), 14.0f + h);
+        EXPECT_FLOAT_EQ(field.getTextCenterY(), 14.0f + h / 2.0f);
+    }
+}
+
 TEST_F(TextFieldTest, ASizeChangeLaysTheTextOutAgain)
 {
     TextField& field = make();
