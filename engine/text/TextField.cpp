@@ -1,5 +1,7 @@
 #include "engine/text/TextField.h"
 
+#include "engine/core/AnimationTemplated.h"
+#include "engine/core/AnimatorObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/Functor.h"
 #include "engine/core/GlobalEventKind.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 constexpr std::int32_t languageWillChangeEvent = GlobalEvent::languageDropTexts;
@@ -126,6 +129,9 @@ TextField::~TextField()
     }
     if (dynamicFollower_ != nullptr) {
         dynamicFollower_->master = nullptr;
+    }
+    if (numberAnimated_) {
+        stopAnimationsOf(this, true);
     }
     releaseFont();
     if (typewriterListening_) {
@@ -969,6 +975,41 @@ void TextField::advanceTypewriter(float frameSeconds)
         }
     }
     updateDrawRange();
+}
+
+void TextField::animateNumber(
+    int easing, const std::string& format, int flags, float from, float to, float durationSeconds, float delaySeconds)
+{
+    if (!hasProperty("animNum")) {
+        bindFloatProperty("animNum", &animatedNumber_, from);
+    }
+    if (!hasProperty("animFormat")) {
+        bindStringProperty("animFormat", &animatedFormat_, format);
+    }
+    setFloatProperty("animNum", from);
+    setStringProperty("animFormat", format);
+    if (flags != 0) {
+        showAnimatedNumber();
+    }
+    numberAnimated_ = true;
+    auto tween = std::make_unique<AnimationTemplated<float>>(this, &animatedNumber_);
+    Animation* started = defaultAnimator().start(std::move(tween), easing, flags, durationSeconds, to, delaySeconds);
+    if (started != nullptr) {
+        started->addEventListener(Animation::ANIMATION_UPDATE, Functor(this, &TextField::onNumberAnimation));
+        started->addEventListener(Animation::ANIMATION_COMPLETE, Functor(this, &TextField::onNumberAnimation));
+    }
+}
+
+void TextField::animateNumberFromText(
+    int easing, const std::string& format, int flags, float to, float durationSeconds, float delaySeconds)
+{
+    const float from = std::strtof(text.c_str(), nullptr);
+    animateNumber(easing, format, flags, std::isfinite(from) ? from : 0.0f, to, durationSeconds, delaySeconds);
+}
+
+void TextField::onNumberAnimation(Event* /*event*/)
+{
+    showAnimatedNumber();
 }
 
 void TextField::showAnimatedNumber()

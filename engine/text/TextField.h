@@ -153,6 +153,13 @@ public:
     void advanceTypewriter(float frameSeconds);
     // Shows "animNum" through "animFormat" ("%f" when empty; one floating conversion only).
     void showAnimatedNumber();
+    // Tweens "animNum" from `from` to `to` on the default animator, showing each value through
+    // `format` (flags non-zero: the start value at once).
+    void animateNumber(int easing, const std::string& format, int flags, float from, float to, float durationSeconds,
+        float delaySeconds);
+    // The same from the number the text starts with.
+    void animateNumberFromText(
+        int easing, const std::string& format, int flags, float to, float durationSeconds, float delaySeconds);
 
     // ---- Character colours (plain text) ----
     void enableVertexColors();
@@ -261,6 +268,7 @@ private:
     std::int32_t glyphIndexOf(std::int32_t character) const;
     void registerTypewriterListener();
     void onFrameUpdate(Event* event);
+    void onNumberAnimation(Event* event);
     bool layoutInputsChanged() const;
     float anchorX() const { return x - pivot.x * scaleX; }
     float rightAlignedAnchorX() const { return x + width * scaleX - pivot.x * scaleX; }
@@ -279,6 +287,10 @@ private:
     std::vector<TextField*> followers_;
     TextField* dynamicFollower_ = nullptr;
     std::unique_ptr<TextFieldDrawing> drawing_;
+    // The storage of the "animNum" and "animFormat" properties once a number is animated.
+    float animatedNumber_ = 0.0f;
+    std::string animatedFormat_;
+    bool numberAnimated_ = false;
     // Bumped by every geometry build and range change; the drawing holds the one uploaded.
     std::uint32_t geometryVersion_ = 1;
     std::uint32_t uploadedVersion_ = 0;

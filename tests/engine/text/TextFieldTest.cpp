@@ -1,5 +1,6 @@
 #include "engine/text/TextField.h"
 
+#include "engine/core/AnimatorObject.h"
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Object.h"
@@ -523,6 +524,25 @@ TEST_F(TextFieldTest, TheTextEdgesFollowTheAlignmentPivotAndScale)
         EXPECT_FLOAT_EQ(field.getTextBottom(), 14.0f + h);
         EXPECT_FLOAT_EQ(field.getTextCenterY(), 14.0f + h / 2.0f);
     }
+}
+
+TEST_F(TextFieldTest, AnAnimatedNumberShowsEachStepAndEndsOnTheTarget)
+{
+    TextField& field = make();
+    field.setText("40 coins");
+    field.animateNumberFromText(0, "%.0f", 0, 100.0f, 0.5f, 0.0f);
+    EXPECT_EQ(field.getText(), "40 coins");
+    EXPECT_FLOAT_EQ(field.getFloatProperty("animNum"), 40.0f);
+    defaultAnimator().update(AnimatorObject::ALL_GROUPS);
+    const float firstStep = std::strtof(field.getText().c_str(), nullptr);
+    EXPECT_GT(firstStep, 40.0f);
+    EXPECT_LT(firstStep, 100.0f);
+    for (int frame = 0; frame < 200; ++frame)
+        defaultAnimator().update(AnimatorObject::ALL_GROUPS);
+    EXPECT_EQ(field.getText(), "100");
+    // A format with anything but one floating conversion shows nothing.
+    field.animateNumber(0, "%s", 1, 1.0f, 2.0f, 0.5f, 0.0f);
+    EXPECT_EQ(field.getText(), "");
 }
 
 TEST_F(TextFieldTest, ASizeChangeLaysTheTextOutAgain)
