@@ -33,6 +33,7 @@ protected:
     {
         fields.clear();
         Object::runPendingDeletions();
+        AnimatorObject::resetForTests();
         textFieldHooks() = TextFieldHooks {};
         setAvailableLanguageCountQuery(nullptr);
         TextStyleRegistry::resetForTests();
