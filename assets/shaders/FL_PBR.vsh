@@ -224,7 +224,12 @@ FragmentOut fragmentFunction(Interpolated interpolated
     color *= interpolated.vColor;
 #endif
 #ifdef TEXTURE_ENABLED
+#ifdef DIFFUSE_TEXTURE_IS_ALPHA_ONLY
+    // A one-channel texture (a glyph atlas) only covers: its channel is the alpha.
+    color.a *= TEXTURE2DGET(textureDiffuse, interpolated.vTexCoord).ALPHA_TEXTURE_COMPONENT;
+#else
     color *= TEXTURE2DGET(textureDiffuse, interpolated.vTexCoord);
+#endif
 #endif
 #ifdef GLOBAL_COLOR
     color *= globalColor;

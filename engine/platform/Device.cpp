@@ -3,6 +3,7 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
 #include "engine/effects/ParticleIndexBuffer.h"
+#include "engine/text/TextField.h"
 
 #include <functional>
 
@@ -59,6 +60,13 @@ void deleteDevice(Event* event)
 } // namespace
 
 INITIALIZER(Device, { GlobalEvents::addEventListener(GlobalEvent::applicationTeardown, Functor(&deleteDevice)); }, {});
+
+// Plain text fields draw their quads from the particle systems' shared index buffer (at
+// least 5000 quads, the fields' default capacity; a field beyond it, or any field while the
+// buffer does not exist, uses indices of its own).
+INITIALIZER(
+    TextFieldQuadIndices, { textFieldHooks().sharedQuadIndexBuffer = [] { return particleIndexBuffer(); }; },
+    { textFieldHooks().sharedQuadIndexBuffer = nullptr; });
 
 const std::array<std::pair<std::int32_t, std::int32_t>, Device::CLASS_COUNT> Device::classTable = { {
     { 0, 0 },

@@ -1,10 +1,13 @@
 #include "engine/text/TextField.h"
 
+#include "engine/core/AnimationTemplated.h"
+#include "engine/core/AnimatorObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/Functor.h"
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/StringUtils.h"
+#include "engine/display/Layer.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/RenderItem.h"
@@ -18,6 +21,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 constexpr std::int32_t languageWillChangeEvent = GlobalEvent::languageDropTexts;
@@ -105,6 +109,8 @@ void TextField::resetTextField()
     kindCode = DisplayKind::textField;
     width = defaultWidth;
     height = 0.0f;
+    drawing_ = std::make_unique<TextFieldDrawing>();
+    drawing_->attach(addRenderItem());
     ensureLanguageListeners();
     liveList().push_back(this);
 }
@@ -123,6 +129,9 @@ TextField::~TextField()
     }
     if (dynamicFollower_ != nullptr) {
         dynamicFollower_->master = nullptr;
+    }
+    if (numberAnimated_) {
+        stopAnimationsOf(this, true);
     }
     releaseFont();
     if (typewriterListening_) {
@@ -581,6 +590,44 @@ float TextField::getTextHeight(bool scaled)
     return layout_.textHeight * (scaled ? scaleY : 1.0f);
 }
 
+float TextField::getTextTop()
+{
+    return anchorY();
+}
+
+float TextField::getTextBottom()
+{
+    return anchorY() + getTextHeight(true);
+}
+
+float TextField::getTextLeft()
+{
+    if (alignment == TextAlign::right)
+        return rightAlignedAnchorX() - getTextWidth(true);
+    if (alignment == TextAlign::centre)
+        return centredAnchorX() - getTextWidth(true) / 2.0f;
+    return anchorX();
+}
+
+float TextField::getTextRight()
+{
+    if (alignment == TextAlign::right)
+        return rightAlignedAnchorX();
+    if (alignment == TextAlign::centre)
+        return centredAnchorX() + getTextWidth(true) / 2.0f;
+    return anchorX() + getTextWidth(true);
+}
+
+float TextField::getTextCenterX()
+{
+    return getTextLeft() + getTextWidth(true) / 2.0f;
+}
+
+float TextField::getTextCenterY()
+{
+    return getTextTop() + getTextHeight(true) / 2.0f;
+}
+
 float TextField::getTextRunLength()
 {
     ensureLayout();
@@ -930,6 +977,41 @@ void TextField::advanceTypewriter(float frameSeconds)
     updateDrawRange();
 }
 
+void TextField::animateNumber(
+    int easing, const std::string& format, int flags, float from, float to, float durationSeconds, float delaySeconds)
+{
+    if (!hasProperty("animNum")) {
+        bindFloatProperty("animNum", &animatedNumber_, from);
+    }
+    if (!hasProperty("animFormat")) {
+        bindStringProperty("animFormat", &animatedFormat_, format);
+    }
+    setFloatProperty("animNum", from);
+    setStringProperty("animFormat", format);
+    if (flags != 0) {
+        showAnimatedNumber();
+    }
+    numberAnimated_ = true;
+    auto tween = std::make_unique<AnimationTemplated<float>>(this, &animatedNumber_);
+    Animation* started = defaultAnimator().start(std::move(tween), easing, flags, durationSeconds, to, delaySeconds);
+    if (started != nullptr) {
+        started->addEventListener(Animation::ANIMATION_UPDATE, Functor(this, &TextField::onNumberAnimation));
+        started->addEventListener(Animation::ANIMATION_COMPLETE, Functor(this, &TextField::onNumberAnimation));
+    }
+}
+
+void TextField::animateNumberFromText(
+    int easing, const std::string& format, int flags, float to, float durationSeconds, float delaySeconds)
+{
+    const float from = std::strtof(text.c_str(), nullptr);
+    animateNumber(easing, format, flags, std::isfinite(from) ? from : 0.0f, to, durationSeconds, delaySeconds);
+}
+
+void TextField::onNumberAnimation(Event* /*event*/)
+{
+    showAnimatedNumber();
+}
+
 void TextField::showAnimatedNumber()
 {
     const float value = getFloatProperty("animNum");
@@ -1231,6 +1313,9 @@ void TextField::buildGeometry()
     settings.shadow = shadowSettings();
     settings.fieldColor = color;
     geometry_.build(layout_.lines, layout_.textHeight, settings);
+    // The colour stream follows the new quads on the next draw.
+    packedColorCache = -1;
+    ++geometryVersion_;
     laidOutWidth = width;
     laidOutHeight = height;
     updateDrawRange();
@@ -1241,6 +1326,7 @@ void TextField::updateDrawRange()
     drawRange_ = geometry_.updateDrawRange(
         layout_.lines, richText, shadowOn, typewriterOn, revealed, textFieldHooks().sharedQuadCapacity);
     hasQuadsToDraw = drawRange_.quads > 0;
+    ++geometryVersion_;
     updateDrawableFlag();
     const auto reveal = static_cast<std::int32_t>(revealed);
     for (InlineObjectEntry& entry : inlineObjects) {
@@ -1253,4 +1339,56 @@ void TextField::updateDrawRange()
 void TextField::updateDrawableFlag()
 {
     drawable_ = fontDrawable() && hasQuadsToDraw && width > 0.0f && layout_.textWidth > 0.0f && height > 0.0f;
+}
+
+// ---- Drawing ----------------------------------------------------------------------------
+
+bool TextField::layoutInputsChanged() const
+{
+    return layoutDirty_ || cache_.letterSpacing != letterSpacing || cache_.lineSpacing != lineSpacing
+        || cache_.alignment != alignment || cache_.verticalAlignment != verticalAlignment || cache_.width != width
+        || cache_.height != height;
+}
+
+void TextField::syncDrawing()
+{
+    drawing_->setTexture(font != nullptr ? font->texture : nullptr);
+    const bool withColors = richText || shadowOn || vertexColorsOn;
+    if (uploadedVersion_ != geometryVersion_) {
+        CvIndexBuffer* shared
+            = textFieldHooks().sharedQuadIndexBuffer ? textFieldHooks().sharedQuadIndexBuffer() : nullptr;
+        drawing_->upload(geometry_, drawRange_, withColors, shared);
+        uploadedVersion_ = geometryVersion_;
+        uploadedColorWrites_ = geometry_.colorWrites;
+    } else if (withColors && uploadedColorWrites_ != geometry_.colorWrites) {
+        drawing_->uploadColors(geometry_);
+        uploadedColorWrites_ = geometry_.colorWrites;
+    }
+}
+
+void TextField::enqueueRenderItem(RenderItem* item)
+{
+    if (item == nullptr || font == nullptr || !font->ready)
+        return;
+    if (layoutInputsChanged()) {
+        layoutText(0);
+        buildGeometry();
+    }
+    if (!richText && (shadowOn || vertexColorsOn) && packedColorCache < 0)
+        refreshColorStream();
+    syncDrawing();
+    if (drawable_ && drawing_->drawnTriangles() > 0)
+        item->submit(-1, layer);
+}
+
+void TextField::releaseGraphicsResources()
+{
+    DisplayObject::releaseGraphicsResources();
+    drawing_->releaseGpu();
+    uploadedVersion_ = 0;
+}
+
+void TextField::restoreGeometryBuffers()
+{
+    uploadedVersion_ = 0;
 }

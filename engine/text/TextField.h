@@ -7,16 +7,19 @@
 #include "engine/display/DisplayObject.h"
 #include "engine/text/FontData.h"
 #include "engine/text/FontFace.h"
+#include "engine/text/TextFieldDrawing.h"
 #include "engine/text/TextGeometry.h"
 #include "engine/text/TextLayout.h"
 #include "engine/text/TextMarkup.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+class CvIndexBuffer;
 struct TextStyle;
 
 namespace DisplayKind {
@@ -24,10 +27,12 @@ inline constexpr std::int32_t textField = 3;
 } // namespace DisplayKind
 
 // What the fields need from above: the sprite of an inline image (null: none) and the size of
-// the shared quad index buffer.
+// the shared quad index buffer, and the buffer itself (null or unset: each field draws from
+// indices of its own).
 struct TextFieldHooks {
     std::function<DisplayObject*(const std::string& imageName)> makeInlineImage;
     std::int32_t sharedQuadCapacity = TextGeometry::sharedQuadCount;
+    std::function<CvIndexBuffer*()> sharedQuadIndexBuffer;
 };
 TextFieldHooks& textFieldHooks();
 
@@ -57,6 +62,14 @@ public:
     bool updateRenderItem(RenderItem* item) override;
     // Lays out again when the size changed since the last geometry build.
     void updateBorderSize() override;
+    // Lays out and builds again when the layout inputs changed, brings the streams and the
+    // index range up to date and hands the item to its queue while there is something to draw.
+    void enqueueRenderItem(RenderItem* item) override;
+    // Gives the GPU index buffer up; the next draw makes it again from the kept quads.
+    void releaseGraphicsResources() override;
+    void restoreGeometryBuffers() override;
+    const TextFieldDrawing& drawing() const { return *drawing_; }
+    TextFieldDrawing& drawing() { return *drawing_; }
 
     // ---- Text ----
     // 0 without effect when the text equals the shown one.
@@ -107,6 +120,15 @@ public:
     virtual float getTextWidth(bool scaled = false);
     virtual float getTextHeight(bool scaled = false);
     virtual float getTextRunLength();
+    // The edges and centre of the text block in the parent's space (by the alignment, the
+    // position, the pivot and the scale; the top is the anchor y, the bottom below it by the
+    // scaled text height).
+    virtual float getTextTop();
+    virtual float getTextBottom();
+    virtual float getTextLeft();
+    virtual float getTextRight();
+    virtual float getTextCenterX();
+    virtual float getTextCenterY();
     std::pair<float, float> getCaretPosition();
     void ensureLayout();
 
@@ -131,6 +153,13 @@ public:
     void advanceTypewriter(float frameSeconds);
     // Shows "animNum" through "animFormat" ("%f" when empty; one floating conversion only).
     void showAnimatedNumber();
+    // Tweens "animNum" from `from` to `to` on the default animator, showing each value through
+    // `format` (flags non-zero: the start value at once).
+    void animateNumber(int easing, const std::string& format, int flags, float from, float to, float durationSeconds,
+        float delaySeconds);
+    // The same from the number the text starts with.
+    void animateNumberFromText(
+        int easing, const std::string& format, int flags, float to, float durationSeconds, float delaySeconds);
 
     // ---- Character colours (plain text) ----
     void enableVertexColors();
@@ -239,6 +268,13 @@ private:
     std::int32_t glyphIndexOf(std::int32_t character) const;
     void registerTypewriterListener();
     void onFrameUpdate(Event* event);
+    void onNumberAnimation(Event* event);
+    bool layoutInputsChanged() const;
+    float anchorX() const { return x - pivot.x * scaleX; }
+    float rightAlignedAnchorX() const { return x + width * scaleX - pivot.x * scaleX; }
+    float centredAnchorX() const { return x + width * scaleX / 2.0f - pivot.x * scaleX; }
+    float anchorY() const { return y - pivot.y * scaleY; }
+    void syncDrawing();
 
     TextLayout layout_;
     TextGeometry geometry_;
@@ -250,6 +286,15 @@ private:
     std::vector<StringRun> stringRuns_;
     std::vector<TextField*> followers_;
     TextField* dynamicFollower_ = nullptr;
+    std::unique_ptr<TextFieldDrawing> drawing_;
+    // The storage of the "animNum" and "animFormat" properties once a number is animated.
+    float animatedNumber_ = 0.0f;
+    std::string animatedFormat_;
+    bool numberAnimated_ = false;
+    // Bumped by every geometry build and range change; the drawing holds the one uploaded.
+    std::uint32_t geometryVersion_ = 1;
+    std::uint32_t uploadedVersion_ = 0;
+    std::uint32_t uploadedColorWrites_ = 0;
 };
 
 // Registers a style of the field's look when its font is one of the four slot fonts; null

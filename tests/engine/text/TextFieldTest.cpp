@@ -1,5 +1,6 @@
 #include "engine/text/TextField.h"
 
+#include "engine/core/AnimatorObject.h"
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Object.h"
@@ -32,6 +33,7 @@ protected:
     {
         fields.clear();
         Object::runPendingDeletions();
+        AnimatorObject::resetForTests();
         textFieldHooks() = TextFieldHooks {};
         setAvailableLanguageCountQuery(nullptr);
         TextStyleRegistry::resetForTests();
@@ -486,6 +488,62 @@ TEST_F(TextFieldTest, AnAlphaOnlyChangeRewritesTheColoursOnce)
     }
     EXPECT_EQ(field.geometry().colorWrites, before + 1);
     EXPECT_EQ(field.geometry().colors[3], 127);
+}
+
+TEST_F(TextFieldTest, TheTextEdgesFollowTheAlignmentPivotAndScale)
+{
+    // x 10, pivot x 5, scale 2, width 100: anchor 0, centred anchor 100, right-aligned 200;
+    // y 20, pivot y 3, scale 2: top 14.
+    struct Case {
+        std::int32_t alignment;
+        float leftBase;
+        float leftWidths;
+        float rightBase;
+        float rightWidths;
+    };
+    const Case cases[] = {
+        { 2, 0.0f, 0.0f, 0.0f, 1.0f },
+        { 3, 200.0f, -1.0f, 200.0f, 0.0f },
+        { 6, 100.0f, -0.5f, 100.0f, 0.5f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        TextField& field = make();
+        field.setWidth(100.0f);
+        field.setPosition2D(10.0f, 20.0f);
+        field.setPivot(5.0f, 3.0f, 0.0f);
+        field.setScale(2.0f, 2.0f, 1.0f);
+        field.setAlignment(c.alignment, 1);
+        field.setText("Edge");
+        const float w = field.getTextWidth(true);
+        const float h = field.getTextHeight(true);
+        ASSERT_GT(w, 0.0f);
+        EXPECT_FLOAT_EQ(field.getTextLeft(), c.leftBase + c.leftWidths * w);
+        EXPECT_FLOAT_EQ(field.getTextRight(), c.rightBase + c.rightWidths * w);
+        EXPECT_FLOAT_EQ(field.getTextCenterX(), field.getTextLeft() + w / 2.0f);
+        EXPECT_FLOAT_EQ(field.getTextTop(), 14.0f);
+        EXPECT_FLOAT_EQ(field.getTextBottom(), 14.0f + h);
+        EXPECT_FLOAT_EQ(field.getTextCenterY(), 14.0f + h / 2.0f);
+    }
+}
+
+TEST_F(TextFieldTest, AnAnimatedNumberShowsEachStepAndEndsOnTheTarget)
+{
+    TextField& field = make();
+    field.setText("40 coins");
+    field.animateNumberFromText(0, "%.0f", 0, 100.0f, 0.5f, 0.0f);
+    EXPECT_EQ(field.getText(), "40 coins");
+    EXPECT_FLOAT_EQ(field.getFloatProperty("animNum"), 40.0f);
+    defaultAnimator().update(AnimatorObject::ALL_GROUPS);
+    const float firstStep = std::strtof(field.getText().c_str(), nullptr);
+    EXPECT_GT(firstStep, 40.0f);
+    EXPECT_LT(firstStep, 100.0f);
+    for (int frame = 0; frame < 200; ++frame)
+        defaultAnimator().update(AnimatorObject::ALL_GROUPS);
+    EXPECT_EQ(field.getText(), "100");
+    // A format with anything but one floating conversion shows nothing.
+    field.animateNumber(0, "%s", 1, 1.0f, 2.0f, 0.5f, 0.0f);
+    EXPECT_EQ(field.getText(), "");
 }
 
 TEST_F(TextFieldTest, ASizeChangeLaysTheTextOutAgain)
