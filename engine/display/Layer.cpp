@@ -48,6 +48,19 @@ void Layer::resetLayerTableForTests()
     layerTable().clear();
 }
 
+ViewRecord& Layer::currentViewVolume()
+{
+    static ViewRecord volume;
+    return volume;
+}
+
+void Layer::resetCurrentViewVolumeForTests()
+{
+    // Zero-initialised as static storage: no corners and no face normals.
+    static const ViewRecord empty;
+    currentViewVolume() = empty;
+}
+
 Layer::Layer()
 {
     className = "Layer";

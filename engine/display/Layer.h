@@ -3,6 +3,7 @@
 // following, coordinate mappings and the transition protocol.
 #pragma once
 
+#include "engine/core/ViewRecord.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/graphics/RenderOwner.h"
 
@@ -96,6 +97,9 @@ public:
     static Layer* layerAt(int index);
     // Clears every slot. For tests.
     static void resetLayerTableForTests();
+    // The world-space view volume of the layer being prepared; sprite and model culling read it.
+    static ViewRecord& currentViewVolume();
+    static void resetCurrentViewVolumeForTests();
 
     // Set by the application while the layer runs its closing transition.
     bool inputBlocked = false;

@@ -133,6 +133,11 @@ Layer2D::Layer2D()
     renderQueues_.push_back(std::move(main));
     renderQueues_.push_back(std::move(top));
     ownQueues_.push_back(std::move(tempAlpha));
+    // Every queue draws through the layer's camera.
+    for (const auto& queue : renderQueues_)
+        queue->camera = &camera_->renderCamera();
+    for (const auto& queue : ownQueues_)
+        queue->camera = &camera_->renderCamera();
 
     std::unique_ptr<UIWidget> cover = makeButtonWidget();
     cover->setName(Layer2DNames::windowCover);
@@ -268,8 +273,11 @@ void Layer2D::renderLayer()
     if (isAutoResize())
         size = screenPixels();
     camera_->setViewportSize(size[0], size[1], x, y);
-    if (IGraphics* graphics = getGraphics(); graphics != nullptr)
+    if (IGraphics* graphics = getGraphics(); graphics != nullptr) {
+        graphics->setCurrentCamera(&camera_->renderCamera());
         graphics->setCurrentLayer2D(this);
+    }
+    currentViewVolume() = camera_->getWorldVolume();
     clearActiveLights();
     world = { scaleX, 0, 0, 0, 0, scaleY, 0, 0, 0, 0, scaleZ, 0, 0, 0, 0, 1 };
     flags |= ObjectFlag::localTransform | ObjectFlag::worldNotIdentity;

@@ -198,23 +198,7 @@ RenderPassDeferredLighting* deferredPass(IGraphics* graphics)
     return dynamic_cast<RenderPassDeferredLighting*>(graphics->getDeferredPass());
 }
 
-ViewRecord& viewVolumeStorage()
-{
-    static ViewRecord volume;
-    return volume;
-}
-
 } // namespace
-
-ViewRecord& Layer3D::currentViewVolume()
-{
-    return viewVolumeStorage();
-}
-
-void Layer3D::resetCurrentViewVolumeForTests()
-{
-    viewVolumeStorage() = ViewRecord();
-}
 
 Layer3D::Layer3D()
 {

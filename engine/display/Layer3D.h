@@ -78,10 +78,6 @@ public:
     // How often `updateRenderQueueKeys` re-resolved render states (for tests of the listeners).
     std::int32_t reresolvedStates() const { return reresolvedStates_; }
 
-    // The world-space view volume of the layer prepared last; sprite and model culling read it.
-    static ViewRecord& currentViewVolume();
-    static void resetCurrentViewVolumeForTests();
-
 private:
     void createBuckets();
     void listen(bool on);

@@ -760,10 +760,13 @@ void Sprite::enqueueRenderItem(RenderItem* item)
 
 bool Sprite::isOutsideView()
 {
-    Camera* camera = layerCamera();
-    if (camera == nullptr)
+    if (layerCamera() == nullptr)
         return false;
-    const ViewRecord& volume = camera->getWorldVolume();
+    // The volume of the layer being prepared: in a 2D layer it holds the screen in layer pixels.
+    const ViewRecord& volume = Layer::currentViewVolume();
+    const Vector3& n0 = volume.normals[0];
+    if (n0.x == 0.0f && n0.y == 0.0f && n0.z == 0.0f)
+        return false; // no layer has been prepared yet: nothing to cull against
     const Vector3 origin { world[12], world[13], world[14] };
     const Vector3 across { world[0] * width, world[1] * width, world[2] * width };
     const Vector3 down { world[4] * height, world[5] * height, world[6] * height };

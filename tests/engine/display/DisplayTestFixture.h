@@ -26,6 +26,7 @@ public:
     {
         DisplayObject::resetDisplayTablesForTests();
         Camera::resetCameraListForTests();
+        Layer::resetCurrentViewVolumeForTests();
         displayHooks() = DisplayHooks {};
         // Objects handed to deferred deletion go at once, so tests see them gone.
         displayHooks().deleteLater = [](Object* object) { object->destroy(false); };

@@ -8,8 +8,11 @@
 #include "engine/core/DelayObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/Functor.h"
+#include "engine/display/Sprite.h"
 #include "engine/display/UIBounds.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/RenderQueue.h"
+#include "engine/graphics/ScreenMetrics.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/UIComponent.h"
 #include "engine/ui/Window.h"
@@ -439,6 +442,61 @@ TEST_F(Layer2DTest, PulseRisesAndFallsOverItsDuration)
     EXPECT_NEAR(pulse->alpha, 0.6f, 1e-3f);
     advance(0.6f);
     EXPECT_EQ(layer->getNumChildren(), before);
+}
+
+} // namespace
+
+namespace {
+
+// A sprite placed on the 2D layer at (x, y) in layer units, and whether drawing the layer
+// finds it outside the screen.
+struct CullCase {
+    float x, y, w, h;
+    bool outside;
+};
+
+// The screen is 480 x 320 pixels; the layer's units are pixels.
+class Layer2DCullingTest : public Layer2DTest, public testing::WithParamInterface<CullCase> {
+protected:
+    void SetUp() override
+    {
+        saved_ = screenMetrics();
+        screenMetrics().screenSize = { 480, 320 };
+        Layer2DTest::SetUp();
+    }
+    void TearDown() override
+    {
+        Layer2DTest::TearDown();
+        screenMetrics() = saved_;
+    }
+    ScreenMetrics saved_;
+};
+
+TEST_P(Layer2DCullingTest, SpritesAreCulledOnlyWhenWhollyOffTheLayersScreen)
+{
+    const CullCase c = GetParam();
+    auto* sprite = new Sprite();
+    sprite->setWidth(c.w);
+    sprite->setHeight(c.h);
+    sprite->setPosition(c.x, c.y, 0.0f);
+    layer->addChild(sprite);
+    layer->renderLayer();
+    EXPECT_EQ(sprite->isOutsideView(), c.outside) << c.x << ", " << c.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, Layer2DCullingTest,
+    testing::Values(CullCase { 10, 10, 20, 20, false }, CullCase { -10, -10, 20, 20, false },
+        CullCase { 470, 310, 20, 20, false }, CullCase { 100, 100, 50, 50, false }, CullCase { -30, 10, 20, 20, true },
+        CullCase { 10, -30, 20, 20, true }, CullCase { 490, 10, 20, 20, true }, CullCase { 10, 330, 20, 20, true }));
+
+TEST_F(Layer2DTest, EveryQueueDrawsThroughTheLayersCamera)
+{
+    RenderCamera* camera = &layer->getCamera()->renderCamera();
+    for (const char* name : { "l2d", "l2dTop", "l2dBottom", "l2dTempAlpha" }) {
+        RenderQueue* queue = layer->findQueue(name);
+        ASSERT_NE(queue, nullptr) << name;
+        EXPECT_EQ(queue->camera, camera) << name;
+    }
 }
 
 } // namespace
