@@ -238,7 +238,7 @@ Particle* AuraEffect::emitParticle(int type)
         discRecipe(*p, type);
     else if ((type >= 15 && type <= 20) || (type >= 22 && type <= 27) || (type >= 29 && type <= 31))
         groundRingRecipe(*p, type);
-    else
+    else if (!moteRecipe(*p, type))
         p->dead = 1;
     return p;
 }
@@ -356,6 +356,8 @@ void AuraEffect::updateGlow(Particle& p, float f)
 void AuraEffect::updateByType(Particle& p, float f)
 {
     const int type = p.type;
+    if (updateMote(p, f))
+        return;
     if (type <= 3)
         updateGlow(p, f);
     else if (oneOf(type, { 4, 5, 12, 13, 21 })) {

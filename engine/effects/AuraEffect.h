@@ -65,6 +65,13 @@ private:
     void glowRecipe(Particle& p, int type, bool ground);
     void discRecipe(Particle& p, int type);
     void groundRingRecipe(Particle& p, int type);
+    bool moteRecipe(Particle& p, int type);
+    void orbitRecipe(Particle& p, int type, float spreadFactor);
+    void implodeRecipe(Particle& p, float spreadFactor);
+    bool swirlRecipe(Particle& p, int type);
+    bool dustRecipe(Particle& p, int type);
+    void sparkleTail(Particle& p, float alphaRate, float shrinkLow, float shrinkHigh);
+    bool updateMote(Particle& p, float f);
     void updateGlow(Particle& p, float f);
     void updateByType(Particle& p, float f);
 

@@ -3,6 +3,8 @@
 #include "EffectsTestFixture.h"
 #include "engine/effects/ExplosionRecipes.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -140,6 +142,36 @@ TEST_F(AuraEffectTest, AnUnknownTypeEmitsNothingVisibleAndStoppingFinishes)
         aura.updateSystem();
     EXPECT_TRUE(aura.isFinished());
     EXPECT_EQ(syncedRandomCount(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AuraEffectTest, OrbitingMotesCircleTheirCentre)
+{
+    struct Case {
+        int type;
+        float spread;
+        bool shrinks;
+    };
+    for (const Case& c : { Case { 39, 2.0f, false }, Case { 8, 0.0f, true } }) {
+        AuraEffect aura(1.0f);
+        aura.play(0.0f);
+        AuraEffect::Aura* record = aura.addAura("orbit", c.type, 10, 200, 30, 1.0f, 0.0f, 100.0f, c.spread);
+        record->lastEmission = aura.getClock() - 200.0f;
+        aura.updateSystem();
+        Particle* p = aura.firstParticle();
+        ASSERT_NE(p, nullptr) << c.type;
+        const float radius = p->userValue3;
+        if (c.type == 39) {
+            EXPECT_FLOAT_EQ(radius, 0.4f * 50.0f * c.spread);
+        }
+        aura.updateSystem();
+        const float dx = p->x - p->userValue1, dz = p->z - p->userValue2;
+        EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), p->userValue3 + (c.shrinks ? 0.5f : 0.0f), 1e-3f) << c.type;
+        EXPECT_EQ(p->userValue3 < radius, c.shrinks) << c.type;
+    }
 }
 
 } // namespace
