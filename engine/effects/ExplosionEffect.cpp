@@ -12,7 +12,7 @@
 namespace {
 
 namespace R = ParticleRate;
-constexpr int coreCell = 0, puffCell = 1, flashCell = 15, fireCell = 0, debrisCell = 2;
+constexpr int coreCell = 0, puffCell = 1, flashCell = 15, fireCell = 0;
 constexpr int emberCell = 4, ringCell = 13;
 constexpr int colourJitter = 34, primaryRedJitter = 51;
 constexpr float colourLimit = 254.0f;
@@ -255,21 +255,7 @@ void ExplosionEffect::shapeFireBall(Particle& p, float s)
 
 void ExplosionEffect::shapeDebris(Particle& p, float s)
 {
-    p.textureFrame = debrisCell;
-    p.width = p.height = randomFloat(8.0f, 12.0f) * s;
-    p.scaleX = p.scaleY = randomFloat(0.6f, 1.0f);
-    p.x = randomFloat(-15.0f, 15.0f) * s;
-    p.y = randomFloat(0.0f, 15.0f) * s;
-    p.z = randomFloat(-15.0f, 15.0f) * s;
-    p.rates[R::x] = randomFloat(2.0f, 10.0f) * randomSign() * s;
-    p.rates[R::y] = randomFloat(2.0f, 10.0f) * s;
-    p.rates[R::z] = randomFloat(2.0f, 10.0f) * randomSign() * s;
-    if (!onGround)
-        p.rates[R::y] *= randomSign();
-    p.rotationZ = randomFloat(0.0f, 360.0f);
-    p.alpha = 0.0f;
-    p.rates[R::alpha] = 0.25f;
-    p.rates[R::scaleX] = p.rates[R::scaleY] = -randomFloat(0.012f, 0.018f);
+    ExplosionRecipes::debris(p, s, onGround);
     plainColour(p, secondaryColor);
 }
 
