@@ -1,7 +1,9 @@
 #include "engine/effects/ExplosionEffect.h"
 
+#include "engine/core/AnimatorObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
+#include "engine/display/Sphere.h"
 #include "engine/effects/ExplosionRecipes.h"
 
 #include <algorithm>
@@ -17,6 +19,8 @@ constexpr int emberCell = 4, ringCell = 13;
 constexpr int colourJitter = 34, primaryRedJitter = 51;
 constexpr float colourLimit = 254.0f;
 constexpr float coreFadeAge = 0.1f, flashFadeAge = 0.1f, ringFadeAge = 0.165f;
+constexpr int sphereSegments = 16, sphereGrowEasing = 5, sphereFadeEasing = 2;
+constexpr float sphereSeconds = 0.4f;
 constexpr float degrees = std::numbers::pi_v<float> / 180.0f;
 
 std::uint8_t toByte(float v)
@@ -115,6 +119,31 @@ void ExplosionEffect::emitBurst()
         emitParticle(groundRing);
     if (flashEnabled)
         emitParticle(core);
+    if (sphereEnabled)
+        addFadingSphere();
+}
+
+// A sphere in the primary colour that swells from a tenth to full size while it fades out,
+// destroyed by its fade.
+void ExplosionEffect::addFadingSphere()
+{
+    auto owned
+        = std::make_unique<Sphere>(sphereSegments, sphereSegments, effectScale * 180.0f + randomFloat(-10.0f, 10.0f));
+    Sphere* sphere = owned.get();
+    sphere->setColorComponents(
+        static_cast<int>(primaryColor[0]), static_cast<int>(primaryColor[1]), static_cast<int>(primaryColor[2]), 1.0f);
+    addChild(owned.release());
+    AnimatorObject& animator = defaultAnimator();
+    AnimatorObject::spinRotationY(animator, sphere, &sphere->rotationY, 0, 2.0f, 0.0f);
+    sphere->scaleX = sphere->scaleY = sphere->scaleZ = 0.1f;
+    AnimatorObject::animateScaleX(animator, sphere, sphereGrowEasing, &sphere->scaleX, 0, sphereSeconds, 1.0f, 0.0f);
+    AnimatorObject::animateScaleY(animator, sphere, sphereGrowEasing, &sphere->scaleY, 0, sphereSeconds, 1.0f, 0.0f);
+    AnimatorObject::animateScaleZ(animator, sphere, sphereGrowEasing, &sphere->scaleZ, 0, sphereSeconds, 1.0f, 0.0f);
+    sphere->alpha = 0.3f;
+    Animation* fade = AnimatorObject::animateAlpha(
+        animator, sphere, sphereFadeEasing, &sphere->alpha, 0, sphereSeconds, 0.0f, 0.0f);
+    if (fade != nullptr)
+        fade->removeTargetOnFinish = true;
 }
 
 Particle* ExplosionEffect::emitParticle(int type)

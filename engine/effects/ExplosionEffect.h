@@ -65,6 +65,7 @@ private:
     void recomputeColorStep();
     void makeCompanion();
     void emitBurst();
+    void addFadingSphere();
     void shapeFireBall(Particle& p, float s);
     void shapeDebris(Particle& p, float s);
     void shapeEmber(Particle& p, float s);

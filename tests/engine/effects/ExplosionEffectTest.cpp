@@ -2,6 +2,7 @@
 
 #include "EffectsTestFixture.h"
 #include "engine/core/Object.h"
+#include "engine/display/Sphere.h"
 #include "engine/effects/ExplosionRecipes.h"
 
 #include <algorithm>
@@ -217,6 +218,28 @@ TEST_F(ExplosionEffectTest, PlayingForManyFramesLeavesTheSynchronisedGeneratorAl
         }
     }
     EXPECT_EQ(syncedRandomCount(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExplosionEffectTest, AskingForTheSphereAddsOneSwellingFromATenth)
+{
+    for (bool wanted : { false, true }) {
+        ExplosionEffect boom(ExplosionEffect::fireKind, 1.0f);
+        boom.sphereEnabled = wanted;
+        boom.setPrimaryColor(200, 100, 0, 1.0f);
+        boom.play(0.0f);
+        auto* sphere = dynamic_cast<Sphere*>(boom.hasChildren() ? boom.getChildAt(0) : nullptr);
+        EXPECT_EQ(sphere != nullptr, wanted);
+        if (sphere != nullptr) {
+            EXPECT_FLOAT_EQ(sphere->alpha, 0.3f);
+            EXPECT_FLOAT_EQ(sphere->scaleY, 0.1f);
+        }
+    }
+    Object::runPendingDeletions();
+    AnimatorObject::resetForTests();
 }
 
 } // namespace
