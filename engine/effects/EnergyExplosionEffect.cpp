@@ -12,7 +12,7 @@ using namespace ExplosionRecipes;
 
 namespace {
 
-constexpr int ringCell = 7, glowCell = 13, flashCell = 15, debrisCell = 2;
+constexpr int ringCell = 7, glowCell = 13, flashCell = 15;
 constexpr int flatBolts = 4, flatRings = 6, firstSmallRing = 23;
 constexpr std::array<float, 3> debrisGrey { 51, 51, 51 };
 
@@ -154,21 +154,7 @@ void EnergyExplosionEffect::shapeBolt(Particle& p)
 void EnergyExplosionEffect::shapeDebris(Particle& p)
 {
     const float s = effectScale;
-    p.textureFrame = debrisCell;
-    p.width = p.height = randomFloat(8.0f, 12.0f) * s;
-    p.scaleX = p.scaleY = randomFloat(0.6f, 1.0f);
-    p.x = randomFloat(-15.0f, 15.0f) * s;
-    p.y = randomFloat(0.0f, 15.0f) * s;
-    p.z = randomFloat(-15.0f, 15.0f) * s;
-    p.rates[R::x] = randomFloat(2.0f, 10.0f) * randomSign() * s;
-    p.rates[R::y] = randomFloat(2.0f, 10.0f) * s;
-    p.rates[R::z] = randomFloat(2.0f, 10.0f) * randomSign() * s;
-    if (!onGround)
-        p.rates[R::y] *= randomSign();
-    p.rotationZ = randomFloat(0.0f, 360.0f);
-    p.alpha = 0.0f;
-    p.rates[R::alpha] = 0.25f;
-    p.rates[R::scaleX] = p.rates[R::scaleY] = -randomFloat(0.012f, 0.018f);
+    ExplosionRecipes::debris(p, s, onGround);
     setColour(p, debrisGrey, 1.0f);
 }
 

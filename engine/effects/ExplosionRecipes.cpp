@@ -142,4 +142,23 @@ void updateScorch(Particle& p, float g)
     p.scaleY += (1.0f - p.scaleY) * g * 0.5f;
 }
 
+void debris(Particle& p, float s, bool onGround)
+{
+    p.textureFrame = debrisCell;
+    p.width = p.height = randomFloat(8.0f, 12.0f) * s;
+    p.scaleX = p.scaleY = randomFloat(0.6f, 1.0f);
+    p.x = randomFloat(-15.0f, 15.0f) * s;
+    p.y = randomFloat(0.0f, 15.0f) * s;
+    p.z = randomFloat(-15.0f, 15.0f) * s;
+    p.rates[ParticleRate::x] = randomFloat(2.0f, 10.0f) * randomSign() * s;
+    p.rates[ParticleRate::y] = randomFloat(2.0f, 10.0f) * s;
+    p.rates[ParticleRate::z] = randomFloat(2.0f, 10.0f) * randomSign() * s;
+    if (!onGround)
+        p.rates[ParticleRate::y] *= randomSign();
+    p.rotationZ = randomFloat(0.0f, 360.0f);
+    p.alpha = 0.0f;
+    p.rates[ParticleRate::alpha] = 0.25f;
+    p.rates[ParticleRate::scaleX] = p.rates[ParticleRate::scaleY] = -randomFloat(0.012f, 0.018f);
+}
+
 } // namespace ExplosionRecipes

@@ -17,6 +17,7 @@ namespace ExplosionRecipes {
 
 inline constexpr int sparkCell = 4;
 inline constexpr int scorchCell = 4;
+inline constexpr int debrisCell = 2;
 inline constexpr float ringFadeAge = 0.35f;
 inline constexpr float scorchFadeAge = 1.0f;
 
@@ -42,6 +43,9 @@ void updateRing(Particle& p, float g);
 // fades in; from 1.65 s it fades out, its turning and growth slowing while it shows.
 void updateSmokePuff(Particle& p, float g, float scale);
 void scorch(Particle& p, float scale, float effectY);
+// A debris chip thrown up and out (vertical direction random when not on the ground); its
+// colour is the caller's.
+void debris(Particle& p, float s, bool onGround);
 void updateScorch(Particle& p, float g);
 
 } // namespace ExplosionRecipes
