@@ -275,9 +275,7 @@ void EnergyPillarExplosion::updateParticle(Particle* p, int index)
     const float d = duration;
     switch (p->type) {
     case spark:
-        p->rates[R::scaleX] -= 0.002f * g;
-        p->rates[R::scaleY] -= 0.002f * g;
-        dampRates(*p, R::x, std::pow(0.85f, g));
+        updateSpark(*p, g, 0.85f);
         break;
     case ring:
         p->rates[R::scaleX] *= std::pow(0.9f, g);

@@ -8,6 +8,7 @@
 #include "engine/effects/EnergyPillarExplosion.h"
 #include "engine/effects/LightAuraEffect.h"
 #include "engine/effects/PixelExplosionEffect.h"
+#include "engine/effects/ShockwaveExplosionEffect.h"
 #include "engine/effects/SparkExplosionEffect.h"
 
 #include <functional>
@@ -58,6 +59,7 @@ TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGenerator
                 return e;
             },
             nothing, true },
+        { "shock wave", [] { return new ShockwaveExplosionEffect(0.8f); }, nothing, true },
         { "pixel burst", [] { return new PixelExplosionEffect(1.0f); }, nothing, true },
         { "light aura stopped", [] { return new LightAuraEffect(1.0f); }, [](Effect& e) { e.stop(); }, true },
         { "blood",
