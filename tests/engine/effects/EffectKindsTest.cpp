@@ -6,6 +6,7 @@
 #include "engine/effects/DirtExplosionEffect.h"
 #include "engine/effects/EnergyExplosionEffect.h"
 #include "engine/effects/EnergyPillarExplosion.h"
+#include "engine/effects/EnergySphereExplosionEffect.h"
 #include "engine/effects/LightAuraEffect.h"
 #include "engine/effects/PixelExplosionEffect.h"
 #include "engine/effects/ShockwaveExplosionEffect.h"
@@ -60,6 +61,14 @@ TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGenerator
             },
             nothing, true },
         { "shock wave", [] { return new ShockwaveExplosionEffect(0.8f); }, nothing, true },
+        { "energy sphere in one stage",
+            [] {
+                auto* e = new EnergySphereExplosionEffect(1.0f);
+                e->twoStage = false;
+                e->scorchEnabled = true;
+                return e;
+            },
+            nothing, true },
         { "pixel burst", [] { return new PixelExplosionEffect(1.0f); }, nothing, true },
         { "light aura stopped", [] { return new LightAuraEffect(1.0f); }, [](Effect& e) { e.stop(); }, true },
         { "blood",
