@@ -8,6 +8,7 @@
 #include "engine/effects/EnergyPillarExplosion.h"
 #include "engine/effects/EnergySphereExplosionEffect.h"
 #include "engine/effects/LightAuraEffect.h"
+#include "engine/effects/MassiveExplosionEffect.h"
 #include "engine/effects/PixelExplosionEffect.h"
 #include "engine/effects/ShockwaveExplosionEffect.h"
 #include "engine/effects/SparkExplosionEffect.h"
@@ -66,6 +67,13 @@ TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGenerator
                 auto* e = new EnergySphereExplosionEffect(1.0f);
                 e->twoStage = false;
                 e->scorchEnabled = true;
+                return e;
+            },
+            nothing, true },
+        { "massive on the ground",
+            [] {
+                auto* e = new MassiveExplosionEffect(1, 0.8f);
+                e->onGround = true;
                 return e;
             },
             nothing, true },
