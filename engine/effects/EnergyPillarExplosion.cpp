@@ -53,9 +53,7 @@ float EnergyPillarExplosion::getPillarRadius() const
 
 void EnergyPillarExplosion::randomizeRotation()
 {
-    rotationX = static_cast<float>(randomInt(0, 360));
-    rotationY = static_cast<float>(randomInt(0, 360));
-    rotationZ = static_cast<float>(randomInt(0, 360));
+    randomWholeRotation(*this);
 }
 
 void EnergyPillarExplosion::onBegin()
@@ -68,8 +66,7 @@ void EnergyPillarExplosion::onBegin()
     pillar->lowerRadius *= s;
     pillar->build(false);
     pillar->alignPivot(AlignCode::centre, grounded ? AlignCode::bottom : AlignCode::centre, -1);
-    pillar->setColorComponents(static_cast<std::int32_t>(primaryColor[0]), static_cast<std::int32_t>(primaryColor[1]),
-        static_cast<std::int32_t>(primaryColor[2]), -1.0f);
+    tintObject(*pillar, primaryColor);
     emitLightPlanes();
     if (showSparks)
         emitParticles(sparkCount, spark);
@@ -146,13 +143,7 @@ Particle* EnergyPillarExplosion::shapeSpark(Particle& p)
     p.rates[R::alpha] = -0.03f;
     p.rates[R::scaleX] = p.rates[R::scaleY] = -randomFloat(0.012f, 0.018f);
     setColour(p, primaryColor, randomFloat(0.8f, 1.0f));
-    Particle* core = copyParticle(p, false);
-    if (core == nullptr)
-        return &p;
-    core->width *= 0.4f;
-    core->height *= 0.4f;
-    setColour(*core, secondaryColor, 1.0f);
-    return core;
+    return sparkCore(*this, p, secondaryColor);
 }
 
 void EnergyPillarExplosion::shapeRing(Particle& p)

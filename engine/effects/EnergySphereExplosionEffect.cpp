@@ -44,8 +44,7 @@ void EnergySphereExplosionEffect::setPrimaryColor(float r, float g, float b, flo
 {
     Effect::setPrimaryColor(r, g, b, minimumBrightness);
     if (sphere != nullptr)
-        sphere->setColorComponents(static_cast<std::int32_t>(primaryColor[0]),
-            static_cast<std::int32_t>(primaryColor[1]), static_cast<std::int32_t>(primaryColor[2]), -1.0f);
+        tintObject(*sphere, primaryColor);
 }
 
 void EnergySphereExplosionEffect::onBegin()

@@ -4,6 +4,7 @@
 
 #include "engine/effects/Particle.h"
 
+class DisplayObject;
 class ParticleSystem;
 
 #include <array>
@@ -42,6 +43,13 @@ void updateRing(Particle& p, float g);
 // fades in; from 1.65 s it fades out, its turning and growth slowing while it shows.
 void updateSmokePuff(Particle& p, float g, float scale);
 void scorch(Particle& p, float scale, float effectY);
+// Copies a spark as its core: 0.4 times its size in the secondary colour. Returns the core, or
+// the spark itself when the pool is full.
+Particle* sparkCore(ParticleSystem& system, Particle& p, const std::array<float, 3>& secondary);
+// Gives a primitive of an effect the colour, its alpha unchanged.
+void tintObject(DisplayObject& object, const std::array<float, 3>& colour);
+// Rotation x, y and z each a whole number of degrees drawn from 0 to 360.
+void randomWholeRotation(DisplayObject& object);
 void updateScorch(Particle& p, float g);
 
 } // namespace ExplosionRecipes

@@ -50,8 +50,7 @@ void ShockwaveExplosionEffect::setPrimaryColor(float r, float g, float b, float 
 {
     Effect::setPrimaryColor(r, g, b, minimumBrightness);
     if (tube != nullptr)
-        tube->setColorComponents(static_cast<std::int32_t>(primaryColor[0]), static_cast<std::int32_t>(primaryColor[1]),
-            static_cast<std::int32_t>(primaryColor[2]), -1.0f);
+        tintObject(*tube, primaryColor);
 }
 
 float ShockwaveExplosionEffect::getRadius() const
@@ -61,9 +60,7 @@ float ShockwaveExplosionEffect::getRadius() const
 
 void ShockwaveExplosionEffect::randomizeRotation()
 {
-    rotationX = static_cast<float>(randomInt(0, 360));
-    rotationY = static_cast<float>(randomInt(0, 360));
-    rotationZ = static_cast<float>(randomInt(0, 360));
+    randomWholeRotation(*this);
 }
 
 void ShockwaveExplosionEffect::onBegin()

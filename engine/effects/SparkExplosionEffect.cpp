@@ -73,8 +73,7 @@ void SparkExplosionEffect::addFadingSphere()
     auto ball = std::make_unique<Sphere>(
         sphereSegments, sphereSegments, sphereRadius * effectScale + randomFloat(-10.0f, 10.0f));
     Sphere* s = ball.get();
-    s->setColorComponents(static_cast<std::int32_t>(primaryColor[0]), static_cast<std::int32_t>(primaryColor[1]),
-        static_cast<std::int32_t>(primaryColor[2]), -1.0f);
+    tintObject(*s, primaryColor);
     addChild(ball.release());
     sphere = WeakPointer<Sphere>(s);
     AnimatorObject& animator = defaultAnimator();
@@ -104,13 +103,7 @@ Particle* SparkExplosionEffect::shapeSpark(Particle& p)
     p.scaleX *= sparkScale;
     p.scaleY *= sparkScale;
     p.scaleZ *= sparkScale;
-    Particle* core = copyParticle(p, false);
-    if (core == nullptr)
-        return &p;
-    core->width *= 0.4f;
-    core->height *= 0.4f;
-    setColour(*core, secondaryColor, 1.0f);
-    return core;
+    return sparkCore(*this, p, secondaryColor);
 }
 
 void SparkExplosionEffect::shapeSmoke(Particle& p)
