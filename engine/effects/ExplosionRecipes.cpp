@@ -1,6 +1,7 @@
 #include "engine/effects/ExplosionRecipes.h"
 
 #include "engine/core/RandomGenerator.h"
+#include "engine/display/DisplayObject.h"
 #include "engine/effects/Effect.h"
 
 #include <algorithm>
@@ -159,6 +160,30 @@ void debris(Particle& p, float s, bool onGround)
     p.alpha = 0.0f;
     p.rates[ParticleRate::alpha] = 0.25f;
     p.rates[ParticleRate::scaleX] = p.rates[ParticleRate::scaleY] = -randomFloat(0.012f, 0.018f);
+}
+
+Particle* sparkCore(ParticleSystem& system, Particle& p, const std::array<float, 3>& secondary)
+{
+    Particle* core = system.copyParticle(p, false);
+    if (core == nullptr)
+        return &p;
+    core->width *= 0.4f;
+    core->height *= 0.4f;
+    setColour(*core, secondary, 1.0f);
+    return core;
+}
+
+void tintObject(DisplayObject& object, const std::array<float, 3>& colour)
+{
+    object.setColorComponents(static_cast<std::int32_t>(colour[0]), static_cast<std::int32_t>(colour[1]),
+        static_cast<std::int32_t>(colour[2]), -1.0f);
+}
+
+void randomWholeRotation(DisplayObject& object)
+{
+    object.rotationX = static_cast<float>(randomInt(0, 360));
+    object.rotationY = static_cast<float>(randomInt(0, 360));
+    object.rotationZ = static_cast<float>(randomInt(0, 360));
 }
 
 } // namespace ExplosionRecipes

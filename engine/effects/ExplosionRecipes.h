@@ -4,6 +4,7 @@
 
 #include "engine/effects/Particle.h"
 
+class DisplayObject;
 class ParticleSystem;
 
 #include <array>
@@ -46,6 +47,13 @@ void scorch(Particle& p, float scale, float effectY);
 // A debris chip thrown up and out (vertical direction random when not on the ground); its
 // colour is the caller's.
 void debris(Particle& p, float s, bool onGround);
+// Copies a spark as its core: 0.4 times its size in the secondary colour. Returns the core, or
+// the spark itself when the pool is full.
+Particle* sparkCore(ParticleSystem& system, Particle& p, const std::array<float, 3>& secondary);
+// Gives a primitive of an effect the colour, its alpha unchanged.
+void tintObject(DisplayObject& object, const std::array<float, 3>& colour);
+// Rotation x, y and z each a whole number of degrees drawn from 0 to 360.
+void randomWholeRotation(DisplayObject& object);
 void updateScorch(Particle& p, float g);
 
 } // namespace ExplosionRecipes

@@ -1,11 +1,14 @@
 #include "engine/effects/SparkExplosionEffect.h"
 
+#include "engine/core/AnimatorObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
+#include "engine/display/Sphere.h"
 #include "engine/effects/ExplosionRecipes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace R = ParticleRate;
 using namespace ExplosionRecipes;
@@ -15,6 +18,9 @@ namespace {
 constexpr int ringCell = 5, outerRingCell = 15, smokeCell = 1, glowCell = 13;
 constexpr int flatRings = 5, firstOuterRing = 6;
 constexpr float smokeGrey = 51.0f;
+constexpr int sphereSegments = 12;
+constexpr float sphereRadius = 150.0f, sphereSpin = 2.0f, sphereAlpha = 0.3f, sphereSeconds = 0.4f;
+constexpr int shrinkEasing = 5, fadeEasing = 2;
 
 } // namespace
 
@@ -58,6 +64,28 @@ void SparkExplosionEffect::onBegin()
             if (Particle* copy = copyParticle(*p, false))
                 setColour(*copy, secondaryColor, 1.0f);
         }
+    if (sphereEnabled)
+        addFadingSphere();
+}
+
+void SparkExplosionEffect::addFadingSphere()
+{
+    auto ball = std::make_unique<Sphere>(
+        sphereSegments, sphereSegments, sphereRadius * effectScale + randomFloat(-10.0f, 10.0f));
+    Sphere* s = ball.get();
+    tintObject(*s, primaryColor);
+    addChild(ball.release());
+    sphere = WeakPointer<Sphere>(s);
+    AnimatorObject& animator = defaultAnimator();
+    AnimatorObject::spinRotationY(animator, s, &s->rotationY, 0, sphereSpin, 0.0f);
+    s->scaleX = s->scaleY = s->scaleZ = 0.1f;
+    AnimatorObject::animateScaleX(animator, s, shrinkEasing, &s->scaleX, 0, sphereSeconds, 1.0f, 0.0f);
+    AnimatorObject::animateScaleY(animator, s, shrinkEasing, &s->scaleY, 0, sphereSeconds, 1.0f, 0.0f);
+    AnimatorObject::animateScaleZ(animator, s, shrinkEasing, &s->scaleZ, 0, sphereSeconds, 1.0f, 0.0f);
+    s->alpha = sphereAlpha;
+    Animation* fade = AnimatorObject::animateAlpha(animator, s, fadeEasing, &s->alpha, 0, sphereSeconds, 0.0f, 0.0f);
+    if (fade != nullptr)
+        fade->removeTargetOnFinish = true;
 }
 
 Particle* SparkExplosionEffect::shapeSpark(Particle& p)
@@ -75,13 +103,7 @@ Particle* SparkExplosionEffect::shapeSpark(Particle& p)
     p.scaleX *= sparkScale;
     p.scaleY *= sparkScale;
     p.scaleZ *= sparkScale;
-    Particle* core = copyParticle(p, false);
-    if (core == nullptr)
-        return &p;
-    core->width *= 0.4f;
-    core->height *= 0.4f;
-    setColour(*core, secondaryColor, 1.0f);
-    return core;
+    return sparkCore(*this, p, secondaryColor);
 }
 
 void SparkExplosionEffect::shapeSmoke(Particle& p)

@@ -5,6 +5,8 @@
 
 #include <array>
 
+class Sphere;
+
 class SparkExplosionEffect : public Effect {
 public:
     // Particle types.
@@ -30,7 +32,7 @@ public:
     // Every creator sets it; off until then.
     bool smokeEnabled = false;
     bool glowEnabled = true;
-    // The fading sphere needs a sphere primitive; without one the flag draws nothing.
+    // A sphere that shrinks in, fades and is destroyed when faded.
     bool sphereEnabled = false;
     float sparkScale = 1.0f;
     int sparkCount = 30;
@@ -39,7 +41,13 @@ public:
     std::array<float, 3> velocityMin { 1, 1, 1 };
     std::array<float, 3> velocityMax { 1, 1, 1 };
 
+    // The fading sphere while it shows, else null.
+    Sphere* getSphere() const { return sphere.get(); }
+
 private:
+    void addFadingSphere();
     Particle* shapeSpark(Particle& p);
     void shapeSmoke(Particle& p);
+    // Owned by the display tree as the effect's child; destroyed by its fade.
+    WeakPointer<Sphere> sphere;
 };

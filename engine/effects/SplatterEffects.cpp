@@ -1,11 +1,14 @@
 #include "engine/effects/SplatterEffects.h"
 
+#include "engine/core/AnimatorObject.h"
 #include "engine/core/FastMath.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
+#include "engine/display/Sprite.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -26,6 +29,34 @@ std::function<void(SplatterEffects&, const SplatterDecal&)>& SplatterEffects::de
 {
     static std::function<void(SplatterEffects&, const SplatterDecal&)> hook;
     return hook;
+}
+
+Sprite* SplatterEffects::addDecalSprite(const SplatterDecal& decal)
+{
+    constexpr float growFrom = 0.6f, growSeconds = 0.3f, fadeSeconds = 0.3f, fadeDelay = 0.2f;
+    constexpr int growEasing = 2, fadeEasing = 0;
+    auto made = std::make_unique<Sprite>(imageName(), imageWidth, imageHeight);
+    Sprite* sprite = made.get();
+    sprite->setFrameGridAndSize(decal.width, decal.height, frames, frameRows, frameColumns);
+    sprite->gotoFrame(1.0f);
+    sprite->alignPivot(AlignCode::centre, AlignCode::centre, -1);
+    sprite->ignoreLighting = true;
+    sprite->rotationX = 90.0f;
+    sprite->rotationZ = decal.rotationZ;
+    sprite->setColorComponents(decal.red, decal.green, decal.blue, -1.0f);
+    sprite->x = decal.position[0];
+    sprite->y = decal.position[1];
+    sprite->z = decal.position[2];
+    addChild(made.release());
+    AnimatorObject& animator = defaultAnimator();
+    sprite->scaleX = sprite->scaleY = growFrom;
+    AnimatorObject::animateScaleX(animator, sprite, growEasing, &sprite->scaleX, 0, growSeconds, 1.0f, 0.0f);
+    AnimatorObject::animateScaleY(animator, sprite, growEasing, &sprite->scaleY, 0, growSeconds, 1.0f, 0.0f);
+    Animation* fade
+        = AnimatorObject::animateAlpha(animator, sprite, fadeEasing, &sprite->alpha, 0, fadeSeconds, 0.0f, fadeDelay);
+    if (fade != nullptr)
+        fade->removeTargetOnFinish = true;
+    return sprite;
 }
 
 SplatterEffects::SplatterEffects()
@@ -171,7 +202,7 @@ void SplatterEffects::land(Particle& p)
     }
     p.y = 0.0f;
     if (decalsEnabled) {
-        if (const auto& hook = decalHook()) {
+        {
             SplatterDecal decal;
             decal.width = randomFloat(3.2f * p.width, 3.6f * p.width) * sizeFactor;
             decal.height = decal.width;
@@ -180,7 +211,10 @@ void SplatterEffects::land(Particle& p)
             decal.red = p.red;
             decal.green = p.green;
             decal.blue = p.blue;
-            hook(*this, decal);
+            if (const auto& hook = decalHook())
+                hook(*this, decal);
+            else
+                addDecalSprite(decal);
         }
     } else {
         setSplat(p.red, p.green, p.blue, p.x, p.y, p.z, 0, 0, 0, p.userValue1);

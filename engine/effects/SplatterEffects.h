@@ -1,5 +1,5 @@
 // SplatterEffects: liquid drops thrown from a point that fall under gravity and, on the ground,
-// die or leave a stain, a splash and droplets (or a decal through a hook).
+// die or leave a stain, a splash and droplets, or a decal sprite.
 #pragma once
 
 #include "engine/effects/Effect.h"
@@ -7,7 +7,9 @@
 #include <array>
 #include <functional>
 
-// A decal a landing drop leaves while decals are enabled: the layers above make the sprite.
+class Sprite;
+
+// A decal a landing drop leaves while decals are enabled.
 struct SplatterDecal {
     std::array<float, 3> position { 0, 0, 0 };
     float width = 0.0f;
@@ -42,8 +44,11 @@ public:
 
     void updateParticle(Particle* particle, int index) override;
 
-    // Makes the decal sprite of a landing drop (unset: no decal, the drop only dies).
+    // Replaces the decal sprite of a landing drop when set (unset: addDecalSprite).
     static std::function<void(SplatterEffects&, const SplatterDecal&)>& decalHook();
+    // A flat sprite of the effect's image at frame 1, a child of the effect, that grows in,
+    // fades and is destroyed when faded. Returns it (owned by the display tree).
+    virtual Sprite* addDecalSprite(const SplatterDecal& decal);
 
     std::array<float, 3> splatColor { 0, 0, 0 };
     std::array<float, 3> splatPosition { 0, 0, 0 };

@@ -5,8 +5,12 @@
 #include "engine/effects/BloodEffects.h"
 #include "engine/effects/DirtExplosionEffect.h"
 #include "engine/effects/EnergyExplosionEffect.h"
+#include "engine/effects/EnergyPillarExplosion.h"
+#include "engine/effects/EnergySphereExplosionEffect.h"
 #include "engine/effects/LightAuraEffect.h"
+#include "engine/effects/MassiveExplosionEffect.h"
 #include "engine/effects/PixelExplosionEffect.h"
+#include "engine/effects/ShockwaveExplosionEffect.h"
 #include "engine/effects/SparkExplosionEffect.h"
 
 #include <functional>
@@ -50,6 +54,29 @@ TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGenerator
                 return e;
             },
             nothing, true },
+        { "energy pillar grounded",
+            [] {
+                auto* e = new EnergyPillarExplosion(1.0f);
+                e->grounded = true;
+                return e;
+            },
+            nothing, true },
+        { "shock wave", [] { return new ShockwaveExplosionEffect(0.8f); }, nothing, true },
+        { "energy sphere in one stage",
+            [] {
+                auto* e = new EnergySphereExplosionEffect(1.0f);
+                e->twoStage = false;
+                e->scorchEnabled = true;
+                return e;
+            },
+            nothing, true },
+        { "massive on the ground",
+            [] {
+                auto* e = new MassiveExplosionEffect(1, 0.8f);
+                e->onGround = true;
+                return e;
+            },
+            nothing, true },
         { "pixel burst", [] { return new PixelExplosionEffect(1.0f); }, nothing, true },
         { "light aura stopped", [] { return new LightAuraEffect(1.0f); }, [](Effect& e) { e.stop(); }, true },
         { "blood",
@@ -67,8 +94,10 @@ TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGenerator
         effect->play(0.0f);
         effect->updateSystem();
         kind.afterStart(*effect);
-        for (int frame = 0; frame < 900 && !effect->isFinished(); ++frame)
+        for (int frame = 0; frame < 900 && !effect->isFinished(); ++frame) {
+            AnimatorObject::updateClockedAnimators();
             effect->updateSystem();
+        }
         EXPECT_EQ(effect->isFinished(), kind.finishesByItself) << kind.name;
         EXPECT_TRUE(alive) << kind.name << ": deleted only by the queue";
         if (!kind.finishesByItself)

@@ -1,9 +1,10 @@
 // Effect kinds drawn on llvmpipe through their render items at 0.2 s, 0.4 s and 0.6 s of a
 // 30-frame-a-second run with generator A seeded: a pixel shower and an implosion of the pixel
-// effect, and a dirt burst (scaled to clip units: the transform is skipped).
+// effect, a dirt burst and a shock wave's sparks, rings and glow disc (scaled to clip units: the transform is skipped).
 #include "ParticleGlFixture.h"
 #include "engine/effects/DirtExplosionEffect.h"
 #include "engine/effects/PixelExplosionEffect.h"
+#include "engine/effects/ShockwaveExplosionEffect.h"
 
 #include <functional>
 #include <string>
@@ -35,6 +36,13 @@ TEST_P(EffectKindsGl, KindsDrawTheirParticlesAtThreeTimes)
                 auto e = std::make_unique<DirtExplosionEffect>(0.004f);
                 e->removeWhenFinished = false;
                 e->setPrimaryColor(160, 110, 60, 1.0f);
+                e->play(0.0f);
+                return e;
+            } },
+        { "shockwave_burst",
+            [] {
+                auto e = std::make_unique<ShockwaveExplosionEffect>(0.004f);
+                e->removeWhenFinished = false;
                 e->play(0.0f);
                 return e;
             } },

@@ -2,6 +2,7 @@
 
 #include "EffectsTestFixture.h"
 #include "engine/core/Object.h"
+#include "engine/display/Sphere.h"
 
 #include <map>
 #include <vector>
@@ -50,6 +51,33 @@ TEST_F(SparkExplosionTest, ASparkReturnsItsSmallerCoreInTheSecondaryColour)
     EXPECT_FLOAT_EQ(core->width, 0.4f * sparkItself->width);
     EXPECT_EQ(core->red, 10);
     EXPECT_EQ(core->blue, 30);
+}
+
+TEST_F(SparkExplosionTest, TheFadingSphereShowsOnlyWhenAskedAndIsDestroyedWhenFaded)
+{
+    installDisplayTweenHooks();
+    for (const bool wanted : { false, true }) {
+        auto* boom = new SparkExplosionEffect(1.0f);
+        WeakPointer<Effect> alive(boom);
+        boom->sphereEnabled = wanted;
+        boom->play(0.0f);
+        ASSERT_EQ(boom->getSphere() != nullptr, wanted);
+        if (wanted) {
+            EXPECT_FLOAT_EQ(boom->getSphere()->alpha, 0.3f);
+            EXPECT_NEAR(boom->getSphere()->radius, 150.0f, 10.0f);
+        }
+        for (int frame = 0; frame < 30; ++frame) {
+            AnimatorObject::updateClockedAnimators();
+            AnimatorObject::cleanupAllAnimators();
+            Object::runPendingDeletions();
+            boom->updateSystem();
+        }
+        EXPECT_EQ(boom->getSphere(), nullptr) << "gone after its 0.4 s fade";
+        EXPECT_TRUE(alive);
+        boom->destroy(true);
+        Object::runPendingDeletions();
+    }
+    AnimatorObject::setRemoveTargetHandler(nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "EffectsTestFixture.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/Object.h"
+#include "engine/display/Sprite.h"
 #include "engine/effects/BloodEffects.h"
 
 #include <cmath>
@@ -186,6 +187,35 @@ TEST_F(SplatterTest, SplatteringForManyFramesLeavesTheSynchronisedGeneratorAlone
         blood.updateSystem();
     }
     EXPECT_EQ(syncedRandomCount(), before);
+}
+
+TEST_F(SplatterTest, ALandingDropLeavesAFlatDecalSpriteThatFadesAndIsDestroyed)
+{
+    installDisplayTweenHooks();
+    SplatterEffects splatter;
+    splatter.decalsEnabled = true;
+    splatter.setSplat(90, 30, 10, 5.0f, 0.5f, -5.0f, 0, 0, 0, 2.0f);
+    Particle* drop = splatter.emitSplat(SplatterEffects::fallingDrop, nullptr);
+    ASSERT_NE(drop, nullptr);
+    drop->rates[4] = -1.0f;
+    frames(splatter, 3);
+    const auto& children = splatter.childList().get();
+    ASSERT_EQ(children.size(), 1u);
+    auto* decal = dynamic_cast<Sprite*>(children[0]);
+    ASSERT_NE(decal, nullptr);
+    EXPECT_FLOAT_EQ(decal->rotationX, 90.0f);
+    EXPECT_FLOAT_EQ(decal->y, 1.0f);
+    EXPECT_NEAR(decal->x, 5.0f, 0.5f);
+    EXPECT_TRUE(decal->ignoreLighting);
+    WeakPointer<Sprite> alive(decal);
+    for (int frame = 0; frame < 30; ++frame) {
+        AnimatorObject::updateClockedAnimators();
+        AnimatorObject::cleanupAllAnimators();
+        Object::runPendingDeletions();
+    }
+    EXPECT_FALSE(alive) << "destroyed once faded (0.2 s + 0.3 s)";
+    EXPECT_TRUE(splatter.childList().get().empty());
+    AnimatorObject::setRemoveTargetHandler(nullptr);
 }
 
 } // namespace
