@@ -1,4 +1,4 @@
-// Rich text from outside: the first bytes choose a font specification and a style
+// Rich text from outside: the first bytes choose a font string and a style
 // description, the rest is markup shown by a text field in a packaged font, laid out and
 // turned into quads. Nothing may crash or read outside its input.
 #include "engine/core/StringUtils.h"

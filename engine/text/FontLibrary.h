@@ -31,7 +31,7 @@ struct FontFamily {
 };
 
 namespace FontLimits {
-// Sizes from documents and specifications are clamped to this range.
+// Sizes read from documents and font strings are clamped to this range.
 inline constexpr std::int32_t minSize = 1;
 inline constexpr std::int32_t maxSize = 256;
 // Atlases taller or wider than this are capped (the device's texture size limit).

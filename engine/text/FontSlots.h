@@ -1,5 +1,5 @@
 // FontSlots: the four font slots of every language (primary, secondary, tertiary, fancy),
-// whose current names the text styles and font specifications address by slot code.
+// whose current names the text styles and font strings address by slot code.
 #pragma once
 
 #include <array>

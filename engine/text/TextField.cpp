@@ -408,19 +408,19 @@ void TextField::setFontSpec(const std::string& spec)
 {
     enableRichText();
     configured = true;
-    const FontSpecification parsed = parseFontSpec(spec);
+    const FontStringPieces parsed = parseFontSpec(spec);
     switch (parsed.kind) {
-    case FontSpecification::Kind::empty:
+    case FontStringPieces::Kind::empty:
         if (font == nullptr) {
             setFont(FontSlots::instance().getFontSlotName(0), specDefaultSize);
         }
         return;
-    case FontSpecification::Kind::nameOnly:
+    case FontStringPieces::Kind::nameOnly:
         if (!setStyle(parsed.font)) {
             setFont(parsed.font, specDefaultSize);
         }
         return;
-    case FontSpecification::Kind::pieces:
+    case FontStringPieces::Kind::pieces:
         break;
     }
     setFont(parsed.font, parsed.size);

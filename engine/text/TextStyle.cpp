@@ -227,14 +227,14 @@ std::string resolveStyleFont(std::string_view value)
     return file;
 }
 
-FontSpecification parseFontSpec(std::string_view spec)
+FontStringPieces parseFontSpec(std::string_view spec)
 {
-    FontSpecification result;
+    FontStringPieces result;
     if (spec.empty()) {
         return result;
     }
     if (spec.find(',') == std::string_view::npos) {
-        result.kind = FontSpecification::Kind::nameOnly;
+        result.kind = FontStringPieces::Kind::nameOnly;
         result.font = std::string(spec);
         return result;
     }
@@ -243,7 +243,7 @@ FontSpecification parseFontSpec(std::string_view spec)
         logMessage("parseFontSpec - pieces after the fifth are ignored");
         pieces.resize(maxSpecPieces);
     }
-    result.kind = FontSpecification::Kind::pieces;
+    result.kind = FontStringPieces::Kind::pieces;
     result.font = slotOrFile(pieces[0]);
     result.size = clampFontSize(
         static_cast<std::int32_t>(std::clamp<std::int64_t>(leadingInteger(pieces[1]), INT32_MIN, INT32_MAX)),

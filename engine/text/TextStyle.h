@@ -1,5 +1,5 @@
 // TextStyle: the process-wide named text styles, the style descriptions of layout documents,
-// colour lists and the compact font specification strings.
+// colour lists and the compact font strings.
 #pragma once
 
 #include <cstdint>
@@ -73,8 +73,8 @@ std::int32_t parseVerticalAlignment(std::string_view text);
 // file that slot's font in every language.
 std::string resolveStyleFont(std::string_view value);
 
-// The pieces of a font specification ("font,size,align,lineSpacing,shadow").
-struct FontSpecification {
+// The pieces of a font string ("font,size,align,lineSpacing,shadow").
+struct FontStringPieces {
     enum class Kind { empty, nameOnly, pieces };
     Kind kind = Kind::empty;
     std::string font;
@@ -84,4 +84,4 @@ struct FontSpecification {
     std::optional<float> shadowAlpha;
     bool shadowRight = false;
 };
-FontSpecification parseFontSpec(std::string_view spec);
+FontStringPieces parseFontSpec(std::string_view spec);

@@ -347,7 +347,7 @@ TEST_F(TextFieldTest, ARunWithoutShadowInAShadowedFieldHasNoShadowQuads)
     EXPECT_EQ(g.colors[(2 + 1) * 16 + 1], 0x00);
 }
 
-TEST_F(TextFieldTest, FontSpecificationsConfigureTheField)
+TEST_F(TextFieldTest, FontStringsConfigureTheField)
 {
     FontSlots::instance().setFontSlotsForAllLanguages("Arial.ttf", "CharriotDeluxe.ttf", "", "");
     TextField& field = make("", 0);

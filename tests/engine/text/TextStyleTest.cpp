@@ -126,11 +126,11 @@ TEST_F(TextStyleTest, FontSizesOutsideTheSaneRangeAreClamped)
     }
 }
 
-TEST_F(TextStyleTest, FontSpecificationsSplitIntoTheirPieces)
+TEST_F(TextStyleTest, FontStringsSplitIntoTheirPieces)
 {
     struct Case {
         const char* spec;
-        FontSpecification::Kind kind;
+        FontStringPieces::Kind kind;
         const char* font;
         std::int32_t size;
         std::int32_t alignment; // -1: none
@@ -138,14 +138,14 @@ TEST_F(TextStyleTest, FontSpecificationsSplitIntoTheirPieces)
         float shadowAlpha; // -1: none
         bool right;
     };
-    using K = FontSpecification::Kind;
+    using K = FontStringPieces::Kind;
     for (const Case& c : { Case { "s,12,c,2,0.5r", K::pieces, "CharriotDeluxe.ttf", 12, 6, 2.0f, 0.5f, true },
              Case { "", K::empty, "", 0, -1, -1, -1, false },
              Case { "title", K::nameOnly, "title", 0, -1, -1, -1, false },
              Case { "p,9,x", K::pieces, "Arial.ttf", 9, -1, -1, -1, false },
              Case { "Other.ttf,9,L,1.5,0.25", K::pieces, "Other.ttf", 9, 2, 1.5f, 0.25f, false },
              Case { "p,0", K::pieces, "Arial.ttf", 1, -1, -1, -1, false } }) {
-        const FontSpecification spec = parseFontSpec(c.spec);
+        const FontStringPieces spec = parseFontSpec(c.spec);
         EXPECT_EQ(spec.kind, c.kind) << c.spec;
         EXPECT_EQ(spec.font, c.font) << c.spec;
         if (c.kind == K::pieces) {
