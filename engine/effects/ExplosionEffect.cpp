@@ -197,14 +197,7 @@ Particle* ExplosionEffect::emitParticle(int type)
         shapeFireBall(*p, s);
         break;
     case scorchMark:
-        p->textureFrame = ExplosionRecipes::scorchCell;
-        p->width = p->height = 200.0f * s;
-        p->y = 2.0f * s - y;
-        p->rotationX = 90.0f;
-        p->rotationZ = randomFloat(0.0f, 360.0f);
-        p->billboardMode = ParticleBillboard::off;
-        p->scaleX = p->scaleY = 0.4f;
-        p->red = p->green = p->blue = 0;
+        ExplosionRecipes::scorch(*p, s, y);
         break;
     case debris:
         shapeDebris(*p, s);
