@@ -33,8 +33,8 @@
 #include "engine/platform/OrientationController.h"
 #include "engine/resources/DataManager.h"
 #include "engine/ui/TopLayer.h"
-#include "engine/ui/UIComponent.h"
 #include "engine/ui/UIInputHooks.h"
+#include "engine/ui/UIToolkit.h"
 #include "engine/ui/Window.h"
 
 #include <mutex>

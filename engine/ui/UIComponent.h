@@ -1,5 +1,4 @@
-// UIComponent, Button, Layout, LabelBox and LayoutManager: the least of the UI toolkit that the
-// 2D layer reaches, until the toolkit itself replaces them.
+// UIComponent: the base of every control and dialog of the toolkit.
 #pragma once
 
 #include "engine/display/Layer2D.h"
@@ -16,42 +15,3 @@ public:
     // The child's image by name.
     void setChildTexture(std::int32_t id, const std::string& imageName);
 };
-
-class Button : public UIComponent {
-public:
-    // Options: release the press when a window opens; used in key and pad handling.
-    static constexpr std::uint8_t releaseOnWindowOpen = 0x1;
-    static constexpr std::uint8_t keyHandling = 0x2;
-    Button();
-    ~Button() override;
-    void release() override { pressed = false; }
-    bool pressed = false;
-};
-
-class Layout : public LayoutBase {
-public:
-    Layout(bool isHorizontal, float marginValue, float spacingValue);
-    ~Layout() override;
-};
-
-// A box with background child 1000 and label child 1001 (rich text capable).
-class LabelBox : public UIComponent {
-public:
-    LabelBox();
-    ~LabelBox() override;
-    std::string getLabelText() const override;
-    TextField* label() const;
-};
-
-class LayoutManager : public LayoutManagerBase {
-public:
-    LayoutManager();
-    ~LayoutManager() override;
-};
-
-// How many show requests the global focus highlight has had.
-int& focusHighlightRequests();
-void showFocusHighlight();
-
-// Fills the 2D layer's factories with these classes and the alert windows. Idempotent.
-void installUIToolkitHooks();

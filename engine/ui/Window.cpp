@@ -34,19 +34,3 @@ void Window::onClose()
     openState = false;
     setAlpha(0.0f);
 }
-
-AlertWindow::AlertWindow()
-{
-    className = "AlertWindow";
-    alertKind = AlertKind::plain;
-}
-
-AlertWindow::~AlertWindow() = default;
-
-ConfirmWindow::ConfirmWindow()
-{
-    className = "ConfirmWindow";
-    alertKind = AlertKind::confirm;
-}
-
-ConfirmWindow::~ConfirmWindow() = default;

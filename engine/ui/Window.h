@@ -1,5 +1,4 @@
-// Window, AlertWindow and ConfirmWindow: UI windows hosted by a 2D layer (open and close ask
-// the host), and the plain and confirm alerts.
+// Window: a UI window hosted by a 2D layer (open and close ask the host).
 #pragma once
 
 #include "engine/ui/UIComponent.h"
@@ -14,19 +13,4 @@ public:
     void close(bool animated = true) override;
     void onOpen() override;
     void onClose() override;
-};
-
-class AlertWindow : public Window {
-public:
-    AlertWindow();
-    ~AlertWindow() override;
-};
-
-// Answers with 5600 (confirmed) or 5601 (cancelled) on itself.
-class ConfirmWindow : public AlertWindow {
-public:
-    ConfirmWindow();
-    ~ConfirmWindow() override;
-    void confirm() { dispatch(Layer2DEvent::confirmed); }
-    void cancel() { dispatch(Layer2DEvent::cancelled); }
 };

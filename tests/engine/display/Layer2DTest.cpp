@@ -14,8 +14,8 @@
 #include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/text/TextField.h"
-#include "engine/ui/UIComponent.h"
-#include "engine/ui/Window.h"
+#include "engine/ui/ConfirmWindow.h"
+#include "engine/ui/UIToolkit.h"
 
 #include <cmath>
 #include <memory>

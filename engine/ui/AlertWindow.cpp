@@ -1,0 +1,9 @@
+#include "engine/ui/AlertWindow.h"
+
+AlertWindow::AlertWindow()
+{
+    className = "AlertWindow";
+    alertKind = AlertKind::plain;
+}
+
+AlertWindow::~AlertWindow() = default;

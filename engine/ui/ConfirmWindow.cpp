@@ -1,0 +1,9 @@
+#include "engine/ui/ConfirmWindow.h"
+
+ConfirmWindow::ConfirmWindow()
+{
+    className = "ConfirmWindow";
+    alertKind = AlertKind::confirm;
+}
+
+ConfirmWindow::~ConfirmWindow() = default;

@@ -1,0 +1,4 @@
+#include "engine/ui/LayoutManager.h"
+
+LayoutManager::LayoutManager() = default;
+LayoutManager::~LayoutManager() = default;

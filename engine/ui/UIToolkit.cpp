@@ -1,0 +1,38 @@
+#include "engine/ui/UIToolkit.h"
+
+#include "engine/text/Text.h"
+#include "engine/ui/AlertWindow.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ConfirmWindow.h"
+#include "engine/ui/LabelBox.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutManager.h"
+
+int& focusHighlightRequests()
+{
+    static int requests = 0;
+    return requests;
+}
+
+void showFocusHighlight()
+{
+    ++focusHighlightRequests();
+}
+
+void installUIToolkitHooks()
+{
+    Layer2DHooks& hooks = layer2DHooks();
+    hooks.makeButton = [] { return std::unique_ptr<UIWidget>(std::make_unique<Button>()); };
+    hooks.makeLayout = [](bool horizontal, float margin, float spacing) {
+        return std::unique_ptr<LayoutBase>(std::make_unique<Layout>(horizontal, margin, spacing));
+    };
+    hooks.makeLabelBox = [] { return std::unique_ptr<UIWidget>(std::make_unique<LabelBox>()); };
+    hooks.makeAlertWindow = [](std::int32_t kind) -> std::unique_ptr<HostedWindow> {
+        if (kind == AlertKind::confirm)
+            return std::make_unique<ConfirmWindow>();
+        return std::make_unique<AlertWindow>();
+    };
+    hooks.makeLayoutManager = [] { return std::unique_ptr<LayoutManagerBase>(std::make_unique<LayoutManager>()); };
+    hooks.showFocusHighlight = [] { showFocusHighlight(); };
+    hooks.localizedText = [](std::int32_t id) { return Text::localizedText(id); };
+}
