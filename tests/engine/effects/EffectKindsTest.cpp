@@ -8,6 +8,8 @@
 #include "engine/effects/EnergyPillarExplosion.h"
 #include "engine/effects/EnergySphereExplosionEffect.h"
 #include "engine/effects/LightAuraEffect.h"
+#include "engine/effects/LightBeamExplosionEffect.h"
+#include "engine/effects/LightningEffect.h"
 #include "engine/effects/MassiveExplosionEffect.h"
 #include "engine/effects/PixelExplosionEffect.h"
 #include "engine/effects/ShockwaveExplosionEffect.h"
@@ -74,6 +76,22 @@ TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGenerator
             [] {
                 auto* e = new MassiveExplosionEffect(1, 0.8f);
                 e->onGround = true;
+                return e;
+            },
+            nothing, true },
+        { "light beams", [] { return new LightBeamExplosionEffect(1.0f); }, nothing, true },
+        { "lightning bolt with flickers",
+            [] {
+                auto* e = new LightningEffect(0, 0, 0, 300, 40, 0, 1.0f);
+                e->addFlickers(3);
+                return e;
+            },
+            [](Effect& e) { static_cast<LightningEffect&>(e).strike(); }, true },
+        { "lightning series stopped",
+            [] {
+                auto* e = new LightningEffect(1.0f);
+                e->startStrikeSeries(3, 200.0f, 0.5f);
+                e->seriesTimeLeft = 2.0f;
                 return e;
             },
             nothing, true },
