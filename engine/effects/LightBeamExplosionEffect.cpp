@@ -17,7 +17,7 @@ using namespace ExplosionRecipes;
 
 namespace {
 
-constexpr int sparkFrame = 4, planeFrame = 7, lastPlaneFrame = 4, beamFrame = 8, ringFrame = 15;
+constexpr int planeFrame = 7, lastPlaneFrame = 4, beamFrame = 8, ringFrame = 15;
 constexpr int firstFlatPlane = 17;
 constexpr float beamAppearLimit = 0.5f, beamFadeSpread = 0.1f;
 constexpr float flashPeak = 0.8f, flashShowDelay = 0.5f, flashFadeDelay = 0.55f, flashFadeSeconds = 1.2f;
@@ -102,20 +102,15 @@ void LightBeamExplosionEffect::showFlash()
 void LightBeamExplosionEffect::shapeSpark(Particle& p)
 {
     const float s = effectScale;
-    p.textureFrame = sparkFrame;
-    p.width = p.height = 40.0f * s * randomFloat(0.5f, 1.0f);
+    sparkHead(p, 40.0f, s);
     p.x = randomFloat(-20.0f, 20.0f) * s;
     p.y = randomFloat(-20.0f, 20.0f) * s;
     p.z = randomFloat(-20.0f, 20.0f) * s;
-    p.rates[R::x] = randomFloat(5.0f, 20.0f) * randomSign() * s;
-    p.rates[R::y] = randomFloat(5.0f, 20.0f) * randomSign() * s;
-    p.rates[R::z] = randomFloat(5.0f, 20.0f) * randomSign() * s;
-    p.rotationZ = randomFloat(0.0f, 360.0f);
+    for (const int axis : { R::x, R::y, R::z })
+        p.rates[axis] = randomFloat(5.0f, 20.0f) * randomSign() * s;
+    sparkTail(p, primaryColor, 0.95f);
     p.rates[R::rotationZ] = randomFloat(-20.0f, 20.0f);
     p.alpha = randomFloat(0.75f, 1.0f);
-    p.rates[R::alpha] = -0.03f;
-    p.rates[R::scaleX] = p.rates[R::scaleY] = -randomFloat(0.012f, 0.018f);
-    setColour(p, primaryColor, randomFloat(0.95f, 1.0f));
 }
 
 void LightBeamExplosionEffect::shapePlane(Particle& p)
@@ -206,10 +201,7 @@ void LightBeamExplosionEffect::updateParticle(Particle* p, int index)
     const float g = stepScale30();
     switch (p->type) {
     case spark:
-        p->rates[R::scaleX] -= 0.002f * g;
-        p->rates[R::scaleY] -= 0.002f * g;
-        for (const int axis : { R::x, R::y, R::z })
-            p->rates[axis] *= std::pow(0.85f, g);
+        updateSpark(*p, g, 0.85f);
         break;
     case plane:
         for (const int axis : { R::scaleX, R::scaleY, R::scaleZ })

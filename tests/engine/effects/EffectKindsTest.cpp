@@ -7,6 +7,7 @@
 #include "engine/effects/EnergyExplosionEffect.h"
 #include "engine/effects/EnergyPillarExplosion.h"
 #include "engine/effects/EnergySphereExplosionEffect.h"
+#include "engine/effects/EnvironmentEffects.h"
 #include "engine/effects/LightAuraEffect.h"
 #include "engine/effects/LightBeamExplosionEffect.h"
 #include "engine/effects/LightningEffect.h"
@@ -14,6 +15,7 @@
 #include "engine/effects/PixelExplosionEffect.h"
 #include "engine/effects/ShockwaveExplosionEffect.h"
 #include "engine/effects/SparkExplosionEffect.h"
+#include "engine/effects/SunEffect.h"
 
 #include <functional>
 #include <string>
@@ -33,6 +35,8 @@ struct Kind {
 TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGeneratorAlone)
 {
     const auto nothing = [](Effect&) {};
+    CameraLayer weatherLayer;
+    Camera* weatherCamera = weatherLayer.camera.get();
     const std::vector<Kind> kinds {
         { "dirt", [] { return new DirtExplosionEffect(1.0f); }, nothing, true },
         { "dirt upward plumes",
@@ -95,6 +99,16 @@ TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGenerator
                 return e;
             },
             nothing, true },
+        { "sun", [] { return new SunEffect(1.4f, 1.0f); }, nothing, false },
+        { "weather",
+            [weatherCamera] {
+                auto* e = new EnvironmentEffects(weatherCamera, 1.0f, 0.75f);
+                e->rainEnabled = e->snowEnabled = e->ashEnabled = e->leavesEnabled = true;
+                e->dustEnabled = e->motesEnabled = e->windStreaksEnabled = true;
+                e->wind = { 1.0f, 0.0f, -2.0f };
+                return e;
+            },
+            nothing, false },
         { "pixel burst", [] { return new PixelExplosionEffect(1.0f); }, nothing, true },
         { "light aura stopped", [] { return new LightAuraEffect(1.0f); }, [](Effect& e) { e.stop(); }, true },
         { "blood",
