@@ -121,6 +121,7 @@ TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGenerator
     };
     for (const Kind& kind : kinds) {
         const std::int32_t before = syncedRandomCount();
+        const RandomGenerator stateBefore = syncedRandomGenerator();
         Effect* effect = kind.make();
         WeakPointer<Effect> alive(effect);
         effect->play(0.0f);
@@ -137,6 +138,7 @@ TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGenerator
         Object::runPendingDeletions();
         EXPECT_FALSE(alive) << kind.name;
         EXPECT_EQ(syncedRandomCount(), before) << kind.name;
+        EXPECT_TRUE(syncedRandomGenerator() == stateBefore) << kind.name << ": generator B moved";
     }
 }
 
