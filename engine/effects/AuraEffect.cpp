@@ -225,6 +225,10 @@ void AuraEffect::updateFollow()
 
 Particle* AuraEffect::emitParticle(int type)
 {
+    if (type >= energyTumblingRing && type <= energyRisingRing) {
+        addEnergyRing(type);
+        return nullptr;
+    }
     if (type >= 0 && type <= 3 && groundParticles) {
         if (Particle* ground = Effect::emitParticle(type))
             glowRecipe(*ground, type, true);
@@ -303,6 +307,7 @@ void AuraEffect::discRecipe(Particle& p, int type)
     p.alpha = 0.01f;
     p.rates[R::alpha] = 0.08f;
     colourTimes(p, primaryColor, randomFloat(0.9f, 1.0f));
+    p.userValue3 = randomFloat(0.6f, 0.8f);
 }
 
 void AuraEffect::groundRingRecipe(Particle& p, int type)
@@ -390,6 +395,8 @@ void AuraEffect::updateParticle(Particle* p, int index)
         return;
     Effect::updateParticle(p, index);
     updateByType(*p, stepScale30());
+    if (oneOf(p->type, { 4, 5, 12, 13, 21 }))
+        swell(*p);
     if (p->type == 16 || p->type == 23)
         p->rotationZ = clock * 150.0f;
     if (p->type >= 15 && p->type <= 17)

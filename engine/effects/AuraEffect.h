@@ -1,5 +1,6 @@
-// AuraEffect: the named auras around a character - glows, sparkles, orbiting motes and
-// ground discs - each a particle recipe emitted at its own interval, with reference counts.
+// AuraEffect: the named auras around a character - glows, sparkles, orbiting motes, swelling
+// ground discs and spinning energy rings - each a recipe emitted at its own interval, with
+// reference counts.
 #pragma once
 
 #include "engine/effects/Effect.h"
@@ -29,6 +30,10 @@ public:
     static constexpr std::int16_t releasedTag = -1;
     static constexpr float neverAgain = 1e9f;
     static constexpr int typeCount = 40;
+    // The energy-ring types: no particle, a spinning tube each.
+    static constexpr int energyTumblingRing = 36;
+    static constexpr int energyRing = 37;
+    static constexpr int energyRisingRing = 38;
 
     explicit AuraEffect(float effectScale);
 
@@ -64,6 +69,8 @@ private:
     bool visitAuras(float dt);
     void glowRecipe(Particle& p, int type, bool ground);
     void discRecipe(Particle& p, int type);
+    void addEnergyRing(int type);
+    void swell(Particle& p);
     void groundRingRecipe(Particle& p, int type);
     bool moteRecipe(Particle& p, int type);
     void orbitRecipe(Particle& p, int type, float spreadFactor);

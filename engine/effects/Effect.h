@@ -90,6 +90,13 @@ public:
     virtual void updateFollow() { followTarget(); }
     virtual void followTarget();
     void simulateFrames(int count);
+    // Pre-warms only the emission of the children (timer, emission tweens, emission), count
+    // times, then follows once per frame.
+    void simulateEmitterFrames(int count);
+    // Ends emission but keeps the effect and its particles (it is not removed when finished).
+    void stopEmission(float distance);
+    // Stops and keeps the effect: no removal, no auto-finish, children with no life time left.
+    void stopAndKeep(float distance);
 
     // ---- Speed, scale and colours ----
     virtual void setTimeScale(float scale);
@@ -115,6 +122,8 @@ public:
     bool removeObjectsMatching(const std::string& text, bool release, bool prefix);
     bool removeObjectsNotMatching(const std::string& text, bool release, bool prefix);
     void setObjectHiddenParticleTypes(const std::string& name, std::uint32_t mask);
+    void setObjectsRotation(float rx, float ry, float rz);
+    void setEmittersDirection(float dx, float dy, float dz);
     virtual void fadeOutLights(float seconds);
     void clearAllParticles();
     void setSortDistance(float distance);
@@ -135,6 +144,12 @@ public:
     // Returns the number of steps taken along the segment (0 when nothing was played).
     int playObjectBetween(const std::string& name, const std::array<float, 3>& from, const std::array<float, 3>& to,
         float spacing, float scale);
+    // The same plays with the named child emitting none of the types whose bit is set; its own
+    // mask is restored afterwards.
+    void playObjectWithHiddenTypes(
+        const std::string& name, std::uint32_t mask, float px, float py, float pz, float scale);
+    int playObjectBetweenWithHiddenTypes(const std::string& name, std::uint32_t mask, const std::array<float, 3>& from,
+        const std::array<float, 3>& to, float spacing, float scale);
 
     // ---- Process-wide lists and switches ----
     void registerForUpdates();
@@ -179,6 +194,8 @@ public:
     std::array<float, 3> emissionRotation { 0, 0, 0 };
     std::string targetNode;
     std::array<float, 3> targetOffset { 0, 0, 0 };
+    // The object-type number a placement gives the effect ("otype").
+    std::int32_t objectType = 0;
 
 protected:
     // Emitter hooks the base calls on its children (the emitter overrides them).
@@ -195,6 +212,13 @@ protected:
     void updateBurst(bool& burstBegun);
     void followPoint(const Vector3& world);
     void releaseOrHide(Effect* child, bool release);
+    // One emission frame of a child: its emission timer, its emission tweens, its emission.
+    static void emissionFrame(Effect& child);
+    // The child's emission tweens jump to their end, then it emits once.
+    static void settleEmission(Effect& child);
+    // The lights of the effect's document that play once at a point (they are not kept).
+    void playDocumentLights(float px, float py, float pz, float scale);
+    void alignPlacement(Data& node);
 
     float effectScale = 1.0f;
     bool playing = false;

@@ -7,11 +7,15 @@
 #include "engine/display/Layer.h"
 #include "engine/display/Light.h"
 #include "engine/effects/Effect.h"
+#include "engine/effects/FixedPool.h"
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/resources/Data.h"
 #include "engine/resources/SceneDocuments.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -383,8 +387,30 @@ void Effect::placeObjects(float px, float py, float pz)
         entry.current = { own.x + entry.offset[0], own.y + entry.offset[1], own.z + entry.offset[2] };
 }
 
+void Effect::emissionFrame(Effect& child)
+{
+    if (auto* emitter = dynamic_cast<ParticleEmitter*>(&child)) {
+        emitter->updateLifeTime();
+        emitter->animator().update(ParticleEmitter::emissionGroup);
+        if (emitter->isActive() && emitter->emissionEnabled)
+            emitter->emitDueParticles();
+        return;
+    }
+    child.runEmissionStep();
+}
+
+void Effect::settleEmission(Effect& child)
+{
+    if (auto* emitter = dynamic_cast<ParticleEmitter*>(&child))
+        emitter->animator().finishGroup(ParticleEmitter::emissionGroup, true);
+    child.runEmissionStep();
+}
+
 void Effect::playObject(const std::string& name, float px, float py, float pz, float scale)
 {
+    for (Effect* child : liveObjects())
+        if (!child->trail)
+            settleEmission(*child);
     if (scale > 0.0f) {
         effectScale = scale;
         for (Effect* child : liveObjects())
@@ -396,9 +422,69 @@ void Effect::playObject(const std::string& name, float px, float py, float pz, f
             continue;
         if (!child->trail)
             child->replay();
-        child->runEmissionStep();
+        emissionFrame(*child);
+    }
+    playDocumentLights(px, py, pz, scale);
+}
+
+void Effect::playDocumentLights(float px, float py, float pz, float scale)
+{
+    if (!lightsEnabled || documentScene.empty())
+        return;
+    if (!documentFile.empty())
+        (void)loadSceneFile(documentFile);
+    Data* entry = hasScene(documentScene) ? findScene(documentScene) : nullptr;
+    Data* list = entry != nullptr ? entry->findChild("objects") : nullptr;
+    if (list == nullptr)
+        return;
+    // One light per name, in name order.
+    std::map<std::string, Data*> byName;
+    const std::int32_t count = list->itemCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        Data& item = list->item(i);
+        const std::string* kind = item.findChildText("type");
+        if (kind == nullptr || *kind != "light")
+            continue;
+        const std::string* itemName = item.findChildText("name");
+        byName.emplace(itemName != nullptr ? *itemName : std::string(), &item);
+    }
+    for (const auto& [itemName, item] : byName) {
+        const int code = static_cast<int>(numberChild(*item, "layer", 0.0f));
+        Layer* layer = code == noLayer ? nullptr : lightLayer(code);
+        if (!(numberChild(*item, "time_total", 0.0f) > 0.0f) || layer == nullptr)
+            continue;
+        auto light = std::make_unique<Light>();
+        light->applyData(item);
+        light->scaleFadeDistances(scale);
+        light->setPosition(px + light->x, py + light->y, pz + light->z);
+        layer->addLight(light.release());
     }
 }
+
+namespace {
+
+// Fades each particle a segment play added out over the emitter's life time (at least one
+// frame): an alpha keyframe inserted at the particle's current keyframe index, its block
+// grown first.
+void fadeNewParticles(Effect& child, int before)
+{
+    auto* emitter = dynamic_cast<ParticleEmitter*>(&child);
+    if (emitter == nullptr)
+        return;
+    int added = emitter->getParticleCount() - before;
+    const float frame = frameTime();
+    const float duration = std::max(emitter->lifeTime, frame);
+    for (AdvancedParticle* p = emitter->lastAdvancedParticle(); p != nullptr && added > 0; p = p->previous, --added) {
+        if (emitter->lifeTime < frame && p->age == 0.0f)
+            p->alpha = 0.0f;
+        const ParticleAnimation fade { p->age, duration, ParticleAnimation::unsetValue(), 0.0f,
+            ParticleAnimation::makeControl(Effect::segmentFadeKind & 0xFF,
+                static_cast<std::uint8_t>(Effect::segmentFadeKind >> 8), ParticleAnimation::repeatOnce) };
+        (void)addParticleAnimation(*p, fade);
+    }
+}
+
+} // namespace
 
 int Effect::playObjectBetween(const std::string& name, const std::array<float, 3>& from, const std::array<float, 3>& to,
     float spacing, float scale)
@@ -425,16 +511,109 @@ int Effect::playObjectBetween(const std::string& name, const std::array<float, 3
         for (Effect* child : liveObjects()) {
             if (!name.empty() && child->getName() != name)
                 continue;
-            if (!child->trail && !(t > len - spacing))
+            if (child->trail) {
+                emissionFrame(*child);
                 continue;
-            if (!child->trail) {
-                child->stopAtEnd = false;
-                child->setEmitterLifeTime(frameTime());
             }
-            child->runEmissionStep();
+            if (!(t > len - spacing))
+                continue;
+            child->stopAtEnd = false;
+            child->setEmitterLifeTime(frameTime());
+            const int before = child->getParticleCount();
+            emissionFrame(*child);
+            fadeNewParticles(*child, before);
         }
     }
     return steps + 1;
+}
+
+void Effect::playObjectWithHiddenTypes(
+    const std::string& name, std::uint32_t mask, float px, float py, float pz, float scale)
+{
+    for (Effect* child : liveObjects())
+        if (!child->trail)
+            settleEmission(*child);
+    Effect* named = getObjectByName(name);
+    if (named == nullptr)
+        return;
+    WeakPointer<Effect> kept(named);
+    const std::uint32_t shown = named->shownParticleTypes();
+    named->setShownTypes(~mask);
+    playObject(name, px, py, pz, scale);
+    if (Effect* still = kept.get())
+        still->setShownTypes(shown);
+}
+
+int Effect::playObjectBetweenWithHiddenTypes(const std::string& name, std::uint32_t mask,
+    const std::array<float, 3>& from, const std::array<float, 3>& to, float spacing, float scale)
+{
+    Effect* named = getObjectByName(name);
+    if (named == nullptr)
+        return 0;
+    WeakPointer<Effect> kept(named);
+    const std::uint32_t shown = named->shownParticleTypes();
+    named->setShownTypes(~mask);
+    const int steps = playObjectBetween(name, from, to, spacing, scale);
+    if (Effect* still = kept.get())
+        still->setShownTypes(shown);
+    return steps;
+}
+
+void Effect::setObjectsRotation(float rx, float ry, float rz)
+{
+    for (Effect* child : liveObjects())
+        child->setRotation(rx, ry, rz);
+}
+
+void Effect::setEmittersDirection(float dx, float dy, float dz)
+{
+    for (Effect* child : liveObjects()) {
+        if (auto* emitter = dynamic_cast<ParticleEmitter*>(child))
+            emitter->setEmittersDirection(Vector3 { dx, dy, dz });
+        else
+            child->setEmittersDirection(dx, dy, dz);
+    }
+}
+
+void Effect::stopEmission(float distance)
+{
+    fadeOutLights(lightFadeSeconds);
+    setEmissionEnabled(false);
+    removeWhenFinished = false;
+    sortDistance = distance;
+    for (Effect* child : liveObjects()) {
+        if (!child->trail) {
+            child->stopAtEnd = false;
+            child->setEmitterLifeTime(frameTime());
+        }
+        child->setSortDistance(distance);
+    }
+}
+
+void Effect::stopAndKeep(float distance)
+{
+    stop();
+    fadeOutLights(lightFadeSeconds);
+    removeWhenFinished = autoFinish = false;
+    sortDistance = distance;
+    for (Effect* child : liveObjects()) {
+        child->setEmitterLifeTime(0.0f);
+        child->autoFinish = false;
+        child->setSortDistance(distance);
+    }
+}
+
+void Effect::simulateEmitterFrames(int count)
+{
+    if (!isActive(false, true) || stopping || count <= 0)
+        return;
+    for (int i = 0; i < count; ++i) {
+        for (Effect* child : liveObjects())
+            emissionFrame(*child);
+        updateFollow();
+        for (Effect* child : liveObjects())
+            child->updateFollow();
+    }
 }
 
 // ---- Documents ----
@@ -488,6 +667,8 @@ void Effect::readDocument(Data& node)
 
 void Effect::readPlacement(Data& node)
 {
+    if (node.findChild("otype") != nullptr)
+        objectType = static_cast<std::int32_t>(numberChild(node, "otype", 0.0f));
     std::string file;
     if (const std::string* f = node.findChildText("file"))
         file = *f;
@@ -525,4 +706,18 @@ void Effect::readPlacement(Data& node)
         if (r >= 0 && g >= 0 && b >= 0)
             setObjectColor("", r, g, b, -1, placementMinimumBrightness);
     }
+    alignPlacement(node);
+}
+
+void Effect::alignPlacement(Data& node)
+{
+    DisplayObject* parent = getParent();
+    if (node.findChild("ori") == nullptr || parent == nullptr)
+        return;
+    const int code = static_cast<int>(numberChild(node, "ori", 0.0f));
+    DisplayObject* reference = parent;
+    if (const std::string* ref = node.findChildText("ref"))
+        if (DisplayObject* named = parent->getChildByName(*ref); named != nullptr && *ref != getName())
+            reference = named;
+    alignTo(reference, code, false, x, y);
 }

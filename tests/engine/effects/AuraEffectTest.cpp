@@ -1,6 +1,8 @@
 #include "engine/effects/AuraEffect.h"
 
 #include "EffectsTestFixture.h"
+#include "engine/core/Easing.h"
+#include "engine/display/Tube.h"
 #include "engine/effects/ExplosionRecipes.h"
 
 #include <cmath>
@@ -92,6 +94,82 @@ TEST_F(AuraEffectTest, ASingleShotDiscEmitsTwiceOnceAndFadesWhenRemoved)
     for (int i = 0; i < 60; ++i)
         aura.updateSystem();
     EXPECT_EQ(aura.getParticleCount(), 0);
+}
+
+TEST_F(AuraEffectTest, EnergyRingsAreSpinningTubesThatFadeInAndOutAndAreDestroyed)
+{
+    installDisplayTweenHooks();
+    struct Case {
+        int type;
+        float radius; // max(w, d), and h too for type 36 (50 x 80 x 50 at scale 1)
+        bool raised, narrows;
+    };
+    for (const Case& c :
+        { Case { 36, 80.0f, true, true }, Case { 37, 50.0f, false, true }, Case { 38, 50.0f, false, false } }) {
+        AuraEffect aura(1.0f);
+        aura.play(0.0f);
+        EXPECT_EQ(aura.emitParticle(c.type), nullptr);
+        EXPECT_EQ(aura.getParticleCount(), 0) << "a ring takes no particle";
+        auto* ring = dynamic_cast<Tube*>(aura.getChildByName("energy"));
+        ASSERT_NE(ring, nullptr) << c.type;
+        WeakPointer<Tube> alive(ring);
+        EXPECT_FLOAT_EQ(ring->upperRadius, c.radius) << c.type;
+        EXPECT_FLOAT_EQ(ring->y, c.raised ? 40.0f : 0.0f) << c.type;
+        EXPECT_NEAR(ring->alpha, 0.2f, 1e-4) << c.type;
+        if (!c.narrows) {
+            EXPECT_GE(ring->scaleX, 0.8f);
+            EXPECT_FLOAT_EQ(ring->scaleX, ring->scaleZ);
+        }
+        float brightest = 0.0f;
+        const float spinStart = ring->rotationY;
+        for (int frame = 0; frame < 4; ++frame) {
+            brightest = std::max(brightest, ring->alpha);
+            AnimatorObject::updateClockedAnimators();
+            AnimatorObject::cleanupAllAnimators();
+        }
+        EXPECT_NE(ring->rotationY, spinStart) << "spinning";
+        if (c.narrows)
+            EXPECT_LT(ring->scaleX, 1.0f) << c.type;
+        else
+            EXPECT_GT(ring->y, 0.0f) << "rising";
+        for (int frame = 0; frame < 60 && alive; ++frame) {
+            brightest = std::max(brightest, ring->alpha);
+            AnimatorObject::updateClockedAnimators();
+            AnimatorObject::cleanupAllAnimators();
+            Object::runPendingDeletions();
+        }
+        EXPECT_FALSE(alive) << c.type << ": destroyed when its fade ends";
+        EXPECT_GT(brightest, 0.8f) << c.type;
+    }
+    AnimatorObject::setRemoveTargetHandler(nullptr);
+}
+
+TEST_F(AuraEffectTest, ADiscSwellsToOnePointOneAndBackWithoutEnd)
+{
+    fillEasingLookupTables();
+    AuraEffect aura(1.0f);
+    aura.play(0.0f);
+    aura.emitParticle(4);
+    Particle* disc = aura.firstParticle();
+    ASSERT_NE(disc, nullptr);
+    const float period = disc->userValue3;
+    ASSERT_GE(period, 0.6f);
+    ASSERT_LT(period, 0.8f);
+    float top = 0.0f, lowAfterTop = 2.0f;
+    bool passedTop = false;
+    for (int frame = 0; frame < 90; ++frame) {
+        aura.updateSystem();
+        if (aura.firstParticle() != disc)
+            break;
+        top = std::max(top, disc->scaleX);
+        if (disc->age > period + 0.05f)
+            passedTop = true;
+        if (passedTop && disc->age < 2.0f * period + 0.02f)
+            lowAfterTop = std::min(lowAfterTop, disc->scaleX);
+        EXPECT_FLOAT_EQ(disc->scaleX, disc->scaleY);
+    }
+    EXPECT_NEAR(top, 1.1f, 0.005f);
+    EXPECT_NEAR(lowAfterTop, 1.0f, 0.01f);
 }
 
 TEST_F(AuraEffectTest, GroundParticlesDoubleTheGlowEmission)

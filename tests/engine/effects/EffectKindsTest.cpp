@@ -7,11 +7,15 @@
 #include "engine/effects/EnergyExplosionEffect.h"
 #include "engine/effects/EnergyPillarExplosion.h"
 #include "engine/effects/EnergySphereExplosionEffect.h"
+#include "engine/effects/EnvironmentEffects.h"
 #include "engine/effects/LightAuraEffect.h"
+#include "engine/effects/LightBeamExplosionEffect.h"
+#include "engine/effects/LightningEffect.h"
 #include "engine/effects/MassiveExplosionEffect.h"
 #include "engine/effects/PixelExplosionEffect.h"
 #include "engine/effects/ShockwaveExplosionEffect.h"
 #include "engine/effects/SparkExplosionEffect.h"
+#include "engine/effects/SunEffect.h"
 
 #include <functional>
 #include <string>
@@ -31,6 +35,8 @@ struct Kind {
 TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGeneratorAlone)
 {
     const auto nothing = [](Effect&) {};
+    CameraLayer weatherLayer;
+    Camera* weatherCamera = weatherLayer.camera.get();
     const std::vector<Kind> kinds {
         { "dirt", [] { return new DirtExplosionEffect(1.0f); }, nothing, true },
         { "dirt upward plumes",
@@ -77,6 +83,32 @@ TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGenerator
                 return e;
             },
             nothing, true },
+        { "light beams", [] { return new LightBeamExplosionEffect(1.0f); }, nothing, true },
+        { "lightning bolt with flickers",
+            [] {
+                auto* e = new LightningEffect(0, 0, 0, 300, 40, 0, 1.0f);
+                e->addFlickers(3);
+                return e;
+            },
+            [](Effect& e) { static_cast<LightningEffect&>(e).strike(); }, true },
+        { "lightning series stopped",
+            [] {
+                auto* e = new LightningEffect(1.0f);
+                e->startStrikeSeries(3, 200.0f, 0.5f);
+                e->seriesTimeLeft = 2.0f;
+                return e;
+            },
+            nothing, true },
+        { "sun", [] { return new SunEffect(1.4f, 1.0f); }, nothing, false },
+        { "weather",
+            [weatherCamera] {
+                auto* e = new EnvironmentEffects(weatherCamera, 1.0f, 0.75f);
+                e->rainEnabled = e->snowEnabled = e->ashEnabled = e->leavesEnabled = true;
+                e->dustEnabled = e->motesEnabled = e->windStreaksEnabled = true;
+                e->wind = { 1.0f, 0.0f, -2.0f };
+                return e;
+            },
+            nothing, false },
         { "pixel burst", [] { return new PixelExplosionEffect(1.0f); }, nothing, true },
         { "light aura stopped", [] { return new LightAuraEffect(1.0f); }, [](Effect& e) { e.stop(); }, true },
         { "blood",
@@ -89,6 +121,7 @@ TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGenerator
     };
     for (const Kind& kind : kinds) {
         const std::int32_t before = syncedRandomCount();
+        const RandomGenerator stateBefore = syncedRandomGenerator();
         Effect* effect = kind.make();
         WeakPointer<Effect> alive(effect);
         effect->play(0.0f);
@@ -105,6 +138,7 @@ TEST_F(EffectKindsTest, EveryKindEndsAsItShouldAndLeavesTheSynchronisedGenerator
         Object::runPendingDeletions();
         EXPECT_FALSE(alive) << kind.name;
         EXPECT_EQ(syncedRandomCount(), before) << kind.name;
+        EXPECT_TRUE(syncedRandomGenerator() == stateBefore) << kind.name << ": generator B moved";
     }
 }
 

@@ -1,10 +1,16 @@
 #include "engine/effects/Effect.h"
 
 #include "EffectsTestFixture.h"
+#include "engine/core/Easing.h"
 #include "engine/core/Event.h"
 #include "engine/core/Functor.h"
 #include "engine/core/Object.h"
+#include "engine/display/Light.h"
+#include "engine/resources/BundleIndex.h"
 #include "engine/resources/Data.h"
+#include "engine/resources/FileSystem.h"
+#include "engine/resources/SceneDocuments.h"
+#include "tests/engine/resources/TempFolder.h"
 
 #include <cmath>
 
@@ -350,6 +356,199 @@ TEST_F(EffectTest, PlayingEffectsForManyFramesLeavesTheSynchronisedGeneratorAlon
     effect.play(0.5f);
     frames(effect, 120);
     EXPECT_EQ(syncedRandomCount(), before);
+}
+
+// Records the masks its parent gives it.
+class MaskRecorder : public Effect {
+public:
+    std::vector<std::uint32_t> masks;
+    std::uint32_t current = 0xF0u;
+
+protected:
+    std::uint32_t shownParticleTypes() const override { return current; }
+    void setShownTypes(std::uint32_t mask) override
+    {
+        masks.push_back(mask);
+        current = mask;
+    }
+};
+
+TEST_F(EffectTest, TheHiddenTypePlaysHideTheMaskedTypesAndRestoreTheChildsOwnMask)
+{
+    for (const bool between : { false, true }) {
+        Effect effect;
+        auto* kid = new MaskRecorder();
+        kid->tag = "k";
+        effect.addObject(kid);
+        if (between)
+            effect.playObjectBetweenWithHiddenTypes("k", 0x3u, { 0, 0, 0 }, { 10, 0, 0 }, 5.0f, 0.0f);
+        else
+            effect.playObjectWithHiddenTypes("k", 0x3u, 1, 2, 3, 0.0f);
+        EXPECT_EQ(kid->masks, (std::vector<std::uint32_t> { ~0x3u, 0xF0u })) << between;
+        kid->masks.clear();
+        effect.playObjectWithHiddenTypes("missing", 0x3u, 1, 2, 3, 0.0f);
+        EXPECT_TRUE(kid->masks.empty());
+    }
+}
+
+TEST_F(EffectTest, ASegmentPlayFadesTheParticlesOfItsLastStepsWithAGrownAlphaKeyframe)
+{
+    fillEasingLookupTables();
+    // Eight animated keyframes fill the particle's smallest block.
+    std::string json = R"({"name": "s", "objects": [{"type": "particleemitter", "name": "e")";
+    for (const char* property : { "x", "y", "z", "rx", "ry", "rz", "sx", "sy" })
+        json += std::string(R"(, ".)") + property + R"(_start_p0f0": "0", ".)" + property + R"(_end_p0f0": "10", ".)"
+            + property + R"(_time_p0f0": "1")";
+    json += "}]}";
+    Data scene = Data::fromJson(json);
+    Effect effect;
+    effect.applyData(&scene);
+    effect.play(0.0f);
+    Effect* emitter = effect.getObjectByName("e");
+    ASSERT_NE(emitter, nullptr);
+    const int before = emitter->getParticleCount();
+    effect.playObjectBetween("e", { 0, 0, 0 }, { 10, 0, 0 }, 4.0f, 0.0f);
+    EXPECT_FALSE(emitter->stopAtEnd);
+    const std::uint32_t fadeControl = ParticleAnimation::makeControl(2, ParticleField::alpha, 0);
+    int faded = 0;
+    for (AdvancedParticle* p = emitter->firstAdvancedParticle(); p != nullptr; p = p->next) {
+        ASSERT_LE(p->animationCount, p->animationCapacity);
+        for (int i = 0; i < p->animationCount; ++i) {
+            const ParticleAnimation& entry = p->animations[i];
+            if (entry.control != fadeControl)
+                continue;
+            ++faded;
+            EXPECT_TRUE(entry.startValueUnset());
+            EXPECT_FLOAT_EQ(entry.change, 0.0f);
+            EXPECT_GE(entry.duration, 1.0f / 30.0f - 1e-6f);
+            EXPECT_EQ(p->animationCount, 9);
+            EXPECT_EQ(p->animationCapacity, 16) << "the block grew before the keyframe went in";
+        }
+    }
+    EXPECT_EQ(faded, emitter->getParticleCount() - before);
+    EXPECT_GT(faded, 0);
+}
+
+TEST_F(EffectTest, RotationStopAndKeepAndStopEmissionReachEveryChild)
+{
+    Effect effect;
+    Effect* a = child(effect, "a");
+    Effect* b = child(effect, "b");
+    b->trail = true;
+    effect.play(0.0f);
+    effect.setObjectsRotation(10, 20, 30);
+    for (Effect* kid : { a, b }) {
+        EXPECT_FLOAT_EQ(kid->rotationX, 10.0f);
+        EXPECT_FLOAT_EQ(kid->rotationZ, 30.0f);
+    }
+    effect.stopEmission(50.0f);
+    EXPECT_FALSE(a->isEmissionEnabled());
+    EXPECT_FALSE(a->stopAtEnd) << "a non-trail child no longer ends by itself";
+    EXPECT_TRUE(b->stopAtEnd);
+    EXPECT_FLOAT_EQ(b->getSortDistance(), 50.0f);
+    EXPECT_FALSE(effect.removeWhenFinished);
+    effect.autoFinish = a->autoFinish = true;
+    effect.removeWhenFinished = true;
+    effect.stopAndKeep(70.0f);
+    EXPECT_TRUE(effect.isStopping());
+    EXPECT_FALSE(effect.removeWhenFinished);
+    EXPECT_FALSE(effect.autoFinish);
+    EXPECT_FALSE(a->autoFinish);
+    EXPECT_FLOAT_EQ(a->getSortDistance(), 70.0f);
+    EXPECT_FLOAT_EQ(effect.getSortDistance(), 70.0f);
+}
+
+TEST_F(EffectTest, EmitterPrewarmingEmitsOnlyWhileTheEffectRuns)
+{
+    fillEasingLookupTables();
+    Data scene = Data::fromJson(R"({"name": "s", "objects": [{"type": "particleemitter", "name": "e",
+        ".emission_end_p0f0": "5", ".emission_time_p0f0": "2", ".x_start_p0f0": "1"}]})");
+    for (const bool running : { false, true }) {
+        Effect effect;
+        effect.applyData(&scene);
+        if (running)
+            effect.play(0.0f);
+        effect.simulateEmitterFrames(90);
+        EXPECT_EQ(effect.getObjectByName("e")->getParticleCount(), running ? 5 : 0) << running;
+        EXPECT_EQ(effect.getParticleCount(), 0);
+    }
+}
+
+TEST_F(EffectTest, APlacementSetsTheObjectTypeAndAlignsToTheNamedSiblingOrTheParent)
+{
+    struct Case {
+        const char* ref;
+        bool toSibling;
+    };
+    for (const Case& c : { Case { "anchor", true }, Case { "nobody", false }, Case { "self", false } }) {
+        DisplayObject parent;
+        parent.width = 200;
+        parent.height = 100;
+        auto* anchor = new DisplayObject();
+        anchor->tag = "anchor";
+        anchor->width = anchor->height = 20;
+        anchor->setPosition(50, 30, 0);
+        parent.addChild(anchor);
+        auto* effect = new Effect();
+        effect->tag = "self";
+        effect->removeWhenFinished = false;
+        parent.addChild(effect);
+        DisplayObject twin;
+        parent.addChild(&twin);
+        twin.alignTo(c.toSibling ? anchor : &parent, AlignCode::centre, false, 4, 6);
+        Data item = Data::fromJson(
+            std::string(R"({"type": "effect", "otype": "7.8", "x": "4", "y": "6", "ori": "6", "ref": ")") + c.ref
+            + "\"}");
+        effect->applyData(&item);
+        EXPECT_EQ(effect->objectType, 7);
+        EXPECT_FLOAT_EQ(effect->x, twin.x) << c.ref;
+        EXPECT_FLOAT_EQ(effect->y, twin.y) << c.ref;
+        parent.removeChild(&twin);
+        parent.destroyAllChildren();
+        Object::runPendingDeletions();
+    }
+}
+
+CameraLayer* lightsLayer = nullptr;
+
+TEST_F(EffectTest, PlayingAtAPointAddsTheTimedLightsOfItsDocumentOncePerName)
+{
+    resetFileSystemForTests();
+    resetBundleIndexForTests();
+    resetSceneDocumentsForTests();
+    TempFolder resources;
+    resources.write("fx.corvane", R"(<document><version>1</version><scenes><name>boom</name>
+        <objects><type>light</type><name>b</name><layer>3</layer><time_total>0.5</time_total><x>1</x></objects>
+        <objects><type>light</type><name>a</name><layer>3</layer><time_total>0.5</time_total><x>2</x></objects>
+        <objects><type>light</type><name>a</name><layer>3</layer><time_total>0.5</time_total><x>9</x></objects>
+        <objects><type>light</type><name>untimed</name><layer>3</layer></objects>
+        <objects><type>light</type><name>nolayer</name><layer>0</layer><time_total>1</time_total></objects>
+        </scenes></document>)");
+    setBundlePath(resources.path());
+    CameraLayer world;
+    lightsLayer = &world;
+    effectHooks().worldLayer = [] { return static_cast<Layer*>(lightsLayer); };
+    for (const bool enabled : { true, false }) {
+        Effect::lightsEnabled = enabled;
+        Effect effect;
+        effect.documentFile = "fx.corvane";
+        effect.documentScene = "boom";
+        effect.playObject("", 100, 0, 0, 2.0f);
+        std::vector<float> xs;
+        for (Light* light : world.getLights())
+            xs.push_back(light->x);
+        if (enabled)
+            EXPECT_EQ(xs, (std::vector<float> { 102, 101 })) << "names in order, the first of a name";
+        else
+            EXPECT_TRUE(xs.empty());
+        EXPECT_TRUE(effect.liveLights().empty()) << "not the effect's own lights";
+        world.removeAllLights();
+    }
+    effectHooks() = EffectHooks {};
+    lightsLayer = nullptr;
+    resetSceneDocumentsForTests();
+    resetFileSystemForTests();
+    resetBundleIndexForTests();
 }
 
 } // namespace
