@@ -14,6 +14,7 @@
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/TextureData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -516,18 +517,12 @@ void ParticleSystem::setBlendType(int type)
 
 void ParticleSystem::setImage(const std::string& name, float w, float h)
 {
+    const float requestedWidth = std::isfinite(w) ? w : 0.0f;
+    const float requestedHeight = std::isfinite(h) ? h : 0.0f;
+    DisplayObject::setImage(name, requestedWidth, requestedHeight);
     image = name;
-    imageWidth = std::isfinite(w) ? w : 0.0f;
-    imageHeight = std::isfinite(h) ? h : 0.0f;
-    framesChanged = true;
-}
-
-void ParticleSystem::setImageRegion(float u, float v, float frameWidth, float frameHeight)
-{
-    regionU = u;
-    regionV = v;
-    regionWidth = frameWidth;
-    regionHeight = frameHeight;
+    imageWidth = requestedImageSize[0];
+    imageHeight = requestedImageSize[1];
     framesChanged = true;
 }
 
@@ -538,29 +533,38 @@ void ParticleSystem::setTextureSize(int pixelWidth, int pixelHeight)
     framesChanged = true;
 }
 
-void ParticleSystem::setFrameGrid(int count, int rows, int columns)
+void ParticleSystem::setFrameGrid(std::int32_t count, std::int32_t rows, std::int32_t columns)
 {
-    frameRows = rows < 1 ? 1 : (rows > maxFrames ? maxFrames : rows);
-    frameColumns = columns < 1 ? 1 : (columns > maxFrames ? maxFrames : columns);
-    const long long cells = static_cast<long long>(frameRows) * frameColumns;
+    const std::int32_t r = std::clamp(rows, 1, maxFrames);
+    const std::int32_t c = std::clamp(columns, 1, maxFrames);
+    const long long cells = static_cast<long long>(r) * c;
     const int ceiling = cells > maxFrames ? maxFrames : static_cast<int>(cells);
-    frames = count < 1 ? 1 : (count > ceiling ? ceiling : count);
-    // The grid covers the whole image, its first frame at the top left.
-    regionWidth = 1.0f / static_cast<float>(frameColumns);
-    regionHeight = 1.0f / static_cast<float>(frameRows);
-    regionU = 0.0f;
-    regionV = 1.0f - regionHeight;
+    DisplayObject::setFrameGrid(count, r, c);
+    frames = std::clamp(count, 1, ceiling);
     framesChanged = true;
+}
+
+std::array<float, 4> ParticleSystem::firstFrameRegion() const
+{
+    const bool loaded = texture != nullptr && texture->textureWidth > 0 && texture->textureHeight > 0
+        && (texture->loaded || texture->texture != nullptr);
+    if (loaded)
+        return { texCoordU, texCoordV, texCoordSize[0], texCoordSize[1] };
+    const float width = 1.0f / static_cast<float>(std::max(frameColumns, 1));
+    const float height = 1.0f / static_cast<float>(std::max(frameRows, 1));
+    return { 0.0f, 1.0f - height, width, height };
 }
 
 void ParticleSystem::rebuildFrameTable()
 {
     frameTable.assign(static_cast<std::size_t>(frames), {});
+    const auto [regionU, regionV, regionWidth, regionHeight] = firstFrameRegion();
+    const int columns = std::max(frameColumns, 1);
     const float iu = 0.5f / static_cast<float>(texturePixelWidth);
     const float iv = 0.5f / static_cast<float>(texturePixelHeight);
     for (int i = 0; i < frames; ++i) {
-        const int row = i / frameColumns;
-        const int column = i % frameColumns;
+        const int row = i / columns;
+        const int column = i % columns;
         const float u = regionU + static_cast<float>(column) * regionWidth;
         const float v = regionV - static_cast<float>(row) * regionHeight;
         frameTable[static_cast<std::size_t>(i)] = { u + iu, v + iv, u + regionWidth - iu, v + regionHeight - iv };
@@ -823,12 +827,14 @@ std::array<float, 16> ParticleSystem::renderImmediate(const std::array<float, 16
 void ParticleSystem::onImageLoaded(TextureData* texture)
 {
     DisplayObject::onImageLoaded(texture);
+    if (texture == nullptr)
+        return;
+    setTextureSize(texture->textureWidth, texture->textureHeight);
     RenderItem* item = mainRenderItem();
-    if (texture == nullptr || texture->texture == nullptr || item == nullptr)
+    if (texture->texture == nullptr || item == nullptr)
         return;
     item->state.setTexture(TextureSlot::DIFFUSE, texture->texture);
     item->state.setTextureEnabled(true);
-    setTextureSize(texture->textureWidth, texture->textureHeight);
 }
 
 void ParticleSystem::onImageReleased(TextureData* texture)

@@ -137,15 +137,15 @@ public:
     AdvancedParticle* firstAdvancedParticle() const { return advancedHead; }
     AdvancedParticle* lastAdvancedParticle() const { return advancedTail; }
 
-    // The image and its frame grid: the first frame's texture rectangle (u, v, width,
-    // height in texture coordinates; v grows downward through the rows) and the texture
-    // size in pixels for the half-texel insets.
-    void setImage(const std::string& name, float imageWidth, float imageHeight);
-    void setImageRegion(float u, float v, float frameWidth, float frameHeight);
+    // The image through the display object (texture file or atlas region, loaded and
+    // followed); `imageWidth` and `imageHeight` keep the requested size, the particles'
+    // default size. The frame table is rebuilt at the next write.
+    void setImage(const std::string& name, float imageWidth, float imageHeight) override;
+    // The texture size in pixels for the half-texel insets (a loaded image sets its own).
     void setTextureSize(int pixelWidth, int pixelHeight);
-    // Rows and columns are at least 1 and the frame count at most rows x columns; the grid
-    // covers the whole image (setImageRegion afterwards narrows it).
-    void setFrameGrid(int count, int rows, int columns);
+    // The display object's grid; rows and columns are at least 1 and the frame count at most
+    // rows x columns (under `maxFrames`).
+    void setFrameGrid(std::int32_t count, std::int32_t rows, std::int32_t columns) override;
     const std::string& imageName() const { return image; }
     int frameCount() const { return frames; }
     void rebuildFrameTable();
@@ -242,17 +242,14 @@ protected:
     std::vector<std::array<float, 4>> frameTable;
     std::string image;
     int frames = 1;
-    int frameRows = 1;
-    int frameColumns = 1;
-    float regionU = 0.0f;
-    float regionV = 0.0f;
-    float regionWidth = 1.0f;
-    float regionHeight = 1.0f;
     int texturePixelWidth = 1;
     int texturePixelHeight = 1;
 
 private:
     void writeQuadsTo(const ParticleView& view);
+    // The first frame's corner and the frame size in texture coordinates: the display
+    // object's image region when its texture is loaded, else the grid over the whole texture.
+    std::array<float, 4> firstFrameRegion() const;
     // Copies the written streams into the render item's geometry and sets its index range.
     void fillGeometry();
     // The time step of the running simple-particle walk (0 outside it).

@@ -5,6 +5,8 @@
 #include "engine/display/Camera.h"
 #include "engine/display/Layer3D.h"
 #include "engine/effects/ParticleQuadWriter.h"
+#include "engine/graphics/TextureData.h"
+#include "engine/graphics/TextureRegistry.h"
 #include "engine/resources/Data.h"
 
 #include <cmath>
@@ -225,6 +227,53 @@ TEST_F(EffectsTest, Frame4OfAThreeByThreeGridLiesInRow1Column1WithHalfTexelInset
     }
     system.setFrameGrid(1000000, 1000000, 1000000);
     EXPECT_LE(system.frameCount(), ParticleSystem::maxFrames);
+}
+
+// A registered texture that counts as loaded, of the given pixel size.
+static void readyTexture(const std::string& name, int width, int height)
+{
+    TextureData* texture = TextureData::getOrCreate(name);
+    texture->imageWidth = texture->textureWidth = width;
+    texture->imageHeight = texture->textureHeight = height;
+    texture->loaded = true;
+}
+
+TEST_F(EffectsTest, ALoadedSheetGivesFramesOfTheRequestedCellSizeInsetByItsOwnTexels)
+{
+    readyTexture("sheet.png", 512, 512);
+    {
+        ParticleSystem system;
+        system.setImage("sheet.png", 128, 128);
+        system.setFrameGrid(16, 4, 4);
+        EXPECT_FLOAT_EQ(system.imageWidth, 128.0f);
+        EXPECT_EQ(system.getImageName(), "sheet.png");
+        const float inset = 0.5f / 512.0f;
+        // Frame 6: row 1, column 2 of cells a quarter of the texture wide, the top row first.
+        const auto f = system.frameCoordinates(6);
+        EXPECT_NEAR(f[0], 0.5f + inset, 1e-6f);
+        EXPECT_NEAR(f[1], 0.5f + inset, 1e-6f);
+        EXPECT_NEAR(f[2], 0.75f - inset, 1e-6f);
+        EXPECT_NEAR(f[3], 0.75f - inset, 1e-6f);
+    }
+    TextureData::resetForTests();
+}
+
+TEST_F(EffectsTest, AnAtlasRegionPlacesTheFramesInsideItsPartOfTheAtlas)
+{
+    readyTexture("atlas.png", 256, 256);
+    registerTextureRegion("cells", "atlas.png", 64, 64, 128, 0, 1);
+    {
+        ParticleSystem system;
+        system.setImage("cells", 0, 0);
+        EXPECT_FLOAT_EQ(system.imageWidth, 64.0f) << "the region's size is the particles' default size";
+        const float inset = 0.5f / 256.0f;
+        const auto f = system.frameCoordinates(0);
+        EXPECT_NEAR(f[0], 0.5f + inset, 1e-6f);
+        EXPECT_NEAR(f[1], 0.75f + inset, 1e-6f);
+        EXPECT_NEAR(f[2], 0.75f - inset, 1e-6f);
+        EXPECT_NEAR(f[3], 1.0f - inset, 1e-6f);
+    }
+    TextureData::resetForTests();
 }
 
 TEST_F(EffectsTest, UpdateAllSurvivesASystemThatDestroysItsSuccessor)
