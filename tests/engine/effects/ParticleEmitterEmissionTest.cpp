@@ -311,18 +311,8 @@ public:
     }
     void install(const std::string& file, const std::vector<std::string>& meshes)
     {
-        Pmb2File data = smallCollection();
-        data.bones.clear();
-        data.attachments.clear();
-        Pmb2Mesh mesh = data.meshes[0];
-        mesh.hasSkin = false;
-        data.meshes.clear();
-        for (const std::string& name : meshes) {
-            mesh.name = name;
-            data.meshes.push_back(mesh);
-        }
         std::vector<std::uint8_t> bytes;
-        ASSERT_TRUE(Pmb2Writer::write(data, bytes));
+        ASSERT_TRUE(Pmb2Writer::write(frameCollection(meshes), bytes));
         folder.write(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         folder.write(Pmb2Collection::companionPath(file),
             "<?xml?>\n<materialSets><materials><name>m</name></materials></materialSets>");
