@@ -21,16 +21,17 @@
 
 #include "engine/display/DisplayObject.h"
 #include "engine/effects/Particle.h"
-#include "engine/graphics/Geometry.h"
 #include "engine/graphics/IndexRange.h"
-#include "engine/graphics/VertexStream.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class Camera;
+class CvShader;
+struct WriteCursor;
 
 // The four planar vertex streams a writer fills; a null stream is not written.
 struct ParticleStreams {
@@ -69,20 +70,21 @@ inline constexpr int cylindrical = 1;
 inline constexpr int flat = 2;
 } // namespace ParticleBillboard
 
-// The vertex stream kinds the shaders' attributes read (position, normal, colour, diffuse
-// texture coordinates).
-namespace StreamChannel {
+// The vertex attributes the particle streams feed (the shaders' attribute ids).
+namespace ParticleAttribute {
 inline constexpr int position = 0;
-inline constexpr int normal = 1;
-inline constexpr int colour = 4;
-inline constexpr int diffuseCoordinates = 5;
-} // namespace StreamChannel
+inline constexpr int normal = 2;
+inline constexpr int colour = 3;
+inline constexpr int diffuseCoordinates = 4;
+} // namespace ParticleAttribute
 
 namespace ParticleStreamBytes {
 inline constexpr int positionsPerQuad = 48;
 inline constexpr int texCoordsPerQuad = 32;
 inline constexpr int coloursPerQuad = 16;
 inline constexpr int normalsPerQuad = 16;
+inline constexpr int perQuad = positionsPerQuad + texCoordsPerQuad + coloursPerQuad + normalsPerQuad;
+inline constexpr int indicesPerQuad = 6;
 } // namespace ParticleStreamBytes
 
 class ParticleSystem : public DisplayObject {
@@ -173,14 +175,25 @@ public:
     bool updateRenderItem(RenderItem* item) override;
     void enqueueRenderItem(RenderItem* item) override;
     bool hasCustomVertexData(RenderItem* item) override;
+    // Own-buffer path: `upload` writes the four planar streams into the item's current cache
+    // slot (positions, then texture coordinates, colours and normals); `bind` attaches them to
+    // the program's attributes. The quads are drawn over the shared particle index buffer.
     bool writeVertexData(RenderItem* item, CvShader* program, bool upload, bool bind) override;
+    // Shared-stream path of the batching queues: writes the quads straight into the queue's
+    // write cursor (in world space) and appends their indices.
+    using DisplayObject::drawRenderItem;
+    void drawRenderItem(RenderItem* item, RenderQueue* queue, std::int32_t& vertices, std::int32_t& triangles) override;
+    // The shared-stream write into a cursor: the cursor's arrays and index pointer move on by
+    // what was reserved and written; answers the vertices reserved (4 per quad to draw, at
+    // most what the cursor has room for) and sets `triangles` to 2 per quad written.
+    std::int32_t writeSharedStreams(WriteCursor& cursor, std::int32_t& triangles);
     std::array<float, 16> renderImmediate(const std::array<float, 16>& parentMatrix) override;
     // A loaded image becomes the diffuse texture (texturing on, its size for the insets); a
     // released one is taken out again.
     void onImageLoaded(TextureData* texture) override;
     void onImageReleased(TextureData* texture) override;
     void restoreGeometryBuffers() override;
-    // CPU copies of the last written streams (the own-buffer path).
+    // CPU copies of the last streams the own-buffer path wrote.
     const std::vector<float>& writtenPositions() const { return ownPositions; }
     const std::vector<float>& writtenTexCoords() const { return ownTexCoords; }
     const std::vector<std::uint8_t>& writtenColours() const { return ownColours; }
@@ -246,12 +259,14 @@ protected:
     int texturePixelHeight = 1;
 
 private:
-    void writeQuadsTo(const ParticleView& view);
+    // Writes the quads into the CPU copies; answers the quads written.
+    int writeQuadsTo(const ParticleView& view);
     // The first frame's corner and the frame size in texture coordinates: the display
     // object's image region when its texture is loaded, else the grid over the whole texture.
     std::array<float, 4> firstFrameRegion() const;
-    // Copies the written streams into the render item's geometry and sets its index range.
-    void fillGeometry();
+    // The quads the next draw takes: every particle (at most the quad limit) with cull mode
+    // 1, else the culled count.
+    int quadsForDraw() const;
     // The time step of the running simple-particle walk (0 outside it).
     float walkStep = 0.0f;
     mutable bool loggedNoCamera = false;
@@ -262,10 +277,9 @@ private:
     std::vector<float> ownTexCoords;
     std::vector<std::uint8_t> ownColours;
     std::vector<std::int8_t> ownNormals;
-    VertexStream positionStream;
-    VertexStream normalStream;
-    VertexStream colourStream;
-    VertexStream coordStream;
-    Geometry geometry;
+    // Quads a write may produce at most (the room of a shared cursor).
+    int writeCap = INT_MAX;
+    // Quads in the item's current cache slot.
+    int uploadedQuads = 0;
     IndexRange range;
 };
