@@ -1,6 +1,13 @@
 #include "tools/EffectAssetGenerator.h"
 
+#include "engine/core/AnimatorObject.h"
+#include "engine/core/Easing.h"
+#include "engine/core/FrameRate.h"
+#include "engine/core/Object.h"
+#include "engine/core/RandomGenerator.h"
+#include "engine/effects/Effect.h"
 #include "engine/effects/ParticleEmitter.h"
+#include "engine/effects/ParticleIndexBuffer.h"
 #include "engine/resources/Data.h"
 #include "tools/SoundGenerator.h"
 
@@ -135,6 +142,43 @@ TEST(EffectAssetGenerator, DocumentsDefineEmittersAndALightAndTheirSoundsAreGene
     }
     EXPECT_GE(emitters, 3);
     EXPECT_GE(lights, 1);
+}
+
+TEST(EffectAssetGenerator, EveryDocumentPlaysItsParticlesAndEndsWithoutTouchingTheSynchronisedGenerator)
+{
+    resetFrameRateForTests();
+    resetParticleIndexBufferForTests();
+    ParticleEmitter::clearDefinitionCache();
+    AnimatorObject::resetForTests();
+    Effect::resetForTests();
+    fillEasingLookupTables();
+    cosmeticRandomGenerator().seed(5);
+    const std::int32_t synced = syncedRandomCount();
+    for (const EffectDocument& document : EffectAssetGenerator::documents()) {
+        Data node;
+        node.parseXml(document.text);
+        Effect effect;
+        effect.removeWhenFinished = false;
+        effect.applyData(&node);
+        effect.play(0.0f);
+        int most = 0;
+        int frame = 0;
+        // Ten seconds at 30 frames a second at most.
+        for (; frame < 300 && !effect.isFinished(); ++frame) {
+            ParticleSystem::updateAll();
+            int live = 0;
+            for (Effect* object : effect.liveObjects())
+                live += object->getParticleCount();
+            most = std::max(most, live);
+        }
+        EXPECT_GT(most, 10) << document.fileName;
+        EXPECT_TRUE(effect.isFinished()) << document.fileName << " ends within " << frame << " frames";
+    }
+    EXPECT_EQ(syncedRandomCount(), synced);
+    Object::runPendingDeletions();
+    Effect::resetForTests();
+    AnimatorObject::resetForTests();
+    ParticleEmitter::clearDefinitionCache();
 }
 
 } // namespace
