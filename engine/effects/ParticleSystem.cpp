@@ -91,7 +91,9 @@ ParticleSystem::ParticleSystem()
     item->owner = this;
     item->state.setFillMode(ParticleBlend::normal);
     item->state.setVertexColorEnabled(true);
+    // Unlit until lighting is asked for (`setIgnoreLighting(false)`).
     item->state.setLightingEnabled(false);
+    ignoreLighting = true;
     item->state.setBlendingEnabled(true);
     item->state.setDepthTestEnabled(true);
     SystemList& list = systems();
@@ -770,8 +772,13 @@ void ParticleSystem::render()
     }
 }
 
-bool ParticleSystem::updateRenderItem(RenderItem* /*item*/)
+bool ParticleSystem::updateRenderItem(RenderItem* item)
 {
+    // A lit system (lighting not ignored) takes the scene's lights once.
+    if (item != nullptr && item->state.feature(Feature::LIGHTING) && item->state.lights[0] == 0) {
+        const std::array<float, 16>& world = worldMatrix();
+        applyLights(Vector3 { world[12], world[13], world[14] }, 0.0f, 0, item->state);
+    }
     return true;
 }
 
@@ -781,8 +788,8 @@ void ParticleSystem::enqueueRenderItem(RenderItem* item)
         quadsToDraw = quadsWritten = quadsForDraw();
     if (item == nullptr || quadsToDraw <= 0)
         return;
-    if (TextureData* found = TextureData::find(image))
-        found->setClampToEdge();
+    if (texture != nullptr && !DisplayObject::imageName.empty())
+        texture->setClampToEdge();
     const auto quads = static_cast<std::uint32_t>(quadsToDraw);
     range.set(particleIndexBuffer(), 0, quads * 2, IndexRange::indexType16);
     item->batchLimit = static_cast<std::int32_t>(quads * ParticleLimits::verticesPerQuad);

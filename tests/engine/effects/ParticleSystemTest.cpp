@@ -4,7 +4,9 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer3D.h"
+#include "engine/display/Light.h"
 #include "engine/effects/ParticleQuadWriter.h"
+#include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/TextureData.h"
 #include "engine/graphics/TextureRegistry.h"
@@ -632,6 +634,28 @@ TEST_F(SharedStreamTest, ACursorNearTheSixteenBitLimitTakesOnlyTheQuadsThatStill
     std::int32_t triangles = 0;
     EXPECT_EQ(system.writeSharedStreams(arrays.cursor, triangles), 8);
     EXPECT_EQ(triangles, 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EffectsTest, OnlyASystemThatDoesNotIgnoreLightingTakesTheLayersLights)
+{
+    for (bool ignore : { true, false }) {
+        CameraLayer layer;
+        auto* light = new Light(LightKind::point);
+        light->setFadeDistances(0, 1000);
+        layer.addLight(light);
+        auto* system = new ParticleSystem();
+        layer.addChild(system);
+        system->setIgnoreLighting(ignore);
+        RenderItem* item = system->mainRenderItem();
+        EXPECT_TRUE(system->updateRenderItem(item));
+        EXPECT_EQ(item->state.lights[0] != 0, !ignore) << "lighting ignored: " << ignore;
+        layer.removeLight(light);
+        delete light;
+    }
 }
 
 } // namespace
