@@ -15,6 +15,7 @@
 #include "engine/graphics/CvShader.h"
 #include "engine/graphics/GeometryCache.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/TextureData.h"
@@ -802,6 +803,28 @@ bool ParticleSystem::hasCustomVertexData(RenderItem* /*item*/)
     return !(sleepWhenIdle && !verticesChanged);
 }
 
+bool ParticleSystem::uploadToSlot(GeometryCacheSlot& slot, int quads)
+{
+    slot.ensureBuffer();
+    if (slot.buffer == nullptr)
+        return false;
+    const auto q = static_cast<std::size_t>(quads);
+    const auto usage = static_cast<std::uint8_t>(sleepWhenIdle ? BUFFER_USAGE_STATIC : BUFFER_USAGE_DYNAMIC);
+    auto* at = static_cast<std::uint8_t*>(
+        slot.buffer->mapWithUsage(usage, static_cast<std::int32_t>(q * ParticleStreamBytes::perQuad)));
+    if (at == nullptr)
+        return false;
+    std::memcpy(at, ownPositions.data(), q * ParticleStreamBytes::positionsPerQuad);
+    at += q * ParticleStreamBytes::positionsPerQuad;
+    std::memcpy(at, ownTexCoords.data(), q * ParticleStreamBytes::texCoordsPerQuad);
+    at += q * ParticleStreamBytes::texCoordsPerQuad;
+    std::memcpy(at, ownColours.data(), q * ParticleStreamBytes::coloursPerQuad);
+    at += q * ParticleStreamBytes::coloursPerQuad;
+    std::memcpy(at, ownNormals.data(), q * ParticleStreamBytes::normalsPerQuad);
+    slot.buffer->unmap();
+    return true;
+}
+
 bool ParticleSystem::writeVertexData(RenderItem* item, CvShader* program, bool upload, bool bind)
 {
     GeometryCache* cache = item != nullptr ? item->cache.get() : nullptr;
@@ -813,22 +836,10 @@ bool ParticleSystem::writeVertexData(RenderItem* item, CvShader* program, bool u
         const int written = currentView(view) ? writeQuadsTo(view) : 0;
         uploadedQuads = written;
         verticesChanged = false;
-        slot->ensureBuffer();
-        if (written > 0 && slot->buffer != nullptr) {
-            const std::size_t q = static_cast<std::size_t>(written);
-            std::vector<std::uint8_t> bytes(q * ParticleStreamBytes::perQuad);
-            std::uint8_t* at = bytes.data();
-            std::memcpy(at, ownPositions.data(), q * ParticleStreamBytes::positionsPerQuad);
-            at += q * ParticleStreamBytes::positionsPerQuad;
-            std::memcpy(at, ownTexCoords.data(), q * ParticleStreamBytes::texCoordsPerQuad);
-            at += q * ParticleStreamBytes::texCoordsPerQuad;
-            std::memcpy(at, ownColours.data(), q * ParticleStreamBytes::coloursPerQuad);
-            at += q * ParticleStreamBytes::coloursPerQuad;
-            std::memcpy(at, ownNormals.data(), q * ParticleStreamBytes::normalsPerQuad);
-            slot->buffer->setData(static_cast<std::int32_t>(bytes.size()), bytes.data());
-        }
-        if (written > 0)
-            range.set(particleIndexBuffer(), 0, static_cast<std::uint32_t>(written) * 2, IndexRange::indexType16);
+        if (written > 0 && !uploadToSlot(*slot, written))
+            uploadedQuads = 0;
+        if (uploadedQuads > 0)
+            range.set(particleIndexBuffer(), 0, static_cast<std::uint32_t>(uploadedQuads) * 2, IndexRange::indexType16);
     }
     if (bind && program != nullptr && slot->renderable != nullptr && slot->buffer != nullptr && uploadedQuads > 0) {
         const auto q = static_cast<std::uint64_t>(uploadedQuads);

@@ -31,6 +31,7 @@
 
 class Camera;
 class CvShader;
+struct GeometryCacheSlot;
 struct WriteCursor;
 
 // The four planar vertex streams a writer fills; a null stream is not written.
@@ -261,6 +262,9 @@ protected:
 private:
     // Writes the quads into the CPU copies; answers the quads written.
     int writeQuadsTo(const ParticleView& view);
+    // Copies the CPU copies of `quads` quads into the slot's vertex buffer as four planar
+    // runs; false when the buffer cannot be had or mapped.
+    bool uploadToSlot(GeometryCacheSlot& slot, int quads);
     // The first frame's corner and the frame size in texture coordinates: the display
     // object's image region when its texture is loaded, else the grid over the whole texture.
     std::array<float, 4> firstFrameRegion() const;
