@@ -303,10 +303,11 @@ public:
     }
     void TearDown() override
     {
+        // The emitters' models are deleted later: before the model resources go.
+        Object::runPendingDeletions();
         ModelData::resetForTest();
         Model::resetForTest();
         setBundlePath("/");
-        Object::runPendingDeletions();
         EmissionTest::TearDown();
     }
     void install(const std::string& file, const std::vector<std::string>& meshes)

@@ -7,6 +7,7 @@
 
 #include "EffectsTestFixture.h"
 #include "engine/core/Easing.h"
+#include "engine/display/Sprite.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
@@ -50,6 +51,9 @@ protected:
     {
         texture_.reset();
         onParticleGraphicsReleased();
+        // Sprites made by earlier tests take an index buffer when the graphics come up; it
+        // goes with this context.
+        Sprite::resetSharedStateForTests();
         endItemDrawing(queueTag);
         TextureData::resetForTests();
         GlGraphicsTest::TearDown();
