@@ -752,6 +752,9 @@ int ParticleSystem::writeQuadsTo(const ParticleView& view)
     ownNormals.assign(vertices * 4, 0);
     ParticleStreams streams { ownPositions.data(), ownTexCoords.data(), ownColours.data(), ownNormals.data() };
     const int written = writeVertices(view, streams);
+    // The draw transforms by the camera alone (an identity world block): world space.
+    if (Camera* camera = layerCamera())
+        ParticleQuadWriter::viewToWorld(camera->getViewMatrix(), streams, written * ParticleLimits::verticesPerQuad);
     const auto used = static_cast<std::size_t>(written) * ParticleLimits::verticesPerQuad;
     ownPositions.resize(used * 3);
     ownTexCoords.resize(used * 2);
@@ -934,6 +937,11 @@ std::int32_t ParticleSystem::writeSharedStreams(WriteCursor& cursor, std::int32_
     }
     triangles = written * 2;
     return quads * ParticleLimits::verticesPerQuad;
+}
+
+CvUniformBuffer* ParticleSystem::transformUniformBuffer()
+{
+    return nullptr;
 }
 
 std::array<float, 16> ParticleSystem::renderImmediate(const std::array<float, 16>& /*parentMatrix*/)

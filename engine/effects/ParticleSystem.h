@@ -194,7 +194,9 @@ public:
     void onImageLoaded(TextureData* texture) override;
     void onImageReleased(TextureData* texture) override;
     void restoreGeometryBuffers() override;
-    // CPU copies of the last streams the own-buffer path wrote.
+    // The quads are written in world space: the draw binds the identity world block.
+    CvUniformBuffer* transformUniformBuffer() override;
+    // CPU copies of the last streams the own-buffer path wrote (world space).
     const std::vector<float>& writtenPositions() const { return ownPositions; }
     const std::vector<float>& writtenTexCoords() const { return ownTexCoords; }
     const std::vector<std::uint8_t>& writtenColours() const { return ownColours; }

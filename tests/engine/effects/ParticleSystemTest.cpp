@@ -627,6 +627,20 @@ TEST_F(SharedStreamTest, ACursorWithRoomForFewerQuadsTakesOnlyThoseAndArraysItLa
     }
 }
 
+TEST_F(SharedStreamTest, TheOwnBufferPathWritesTheSameWorldSpaceQuadsAsTheSharedStreams)
+{
+    SharedArrays arrays(10, true);
+    std::int32_t triangles = 0;
+    ASSERT_EQ(system.writeSharedStreams(arrays.cursor, triangles), 12);
+    system.writeVertexData(system.mainRenderItem(), nullptr, true, false);
+    const std::vector<float>& own = system.writtenPositions();
+    ASSERT_EQ(own.size(), 3u * 4u * 3u);
+    const auto* shared = reinterpret_cast<const float*>(arrays.positions.data());
+    for (std::size_t i = 0; i < own.size(); ++i)
+        EXPECT_FLOAT_EQ(own[i], shared[i]) << i;
+    EXPECT_FALSE(system.verticesChanged);
+}
+
 TEST_F(SharedStreamTest, ACursorNearTheSixteenBitLimitTakesOnlyTheQuadsThatStillFit)
 {
     SharedArrays arrays(10, true);
