@@ -9,8 +9,10 @@
 // update phase (`updateAll`); a system that sleeps when idle updates and rewrites its
 // vertices only after something woke it. Drawing culls the particles against the camera's
 // view cone (and below 1% alpha), keeps at most `maxParticleQuads` in list order and writes
-// four vertices per particle into planar streams: positions (view space), texture
-// coordinates from the frame table, colours and normals.
+// four vertices per particle into planar streams: positions, texture coordinates from the
+// frame table, colours and normals. The writer works in view space (camera-facing quads);
+// what is drawn is moved back into world space, either straight into a batching queue's
+// shared streams or into the render item's own vertex buffer, over the shared quad indices.
 //
 // Walks. The update walks survive particles and systems leaving their lists meanwhile: each
 // walk visits at most the records present when it began and stops at the tail it saw.
