@@ -169,6 +169,7 @@ ParticleEmitter::ParticleEmitter()
     advancedMode = true;
     setBillboardMode(ParticleBillboard::off);
     setBlendType(ParticleBlend::normal);
+    setIgnoreLighting(true);
     clearEmissionTransform();
     registerForUpdates();
     (void)emitterRandomTable();
@@ -486,7 +487,7 @@ void ParticleEmitter::applyDefinition(const Definition& d, bool /*fromCache*/)
     for (int type : d.hiddenTypes)
         hidden.insert(type);
     if (d.hasIgnoreLighting)
-        ignoreLighting = d.ignoreLighting;
+        setIgnoreLighting(d.ignoreLighting);
     if (d.hasRenderOnTop)
         setRenderOnTop(d.renderOnTop);
     lifeTime = d.lifeTime;

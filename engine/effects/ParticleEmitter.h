@@ -23,6 +23,7 @@
 class AnimatorObject;
 class Data;
 class Event;
+class Model;
 
 class ParticleEmitter : public Effect {
 public:
@@ -100,6 +101,13 @@ public:
     void onSelfFadeDone();
     void emitDueParticles();
     void updateLifeTime();
+    // Puts a particle's model where the particle is: position, rotation, pivot at the anchor,
+    // scale (sx, sy, sx), frame, alpha and colour.
+    void placeParticleModel(Model& model, const AdvancedParticle& particle);
+    // The model of a particle in model mode, else null.
+    Model* particleModel(const AdvancedParticle* particle) const;
+    int particleModelCount() const { return static_cast<int>(particleModels.size()); }
+    bool isModelMode() const { return modelMode; }
     // Evaluates a type's keyframes for the particle being created (or the emitter).
     void applyTypeDefinition(int type);
     float sampleShape(
@@ -123,8 +131,6 @@ public:
     float lifeTime = 0.0f;
     bool clearParticlesOnLoop = false;
     bool removeInvisibleParticles = true;
-    // Particles and their models draw without the scene's lights.
-    bool ignoreLighting = true;
     int rdirMode = rdirModeDefault;
     float cameraPull = 0.0f;
     bool selfFade = false;
@@ -175,6 +181,8 @@ private:
     void spawnTrail(AdvancedParticle& p, float grown);
     void onSelfFadeEvent(Event* event);
     void moveIntoSortGroup(AdvancedParticle* particle);
+    void attachParticleModel(AdvancedParticle& particle);
+    void destroyParticleModel(const AdvancedParticle* particle);
     void ensureType(int type);
     // The type's colour times a brightness drawn from [minimum, 1] of generator A.
     void setBrightTypeColor(int type, float r, float g, float b, float minimumBrightness);
@@ -189,6 +197,9 @@ private:
     std::array<std::array<std::array<float, 4>, EmitterLimits::keyframeCount>, EmitterProperty::count> resolved {};
     std::map<int, AdvancedParticle*> previousParticle;
     std::map<int, AdvancedParticle*> sortMap;
+    // Looked up by record only, never walked in an order that decides anything.
+    std::map<const AdvancedParticle*, Model*> particleModels;
+    bool modelMode = false;
     int planned = 0;
     int stepCount = 0;
     int particleIndex = 0;

@@ -8,6 +8,7 @@
 #include "engine/core/SoundCalls.h"
 #include "engine/core/Vector3.h"
 #include "engine/display/Camera.h"
+#include "engine/display/Model.h"
 #include "engine/effects/FixedPool.h"
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/effects/ParticleIndexBuffer.h"
@@ -748,6 +749,7 @@ void ParticleEmitter::applyHeldTransform()
 void ParticleEmitter::onBegin()
 {
     ++beginCount;
+    modelMode = !modelName.empty();
     basePosition = { x - cameraPullOffset[0], y - cameraPullOffset[1], z - cameraPullOffset[2] };
     Effect::onBegin();
     ownAnimator->stopGroupOf(this, emissionGroup, true);
@@ -926,9 +928,57 @@ AdvancedParticle* ParticleEmitter::emitAdvancedParticle(int type)
     currentKeyframe = -1;
     creating = saved;
     previousParticle[type] = p;
+    if (modelMode)
+        attachParticleModel(*p);
     if (p->sortValue != 0)
         moveIntoSortGroup(p);
     return p;
+}
+
+void ParticleEmitter::attachParticleModel(AdvancedParticle& p)
+{
+    auto owned = std::make_unique<Model>(modelName);
+    owned->setIgnoreLighting(ignoreLighting);
+    if (!meshNames.empty()) {
+        owned->setAllMeshesVisible(false);
+        for (const std::string& mesh : meshNames) {
+            if (owned->hasMesh(mesh))
+                owned->setMeshVisible(mesh, true);
+        }
+    }
+    Model* model = owned.get();
+    addChild(owned.release());
+    particleModels[&p] = model;
+    placeParticleModel(*model, p);
+}
+
+Model* ParticleEmitter::particleModel(const AdvancedParticle* p) const
+{
+    const auto it = particleModels.find(p);
+    return it != particleModels.end() ? it->second : nullptr;
+}
+
+void ParticleEmitter::destroyParticleModel(const AdvancedParticle* p)
+{
+    const auto it = particleModels.find(p);
+    if (it == particleModels.end())
+        return;
+    Model* model = it->second;
+    particleModels.erase(it);
+    destroyChild(model);
+}
+
+void ParticleEmitter::placeParticleModel(Model& model, const AdvancedParticle& p)
+{
+    model.setPosition(p.x, p.y, p.z);
+    model.setRotation(p.rotationX, p.rotationY, p.rotationZ);
+    model.setPivot(p.anchorX, p.anchorY, p.anchorZ);
+    model.setScale(p.scaleX, p.scaleY, p.scaleX);
+    model.gotoFrame(p.frame);
+    model.setAlpha(p.alpha);
+    const auto channel = [](float value) { return std::clamp(saturatedInt(value), 0, 255); };
+    // A negative alpha keeps the one just set.
+    model.setColorComponents(channel(p.red), channel(p.green), channel(p.blue), -1.0f);
 }
 
 void ParticleEmitter::moveIntoSortGroup(AdvancedParticle* p)
@@ -945,6 +995,7 @@ void ParticleEmitter::onParticleRemoved(AdvancedParticle* p)
         it = it->second == p ? previousParticle.erase(it) : std::next(it);
     for (auto it = sortMap.begin(); it != sortMap.end();)
         it = it->second == p ? sortMap.erase(it) : std::next(it);
+    destroyParticleModel(p);
     if (creating == p)
         creating = nullptr;
 }
@@ -1116,6 +1167,10 @@ void ParticleEmitter::updateAdvancedParticles()
             spawnTrail(*p, p->trailValue - trailBefore);
         if (!p->isDead() && p->directionFactor != 0.0f)
             turnTowardMotion(*p, position, rotation, { p->rotationX, p->rotationY, p->rotationZ });
+        if (!p->isDead()) {
+            if (Model* model = particleModel(p))
+                placeParticleModel(*model, *p);
+        }
         if (p->isDead())
             removeParticle(p);
         else
@@ -1191,6 +1246,9 @@ void ParticleEmitter::clearParticles()
     ParticleSystem::clearParticles();
     sortMap.clear();
     previousParticle.clear();
+    // Removal destroys each particle's model; what is left belongs to no particle any more.
+    while (!particleModels.empty())
+        destroyParticleModel(particleModels.begin()->first);
 }
 
 void ParticleEmitter::endNow()

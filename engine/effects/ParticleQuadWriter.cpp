@@ -219,3 +219,36 @@ void ParticleQuadWriter::write(const Quad& q, const ParticleStreams& streams, in
             std::memcpy(streams.normals + (base + static_cast<std::size_t>(c)) * 4, bytes, sizeof bytes);
     }
 }
+
+void ParticleQuadWriter::viewToWorld(const std::array<float, 16>& m, const ParticleStreams& streams, int vertexCount)
+{
+    // The inverse of the 3 x 3 part by cofactors (row vectors: p' = p R + t).
+    const float a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g = m[8], h = m[9], k = m[10];
+    const float det = a * (e * k - f * h) - b * (d * k - f * g) + c * (d * h - e * g);
+    if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det) || streams.positions == nullptr)
+        return;
+    const float s = 1.0f / det;
+    const std::array<float, 9> inv { (e * k - f * h) * s, (c * h - b * k) * s, (b * f - c * e) * s, (f * g - d * k) * s,
+        (a * k - c * g) * s, (c * d - a * f) * s, (d * h - e * g) * s, (b * g - a * h) * s, (a * e - b * d) * s };
+    const auto rotate = [&inv](float x, float y, float z) {
+        return std::array<float, 3> { x * inv[0] + y * inv[3] + z * inv[6], x * inv[1] + y * inv[4] + z * inv[7],
+            x * inv[2] + y * inv[5] + z * inv[8] };
+    };
+    for (int v = 0; v < vertexCount; ++v) {
+        float* p = streams.positions + static_cast<std::ptrdiff_t>(v) * 3;
+        const std::array<float, 3> world = rotate(p[0] - m[12], p[1] - m[13], p[2] - m[14]);
+        p[0] = world[0];
+        p[1] = world[1];
+        p[2] = world[2];
+    }
+    if (streams.normals == nullptr)
+        return;
+    for (int v = 0; v < vertexCount; ++v) {
+        std::int8_t* n = streams.normals + static_cast<std::ptrdiff_t>(v) * 4;
+        std::array<float, 3> world
+            = rotate(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]));
+        const float length = std::sqrt(world[0] * world[0] + world[1] * world[1] + world[2] * world[2]);
+        for (int i = 0; i < 3; ++i)
+            n[i] = normalByte(length > 0.0f ? world[static_cast<std::size_t>(i)] / length : 0.0f);
+    }
+}

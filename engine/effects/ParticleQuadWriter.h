@@ -49,6 +49,10 @@ public:
     static Quad quadOf(const AdvancedParticle& particle);
     // A normal component of [-1, 1] as a signed byte (1 -> 127, -1 -> -128, 0 -> 0).
     static std::int8_t normalByte(float component);
+    // Moves written view-space vertices back into world space by the inverse of the view
+    // matrix (row vectors, an affine matrix): positions and, when given, normals (which are
+    // encoded again). A view without an inverse leaves the vertices as they are.
+    static void viewToWorld(const std::array<float, 16>& view, const ParticleStreams& streams, int vertexCount);
     // (R x tint) / 256 per channel and the alpha byte, clamped to 0..255.
     std::array<std::uint8_t, 4> colourBytes(const Quad& quad) const;
 

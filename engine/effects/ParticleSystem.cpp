@@ -10,10 +10,17 @@
 #include "engine/effects/FixedPool.h"
 #include "engine/effects/ParticleIndexBuffer.h"
 #include "engine/effects/ParticleQuadWriter.h"
+#include "engine/graphics/CvBuffer.h"
+#include "engine/graphics/CvRenderableObject.h"
+#include "engine/graphics/CvShader.h"
+#include "engine/graphics/GeometryCache.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/RenderItem.h"
+#include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/TextureData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -79,18 +86,15 @@ ParticleSystem::ParticleSystem()
 {
     className = "ParticleSystem";
     RenderItem* item = addRenderItem();
-    positionStream.init(StreamChannel::position, VERTEX_FLOAT, 3, 0, false);
-    normalStream.init(StreamChannel::normal, VERTEX_INT8, 3, 0, true);
-    colourStream.init(StreamChannel::colour, VERTEX_UINT8, 4, 0, true);
-    coordStream.init(StreamChannel::diffuseCoordinates, VERTEX_FLOAT, 2, 0, false);
-    for (VertexStream* stream : { &positionStream, &normalStream, &colourStream, &coordStream })
-        geometry.addStream(stream);
     range.set(particleIndexBuffer(), 0, 0, IndexRange::indexType16);
-    item->setGeometry(particleVertexBufferSets(), &geometry, &range, nullptr, false, 0);
+    // The system writes its vertices itself: no geometry of streams, a ring of vertex buffers.
+    item->setGeometry(particleVertexBufferSets(), nullptr, &range, nullptr, true, 0);
     item->owner = this;
     item->state.setFillMode(ParticleBlend::normal);
     item->state.setVertexColorEnabled(true);
+    // Unlit until lighting is asked for (`setIgnoreLighting(false)`).
     item->state.setLightingEnabled(false);
+    ignoreLighting = true;
     item->state.setBlendingEnabled(true);
     item->state.setDepthTestEnabled(true);
     SystemList& list = systems();
@@ -516,18 +520,12 @@ void ParticleSystem::setBlendType(int type)
 
 void ParticleSystem::setImage(const std::string& name, float w, float h)
 {
+    const float requestedWidth = std::isfinite(w) ? w : 0.0f;
+    const float requestedHeight = std::isfinite(h) ? h : 0.0f;
+    DisplayObject::setImage(name, requestedWidth, requestedHeight);
     image = name;
-    imageWidth = std::isfinite(w) ? w : 0.0f;
-    imageHeight = std::isfinite(h) ? h : 0.0f;
-    framesChanged = true;
-}
-
-void ParticleSystem::setImageRegion(float u, float v, float frameWidth, float frameHeight)
-{
-    regionU = u;
-    regionV = v;
-    regionWidth = frameWidth;
-    regionHeight = frameHeight;
+    imageWidth = requestedImageSize[0];
+    imageHeight = requestedImageSize[1];
     framesChanged = true;
 }
 
@@ -538,29 +536,38 @@ void ParticleSystem::setTextureSize(int pixelWidth, int pixelHeight)
     framesChanged = true;
 }
 
-void ParticleSystem::setFrameGrid(int count, int rows, int columns)
+void ParticleSystem::setFrameGrid(std::int32_t count, std::int32_t rows, std::int32_t columns)
 {
-    frameRows = rows < 1 ? 1 : (rows > maxFrames ? maxFrames : rows);
-    frameColumns = columns < 1 ? 1 : (columns > maxFrames ? maxFrames : columns);
-    const long long cells = static_cast<long long>(frameRows) * frameColumns;
+    const std::int32_t r = std::clamp(rows, 1, maxFrames);
+    const std::int32_t c = std::clamp(columns, 1, maxFrames);
+    const long long cells = static_cast<long long>(r) * c;
     const int ceiling = cells > maxFrames ? maxFrames : static_cast<int>(cells);
-    frames = count < 1 ? 1 : (count > ceiling ? ceiling : count);
-    // The grid covers the whole image, its first frame at the top left.
-    regionWidth = 1.0f / static_cast<float>(frameColumns);
-    regionHeight = 1.0f / static_cast<float>(frameRows);
-    regionU = 0.0f;
-    regionV = 1.0f - regionHeight;
+    DisplayObject::setFrameGrid(count, r, c);
+    frames = std::clamp(count, 1, ceiling);
     framesChanged = true;
+}
+
+std::array<float, 4> ParticleSystem::firstFrameRegion() const
+{
+    const bool loaded = texture != nullptr && texture->textureWidth > 0 && texture->textureHeight > 0
+        && (texture->loaded || texture->texture != nullptr);
+    if (loaded)
+        return { texCoordU, texCoordV, texCoordSize[0], texCoordSize[1] };
+    const float width = 1.0f / static_cast<float>(std::max(frameColumns, 1));
+    const float height = 1.0f / static_cast<float>(std::max(frameRows, 1));
+    return { 0.0f, 1.0f - height, width, height };
 }
 
 void ParticleSystem::rebuildFrameTable()
 {
     frameTable.assign(static_cast<std::size_t>(frames), {});
+    const auto [regionU, regionV, regionWidth, regionHeight] = firstFrameRegion();
+    const int columns = std::max(frameColumns, 1);
     const float iu = 0.5f / static_cast<float>(texturePixelWidth);
     const float iv = 0.5f / static_cast<float>(texturePixelHeight);
     for (int i = 0; i < frames; ++i) {
-        const int row = i / frameColumns;
-        const int column = i % frameColumns;
+        const int row = i / columns;
+        const int column = i % columns;
         const float u = regionU + static_cast<float>(column) * regionWidth;
         const float v = regionV - static_cast<float>(row) * regionHeight;
         frameTable[static_cast<std::size_t>(i)] = { u + iu, v + iv, u + regionWidth - iu, v + regionHeight - iv };
@@ -691,7 +698,7 @@ int ParticleSystem::writeVertices(const ParticleView& view, const ParticleStream
         ++written;
     };
     if (cullMode == 1) {
-        const int limit = advancedMode ? quadsToDraw : maxParticleQuads();
+        const int limit = std::min(advancedMode ? quadsToDraw : maxParticleQuads(), writeCap);
         for (Particle* p = head; p != nullptr && written < limit; p = p->next)
             if (!(p->alpha * combinedAlpha < writeAlphaMinimum))
                 writeOne(p, static_cast<float>(p->textureFrame));
@@ -701,7 +708,7 @@ int ParticleSystem::writeVertices(const ParticleView& view, const ParticleStream
         quadsWritten = written;
         return written;
     }
-    const int count = std::min(quadsWritten, static_cast<int>(visibleList.size()));
+    const int count = std::min({ quadsWritten, static_cast<int>(visibleList.size()), writeCap });
     for (int i = 0; i < count && (!advancedMode || written < quadsToDraw); ++i) {
         void* entry = visibleList[static_cast<std::size_t>(i)];
         if (entry == nullptr)
@@ -731,39 +738,29 @@ void ParticleSystem::writeAdvancedParticleVertices(const ParticleStreams& stream
         writeVertices(view, streams);
 }
 
-void ParticleSystem::writeQuadsTo(const ParticleView& view)
+int ParticleSystem::quadsForDraw() const
 {
-    const int quads = cullMode == 1 ? std::min(particleCount, maxParticleQuads()) : quadsToDraw;
-    const auto vertices = static_cast<std::size_t>(quads) * ParticleLimits::verticesPerQuad;
+    return cullMode == 1 ? std::min(particleCount, maxParticleQuads()) : quadsToDraw;
+}
+
+int ParticleSystem::writeQuadsTo(const ParticleView& view)
+{
+    const auto vertices = static_cast<std::size_t>(quadsForDraw()) * ParticleLimits::verticesPerQuad;
     ownPositions.assign(vertices * 3, 0.0f);
     ownTexCoords.assign(vertices * 2, 0.0f);
     ownColours.assign(vertices * 4, 0);
     ownNormals.assign(vertices * 4, 0);
     ParticleStreams streams { ownPositions.data(), ownTexCoords.data(), ownColours.data(), ownNormals.data() };
     const int written = writeVertices(view, streams);
+    // The draw transforms by the camera alone (an identity world block): world space.
+    if (Camera* camera = layerCamera())
+        ParticleQuadWriter::viewToWorld(camera->getViewMatrix(), streams, written * ParticleLimits::verticesPerQuad);
     const auto used = static_cast<std::size_t>(written) * ParticleLimits::verticesPerQuad;
     ownPositions.resize(used * 3);
     ownTexCoords.resize(used * 2);
     ownColours.resize(used * 4);
     ownNormals.resize(used * 4);
-    fillGeometry();
-}
-
-void ParticleSystem::fillGeometry()
-{
-    const auto vertices = static_cast<std::uint32_t>(ownPositions.size() / 3);
-    for (VertexStream* stream : { &positionStream, &normalStream, &colourStream, &coordStream }) {
-        stream->clearCount();
-        stream->reserve(vertices);
-    }
-    for (std::uint32_t v = 0; v < vertices; ++v) {
-        positionStream.append3f(ownPositions[v * 3], ownPositions[v * 3 + 1], ownPositions[v * 3 + 2]);
-        normalStream.append3b(static_cast<std::uint8_t>(ownNormals[v * 4]),
-            static_cast<std::uint8_t>(ownNormals[v * 4 + 1]), static_cast<std::uint8_t>(ownNormals[v * 4 + 2]));
-        colourStream.append4b(ownColours[v * 4], ownColours[v * 4 + 1], ownColours[v * 4 + 2], ownColours[v * 4 + 3]);
-        coordStream.append2f(ownTexCoords[v * 2], ownTexCoords[v * 2 + 1]);
-    }
-    range.set(particleIndexBuffer(), 0, vertices / ParticleLimits::verticesPerQuad * 2, IndexRange::indexType16);
+    return written;
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
@@ -779,24 +776,27 @@ void ParticleSystem::render()
     }
 }
 
-bool ParticleSystem::updateRenderItem(RenderItem* /*item*/)
+bool ParticleSystem::updateRenderItem(RenderItem* item)
 {
+    // A lit system (lighting not ignored) takes the scene's lights once.
+    if (item != nullptr && item->state.feature(Feature::LIGHTING) && item->state.lights[0] == 0) {
+        const std::array<float, 16>& world = worldMatrix();
+        applyLights(Vector3 { world[12], world[13], world[14] }, 0.0f, 0, item->state);
+    }
     return true;
 }
 
 void ParticleSystem::enqueueRenderItem(RenderItem* item)
 {
     if (cullMode == 1)
-        quadsToDraw = quadsWritten = std::min(particleCount, maxParticleQuads());
-    ParticleView view;
-    if (hasCustomVertexData(item) && currentView(view)) {
-        writeQuadsTo(view);
-        verticesChanged = false;
-    }
-    if (item == nullptr || quadsWritten <= 0)
+        quadsToDraw = quadsWritten = quadsForDraw();
+    if (item == nullptr || quadsToDraw <= 0)
         return;
-    if (TextureData* texture = TextureData::find(image))
+    if (texture != nullptr && !DisplayObject::imageName.empty())
         texture->setClampToEdge();
+    const auto quads = static_cast<std::uint32_t>(quadsToDraw);
+    range.set(particleIndexBuffer(), 0, quads * 2, IndexRange::indexType16);
+    item->batchLimit = static_cast<std::int32_t>(quads * ParticleLimits::verticesPerQuad);
     item->sortKey = computeSortDepth(0.0f, 0.0f, 0.0f, 1.0f);
     item->submit(-1, nullptr);
 }
@@ -806,13 +806,142 @@ bool ParticleSystem::hasCustomVertexData(RenderItem* /*item*/)
     return !(sleepWhenIdle && !verticesChanged);
 }
 
-bool ParticleSystem::writeVertexData(RenderItem* /*item*/, CvShader* /*program*/, bool upload, bool /*bind*/)
+bool ParticleSystem::uploadToSlot(GeometryCacheSlot& slot, int quads)
 {
+    slot.ensureBuffer();
+    if (slot.buffer == nullptr)
+        return false;
+    const auto q = static_cast<std::size_t>(quads);
+    const auto usage = static_cast<std::uint8_t>(sleepWhenIdle ? BUFFER_USAGE_STATIC : BUFFER_USAGE_DYNAMIC);
+    auto* at = static_cast<std::uint8_t*>(
+        slot.buffer->mapWithUsage(usage, static_cast<std::int32_t>(q * ParticleStreamBytes::perQuad)));
+    if (at == nullptr)
+        return false;
+    std::memcpy(at, ownPositions.data(), q * ParticleStreamBytes::positionsPerQuad);
+    at += q * ParticleStreamBytes::positionsPerQuad;
+    std::memcpy(at, ownTexCoords.data(), q * ParticleStreamBytes::texCoordsPerQuad);
+    at += q * ParticleStreamBytes::texCoordsPerQuad;
+    std::memcpy(at, ownColours.data(), q * ParticleStreamBytes::coloursPerQuad);
+    at += q * ParticleStreamBytes::coloursPerQuad;
+    std::memcpy(at, ownNormals.data(), q * ParticleStreamBytes::normalsPerQuad);
+    slot.buffer->unmap();
+    return true;
+}
+
+bool ParticleSystem::writeVertexData(RenderItem* item, CvShader* program, bool upload, bool bind)
+{
+    GeometryCache* cache = item != nullptr ? item->cache.get() : nullptr;
+    GeometryCacheSlot* slot = cache != nullptr ? cache->currentSlot() : nullptr;
+    if (slot == nullptr)
+        return false;
+    if (upload) {
+        ParticleView view;
+        const int written = currentView(view) ? writeQuadsTo(view) : 0;
+        uploadedQuads = written;
+        verticesChanged = false;
+        if (written > 0 && !uploadToSlot(*slot, written))
+            uploadedQuads = 0;
+        if (uploadedQuads > 0)
+            range.set(particleIndexBuffer(), 0, static_cast<std::uint32_t>(uploadedQuads) * 2, IndexRange::indexType16);
+    }
+    if (bind && program != nullptr && slot->renderable != nullptr && slot->buffer != nullptr && uploadedQuads > 0) {
+        const auto q = static_cast<std::uint64_t>(uploadedQuads);
+        const std::pair<int, std::uint64_t> offsets[] = { { ParticleAttribute::position, 0 },
+            { ParticleAttribute::diffuseCoordinates, q * ParticleStreamBytes::positionsPerQuad },
+            { ParticleAttribute::colour,
+                q * (ParticleStreamBytes::positionsPerQuad + ParticleStreamBytes::texCoordsPerQuad) },
+            { ParticleAttribute::normal,
+                q
+                    * (ParticleStreamBytes::positionsPerQuad + ParticleStreamBytes::texCoordsPerQuad
+                        + ParticleStreamBytes::coloursPerQuad) } };
+        for (const auto& [id, offset] : offsets) {
+            const std::int32_t order = program->attributeOrder(id);
+            if (order >= 0)
+                slot->renderable->bindVertexBuffer(order,
+                    program->attributesById()[static_cast<std::size_t>(id)].location, slot->buffer.get(), offset);
+        }
+    }
+    return uploadedQuads > 0;
+}
+
+void ParticleSystem::drawRenderItem(
+    RenderItem* item, RenderQueue* queue, std::int32_t& vertices, std::int32_t& triangles)
+{
+    vertices = 0;
+    triangles = 0;
+    WriteCursor* cursor = queue != nullptr ? queue->writeCursor() : nullptr;
+    if (cursor == nullptr)
+        return;
+    vertices = writeSharedStreams(*cursor, triangles);
+    if (cullMode == 1 && item != nullptr) {
+        range.set(particleIndexBuffer(), 0, static_cast<std::uint32_t>(triangles), IndexRange::indexType16);
+        item->batchLimit = vertices;
+    }
+}
+
+std::int32_t ParticleSystem::writeSharedStreams(WriteCursor& cursor, std::int32_t& triangles)
+{
+    triangles = 0;
     ParticleView view;
-    if (upload && currentView(view))
-        writeQuadsTo(view);
-    verticesChanged = false;
-    return quadsWritten > 0;
+    Camera* camera = layerCamera();
+    if (camera == nullptr || !currentView(view))
+        return 0;
+    // Room of every array the program has, and of the index run.
+    struct Array {
+        int id;
+        int perQuad;
+    };
+    constexpr Array arrays[] = { { ParticleAttribute::position, ParticleStreamBytes::positionsPerQuad },
+        { ParticleAttribute::diffuseCoordinates, ParticleStreamBytes::texCoordsPerQuad },
+        { ParticleAttribute::colour, ParticleStreamBytes::coloursPerQuad },
+        { ParticleAttribute::normal, ParticleStreamBytes::normalsPerQuad } };
+    const auto slot = [&](int id) -> std::uint8_t*& { return cursor.vertices[static_cast<std::size_t>(id)]; };
+    if (slot(ParticleAttribute::position) == nullptr)
+        return 0;
+    int quads = quadsForDraw();
+    for (const Array& a : arrays) {
+        std::uint8_t* at = slot(a.id);
+        if (at != nullptr)
+            quads = std::min(
+                quads, static_cast<int>((cursor.vertexEnds[static_cast<std::size_t>(a.id)] - at) / a.perQuad));
+    }
+    if (cursor.indices != nullptr && cursor.indexEnd != nullptr)
+        quads = std::min(
+            quads, static_cast<int>((cursor.indexEnd - cursor.indices) / ParticleStreamBytes::indicesPerQuad));
+    else
+        quads = 0;
+    // Every index of the sub-batch stays within 16 bits.
+    quads = std::min(quads, (RenderQueue::maxSubBatchVertices - cursor.baseVertex) / ParticleLimits::verticesPerQuad);
+    if (quads <= 0)
+        return 0;
+    ParticleStreams streams;
+    streams.positions = reinterpret_cast<float*>(slot(ParticleAttribute::position));
+    streams.texCoords = reinterpret_cast<float*>(slot(ParticleAttribute::diffuseCoordinates));
+    streams.colours = slot(ParticleAttribute::colour);
+    streams.normals = reinterpret_cast<std::int8_t*>(slot(ParticleAttribute::normal));
+    writeCap = quads;
+    const int written = writeVertices(view, streams);
+    writeCap = INT_MAX;
+    ParticleQuadWriter::viewToWorld(camera->getViewMatrix(), streams, written * ParticleLimits::verticesPerQuad);
+    for (const Array& a : arrays) {
+        if (slot(a.id) != nullptr)
+            slot(a.id) += static_cast<std::ptrdiff_t>(quads) * a.perQuad;
+    }
+    for (int q = 0; q < written; ++q) {
+        const auto b = static_cast<std::uint16_t>(cursor.baseVertex + q * ParticleLimits::verticesPerQuad);
+        const std::uint16_t quad[ParticleStreamBytes::indicesPerQuad]
+            = { b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2),
+                  static_cast<std::uint16_t>(b + 3), b, static_cast<std::uint16_t>(b + 2) };
+        std::memcpy(cursor.indices, quad, sizeof quad);
+        cursor.indices += ParticleStreamBytes::indicesPerQuad;
+    }
+    triangles = written * 2;
+    return quads * ParticleLimits::verticesPerQuad;
+}
+
+CvUniformBuffer* ParticleSystem::transformUniformBuffer()
+{
+    return nullptr;
 }
 
 std::array<float, 16> ParticleSystem::renderImmediate(const std::array<float, 16>& /*parentMatrix*/)
@@ -823,12 +952,14 @@ std::array<float, 16> ParticleSystem::renderImmediate(const std::array<float, 16
 void ParticleSystem::onImageLoaded(TextureData* texture)
 {
     DisplayObject::onImageLoaded(texture);
+    if (texture == nullptr)
+        return;
+    setTextureSize(texture->textureWidth, texture->textureHeight);
     RenderItem* item = mainRenderItem();
-    if (texture == nullptr || texture->texture == nullptr || item == nullptr)
+    if (texture->texture == nullptr || item == nullptr)
         return;
     item->state.setTexture(TextureSlot::DIFFUSE, texture->texture);
     item->state.setTextureEnabled(true);
-    setTextureSize(texture->textureWidth, texture->textureHeight);
 }
 
 void ParticleSystem::onImageReleased(TextureData* texture)

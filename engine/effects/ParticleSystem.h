@@ -9,8 +9,10 @@
 // update phase (`updateAll`); a system that sleeps when idle updates and rewrites its
 // vertices only after something woke it. Drawing culls the particles against the camera's
 // view cone (and below 1% alpha), keeps at most `maxParticleQuads` in list order and writes
-// four vertices per particle into planar streams: positions (view space), texture
-// coordinates from the frame table, colours and normals.
+// four vertices per particle into planar streams: positions, texture coordinates from the
+// frame table, colours and normals. The writer works in view space (camera-facing quads);
+// what is drawn is moved back into world space, either straight into a batching queue's
+// shared streams or into the render item's own vertex buffer, over the shared quad indices.
 //
 // Walks. The update walks survive particles and systems leaving their lists meanwhile: each
 // walk visits at most the records present when it began and stops at the tail it saw.
@@ -21,16 +23,18 @@
 
 #include "engine/display/DisplayObject.h"
 #include "engine/effects/Particle.h"
-#include "engine/graphics/Geometry.h"
 #include "engine/graphics/IndexRange.h"
-#include "engine/graphics/VertexStream.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class Camera;
+class CvShader;
+struct GeometryCacheSlot;
+struct WriteCursor;
 
 // The four planar vertex streams a writer fills; a null stream is not written.
 struct ParticleStreams {
@@ -69,20 +73,21 @@ inline constexpr int cylindrical = 1;
 inline constexpr int flat = 2;
 } // namespace ParticleBillboard
 
-// The vertex stream kinds the shaders' attributes read (position, normal, colour, diffuse
-// texture coordinates).
-namespace StreamChannel {
+// The vertex attributes the particle streams feed (the shaders' attribute ids).
+namespace ParticleAttribute {
 inline constexpr int position = 0;
-inline constexpr int normal = 1;
-inline constexpr int colour = 4;
-inline constexpr int diffuseCoordinates = 5;
-} // namespace StreamChannel
+inline constexpr int normal = 2;
+inline constexpr int colour = 3;
+inline constexpr int diffuseCoordinates = 4;
+} // namespace ParticleAttribute
 
 namespace ParticleStreamBytes {
 inline constexpr int positionsPerQuad = 48;
 inline constexpr int texCoordsPerQuad = 32;
 inline constexpr int coloursPerQuad = 16;
 inline constexpr int normalsPerQuad = 16;
+inline constexpr int perQuad = positionsPerQuad + texCoordsPerQuad + coloursPerQuad + normalsPerQuad;
+inline constexpr int indicesPerQuad = 6;
 } // namespace ParticleStreamBytes
 
 class ParticleSystem : public DisplayObject {
@@ -137,15 +142,15 @@ public:
     AdvancedParticle* firstAdvancedParticle() const { return advancedHead; }
     AdvancedParticle* lastAdvancedParticle() const { return advancedTail; }
 
-    // The image and its frame grid: the first frame's texture rectangle (u, v, width,
-    // height in texture coordinates; v grows downward through the rows) and the texture
-    // size in pixels for the half-texel insets.
-    void setImage(const std::string& name, float imageWidth, float imageHeight);
-    void setImageRegion(float u, float v, float frameWidth, float frameHeight);
+    // The image through the display object (texture file or atlas region, loaded and
+    // followed); `imageWidth` and `imageHeight` keep the requested size, the particles'
+    // default size. The frame table is rebuilt at the next write.
+    void setImage(const std::string& name, float imageWidth, float imageHeight) override;
+    // The texture size in pixels for the half-texel insets (a loaded image sets its own).
     void setTextureSize(int pixelWidth, int pixelHeight);
-    // Rows and columns are at least 1 and the frame count at most rows x columns; the grid
-    // covers the whole image (setImageRegion afterwards narrows it).
-    void setFrameGrid(int count, int rows, int columns);
+    // The display object's grid; rows and columns are at least 1 and the frame count at most
+    // rows x columns (under `maxFrames`).
+    void setFrameGrid(std::int32_t count, std::int32_t rows, std::int32_t columns) override;
     const std::string& imageName() const { return image; }
     int frameCount() const { return frames; }
     void rebuildFrameTable();
@@ -173,14 +178,27 @@ public:
     bool updateRenderItem(RenderItem* item) override;
     void enqueueRenderItem(RenderItem* item) override;
     bool hasCustomVertexData(RenderItem* item) override;
+    // Own-buffer path: `upload` writes the four planar streams into the item's current cache
+    // slot (positions, then texture coordinates, colours and normals); `bind` attaches them to
+    // the program's attributes. The quads are drawn over the shared particle index buffer.
     bool writeVertexData(RenderItem* item, CvShader* program, bool upload, bool bind) override;
+    // Shared-stream path of the batching queues: writes the quads straight into the queue's
+    // write cursor (in world space) and appends their indices.
+    using DisplayObject::drawRenderItem;
+    void drawRenderItem(RenderItem* item, RenderQueue* queue, std::int32_t& vertices, std::int32_t& triangles) override;
+    // The shared-stream write into a cursor: the cursor's arrays and index pointer move on by
+    // what was reserved and written; answers the vertices reserved (4 per quad to draw, at
+    // most what the cursor has room for) and sets `triangles` to 2 per quad written.
+    std::int32_t writeSharedStreams(WriteCursor& cursor, std::int32_t& triangles);
     std::array<float, 16> renderImmediate(const std::array<float, 16>& parentMatrix) override;
     // A loaded image becomes the diffuse texture (texturing on, its size for the insets); a
     // released one is taken out again.
     void onImageLoaded(TextureData* texture) override;
     void onImageReleased(TextureData* texture) override;
     void restoreGeometryBuffers() override;
-    // CPU copies of the last written streams (the own-buffer path).
+    // The quads are written in world space: the draw binds the identity world block.
+    CvUniformBuffer* transformUniformBuffer() override;
+    // CPU copies of the last streams the own-buffer path wrote (world space).
     const std::vector<float>& writtenPositions() const { return ownPositions; }
     const std::vector<float>& writtenTexCoords() const { return ownTexCoords; }
     const std::vector<std::uint8_t>& writtenColours() const { return ownColours; }
@@ -242,19 +260,21 @@ protected:
     std::vector<std::array<float, 4>> frameTable;
     std::string image;
     int frames = 1;
-    int frameRows = 1;
-    int frameColumns = 1;
-    float regionU = 0.0f;
-    float regionV = 0.0f;
-    float regionWidth = 1.0f;
-    float regionHeight = 1.0f;
     int texturePixelWidth = 1;
     int texturePixelHeight = 1;
 
 private:
-    void writeQuadsTo(const ParticleView& view);
-    // Copies the written streams into the render item's geometry and sets its index range.
-    void fillGeometry();
+    // Writes the quads into the CPU copies; answers the quads written.
+    int writeQuadsTo(const ParticleView& view);
+    // Copies the CPU copies of `quads` quads into the slot's vertex buffer as four planar
+    // runs; false when the buffer cannot be had or mapped.
+    bool uploadToSlot(GeometryCacheSlot& slot, int quads);
+    // The first frame's corner and the frame size in texture coordinates: the display
+    // object's image region when its texture is loaded, else the grid over the whole texture.
+    std::array<float, 4> firstFrameRegion() const;
+    // The quads the next draw takes: every particle (at most the quad limit) with cull mode
+    // 1, else the culled count.
+    int quadsForDraw() const;
     // The time step of the running simple-particle walk (0 outside it).
     float walkStep = 0.0f;
     mutable bool loggedNoCamera = false;
@@ -265,10 +285,9 @@ private:
     std::vector<float> ownTexCoords;
     std::vector<std::uint8_t> ownColours;
     std::vector<std::int8_t> ownNormals;
-    VertexStream positionStream;
-    VertexStream normalStream;
-    VertexStream colourStream;
-    VertexStream coordStream;
-    Geometry geometry;
+    // Quads a write may produce at most (the room of a shared cursor).
+    int writeCap = INT_MAX;
+    // Quads in the item's current cache slot.
+    int uploadedQuads = 0;
     IndexRange range;
 };

@@ -4,7 +4,14 @@
 #include "engine/core/Easing.h"
 #include "engine/core/FastMath.h"
 #include "engine/core/ISoundEngine.h"
+#include "engine/display/Model.h"
+#include "engine/graphics/Pmb2Collection.h"
+#include "engine/graphics/RenderItem.h"
+#include "engine/resources/BundleIndex.h"
 #include "engine/resources/Data.h"
+#include "engine/resources/Pmb2Writer.h"
+#include "tests/engine/resources/Pmb2TestFiles.h"
+#include "tests/engine/resources/TempFolder.h"
 
 #include <cmath>
 #include <set>
@@ -279,6 +286,127 @@ TEST_F(EmissionTest, ModelTexturesListTheirMeshesAndZeroTheDefaultSize)
         EXPECT_EQ(emitter.modelName, row.model);
         EXPECT_EQ(emitter.meshNames.size(), row.meshes) << row.texture;
         EXPECT_EQ(emitter.defaultParticleSize, 0.0f);
+    }
+}
+
+// Emitters whose ".texture" names a model: one model per particle, shown meshes, placement
+// and removal with the particle.
+class ModelModeTest : public EmissionTest {
+public:
+    void SetUp() override
+    {
+        EmissionTest::SetUp();
+        ModelData::resetForTest();
+        Model::resetForTest();
+        install("rock.pmb2", { "a", "b", "c" });
+        setBundlePath(folder.path());
+    }
+    void TearDown() override
+    {
+        // The emitters' models are deleted later: before the model resources go.
+        Object::runPendingDeletions();
+        ModelData::resetForTest();
+        Model::resetForTest();
+        setBundlePath("/");
+        EmissionTest::TearDown();
+    }
+    void install(const std::string& file, const std::vector<std::string>& meshes)
+    {
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(Pmb2Writer::write(frameCollection(meshes), bytes));
+        folder.write(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        folder.write(Pmb2Collection::companionPath(file),
+            "<?xml?>\n<materialSets><materials><name>m</name></materials></materialSets>");
+    }
+    static bool shown(Model& model, const std::string& mesh)
+    {
+        const MeshSettings* settings = model.getMeshSettings(mesh);
+        return settings == nullptr || settings->visible;
+    }
+    TempFolder folder;
+};
+
+TEST_F(ModelModeTest, EveryParticleGetsItsOwnModelAsAChildOfTheEmitter)
+{
+    auto emitter = started(R"({".texture": "rock.pmb2", ".emission_end_p0f0": "3", ".x_start_p0f0": "4"})");
+    runFrames(*emitter, 2);
+    ASSERT_EQ(emitter->getParticleCount(), 3);
+    EXPECT_TRUE(emitter->isModelMode());
+    EXPECT_EQ(emitter->particleModelCount(), 3);
+    EXPECT_EQ(emitter->getNumChildren(), 3);
+    for (AdvancedParticle* p = emitter->firstAdvancedParticle(); p != nullptr; p = p->next) {
+        Model* model = emitter->particleModel(p);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->getParent(), emitter.get());
+        EXPECT_EQ(model->getName(), "rock.pmb2");
+    }
+}
+
+TEST_F(ModelModeTest, ListedMeshesAreShownAndTheOthersHiddenAndUnknownNamesSkipped)
+{
+    auto emitter = started(R"({".texture": "rock.pmb2:a,c,missing", ".x_start_p0f0": "1"})");
+    runFrames(*emitter, 1);
+    Model* model = emitter->particleModel(emitter->firstAdvancedParticle());
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(shown(*model, "a"));
+    EXPECT_FALSE(shown(*model, "b"));
+    EXPECT_TRUE(shown(*model, "c"));
+    EXPECT_FALSE(model->hasMesh("missing"));
+}
+
+TEST_F(ModelModeTest, AModelFollowsItsParticlesPlaceScaleAlphaAndColour)
+{
+    // x runs from 0 to 30 over 1 s; colour and alpha are fixed; scale y 2 against x 0.5.
+    auto emitter = started(R"({".texture": "rock.pmb2", ".x_start_p0f0": "0", ".x_end_p0f0": "30",
+        ".x_time_p0f0": "1", ".color_start_p0f0": "255, 20, 0",
+        ".alpha_start_p0f0": "0.5", ".sx_start_p0f0": "0.5", ".sy_start_p0f0": "2"})");
+    runFrames(*emitter, 16);
+    AdvancedParticle* p = emitter->firstAdvancedParticle();
+    ASSERT_NE(p, nullptr);
+    Model* model = emitter->particleModel(p);
+    ASSERT_NE(model, nullptr);
+    EXPECT_GT(p->x, 5.0f);
+    EXPECT_FLOAT_EQ(model->x, p->x);
+    EXPECT_FLOAT_EQ(model->scaleX, 0.5f);
+    EXPECT_FLOAT_EQ(model->scaleY, 2.0f);
+    EXPECT_FLOAT_EQ(model->scaleZ, 0.5f);
+    EXPECT_FLOAT_EQ(model->alpha, 0.5f);
+    EXPECT_EQ(model->getColor(), 0xFF1400);
+}
+
+TEST_F(ModelModeTest, AParticleThatDiesTakesItsModelWithItAndClearingTakesTheRest)
+{
+    // The first particle fades out within half a second; the second lives on.
+    auto emitter = started(R"({".texture": "rock.pmb2", ".emission_end_p0f0": "1",
+        ".emission_end_p1f0": "1", ".alpha_start_p0f0": "1", ".alpha_end_p0f0": "0", ".alpha_time_p0f0": "0.5",
+        ".alpha_start_p1f0": "1",
+        ".x_start_p0f0": "1", ".x_start_p1f0": "1"})");
+    runFrames(*emitter, 2);
+    ASSERT_EQ(emitter->particleModelCount(), 2);
+    runFrames(*emitter, 20);
+    EXPECT_EQ(emitter->getParticleCount(), 1);
+    EXPECT_EQ(emitter->particleModelCount(), 1);
+    EXPECT_EQ(emitter->getNumChildren(), 1);
+    emitter->clearParticles();
+    EXPECT_EQ(emitter->particleModelCount(), 0);
+    EXPECT_EQ(emitter->getNumChildren(), 0);
+}
+
+TEST_F(ModelModeTest, TheLightingSettingReachesTheEmitterAndItsModels)
+{
+    struct Row {
+        const char* json;
+        bool ignored;
+    };
+    for (Row row : { Row { R"({".texture": "rock.pmb2", ".x_start_p0f0": "1"})", true },
+             Row { R"({".texture": "rock.pmb2", "ignoreLighting": "0", ".x_start_p0f0": "1"})", false } }) {
+        auto emitter = started(row.json);
+        runFrames(*emitter, 1);
+        EXPECT_EQ(emitter->ignoreLighting, row.ignored) << row.json;
+        EXPECT_EQ(emitter->renderItems()[0]->state.feature(Feature::LIGHTING), !row.ignored) << row.json;
+        Model* model = emitter->particleModel(emitter->firstAdvancedParticle());
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->ignoreLighting, row.ignored) << row.json;
     }
 }
 

@@ -1,11 +1,13 @@
 // The fixture of the particle pixel tests: a 64 x 64 target on llvmpipe, the particle
 // graphics created, a 4 x 4 texture of four colours (white, yellow / cyan, magenta, 2 x 2
 // texels each), and a draw of one system's render item through a collecting queue with the
-// transform skipped (positions are clip-space positions).
+// transform skipped (positions are clip-space positions): the item's own vertex buffer is
+// filled as the queues' upload step fills it, then drawn.
 #pragma once
 
 #include "EffectsTestFixture.h"
 #include "engine/core/Easing.h"
+#include "engine/display/Sprite.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
@@ -49,6 +51,9 @@ protected:
     {
         texture_.reset();
         onParticleGraphicsReleased();
+        // Sprites made by earlier tests take an index buffer when the graphics come up; it
+        // goes with this context.
+        Sprite::resetSharedStateForTests();
         endItemDrawing(queueTag);
         TextureData::resetForTests();
         GlGraphicsTest::TearDown();
@@ -71,10 +76,12 @@ protected:
         item->state.setQueue(&handedOut_);
         handedOut_.items.clear();
         emitter.render();
-        EXPECT_GT(emitter.writtenPositions().size(), 0u) << "some particle is drawn";
         EXPECT_EQ(handedOut_.items.size(), 1u) << "the item goes to its queue";
-        for (RenderItem* handed : handedOut_.items)
+        for (RenderItem* handed : handedOut_.items) {
+            handed->uploadCustomVertices();
+            EXPECT_GT(emitter.writtenPositions().size(), 0u) << "some particle is drawn";
             EXPECT_TRUE(handed->draw());
+        }
         return readPixels(targetSize, targetSize);
     }
 

@@ -4,7 +4,12 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer3D.h"
+#include "engine/display/Light.h"
 #include "engine/effects/ParticleQuadWriter.h"
+#include "engine/graphics/RenderItem.h"
+#include "engine/graphics/RenderQueue.h"
+#include "engine/graphics/TextureData.h"
+#include "engine/graphics/TextureRegistry.h"
 #include "engine/resources/Data.h"
 
 #include <cmath>
@@ -225,6 +230,53 @@ TEST_F(EffectsTest, Frame4OfAThreeByThreeGridLiesInRow1Column1WithHalfTexelInset
     }
     system.setFrameGrid(1000000, 1000000, 1000000);
     EXPECT_LE(system.frameCount(), ParticleSystem::maxFrames);
+}
+
+// A registered texture that counts as loaded, of the given pixel size.
+static void readyTexture(const std::string& name, int width, int height)
+{
+    TextureData* texture = TextureData::getOrCreate(name);
+    texture->imageWidth = texture->textureWidth = width;
+    texture->imageHeight = texture->textureHeight = height;
+    texture->loaded = true;
+}
+
+TEST_F(EffectsTest, ALoadedSheetGivesFramesOfTheRequestedCellSizeInsetByItsOwnTexels)
+{
+    readyTexture("sheet.png", 512, 512);
+    {
+        ParticleSystem system;
+        system.setImage("sheet.png", 128, 128);
+        system.setFrameGrid(16, 4, 4);
+        EXPECT_FLOAT_EQ(system.imageWidth, 128.0f);
+        EXPECT_EQ(system.getImageName(), "sheet.png");
+        const float inset = 0.5f / 512.0f;
+        // Frame 6: row 1, column 2 of cells a quarter of the texture wide, the top row first.
+        const auto f = system.frameCoordinates(6);
+        EXPECT_NEAR(f[0], 0.5f + inset, 1e-6f);
+        EXPECT_NEAR(f[1], 0.5f + inset, 1e-6f);
+        EXPECT_NEAR(f[2], 0.75f - inset, 1e-6f);
+        EXPECT_NEAR(f[3], 0.75f - inset, 1e-6f);
+    }
+    TextureData::resetForTests();
+}
+
+TEST_F(EffectsTest, AnAtlasRegionPlacesTheFramesInsideItsPartOfTheAtlas)
+{
+    readyTexture("atlas.png", 256, 256);
+    registerTextureRegion("cells", "atlas.png", 64, 64, 128, 0, 1);
+    {
+        ParticleSystem system;
+        system.setImage("cells", 0, 0);
+        EXPECT_FLOAT_EQ(system.imageWidth, 64.0f) << "the region's size is the particles' default size";
+        const float inset = 0.5f / 256.0f;
+        const auto f = system.frameCoordinates(0);
+        EXPECT_NEAR(f[0], 0.5f + inset, 1e-6f);
+        EXPECT_NEAR(f[1], 0.75f + inset, 1e-6f);
+        EXPECT_NEAR(f[2], 0.75f - inset, 1e-6f);
+        EXPECT_NEAR(f[3], 1.0f - inset, 1e-6f);
+    }
+    TextureData::resetForTests();
 }
 
 TEST_F(EffectsTest, UpdateAllSurvivesASystemThatDestroysItsSuccessor)
@@ -455,3 +507,169 @@ TEST_F(EffectsTest, TheUpdatePhaseAdvancesEverySystemOnce)
     EXPECT_EQ(first.firstParticle()->x, 1.0f);
     EXPECT_EQ(second.firstParticle()->x, 2.0f);
 }
+
+namespace {
+
+// A cursor over planar arrays of room for `quads` quads (and a guard quad behind each), with
+// indices to match.
+struct SharedArrays {
+    explicit SharedArrays(int quads, bool withNormals)
+        : positions(static_cast<std::size_t>(quads + 1) * ParticleStreamBytes::positionsPerQuad, guard)
+        , coords(static_cast<std::size_t>(quads + 1) * ParticleStreamBytes::texCoordsPerQuad, guard)
+        , colours(static_cast<std::size_t>(quads + 1) * ParticleStreamBytes::coloursPerQuad, guard)
+        , normals(static_cast<std::size_t>(quads + 1) * ParticleStreamBytes::normalsPerQuad, guard)
+        , indices(static_cast<std::size_t>(quads + 1) * ParticleStreamBytes::indicesPerQuad, 0xEEEE)
+    {
+        const auto place = [&](int id, std::vector<std::uint8_t>& bytes, int perQuad) {
+            cursor.vertices[static_cast<std::size_t>(id)] = bytes.data();
+            cursor.vertexEnds[static_cast<std::size_t>(id)]
+                = bytes.data() + static_cast<std::ptrdiff_t>(quads) * perQuad;
+        };
+        place(ParticleAttribute::position, positions, ParticleStreamBytes::positionsPerQuad);
+        place(ParticleAttribute::diffuseCoordinates, coords, ParticleStreamBytes::texCoordsPerQuad);
+        place(ParticleAttribute::colour, colours, ParticleStreamBytes::coloursPerQuad);
+        if (withNormals)
+            place(ParticleAttribute::normal, normals, ParticleStreamBytes::normalsPerQuad);
+        cursor.indices = indices.data();
+        cursor.indexEnd = indices.data() + static_cast<std::ptrdiff_t>(quads) * ParticleStreamBytes::indicesPerQuad;
+    }
+    static constexpr std::uint8_t guard = 0xAB;
+    std::vector<std::uint8_t> positions, coords, colours, normals;
+    std::vector<std::uint16_t> indices;
+    WriteCursor cursor;
+};
+
+class SharedStreamTest : public EffectsTest {
+public:
+    void SetUp() override
+    {
+        EffectsTest::SetUp();
+        layer.camera->setPosition(30.0f, 20.0f, 400.0f);
+        layer.camera->lookAt(5.0f, 0.0f, 0.0f);
+        layer.camera->update();
+        system.setLayer(&layer);
+        system.cullMode = 1;
+        system.setPosition(10.0f, 0.0f, 0.0f);
+        for (int mode : { ParticleBillboard::off, ParticleBillboard::cylindrical, ParticleBillboard::flat }) {
+            Particle* p = system.newParticle();
+            p->alpha = 1.0f;
+            p->width = p->height = 8.0f;
+            p->scaleX = p->scaleY = p->scaleZ = 1.0f;
+            p->x = static_cast<float>(mode) * 20.0f;
+            p->rotationZ = 30.0f;
+            p->billboardMode = static_cast<std::uint8_t>(mode);
+            p->red = 200;
+        }
+    }
+    void TearDown() override
+    {
+        system.setLayer(nullptr);
+        EffectsTest::TearDown();
+    }
+    CameraLayer layer;
+    ParticleSystem system;
+};
+
+TEST_F(SharedStreamTest, QuadsGoIntoTheCursorInWorldSpaceWithIndicesFromItsBaseVertex)
+{
+    SharedArrays arrays(10, true);
+    arrays.cursor.baseVertex = 8;
+    std::int32_t triangles = 0;
+    EXPECT_EQ(system.writeSharedStreams(arrays.cursor, triangles), 12);
+    EXPECT_EQ(triangles, 6);
+    const std::vector<std::uint16_t> expected { 8, 9, 10, 11, 8, 10, 12, 13, 14, 15, 12, 14, 16, 17, 18, 19, 16, 18 };
+    EXPECT_EQ(std::vector<std::uint16_t>(arrays.indices.begin(), arrays.indices.begin() + 18), expected);
+    EXPECT_EQ(arrays.cursor.indices, arrays.indices.data() + 18);
+    EXPECT_EQ(arrays.cursor.vertices[ParticleAttribute::position], arrays.positions.data() + 3 * 48);
+    EXPECT_EQ(arrays.cursor.vertices[ParticleAttribute::colour], arrays.colours.data() + 3 * 16);
+
+    // The same quads in view space, as the own-buffer path writes them.
+    std::vector<float> viewPositions(3 * 4 * 3);
+    std::vector<std::uint8_t> viewColours(3 * 4 * 4);
+    ParticleView view;
+    ASSERT_TRUE(system.currentView(view));
+    ASSERT_EQ(
+        system.writeVertices(view, ParticleStreams { viewPositions.data(), nullptr, viewColours.data(), nullptr }), 3);
+    const std::array<float, 16>& m = layer.camera->getViewMatrix();
+    ASSERT_NE(m[14], 0.0f) << "the camera stands away from the origin";
+    const auto* world = reinterpret_cast<const float*>(arrays.positions.data());
+    for (int v = 0; v < 12; ++v) {
+        const float* p = world + v * 3;
+        for (int c = 0; c < 3; ++c) {
+            const float back = p[0] * m[static_cast<std::size_t>(c)] + p[1] * m[static_cast<std::size_t>(4 + c)]
+                + p[2] * m[static_cast<std::size_t>(8 + c)] + m[static_cast<std::size_t>(12 + c)];
+            EXPECT_NEAR(back, viewPositions[static_cast<std::size_t>(v * 3 + c)], 1e-2f)
+                << "vertex " << v << " axis " << c;
+        }
+    }
+    EXPECT_EQ(std::vector<std::uint8_t>(arrays.colours.begin(), arrays.colours.begin() + 48), viewColours);
+    EXPECT_EQ(arrays.positions[3 * 48], SharedArrays::guard) << "nothing is written behind the quads";
+}
+
+TEST_F(SharedStreamTest, ACursorWithRoomForFewerQuadsTakesOnlyThoseAndArraysItLacksAreSkipped)
+{
+    struct Row {
+        int room;
+        bool normals;
+        int vertices;
+    };
+    for (Row row : { Row { 2, true, 8 }, Row { 0, true, 0 }, Row { 5, false, 12 } }) {
+        SharedArrays arrays(row.room, row.normals);
+        std::int32_t triangles = 0;
+        EXPECT_EQ(system.writeSharedStreams(arrays.cursor, triangles), row.vertices) << row.room;
+        EXPECT_EQ(triangles, row.vertices / 2) << row.room;
+        const auto quads = static_cast<std::size_t>(row.vertices / 4);
+        EXPECT_EQ(arrays.positions[quads * 48], SharedArrays::guard) << row.room;
+        EXPECT_EQ(arrays.indices[quads * 6], 0xEEEE) << row.room;
+        if (!row.normals) {
+            EXPECT_EQ(arrays.normals[0], SharedArrays::guard);
+        }
+    }
+}
+
+TEST_F(SharedStreamTest, TheOwnBufferPathWritesTheSameWorldSpaceQuadsAsTheSharedStreams)
+{
+    SharedArrays arrays(10, true);
+    std::int32_t triangles = 0;
+    ASSERT_EQ(system.writeSharedStreams(arrays.cursor, triangles), 12);
+    system.writeVertexData(system.mainRenderItem(), nullptr, true, false);
+    const std::vector<float>& own = system.writtenPositions();
+    ASSERT_EQ(own.size(), 3u * 4u * 3u);
+    const auto* shared = reinterpret_cast<const float*>(arrays.positions.data());
+    for (std::size_t i = 0; i < own.size(); ++i)
+        EXPECT_FLOAT_EQ(own[i], shared[i]) << i;
+    EXPECT_FALSE(system.verticesChanged);
+}
+
+TEST_F(SharedStreamTest, ACursorNearTheSixteenBitLimitTakesOnlyTheQuadsThatStillFit)
+{
+    SharedArrays arrays(10, true);
+    arrays.cursor.baseVertex = RenderQueue::maxSubBatchVertices - 9;
+    std::int32_t triangles = 0;
+    EXPECT_EQ(system.writeSharedStreams(arrays.cursor, triangles), 8);
+    EXPECT_EQ(triangles, 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EffectsTest, OnlyASystemThatDoesNotIgnoreLightingTakesTheLayersLights)
+{
+    for (bool ignore : { true, false }) {
+        CameraLayer layer;
+        auto* light = new Light(LightKind::point);
+        light->setFadeDistances(0, 1000);
+        layer.addLight(light);
+        auto* system = new ParticleSystem();
+        layer.addChild(system);
+        system->setIgnoreLighting(ignore);
+        RenderItem* item = system->mainRenderItem();
+        EXPECT_TRUE(system->updateRenderItem(item));
+        EXPECT_EQ(item->state.lights[0] != 0, !ignore) << "lighting ignored: " << ignore;
+        layer.removeLight(light);
+        delete light;
+    }
+}
+
+} // namespace

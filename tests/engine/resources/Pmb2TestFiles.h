@@ -193,3 +193,20 @@ inline std::int64_t sectionOffset(const std::vector<std::uint8_t>& file, std::st
     }
     return -1;
 }
+
+// A frame model (no bones, no attachments) with one unskinned copy of the small collection's
+// mesh per name.
+inline Pmb2File frameCollection(const std::vector<std::string>& meshNames)
+{
+    Pmb2File file = smallCollection();
+    file.bones.clear();
+    file.attachments.clear();
+    Pmb2Mesh mesh = file.meshes[0];
+    mesh.hasSkin = false;
+    file.meshes.clear();
+    for (const std::string& name : meshNames) {
+        mesh.name = name;
+        file.meshes.push_back(mesh);
+    }
+    return file;
+}
