@@ -17,6 +17,8 @@ Button::Button()
     className = "Button";
     kindCode = displayKind;
     options = releaseOnWindowOpen | keyHandling;
+    // A button takes the confirm of its focus.
+    passActivation = false;
 }
 
 Button::~Button()

@@ -102,8 +102,6 @@ public:
     bool pressed = false;
     bool enteredBySlide = false;
     std::int32_t touchId = noCode;
-    // Whether a confirm on the focused button passes on to what lies behind.
-    bool passActivation = false;
     // Set by a toggle group on a member that must stay selected: a press does not toggle it.
     bool groupLocked = false;
     std::int32_t buttonId = noCode;

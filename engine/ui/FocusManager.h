@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/display/DisplayObject.h"
+#include "engine/ui/UIComponent.h"
 
 #include <array>
 #include <cstdint>
@@ -20,7 +21,7 @@ inline constexpr std::int32_t deactivated = 1733;
 inline constexpr std::int32_t focusMoved = 1734;
 inline constexpr std::int32_t scrollCursorMoved = 1735;
 // The confirm code was pressed with nothing focused (also a component's own activation).
-inline constexpr std::int32_t confirmedUnfocused = 3019;
+inline constexpr std::int32_t confirmedUnfocused = UIComponentEvent::activated;
 } // namespace FocusEvent
 
 // What navigation needs from the layers above the toolkit: posting synthetic input records
