@@ -39,12 +39,6 @@ FocusGlobals& globals()
 constexpr int highlightFadeEasing = 0;
 constexpr float opaque = 1.0f;
 
-bool isDirectionCode(std::int32_t code)
-{
-    return code == FocusManager::directionPadCode || code == FocusManager::leftStickCode
-        || code == FocusManager::rightStickCode;
-}
-
 bool isStickPhase(std::uint16_t phase)
 {
     return phase == InputEvent::POINTER_DOWN || phase == InputEvent::POINTER_HOVER
@@ -130,6 +124,11 @@ std::vector<DisplayObject*> FocusManager::getItems() const
 void FocusManager::pruneItems()
 {
     std::erase_if(items, [](const WeakPointer<DisplayObject>& item) { return !item; });
+}
+
+bool FocusManager::isDirectionCode(std::int32_t code)
+{
+    return code == directionPadCode || code == leftStickCode || code == rightStickCode;
 }
 
 std::int32_t FocusManager::effectiveConfirmCode() const
