@@ -4,25 +4,22 @@
 #include "engine/ui/AlertWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ConfirmWindow.h"
+#include "engine/ui/FocusManager.h"
 #include "engine/ui/LabelBox.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutManager.h"
 
-int& focusHighlightRequests()
-{
-    static int requests = 0;
-    return requests;
-}
-
-void showFocusHighlight()
-{
-    ++focusHighlightRequests();
-}
-
 void installUIToolkitHooks()
 {
     Layer2DHooks& hooks = layer2DHooks();
-    hooks.makeButton = [] { return std::unique_ptr<UIWidget>(std::make_unique<Button>()); };
+    hooks.makeButton = [] {
+        auto button = std::make_unique<Button>();
+        // The layer colours the button's background child; give it one until the button
+        // makes its own.
+        if (button->getChildById(WidgetChild::background) == nullptr)
+            button->addChildWithId(WidgetChild::background, new Sprite());
+        return std::unique_ptr<UIWidget>(std::move(button));
+    };
     hooks.makeLayout = [](bool horizontal, float margin, float spacing) {
         return std::unique_ptr<LayoutBase>(std::make_unique<Layout>(horizontal, margin, spacing));
     };
@@ -33,6 +30,6 @@ void installUIToolkitHooks()
         return std::make_unique<AlertWindow>();
     };
     hooks.makeLayoutManager = [] { return std::unique_ptr<LayoutManagerBase>(std::make_unique<LayoutManager>()); };
-    hooks.showFocusHighlight = [] { showFocusHighlight(); };
+    hooks.showFocusHighlight = [] { FocusManager::showFocusHighlight(); };
     hooks.localizedText = [](std::int32_t id) { return Text::localizedText(id); };
 }
