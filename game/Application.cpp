@@ -10,6 +10,7 @@
 #include "engine/text/FontLibrary.h"
 #include "engine/text/WordFilter.h"
 #include "game/KMText.h"
+#include "game/data/InputAction.h"
 
 #include <memory>
 
@@ -33,6 +34,8 @@ Application::Application()
     // The word list first, as the game application's part of construction.
     WordFilter::loadFilterWords();
     KMText::installHooks();
+    // Buttons bound to a named input action read its keys from the game's action table.
+    installInputActionKeyMapping();
     setAvailableLanguageCountQuery(&availableLanguageCount);
     Text::initialize(std::make_unique<KMText>());
     SoundSettings::setDefaultMaxDistance(soundMaxDistance);
