@@ -209,6 +209,17 @@ TEST_F(UIDefinitionTest, GlobalVariablesComeFromEveryChildButNameAndType)
     EXPECT_FLOAT_EQ(built->getChildByName("a")->y, 4.0f);
 }
 
+TEST_F(UIDefinitionTest, ReleasingTheCachedDefinitionDestroysItAndClearsThePointer)
+{
+    auto* cached = new UIComponent();
+    cachedUIDefinition() = cached;
+    releaseCachedUIDefinition();
+    EXPECT_EQ(cachedUIDefinition().get(), nullptr);
+    Object::runPendingDeletions();
+    releaseCachedUIDefinition();
+    EXPECT_EQ(cachedUIDefinition().get(), nullptr);
+}
+
 TEST_F(UIDefinitionTest, TheFactoryMakesOnlyItsKinds)
 {
     struct Case {
