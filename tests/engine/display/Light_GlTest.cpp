@@ -24,6 +24,7 @@
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -247,6 +248,8 @@ private:
 
 TEST_P(LightGl, TheDeferredFrameAddsADirectionalAndAPointLightOverTheGBuffer)
 {
+    // Without SSAO the single-pass G-buffer keeps its unpacked layout, which SurfaceQueue writes.
+    getGraphics()->ambientOcclusion = false;
     LightVolumeGeometry::create();
     Layer3D world;
     Camera camera(&world);
@@ -273,9 +276,12 @@ TEST_P(LightGl, TheDeferredFrameAddsADirectionalAndAPointLightOverTheGBuffer)
     SceneLightHooks hooks;
     hooks.layerLights = [&world] { return SceneLights::lightsOf(&world); };
     setSceneLightHooks(hooks);
-    // Multi-pass: the lights read the sampled G-buffer and add to the screen.
-    {
-        const bool single = false;
+    // Multi-pass: the lights read the sampled G-buffer and add to the screen. Single-pass: they
+    // fetch it and add to the lit image.
+    std::vector<std::uint8_t> multiPass;
+    for (const bool single : { false, true }) {
+        if (single && !graphicsCapabilities().capFramebufferFetch)
+            continue;
         getGraphicsDriver()->allowFramebufferFetch = single;
         auto pass = std::make_unique<RenderPassDeferredLighting>();
         SurfaceQueue surface(single);
@@ -288,13 +294,26 @@ TEST_P(LightGl, TheDeferredFrameAddsADirectionalAndAPointLightOverTheGBuffer)
         pass->render();
         const std::vector<std::uint8_t>& out = overlay.pixels;
         ASSERT_EQ(out.size(), static_cast<std::size_t>(screenWidth * screenHeight * 4)) << single;
-        expectMatchesGolden("deferred_two_lights_multi", screenWidth, screenHeight, out, 3, 8);
+        expectMatchesGolden(
+            single ? "deferred_two_lights_single" : "deferred_two_lights_multi", screenWidth, screenHeight, out, 3, 8);
         // The surface takes both lights: blue from the sun everywhere, orange towards the lamp
         // (up and to the right).
         EXPECT_GT(pixelAt(out, screenWidth, 2, 2)[2], 10) << single;
         EXPECT_GT(
             pixelAt(out, screenWidth, screenWidth - 8, screenHeight - 8)[0], pixelAt(out, screenWidth, 2, 2)[0] + 20)
             << single;
+        if (!single) {
+            multiPass = out;
+            continue;
+        }
+        // Both modes light the same G-buffer with the same lights: the colours agree (the
+        // single-pass alpha holds the bloom share instead).
+        int differing = 0;
+        for (std::size_t i = 0; i < out.size(); i += 4) {
+            for (std::size_t c = 0; c < 3; ++c)
+                differing += std::abs(out[i + c] - multiPass[i + c]) > 3 ? 1 : 0;
+        }
+        EXPECT_LE(differing, 8);
     }
     getGraphicsDriver()->allowFramebufferFetch = true;
     Camera::clearCameraList();
