@@ -10,6 +10,7 @@
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/MainLight.h"
 #include "engine/graphics/PipelineState.h"
+#include "engine/graphics/RenderCamera.h"
 #include "engine/graphics/RenderPassForwardLighting.h"
 #include "engine/graphics/RenderPassShadowMap.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
@@ -523,6 +524,26 @@ PipelineStateRecord ssaoBlurRecord(float auxScale)
 
 } // namespace
 
+namespace {
+
+// The clip-space depth of view distance d for a perspective camera (projection terms p and q).
+float clipDepthAt(const RenderCamera& camera, float d)
+{
+    return d != 0.0f ? (camera.projectionQ - d * camera.projectionP) / d : 1.0f;
+}
+
+} // namespace
+
+void RenderPassDeferredLighting::writeAmbientOcclusionValues(const RenderCamera& camera) const
+{
+    IGraphics::ShaderValues& v = getGraphics()->shaderValues;
+    v.ssaoRadius = ssaoParameters[0];
+    v.ssaoIntensity = ssaoParameters[1];
+    v.ssaoScale = ssaoParameters[2];
+    v.ssaoBias = ssaoParameters[3];
+    v.ssaoFadeOut = { clipDepthAt(camera, ssaoFadeStart), clipDepthAt(camera, ssaoFadeEnd) };
+}
+
 bool RenderPassDeferredLighting::ambientOcclusionStage()
 {
     const std::vector<RenderQueue*>& main = bucket(0);
@@ -541,6 +562,7 @@ bool RenderPassDeferredLighting::ambientOcclusionStage()
         key.w0 |= 1ull << gbufferFetchBit;
     RenderCamera* previous = graphics->currentCamera;
     graphics->setCurrentCamera(main.front()->camera);
+    writeAmbientOcclusionValues(*main.front()->camera);
     if (bind(ssaoMainFbo_.get())) {
         CvShaderPipeline* pipeline
             = builtinPipeline(ssaoShader, key, currentLayout() * pipelinesPerLayout + floatPositionVariant);
