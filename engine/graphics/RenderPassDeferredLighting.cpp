@@ -534,6 +534,17 @@ float clipDepthAt(const RenderCamera& camera, float d)
 
 } // namespace
 
+void RenderPassDeferredLighting::setTexelSize(const CvTexture* texture)
+{
+    if (texture == nullptr || texture->width() == 0 || texture->height() == 0)
+        return;
+    const float width = texture->width();
+    const float height = texture->height();
+    IGraphics::ShaderValues& v = getGraphics()->shaderValues;
+    v.pixelDims = { 1.0f / width, 1.0f / height };
+    v.halfPixelDims = { 0.5f / width, 0.5f / height };
+}
+
 void RenderPassDeferredLighting::writeAmbientOcclusionValues(const RenderCamera& camera) const
 {
     IGraphics::ShaderValues& v = getGraphics()->shaderValues;
@@ -542,6 +553,8 @@ void RenderPassDeferredLighting::writeAmbientOcclusionValues(const RenderCamera&
     v.ssaoScale = ssaoParameters[2];
     v.ssaoBias = ssaoParameters[3];
     v.ssaoFadeOut = { clipDepthAt(camera, ssaoFadeStart), clipDepthAt(camera, ssaoFadeEnd) };
+    // The main SSAO draw steps over texels of the depth texture.
+    setTexelSize(depth_.get());
 }
 
 bool RenderPassDeferredLighting::ambientOcclusionStage()
@@ -572,6 +585,7 @@ bool RenderPassDeferredLighting::ambientOcclusionStage()
             graphics->drawFullscreenQuad(IGraphics::QUAD_FAR_TEXTURED, pipeline, ssaoMainRecord(auxBlurScale));
     }
     graphics->setCurrentCamera(previous);
+    setTexelSize(ssao_[1].get());
     if (auxBlurKernel.taps > 0 && bind(ssaoBlurFbo_[0].get())) {
         graphics->drawBlurQuad(ssao_[1].get(), auxBlurKernel, ssaoBlurRecord(auxBlurScale), true);
         if (bind(ssaoBlurFbo_[1].get()))
@@ -604,6 +618,8 @@ void RenderPassDeferredLighting::bloomStage(CvTexture* source)
         if (extract != nullptr)
             graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR_TEXTURED, extract, defaultFullscreenRecord());
     }
+    // The blur steps over texels of the bloom textures.
+    setTexelSize(bloom_[0].get());
     if (bind(bloomFbo_[1].get()))
         graphics->drawBlurQuad(bloom_[0].get(), blurKernel, defaultFullscreenRecord(), true);
     if (bind(bloomFbo_[0].get()))

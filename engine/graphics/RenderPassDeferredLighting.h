@@ -69,8 +69,10 @@ private:
     // The SSAO stage; false when bucket 0 has no camera (the lit image stays the source).
     bool ambientOcclusionStage();
     // The SSAO values of the shaders: the pass's four parameters and the fade-out depths of
-    // the camera of bucket 0.
+    // the camera of bucket 0, and the depth texture's texel size.
     void writeAmbientOcclusionValues(const RenderCamera& camera) const;
+    // pixelDims and halfPixelDims for draws that step over the texels of `texture`.
+    static void setTexelSize(const CvTexture* texture);
     void bloomStage(CvTexture* source);
     void copyToCurrent(CvTexture* texture);
     void renderShadowPasses(bool volumetricToo);
