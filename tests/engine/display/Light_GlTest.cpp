@@ -153,6 +153,46 @@ TEST_P(LightGl, EachKindOfLightLightsTheSurfaceInItsOwnShape)
     }
 }
 
+// An object that says it lies in shadow cascade 3.
+class InThirdCascade : public DisplayObject {
+public:
+    std::int32_t getShadowData() override { return 3; }
+};
+
+TEST_P(LightGl, ApplyingLightsMarksTheCascadeOfAReceiverOfMappedShadows)
+{
+    struct Case {
+        const char* name;
+        std::int32_t shadowMode;
+        bool receives;
+        bool lightCasts;
+        std::uint8_t field;
+    };
+    const Case cases[] = {
+        { "mapped shadows from a casting light", 2, true, true, 3 },
+        { "volume shadows", 1, true, true, 0 },
+        { "not a receiver", 2, false, true, 0 },
+        { "no light casts shadows", 2, true, false, 0 },
+    };
+    for (const Case& c : cases) {
+        getGraphics()->shadowMode = c.shadowMode;
+        Layer3D layer;
+        auto* light = new Light(LightKind::directional);
+        layer.addLight(light);
+        light->setCastsShadows(c.lightCasts);
+        InThirdCascade object;
+        layer.addChild(&object);
+        RenderState state;
+        state.setFeature(Feature::LIGHTING, true);
+        state.setFeature(Feature::RECEIVES_SHADOWS, c.receives);
+        object.applyLights({ 0, 0, 0 }, 1, 0, state);
+        EXPECT_EQ(state.shadowCascadeField, c.field) << c.name;
+        layer.removeChild(&object);
+        light->setCastsShadows(false);
+    }
+    getGraphics()->shadowMode = 0;
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, LightGl, testing::Values(GlVersion::Es3), glVersionName);
 
 struct DeferredCase {
