@@ -462,9 +462,63 @@ protected:
         return p[0] + p[1] + p[2];
     }
 
+    Light* light(std::size_t index) const { return world_->getLights()[index]; }
+
     std::unique_ptr<Layer3D> world_;
     std::unique_ptr<Camera> camera_;
 };
+
+// The sun alone, all ambient without a highlight (so shadow sampling cannot change it), drawn
+// once unmasked and once as a cascaded shadow caster: its five passes each mark a mask level
+// (the four cascade slabs and what lies beyond), and no pixel is lit by two of them.
+TEST_P(DeferredBoxGl, TheFivePassesOfACascadedCasterEachMarkAndNeverLightAPixelTwice)
+{
+    IGraphics* graphics = getGraphics();
+    Light* sun = light(0);
+    light(1)->on = false;
+    sun->ambientStrength = 1.0f;
+    sun->specularStrength = 0.0f;
+    sun->updateFrame();
+    const std::vector<std::uint8_t> plain = frame({ true });
+    graphics->shadowMode = 2;
+    graphics->shadowMapCascaded = true;
+    sun->setCastsShadows(true);
+    sun->updateShadowCascades(*camera_, true, 1024);
+    Light::updateCascadeVolumes(*sun);
+    ASSERT_EQ(sun->deferredPassCount(graphics->shadowMode, graphics->shadowMapCascaded), Light::cascadedPassCount);
+    CvFramebuffer* target = nullptr;
+    int levels = 0;
+    // Counted through the mask levels of the frame's G-buffer: one per marked pass.
+    SceneLightHooks hooks;
+    hooks.layerLights = [this, &target, &levels] {
+        std::vector<MainLightView> views = SceneLights::lightsOf(world_.get());
+        for (MainLightView& view : views) {
+            auto draw = view.drawDeferred;
+            view.drawDeferred = [draw, &target, &levels](std::uint64_t w0, std::uint64_t w1, bool first) {
+                target = getCurrentFramebuffer();
+                const int before = target->getMaskLevel();
+                draw(w0, w1, first);
+                levels += getCurrentFramebuffer()->getMaskLevel() - before;
+            };
+        }
+        return views;
+    };
+    setSceneLightHooks(hooks);
+    const std::vector<std::uint8_t> cascaded = frame({ true });
+    sun->setCastsShadows(false);
+    graphics->shadowMapCascaded = false;
+    graphics->shadowMode = 0;
+    EXPECT_EQ(levels, Light::cascadedPassCount);
+    ASSERT_EQ(cascaded.size(), plain.size());
+    // Slabs that overlapped would light a pixel twice.
+    int brighter = 0;
+    for (std::size_t i = 0; i < plain.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c)
+            brighter += cascaded[i + c] > plain[i + c] + 2 ? 1 : 0;
+    }
+    EXPECT_EQ(brighter, 0);
+    EXPECT_GT(sum(cascaded, 30, 10), 30) << "the sun lights the box";
+}
 
 TEST_P(DeferredBoxGl, MultiPassAtThreeQuartersScaleShowsTheBoxUnderBothLights)
 {
