@@ -241,6 +241,25 @@ TEST_P(LightGl, DeferredLightsMaskPointAndSpotVolumesAndLeaveOthersUnmasked)
     LightVolumeGeometry::release();
 }
 
+// The two lights of the deferred frames, in this order: a bluish sun shining down and away,
+// and an orange lamp at the given place reaching 200 units.
+void addSunAndLamp(Layer3D& world, float x, float y, float z)
+{
+    auto* sun = new Light(LightKind::directional);
+    auto* lamp = new Light(LightKind::point);
+    world.addLight(sun);
+    world.addLight(lamp);
+    sun->setColor(60, 60, 140);
+    sun->dirX = 0.3f, sun->dirY = 0.2f, sun->dirZ = -1.0f;
+    lamp->setColor(255, 140, 40);
+    lamp->setPosition(x, y, z);
+    lamp->setFadeDistances(20.0f, 200.0f);
+    for (Light* light : { sun, lamp }) {
+        light->updateFrame();
+        light->on = true;
+    }
+}
+
 // Bucket 0 of the deferred frame: a white surface facing +z over the whole G-buffer, at the
 // near plane, through the G-buffer program.
 class SurfaceQueue : public RenderQueue {
@@ -385,19 +404,7 @@ protected:
         camera_->setPosition(0, 0, 500);
         camera_->setDirection(0, 0, -1);
         camera_->update();
-        auto* sun = new Light(LightKind::directional);
-        auto* lamp = new Light(LightKind::point);
-        world_->addLight(sun);
-        world_->addLight(lamp);
-        sun->setColor(60, 60, 140);
-        sun->dirX = 0.3f, sun->dirY = 0.2f, sun->dirZ = -1.0f;
-        lamp->setColor(255, 140, 40);
-        lamp->setPosition(40.0f, 30.0f, 380.0f);
-        lamp->setFadeDistances(20.0f, 200.0f);
-        for (Light* light : { sun, lamp }) {
-            light->updateFrame();
-            light->on = true;
-        }
+        addSunAndLamp(*world_, 40.0f, 30.0f, 380.0f);
         SceneLightHooks hooks;
         hooks.layerLights = [this] { return SceneLights::lightsOf(world_.get()); };
         setSceneLightHooks(hooks);
@@ -583,19 +590,7 @@ TEST_P(LightGl, TheDeferredFrameAddsADirectionalAndAPointLightOverTheGBuffer)
     camera.setPosition(0, 0, 500);
     camera.setDirection(0, 0, -1);
     camera.update();
-    auto* sun = new Light(LightKind::directional);
-    auto* lamp = new Light(LightKind::point);
-    world.addLight(sun);
-    world.addLight(lamp);
-    sun->setColor(60, 60, 140);
-    sun->dirX = 0.3f, sun->dirY = 0.2f, sun->dirZ = -1.0f;
-    lamp->setColor(255, 140, 40);
-    lamp->setPosition(60.0f, 40.0f, 400.0f);
-    lamp->setFadeDistances(20.0f, 200.0f);
-    for (Light* light : { sun, lamp }) {
-        light->updateFrame();
-        light->on = true;
-    }
+    addSunAndLamp(world, 60.0f, 40.0f, 400.0f);
     SceneLightHooks hooks;
     hooks.layerLights = [&world] { return SceneLights::lightsOf(&world); };
     setSceneLightHooks(hooks);
