@@ -477,33 +477,38 @@ protected:
 
 // The sun alone, all ambient without a highlight (so shadow sampling cannot change it), drawn
 // once unmasked and once as a cascaded shadow caster: its five passes each mark a mask level
-// (the four cascade slabs and what lies beyond), and no pixel is lit by two of them.
-TEST_P(DeferredBoxGl, TheFivePassesOfACascadedCasterEachMarkAndNeverLightAPixelTwice)
+// (the four cascade slabs and what lies beyond), and between them light every pixel once.
+TEST_P(DeferredBoxGl, TheFivePassesOfACascadedCasterLightEveryPixelOnce)
 {
+    constexpr float cascadeCameraFar = 10000.0f;
     IGraphics* graphics = getGraphics();
     Light* sun = light(0);
     light(1)->on = false;
     sun->ambientStrength = 1.0f;
     sun->specularStrength = 0.0f;
     sun->updateFrame();
+    // The cascade boxes reach far beyond the last split on the side away from the light; a
+    // box face behind the camera's far plane is clipped and marks nothing, so the camera sees
+    // well past them here.
+    camera_->setFarDistance(cascadeCameraFar);
+    camera_->update();
     const std::vector<std::uint8_t> plain = frame({ true });
+    ASSERT_GT(sum(plain, 30, 10), 30) << "the sun lights the box";
     graphics->shadowMode = 2;
     graphics->shadowMapCascaded = true;
     sun->setCastsShadows(true);
     sun->updateShadowCascades(*camera_, true, 1024);
     Light::updateCascadeVolumes(*sun);
     ASSERT_EQ(sun->deferredPassCount(graphics->shadowMode, graphics->shadowMapCascaded), Light::cascadedPassCount);
-    CvFramebuffer* target = nullptr;
     int levels = 0;
     // Counted through the mask levels of the frame's G-buffer: one per marked pass.
     SceneLightHooks hooks;
-    hooks.layerLights = [this, &target, &levels] {
+    hooks.layerLights = [this, &levels] {
         std::vector<MainLightView> views = SceneLights::lightsOf(world_.get());
         for (MainLightView& view : views) {
             auto draw = view.drawDeferred;
-            view.drawDeferred = [draw, &target, &levels](std::uint64_t w0, std::uint64_t w1, bool first) {
-                target = getCurrentFramebuffer();
-                const int before = target->getMaskLevel();
+            view.drawDeferred = [draw, &levels](std::uint64_t w0, std::uint64_t w1, bool first) {
+                const int before = getCurrentFramebuffer()->getMaskLevel();
                 draw(w0, w1, first);
                 levels += getCurrentFramebuffer()->getMaskLevel() - before;
             };
@@ -517,13 +522,17 @@ TEST_P(DeferredBoxGl, TheFivePassesOfACascadedCasterEachMarkAndNeverLightAPixelT
     graphics->shadowMode = 0;
     EXPECT_EQ(levels, Light::cascadedPassCount);
     ASSERT_EQ(cascaded.size(), plain.size());
-    // Slabs that overlapped would light a pixel twice.
+    // Slabs that overlapped would light a pixel twice, gaps not at all.
     int brighter = 0;
+    int darker = 0;
     for (std::size_t i = 0; i < plain.size(); i += 4) {
-        for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t c = 0; c < 3; ++c) {
             brighter += cascaded[i + c] > plain[i + c] + 2 ? 1 : 0;
+            darker += cascaded[i + c] + 2 < plain[i + c] ? 1 : 0;
+        }
     }
     EXPECT_EQ(brighter, 0);
+    EXPECT_EQ(darker, 0);
     EXPECT_GT(sum(cascaded, 30, 10), 30) << "the sun lights the box";
 }
 
