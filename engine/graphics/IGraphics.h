@@ -118,7 +118,17 @@ public:
         std::array<float, 4> deferredLightStrengths {};
         std::array<float, 4> deferredLightSpot {};
         std::array<float, 2> deferredLightFade {};
+        // The shadow-map depth bias of the light pass being drawn.
+        float shadowMapBias = defaultShadowMapBias;
+        // The SSAO stage's radius, intensity, scale and bias, and the clip-space depths over
+        // which the occlusion fades out.
+        float ssaoRadius = 1.0f;
+        float ssaoIntensity = 1.0f;
+        float ssaoScale = 1.0f;
+        float ssaoBias = 0.0f;
+        std::array<float, 2> ssaoFadeOut { 1.0f, 1.0f };
     };
+    static constexpr float defaultShadowMapBias = 0.0004f;
 
     // The four fullscreen-quad draws: near or far plane, with or without texture coordinates.
     enum QuadVariant : int { QUAD_NEAR = 0, QUAD_FAR = 1, QUAD_NEAR_TEXTURED = 2, QUAD_FAR_TEXTURED = 3 };
@@ -468,6 +478,8 @@ public:
     // The queue and camera being drawn, and the layer whose queues are drawn.
     RenderQueue* currentQueue = nullptr;
     RenderCamera* currentCamera = nullptr;
+    // The deferred light pass being drawn, counted from 1; 0 while no light pass runs.
+    std::int32_t currentLightPass = 0;
     const void* currentLayer = nullptr;
     // Set by the platform while the view changes size: the frame is covered in black.
     bool viewSizeTransition = false;
