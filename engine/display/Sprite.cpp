@@ -755,7 +755,7 @@ void Sprite::enqueueRenderItem(RenderItem* item)
     updateRenderGeometry();
     if (inLayer3D() && (item->state.classFlags & ClassFlag::BLENDING) != 0)
         item->sortKey = computeSortDepth(width / 2.0f, height / 2.0f, 0.0f, 1.0f);
-    item->submit(-1, layer);
+    item->submit(renderQueueKey, layer);
 }
 
 bool Sprite::isOutsideView()

@@ -4,7 +4,9 @@
 #include "engine/display/Fill.h"
 #include "engine/display/Layer2D.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderPass.h"
+#include "engine/graphics/RenderQueue.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 
 #include <memory>
@@ -102,6 +104,29 @@ TEST_P(Layer2DGl, EachLayerDrawsThroughItsOwnCamerasViewRecord)
     EXPECT_EQ(pixelAt(out, screenWidth, 4, 4), red);
     EXPECT_EQ(pixelAt(out, screenWidth, 36, 4), green);
     EXPECT_EQ(pixelAt(out, screenWidth, 20, 4), black);
+}
+
+TEST_P(Layer2DGl, SpritesNamingARenderQueueShareTheLayersNestedQueueOfThatNumber)
+{
+    Layer2D& layer = addLayer();
+    std::vector<Fill*> fills;
+    for (int i = 0; i < 3; ++i) {
+        fills.push_back(new Fill(0x336699, 0, 0, 1.0f, 10, 10));
+        layer.addChild(fills.back());
+    }
+    fills[0]->setRenderQueue(7, false);
+    fills[1]->setRenderQueue(7, false);
+    Object3D::processInvalidationLists();
+    layer.renderLayer();
+    bool created = true;
+    RenderQueue* nested = layer.getNestedRenderQueue(7, created);
+    EXPECT_FALSE(created) << "the first sprite of number 7 made it";
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(fills[0]->mainRenderItem()->nestedQueue, nested) << "the first stands for it in the main queue";
+    EXPECT_FALSE(nested->empty()) << "the second went into it";
+    EXPECT_EQ(fills[2]->mainRenderItem()->nestedQueue, nullptr) << "no number, no nested queue";
+    clearAllRenderQueues();
+    layer.releaseRenderQueues();
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, Layer2DGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
