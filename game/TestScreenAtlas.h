@@ -1,5 +1,5 @@
-// The layout of the 2D test screen's atlas: its file name, size and regions. The atlas tool
-// paints the picture by this table and the test screen registers the same regions.
+// The layout of the 2D test screen's atlas and tile: file names, sizes and regions. The atlas
+// tool paints the pictures by this table and the test screen registers the same regions.
 #pragma once
 
 #include <array>
@@ -9,6 +9,9 @@ namespace TestScreenAtlas {
 
 inline constexpr const char* fileName = "testscreen_atlas.png";
 inline constexpr int size = 64;
+// The checker on its own, for tiling (a repeated texture repeats all of itself).
+inline constexpr const char* tileFileName = "testscreen_tile.png";
+inline constexpr int tileSize = 16;
 
 // What the tool paints into a region.
 enum class Paint : std::uint8_t {

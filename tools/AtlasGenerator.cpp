@@ -81,13 +81,41 @@ AtlasPicture AtlasGenerator::paintTestScreenAtlas()
     return picture;
 }
 
-bool AtlasGenerator::writeTestScreenAtlas(const std::string& folder)
+AtlasPicture AtlasGenerator::paintTestScreenTile()
 {
-    const AtlasPicture picture = paintTestScreenAtlas();
-    const std::string path = (std::filesystem::path(folder) / TestScreenAtlas::fileName).string();
+    const Region tile { "tile", 0, 0, TestScreenAtlas::tileSize, TestScreenAtlas::tileSize, Paint::checker, 1, 1, 1,
+        0 };
+    AtlasPicture picture;
+    picture.width = tile.width;
+    picture.height = tile.height;
+    picture.rgba.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4, 0);
+    for (int v = 0; v < tile.height; ++v) {
+        for (int u = 0; u < tile.width; ++u) {
+            std::uint32_t rgb = 0;
+            if (regionColor(tile, u, v, rgb))
+                put(picture, u, v, rgb);
+        }
+    }
+    return picture;
+}
+
+namespace {
+
+bool writePicture(const AtlasPicture& picture, const std::string& folder, const char* name)
+{
+    const std::string path = (std::filesystem::path(folder) / name).string();
     const bool written = PngEncoder::writeFile(path, picture.rgba.data(), static_cast<std::uint32_t>(picture.width),
         static_cast<std::uint32_t>(picture.height), true);
     if (!written)
         logMessage("AtlasGenerator::writeTestScreenAtlas - could not write %s", path.c_str());
     return written;
+}
+
+} // namespace
+
+bool AtlasGenerator::writeTestScreenAtlas(const std::string& folder)
+{
+    const bool atlas = writePicture(paintTestScreenAtlas(), folder, TestScreenAtlas::fileName);
+    const bool tile = writePicture(paintTestScreenTile(), folder, TestScreenAtlas::tileFileName);
+    return atlas && tile;
 }

@@ -1,5 +1,6 @@
 // AtlasGenerator: paints the 2D test screen's atlas from its layout table (a framed panel, a
-// sheet of frames, a checker tile, a ring and a white patch) and writes it as a PNG file.
+// sheet of frames, a checker tile, a ring and a white patch) and the lone checker tile, and
+// writes both as PNG files.
 // The pixels depend only on the table.
 #pragma once
 
@@ -17,6 +18,8 @@ struct AtlasPicture {
 class AtlasGenerator {
 public:
     static AtlasPicture paintTestScreenAtlas();
-    // Writes the atlas under its file name into the folder; false (logged) when it failed.
+    static AtlasPicture paintTestScreenTile();
+    // Writes the atlas and the tile under their file names into the folder; false (logged)
+    // when either failed.
     static bool writeTestScreenAtlas(const std::string& folder);
 };

@@ -10,6 +10,7 @@
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/IndexRange.h"
 #include "engine/graphics/RenderItem.h"
+#include "engine/graphics/TextureData.h"
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/resources/Data.h"
 
@@ -407,6 +408,10 @@ void Sprite::prevFrame()
 void Sprite::onImageLoaded(TextureData* texture)
 {
     DisplayObject::onImageLoaded(texture);
+    // The shown texture is what the item samples; without it the sprite drew plain white.
+    RenderItem* item = mainRenderItem();
+    if (item != nullptr && texture != nullptr && texture == this->texture && texture->texture != nullptr)
+        item->state.setTexture(TextureSlot::DIFFUSE, texture->texture);
     texCoordsStale = true;
     applyDrawableRule();
 }
@@ -414,6 +419,8 @@ void Sprite::onImageLoaded(TextureData* texture)
 void Sprite::onImageReleased(TextureData* texture)
 {
     DisplayObject::onImageReleased(texture);
+    if (RenderItem* item = mainRenderItem(); item != nullptr && texture != nullptr && texture == this->texture)
+        item->state.setTexture(TextureSlot::DIFFUSE, nullptr);
     applyDrawableRule();
 }
 

@@ -68,16 +68,33 @@ TEST(AtlasGeneratorTest, ThePaintedPixelsShowEachRegionsPattern)
         EXPECT_EQ(at(picture, c.x, c.y), c.expected) << c.what;
 }
 
-TEST(AtlasGeneratorTest, TheWrittenFileDecodesToThePaintedPixels)
+TEST(AtlasGeneratorTest, TheLoneTileIsTheCheckerOfTheAtlas)
+{
+    const AtlasPicture tile = AtlasGenerator::paintTestScreenTile();
+    const AtlasPicture atlas = AtlasGenerator::paintTestScreenAtlas();
+    ASSERT_EQ(tile.width, TestScreenAtlas::tileSize);
+    const auto& region = TestScreenAtlas::regions[2];
+    ASSERT_EQ(region.paint, TestScreenAtlas::Paint::checker);
+    for (int y = 0; y < tile.height; ++y)
+        for (int x = 0; x < tile.width; ++x)
+            ASSERT_EQ(at(tile, x, y), at(atlas, region.x + x, region.y + y)) << x << ", " << y;
+}
+
+TEST(AtlasGeneratorTest, TheWrittenFilesDecodeToThePaintedPixels)
 {
     TempFolder folder;
     const std::string dir = folder.path();
     ASSERT_TRUE(AtlasGenerator::writeTestScreenAtlas(dir));
-    std::ifstream file(std::filesystem::path(dir) / TestScreenAtlas::fileName, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    PngPixels decoded;
-    ASSERT_EQ(PngDecoder::decode(bytes, PngLayout::Rgba8, decoded), 0);
-    EXPECT_EQ(decoded.pixels, AtlasGenerator::paintTestScreenAtlas().rgba);
+    const std::pair<const char*, AtlasPicture> files[]
+        = { { TestScreenAtlas::fileName, AtlasGenerator::paintTestScreenAtlas() },
+              { TestScreenAtlas::tileFileName, AtlasGenerator::paintTestScreenTile() } };
+    for (const auto& [name, picture] : files) {
+        std::ifstream file(std::filesystem::path(dir) / name, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        PngPixels decoded;
+        ASSERT_EQ(PngDecoder::decode(bytes, PngLayout::Rgba8, decoded), 0) << name;
+        EXPECT_EQ(decoded.pixels, picture.rgba) << name;
+    }
 }
 
 TEST(AtlasGeneratorTest, AFolderThatCannotTakeTheFileFailsWithoutWriting)
