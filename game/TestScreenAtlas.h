@@ -11,7 +11,8 @@ inline constexpr const char* fileName = "testscreen_atlas.png";
 inline constexpr int size = 64;
 // The checker on its own, for tiling (a repeated texture repeats all of itself).
 inline constexpr const char* tileFileName = "testscreen_tile.png";
-inline constexpr int tileSize = 16;
+// A power of two from 32 up: files are padded to multiples of 32, which a repeat would show.
+inline constexpr int tileSize = 32;
 
 // What the tool paints into a region.
 enum class Paint : std::uint8_t {
@@ -41,6 +42,7 @@ inline constexpr int panelEdge = 2;
 inline constexpr int ringWidth = 3;
 inline constexpr int ringInset = 4;
 inline constexpr int checkerSquare = 4;
+inline constexpr int tileSquare = 8;
 
 inline constexpr std::array<Region, 5> regions { {
     { "ts_panel", 0, 0, 32, 32, Paint::panel, 1, 1, 1, panelInset },

@@ -83,19 +83,15 @@ AtlasPicture AtlasGenerator::paintTestScreenAtlas()
 
 AtlasPicture AtlasGenerator::paintTestScreenTile()
 {
-    const Region tile { "tile", 0, 0, TestScreenAtlas::tileSize, TestScreenAtlas::tileSize, Paint::checker, 1, 1, 1,
-        0 };
     AtlasPicture picture;
-    picture.width = tile.width;
-    picture.height = tile.height;
+    picture.width = TestScreenAtlas::tileSize;
+    picture.height = TestScreenAtlas::tileSize;
     picture.rgba.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4, 0);
-    for (int v = 0; v < tile.height; ++v) {
-        for (int u = 0; u < tile.width; ++u) {
-            std::uint32_t rgb = 0;
-            if (regionColor(tile, u, v, rgb))
-                put(picture, u, v, rgb);
-        }
-    }
+    for (int v = 0; v < picture.height; ++v)
+        for (int u = 0; u < picture.width; ++u)
+            put(picture, u, v,
+                TestScreenAtlas::checkerColors[static_cast<std::size_t>(
+                    (u / TestScreenAtlas::tileSquare + v / TestScreenAtlas::tileSquare) % 2)]);
     return picture;
 }
 

@@ -68,16 +68,20 @@ TEST(AtlasGeneratorTest, ThePaintedPixelsShowEachRegionsPattern)
         EXPECT_EQ(at(picture, c.x, c.y), c.expected) << c.what;
 }
 
-TEST(AtlasGeneratorTest, TheLoneTileIsTheCheckerOfTheAtlas)
+TEST(AtlasGeneratorTest, TheLoneTileIsACheckerOfLargerSquaresInTheSameColours)
 {
     const AtlasPicture tile = AtlasGenerator::paintTestScreenTile();
-    const AtlasPicture atlas = AtlasGenerator::paintTestScreenAtlas();
-    ASSERT_EQ(tile.width, TestScreenAtlas::tileSize);
-    const auto& region = TestScreenAtlas::regions[2];
-    ASSERT_EQ(region.paint, TestScreenAtlas::Paint::checker);
-    for (int y = 0; y < tile.height; ++y)
-        for (int x = 0; x < tile.width; ++x)
-            ASSERT_EQ(at(tile, x, y), at(atlas, region.x + x, region.y + y)) << x << ", " << y;
+    ASSERT_EQ(tile.width, 32);
+    ASSERT_EQ(tile.height, 32);
+    const Rgba light { 0xF0, 0xF0, 0xF0, 255 };
+    const Rgba dark { 0x70, 0x70, 0x70, 255 };
+    struct Case {
+        int x, y;
+        Rgba expected;
+    };
+    for (const Case& c : { Case { 0, 0, light }, Case { 7, 7, light }, Case { 8, 0, dark }, Case { 0, 8, dark },
+             Case { 8, 8, light }, Case { 31, 31, light }, Case { 16, 31, dark } })
+        EXPECT_EQ(at(tile, c.x, c.y), c.expected) << c.x << ", " << c.y;
 }
 
 TEST(AtlasGeneratorTest, TheWrittenFilesDecodeToThePaintedPixels)
