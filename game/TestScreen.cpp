@@ -5,7 +5,6 @@
 #include "engine/display/Fill.h"
 #include "engine/display/Sprite.h"
 #include "engine/graphics/ScreenMetrics.h"
-#include "engine/graphics/TextureRegistry.h"
 #include "game/TestScreenAtlas.h"
 
 #include <algorithm>
@@ -38,25 +37,13 @@ TestScreen::TestScreen()
 
 TestScreen::~TestScreen() = default;
 
-void TestScreen::registerAtlasRegions()
-{
-    for (const TestScreenAtlas::Region& row : TestScreenAtlas::regions) {
-        TextureRegion* region
-            = registerTextureRegion(row.name, TestScreenAtlas::fileName, static_cast<float>(row.width),
-                static_cast<float>(row.height), static_cast<float>(row.x), static_cast<float>(row.y), 1.0f);
-        region->frameCount = row.frames;
-        region->frameRows = row.rows;
-        region->frameColumns = row.columns;
-    }
-}
-
 void TestScreen::buildContent()
 {
     Layer2D::buildContent();
     if (built_)
         return;
     built_ = true;
-    registerAtlasRegions();
+    TestScreenAtlas::registerRegions();
     // Before the usable area is known the layer has no size: the screen's then stands in.
     const std::array<std::int32_t, 2> screen = getScreenSize();
     const float scale = scaleX > 0.0f ? scaleX : 1.0f;

@@ -15,8 +15,6 @@ public:
     TestScreen();
     ~TestScreen() override;
 
-    // Registers the atlas regions (once is enough; again replaces them).
-    static void registerAtlasRegions();
     void buildContent() override;
 
 private:

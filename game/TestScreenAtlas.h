@@ -2,6 +2,8 @@
 // tool paints the pictures by this table and the test screen registers the same regions.
 #pragma once
 
+#include "engine/graphics/TextureRegistry.h"
+
 #include <array>
 #include <cstdint>
 
@@ -61,5 +63,17 @@ inline constexpr std::uint32_t frameMarkColor = 0xFFFFFF;
 inline constexpr int frameMarkSize = 4;
 inline constexpr std::array<std::uint32_t, 2> checkerColors { 0xF0F0F0, 0x707070 };
 inline constexpr std::uint32_t ringColor = 0xF08020;
+
+// Registers the regions of the table (again replaces them).
+inline void registerRegions()
+{
+    for (const Region& row : regions) {
+        TextureRegion* region = registerTextureRegion(row.name, fileName, static_cast<float>(row.width),
+            static_cast<float>(row.height), static_cast<float>(row.x), static_cast<float>(row.y), 1.0f);
+        region->frameCount = row.frames;
+        region->frameRows = row.rows;
+        region->frameColumns = row.columns;
+    }
+}
 
 } // namespace TestScreenAtlas

@@ -3,7 +3,6 @@
 #include "DisplayTestFixture.h"
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/DelayObject.h"
-#include "engine/core/FrameRate.h"
 #include "engine/display/Canvas.h"
 #include "engine/display/Fill.h"
 #include "engine/display/Layer2D.h"
@@ -12,7 +11,6 @@
 #include "engine/graphics/RenderPass.h"
 #include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/TextureData.h"
-#include "engine/graphics/TextureRegistry.h"
 #include "engine/resources/PngEncoder.h"
 #include "engine/ui/UIComponent.h"
 #include "engine/ui/Window.h"
@@ -21,7 +19,6 @@
 #include "tests/engine/graphics/gl/GoldenImage.h"
 #include "tools/AtlasGenerator.h"
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -117,25 +114,7 @@ protected:
     {
         loadPicture(TestScreenAtlas::fileName, AtlasGenerator::paintTestScreenAtlas());
         loadPicture(TestScreenAtlas::tileFileName, AtlasGenerator::paintTestScreenTile());
-        for (const TestScreenAtlas::Region& row : TestScreenAtlas::regions) {
-            TextureRegion* region
-                = registerTextureRegion(row.name, TestScreenAtlas::fileName, static_cast<float>(row.width),
-                    static_cast<float>(row.height), static_cast<float>(row.x), static_cast<float>(row.y), 1.0f);
-            region->frameCount = row.frames;
-            region->frameRows = row.rows;
-            region->frameColumns = row.columns;
-        }
-    }
-
-    // Runs the animator and the delayed calls for the frames of `seconds`.
-    static void advance(float seconds)
-    {
-        const int frames = static_cast<int>(std::lround(seconds / frameTime()));
-        for (int i = 0; i < frames; ++i) {
-            DelayObject::tickAll();
-            AnimatorObject::updateClockedAnimators();
-            AnimatorObject::cleanupAllAnimators();
-        }
+        TestScreenAtlas::registerRegions();
     }
 
     static Sprite* placed(Sprite* sprite, float px, float py)
@@ -301,7 +280,7 @@ TEST_P(Layer2DGl, AWindowOfLevelThreeStandsOverItsDimmingCover)
     window->setPosition(20, 16, 0);
     layer.addWindow(window);
     window->open(3, false);
-    advance(Layer2D::coverFadeSeconds + 0.1f);
+    runAnimatorsFor(Layer2D::coverFadeSeconds + 0.1f);
     const std::vector<std::uint8_t> out = frame();
     expectGolden("l2d_window_over_cover", out);
     // The cover halves the white backdrop; the window is drawn above it at full colour.
@@ -314,7 +293,7 @@ TEST_P(Layer2DGl, AScreenFlashHalfWayThroughItsFadeLightensEverything)
     Layer2D& layer = addLayer();
     layer.addChild(placed(new Fill(0x2040A0, 0, 0, 1.0f, 32, 48), 0, 0));
     layer.flashScreen(0xFFFFFF, 1.0f, 1.0f, 0.0f, 0.0f);
-    advance(0.5f);
+    runAnimatorsFor(0.5f);
     const std::vector<std::uint8_t> out = frame();
     expectGolden("l2d_flash_mid_fade", out);
     const Rgba lit = pixelAt(out, screenWidth, 8, 8);
