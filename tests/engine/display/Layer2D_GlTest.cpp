@@ -304,6 +304,17 @@ TEST_P(Layer2DGl, AScreenFlashHalfWayThroughItsFadeLightensEverything)
     EXPECT_LT(bare[0], 215);
 }
 
+TEST_P(Layer2DGl, SolidSpritesOfDifferentColoursMergedIntoOneDrawKeepTheirColours)
+{
+    Layer2D& layer = addLayer();
+    layer.addChild(placed(new Fill(0xFF0000, 0, 0, 1.0f, 8, 8), 0, 0));
+    layer.addChild(placed(new Fill(0x00FF00, 0, 0, 1.0f, 8, 8), 20, 0));
+    const std::vector<std::uint8_t> out = frame();
+    EXPECT_EQ(pixelAt(out, screenWidth, 4, 4), red);
+    EXPECT_EQ(pixelAt(out, screenWidth, 24, 4), green);
+    EXPECT_EQ(pixelAt(out, screenWidth, 14, 4), black);
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, Layer2DGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
 
 } // namespace
