@@ -12,7 +12,7 @@
 #include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/TextureData.h"
 #include "engine/resources/PngEncoder.h"
-#include "engine/ui/UIComponent.h"
+#include "engine/ui/UIToolkit.h"
 #include "engine/ui/Window.h"
 #include "game/TestScreenAtlas.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
