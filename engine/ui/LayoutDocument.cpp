@@ -10,6 +10,7 @@
 #include "engine/ui/ToggleButton.h"
 #include "engine/ui/ToggleManager.h"
 #include "engine/ui/UIDefinition.h"
+#include "engine/ui/UILayoutValue.h"
 #include "engine/ui/UITweenParsers.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ bool qualifies(const Data& object)
     if (const Data* enabled = object.findChild("en"); enabled != nullptr && enabled->intValue == 0)
         return false;
     const Data* ori = self->findChild("ori");
-    return ori != nullptr && !ori->noValue && ori->number >= 0.0;
+    return ori != nullptr && ori->number >= 0.0;
 }
 
 } // namespace
@@ -172,10 +173,13 @@ void LayoutManager::buildOne(
     if (self == nullptr)
         return;
     component->setPosition(0.0f, 0.0f, 0.0f);
+    // A value that is not finite leaves the offset as it is (the parser logged it).
     if (const std::string* x = self->findChildText("x"); x != nullptr)
-        component->x = parseTweenX(DisplayObject::transitionX, *x, component, &component->x);
+        if (const float value = parseTweenX(UIProperty::x, *x, component, &component->x); std::isfinite(value))
+            component->x = value;
     if (const std::string* y = self->findChildText("y"); y != nullptr)
-        component->y = parseTweenY(DisplayObject::transitionY, *y, component, &component->y);
+        if (const float value = parseTweenY(UIProperty::y, *y, component, &component->y); std::isfinite(value))
+            component->y = value;
     const Data* ori = self->findChild("ori");
     if (ori != nullptr && container.get() != nullptr) {
         DisplayObject* reference = container.get();
@@ -187,8 +191,8 @@ void LayoutManager::buildOne(
             component, component->getName(), reference, ori->intValue, true, component->x, component->y, 0.0f);
         component->updateTransitionStartPositions();
     }
-    if (const Data* ci = self->findChild("ci"); ci != nullptr && !ci->noValue)
-        depthGroups[ci->intValue].push_back(component);
+    if (const Data* ci = self->findChild("ci"); ci != nullptr)
+        depthGroups[std::clamp(ci->intValue, 0, UIDefinitionLimit::maxChildIndex)].push_back(component);
 }
 
 void LayoutManager::registerChildren(DisplayObject* component)
