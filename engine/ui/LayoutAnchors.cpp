@@ -123,6 +123,21 @@ bool LayoutManager::isScreenObject(const DisplayObject* object) const
     return dynamic_cast<const Layer*>(object) != nullptr;
 }
 
+const LayoutEntry::Kinds& LayoutManager::classify(
+    const LayoutEntry& entry, DisplayObject* component, DisplayObject* ref) const
+{
+    LayoutEntry::Kinds& kinds = entry.kinds;
+    if (kinds.generation != generation_ || kinds.component != component || kinds.reference != ref) {
+        kinds.generation = generation_;
+        kinds.component = component;
+        kinds.reference = ref;
+        kinds.componentText = dynamic_cast<TextField*>(component);
+        kinds.referenceText = dynamic_cast<TextField*>(ref);
+        kinds.referenceIsScreen = isScreenObject(ref);
+    }
+    return kinds;
+}
+
 DisplayObject* LayoutManager::resolveReference(const LayoutEntry& entry) const
 {
     DisplayObject* reference = entry.reference.get();
@@ -146,7 +161,8 @@ std::array<float, 2> LayoutManager::anchoredPositionAgainst(const LayoutEntry& e
     const bool frame = ref == rootObject || ref == component->getParent();
     double ox = 0.0;
     double oy = 0.0;
-    if (!frame && !isScreenObject(ref)) {
+    const LayoutEntry::Kinds& kinds = classify(entry, component, ref);
+    if (!frame && !kinds.referenceIsScreen) {
         ox = static_cast<double>(ref->x) - ref->pivot.x;
         oy = static_cast<double>(ref->y) - ref->pivot.y;
     }
@@ -156,7 +172,7 @@ std::array<float, 2> LayoutManager::anchoredPositionAgainst(const LayoutEntry& e
         rw *= ref->scaleX;
         rh *= ref->scaleY;
     }
-    if (auto* field = dynamic_cast<TextField*>(ref); field != nullptr) {
+    if (auto* field = kinds.referenceText; field != nullptr) {
         rw = field->getTextWidth(false);
         rh = field->getTextHeight(false);
         if (field->alignment == alignCentre)
@@ -170,7 +186,7 @@ std::array<float, 2> LayoutManager::anchoredPositionAgainst(const LayoutEntry& e
     }
     double cw = component->width;
     double ch = component->height;
-    if (auto* field = dynamic_cast<TextField*>(component); field != nullptr) {
+    if (auto* field = kinds.componentText; field != nullptr) {
         cw = field->alignment == fieldWidthAlignment(entry.anchor) ? field->width : field->getTextWidth(false);
         ch = field->getTextHeight(false);
     }

@@ -103,6 +103,7 @@ LayoutEntry* LayoutManager::addComponentEntry(DisplayObject* component, const st
         old->removePropertyListener(deletedProperty, Functor(this, &LayoutManager::removeEntriesWithId));
     }
     LayoutEntry& entry = *found->second;
+    forgetLinks();
     entry.name = name;
     entry.component.set(component);
     entry.componentId = component->getId();
@@ -138,6 +139,7 @@ void LayoutManager::forgetEntry(std::map<std::string, std::unique_ptr<LayoutEntr
     if (DisplayObject* component = entry->component.get(); component != nullptr)
         component->removePropertyListener(deletedProperty, Functor(this, &LayoutManager::removeEntriesWithId));
     layoutEntries_.erase(it);
+    forgetLinks();
 }
 
 bool LayoutManager::removeComponentNamed(const std::string& name)
@@ -234,29 +236,31 @@ void LayoutManager::copyEntryOffset(const std::string& nameA, const std::string&
 
 LayoutEntry* LayoutManager::referenceEntry(const LayoutEntry& entry) const
 {
+    if (entry.linkGeneration == generation_)
+        return entry.referenceLink;
     const DisplayObject* reference = entry.reference.get();
-    if (reference == nullptr || reference == container.get())
-        return nullptr;
-    LayoutEntry* found = getEntry(reference->getName());
-    return found != &entry ? found : nullptr;
+    LayoutEntry* found = nullptr;
+    if (reference != nullptr && reference != container.get())
+        found = getEntry(reference->getName());
+    entry.referenceLink = found != &entry ? found : nullptr;
+    entry.linkGeneration = generation_;
+    return entry.referenceLink;
 }
 
-std::vector<LayoutEntry*> LayoutManager::referenceChain(LayoutEntry& entry, bool* looped) const
+void LayoutManager::forgetLinks()
 {
-    // The walk ends at the first name already in the chain.
-    std::vector<LayoutEntry*> chain { &entry };
-    std::set<const LayoutEntry*> seen { &entry };
-    *looped = false;
-    for (LayoutEntry* next = referenceEntry(entry); next != nullptr && chain.size() < maxReferenceChain;
-         next = referenceEntry(*next)) {
-        if (!seen.insert(next).second) {
-            *looped = true;
-            break;
-        }
-        chain.push_back(next);
+    ++generation_;
+}
+
+const std::vector<LayoutEntry*>& LayoutManager::orderedEntries() const
+{
+    if (orderedGeneration_ != generation_) {
+        ordered_.clear();
+        for (const auto& [name, entry] : layoutEntries_)
+            ordered_.push_back(entry.get());
+        orderedGeneration_ = generation_;
     }
-    std::reverse(chain.begin(), chain.end());
-    return chain;
+    return ordered_;
 }
 
 void LayoutManager::placeEntry(LayoutEntry& entry, bool allowTween, bool againstContainer)
@@ -317,16 +321,30 @@ void LayoutManager::relayout()
         rootObject->setHeight(within->height / scale);
         rootObject->setScale(scale, scale, scale);
     }
-    std::set<const LayoutEntry*> placed;
-    for (auto& [name, entry] : layoutEntries_) {
-        if (placed.count(entry.get()) != 0)
+    // Each entry is placed once per pass, after the chain of its references (outermost
+    // first); a chain stops at an entry placed earlier in the pass or at the first one met
+    // again, and the looping one is placed against the container.
+    const std::uint32_t pass = ++pass_;
+    // Entries that come or go during the pass end it (their own addition lays out again).
+    const std::uint32_t generation = generation_;
+    const std::vector<LayoutEntry*>& entries = orderedEntries();
+    for (std::size_t k = 0; k < entries.size() && generation_ == generation; ++k) {
+        LayoutEntry* entry = entries[k];
+        if (entry->placedPass == pass)
             continue;
+        chain_.clear();
         bool looped = false;
-        const std::vector<LayoutEntry*> chain = referenceChain(*entry, &looped);
-        for (std::size_t i = 0; i < chain.size(); ++i) {
-            if (!placed.insert(chain[i]).second)
-                continue;
-            placeEntry(*chain[i], true, looped && i == 0);
+        for (LayoutEntry* link = entry; link != nullptr && link->placedPass != pass; link = referenceEntry(*link)) {
+            if (link->chainPass == pass || chain_.size() >= maxReferenceChain) {
+                looped = true;
+                break;
+            }
+            link->chainPass = pass;
+            chain_.push_back(link);
+        }
+        for (std::size_t i = chain_.size(); i-- > 0 && generation_ == generation;) {
+            chain_[i]->placedPass = pass;
+            placeEntry(*chain_[i], true, looped && i + 1 == chain_.size());
         }
     }
 }
@@ -358,26 +376,8 @@ void LayoutManager::recordEntryState(LayoutEntry& entry) const
     entry.recordedScaleY = component->scaleY;
 }
 
-bool LayoutManager::isEntryChanged(const LayoutEntry& entry) const
+bool LayoutManager::isEntryOwnChanged(const LayoutEntry& entry) const
 {
-    // The reference's own change counts first; a chain ends at the first name met again.
-    std::set<const LayoutEntry*> seen { &entry };
-    for (const LayoutEntry* reference = referenceEntry(entry); reference != nullptr;
-         reference = referenceEntry(*reference)) {
-        if (!seen.insert(reference).second || seen.size() > maxReferenceChain)
-            break;
-        const DisplayObject* component = reference->component.get();
-        if (component == nullptr)
-            continue;
-        const float rx = component->x - (reference->applyPivot ? component->pivot.x : 0.0f);
-        const float ry = component->y - (reference->applyPivot ? component->pivot.y : 0.0f);
-        if (rx != reference->recordedX || ry != reference->recordedY || component->width != reference->recordedWidth
-            || component->height != reference->recordedHeight || reference->offsetX != reference->recordedOffsetX
-            || reference->offsetY != reference->recordedOffsetY
-            || (reference->useScale
-                && (component->scaleX != reference->recordedScaleX || component->scaleY != reference->recordedScaleY)))
-            return true;
-    }
     const DisplayObject* component = entry.component.get();
     if (component == nullptr)
         return false;
@@ -390,14 +390,30 @@ bool LayoutManager::isEntryChanged(const LayoutEntry& entry) const
     return entry.useScale && (component->scaleX != entry.recordedScaleX || component->scaleY != entry.recordedScaleY);
 }
 
+bool LayoutManager::isEntryChanged(const LayoutEntry& entry) const
+{
+    // A changed reference counts as a change; the chain ends at the first entry met again
+    // (a chain cannot be longer than the entries without looping).
+    std::size_t steps = 0;
+    for (const LayoutEntry* reference = referenceEntry(entry);
+         reference != nullptr && reference != &entry && steps < layoutEntries_.size();
+         reference = referenceEntry(*reference), ++steps) {
+        if (isEntryOwnChanged(*reference))
+            return true;
+    }
+    return isEntryOwnChanged(entry);
+}
+
 void LayoutManager::syncPositions(Event* event)
 {
     (void)event;
     if (editState_ != editStateNormal)
         return;
+    // Every reference with an entry is itself an entry of the walk, so "some entry or one of
+    // its references changed" is "some entry changed": one comparison per entry.
     bool changed = false;
-    for (auto& [name, entry] : layoutEntries_) {
-        if (!changed && isEntryChanged(*entry))
+    for (LayoutEntry* entry : orderedEntries()) {
+        if (!changed && isEntryOwnChanged(*entry))
             changed = true;
         recordEntryState(*entry);
     }

@@ -21,6 +21,7 @@
 #include <vector>
 
 class Data;
+class TextField;
 class ToggleManager;
 
 // Anchor codes of the layout entries (reference rules for x and y).
@@ -62,6 +63,24 @@ struct LayoutEntry {
     float moveDuration = 0.0f;
     float initialScaleX = 1.0f;
     float initialScaleY = 1.0f;
+
+    // The manager's caches: the entry of the reference (valid for one generation of the
+    // entry set) and the relayout pass marks.
+    mutable LayoutEntry* referenceLink = nullptr;
+    mutable std::uint32_t linkGeneration = 0;
+    std::uint32_t placedPass = 0;
+    std::uint32_t chainPass = 0;
+    // What the component and its reference are (text fields, a layer), looked at once per
+    // pair and generation.
+    struct Kinds {
+        std::uint32_t generation = 0;
+        const DisplayObject* component = nullptr;
+        const DisplayObject* reference = nullptr;
+        TextField* componentText = nullptr;
+        TextField* referenceText = nullptr;
+        bool referenceIsScreen = false;
+    };
+    mutable Kinds kinds;
 };
 
 class LayoutManager : public LayoutManagerBase {
@@ -169,14 +188,17 @@ private:
     void joinToggleGroup(DisplayObject* child);
     void rebindSlideTransitions();
     void placeEntry(LayoutEntry& entry, bool allowTween, bool againstContainer = false);
-    // The entry's chain, outermost reference first; `looped` is set when the outermost one
-    // refers back into the chain (it is then placed against the container).
-    std::vector<LayoutEntry*> referenceChain(LayoutEntry& entry, bool* looped) const;
+    bool isEntryOwnChanged(const LayoutEntry& entry) const;
+    // The reference links are looked up again after entries came or went.
+    void forgetLinks();
     std::array<float, 2> anchoredPositionAgainst(const LayoutEntry& entry, DisplayObject* ref) const;
     LayoutEntry* referenceEntry(const LayoutEntry& entry) const;
     DisplayObject* resolveReference(const LayoutEntry& entry) const;
     void forgetEntry(std::map<std::string, std::unique_ptr<LayoutEntry>>::iterator it);
     bool isScreenObject(const DisplayObject* object) const;
+    const LayoutEntry::Kinds& classify(const LayoutEntry& entry, DisplayObject* component, DisplayObject* ref) const;
+    // The entries in name order (rebuilt after entries came or went).
+    const std::vector<LayoutEntry*>& orderedEntries() const;
     void listenGlobally();
 
     WeakPointer<DisplayObject> root_;
@@ -187,4 +209,9 @@ private:
     std::int32_t editState_ = editStateNormal;
     bool editsLogged_ = false;
     mutable bool scaleLogged_ = false;
+    std::uint32_t generation_ = 1;
+    std::uint32_t pass_ = 0;
+    std::vector<LayoutEntry*> chain_;
+    mutable std::vector<LayoutEntry*> ordered_;
+    mutable std::uint32_t orderedGeneration_ = 0;
 };
