@@ -20,7 +20,7 @@ bool parsedValue(UIComponent& component, const std::string& text, std::int32_t p
     value = parser(propertyIndex, text, &component, field);
     if (std::isfinite(value))
         return true;
-    logMessage("UIComponent::applyData - \"%s\" is not a finite number; the property is kept", text.c_str());
+    logMessage("UIComponent::applyData - \"%.40s\" is not a finite number; the property is kept", text.c_str());
     return false;
 }
 

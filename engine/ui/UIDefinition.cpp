@@ -251,8 +251,12 @@ DisplayObject* createComponentByType(const std::string& type)
 {
     if (type == "sprite")
         return new UIComponent();
-    if (type == "textfield")
-        return new TextField("", factoryTextSize, UIComponent::textGridRows, UIComponent::textGridColumns);
+    if (type == "textfield") {
+        auto* field = new TextField("", factoryTextSize, UIComponent::textGridRows, UIComponent::textGridColumns);
+        // Fontless, but a later font name is used at this size.
+        field->fontSize = factoryTextSize;
+        return field;
+    }
     const bool later
         = std::any_of(std::begin(laterKinds), std::end(laterKinds), [&type](const char* kind) { return type == kind; });
     if (later)

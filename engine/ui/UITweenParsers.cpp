@@ -75,7 +75,7 @@ float parseTween(std::int32_t propertyIndex, const std::string& text, DisplayObj
     const float from = evaluate(propertyIndex, fromText, component);
     if (!std::isfinite(target) || !std::isfinite(from) || !std::isfinite(timing.duration)
         || !std::isfinite(timing.delay)) {
-        logMessage("UITweenParsers::parseTween - \"%s\" has a value that is not finite", text.c_str());
+        logMessage("UITweenParsers::parseTween - \"%.40s\" has a value that is not finite", text.c_str());
         return std::numeric_limits<float>::quiet_NaN();
     }
     std::erase_if(component->transitions,

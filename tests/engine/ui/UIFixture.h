@@ -13,9 +13,7 @@
 #include <gtest/gtest.h>
 
 class UIFixture : public testing::Test {
-protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
+public:
     static void reset()
     {
         AnimatorObject::resetForTests();
@@ -26,6 +24,10 @@ protected:
         resetUIDefinitionForTests();
         resetTextureRegistryForTests();
     }
+
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
     // A loaded texture of the size, without graphics, and a region of it by the region name.
     static void fakeImage(const std::string& region, float w, float h)
     {
