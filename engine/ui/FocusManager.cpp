@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using corvane::UIBounds;
@@ -38,12 +39,6 @@ FocusGlobals& globals()
 constexpr int highlightFadeEasing = 0;
 constexpr float opaque = 1.0f;
 
-bool isDirectionCode(std::int32_t code)
-{
-    return code == FocusManager::directionPadCode || code == FocusManager::leftStickCode
-        || code == FocusManager::rightStickCode;
-}
-
 bool isStickPhase(std::uint16_t phase)
 {
     return phase == InputEvent::POINTER_DOWN || phase == InputEvent::POINTER_HOVER
@@ -63,6 +58,22 @@ float axisDirection(float value, float deadZone)
     if (value >= deadZone)
         return 1.0f;
     return 0.0f;
+}
+
+// trunc of a non-negative value (floats from 2^23 up are whole already).
+float wholePart(float value)
+{
+    constexpr float firstWholeOnly = 8388608.0f;
+    return value < firstWholeOnly ? static_cast<float>(static_cast<std::int32_t>(value)) : value;
+}
+
+// A cell coordinate as an int; out-of-range or non-finite values never match a real cell.
+std::int32_t toCell(float value)
+{
+    constexpr float limit = 2147483520.0f;
+    if (!(value > -limit && value < limit))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
 }
 
 bool inCell(const DisplayObject& item, float column, float row)
@@ -113,6 +124,11 @@ std::vector<DisplayObject*> FocusManager::getItems() const
 void FocusManager::pruneItems()
 {
     std::erase_if(items, [](const WeakPointer<DisplayObject>& item) { return !item; });
+}
+
+bool FocusManager::isDirectionCode(std::int32_t code)
+{
+    return code == directionPadCode || code == leftStickCode || code == rightStickCode;
 }
 
 std::int32_t FocusManager::effectiveConfirmCode() const
@@ -263,9 +279,10 @@ bool FocusManager::focusFirstCell()
 
 bool FocusManager::focusCell(float column, float row)
 {
-    pruneItems();
     for (const WeakPointer<DisplayObject>& entry : items) {
         DisplayObject* item = entry.get();
+        if (item == nullptr)
+            continue;
         if (looseColumns.contains(item->focusColumn) || looseRows.contains(item->focusRow))
             continue;
         if (!inCell(*item, column, row))
@@ -297,35 +314,51 @@ bool FocusManager::moveFocus(float dx, float dy, bool search)
     if (!(search && stays)
         && (targetColumn < minColumn || targetColumn > maxColumn || targetRow < minRow || targetRow > maxRow))
         return false;
-    if (focusCell(std::trunc(targetColumn), std::trunc(targetRow))) {
-        reportMove();
-        return true;
-    }
-    if (!search)
-        return false;
-    const bool looseRow = looseRows.contains(static_cast<std::int32_t>(targetRow)) && sy == 0.0f;
-    const bool looseColumn = looseColumns.contains(static_cast<std::int32_t>(targetColumn)) && sx == 0.0f;
+    // One walk does both: the exact cell (as focusCell) and, with search, the nearest item.
+    const float cellColumn = std::trunc(targetColumn);
+    const float cellRow = std::trunc(targetRow);
+    const bool looseRow = looseRows.contains(toCell(targetRow)) && sy == 0.0f;
+    const bool looseColumn = looseColumns.contains(toCell(targetColumn)) && sx == 0.0f;
+    DisplayObject* exact = nullptr;
     DisplayObject* best = nullptr;
     float bestDistance = farDistance;
+    bool bestVisible = false;
     for (const WeakPointer<DisplayObject>& entry : items) {
         DisplayObject* item = entry.get();
         if (item == nullptr)
             continue;
+        if (exact == nullptr && inCell(*item, cellColumn, cellRow) && !looseColumns.contains(item->focusColumn)
+            && !looseRows.contains(item->focusRow)) {
+            exact = item;
+            if (!search || item->isVisible())
+                break;
+        }
+        if (!search)
+            continue;
         const auto column = static_cast<float>(item->focusColumn);
         const auto row = static_cast<float>(item->focusRow);
-        const float distance = std::trunc(std::fabs(row - targetRow)) + std::trunc(std::fabs(column - targetColumn));
-        if ((looseRow && row != targetRow) || (looseColumn && column != targetColumn))
-            continue;
-        const bool bestVisible = best != nullptr && best->isVisible();
-        if (distance < bestDistance ? (bestVisible && !item->isVisible()) : (best == nullptr || bestVisible))
-            continue;
         if ((sx < 0.0f && column > targetColumn) || (sx > 0.0f && column < targetColumn)
             || (sy < 0.0f && row > targetRow) || (sy > 0.0f && row < targetRow))
             continue;
+        if ((looseRow && row != targetRow) || (looseColumn && column != targetColumn))
+            continue;
+        const float distance = wholePart(std::fabs(row - targetRow)) + wholePart(std::fabs(column - targetColumn));
+        if (distance < bestDistance ? (bestVisible && !item->isVisible()) : (best == nullptr || bestVisible))
+            continue;
         best = item;
         bestDistance = distance;
+        bestVisible = item->isVisible();
     }
-    if (best == nullptr || !best->isVisible())
+    if (exact != nullptr && exact->isVisible()) {
+        setFocusedItem(exact);
+        reportMove();
+        return true;
+    }
+    if (exact == nullptr) {
+        currentColumn = cellColumn;
+        currentRow = cellRow;
+    }
+    if (!search || best == nullptr || !best->isVisible())
         return false;
     setFocusedItem(best);
     reportMove();

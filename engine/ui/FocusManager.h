@@ -151,6 +151,8 @@ public:
     float currentRow = 0.0f;
 
 protected:
+    // The pad controls that move the focus.
+    static bool isDirectionCode(std::int32_t code);
     // The confirm code in force (the class default for -1).
     std::int32_t effectiveConfirmCode() const;
     // Drops the items that died; keeps list order.

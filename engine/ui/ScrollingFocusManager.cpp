@@ -5,16 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-bool isDirectionCode(std::int32_t code)
-{
-    return code == FocusManager::directionPadCode || code == FocusManager::leftStickCode
-        || code == FocusManager::rightStickCode;
-}
-
-} // namespace
-
 ScrollingFocusManager::ScrollingFocusManager()
 {
     className = "ScrollingFocusManager";

@@ -1,4 +1,5 @@
-// TopLayer: the layer drawn last, above every screen: alerts, messages and the main window.
+// TopLayer: the layer drawn last, above every screen: alerts, messages, the main window and
+// the focus highlight of key and game-pad navigation.
 #pragma once
 
 #include "engine/display/Layer2D.h"
@@ -14,6 +15,9 @@ public:
     // added and opened (animated, at its own level). Null only releases the old one.
     virtual void setMainWindow(Window* window);
     Window* getMainWindow() const { return mainWindow.get(); }
+
+    // After each frame's updates the focus highlight follows the focused control.
+    void onLayersUpdated(Event* event);
 
     // Owned (destroyed with the layer); watched: reads null once the window died.
     WeakPointer<Window> mainWindow;

@@ -38,17 +38,6 @@ struct TraversalCase {
     std::vector<Step> steps;
 };
 
-InputEvent pad(std::int32_t code, std::uint16_t phase, float x = 0.0f, float y = 0.0f)
-{
-    InputEvent record;
-    record.kind = InputEvent::GAMEPAD;
-    record.index = static_cast<std::int16_t>(code);
-    record.phase = phase;
-    record.x = x;
-    record.y = y;
-    return record;
-}
-
 const std::vector<Cell> grid3x2 { { "a", 0, 0 }, { "b", 1, 0 }, { "c", 2, 0 }, { "d", 0, 1 }, { "e", 1, 1 },
     { "f", 2, 1 } };
 
@@ -61,35 +50,35 @@ std::vector<TraversalCase> traversalCases()
     };
     return {
         { "next from the end of a row goes down, from the last item wraps to the first", grid3x2, "c", withNext, false,
-            { { pad(nextButton, pressed), "f", true }, { pad(nextButton, pressed), "a", true },
-                { pad(previousButton, pressed), "f", true } } },
+            { { padRecord(nextButton, pressed), "f", true }, { padRecord(nextButton, pressed), "a", true },
+                { padRecord(previousButton, pressed), "f", true } } },
         { "next searches the row below for the item nearest the column",
             { { "a", 0, 0 }, { "b", 1, 0 }, { "c", 2, 0 }, { "d", 0, 1 }, { "e", 1, 1 } }, "c", withNext, false,
-            { { pad(nextButton, pressed), "e", true } } },
+            { { padRecord(nextButton, pressed), "e", true } } },
         { "the stick moves along the larger axis, up to smaller rows", grid3x2, "a", nullptr, false,
-            { { pad(FM::leftStickCode, held, 0.9f, 0.2f), "b", true },
-                { pad(FM::leftStickCode, held, 0.3f, -0.8f), "e", true },
-                { pad(FM::leftStickCode, held, 0.5f, 0.5f), "b", true },
-                { pad(FM::directionPadCode, pressed, -0.06f, 0.0f), "a", true } } },
+            { { padRecord(FM::leftStickCode, held, 0.9f, 0.2f), "b", true },
+                { padRecord(FM::leftStickCode, held, 0.3f, -0.8f), "e", true },
+                { padRecord(FM::leftStickCode, held, 0.5f, 0.5f), "b", true },
+                { padRecord(FM::directionPadCode, pressed, -0.06f, 0.0f), "a", true } } },
         { "a stick inside its dead zone is consumed and moves nothing", grid3x2, "a", nullptr, false,
-            { { pad(FM::leftStickCode, held, 0.2f, -0.2f), "a", true },
-                { pad(FM::directionPadCode, held, 0.04f, 0.0f), "a", true } } },
+            { { padRecord(FM::leftStickCode, held, 0.2f, -0.2f), "a", true },
+                { padRecord(FM::directionPadCode, held, 0.04f, 0.0f), "a", true } } },
         { "a move off the grid passes the record on unless the manager is modal", grid3x2, "a", nullptr, false,
-            { { pad(FM::leftStickCode, held, -1.0f, 0.0f), "a", false } } },
+            { { padRecord(FM::leftStickCode, held, -1.0f, 0.0f), "a", false } } },
         { "a modal manager consumes the move that found nothing", grid3x2, "a", nullptr, true,
-            { { pad(FM::leftStickCode, held, -1.0f, 0.0f), "a", true } } },
+            { { padRecord(FM::leftStickCode, held, -1.0f, 0.0f), "a", true } } },
         { "an invisible item is skipped for the nearest visible one",
             { { "a", 0, 0 }, { "b", 1, 0, false }, { "c", 2, 0 }, { "d", 1, 1 } }, "a", nullptr, false,
-            { { pad(FM::leftStickCode, held, 1.0f, 0.0f), "c", true } } },
+            { { padRecord(FM::leftStickCode, held, 1.0f, 0.0f), "c", true } } },
         { "with row 0 loose a move right keeps to row 0",
             { { "a", 0, 0 }, { "b", 2, 0 }, { "c", 1, 1 }, { "d", 5, 0 } }, "a",
             [](FocusManager& m) { m.looseRows.insert(0); }, false,
-            { { pad(FM::leftStickCode, held, 1.0f, 0.0f), "b", true },
-                { pad(FM::leftStickCode, held, 1.0f, 0.0f), "d", true } } },
+            { { padRecord(FM::leftStickCode, held, 1.0f, 0.0f), "b", true },
+                { padRecord(FM::leftStickCode, held, 1.0f, 0.0f), "d", true } } },
         { "the confirm code with nothing focused passes the record on", grid3x2, nullptr, nullptr, false,
-            { { pad(FM::defaultConfirmCode, pressed), "-", false } } },
+            { { padRecord(FM::defaultConfirmCode, pressed), "-", false } } },
         { "other codes and other phases pass", grid3x2, "a", withNext, false,
-            { { pad(2, pressed), "a", false }, { pad(nextButton, released), "a", false } } },
+            { { padRecord(2, pressed), "a", false }, { padRecord(nextButton, released), "a", false } } },
     };
 }
 
@@ -146,7 +135,7 @@ TEST_F(FocusManagerTest, AHeldStickWaitsSixTenthsThenThreeThenTwoUntilARelease)
     manager->addEventListener(FocusEvent::focusMoved, Functor(&heard, &HeardEvents::hear));
     std::vector<int> movedAt;
     for (int i = 0; i < 14; ++i) {
-        InputEvent record = pad(FM::leftStickCode, held, 1.0f, 0.0f);
+        InputEvent record = padRecord(FM::leftStickCode, held, 1.0f, 0.0f);
         const int before = heard.count(FocusEvent::focusMoved);
         EXPECT_FALSE(manager->handleTouch(&record));
         if (heard.count(FocusEvent::focusMoved) > before)
@@ -156,11 +145,11 @@ TEST_F(FocusManagerTest, AHeldStickWaitsSixTenthsThenThreeThenTwoUntilARelease)
     EXPECT_EQ(movedAt, (std::vector<int> { 0, 6, 10, 13 }));
     EXPECT_EQ(nameOf(manager->getFocusedItem()), "e");
     EXPECT_EQ(FocusManager::focusRepeatCount(), 4);
-    InputEvent release = pad(FM::leftStickCode, released);
+    InputEvent release = padRecord(FM::leftStickCode, released);
     EXPECT_TRUE(manager->handleTouch(&release));
     EXPECT_EQ(FocusManager::focusRepeatCount(), 0);
     EXPECT_EQ(FocusManager::focusRepeatDelay(), 0.0f);
-    InputEvent again = pad(FM::leftStickCode, held, 1.0f, 0.0f);
+    InputEvent again = padRecord(FM::leftStickCode, held, 1.0f, 0.0f);
     manager->handleTouch(&again);
     EXPECT_EQ(nameOf(manager->getFocusedItem()), "f");
 }
@@ -399,7 +388,7 @@ TEST_F(FocusManagerTest, HideHideShowLeavesNavigationOffAndTheHighlightTranspare
     manager.addItem(a, 0, 0);
     manager.addItem(b, 1, 0);
     manager.activate(false, false);
-    InputEvent right = pad(FM::leftStickCode, held, 1.0f, 0.0f);
+    InputEvent right = padRecord(FM::leftStickCode, held, 1.0f, 0.0f);
     EXPECT_TRUE(manager.handleTouch(&right));
     EXPECT_EQ(manager.getFocusedItem(), a);
 }
@@ -453,15 +442,15 @@ TEST_F(PointerModeTest, TheStickMovesThePointerAndPressesBecomeTouchRecords)
     FocusManager manager;
     manager.activatePointerMode(true, false, false);
     EXPECT_FLOAT_EQ(manager.pointerX, corvane::uiBounds().getScreenWidth() / 2.0f);
-    InputEvent stick = pad(FM::leftStickCode, held, 0.5f, -1.0f);
+    InputEvent stick = padRecord(FM::leftStickCode, held, 0.5f, -1.0f);
     EXPECT_FALSE(manager.handleTouch(&stick));
     const float startX = corvane::uiBounds().getScreenWidth() / 2.0f;
     const float startY = corvane::uiBounds().getScreenHeight() / 2.0f;
     EXPECT_FLOAT_EQ(manager.pointerX, startX + 8.0f);
     EXPECT_FLOAT_EQ(manager.pointerY, startY - 16.0f);
-    InputEvent press = pad(FM::defaultConfirmCode, pressed);
+    InputEvent press = padRecord(FM::defaultConfirmCode, pressed);
     EXPECT_FALSE(manager.handleTouch(&press));
-    InputEvent lift = pad(FM::defaultConfirmCode, released);
+    InputEvent lift = padRecord(FM::defaultConfirmCode, released);
     EXPECT_FALSE(manager.handleTouch(&lift));
     EXPECT_TRUE(manager.handleTouch(&lift)) << "a lift with no press held passes";
     ASSERT_EQ(posted.size(), 4u);
@@ -483,11 +472,11 @@ TEST_F(PointerModeTest, ThePointerStaysOnTheScreenAndAFullQueueDropsTheRecords)
     manager.passesPointerPress = true;
     manager.activatePointerMode(false, false, false);
     queueRoom = 1;
-    InputEvent stick = pad(FM::leftStickCode, pressed, -1.0f, -1.0f);
+    InputEvent stick = padRecord(FM::leftStickCode, pressed, -1.0f, -1.0f);
     EXPECT_FALSE(manager.handleTouch(&stick));
     EXPECT_EQ(manager.pointerX, 0.0f);
     EXPECT_EQ(manager.pointerY, 0.0f);
-    InputEvent press = pad(FM::defaultConfirmCode, pressed);
+    InputEvent press = padRecord(FM::defaultConfirmCode, pressed);
     EXPECT_TRUE(manager.handleTouch(&press)) << "passed on when the manager passes presses";
     EXPECT_TRUE(manager.pointerPressHeld);
     EXPECT_EQ(posted.size(), 1u) << "the press found the queue full";

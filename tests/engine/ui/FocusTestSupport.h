@@ -16,6 +16,18 @@
 #include <string>
 #include <vector>
 
+// A game-pad record of a control, phase and stick position.
+inline InputEvent padRecord(std::int32_t code, std::uint16_t phase, float x = 0.0f, float y = 0.0f)
+{
+    InputEvent record;
+    record.kind = InputEvent::GAMEPAD;
+    record.index = static_cast<std::int16_t>(code);
+    record.phase = phase;
+    record.x = x;
+    record.y = y;
+    return record;
+}
+
 // A pad whose connection the test decides.
 class TestPad : public IGamePad {
 public:
@@ -64,16 +76,6 @@ protected:
         sprite->setVisible(visible);
         root->addChild(sprite);
         return sprite;
-    }
-    static InputEvent padRecord(std::int32_t code, std::uint16_t phase, float x = 0.0f, float y = 0.0f)
-    {
-        InputEvent record;
-        record.kind = InputEvent::GAMEPAD;
-        record.index = static_cast<std::int16_t>(code);
-        record.phase = phase;
-        record.x = x;
-        record.y = y;
-        return record;
     }
     static std::string nameOf(const DisplayObject* object) { return object != nullptr ? object->getName() : "-"; }
     // Runs the delayed calls and the animator for whole frames.
