@@ -343,3 +343,47 @@ TEST_F(LayoutDocumentTest, ALayerLoadsItsLayoutThroughTheToolkitsManager)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutDocumentTest, SlideTransitionsAreReboundToTheEntryOffsets)
+{
+    LayoutManager& layout = build(
+        ::layout({ component("bar", R"("w": "40", "h": "20", "ori": "7", "x": "5{0.5{-100", "a": "1{0.5{0")") }));
+    DisplayObject* bar = layout.getComponent("bar");
+    LayoutEntry* entry = layout.getEntry("bar");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(entry, nullptr);
+    bool sawSlide = false;
+    for (const DisplayObject::Transition& transition : bar->transitions) {
+        if (transition.property == DisplayObject::transitionX) {
+            sawSlide = true;
+            EXPECT_EQ(transition.field, &entry->offsetX);
+            // In offset space: from -100 to the offset 5.
+            EXPECT_FLOAT_EQ(transition.startValue, -100.0f);
+            EXPECT_FLOAT_EQ(transition.endValue, 5.0f);
+        } else {
+            EXPECT_NE(transition.field, &entry->offsetX);
+            EXPECT_NE(transition.field, &entry->offsetY);
+        }
+    }
+    EXPECT_TRUE(sawSlide);
+    // Hidden and shown again, the bar slides through its offset and ends where the anchor
+    // puts it.
+    layout.playHideAnimation(bar, 0.0f);
+    for (int i = 0; i < 30; ++i) {
+        AnimatorObject::updateClockedAnimators();
+        AnimatorObject::cleanupAllAnimators();
+        GlobalEvents::dispatch(GlobalEvent::layersUpdated);
+    }
+    layout.playShowAnimation(bar, 0.0f);
+    for (int i = 0; i < 30; ++i) {
+        AnimatorObject::updateClockedAnimators();
+        AnimatorObject::cleanupAllAnimators();
+        GlobalEvents::dispatch(GlobalEvent::layersUpdated);
+    }
+    EXPECT_FLOAT_EQ(entry->offsetX, 5.0f);
+    EXPECT_FLOAT_EQ(bar->x, 225.0f);
+}
+
+} // namespace

@@ -10,8 +10,12 @@
 #include "engine/core/InputEvent.h"
 #include "engine/display/Layer2D.h"
 #include "engine/display/Sprite.h"
+#include "engine/resources/BundleIndex.h"
+#include "engine/resources/FileSystem.h"
+#include "engine/resources/SceneDocuments.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TopLayer.h"
+#include "tests/engine/resources/TempFolder.h"
 
 #include <cmath>
 #include <memory>
@@ -541,6 +545,46 @@ TEST_F(WindowTest, TopWindowShowsPointerFollowsTheApplicationsTopWindow)
     EXPECT_TRUE(Window::topWindowShowsPointer());
     window->showsPointer = false;
     EXPECT_FALSE(Window::topWindowShowsPointer());
+}
+
+TEST_F(WindowTest, LoadLayoutFillsTheScreenAndPutsTheHiddenLayoutAboveTheFrame)
+{
+    TempFolder resources;
+    resetFileSystemForTests();
+    resetBundleIndexForTests();
+    resetSceneDocumentsForTests();
+    resources.write("win.corvane", R"(<document>
+  <version>2</version>
+  <scenes>
+    <name>pause</name>
+    <objects><name>resume</name><type>uicomponent</type><self><type>base</type><w>80</w><h>30</h><ori>4</ori><a>1{0.4{0</a></self></objects>
+  </scenes>
+</document>)");
+    setBundlePath(resources.path());
+    Window* window = hosted("w");
+    window->loadLayout("pause", "win.corvane");
+    EXPECT_EQ(window->layoutName, "pause");
+    EXPECT_FLOAT_EQ(window->width, 480.0f);
+    EXPECT_FLOAT_EQ(window->height, 320.0f);
+    DisplayObject* root = window->getLayout().getRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getParent(), window);
+    EXPECT_EQ(window->getChildIndex(root), window->getNumChildren() - 1);
+    DisplayObject* resume = window->getLayout().getComponent("resume");
+    ASSERT_NE(resume, nullptr);
+    EXPECT_FLOAT_EQ(resume->x, 200.0f);
+    EXPECT_FLOAT_EQ(resume->y, 145.0f);
+    // Hidden until the open plays the show transitions; the window opens for their length.
+    EXPECT_FALSE(root->isShown());
+    window->open(true, 0);
+    advance(0.3f);
+    EXPECT_TRUE(window->isOpening());
+    advance(0.2f);
+    EXPECT_FALSE(window->isOpening());
+    EXPECT_FLOAT_EQ(resume->alpha, 1.0f);
+    resetSceneDocumentsForTests();
+    resetFileSystemForTests();
+    resetBundleIndexForTests();
 }
 
 } // namespace
