@@ -91,19 +91,16 @@ Window::Window()
     layout.setup(std::string(), this, false);
 
     auto* backgroundSprite = new Sprite();
-    background_.set(backgroundSprite);
     addChildWithId(WindowChild::background, backgroundSprite);
 
     auto* titleField
         = new TextField(FontSlots::instance().getFontSlotName(0), titleFontSize, titleGridRows, titleGridColumns);
-    title_.set(titleField);
     addChildWithId(WindowChild::title, titleField);
 
     auto* button = new Button();
     button->setHotKey(closeHotKey, true, false, false);
     button->setPadButton(closePadButton, true, false, false);
     button->addEventListener(ButtonEventType::click, Functor(this, &Window::onCloseButtonClicked));
-    closeButton_.set(button);
     addChildWithId(WindowChild::closeButton, button);
 
     GlobalEvents::addEventListener(GlobalEvent::screenResized, Functor(this, &Window::updatePlacement));
@@ -128,6 +125,21 @@ Window::~Window()
     cancelDelayedCallsTo(this, -1);
     destroyAllChildren();
     GlobalEvents::removeListenersOf(this);
+}
+
+Sprite* Window::getBackground() const
+{
+    return dynamic_cast<Sprite*>(getChildById(WindowChild::background));
+}
+
+TextField* Window::getTitle() const
+{
+    return dynamic_cast<TextField*>(getChildById(WindowChild::title));
+}
+
+Button* Window::getCloseButton() const
+{
+    return dynamic_cast<Button*>(getChildById(WindowChild::closeButton));
 }
 
 // ---- Opening and closing ------------------------------------------------------------------------
@@ -366,15 +378,15 @@ bool Window::handleTouch(InputEvent* record)
 void Window::updateLayout()
 {
     UIComponent::updateLayout();
-    Sprite* backgroundSprite = background_.get();
+    Sprite* backgroundSprite = getBackground();
     if (fitsBackground && backgroundSprite != nullptr && backgroundSprite->width > 0.0f
         && backgroundSprite->height > 0.0f) {
         setWidth(backgroundSprite->width);
         setHeight(backgroundSprite->height);
     }
-    if (TextField* field = title_.get(); field != nullptr)
+    if (TextField* field = getTitle(); field != nullptr)
         field->setPosition(marginX + titleOffsetX, height - marginY - field->getTextHeight(false) + titleOffsetY, 0.0f);
-    Button* button = closeButton_.get();
+    Button* button = getCloseButton();
     if (placesCloseButton && button != nullptr)
         button->setPosition(width - (button->width - button->pivot.x) * button->scaleX - marginX,
             height - (button->height - button->pivot.y) * button->scaleY - marginY, 0.0f);
@@ -386,7 +398,7 @@ void Window::loadLayout(const std::string& name, const std::string& file)
     const corvane::UIBounds& bounds = corvane::uiBounds();
     setWidth(bounds.getWidth());
     setHeight(bounds.getHeight());
-    if (Sprite* backgroundSprite = background_.get(); backgroundSprite != nullptr) {
+    if (Sprite* backgroundSprite = getBackground(); backgroundSprite != nullptr) {
         backgroundSprite->setWidth(0.0f);
         backgroundSprite->setHeight(0.0f);
     }

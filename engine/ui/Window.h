@@ -116,9 +116,10 @@ public:
     // Whether the top window of the application shows the pointer (false without one).
     static bool topWindowShowsPointer();
 
-    Sprite* getBackground() const { return background_.get(); }
-    TextField* getTitle() const { return title_.get(); }
-    Button* getCloseButton() const { return closeButton_.get(); }
+    // The children by id (a subclass may replace them); null when absent or of another kind.
+    Sprite* getBackground() const;
+    TextField* getTitle() const;
+    Button* getCloseButton() const;
     FocusManager& getFocusManager() { return focusManager; }
     LayoutManager& getLayout() { return layout; }
 
@@ -173,9 +174,6 @@ private:
     // Retargets a running tween of the field; false when none runs.
     bool retarget(float* field, float target, bool onlyWhileOpen);
 
-    WeakPointer<Sprite> background_;
-    WeakPointer<TextField> title_;
-    WeakPointer<Button> closeButton_;
     // Set while onOpen ends a close animation: the host does not destroy the window then.
     bool reopening_ = false;
     bool highlightHeld_ = false;

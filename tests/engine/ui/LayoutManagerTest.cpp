@@ -3,6 +3,7 @@
 // Time moves by whole frames of the animator and the delayed-call manager.
 #include "engine/ui/LayoutManager.h"
 
+#include "UITime.h"
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/DelayObject.h"
 #include "engine/core/FrameRate.h"
@@ -41,15 +42,7 @@ protected:
         corvane::resetUIBoundsForTests();
         resetScreenMetricsForTests();
     }
-    static void advance(float seconds)
-    {
-        const int frames = static_cast<int>(std::lround(seconds / frameTime()));
-        for (int i = 0; i < frames; ++i) {
-            DelayObject::tickAll();
-            AnimatorObject::updateClockedAnimators();
-            AnimatorObject::cleanupAllAnimators();
-        }
-    }
+    static void advance(float seconds) { advanceUiTime(seconds); }
     // A sprite of the size in the container.
     Sprite* box(const std::string& name, float w, float h)
     {

@@ -5,6 +5,7 @@
 #include "engine/ui/Window.h"
 
 #include "UIFixture.h"
+#include "UITime.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/InputEvent.h"
@@ -70,15 +71,7 @@ protected:
         displayHooks() = DisplayHooks {};
         UIFixture::TearDown();
     }
-    static void advance(float seconds)
-    {
-        const int frames = static_cast<int>(std::lround(seconds / frameTime()));
-        for (int i = 0; i < frames; ++i) {
-            DelayObject::tickAll();
-            AnimatorObject::updateClockedAnimators();
-            AnimatorObject::cleanupAllAnimators();
-        }
-    }
+    static void advance(float seconds) { advanceUiTime(seconds); }
     Window* hosted(const std::string& name, Window* window = nullptr)
     {
         if (window == nullptr)
