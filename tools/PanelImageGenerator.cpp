@@ -9,6 +9,13 @@
 namespace {
 
 constexpr const char* glowName = "ui_window_h_inner_glow";
+// Grey levels and alphas of the frame's border and inside.
+constexpr std::uint8_t borderGrey = 235;
+constexpr std::uint8_t insideGrey = 70;
+constexpr std::uint8_t insideAlpha = 200;
+constexpr std::uint8_t opaque = 255;
+// The glow fades out over this fraction of the half side.
+constexpr float glowReach = 0.5f;
 
 void put(std::vector<std::uint8_t>& pixels, int width, int x, int y, std::uint8_t grey, std::uint8_t alpha)
 {
@@ -54,9 +61,9 @@ std::vector<std::uint8_t> PanelImageGenerator::frame(int width, int height)
                                     std::max(radius - static_cast<float>(borderWidth), 1.0f))
                 > 0.0f;
             if (border)
-                put(pixels, width, x, y, 235, 255);
+                put(pixels, width, x, y, borderGrey, opaque);
             else
-                put(pixels, width, x, y, 70, 200);
+                put(pixels, width, x, y, insideGrey, insideAlpha);
         }
     }
     return pixels;
@@ -69,8 +76,8 @@ std::vector<std::uint8_t> PanelImageGenerator::glow(int width, int height)
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const float edge = static_cast<float>(std::min({ x, y, width - 1 - x, height - 1 - y }));
-            const float t = std::clamp(1.0f - edge / (half * 0.5f), 0.0f, 1.0f);
-            put(pixels, width, x, y, 255, static_cast<std::uint8_t>(t * t * 255.0f));
+            const float t = std::clamp(1.0f - edge / (half * glowReach), 0.0f, 1.0f);
+            put(pixels, width, x, y, opaque, static_cast<std::uint8_t>(t * t * static_cast<float>(opaque)));
         }
     }
     return pixels;

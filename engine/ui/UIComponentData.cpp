@@ -12,6 +12,15 @@ namespace {
 
 using TweenParser = float (*)(std::int32_t, const std::string&, DisplayObject*, float*);
 
+// Counts, rows and channel numbers beyond this do not fit the int they are stored in.
+constexpr double largestWholeNumber = 2.0e9;
+constexpr std::int32_t channelMask = 0xFF;
+
+bool fitsWholeNumber(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < largestWholeNumber;
+}
+
 // The value of a key through its parser; false (logged) when it is not finite, so that the
 // property keeps its value.
 bool parsedValue(UIComponent& component, const std::string& text, std::int32_t propertyIndex, TweenParser parser,
@@ -91,17 +100,15 @@ void UIComponent::applyTextureKeys(Data& node, const std::string& image)
     const float rows = keyNumber(node, "texture_num_rows", 1.0f);
     const float columns = keyNumber(node, "texture_num_cols", 1.0f);
     const Data* framesNode = node.findChild("texture_num_frames");
-    const float product = rows * columns;
-    // Frame counts beyond what an int holds are not a grid anyone can draw.
-    const bool productFits = std::isfinite(product) && std::fabs(product) < 2.0e9f;
-    const std::int32_t frames
-        = framesNode != nullptr ? framesNode->intValue : (productFits ? static_cast<std::int32_t>(product) : 1);
+    const double product = static_cast<double>(rows) * static_cast<double>(columns);
+    const std::int32_t frames = framesNode != nullptr
+        ? framesNode->intValue
+        : (fitsWholeNumber(product) ? static_cast<std::int32_t>(product) : 1);
     if (const Data* tile = node.findChild("texture_tile"); tile != nullptr && tile->intValue != 0)
         setTextureTiling(0, 0);
     setSolidColor(false);
     setImage(image, std::isfinite(frameWidth) ? frameWidth : 0.0f, std::isfinite(frameHeight) ? frameHeight : 0.0f);
-    const bool gridFits
-        = std::isfinite(rows) && std::isfinite(columns) && std::fabs(rows) < 2.0e9f && std::fabs(columns) < 2.0e9f;
+    const bool gridFits = fitsWholeNumber(rows) && fitsWholeNumber(columns);
     if (frames >= 2 && gridFits)
         setFrameGrid(frames, static_cast<std::int32_t>(rows), static_cast<std::int32_t>(columns));
     frameCount = frames;
@@ -153,8 +160,8 @@ void UIComponent::applyColorKey(const std::string& text)
     for (std::size_t i = 0; i < given; ++i) {
         const double number = readLeadingNumber(pieces[i]);
         // The low 8 bits of the whole number; a value out of any integer's range reads 0.
-        const auto whole = std::isfinite(number) && std::fabs(number) < 2.0e9 ? static_cast<std::int64_t>(number) : 0;
-        channels[i] = static_cast<std::int32_t>(whole & 0xFF);
+        const auto whole = fitsWholeNumber(number) ? static_cast<std::int64_t>(number) : 0;
+        channels[i] = static_cast<std::int32_t>(whole & channelMask);
     }
     setColorComponents(channels[0], channels[1], channels[2], -1.0f);
     if (pieces.size() >= channels.size() && getImageName().empty())

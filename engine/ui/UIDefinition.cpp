@@ -95,8 +95,9 @@ std::vector<std::string> buildOrder(const Data& definition)
 
 void logUnknownKeys(const Data& entry, BuildContext& context)
 {
-    for (const auto& [key, value] : entry.children) {
-        if (isSubDefinition(value))
+    for (const auto& named : entry.children) {
+        const std::string& key = named.first;
+        if (isSubDefinition(named.second))
             continue;
         const bool known = std::any_of(
             std::begin(componentKeys), std::end(componentKeys), [&key](const char* k) { return key == k; });
@@ -217,8 +218,22 @@ void setGlobalUiVariables(const Data& node)
     }
 }
 
+WeakPointer<Object>& cachedUIDefinition()
+{
+    static WeakPointer<Object> cached;
+    return cached;
+}
+
+void releaseCachedUIDefinition()
+{
+    if (Object* cached = cachedUIDefinition().get(); cached != nullptr)
+        cached->destroy(true);
+    cachedUIDefinition() = nullptr;
+}
+
 void resetUIDefinitionForTests()
 {
+    cachedUIDefinition() = nullptr;
     uiTemplates().clear();
     globalUiVariables().clear();
     documentVersion() = 1;

@@ -12,14 +12,19 @@ constexpr const char* glowImage = "ui_window_h_inner_glow";
 constexpr const char* frameImages[]
     = { "ui_window_tiny_new", "ui_window_small_new", "ui_window_medium_new", "ui_window_big_new" };
 
+constexpr std::int32_t channelMax = 255;
+constexpr int channelBits = 8;
+constexpr int redShift = 16;
+
 // Each channel moved towards white by the amount (0..1), truncated.
 std::int32_t lightened(std::int32_t rgb, float amount)
 {
     std::int32_t result = 0;
-    for (int shift = 16; shift >= 0; shift -= 8) {
-        const std::int32_t c = (rgb >> shift) & 0xFF;
-        const auto moved = static_cast<std::int32_t>(static_cast<float>(c) + amount * static_cast<float>(255 - c));
-        result |= std::clamp(moved, 0, 255) << shift;
+    for (int shift = redShift; shift >= 0; shift -= channelBits) {
+        const std::int32_t c = (rgb >> shift) & channelMax;
+        const auto moved
+            = static_cast<std::int32_t>(static_cast<float>(c) + amount * static_cast<float>(channelMax - c));
+        result |= std::clamp(moved, 0, channelMax) << shift;
     }
     return result;
 }

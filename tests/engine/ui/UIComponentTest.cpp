@@ -234,6 +234,21 @@ TEST_F(UIComponentTest, ATimedDisableRestoresItselfUnlessAnotherCallCancelsIt)
     EXPECT_FALSE(component.isEnabled());
 }
 
+TEST_F(UIComponentTest, ATimedRestoreIsBoundToTheComponentAndRunsWhileAPausedLayerWaits)
+{
+    UIComponent controlsLayer;
+    controlsLayer.setEnabled(false, 0.5f);
+    pauseDelayedCallsTo(&controlsLayer, -1);
+    UIComponent component;
+    component.setEnabled(false, 0.5f);
+    advance(1.0f);
+    EXPECT_TRUE(component.isEnabled());
+    EXPECT_FALSE(controlsLayer.isEnabled()) << "the paused object's restore waits";
+    resumeDelayedCallsTo(&controlsLayer, -1);
+    advance(1.0f);
+    EXPECT_TRUE(controlsLayer.isEnabled());
+}
+
 TEST_F(UIComponentTest, ATimedRestoreOfADestroyedComponentIsNotCalled)
 {
     auto* component = new UIComponent();
