@@ -53,6 +53,16 @@ void ToggleButton::updateAppearance()
     }
 }
 
+void ToggleButton::setFocused(bool on)
+{
+    if (on == isFocused())
+        return;
+    Button::setFocused(on);
+    if (!selectsOnFocus || isDestroyed() || isSelected() == on)
+        return;
+    toggle();
+}
+
 bool ToggleButton::activate()
 {
     if (selectsOnFocus && isFocused())

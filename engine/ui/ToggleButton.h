@@ -28,6 +28,8 @@ public:
     // Shows the appearance of the current state.
     virtual void updateAppearance();
 
+    // With selectsOnFocus, gaining the focus selects and losing it deselects (through toggle).
+    void setFocused(bool on) override;
     bool activate() override;
     void animatePress(InputEvent* record, bool restart) override;
     void animateRelease(InputEvent* record, bool restart) override;

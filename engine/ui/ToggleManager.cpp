@@ -183,8 +183,13 @@ bool ToggleManager::selectToggle(ToggleButton* toggle, bool notify)
             selected.emplace_back(toggle);
         }
     }
-    if (notify)
+    if (notify) {
+        // A listener may destroy the group (a window rebuilding its tabs).
+        const WeakPointer<ToggleManager> alive(this);
         dispatchSelection(toggle);
+        if (!alive)
+            return true;
+    }
     updateSwitchKeys();
     return true;
 }
@@ -204,8 +209,10 @@ void ToggleManager::onMemberEvent(Event* event)
         if (static_cast<void*>(member) != event->data)
             continue;
         if (selectToggle(member, false)) {
+            const WeakPointer<ToggleManager> alive(this);
             dispatchSelection(member);
-            updateSwitchKeys();
+            if (alive)
+                updateSwitchKeys();
         }
         return;
     }

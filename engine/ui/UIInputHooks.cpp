@@ -61,7 +61,8 @@ bool focusManagersConsumeInput(InputEvent* record)
             continue;
         if (!manager->handleTouch(record))
             return true;
-        if (manager->modal)
+        // The manager may have died while it handled the record.
+        if (entry.get() != nullptr && manager->modal)
             return false;
     }
     return false;

@@ -91,4 +91,20 @@ TEST_F(ToggleButtonTest, AFocusConfirmClicksTheToggleUnlessItSelectsOnFocus)
     EXPECT_TRUE(toggle->isSelected());
 }
 
+TEST_F(ToggleButtonTest, ATabThatSelectsOnFocusFollowsTheFocus)
+{
+    toggle->selectsOnFocus = true;
+    toggle->setFocused(true);
+    EXPECT_TRUE(toggle->isSelected());
+    EXPECT_EQ(heard.count(ToggleEvent::selected), 1);
+    EXPECT_TRUE(toggle->activate()) << "confirming it does nothing more";
+    EXPECT_TRUE(toggle->isSelected());
+    toggle->setFocused(false);
+    EXPECT_FALSE(toggle->isSelected());
+    EXPECT_EQ(heard.count(ToggleEvent::deselected), 1);
+    toggle->selectsOnFocus = false;
+    toggle->setFocused(true);
+    EXPECT_FALSE(toggle->isSelected());
+}
+
 } // namespace

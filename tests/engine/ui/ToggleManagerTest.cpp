@@ -261,6 +261,29 @@ TEST_F(ToggleManagerTest, RemovingAllMembersUnlocksAndForgetsThem)
     EXPECT_TRUE(log.indices.empty()) << "the manager no longer listens";
 }
 
+// Destroys the group it listens to when it hears the selection event.
+struct GroupBreaker : ReferenceObject {
+    std::unique_ptr<ToggleManager>* group = nullptr;
+    void hear(Event*) { group->reset(); }
+};
+
+TEST_F(ToggleManagerTest, AListenerThatDestroysTheGroupOnItsEventEndsTheSelectionSafely)
+{
+    makeGroup(1, true, { "A", "B" });
+    group->setSwitchHotKeys(62, 75);
+    GroupBreaker breaker;
+    breaker.group = &group;
+    group->addEventListener(ToggleGroupEvent::selectionChanged, Functor(&breaker, &GroupBreaker::hear));
+    members[1]->animateClick(nullptr);
+    EXPECT_EQ(group, nullptr);
+    EXPECT_TRUE(members[1]->isSelected());
+    makeGroup(1, true, { "C", "D" });
+    breaker.group = &group;
+    group->addEventListener(ToggleGroupEvent::selectionChanged, Functor(&breaker, &GroupBreaker::hear));
+    EXPECT_TRUE(group->selectByIndex(1, true));
+    EXPECT_EQ(group, nullptr);
+}
+
 constexpr std::int32_t tabKey = 62;
 constexpr std::int32_t escapeKey = 75;
 

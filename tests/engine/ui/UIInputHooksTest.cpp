@@ -20,12 +20,17 @@ public:
         (void)record;
         heard.push_back(name);
         victim.reset();
-        return !consumesRecords;
+        const bool passes = !consumesRecords;
+        if (selfOwner != nullptr)
+            selfOwner->reset();
+        return passes;
     }
     std::vector<std::string>& heard;
     std::string name;
     bool consumesRecords;
     std::unique_ptr<FocusManager> victim;
+    // When set, the manager destroys itself while it handles a record.
+    std::unique_ptr<ProbeManager>* selfOwner = nullptr;
 };
 
 class UIInputHooksTest : public FocusTest { };
@@ -73,6 +78,20 @@ TEST_F(UIInputHooksTest, AManagerDestroyedDuringTheOfferingIsSkipped)
     EXPECT_FALSE(focusManagersConsumeInput(&record));
     EXPECT_EQ(heard, (std::vector<std::string> { "top", "last" }));
     EXPECT_FALSE(focusManagersConsumeInput(nullptr));
+}
+
+TEST_F(UIInputHooksTest, AModalManagerThatDestroysItselfWhileHandlingPassesTheOfferOn)
+{
+    std::vector<std::string> heard;
+    ProbeManager below(heard, "below", false);
+    below.activate(false, false);
+    auto modal = std::make_unique<ProbeManager>(heard, "modal", false);
+    modal->activate(true, false);
+    modal->selfOwner = &modal;
+    InputEvent record;
+    EXPECT_FALSE(focusManagersConsumeInput(&record));
+    EXPECT_EQ(modal, nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string> { "modal", "below" }));
 }
 
 TEST_F(UIInputHooksTest, NoActiveManagerConsumesNothing)
