@@ -31,8 +31,8 @@ LayoutManager::LayoutManager(const std::string& name, DisplayObject* containerOb
 
 LayoutManager::~LayoutManager()
 {
-    if (editState_ == editStateDragging)
-        editState_ = editStateNormal;
+    // Committing the edits of a drag in progress belongs to the layout editor; the manager
+    // leaves its edit state and forgets its entries.
     editState_ = editStateNormal;
     removeAllComponents();
     GlobalEvents::removeEventListener(GlobalEvent::layersUpdated, Functor(this, &LayoutManager::syncPositions));
