@@ -279,7 +279,7 @@ TEST_P(Layer2DGl, AWindowOfLevelThreeStandsOverItsDimmingCover)
     window->addChild(new Fill(0xCC3333, 0, 0, 1.0f, 24, 16));
     window->setPosition(20, 16, 0);
     layer.addWindow(window);
-    window->open(3, false);
+    window->open(false, 3);
     runAnimatorsFor(Layer2D::coverFadeSeconds + 0.1f);
     const std::vector<std::uint8_t> out = frame();
     expectGolden("l2d_window_over_cover", out);
