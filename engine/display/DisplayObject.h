@@ -86,6 +86,11 @@ public:
 };
 
 // What a hit test writes about the object it hit.
+// Bits of intersectRay's ray flags: `precise` tests triangles where the object has them.
+namespace RayFlag {
+inline constexpr int precise = 1;
+} // namespace RayFlag
+
 struct HitRecord {
     DisplayObject* object = nullptr;
     std::int32_t subIndex = 0;
@@ -606,7 +611,7 @@ public:
     bool isAnimated() const;
     virtual void setStopAtEnd(std::int16_t value) { stopAtEnd = value; }
     // Steps the bone controllers and the frame position; returns the position.
-    float advanceAnimation(bool playSounds, float dt);
+    virtual float advanceAnimation(bool playSounds, float dt);
     void addFrameSound(const std::string& soundName, std::int32_t frame) { frameSounds[frame] = soundName; }
     virtual bool hasSkeleton() const { return false; }
     virtual void updateSkeleton() { }

@@ -1,9 +1,11 @@
 #include "engine/display/Model.h"
 
 #include "engine/core/Log.h"
+#include "engine/display/BoneController.h"
 #include "engine/graphics/CorvaneModel.h"
 #include "engine/graphics/CorvaneModelCollection.h"
 #include "engine/graphics/CorvaneModelMaterial.h"
+#include "engine/graphics/CvUniformBuffer.h"
 #include "engine/graphics/RenderItem.h"
 
 #include <algorithm>
@@ -106,6 +108,11 @@ void Model::rebuildModel()
 {
     if (modelData == nullptr || modelData->baseCollection == nullptr)
         return;
+    const BoneController* before = rootController();
+    const std::string current = before != nullptr ? before->getCurrentAnimationName() : animationName;
+    const float oldFrame = framePosition;
+    if (hasSkeleton())
+        createSkeleton();
     linkMeshSettings();
     const std::int32_t previous = requestedQuality;
     requestedQuality = requestedQuality == -1 ? -2 : -1;
@@ -116,8 +123,38 @@ void Model::rebuildModel()
     const CorvaneModelCollection* source
         = modelData->animationCollection != nullptr ? modelData->animationCollection : modelData->baseCollection.get();
     endFrame = static_cast<std::int16_t>(std::max(0, source->frameCount - 1));
-    if (framePosition > static_cast<float>(endFrame))
+    if (!hasSkeleton() && framePosition > static_cast<float>(endFrame))
         gotoFrame(static_cast<float>(endFrame));
+    restartAnimation(current, oldFrame);
+    if (BoneController* root = rootController()) {
+        root->loop = stopAtEnd == 0;
+        root->loopFadeTime = 0.0f;
+    }
+    if (pendingAttachments) {
+        for (const auto& [node, objects] : nodeAttachments) {
+            for (DisplayObject* object : objects)
+                placeAttachment(node, object);
+        }
+        updateAttachments();
+        pendingAttachments = false;
+    }
+}
+
+// Plays the animation again by name from its start and goes back to the frame it was at,
+// clamped into its range.
+void Model::restartAnimation(const std::string& name, float oldFrame)
+{
+    const bool skeletal = hasSkeleton();
+    if (name.empty() || !hasAnimation(name)) {
+        playNamedAnimation("", 0.0f);
+        if (name.empty())
+            gotoFrame(skeletal ? -1.0f : oldFrame);
+        return;
+    }
+    playNamedAnimation(name, 0.0f);
+    const auto low = static_cast<float>(std::min(startFrame, endFrame));
+    const auto high = static_cast<float>(std::max(startFrame, endFrame));
+    gotoFrame(skeletal ? -1.0f : std::clamp(oldFrame, low, high));
 }
 
 void Model::linkMeshSettings()
@@ -225,6 +262,8 @@ void Model::bindVariant(CorvaneModelCollection* collection, std::int32_t level)
     meshItems.clear();
     meshEntry.clear();
     drawEntries.clear();
+    releaseShadowData();
+    releaseSkeleton();
     flags &= ~ObjectFlag::drawable;
 }
 

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+class BoneController;
+class BoneControllerCollection;
 class Camera;
+class CvUniformBuffer;
 class IGraphics;
 class CorvaneModel;
 class CorvaneModelCollection;
@@ -115,13 +118,17 @@ public:
     virtual void playNamedAnimationLooped(const std::string& name, bool loop, float position);
     virtual void queueAnimation(const std::string& name, bool loop, float position);
     virtual void queueAnimationDefaultLoop(const std::string& name, float position);
-    virtual void clearAnimationQueue() { animationQueue.clear(); }
+    virtual void clearAnimationQueue();
+    // The first animation in name order whose range holds the frame (frame models only).
+    virtual std::string getAnimationAtFrame(float frame) const;
     virtual bool hasAnimation(const std::string& name) const;
     virtual std::uint32_t getAnimationFrames(const std::string& name) const;
     virtual float getAnimationDuration(const std::string& name) const;
     virtual float getCurrentAnimationRange() const;
     virtual std::string getCurrentAnimation() const;
     virtual float getCurrentFrame() const { return framePosition; }
+    // The number of animations waiting to play.
+    std::int32_t getQueuedAnimationCount() const;
     const std::string& getAnimationName() const { return animationName; }
     // Finishing a frame range: the next queued animation, else stop or loop.
     void finishFrameRange();
@@ -130,9 +137,61 @@ public:
     virtual bool getBoundingBox(std::array<float, 3>& minimum, std::array<float, 3>& maximum) const;
     virtual bool hasNode(const std::string& name) const;
     virtual std::array<float, 3> getNodePosition(const std::string& name, bool world);
-    // The node's matrix at the current pose; the identity for a name that is neither a node
-    // nor a bone (no table is read for it).
+    // Position and rotation triple of the node (angles for frame models, the node's turned
+    // direction for skeletal ones), in layer space with `world`.
+    virtual void getNodeTransform(
+        const std::string& name, std::array<float, 3>& position, std::array<float, 3>& rotation, bool world);
+    virtual std::vector<std::string> getNodeNames() const;
+    // The node's matrix at the current pose (skeletal models); the identity for a name that
+    // is neither a node nor a bone (no table is read for it) and for frame models.
     virtual std::array<float, 16> getNodeMatrix(const std::string& name) const;
+
+    // ---- Attachments ----
+    // Carries a child (or a parentless object, which becomes one) on a node; an object with
+    // another parent is left alone. Placed at once, or once the model data has loaded.
+    virtual void attachToNode(const std::string& name, DisplayObject* object);
+    virtual void detachFromNode(DisplayObject* object);
+    // Destroys every object attached to the node.
+    virtual void detachAllFromNode(const std::string& name);
+    virtual bool isAttachedToNode(const std::string& name, const DisplayObject* object) const;
+    virtual bool isAttached(const DisplayObject* object) const { return isAttachedToNode("", object); }
+    virtual std::string getAttachmentNode(const DisplayObject* object) const;
+    virtual void applyAttachmentMatrix(DisplayObject* object, const std::array<float, 16>& matrix, std::uint32_t flags);
+    virtual void updateAttachments();
+    DisplayObject* removeChild(DisplayObject* child) override;
+    void removeAllChildren() override;
+    void destroyAllChildren() override;
+    bool hasPendingAttachments() const { return pendingAttachments; }
+
+    // ---- Picking ----
+    virtual void setHitVolume(float minX, float minY, float minZ, float maxX, float maxY, float maxZ);
+    virtual void clearHitVolume() { hasHitVolume = false; }
+    virtual bool hasHitModel() const;
+    // The layer-space distance of the nearest hit along the ray (1 for any hit), -1 without
+    // one. Triangle -1 tests every triangle; `onlyMesh` null tests every mesh.
+    virtual float hitTestRay(const Vector3& start, const Vector3& direction, Vector3& hitPoint, bool anyHit,
+        const CorvaneModel* onlyMesh, std::int32_t triangle, bool useBaseModel);
+    float hitTestDistance(HitRecord* hit, const Ray& ray, bool recursive, bool anyHit, float px, float py) override;
+    int hitTest(InputEvent* record, bool recursive, float px, float py) override;
+    float intersectRay(
+        const Vector3& start, const Vector3& direction, Vector3* hitPoint, int rayFlags, bool recursive) override;
+    const CorvaneModel* getLastHitMesh() const { return lastHitMesh; }
+    std::int32_t getLastHitTriangle() const { return lastHitTriangle; }
+
+    // ---- Skeletal animation ----
+    // Bone matrices the palette fills: one uniform block of this many matrices.
+    static constexpr std::size_t paletteMatrices = 68;
+    // The first controller of the root of the skeleton chain; null for frame models.
+    BoneController* rootController() const;
+    float advanceAnimation(bool playSounds, float dt) override;
+    void setStopAtEnd(std::int16_t value) override;
+    // Follows the nearest skeletal ancestor and refreshes the bone palette once per frame
+    // counter value.
+    void updateSkeleton() override;
+    bool hasBones() const override { return hasSkeleton() && boneMatrices != nullptr; }
+    CvUniformBuffer* boneUniformBuffer() override;
+    float animationFrame() const override { return hasSkeleton() ? -1.0f : framePosition; }
+    BoneControllerCollection* getParentSkeleton() const { return parentSkeleton; }
 
     // The drawn meshes, in mesh order.
     const std::vector<ModelDrawEntry>& getDrawEntries() const { return drawEntries; }
@@ -147,6 +206,28 @@ public:
     void onModelDataUnloaded() override { unbindVariant(); }
 
 private:
+    struct RayQuery {
+        Vector3 start;
+        Vector3 direction;
+        const CorvaneModel* onlyMesh = nullptr;
+        std::int32_t triangle = 0;
+    };
+    float layerDistance(const Vector3& start, const Vector3& local, Vector3& hitPoint);
+    float hitTestBoxes(const RayQuery& query, bool anyHit, Vector3& local);
+    float meshRayTest(const CorvaneModel& mesh, const RayQuery& query, Vector3* point, std::int32_t* hitTriangle) const;
+    float hitTestTrianglesAny(const CorvaneModelCollection& tested, const RayQuery& query);
+    float hitTestTrianglesNearest(
+        const CorvaneModelCollection& tested, bool useBaseModel, const RayQuery& query, Vector3& local);
+    static std::int32_t attachmentIndex(const CorvaneModelCollection& source, const std::string& name);
+    bool boneTransformOf(const std::string& name, bool withNodeTrack, std::array<float, 16>& out) const;
+    void nodePose(const std::string& name, std::array<float, 3>& position, std::array<float, 3>& rotation) const;
+    void placeAttachment(const std::string& name, DisplayObject* object);
+    static void placeByAngles(DisplayObject* object, const std::array<float, 3>& position,
+        const std::array<float, 3>& rotation, std::uint32_t inLayer);
+    void releaseShadowData();
+    void createSkeleton();
+    void releaseSkeleton();
+    void restartAnimation(const std::string& name, float oldFrame);
     void rebuildModel();
     void linkMeshSettings();
     void bindVariant(CorvaneModelCollection* collection, std::int32_t level);
@@ -191,4 +272,19 @@ private:
     float unitScale = 1.0f;
     bool reflectionsDisabled = false;
     bool texturesDisabled = false;
+    std::map<std::string, std::vector<DisplayObject*>> nodeAttachments;
+    // Looked up only, never walked.
+    std::map<const DisplayObject*, std::string> attachmentNodes;
+    bool pendingAttachments = false;
+    const CorvaneModel* lastHitMesh = nullptr;
+    std::int32_t lastHitTriangle = -1;
+    bool hasHitVolume = false;
+    std::array<float, 6> hitVolume {};
+    BoneControllerCollection* parentSkeleton = nullptr;
+    std::int32_t lastSkeletonFrame = 0;
+    // False until the first palette: frame counter 0 must still compute one.
+    bool paletteComputed = false;
+    std::unique_ptr<CvUniformBuffer> boneBuffer;
+    std::vector<std::array<float, 16>> paletteScratch;
+    bool boneBufferStale = true;
 };

@@ -2,7 +2,7 @@
 // sets, per-mesh settings and the draw list, the unit-scale mapping and non-uniform scale.
 #include "engine/display/Model.h"
 
-#include "DisplayTestFixture.h"
+#include "ModelTestFixture.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer3D.h"
 #include "engine/graphics/IGraphics.h"
@@ -19,60 +19,6 @@
 #include <vector>
 
 namespace {
-
-class ModelTest : public DisplayTest {
-protected:
-    void SetUp() override
-    {
-        DisplayTest::SetUp();
-        ModelData::resetForTest();
-        Model::resetForTest();
-    }
-    void TearDown() override
-    {
-        ModelData::resetForTest();
-        Model::resetForTest();
-        setBundlePath("/");
-        DisplayTest::TearDown();
-    }
-
-    // A frame model (no bones) with one mesh per name, scale 100 and base height 0.5; a mesh
-    // whose index is in `far` has its bounds moved 10^6 units along x.
-    void install(const std::string& file, const std::vector<std::string>& meshes, const std::vector<int>& far = {})
-    {
-        Pmb2File data = smallCollection();
-        data.bones.clear();
-        data.attachments.clear();
-        Pmb2Mesh mesh = data.meshes[0];
-        mesh.hasSkin = false;
-        data.meshes.clear();
-        for (const std::string& name : meshes) {
-            mesh.name = name;
-            data.meshes.push_back(mesh);
-        }
-        for (int index : far) {
-            for (auto& sphere : data.meshes[static_cast<std::size_t>(index)].spheres)
-                sphere[0] += 1.0e6f;
-        }
-        std::vector<std::uint8_t> bytes;
-        ASSERT_TRUE(Pmb2Writer::write(data, bytes));
-        folder.write(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        folder.write(Pmb2Collection::companionPath(file),
-            "<?xml?>\n<materialSets><materials><name>m</name></materials></materialSets>");
-    }
-    // The bundle reads its folder once: every file is written before this.
-    void ready() { setBundlePath(folder.path()); }
-
-    static std::vector<std::string> drawnMeshes(const Model& model)
-    {
-        std::vector<std::string> out;
-        for (const ModelDrawEntry& entry : model.getDrawEntries())
-            out.push_back(entry.mesh->name);
-        return out;
-    }
-
-    TempFolder folder;
-};
 
 TEST_F(ModelTest, AModelIsKindThirteenAndBindsItsBaseMeshes)
 {
