@@ -6,6 +6,8 @@
 #include "engine/graphics/CorvaneModelCollection.h"
 #include "engine/graphics/CorvaneModelMaterial.h"
 #include "engine/graphics/CvUniformBuffer.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/IGraphics.h"
 #include "engine/graphics/RenderItem.h"
 
 #include <algorithm>
@@ -48,6 +50,7 @@ Model::Model(const std::string& name)
 
 Model::~Model()
 {
+    stopStaticListening();
     unloadModel();
 }
 
@@ -307,6 +310,14 @@ void Model::buildRenderItems()
         item.batchLimit = mesh->triangleCount * 3;
         item.sortKey = 0.0f;
     }
+    // Caster items and records are built ahead of drawing.
+    const IGraphics* graphics = getGraphics();
+    if (!shadowsApply(graphics))
+        return;
+    if (graphics->shadowMode == volumetricShadowMode)
+        updateShadowVolumeData(true, graphics);
+    else if (graphics->shadowMode == mappedShadowMode)
+        updateShadowMapCasters(true, graphics);
 }
 
 void Model::rebuildDrawList()

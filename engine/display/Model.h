@@ -5,6 +5,7 @@
 #include "engine/display/DisplayObject.h"
 #include "engine/display/ModelMeshSettings.h"
 #include "engine/graphics/ModelData.h"
+#include "engine/graphics/ShadowVolumeBuilder.h"
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,7 @@
 class BoneController;
 class BoneControllerCollection;
 class Camera;
+class CvTexture;
 class CvUniformBuffer;
 class IGraphics;
 class CorvaneModel;
@@ -97,10 +99,36 @@ public:
     void render() override;
     bool updateRenderItem(RenderItem* item) override;
     void enqueueRenderItem(RenderItem* item) override;
-    // The receiving side of the shadow settings, read from the graphics front.
+    // ---- Shadows ----
+    static constexpr std::int32_t volumetricShadowMode = 1;
+    static constexpr std::int32_t mappedShadowMode = 2;
+    // Shadow views whose caster lists may exist, and the views the graphics object reports.
+    static constexpr std::size_t maxShadowViews = 4;
+    static constexpr std::int32_t shadowViewCount = 1;
+    // Receiving and casting for the graphics object's shadow mode: the main items' shadow
+    // textures, the volumetric records and receiver items, the shadow-map caster items.
     void updateShadows() override;
     // updateShadows against a given graphics front (null: no shadows).
     void updateShadowsWith(const IGraphics* graphics);
+    // The volumetric record of the current entry's mesh onto the pass's caster list, and its
+    // receiver item into the pass's depth queue.
+    virtual void submitShadowCaster(RenderItem* item);
+    // The current entry's shadow-map caster items into the caster queues.
+    virtual void submitShadowVolume(RenderItem* item);
+    std::int32_t getShadowData() override;
+    // A static caster pushes its records only when the graphics object rebuilds its shadows
+    // (its event 2), and no dynamic record while it is not animated.
+    void setStaticShadowCaster(bool on);
+    bool isStaticShadowCaster() const { return staticShadowCaster; }
+    bool areShadowVolumesBuilt() const { return shadowVolumesBuilt; }
+    bool areShadowReceiversBuilt() const { return shadowReceiversBuilt; }
+    std::int32_t getShadowMapViews() const { return shadowMapViews; }
+    const std::vector<ShadowVolumeRecord>& getShadowVolumeRecords() const { return shadowVolumeRecords; }
+    const std::vector<std::unique_ptr<RenderItem>>& shadowMapCasterItems(std::size_t view) const
+    {
+        return shadowMapCasters[view];
+    }
+    void setCurrentEntry(ModelDrawEntry* entry) { currentEntry = entry; }
     // Fills each draw entry's sphere and box from the mesh bounds at the frame position.
     void refreshEntryBounds();
 
@@ -225,6 +253,21 @@ private:
     static void placeByAngles(DisplayObject* object, const std::array<float, 3>& position,
         const std::array<float, 3>& rotation, std::uint32_t inLayer);
     void releaseShadowData();
+    bool shadowsApply(const IGraphics* graphics) const;
+    void setMainItemsReceiving(bool receiving, CvTexture* shadowMap, CvTexture* volumetric);
+    void updateShadowVolumeData(bool force, const IGraphics* graphics);
+    void updateShadowMapCasters(bool force, const IGraphics* graphics);
+    void fillFrameTable();
+    void initShadowVolumeRecord(ShadowVolumeRecord& record, std::size_t meshIndex);
+    static void resizeItemList(std::vector<std::unique_ptr<RenderItem>>& list, std::size_t count);
+    void setupAuxItem(RenderItem& item, std::size_t meshIndex, int program);
+    std::size_t entryMeshIndex(const ModelDrawEntry& entry) const;
+    void stampRecord(ShadowVolumeRecord& record, const ModelDrawEntry& entry) const;
+    void submitEntryShadowCaster(ModelDrawEntry& entry);
+    void submitEntryShadows(RenderItem* item);
+    void stopStaticListening();
+    bool isStaticCaster() const;
+    void onStaticShadowCasters(Event* event);
     void createSkeleton();
     void releaseSkeleton();
     void restartAnimation(const std::string& name, float oldFrame);
@@ -280,6 +323,15 @@ private:
     std::int32_t lastHitTriangle = -1;
     bool hasHitVolume = false;
     std::array<float, 6> hitVolume {};
+    std::vector<ShadowVolumeRecord> shadowVolumeRecords;
+    std::array<std::vector<std::unique_ptr<RenderItem>>, maxShadowViews> shadowMapCasters;
+    std::int32_t shadowMapViews = 0;
+    bool shadowVolumesBuilt = false;
+    bool shadowReceiversBuilt = false;
+    std::vector<std::int32_t> shadowFrameTable;
+    std::vector<float> shadowFrameNumbers;
+    bool staticShadowCaster = false;
+    IGraphics* staticListened = nullptr;
     BoneControllerCollection* parentSkeleton = nullptr;
     std::int32_t lastSkeletonFrame = 0;
     // False until the first palette: frame counter 0 must still compute one.

@@ -13,22 +13,8 @@
 #include <string_view>
 #include <vector>
 
-class ModelTest : public DisplayTest {
-protected:
-    void SetUp() override
-    {
-        DisplayTest::SetUp();
-        ModelData::resetForTest();
-        Model::resetForTest();
-    }
-    void TearDown() override
-    {
-        ModelData::resetForTest();
-        Model::resetForTest();
-        setBundlePath("/");
-        DisplayTest::TearDown();
-    }
-
+// Writes model files into a temporary bundle folder.
+struct ModelFiles {
     // A frame model (no bones; with `skeletal` the file's two bones "Root" and "arm" and its
     // node "right hand" on "arm") with one mesh per name, scale 100 and base height 0.5; a mesh
     // whose index is in `far` has its bounds moved 10^6 units along x.
@@ -60,6 +46,25 @@ protected:
     // The bundle reads its folder once: every file is written before this.
     void ready() { setBundlePath(folder.path()); }
 
+    TempFolder folder;
+};
+
+class ModelTest : public DisplayTest, public ModelFiles {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        ModelData::resetForTest();
+        Model::resetForTest();
+    }
+    void TearDown() override
+    {
+        ModelData::resetForTest();
+        Model::resetForTest();
+        setBundlePath("/");
+        DisplayTest::TearDown();
+    }
+
     static std::vector<std::string> drawnMeshes(const Model& model)
     {
         std::vector<std::string> out;
@@ -67,6 +72,4 @@ protected:
             out.push_back(entry.mesh->name);
         return out;
     }
-
-    TempFolder folder;
 };
