@@ -358,27 +358,6 @@ void Model::bindMaterial(RenderItem& item, const CorvaneModel& mesh)
     applyRenderSettings(item, mesh);
 }
 
-void Model::applyRenderSettings(RenderItem& item, const CorvaneModel& mesh)
-{
-    RenderState& state = item.state;
-    if (texturesDisabled)
-        state.setTextureEnabled(false);
-    if (reflectionsDisabled)
-        state.setReflectionMapEnabled(false);
-    const MeshSettings* settings = nullptr;
-    if (const auto found = meshSettings.find(mesh.name); found != meshSettings.end())
-        settings = &found->second;
-    if (settings != nullptr && settings->hasColour) {
-        const auto colour = static_cast<std::int32_t>((settings->colour << 8) | combinedAlphaByte);
-        state.setColor(colour);
-    }
-    state.addClassFlags(ClassFlag::MODEL_MESH);
-    if (drawFlag)
-        item.queueWord |= drawFlagBit;
-    else
-        item.queueWord &= ~drawFlagBit;
-}
-
 // ---- Per-mesh settings ---------------------------------------------------------------------
 
 MeshSettings& Model::settingsFor(const std::string& name)

@@ -22,6 +22,8 @@ class CvUniformBuffer;
 class IGraphics;
 class CorvaneModel;
 class CorvaneModelCollection;
+class CorvaneModelMaterial;
+class RenderState;
 class RenderItem;
 
 // The unit scale of a bound variant is the collection's inverse file scale times its current
@@ -86,6 +88,21 @@ public:
     virtual void setDrawFlag(bool value);
     void setTexturesEnabled(bool enabled);
     void setReflectionsDisabled(bool disabled);
+
+    // ---- Material and settings hooks ----
+    void applyLayerShaderType() override;
+    void refreshFogAndShadows() override;
+    // Each drawn mesh's specular intensity: its material's times the intensity.
+    void updateSpecular(float intensity) override;
+    // Gloss off below a factor of 0.01; else the material's gloss map, and multiply and add
+    // where they differ from 1 and 0.
+    void setGlossFactors(float factor, float add) override;
+    void applyMaterialQuality() override;
+    void setSpecularDisabled(bool disabled);
+    void setSpecularMapDisabled(bool disabled);
+    void setNormalMapsDisabled(bool disabled);
+    // Runs the binding steps again on every mesh item.
+    void rebindMaterials();
 
     // ---- Display settings ----
     void updateCombinedAlpha() override;
@@ -280,6 +297,12 @@ private:
     void rebuildDrawList();
     void bindMaterial(RenderItem& item, const CorvaneModel& mesh);
     void applyRenderSettings(RenderItem& item, const CorvaneModel& mesh);
+    const CorvaneModelMaterial* materialOf(const CorvaneModel& mesh) const;
+    bool materialHas(const CorvaneModel& mesh, int map) const;
+    void applyShadowTextures(RenderItem& item, const CorvaneModel& mesh, const IGraphics* graphics);
+    void applyMaterialSwitches(RenderState& state, const IGraphics* graphics);
+    void applyGloss(RenderState& state, const CorvaneModel& mesh, float factor, float add);
+    void applyObjectFlags(RenderItem& item);
     MeshSettings& settingsFor(const std::string& name);
     bool computeNonUniformScale() const;
     void refreshScaleState();
@@ -315,6 +338,9 @@ private:
     float unitScale = 1.0f;
     bool reflectionsDisabled = false;
     bool texturesDisabled = false;
+    bool specularDisabled = false;
+    bool specularMapDisabled = false;
+    bool normalMapsDisabled = false;
     std::map<std::string, std::vector<DisplayObject*>> nodeAttachments;
     // Looked up only, never walked.
     std::map<const DisplayObject*, std::string> attachmentNodes;

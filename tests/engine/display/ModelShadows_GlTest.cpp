@@ -3,12 +3,16 @@
 #include "ModelTestFixture.h"
 #include "engine/display/Layer3D.h"
 #include "engine/display/Light.h"
+#include "engine/graphics/CvShader.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/LightTable.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
 #include "engine/graphics/RenderQueueUnorderedBatch.h"
+#include "engine/graphics/ShaderKey.h"
+#include "engine/graphics/ShaderSource.h"
+#include "engine/graphics/ShaderStateController.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 
 #include <memory>
@@ -30,6 +34,10 @@ protected:
         Model::resetForTest();
         Light::resetLightsForTests();
         resetLightTableForTests();
+        resetShadersForTests();
+        resetLightingKeyMaskForTests();
+        setLightingKeyMaskOnce();
+        createShaderStateControllers();
         graphics = getGraphics();
         ASSERT_NE(graphics, nullptr);
         pass = graphics->volumetricShadowsPass();
@@ -53,6 +61,9 @@ protected:
         resetLightTableForTests();
         DisplayTest::resetAll();
         Layer::resetLayerTableForTests();
+        destroyShaderStateControllers();
+        resetShaderCacheForTests();
+        resetShaderSourceCachesForTests();
         GlGraphicsTest::TearDown();
     }
     // A model of the pair in the layer, casting and receiving, in the given shadow mode.
@@ -136,8 +147,12 @@ TEST_P(ModelShadowsGl, RecordsCarryTheFramePositionOfFrameModels)
 TEST_P(ModelShadowsGl, ABlendedMeshInViewSubmitsNoShadowButACulledOneDoes)
 {
     makeModel(Model::volumetricShadowMode);
-    for (const std::unique_ptr<RenderItem>& item : model->meshRenderItems())
-        item->state.addClassFlags(ClassFlag::BLENDING);
+    // Half transparent: the items blend once their colour carries the alpha.
+    model->setAlpha(0.5f);
+    model->updateCombinedAlphaAsRoot();
+    model->prepareRender();
+    ASSERT_NE(model->meshRenderItems()[0]->state.classFlags & ClassFlag::BLENDING, 0u);
+    clearPass();
     model->prepareRender();
     const std::vector<const ShadowVolumeRecord*> records = dynamicRecords();
     EXPECT_EQ(records, (std::vector<const ShadowVolumeRecord*> { &model->getShadowVolumeRecords()[1] }));

@@ -482,3 +482,54 @@ TEST_F(ModelTest, MeshesReceiveShadowsUnlessTheirSettingsOrTheModeSayOtherwise)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModelTest, GlossFactorsSwitchGlossMultiplyAndAddOnTheDrawnMeshes)
+{
+    install("tower.pmb2", { "base", "head" });
+    ready();
+    Model model("tower.pmb2");
+    struct Case {
+        float factor;
+        float add;
+        bool multiply;
+        bool adds;
+    };
+    const Case cases[] = {
+        { 0.005f, 1.0f, false, false },
+        { 1.0f, 0.0f, false, false },
+        { 2.0f, 0.5f, true, true },
+        { 1.005f, 0.02f, false, true },
+        { -0.5f, 0.0f, true, false },
+    };
+    for (const Case& c : cases) {
+        model.setGlossFactors(c.factor, c.add);
+        for (const auto& item : model.meshRenderItems()) {
+            EXPECT_EQ(item->state.feature(Feature::GLOSS_MULTIPLY), c.multiply) << c.factor;
+            EXPECT_EQ(item->state.feature(Feature::GLOSS_ADD), c.adds) << c.factor;
+            // The material has no gloss map.
+            EXPECT_FALSE(item->state.feature(Feature::GLOSS_MAP));
+        }
+    }
+}
+
+TEST_F(ModelTest, BindingCarriesTheObjectsRenderSettingsIntoTheItems)
+{
+    install("tower.pmb2", { "base" });
+    ready();
+    Model model("tower.pmb2");
+    RenderState& state = model.meshRenderItems()[0]->state;
+    EXPECT_NE(state.classFlags & ClassFlag::MODEL_MESH, 0u);
+    EXPECT_EQ(state.classFlags & DisplayObject::depthBiasClassFlag, 0u);
+    model.setDepthBias(true);
+    model.setDepthTestEnabled(false);
+    model.rebindMaterials();
+    EXPECT_NE(state.classFlags & DisplayObject::depthBiasClassFlag, 0u);
+    EXPECT_FALSE(state.feature(Feature::DEPTH_TEST));
+    model.setDepthBias(false);
+    model.rebindMaterials();
+    EXPECT_EQ(state.classFlags & DisplayObject::depthBiasClassFlag, 0u);
+}
+
+} // namespace
