@@ -306,7 +306,7 @@ private:
     MeshSettings& settingsFor(const std::string& name);
     bool computeNonUniformScale() const;
     void refreshScaleState();
-    bool isEntryOutside(const ModelDrawEntry& entry) const;
+    bool isEntryOutside(const ModelDrawEntry& entry, const Camera* camera, float farDistance) const;
     bool isEntryOutsideScissor(const ModelDrawEntry& entry, const Camera& camera, bool& decided) const;
     std::array<float, 3> entryCentreLocal(const ModelDrawEntry& entry) const;
     void queueEntry(ModelDrawEntry& entry);

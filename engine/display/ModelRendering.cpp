@@ -74,9 +74,8 @@ bool Model::isEntryOutsideScissor(const ModelDrawEntry& entry, const Camera& cam
     return !overlaps;
 }
 
-bool Model::isEntryOutside(const ModelDrawEntry& entry) const
+bool Model::isEntryOutside(const ModelDrawEntry& entry, const Camera* camera, float farDistance) const
 {
-    Camera* camera = layerCamera();
     if (camera == nullptr)
         return false;
     if ((flags & ObjectFlag::scissorTest) != 0) {
@@ -86,7 +85,6 @@ bool Model::isEntryOutside(const ModelDrawEntry& entry) const
             return outside;
     }
     const std::array<float, 3> local = entryCentreLocal(entry);
-    const float farDistance = fogDistance > 0.0f ? fogDistance : camera->getFarDistance();
     return camera->isSphereOutside(
         world.data(), local[0], local[1], local[2], entry.sphereRadius * contentScale * combinedScale, farDistance);
 }
@@ -124,8 +122,10 @@ int Model::prepareRender()
         return hiddenResult;
     }
     bool anyVisible = false;
+    const Camera* camera = layerCamera();
+    const float farDistance = camera == nullptr ? 0.0f : (fogDistance > 0.0f ? fogDistance : camera->getFarDistance());
     for (ModelDrawEntry& entry : drawEntries) {
-        entry.culled = isEntryOutside(entry);
+        entry.culled = isEntryOutside(entry, camera, farDistance);
         if (entry.culled) {
             submitEntryShadowCaster(entry);
             continue;

@@ -307,6 +307,8 @@ void Model::submitShadowVolume(RenderItem* item)
 
 void Model::submitEntryShadowCaster(ModelDrawEntry& entry)
 {
+    if (!shadowVolumesBuilt && shadowMapViews == 0)
+        return;
     if (getGraphics() != nullptr && getGraphics()->shadowCastersInViewOnly)
         return;
     currentEntry = &entry;
