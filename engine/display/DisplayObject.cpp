@@ -1252,6 +1252,17 @@ void DisplayObject::releaseWorldBuffer()
     worldBufferStale_ = true;
 }
 
+void DisplayObject::ensureWorldBuffer()
+{
+    // An identity world matrix draws over the graphics object's shared identity block.
+    if (worldBuffer_ == nullptr && world != identityWorld) {
+        if (GraphicsFactory* factory = getGraphicsFactory()) {
+            worldBuffer_ = factory->createUniformBuffer(BLOCK_TRANSFORM, BUFFER_USAGE_DYNAMIC);
+            worldBufferStale_ = true;
+        }
+    }
+}
+
 CvUniformBuffer* DisplayObject::transformUniformBuffer()
 {
     if (worldBuffer_ != nullptr && worldBufferStale_) {
@@ -1272,13 +1283,7 @@ std::array<float, 16> DisplayObject::renderImmediate(const std::array<float, 16>
     if ((flags & ObjectFlag::drawable) == 0 || item == nullptr || item->geometry.get() == nullptr)
         return world;
     updateRenderGeometry();
-    // An identity world matrix draws over the graphics object's shared identity block.
-    if (worldBuffer_ == nullptr && world != identityWorld) {
-        if (GraphicsFactory* factory = getGraphicsFactory()) {
-            worldBuffer_ = factory->createUniformBuffer(BLOCK_TRANSFORM, BUFFER_USAGE_DYNAMIC);
-            worldBufferStale_ = true;
-        }
-    }
+    ensureWorldBuffer();
     drawRenderItem(nullptr, item);
     return world;
 }

@@ -658,6 +658,9 @@ protected:
         }
     }
     void applyCullMarks();
+    // Makes the block that carries a non-identity world matrix to the draws (items drawn
+    // with their own geometry read it).
+    void ensureWorldBuffer();
     Camera* layerCamera() const;
     // The combined alpha as a byte: truncated, 255 from 252 up and 0 below 4.
     static std::uint8_t alphaByte(float value);

@@ -101,6 +101,7 @@ int Model::prepareRender()
     updateWorldTransform();
     if ((flags & ObjectFlag::drawable) == 0 || drawEntries.empty())
         return 1;
+    ensureWorldBuffer();
     const std::int32_t frame = currentDisplayFrame();
     const int hiddenResult = (cullFlags & cullHidesSubtree) != 0 ? 0 : 1;
     if (cullMode != 0) {
