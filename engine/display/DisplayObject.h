@@ -658,6 +658,9 @@ protected:
         }
     }
     void applyCullMarks();
+    // The children's nearest hit when it is nearer than the object's own `own` (or the object
+    // missed), with its point; else `own`.
+    float nearerChildHit(const Vector3& start, const Vector3& direction, Vector3* hitPoint, int rayFlags, float own);
     // Makes the block that carries a non-identity world matrix to the draws (items drawn
     // with their own geometry read it).
     void ensureWorldBuffer();

@@ -213,13 +213,5 @@ float Model::intersectRay(
         start, direction, hitPoint != nullptr ? *hitPoint : scratch, hitPoint == nullptr, nullptr, -1, precise);
     if (!recursive || (hitPoint == nullptr && distance > 0.0f))
         return distance;
-    Vector3 childPoint {};
-    const float below
-        = DisplayObject::intersectRay(start, direction, hitPoint != nullptr ? &childPoint : nullptr, rayFlags, true);
-    if (below > 0.0f && (distance <= 0.0f || below < distance)) {
-        distance = below;
-        if (hitPoint != nullptr)
-            *hitPoint = childPoint;
-    }
-    return distance;
+    return nearerChildHit(start, direction, hitPoint, rayFlags, distance);
 }

@@ -571,15 +571,7 @@ float Primitive::intersectRay(
     }
     if (!recursive || (hitPoint == nullptr && answer > 0.0f))
         return answer;
-    Vector3 childPoint {};
-    const float below
-        = DisplayObject::intersectRay(start, direction, hitPoint != nullptr ? &childPoint : nullptr, rayFlags, true);
-    if (below > 0.0f && (answer <= 0.0f || below < answer)) {
-        if (hitPoint != nullptr)
-            *hitPoint = childPoint;
-        return below;
-    }
-    return answer;
+    return nearerChildHit(start, direction, hitPoint, rayFlags, answer);
 }
 
 float Primitive::hitTestDistance(HitRecord* hit, const Ray& ray, bool recursive, bool anyHit, float px, float py)

@@ -30,15 +30,9 @@ protected:
         const char* text = "anim unit\nversion 2\nframes 31\nbone Root -\nbone arm Root\n"
                            "key 0 Root 0 0 0\nkey 30 Root 0 0 0\nkey 0 arm 0 0 0\nkey 30 arm 0 0 90\n"
                            "root 0 0 0 0\nroot 30 0 0 0\nclip wave 0 30\nclip rest 0 0\nclip all 0 30\n";
-        AnimDescription d;
-        std::string error;
-        ASSERT_TRUE(AnimGenerator::parse(text, d, error)) << error;
-        Data clips;
-        clips.parseXml(AnimGenerator::clipList(d));
-        SkeletalAnimation a;
-        ASSERT_TRUE(parseSkeletalAnimation(AnimGenerator::encode(AnimGenerator::build(d)), &clips, a));
-        finishSkeletalAnimation(*registerSkeletalAnimation("unit", std::move(a)));
-        loadAllSkeletalAnimations();
+        registerAnimationText(text, "unit");
+        if (HasFatalFailure())
+            return;
         install("unit.pmb2", { "body" }, {}, true);
         install("walker.pmb2", { "body" });
         ready();

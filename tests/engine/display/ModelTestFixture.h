@@ -3,15 +3,33 @@
 
 #include "DisplayTestFixture.h"
 #include "engine/display/Model.h"
+#include "engine/display/SkeletalAnimation.h"
 #include "engine/graphics/Pmb2Collection.h"
 #include "engine/resources/BundleIndex.h"
+#include "engine/resources/Data.h"
 #include "engine/resources/Pmb2Writer.h"
 #include "tests/engine/resources/Pmb2TestFiles.h"
 #include "tests/engine/resources/TempFolder.h"
+#include "tools/AnimGenerator.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Registers the skeletal animation described by `text` (the animation generator's language)
+// under `baseName`, finished and ready for bone controllers.
+inline void registerAnimationText(const char* text, const std::string& baseName)
+{
+    AnimDescription d;
+    std::string error;
+    ASSERT_TRUE(AnimGenerator::parse(text, d, error)) << error;
+    Data clips;
+    clips.parseXml(AnimGenerator::clipList(d));
+    SkeletalAnimation a;
+    ASSERT_TRUE(parseSkeletalAnimation(AnimGenerator::encode(AnimGenerator::build(d)), &clips, a));
+    finishSkeletalAnimation(*registerSkeletalAnimation(baseName, std::move(a)));
+    loadAllSkeletalAnimations();
+}
 
 // Writes model files into a temporary bundle folder.
 struct ModelFiles {
