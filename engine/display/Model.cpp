@@ -235,6 +235,11 @@ std::unique_ptr<Model> Model::clone(const std::string& name, bool copyFrame)
     copy->layerTracked = layerTracked;
     if (reflectionsDisabled)
         copy->setReflectionsDisabled(true);
+    copy->lightExclusionMask = lightExclusionMask;
+    copy->setCastsShadows(castsShadows, false);
+    copy->setReceivesShadows(receivesShadows, false);
+    if (!customShaderName.empty())
+        copy->setShaderName(customShaderName);
     if (copyFrame) {
         copy->gotoFrame(hasSkeleton() ? -1.0f : framePosition);
         copy->syncedToParent = true;

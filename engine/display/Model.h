@@ -187,6 +187,8 @@ public:
     virtual void getNodeTransform(
         const std::string& name, std::array<float, 3>& position, std::array<float, 3>& rotation, bool world);
     virtual std::vector<std::string> getNodeNames() const;
+    // The node's position in layer space; false for a name that is no node.
+    bool getNodeWorldPosition(const std::string& nodeName, Vector3& out) override;
     // The node's matrix at the current pose (skeletal models); the identity for a name that
     // is neither a node nor a bone (no table is read for it) and for frame models.
     virtual std::array<float, 16> getNodeMatrix(const std::string& name) const;

@@ -291,3 +291,12 @@ void Model::destroyAllChildren()
     nodeAttachments.clear();
     attachmentNodes.clear();
 }
+
+bool Model::getNodeWorldPosition(const std::string& nodeName, Vector3& out)
+{
+    if (!hasNode(nodeName))
+        return false;
+    const std::array<float, 3> p = getNodePosition(nodeName, true);
+    out = { p[0], p[1], p[2] };
+    return true;
+}

@@ -160,6 +160,15 @@ bool Model::updateRenderItem(RenderItem* item)
         ? settings->colour
         : ((static_cast<std::uint32_t>(color[0]) << 16) | (static_cast<std::uint32_t>(color[1]) << 8) | color[2]);
     item->state.setColor(static_cast<std::int32_t>((rgb << 8) | combinedAlphaByte));
+    if (item->state.feature(Feature::LIGHTING)) {
+        // The lights that reach the entry's bounding sphere in world space.
+        const std::array<float, 3> local = entryCentreLocal(*currentEntry);
+        const float point[4] = { local[0], local[1], local[2], 1.0f };
+        float centre[4] = {};
+        transformVector4(centre, point, world.data());
+        applyLights({ centre[0], centre[1], centre[2] }, currentEntry->sphereRadius * contentScale * combinedScale,
+            testLightReach, item->state);
+    }
     return true;
 }
 

@@ -43,6 +43,22 @@ TEST_F(ModelAttachmentsTest, AnAttachedObjectSitsOnItsNodeAtTheFramePosition)
     EXPECT_FLOAT_EQ(gun->rotationY, 180.0f);
 }
 
+TEST_F(ModelAttachmentsTest, ANodesWorldPositionFollowsTheModelsPlace)
+{
+    DisplayObject holder;
+    auto* model = new Model("tower.pmb2");
+    holder.addChild(model);
+    model->x = 10.0f;
+    model->flags |= ObjectFlag::localTransform;
+    model->updateWorldTransform();
+    Vector3 at {};
+    ASSERT_TRUE(model->getNodeWorldPosition("shoot", at));
+    const Vector3 expected = model->localToGlobal3D(true, 1.0f, 2.0f, 3.0f);
+    EXPECT_FLOAT_EQ(at.x, expected.x);
+    EXPECT_FLOAT_EQ(at.z, expected.z);
+    EXPECT_FALSE(model->getNodeWorldPosition("nothing", at));
+}
+
 TEST_F(ModelAttachmentsTest, AnObjectAttachedBeforeTheDataLoadsIsPlacedOnceItHas)
 {
     Model model("tower.pmb2");

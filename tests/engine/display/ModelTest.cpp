@@ -367,12 +367,17 @@ TEST_F(ModelAnimationTest, AClonedModelTakesTheSettingsAndOptionallyTheFrame)
 {
     model->setReflectionsDisabled(true);
     model->layerTracked = false;
+    model->setCastsShadows(true, false);
+    model->setShaderName("flat");
     model->playNamedAnimation("walk", 0.5f);
     for (const bool copyFrame : { true, false }) {
         std::unique_ptr<Model> copy = model->clone(model->getName(), copyFrame);
         EXPECT_EQ(copy->getName(), "walker.pmb2");
         EXPECT_TRUE(copy->areReflectionsDisabled());
         EXPECT_FALSE(copy->layerTracked);
+        EXPECT_TRUE(copy->castsShadows);
+        EXPECT_FALSE(copy->receivesShadows);
+        EXPECT_EQ(copy->customShaderName, "flat");
         EXPECT_EQ(copy->syncedToParent, copyFrame);
         EXPECT_FLOAT_EQ(copy->getCurrentFrame(), copyFrame ? 20.0f : 0.0f);
     }
