@@ -19,6 +19,12 @@ protected:
         layer.addChild(model);
         model->updateWorldTransform();
     }
+    void TearDown() override
+    {
+        // The models go before the resources they show.
+        layer.destroyAllChildren();
+        ModelTest::TearDown();
+    }
     float pick(float x, float y, bool anyHit, bool useBaseModel)
     {
         Vector3 point {};
