@@ -5,6 +5,7 @@
 #include "ModelTestFixture.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer3D.h"
+#include "engine/display/Light.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/Pmb2Collection.h"
 #include "engine/graphics/RenderItem.h"
@@ -13,6 +14,7 @@
 #include "tests/engine/resources/Pmb2TestFiles.h"
 #include "tests/engine/resources/TempFolder.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -535,6 +537,37 @@ TEST_F(ModelTest, BindingCarriesTheObjectsRenderSettingsIntoTheItems)
     model.setDepthBias(false);
     model.rebindMaterials();
     EXPECT_EQ(state.classFlags & DisplayObject::depthBiasClassFlag, 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModelTest, ShadowDataNamesTheFirstCascadeForAMeshNearTheCamera)
+{
+    install("tower.pmb2", { "base" });
+    ready();
+    Light::resetLightsForTests();
+    {
+        Layer3D layer;
+        Camera* camera = layer.getCamera();
+        camera->setPosition(0, -8, 9);
+        camera->setDirection(0, std::cos(0.9f), -std::sin(0.9f));
+        camera->update();
+        auto* model = new Model("tower.pmb2");
+        layer.addChild(model);
+        model->updateWorldTransform();
+        model->prepareRender();
+        model->setCurrentEntry(&const_cast<ModelDrawEntry&>(model->getDrawEntries()[0]));
+        EXPECT_EQ(model->getShadowData(), 0) << "no directional caster";
+        Light light(LightKind::directional);
+        light.dirX = 0.2f, light.dirY = 0.1f, light.dirZ = -1.0f;
+        light.setCastsShadows(true);
+        light.updateShadowCascades(*camera, true, 1024);
+        EXPECT_EQ(model->getShadowData(), 1);
+        layer.destroyAllChildren();
+    }
+    Light::resetLightsForTests();
 }
 
 } // namespace
