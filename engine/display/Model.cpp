@@ -271,6 +271,7 @@ void Model::bindVariant(CorvaneModelCollection* collection, std::int32_t level)
     meshEntry.clear();
     drawEntries.clear();
     releaseShadowData();
+    updateMaskItems(false);
     releaseSkeleton();
     flags &= ~ObjectFlag::drawable;
 }

@@ -146,6 +146,12 @@ public:
         return shadowMapCasters[view];
     }
     void setCurrentEntry(ModelDrawEntry* entry) { currentEntry = entry; }
+    // Drawing into the stencil buffer: one depth item per mesh while the object is a mask.
+    void updateMaskRenderStates() override;
+    // Draws the mask item of every entry in view at once (built first when the object is no
+    // mask); nothing for a model culled as a whole this frame or out of the draw chain.
+    std::array<float, 16> renderImmediate(const std::array<float, 16>& parentMatrix) override;
+    std::size_t maskItemCount() const { return maskItems.size(); }
     // Fills each draw entry's sphere and box from the mesh bounds at the frame position.
     void refreshEntryBounds();
 
@@ -285,6 +291,7 @@ private:
     void submitEntryShadowCaster(ModelDrawEntry& entry);
     void submitEntryShadows(RenderItem* item);
     void stopStaticListening();
+    void updateMaskItems(bool force);
     bool isStaticCaster() const;
     void onStaticShadowCasters(Event* event);
     void createSkeleton();
@@ -353,6 +360,7 @@ private:
     std::array<float, 6> hitVolume {};
     std::vector<ShadowVolumeRecord> shadowVolumeRecords;
     std::array<std::vector<std::unique_ptr<RenderItem>>, maxShadowViews> shadowMapCasters;
+    std::vector<std::unique_ptr<RenderItem>> maskItems;
     std::int32_t shadowMapViews = 0;
     bool shadowVolumesBuilt = false;
     bool shadowReceiversBuilt = false;

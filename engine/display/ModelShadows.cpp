@@ -382,3 +382,44 @@ void Model::onStaticShadowCasters(Event* event)
         ShadowCasterList::pushFront(&record, pass->staticCasters);
     }
 }
+
+// ---- Drawing as a stencil mask ------------------------------------------------------------------
+
+void Model::updateMaskRenderStates()
+{
+    updateMaskItems(false);
+}
+
+void Model::updateMaskItems(bool force)
+{
+    if (activeVariant == nullptr || (getMaskId() == 0 && !force)) {
+        maskItems.clear();
+        return;
+    }
+    const std::size_t meshes = activeVariant->modelCount();
+    resizeItemList(maskItems, meshes);
+    for (std::size_t i = 0; i < meshes; ++i) {
+        CorvaneModel& mesh = *activeVariant->model(i);
+        if (!mesh.hasShadowData(mappedShadowMode))
+            mesh.ensureShadowData(mappedShadowMode);
+        setupAuxItem(*maskItems[i], i, depthProgram);
+    }
+}
+
+std::array<float, 16> Model::renderImmediate(const std::array<float, 16>& parentMatrix)
+{
+    (void)parentMatrix;
+    const std::int32_t frame = currentDisplayFrame();
+    const bool culledThisFrame = culled && static_cast<std::uint32_t>(cullFrame) >= static_cast<std::uint32_t>(frame);
+    if (culledThisFrame || (flags & ObjectFlag::inDrawChain) == 0 || activeVariant == nullptr)
+        return world;
+    if (getMaskId() == 0 || maskItems.size() != activeVariant->modelCount())
+        updateMaskItems(true);
+    ensureWorldBuffer();
+    for (const ModelDrawEntry& entry : drawEntries) {
+        const std::size_t index = entryMeshIndex(entry);
+        if (!entry.culled && index < maskItems.size())
+            drawRenderItem(nullptr, maskItems[index].get());
+    }
+    return world;
+}

@@ -240,3 +240,28 @@ TEST_P(ModelShadowsGl, ShadowDataIsZeroWithoutADirectionalCaster)
 INSTANTIATE_TEST_SUITE_P(Contexts, ModelShadowsGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
 
 } // namespace
+
+namespace {
+
+TEST_P(ModelShadowsGl, AMaskModelKeepsOneMaskItemPerMeshAndAWhollyCulledOneDrawsNone)
+{
+    makeModel(0);
+    model->updateMaskRenderStates();
+    EXPECT_EQ(model->maskItemCount(), 0u) << "not a mask";
+    model->prepareRender();
+    model->renderImmediate(model->worldMatrix());
+    EXPECT_EQ(model->maskItemCount(), 2u) << "drawing as a mask builds the items first";
+    // Unloading the resource lets the items go with the variant.
+    model->getModelData()->unload();
+    EXPECT_EQ(model->maskItemCount(), 0u);
+    ASSERT_TRUE(model->getModelData()->load());
+    // A model culled as a whole this frame draws and builds nothing.
+    model->x = 1.0e7f;
+    model->flags |= ObjectFlag::localTransform;
+    model->prepareRender();
+    ASSERT_TRUE(model->culled);
+    model->renderImmediate(model->worldMatrix());
+    EXPECT_EQ(model->maskItemCount(), 0u);
+}
+
+} // namespace
