@@ -1252,16 +1252,21 @@ void DisplayObject::releaseWorldBuffer()
     worldBufferStale_ = true;
 }
 
-CvUniformBuffer* DisplayObject::transformUniformBuffer()
+void DisplayObject::ensureWorldBuffer()
 {
-    // Made on first use, by a queued draw or an immediate one alike; an identity world draws
-    // over the graphics object's shared identity block.
+    // An identity world matrix draws over the graphics object's shared identity block.
     if (worldBuffer_ == nullptr && world != identityWorld) {
         if (GraphicsFactory* factory = getGraphicsFactory()) {
             worldBuffer_ = factory->createUniformBuffer(BLOCK_TRANSFORM, BUFFER_USAGE_DYNAMIC);
             worldBufferStale_ = true;
         }
     }
+}
+
+CvUniformBuffer* DisplayObject::transformUniformBuffer()
+{
+    // Made on first use, by a queued draw or an immediate one alike.
+    ensureWorldBuffer();
     if (worldBuffer_ != nullptr && worldBufferStale_) {
         // The block holds the world matrix and the second matrix, one after the other.
         std::array<float, 32> pair {};

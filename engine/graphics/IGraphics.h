@@ -409,6 +409,8 @@ public:
     float glossAdd = 0.0f;
     // Shadow settings the key building and the draws read.
     std::int32_t shadowMode = 0;
+    // Set: only meshes in view cast shadows (culled meshes submit no caster).
+    bool shadowCastersInViewOnly = false;
     bool shadowMapCascaded = false;
     std::int32_t shadowMapSize = 1024;
     bool shadowMapBlur1 = false;
