@@ -900,6 +900,8 @@ void IGraphics::setBlurKernel(const BlurKernel& kernel)
 void IGraphics::setCurrentCamera(RenderCamera* camera)
 {
     currentCamera = camera;
+    if (viewRecordBuffer_ != nullptr)
+        blockBindings[BLOCK_GLOBAL] = { viewRecordBuffer_.get(), viewRecordOffset(camera) };
 }
 
 CvIndexBuffer* IGraphics::getFrameIndexBuffer() const

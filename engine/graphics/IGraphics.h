@@ -269,6 +269,8 @@ public:
     void finalRender();
     // After the layers released their queues: clears the shadow-map queues.
     void endFrame();
+    // Also points the "Global" block binding at the camera's view record, so the draws that
+    // follow see that camera (a camera outside the frame's list gets the first record).
     void setCurrentCamera(RenderCamera* camera);
     void setCurrentLayer3D(const void* layer)
     {
