@@ -570,9 +570,7 @@ float TextField::fitToBox(float boxWidth, float boxHeight, float maxScale)
 
 void TextField::ensureLayout()
 {
-    if (layoutDirty_ || cache_.letterSpacing != letterSpacing || cache_.lineSpacing != lineSpacing
-        || cache_.width != width || cache_.height != height || cache_.alignment != alignment
-        || cache_.verticalAlignment != verticalAlignment) {
+    if (layoutInputsChanged()) {
         layoutText(0);
         buildGeometry();
     }

@@ -20,7 +20,9 @@
 #include <vector>
 
 class CvIndexBuffer;
+class RenderQueue;
 struct TextStyle;
+struct WriteCursor;
 
 namespace DisplayKind {
 inline constexpr std::int32_t textField = 3;
@@ -68,6 +70,20 @@ public:
     // Gives the GPU index buffer up; the next draw makes it again from the kept quads.
     void releaseGraphicsResources() override;
     void restoreGeometryBuffers() override;
+    // Whether the text block, as placed by the alignment and transformed by the world matrix
+    // and the layer camera, lies beyond the far plane or misses the screen.
+    bool isOutsideView() override;
+    // Batched drawing: the field's vertices go into the batch being written, its quad indices
+    // after them (through drawCustom).
+    using DisplayObject::drawRenderItem;
+    void drawRenderItem(RenderItem* item, RenderQueue* queue, std::int32_t& vertices, std::int32_t& triangles) override;
+    // Appends the indices of the quads drawn to the batch being written, from the batch's
+    // base vertex, whole quads only and only while the batch has room; nothing outside a
+    // batch.
+    void drawCustom(RenderItem* item) override;
+    // The same into a given cursor, addressing only the first `writtenVertices` vertices of
+    // the batch; returns the triangles written.
+    std::int32_t appendQuadIndices(WriteCursor& cursor, bool flipped, std::int32_t writtenVertices) const;
     const TextFieldDrawing& drawing() const { return *drawing_; }
     TextFieldDrawing& drawing() { return *drawing_; }
 
@@ -295,6 +311,10 @@ private:
     std::uint32_t geometryVersion_ = 1;
     std::uint32_t uploadedVersion_ = 0;
     std::uint32_t uploadedColorWrites_ = 0;
+    // The batch being written while drawRenderItem runs, else null.
+    WriteCursor* batchCursor_ = nullptr;
+    bool batchFlipped_ = false;
+    std::int32_t batchVertices_ = 0;
 };
 
 // Registers a style of the field's look when its font is one of the four slot fonts; null
