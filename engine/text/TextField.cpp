@@ -339,7 +339,8 @@ bool TextField::fontDrawable() const
         return false;
     }
     // Without graphics (headless tools and tests) a ready font counts as drawable.
-    return font->texture != nullptr ? font->texture->isComplete() : getGraphicsFactory() == nullptr;
+    const CvTexture* drawn = font->drawnTexture();
+    return drawn != nullptr ? drawn->isComplete() : getGraphicsFactory() == nullptr;
 }
 
 void TextField::onFontReady(FontData* readyFont)
@@ -347,7 +348,9 @@ void TextField::onFontReady(FontData* readyFont)
     if (readyFont != font || !fontDrawable()) {
         return;
     }
-    lineHeight = font->isBitmapFont() ? static_cast<float>(font->size) * 3.0f : font->lineHeight;
+    lineHeight = font->isBitmapFont()
+        ? static_cast<float>(fontSize > 0 ? fontSize : font->size) * TextLayout::bitmapCellFactor
+        : font->lineHeight;
     layoutText(0);
     buildGeometry();
     updateDrawableFlag();
@@ -1350,7 +1353,8 @@ bool TextField::layoutInputsChanged() const
 
 void TextField::syncDrawing()
 {
-    drawing_->setTexture(font != nullptr ? font->texture : nullptr);
+    // An atlas holds coverage only; a bitmap font's picture carries its own colours.
+    drawing_->setTexture(font != nullptr ? font->drawnTexture() : nullptr, font == nullptr || !font->isBitmapFont());
     const bool withColors = richText || shadowOn || vertexColorsOn;
     if (uploadedVersion_ != geometryVersion_) {
         CvIndexBuffer* shared

@@ -76,10 +76,12 @@ void TextFieldDrawing::linkColors(bool on)
     item_->state.setVertexColorEnabled(on);
 }
 
-void TextFieldDrawing::setTexture(CvTexture* texture)
+void TextFieldDrawing::setTexture(CvTexture* texture, bool alphaOnly)
 {
-    if (item_ != nullptr)
-        item_->state.setTexture(TextureSlot::DIFFUSE, texture);
+    if (item_ == nullptr)
+        return;
+    item_->state.setTexture(TextureSlot::DIFFUSE, texture);
+    item_->state.setDiffuseAlphaOnly(alphaOnly);
 }
 
 bool TextFieldDrawing::writeOwnIndices(const std::uint16_t* indices, std::size_t count)
