@@ -1340,6 +1340,11 @@ void TextField::updateDrawRange()
 void TextField::updateDrawableFlag()
 {
     drawable_ = fontDrawable() && hasQuadsToDraw && width > 0.0f && layout_.textWidth > 0.0f && height > 0.0f;
+    // The display tree draws only objects that carry the flag.
+    if (drawable_)
+        flags |= ObjectFlag::drawable;
+    else
+        flags &= ~ObjectFlag::drawable;
 }
 
 // ---- Drawing ----------------------------------------------------------------------------
