@@ -144,6 +144,16 @@ std::string TextField::toString() const
     return DisplayObject::toString() + ":" + fontName + ":" + text;
 }
 
+void TextField::applyData(Data* node)
+{
+    if (node == nullptr)
+        return;
+    enableRichText();
+    configured = true;
+    if (textFieldHooks().applyDefinition)
+        textFieldHooks().applyDefinition(*this, *node);
+}
+
 bool TextField::updateRenderItem(RenderItem* item)
 {
     const std::uint8_t alphaValue = alphaByteOf();

@@ -20,6 +20,8 @@
 #include <vector>
 
 class CvIndexBuffer;
+class Data;
+class TextField;
 class RenderQueue;
 struct TextStyle;
 struct WriteCursor;
@@ -33,6 +35,9 @@ inline constexpr std::int32_t textField = 3;
 // indices of its own).
 struct TextFieldHooks {
     std::function<DisplayObject*(const std::string& imageName)> makeInlineImage;
+    // Reads the keys of a "textfield" definition node into the field (the UI toolkit's
+    // value rules); unset: definitions change nothing but the rich-text switch.
+    std::function<void(TextField& field, Data& node)> applyDefinition;
     std::int32_t sharedQuadCapacity = TextGeometry::sharedQuadCount;
     std::function<CvIndexBuffer*()> sharedQuadIndexBuffer;
 };
@@ -59,6 +64,9 @@ public:
     TextField& operator=(const TextField&) = delete;
 
     std::string toString() const override;
+    // A definition node: rich text on, the field marked configured, then the keys through
+    // the hook of the UI toolkit.
+    void applyData(Data* node) override;
     // Brings colours up to date before a draw (rewriting vertex colours only when colour or
     // alpha changed); false when the field is not to be drawn.
     bool updateRenderItem(RenderItem* item) override;
@@ -241,6 +249,8 @@ public:
     float shadowOffsetY = -1.0f;
     bool richText = false;
     bool configured = false;
+    // The object-type number a definition gives ("otype").
+    float objectType = 0.0f;
     TagDelimiters objectTagDelimiters { "[{", "}]" };
     TagDelimiters stringTagDelimiters { "[[", "]]" };
     std::vector<InlineObjectEntry> inlineObjects;

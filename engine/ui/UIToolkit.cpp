@@ -7,6 +7,7 @@
 #include "engine/ui/LabelBox.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutManager.h"
+#include "engine/ui/TextFieldDefinition.h"
 
 int& focusHighlightRequests()
 {
@@ -42,4 +43,5 @@ void installUIToolkitHooks()
     hooks.makeLayoutManager = [] { return std::unique_ptr<LayoutManagerBase>(std::make_unique<LayoutManager>()); };
     hooks.showFocusHighlight = [] { showFocusHighlight(); };
     hooks.localizedText = [](std::int32_t id) { return Text::localizedText(id); };
+    installTextFieldDefinitionHook();
 }
