@@ -187,6 +187,7 @@ bool TextField::updateRenderItem(RenderItem* item)
 void TextField::updateBorderSize()
 {
     if (width != laidOutWidth || height != laidOutHeight) {
+        DisplayObject::updateBorderSize();
         layoutText(0);
         buildGeometry();
     }

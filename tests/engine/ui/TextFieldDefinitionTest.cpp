@@ -10,6 +10,7 @@
 #include "engine/text/TextStyle.h"
 #include "tests/engine/text/FontTestSupport.h"
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -182,6 +183,40 @@ TEST_F(TextFieldDefinitionTest, PositionAlphaAndObjectTypeTakeTheirValues)
     EXPECT_FLOAT_EQ(field.y, 7.0f);
     EXPECT_FLOAT_EQ(field.alpha, 0.5f);
     EXPECT_FLOAT_EQ(field.objectType, 3.0f);
+}
+
+TEST_F(TextFieldDefinitionTest, OriAlignsToTheNamedSiblingOrElseToTheParent)
+{
+    DisplayObject parent;
+    parent.setWidth(300.0f);
+    parent.setHeight(200.0f);
+    auto* anchor = new DisplayObject();
+    anchor->setName("anchor");
+    anchor->setWidth(40.0f);
+    anchor->setHeight(30.0f);
+    anchor->setPosition(100.0f, 50.0f, 0.0f);
+    parent.addChild(anchor);
+    // Code 4 centres the field on its reference.
+    auto place = [&](const char* name, const char* ref) {
+        auto* field = static_cast<TextField*>(createComponentByType("textfield"));
+        field->setName(name);
+        parent.addChild(field);
+        Data node;
+        node.child("lbl_t").setText("Hi");
+        node.child("w").setText("20");
+        node.child("h").setText("10");
+        node.child("ori").setText("4");
+        if (ref != nullptr)
+            node.child("ref").setText(ref);
+        field->applyData(&node);
+        return std::array<float, 2> { field->x, field->y };
+    };
+    const std::array<float, 2> onParent = place("a", nullptr);
+    const std::array<float, 2> onAnchor = place("b", "anchor");
+    EXPECT_NE(onParent, onAnchor);
+    EXPECT_EQ(place("c", "nobody"), onParent);
+    EXPECT_EQ(place("d", "d"), onParent);
+    EXPECT_EQ(place("e", "b"), place("f", "b"));
 }
 
 } // namespace
