@@ -480,18 +480,14 @@ protected:
 // (the four cascade slabs and what lies beyond), and between them light every pixel once.
 TEST_P(DeferredBoxGl, TheFivePassesOfACascadedCasterLightEveryPixelOnce)
 {
-    constexpr float cascadeCameraFar = 10000.0f;
     IGraphics* graphics = getGraphics();
     Light* sun = light(0);
     light(1)->on = false;
     sun->ambientStrength = 1.0f;
     sun->specularStrength = 0.0f;
     sun->updateFrame();
-    // The cascade boxes reach far beyond the last split on the side away from the light; a
-    // box face behind the camera's far plane is clipped and marks nothing, so the camera sees
-    // well past them here.
-    camera_->setFarDistance(cascadeCameraFar);
-    camera_->update();
+    // The cascade boxes reach far beyond the camera's far plane (1000) on the side away from
+    // the light: their caps mark what the clipped box faces cannot.
     const std::vector<std::uint8_t> plain = frame({ true });
     ASSERT_GT(sum(plain, 30, 10), 30) << "the sun lights the box";
     graphics->shadowMode = 2;
