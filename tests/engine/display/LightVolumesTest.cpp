@@ -28,6 +28,14 @@ Vector3 positionAt(const std::vector<std::uint8_t>& bytes, std::int32_t byteOffs
 
 class LightVolumesTest : public LightDisplayTest { };
 
+// Makes the sun a shadow caster shining down and away, its four cascades fitted to the camera.
+void castCascadedShadows(Light& sun, Camera& camera)
+{
+    sun.dirX = 0.3f, sun.dirY = 0.2f, sun.dirZ = -1.0f;
+    sun.setCastsShadows(true);
+    sun.updateShadowCascades(camera, true, 1024);
+}
+
 TEST_F(LightVolumesTest, TheSharedBuffersHaveTheirLayoutSizes)
 {
     EXPECT_EQ(LightVolumeGeometry::indexBytes().size(), static_cast<std::size_t>(indexBufferBytes));
@@ -243,9 +251,7 @@ TEST_F(LightVolumesTest, CascadeVolumeBytesHoldTheSplitDepthsAndBoxes)
     camera.setFarDistance(7000);
     camera.update();
     Light sun;
-    sun.dirX = 0.3f, sun.dirY = 0.2f, sun.dirZ = -1.0f;
-    sun.setCastsShadows(true);
-    sun.updateShadowCascades(camera, true, 1024);
+    castCascadedShadows(sun, camera);
     const auto bytes = sun.cascadeVolumeBytes(camera);
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(cascadeBufferBytes));
     float previous = -2.0f;
@@ -284,9 +290,7 @@ TEST_F(LightVolumesTest, ABoxReachingPastTheFarPlaneIsClosedByACapJustInsideIt)
         camera.setDirection(0, 0, -1);
         camera.update();
         Light sun;
-        sun.dirX = 0.3f, sun.dirY = 0.2f, sun.dirZ = -1.0f;
-        sun.setCastsShadows(true);
-        sun.updateShadowCascades(camera, true, 1024);
+        castCascadedShadows(sun, camera);
         const auto bytes = sun.cascadeVolumeBytes(camera);
         ASSERT_EQ(bytes.size(), static_cast<std::size_t>(cascadeBufferBytes));
         int capped = 0;

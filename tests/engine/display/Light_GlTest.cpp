@@ -599,9 +599,9 @@ TEST_P(DeferredBoxGl, TheWholeFrameDrawsWhatThePassDrawsAlone)
     EXPECT_EQ(differing, 0);
 }
 
-// Triangles given in world space (or in clip space), drawn through a queue filed under `tag`.
+// Triangles given in world space, drawn through a queue filed under `tag`.
 struct TriangleItem {
-    TriangleItem(const std::vector<Vector3>& corners, int tag, bool clipSpace)
+    TriangleItem(const std::vector<Vector3>& corners, int tag)
     {
         positions.init(0, VERTEX_FLOAT, 3, 0, false);
         for (const Vector3& p : corners)
@@ -610,7 +610,6 @@ struct TriangleItem {
         range.setNonIndexed(PRIMITIVE_TRIANGLES, static_cast<std::int32_t>(corners.size()));
         item.owner = &owner;
         item.setGeometry(1, &geometry, &range, nullptr, false, 0);
-        item.state.setFeature(Feature::SKIP_TRANSFORM, clipSpace);
         item.state.setColor(static_cast<std::int32_t>(0xFFFFFFFFu));
         item.state.setShaderType(tag);
         item.state.rebuildKey();
@@ -677,8 +676,8 @@ protected:
         const float w = -d * p[11] + p[15];
         return { x * w / p[0], y * w / p[5], camera_->getPosition().z - d };
     }
-    // The box: the top from the G-buffer's quad, the base `sink` below the plane.
-    std::vector<Vector3> boxTriangles(float topLowered, float sink) const
+    // The box: the top from the G-buffer's quad, the base on the plane.
+    std::vector<Vector3> boxTriangles() const
     {
         const Vector3 plane = worldAt(0, 0, 0);
         std::array<Vector3, 4> top {};
@@ -687,8 +686,7 @@ protected:
             { -0.6f, 0.0f } } };
         for (std::size_t i = 0; i < 4; ++i) {
             top[i] = worldAt(corners[i][0], corners[i][1], -0.3f);
-            top[i].z -= topLowered;
-            base[i] = { top[i].x, top[i].y, plane.z - sink };
+            base[i] = { top[i].x, top[i].y, plane.z };
         }
         std::vector<Vector3> out;
         appendQuad(out, top[0], top[1], top[2], top[3]);
@@ -713,7 +711,7 @@ protected:
             sun->updateShadowCascades(*camera_, cascaded, size);
             Light::updateCascadeVolumes(*sun);
         }
-        TriangleItem caster(boxTriangles(0.0f, 0.0f), casterTag, false);
+        TriangleItem caster(boxTriangles(), casterTag);
         FrameSetting f;
         f.wholeFrame = true;
         f.shadowPasses = true;
