@@ -739,6 +739,7 @@ TEST_P(DeferredShadowGl, TheLightProgramDarkensThePlaneWhereTheBoxShadowsIt)
     ASSERT_EQ(plain.size(), static_cast<std::size_t>(screenWidth * screenHeight * 4));
     const DeferredShadowCase cases[] = {
         { "deferred_box_shadow_map", RenderPassShadowMap::shadowMappingMode, false },
+        { "deferred_box_shadow_cascades", RenderPassShadowMap::shadowMappingMode, true },
     };
     for (const DeferredShadowCase& c : cases) {
         const std::vector<std::uint8_t> out = shadowFrame(c.shadowMode, c.cascaded);
