@@ -31,9 +31,10 @@ LayoutManager::LayoutManager(const std::string& name, DisplayObject* containerOb
 
 LayoutManager::~LayoutManager()
 {
+    // Edits made by dragging are kept; an open editor is taken down.
     if (editState_ == editStateDragging)
-        editState_ = editStateNormal;
-    editState_ = editStateNormal;
+        commitEdits();
+    setState(editStateNormal);
     removeAllComponents();
     GlobalEvents::removeEventListener(GlobalEvent::layersUpdated, Functor(this, &LayoutManager::syncPositions));
     GlobalEvents::removeEventListener(GlobalEvent::screenResized, Functor(this, &LayoutManager::requestRelayout));
@@ -407,6 +408,8 @@ bool LayoutManager::isEntryChanged(const LayoutEntry& entry) const
 void LayoutManager::syncPositions(Event* event)
 {
     (void)event;
+    if (editState_ == editStateEditor)
+        followEditGhosts();
     if (editState_ != editStateNormal)
         return;
     // Every reference with an entry is itself an entry of the walk, so "some entry or one of
@@ -419,13 +422,6 @@ void LayoutManager::syncPositions(Event* event)
     }
     if (changed)
         relayout();
-}
-
-bool LayoutManager::setState(std::int16_t state)
-{
-    const bool changed = editState_ != state;
-    editState_ = state;
-    return changed;
 }
 
 void LayoutManager::dispatchLayoutEvent(Event* event)
