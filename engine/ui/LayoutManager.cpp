@@ -160,9 +160,12 @@ void LayoutManager::removeComponent(DisplayObject* component)
 
 void LayoutManager::destroyComponent(const std::string& name)
 {
-    if (DisplayObject* component = getComponent(name); component != nullptr)
+    // The component's death drops its entry (and with it a name the caller may hold).
+    const std::string key = name;
+    if (DisplayObject* component = getComponent(key); component != nullptr)
         component->destroy(false);
-    removeComponentNamed(name);
+    removeComponentNamed(key);
+    components_.erase(key);
 }
 
 void LayoutManager::removeAllComponents()

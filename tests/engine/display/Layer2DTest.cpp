@@ -50,16 +50,7 @@ protected:
         Layer::resetLayerTableForTests();
         clearAllRenderQueues();
     }
-    // Runs the animator and the delayed calls for the frames of `seconds`.
-    static void advance(float seconds)
-    {
-        const int frames = static_cast<int>(std::lround(seconds / frameTime()));
-        for (int i = 0; i < frames; ++i) {
-            DelayObject::tickAll();
-            AnimatorObject::updateClockedAnimators();
-            AnimatorObject::cleanupAllAnimators();
-        }
-    }
+    static void advance(float seconds) { runAnimatorsFor(seconds); }
     Window* hosted(const std::string& name)
     {
         auto* window = new Window();

@@ -369,3 +369,19 @@ TEST_F(LayoutManagerTest, EditPropertyNamesJoinModelNameAndAxis)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutManagerTest, DestroyingEveryComponentEmptiesTheEntriesAndTheDisplayTree)
+{
+    LayoutManager& layout = make();
+    for (const char* name : { "a", "b", "c" })
+        layout.addComponent(box(name, 10, 10), name, 6, false, 0, 0, 0);
+    // The destroyed components' own deaths drop their entries while the loop runs.
+    layout.destroyAllComponents();
+    EXPECT_TRUE(layout.entryNames().empty());
+    EXPECT_EQ(container->getNumChildren(), 0);
+    layout.destroyComponent("nobody");
+}
+
+} // namespace
