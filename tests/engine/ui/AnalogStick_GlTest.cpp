@@ -6,9 +6,9 @@
 
 namespace {
 
-using uipicture::UIPictureTest;
+class AnalogStickGl : public uipicture::UIPictureTest { };
 
-TEST_P(UIPictureTest, AHeldMoveStickShowsItsKnobAtTheEndOfItsTravel)
+TEST_P(AnalogStickGl, AHeldMoveStickShowsItsKnobAtTheEndOfItsTravel)
 {
     DisplayObject& top = root(240.0f);
     auto* stick = new GameMoveStick();
@@ -32,6 +32,6 @@ TEST_P(UIPictureTest, AHeldMoveStickShowsItsKnobAtTheEndOfItsTravel)
     expectPicture("ui_move_stick_held");
 }
 
-INSTANTIATE_TEST_SUITE_P(Contexts, UIPictureTest, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
+INSTANTIATE_TEST_SUITE_P(Contexts, AnalogStickGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
 
 } // namespace

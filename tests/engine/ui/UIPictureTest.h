@@ -110,7 +110,10 @@ protected:
         for (DisplayObject* object = &top; object != nullptr && object != chainEnd;)
             object = object->prepareRender() == 0 ? object->lastInChain->chainNext : object->chainNext;
         for (RenderItem* item : queue_->items) {
-            auto* sprite = static_cast<Sprite*>(item->owner);
+            // Only sprites are drawn here; text needs its own glyph pass.
+            auto* sprite = dynamic_cast<Sprite*>(item->owner);
+            if (sprite == nullptr)
+                continue;
             toClipSpace(*sprite, *item);
             sprite->drawRenderItem(nullptr, item);
         }
