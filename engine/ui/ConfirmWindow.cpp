@@ -5,21 +5,12 @@
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UIToolkit.h"
 
 namespace {
 
 constexpr const char* englishOk = "OK";
 constexpr const char* englishCancel = "Cancel";
-
-std::string localizedOr(std::int32_t id, const char* english)
-{
-    if (layer2DHooks().localizedText) {
-        std::string text = layer2DHooks().localizedText(id);
-        if (!text.empty() && text != "?")
-            return text;
-    }
-    return english;
-}
 
 } // namespace
 
@@ -106,7 +97,7 @@ void ConfirmWindow::setButtonLabels(const std::string& confirmText, const std::s
 
 void ConfirmWindow::setDefaultButtonLabels()
 {
-    setButtonLabels(localizedOr(okTextId, englishOk), localizedOr(cancelTextId, englishCancel));
+    setButtonLabels(toolkitString(okTextId, englishOk), toolkitString(cancelTextId, englishCancel));
 }
 
 void ConfirmWindow::fitButtonLabels()

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutManager.h"
 #include "engine/ui/TopLayer.h"
+#include "engine/ui/UIToolkit.h"
 #include "engine/ui/Window.h"
 
 #include <cstdio>
@@ -45,16 +46,6 @@ constexpr float promptFadeDelay = 4.0f;
 constexpr int hiddenCullMode = 2;
 constexpr std::int32_t buttonBackground = 1000;
 constexpr std::int32_t buttonLabel = 1001;
-
-std::string localizedOr(std::int32_t id, const char* english)
-{
-    if (layer2DHooks().localizedText) {
-        std::string text = layer2DHooks().localizedText(id);
-        if (!text.empty() && text != "?")
-            return text;
-    }
-    return english;
-}
 
 // A button with a coloured background of the size (child 1000).
 Button* makeFacedButton(std::int32_t rgb, float alphaValue, float w, float h)
@@ -328,7 +319,7 @@ void LayoutManager::makeDefaultEditButtons()
         Button* button = makeFacedButton(editButtonColor, 1.0f, editButtonWidth, editButtonHeight);
         auto* label = new TextField(font, editButtonTextSize);
         button->addChildWithId(buttonLabel, label);
-        button->setChildText(buttonLabel, localizedOr(textId, english), "", 0.0f, editButtonTextColor);
+        button->setChildText(buttonLabel, toolkitString(textId, english), "", 0.0f, editButtonTextColor);
         return button;
     };
     setEditDoneButton(make(saveTextId, "Save"));
@@ -369,7 +360,7 @@ void LayoutManager::showEditPrompt()
     prompt->setWordWrap(true);
     prompt->width = within->width;
     prompt->setAlignment(AlignCode::centre, AlignCode::centre);
-    prompt->assignText(!promptText.empty() ? promptText : localizedOr(arrangePromptTextId, arrangePromptEnglish));
+    prompt->assignText(!promptText.empty() ? promptText : toolkitString(arrangePromptTextId, arrangePromptEnglish));
     prompt->setPosition(0.0f, within->height - prompt->getTextHeight() - promptTopGap, 0.0f);
     within->addChild(prompt);
     if (Animation* fade = AnimatorObject::animateAlpha(

@@ -2,8 +2,7 @@
 // button 0 only after the open animation, listeners dropped on close, and the bounded format.
 #include "engine/ui/AlertWindow.h"
 
-#include "UIFixture.h"
-#include "UITime.h"
+#include "AlertTestSupport.h"
 #include "engine/display/Layer2D.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
@@ -23,40 +22,7 @@ struct Heard : ReferenceObject {
     void hear(Event* event) { types.push_back(event->type); }
 };
 
-// A layer that keeps the types of the events its windows send it.
-class HearingLayer : public Layer2D {
-public:
-    void onEvent(Event* event) override
-    {
-        if (event != nullptr)
-            types.push_back(event->type);
-        Layer2D::onEvent(event);
-    }
-    std::vector<int> types;
-};
-
-class AlertWindowTest : public UIFixture {
-protected:
-    void SetUp() override
-    {
-        UIFixture::SetUp();
-        Window::resetWindowStatics();
-        FocusManager::resetForTests();
-        screen(480.0f, 320.0f);
-        displayHooks().deleteLater = [](Object* object) { object->destroy(false); };
-        installUIToolkitHooks();
-        layer = std::make_unique<HearingLayer>();
-    }
-    void TearDown() override
-    {
-        layer.reset();
-        Window::resetWindowStatics();
-        layer2DHooks() = Layer2DHooks {};
-        displayHooks() = DisplayHooks {};
-        UIFixture::TearDown();
-    }
-    std::unique_ptr<HearingLayer> layer;
-};
+class AlertWindowTest : public AlertLayerTest { };
 
 TEST_F(AlertWindowTest, TheDefaultAlertCentresItsMessageAndCoversItselfWithTheCloseButton)
 {

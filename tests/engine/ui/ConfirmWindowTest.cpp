@@ -2,8 +2,7 @@
 // window is still open, one answer per opening, button replacement and the save request.
 #include "engine/ui/ConfirmWindow.h"
 
-#include "UIFixture.h"
-#include "UITime.h"
+#include "AlertTestSupport.h"
 #include "engine/display/Layer2D.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
@@ -26,26 +25,8 @@ struct AnswerLog : ReferenceObject {
     void hear(Event* event) { heard.emplace_back(event->type, window != nullptr && window->isOpen()); }
 };
 
-class ConfirmWindowTest : public UIFixture {
+class ConfirmWindowTest : public AlertLayerTest {
 protected:
-    void SetUp() override
-    {
-        UIFixture::SetUp();
-        Window::resetWindowStatics();
-        FocusManager::resetForTests();
-        screen(480.0f, 320.0f);
-        displayHooks().deleteLater = [](Object* object) { object->destroy(false); };
-        installUIToolkitHooks();
-        layer = std::make_unique<Layer2D>();
-    }
-    void TearDown() override
-    {
-        layer.reset();
-        Window::resetWindowStatics();
-        layer2DHooks() = Layer2DHooks {};
-        displayHooks() = DisplayHooks {};
-        UIFixture::TearDown();
-    }
     template <typename W> W* shown(W* window)
     {
         layer->addWindow(window);
@@ -53,7 +34,6 @@ protected:
         advanceUiTime(1.0f);
         return window;
     }
-    std::unique_ptr<Layer2D> layer;
 };
 
 TEST_F(ConfirmWindowTest, ButtonPlacementsOfTheThreeLooks)

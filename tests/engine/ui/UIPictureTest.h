@@ -24,11 +24,6 @@
 namespace uipicture {
 
 constexpr int queueTag = 5;
-constexpr int pictureWidth = 240;
-constexpr int pictureHeight = 160;
-// Filtering and glyph edges differ a little between Mesa and FreeType builds.
-constexpr int tolerance = 24;
-constexpr int maxDiffering = 80;
 
 // A queue that keeps the items handed to it, for the test to draw in order.
 class CollectingQueue : public RenderQueue {
@@ -41,7 +36,9 @@ public:
     std::vector<RenderItem*> items;
 };
 
-class UIPictureTest : public GlGraphicsTest {
+// A picture of the size; channels may differ by the tolerance in at most maxDiffering pixels.
+template <int pictureWidth, int pictureHeight, int tolerance, int maxDiffering>
+class PictureTest : public GlGraphicsTest {
 protected:
     void SetUp() override
     {
@@ -159,5 +156,8 @@ protected:
     CvFramebuffer* framebuffer_ = nullptr;
     std::unique_ptr<DisplayObject> root_;
 };
+
+// Filtering and glyph edges differ a little between Mesa and FreeType builds.
+using UIPictureTest = PictureTest<240, 160, 24, 80>;
 
 } // namespace uipicture
