@@ -194,10 +194,13 @@ TEST_F(LayoutEditingTest, CancelRestoresTheStoredEdits)
     EXPECT_TRUE(store()["hud"].empty());
 }
 
-TEST_F(LayoutEditingTest, APointerDeviceNeitherStoresEdits)
+TEST_F(LayoutEditingTest, APointerDeviceNeitherReadsNorStoresEdits)
 {
     windowHooks().isPointerDevice = [] { return true; };
+    store()["hud"] = packStringMap({ { "10.stick.x", "150.000000" }, { "10.stick.y", "90.000000" } });
     build();
+    EXPECT_FLOAT_EQ(component("stick").x, 20.0f);
+    store().clear();
     manager->setState(LayoutManager::editStateEditor);
     manager->getSavedPositionByName("stick")->setPosition(150.0f, 90.0f, 0.0f);
     frame();
