@@ -33,6 +33,7 @@
 #include "engine/platform/OrientationController.h"
 #include "engine/resources/DataManager.h"
 #include "engine/ui/FocusManager.h"
+#include "engine/ui/LayoutManager.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/UIDefinition.h"
 #include "engine/ui/UIInputHooks.h"
@@ -491,6 +492,7 @@ void CorvaneApplication::installWindowHooks()
         return application != nullptr ? application->getTopWindow() : nullptr;
     };
     hooks.globalDispatcher = [] { return &globalDispatcher(); };
+    layoutEditHooks().topLayer = []() -> DisplayObject* { return topLayer_; };
 }
 
 void CorvaneApplication::setMainWindow(Window* window)

@@ -35,3 +35,13 @@ void installUIToolkitHooks()
     hooks.localizedText = [](std::int32_t id) { return Text::localizedText(id); };
     installTextFieldDefinitionHook();
 }
+
+std::string toolkitString(std::int32_t id, const char* english)
+{
+    if (layer2DHooks().localizedText) {
+        std::string text = layer2DHooks().localizedText(id);
+        if (!text.empty() && text != Text::UNKNOWN_TEXT)
+            return text;
+    }
+    return english;
+}
