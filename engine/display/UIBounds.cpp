@@ -1,6 +1,10 @@
 #include "engine/display/UIBounds.h"
 
+#include "engine/core/Log.h"
 #include "engine/graphics/ScreenMetrics.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace corvane {
 
@@ -37,14 +41,17 @@ UIBounds::UIBounds()
 
 void UIBounds::setScale(float newScale)
 {
-    if (newScale == 0.0f)
+    if (newScale == 0.0f || !std::isfinite(newScale)) {
+        logMessage("UIBounds::setScale - refused scale %f", static_cast<double>(newScale));
         return;
+    }
     scale = newScale;
     inverseScale = 1.0f / newScale;
 }
 
 void UIBounds::publishInsetRect()
 {
+    clampInsets();
     const ScreenMetrics& metrics = screenMetrics();
     const double w = metrics.stageWidth;
     const double h = metrics.stageHeight;
@@ -53,6 +60,36 @@ void UIBounds::publishInsetRect()
     width = static_cast<float>((1.0 - static_cast<double>(leftInset) - static_cast<double>(rightInset)) * w);
     height = static_cast<float>((1.0 - static_cast<double>(bottomInset) - static_cast<double>(topInset)) * h);
     saveRect();
+}
+
+void UIBounds::initSize(float screenWidth, float screenHeight)
+{
+    if (width != 0.0f || height != 0.0f)
+        return;
+    width = screenWidth;
+    height = screenHeight;
+}
+
+namespace {
+
+float clampedInset(float inset)
+{
+    return std::isfinite(inset) ? std::clamp(inset, 0.0f, 1.0f) : 0.0f;
+}
+
+// The second of two insets gives way when together they would exceed the whole side.
+void clampPair(float& first, float& second)
+{
+    first = clampedInset(first);
+    second = std::min(clampedInset(second), 1.0f - first);
+}
+
+} // namespace
+
+void UIBounds::clampInsets()
+{
+    clampPair(leftInset, rightInset);
+    clampPair(bottomInset, topInset);
 }
 
 void UIBounds::saveRect()
@@ -122,7 +159,8 @@ float UIBounds::getHeight() const
 
 float UIBounds::getAspectRatio() const
 {
-    return getWidth() / getHeight();
+    const float h = getHeight();
+    return h == 0.0f ? 0.0f : getWidth() / h;
 }
 
 float UIBounds::getScreenWidth() const
@@ -137,7 +175,8 @@ float UIBounds::getScreenHeight() const
 
 float UIBounds::getScreenAspectRatio() const
 {
-    return getScreenWidth() / getScreenHeight();
+    const float h = getScreenHeight();
+    return h == 0.0f ? 0.0f : getScreenWidth() / h;
 }
 
 bool UIBounds::isScreenLandscape() const
@@ -204,6 +243,14 @@ void resetUIBoundsForTests()
 float uiPointScale()
 {
     return 1.0f;
+}
+
+void installUIBoundsHooks()
+{
+    ScreenMetricsHooks hooks;
+    hooks.initUiBounds = [](float w, float h) { uiBounds().initSize(w, h); };
+    hooks.publishInsetRect = [] { uiBounds().publishInsetRect(); };
+    setScreenMetricsHooks(hooks);
 }
 
 } // namespace corvane

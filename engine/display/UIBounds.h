@@ -46,7 +46,7 @@ public:
     UIBounds();
     virtual ~UIBounds() = default;
 
-    // A scale of 0 is ignored (it has no inverse).
+    // A scale of 0 or one that is not finite is refused (logged): it has no usable inverse.
     virtual void setScale(float newScale);
     virtual void publishInsetRect();
     virtual void saveRect();
@@ -83,6 +83,13 @@ public:
     float bottomInset = 0.0f;
     float topInset = 0.0f;
     Rectangle savedRect;
+
+    // Sets width and height from the logical screen size while both are still 0 (before the
+    // first screen-size update publishes the insets).
+    void initSize(float screenWidth, float screenHeight);
+    // Each inset within 0..1 (not finite: 0), and the two of an axis together at most 1, so
+    // that the usable area is never negative.
+    void clampInsets();
 };
 
 // The global instance.
@@ -91,5 +98,7 @@ UIBounds& uiBounds();
 void resetUIBoundsForTests();
 // Divides the InPoints getters; 1.
 float uiPointScale();
+// Installs the screen metrics' hooks that size and publish the global instance.
+void installUIBoundsHooks();
 
 } // namespace corvane

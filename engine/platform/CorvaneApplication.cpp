@@ -158,11 +158,7 @@ CorvaneApplication::CorvaneApplication()
     displayHooks().frameCounter = &frameCounter;
     displayHooks().deleteLater = &CorvaneApplication::deleteLater;
     installDisplayTweenHooks();
-    {
-        ScreenMetricsHooks hooks;
-        hooks.publishInsetRect = [] { corvane::uiBounds().publishInsetRect(); };
-        setScreenMetricsHooks(hooks);
-    }
+    corvane::installUIBoundsHooks();
     instance_ = this;
     firstBoot = !DataManager::getBool("firstSession");
     if (firstBoot)
@@ -196,6 +192,18 @@ EventDispatcher& CorvaneApplication::screenEvents()
 {
     static EventDispatcher* dispatcher = new EventDispatcher();
     return *dispatcher;
+}
+
+EventDispatcher& CorvaneApplication::globalDispatcher()
+{
+    static EventDispatcher* dispatcher = new EventDispatcher();
+    return *dispatcher;
+}
+
+void CorvaneApplication::resetGlobalDispatcherForTests()
+{
+    globalDispatcher().removeAllProperties();
+    globalDispatcher().removeAllEventListeners();
 }
 
 Stopwatch& CorvaneApplication::startClock()

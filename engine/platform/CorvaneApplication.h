@@ -82,6 +82,11 @@ public:
     static Layer* worldLayer() { return worldLayer_; }
     // Listeners that live as long as the current screen; emptied when a change begins.
     static EventDispatcher& screenEvents();
+    // The process-wide dispatcher and property holder (window open and close events, the
+    // pause flag, the move-stick values); never cleared by a screen change.
+    static EventDispatcher& globalDispatcher();
+    // Removes the global dispatcher's listeners and properties. For tests.
+    static void resetGlobalDispatcherForTests();
     static Stopwatch& startClock();
     static Stopwatch& resumeClock();
 

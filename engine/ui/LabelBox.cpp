@@ -5,10 +5,10 @@
 LabelBox::LabelBox()
 {
     className = "LabelBox";
+    addChildWithId(WidgetChild::background, new Sprite());
     auto* field = new TextField();
-    field->setTag(WidgetChild::label);
     field->enableRichText();
-    addChild(field);
+    addChildWithId(WidgetChild::label, field);
 }
 
 LabelBox::~LabelBox() = default;

@@ -22,7 +22,14 @@ void showFocusHighlight()
 void installUIToolkitHooks()
 {
     Layer2DHooks& hooks = layer2DHooks();
-    hooks.makeButton = [] { return std::unique_ptr<UIWidget>(std::make_unique<Button>()); };
+    hooks.makeButton = [] {
+        auto button = std::make_unique<Button>();
+        // The layer colours the button's background child; give it one until the button
+        // makes its own.
+        if (button->getChildById(WidgetChild::background) == nullptr)
+            button->addChildWithId(WidgetChild::background, new Sprite());
+        return std::unique_ptr<UIWidget>(std::move(button));
+    };
     hooks.makeLayout = [](bool horizontal, float margin, float spacing) {
         return std::unique_ptr<LayoutBase>(std::make_unique<Layout>(horizontal, margin, spacing));
     };

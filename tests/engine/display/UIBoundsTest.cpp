@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 class UIBoundsTest : public testing::Test {
@@ -100,6 +103,79 @@ TEST_F(UIBoundsTest, LowerLeftCornerByAnchorMode)
         EXPECT_FLOAT_EQ(rect.lowerLeftX(), c.x) << c.mode;
         EXPECT_FLOAT_EQ(rect.lowerLeftY(), c.y) << c.mode;
     }
+}
+
+TEST_F(UIBoundsTest, ScalesWithoutAUsableInverseAreRefused)
+{
+    const float refused[] = { 0.0f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+        std::numeric_limits<float>::quiet_NaN() };
+    for (float value : refused) {
+        corvane::UIBounds bounds;
+        bounds.setScale(2.0f);
+        bounds.setScale(value);
+        EXPECT_FLOAT_EQ(bounds.scale, 2.0f) << value;
+        EXPECT_FLOAT_EQ(bounds.inverseScale, 0.5f) << value;
+    }
+}
+
+TEST_F(UIBoundsTest, AnEmptyRectangleHasAspectRatioZero)
+{
+    screen(0.0f, 0.0f);
+    corvane::UIBounds bounds;
+    EXPECT_FLOAT_EQ(bounds.getAspectRatio(), 0.0f);
+    EXPECT_FLOAT_EQ(bounds.getScreenAspectRatio(), 0.0f);
+    EXPECT_FALSE(bounds.isWideScreen());
+}
+
+TEST_F(UIBoundsTest, InsetsAreClampedSoTheUsableAreaIsNeverNegative)
+{
+    struct Case {
+        float left, right, bottom, top;
+        float x, y, width, height;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        { 0.7f, 0.6f, 0.0f, 0.0f, 70.0f, 0.0f, 0.0f, 100.0f },
+        { -0.5f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f, 100.0f, 0.0f },
+        { nan, 0.1f, 0.5f, nan, 0.0f, 50.0f, 90.0f, 50.0f },
+    };
+    for (const Case& c : cases) {
+        screen(100.0f, 100.0f);
+        corvane::UIBounds bounds;
+        bounds.leftInset = c.left;
+        bounds.rightInset = c.right;
+        bounds.bottomInset = c.bottom;
+        bounds.topInset = c.top;
+        bounds.publishInsetRect();
+        EXPECT_NEAR(bounds.x, c.x, 1e-3f);
+        EXPECT_NEAR(bounds.y, c.y, 1e-3f);
+        EXPECT_NEAR(bounds.width, c.width, 1e-3f);
+        EXPECT_NEAR(bounds.height, c.height, 1e-3f);
+    }
+}
+
+TEST_F(UIBoundsTest, TheScreenUpdateSizesUnsetBoundsAndPublishesTheInsets)
+{
+    resetScreenMetricsForTests();
+    corvane::installUIBoundsHooks();
+    corvane::uiBounds().leftInset = 0.1f;
+    setPendingScreenSize(960, 640);
+    applyPendingScreenSize();
+    const ScreenMetrics& m = screenMetrics();
+    EXPECT_NEAR(corvane::uiBounds().x, 0.1f * m.stageWidth, 1e-3f);
+    EXPECT_NEAR(corvane::uiBounds().width, 0.9f * m.stageWidth, 1e-3f);
+    EXPECT_NEAR(corvane::uiBounds().height, m.stageHeight, 1e-3f);
+    resetScreenMetricsForTests();
+}
+
+TEST_F(UIBoundsTest, SizingFromTheStageKeepsASizeAlreadySet)
+{
+    corvane::UIBounds bounds;
+    bounds.initSize(480.0f, 320.0f);
+    EXPECT_FLOAT_EQ(bounds.width, 480.0f);
+    bounds.initSize(100.0f, 100.0f);
+    EXPECT_FLOAT_EQ(bounds.width, 480.0f);
+    EXPECT_FLOAT_EQ(bounds.height, 320.0f);
 }
 
 } // namespace
