@@ -307,6 +307,14 @@ public:
     DisplayObject* getAlignmentReference() const { return alignmentReference.get(); }
 
     bool focused = false;
+    // Where focus navigation keeps the object: its grid cell and how the shared focus
+    // highlight sits on it (alignment -1: the navigation's default).
+    std::int32_t focusColumn = 0;
+    std::int32_t focusRow = 0;
+    std::int32_t highlightAlignX = -1;
+    std::int32_t highlightAlignY = -1;
+    float highlightOffsetX = 0.0f;
+    float highlightOffsetY = 0.0f;
     WeakPointer<DisplayObject> alignmentReference;
     std::int32_t alignmentCode = -1;
     float alignmentOffsetX = 0.0f;

@@ -32,6 +32,7 @@
 #include "engine/platform/OSPlugin.h"
 #include "engine/platform/OrientationController.h"
 #include "engine/resources/DataManager.h"
+#include "engine/ui/FocusManager.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/UIInputHooks.h"
 #include "engine/ui/UIToolkit.h"
@@ -100,6 +101,20 @@ bool isTouchEnd(const InputEvent& record)
         && (record.phase == InputEvent::TOUCH_TAPPED || record.phase == InputEvent::TOUCH_ENDED);
 }
 
+// Focus navigation's pointer mode posts its synthetic touches into the frame's input buffer
+// (dropped when it is full) and reads and moves the system pointer.
+void installFocusHooks()
+{
+    FocusHooks& hooks = focusHooks();
+    hooks.postInputRecord
+        = [](const InputEvent& record) { return CorvaneApplication::appendInputRecords(&record, 1) == 1; };
+    hooks.systemPointer = [] {
+        const Mouse* mouse = Mouse::instance();
+        return std::array<float, 2> { mouse->x, mouse->y };
+    };
+    hooks.moveSystemPointer = [](float x, float y) { Mouse::instance()->warpCursor(x, y); };
+}
+
 } // namespace
 
 namespace {
@@ -146,6 +161,7 @@ CorvaneApplication::CorvaneApplication()
 {
     className = "CorvaneApplication";
     installUIToolkitHooks();
+    installFocusHooks();
     layer2DHooks().isApplicationPaused = &CorvaneApplication::isPaused;
     state = NO_SCREEN;
     topLayer_ = nullptr;

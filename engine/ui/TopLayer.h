@@ -1,4 +1,5 @@
-// TopLayer: the layer drawn last, above every screen: alerts, messages and the main window.
+// TopLayer: the layer drawn last, above every screen: alerts, messages, the main window and
+// the focus highlight of key and game-pad navigation.
 #pragma once
 
 #include "engine/display/Layer2D.h"
@@ -13,6 +14,9 @@ public:
     // Replaces the main window: the old one is taken off (and destroyed later), the new one
     // is kept and opened. Null leaves no main window.
     virtual void setMainWindow(Window* window);
+
+    // After each frame's updates the focus highlight follows the focused control.
+    void onLayersUpdated(Event* event);
 
     // Owned (destroyed with the layer); watched: reads null once the window died.
     Object* mainWindow = nullptr;

@@ -1,21 +1,20 @@
 // UIInputHooks: what the application's input chain asks of the UI toolkit: button touch
-// bookkeeping, the native text fields and the active focus managers.
+// bookkeeping, the native text fields and the offering of a record to the active focus
+// managers.
 #pragma once
 
 #include <functional>
 
 class InputEvent;
 
-// Each empty hook is the neutral answer of a toolkit with no buttons, text fields or focus
-// managers: nothing is consumed. The toolkit installs its functions; tests install probes.
+// Each empty hook is the neutral answer of a toolkit with no buttons or text fields: nothing
+// is consumed. The toolkit installs its functions; tests install probes.
 struct UIInputHooks {
     // A finger went down or up: buttons release the touches of that finger.
     std::function<void(int finger)> touchBegan;
     std::function<void(int finger)> touchEnded;
     // True when a text field took the record.
     std::function<bool(InputEvent* record)> textFieldsConsume;
-    // True when a focus manager consumed the record.
-    std::function<bool(InputEvent* record)> focusManagersConsume;
 };
 
 void setUIInputHooks(UIInputHooks hooks);
@@ -24,4 +23,7 @@ void resetUIInputHooks();
 void notifyButtonsTouchBegan(int finger);
 void notifyButtonsTouchEnded(int finger);
 bool textFieldsConsumeInput(InputEvent* record);
+// Offers the record to the active focus managers from the top of the stack, over a weakly held
+// copy of the stack (a manager that dies meanwhile is skipped): the first that consumes it
+// ends the offering with true; a modal manager that passes it ends the offering with false.
 bool focusManagersConsumeInput(InputEvent* record);

@@ -4,20 +4,10 @@
 #include "engine/ui/AlertWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ConfirmWindow.h"
+#include "engine/ui/FocusManager.h"
 #include "engine/ui/LabelBox.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutManager.h"
-
-int& focusHighlightRequests()
-{
-    static int requests = 0;
-    return requests;
-}
-
-void showFocusHighlight()
-{
-    ++focusHighlightRequests();
-}
 
 void installUIToolkitHooks()
 {
@@ -40,6 +30,6 @@ void installUIToolkitHooks()
         return std::make_unique<AlertWindow>();
     };
     hooks.makeLayoutManager = [] { return std::unique_ptr<LayoutManagerBase>(std::make_unique<LayoutManager>()); };
-    hooks.showFocusHighlight = [] { showFocusHighlight(); };
+    hooks.showFocusHighlight = [] { FocusManager::showFocusHighlight(); };
     hooks.localizedText = [](std::int32_t id) { return Text::localizedText(id); };
 }

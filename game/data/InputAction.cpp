@@ -1,5 +1,9 @@
 #include "game/data/InputAction.h"
 
+#include "engine/ui/Button.h"
+
+#include <optional>
+
 namespace {
 
 struct InputTables {
@@ -42,6 +46,26 @@ EventDispatcher& inputActionEvents()
 {
     static EventDispatcher* events = new EventDispatcher();
     return *events;
+}
+
+void installInputActionKeyMapping()
+{
+    KeyMappingHooks& hooks = keyMappingHooks();
+    hooks.find = [](const std::string& name) -> std::optional<InputActionBinding> {
+        const InputAction* action = findInputAction(name);
+        if (action == nullptr)
+            return std::nullopt;
+        InputActionBinding binding;
+        binding.key = action->keyboardKey;
+        binding.padButton = action->gamePadButton;
+        binding.showsHint = action->showsHint != 0;
+        binding.hidesButton = action->flagB != 0;
+        binding.keysOnly = action->flagC != 0;
+        binding.extraKeys = action->extraKeyboardKeys;
+        binding.extraPadButtons = action->extraGamePadButtons;
+        return binding;
+    };
+    hooks.dispatcher = [] { return &inputActionEvents(); };
 }
 
 void notifyInputActionsChanged()

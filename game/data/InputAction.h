@@ -48,6 +48,9 @@ InputAction& enterInputAction(const std::string& name);
 const std::vector<std::string>& inputActionOrder();
 EventDispatcher& inputActionEvents();
 void notifyInputActionsChanged();
+// Lets the UI toolkit's buttons and toggle groups bind to the actions by name: the binding is
+// the action's key, pad button, extra keys and buttons, and its hint, hide and keys-only flags.
+void installInputActionKeyMapping();
 
 // Tutorial tips: shown counts by tip number.
 std::map<int32_t, int32_t>& tutorialTipCounts();

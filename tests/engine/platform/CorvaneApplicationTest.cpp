@@ -9,11 +9,13 @@
 #include "engine/graphics/MainLight.h"
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/platform/GestureListener.h"
+#include "engine/ui/FocusManager.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -296,6 +298,80 @@ TEST_F(CorvaneApplicationTest, AConsumedTapStillEndsTheButtonTouch)
     app->processInput();
     EXPECT_EQ(buttons, (std::vector<std::string> { "began3", "ended3" }));
     EXPECT_EQ(entries, (std::vector<std::string> { "screen.touch0" })) << "the field took the tap";
+}
+
+// A pad whose first controller is connected.
+class ConnectedPad : public IGamePad {
+public:
+    bool isConnected(int index) const override { return index == 0; }
+};
+
+TEST_F(CorvaneApplicationTest, PointerModeTouchesFindingTheInputBufferFullAreDropped)
+{
+    IGamePad::setInstance(std::make_unique<ConnectedPad>());
+    app->setScreenLayer(new ProbeLayer("screen"));
+    FocusManager manager;
+    manager.activatePointerMode(false, false, false);
+    InputEvent filler;
+    filler.phase = InputEvent::TOUCH_MOVED;
+    for (int i = 0; i < CorvaneApplication::INPUT_BUFFER_SIZE - 1; ++i)
+        ASSERT_EQ(CorvaneApplication::appendInputRecords(&filler, 1), 1);
+    InputEvent press;
+    press.kind = InputEvent::GAMEPAD;
+    press.index = FocusManager::defaultConfirmCode;
+    press.phase = InputEvent::GAMEPAD_PRESSED;
+    EXPECT_FALSE(app->dispatchInputEvent(&press)) << "the manager consumed the press";
+    InputEvent lift = press;
+    lift.phase = InputEvent::GAMEPAD_RELEASED;
+    EXPECT_FALSE(app->dispatchInputEvent(&lift));
+    entries.clear();
+    app->processInput();
+    const auto heard = [this](const std::string& entry) { return std::count(entries.begin(), entries.end(), entry); };
+    EXPECT_EQ(heard("screen.touch2"), CorvaneApplication::INPUT_BUFFER_SIZE - 1);
+    EXPECT_EQ(heard("screen.touch0"), 1) << "the press took the last slot";
+    EXPECT_EQ(heard("screen.touch1") + heard("screen.touch3"), 0) << "the tap and the lift were dropped";
+    manager.deactivate();
+    IGamePad::resetForTests();
+}
+
+// An item that takes every confirm and counts them.
+class ConfirmProbe : public DisplayObject {
+public:
+    bool activate() override
+    {
+        ++confirms;
+        return false;
+    }
+    int confirms = 0;
+};
+
+TEST_F(CorvaneApplicationTest, FocusManagersAreOfferedRecordsFromTheTopAndAModalOneThatPassesEndsTheOffer)
+{
+    IGamePad::setInstance(std::make_unique<ConnectedPad>());
+    auto* root = new Layer2D();
+    app->setScreenLayers(new ProbeLayer("screen"), root);
+    auto* item = new ConfirmProbe();
+    root->addChild(item);
+    FocusManager below;
+    below.addItem(item, 0, 0);
+    below.activate(false, false);
+    FocusManager modal;
+    modal.activate(true, false);
+    InputEvent confirm;
+    confirm.kind = InputEvent::GAMEPAD;
+    confirm.index = FocusManager::defaultConfirmCode;
+    confirm.phase = InputEvent::GAMEPAD_PRESSED;
+    entries.clear();
+    EXPECT_TRUE(app->dispatchInputEvent(&confirm)) << "the modal manager passed it and ended the offering";
+    EXPECT_EQ(item->confirms, 0);
+    EXPECT_EQ(entries, (std::vector<std::string> { "screen.touch9" }));
+    modal.deactivate();
+    entries.clear();
+    EXPECT_FALSE(app->dispatchInputEvent(&confirm));
+    EXPECT_EQ(item->confirms, 1);
+    EXPECT_TRUE(entries.empty()) << "a consumed record reaches no layer";
+    below.deactivate();
+    IGamePad::resetForTests();
 }
 
 TEST_F(CorvaneApplicationTest, AScreenLayerThatConsumesKeepsTheRecordFromTheWorld)

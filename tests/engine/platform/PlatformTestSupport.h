@@ -20,6 +20,7 @@
 #include "engine/platform/OrientationController.h"
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
+#include "engine/ui/FocusManager.h"
 #include "engine/ui/UIInputHooks.h"
 
 #include <unistd.h>
@@ -64,6 +65,7 @@ inline void resetPlatformForTests()
     Mouse::resetForTests();
     OrientationController::resetForTests();
     resetUIInputHooks();
+    FocusManager::resetForTests();
     resetUpdateStepsForTests();
 }
 

@@ -1,11 +1,15 @@
 #include "game/data/InputAction.h"
 
 #include "GameDataTestSupport.h"
+#include "engine/core/KeyTable.h"
 #include "engine/online/IGameNetwork.h"
+#include "engine/ui/Button.h"
 #include "game/data/Profile.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -168,6 +172,29 @@ TEST_F(InputActionTest, SavedValuesEnterOnceWithMinusOne)
     profile->addSavedValue("session", false);
     EXPECT_EQ(savedValues().at("session"), -1);
     EXPECT_FALSE(profile->hasProperty("session"));
+}
+
+TEST_F(InputActionTest, ButtonsBindToActionsThroughTheInstalledKeyMapping)
+{
+    KeyTable::setKeyboardAttached(true);
+    installInputActionKeyMapping();
+    InputAction& jump = enterInputAction("jump");
+    jump.keyboardKey = 60;
+    jump.gamePadButton = 2;
+    jump.extraKeyboardKeys = { 61 };
+    auto button = std::make_unique<Button>();
+    button->setActionId("missing");
+    EXPECT_EQ(button->getActionId(), "") << "an action the table does not know is ignored";
+    button->setActionId("jump");
+    EXPECT_EQ(button->getHotKey(), 60);
+    EXPECT_EQ(button->getPadButton(), 2);
+    EXPECT_EQ(button->extraHotKeys, (std::set<int32_t> { 61 }));
+    jump.keyboardKey = 62;
+    notifyInputActionsChanged();
+    EXPECT_EQ(button->getHotKey(), 62);
+    button.reset();
+    keyMappingHooks() = {};
+    KeyTable::resetForTests();
 }
 
 } // namespace
