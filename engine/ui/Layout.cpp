@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
+
+constexpr const char* layoutClassName = "Layout";
 
 std::int32_t atLeastOne(std::int32_t count)
 {
@@ -36,7 +39,27 @@ ItemFrame frameOf(const DisplayObject* item, bool applyPivot, bool applyScale)
     return frame;
 }
 
+// A child of the class "Layout" (layouts are sprites: the kind check spares the cast for
+// other objects).
+Layout* asNestedLayout(DisplayObject* child)
+{
+    if (child->kindCode != DisplayKind::sprite)
+        return nullptr;
+    auto* nested = dynamic_cast<Layout*>(child);
+    return nested != nullptr && nested->getClassName() == layoutClassName ? nested : nullptr;
+}
+
 } // namespace
+
+// An item the first pass placed, with its frame and scaled size.
+struct Layout::Placed {
+    DisplayObject* item = nullptr;
+    ItemFrame frame;
+    float w = 0.0f;
+    float h = 0.0f;
+    // The position along the main axis (y of a column, x of a row) from the first pass.
+    float along = 0.0f;
+};
 
 // The cursors of the first pass and the items it placed.
 struct Layout::Pass {
@@ -46,7 +69,7 @@ struct Layout::Pass {
     float crossCursor = 0.0f;
     float lineLargest = 0.0f;
     float crossExtent = 0.0f;
-    std::vector<DisplayObject*> items;
+    std::vector<Placed> items;
 };
 
 Layout::Layout(std::int32_t orientationCode, float marginValue, float spacingValue)
@@ -54,7 +77,7 @@ Layout::Layout(std::int32_t orientationCode, float marginValue, float spacingVal
     , orientation(orientationCode)
     , alignment(orientationCode == LayoutCode::vertical ? LayoutCode::alignLeft : LayoutCode::alignBottom)
 {
-    className = "Layout";
+    className = layoutClassName;
 }
 
 Layout::~Layout()
@@ -70,7 +93,7 @@ std::pair<float, float> Layout::measureItem(DisplayObject* item, bool alignPass)
 {
     float w = item->width;
     float h = item->height;
-    if (!measureText)
+    if (!measureText || item->kindCode != DisplayKind::textField)
         return { w, h };
     auto* field = dynamic_cast<TextField*>(item);
     if (field == nullptr)
@@ -146,16 +169,14 @@ bool Layout::isSkipped(DisplayObject* child) const
         return true;
     if (child->cullMode == LayoutCode::hiddenCullMode)
         return true;
-    if (skipEmptyText && child->getClassName() == "TextField") {
+    if (skipEmptyText && child->kindCode == DisplayKind::textField && child->getClassName() == "TextField") {
         const auto* field = dynamic_cast<const TextField*>(child);
         if (field != nullptr && field->getText().empty())
             return true;
     }
-    if (skipEmptyLayouts && child->getClassName() == "Layout") {
-        const auto* nested = dynamic_cast<const Layout*>(child);
-        if (nested != nullptr && nested->getArrangedCount() == 0)
+    if (skipEmptyLayouts)
+        if (const Layout* nested = asNestedLayout(child); nested != nullptr && nested->getArrangedCount() == 0)
             return true;
-    }
     return false;
 }
 
@@ -166,14 +187,13 @@ void Layout::placeFirstPass(Pass& pass)
     pass.lineCursor = margin;
     pass.crossCursor = margin;
     pass.crossExtent = margin;
-    const std::vector<DisplayObject*> snapshot = children.get();
-    for (DisplayObject* child : snapshot) {
+    pass.items.reserve(children.get().size());
+    for (DisplayObject* child : children.get()) {
         if (isSkipped(child))
             continue;
         const ItemFrame frame = frameOf(child, applyPivot, applyScale);
-        if (child->getClassName() == "Layout")
-            if (auto* nested = dynamic_cast<Layout*>(child); nested != nullptr && nested->autoArrange)
-                nested->arrange();
+        if (Layout* nested = asNestedLayout(child); nested != nullptr && nested->autoArrange)
+            nested->arrange();
         auto [w, h] = measureItem(child, false);
         w *= frame.sx;
         h *= frame.sy;
@@ -181,10 +201,14 @@ void Layout::placeFirstPass(Pass& pass)
             focusManager.addItem(child, pass.c, pass.r);
         const float along = vertical ? h : w;
         const float across = vertical ? w : h;
-        if (vertical)
-            child->setPosition(child->x, pass.lineCursor + frame.py + offsetY, child->z);
-        else
-            child->setPosition(pass.lineCursor + frame.px + offsetX, child->y, child->z);
+        const float position = vertical ? pass.lineCursor + frame.py + offsetY : pass.lineCursor + frame.px + offsetX;
+        // The alignment pass writes the whole position; without it the main axis goes now.
+        if (alignment == LayoutCode::alignNone) {
+            if (vertical)
+                child->setPosition(child->x, position, child->z);
+            else
+                child->setPosition(position, child->y, child->z);
+        }
         pass.crossCursor += across + spacing;
         pass.crossExtent = std::max(pass.crossExtent, pass.crossCursor);
         pass.lineLargest = std::max(pass.lineLargest, along);
@@ -197,7 +221,7 @@ void Layout::placeFirstPass(Pass& pass)
             pass.crossCursor = margin;
             pass.lineLargest = 0.0f;
         }
-        pass.items.push_back(child);
+        pass.items.push_back(Placed { child, frame, w, h, position });
     }
 }
 
@@ -244,7 +268,7 @@ void Layout::arrange()
             const float free = unclampedWidth - pass.crossCursor;
             const float shift = alignment == LayoutCode::alignRight ? free : free / 2.0f;
             for (std::size_t i = pass.items.size() - static_cast<std::size_t>(openInLine); i < pass.items.size(); ++i) {
-                DisplayObject* item = pass.items[i];
+                DisplayObject* item = pass.items[i].item;
                 item->setPosition(item->x + shift, item->y, item->z);
             }
         }
@@ -267,18 +291,24 @@ void Layout::alignItems(const Pass& pass)
         = (crossSize - 2.0f * margin - spacing * static_cast<float>(cells - 1)) / static_cast<float>(cells);
     std::int32_t k = 0;
     std::int32_t j = 0;
-    for (DisplayObject* item : pass.items) {
-        const ItemFrame frame = frameOf(item, applyPivot, applyScale);
-        auto [w, h] = measureItem(item, true);
-        w *= frame.sx;
-        h *= frame.sy;
+    for (const Placed& placed : pass.items) {
+        DisplayObject* item = placed.item;
+        const ItemFrame& frame = placed.frame;
+        float w = placed.w;
+        float h = placed.h;
+        // Only text fields measure differently in the alignment pass.
+        if (item->kindCode == DisplayKind::textField) {
+            std::tie(w, h) = measureItem(item, true);
+            w *= frame.sx;
+            h *= frame.sy;
+        }
         if (vertical) {
             float nx = offsetX + margin + (cell + spacing) * static_cast<float>(k) + frame.px;
             if (alignment == LayoutCode::alignRight)
                 nx += cell - w;
             else if (alignment == LayoutCode::alignCentre)
                 nx += (cell - w) / 2.0f;
-            float ny = item->y;
+            float ny = placed.along;
             if (direction == LayoutCode::mirrored)
                 ny = offsetY + (frame.py + height - ny) - (h - frame.py);
             item->setPosition(nx, ny, item->z);
@@ -292,7 +322,7 @@ void Layout::alignItems(const Pass& pass)
                 ny += cell - h;
             else if (alignment == LayoutCode::alignCentre)
                 ny += (cell - h) / 2.0f;
-            float nx = item->x;
+            float nx = placed.along;
             if (direction == LayoutCode::mirrored)
                 nx = offsetX + (frame.px + width - nx) - (w - frame.px);
             item->setPosition(nx, ny, item->z);

@@ -87,6 +87,7 @@ public:
     FocusManager focusManager;
 
 private:
+    struct Placed;
     struct Pass;
     bool isSkipped(DisplayObject* child) const;
     void placeFirstPass(Pass& pass);

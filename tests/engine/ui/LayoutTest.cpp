@@ -141,6 +141,20 @@ TEST_F(LayoutTest, ARightAlignedGridPushesItsLastRowToTheRightEdge)
     EXPECT_FLOAT_EQ(last->x + last->width, layout.width);
 }
 
+TEST_F(LayoutTest, WithoutAlignmentOnlyTheMainAxisIsPlaced)
+{
+    Layout& layout = make(LayoutCode::vertical, 3.0f, 0.0f);
+    layout.alignment = LayoutCode::alignNone;
+    layout.direction = LayoutCode::mirrored;
+    auto* item = new DisplayObject();
+    item->setWidth(10.0f);
+    item->setHeight(10.0f);
+    item->setPosition(42.0f, 0.0f, 0.0f);
+    layout.addChild(item);
+    EXPECT_FLOAT_EQ(item->x, 42.0f);
+    EXPECT_FLOAT_EQ(item->y, 3.0f);
+}
+
 TEST_F(LayoutTest, ColumnsAndRowsBelowOneCountAsOne)
 {
     for (std::int32_t count : { 0, -3 }) {
