@@ -2,7 +2,6 @@
 
 #include "engine/core/SoundSettings.h"
 #include "engine/core/StringUtils.h"
-#include "engine/graphics/ColoredQuadScene.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/platform/Device.h"
@@ -10,6 +9,8 @@
 #include "engine/text/FontLibrary.h"
 #include "engine/text/WordFilter.h"
 #include "game/KMText.h"
+#include "game/TestScreen.h"
+#include "game/data/InputAction.h"
 
 #include <memory>
 
@@ -33,6 +34,8 @@ Application::Application()
     // The word list first, as the game application's part of construction.
     WordFilter::loadFilterWords();
     KMText::installHooks();
+    // Buttons bound to a named input action read its keys from the game's action table.
+    installInputActionKeyMapping();
     setAvailableLanguageCountQuery(&availableLanguageCount);
     Text::initialize(std::make_unique<KMText>());
     SoundSettings::setDefaultMaxDistance(soundMaxDistance);
@@ -45,10 +48,9 @@ Application::~Application() = default;
 void Application::render()
 {
     CorvaneApplication::render();
-    IGraphics* graphics = getGraphics();
-    if (graphics == nullptr)
+    if (testScreenShown_ || getGraphics() == nullptr)
         return;
-    if (scene_ == nullptr)
-        scene_ = std::make_unique<ColoredQuadScene>();
-    scene_->submit(graphics->mainRenderPass());
+    // The screen layer slot owns the layer from here and destroys it when replaced.
+    testScreenShown_ = true;
+    setScreenLayer(std::make_unique<TestScreen>().release());
 }

@@ -3,12 +3,8 @@
 
 #include "engine/platform/CorvaneApplication.h"
 
-#include <memory>
-
-class ColoredQuadScene;
-
 // The game's screens are built by the game flow over this object; until they exist the
-// first screen shows a fixed scene of coloured quads.
+// first screen shows the 2D test screen.
 class Application : public CorvaneApplication {
 public:
     Application();
@@ -17,5 +13,5 @@ public:
     void render() override;
 
 private:
-    std::unique_ptr<ColoredQuadScene> scene_;
+    bool testScreenShown_ = false;
 };

@@ -16,9 +16,38 @@
 //   DL_SPECULARITY_ENABLED     a Blinn-Phong highlight from the surface's specular strength and
 //                              gloss.
 //   DL_BLOOM_TO_ALPHA          the lit image's alpha collects the brightness above 1.
+//   DL_FOG_ENABLED             the light's share fades with the distance from the camera
+//                              (fogParams: start, end and 1 / (end - start) for linear fog;
+//                              2 or 3 and the density for exponential and squared fog); the
+//                              first directional light adds the fog colour's share.
+//   DL_SHADOW_MAP_ENABLED      the light's diffuse and specular shares only where the shadow
+//                              map sees the pixel: cascade 0's matrix of
+//                              shadowMapCascadedMatrices over the whole map, or with
+//                              DL_SHADOW_MAP_CASCADEn the quadrant of cascade n (the tile of
+//                              cascade 0, moved by cascade n's scale and offset triples).
+//                              The depth test allows shadowMapBias, times the distance from
+//                              the camera with DL_DEPTH_SCALED_SHADOW_MAP_BIAS.
+//   DL_VOL_SHADOWS_ENABLED     the same shares times the volumetric shadow texture.
 
 #define DL_UNPACK_DEPTH(v) dot((v).rgb, float3(1.0, 1.0 / 255.0, 1.0 / 65025.0))
 #define DL_MAX_SHININESS 128.0
+#define DL_SHADOW_DARKNESS 0.5
+#define DL_EXPONENTIAL_FOG 2.0
+#define DL_SQUARED_FOG 3.0
+// Cascade 0's clip coordinates moved into the first quadrant (x, y) and 0..1 (z), before the
+// division; cascade n's scale and offset then move that tile into its own quadrant.
+#define DL_CASCADE_TILE(c) float4((c).xy * 0.25 + (c).w * 0.25, (c).z * 0.5 + (c).w * 0.5, (c).w)
+#define DL_CASCADE_COORD(tile, n) float4((tile).xyz * shadowMapProjection1Vectors[n] + shadowMapProjection2Vectors[n] * (tile).w, (tile).w)
+
+#if defined(DL_SHADOW_MAP_CASCADE0)
+#define DL_CASCADE 0
+#elif defined(DL_SHADOW_MAP_CASCADE1)
+#define DL_CASCADE 1
+#elif defined(DL_SHADOW_MAP_CASCADE2)
+#define DL_CASCADE 2
+#elif defined(DL_SHADOW_MAP_CASCADE3)
+#define DL_CASCADE 3
+#endif
 
 #if defined(DL_USE_FBO_FETCH) && (defined(DL_24_BIT_DEPTH) || defined(DL_AMBIENT_OCCLUSION_ENABLED))
 #define DL_PACKED_GBUFFER 1
@@ -78,6 +107,18 @@ FragmentOut fragmentFunction(Interpolated interpolated, Global uniGlobal
 #ifdef DL_INCLUDE_GLOBAL_AMBIENT
     , float3 globalAmbient
 #endif
+#ifdef DL_FOG_ENABLED
+    , float4 fogColor, float3 fogParams
+#endif
+#ifdef DL_SHADOW_MAP_ENABLED
+    , textureShadow textureShadowMap, float4x4 shadowMapCascadedMatrices[4], float shadowMapBias
+#ifdef DL_CASCADE
+    , float3 shadowMapProjection1Vectors[4], float3 shadowMapProjection2Vectors[4]
+#endif
+#endif
+#ifdef DL_VOL_SHADOWS_ENABLED
+    , texture2d textureShadow
+#endif
     )
 {
 #ifdef DL_USE_FBO_FETCH
@@ -107,7 +148,28 @@ FragmentOut fragmentFunction(Interpolated interpolated, Global uniGlobal
     float reach = 1.0;
 #endif
     float diffuse = max(dot(n, toLight), 0.0);
-    float3 light = lightColor.rgb * ((lightStrength.x + lightStrength.y * diffuse) * reach);
+    // How much of the direct share reaches the pixel past the shadows.
+    float unshadowed = 1.0;
+#ifdef DL_SHADOW_MAP_ENABLED
+    float4 shadowClip = shadowMapCascadedMatrices[0] * float4(world, 1.0);
+#ifdef DL_CASCADE
+    float4 shadowCoord = DL_CASCADE_COORD(DL_CASCADE_TILE(shadowClip), DL_CASCADE);
+    shadowCoord /= shadowCoord.w;
+#else
+    float4 shadowCoord = shadowClip / shadowClip.w;
+    shadowCoord.xyz = shadowCoord.xyz * 0.5 + float3(0.5, 0.5, 0.5);
+#endif
+#ifdef DL_DEPTH_SCALED_SHADOW_MAP_BIAS
+    float shadowBias = shadowMapBias * length(uniGlobal.cameraWorldPosition.xyz - world);
+#else
+    float shadowBias = shadowMapBias;
+#endif
+    unshadowed *= mix(DL_SHADOW_DARKNESS, 1.0, TEXTURE2DSHADOWGET(textureShadowMap, float3(shadowCoord.xy, shadowCoord.z - shadowBias)));
+#endif
+#ifdef DL_VOL_SHADOWS_ENABLED
+    unshadowed *= TEXTURE2DGET(textureShadow, interpolated.vTexCoord).r;
+#endif
+    float3 light = lightColor.rgb * ((lightStrength.x + lightStrength.y * diffuse * unshadowed) * reach);
 #ifdef DL_INCLUDE_GLOBAL_AMBIENT
     light += globalAmbient;
 #endif
@@ -115,7 +177,20 @@ FragmentOut fragmentFunction(Interpolated interpolated, Global uniGlobal
 #ifdef DL_SPECULARITY_ENABLED
     float3 toEye = normalize(uniGlobal.cameraWorldPosition.xyz - world);
     float highlight = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 1.0 + normalGloss.a * DL_MAX_SHININESS);
-    lit += lightColor.rgb * (lightStrength.z * surface.a * highlight * reach);
+    lit += lightColor.rgb * (lightStrength.z * surface.a * highlight * reach * unshadowed);
+#endif
+#ifdef DL_FOG_ENABLED
+    float distance = length(uniGlobal.cameraWorldPosition.xyz - world);
+    float fog = clamp((distance - fogParams.x) * fogParams.z, 0.0, 1.0);
+    if (fogParams.z == 0.0 && fogParams.x == DL_EXPONENTIAL_FOG) {
+        fog = 1.0 - exp(-fogParams.y * distance);
+    } else if (fogParams.z == 0.0 && fogParams.x == DL_SQUARED_FOG) {
+        fog = 1.0 - exp(-(fogParams.y * distance) * (fogParams.y * distance));
+    }
+    lit *= 1.0 - fog;
+#ifdef DL_INCLUDE_GLOBAL_AMBIENT
+    lit += fogColor.rgb * fog;
+#endif
 #endif
 #ifdef DL_USE_FBO_FETCH
     float3 total = litImage.rgb + lit;

@@ -202,7 +202,7 @@ void Canvas::enqueueRenderItem(RenderItem* item)
     item->batchLimit = static_cast<std::int32_t>(positions_.count());
     if ((item->state.classFlags & ClassFlag::BLENDING) != 0)
         item->sortKey = computeSortDepth(0.0f, 0.0f, 0.0f, 1.0f);
-    item->submit(-1, layer);
+    item->submit(renderQueueKey, layer);
 }
 
 void Canvas::updateBounds()

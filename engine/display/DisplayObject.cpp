@@ -1252,8 +1252,21 @@ void DisplayObject::releaseWorldBuffer()
     worldBufferStale_ = true;
 }
 
+void DisplayObject::ensureWorldBuffer()
+{
+    // An identity world matrix draws over the graphics object's shared identity block.
+    if (worldBuffer_ == nullptr && world != identityWorld) {
+        if (GraphicsFactory* factory = getGraphicsFactory()) {
+            worldBuffer_ = factory->createUniformBuffer(BLOCK_TRANSFORM, BUFFER_USAGE_DYNAMIC);
+            worldBufferStale_ = true;
+        }
+    }
+}
+
 CvUniformBuffer* DisplayObject::transformUniformBuffer()
 {
+    // Made on first use, by a queued draw or an immediate one alike.
+    ensureWorldBuffer();
     if (worldBuffer_ != nullptr && worldBufferStale_) {
         // The block holds the world matrix and the second matrix, one after the other.
         std::array<float, 32> pair {};
@@ -1272,13 +1285,6 @@ std::array<float, 16> DisplayObject::renderImmediate(const std::array<float, 16>
     if ((flags & ObjectFlag::drawable) == 0 || item == nullptr || item->geometry.get() == nullptr)
         return world;
     updateRenderGeometry();
-    // An identity world matrix draws over the graphics object's shared identity block.
-    if (worldBuffer_ == nullptr && world != identityWorld) {
-        if (GraphicsFactory* factory = getGraphicsFactory()) {
-            worldBuffer_ = factory->createUniformBuffer(BLOCK_TRANSFORM, BUFFER_USAGE_DYNAMIC);
-            worldBufferStale_ = true;
-        }
-    }
     drawRenderItem(nullptr, item);
     return world;
 }

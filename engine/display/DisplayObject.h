@@ -86,6 +86,11 @@ public:
 };
 
 // What a hit test writes about the object it hit.
+// Bits of intersectRay's ray flags: `precise` tests triangles where the object has them.
+namespace RayFlag {
+inline constexpr int precise = 1;
+} // namespace RayFlag
+
 struct HitRecord {
     DisplayObject* object = nullptr;
     std::int32_t subIndex = 0;
@@ -614,7 +619,7 @@ public:
     bool isAnimated() const;
     virtual void setStopAtEnd(std::int16_t value) { stopAtEnd = value; }
     // Steps the bone controllers and the frame position; returns the position.
-    float advanceAnimation(bool playSounds, float dt);
+    virtual float advanceAnimation(bool playSounds, float dt);
     void addFrameSound(const std::string& soundName, std::int32_t frame) { frameSounds[frame] = soundName; }
     virtual bool hasSkeleton() const { return false; }
     virtual void updateSkeleton() { }
@@ -661,6 +666,12 @@ protected:
         }
     }
     void applyCullMarks();
+    // The children's nearest hit when it is nearer than the object's own `own` (or the object
+    // missed), with its point; else `own`.
+    float nearerChildHit(const Vector3& start, const Vector3& direction, Vector3* hitPoint, int rayFlags, float own);
+    // Makes the block that carries a non-identity world matrix to the draws (items drawn
+    // with their own geometry read it).
+    void ensureWorldBuffer();
     Camera* layerCamera() const;
     // The combined alpha as a byte: truncated, 255 from 252 up and 0 below 4.
     static std::uint8_t alphaByte(float value);

@@ -12,6 +12,7 @@
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/PipelineState.h"
 #include "engine/graphics/RenderItem.h"
+#include "engine/graphics/RenderPassShadowMap.h"
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/graphics/VertexStream.h"
@@ -279,6 +280,13 @@ void DisplayObject::applyLights(const Vector3& point, float radius, std::int32_t
             break;
         state.addLight(light->getId());
     }
+    // A receiver of mapped shadows lit by a shadow-casting light: the cascade it lies in.
+    const IGraphics* graphics = getGraphics();
+    const bool mapped = graphics != nullptr && graphics->shadowMode == RenderPassShadowMap::shadowMappingMode;
+    const bool shadowLight
+        = std::any_of(chosen.begin(), chosen.end(), [](const Light* l) { return l->castsShadows(); });
+    if (state.feature(Feature::RECEIVES_SHADOWS) && shadowLight && mapped)
+        state.setShadowCascadeField(getShadowData());
     state.rebuildKey();
 }
 

@@ -107,6 +107,20 @@ float DisplayObject::hitTestDistance(HitRecord* hit, const Ray& ray, bool recurs
     return best;
 }
 
+float DisplayObject::nearerChildHit(
+    const Vector3& start, const Vector3& direction, Vector3* hitPoint, int rayFlags, float own)
+{
+    Vector3 childPoint {};
+    const float below
+        = DisplayObject::intersectRay(start, direction, hitPoint != nullptr ? &childPoint : nullptr, rayFlags, true);
+    if (below > 0.0f && (own <= 0.0f || below < own)) {
+        if (hitPoint != nullptr)
+            *hitPoint = childPoint;
+        return below;
+    }
+    return own;
+}
+
 float DisplayObject::intersectRay(
     const Vector3& start, const Vector3& direction, Vector3* hitPoint, int rayFlags, bool recursive)
 {

@@ -68,33 +68,32 @@ void UIWidget::setPadding(float left, float top, float right, float bottom)
         padding = { left, top, right, bottom };
 }
 
-// ---- HostedWindow -------------------------------------------------------------------------
+// ---- Hosting ------------------------------------------------------------------------------
 
-HostedWindow::HostedWindow()
-{
-    className = "Window";
-}
-
-HostedWindow::~HostedWindow() = default;
-
-void HostedWindow::setHost(Layer2D* layer)
+void UIWidget::setHost(Layer2D* layer)
 {
     host.set(layer);
 }
 
-void HostedWindow::open(int windowLevel, bool animated)
+void UIWidget::open(bool animated, int windowLevel)
 {
     if (Layer2D* layer = host.get(); layer != nullptr)
         layer->showWindow(this, windowLevel, animated);
 }
 
-void HostedWindow::close(bool animated)
+void UIWidget::close(bool animated)
 {
     if (Layer2D* layer = host.get(); layer != nullptr)
         layer->hideWindow(this, animated);
 }
 
-bool HostedWindow::onCloseButton()
+void UIWidget::finishWithoutAnimation()
+{
+    if (usesFocusManager && layer2DHooks().showFocusHighlight)
+        layer2DHooks().showFocusHighlight();
+}
+
+bool UIWidget::onCloseButton()
 {
     close(true);
     return true;

@@ -1,5 +1,6 @@
-// HostedWindow, UIWidget and LayoutBase: the parts of the UI toolkit's windows, components and
-// layouts that a 2D layer calls, declared here so that the layer needs nothing from above.
+// UIWidget (also named HostedWindow) and LayoutBase: the parts of the UI toolkit's components,
+// windows and layouts that a 2D layer calls, declared here so that the layer needs nothing from
+// above.
 #pragma once
 
 #include "engine/display/Sprite.h"
@@ -22,8 +23,10 @@ inline constexpr std::int32_t plain = 0;
 inline constexpr std::int32_t confirm = 1;
 } // namespace AlertKind
 
-// A UI component as the layer sees it. The neutral forms keep an enabled flag and find
-// children by tag; the toolkit's components fill in the rest.
+// A UI component as the layer sees it, with the part of a window that a hosting layer shows,
+// stacks and hides. Every UI component can be hosted (the toolkit's window is a component);
+// the neutral forms keep an enabled flag, find children by tag and open and close through the
+// host. The toolkit's components and windows fill in the rest.
 class UIWidget : public Sprite {
 public:
     UIWidget();
@@ -52,19 +55,9 @@ public:
     // boxes: their sizing option).
     virtual void clearOptions() { options = 0; }
 
-    bool enabled = true;
-    std::uint8_t options = 0xFF;
-    std::array<float, 4> padding { 0.0f, 0.0f, 0.0f, 0.0f };
-};
-
-// What the layer reads and calls of the windows it hosts.
-class HostedWindow : public UIWidget {
-public:
-    HostedWindow();
-    ~HostedWindow() override;
-
-    // Asks the host to show the window at a level (-1: its stored level).
-    virtual void open(int windowLevel = -1, bool animated = true);
+    // ---- Hosting (windows) ----
+    // Asks the host to show the window at a level (negative: its stored level).
+    virtual void open(bool animated = true, int windowLevel = -1);
     // Asks the host to hide the window.
     virtual void close(bool animated = true);
     virtual void onOpen() { openState = true; }
@@ -75,6 +68,8 @@ public:
     virtual bool isOpenPending() const { return false; }
     virtual void playOpenAnimation() { }
     virtual void playCloseAnimation() { }
+    // The host opened or closed the window without animation.
+    virtual void finishWithoutAnimation();
     // The close button's action; true when the window handled it.
     virtual bool onCloseButton();
     virtual bool closesOnBack() const { return true; }
@@ -85,17 +80,26 @@ public:
     Layer2D* getHost() const { return host.get(); }
     void setHost(Layer2D* layer);
 
+    bool enabled = true;
+    std::uint8_t options = 0xFF;
+    std::array<float, 4> padding { 0.0f, 0.0f, 0.0f, 0.0f };
+
     WeakPointer<Layer2D> host;
     std::int32_t level = 0;
     bool blocking = false;
-    bool focusNavigation = false;
-    bool destroyWhenClosed = false;
+    // The window pushes its focus navigation and counts in the focus highlight's requests.
+    bool usesFocusManager = false;
+    // When the close animation ends and the window is still closed, the host destroys it.
+    bool destroyOnClose = false;
     std::int32_t alertKind = AlertKind::plain;
     std::string message;
 
 protected:
     bool openState = false;
 };
+
+// The name under which the layer hosts components as windows.
+using HostedWindow = UIWidget;
 
 // A row or column that arranges its children; the layer reads and sets these fields.
 class LayoutBase : public Sprite {

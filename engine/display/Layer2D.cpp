@@ -25,38 +25,37 @@ Layer2DHooks& layer2DHooks()
 LayoutManagerBase::LayoutManagerBase() = default;
 LayoutManagerBase::~LayoutManagerBase() = default;
 
-void LayoutManagerBase::setup(const std::string& layoutName, DisplayObject* containerObject, bool flag)
+void LayoutManagerBase::setup(const std::string& layoutName, DisplayObject* containerObject, bool createRoot)
 {
-    (void)flag;
-    layoutName_ = layoutName;
+    (void)createRoot;
+    tag = layoutName;
     container.set(containerObject);
 }
 
 bool LayoutManagerBase::loadLayout(const std::string& name, const std::string& file)
 {
     (void)file;
-    layoutName_ = name;
+    tag = name;
     return false;
 }
 
 void LayoutManagerBase::addComponent(DisplayObject* component, const std::string& name, std::int32_t anchorCode)
 {
-    Entry& entry = entries_[name];
-    entry.component.set(component);
-    entry.anchorCode = anchorCode;
+    placed_[name].set(component);
+    anchors_[name] = anchorCode;
     applyEntryTransform(name);
 }
 
 void LayoutManagerBase::applyEntryTransform(const std::string& name)
 {
-    const auto it = entries_.find(name);
-    if (it == entries_.end())
+    const auto it = placed_.find(name);
+    if (it == placed_.end())
         return;
-    DisplayObject* component = it->second.component.get();
+    DisplayObject* component = it->second.get();
     DisplayObject* within = container.get();
     if (component == nullptr || within == nullptr)
         return;
-    component->placeByAlignment(within, it->second.anchorCode, 0.0f, 0.0f);
+    component->placeByAlignment(within, anchors_[name], 0.0f, 0.0f);
 }
 
 // ---- Construction -----------------------------------------------------------------------------
@@ -214,9 +213,11 @@ float Layer2D::loadLayout(const std::string& name, const std::string& file)
         return 0.0f;
     layoutManager_->setup(layoutManager_->getLayoutName(), this, false);
     layoutManager_->loadLayout(name, file);
-    layoutManager_->events().addAnyEventListener(Functor(this, &Layer2D::onLayoutEvent));
-    // Show transitions of the built layout run with the display tree's transitions.
-    return 0.0f;
+    const Functor listener(this, &Layer2D::onLayoutEvent);
+    layoutManager_->removeEventListener(EventDispatcher::ANY_EVENT_TYPE, listener);
+    layoutManager_->addAnyEventListener(listener);
+    DisplayObject* root = layoutManager_->getRoot();
+    return root != nullptr ? root->playShowTransition(0.0f) : 0.0f;
 }
 
 Vector3 Layer2D::screenToCameraSpace(float px, float py, float pz) const

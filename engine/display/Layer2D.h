@@ -48,31 +48,30 @@ inline constexpr const char* windowCover = "windowScreen";
 inline constexpr const char* messages = "layerMessages";
 } // namespace Layer2DNames
 
-// A named component placed relative to its container by an alignment code.
-class LayoutManagerBase {
+// The layout manager as the layer sees it: a dispatcher of the layout's events that builds
+// named layouts under a container and places named components by an anchor code. The neutral
+// form (no toolkit) builds nothing and places by the display tree's alignment codes.
+class LayoutManagerBase : public EventDispatcher {
 public:
     LayoutManagerBase();
-    virtual ~LayoutManagerBase();
-    virtual void setup(const std::string& layoutName, DisplayObject* containerObject, bool flag);
+    ~LayoutManagerBase() override;
+    virtual void setup(const std::string& layoutName, DisplayObject* containerObject, bool createRoot);
     // Builds a layout description under the container; false when none was built.
     virtual bool loadLayout(const std::string& name, const std::string& file);
     virtual void addComponent(DisplayObject* component, const std::string& name, std::int32_t anchorCode);
     // Places the named component again by its anchor code relative to the container.
     virtual void applyEntryTransform(const std::string& name);
-    // The object a loaded layout was built under (the container until one is loaded).
-    virtual DisplayObject* getRoot() const { return container.get(); }
-    const std::string& getLayoutName() const { return layoutName_; }
-    EventDispatcher& events() { return events_; }
+    // The object a loaded layout was built under (null without one).
+    virtual DisplayObject* getRoot() const { return nullptr; }
+    const std::string& getLayoutName() const { return tag; }
+    EventDispatcher& events() { return *this; }
 
 protected:
-    struct Entry {
-        WeakPointer<DisplayObject> component;
-        std::int32_t anchorCode = 0;
-    };
-    std::map<std::string, Entry> entries_;
     WeakPointer<DisplayObject> container;
-    std::string layoutName_;
-    EventDispatcher events_;
+
+private:
+    std::map<std::string, WeakPointer<DisplayObject>> placed_;
+    std::map<std::string, std::int32_t> anchors_;
 };
 
 // What the 2D layer needs from the layers above it. Unset factories give the neutral widgets
@@ -88,6 +87,10 @@ struct Layer2DHooks {
     std::function<std::string(std::int32_t id)> localizedText;
     std::function<bool()> isApplicationPaused;
     std::function<std::int64_t()> clockMillis;
+    // The application's screen layer: the container of layouts given none.
+    std::function<DisplayObject*()> screenLayer;
+    // The device's model class (keys of the saved layout edits); 0 when unset.
+    std::function<std::int32_t()> deviceModel;
 };
 Layer2DHooks& layer2DHooks();
 

@@ -180,7 +180,7 @@ HostedWindow* Layer2D::findReusableAlert(std::int32_t kind) const
     for (const WeakPointer<HostedWindow>& entry : alerts_) {
         HostedWindow* window = entry.get();
         if (window == nullptr || window->alertKind != kind || window->isOpen() || window->isClosing()
-            || window->destroyWhenClosed)
+            || window->destroyOnClose)
             continue;
         const bool listed = std::any_of(windows_.begin(), windows_.end(),
             [window](const WeakPointer<HostedWindow>& hosted) { return hosted.get() == window; });

@@ -13,12 +13,6 @@ bool isModal(std::int32_t level)
     return level >= Layer2D::lowestModalLevel && level <= Layer2D::highestModalLevel;
 }
 
-void showFocusHighlight()
-{
-    if (layer2DHooks().showFocusHighlight)
-        layer2DHooks().showFocusHighlight();
-}
-
 } // namespace
 
 HostedWindow* Layer2D::addWindow(HostedWindow* window)
@@ -204,8 +198,8 @@ void Layer2D::showWindow(HostedWindow* window, int windowLevel, bool animated)
             setChildIndex(window, getNumChildren() - 1);
             if (animated)
                 window->playOpenAnimation();
-            else if (window->focusNavigation)
-                showFocusHighlight();
+            else
+                window->finishWithoutAnimation();
             dispatch(Layer2DEvent::windowShown);
         }
         updateWindowCover();
@@ -222,8 +216,8 @@ void Layer2D::hideWindow(HostedWindow* window, bool animated)
         return;
     if (animated)
         window->playCloseAnimation();
-    else if (window->focusNavigation)
-        showFocusHighlight();
+    else
+        window->finishWithoutAnimation();
     updateWindowCover();
     dispatch(Layer2DEvent::windowClosed);
 }

@@ -18,6 +18,7 @@
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/PipelineState.h"
 #include "engine/graphics/RenderPassForwardLighting.h"
+#include "engine/graphics/RenderPassVolumetricShadows.h"
 
 #include <cmath>
 #include <cstring>
@@ -373,6 +374,7 @@ void Light::drawLightingPass(std::int32_t pass, bool last, bool masked, const st
         key.w0 |= globalAmbientBit;
     const bool cascaded = cascadesActive(graphics->shadowMode, graphics->shadowMapCascaded);
     if (castsShadows_ && kind == LightKind::directional && graphics->shadowMode == shadowModeMaps) {
+        graphics->shaderValues.shadowMapBias = cascaded ? layer->getShadowMapBias() : deferredShadowBias;
         key.w0 |= depthScaledBiasBit;
         if (cascaded && pass < cascadeCount)
             key.w0 |= cascadeSelectBit0 << pass;
@@ -396,9 +398,15 @@ void Light::drawLightingPass(std::int32_t pass, bool last, bool masked, const st
         bind("textureNormalMap", gbuffer[1]);
         bind("textureSpecularMap", gbuffer[2]);
         bind("textureDepthMap", fourth);
+        // The graphics object's two shadow textures, for the programs that sample them.
+        bind("textureShadowMap", graphics->getShadowMapTexture());
+        if (const RenderPassVolumetricShadows* volumetric = graphics->volumetricShadowsPass())
+            bind("textureShadow", volumetric->shadowTexture());
         bindCameraRecord(*graphics, &layer->getCamera()->renderCamera());
+        graphics->currentLightPass = pass + 1;
         drawWith(driver->getSharedRenderable(), pipeline, record, LightVolumeGeometry::vertexBuffer(), gridVertexOffset,
             gridTexCoordOffset, gridIndexCount, LightVolumeGeometry::indexBuffer(), gridIndexOffset);
+        graphics->currentLightPass = 0;
     }
     if (masked)
         target->popMask();

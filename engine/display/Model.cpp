@@ -1,9 +1,13 @@
 #include "engine/display/Model.h"
 
 #include "engine/core/Log.h"
+#include "engine/display/BoneController.h"
 #include "engine/graphics/CorvaneModel.h"
 #include "engine/graphics/CorvaneModelCollection.h"
 #include "engine/graphics/CorvaneModelMaterial.h"
+#include "engine/graphics/CvUniformBuffer.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/IGraphics.h"
 #include "engine/graphics/RenderItem.h"
 
 #include <algorithm>
@@ -46,6 +50,7 @@ Model::Model(const std::string& name)
 
 Model::~Model()
 {
+    stopStaticListening();
     unloadModel();
 }
 
@@ -106,6 +111,11 @@ void Model::rebuildModel()
 {
     if (modelData == nullptr || modelData->baseCollection == nullptr)
         return;
+    const BoneController* before = rootController();
+    const std::string current = before != nullptr ? before->getCurrentAnimationName() : animationName;
+    const float oldFrame = framePosition;
+    if (hasSkeleton())
+        createSkeleton();
     linkMeshSettings();
     const std::int32_t previous = requestedQuality;
     requestedQuality = requestedQuality == -1 ? -2 : -1;
@@ -116,8 +126,38 @@ void Model::rebuildModel()
     const CorvaneModelCollection* source
         = modelData->animationCollection != nullptr ? modelData->animationCollection : modelData->baseCollection.get();
     endFrame = static_cast<std::int16_t>(std::max(0, source->frameCount - 1));
-    if (framePosition > static_cast<float>(endFrame))
+    if (!hasSkeleton() && framePosition > static_cast<float>(endFrame))
         gotoFrame(static_cast<float>(endFrame));
+    restartAnimation(current, oldFrame);
+    if (BoneController* root = rootController()) {
+        root->loop = stopAtEnd == 0;
+        root->loopFadeTime = 0.0f;
+    }
+    if (pendingAttachments) {
+        for (const auto& [node, objects] : nodeAttachments) {
+            for (DisplayObject* object : objects)
+                placeAttachment(node, object);
+        }
+        updateAttachments();
+        pendingAttachments = false;
+    }
+}
+
+// Plays the animation again by name from its start and goes back to the frame it was at,
+// clamped into its range.
+void Model::restartAnimation(const std::string& name, float oldFrame)
+{
+    const bool skeletal = hasSkeleton();
+    if (name.empty() || !hasAnimation(name)) {
+        playNamedAnimation("", 0.0f);
+        if (name.empty())
+            gotoFrame(skeletal ? -1.0f : oldFrame);
+        return;
+    }
+    playNamedAnimation(name, 0.0f);
+    const auto low = static_cast<float>(std::min(startFrame, endFrame));
+    const auto high = static_cast<float>(std::max(startFrame, endFrame));
+    gotoFrame(skeletal ? -1.0f : std::clamp(oldFrame, low, high));
 }
 
 void Model::linkMeshSettings()
@@ -195,6 +235,11 @@ std::unique_ptr<Model> Model::clone(const std::string& name, bool copyFrame)
     copy->layerTracked = layerTracked;
     if (reflectionsDisabled)
         copy->setReflectionsDisabled(true);
+    copy->lightExclusionMask = lightExclusionMask;
+    copy->setCastsShadows(castsShadows, false);
+    copy->setReceivesShadows(receivesShadows, false);
+    if (!customShaderName.empty())
+        copy->setShaderName(customShaderName);
     if (copyFrame) {
         copy->gotoFrame(hasSkeleton() ? -1.0f : framePosition);
         copy->syncedToParent = true;
@@ -225,6 +270,9 @@ void Model::bindVariant(CorvaneModelCollection* collection, std::int32_t level)
     meshItems.clear();
     meshEntry.clear();
     drawEntries.clear();
+    releaseShadowData();
+    updateMaskItems(false);
+    releaseSkeleton();
     flags &= ~ObjectFlag::drawable;
 }
 
@@ -268,6 +316,14 @@ void Model::buildRenderItems()
         item.batchLimit = mesh->triangleCount * 3;
         item.sortKey = 0.0f;
     }
+    // Caster items and records are built ahead of drawing.
+    const IGraphics* graphics = getGraphics();
+    if (!shadowsApply(graphics))
+        return;
+    if (graphics->shadowMode == volumetricShadowMode)
+        updateShadowVolumeData(true, graphics);
+    else if (graphics->shadowMode == mappedShadowMode)
+        updateShadowMapCasters(true, graphics);
 }
 
 void Model::rebuildDrawList()
@@ -306,27 +362,6 @@ void Model::bindMaterial(RenderItem& item, const CorvaneModel& mesh)
     if (sets > 0)
         item.state.copyFrom(mesh.renderStates.state(0, std::min(textureSet, sets - 1)), item.state.layerTag());
     applyRenderSettings(item, mesh);
-}
-
-void Model::applyRenderSettings(RenderItem& item, const CorvaneModel& mesh)
-{
-    RenderState& state = item.state;
-    if (texturesDisabled)
-        state.setTextureEnabled(false);
-    if (reflectionsDisabled)
-        state.setReflectionMapEnabled(false);
-    const MeshSettings* settings = nullptr;
-    if (const auto found = meshSettings.find(mesh.name); found != meshSettings.end())
-        settings = &found->second;
-    if (settings != nullptr && settings->hasColour) {
-        const auto colour = static_cast<std::int32_t>((settings->colour << 8) | combinedAlphaByte);
-        state.setColor(colour);
-    }
-    state.addClassFlags(ClassFlag::MODEL_MESH);
-    if (drawFlag)
-        item.queueWord |= drawFlagBit;
-    else
-        item.queueWord &= ~drawFlagBit;
 }
 
 // ---- Per-mesh settings ---------------------------------------------------------------------

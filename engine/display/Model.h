@@ -5,6 +5,7 @@
 #include "engine/display/DisplayObject.h"
 #include "engine/display/ModelMeshSettings.h"
 #include "engine/graphics/ModelData.h"
+#include "engine/graphics/ShadowVolumeBuilder.h"
 
 #include <array>
 #include <cstdint>
@@ -13,10 +14,16 @@
 #include <string>
 #include <vector>
 
+class BoneController;
+class BoneControllerCollection;
 class Camera;
+class CvTexture;
+class CvUniformBuffer;
 class IGraphics;
 class CorvaneModel;
 class CorvaneModelCollection;
+class CorvaneModelMaterial;
+class RenderState;
 class RenderItem;
 
 // The unit scale of a bound variant is the collection's inverse file scale times its current
@@ -82,6 +89,21 @@ public:
     void setTexturesEnabled(bool enabled);
     void setReflectionsDisabled(bool disabled);
 
+    // ---- Material and settings hooks ----
+    void applyLayerShaderType() override;
+    void refreshFogAndShadows() override;
+    // Each drawn mesh's specular intensity: its material's times the intensity.
+    void updateSpecular(float intensity) override;
+    // Gloss off below a factor of 0.01; else the material's gloss map, and multiply and add
+    // where they differ from 1 and 0.
+    void setGlossFactors(float factor, float add) override;
+    void applyMaterialQuality() override;
+    void setSpecularDisabled(bool disabled);
+    void setSpecularMapDisabled(bool disabled);
+    void setNormalMapsDisabled(bool disabled);
+    // Runs the binding steps again on every mesh item.
+    void rebindMaterials();
+
     // ---- Display settings ----
     void updateCombinedAlpha() override;
     void updateCombinedAlphaAsRoot() override;
@@ -94,10 +116,42 @@ public:
     void render() override;
     bool updateRenderItem(RenderItem* item) override;
     void enqueueRenderItem(RenderItem* item) override;
-    // The receiving side of the shadow settings, read from the graphics front.
+    // ---- Shadows ----
+    static constexpr std::int32_t volumetricShadowMode = 1;
+    static constexpr std::int32_t mappedShadowMode = 2;
+    // Shadow views whose caster lists may exist, and the views the graphics object reports.
+    static constexpr std::size_t maxShadowViews = 4;
+    static constexpr std::int32_t shadowViewCount = 1;
+    // Receiving and casting for the graphics object's shadow mode: the main items' shadow
+    // textures, the volumetric records and receiver items, the shadow-map caster items.
     void updateShadows() override;
     // updateShadows against a given graphics front (null: no shadows).
     void updateShadowsWith(const IGraphics* graphics);
+    // The volumetric record of the current entry's mesh onto the pass's caster list, and its
+    // receiver item into the pass's depth queue.
+    virtual void submitShadowCaster(RenderItem* item);
+    // The current entry's shadow-map caster items into the caster queues.
+    virtual void submitShadowVolume(RenderItem* item);
+    std::int32_t getShadowData() override;
+    // A static caster pushes its records only when the graphics object rebuilds its shadows
+    // (its event 2), and no dynamic record while it is not animated.
+    void setStaticShadowCaster(bool on);
+    bool isStaticShadowCaster() const { return staticShadowCaster; }
+    bool areShadowVolumesBuilt() const { return shadowVolumesBuilt; }
+    bool areShadowReceiversBuilt() const { return shadowReceiversBuilt; }
+    std::int32_t getShadowMapViews() const { return shadowMapViews; }
+    const std::vector<ShadowVolumeRecord>& getShadowVolumeRecords() const { return shadowVolumeRecords; }
+    const std::vector<std::unique_ptr<RenderItem>>& shadowMapCasterItems(std::size_t view) const
+    {
+        return shadowMapCasters[view];
+    }
+    void setCurrentEntry(ModelDrawEntry* entry) { currentEntry = entry; }
+    // Drawing into the stencil buffer: one depth item per mesh while the object is a mask.
+    void updateMaskRenderStates() override;
+    // Draws the mask item of every entry in view at once (built first when the object is no
+    // mask); nothing for a model culled as a whole this frame or out of the draw chain.
+    std::array<float, 16> renderImmediate(const std::array<float, 16>& parentMatrix) override;
+    std::size_t maskItemCount() const { return maskItems.size(); }
     // Fills each draw entry's sphere and box from the mesh bounds at the frame position.
     void refreshEntryBounds();
 
@@ -115,13 +169,17 @@ public:
     virtual void playNamedAnimationLooped(const std::string& name, bool loop, float position);
     virtual void queueAnimation(const std::string& name, bool loop, float position);
     virtual void queueAnimationDefaultLoop(const std::string& name, float position);
-    virtual void clearAnimationQueue() { animationQueue.clear(); }
+    virtual void clearAnimationQueue();
+    // The first animation in name order whose range holds the frame (frame models only).
+    virtual std::string getAnimationAtFrame(float frame) const;
     virtual bool hasAnimation(const std::string& name) const;
     virtual std::uint32_t getAnimationFrames(const std::string& name) const;
     virtual float getAnimationDuration(const std::string& name) const;
     virtual float getCurrentAnimationRange() const;
     virtual std::string getCurrentAnimation() const;
     virtual float getCurrentFrame() const { return framePosition; }
+    // The number of animations waiting to play.
+    std::int32_t getQueuedAnimationCount() const;
     const std::string& getAnimationName() const { return animationName; }
     // Finishing a frame range: the next queued animation, else stop or loop.
     void finishFrameRange();
@@ -130,9 +188,63 @@ public:
     virtual bool getBoundingBox(std::array<float, 3>& minimum, std::array<float, 3>& maximum) const;
     virtual bool hasNode(const std::string& name) const;
     virtual std::array<float, 3> getNodePosition(const std::string& name, bool world);
-    // The node's matrix at the current pose; the identity for a name that is neither a node
-    // nor a bone (no table is read for it).
+    // Position and rotation triple of the node (angles for frame models, the node's turned
+    // direction for skeletal ones), in layer space with `world`.
+    virtual void getNodeTransform(
+        const std::string& name, std::array<float, 3>& position, std::array<float, 3>& rotation, bool world);
+    virtual std::vector<std::string> getNodeNames() const;
+    // The node's position in layer space; false for a name that is no node.
+    bool getNodeWorldPosition(const std::string& nodeName, Vector3& out) override;
+    // The node's matrix at the current pose (skeletal models); the identity for a name that
+    // is neither a node nor a bone (no table is read for it) and for frame models.
     virtual std::array<float, 16> getNodeMatrix(const std::string& name) const;
+
+    // ---- Attachments ----
+    // Carries a child (or a parentless object, which becomes one) on a node; an object with
+    // another parent is left alone. Placed at once, or once the model data has loaded.
+    virtual void attachToNode(const std::string& name, DisplayObject* object);
+    virtual void detachFromNode(DisplayObject* object);
+    // Destroys every object attached to the node.
+    virtual void detachAllFromNode(const std::string& name);
+    virtual bool isAttachedToNode(const std::string& name, const DisplayObject* object) const;
+    virtual bool isAttached(const DisplayObject* object) const { return isAttachedToNode("", object); }
+    virtual std::string getAttachmentNode(const DisplayObject* object) const;
+    virtual void applyAttachmentMatrix(DisplayObject* object, const std::array<float, 16>& matrix, std::uint32_t flags);
+    virtual void updateAttachments();
+    DisplayObject* removeChild(DisplayObject* child) override;
+    void removeAllChildren() override;
+    void destroyAllChildren() override;
+    bool hasPendingAttachments() const { return pendingAttachments; }
+
+    // ---- Picking ----
+    virtual void setHitVolume(float minX, float minY, float minZ, float maxX, float maxY, float maxZ);
+    virtual void clearHitVolume() { hasHitVolume = false; }
+    virtual bool hasHitModel() const;
+    // The layer-space distance of the nearest hit along the ray (1 for any hit), -1 without
+    // one. Triangle -1 tests every triangle; `onlyMesh` null tests every mesh.
+    virtual float hitTestRay(const Vector3& start, const Vector3& direction, Vector3& hitPoint, bool anyHit,
+        const CorvaneModel* onlyMesh, std::int32_t triangle, bool useBaseModel);
+    float hitTestDistance(HitRecord* hit, const Ray& ray, bool recursive, bool anyHit, float px, float py) override;
+    int hitTest(InputEvent* record, bool recursive, float px, float py) override;
+    float intersectRay(
+        const Vector3& start, const Vector3& direction, Vector3* hitPoint, int rayFlags, bool recursive) override;
+    const CorvaneModel* getLastHitMesh() const { return lastHitMesh; }
+    std::int32_t getLastHitTriangle() const { return lastHitTriangle; }
+
+    // ---- Skeletal animation ----
+    // Bone matrices the palette fills: one uniform block of this many matrices.
+    static constexpr std::size_t paletteMatrices = 68;
+    // The first controller of the root of the skeleton chain; null for frame models.
+    BoneController* rootController() const;
+    float advanceAnimation(bool playSounds, float dt) override;
+    void setStopAtEnd(std::int16_t value) override;
+    // Follows the nearest skeletal ancestor and refreshes the bone palette once per frame
+    // counter value.
+    void updateSkeleton() override;
+    bool hasBones() const override { return hasSkeleton() && boneMatrices != nullptr; }
+    CvUniformBuffer* boneUniformBuffer() override;
+    float animationFrame() const override { return hasSkeleton() ? -1.0f : framePosition; }
+    BoneControllerCollection* getParentSkeleton() const { return parentSkeleton; }
 
     // The drawn meshes, in mesh order.
     const std::vector<ModelDrawEntry>& getDrawEntries() const { return drawEntries; }
@@ -147,6 +259,44 @@ public:
     void onModelDataUnloaded() override { unbindVariant(); }
 
 private:
+    struct RayQuery {
+        Vector3 start;
+        Vector3 direction;
+        const CorvaneModel* onlyMesh = nullptr;
+        std::int32_t triangle = 0;
+    };
+    float layerDistance(const Vector3& start, const Vector3& local, Vector3& hitPoint);
+    float hitTestBoxes(const RayQuery& query, bool anyHit, Vector3& local);
+    float meshRayTest(const CorvaneModel& mesh, const RayQuery& query, Vector3* point, std::int32_t* hitTriangle) const;
+    float hitTestTrianglesAny(const CorvaneModelCollection& tested, const RayQuery& query);
+    float hitTestTrianglesNearest(
+        const CorvaneModelCollection& tested, bool useBaseModel, const RayQuery& query, Vector3& local);
+    static std::int32_t attachmentIndex(const CorvaneModelCollection& source, const std::string& name);
+    bool boneTransformOf(const std::string& name, bool withNodeTrack, std::array<float, 16>& out) const;
+    void nodePose(const std::string& name, std::array<float, 3>& position, std::array<float, 3>& rotation) const;
+    void placeAttachment(const std::string& name, DisplayObject* object);
+    static void placeByAngles(DisplayObject* object, const std::array<float, 3>& position,
+        const std::array<float, 3>& rotation, std::uint32_t inLayer);
+    void releaseShadowData();
+    bool shadowsApply(const IGraphics* graphics) const;
+    void setMainItemsReceiving(bool receiving, CvTexture* shadowMap, CvTexture* volumetric);
+    void updateShadowVolumeData(bool force, const IGraphics* graphics);
+    void updateShadowMapCasters(bool force, const IGraphics* graphics);
+    void fillFrameTable();
+    void initShadowVolumeRecord(ShadowVolumeRecord& record, std::size_t meshIndex);
+    static void resizeItemList(std::vector<std::unique_ptr<RenderItem>>& list, std::size_t count);
+    void setupAuxItem(RenderItem& item, std::size_t meshIndex, int program);
+    std::size_t entryMeshIndex(const ModelDrawEntry& entry) const;
+    void stampRecord(ShadowVolumeRecord& record, const ModelDrawEntry& entry) const;
+    void submitEntryShadowCaster(ModelDrawEntry& entry);
+    void submitEntryShadows(RenderItem* item);
+    void stopStaticListening();
+    void updateMaskItems(bool force);
+    bool isStaticCaster() const;
+    void onStaticShadowCasters(Event* event);
+    void createSkeleton();
+    void releaseSkeleton();
+    void restartAnimation(const std::string& name, float oldFrame);
     void rebuildModel();
     void linkMeshSettings();
     void bindVariant(CorvaneModelCollection* collection, std::int32_t level);
@@ -156,10 +306,16 @@ private:
     void rebuildDrawList();
     void bindMaterial(RenderItem& item, const CorvaneModel& mesh);
     void applyRenderSettings(RenderItem& item, const CorvaneModel& mesh);
+    const CorvaneModelMaterial* materialOf(const CorvaneModel& mesh) const;
+    bool materialHas(const CorvaneModel& mesh, int map) const;
+    void applyShadowTextures(RenderItem& item, const CorvaneModel& mesh, const IGraphics* graphics);
+    void applyMaterialSwitches(RenderState& state, const IGraphics* graphics);
+    void applyGloss(RenderState& state, const CorvaneModel& mesh, float factor, float add);
+    void applyObjectFlags(RenderItem& item);
     MeshSettings& settingsFor(const std::string& name);
     bool computeNonUniformScale() const;
     void refreshScaleState();
-    bool isEntryOutside(const ModelDrawEntry& entry) const;
+    bool isEntryOutside(const ModelDrawEntry& entry, const Camera* camera, float farDistance) const;
     bool isEntryOutsideScissor(const ModelDrawEntry& entry, const Camera& camera, bool& decided) const;
     std::array<float, 3> entryCentreLocal(const ModelDrawEntry& entry) const;
     void queueEntry(ModelDrawEntry& entry);
@@ -191,4 +347,32 @@ private:
     float unitScale = 1.0f;
     bool reflectionsDisabled = false;
     bool texturesDisabled = false;
+    bool specularDisabled = false;
+    bool specularMapDisabled = false;
+    bool normalMapsDisabled = false;
+    std::map<std::string, std::vector<DisplayObject*>> nodeAttachments;
+    // Looked up only, never walked.
+    std::map<const DisplayObject*, std::string> attachmentNodes;
+    bool pendingAttachments = false;
+    const CorvaneModel* lastHitMesh = nullptr;
+    std::int32_t lastHitTriangle = -1;
+    bool hasHitVolume = false;
+    std::array<float, 6> hitVolume {};
+    std::vector<ShadowVolumeRecord> shadowVolumeRecords;
+    std::array<std::vector<std::unique_ptr<RenderItem>>, maxShadowViews> shadowMapCasters;
+    std::vector<std::unique_ptr<RenderItem>> maskItems;
+    std::int32_t shadowMapViews = 0;
+    bool shadowVolumesBuilt = false;
+    bool shadowReceiversBuilt = false;
+    std::vector<std::int32_t> shadowFrameTable;
+    std::vector<float> shadowFrameNumbers;
+    bool staticShadowCaster = false;
+    IGraphics* staticListened = nullptr;
+    BoneControllerCollection* parentSkeleton = nullptr;
+    std::int32_t lastSkeletonFrame = 0;
+    // False until the first palette: frame counter 0 must still compute one.
+    bool paletteComputed = false;
+    std::unique_ptr<CvUniformBuffer> boneBuffer;
+    std::vector<std::array<float, 16>> paletteScratch;
+    bool boneBufferStale = true;
 };

@@ -1,4 +1,5 @@
 // The model's frame animation through named ranges and its queue, and its node queries.
+#include "engine/display/BoneController.h"
 #include "engine/display/Model.h"
 #include "engine/graphics/CorvaneModel.h"
 #include "engine/graphics/CorvaneModelCollection.h"
@@ -42,17 +43,21 @@ void Model::applyFrame(float newFrame, float oldFrame)
 {
     (void)newFrame;
     (void)oldFrame;
-    framePosition = std::clamp(framePosition, 0.0f, static_cast<float>(std::max<std::int32_t>(0, endFrame)));
-    if (framePosition < 0.0f)
-        framePosition = 0.0f;
+    const CorvaneModelCollection* source = animationSourceCollection();
+    const std::int32_t last = source != nullptr ? std::max(0, source->frameCount - 1) : 0;
+    framePosition = std::clamp(framePosition, 0.0f, static_cast<float>(last));
     if (activeVariant == nullptr)
         return;
+    if (!nodeAttachments.empty() && !(rebuilding && pendingAttachments))
+        updateAttachments();
     sizeFromBounds();
     refreshEntryBounds();
 }
 
 bool Model::hasAnimation(const std::string& name) const
 {
+    if (const BoneController* root = rootController())
+        return root->hasAnimation(name);
     return activeVariant != nullptr && activeVariant->clips.contains(name);
 }
 
@@ -65,6 +70,8 @@ float Model::getAnimationDuration(const std::string& name) const
 {
     if (activeVariant == nullptr)
         return 0.0f;
+    if (const BoneController* root = rootController())
+        return root->getAnimationDuration(name.empty() ? root->getCurrentAnimationName() : name);
     const std::string& which = name.empty() ? animationName : name;
     if (!hasAnimation(which))
         return 0.0f;
@@ -74,6 +81,11 @@ float Model::getAnimationDuration(const std::string& name) const
 
 float Model::getCurrentAnimationRange() const
 {
+    if (const BoneController* root = rootController()) {
+        if (root->queue().empty())
+            return 0.0f;
+        return root->queue().front()->duration - root->queue().front()->time;
+    }
     if (activeVariant == nullptr || !hasAnimation(animationName))
         return 0.0f;
     const std::uint32_t packed = activeVariant->getClip(animationName);
@@ -88,11 +100,49 @@ float Model::getCurrentAnimationRange() const
 
 std::string Model::getCurrentAnimation() const
 {
+    if (const BoneController* root = rootController())
+        return root->getQueuedAnimationName();
     return animationQueue.empty() ? std::string() : animationQueue.front().name;
+}
+
+std::int32_t Model::getQueuedAnimationCount() const
+{
+    if (const BoneController* root = rootController())
+        return root->getQueuedClipCount();
+    return static_cast<std::int32_t>(animationQueue.size());
+}
+
+void Model::clearAnimationQueue()
+{
+    if (BoneController* root = rootController())
+        root->clearQueue();
+    else
+        animationQueue.clear();
+}
+
+std::string Model::getAnimationAtFrame(float frame) const
+{
+    if (activeVariant == nullptr || rootController() != nullptr)
+        return {};
+    for (const auto& [name, packed] : activeVariant->clips) {
+        const auto a = static_cast<float>(clipStart(packed));
+        const auto b = static_cast<float>(clipEnd(packed));
+        if (frame >= std::min(a, b) && frame <= std::max(a, b))
+            return name;
+    }
+    return {};
 }
 
 void Model::playNamedAnimation(const std::string& name, float position)
 {
+    if (BoneController* root = rootController()) {
+        root->playAnimation(name, root->defaultFadeTime, position);
+        if (root->loop == (stopAtEnd != 0)) {
+            root->loop = stopAtEnd == 0;
+            root->loopFadeTime = 0.0f;
+        }
+        return;
+    }
     const std::int32_t last = activeVariant != nullptr ? std::max(0, activeVariant->frameCount - 1) : endFrame;
     if (activeVariant == nullptr) {
         animationName.clear();
@@ -118,8 +168,7 @@ void Model::playNamedAnimation(const std::string& name, float position)
     if (target != framePosition) {
         const float old = framePosition;
         framePosition = target;
-        refreshEntryBounds();
-        (void)old;
+        applyFrame(target, old);
     }
 }
 
@@ -131,6 +180,10 @@ void Model::playNamedAnimationLooped(const std::string& name, bool loop, float p
 
 void Model::queueAnimation(const std::string& name, bool loop, float position)
 {
+    if (BoneController* root = rootController()) {
+        root->queueAnimation(name, root->defaultFadeTime);
+        return;
+    }
     animationQueue.push_back(QueuedAnimation { name, loop, position });
 }
 
@@ -213,23 +266,4 @@ bool Model::hasNode(const std::string& name) const
 {
     const CorvaneModelCollection* source = animationSourceCollection();
     return source != nullptr && source->hasNode(name);
-}
-
-std::array<float, 3> Model::getNodePosition(const std::string& name, bool world)
-{
-    (void)world;
-    const CorvaneModelCollection* source = animationSourceCollection();
-    if (source == nullptr || hasSkeleton() || !source->hasNode(name))
-        return { 0.0f, 0.0f, 0.0f };
-    const std::array<float, 3> p = source->getDummyPosition(name, framePosition);
-    return { p[0] * axisFactors.x * modelScale, p[1] * axisFactors.y * modelScale, p[2] * axisFactors.z * modelScale };
-}
-
-std::array<float, 16> Model::getNodeMatrix(const std::string& name) const
-{
-    const CorvaneModelCollection* source = animationSourceCollection();
-    if (source == nullptr || name.empty() || (!source->hasNode(name) && source->findBone(name) < 0))
-        return identity;
-    // Poses of skeletal nodes come from the bone controllers; without them the rest pose.
-    return identity;
 }

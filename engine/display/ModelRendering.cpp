@@ -74,9 +74,8 @@ bool Model::isEntryOutsideScissor(const ModelDrawEntry& entry, const Camera& cam
     return !overlaps;
 }
 
-bool Model::isEntryOutside(const ModelDrawEntry& entry) const
+bool Model::isEntryOutside(const ModelDrawEntry& entry, const Camera* camera, float farDistance) const
 {
-    Camera* camera = layerCamera();
     if (camera == nullptr)
         return false;
     if ((flags & ObjectFlag::scissorTest) != 0) {
@@ -86,7 +85,6 @@ bool Model::isEntryOutside(const ModelDrawEntry& entry) const
             return outside;
     }
     const std::array<float, 3> local = entryCentreLocal(entry);
-    const float farDistance = fogDistance > 0.0f ? fogDistance : camera->getFarDistance();
     return camera->isSphereOutside(
         world.data(), local[0], local[1], local[2], entry.sphereRadius * contentScale * combinedScale, farDistance);
 }
@@ -103,11 +101,15 @@ int Model::prepareRender()
     updateWorldTransform();
     if ((flags & ObjectFlag::drawable) == 0 || drawEntries.empty())
         return 1;
+    ensureWorldBuffer();
     const std::int32_t frame = currentDisplayFrame();
     const int hiddenResult = (cullFlags & cullHidesSubtree) != 0 ? 0 : 1;
     if (cullMode != 0) {
-        if (static_cast<std::uint32_t>(cullFrame) >= static_cast<std::uint32_t>(frame) && culled)
+        if (static_cast<std::uint32_t>(cullFrame) >= static_cast<std::uint32_t>(frame) && culled) {
+            for (ModelDrawEntry& entry : drawEntries)
+                submitEntryShadowCaster(entry);
             return hiddenResult;
+        }
         cullFrame = frame;
         culled = false;
         for (ModelDrawEntry& entry : drawEntries)
@@ -115,13 +117,20 @@ int Model::prepareRender()
         render();
         return 1;
     }
-    if (cullFrame == -1 && culled)
+    if (cullFrame == -1 && culled) {
+        for (ModelDrawEntry& entry : drawEntries)
+            submitEntryShadowCaster(entry);
         return hiddenResult;
+    }
     bool anyVisible = false;
+    const Camera* camera = layerCamera();
+    const float farDistance = camera == nullptr ? 0.0f : (fogDistance > 0.0f ? fogDistance : camera->getFarDistance());
     for (ModelDrawEntry& entry : drawEntries) {
-        entry.culled = isEntryOutside(entry);
-        if (entry.culled)
+        entry.culled = isEntryOutside(entry, camera, farDistance);
+        if (entry.culled) {
+            submitEntryShadowCaster(entry);
             continue;
+        }
         anyVisible = true;
         queueEntry(entry);
     }
@@ -134,8 +143,10 @@ int Model::prepareRender()
 void Model::render()
 {
     lastRenderedFrame = currentDisplayFrame();
+    const IGraphics* graphics = getGraphics();
+    const bool shadowsOn = graphics != nullptr && graphics->shadowMode != 0 && (flags & ObjectFlag::inLayer3D) != 0;
     for (ModelDrawEntry& entry : drawEntries) {
-        if (!entry.culled)
+        if (!entry.culled || shadowsOn)
             queueEntry(entry);
     }
 }
@@ -149,42 +160,43 @@ bool Model::updateRenderItem(RenderItem* item)
         ? settings->colour
         : ((static_cast<std::uint32_t>(color[0]) << 16) | (static_cast<std::uint32_t>(color[1]) << 8) | color[2]);
     item->state.setColor(static_cast<std::int32_t>((rgb << 8) | combinedAlphaByte));
+    if (item->state.feature(Feature::LIGHTING)) {
+        // The lights that reach the entry's bounding sphere in world space.
+        const std::array<float, 3> local = entryCentreLocal(*currentEntry);
+        const float point[4] = { local[0], local[1], local[2], 1.0f };
+        float centre[4] = {};
+        transformVector4(centre, point, world.data());
+        applyLights({ centre[0], centre[1], centre[2] }, currentEntry->sphereRadius * contentScale * combinedScale,
+            testLightReach, item->state);
+    }
     return true;
 }
 
 void Model::enqueueRenderItem(RenderItem* item)
 {
-    if (item == nullptr || currentEntry == nullptr || currentEntry->culled)
+    if (item == nullptr || currentEntry == nullptr)
         return;
-    if ((item->state.classFlags & ClassFlag::BLENDING) != 0) {
-        const std::array<float, 3> local = entryCentreLocal(*currentEntry);
-        item->sortKey = computeSortDepth(local[0], local[1], local[2], 1.0f);
+    const bool blended = (item->state.classFlags & ClassFlag::BLENDING) != 0;
+    if (!currentEntry->culled) {
+        if (blended) {
+            const std::array<float, 3> local = entryCentreLocal(*currentEntry);
+            item->sortKey = computeSortDepth(local[0], local[1], local[2], 1.0f);
+        }
+        item->submit(-1, layer);
     }
-    item->submit(-1, layer);
+    if (!blended)
+        submitEntryShadows(item);
 }
 
-void Model::updateShadows()
+// The shadow parts of a queued opaque item, by shadow mode.
+void Model::submitEntryShadows(RenderItem* item)
 {
-    updateShadowsWith(getGraphics());
-}
-
-void Model::updateShadowsWith(const IGraphics* graphics)
-{
-    const bool inLayer3D = (flags & ObjectFlag::inLayer3D) != 0;
-    const std::int32_t mode = graphics != nullptr ? graphics->shadowMode : 0;
-    const bool receiving = activeVariant != nullptr && mode != 0 && inLayer3D && receivesShadows;
-    for (std::size_t i = 0; i < meshItems.size(); ++i) {
-        RenderState& state = meshItems[i]->state;
-        const MeshSettings* settings = nullptr;
-        if (activeVariant != nullptr && i < activeVariant->modelCount()) {
-            const auto found = meshSettings.find(activeVariant->model(i)->name);
-            settings = found != meshSettings.end() ? &found->second : nullptr;
-        }
-        const bool meshReceives = receiving && (settings == nullptr || !settings->noShadowReceive);
-        state.setReceivesShadows(meshReceives);
-        if (!meshReceives) {
-            state.setTexture(TextureSlot::SHADOW_MAP, nullptr);
-            state.setTexture(TextureSlot::SHADOW, nullptr);
-        }
-    }
+    const IGraphics* graphics = getGraphics();
+    if (graphics == nullptr || graphics->shadowMode == 0 || (flags & ObjectFlag::inLayer3D) == 0
+        || !(castsShadows || receivesShadows))
+        return;
+    if (graphics->shadowMode == volumetricShadowMode)
+        submitShadowCaster(item);
+    else if (graphics->shadowMode == mappedShadowMode)
+        submitShadowVolume(item);
 }

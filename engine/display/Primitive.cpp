@@ -556,3 +556,43 @@ float Primitive::intersectRayLocal(const Vector3& start, const Vector3& directio
     *hitOut = point;
     return std::max(distance, minimumHitDistance);
 }
+
+float Primitive::intersectRay(
+    const Vector3& start, const Vector3& direction, Vector3* hitPoint, int rayFlags, bool recursive)
+{
+    const Vector3 localStart = globalToLocal3D(true, start.x, start.y, start.z);
+    const Vector3 localDirection = globalToLocalVector(direction.x, direction.y, direction.z);
+    const bool precise = (rayFlags & RayFlag::precise) != 0;
+    Vector3 local {};
+    float answer = intersectRayLocal(localStart, localDirection, hitPoint != nullptr ? &local : nullptr, precise);
+    if (hitPoint != nullptr && answer > 0.0f) {
+        *hitPoint = localToGlobal3D(true, local.x, local.y, local.z);
+        answer = std::max(lengthOf(*hitPoint - start), minimumHitDistance);
+    }
+    if (!recursive || (hitPoint == nullptr && answer > 0.0f))
+        return answer;
+    return nearerChildHit(start, direction, hitPoint, rayFlags, answer);
+}
+
+float Primitive::hitTestDistance(HitRecord* hit, const Ray& ray, bool recursive, bool anyHit, float px, float py)
+{
+    (void)px;
+    (void)py;
+    if (layer == nullptr)
+        return -1.0f;
+    Vector3 point {};
+    const float distance = intersectRay(ray.start, ray.direction, anyHit ? nullptr : &point, 0, recursive);
+    if (hit != nullptr && distance > 0.0f) {
+        hit->object = this;
+        hit->subIndex = 0;
+    }
+    return distance;
+}
+
+int Primitive::hitTest(InputEvent* record, bool recursive, float px, float py)
+{
+    if (layer == nullptr)
+        return 0;
+    const Ray ray = getPickRay(record, px, py);
+    return intersectRay(ray.start, ray.direction, nullptr, 0, recursive) > 0.0f ? 1 : 0;
+}

@@ -96,6 +96,12 @@ public:
     // requested 1 on a hit and -1 otherwise; with one the hit distance (at least 1e-4, in
     // units of the normalised direction) and the point, or -1.
     float intersectRayLocal(const Vector3& start, const Vector3& direction, Vector3* hitOut, bool precise);
+    // The ray in layer space; with a hit point the distance to it in layer units (at least
+    // 1e-4), and the children with `recursive`.
+    float intersectRay(
+        const Vector3& start, const Vector3& direction, Vector3* hitPoint, int rayFlags, bool recursive) override;
+    float hitTestDistance(HitRecord* hit, const Ray& ray, bool recursive, bool anyHit, float px, float py) override;
+    int hitTest(InputEvent* record, bool recursive, float px, float py) override;
 
     // ---- State read by shapes, shadows and tests ----
     bool hasShadowVolumeRecord() const { return shadowVolumeRecord_ != nullptr; }

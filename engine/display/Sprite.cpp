@@ -10,6 +10,7 @@
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/IndexRange.h"
 #include "engine/graphics/RenderItem.h"
+#include "engine/graphics/TextureData.h"
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/resources/Data.h"
 
@@ -407,6 +408,10 @@ void Sprite::prevFrame()
 void Sprite::onImageLoaded(TextureData* texture)
 {
     DisplayObject::onImageLoaded(texture);
+    // The shown texture is what the item samples; without it the sprite drew plain white.
+    RenderItem* item = mainRenderItem();
+    if (item != nullptr && texture != nullptr && texture == this->texture && texture->texture != nullptr)
+        item->state.setTexture(TextureSlot::DIFFUSE, texture->texture);
     texCoordsStale = true;
     applyDrawableRule();
 }
@@ -414,6 +419,8 @@ void Sprite::onImageLoaded(TextureData* texture)
 void Sprite::onImageReleased(TextureData* texture)
 {
     DisplayObject::onImageReleased(texture);
+    if (RenderItem* item = mainRenderItem(); item != nullptr && texture != nullptr && texture == this->texture)
+        item->state.setTexture(TextureSlot::DIFFUSE, nullptr);
     applyDrawableRule();
 }
 
@@ -755,7 +762,7 @@ void Sprite::enqueueRenderItem(RenderItem* item)
     updateRenderGeometry();
     if (inLayer3D() && (item->state.classFlags & ClassFlag::BLENDING) != 0)
         item->sortKey = computeSortDepth(width / 2.0f, height / 2.0f, 0.0f, 1.0f);
-    item->submit(-1, layer);
+    item->submit(renderQueueKey, layer);
 }
 
 bool Sprite::isOutsideView()

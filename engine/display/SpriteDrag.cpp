@@ -228,15 +228,7 @@ float Sprite::intersectRay(
     }
     if (!recursive || (hit && hitPoint == nullptr))
         return answer;
-    Vector3 childPoint {};
-    const float below
-        = DisplayObject::intersectRay(start, direction, hitPoint != nullptr ? &childPoint : nullptr, rayFlags, true);
-    if (below > 0.0f && (answer <= 0.0f || below < answer)) {
-        if (hitPoint != nullptr)
-            *hitPoint = childPoint;
-        return below;
-    }
-    return answer;
+    return nearerChildHit(start, direction, hitPoint, rayFlags, answer);
 }
 
 int Sprite::hitTest(InputEvent* record, bool recursive, float px, float py)

@@ -75,6 +75,25 @@ int BuiltinUniformValues::shadowSingleMatrix(float* out) const
     return 16;
 }
 
+int BuiltinUniformValues::shadowSingleFromWorldMatrix(float* out) const
+{
+    const int n = cascadeNumber(inputs_.cascadeOverride, inputs_.keyCascade);
+    std::array<float, 16> result = inputs_.cascadeMatrices[static_cast<std::size_t>(n - 1)];
+    if (inputs_.cascadedMap) {
+        // An object that lies in one cascade reads that cascade's quadrant: its clip
+        // coordinates are halved and moved so that the shader's (x, y) * 0.5 + 0.5 lands in
+        // the quadrant (cascade 0 at (0, 0), 1 at (0, h), 2 at (h, h), 3 at (h, 0)).
+        static constexpr float quadrantX[BuiltinDrawInputs::cascadeCount] = { 0, 0, 1, 1 };
+        static constexpr float quadrantY[BuiltinDrawInputs::cascadeCount] = { 0, 1, 1, 0 };
+        const auto q = static_cast<std::size_t>(n - 1);
+        const std::array<float, 16> toQuadrant { 0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, quadrantX[q] - 0.5f,
+            quadrantY[q] - 0.5f, 0, 1 };
+        result = product(toQuadrant, result);
+    }
+    std::copy(result.begin(), result.end(), out);
+    return 16;
+}
+
 int BuiltinUniformValues::cascadeDepths(float* out) const
 {
     const RenderCamera* camera = inputs_.camera;
@@ -121,12 +140,8 @@ int BuiltinUniformValues::compute(int code, float* out)
     }
     case BuiltinCode::SHADOW_SINGLE_MATRIX:
         return shadowSingleMatrix(out);
-    case BuiltinCode::SHADOW_SINGLE_FROM_WORLD_MATRIX: {
-        const int n = cascadeNumber(inputs_.cascadeOverride, inputs_.keyCascade);
-        const std::array<float, 16>& matrix = inputs_.cascadeMatrices[static_cast<std::size_t>(n - 1)];
-        std::copy(matrix.begin(), matrix.end(), out);
-        return 16;
-    }
+    case BuiltinCode::SHADOW_SINGLE_FROM_WORLD_MATRIX:
+        return shadowSingleFromWorldMatrix(out);
     case BuiltinCode::SHADOW_CASCADE_DEPTHS:
         return cascadeDepths(out);
     case BuiltinCode::WINDOW_TO_NORMALIZED: {

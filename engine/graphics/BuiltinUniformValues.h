@@ -42,6 +42,8 @@ struct BuiltinDrawInputs {
     std::int32_t cascadeOverride = 0;
     std::int32_t keyCascade = 0;
     bool usesProjectionVectors = false;
+    // The shadow map holds four cascades in its quadrants (else one map over all of it).
+    bool cascadedMap = false;
     bool hasMainLight = false;
     std::array<float, cascadeCount> splitDistances {};
 };
@@ -68,6 +70,7 @@ public:
 private:
     int reflectionMatrix(bool cube, float* out);
     int shadowSingleMatrix(float* out) const;
+    int shadowSingleFromWorldMatrix(float* out) const;
     int cascadeDepths(float* out) const;
 
     const BuiltinDrawInputs& inputs_;

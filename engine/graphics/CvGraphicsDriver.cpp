@@ -275,6 +275,7 @@ BuiltinDrawInputs CvGraphicsDriver::gatherDrawInputs(const CvShader& shader, con
     constexpr std::uint64_t cascadeFieldMask = 0x7;
     inputs.keyCascade = static_cast<std::int32_t>((shader.key().w0 >> KeyBit::ONE_SHADOW_CASCADE) & cascadeFieldMask);
     inputs.usesProjectionVectors = shader.hasSemantic(BuiltinCode::SHADOW_PROJECTION_VECTORS);
+    inputs.cascadedMap = graphics.shadowMapCascaded;
     if (const auto& splits = graphicsHostHooks().mainLightSplits)
         inputs.hasMainLight = splits(inputs.splitDistances);
     return inputs;

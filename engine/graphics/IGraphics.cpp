@@ -91,6 +91,12 @@ enum : int {
     SEMANTIC_LIGHT_STRENGTH = 86,
     SEMANTIC_LIGHT_FADE_PARAMS = 87,
     SEMANTIC_LIGHT_SPOT_PARAMS = 88,
+    SEMANTIC_SHADOW_MAP_BIAS = 90,
+    SEMANTIC_SSAO_RADIUS = 55,
+    SEMANTIC_SSAO_INTENSITY = 56,
+    SEMANTIC_SSAO_SCALE = 57,
+    SEMANTIC_SSAO_BIAS = 58,
+    SEMANTIC_SSAO_FADE_OUT = 59,
     SEMANTIC_CUSTOM_FIRST = 91,
     SEMANTIC_CUSTOM_LAST = 110,
 };
@@ -494,6 +500,24 @@ std::unique_ptr<CvShaderUniformLinker> IGraphics::createUniformLinker(
         break;
     case SEMANTIC_LIGHT_SPOT_PARAMS:
         link(v.deferredLightSpot);
+        break;
+    case SEMANTIC_SHADOW_MAP_BIAS:
+        link(v.shadowMapBias);
+        break;
+    case SEMANTIC_SSAO_RADIUS:
+        link(v.ssaoRadius);
+        break;
+    case SEMANTIC_SSAO_INTENSITY:
+        link(v.ssaoIntensity);
+        break;
+    case SEMANTIC_SSAO_SCALE:
+        link(v.ssaoScale);
+        break;
+    case SEMANTIC_SSAO_BIAS:
+        link(v.ssaoBias);
+        break;
+    case SEMANTIC_SSAO_FADE_OUT:
+        link(v.ssaoFadeOut);
         break;
     default:
         if (semantic >= SEMANTIC_MIX1_TILING && semantic <= SEMANTIC_MIX5_TILING)
@@ -900,6 +924,8 @@ void IGraphics::setBlurKernel(const BlurKernel& kernel)
 void IGraphics::setCurrentCamera(RenderCamera* camera)
 {
     currentCamera = camera;
+    if (viewRecordBuffer_ != nullptr)
+        blockBindings[BLOCK_GLOBAL] = { viewRecordBuffer_.get(), viewRecordOffset(camera) };
 }
 
 CvIndexBuffer* IGraphics::getFrameIndexBuffer() const

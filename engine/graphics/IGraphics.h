@@ -118,7 +118,17 @@ public:
         std::array<float, 4> deferredLightStrengths {};
         std::array<float, 4> deferredLightSpot {};
         std::array<float, 2> deferredLightFade {};
+        // The shadow-map depth bias of the light pass being drawn.
+        float shadowMapBias = defaultShadowMapBias;
+        // The SSAO stage's radius, intensity, scale and bias, and the clip-space depths over
+        // which the occlusion fades out.
+        float ssaoRadius = 1.0f;
+        float ssaoIntensity = 1.0f;
+        float ssaoScale = 1.0f;
+        float ssaoBias = 0.0f;
+        std::array<float, 2> ssaoFadeOut { 1.0f, 1.0f };
     };
+    static constexpr float defaultShadowMapBias = 0.0004f;
 
     // The four fullscreen-quad draws: near or far plane, with or without texture coordinates.
     enum QuadVariant : int { QUAD_NEAR = 0, QUAD_FAR = 1, QUAD_NEAR_TEXTURED = 2, QUAD_FAR_TEXTURED = 3 };
@@ -269,6 +279,8 @@ public:
     void finalRender();
     // After the layers released their queues: clears the shadow-map queues.
     void endFrame();
+    // Also points the "Global" block binding at the camera's view record, so the draws that
+    // follow see that camera (a camera outside the frame's list gets the first record).
     void setCurrentCamera(RenderCamera* camera);
     void setCurrentLayer3D(const void* layer)
     {
@@ -397,6 +409,8 @@ public:
     float glossAdd = 0.0f;
     // Shadow settings the key building and the draws read.
     std::int32_t shadowMode = 0;
+    // Set: only meshes in view cast shadows (culled meshes submit no caster).
+    bool shadowCastersInViewOnly = false;
     bool shadowMapCascaded = false;
     std::int32_t shadowMapSize = 1024;
     bool shadowMapBlur1 = false;
@@ -468,6 +482,8 @@ public:
     // The queue and camera being drawn, and the layer whose queues are drawn.
     RenderQueue* currentQueue = nullptr;
     RenderCamera* currentCamera = nullptr;
+    // The deferred light pass being drawn, counted from 1; 0 while no light pass runs.
+    std::int32_t currentLightPass = 0;
     const void* currentLayer = nullptr;
     // Set by the platform while the view changes size: the frame is covered in black.
     bool viewSizeTransition = false;

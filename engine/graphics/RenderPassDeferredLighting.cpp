@@ -10,6 +10,7 @@
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/MainLight.h"
 #include "engine/graphics/PipelineState.h"
+#include "engine/graphics/RenderCamera.h"
 #include "engine/graphics/RenderPassForwardLighting.h"
 #include "engine/graphics/RenderPassShadowMap.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
@@ -523,6 +524,39 @@ PipelineStateRecord ssaoBlurRecord(float auxScale)
 
 } // namespace
 
+namespace {
+
+// The clip-space depth of view distance d for a perspective camera (projection terms p and q).
+float clipDepthAt(const RenderCamera& camera, float d)
+{
+    return d != 0.0f ? (camera.projectionQ - d * camera.projectionP) / d : 1.0f;
+}
+
+} // namespace
+
+void RenderPassDeferredLighting::setTexelSize(const CvTexture* texture)
+{
+    if (texture == nullptr || texture->width() == 0 || texture->height() == 0)
+        return;
+    const float width = texture->width();
+    const float height = texture->height();
+    IGraphics::ShaderValues& v = getGraphics()->shaderValues;
+    v.pixelDims = { 1.0f / width, 1.0f / height };
+    v.halfPixelDims = { 0.5f / width, 0.5f / height };
+}
+
+void RenderPassDeferredLighting::writeAmbientOcclusionValues(const RenderCamera& camera) const
+{
+    IGraphics::ShaderValues& v = getGraphics()->shaderValues;
+    v.ssaoRadius = ssaoParameters[0];
+    v.ssaoIntensity = ssaoParameters[1];
+    v.ssaoScale = ssaoParameters[2];
+    v.ssaoBias = ssaoParameters[3];
+    v.ssaoFadeOut = { clipDepthAt(camera, ssaoFadeStart), clipDepthAt(camera, ssaoFadeEnd) };
+    // The main SSAO draw steps over texels of the depth texture.
+    setTexelSize(depth_.get());
+}
+
 bool RenderPassDeferredLighting::ambientOcclusionStage()
 {
     const std::vector<RenderQueue*>& main = bucket(0);
@@ -541,6 +575,7 @@ bool RenderPassDeferredLighting::ambientOcclusionStage()
         key.w0 |= 1ull << gbufferFetchBit;
     RenderCamera* previous = graphics->currentCamera;
     graphics->setCurrentCamera(main.front()->camera);
+    writeAmbientOcclusionValues(*main.front()->camera);
     if (bind(ssaoMainFbo_.get())) {
         CvShaderPipeline* pipeline
             = builtinPipeline(ssaoShader, key, currentLayout() * pipelinesPerLayout + floatPositionVariant);
@@ -550,6 +585,7 @@ bool RenderPassDeferredLighting::ambientOcclusionStage()
             graphics->drawFullscreenQuad(IGraphics::QUAD_FAR_TEXTURED, pipeline, ssaoMainRecord(auxBlurScale));
     }
     graphics->setCurrentCamera(previous);
+    setTexelSize(ssao_[1].get());
     if (auxBlurKernel.taps > 0 && bind(ssaoBlurFbo_[0].get())) {
         graphics->drawBlurQuad(ssao_[1].get(), auxBlurKernel, ssaoBlurRecord(auxBlurScale), true);
         if (bind(ssaoBlurFbo_[1].get()))
@@ -582,6 +618,8 @@ void RenderPassDeferredLighting::bloomStage(CvTexture* source)
         if (extract != nullptr)
             graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR_TEXTURED, extract, defaultFullscreenRecord());
     }
+    // The blur steps over texels of the bloom textures.
+    setTexelSize(bloom_[0].get());
     if (bind(bloomFbo_[1].get()))
         graphics->drawBlurQuad(bloom_[0].get(), blurKernel, defaultFullscreenRecord(), true);
     if (bind(bloomFbo_[0].get()))

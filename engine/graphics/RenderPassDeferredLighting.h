@@ -10,6 +10,7 @@
 
 class CvFramebuffer;
 class CvTexture;
+class RenderCamera;
 
 // Render thread only, under the graphics lock. One live pass at a time (the process-wide
 // pointer and single-pass flag are written by the constructor and destructor only).
@@ -67,6 +68,11 @@ private:
     void drawFogBackground();
     // The SSAO stage; false when bucket 0 has no camera (the lit image stays the source).
     bool ambientOcclusionStage();
+    // The SSAO values of the shaders: the pass's four parameters and the fade-out depths of
+    // the camera of bucket 0, and the depth texture's texel size.
+    void writeAmbientOcclusionValues(const RenderCamera& camera) const;
+    // pixelDims and halfPixelDims for draws that step over the texels of `texture`.
+    static void setTexelSize(const CvTexture* texture);
     void bloomStage(CvTexture* source);
     void copyToCurrent(CvTexture* texture);
     void renderShadowPasses(bool volumetricToo);

@@ -259,7 +259,10 @@ CvShader* RenderQueue::recordProgram(const DrawRecord& record)
 {
     if (record.state == nullptr)
         return nullptr;
-    CvShader* program = record.state->drawProgram();
+    // The state's program, not its per-item draw program: the merged items are written and
+    // drawn in world space through the program whose pipeline the record's draw takes (a
+    // global colour, for one, becomes a vertex colour there).
+    CvShader* program = record.state->program != nullptr ? record.state->program : record.state->resolveProgram();
     if (program == nullptr || !program->key().bit0(KeyBit::POSITION_INTERPOLATE_ENABLED))
         return program;
     ShaderKey key = program->key();

@@ -35,6 +35,7 @@
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/InputTextField.h"
 #include "engine/ui/TopLayer.h"
+#include "engine/ui/UIDefinition.h"
 #include "engine/ui/UIInputHooks.h"
 #include "engine/ui/UIToolkit.h"
 #include "engine/ui/Window.h"
@@ -165,6 +166,7 @@ CorvaneApplication::CorvaneApplication()
     installFocusHooks();
     InputTextField::systemVersionQuery() = [](std::string_view version) { return Device::isOSVersionAtLeast(version); };
     layer2DHooks().isApplicationPaused = &CorvaneApplication::isPaused;
+    installWindowHooks();
     state = NO_SCREEN;
     topLayer_ = nullptr;
     screenLayer_ = nullptr;
@@ -190,6 +192,7 @@ CorvaneApplication::~CorvaneApplication()
     runDeferredDeletions();
     setTopLayer(nullptr);
     setScreenLayers(nullptr, nullptr);
+    releaseCachedUIDefinition();
     runDeferredDeletions();
     GlobalEvents::dispatch(GlobalEvent::pluginsTeardown);
     GlobalEvents::dispatch(GlobalEvent::graphicsReleased);
@@ -302,8 +305,7 @@ bool CorvaneApplication::isScreenChangeBusy()
 {
     if (topLayer_ != nullptr && topLayer_->transitioning)
         return true;
-    if (topLayer_ != nullptr && topLayer_->mainWindow != nullptr
-        && static_cast<Window*>(topLayer_->mainWindow)->isOpen())
+    if (topLayer_ != nullptr && topLayer_->getMainWindow() != nullptr && topLayer_->getMainWindow()->isOpen())
         return true;
     if (screenLayer_ != nullptr && screenLayer_->transitioning)
         return true;
@@ -476,6 +478,23 @@ void CorvaneApplication::setScreenLayers(Layer* screen, Layer* world)
     endLayerChange();
 }
 
+void CorvaneApplication::installWindowHooks()
+{
+    layer2DHooks().screenLayer = []() -> DisplayObject* { return screenLayer_; };
+    layer2DHooks().deviceModel = [] { return Device::deviceClass(); };
+    WindowHooks& hooks = windowHooks();
+    hooks.pointerHidden = [] {
+        const Mouse* mouse = Mouse::instance();
+        return mouse != nullptr && mouse->cursorHidden;
+    };
+    hooks.pointerSprite = []() -> DisplayObject* { return topLayer_ != nullptr ? topLayer_->pointerSprite : nullptr; };
+    hooks.applicationTopWindow = []() -> Window* {
+        CorvaneApplication* application = instance();
+        return application != nullptr ? application->getTopWindow() : nullptr;
+    };
+    hooks.globalDispatcher = [] { return &globalDispatcher(); };
+}
+
 void CorvaneApplication::setMainWindow(Window* window)
 {
     KM_ASSERT(topLayer_ != nullptr, "CorvaneApplication::setMainWindow - no top layer");
@@ -494,17 +513,15 @@ Window* CorvaneApplication::getTopWindow()
 
 bool CorvaneApplication::isAnyWindowOpen(bool withPending)
 {
-    if (topLayer_ != nullptr)
-        return topLayer_->isAnyWindowOpen(withPending);
-    if (auto* screen2D = dynamic_cast<Layer2D*>(screenLayer_); screen2D != nullptr)
-        return screen2D->isAnyWindowOpen(withPending);
-    return false;
+    if (topLayer_ != nullptr && topLayer_->isAnyWindowOpen(withPending))
+        return true;
+    const auto* screen2D = dynamic_cast<Layer2D*>(screenLayer_);
+    return screen2D != nullptr && screen2D->isAnyWindowOpen(withPending);
 }
 
 bool CorvaneApplication::isMainWindowOpen()
 {
-    return topLayer_ != nullptr && topLayer_->mainWindow != nullptr
-        && static_cast<Window*>(topLayer_->mainWindow)->isOpen();
+    return topLayer_ != nullptr && topLayer_->getMainWindow() != nullptr && topLayer_->getMainWindow()->isOpen();
 }
 
 void CorvaneApplication::onPause()

@@ -77,6 +77,8 @@ public:
     // thread waits for it).
     static TopLayer* topLayer() { return topLayer_; }
     // Stands a layer in as the top layer without an application (tests only; game thread).
+    // Gives the toolkit's windows and layouts what they ask of the application.
+    static void installWindowHooks();
     static void setTopLayerForTests(TopLayer* layer) { topLayer_ = layer; }
     static Layer* screenLayer() { return screenLayer_; }
     static Layer* worldLayer() { return worldLayer_; }

@@ -32,7 +32,8 @@
 #include <vector>
 
 class Layer2D;
-class HostedWindow;
+class UIWidget;
+using HostedWindow = UIWidget;
 
 struct StringEntry {
     std::string key;

@@ -27,24 +27,23 @@ TopLayer::~TopLayer()
 {
     GlobalEvents::removeEventListener(GlobalEvent::layersUpdated, Functor(this, &TopLayer::onLayersUpdated));
     // The main window is part of the layer and goes with it.
-    if (mainWindow != nullptr) {
-        Object* window = mainWindow;
-        setWatchedPointer(&mainWindow, nullptr);
-        window->destroy(false);
+    if (Window* window = mainWindow.get(); window != nullptr) {
+        mainWindow.reset();
+        destroyWindow(window);
     }
 }
 
 void TopLayer::setMainWindow(Window* window)
 {
-    if (mainWindow == window)
+    if (mainWindow.get() == window)
         return;
-    if (auto* old = static_cast<Window*>(mainWindow); old != nullptr) {
-        setWatchedPointer(&mainWindow, nullptr);
+    if (Window* old = mainWindow.get(); old != nullptr) {
+        mainWindow.reset();
         destroyWindow(old);
     }
-    setWatchedPointer(&mainWindow, window);
+    mainWindow.set(window);
     if (window != nullptr) {
         addWindow(window);
-        window->open();
+        window->open(true, -1);
     }
 }

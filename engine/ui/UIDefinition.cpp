@@ -218,8 +218,22 @@ void setGlobalUiVariables(const Data& node)
     }
 }
 
+WeakPointer<Object>& cachedUIDefinition()
+{
+    static WeakPointer<Object> cached;
+    return cached;
+}
+
+void releaseCachedUIDefinition()
+{
+    if (Object* cached = cachedUIDefinition().get(); cached != nullptr)
+        cached->destroy(true);
+    cachedUIDefinition() = nullptr;
+}
+
 void resetUIDefinitionForTests()
 {
+    cachedUIDefinition() = nullptr;
     uiTemplates().clear();
     globalUiVariables().clear();
     documentVersion() = 1;

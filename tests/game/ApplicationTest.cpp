@@ -4,7 +4,9 @@
 #include "engine/platform/Device.h"
 #include "engine/text/Text.h"
 #include "engine/text/WordFilter.h"
+#include "engine/ui/Button.h"
 #include "game/KMText.h"
+#include "game/data/InputAction.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +22,11 @@ protected:
         Text::resetForTests();
         WordFilter::resetForTests();
         Device::resetForTests();
+        keyMappingHooks() = KeyMappingHooks {};
     }
     void TearDown() override
     {
+        keyMappingHooks() = KeyMappingHooks {};
         Device::resetForTests();
         WordFilter::resetForTests();
         Text::resetForTests();
@@ -53,6 +57,15 @@ TEST_F(ApplicationTest, ConstructionStartsTheStringTableInTheDevicesLanguage)
     }
     GlobalEvents::dispatch(GlobalEvent::applicationTeardown);
     EXPECT_EQ(Text::instance(), nullptr);
+}
+
+TEST_F(ApplicationTest, ConstructionLetsButtonsReadTheGamesInputActions)
+{
+    Application application;
+    ASSERT_TRUE(keyMappingHooks().dispatcher);
+    EXPECT_EQ(keyMappingHooks().dispatcher(), &inputActionEvents());
+    ASSERT_TRUE(keyMappingHooks().find);
+    EXPECT_FALSE(keyMappingHooks().find("no such action").has_value());
 }
 
 } // namespace

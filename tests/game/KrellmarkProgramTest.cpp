@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -242,7 +243,7 @@ TEST_F(KrellmarkProgramTest, AScreenshotThatCannotBeWrittenFailsTheRunAfterItsFr
     EXPECT_TRUE(std::filesystem::is_regular_file(data.path("shot.png")));
 }
 
-TEST_F(KrellmarkProgramTest, TenFramesShowTheColouredQuadSceneOfTheFirstScreen)
+TEST_F(KrellmarkProgramTest, TenFramesShowTheTwoDimensionalTestScreen)
 {
     TempFolder data;
     const std::string shot = data.path("out.png");
@@ -272,7 +273,16 @@ TEST_F(KrellmarkProgramTest, TenFramesShowTheColouredQuadSceneOfTheFirstScreen)
     for (int y = 0; y < height; ++y)
         std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)), row,
             bottomFirst.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)));
-    expectMatchesGolden("program_first_screen", width, height, bottomFirst, 2, 64);
+    expectMatchesGolden("program_test_screen", width, height, bottomFirst, 2, 64);
+    // Bottom row first: the panel's face in the upper row, the fill at the bottom left and
+    // the tinted patch's red corner.
+    auto pixel = [&](int px, int py) {
+        const std::size_t at
+            = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 4;
+        return std::array<int, 3> { bottomFirst[at], bottomFirst[at + 1], bottomFirst[at + 2] };
+    };
+    EXPECT_EQ(pixel(192, 544), (std::array<int, 3> { 0x4F, 0x86, 0xC6 }));
+    EXPECT_EQ(pixel(192, 96), (std::array<int, 3> { 0x33, 0x66, 0xCC }));
 }
 
 TEST_F(KrellmarkProgramTest, ADataFolderThatCannotBeWrittenGivesOneWarningAndTheProgramRuns)

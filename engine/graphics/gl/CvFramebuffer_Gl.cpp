@@ -259,8 +259,10 @@ void CvFramebuffer_Gl::clearByLoadActions()
     GraphicsDriver_Gl* driver = getGlDriver();
     if (driver == nullptr)
         return;
-    if ((mask & GL_COLOR_BUFFER_BIT) != 0)
+    if ((mask & GL_COLOR_BUFFER_BIT) != 0) {
         driver->enableColorWrite();
+        driver->maskColorAttachments(0);
+    }
     if ((mask & GL_DEPTH_BUFFER_BIT) != 0) {
         driver->enableDepthTest(true);
         driver->enableDepthWrite(true);

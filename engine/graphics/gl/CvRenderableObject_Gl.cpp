@@ -173,8 +173,13 @@ void CvRenderableObject_Gl::setPipeline(const PipelineStateRecord& record, CvSha
             driver->enableColorWrite();
     }
     if (pipeline != nullptr) {
-        if (auto* shader = dynamic_cast<CvShader_Gl*>(pipeline->shader()))
+        if (auto* shader = dynamic_cast<CvShader_Gl*>(pipeline->shader())) {
+            if (driver != nullptr)
+                driver->maskColorAttachments(shader->fetchOnlyColorSlots());
             shader->useProgram();
+        }
+    } else if (driver != nullptr) {
+        driver->maskColorAttachments(0);
     }
     makeCurrent();
     enablePipelineArrays();

@@ -169,6 +169,7 @@ void CvShader_Gl::translateToGlsl()
     // The translation fills absent stage structs in with empty ones, as it reads them.
     ShaderSourceModel model = sourceModel();
     glslText_ = translateShaderToGlsl(model, options);
+    fetchOnlyColorSlots_ = options.glslVersion == 300 ? ::fetchOnlyColorSlots(model) : 0;
 }
 
 void CvShader_Gl::compile()

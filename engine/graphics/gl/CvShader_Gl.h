@@ -47,6 +47,8 @@ public:
     bool fallbackUsed() const { return fallbackUsed_; }
     std::int32_t samplerLocation(int slot) const;
     const std::vector<std::int32_t>& uniformBlockBindings() const { return blockBindings_; }
+    // The attachments the program only reads through framebuffer fetch (bit per attachment).
+    std::uint8_t fetchOnlyColorSlots() const { return fetchOnlyColorSlots_; }
 
 private:
     // Compiles one stage behind its header; 0 on failure (logged with the numbered source).
@@ -57,6 +59,7 @@ private:
     void warmUpDraws();
 
     std::string glslText_;
+    std::uint8_t fetchOnlyColorSlots_ = 0;
     std::array<std::int32_t, samplerSlotCount> samplerLocations_ {};
     std::vector<std::int32_t> blockBindings_;
     std::uint32_t program_ = 0;

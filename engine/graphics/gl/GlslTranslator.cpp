@@ -170,6 +170,28 @@ void appendColorOutputs(std::string& out, ShaderSourceModel& model, const Shader
     }
 }
 
+} // namespace
+
+std::uint8_t fetchOnlyColorSlots(ShaderSourceModel& model)
+{
+    const auto found = model.functions.find(fragmentFunctionName);
+    if (found == model.functions.end())
+        return 0;
+    std::uint8_t read = 0;
+    for (const ShaderMember& parameter : found->second.parameters) {
+        if (parameter.colorIndex >= 0 && parameter.colorIndex < 4)
+            read = static_cast<std::uint8_t>(read | (1u << parameter.colorIndex));
+    }
+    std::uint8_t written = 0;
+    for (const ShaderMember& member : model.structMembers("FragmentOut")) {
+        if (member.colorIndex >= 0 && member.colorIndex < 4)
+            written = static_cast<std::uint8_t>(written | (1u << member.colorIndex));
+    }
+    return static_cast<std::uint8_t>(read & ~written);
+}
+
+namespace {
+
 void appendParameters(std::string& out, ShaderSourceModel& model, const ShaderFunction& function, int apiVersion)
 {
     for (std::size_t i = 0; i < function.parameters.size(); ++i) {

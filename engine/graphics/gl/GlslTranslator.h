@@ -34,6 +34,10 @@ struct GlslTranslationOptions {
 // The GLSL text of a parsed source (the model's absent stage structs are created empty).
 std::string translateShaderToGlsl(ShaderSourceModel& model, const GlslTranslationOptions& options);
 
+// The colour attachments (bit n for attachment n) that the fragment function reads through
+// framebuffer fetch but never writes. Their contents must survive the draw untouched.
+std::uint8_t fetchOnlyColorSlots(ShaderSourceModel& model);
+
 // The in-place rewrite pass over a generated text. `blocksFlattened` (the uniform blocks were
 // written as separate uniforms, below API version 30) also removes the block prefixes; the
 // two-argument form takes it from the version (flattened exactly for version 200).

@@ -229,6 +229,7 @@ void GraphicsDriver_Gl::resetRenderState()
     stencilTestEnabled = false;
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     colorWriteEnabled = true;
+    maskedColorAttachments = 0;
     gl.DepthMask(GL_TRUE);
     depthWriteEnabled = true;
     gl.Disable(GL_BLEND);
@@ -519,7 +520,21 @@ void GraphicsDriver_Gl::enableColorWrite()
     if (colorWriteEnabled)
         return;
     colorWriteEnabled = true;
+    maskedColorAttachments = 0;
     glApi().ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void GraphicsDriver_Gl::maskColorAttachments(std::uint8_t slots)
+{
+    GlApi& gl = glApi();
+    if (slots == maskedColorAttachments || !colorWriteEnabled || gl.ColorMaskiEXT == nullptr)
+        return;
+    constexpr GLuint attachmentCount = 4;
+    for (GLuint i = 0; i < attachmentCount; ++i) {
+        const GLboolean on = ((slots >> i) & 1u) != 0 ? GL_FALSE : GL_TRUE;
+        gl.ColorMaskiEXT(i, on, on, on, on);
+    }
+    maskedColorAttachments = slots;
 }
 
 void GraphicsDriver_Gl::disableColorWrite()
@@ -527,6 +542,7 @@ void GraphicsDriver_Gl::disableColorWrite()
     if (!colorWriteEnabled)
         return;
     colorWriteEnabled = false;
+    maskedColorAttachments = 0;
     glApi().ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
 }
 

@@ -66,6 +66,11 @@ public:
     void disableScissorTest();
     void enableColorWrite();
     void disableColorWrite();
+    // Turns colour writes off for the attachments in `slots` (bit per attachment) and on for
+    // the others, where the context has per-attachment masks; a program that reads an
+    // attachment through framebuffer fetch without writing it would otherwise store back
+    // whatever the driver keeps for it (llvmpipe loses the other attachments' contents).
+    void maskColorAttachments(std::uint8_t slots);
     void enableBlend();
     void disableBlend();
     // face: 0 back, 1 front.
@@ -107,6 +112,8 @@ public:
     bool stencilTestEnabled = false;
     bool depthWriteEnabled = true;
     bool colorWriteEnabled = true;
+    // The attachments masked by maskColorAttachments (0 after every whole-mask change).
+    std::uint8_t maskedColorAttachments = 0;
     bool scissorTestEnabled = false;
     std::uint64_t scissorRect = 0;
     bool blendEnabled = false;

@@ -2,12 +2,16 @@
 // after each test.
 #pragma once
 
+#include "engine/core/AnimatorObject.h"
+#include "engine/core/DelayObject.h"
+#include "engine/core/FrameRate.h"
 #include "engine/display/Camera.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Layer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,17 @@ struct EventLog : ReferenceObject {
     std::vector<int> types;
     void hear(Event* event) { types.push_back(event->type); }
 };
+
+// Runs the animator and the delayed calls for the whole frames of `seconds`.
+inline void runAnimatorsFor(float seconds)
+{
+    const int frames = static_cast<int>(std::lround(seconds / frameTime()));
+    for (int i = 0; i < frames; ++i) {
+        DelayObject::tickAll();
+        AnimatorObject::updateClockedAnimators();
+        AnimatorObject::cleanupAllAnimators();
+    }
+}
 
 class DisplayTest : public ::testing::Test {
 public:

@@ -50,16 +50,7 @@ protected:
         Layer::resetLayerTableForTests();
         clearAllRenderQueues();
     }
-    // Runs the animator and the delayed calls for the frames of `seconds`.
-    static void advance(float seconds)
-    {
-        const int frames = static_cast<int>(std::lround(seconds / frameTime()));
-        for (int i = 0; i < frames; ++i) {
-            DelayObject::tickAll();
-            AnimatorObject::updateClockedAnimators();
-            AnimatorObject::cleanupAllAnimators();
-        }
-    }
+    static void advance(float seconds) { runAnimatorsFor(seconds); }
     Window* hosted(const std::string& name)
     {
         auto* window = new Window();
@@ -93,8 +84,8 @@ TEST_F(Layer2DTest, Level3WindowOverALevel0WindowHasTheCoverBetweenThem)
 {
     Window* plain = hosted("plain");
     Window* modal = hosted("modal");
-    plain->open(0, false);
-    modal->open(3, false);
+    plain->open(false, 0);
+    modal->open(false, 3);
     UIWidget* cover = layer->getWindowCover();
     EXPECT_TRUE(layer->isWindowCoverEnabled());
     EXPECT_LT(indexOf(plain), indexOf(cover));
@@ -123,8 +114,8 @@ TEST_F(Layer2DTest, CoverSitsUnderTheUpperOfTwoModalWindowsAndATapClosesLevels3A
         SCOPED_TRACE(c.upperLevel);
         Window* lower = hosted("lower");
         Window* upper = hosted("upper");
-        lower->open(2, false);
-        upper->open(c.upperLevel, false);
+        lower->open(false, 2);
+        upper->open(false, c.upperLevel);
         UIWidget* cover = layer->getWindowCover();
         EXPECT_GT(indexOf(cover), indexOf(lower));
         EXPECT_EQ(indexOf(cover) + 1, indexOf(upper));
@@ -166,7 +157,7 @@ TEST_F(Layer2DTest, OverlayAddedAfterAWindowStaysAboveIt)
     layer->addChild(badge);
     layer->addOverlay(badge);
     layer->restackOverlays();
-    window->open(3, false);
+    window->open(false, 3);
     EXPECT_GT(indexOf(badge), indexOf(window));
     layer->addChild(new DisplayObject());
     EXPECT_EQ(indexOf(badge) >= layer->getNumChildren() - 2, true);
@@ -181,7 +172,7 @@ TEST_F(Layer2DTest, OverlayAddedAfterAWindowStaysAboveIt)
 TEST_F(Layer2DTest, LockedWindowsIgnoreCloseUntilTheUnlock)
 {
     Window* window = hosted("w");
-    window->open(0, false);
+    window->open(false, 0);
     layer->lockWindowsFor(2.0f);
     window->close(false);
     EXPECT_TRUE(window->isOpen());
@@ -197,8 +188,8 @@ TEST_F(Layer2DTest, CloseAllWindowsIgnoresTheLock)
 {
     Window* a = hosted("a");
     Window* b = hosted("b");
-    a->open(3, false);
-    b->open(0, false);
+    a->open(false, 3);
+    b->open(false, 0);
     layer->lockWindowsFor(5.0f);
     layer->closeAllWindows();
     EXPECT_FALSE(a->isOpen());
@@ -210,8 +201,8 @@ TEST_F(Layer2DTest, DeadWindowsAreSkippedByTheQueries)
 {
     Window* a = hosted("a");
     Window* b = hosted("b");
-    a->open(0, false);
-    b->open(0, false);
+    a->open(false, 0);
+    b->open(false, 0);
     layer->destroyChild(b);
     EXPECT_EQ(layer->getTopWindow(), a);
     EXPECT_EQ(layer->getWindowByName("b"), nullptr);
@@ -235,7 +226,7 @@ TEST_F(Layer2DTest, BackKeyClosesTheTopWindowThatAllowsIt)
 {
     EXPECT_FALSE(layer->onBackPressed(nullptr));
     Window* window = hosted("w");
-    window->open(0, false);
+    window->open(false, 0);
     Event back(0, nullptr);
     EXPECT_TRUE(layer->onBackPressed(&back));
     EXPECT_FALSE(back.propagating);
@@ -251,7 +242,8 @@ TEST_F(Layer2DTest, PlainAlertIsReusedOnceClosed)
     EXPECT_EQ(first->level, Layer2D::defaultAlertLevel);
     EXPECT_EQ(first->getClassName(), "AlertWindow");
     EXPECT_EQ(first->getMessage(), "one");
-    first->close(false);
+    first->close(true);
+    advance(0.3f);
     HostedWindow* second = layer->showAlert("two", 1);
     EXPECT_EQ(second, first);
     EXPECT_EQ(second->getName(), "");

@@ -6,16 +6,22 @@
 #include "engine/display/Light.h"
 #include "engine/display/LightVolumeGeometry.h"
 #include "engine/display/SceneLights.h"
+#include "engine/graphics/CvBuffer.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
+#include "engine/graphics/CvRenderableObject.h"
 #include "engine/graphics/CvShader.h"
+#include "engine/graphics/CvShaderPipeline.h"
 #include "engine/graphics/Geometry.h"
+#include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/IndexRange.h"
 #include "engine/graphics/MainLight.h"
+#include "engine/graphics/PipelineState.h"
 #include "engine/graphics/RenderCamera.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderOwner.h"
+#include "engine/graphics/RenderPass.h"
 #include "engine/graphics/RenderPassDeferredLighting.h"
 #include "engine/graphics/RenderPassForwardLighting.h"
 #include "engine/graphics/RenderQueue.h"
@@ -24,6 +30,8 @@
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -145,6 +153,46 @@ TEST_P(LightGl, EachKindOfLightLightsTheSurfaceInItsOwnShape)
     }
 }
 
+// An object that says it lies in shadow cascade 3.
+class InThirdCascade : public DisplayObject {
+public:
+    std::int32_t getShadowData() override { return 3; }
+};
+
+TEST_P(LightGl, ApplyingLightsMarksTheCascadeOfAReceiverOfMappedShadows)
+{
+    struct Case {
+        const char* name;
+        std::int32_t shadowMode;
+        bool receives;
+        bool lightCasts;
+        std::uint8_t field;
+    };
+    const Case cases[] = {
+        { "mapped shadows from a casting light", 2, true, true, 3 },
+        { "volume shadows", 1, true, true, 0 },
+        { "not a receiver", 2, false, true, 0 },
+        { "no light casts shadows", 2, true, false, 0 },
+    };
+    for (const Case& c : cases) {
+        getGraphics()->shadowMode = c.shadowMode;
+        Layer3D layer;
+        auto* light = new Light(LightKind::directional);
+        layer.addLight(light);
+        light->setCastsShadows(c.lightCasts);
+        InThirdCascade object;
+        layer.addChild(&object);
+        RenderState state;
+        state.setFeature(Feature::LIGHTING, true);
+        state.setFeature(Feature::RECEIVES_SHADOWS, c.receives);
+        object.applyLights({ 0, 0, 0 }, 1, 0, state);
+        EXPECT_EQ(state.shadowCascadeField, c.field) << c.name;
+        layer.removeChild(&object);
+        light->setCastsShadows(false);
+    }
+    getGraphics()->shadowMode = 0;
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, LightGl, testing::Values(GlVersion::Es3), glVersionName);
 
 struct DeferredCase {
@@ -191,6 +239,25 @@ TEST_P(LightGl, DeferredLightsMaskPointAndSpotVolumesAndLeaveOthersUnmasked)
         world.setCameraPointer(nullptr);
     }
     LightVolumeGeometry::release();
+}
+
+// The two lights of the deferred frames, in this order: a bluish sun shining down and away,
+// and an orange lamp at the given place reaching 200 units.
+void addSunAndLamp(Layer3D& world, float x, float y, float z)
+{
+    auto* sun = new Light(LightKind::directional);
+    auto* lamp = new Light(LightKind::point);
+    world.addLight(sun);
+    world.addLight(lamp);
+    sun->setColor(60, 60, 140);
+    sun->dirX = 0.3f, sun->dirY = 0.2f, sun->dirZ = -1.0f;
+    lamp->setColor(255, 140, 40);
+    lamp->setPosition(x, y, z);
+    lamp->setFadeDistances(20.0f, 200.0f);
+    for (Light* light : { sun, lamp }) {
+        light->updateFrame();
+        light->on = true;
+    }
 }
 
 // Bucket 0 of the deferred frame: a white surface facing +z over the whole G-buffer, at the
@@ -245,8 +312,283 @@ private:
     int height_;
 };
 
+// Bucket 0 of the lit-box frames: a plane over the whole G-buffer (window depth 0.5) and the
+// top of a box nearer the camera (window depth 0.35) in its lower left, in the layout the live
+// pass asks for (fetched and packed or not).
+class BoxOnPlaneQueue : public RenderQueue {
+public:
+    BoxOnPlaneQueue()
+        : RenderQueue("box on plane", 0)
+    {
+        markFilled();
+    }
+    ~BoxOnPlaneQueue() override
+    {
+        if (IGraphics* graphics = getGraphics(); graphics != nullptr && vertices_ != nullptr)
+            graphics->releaseVertexBuffer(std::move(vertices_));
+    }
+    void render(bool& /*maskReset*/, bool /*recycle*/) override
+    {
+        const RenderPassDeferredLighting* pass = RenderPassDeferredLighting::livePass();
+        CvFramebuffer* target = getCurrentFramebuffer();
+        CvGraphicsDriver* driver = getGraphicsDriver();
+        if (pass == nullptr || target == nullptr || driver == nullptr || !upload())
+            return;
+        constexpr std::uint64_t family = 1ull << 60;
+        constexpr std::uint64_t fetchBit = 1ull << 59;
+        constexpr std::uint64_t packedBit = 1ull << 4;
+        constexpr std::uint64_t gbuffer = 1ull << KeyBit::DOING_DEFERRED_GBUFFER;
+        const ShaderKey key { family | (1ull << KeyBit::SKIP_TRANSFORM_ENABLED) | (pass->singlePass() ? fetchBit : 0),
+            gbuffer | (pass->packedGBuffer() ? packedBit : 0) };
+        CvShaderPipeline* pipeline = builtinPipeline(1, key, target->attachmentLayoutCode() * 64 + 1);
+        CvShader* shader = pipeline != nullptr ? pipeline->shader() : nullptr;
+        if (shader == nullptr)
+            return;
+        if (!shader->compiled())
+            shader->compile();
+        PipelineStateRecord record;
+        record.state = PipelineState::DEPTH_TEST | PipelineState::DEPTH_WRITE
+            | PipelineState::depthCompare(PipelineState::COMPARE_LESS);
+        CvRenderableObject* renderable = driver->getSharedRenderable();
+        renderable->setPipeline(record, pipeline);
+        renderable->bindVertexBuffer(
+            shader->attributeOrder(0), shader->attributesById()[0].location, vertices_.get(), 0);
+        renderable->drawArrays(PRIMITIVE_TRIANGLES, vertexCount);
+    }
+    void clear() override { }
+
+private:
+    static constexpr int vertexCount = 12;
+    bool upload()
+    {
+        if (vertices_ != nullptr)
+            return true;
+        GraphicsFactory* factory = getGraphicsFactory();
+        vertices_ = factory != nullptr ? factory->createBuffer(BUFFER_USAGE_STATIC) : nullptr;
+        if (vertices_ == nullptr)
+            return false;
+        const auto quad = [](std::vector<float>& out, float x0, float y0, float x1, float y1, float z) {
+            for (const auto& [x, y] : { std::pair { x0, y0 }, std::pair { x1, y0 }, std::pair { x1, y1 },
+                     std::pair { x0, y0 }, std::pair { x1, y1 }, std::pair { x0, y1 } })
+                out.insert(out.end(), { x, y, z });
+        };
+        std::vector<float> positions;
+        quad(positions, -1, -1, 1, 1, 0);
+        quad(positions, -0.6f, -0.7f, 0.1f, 0.0f, -0.3f);
+        const auto bytes = static_cast<std::int32_t>(positions.size() * sizeof(float));
+        void* target = vertices_->map(bytes);
+        if (target == nullptr)
+            return false;
+        std::memcpy(target, positions.data(), static_cast<std::size_t>(bytes));
+        vertices_->unmap();
+        return true;
+    }
+    std::unique_ptr<CvBuffer> vertices_;
+};
+
+// The lit-box frames: the sun and the lamp over the box on the plane.
+class DeferredBoxGl : public LightGl {
+protected:
+    void SetUp() override
+    {
+        LightGl::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        getGraphics()->ambientOcclusion = false;
+        LightVolumeGeometry::create();
+        world_ = std::make_unique<Layer3D>();
+        camera_ = std::make_unique<Camera>(world_.get());
+        world_->setCameraPointer(camera_.get());
+        camera_->setNearDistance(100.0f);
+        camera_->setFarDistance(1000.0f);
+        camera_->setPosition(0, 0, 500);
+        camera_->setDirection(0, 0, -1);
+        camera_->update();
+        addSunAndLamp(*world_, 40.0f, 30.0f, 380.0f);
+        SceneLightHooks hooks;
+        hooks.layerLights = [this] { return SceneLights::lightsOf(world_.get()); };
+        setSceneLightHooks(hooks);
+    }
+    void TearDown() override
+    {
+        if (world_ != nullptr) {
+            getGraphicsDriver()->allowFramebufferFetch = true;
+            Camera::clearCameraList();
+            resetSceneLightHooksForTests();
+            world_->setCameraPointer(nullptr);
+            camera_.reset();
+            world_.reset();
+            LightVolumeGeometry::release();
+        }
+        LightGl::TearDown();
+    }
+
+    struct FrameSetting {
+        bool single = false;
+        float scale = 1.0f;
+        bool ssao = false;
+        bool bloom = false;
+        // Through the graphics object's whole frame rather than the pass alone.
+        bool wholeFrame = false;
+    };
+
+    std::vector<std::uint8_t> frame(const FrameSetting& f)
+    {
+        getGraphicsDriver()->allowFramebufferFetch = f.single;
+        auto owned = std::make_unique<RenderPassDeferredLighting>();
+        RenderPassDeferredLighting* pass = owned.get();
+        pass->setResolutionScale(f.scale);
+        if (f.ssao)
+            pass->enableAmbientOcclusion();
+        if (f.bloom)
+            pass->enableBloom();
+        getGraphics()->ambientOcclusion = f.ssao;
+        BoxOnPlaneQueue scene;
+        scene.camera = &camera_->renderCamera();
+        ReadbackQueue overlay(screenWidth, screenHeight);
+        pass->addQueue(0, &scene);
+        pass->addQueue(3, &overlay);
+        camera_->addToCameraList();
+        if (f.wholeFrame) {
+            std::vector<std::unique_ptr<RenderPass>> passes;
+            passes.push_back(std::move(owned));
+            getGraphics()->setRenderPasses(std::move(passes));
+            getGraphics()->finalRender();
+            getGraphics()->setRenderPasses({});
+        } else {
+            getGraphics()->writeViewRecords();
+            pass->prepareFrame();
+            pass->render();
+        }
+        return overlay.pixels;
+    }
+    static int red(const std::vector<std::uint8_t>& out, int x, int y) { return pixelAt(out, screenWidth, x, y)[0]; }
+    static int sum(const std::vector<std::uint8_t>& out, int x, int y)
+    {
+        const std::array<std::uint8_t, 4> p = pixelAt(out, screenWidth, x, y);
+        return p[0] + p[1] + p[2];
+    }
+
+    Light* light(std::size_t index) const { return world_->getLights()[index]; }
+
+    std::unique_ptr<Layer3D> world_;
+    std::unique_ptr<Camera> camera_;
+};
+
+// The sun alone, all ambient without a highlight (so shadow sampling cannot change it), drawn
+// once unmasked and once as a cascaded shadow caster: its five passes each mark a mask level
+// (the four cascade slabs and what lies beyond), and between them light every pixel once.
+TEST_P(DeferredBoxGl, TheFivePassesOfACascadedCasterLightEveryPixelOnce)
+{
+    constexpr float cascadeCameraFar = 10000.0f;
+    IGraphics* graphics = getGraphics();
+    Light* sun = light(0);
+    light(1)->on = false;
+    sun->ambientStrength = 1.0f;
+    sun->specularStrength = 0.0f;
+    sun->updateFrame();
+    // The cascade boxes reach far beyond the last split on the side away from the light; a
+    // box face behind the camera's far plane is clipped and marks nothing, so the camera sees
+    // well past them here.
+    camera_->setFarDistance(cascadeCameraFar);
+    camera_->update();
+    const std::vector<std::uint8_t> plain = frame({ true });
+    ASSERT_GT(sum(plain, 30, 10), 30) << "the sun lights the box";
+    graphics->shadowMode = 2;
+    graphics->shadowMapCascaded = true;
+    sun->setCastsShadows(true);
+    sun->updateShadowCascades(*camera_, true, 1024);
+    Light::updateCascadeVolumes(*sun);
+    ASSERT_EQ(sun->deferredPassCount(graphics->shadowMode, graphics->shadowMapCascaded), Light::cascadedPassCount);
+    int levels = 0;
+    // Counted through the mask levels of the frame's G-buffer: one per marked pass.
+    SceneLightHooks hooks;
+    hooks.layerLights = [this, &levels] {
+        std::vector<MainLightView> views = SceneLights::lightsOf(world_.get());
+        for (MainLightView& view : views) {
+            auto draw = view.drawDeferred;
+            view.drawDeferred = [draw, &levels](std::uint64_t w0, std::uint64_t w1, bool first) {
+                const int before = getCurrentFramebuffer()->getMaskLevel();
+                draw(w0, w1, first);
+                levels += getCurrentFramebuffer()->getMaskLevel() - before;
+            };
+        }
+        return views;
+    };
+    setSceneLightHooks(hooks);
+    const std::vector<std::uint8_t> cascaded = frame({ true });
+    sun->setCastsShadows(false);
+    graphics->shadowMapCascaded = false;
+    graphics->shadowMode = 0;
+    EXPECT_EQ(levels, Light::cascadedPassCount);
+    ASSERT_EQ(cascaded.size(), plain.size());
+    // Slabs that overlapped would light a pixel twice, gaps not at all.
+    int brighter = 0;
+    int darker = 0;
+    for (std::size_t i = 0; i < plain.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            brighter += cascaded[i + c] > plain[i + c] + 2 ? 1 : 0;
+            darker += cascaded[i + c] + 2 < plain[i + c] ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(brighter, 0);
+    EXPECT_EQ(darker, 0);
+    EXPECT_GT(sum(cascaded, 30, 10), 30) << "the sun lights the box";
+}
+
+TEST_P(DeferredBoxGl, MultiPassAtThreeQuartersScaleShowsTheBoxUnderBothLights)
+{
+    const std::vector<std::uint8_t> full = frame({ false, 1.0f });
+    const std::vector<std::uint8_t> scaled = frame({ false, 0.75f });
+    ASSERT_EQ(scaled.size(), static_cast<std::size_t>(screenWidth * screenHeight * 4));
+    expectMatchesGolden("deferred_box_multi_075", screenWidth, screenHeight, scaled, 3, 8);
+    // The lamp (up and to the right) outshines the sun-only corner.
+    EXPECT_GT(red(scaled, 50, 36), red(scaled, 2, 2) + 20);
+    // The down-scaled picture is the full one at a coarser grain.
+    int far = 0;
+    for (std::size_t i = 0; i < full.size(); i += 4)
+        far += std::abs(full[i] - scaled[i]) > 24 ? 1 : 0;
+    EXPECT_LT(far, screenWidth * screenHeight / 10);
+}
+
+TEST_P(DeferredBoxGl, SinglePassSsaoDarkensThePlaneAlongTheBoxAndBloomSpreadsTheHighlight)
+{
+    if (!graphicsCapabilities().capFramebufferFetch)
+        GTEST_SKIP() << "no framebuffer fetch";
+    const std::vector<std::uint8_t> plain = frame({ true });
+    const std::vector<std::uint8_t> out = frame({ true, 1.0f, true, true });
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(screenWidth * screenHeight * 4));
+    expectMatchesGolden("deferred_box_single_ssao_bloom", screenWidth, screenHeight, out, 3, 8);
+    const std::vector<std::uint8_t> occluded = frame({ true, 1.0f, true, false });
+    const std::vector<std::uint8_t> bloomed = frame({ true, 1.0f, false, true });
+    // The plane just right of the box has the box's top among its neighbours; the far corner
+    // and the box's top have none nearer.
+    EXPECT_LT(sum(occluded, 36, 15), sum(plain, 36, 15) - 40);
+    for (const auto& [x, y] : { std::pair { 60, 2 }, std::pair { 30, 10 } })
+        EXPECT_NEAR(sum(occluded, x, y), sum(plain, x, y), 3) << x << "," << y;
+    // Bloom spreads the saturated highlights to their surroundings, not to the dim corner.
+    EXPECT_GT(sum(bloomed, 36, 15), sum(plain, 36, 15) + 20);
+    EXPECT_NEAR(sum(bloomed, 60, 2), sum(plain, 60, 2), 3);
+}
+
+TEST_P(DeferredBoxGl, TheWholeFrameDrawsWhatThePassDrawsAlone)
+{
+    const std::vector<std::uint8_t> alone = frame({ true });
+    const std::vector<std::uint8_t> whole = frame({ true, 1.0f, false, false, true });
+    ASSERT_EQ(whole.size(), alone.size());
+    expectMatchesGolden("deferred_box_frame", screenWidth, screenHeight, whole, 3, 8);
+    int differing = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i)
+        differing += std::abs(whole[i] - alone[i]) > 2 ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, DeferredBoxGl, testing::Values(GlVersion::Es3), glVersionName);
+
 TEST_P(LightGl, TheDeferredFrameAddsADirectionalAndAPointLightOverTheGBuffer)
 {
+    // Without SSAO the single-pass G-buffer keeps its unpacked layout, which SurfaceQueue writes.
+    getGraphics()->ambientOcclusion = false;
     LightVolumeGeometry::create();
     Layer3D world;
     Camera camera(&world);
@@ -257,25 +599,16 @@ TEST_P(LightGl, TheDeferredFrameAddsADirectionalAndAPointLightOverTheGBuffer)
     camera.setPosition(0, 0, 500);
     camera.setDirection(0, 0, -1);
     camera.update();
-    auto* sun = new Light(LightKind::directional);
-    auto* lamp = new Light(LightKind::point);
-    world.addLight(sun);
-    world.addLight(lamp);
-    sun->setColor(60, 60, 140);
-    sun->dirX = 0.3f, sun->dirY = 0.2f, sun->dirZ = -1.0f;
-    lamp->setColor(255, 140, 40);
-    lamp->setPosition(60.0f, 40.0f, 400.0f);
-    lamp->setFadeDistances(20.0f, 200.0f);
-    for (Light* light : { sun, lamp }) {
-        light->updateFrame();
-        light->on = true;
-    }
+    addSunAndLamp(world, 60.0f, 40.0f, 400.0f);
     SceneLightHooks hooks;
     hooks.layerLights = [&world] { return SceneLights::lightsOf(&world); };
     setSceneLightHooks(hooks);
-    // Multi-pass: the lights read the sampled G-buffer and add to the screen.
-    {
-        const bool single = false;
+    // Multi-pass: the lights read the sampled G-buffer and add to the screen. Single-pass: they
+    // fetch it and add to the lit image.
+    std::vector<std::uint8_t> multiPass;
+    for (const bool single : { false, true }) {
+        if (single && !graphicsCapabilities().capFramebufferFetch)
+            continue;
         getGraphicsDriver()->allowFramebufferFetch = single;
         auto pass = std::make_unique<RenderPassDeferredLighting>();
         SurfaceQueue surface(single);
@@ -288,13 +621,26 @@ TEST_P(LightGl, TheDeferredFrameAddsADirectionalAndAPointLightOverTheGBuffer)
         pass->render();
         const std::vector<std::uint8_t>& out = overlay.pixels;
         ASSERT_EQ(out.size(), static_cast<std::size_t>(screenWidth * screenHeight * 4)) << single;
-        expectMatchesGolden("deferred_two_lights_multi", screenWidth, screenHeight, out, 3, 8);
+        expectMatchesGolden(
+            single ? "deferred_two_lights_single" : "deferred_two_lights_multi", screenWidth, screenHeight, out, 3, 8);
         // The surface takes both lights: blue from the sun everywhere, orange towards the lamp
         // (up and to the right).
         EXPECT_GT(pixelAt(out, screenWidth, 2, 2)[2], 10) << single;
         EXPECT_GT(
             pixelAt(out, screenWidth, screenWidth - 8, screenHeight - 8)[0], pixelAt(out, screenWidth, 2, 2)[0] + 20)
             << single;
+        if (!single) {
+            multiPass = out;
+            continue;
+        }
+        // Both modes light the same G-buffer with the same lights: the colours agree (the
+        // single-pass alpha holds the bloom share instead).
+        int differing = 0;
+        for (std::size_t i = 0; i < out.size(); i += 4) {
+            for (std::size_t c = 0; c < 3; ++c)
+                differing += std::abs(out[i + c] - multiPass[i + c]) > 3 ? 1 : 0;
+        }
+        EXPECT_LE(differing, 8);
     }
     getGraphicsDriver()->allowFramebufferFetch = true;
     Camera::clearCameraList();

@@ -2,9 +2,10 @@
 // sets, per-mesh settings and the draw list, the unit-scale mapping and non-uniform scale.
 #include "engine/display/Model.h"
 
-#include "DisplayTestFixture.h"
+#include "ModelTestFixture.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer3D.h"
+#include "engine/display/Light.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/Pmb2Collection.h"
 #include "engine/graphics/RenderItem.h"
@@ -13,66 +14,13 @@
 #include "tests/engine/resources/Pmb2TestFiles.h"
 #include "tests/engine/resources/TempFolder.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-class ModelTest : public DisplayTest {
-protected:
-    void SetUp() override
-    {
-        DisplayTest::SetUp();
-        ModelData::resetForTest();
-        Model::resetForTest();
-    }
-    void TearDown() override
-    {
-        ModelData::resetForTest();
-        Model::resetForTest();
-        setBundlePath("/");
-        DisplayTest::TearDown();
-    }
-
-    // A frame model (no bones) with one mesh per name, scale 100 and base height 0.5; a mesh
-    // whose index is in `far` has its bounds moved 10^6 units along x.
-    void install(const std::string& file, const std::vector<std::string>& meshes, const std::vector<int>& far = {})
-    {
-        Pmb2File data = smallCollection();
-        data.bones.clear();
-        data.attachments.clear();
-        Pmb2Mesh mesh = data.meshes[0];
-        mesh.hasSkin = false;
-        data.meshes.clear();
-        for (const std::string& name : meshes) {
-            mesh.name = name;
-            data.meshes.push_back(mesh);
-        }
-        for (int index : far) {
-            for (auto& sphere : data.meshes[static_cast<std::size_t>(index)].spheres)
-                sphere[0] += 1.0e6f;
-        }
-        std::vector<std::uint8_t> bytes;
-        ASSERT_TRUE(Pmb2Writer::write(data, bytes));
-        folder.write(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        folder.write(Pmb2Collection::companionPath(file),
-            "<?xml?>\n<materialSets><materials><name>m</name></materials></materialSets>");
-    }
-    // The bundle reads its folder once: every file is written before this.
-    void ready() { setBundlePath(folder.path()); }
-
-    static std::vector<std::string> drawnMeshes(const Model& model)
-    {
-        std::vector<std::string> out;
-        for (const ModelDrawEntry& entry : model.getDrawEntries())
-            out.push_back(entry.mesh->name);
-        return out;
-    }
-
-    TempFolder folder;
-};
 
 TEST_F(ModelTest, AModelIsKindThirteenAndBindsItsBaseMeshes)
 {
@@ -421,12 +369,17 @@ TEST_F(ModelAnimationTest, AClonedModelTakesTheSettingsAndOptionallyTheFrame)
 {
     model->setReflectionsDisabled(true);
     model->layerTracked = false;
+    model->setCastsShadows(true, false);
+    model->setShaderName("flat");
     model->playNamedAnimation("walk", 0.5f);
     for (const bool copyFrame : { true, false }) {
         std::unique_ptr<Model> copy = model->clone(model->getName(), copyFrame);
         EXPECT_EQ(copy->getName(), "walker.pmb2");
         EXPECT_TRUE(copy->areReflectionsDisabled());
         EXPECT_FALSE(copy->layerTracked);
+        EXPECT_TRUE(copy->castsShadows);
+        EXPECT_FALSE(copy->receivesShadows);
+        EXPECT_EQ(copy->customShaderName, "flat");
         EXPECT_EQ(copy->syncedToParent, copyFrame);
         EXPECT_FLOAT_EQ(copy->getCurrentFrame(), copyFrame ? 20.0f : 0.0f);
     }
@@ -533,6 +486,88 @@ TEST_F(ModelTest, MeshesReceiveShadowsUnlessTheirSettingsOrTheModeSayOtherwise)
         EXPECT_EQ(model->meshRenderItems()[0]->state.feature(Feature::RECEIVES_SHADOWS), c.floor) << c.mode;
         EXPECT_EQ(model->meshRenderItems()[1]->state.feature(Feature::RECEIVES_SHADOWS), c.glass) << c.mode;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModelTest, GlossFactorsSwitchGlossMultiplyAndAddOnTheDrawnMeshes)
+{
+    install("tower.pmb2", { "base", "head" });
+    ready();
+    Model model("tower.pmb2");
+    struct Case {
+        float factor;
+        float add;
+        bool multiply;
+        bool adds;
+    };
+    const Case cases[] = {
+        { 0.005f, 1.0f, false, false },
+        { 1.0f, 0.0f, false, false },
+        { 2.0f, 0.5f, true, true },
+        { 1.005f, 0.02f, false, true },
+        { -0.5f, 0.0f, true, false },
+    };
+    for (const Case& c : cases) {
+        model.setGlossFactors(c.factor, c.add);
+        for (const auto& item : model.meshRenderItems()) {
+            EXPECT_EQ(item->state.feature(Feature::GLOSS_MULTIPLY), c.multiply) << c.factor;
+            EXPECT_EQ(item->state.feature(Feature::GLOSS_ADD), c.adds) << c.factor;
+            // The material has no gloss map.
+            EXPECT_FALSE(item->state.feature(Feature::GLOSS_MAP));
+        }
+    }
+}
+
+TEST_F(ModelTest, BindingCarriesTheObjectsRenderSettingsIntoTheItems)
+{
+    install("tower.pmb2", { "base" });
+    ready();
+    Model model("tower.pmb2");
+    RenderState& state = model.meshRenderItems()[0]->state;
+    EXPECT_NE(state.classFlags & ClassFlag::MODEL_MESH, 0u);
+    EXPECT_EQ(state.classFlags & DisplayObject::depthBiasClassFlag, 0u);
+    model.setDepthBias(true);
+    model.setDepthTestEnabled(false);
+    model.rebindMaterials();
+    EXPECT_NE(state.classFlags & DisplayObject::depthBiasClassFlag, 0u);
+    EXPECT_FALSE(state.feature(Feature::DEPTH_TEST));
+    model.setDepthBias(false);
+    model.rebindMaterials();
+    EXPECT_EQ(state.classFlags & DisplayObject::depthBiasClassFlag, 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModelTest, ShadowDataNamesTheFirstCascadeForAMeshNearTheCamera)
+{
+    install("tower.pmb2", { "base" });
+    ready();
+    Light::resetLightsForTests();
+    {
+        Layer3D layer;
+        Camera* camera = layer.getCamera();
+        camera->setPosition(0, -8, 9);
+        camera->setDirection(0, std::cos(0.9f), -std::sin(0.9f));
+        camera->update();
+        auto* model = new Model("tower.pmb2");
+        layer.addChild(model);
+        model->updateWorldTransform();
+        model->prepareRender();
+        model->setCurrentEntry(&const_cast<ModelDrawEntry&>(model->getDrawEntries()[0]));
+        EXPECT_EQ(model->getShadowData(), 0) << "no directional caster";
+        Light light(LightKind::directional);
+        light.dirX = 0.2f, light.dirY = 0.1f, light.dirZ = -1.0f;
+        light.setCastsShadows(true);
+        light.updateShadowCascades(*camera, true, 1024);
+        EXPECT_EQ(model->getShadowData(), 1);
+        layer.destroyAllChildren();
+    }
+    Light::resetLightsForTests();
 }
 
 } // namespace

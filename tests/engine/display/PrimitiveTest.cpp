@@ -5,6 +5,7 @@
 
 #include "DisplayTestFixture.h"
 #include "engine/display/Box.h"
+#include "engine/display/Layer3D.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sphere.h"
 #include "engine/display/Tube.h"
@@ -314,6 +315,49 @@ TEST_F(PrimitiveTest, PreciseAndBoxPickingDifferWhereTheBoxIsEmpty)
             << c.start.x << (c.precise ? " precise" : " box");
         EXPECT_FLOAT_EQ(p.intersectRayLocal(c.start, { 0, 0, -1 }, nullptr, c.precise), c.expected > 0 ? 1.0f : -1.0f);
     }
+}
+
+TEST_F(PrimitiveTest, LayerSpacePickingFollowsThePrimitivesPlaceAndScale)
+{
+    // The triangle of the test above, moved to x = 10 and doubled: (10, 0)-(14, 0)-(10, 4).
+    Layer3D layer;
+    auto* p = new Primitive();
+    layer.addChild(p);
+    p->addVertex({ 0, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    p->addVertex({ 2, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    p->addVertex({ 0, 2, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    p->addTriangle(0, 1, 2);
+    p->x = 10.0f;
+    p->scaleX = 2.0f;
+    p->scaleY = 2.0f;
+    p->scaleZ = 2.0f;
+    p->flags |= ObjectFlag::localTransform;
+    p->updateWorldTransform();
+    struct Case {
+        float x;
+        float y;
+        int rayFlags;
+        bool hit;
+    };
+    const Case cases[] = {
+        { 11.0f, 1.0f, RayFlag::precise, true },
+        { 13.5f, 3.5f, RayFlag::precise, false },
+        { 13.5f, 3.5f, 0, true },
+        { 1.0f, 1.0f, 0, false },
+    };
+    for (const Case& c : cases) {
+        const Vector3 at = p->localToGlobal3D(true, 0, 0, 0);
+        Vector3 hit {};
+        const float distance = p->intersectRay({ c.x, c.y, at.z + 5.0f }, { 0, 0, -1 }, &hit, c.rayFlags, false);
+        EXPECT_EQ(distance > 0.0f, c.hit) << c.x << " " << c.y;
+        if (c.hit) {
+            EXPECT_NEAR(distance, 5.0f, 1e-3f);
+            EXPECT_NEAR(hit.x, c.x, 1e-3f);
+        }
+        EXPECT_EQ(p->intersectRay({ c.x, c.y, at.z + 5.0f }, { 0, 0, -1 }, nullptr, c.rayFlags, false) > 0.0f, c.hit);
+    }
+    Primitive loose;
+    EXPECT_LT(loose.hitTestDistance(nullptr, Ray { { 0, 0, 5 }, { 0, 0, -1 } }, false, true, 0, 0), 0.0f);
 }
 
 TEST_F(PrimitiveTest, PrecisePickingSkipsTrianglesLeftPointingAtRemovedVertices)

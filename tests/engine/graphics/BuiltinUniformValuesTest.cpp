@@ -164,6 +164,37 @@ TEST(BuiltinUniformValues, TheSingleCascadeMatricesPickTheCascadeAndApplyTheTran
     }
 }
 
+TEST(BuiltinUniformValues, AnObjectInOneCascadeOfAQuadrantMapReadsThatCascadesQuadrant)
+{
+    BuiltinDrawInputs inputs;
+    inputs.cascadedMap = true;
+    for (int i = 0; i < 4; ++i)
+        inputs.cascadeMatrices[static_cast<std::size_t>(i)] = scaled(static_cast<float>(i + 2));
+    struct Case {
+        std::int32_t keyField;
+        // Where the clip-space centre of the cascade lands in the map (x, y in 0..1).
+        float u;
+        float v;
+        float scale;
+    };
+    const Case cases[]
+        = { { 1, 0.25f, 0.25f, 2 }, { 2, 0.25f, 0.75f, 3 }, { 3, 0.75f, 0.75f, 4 }, { 4, 0.75f, 0.25f, 5 } };
+    for (const Case& c : cases) {
+        inputs.keyCascade = c.keyField;
+        const std::vector<float> m = compute(inputs, BuiltinCode::SHADOW_SINGLE_FROM_WORLD_MATRIX);
+        ASSERT_EQ(m.size(), 16u);
+        // The origin (w 1) through the matrix, then the shader's * 0.5 + 0.5.
+        EXPECT_FLOAT_EQ(m[12] * 0.5f + 0.5f, c.u) << c.keyField;
+        EXPECT_FLOAT_EQ(m[13] * 0.5f + 0.5f, c.v) << c.keyField;
+        // The cascade's own matrix, halved in x and y, depth untouched.
+        EXPECT_FLOAT_EQ(m[0], c.scale * 0.5f) << c.keyField;
+        EXPECT_FLOAT_EQ(m[10], c.scale) << c.keyField;
+        // A corner of the cascade's clip square stays inside the quadrant.
+        const float x = m[0] * 1.0f / c.scale + m[12];
+        EXPECT_FLOAT_EQ(x * 0.5f + 0.5f, c.u + 0.25f) << c.keyField;
+    }
+}
+
 TEST(BuiltinUniformValues, WithProjectionVectorsTheSingleMatrixIsTheTileBiasOfCascadeZero)
 {
     BuiltinDrawInputs inputs;

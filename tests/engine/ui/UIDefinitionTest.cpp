@@ -209,6 +209,36 @@ TEST_F(UIDefinitionTest, GlobalVariablesComeFromEveryChildButNameAndType)
     EXPECT_FLOAT_EQ(built->getChildByName("a")->y, 4.0f);
 }
 
+TEST_F(UIDefinitionTest, UnknownKeysAndKindsAreLoggedOncePerDocument)
+{
+    Data definition = parse("<self><type>base</type><colour>1</colour></self><a><type>sprite</type><colour>2</colour>"
+                            "</a><b><type>wobble</type></b><c><type>wobble</type></c>");
+    for (int document = 0; document < 2; ++document) {
+        testing::internal::CaptureStdout();
+        std::unique_ptr<UIComponent> built(buildComponentTree(definition, nullptr, nullptr));
+        const std::string log = testing::internal::GetCapturedStdout();
+        const auto count = [&log](const std::string& text) {
+            std::size_t n = 0;
+            for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count("\"colour\""), 1u) << log;
+        EXPECT_EQ(count("\"wobble\""), 1u) << log;
+    }
+}
+
+TEST_F(UIDefinitionTest, ReleasingTheCachedDefinitionDestroysItAndClearsThePointer)
+{
+    auto* cached = new UIComponent();
+    cachedUIDefinition() = cached;
+    releaseCachedUIDefinition();
+    EXPECT_EQ(cachedUIDefinition().get(), nullptr);
+    Object::runPendingDeletions();
+    releaseCachedUIDefinition();
+    EXPECT_EQ(cachedUIDefinition().get(), nullptr);
+}
+
 TEST_F(UIDefinitionTest, TheFactoryMakesOnlyItsKinds)
 {
     struct Case {

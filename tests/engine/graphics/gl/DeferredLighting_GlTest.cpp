@@ -309,6 +309,11 @@ TEST_P(DeferredLightingGl, EveryGBufferAndLightProgramVariantTranslatesValidates
     constexpr std::uint64_t spot = 1ull << 22;
     constexpr std::uint64_t specular = 1ull << 17;
     constexpr std::uint64_t bloom = 1ull << 23;
+    constexpr std::uint64_t shadowMap = (1ull << 1) | (1ull << 24);
+    constexpr std::uint64_t volumeShadows = 1ull << 2;
+    constexpr std::uint64_t fog = 1ull << 16;
+    constexpr std::uint64_t cascade0 = 1ull << 18;
+    constexpr std::uint64_t cascade2 = 1ull << 20;
     const bool canFetch = graphicsCapabilities().capFramebufferFetch;
     struct Variant {
         const char* label;
@@ -327,6 +332,11 @@ TEST_P(DeferredLightingGl, EveryGBufferAndLightProgramVariantTranslatesValidates
         { "light fetched", "DL_Lighting", { lightFamily | fetch | ambient | specular, 0 }, true },
         { "light fetched packed", "DL_Lighting", { lightFamily | fetch | depth24 | positional, 0 }, true },
         { "light fetched bloom", "DL_Lighting", { lightFamily | fetch | bloom | positional | spot, 0 }, true },
+        { "light sampled fog", "DL_Lighting", { lightFamily | ambient | fog, 0 }, false },
+        { "light sampled one shadow map", "DL_Lighting", { lightFamily | ambient | shadowMap, 0 }, false },
+        { "light sampled cascade 2", "DL_Lighting", { lightFamily | shadowMap | cascade2 | fog, 0 }, false },
+        { "light sampled volume shadows", "DL_Lighting", { lightFamily | volumeShadows | specular, 0 }, false },
+        { "light fetched cascade 0", "DL_Lighting", { lightFamily | fetch | depth24 | shadowMap | cascade0, 0 }, true },
     };
     for (const Variant& v : variants) {
         if (v.needsFetch && !canFetch)

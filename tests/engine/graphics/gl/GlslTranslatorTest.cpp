@@ -68,6 +68,32 @@ TEST(GlslTranslator, AColourParameterWithoutOutputIsInout)
     EXPECT_TRUE(contains(text, "layout(location = 1) inout float4 gbuffer;\n"));
 }
 
+struct FetchOnlyCase {
+    const char* source;
+    std::uint8_t slots;
+};
+
+TEST(GlslTranslator, AttachmentsReadThroughFetchButNeverWrittenAreReported)
+{
+    const FetchOnlyCase cases[] = {
+        // A light pass: reads the G-buffer in 0-2 and adds to the lit image in 3.
+        { "struct FragmentOut { float4 lit [[color3]]; };\n"
+          "FragmentOut fragmentFunction(Interpolated interpolated, float4 a [[color0]], float4 b [[color1]],"
+          " float4 c [[color2]], float4 lit [[color3]]) { }\n",
+            0b0111 },
+        // Read and written: kept out of the mask.
+        { "struct FragmentOut { float4 a [[color0]]; };\n"
+          "FragmentOut fragmentFunction(Interpolated interpolated, float4 a [[color0]]) { }\n",
+            0 },
+        // No fetch at all.
+        { fragmentSource, 0 },
+    };
+    for (const FetchOnlyCase& c : cases) {
+        ShaderSourceModel model = parseText(c.source);
+        EXPECT_EQ(fetchOnlyColorSlots(model), c.slots) << c.source;
+    }
+}
+
 TEST(GlslTranslator, UniformBlocksAreRealOnEs3AndFlattenedOnEs2)
 {
     const char* source

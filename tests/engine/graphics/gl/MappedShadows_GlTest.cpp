@@ -225,6 +225,49 @@ TEST_P(MappedShadowsGl, EachDepthBandReadsItsOwnCascadeQuadrant)
         EXPECT_NEAR(edge(bandRow[n]), size / 2 - static_cast<int>(edgeShift[n] * 64.0f), 1) << "cascade " << n;
 }
 
+// Four cascades, each quadrant holding the caster over its left half (the caster is given in
+// the map's clip space), cascade n moving the receiver's lookup right by 0.125 n. A flat
+// receiver that the scene marks as lying in cascade n reads only cascade n's quadrant through
+// cascade n's matrix: one shadow whose edge moves left by 2 n columns, the rest lit.
+TEST_P(MappedShadowsGl, AnObjectMarkedInOneCascadeReadsThatCascadesQuadrant)
+{
+    for (std::size_t n = 0; n < 4; ++n) {
+        light_.cascades[n].matrix = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.125f * static_cast<float>(n), 0, 0, 1 };
+        light_.cascades[n].projection1 = {};
+    }
+    graphics_->shadowMode = RenderPassShadowMap::shadowMappingMode;
+    graphics_->shadowMapCascaded = true;
+    for (int marked = 1; marked <= 4; ++marked) {
+        Square caster(-1.0f, -1.0f, 0.0f, 1.0f, casterDepth, casterTag, false, false);
+        Square receiver(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, receiverTag, true, true);
+        receiver.item.state.setShadowCascadeField(marked);
+        receiver.item.state.updateLights();
+        caster.item.submit(-1, nullptr);
+        camera_.addToCameraList();
+        graphics_->finalRender();
+        framebuffer_->bind();
+        EXPECT_TRUE(receiver.item.draw()) << marked;
+        const std::vector<std::uint8_t> out = readPixels(size, size);
+        graphics_->endFrame();
+        graphics_->flushReleases();
+        ASSERT_EQ(out.size(), static_cast<std::size_t>(size * size * 4)) << marked;
+        if (marked == 3)
+            expectMatchesGolden("mapped_shadow_marked_cascade", size, size, out, 2, 4);
+        for (const int row : { 4, 16, 28 }) {
+            int edge = 0;
+            while (edge < size && pixelAt(out, size, edge, row)[0] < 200)
+                ++edge;
+            EXPECT_NEAR(edge, size / 2 - 2 * (marked - 1), 1) << "cascade " << marked << " row " << row;
+            // Up to where the moved lookup leaves the cascade's quadrant.
+            int shadowedAfter = 0;
+            for (int x = edge; x < size - 2 * (marked - 1); ++x)
+                shadowedAfter += pixelAt(out, size, x, row)[0] < 200 ? 1 : 0;
+            EXPECT_EQ(shadowedAfter, 0) << "cascade " << marked << " row " << row;
+        }
+    }
+    graphics_->shadowMapCascaded = false;
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, MappedShadowsGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
 
 } // namespace

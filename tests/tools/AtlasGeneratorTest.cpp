@@ -1,0 +1,111 @@
+#include "tools/AtlasGenerator.h"
+
+#include "engine/resources/PngDecoder.h"
+#include "game/TestScreenAtlas.h"
+#include "tests/engine/resources/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using Rgba = std::array<std::uint8_t, 4>;
+
+Rgba at(const AtlasPicture& picture, int x, int y)
+{
+    const std::size_t i
+        = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)) * 4;
+    return { picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2], picture.rgba[i + 3] };
+}
+
+TEST(AtlasGeneratorTest, EveryRegionLiesInsideThePictureAndNoTwoOverlap)
+{
+    const auto& regions = TestScreenAtlas::regions;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const auto& a = regions[i];
+        EXPECT_GE(a.x, 0) << a.name;
+        EXPECT_GE(a.y, 0) << a.name;
+        EXPECT_LE(a.x + a.width, TestScreenAtlas::size) << a.name;
+        EXPECT_LE(a.y + a.height, TestScreenAtlas::size) << a.name;
+        for (std::size_t j = i + 1; j < regions.size(); ++j) {
+            const auto& b = regions[j];
+            const bool apart
+                = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+            EXPECT_TRUE(apart) << a.name << " and " << b.name;
+        }
+    }
+}
+
+TEST(AtlasGeneratorTest, ThePaintedPixelsShowEachRegionsPattern)
+{
+    const AtlasPicture picture = AtlasGenerator::paintTestScreenAtlas();
+    ASSERT_EQ(picture.width, 64);
+    ASSERT_EQ(picture.height, 64);
+    struct Case {
+        int x, y;
+        Rgba expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        { 0, 0, { 0xFF, 0xFF, 0xFF, 255 }, "panel edge" },
+        { 4, 16, { 0x20, 0x38, 0x70, 255 }, "panel border" },
+        { 16, 16, { 0x4F, 0x86, 0xC6, 255 }, "panel face" },
+        { 32 + 8, 8, { 0xE0, 0x40, 0x40, 255 }, "first frame" },
+        { 32 + 24, 8, { 0x40, 0xC0, 0x40, 255 }, "second frame, right of the first" },
+        { 32 + 8, 24, { 0x40, 0x60, 0xE0, 255 }, "third frame, below the first" },
+        { 32 + 16, 16, { 0xFF, 0xFF, 0xFF, 255 }, "the mark at the fourth frame's corner" },
+        { 1, 33, { 0xF0, 0xF0, 0xF0, 255 }, "checker first square" },
+        { 5, 33, { 0x70, 0x70, 0x70, 255 }, "checker next square" },
+        { 16, 32, { 0xF0, 0x80, 0x20, 255 }, "ring" },
+        { 24, 40, { 0, 0, 0, 0 }, "ring centre is clear" },
+        { 40, 40, { 0xFF, 0xFF, 0xFF, 255 }, "white patch" },
+        { 60, 60, { 0, 0, 0, 0 }, "outside every region" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(at(picture, c.x, c.y), c.expected) << c.what;
+}
+
+TEST(AtlasGeneratorTest, TheLoneTileIsACheckerOfLargerSquaresInTheSameColours)
+{
+    const AtlasPicture tile = AtlasGenerator::paintTestScreenTile();
+    ASSERT_EQ(tile.width, 32);
+    ASSERT_EQ(tile.height, 32);
+    const Rgba light { 0xF0, 0xF0, 0xF0, 255 };
+    const Rgba dark { 0x70, 0x70, 0x70, 255 };
+    struct Case {
+        int x, y;
+        Rgba expected;
+    };
+    for (const Case& c : { Case { 0, 0, light }, Case { 7, 7, light }, Case { 8, 0, dark }, Case { 0, 8, dark },
+             Case { 8, 8, light }, Case { 31, 31, light }, Case { 16, 31, dark } })
+        EXPECT_EQ(at(tile, c.x, c.y), c.expected) << c.x << ", " << c.y;
+}
+
+TEST(AtlasGeneratorTest, TheWrittenFilesDecodeToThePaintedPixels)
+{
+    TempFolder folder;
+    const std::string dir = folder.path();
+    ASSERT_TRUE(AtlasGenerator::writeTestScreenAtlas(dir));
+    const std::pair<const char*, AtlasPicture> files[]
+        = { { TestScreenAtlas::fileName, AtlasGenerator::paintTestScreenAtlas() },
+              { TestScreenAtlas::tileFileName, AtlasGenerator::paintTestScreenTile() } };
+    for (const auto& [name, picture] : files) {
+        std::ifstream file(std::filesystem::path(dir) / name, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        PngPixels decoded;
+        ASSERT_EQ(PngDecoder::decode(bytes, PngLayout::Rgba8, decoded), 0) << name;
+        EXPECT_EQ(decoded.pixels, picture.rgba) << name;
+    }
+}
+
+TEST(AtlasGeneratorTest, AFolderThatCannotTakeTheFileFailsWithoutWriting)
+{
+    TempFolder folder;
+    const std::string missing = folder.path("no/such/folder");
+    EXPECT_FALSE(AtlasGenerator::writeTestScreenAtlas(missing));
+}
+
+} // namespace
