@@ -75,6 +75,9 @@ public:
     // the tween's last update and at its end, each time sending event 2100.
     virtual void animateValue(std::int32_t easingIndex, double from, double to, float duration, float delay);
     virtual bool isValueAnimating(bool includeDelayed) const;
+    // One textured fill of the image; a missing size comes from the image.
+    virtual void setBarTexture(
+        const std::string& image, std::int32_t frames, bool autoSize, float barWidth, float barHeight);
     virtual void setSegments(const std::string& texture, std::int32_t frames, bool autoSize, double perSegment,
         float gap, float newFillWidth, float newFillHeight);
     virtual void setSegmentLength(const std::string& texture, std::int32_t frames, bool autoSize, double length,
@@ -83,6 +86,8 @@ public:
     virtual bool addColorStop(std::int32_t rgb, float fraction);
     virtual bool removeColorStop(float fraction);
     void updateLayout() override;
+    // The bar's keys of a UI definition node, after the component's own.
+    void applyData(Data* node) override;
 
     // The colour the bar takes at a fraction: the first stop at or above it, else the bar's.
     std::int32_t colorAt(double fraction) const;
@@ -122,6 +127,10 @@ public:
     std::array<float, 4> segmentInsets { 0.0f, 0.0f, 0.0f, 0.0f };
 
 private:
+    void applyBackgroundKeys(Data& node);
+    void applyLabelKeys(Data& node);
+    void applyFillKeys(Data& node);
+    void applyCapKeys(Data& node);
     void buildChildren();
     void rebuild();
     void onValueTweenEvent(Event* event);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/resources/Data.h"
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
 #include "tests/engine/text/FontTestSupport.h"
@@ -180,6 +181,74 @@ TEST_F(ProgressBarTest, AValueTweenShowsFromThenToAndReportsThreeTimes)
     EXPECT_FALSE(bar.isValueAnimating(true));
     EXPECT_DOUBLE_EQ(bar.getValue(), 80.0);
     EXPECT_EQ(shown, (std::vector<double> { 20.0, 80.0, 80.0 }));
+}
+
+class ProgressBarDataTest : public ProgressBarTest {
+protected:
+    ProgressBar& applied(const std::string& json, double value = 50.0)
+    {
+        ProgressBar& bar = make(100.0f, 10.0f, 0.0, 100.0, value);
+        Data node = Data::fromJson(json);
+        bar.applyData(&node);
+        return bar;
+    }
+};
+
+TEST_F(ProgressBarDataTest, ABareElementIsOnePlainWhiteFillThatAnimatesChanges)
+{
+    ProgressBar& bar = applied(R"({"type":"progressbar","w":"80","h":"6"})");
+    ASSERT_EQ(bar.getSegments().size(), 1U);
+    EXPECT_FALSE(bar.texturedSegments);
+    EXPECT_FALSE(bar.labelShown);
+    EXPECT_TRUE(bar.animateChanges);
+    EXPECT_FLOAT_EQ(bar.width, 80.0f);
+    EXPECT_FLOAT_EQ(bar.getSegments().front()->width, 80.0f);
+    EXPECT_EQ(bar.getChildById(ProgressBarChild::background)->texture, nullptr);
+}
+
+TEST_F(ProgressBarDataTest, TheBackgroundColourIsTheBarColourUnlessOneIsGiven)
+{
+    struct Case {
+        const char* json;
+        std::int32_t bar;
+    };
+    const Case cases[] = {
+        { R"({"color":"255, 0,0"})", 0xFF0000 },
+        { R"({"color":"255,0,0","color_bar":"0,0,255"})", 0x0000FF },
+    };
+    for (const Case& c : cases) {
+        ProgressBar& bar = applied(c.json);
+        EXPECT_EQ(bar.getBarColor(), c.bar) << c.json;
+        const DisplayObject* back = bar.getChildById(ProgressBarChild::background);
+        EXPECT_EQ(back->color[0], 255) << c.json;
+        EXPECT_EQ(back->color[2], 0) << c.json;
+    }
+}
+
+TEST_F(ProgressBarDataTest, OrientationLabelAndCapKeysApply)
+{
+    struct Case {
+        const char* json;
+        std::int32_t orientation;
+    };
+    const Case cases[] = { { R"({"bar_dirV":"1"})", ProgressBar::vertical },
+        { R"({"bar_dirV":"0"})", ProgressBar::horizontal }, { R"({})", ProgressBar::horizontal } };
+    for (const Case& c : cases)
+        EXPECT_EQ(applied(c.json).orientation, c.orientation) << c.json;
+    ProgressBar& labelled = applied(R"({"lbl_t":"%"})", 7.5);
+    EXPECT_TRUE(labelled.labelShown);
+    EXPECT_EQ(labelled.label()->getText(), "8%");
+    ProgressBar& capped = applied(R"({"cap1_t":"","cap1_x":"5","cap2_t":"dot","cap2_sc":"0.5"})");
+    EXPECT_FLOAT_EQ(capped.firstCapOffset[0], 0.0f) << "an empty image key leaves the first cap";
+    const DisplayObject* second = capped.getChildById(ProgressBarChild::secondCap);
+    EXPECT_FLOAT_EQ(second->scaleX, 0.5f);
+    EXPECT_FLOAT_EQ(second->scaleY, 0.5f);
+}
+
+TEST_F(ProgressBarDataTest, ATinySegmentLengthCannotMakeTheBarAllocateWithoutBound)
+{
+    ProgressBar& bar = applied(R"({"w":"100","h":"10","bar_sz":"0.0000001"})");
+    EXPECT_EQ(bar.getSegments().size(), static_cast<std::size_t>(ProgressBar::maxPieces));
 }
 
 } // namespace
