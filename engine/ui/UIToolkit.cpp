@@ -8,6 +8,7 @@
 #include "engine/ui/LabelBox.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutManager.h"
+#include "engine/ui/TextFieldDefinition.h"
 
 void installUIToolkitHooks()
 {
@@ -33,4 +34,5 @@ void installUIToolkitHooks()
     hooks.makeLayoutManager = [] { return std::unique_ptr<LayoutManagerBase>(std::make_unique<LayoutManager>()); };
     hooks.showFocusHighlight = [] { FocusManager::showFocusHighlight(); };
     hooks.localizedText = [](std::int32_t id) { return Text::localizedText(id); };
+    installTextFieldDefinitionHook();
 }
