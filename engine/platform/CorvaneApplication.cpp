@@ -33,6 +33,7 @@
 #include "engine/platform/OrientationController.h"
 #include "engine/resources/DataManager.h"
 #include "engine/ui/FocusManager.h"
+#include "engine/ui/InputTextField.h"
 #include "engine/ui/LayoutManager.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/UIDefinition.h"
@@ -164,6 +165,7 @@ CorvaneApplication::CorvaneApplication()
     className = "CorvaneApplication";
     installUIToolkitHooks();
     installFocusHooks();
+    InputTextField::systemVersionQuery() = [](std::string_view version) { return Device::isOSVersionAtLeast(version); };
     layer2DHooks().isApplicationPaused = &CorvaneApplication::isPaused;
     installWindowHooks();
     state = NO_SCREEN;

@@ -2,6 +2,7 @@
 
 #include "engine/core/WeakReference.h"
 #include "engine/ui/FocusManager.h"
+#include "engine/ui/InputTextField.h"
 
 #include <vector>
 
@@ -40,7 +41,7 @@ void notifyButtonsTouchEnded(int finger)
 
 bool textFieldsConsumeInput(InputEvent* record)
 {
-    return hooks().textFieldsConsume ? hooks().textFieldsConsume(record) : false;
+    return record != nullptr && InputTextField::offerToLiveFields(*record);
 }
 
 bool focusManagersConsumeInput(InputEvent* record)

@@ -7,14 +7,12 @@
 
 class InputEvent;
 
-// Each empty hook is the neutral answer of a toolkit with no buttons or text fields: nothing
+// Each empty hook is the neutral answer of a toolkit with no buttons: nothing
 // is consumed. The toolkit installs its functions; tests install probes.
 struct UIInputHooks {
     // A finger went down or up: buttons release the touches of that finger.
     std::function<void(int finger)> touchBegan;
     std::function<void(int finger)> touchEnded;
-    // True when a text field took the record.
-    std::function<bool(InputEvent* record)> textFieldsConsume;
 };
 
 void setUIInputHooks(UIInputHooks hooks);
@@ -22,6 +20,8 @@ void resetUIInputHooks();
 
 void notifyButtonsTouchBegan(int finger);
 void notifyButtonsTouchEnded(int finger);
+// Offers the record to the live text-entry fields in list order; true at the first that takes
+// it (the layers then never see it).
 bool textFieldsConsumeInput(InputEvent* record);
 // Offers the record to the active focus managers from the top of the stack, over a weakly held
 // copy of the stack (a manager that dies meanwhile is skipped): the first that consumes it

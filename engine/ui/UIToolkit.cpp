@@ -22,7 +22,8 @@ void installUIToolkitHooks()
         return std::unique_ptr<UIWidget>(std::move(button));
     };
     hooks.makeLayout = [](bool horizontal, float margin, float spacing) {
-        return std::unique_ptr<LayoutBase>(std::make_unique<Layout>(horizontal, margin, spacing));
+        return std::unique_ptr<LayoutBase>(
+            std::make_unique<Layout>(horizontal ? LayoutCode::horizontal : LayoutCode::vertical, margin, spacing));
     };
     hooks.makeLabelBox = [] { return std::unique_ptr<UIWidget>(std::make_unique<LabelBox>()); };
     hooks.makeAlertWindow = [](std::int32_t kind) -> std::unique_ptr<HostedWindow> {

@@ -10,6 +10,7 @@
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/platform/GestureListener.h"
 #include "engine/ui/FocusManager.h"
+#include "engine/ui/InputTextField.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/Window.h"
 
@@ -289,8 +290,9 @@ TEST_F(CorvaneApplicationTest, AConsumedTapStillEndsTheButtonTouch)
     UIInputHooks hooks;
     hooks.touchBegan = [&](int finger) { buttons.push_back("began" + std::to_string(finger)); };
     hooks.touchEnded = [&](int finger) { buttons.push_back("ended" + std::to_string(finger)); };
-    hooks.textFieldsConsume = [](InputEvent* record) { return record->phase == InputEvent::TOUCH_TAPPED; };
     setUIInputHooks(hooks);
+    // A text field over the touch point takes the tap, whatever raise the system version gives.
+    const InputTextField field(0, "", -10.0f, -10.0f, 20.0f, 20.0f);
     app->setScreenLayer(new ProbeLayer("screen"));
     touch(InputEvent::TOUCH_BEGAN, 3);
     touch(InputEvent::TOUCH_TAPPED, 3);
