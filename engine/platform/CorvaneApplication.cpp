@@ -34,6 +34,7 @@
 #include "engine/resources/DataManager.h"
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/TopLayer.h"
+#include "engine/ui/UIDefinition.h"
 #include "engine/ui/UIInputHooks.h"
 #include "engine/ui/UIToolkit.h"
 #include "engine/ui/Window.h"
@@ -188,6 +189,7 @@ CorvaneApplication::~CorvaneApplication()
     runDeferredDeletions();
     setTopLayer(nullptr);
     setScreenLayers(nullptr, nullptr);
+    releaseCachedUIDefinition();
     runDeferredDeletions();
     GlobalEvents::dispatch(GlobalEvent::pluginsTeardown);
     GlobalEvents::dispatch(GlobalEvent::graphicsReleased);

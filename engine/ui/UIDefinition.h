@@ -3,6 +3,7 @@
 // version of the scene document loaded last).
 #pragma once
 
+#include "engine/core/WeakReference.h"
 #include "engine/resources/Data.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 
 class DisplayObject;
+class Object;
 class UIComponent;
 
 namespace UIDefinitionLimit {
@@ -30,6 +32,11 @@ std::int32_t& documentVersion();
 // Every named child of a "globaluivariables" object except "name" and "type" becomes a
 // variable whose value is the child's text.
 void setGlobalUiVariables(const Data& node);
+// The toolkit's cached definition object, held weakly.
+WeakPointer<Object>& cachedUIDefinition();
+// Destroys the cached definition object (deferred) and clears the pointer; the application's
+// destructor calls it.
+void releaseCachedUIDefinition();
 // Empties the templates and variables and sets the version back to 1. For tests.
 void resetUIDefinitionForTests();
 

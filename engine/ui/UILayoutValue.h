@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class UIComponent;
 
@@ -26,3 +27,5 @@ float evaluateLayoutValue(std::int32_t propertyIndex, const std::string& text, c
 std::string substituteUiVariables(const std::string& text);
 // The longest decimal number at the start of the text; 0 when there is none.
 double readLeadingNumber(const std::string& text);
+// The text cut at every separator; empty pieces are kept.
+std::vector<std::string> splitUiText(const std::string& text, char separator);

@@ -131,6 +131,21 @@ TEST_F(CorvaneApplicationTest, ARequestWithoutTransitionsShowsTheScreenTwoFrameP
     EXPECT_EQ(app->getState(), -100);
 }
 
+TEST_F(CorvaneApplicationTest, TheGlobalDispatcherKeepsItsListenersAndPropertiesThroughAScreenChange)
+{
+    CorvaneApplication::globalDispatcher().addIntProperty("paused", 1);
+    CorvaneApplication::globalDispatcher().addEventListener(5501, Functor(&noteEvent));
+    CorvaneApplication::screenEvents().addIntProperty("paused", 1);
+    ASSERT_TRUE(app->setState(5));
+    steps(2);
+    ASSERT_EQ(app->getState(), 5);
+    EXPECT_FALSE(CorvaneApplication::screenEvents().hasProperty("paused"));
+    EXPECT_EQ(CorvaneApplication::globalDispatcher().getIntProperty("paused"), 1);
+    entries.clear();
+    CorvaneApplication::globalDispatcher().dispatch(5501);
+    EXPECT_EQ(entries, std::vector<std::string> { "event5501" });
+}
+
 TEST_F(CorvaneApplicationTest, WithoutClearingTheScreenChangesAtOnce)
 {
     app->clearBetweenScreens = false;

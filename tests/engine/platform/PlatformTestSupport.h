@@ -60,6 +60,7 @@ inline void resetPlatformForTests()
     resetThreadStateForTests();
     resetFrameRateForTests();
     CorvaneApplication::resetInputForTests();
+    CorvaneApplication::resetGlobalDispatcherForTests();
     CorvaneApplication::setBootUpInterface(nullptr);
     Mouse::resetForTests();
     OrientationController::resetForTests();

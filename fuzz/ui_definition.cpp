@@ -1,0 +1,56 @@
+// Feeds arbitrary bytes (read as XML and as JSON) to the UI definition builder: children typed
+// as templates and variables are registered the way a layout registers them, then the document
+// is built into a new component and into a given one, without a GPU.
+#include "engine/core/Object.h"
+#include "engine/resources/Data.h"
+#include "engine/ui/UIComponent.h"
+#include "engine/ui/UIDefinition.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+// Longer inputs only repeat what shorter ones reach; the cap bounds time and memory.
+constexpr std::size_t maxInputBytes = 1 << 16;
+
+void run(Data& document)
+{
+    for (auto& [name, child] : document.children) {
+        const std::string* type = child.findChildText("type");
+        if (type != nullptr && type->starts_with("uitemplate_"))
+            registerUiTemplate(child);
+        else if (type != nullptr && *type == "globaluivariables")
+            setGlobalUiVariables(child);
+    }
+    {
+        UIComponent parent;
+        buildComponentTree(document, &parent, nullptr);
+    }
+    {
+        UIComponent given;
+        buildComponentTree(document, nullptr, &given);
+    }
+    Object::runPendingDeletions();
+    resetUIDefinitionForTests();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > maxInputBytes)
+        return 0;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (int version : { 1, 2 }) {
+        documentVersion() = version;
+        Data xml;
+        xml.parseXml(text);
+        run(xml);
+        Data json = Data::fromJson(text);
+        run(json);
+    }
+    return 0;
+}
