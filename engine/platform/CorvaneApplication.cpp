@@ -32,6 +32,8 @@
 #include "engine/platform/OSPlugin.h"
 #include "engine/platform/OrientationController.h"
 #include "engine/resources/DataManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ButtonServices.h"
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/UIDefinition.h"
@@ -116,6 +118,27 @@ void installFocusHooks()
     hooks.moveSystemPointer = [](float x, float y) { Mouse::instance()->warpCursor(x, y); };
 }
 
+bool windowCoverShown(const Layer* layer)
+{
+    const auto* layer2D = dynamic_cast<const Layer2D*>(layer);
+    const UIWidget* cover = layer2D != nullptr ? layer2D->getWindowCover() : nullptr;
+    return cover != nullptr && cover->isEnabled();
+}
+
+// The buttons read the game clock and the modal covers, and give up their presses when a
+// window opens.
+void installButtonServices()
+{
+    ButtonServices& services = buttonServices();
+    services.clock = &gameTime;
+    services.modalCoverShown = [] {
+        return windowCoverShown(CorvaneApplication::screenLayer()) || windowCoverShown(CorvaneApplication::topLayer());
+    };
+    const Functor listener(&cancelButtonPressesForModal);
+    CorvaneApplication::globalDispatcher().removeEventListener(ButtonWindowEvent::opened, listener);
+    CorvaneApplication::globalDispatcher().addEventListener(ButtonWindowEvent::opened, listener);
+}
+
 } // namespace
 
 namespace {
@@ -163,6 +186,7 @@ CorvaneApplication::CorvaneApplication()
     className = "CorvaneApplication";
     installUIToolkitHooks();
     installFocusHooks();
+    installButtonServices();
     layer2DHooks().isApplicationPaused = &CorvaneApplication::isPaused;
     state = NO_SCREEN;
     topLayer_ = nullptr;

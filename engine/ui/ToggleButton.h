@@ -43,6 +43,4 @@ public:
     bool selectsOnFocus = false;
     float onAlpha = 0.0f;
     float offAlpha = 0.0f;
-    // What a release returns the toggle's alpha to.
-    float normalAlpha = 1.0f;
 };

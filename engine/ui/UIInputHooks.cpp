@@ -26,18 +26,6 @@ void resetUIInputHooks()
     hooks() = {};
 }
 
-void notifyButtonsTouchBegan(int finger)
-{
-    if (hooks().touchBegan)
-        hooks().touchBegan(finger);
-}
-
-void notifyButtonsTouchEnded(int finger)
-{
-    if (hooks().touchEnded)
-        hooks().touchEnded(finger);
-}
-
 bool textFieldsConsumeInput(InputEvent* record)
 {
     return hooks().textFieldsConsume ? hooks().textFieldsConsume(record) : false;

@@ -1,18 +1,14 @@
-// UIInputHooks: what the application's input chain asks of the UI toolkit: button touch
-// bookkeeping, the native text fields and the offering of a record to the active focus
-// managers.
+// UIInputHooks: what the application's input chain asks of the UI toolkit: the native text
+// fields and the offering of a record to the active focus managers.
 #pragma once
 
 #include <functional>
 
 class InputEvent;
 
-// Each empty hook is the neutral answer of a toolkit with no buttons or text fields: nothing
-// is consumed. The toolkit installs its functions; tests install probes.
+// Each empty hook is the neutral answer of a toolkit with no text fields: nothing is
+// consumed. The toolkit installs its functions; tests install probes.
 struct UIInputHooks {
-    // A finger went down or up: buttons release the touches of that finger.
-    std::function<void(int finger)> touchBegan;
-    std::function<void(int finger)> touchEnded;
     // True when a text field took the record.
     std::function<bool(InputEvent* record)> textFieldsConsume;
 };
@@ -20,8 +16,6 @@ struct UIInputHooks {
 void setUIInputHooks(UIInputHooks hooks);
 void resetUIInputHooks();
 
-void notifyButtonsTouchBegan(int finger);
-void notifyButtonsTouchEnded(int finger);
 bool textFieldsConsumeInput(InputEvent* record);
 // Offers the record to the active focus managers from the top of the stack, over a weakly held
 // copy of the stack (a manager that dies meanwhile is skipped): the first that consumes it
