@@ -6,6 +6,7 @@
 #include "engine/resources/Data.h"
 #include "engine/text/TextField.h"
 #include "engine/text/Utf8Cursor.h"
+#include "engine/ui/ButtonDataKeys.h"
 #include "engine/ui/UIDefinition.h"
 #include "engine/ui/UILayoutValue.h"
 #include "engine/ui/UITweenParsers.h"
@@ -19,31 +20,6 @@ namespace {
 constexpr std::size_t maxLabelBytes = 2047;
 // Kept beyond the limit so that the final cut finds whole characters.
 constexpr std::size_t conversionSlack = 8;
-
-std::string withoutSpaces(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-    return text;
-}
-
-// The channels given by a comma list "r,g,b" (decimal, low 8 bits), as far as they go.
-std::vector<std::int32_t> channelList(const std::string& text)
-{
-    std::vector<std::int32_t> channels;
-    for (const std::string& piece : splitString(withoutSpaces(text), ","))
-        if (channels.size() < 3)
-            channels.push_back(parseInt(piece) & 0xFF);
-    return channels;
-}
-
-std::int32_t withChannels(std::int32_t rgb, const std::vector<std::int32_t>& channels)
-{
-    for (std::size_t i = 0; i < channels.size(); ++i) {
-        const int shift = 16 - 8 * static_cast<int>(i);
-        rgb = (rgb & ~(0xFF << shift)) | (channels[i] << shift);
-    }
-    return rgb;
-}
 
 // Formats one conversion into out, bounded to a little over the label limit.
 template <typename T> bool appendFormatted(std::string& out, const std::string& spec, T value)
@@ -309,9 +285,9 @@ void LabelButton::applyData(Data* node)
             label->setFitBox(background->width, background->height, 1.0f);
     }
     if (const std::string* text = node->findChildText("hotkey"); text != nullptr && !text->empty())
-        applyHotKeyKey(*text);
+        ButtonDataKeys::applyHotKeyList(*this, *text);
     updateLayout();
-    applyPlacementKeys(*node);
+    ButtonDataKeys::applyPositionKeys(*this, *node);
 }
 
 void LabelButton::applyBackgroundKeys(Data& node)
@@ -319,45 +295,11 @@ void LabelButton::applyBackgroundKeys(Data& node)
     Sprite* background = getBackground();
     if (background == nullptr)
         return;
-    if (const std::string* image = node.findChildText("texture"); image != nullptr) {
-        const auto number = [&node](const char* key, float fallback) {
-            const std::string* text = node.findChildText(key);
-            return text != nullptr ? parseFloat(*text) : fallback;
-        };
-        // A frame grid of outside data is bounded to what a sheet can hold.
-        constexpr float largestGrid = 256.0f;
-        float frameWidth = number("texture_frame_width", 0.0f);
-        float frameHeight = number("texture_frame_height", 0.0f);
-        auto rows = static_cast<std::int32_t>(std::clamp(number("texture_num_rows", 1.0f), 1.0f, largestGrid));
-        auto columns = static_cast<std::int32_t>(std::clamp(number("texture_num_cols", 1.0f), 1.0f, largestGrid));
-        auto frames = static_cast<std::int32_t>(std::clamp(
-            number("texture_num_frames", static_cast<float>(rows * columns)), 1.0f, largestGrid * largestGrid));
-        if (number("anim", 0.0f) != 0.0f) {
-            background->setImage(*image, 0.0f, 0.0f);
-            frameWidth = background->width / 2.0f;
-            frameHeight = background->height;
-            frames = 2;
-            rows = 1;
-            columns = 2;
-        }
-        if (number("texture_tile", 0.0f) != 0.0f)
-            background->setTextureTiling(0, 0);
-        background->setImage(*image, frameWidth, frameHeight);
-        if (frames >= 2)
-            background->setFrameGrid(frames, rows, columns);
-        background->frameCount = std::max(frames, 1);
-        background->lastFrameIndex = background->frameCount - 1;
-        startUpdatingIfNeeded();
-    }
-    if (const std::string* text = node.findChildText("w"); text != nullptr)
-        if (const float value = evaluateLayoutValue(UIProperty::width, *text, this); std::isfinite(value))
-            background->setWidth(value);
-    if (const std::string* text = node.findChildText("h"); text != nullptr)
-        if (const float value = evaluateLayoutValue(UIProperty::height, *text, this); std::isfinite(value))
-            background->setHeight(value);
+    ButtonDataKeys::applyBackgroundTexture(*this, node);
+    ButtonDataKeys::applyBackgroundSize(*this, node);
     if (const std::string* text = node.findChildText("color"); text != nullptr) {
-        const std::vector<std::int32_t> channels = channelList(*text);
-        background->setColor(withChannels(background->getColor(), channels), background->alpha);
+        const std::vector<std::int32_t> channels = ButtonDataKeys::colorChannels(*text);
+        background->setColor(ButtonDataKeys::withChannels(background->getColor(), channels), background->alpha);
         if (channels.size() == 3 && background->getImageName().empty())
             background->setSolidColor(true);
     }
@@ -394,15 +336,7 @@ void LabelButton::applyLabelKeys(Data& node)
         return;
     std::string text;
     if (const std::string* found = node.findChildText("lbl_t"); found != nullptr) {
-        // Every backslash followed by n becomes a line break.
-        for (std::size_t i = 0; i < found->size(); ++i) {
-            if ((*found)[i] == '\\' && i + 1 < found->size() && (*found)[i + 1] == 'n') {
-                text += '\n';
-                ++i;
-            } else {
-                text += (*found)[i];
-            }
-        }
+        text = ButtonDataKeys::withLineBreaks(*found);
     }
     if (const std::string* found = node.findChildText("lbl_ww"); found != nullptr)
         label->setWordWrap(parseInt(*found) != 0);
@@ -422,9 +356,9 @@ void LabelButton::applyLabelKeys(Data& node)
     const std::string* spec = node.findChildText("lbl_st");
     label->setFontSpec(spec != nullptr ? *spec : std::string());
     if (const std::string* found = node.findChildText("lbl_color"); found != nullptr) {
-        const std::vector<std::int32_t> channels = channelList(*found);
-        label->setTextColor(
-            static_cast<std::uint32_t>(withChannels(static_cast<std::int32_t>(label->color), channels)));
+        const std::vector<std::int32_t> channels = ButtonDataKeys::colorChannels(*found);
+        label->setTextColor(static_cast<std::uint32_t>(
+            ButtonDataKeys::withChannels(static_cast<std::int32_t>(label->color), channels)));
     }
     if (!text.empty()) {
         label->assignText(text);
@@ -434,81 +368,12 @@ void LabelButton::applyLabelKeys(Data& node)
 
 void LabelButton::applyLabelBox(const std::string& text)
 {
-    const std::vector<std::string> pieces = splitString(withoutSpaces(text), ",");
-    const float dw = pieces.empty() ? 0.0f : parseFloat(pieces[0]);
-    const float dh = pieces.size() < 2 ? 0.0f : parseFloat(pieces[1]);
     const Sprite* background = getBackground();
     const float bw = background != nullptr ? background->width : width;
     const float bh = background != nullptr ? background->height : height;
-    const auto side = [](float delta, float base) {
-        return delta != 0.0f && delta >= -1.0f && delta <= 1.0f ? (1.0f + delta) * base : base + delta;
-    };
-    const float boxWidth = side(dw, bw);
-    const float boxHeight = side(dh, bh);
-    if (boxWidth > 0.0f && boxHeight > 0.0f) {
+    if (const auto box = ButtonDataKeys::fitBox(text, bw, bh); box.has_value()) {
         labelFitsWidth = false;
         if (TextField* label = getLabel(); label != nullptr)
-            label->setFitBox(boxWidth, boxHeight, 1.0f);
-    }
-}
-
-void LabelButton::applyHotKeyKey(const std::string& text)
-{
-    const std::vector<std::string> pieces = splitString(text, ",");
-    const auto first
-        = [&pieces](std::size_t i) { return i < pieces.size() && !pieces[i].empty() ? pieces[i][0] : '\0'; };
-    switch (first(0)) {
-    case 'l':
-    case 'L':
-        keyHintAlignH = AlignCode::left;
-        break;
-    case 'c':
-    case 'C':
-        keyHintAlignH = AlignCode::centre;
-        break;
-    case 'r':
-    case 'R':
-        keyHintAlignH = AlignCode::right;
-        break;
-    default:
-        break;
-    }
-    switch (first(1)) {
-    case 'b':
-    case 'B':
-        keyHintAlignV = LabelAnchor::bottom;
-        break;
-    case 'c':
-    case 'C':
-        keyHintAlignV = LabelAnchor::centre;
-        break;
-    case 't':
-    case 'T':
-        keyHintAlignV = LabelAnchor::top;
-        break;
-    default:
-        break;
-    }
-    if (pieces.size() > 2)
-        keyHintOffsetX = parseFloat(pieces[2]);
-    if (pieces.size() > 3)
-        keyHintOffsetY = parseFloat(pieces[3]);
-    if (pieces.size() > 4)
-        setActionId(pieces[4]);
-}
-
-void LabelButton::applyPlacementKeys(Data& node)
-{
-    setPosition(0.0f, 0.0f, 0.0f);
-    float value = 0.0f;
-    if (const std::string* text = node.findChildText("x"); text != nullptr) {
-        value = parseTweenX(UIProperty::x, *text, this, &x);
-        if (std::isfinite(value))
-            setPosition(value, y, z);
-    }
-    if (const std::string* text = node.findChildText("y"); text != nullptr) {
-        value = parseTweenY(UIProperty::y, *text, this, &y);
-        if (std::isfinite(value))
-            setPosition(x, value, z);
+            label->setFitBox(box->first, box->second, 1.0f);
     }
 }

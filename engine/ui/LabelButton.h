@@ -71,8 +71,6 @@ private:
     void applyAlphaKey(const std::string& text);
     void applyLabelKeys(Data& node);
     void applyLabelBox(const std::string& text);
-    void applyHotKeyKey(const std::string& text);
-    void applyPlacementKeys(Data& node);
 };
 
 // The printf-style text of a format with typed arguments: each conversion takes the next
