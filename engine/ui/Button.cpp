@@ -45,13 +45,71 @@ bool anyPointerModeManager()
 
 } // namespace
 
-std::vector<WeakPointer<Button>> snapshotButtonList()
+namespace {
+
+// The walks over the list: each visits the buttons present when it began, in creation order,
+// and skips those that died meanwhile. The copies are kept per nesting depth so that a walk
+// allocates nothing once warm.
+struct ButtonWalks {
+    int depth = 0;
+    std::vector<std::vector<Button*>> copies;
+    std::vector<const Button*> died;
+};
+
+ButtonWalks& buttonWalks()
 {
-    std::vector<WeakPointer<Button>> copy;
-    copy.reserve(liveButtons().size());
-    for (Button* button : liveButtons())
-        copy.emplace_back(button);
-    return copy;
+    static ButtonWalks walks;
+    return walks;
+}
+
+template <typename Visit> void walkButtons(Visit visit)
+{
+    ButtonWalks& walks = buttonWalks();
+    if (walks.copies.size() <= static_cast<std::size_t>(walks.depth))
+        walks.copies.emplace_back();
+    std::vector<Button*>& copy = walks.copies[static_cast<std::size_t>(walks.depth)];
+    copy.assign(liveButtons().begin(), liveButtons().end());
+    ++walks.depth;
+    // Index access: a nested walk may grow the list of copies.
+    const std::size_t count = copy.size();
+    const std::size_t level = static_cast<std::size_t>(walks.depth - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        Button* button = walks.copies[level][i];
+        if (!walks.died.empty() && std::find(walks.died.begin(), walks.died.end(), button) != walks.died.end())
+            continue;
+        if (!button->isDestroyed())
+            visit(button);
+    }
+    if (--walks.depth == 0)
+        walks.died.clear();
+}
+
+} // namespace
+
+void notifyButtonsTouchBegan(int finger)
+{
+    walkButtons([finger](Button* button) { button->releaseOnTouchBegan(finger); });
+}
+
+void notifyButtonsTouchEnded(int finger)
+{
+    walkButtons([finger](Button* button) { button->releaseOnTouchEnded(finger); });
+}
+
+void notifyOtherButtonsTouchTaken(Button* taker, std::int32_t finger)
+{
+    const bool everyButton
+        = buttonServices().deviceClass == ButtonServices::pointerDeviceClass || IGamePad::instance()->isConnected(0);
+    const DisplayObject* parent = taker != nullptr ? taker->getParent() : nullptr;
+    walkButtons([&](Button* button) {
+        if (button != taker && (everyButton || button->getParent() == parent))
+            button->releaseOnTouchTaken(finger);
+    });
+}
+
+void cancelButtonPressesForModal(Event* event)
+{
+    walkButtons([event](Button* button) { button->cancelPressForModal(event); });
 }
 
 const std::vector<Button*>& Button::buttonList()
@@ -77,6 +135,8 @@ Button::~Button()
 {
     std::vector<Button*>& list = liveButtons();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (buttonWalks().depth > 0)
+        buttonWalks().died.push_back(this);
     if (updating)
         GlobalEvents::removeEventListener(GlobalEvent::updateEvent, Functor(this, &Button::onFrameUpdate));
     if (DisplayObject* shown = overlay.get(); shown != nullptr && shown->getParent() != this)

@@ -345,8 +345,6 @@ private:
 // touch-down and after routing a tap or lift); each walks a snapshot of the button list and
 // skips buttons that died meanwhile.
 void notifyButtonsTouchBegan(int finger);
-// The live buttons held weakly, so that a walk survives listeners that destroy buttons.
-std::vector<WeakPointer<Button>> snapshotButtonList();
 void notifyButtonsTouchEnded(int finger);
 // Releases the press of that finger on the other buttons of the same parent, or on every
 // other button on a pointer device or while a game pad is connected.
