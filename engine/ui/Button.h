@@ -317,7 +317,7 @@ protected:
 
 private:
     // A weak handle on this button: a listener may destroy it mid-sequence.
-    bool alive(const WeakPointer<Button>& self) const { return self.get() != nullptr; }
+    static bool alive(const WeakPointer<Button>& self) { return self.get() != nullptr; }
     bool mouseAnywhere(const InputEvent& record) const;
     bool isStill(const InputEvent& record) const;
     bool clickAllowed(const InputEvent& record, bool stillness) const;
@@ -332,6 +332,9 @@ private:
     bool handleScroll(InputEvent* record);
     bool handleKeyDown(InputEvent* record);
     bool handleKeyUp(InputEvent* record);
+    // Ends a press with or without a click: the look (from lookRecord), then 1947 and 1948
+    // for a force press, 1938 and 1939.
+    void endPress(InputEvent* record, InputEvent* lookRecord, bool click);
     bool codeMatches(const InputEvent& record, bool keys) const;
     // Sends the events in order until one of them destroys the button; false when it died.
     bool sendEvents(std::initializer_list<std::int32_t> types, InputEvent* record);

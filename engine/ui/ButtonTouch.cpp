@@ -182,22 +182,25 @@ bool Button::handleUp(InputEvent* record)
     if (!staysPressedOutside && !mouseAnywhere(*record) && !isInTouchRegion(record))
         return true;
     const bool click = clickAllowed(*record, true);
-    const bool wasForced = forcePressed;
     const bool passes = passTouchEnded;
+    endPress(record, record, click);
+    return passes;
+}
+
+void Button::endPress(InputEvent* record, InputEvent* lookRecord, bool click)
+{
+    const bool wasForced = forcePressed;
     resetPressState();
     if (click)
-        animateClick(record);
+        animateClick(lookRecord);
     else
-        animateRelease(record, false);
+        animateRelease(lookRecord, false);
     if (wasForced && !sendEvents({ ButtonEventType::forcePressEnded }, record))
-        return passes;
+        return;
     if (wasForced && click && !sendEvents({ ButtonEventType::forceClick }, record))
-        return passes;
-    if (!sendEvents({ ButtonEventType::release }, record))
-        return passes;
-    if (click)
+        return;
+    if (sendEvents({ ButtonEventType::release }, record) && click)
         sendEvents({ ButtonEventType::click }, record);
-    return passes;
 }
 
 bool Button::handleForce(InputEvent* record)
@@ -352,21 +355,8 @@ bool Button::handleKeyUp(InputEvent* record)
     if (!pressed || touchId != record->index || !codeMatches(*record, keys))
         return true;
     const bool click = buttonClockNow() - pressTime <= maxClickTime && clickAllowed(*record, false);
-    const bool wasForced = forcePressed;
     const bool passes = click ? passTap : passTouchEnded;
-    resetPressState();
-    if (click)
-        animateClick(nullptr);
-    else
-        animateRelease(nullptr, false);
-    if (wasForced && !sendEvents({ ButtonEventType::forcePressEnded }, record))
-        return passes;
-    if (wasForced && click && !sendEvents({ ButtonEventType::forceClick }, record))
-        return passes;
-    if (!sendEvents({ ButtonEventType::release }, record))
-        return passes;
-    if (click)
-        sendEvents({ ButtonEventType::click }, record);
+    endPress(record, nullptr, click);
     return passes;
 }
 
