@@ -18,6 +18,14 @@ TextField* LabelBox::label() const
     return dynamic_cast<TextField*>(getChildById(WidgetChild::label));
 }
 
+void LabelBox::updateLayout()
+{
+    if (const DisplayObject* background = getChildById(WidgetChild::background); background != nullptr) {
+        setWidth(background->width);
+        setHeight(background->height);
+    }
+}
+
 std::string LabelBox::getLabelText() const
 {
     const TextField* field = label();

@@ -12,4 +12,6 @@ public:
     ~LabelBox() override;
     std::string getLabelText() const override;
     TextField* label() const;
+    // The box takes its background's size, so a column holding it stacks and anchors it by that size.
+    void updateLayout() override;
 };
