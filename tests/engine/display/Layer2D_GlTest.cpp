@@ -315,6 +315,37 @@ TEST_P(Layer2DGl, SolidSpritesOfDifferentColoursMergedIntoOneDrawKeepTheirColour
     EXPECT_EQ(pixelAt(out, screenWidth, 14, 4), black);
 }
 
+TEST_P(Layer2DGl, SolidSpritesWithBordersAndTheirSolidNeighboursKeepTheirColours)
+{
+    struct Case {
+        const char* what;
+        bool borderBeforeJoining;
+    };
+    const Case cases[] = { { "border given before the sprite joins the layer", true },
+        { "border given once the sprite is in the layer", false } };
+    for (const Case& c : cases) {
+        Layer2D& layer = addLayer();
+        layer.addChild(placed(new Fill(0x00FFFF, 0, 0, 1.0f, 8, 8), 30, 20));
+        Sprite* framed = placed(new Fill(0xFF0000, 0, 0, 1.0f, 16, 16), 0, 0);
+        if (c.borderBeforeJoining)
+            framed->setBorder(0xFFFFFF, 1.0f, 2.0f);
+        layer.addChild(framed);
+        if (!c.borderBeforeJoining)
+            framed->setBorder(0xFFFFFF, 1.0f, 2.0f);
+        Sprite* after = placed(new Fill(0x00FF00, 0, 0, 1.0f, 8, 8), 30, 0);
+        after->setBorder(0x0000FF, 1.0f, 1.0f);
+        layer.addChild(after);
+        const std::vector<std::uint8_t> out = frame();
+        EXPECT_EQ(pixelAt(out, screenWidth, 8, 8), red) << c.what << ": inside the white border";
+        EXPECT_EQ(pixelAt(out, screenWidth, 0, 8), (Rgba { 255, 255, 255, 255 })) << c.what << ": the border";
+        EXPECT_EQ(pixelAt(out, screenWidth, 34, 4), green) << c.what << ": the bordered neighbour";
+        EXPECT_EQ(pixelAt(out, screenWidth, 30, 4), (Rgba { 0, 0, 0xFF, 255 })) << c.what << ": its border";
+        EXPECT_EQ(pixelAt(out, screenWidth, 34, 24), (Rgba { 0, 255, 255, 255 })) << c.what << ": the plain fill";
+        layers_.clear();
+        clearAllRenderQueues();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, Layer2DGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
 
 } // namespace
