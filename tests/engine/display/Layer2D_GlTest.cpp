@@ -92,19 +92,12 @@ protected:
         return out;
     }
 
-    // A painted picture as a loaded texture of that name. A file's rows are uploaded last row
-    // first (v grows upwards); pixels given in memory are uploaded as they are, so they are
-    // handed over in that order.
+    // A painted picture as a loaded texture of that name, handed over as PNG bytes (top row
+    // first, shown the way up a file of them shows).
     static void loadPicture(const char* name, const AtlasPicture& picture)
     {
-        std::vector<std::uint8_t> flipped(picture.rgba.size());
-        const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
-        for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y)
-            std::copy_n(picture.rgba.begin() + static_cast<std::ptrdiff_t>(y * row), row,
-                flipped.begin()
-                    + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(picture.height) - 1 - y) * row));
         std::vector<std::uint8_t> png = PngEncoder::encodeRgba(
-            flipped, static_cast<std::uint32_t>(picture.width), static_cast<std::uint32_t>(picture.height));
+            picture.rgba, static_cast<std::uint32_t>(picture.width), static_cast<std::uint32_t>(picture.height));
         TextureData::getOrCreate(name)->setImageData(
             png.data(), static_cast<std::int32_t>(png.size()), TEXTURE_FORMAT_RGBA8, picture.width, picture.height);
     }
