@@ -46,9 +46,6 @@ constexpr std::array<std::uint16_t, SpriteIndices::count> indexBlock = buildInde
 
 // The process-wide buffer and the constant streams every sprite links but never owns.
 struct SharedSpriteState {
-    // The index-buffer registry is made first, so that it is destroyed after this state at
-    // exit: a buffer still held then takes itself out of a live registry.
-    SharedSpriteState() { (void)indexBufferRegistry(); }
     std::unique_ptr<CvIndexBuffer> indexBuffer;
     std::array<VertexStream, 3> quadStreams; // normal, tangent, binormal; 4 elements
     std::array<VertexStream, 3> gridStreams; // the same with 16 elements
