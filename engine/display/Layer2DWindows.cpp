@@ -177,6 +177,13 @@ static bool isListed(const std::vector<WeakPointer<HostedWindow>>& list, const H
         list.begin(), list.end(), [window](const WeakPointer<HostedWindow>& e) { return e.get() == window; });
 }
 
+// Ends the window's alpha tweens and sets its alpha: an open or close without animation.
+static void showAtOnce(HostedWindow* window, float alphaValue)
+{
+    defaultAnimator().stopAnimation(window, &window->alpha, true);
+    window->alpha = alphaValue;
+}
+
 void Layer2D::showWindow(HostedWindow* window, int windowLevel, bool animated)
 {
     if (window == nullptr || window->isOpen())
@@ -196,10 +203,13 @@ void Layer2D::showWindow(HostedWindow* window, int windowLevel, bool animated)
         window->onOpen();
         if (window->isOpen()) {
             setChildIndex(window, getNumChildren() - 1);
-            if (animated)
+            if (animated) {
                 window->playOpenAnimation();
-            else
+            } else {
+                // The window was hidden (alpha 0) when added; without an animation it shows at once.
+                showAtOnce(window, 1.0f);
                 window->finishWithoutAnimation();
+            }
             dispatch(Layer2DEvent::windowShown);
         }
         updateWindowCover();
@@ -214,10 +224,12 @@ void Layer2D::hideWindow(HostedWindow* window, bool animated)
     window->onClose();
     if (window->isOpen())
         return;
-    if (animated)
+    if (animated) {
         window->playCloseAnimation();
-    else
+    } else {
+        showAtOnce(window, 0.0f);
         window->finishWithoutAnimation();
+    }
     updateWindowCover();
     dispatch(Layer2DEvent::windowClosed);
 }

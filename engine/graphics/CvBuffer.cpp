@@ -2,8 +2,8 @@
 
 SlotRegistry<CvBuffer>& vertexBufferRegistry()
 {
-    static SlotRegistry<CvBuffer> registry;
-    return registry;
+    static LastingSlotRegistry<CvBuffer> registry;
+    return registry.get();
 }
 
 CvBuffer::CvBuffer(std::uint8_t usageCode)

@@ -41,8 +41,8 @@ constexpr std::uint64_t clearStencilWord
 
 SlotRegistry<CvFramebuffer>& framebufferRegistry()
 {
-    static SlotRegistry<CvFramebuffer> registry(true);
-    return registry;
+    static LastingSlotRegistry<CvFramebuffer> registry(true);
+    return registry.get();
 }
 
 CvFramebuffer* getCurrentFramebuffer()

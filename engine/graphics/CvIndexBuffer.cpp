@@ -4,8 +4,8 @@
 
 SlotRegistry<CvIndexBuffer>& indexBufferRegistry()
 {
-    static SlotRegistry<CvIndexBuffer> registry;
-    return registry;
+    static LastingSlotRegistry<CvIndexBuffer> registry;
+    return registry.get();
 }
 
 CvIndexBuffer::CvIndexBuffer(std::uint8_t usageCode)

@@ -2,8 +2,8 @@
 
 SlotRegistry<CvRenderableObject>& renderableRegistry()
 {
-    static SlotRegistry<CvRenderableObject> registry;
-    return registry;
+    static LastingSlotRegistry<CvRenderableObject> registry;
+    return registry.get();
 }
 
 CvRenderableObject::CvRenderableObject()

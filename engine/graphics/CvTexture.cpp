@@ -21,8 +21,8 @@ constexpr std::array<std::array<int, 2>, 14> astcFootprints { { { 4, 4 }, { 5, 4
 
 SlotRegistry<CvTexture>& textureRegistry()
 {
-    static SlotRegistry<CvTexture> registry(true);
-    return registry;
+    static LastingSlotRegistry<CvTexture> registry(true);
+    return registry.get();
 }
 
 int astcBlockWidth(std::uint8_t format)

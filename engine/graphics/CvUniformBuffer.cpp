@@ -5,8 +5,8 @@
 
 SlotRegistry<CvUniformBuffer>& uniformBufferRegistry()
 {
-    static SlotRegistry<CvUniformBuffer> registry;
-    return registry;
+    static LastingSlotRegistry<CvUniformBuffer> registry;
+    return registry.get();
 }
 
 CvUniformBuffer::CvUniformBuffer(std::uint8_t kind, std::uint8_t usageCode)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -77,4 +78,24 @@ private:
     [[maybe_unused]] bool keepSlotZero_;
     std::int32_t nextFree_ = 0;
     std::vector<T*> slots_;
+};
+
+// The process-wide registry of a kind, made on first use and never destroyed: GPU objects
+// held by other process-wide state (shared index buffers, light-volume meshes, texture
+// tables) are destroyed at exit in no fixed order against it, and each takes itself out of
+// the registry then. Its table stays reachable from here until the process ends.
+template <typename T> class LastingSlotRegistry {
+public:
+    explicit LastingSlotRegistry(bool keepSlotZero = false)
+        : registry_(::new (static_cast<void*>(storage_)) SlotRegistry<T>(keepSlotZero))
+    {
+    }
+    LastingSlotRegistry(const LastingSlotRegistry&) = delete;
+    LastingSlotRegistry& operator=(const LastingSlotRegistry&) = delete;
+    ~LastingSlotRegistry() = default;
+    SlotRegistry<T>& get() { return *registry_; }
+
+private:
+    alignas(SlotRegistry<T>) unsigned char storage_[sizeof(SlotRegistry<T>)];
+    SlotRegistry<T>* registry_;
 };

@@ -691,9 +691,16 @@ void TextureData::setImageData(uint8_t* bytes, int32_t length, uint8_t format, i
         int status = PngDecoder::decode(std::span<const uint8_t>(bytes, size_t(length)), PngLayout::Rgba8, png);
         if (status == PngOk && int32_t(png.header.width) == width && int32_t(png.header.height) == height
             && (format == TEXTURE_FORMAT_RGBA8 || format == TEXTURE_FORMAT_RGB8)) {
+            // Image row y goes to texture row (height - 1 - y), as a file load lays it out, so
+            // the same PNG shows the same way up from memory and from a file.
             replacement.resize(needed);
-            for (size_t i = 0, o = 0; o < needed; i += 4, o += pixelBytes) {
-                std::memcpy(&replacement[o], &png.pixels[i], pixelBytes);
+            const size_t rowBytes = size_t(width) * pixelBytes;
+            for (size_t y = 0; y < size_t(height); ++y) {
+                const uint8_t* source = png.pixels.data() + y * size_t(width) * 4;
+                uint8_t* target = replacement.data() + (size_t(height) - 1 - y) * rowBytes;
+                for (size_t x = 0; x < size_t(width); ++x) {
+                    std::memcpy(target + x * pixelBytes, source + x * 4, pixelBytes);
+                }
             }
             upload = replacement.data();
         } else {

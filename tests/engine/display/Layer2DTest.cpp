@@ -142,6 +142,16 @@ TEST_F(Layer2DTest, ShowWindowWithLevelMinusOneUsesTheStoredLevel)
     EXPECT_FALSE(layer->isWindowCoverEnabled());
 }
 
+TEST_F(Layer2DTest, AWindowOpenedOrClosedWithoutAnimationShowsOrHidesAtOnce)
+{
+    Window* window = hosted("w");
+    EXPECT_FLOAT_EQ(window->alpha, 0.0f) << "hidden once hosted";
+    window->open(false, 3);
+    EXPECT_FLOAT_EQ(window->alpha, 1.0f);
+    window->close(false);
+    EXPECT_FLOAT_EQ(window->alpha, 0.0f);
+}
+
 TEST_F(Layer2DTest, AWindowOutsideTheListIsNotShown)
 {
     Window stranger;

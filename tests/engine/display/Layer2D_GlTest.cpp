@@ -92,19 +92,12 @@ protected:
         return out;
     }
 
-    // A painted picture as a loaded texture of that name. A file's rows are uploaded last row
-    // first (v grows upwards); pixels given in memory are uploaded as they are, so they are
-    // handed over in that order.
+    // A painted picture as a loaded texture of that name, handed over as PNG bytes (top row
+    // first, shown the way up a file of them shows).
     static void loadPicture(const char* name, const AtlasPicture& picture)
     {
-        std::vector<std::uint8_t> flipped(picture.rgba.size());
-        const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
-        for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y)
-            std::copy_n(picture.rgba.begin() + static_cast<std::ptrdiff_t>(y * row), row,
-                flipped.begin()
-                    + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(picture.height) - 1 - y) * row));
         std::vector<std::uint8_t> png = PngEncoder::encodeRgba(
-            flipped, static_cast<std::uint32_t>(picture.width), static_cast<std::uint32_t>(picture.height));
+            picture.rgba, static_cast<std::uint32_t>(picture.width), static_cast<std::uint32_t>(picture.height));
         TextureData::getOrCreate(name)->setImageData(
             png.data(), static_cast<std::int32_t>(png.size()), TEXTURE_FORMAT_RGBA8, picture.width, picture.height);
     }
@@ -313,6 +306,37 @@ TEST_P(Layer2DGl, SolidSpritesOfDifferentColoursMergedIntoOneDrawKeepTheirColour
     EXPECT_EQ(pixelAt(out, screenWidth, 4, 4), red);
     EXPECT_EQ(pixelAt(out, screenWidth, 24, 4), green);
     EXPECT_EQ(pixelAt(out, screenWidth, 14, 4), black);
+}
+
+TEST_P(Layer2DGl, SolidSpritesWithBordersAndTheirSolidNeighboursKeepTheirColours)
+{
+    struct Case {
+        const char* what;
+        bool borderBeforeJoining;
+    };
+    const Case cases[] = { { "border given before the sprite joins the layer", true },
+        { "border given once the sprite is in the layer", false } };
+    for (const Case& c : cases) {
+        Layer2D& layer = addLayer();
+        layer.addChild(placed(new Fill(0x00FFFF, 0, 0, 1.0f, 8, 8), 30, 20));
+        Sprite* framed = placed(new Fill(0xFF0000, 0, 0, 1.0f, 16, 16), 0, 0);
+        if (c.borderBeforeJoining)
+            framed->setBorder(0xFFFFFF, 1.0f, 2.0f);
+        layer.addChild(framed);
+        if (!c.borderBeforeJoining)
+            framed->setBorder(0xFFFFFF, 1.0f, 2.0f);
+        Sprite* after = placed(new Fill(0x00FF00, 0, 0, 1.0f, 8, 8), 30, 0);
+        after->setBorder(0x0000FF, 1.0f, 1.0f);
+        layer.addChild(after);
+        const std::vector<std::uint8_t> out = frame();
+        EXPECT_EQ(pixelAt(out, screenWidth, 8, 8), red) << c.what << ": inside the white border";
+        EXPECT_EQ(pixelAt(out, screenWidth, 0, 8), (Rgba { 255, 255, 255, 255 })) << c.what << ": the border";
+        EXPECT_EQ(pixelAt(out, screenWidth, 34, 4), green) << c.what << ": the bordered neighbour";
+        EXPECT_EQ(pixelAt(out, screenWidth, 30, 4), (Rgba { 0, 0, 0xFF, 255 })) << c.what << ": its border";
+        EXPECT_EQ(pixelAt(out, screenWidth, 34, 24), (Rgba { 0, 255, 255, 255 })) << c.what << ": the plain fill";
+        layers_.clear();
+        clearAllRenderQueues();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, Layer2DGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);

@@ -297,6 +297,28 @@ TEST_F(TextureDataTest, ReplacesDamagedPngBytesByARedImage)
     EXPECT_EQ(recording(fromPng)->uploads.at(0).bytes, rgba);
 }
 
+TEST_F(TextureDataTest, PngBytesInMemoryAreUploadedBottomRowFirstLikeAFileLoad)
+{
+    // Two rows of two pixels: the top row red and green, the bottom row blue and white.
+    const std::vector<uint8_t> rgba = { 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255 };
+    std::vector<uint8_t> png = PngEncoder::encodeRgba(rgba, 2, 2);
+    TextureData* data = TextureData::getOrCreate("twoRows");
+    data->setImageData(png.data(), int32_t(png.size()), TEXTURE_FORMAT_RGBA8, 2, 2);
+    const std::vector<uint8_t> bottomFirst = { 0, 0, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255 };
+    EXPECT_EQ(recording(data)->uploads.at(0).bytes, bottomFirst);
+
+    TextureData* rgb = TextureData::getOrCreate("twoRowsRgb");
+    rgb->setImageData(png.data(), int32_t(png.size()), TEXTURE_FORMAT_RGB8, 2, 2);
+    EXPECT_EQ(
+        recording(rgb)->uploads.at(0).bytes, (std::vector<uint8_t> { 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255, 0 }));
+
+    // Raw pixels are taken in the order given.
+    std::vector<uint8_t> raw = bottomFirst;
+    TextureData* given = TextureData::getOrCreate("twoRowsRaw");
+    given->setImageData(raw.data(), int32_t(raw.size()), TEXTURE_FORMAT_RGBA8, 2, 2);
+    EXPECT_EQ(recording(given)->uploads.at(0).bytes, bottomFirst);
+}
+
 struct CountingListener : TextureImageListener {
     int loads = 0;
     int releases = 0;
