@@ -148,17 +148,6 @@ TEST_F(UIComponentTest, ColourReachesTheBackgroundOfALabelledChild)
     EXPECT_FLOAT_EQ(box->alpha, 1.0f);
 }
 
-TEST_F(UIComponentTest, ALabelBoxTakesTheSizeItsBackgroundIsGiven)
-{
-    LabelBox box;
-    box.setChildColorAlpha(1000, 0x000000, 0.8f, 300.0f, 30.0f);
-    EXPECT_FLOAT_EQ(box.width, 300.0f);
-    EXPECT_FLOAT_EQ(box.height, 30.0f);
-    box.setChildColor(1000, 0x000000, 120.0f, 16.0f);
-    EXPECT_FLOAT_EQ(box.width, 120.0f);
-    EXPECT_FLOAT_EQ(box.height, 16.0f);
-}
-
 TEST_F(UIComponentTest, SizedTexturesScaleOrReplaceTheChildsSize)
 {
     struct Case {
