@@ -53,9 +53,6 @@ void TextFieldDrawing::attach(RenderItem* item)
     item->setGeometry(1, nullptr, nullptr, nullptr, false, 0);
     item->state.setTextureEnabled(true);
     item->state.setDiffuseAlphaOnly(true);
-    // Fields draw from their own streams and index range: merged into the frame's shared
-    // buffers their glyphs did not reach the screen.
-    item->state.noBatch = 1;
     if (Geometry* own = item->geometry.get(); own != nullptr) {
         own->addStream(&positions_);
         own->addStream(&texCoords_);

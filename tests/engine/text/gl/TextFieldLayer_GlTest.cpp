@@ -9,6 +9,7 @@
 #include "engine/display/Object3D.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/RenderOwner.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/FontSlots.h"
@@ -99,6 +100,7 @@ protected:
         layer().renderLayer();
         layer().getCamera()->addToCameraList();
         graphics_->finalRender();
+        mergedVertexBytes_ = graphics_->lastMappedVertexBytes() - graphics_->reservedVertexBytes;
         graphics_->flushReleases();
         std::vector<std::uint8_t> out = readPixels(screenWidth, screenHeight);
         clearAllRenderQueues();
@@ -115,21 +117,39 @@ protected:
 
     IGraphics* graphics_ = nullptr;
     std::unique_ptr<Layer2D> layer_;
+    // The vertex bytes the last frame wrote into its shared buffers.
+    std::int32_t mergedVertexBytes_ = 0;
 };
 
-// How much of a rectangle of the picture is lit (any channel above 100).
-int litPixels(const std::vector<std::uint8_t>& out, int rowLength, int left, int bottom, int right, int top)
+// How many pixels of a rectangle of the picture pass the test (given red, green, blue).
+template <typename Test>
+int countPixels(
+    const std::vector<std::uint8_t>& out, int rowLength, int left, int bottom, int right, int top, Test test)
 {
-    int lit = 0;
+    int count = 0;
     for (int y = bottom; y < top; ++y) {
         for (int x = left; x < right; ++x) {
             const std::size_t at
                 = (static_cast<std::size_t>(y) * static_cast<std::size_t>(rowLength) + static_cast<std::size_t>(x)) * 4;
-            if (out[at] > 100 || out[at + 1] > 100 || out[at + 2] > 100)
-                ++lit;
+            if (test(out[at], out[at + 1], out[at + 2]))
+                ++count;
         }
     }
-    return lit;
+    return count;
+}
+
+// How much of a rectangle of the picture is lit (any channel above 100).
+int litPixels(const std::vector<std::uint8_t>& out, int rowLength, int left, int bottom, int right, int top)
+{
+    return countPixels(out, rowLength, left, bottom, right, top,
+        [](std::uint8_t r, std::uint8_t g, std::uint8_t b) { return r > 100 || g > 100 || b > 100; });
+}
+
+// Pixels whose green channel is lit while red stays dark.
+int greenPixels(const std::vector<std::uint8_t>& out, int rowLength, int left, int bottom, int right, int top)
+{
+    return countPixels(out, rowLength, left, bottom, right, top,
+        [](std::uint8_t r, std::uint8_t g, std::uint8_t) { return g > 100 && r < 100; });
 }
 
 TEST_P(TextFieldLayerGl, FieldsOnALayerDrawAtTheirPlaceInTheirColoursWithShadowAndAlignment)
@@ -153,6 +173,48 @@ TEST_P(TextFieldLayerGl, FieldsOnALayerDrawAtTheirPlaceInTheirColoursWithShadowA
     EXPECT_GT(litPixels(out, screenWidth, 0, 0, 24, 14), 10);
     EXPECT_TRUE(off->isOutsideView());
     EXPECT_FALSE(plain->isOutsideView());
+}
+
+// A field whose glyphs go into a merged draw through the owner's base batched form: its
+// streams and index range, not its own quad indices.
+class BaseFormField : public TextField {
+public:
+    using TextField::drawRenderItem;
+    using TextField::TextField;
+    void drawRenderItem(RenderItem* item, RenderQueue* queue, std::int32_t& vertices, std::int32_t& triangles) override
+    {
+        RenderOwner::drawRenderItem(item, queue, vertices, triangles);
+    }
+};
+
+// Fields of one font and size side by side make one merged draw through the frame's shared
+// buffers, whatever their colours; each field's glyphs still reach their place in its colour,
+// written by the field's own batched form and by the owner's base form alike.
+TEST_P(TextFieldLayerGl, FieldsMergedIntoTheFramesSharedBuffersDrawEveryGlyphAtItsPlaceInItsColour)
+{
+    for (const bool baseForm : { false, true }) {
+        SCOPED_TRACE(baseForm ? "base batched form" : "the field's batched form");
+        layer_.reset();
+        Object::runPendingDeletions();
+        auto make = [&](float y, std::uint32_t colour) {
+            TextField* field = baseForm ? new BaseFormField("Arial.ttf", 4) : new TextField("Arial.ttf", 4);
+            field->setWidth(30);
+            field->setText("Hi");
+            field->setPosition(2, y, 0.0f);
+            field->setTextColor(colour);
+            layer().addChild(field);
+        };
+        make(34, 0xFFFFFF);
+        make(3, 0x40FF40);
+        const std::vector<std::uint8_t> out = frame();
+        // Both fields went into the frame's vertex buffer, not through their own streams.
+        EXPECT_GT(mergedVertexBytes_, 0);
+        EXPECT_GT(litPixels(out, screenWidth, 0, 32, 24, 48), 10);
+        EXPECT_EQ(greenPixels(out, screenWidth, 0, 32, 24, 48), 0);
+        EXPECT_GT(greenPixels(out, screenWidth, 0, 0, 24, 14), 10);
+        EXPECT_EQ(litPixels(out, screenWidth, 0, 16, 64, 30), 0);
+        EXPECT_EQ(litPixels(out, screenWidth, 32, 0, 64, 48), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, TextFieldLayerGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
