@@ -4,6 +4,7 @@
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/InputEvent.h"
+#include "engine/display/HostedWindow.h"
 #include "engine/display/Sprite.h"
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
@@ -34,6 +35,15 @@ int truncatedInt(double value)
     if (value <= static_cast<double>(std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
     return static_cast<int>(value);
+}
+
+// The track and the handle show their look on a background child, made here when the
+// button has none of its own.
+Button* withBackground(Button* button)
+{
+    if (button->getChildById(WidgetChild::background) == nullptr)
+        button->addChildWithId(WidgetChild::background, new Sprite());
+    return button;
 }
 
 TextField* makeLabel()
@@ -80,14 +90,14 @@ void Slider::initialize()
 
 void Slider::buildChildren()
 {
-    addChildWithId(SliderChild::track, new Button());
+    addChildWithId(SliderChild::track, withBackground(new Button()));
     addChildWithId(SliderChild::minimumLabel, makeLabel());
     addChildWithId(SliderChild::maximumLabel, makeLabel());
-    auto* knob = new Button();
+    Button* knob = withBackground(new Button());
     addChildWithId(SliderChild::handle, knob);
     // Just above the track, under the labels.
     setChildIndex(knob, 1);
-    knob->setChildColorAlpha(0, handleColor, 1.0f, handleWidth, handleHeight);
+    setChildColorAlpha(SliderChild::handle, handleColor, 1.0f, handleWidth, handleHeight);
     knob->setWidth(handleWidth);
     knob->setHeight(handleHeight);
     TextField* valueText = makeLabel();
