@@ -1,0 +1,55 @@
+// Progress bars and a label box drawn on llvmpipe: a plain fill, a segmented fill with faint
+// empty segments, textured segments of a frame image with colour stops, and a label box with
+// an icon beside its (undrawn) text.
+#include "engine/ui/LabelBox.h"
+#include "engine/ui/ProgressBar.h"
+#include "tests/engine/ui/SpritePicture.h"
+
+namespace {
+
+class ProgressBarGl : public SpritePictureTest {
+protected:
+    ProgressBar* bar(float x, float y, double value)
+    {
+        auto* made = new ProgressBar(0x33CC33, 160.0f, 14.0f, 0.0, 100.0, value);
+        made->setChildColor(ProgressBarChild::background, 0x444444, 160.0f, 14.0f);
+        made->setPosition(x, y, 0.0f);
+        root_->addChild(made);
+        return made;
+    }
+};
+
+TEST_P(ProgressBarGl, EachFillKindShowsItsValue)
+{
+    // The frame image's pieces stand at their natural size: the bar is flattened to fit.
+    ProgressBar* textured = bar(20.0f, 8.0f, 70.0);
+    textured->addColorStop(0xFF3333, 0.5f);
+    textured->addColorStop(0x3333FF, 1.0f);
+    textured->setSegments("ui_window_tiny_new", 1, false, 25.0, 6.0f, 0.0f, 0.0f);
+    textured->setScale(1.0f, 0.4f, 1.0f);
+    ASSERT_EQ(textured->getSegments().size(), 4U);
+    ProgressBar* segmented = bar(20.0f, 60.0f, 45.0);
+    segmented->showEmptySegments = true;
+    segmented->setSegments("", 1, false, 10.0, 4.0f, 0.0f, 0.0f);
+    bar(20.0f, 90.0f, 60.0);
+    expectPicture("ui_progress_bars");
+}
+
+TEST_P(ProgressBarGl, ALabelBoxStandsItsIconBesideTheTextOnItsBackground)
+{
+    auto* box = new LabelBox();
+    box->setChildColor(LabelBoxChild::background, 0x2266AA, 0.0f, 0.0f);
+    box->setChildColor(LabelBoxChild::icon, 0xFFCC00, 20.0f, 20.0f);
+    box->minWidth = 120.0f;
+    box->minHeight = 40.0f;
+    box->iconVAlign = LabelBox::alignCentre;
+    box->labelVAlign = LabelBox::alignCentre;
+    box->setText("");
+    box->setPosition(40.0f, 40.0f, 0.0f);
+    root_->addChild(box);
+    expectPicture("ui_label_box_icon");
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, ProgressBarGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
+
+} // namespace
