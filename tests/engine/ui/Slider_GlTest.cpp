@@ -1,21 +1,20 @@
 // Value sliders drawn on llvmpipe: a grey track with its blue handle at a quarter of the range,
 // and a colour slider at cyan with its swatch and a tinted handle. The labels are hidden: the
 // pictures show the sprite parts.
-#include "UIPictureFixture.h"
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ColorSlider.h"
 #include "engine/ui/Slider.h"
-#include "tests/engine/text/FontTestSupport.h"
+#include "tests/engine/ui/SpritePicture.h"
 
 namespace {
 
-class SliderGl : public UIPictureFixture {
+class SliderGl : public SpritePictureTest {
 protected:
     void SetUp() override
     {
-        UIPictureFixture::SetUp();
+        SpritePictureTest::SetUp();
         FontSlots::resetForTests();
     }
     static void hideLabels(Slider& slider)
@@ -27,7 +26,6 @@ protected:
 
 TEST_P(SliderGl, AHorizontalSliderShowsItsHandleAtTheValue)
 {
-    DisplayObject& top = root(200.0f);
     auto* slider = new Slider(0.0, 100.0, 25.0);
     slider->setChildColorAlpha(SliderChild::track, 0x808080, 1.0f, 160.0f, 12.0f);
     slider->track()->setWidth(160.0f);
@@ -35,14 +33,12 @@ TEST_P(SliderGl, AHorizontalSliderShowsItsHandleAtTheValue)
     slider->updateLayout();
     hideLabels(*slider);
     slider->setPosition(20.0f, 50.0f, 0.0f);
-    top.addChild(slider);
-    step(2);
+    root_->addChild(slider);
     expectPicture("ui_slider_quarter");
 }
 
 TEST_P(SliderGl, AColourSliderShowsItsColourOnTheSwatchAndTheHandle)
 {
-    DisplayObject& top = root(200.0f);
     auto* slider = new ColorSlider();
     slider->tintsHandle = true;
     slider->setChildColorAlpha(SliderChild::track, 0x404040, 1.0f, 150.0f, 10.0f);
@@ -55,8 +51,7 @@ TEST_P(SliderGl, AColourSliderShowsItsColourOnTheSwatchAndTheHandle)
     slider->setValue(false, 3.0);
     hideLabels(*slider);
     slider->setPosition(20.0f, 40.0f, 0.0f);
-    top.addChild(slider);
-    step(2);
+    root_->addChild(slider);
     expectPicture("ui_color_slider_cyan");
 }
 
