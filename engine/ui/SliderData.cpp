@@ -1,5 +1,6 @@
 // Slider: the keys a UI definition node gives a slider, in their fixed order.
 #include "engine/core/Log.h"
+#include "engine/display/HostedWindow.h"
 #include "engine/resources/Data.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
@@ -91,6 +92,8 @@ void Slider::applyData(Data* node)
     UIComponent::applyData(node);
     if (node == nullptr)
         return;
+    if (const Data* image = childOf(*node, "texture"); image != nullptr && !image->text.empty())
+        setChildTexture(SliderChild::track, image->text);
     Button* bar = track();
     if (bar != nullptr) {
         // The component read "w", "h" and "wh_balance" as layout values; the track takes them.
@@ -98,8 +101,10 @@ void Slider::applyData(Data* node)
             bar->setWidth(width);
         if (childOf(*node, "h") != nullptr && sensibleSize(height))
             bar->setHeight(height);
-        if (const Data* colour = childOf(*node, "color"); colour != nullptr)
-            applyChannels(*bar, colour->text);
+        DisplayObject* look = bar->getChildById(WidgetChild::background);
+        if (const Data* colour = childOf(*node, "color"); colour != nullptr && look != nullptr)
+            if (applyChannels(*look, colour->text) && look->texture == nullptr)
+                setChildColorAlpha(SliderChild::track, look->getColor(), 1.0f, bar->width, bar->height);
         bar->alpha = alpha;
     }
     alpha = 1.0f;

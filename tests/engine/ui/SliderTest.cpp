@@ -5,6 +5,7 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Object.h"
 #include "engine/core/ReferenceObject.h"
+#include "engine/display/HostedWindow.h"
 #include "engine/resources/Data.h"
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
@@ -226,10 +227,13 @@ TEST_F(SliderTest, DefinitionKeysStyleTrackLabelsAndHandle)
 {
     Slider& slider = make(200.0f, 0.0, 100.0, 50.0);
     Data node = Data::fromJson(
-        R"({"type":"slider","w":"120","h":"12","lbl_min_t":"low ","lbl_max_visible":"0","handle_t":"8,16","handle_x":"0","handle_y":"3"})");
+        R"({"type":"slider","w":"120","h":"12","color":"255,128,0","lbl_min_t":"low ","lbl_max_visible":"0","handle_t":"8,16","handle_x":"0","handle_y":"3"})");
     slider.applyData(&node);
     EXPECT_FLOAT_EQ(slider.width, 120.0f);
     EXPECT_FLOAT_EQ(slider.track()->height, 12.0f);
+    const DisplayObject* look = slider.track()->getChildById(WidgetChild::background);
+    EXPECT_EQ(look->getColor(), 0xFF8000);
+    EXPECT_FLOAT_EQ(look->width, 120.0f) << "an untextured track becomes a rectangle of its size";
     EXPECT_EQ(text(slider, SliderChild::minimumLabel), "low 0");
     EXPECT_FLOAT_EQ(slider.label(SliderChild::maximumLabel)->alpha, 0.0f);
     EXPECT_FLOAT_EQ(slider.handle()->y, 6.0f + 3.0f);
