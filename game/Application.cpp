@@ -4,14 +4,22 @@
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/ScreenMetrics.h"
 #include "engine/platform/Device.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/text/FontSlots.h"
+#include "engine/text/StringIds.h"
+#include "engine/text/TextField.h"
+#include "engine/text/TextStyle.h"
 #include "engine/text/WordFilter.h"
+#include "engine/ui/TopLayer.h"
 #include "game/KMText.h"
 #include "game/TestScreen.h"
 #include "game/data/InputAction.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 namespace {
@@ -53,4 +61,22 @@ void Application::render()
     // The screen layer slot owns the layer from here and destroys it when replaced.
     testScreenShown_ = true;
     setScreenLayer(std::make_unique<TestScreen>().release());
+    showLoadingText();
+}
+
+void Application::showLoadingText()
+{
+    TopLayer* top = topLayer();
+    if (top == nullptr)
+        return;
+    // Before the usable area is known the layer has no size: the screen's then stands in.
+    const std::array<std::int32_t, 2> screen = getScreenSize();
+    const float scale = top->scaleX > 0.0f ? top->scaleX : 1.0f;
+    const float across = top->width > 0.0f ? top->width : static_cast<float>(screen[0]) / scale;
+    auto field = std::make_unique<TextField>(FontSlots::instance().getFontSlotName(loadingFontSlot), loadingFontSize);
+    field->setWidth(std::max(across - 2.0f * loadingMargin, 0.0f));
+    field->setAlignment(TextAlign::right, TextAlign::bottom);
+    field->setTextById(StringId::MESSAGE_LOADING);
+    field->setPosition(loadingMargin, loadingMargin, 0.0f);
+    top->addChild(field.release());
 }

@@ -23,8 +23,9 @@
 //   DL_SHADOW_MAP_ENABLED      the light's diffuse and specular shares only where the shadow
 //                              map sees the pixel: cascade 0's matrix of
 //                              shadowMapCascadedMatrices over the whole map, or with
-//                              DL_SHADOW_MAP_CASCADEn the quadrant of cascade n (the tile of
-//                              cascade 0, moved by cascade n's scale and offset triples).
+//                              DL_SHADOW_MAP_CASCADEn cascade n's own matrix into its quadrant
+//                              (each cascade has its own fit, which no per-axis scale and
+//                              offset of cascade 0's tile can give).
 //                              The depth test allows shadowMapBias, times the distance from
 //                              the camera with DL_DEPTH_SCALED_SHADOW_MAP_BIAS.
 //   DL_VOL_SHADOWS_ENABLED     the same shares times the volumetric shadow texture.
@@ -34,19 +35,23 @@
 #define DL_SHADOW_DARKNESS 0.5
 #define DL_EXPONENTIAL_FOG 2.0
 #define DL_SQUARED_FOG 3.0
-// Cascade 0's clip coordinates moved into the first quadrant (x, y) and 0..1 (z), before the
-// division; cascade n's scale and offset then move that tile into its own quadrant.
+// A cascade's clip coordinates moved into the first quadrant (x, y) and 0..1 (z), before the
+// division; after it the cascade's own quadrant is added (0 at the origin, 1 above it, 2
+// diagonally, 3 to its right).
 #define DL_CASCADE_TILE(c) float4((c).xy * 0.25 + (c).w * 0.25, (c).z * 0.5 + (c).w * 0.5, (c).w)
-#define DL_CASCADE_COORD(tile, n) float4((tile).xyz * shadowMapProjection1Vectors[n] + shadowMapProjection2Vectors[n] * (tile).w, (tile).w)
 
 #if defined(DL_SHADOW_MAP_CASCADE0)
 #define DL_CASCADE 0
+#define DL_CASCADE_QUADRANT float2(0.0, 0.0)
 #elif defined(DL_SHADOW_MAP_CASCADE1)
 #define DL_CASCADE 1
+#define DL_CASCADE_QUADRANT float2(0.0, 0.5)
 #elif defined(DL_SHADOW_MAP_CASCADE2)
 #define DL_CASCADE 2
+#define DL_CASCADE_QUADRANT float2(0.5, 0.5)
 #elif defined(DL_SHADOW_MAP_CASCADE3)
 #define DL_CASCADE 3
+#define DL_CASCADE_QUADRANT float2(0.5, 0.0)
 #endif
 
 #if defined(DL_USE_FBO_FETCH) && (defined(DL_24_BIT_DEPTH) || defined(DL_AMBIENT_OCCLUSION_ENABLED))
@@ -112,9 +117,6 @@ FragmentOut fragmentFunction(Interpolated interpolated, Global uniGlobal
 #endif
 #ifdef DL_SHADOW_MAP_ENABLED
     , textureShadow textureShadowMap, float4x4 shadowMapCascadedMatrices[4], float shadowMapBias
-#ifdef DL_CASCADE
-    , float3 shadowMapProjection1Vectors[4], float3 shadowMapProjection2Vectors[4]
-#endif
 #endif
 #ifdef DL_VOL_SHADOWS_ENABLED
     , texture2d textureShadow
@@ -151,11 +153,13 @@ FragmentOut fragmentFunction(Interpolated interpolated, Global uniGlobal
     // How much of the direct share reaches the pixel past the shadows.
     float unshadowed = 1.0;
 #ifdef DL_SHADOW_MAP_ENABLED
-    float4 shadowClip = shadowMapCascadedMatrices[0] * float4(world, 1.0);
 #ifdef DL_CASCADE
-    float4 shadowCoord = DL_CASCADE_COORD(DL_CASCADE_TILE(shadowClip), DL_CASCADE);
+    float4 shadowClip = shadowMapCascadedMatrices[DL_CASCADE] * float4(world, 1.0);
+    float4 shadowCoord = DL_CASCADE_TILE(shadowClip);
     shadowCoord /= shadowCoord.w;
+    shadowCoord.xy += DL_CASCADE_QUADRANT;
 #else
+    float4 shadowClip = shadowMapCascadedMatrices[0] * float4(world, 1.0);
     float4 shadowCoord = shadowClip / shadowClip.w;
     shadowCoord.xyz = shadowCoord.xyz * 0.5 + float3(0.5, 0.5, 0.5);
 #endif

@@ -202,9 +202,12 @@ public:
     static std::uint64_t lightingStencilWord(bool masked, std::int32_t maskLevel);
     // Local-to-world matrix of the point sphere or the spot cone.
     std::array<float, 16> lightVolumeMatrix() const;
-    // The 624 bytes of the cascade quads and boxes for the camera; writes each cascade's
-    // near-face area.
+    // The bytes of the cascade quads, boxes and far caps for the camera; writes each cascade's
+    // near-face area and the corner count of its cap.
     std::vector<std::uint8_t> cascadeVolumeBytes(const Camera& camera);
+    // Corners of the cap that closes cascade box `index` where it reaches past the camera's far
+    // plane (0: the box lies within the far plane).
+    std::int32_t cascadeCapCornerCount(std::int32_t index) const;
     // Draws the light in the deferred lighting pass: one full-screen grid per pass, masked by
     // the pass's volume. `gbuffer` and `fourth` are the sampled G-buffer colours and depth
     // (null where the pass reads them through framebuffer fetch); the mode word's low byte is
@@ -295,6 +298,7 @@ private:
         CvTexture* fourth, const std::array<std::uint64_t, 2>& passKey, bool firstLight, bool full);
 
     std::unique_ptr<CvBuffer> cascadeVolumeBuffer_;
+    std::array<std::int32_t, cascadeCount> cascadeCapCorners_ {};
     std::unique_ptr<CvUniformBuffer> volumeUniformBuffer_;
     std::array<float, 16> lightBasis_ = ShadowCascade::identity;
     Vector3 cachedDirection_ { -999.0f, -999.0f, -999.0f };

@@ -169,15 +169,19 @@ void Light::updateLightBasis()
     const Vector3 d { dirX * factor, dirY * factor, dirZ * factor };
     dirX = d.x, dirY = d.y, dirZ = d.z;
     cachedDirection_ = d;
-    Vector3 xAxis { d.z, 0.0f, 0.0f };
+    // The light shines along d; light-space depth grows towards the light, so that the depth
+    // margin for casters and the shadow eye (beyond the far bound, looking back) lie on the
+    // light's side and the map keeps the surfaces nearest the light.
+    const Vector3 t = -d;
+    Vector3 xAxis { t.z, 0.0f, 0.0f };
     Vector3 yAxis { 0.0f, 1.0f, 0.0f };
-    if (std::fabs(d.z) < 0.999999f) {
-        const Vector3 raw { -d.x * d.z, -d.y * d.z, 1.0f - d.z * d.z };
+    if (std::fabs(t.z) < 0.999999f) {
+        const Vector3 raw { -t.x * t.z, -t.y * t.z, 1.0f - t.z * t.z };
         const float l = std::sqrt(dot(raw, raw));
         xAxis = raw * (l > 0.0f ? 1.0f / l : 1.0f);
-        yAxis = cross(d, xAxis);
+        yAxis = cross(t, xAxis);
     }
-    lightBasis_ = { xAxis.x, xAxis.y, xAxis.z, 0.0f, yAxis.x, yAxis.y, yAxis.z, 0.0f, d.x, d.y, d.z, 0.0f, 0.0f, 0.0f,
+    lightBasis_ = { xAxis.x, xAxis.y, xAxis.z, 0.0f, yAxis.x, yAxis.y, yAxis.z, 0.0f, t.x, t.y, t.z, 0.0f, 0.0f, 0.0f,
         0.0f, 1.0f };
 }
 

@@ -33,11 +33,16 @@ inline constexpr std::int32_t boxIndexOffset = 1368;
 inline constexpr std::int32_t boxFaceIndexCount = 18;
 inline constexpr std::int32_t boxIndexCount = 36;
 inline constexpr std::int32_t quadIndexCount = 6;
-// A light's cascade volume buffer: four quads, then four boxes of eight corners.
-inline constexpr std::int32_t cascadeBufferBytes = 624;
+// A light's cascade volume buffer: four quads, then four boxes of eight corners (576 bytes
+// written, 48 unused), then per box the cap that closes it just inside the camera's far plane
+// (a fan of up to six corners).
 inline constexpr std::int32_t cascadeQuadBytes = 48;
 inline constexpr std::int32_t cascadeBoxOffset = 192;
 inline constexpr std::int32_t cascadeBoxBytes = 96;
+inline constexpr std::int32_t cascadeCapOffset = 624;
+inline constexpr std::int32_t cascadeCapCorners = 6;
+inline constexpr std::int32_t cascadeCapBytes = cascadeCapCorners * 12;
+inline constexpr std::int32_t cascadeBufferBytes = cascadeCapOffset + 4 * cascadeCapBytes;
 } // namespace LightVolumeLayout
 
 // Threads: built and released on the thread that holds the graphics lock.

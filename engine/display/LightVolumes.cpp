@@ -20,6 +20,7 @@
 #include "engine/graphics/RenderPassForwardLighting.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -125,14 +126,14 @@ constexpr std::uint32_t modeScreenBufferShift = 8;
 constexpr std::int32_t indexBytes = 2;
 constexpr std::int32_t volumeUniformBytes = 128;
 
-// Feeds the position attribute (and the texture coordinates when asked) and draws.
-void drawWith(CvRenderableObject* renderable, CvShaderPipeline* pipeline, const PipelineStateRecord& record,
-    CvBuffer* vertices, std::int32_t vertexOffset, std::int32_t texCoordOffset, std::int32_t indexCount,
-    CvIndexBuffer* indices, std::int32_t indexOffset)
+// Sets the pipeline and feeds the position attribute (and the texture coordinates when asked);
+// false when nothing can be drawn.
+bool bindVertices(CvRenderableObject* renderable, CvShaderPipeline* pipeline, const PipelineStateRecord& record,
+    CvBuffer* vertices, std::int32_t vertexOffset, std::int32_t texCoordOffset)
 {
     CvShader* shader = pipeline->shader();
-    if (shader == nullptr || renderable == nullptr || vertices == nullptr || indices == nullptr)
-        return;
+    if (shader == nullptr || renderable == nullptr || vertices == nullptr)
+        return false;
     if (!shader->compiled())
         shader->compile();
     renderable->setPipeline(record, pipeline);
@@ -142,8 +143,70 @@ void drawWith(CvRenderableObject* renderable, CvShaderPipeline* pipeline, const 
     if (const std::int32_t order = shader->attributeOrder(textureCoordAttribute); texCoordOffset >= 0 && order >= 0)
         renderable->bindVertexBuffer(order, shader->attributesById()[textureCoordAttribute].location, vertices,
             static_cast<std::uint64_t>(texCoordOffset));
-    renderable->drawIndexed(
-        PRIMITIVE_TRIANGLES, INDEX_TYPE_16, indexCount, indices, static_cast<std::uint64_t>(indexOffset));
+    return true;
+}
+
+// Feeds the vertices and draws the indexed triangles.
+void drawWith(CvRenderableObject* renderable, CvShaderPipeline* pipeline, const PipelineStateRecord& record,
+    CvBuffer* vertices, std::int32_t vertexOffset, std::int32_t texCoordOffset, std::int32_t indexCount,
+    CvIndexBuffer* indices, std::int32_t indexOffset)
+{
+    if (indices != nullptr && bindVertices(renderable, pipeline, record, vertices, vertexOffset, texCoordOffset))
+        renderable->drawIndexed(
+            PRIMITIVE_TRIANGLES, INDEX_TYPE_16, indexCount, indices, static_cast<std::uint64_t>(indexOffset));
+}
+
+// How far inside the camera's far plane (in normalised device depth) a box's cap lies, so that
+// rounding in the camera transform cannot clip it.
+constexpr float capDepthMargin = 1.0f / 65536.0f;
+
+// The polygon where a convex box (corners 0-3 one face, 4-7 the opposite one in the same
+// order) crosses the plane of normalised device depth 1 - capDepthMargin of the camera's
+// view-projection `m`, as a fan in order around its centre; empty when the box does not reach
+// the plane.
+std::vector<Vector3> farCap(const std::array<Vector3, 8>& box, const Matrix& m)
+{
+    // Positive on the camera's side of the plane; affine in the world position, so the
+    // crossing of an edge interpolates linearly.
+    const auto side = [&m](const Vector3& p) {
+        const float z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
+        const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
+        return (1.0f - capDepthMargin) * w - z;
+    };
+    std::array<float, 8> f {};
+    for (std::size_t i = 0; i < 8; ++i)
+        f[i] = side(box[i]);
+    std::vector<Vector3> points;
+    const auto crossEdge = [&](std::size_t a, std::size_t b) {
+        if ((f[a] < 0.0f) == (f[b] < 0.0f))
+            return;
+        const float t = f[a] / (f[a] - f[b]);
+        points.push_back(box[a] + (box[b] - box[a]) * t);
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        crossEdge(i, (i + 1) % 4);
+        crossEdge(4 + i, 4 + (i + 1) % 4);
+        crossEdge(i, 4 + i);
+    }
+    if (points.size() < 3)
+        return {};
+    Vector3 centre {};
+    for (const Vector3& p : points)
+        centre = centre + p;
+    centre = centre * (1.0f / static_cast<float>(points.size()));
+    // Two axes in the plane order the corners by angle around the centre.
+    const Vector3 normal { (1.0f - capDepthMargin) * m[3] - m[2], (1.0f - capDepthMargin) * m[7] - m[6],
+        (1.0f - capDepthMargin) * m[11] - m[10] };
+    const Vector3 u = points[0] - centre;
+    const Vector3 v = cross(normal, u);
+    std::vector<std::pair<float, Vector3>> ordered;
+    for (const Vector3& p : points)
+        ordered.emplace_back(std::atan2(dot(p - centre, v), dot(p - centre, u)), p);
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    points.clear();
+    for (const auto& entry : ordered)
+        points.push_back(entry.second);
+    return points;
 }
 
 void bindCameraRecord(IGraphics& graphics, RenderCamera* camera)
@@ -314,10 +377,24 @@ bool Light::drawVolume(Light& light, std::int32_t pass, bool lastPass, std::arra
         volumeKey[0] |= clipSpaceVerticesBit;
     CvShaderPipeline* pipeline
         = builtinPipeline(volumeProgram, ShaderKey { volumeKey[0], volumeKey[1] }, layout + volumePipelineVariant);
-    if (pipeline != nullptr)
-        drawWith(driver->getSharedRenderable(), pipeline, record, light.cascadeVolumeBuffer_.get(), vertexOffset, -1,
-            count, LightVolumeGeometry::indexBuffer(), indexOffset);
+    if (pipeline == nullptr)
+        return true;
+    CvRenderableObject* renderable = driver->getSharedRenderable();
+    drawWith(renderable, pipeline, record, light.cascadeVolumeBuffer_.get(), vertexOffset, -1, count,
+        LightVolumeGeometry::indexBuffer(), indexOffset);
+    const std::int32_t capCorners = box ? light.cascadeCapCornerCount(pass) : 0;
+    if (capCorners >= 3
+        && bindVertices(renderable, pipeline, record, light.cascadeVolumeBuffer_.get(),
+            cascadeCapOffset + pass * cascadeCapBytes, -1))
+        renderable->drawArrays(PRIMITIVE_TRIANGLE_FAN, capCorners);
     return true;
+}
+
+std::int32_t Light::cascadeCapCornerCount(std::int32_t index) const
+{
+    if (index < 0 || index >= cascadeCount)
+        return 0;
+    return cascadeCapCorners_[static_cast<std::size_t>(index)];
 }
 
 void Light::drawDeferred(Light& light, const std::array<CvTexture*, 3>& gbuffer, CvTexture* fourth,
@@ -416,6 +493,7 @@ std::vector<std::uint8_t> Light::cascadeVolumeBytes(const Camera& camera)
 {
     using namespace LightVolumeLayout;
     std::vector<std::uint8_t> out(cascadeBufferBytes, 0);
+    cascadeCapCorners_ = {};
     if (!shadowData_)
         return out;
     const Matrix& P = camera.getProjectionMatrix();
@@ -446,6 +524,17 @@ std::vector<std::uint8_t> Light::cascadeVolumeBytes(const Camera& camera)
         const Vector3 a = world[0] - world[1];
         const Vector3 b = world[2] - world[1];
         c.nearFaceArea = std::sqrt(dot(a, a)) * std::sqrt(dot(b, b));
+        // The part of the box beyond the far plane is clipped away; the cap closes it there, so
+        // that the pixels whose scene lies in the box before the far plane are still marked.
+        const std::vector<Vector3> cap = farCap(world, camera.getViewProjectionMatrix());
+        const std::size_t capCorners = std::min(cap.size(), static_cast<std::size_t>(cascadeCapCorners));
+        cascadeCapCorners_[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(capCorners);
+        std::uint8_t* capTarget = out.data() + cascadeCapOffset + k * cascadeCapBytes;
+        for (std::size_t i = 0; i < capCorners; ++i) {
+            putFloat(capTarget + i * 12, cap[i].x);
+            putFloat(capTarget + i * 12 + 4, cap[i].y);
+            putFloat(capTarget + i * 12 + 8, cap[i].z);
+        }
     }
     return out;
 }

@@ -158,6 +158,7 @@ void RenderPassShadowMap::renderCascadesInOnePass(RenderQueue* first, RenderQueu
     }
     driver->setViewport(0, 0, half, half, 0.0f, 1.0f);
     graphics->viewRecordOverride = 0;
+    graphics->blockBindings[BLOCK_GLOBAL] = { graphics->viewRecordBuffer(), graphics->currentViewRecordOffset(false) };
     drawQueue(first);
     drawQueue(second);
     driver->drawCascadesInstanced = false;
@@ -174,8 +175,16 @@ void RenderPassShadowMap::renderQueues(CvFramebuffer* /*framebuffer*/, int /*fir
     if (graphics == nullptr || driver == nullptr || !findMainLight(light))
         return;
     const bool cascaded = graphics->shadowMapCascaded;
+    // World-space casters read the light's view record of the cascade being drawn; the
+    // binding the frame had before comes back afterwards.
+    const IGraphics::BlockBinding previous = graphics->blockBindings[BLOCK_GLOBAL];
+    const auto useCascadeRecord = [graphics](int cascade) {
+        graphics->viewRecordOverride = cascade;
+        graphics->blockBindings[BLOCK_GLOBAL]
+            = { graphics->viewRecordBuffer(), graphics->currentViewRecordOffset(false) };
+    };
     if (!cascaded)
-        graphics->viewRecordOverride = 0;
+        useCascadeRecord(0);
     RenderQueue* first = firstQueue(bucket(0));
     RenderQueue* second = firstQueue(bucket(1));
     if (driver->allowSinglePassCascades && cascaded) {
@@ -186,7 +195,7 @@ void RenderPassShadowMap::renderQueues(CvFramebuffer* /*framebuffer*/, int /*fir
             if (cascaded) {
                 const std::array<std::int32_t, 4> area = quadrant(mapSize_, n);
                 driver->setViewport(area[0], area[1], area[2], area[3], 0.0f, 1.0f);
-                graphics->viewRecordOverride = n;
+                useCascadeRecord(n);
             }
             drawQueue(first);
             drawQueue(second);
@@ -194,6 +203,7 @@ void RenderPassShadowMap::renderQueues(CvFramebuffer* /*framebuffer*/, int /*fir
     }
     releaseBucketRecords();
     graphics->viewRecordOverride = noCascade;
+    graphics->blockBindings[BLOCK_GLOBAL] = previous;
 }
 
 void RenderPassShadowMap::releaseBucketRecords()

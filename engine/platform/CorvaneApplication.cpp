@@ -32,8 +32,11 @@
 #include "engine/platform/OSPlugin.h"
 #include "engine/platform/OrientationController.h"
 #include "engine/resources/DataManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ButtonServices.h"
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/InputTextField.h"
+#include "engine/ui/LayoutManager.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/UIDefinition.h"
 #include "engine/ui/UIInputHooks.h"
@@ -117,6 +120,27 @@ void installFocusHooks()
     hooks.moveSystemPointer = [](float x, float y) { Mouse::instance()->warpCursor(x, y); };
 }
 
+bool windowCoverShown(const Layer* layer)
+{
+    const auto* layer2D = dynamic_cast<const Layer2D*>(layer);
+    const UIWidget* cover = layer2D != nullptr ? layer2D->getWindowCover() : nullptr;
+    return cover != nullptr && cover->isEnabled();
+}
+
+// The buttons read the game clock and the modal covers, and give up their presses when a
+// window opens.
+void installButtonServices()
+{
+    ButtonServices& services = buttonServices();
+    services.clock = &gameTime;
+    services.modalCoverShown = [] {
+        return windowCoverShown(CorvaneApplication::screenLayer()) || windowCoverShown(CorvaneApplication::topLayer());
+    };
+    const Functor listener(&cancelButtonPressesForModal);
+    CorvaneApplication::globalDispatcher().removeEventListener(ButtonWindowEvent::opened, listener);
+    CorvaneApplication::globalDispatcher().addEventListener(ButtonWindowEvent::opened, listener);
+}
+
 } // namespace
 
 namespace {
@@ -165,6 +189,7 @@ CorvaneApplication::CorvaneApplication()
     installUIToolkitHooks();
     installFocusHooks();
     InputTextField::systemVersionQuery() = [](std::string_view version) { return Device::isOSVersionAtLeast(version); };
+    installButtonServices();
     layer2DHooks().isApplicationPaused = &CorvaneApplication::isPaused;
     installWindowHooks();
     state = NO_SCREEN;
@@ -493,6 +518,7 @@ void CorvaneApplication::installWindowHooks()
         return application != nullptr ? application->getTopWindow() : nullptr;
     };
     hooks.globalDispatcher = [] { return &globalDispatcher(); };
+    layoutEditHooks().topLayer = []() -> DisplayObject* { return topLayer_; };
 }
 
 void CorvaneApplication::setMainWindow(Window* window)

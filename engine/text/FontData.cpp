@@ -6,6 +6,7 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/TextureData.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/Utf8Cursor.h"
@@ -76,6 +77,7 @@ FontData::~FontData()
         user->forgetFont(this);
     }
     releaseOwnedTexture();
+    releaseBitmapTexture();
     if (atlasSource != nullptr) {
         atlasSource->release();
     }
@@ -136,7 +138,27 @@ bool FontData::drawsFrom(const FontData& owner) const
 
 bool FontData::hasCompleteTexture() const
 {
-    return texture != nullptr && texture->isComplete();
+    const CvTexture* drawn = drawnTexture();
+    return drawn != nullptr && drawn->isComplete();
+}
+
+CvTexture* FontData::drawnTexture() const
+{
+    // The registry may give the picture a new texture (graphics made again): always its own.
+    return bitmapTexture != nullptr ? bitmapTexture->texture : texture;
+}
+
+void FontData::releaseBitmapTexture()
+{
+    if (bitmapTexture == nullptr) {
+        return;
+    }
+    // Only a picture still registered is released: the registry may have been emptied.
+    if (TextureData::find(name_) == bitmapTexture) {
+        bitmapTexture->release();
+    }
+    bitmapTexture = nullptr;
+    texture = nullptr;
 }
 
 void FontData::releaseOwnedTexture()
@@ -157,6 +179,7 @@ void FontData::releaseOwnedTexture()
 void FontData::unload()
 {
     releaseOwnedTexture();
+    releaseBitmapTexture();
     texture = nullptr;
     ownsAtlas = false;
     if (atlasSource != nullptr) {
@@ -193,9 +216,28 @@ bool FontData::build()
 
 bool FontData::loadBitmapFont()
 {
-    // The picture is read by the bitmap-font owner through `applyBitmapGrid`; a font without
-    // one is not drawable.
-    return bitmap_ && atlasWidth > 0 && atlasHeight > 0;
+    if (!bitmap_) {
+        return false;
+    }
+    // A picture already in place: the grid stands.
+    if (hasCompleteTexture() && atlasWidth > 0 && atlasHeight > 0) {
+        return true;
+    }
+    if (bitmapTexture == nullptr) {
+        bitmapTexture = TextureData::acquire(name_);
+        if (bitmapTexture == nullptr) {
+            logMessage("FontData::loadBitmapFont - no picture %s", name_.c_str());
+            return false;
+        }
+    }
+    if (!hasCompleteTexture() && !bitmapTexture->load()) {
+        logMessage("FontData::loadBitmapFont - the picture %s did not load", name_.c_str());
+        return false;
+    }
+    texture = bitmapTexture->texture;
+    applyBitmapGrid(static_cast<float>(bitmapTexture->imageWidth), static_cast<float>(bitmapTexture->imageHeight),
+        static_cast<float>(bitmapTexture->textureWidth), static_cast<float>(bitmapTexture->textureHeight));
+    return atlasWidth > 0 && atlasHeight > 0;
 }
 
 void FontData::applyBitmapGrid(float pictureWidth, float pictureHeight, float textureWidth, float textureHeight)

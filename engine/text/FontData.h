@@ -12,6 +12,7 @@
 
 class CvTexture;
 class FontFace;
+class TextureData;
 class UsedCharacterSet;
 struct FontFamily;
 
@@ -71,6 +72,8 @@ public:
     void unload();
     // Whether the font's texture is uploaded and complete.
     bool hasCompleteTexture() const;
+    // The texture glyphs are drawn from: a bitmap font's picture, else `texture`.
+    CvTexture* drawnTexture() const;
     // The bitmap-font grid over a picture of the given size inside a texture of the given size.
     void applyBitmapGrid(float pictureWidth, float pictureHeight, float textureWidth, float textureHeight);
     bool isBitmapFont() const { return bitmap_; }
@@ -88,6 +91,9 @@ public:
     bool ownsAtlas = false;
     // The texture drawn from: the own atlas, a source's atlas, or null (the default texture).
     CvTexture* texture = nullptr;
+    // A bitmap font's picture, one use of it held while the font is loaded (the texture
+    // registry owns it).
+    TextureData* bitmapTexture = nullptr;
     float lineHeight = 0.0f;
     std::int32_t atlasWidth = 0;
     std::int32_t atlasHeight = 0;
@@ -115,6 +121,7 @@ private:
     void releaseOwnedTexture();
     void tellUsersReady();
     bool loadBitmapFont();
+    void releaseBitmapTexture();
 
     std::string name_;
     bool bitmap_ = false;

@@ -331,7 +331,8 @@ FontData* getBitmapFont(const std::string& name, std::int32_t gridRows, std::int
     }
     FontData* font = loadBitmapFont(name, gridRows, gridColumns);
     if (font != nullptr) {
-        ++font->useCount;
+        // Loads the picture when it is not in place yet.
+        font->acquire();
     }
     return font;
 }

@@ -144,6 +144,16 @@ std::string TextField::toString() const
     return DisplayObject::toString() + ":" + fontName + ":" + text;
 }
 
+void TextField::applyData(Data* node)
+{
+    if (node == nullptr)
+        return;
+    enableRichText();
+    configured = true;
+    if (textFieldHooks().applyDefinition)
+        textFieldHooks().applyDefinition(*this, *node);
+}
+
 bool TextField::updateRenderItem(RenderItem* item)
 {
     const std::uint8_t alphaValue = alphaByteOf();
@@ -177,6 +187,7 @@ bool TextField::updateRenderItem(RenderItem* item)
 void TextField::updateBorderSize()
 {
     if (width != laidOutWidth || height != laidOutHeight) {
+        DisplayObject::updateBorderSize();
         layoutText(0);
         buildGeometry();
     }
@@ -339,7 +350,8 @@ bool TextField::fontDrawable() const
         return false;
     }
     // Without graphics (headless tools and tests) a ready font counts as drawable.
-    return font->texture != nullptr ? font->texture->isComplete() : getGraphicsFactory() == nullptr;
+    const CvTexture* drawn = font->drawnTexture();
+    return drawn != nullptr ? drawn->isComplete() : getGraphicsFactory() == nullptr;
 }
 
 void TextField::onFontReady(FontData* readyFont)
@@ -347,7 +359,9 @@ void TextField::onFontReady(FontData* readyFont)
     if (readyFont != font || !fontDrawable()) {
         return;
     }
-    lineHeight = font->isBitmapFont() ? static_cast<float>(font->size) * 3.0f : font->lineHeight;
+    lineHeight = font->isBitmapFont()
+        ? static_cast<float>(fontSize > 0 ? fontSize : font->size) * TextLayout::bitmapCellFactor
+        : font->lineHeight;
     layoutText(0);
     buildGeometry();
     updateDrawableFlag();
@@ -570,9 +584,7 @@ float TextField::fitToBox(float boxWidth, float boxHeight, float maxScale)
 
 void TextField::ensureLayout()
 {
-    if (layoutDirty_ || cache_.letterSpacing != letterSpacing || cache_.lineSpacing != lineSpacing
-        || cache_.width != width || cache_.height != height || cache_.alignment != alignment
-        || cache_.verticalAlignment != verticalAlignment) {
+    if (layoutInputsChanged()) {
         layoutText(0);
         buildGeometry();
     }
@@ -1339,6 +1351,11 @@ void TextField::updateDrawRange()
 void TextField::updateDrawableFlag()
 {
     drawable_ = fontDrawable() && hasQuadsToDraw && width > 0.0f && layout_.textWidth > 0.0f && height > 0.0f;
+    // The display tree draws only objects that carry the flag.
+    if (drawable_)
+        flags |= ObjectFlag::drawable;
+    else
+        flags &= ~ObjectFlag::drawable;
 }
 
 // ---- Drawing ----------------------------------------------------------------------------
@@ -1352,7 +1369,8 @@ bool TextField::layoutInputsChanged() const
 
 void TextField::syncDrawing()
 {
-    drawing_->setTexture(font != nullptr ? font->texture : nullptr);
+    // An atlas holds coverage only; a bitmap font's picture carries its own colours.
+    drawing_->setTexture(font != nullptr ? font->drawnTexture() : nullptr, font == nullptr || !font->isBitmapFont());
     const bool withColors = richText || shadowOn || vertexColorsOn;
     if (uploadedVersion_ != geometryVersion_) {
         CvIndexBuffer* shared

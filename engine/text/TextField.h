@@ -20,7 +20,11 @@
 #include <vector>
 
 class CvIndexBuffer;
+class Data;
+class TextField;
+class RenderQueue;
 struct TextStyle;
+struct WriteCursor;
 
 namespace DisplayKind {
 inline constexpr std::int32_t textField = 3;
@@ -31,6 +35,9 @@ inline constexpr std::int32_t textField = 3;
 // indices of its own).
 struct TextFieldHooks {
     std::function<DisplayObject*(const std::string& imageName)> makeInlineImage;
+    // Reads the keys of a "textfield" definition node into the field (the UI toolkit's
+    // value rules); unset: definitions change nothing but the rich-text switch.
+    std::function<void(TextField& field, Data& node)> applyDefinition;
     std::int32_t sharedQuadCapacity = TextGeometry::sharedQuadCount;
     std::function<CvIndexBuffer*()> sharedQuadIndexBuffer;
 };
@@ -57,6 +64,9 @@ public:
     TextField& operator=(const TextField&) = delete;
 
     std::string toString() const override;
+    // A definition node: rich text on, the field marked configured, then the keys through
+    // the hook of the UI toolkit.
+    void applyData(Data* node) override;
     // Brings colours up to date before a draw (rewriting vertex colours only when colour or
     // alpha changed); false when the field is not to be drawn.
     bool updateRenderItem(RenderItem* item) override;
@@ -68,6 +78,20 @@ public:
     // Gives the GPU index buffer up; the next draw makes it again from the kept quads.
     void releaseGraphicsResources() override;
     void restoreGeometryBuffers() override;
+    // Whether the text block, as placed by the alignment and transformed by the world matrix
+    // and the layer camera, lies beyond the far plane or misses the screen.
+    bool isOutsideView() override;
+    // Batched drawing: the field's vertices go into the batch being written, its quad indices
+    // after them (through drawCustom).
+    using DisplayObject::drawRenderItem;
+    void drawRenderItem(RenderItem* item, RenderQueue* queue, std::int32_t& vertices, std::int32_t& triangles) override;
+    // Appends the indices of the quads drawn to the batch being written, from the batch's
+    // base vertex, whole quads only and only while the batch has room; nothing outside a
+    // batch.
+    void drawCustom(RenderItem* item) override;
+    // The same into a given cursor, addressing only the first `writtenVertices` vertices of
+    // the batch; returns the triangles written.
+    std::int32_t appendQuadIndices(WriteCursor& cursor, bool flipped, std::int32_t writtenVertices) const;
     const TextFieldDrawing& drawing() const { return *drawing_; }
     TextFieldDrawing& drawing() { return *drawing_; }
 
@@ -225,6 +249,8 @@ public:
     float shadowOffsetY = -1.0f;
     bool richText = false;
     bool configured = false;
+    // The object-type number a definition gives ("otype").
+    float objectType = 0.0f;
     TagDelimiters objectTagDelimiters { "[{", "}]" };
     TagDelimiters stringTagDelimiters { "[[", "]]" };
     std::vector<InlineObjectEntry> inlineObjects;
@@ -295,6 +321,10 @@ private:
     std::uint32_t geometryVersion_ = 1;
     std::uint32_t uploadedVersion_ = 0;
     std::uint32_t uploadedColorWrites_ = 0;
+    // The batch being written while drawRenderItem runs, else null.
+    WriteCursor* batchCursor_ = nullptr;
+    bool batchFlipped_ = false;
+    std::int32_t batchVertices_ = 0;
 };
 
 // Registers a style of the field's look when its font is one of the four slot fonts; null

@@ -53,6 +53,9 @@ void TextFieldDrawing::attach(RenderItem* item)
     item->setGeometry(1, nullptr, nullptr, nullptr, false, 0);
     item->state.setTextureEnabled(true);
     item->state.setDiffuseAlphaOnly(true);
+    // Fields draw from their own streams and index range: merged into the frame's shared
+    // buffers their glyphs did not reach the screen.
+    item->state.noBatch = 1;
     if (Geometry* own = item->geometry.get(); own != nullptr) {
         own->addStream(&positions_);
         own->addStream(&texCoords_);
@@ -76,10 +79,12 @@ void TextFieldDrawing::linkColors(bool on)
     item_->state.setVertexColorEnabled(on);
 }
 
-void TextFieldDrawing::setTexture(CvTexture* texture)
+void TextFieldDrawing::setTexture(CvTexture* texture, bool alphaOnly)
 {
-    if (item_ != nullptr)
-        item_->state.setTexture(TextureSlot::DIFFUSE, texture);
+    if (item_ == nullptr)
+        return;
+    item_->state.setTexture(TextureSlot::DIFFUSE, texture);
+    item_->state.setDiffuseAlphaOnly(alphaOnly);
 }
 
 bool TextFieldDrawing::writeOwnIndices(const std::uint16_t* indices, std::size_t count)

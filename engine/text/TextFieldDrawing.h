@@ -34,7 +34,8 @@ public:
     void upload(const TextGeometry& geometry, const DrawRange& range, bool withColors, CvIndexBuffer* shared);
     // Copies only the vertex colours (a colour or alpha change).
     void uploadColors(const TextGeometry& geometry);
-    void setTexture(CvTexture* texture);
+    // The texture drawn, sampled for its alpha only (an atlas) or for its colours.
+    void setTexture(CvTexture* texture, bool alphaOnly);
     // Hands the own index buffer to the graphics' deferred release; the next upload makes it
     // again.
     void releaseGpu();

@@ -31,6 +31,15 @@ bool hasQuad(std::uint32_t code)
     return code != 10 && code != 13 && code != 32;
 }
 
+float TextGeometry::blockTop(std::int32_t verticalAlignment, float height, float textHeight)
+{
+    if (verticalAlignment == TextAlign::top)
+        return height;
+    if (verticalAlignment == TextAlign::centre)
+        return height - (height - textHeight) / 2.0f;
+    return textHeight;
+}
+
 void TextGeometry::fillQuadIndices(
     std::uint16_t* destination, std::int32_t quadCount, std::int32_t firstVertex, bool flipped)
 {
@@ -103,12 +112,7 @@ void TextGeometry::build(const std::vector<LineRecord>& lines, float textHeight,
         fillQuadIndices(indices.data(), allocatedQuads, 0, false);
     }
     const std::int32_t textBase = twoHalves ? drawnQuads : 0;
-    float top = textHeight;
-    if (s.verticalAlignment == TextAlign::top) {
-        top = s.height;
-    } else if (s.verticalAlignment == TextAlign::centre) {
-        top = s.height - (s.height - textHeight) / 2.0f;
-    }
+    float top = blockTop(s.verticalAlignment, s.height, textHeight);
     std::int32_t quad = 0;
     float lastOffset = 0.0f;
     const GlyphRecord* last = nullptr;

@@ -70,6 +70,9 @@ public:
     // flipped b+2, b, b+3, b+2, b+1, b.
     static void fillQuadIndices(
         std::uint16_t* destination, std::int32_t quadCount, std::int32_t firstVertex, bool flipped);
+    // The top of the text block in field units: the field's top for top alignment, centred
+    // in the height for centred text, the text height (the block on the bottom) otherwise.
+    static float blockTop(std::int32_t verticalAlignment, float height, float textHeight);
 
     std::vector<float> positions;
     std::vector<float> texCoords;

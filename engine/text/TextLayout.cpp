@@ -15,7 +15,7 @@ constexpr std::uint32_t carriageReturn = 13;
 constexpr std::uint32_t space = 32;
 constexpr std::uint32_t lastAscii = 127;
 constexpr std::uint32_t dynamicStandIn = 95;
-constexpr float bitmapCellFactor = 3.0f;
+constexpr float bitmapCellFactor = TextLayout::bitmapCellFactor;
 constexpr float kerningStep = 0.05f;
 
 constexpr std::array<std::uint32_t, 28> noBreakBefore { 0x20, '!', '%', ')', ',', '.', ':', ';', '?', ']', '}', 0xB7,
@@ -32,9 +32,15 @@ bool isBitmapName(const std::string& name)
     return !isFreeTypeFontName(name);
 }
 
-float fontLineHeight(const FontData& font, bool bitmap)
+// A bitmap font serves every size: its cells take the size laid out (the font's own when none).
+float bitmapSizeOf(const FontData& font, std::int32_t size)
 {
-    return bitmap ? static_cast<float>(font.size) * bitmapCellFactor : font.lineHeight;
+    return static_cast<float>(size > 0 ? size : font.size);
+}
+
+float fontLineHeight(const FontData& font, bool bitmap, std::int32_t size)
+{
+    return bitmap ? bitmapSizeOf(font, size) * bitmapCellFactor : font.lineHeight;
 }
 
 const FontData* atlasOwner(const FontData* font)
@@ -171,7 +177,7 @@ void LayoutWalk::character(std::uint32_t code, std::int32_t index)
     placeObjects(index, 1);
     FontData* font = currentFont(run_);
     if (code == newline) {
-        openLine(fontLineHeight(*font, bitmap_));
+        openLine(fontLineHeight(*font, bitmap_, input_.fontSize));
         previous_ = code;
         first_ = false;
         placeObjects(index + 1, 0);
@@ -196,10 +202,10 @@ void LayoutWalk::character(std::uint32_t code, std::int32_t index)
         record.x += scale * static_cast<float>(slot->kerning[previous_ - space]) * kerningStep;
     }
     record.y = static_cast<float>(font->baselineOffset) + scale * slot->bearingY - scale * slot->topOffset;
-    const float cell = static_cast<float>(font->size) * bitmapCellFactor;
+    const float cell = bitmapSizeOf(*font, input_.fontSize) * bitmapCellFactor;
     record.quadWidth = bitmap_ ? cell : scale * slot->width;
     record.quadHeight = bitmap_ ? cell : scale * slot->height;
-    record.fontLineHeight = fontLineHeight(*font, bitmap_);
+    record.fontLineHeight = fontLineHeight(*font, bitmap_, input_.fontSize);
     record.glyphScale = scale;
     record.freeType = !bitmap_;
     record.drawnHere = dynamic ? input_.isDynamicGlyphFollower : drawsCharacter(run_);
@@ -215,7 +221,7 @@ void LayoutWalk::character(std::uint32_t code, std::int32_t index)
         wrap(line);
     }
     LineRecord& current = layout_.lines.back();
-    current.penX += TextLayout::glyphAdvance(*font, *slot, scale, bitmap_) + input_.letterSpacing;
+    current.penX += TextLayout::glyphAdvance(*font, *slot, scale, bitmap_, input_.fontSize) + input_.letterSpacing;
     placeObjects(index + 1, 0);
     previous_ = code;
     first_ = false;
@@ -280,7 +286,7 @@ void LayoutWalk::run(std::int32_t fromChar)
     }
     const bool noCharacters = cursor.offset() >= input_.text.size();
     if (layout_.lines.empty()) {
-        openLine(fontLineHeight(*currentFont(runs_.runAt(fromChar)), bitmap_));
+        openLine(fontLineHeight(*currentFont(runs_.runAt(fromChar)), bitmap_, input_.fontSize));
     }
     if (noCharacters && input_.objects != nullptr && !input_.objects->empty()) {
         for (InlineObjectEntry& object : *input_.objects) {
@@ -378,7 +384,8 @@ FontData* runFont(const StringRun& run)
     return findFont(run.style->fontName, run.style->fontSize);
 }
 
-float TextLayout::glyphAdvance(const FontData& font, const GlyphSlot& glyph, float scale, bool bitmap)
+float TextLayout::glyphAdvance(
+    const FontData& font, const GlyphSlot& glyph, float scale, bool bitmap, std::int32_t bitmapSize)
 {
     if (!bitmap) {
         return glyph.advance * scale;
@@ -394,7 +401,7 @@ float TextLayout::glyphAdvance(const FontData& font, const GlyphSlot& glyph, flo
             factor = font.otherAdvance;
         }
     }
-    return static_cast<float>(font.size) * bitmapCellFactor * factor;
+    return bitmapSizeOf(font, bitmapSize) * bitmapCellFactor * factor;
 }
 
 std::string TextLayout::collectMissingCharacters(const LayoutInput& input)

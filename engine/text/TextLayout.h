@@ -66,12 +66,18 @@ struct LayoutInput {
 
 class TextLayout {
 public:
+    // A bitmap-font cell (and line) is this many times the font size.
+    static constexpr float bitmapCellFactor = 3.0f;
+
     // Lays the text out from a character index (0: everything); nothing while the font is
     // not ready. Returns false when nothing was laid out.
     bool layoutText(const LayoutInput& input, std::int32_t fromChar);
     // The characters of 128 and above that the current fonts (field or run) lack.
     static std::string collectMissingCharacters(const LayoutInput& input);
-    static float glyphAdvance(const FontData& font, const GlyphSlot& glyph, float scale, bool bitmap);
+    // A bitmap glyph advances by its factor of three times `bitmapSize` (0 or less: the
+    // font's size).
+    static float glyphAdvance(
+        const FontData& font, const GlyphSlot& glyph, float scale, bool bitmap, std::int32_t bitmapSize = 0);
 
     std::vector<LineRecord> lines;
     float textWidth = 0.0f;

@@ -1,15 +1,120 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/AnimatorObject.h"
+#include "engine/core/FrameRate.h"
+#include "engine/core/GlobalEventKind.h"
+#include "engine/core/GlobalEvents.h"
 #include "engine/core/IGamePad.h"
 #include "engine/core/KeyTable.h"
+#include "engine/display/Sprite.h"
+#include "engine/ui/ButtonServices.h"
 #include "engine/ui/FocusManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 KeyMappingHooks& keyMappingHooks()
 {
     static KeyMappingHooks hooks;
     return hooks;
+}
+
+std::string Button::defaultPressSound;
+std::string Button::defaultReleaseSound;
+std::string Button::defaultClickSound;
+
+namespace {
+
+// Game thread only; a button enters at construction and leaves at destruction.
+std::vector<Button*>& liveButtons()
+{
+    static std::vector<Button*> list;
+    return list;
+}
+
+bool padConnected()
+{
+    return IGamePad::instance()->isConnected(0);
+}
+
+bool anyPointerModeManager()
+{
+    const std::vector<FocusManager*>& stack = FocusManager::activeFocusManagers();
+    return std::any_of(stack.begin(), stack.end(), [](const FocusManager* m) { return m->isPointerMode(); });
+}
+
+} // namespace
+
+namespace {
+
+// The walks over the list: each visits the buttons present when it began, in creation order,
+// and skips those that died meanwhile. The copies are kept per nesting depth so that a walk
+// allocates nothing once warm.
+struct ButtonWalks {
+    int depth = 0;
+    std::vector<std::vector<Button*>> copies;
+    std::vector<const Button*> died;
+};
+
+ButtonWalks& buttonWalks()
+{
+    static ButtonWalks walks;
+    return walks;
+}
+
+template <typename Visit> void walkButtons(Visit visit)
+{
+    ButtonWalks& walks = buttonWalks();
+    if (walks.copies.size() <= static_cast<std::size_t>(walks.depth))
+        walks.copies.emplace_back();
+    std::vector<Button*>& copy = walks.copies[static_cast<std::size_t>(walks.depth)];
+    copy.assign(liveButtons().begin(), liveButtons().end());
+    ++walks.depth;
+    // Index access: a nested walk may grow the list of copies.
+    const std::size_t count = copy.size();
+    const std::size_t level = static_cast<std::size_t>(walks.depth - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        Button* button = walks.copies[level][i];
+        if (!walks.died.empty() && std::find(walks.died.begin(), walks.died.end(), button) != walks.died.end())
+            continue;
+        if (!button->isDestroyed())
+            visit(button);
+    }
+    if (--walks.depth == 0)
+        walks.died.clear();
+}
+
+} // namespace
+
+void notifyButtonsTouchBegan(int finger)
+{
+    walkButtons([finger](Button* button) { button->releaseOnTouchBegan(finger); });
+}
+
+void notifyButtonsTouchEnded(int finger)
+{
+    walkButtons([finger](Button* button) { button->releaseOnTouchEnded(finger); });
+}
+
+void notifyOtherButtonsTouchTaken(Button* taker, std::int32_t finger)
+{
+    const bool everyButton
+        = buttonServices().deviceClass == ButtonServices::pointerDeviceClass || IGamePad::instance()->isConnected(0);
+    const DisplayObject* parent = taker != nullptr ? taker->getParent() : nullptr;
+    walkButtons([&](Button* button) {
+        if (button != taker && (everyButton || button->getParent() == parent))
+            button->releaseOnTouchTaken(finger);
+    });
+}
+
+void cancelButtonPressesForModal(Event* event)
+{
+    walkButtons([event](Button* button) { button->cancelPressForModal(event); });
+}
+
+const std::vector<Button*>& Button::buttonList()
+{
+    return liveButtons();
 }
 
 Button::Button()
@@ -19,10 +124,23 @@ Button::Button()
     options = releaseOnWindowOpen | keyHandling;
     // A button takes the confirm of its focus.
     passActivation = false;
+    tooltipCancelsClick = buttonServices().deviceClass != ButtonServices::pointerDeviceClass;
+    auto* background = new Sprite();
+    background->setStopAtEnd(1);
+    addChildWithId(backgroundId, background);
+    liveButtons().push_back(this);
 }
 
 Button::~Button()
 {
+    std::vector<Button*>& list = liveButtons();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (buttonWalks().depth > 0)
+        buttonWalks().died.push_back(this);
+    if (updating)
+        GlobalEvents::removeEventListener(GlobalEvent::updateEvent, Functor(this, &Button::onFrameUpdate));
+    if (DisplayObject* shown = overlay.get(); shown != nullptr && shown->getParent() != this)
+        shown->destroy(true);
     if (!actionId.empty() && keyMappingHooks().dispatcher)
         if (EventDispatcher* table = keyMappingHooks().dispatcher(); table != nullptr)
             table->removeListenersOf(this);
@@ -38,34 +156,193 @@ void Button::release()
     animateRelease(nullptr, false);
 }
 
+void Button::setPressed(bool on)
+{
+    if (on == pressed)
+        return;
+    if (!on) {
+        release();
+        return;
+    }
+    pressed = true;
+    pressTime = buttonClockNow();
+    heldTime = 0.0f;
+    pressX = pressY = touchX = touchY = 0.0f;
+    animatePress(nullptr, false);
+}
+
 void Button::resetPressState()
 {
     pressed = false;
+    forcePressed = false;
     enteredBySlide = false;
+    repeatCount = 0;
+    pressTime = 0.0f;
+    pressX = pressY = touchX = touchY = 0.0f;
     touchId = noCode;
+    repeatCountdown = repeatInterval;
+    if (tooltipShowsOnPress() && !tooltipClickable())
+        hideTooltip(restartDuration, -1.0f);
+}
+
+Sprite* Button::getBackground() const
+{
+    return dynamic_cast<Sprite*>(getChildById(backgroundId));
+}
+
+std::int32_t Button::backgroundLastFrame() const
+{
+    const Sprite* background = getBackground();
+    return background != nullptr ? background->lastFrameIndex : 0;
+}
+
+const std::string& Button::soundOf(const std::string& own, const std::string& fallback) const
+{
+    return own.empty() && usesDefaultSounds ? fallback : own;
+}
+
+void Button::jumpLook(bool toPressed)
+{
+    Sprite* background = getBackground();
+    if (scalesOnPress) {
+        scaleX = scaleY = toPressed ? pressedScale : normalScale;
+    }
+    if (rotatesOnPress)
+        rotationZ = toPressed ? pressedRotation : normalRotation;
+    const float alphaValue = toPressed ? pressedAlpha : normalAlpha;
+    if (fadesOnPress)
+        setAlpha(alphaValue);
+    if (fadesBackgroundOnPress && background != nullptr)
+        background->setAlpha(alphaValue);
+    if (tintsOnPress && background != nullptr)
+        background->setColor(toPressed ? pressedColor : normalColor, background->alpha);
+    if (animatesBackgroundFrames && background != nullptr)
+        background->gotoFrame(static_cast<float>(toPressed ? backgroundLastFrame() : 0));
+}
+
+void Button::animateLook(bool toPressed, bool restart)
+{
+    float duration = toPressed ? pressDuration : releaseDuration;
+    if (duration < 0.0f)
+        duration = toPressed ? releaseDuration : pressDuration;
+    std::int32_t easing = toPressed ? pressEasing : releaseEasing;
+    if (easing < 0)
+        easing = toPressed ? releaseEasing : pressEasing;
+    easing = std::max(easing, 0);
+    if (duration == 0.0f && restart)
+        duration = restartDuration;
+    defaultAnimator().stopAnimationNamedOf(this, animationName, false);
+    Sprite* background = getBackground();
+    const auto drive = [&](Animation* (*animate)(AnimatorObject&, Object*, int, float*, int, float, float, float),
+                           Object* target, float* field, float value) {
+        if (duration <= 0.0f) {
+            *field = value;
+            return;
+        }
+        if (Animation* a = animate(defaultAnimator(), target, easing, field, 0, duration, value, 0.0f); a != nullptr)
+            a->name = animationName;
+    };
+    if (scalesOnPress && !isScaledUp()) {
+        const float value = toPressed ? pressedScale : normalScale;
+        drive(&AnimatorObject::animateScaleX, this, &scaleX, value);
+        drive(&AnimatorObject::animateScaleY, this, &scaleY, value);
+    }
+    if (rotatesOnPress)
+        drive(&AnimatorObject::animateRotationZ, this, &rotationZ, toPressed ? pressedRotation : normalRotation);
+    const float alphaValue = toPressed ? pressedAlpha : normalAlpha;
+    if (fadesOnPress)
+        drive(&AnimatorObject::animateAlpha, this, &alpha, alphaValue);
+    else if (fadesBackgroundOnPress && background != nullptr)
+        drive(&AnimatorObject::animateAlpha, background, &background->alpha, alphaValue);
+    if (tintsOnPress && background != nullptr)
+        background->setColorRecursive(toPressed ? pressedColor : normalColor);
+    if (DisplayObject* shown = overlay.get(); shown != nullptr) {
+        shown->setRenderEnabled(toPressed ? 1 : 0);
+        if (overlayReplacesBackground && background != nullptr)
+            background->setRenderEnabled(toPressed ? 0 : 1);
+    }
 }
 
 void Button::animatePress(InputEvent* record, bool restart)
 {
     (void)record;
-    (void)restart;
+    playInterfaceSound(soundOf(pressSound, defaultPressSound));
+    if (restart)
+        jumpLook(false);
+    setBackgroundFrame(backgroundLastFrame());
+    animateLook(true, restart);
+    if (touchId != noCode) {
+        if (tooltipShowsOnPress())
+            showTooltip(0.0f, 0.0f);
+        hideHighlight(restartDuration);
+    }
+}
+
+bool Button::pointerHovers(const InputEvent& record) const
+{
+    return record.kind == InputEvent::MOUSE
+        || (record.kind == InputEvent::GAMEPAD && padConnected() && anyPointerModeManager());
 }
 
 void Button::animateRelease(InputEvent* record, bool restart)
 {
-    (void)record;
-    (void)restart;
+    playInterfaceSound(soundOf(releaseSound, defaultReleaseSound));
+    if (restart)
+        jumpLook(true);
+    setBackgroundFrame(0);
+    animateLook(false, restart);
+    if (record != nullptr && rehoversAfterRelease && slideInPresses && pointerHovers(*record)
+        && isInTouchRegion(record)) {
+        touchId = record->index;
+        setPressed(true);
+    }
 }
 
 void Button::animateClick(InputEvent* record)
 {
-    (void)record;
+    playInterfaceSound(soundOf(clickSound, defaultClickSound));
+    animateRelease(record, true);
+    stopInterfaceSound(soundOf(releaseSound, defaultReleaseSound));
+}
+
+void Button::showTooltip(float fadeIn, float delay)
+{
+    (void)fadeIn;
+    (void)delay;
+}
+
+void Button::hideTooltip(float duration, float delay)
+{
+    (void)duration;
+    (void)delay;
+}
+
+void Button::hideHighlight(float duration)
+{
+    (void)duration;
+}
+
+bool Button::sendEvents(std::initializer_list<std::int32_t> types, InputEvent* record)
+{
+    const WeakPointer<Button> self(this);
+    for (const std::int32_t type : types) {
+        if (type == ButtonEventType::holdRepeat || type == ButtonEventType::doubleTap
+            || type == ButtonEventType::longPress)
+            dispatch(type, this);
+        else
+            dispatchButtonEvent(type, record);
+        if (!alive(self) || isDestroyed())
+            return false;
+    }
+    return true;
 }
 
 void Button::dispatchButtonEvent(std::int32_t type, InputEvent* record)
 {
     InputEvent blank;
     const InputEvent* source = record != nullptr ? record : &blank;
+    if (record == nullptr)
+        blank.kind = InputEvent::TOUCH;
     ButtonEvent event(type, this);
     event.touchId = source->index;
     event.position = { source->x, source->y };
@@ -81,16 +358,18 @@ void Button::setFocused(bool on)
     InputEvent blank;
     if (on && isVisible() && !pressed) {
         pressed = true;
+        forcePressed = false;
         enteredBySlide = true;
         touchId = focusTouchId;
+        heldTime = 0.0f;
         animatePress(&blank, false);
-        dispatchButtonEvent(ButtonEventType::entered, &blank);
-        dispatchButtonEvent(ButtonEventType::press, &blank);
+        if (sendEvents({ ButtonEventType::entered, ButtonEventType::press }, &blank) && tooltipShowsOnPress())
+            showTooltip(0.0f, 0.0f);
     } else if ((!on || !isVisible()) && pressed) {
         resetPressState();
         animateRelease(&blank, false);
-        dispatchButtonEvent(ButtonEventType::left, &blank);
-        dispatchButtonEvent(ButtonEventType::release, &blank);
+        if (sendEvents({ ButtonEventType::left, ButtonEventType::release }, &blank) && tooltipShowsOnPress())
+            hideTooltip(restartDuration, -1.0f);
     }
 }
 
@@ -99,11 +378,12 @@ bool Button::activate()
     if (!isVisible() || !isEnabled() || alpha <= 0.0f)
         return true;
     InputEvent blank;
+    const bool passes = passActivation;
     animateClick(&blank);
-    dispatchButtonEvent(ButtonEventType::release, &blank);
-    dispatchButtonEvent(ButtonEventType::click, &blank);
+    if (!sendEvents({ ButtonEventType::release, ButtonEventType::click }, &blank))
+        return passes;
     dispatch(FocusEvent::confirmedUnfocused);
-    return passActivation;
+    return passes;
 }
 
 void Button::clearActionId()

@@ -1,23 +1,55 @@
-// Button: the pressable control of the toolkit: its events, hot key, pad button, input action,
-// key-hint placement, group lock and focus press.
+// Button: the pressable control of the toolkit: touch, pointer, key and pad handling, the
+// pressed look, hold repeat, its events, hot key, pad button, input action, key-hint placement,
+// group lock and focus press, and the list of live buttons.
 #pragma once
 
 #include "engine/ui/UIComponent.h"
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 // Button events, dispatched on the button.
 namespace ButtonEventType {
 inline constexpr std::int32_t press = 1937;
 inline constexpr std::int32_t release = 1938;
 inline constexpr std::int32_t click = 1939;
+inline constexpr std::int32_t moved = 1940;
+inline constexpr std::int32_t holdRepeat = 1941;
 inline constexpr std::int32_t left = 1942;
 inline constexpr std::int32_t entered = 1943;
+inline constexpr std::int32_t doubleTap = 1944;
+inline constexpr std::int32_t longPress = 1945;
+inline constexpr std::int32_t forcePressBegan = 1946;
+inline constexpr std::int32_t forcePressEnded = 1947;
+inline constexpr std::int32_t forceClick = 1948;
+inline constexpr std::int32_t tooltipShown = 1949;
+inline constexpr std::int32_t tooltipHidden = 1950;
 } // namespace ButtonEventType
+
+// The window event on the application's dispatcher that a held button gives up its press on.
+namespace ButtonWindowEvent {
+inline constexpr std::int32_t opened = 5501;
+} // namespace ButtonWindowEvent
+
+// The anchor kinds of a touch region (how x, y, width and height span each axis).
+namespace TouchRegionKind {
+inline constexpr std::int32_t bottomLeft = 2;
+inline constexpr std::int32_t centred = 4;
+} // namespace TouchRegionKind
+
+// A touch region: a rectangle with an anchor kind.
+struct TouchRegion {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    std::int32_t kind = TouchRegionKind::bottomLeft;
+};
 
 // What an input action of the key-mapping table binds a button to.
 struct InputActionBinding {
@@ -42,6 +74,22 @@ KeyMappingHooks& keyMappingHooks();
 
 class Button : public UIComponent {
 public:
+    static constexpr std::int32_t backgroundId = 1000;
+    static constexpr float defaultClickTolerance = 10.0f;
+    static constexpr float defaultMaxClickTime = 2.0f;
+    static constexpr float defaultReleaseDuration = 0.2f;
+    static constexpr std::int32_t defaultPressEasing = 2;
+    static constexpr std::int32_t defaultReleaseEasing = -1;
+    // The duration a restarted look animates over when its own is 0.
+    static constexpr float restartDuration = 0.1f;
+    static constexpr float defaultDarkenFactor = 0.25f;
+    static constexpr std::int32_t white = 0xFFFFFF;
+    static constexpr std::int32_t leftMouseButton = 0;
+    static constexpr std::int32_t rightMouseButton = 1;
+    static constexpr std::uint16_t lastPhase = 10;
+    static constexpr std::uint16_t doubleTapCount = 2;
+    static constexpr const char* animationName = "buttonAnimation";
+
     // Options: release the press when a window opens; used in key and pad handling.
     static constexpr std::uint8_t releaseOnWindowOpen = 0x1;
     static constexpr std::uint8_t keyHandling = 0x2;
@@ -56,9 +104,68 @@ public:
     Button();
     ~Button() override;
 
+    // Every live button in creation order.
+    static const std::vector<Button*>& buttonList();
+
     // Ends a press without a click; no event.
     void release() override;
     bool isPressed() const { return pressed; }
+    bool isForcePressed() const { return forcePressed; }
+    // Without events: true presses (press time now, positions 0), false is release().
+    virtual void setPressed(bool on);
+    float getTouchX() const { return touchX; }
+    float getTouchY() const { return touchY; }
+    float getPressX() const { return pressX; }
+    float getPressY() const { return pressY; }
+    float getHeldTime() const { return heldTime; }
+
+    // ---- Input ----
+    // True passes the record on; false consumes it.
+    bool handleTouch(InputEvent* record) override;
+    virtual bool isInTouchRegion(InputEvent* record);
+    virtual void setTouchRegion(float threshold, float rx, float ry, float rw, float rh);
+    virtual void clearTouchRegion();
+    virtual void releaseOnTouchBegan(std::int32_t finger);
+    virtual void releaseOnTouchEnded(std::int32_t finger);
+    virtual void releaseOnTouchTaken(std::int32_t finger);
+    // Releases a held button with event 1938 while a modal window cover shows.
+    virtual void cancelPressForModal(Event* event);
+    void setVisible(bool on, float delay = 0.0f) override;
+    void disable() override;
+
+    // ---- Hold repeat and the frame update ----
+    virtual void setHoldRepeat(float interval, bool constantRate);
+    virtual void enableHoldRepeat(float interval, bool constantRate) { setHoldRepeat(interval, constantRate); }
+    virtual bool isHoldRepeatEnabled() const { return holdRepeat; }
+    virtual void disableHoldRepeat() { holdRepeat = false; }
+    virtual void fireHoldRepeat();
+    virtual void startUpdatingIfNeeded();
+    virtual void startUpdating();
+    virtual void onFrameUpdate(Event* event);
+    virtual void setBackgroundFrame(std::int32_t frame);
+
+    // ---- Pressed look ----
+    virtual void setPressedScale(float pressedValue, float normalValue);
+    virtual void setPressedRotation(float pressedValue, float normalValue);
+    virtual void setPressedAlpha(float pressedValue, float normalValue);
+    virtual void setPressedBackgroundAlpha(float pressedValue, float normalValue);
+    virtual void setPressedColor(std::int32_t pressedValue, std::int32_t normalValue);
+    // Each channel of the background colour moved towards 0 by the factor (clamped to 0..1).
+    virtual void setPressedDarken(float factor);
+    virtual void restoreColor();
+    virtual void restoreBackgroundAlpha();
+    // Replaces the overlay (the old one is destroyed); drawn only while pressed.
+    virtual DisplayObject* setOverlay(DisplayObject* shown, bool replacesBackground, float ox, float oy);
+    Sprite* getBackground() const;
+
+    // ---- Tooltip (absent in a plain button) ----
+    virtual bool isTooltipShown() const { return false; }
+    virtual bool tooltipShowsOnPress() const { return false; }
+    virtual bool tooltipClickable() const { return false; }
+    virtual bool hasTooltip() const { return false; }
+    virtual void showTooltip(float fadeIn, float delay);
+    virtual void hideTooltip(float duration, float delay);
+    virtual void hideHighlight(float duration);
 
     // ---- Focus: a focused button is pressed, confirming clicks it ----
     void setFocused(bool on) override;
@@ -99,9 +206,88 @@ public:
     virtual void onPadConnectionChanged(Event* event);
     void onKeyMappingChanged(Event* event);
 
+    // Class-wide sounds standing in for an empty own name under usesDefaultSounds.
+    static std::string defaultPressSound;
+    static std::string defaultReleaseSound;
+    static std::string defaultClickSound;
+
+    // Press state.
     bool pressed = false;
+    bool forcePressed = false;
     bool enteredBySlide = false;
     std::int32_t touchId = noCode;
+    float pressTime = 0.0f;
+    float pressX = 0.0f;
+    float pressY = 0.0f;
+    float touchX = 0.0f;
+    float touchY = 0.0f;
+    float heldTime = 0.0f;
+    float repeatCountdown = 0.0f;
+    std::int32_t repeatCount = 0;
+    std::int32_t backgroundFrame = 0;
+    bool updating = false;
+
+    // Touch behaviour.
+    float forceThreshold = 0.0f;
+    float clickTolerance = defaultClickTolerance;
+    float maxClickTime = defaultMaxClickTime;
+    bool clickRequiresStillness = true;
+    bool tooltipCancelsClick = true;
+    bool repeatCancelsClick = true;
+    bool cancelsOnMove = false;
+    bool staysPressedOutside = false;
+    bool ignoresRegionWhilePressed = false;
+    bool slideInPresses = true;
+    bool repeatsAfterSlideIn = true;
+    bool repeatsOnlyWhenStill = false;
+    bool reportsMoves = false;
+    bool childrenFirst = false;
+    bool hitTestsBounds = true;
+    bool hitTestIncludesHidden = false;
+    bool acceptsAnywhere = false;
+    bool hasTouchRegion = false;
+    TouchRegion touchRegion;
+    bool dragsWhenDisabled = false;
+    bool scrollUpPresses = false;
+    bool scrollDownPresses = false;
+    bool leftMouseAnywhere = false;
+    bool rightMouseAnywhere = false;
+    bool cancelsOnModal = true;
+    bool rehoversAfterRelease = true;
+
+    // Hold repeat.
+    bool holdRepeat = false;
+    float repeatInterval = 0.0f;
+    bool constantRepeatRate = false;
+
+    // Pressed look.
+    float normalScale = 1.0f;
+    float pressedScale = 1.0f;
+    bool scalesOnPress = false;
+    float normalRotation = 0.0f;
+    float pressedRotation = 0.0f;
+    bool rotatesOnPress = false;
+    float normalAlpha = 1.0f;
+    float pressedAlpha = 1.0f;
+    bool fadesOnPress = false;
+    bool fadesBackgroundOnPress = false;
+    std::int32_t normalColor = white;
+    std::int32_t pressedColor = white;
+    bool tintsOnPress = false;
+    WeakPointer<DisplayObject> overlay;
+    bool overlayReplacesBackground = false;
+    bool animatesBackgroundFrames = true;
+    float pressDuration = 0.0f;
+    float releaseDuration = defaultReleaseDuration;
+    std::int32_t pressEasing = defaultPressEasing;
+    std::int32_t releaseEasing = defaultReleaseEasing;
+
+    // Sounds.
+    std::string pressSound;
+    std::string releaseSound;
+    std::string clickSound;
+    bool usesDefaultSounds = false;
+
     // Set by a toggle group on a member that must stay selected: a press does not toggle it.
     bool groupLocked = false;
     std::int32_t buttonId = noCode;
@@ -128,4 +314,43 @@ public:
 
 protected:
     void listenToPadConnection();
+
+private:
+    // A weak handle on this button: a listener may destroy it mid-sequence.
+    static bool alive(const WeakPointer<Button>& self) { return self.get() != nullptr; }
+    bool mouseAnywhere(const InputEvent& record) const;
+    bool isStill(const InputEvent& record) const;
+    bool clickAllowed(const InputEvent& record, bool stillness) const;
+    bool keysUsable(const InputEvent& record) const;
+    bool pointerHovers(const InputEvent& record) const;
+    void beginPress(InputEvent* record, bool bySlide);
+    bool handleDown(InputEvent* record);
+    bool handleTap(InputEvent* record);
+    bool handleUp(InputEvent* record);
+    bool handleForce(InputEvent* record);
+    bool handleMove(InputEvent* record);
+    bool handleScroll(InputEvent* record);
+    bool handleKeyDown(InputEvent* record);
+    bool handleKeyUp(InputEvent* record);
+    // Ends a press with or without a click: the look (from lookRecord), then 1947 and 1948
+    // for a force press, 1938 and 1939.
+    void endPress(InputEvent* record, InputEvent* lookRecord, bool click);
+    bool codeMatches(const InputEvent& record, bool keys) const;
+    // Sends the events in order until one of them destroys the button; false when it died.
+    bool sendEvents(std::initializer_list<std::int32_t> types, InputEvent* record);
+    void jumpLook(bool toPressed);
+    void animateLook(bool toPressed, bool restart);
+    const std::string& soundOf(const std::string& own, const std::string& fallback) const;
+    std::int32_t backgroundLastFrame() const;
 };
+
+// Release the buttons held by that finger (the application calls these before routing a
+// touch-down and after routing a tap or lift); each walks a snapshot of the button list and
+// skips buttons that died meanwhile.
+void notifyButtonsTouchBegan(int finger);
+void notifyButtonsTouchEnded(int finger);
+// Releases the press of that finger on the other buttons of the same parent, or on every
+// other button on a pointer device or while a game pad is connected.
+void notifyOtherButtonsTouchTaken(Button* taker, std::int32_t finger);
+// The application's window-opened listener: every held button gives up its press.
+void cancelButtonPressesForModal(Event* event);

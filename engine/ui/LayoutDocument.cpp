@@ -254,6 +254,9 @@ std::string LayoutManager::editPropertyName(std::int32_t deviceModel, const std:
 
 void LayoutManager::revertEdits()
 {
+    // A pointer device neither stores nor reads edits.
+    if (editsDisabled())
+        return;
     savedPositions_.clear();
     const ObjectStoreAccess access = objectStoreAccess();
     savedEdits = access.getString != nullptr && !tag.empty() ? access.getString(tag) : std::string();

@@ -31,9 +31,10 @@ LayoutManager::LayoutManager(const std::string& name, DisplayObject* containerOb
 
 LayoutManager::~LayoutManager()
 {
-    // Committing the edits of a drag in progress belongs to the layout editor; the manager
-    // leaves its edit state and forgets its entries.
-    editState_ = editStateNormal;
+    // Edits made by dragging are kept; an open editor is taken down.
+    if (editState_ == editStateDragging)
+        commitEdits();
+    setState(editStateNormal);
     removeAllComponents();
     GlobalEvents::removeEventListener(GlobalEvent::layersUpdated, Functor(this, &LayoutManager::syncPositions));
     GlobalEvents::removeEventListener(GlobalEvent::screenResized, Functor(this, &LayoutManager::requestRelayout));
@@ -410,6 +411,8 @@ bool LayoutManager::isEntryChanged(const LayoutEntry& entry) const
 void LayoutManager::syncPositions(Event* event)
 {
     (void)event;
+    if (editState_ == editStateEditor)
+        followEditGhosts();
     if (editState_ != editStateNormal)
         return;
     // Every reference with an entry is itself an entry of the walk, so "some entry or one of
@@ -422,13 +425,6 @@ void LayoutManager::syncPositions(Event* event)
     }
     if (changed)
         relayout();
-}
-
-bool LayoutManager::setState(std::int16_t state)
-{
-    const bool changed = editState_ != state;
-    editState_ = state;
-    return changed;
 }
 
 void LayoutManager::dispatchLayoutEvent(Event* event)

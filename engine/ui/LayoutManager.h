@@ -11,18 +11,24 @@
 
 #include "engine/core/WeakReference.h"
 #include "engine/display/Layer2D.h"
+#include "engine/display/UIBounds.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+class Button;
 class Data;
 class TextField;
 class ToggleManager;
+namespace corvane {
+class Rectangle;
+}
 
 // Anchor codes of the layout entries (reference rules for x and y).
 namespace LayoutAnchor {
@@ -83,11 +89,22 @@ struct LayoutEntry {
     mutable Kinds kinds;
 };
 
+// What the layout editor needs of the application: its top layer (hidden while the screen
+// layer's layout is edited, and the other way round). Unset: no top layer.
+struct LayoutEditHooks {
+    std::function<DisplayObject*()> topLayer;
+};
+LayoutEditHooks& layoutEditHooks();
+
 class LayoutManager : public LayoutManagerBase {
 public:
     // Edit states: 2 drags only (the edits are committed on destruction).
     static constexpr std::int32_t editStateNormal = 0;
+    static constexpr std::int32_t editStateEditor = 1;
     static constexpr std::int32_t editStateDragging = 2;
+    // Sent on the manager when editing ended by save or cancel.
+    static constexpr std::int32_t editingEndedEvent = 12980;
+    static constexpr float defaultEditButtonSpacing = 5.0f;
     static constexpr int relayoutMoveEasing = 2;
     static constexpr int defaultOffsetEasing = 2;
     static constexpr int linearEasing = 0;
@@ -165,8 +182,34 @@ public:
     void revertEdits();
     void loadEditedPositions(LayoutEntry& entry);
     bool hasEdits() const;
-    // The edit state (0 normal, 1 editor shown, 2 dragging only).
+    // The edit state (0 normal, 1 editor shown, 2 dragging only); true when it changed.
     bool setState(std::int16_t state) override;
+
+    // ---- Layout editing ----
+    void setEditBounds(DisplayObject* component, float x1, float y1, float x2, float y2);
+    void setEditBoundsByName(const std::string& name, float x1, float y1, float x2, float y2);
+    void setEditBoundsForAll(float x1, float y1, float x2, float y2);
+    void registerEditTarget(DisplayObject* component);
+    bool isEdited(const std::string& name) const;
+    // Some component is editable.
+    bool hasEditBounds() const { return !editBounds.empty(); }
+    void clearEdit(DisplayObject* component);
+    void clearEditByName(const std::string& name);
+    Button* getSavedPosition(DisplayObject* component) const;
+    Button* getSavedPositionByName(const std::string& name) const;
+    void setEditDoneButton(Button* button);
+    void setEditCancelButton(Button* button);
+    void setEditResetButton(Button* button);
+    Button* getEditDoneButton() const { return editDoneButton.get(); }
+    Button* getEditCancelButton() const { return editCancelButton.get(); }
+    Button* getEditResetButton() const { return editResetButton.get(); }
+    void onEditDone(Event* event);
+    void onEditCancel(Event* event);
+    void onEditReset(Event* event);
+    // Fixes every moved editable entry at its component's place and returns the edit text.
+    std::string saveEditedPositions();
+    void commitEdits();
+    void resetEdits();
     int getState() const override { return editState_; }
 
     // The toggle group of a "toggleManagerType" value, or null.
@@ -178,6 +221,15 @@ public:
 
     bool scaleNewEntries = false;
     std::string savedEdits;
+    std::map<std::string, corvane::Rectangle> editBounds;
+    std::map<std::string, WeakPointer<Button>> editGhosts;
+    WeakPointer<Button> editBlocker;
+    WeakPointer<Button> editDoneButton;
+    WeakPointer<Button> editCancelButton;
+    WeakPointer<Button> editResetButton;
+    float editButtonSpacing = defaultEditButtonSpacing;
+    std::string promptText;
+    std::string promptStyle;
     float layoutScale = 1.0f;
 
 private:
@@ -200,6 +252,17 @@ private:
     // The entries in name order (rebuilt after entries came or went).
     const std::vector<LayoutEntry*>& orderedEntries() const;
     void listenGlobally();
+    void followEditGhosts();
+    void enterEditor();
+    void leaveEditor();
+    void hideForEditing(bool hide);
+    void makeDefaultEditButtons();
+    void addEditGhosts();
+    void showEditPrompt();
+    void installEditButton(
+        WeakPointer<Button>& slot, Button* button, void (LayoutManager::*handler)(Event*), float defaultY);
+    bool editsDisabled() const;
+    std::int32_t deviceModel() const;
 
     WeakPointer<DisplayObject> root_;
     std::map<std::string, std::unique_ptr<LayoutEntry>> layoutEntries_;

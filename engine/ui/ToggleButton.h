@@ -1,4 +1,5 @@
-// ToggleButton: a button with a selected state that a click (or a press) flips.
+// ToggleButton: a button with a selected state that a click (or a press, or focus) flips, with
+// an on and an off look.
 #pragma once
 
 #include "engine/ui/Button.h"
@@ -13,11 +14,19 @@ inline constexpr std::int32_t toggled = 9;
 class ToggleButton : public Button {
 public:
     static constexpr std::int32_t displayKind = 12;
+    static constexpr std::int32_t noColor = -1;
+    // The tween of a state's scale.
+    static constexpr float scaleSeconds = 0.25f;
+    static constexpr std::int32_t scaleEasing = 2;
 
     ToggleButton();
     ~ToggleButton() override;
 
     virtual void setOnOffAlpha(float onValue, float offValue);
+    virtual void setOnOffColor(std::int32_t onValue, std::int32_t offValue);
+    virtual void setOnOffScale(float onValue, float offValue);
+    virtual void setOnOffTextures(const std::string& onImage, const std::string& offImage);
+    virtual void setOnOffBackgroundAlpha(float onValue, float offValue);
     virtual bool isSelected() const { return selected; }
     // Sets the state without events; selecting is refused while not `selectable`.
     virtual void setSelected(bool on);
@@ -27,6 +36,8 @@ public:
     virtual void toggle();
     // Shows the appearance of the current state.
     virtual void updateAppearance();
+    // Whether the on look shows: the state, previewed inverted while a finger holds it.
+    bool showsOnLook() const;
 
     // With selectsOnFocus, gaining the focus selects and losing it deselects (through toggle).
     void setFocused(bool on) override;
@@ -43,6 +54,16 @@ public:
     bool selectsOnFocus = false;
     float onAlpha = 0.0f;
     float offAlpha = 0.0f;
-    // What a release returns the toggle's alpha to.
-    float normalAlpha = 1.0f;
+    float onBackgroundAlpha = -1.0f;
+    float offBackgroundAlpha = -1.0f;
+    std::int32_t onColor = noColor;
+    std::int32_t offColor = noColor;
+    float onScale = -1.0f;
+    float offScale = -1.0f;
+    std::string onTexture;
+    std::string offTexture;
+
+private:
+    void showLook(bool on);
+    void tweenScale(float value);
 };

@@ -99,8 +99,9 @@ void logUnknownKeys(const Data& entry, BuildContext& context)
         const std::string& key = named.first;
         if (isSubDefinition(named.second))
             continue;
+        // A structured binding is captured through a name of its own (older clang refuses it).
         const bool known = std::any_of(
-            std::begin(componentKeys), std::end(componentKeys), [&key](const char* k) { return key == k; });
+            std::begin(componentKeys), std::end(componentKeys), [&name = key](const char* k) { return name == k; });
         if (!known)
             context.logOnce("key:" + key, "buildComponentTree - key \"%s\" is not read; skipped", key);
     }

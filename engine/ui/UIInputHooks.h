@@ -1,25 +1,9 @@
-// UIInputHooks: what the application's input chain asks of the UI toolkit: button touch
-// bookkeeping, the native text fields and the offering of a record to the active focus
-// managers.
+// UIInputHooks: what the application's input chain asks of the UI toolkit: the native text
+// fields and the offering of a record to the active focus managers.
 #pragma once
-
-#include <functional>
 
 class InputEvent;
 
-// Each empty hook is the neutral answer of a toolkit with no buttons: nothing
-// is consumed. The toolkit installs its functions; tests install probes.
-struct UIInputHooks {
-    // A finger went down or up: buttons release the touches of that finger.
-    std::function<void(int finger)> touchBegan;
-    std::function<void(int finger)> touchEnded;
-};
-
-void setUIInputHooks(UIInputHooks hooks);
-void resetUIInputHooks();
-
-void notifyButtonsTouchBegan(int finger);
-void notifyButtonsTouchEnded(int finger);
 // Offers the record to the live text-entry fields in list order; true at the first that takes
 // it (the layers then never see it).
 bool textFieldsConsumeInput(InputEvent* record);

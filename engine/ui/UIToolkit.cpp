@@ -8,6 +8,7 @@
 #include "engine/ui/LabelBox.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutManager.h"
+#include "engine/ui/TextFieldDefinition.h"
 
 void installUIToolkitHooks()
 {
@@ -33,4 +34,15 @@ void installUIToolkitHooks()
     hooks.makeLayoutManager = [] { return std::unique_ptr<LayoutManagerBase>(std::make_unique<LayoutManager>()); };
     hooks.showFocusHighlight = [] { FocusManager::showFocusHighlight(); };
     hooks.localizedText = [](std::int32_t id) { return Text::localizedText(id); };
+    installTextFieldDefinitionHook();
+}
+
+std::string toolkitString(std::int32_t id, const char* english)
+{
+    if (layer2DHooks().localizedText) {
+        std::string text = layer2DHooks().localizedText(id);
+        if (!text.empty() && text != Text::UNKNOWN_TEXT)
+            return text;
+    }
+    return english;
 }

@@ -88,7 +88,7 @@ public:
     void onClose() override;
     virtual void onShow() { }
     virtual void onHide() { }
-    void onOpenAnimationDone(Event* event);
+    virtual void onOpenAnimationDone(Event* event);
     // The host opened or closed the window without animation: the highlight request the
     // open or close took back is returned now (the state stays until the next change).
     void finishWithoutAnimation() override;

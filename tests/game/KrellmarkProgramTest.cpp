@@ -283,6 +283,17 @@ TEST_F(KrellmarkProgramTest, TenFramesShowTheTwoDimensionalTestScreen)
     };
     EXPECT_EQ(pixel(192, 544), (std::array<int, 3> { 0x4F, 0x86, 0xC6 }));
     EXPECT_EQ(pixel(192, 96), (std::array<int, 3> { 0x33, 0x66, 0xCC }));
+    // The loading line in white in the bottom right corner, right-aligned 8 pixels in.
+    int lit = 0;
+    for (int py = 0; py < 40; ++py) {
+        for (int px = width - 140; px < width; ++px) {
+            const std::array<int, 3> c = pixel(px, py);
+            lit += c[0] > 200 && c[1] > 200 && c[2] > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 100);
+    for (int py = 0; py < 40; ++py)
+        EXPECT_EQ(pixel(width - 4, py), (std::array<int, 3> { 0, 0, 0 })) << py;
 }
 
 TEST_F(KrellmarkProgramTest, ADataFolderThatCannotBeWrittenGivesOneWarningAndTheProgramRuns)

@@ -296,8 +296,9 @@ TEST_F(Layer2DTest, ConfirmAlertHearsTheConfirmAnswer)
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->alertKind, AlertKind::confirm);
     EXPECT_NE(confirm->getChildById(WidgetChild::background), nullptr);
-    confirm->cancel();
-    confirm->confirm();
+    // The answer closes the alert, so a second click answers nothing.
+    confirm->onConfirm();
+    confirm->onCancel();
     EXPECT_EQ(answers.types, std::vector<int>({ Layer2DEvent::confirmed }));
     EXPECT_EQ(layer->showAlertWithListener("", Functor(&answers, &EventLog::hear), -1), nullptr);
 }

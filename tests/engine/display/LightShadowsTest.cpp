@@ -186,4 +186,36 @@ TEST_F(LightShadowsTest, ShadowDataExistsExactlyWhileTheLightCastsShadows)
     EXPECT_TRUE(Light::shadowCasters().empty());
 }
 
+// The shadow map keeps, at each place, the depth of the surface nearest the light: a point
+// moved towards the light (against the direction it shines along) must come out shallower.
+TEST_F(LightShadowsTest, ShadowDepthGrowsAwayFromTheLight)
+{
+    struct Case {
+        Vector3 direction;
+        bool cascaded;
+        bool trapezoid;
+    };
+    const Case cases[] = {
+        { { 0.3f, 0.2f, -1.0f }, false, false },
+        { { 0.3f, 0.2f, -1.0f }, true, false },
+        { { 1.0f, 0.6f, -1.0f }, false, true },
+        { { -0.5f, 0.1f, -0.6f }, true, true },
+    };
+    for (const Case& c : cases) {
+        Light::trapezoidOptionReader() = [&c] { return c.trapezoid; };
+        Camera camera(nullptr);
+        aim(camera, 0.9f);
+        const auto light = caster(camera, c.direction, c.cascaded);
+        const Vector3 d { light->dirX, light->dirY, light->dirZ };
+        // A point in the middle of the first slice and the same point 50 units nearer the light.
+        const Vector3 far = camera.getPosition() + camera.getAxes()[0] * 300.0f;
+        const Vector3 near = far - d * 50.0f;
+        const auto& m = light->cascade(0)->viewProjection;
+        const auto a = times({ far.x, far.y, far.z, 1 }, m);
+        const auto b = times({ near.x, near.y, near.z, 1 }, m);
+        EXPECT_LT(b[2] / b[3], a[2] / a[3]) << c.direction.x << " " << c.cascaded << " " << c.trapezoid;
+    }
+    Light::trapezoidOptionReader() = nullptr;
+}
+
 } // namespace

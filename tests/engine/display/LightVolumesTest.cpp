@@ -28,6 +28,14 @@ Vector3 positionAt(const std::vector<std::uint8_t>& bytes, std::int32_t byteOffs
 
 class LightVolumesTest : public LightDisplayTest { };
 
+// Makes the sun a shadow caster shining down and away, its four cascades fitted to the camera.
+void castCascadedShadows(Light& sun, Camera& camera)
+{
+    sun.dirX = 0.3f, sun.dirY = 0.2f, sun.dirZ = -1.0f;
+    sun.setCastsShadows(true);
+    sun.updateShadowCascades(camera, true, 1024);
+}
+
 TEST_F(LightVolumesTest, TheSharedBuffersHaveTheirLayoutSizes)
 {
     EXPECT_EQ(LightVolumeGeometry::indexBytes().size(), static_cast<std::size_t>(indexBufferBytes));
@@ -243,9 +251,7 @@ TEST_F(LightVolumesTest, CascadeVolumeBytesHoldTheSplitDepthsAndBoxes)
     camera.setFarDistance(7000);
     camera.update();
     Light sun;
-    sun.dirX = 0.3f, sun.dirY = 0.2f, sun.dirZ = -1.0f;
-    sun.setCastsShadows(true);
-    sun.updateShadowCascades(camera, true, 1024);
+    castCascadedShadows(sun, camera);
     const auto bytes = sun.cascadeVolumeBytes(camera);
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(cascadeBufferBytes));
     float previous = -2.0f;
@@ -257,9 +263,56 @@ TEST_F(LightVolumesTest, CascadeVolumeBytesHoldTheSplitDepthsAndBoxes)
         previous = z;
         EXPECT_GT(sun.cascade(k)->nearFaceArea, 0.0f) << k;
     }
-    // The unused tail stays zero.
-    for (std::size_t i = 576; i < bytes.size(); ++i)
+    // The unused tail before the caps stays zero.
+    for (std::size_t i = 576; i < static_cast<std::size_t>(cascadeCapOffset); ++i)
         EXPECT_EQ(bytes[i], 0) << i;
+}
+
+// The depth in normalised device coordinates of a world point under a row-vector matrix.
+float deviceDepth(const std::array<float, 16>& m, const Vector3& p)
+{
+    const float z = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
+    const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
+    return z / w;
+}
+
+TEST_F(LightVolumesTest, ABoxReachingPastTheFarPlaneIsClosedByACapJustInsideIt)
+{
+    struct Case {
+        float far;
+        bool capped;
+    };
+    for (const Case& c : { Case { 1000.0f, true }, Case { 1.0e7f, false } }) {
+        Camera camera(nullptr);
+        camera.setNearDistance(100.0f);
+        camera.setFarDistance(c.far);
+        camera.setPosition(0, 0, 500);
+        camera.setDirection(0, 0, -1);
+        camera.update();
+        Light sun;
+        castCascadedShadows(sun, camera);
+        const auto bytes = sun.cascadeVolumeBytes(camera);
+        ASSERT_EQ(bytes.size(), static_cast<std::size_t>(cascadeBufferBytes));
+        int capped = 0;
+        for (std::int32_t k = 0; k < Light::cascadeCount; ++k) {
+            const std::int32_t corners = sun.cascadeCapCornerCount(k);
+            ASSERT_LE(corners, cascadeCapCorners) << k;
+            capped += corners >= 3 ? 1 : 0;
+            for (std::int32_t i = 0; i < corners; ++i) {
+                const Vector3 p = positionAt(bytes, cascadeCapOffset + k * cascadeCapBytes, i);
+                // On the plane just inside the far one, and on the surface of the box.
+                EXPECT_NEAR(deviceDepth(camera.getViewProjectionMatrix(), p), 1.0f, 1e-4f) << k << " " << i;
+                EXPECT_LT(deviceDepth(camera.getViewProjectionMatrix(), p), 1.0f) << k << " " << i;
+                const auto& m = sun.cascade(k)->viewProjection;
+                const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
+                for (int axis = 0; axis < 3; ++axis) {
+                    const float a = (p.x * m[axis] + p.y * m[4 + axis] + p.z * m[8 + axis] + m[12 + axis]) / w;
+                    EXPECT_LE(std::fabs(a), 1.001f) << k << " " << i << " axis " << axis;
+                }
+            }
+        }
+        EXPECT_EQ(capped > 0, c.capped) << c.far;
+    }
 }
 
 } // namespace

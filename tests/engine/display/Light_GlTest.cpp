@@ -24,14 +24,19 @@
 #include "engine/graphics/RenderPass.h"
 #include "engine/graphics/RenderPassDeferredLighting.h"
 #include "engine/graphics/RenderPassForwardLighting.h"
+#include "engine/graphics/RenderPassShadowMap.h"
+#include "engine/graphics/RenderPassVolumetricShadows.h"
 #include "engine/graphics/RenderQueue.h"
+#include "engine/graphics/RenderQueueUnorderedBatch.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
+#include "engine/graphics/ShaderStateController.h"
 #include "engine/graphics/VertexStream.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -430,6 +435,10 @@ protected:
         bool bloom = false;
         // Through the graphics object's whole frame rather than the pass alone.
         bool wholeFrame = false;
+        // With the shadow passes before the deferred one (in the whole frame).
+        bool shadowPasses = false;
+        // Run once the frame's passes are in place (to submit what they draw).
+        std::function<void()> beforeFrame {};
     };
 
     std::vector<std::uint8_t> frame(const FrameSetting& f)
@@ -451,8 +460,19 @@ protected:
         camera_->addToCameraList();
         if (f.wholeFrame) {
             std::vector<std::unique_ptr<RenderPass>> passes;
+            if (f.shadowPasses) {
+                auto volumetric = std::make_unique<RenderPassVolumetricShadows>();
+                volumetric->setResolutionScale(1.0f);
+                passes.push_back(std::move(volumetric));
+                auto shadowMap = std::make_unique<RenderPassShadowMap>(getGraphics()->shadowMapSize);
+                for (int i = 0; i < 2; ++i)
+                    shadowMap->addQueue(i, getGraphics()->shadowMapQueue(i));
+                passes.push_back(std::move(shadowMap));
+            }
             passes.push_back(std::move(owned));
             getGraphics()->setRenderPasses(std::move(passes));
+            if (f.beforeFrame)
+                f.beforeFrame();
             getGraphics()->finalRender();
             getGraphics()->setRenderPasses({});
         } else {
@@ -480,18 +500,14 @@ protected:
 // (the four cascade slabs and what lies beyond), and between them light every pixel once.
 TEST_P(DeferredBoxGl, TheFivePassesOfACascadedCasterLightEveryPixelOnce)
 {
-    constexpr float cascadeCameraFar = 10000.0f;
     IGraphics* graphics = getGraphics();
     Light* sun = light(0);
     light(1)->on = false;
     sun->ambientStrength = 1.0f;
     sun->specularStrength = 0.0f;
     sun->updateFrame();
-    // The cascade boxes reach far beyond the last split on the side away from the light; a
-    // box face behind the camera's far plane is clipped and marks nothing, so the camera sees
-    // well past them here.
-    camera_->setFarDistance(cascadeCameraFar);
-    camera_->update();
+    // The cascade boxes reach far beyond the camera's far plane (1000) on the side away from
+    // the light: their caps mark what the clipped box faces cannot.
     const std::vector<std::uint8_t> plain = frame({ true });
     ASSERT_GT(sum(plain, 30, 10), 30) << "the sun lights the box";
     graphics->shadowMode = 2;
@@ -582,6 +598,161 @@ TEST_P(DeferredBoxGl, TheWholeFrameDrawsWhatThePassDrawsAlone)
         differing += std::abs(whole[i] - alone[i]) > 2 ? 1 : 0;
     EXPECT_EQ(differing, 0);
 }
+
+// Triangles given in world space, drawn through a queue filed under `tag`.
+struct TriangleItem {
+    TriangleItem(const std::vector<Vector3>& corners, int tag)
+    {
+        positions.init(0, VERTEX_FLOAT, 3, 0, false);
+        for (const Vector3& p : corners)
+            positions.append3f(p.x, p.y, p.z);
+        geometry.addStream(&positions);
+        range.setNonIndexed(PRIMITIVE_TRIANGLES, static_cast<std::int32_t>(corners.size()));
+        item.owner = &owner;
+        item.setGeometry(1, &geometry, &range, nullptr, false, 0);
+        item.state.setColor(static_cast<std::int32_t>(0xFFFFFFFFu));
+        item.state.setShaderType(tag);
+        item.state.rebuildKey();
+        item.state.updateTextureUnits();
+    }
+    VertexStream positions;
+    Geometry geometry;
+    IndexRange range;
+    RenderOwner owner;
+    RenderItem item;
+};
+
+// The two triangles of a quad from four corners in order around it.
+void appendQuad(std::vector<Vector3>& out, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d)
+{
+    out.insert(out.end(), { a, b, c, a, c, d });
+}
+
+// The box of the lit-box frames in world space: its top is the G-buffer's box top, its base
+// stands on the plane. The shadow passes draw it as the caster.
+class DeferredShadowGl : public DeferredBoxGl {
+protected:
+    static constexpr int casterTag = 231;
+
+    void SetUp() override
+    {
+        DeferredBoxGl::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        light(1)->on = false;
+        Light* sun = light(0);
+        // Low and from the lower left, so the shadow reaches past the box's top right.
+        sun->dirX = 1.0f, sun->dirY = 0.6f, sun->dirZ = -1.0f;
+        sun->specularStrength = 0.0f;
+        sun->updateFrame();
+        RenderQueueUnorderedBatch* casters = getGraphics()->shadowMapQueue(0);
+        casters->shader = builtinShader(0);
+        casters->controller = shaderStateController(0);
+        registerRenderQueue(casterTag, casters);
+        SceneLightHooks hooks = sceneLightHooks();
+        hooks.findMainLight = [sun](MainLightView& out) {
+            out = SceneLights::viewOf(*sun);
+            return true;
+        };
+        hooks.layerCamera = [this] { return &camera_->renderCamera(); };
+        setSceneLightHooks(hooks);
+    }
+    void TearDown() override
+    {
+        clearRenderQueueList(casterTag);
+        if (world_ != nullptr) {
+            light(0)->setCastsShadows(false);
+            getGraphics()->shadowMode = 0;
+            getGraphics()->shadowMapCascaded = false;
+        }
+        DeferredBoxGl::TearDown();
+    }
+
+    // The world point the camera (at z 500 looking down -z) sees at a clip-space position.
+    Vector3 worldAt(float x, float y, float z) const
+    {
+        const std::array<float, 16>& p = camera_->getProjectionMatrix();
+        const float d = (p[14] - z * p[15]) / (p[10] - z * p[11]);
+        const float w = -d * p[11] + p[15];
+        return { x * w / p[0], y * w / p[5], camera_->getPosition().z - d };
+    }
+    // The box: the top from the G-buffer's quad, the base on the plane.
+    std::vector<Vector3> boxTriangles() const
+    {
+        const Vector3 plane = worldAt(0, 0, 0);
+        std::array<Vector3, 4> top {};
+        std::array<Vector3, 4> base {};
+        const std::array<std::array<float, 2>, 4> corners { { { -0.6f, -0.7f }, { 0.1f, -0.7f }, { 0.1f, 0.0f },
+            { -0.6f, 0.0f } } };
+        for (std::size_t i = 0; i < 4; ++i) {
+            top[i] = worldAt(corners[i][0], corners[i][1], -0.3f);
+            base[i] = { top[i].x, top[i].y, plane.z };
+        }
+        std::vector<Vector3> out;
+        appendQuad(out, top[0], top[1], top[2], top[3]);
+        appendQuad(out, base[3], base[2], base[1], base[0]);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::size_t j = (i + 1) % 4;
+            appendQuad(out, base[i], base[j], top[j], top[i]);
+        }
+        return out;
+    }
+
+    // A multi-pass frame of the sun over the box on the plane through the shadow passes.
+    std::vector<std::uint8_t> shadowFrame(std::int32_t shadowMode, bool cascaded)
+    {
+        IGraphics* graphics = getGraphics();
+        Light* sun = light(0);
+        graphics->shadowMode = shadowMode;
+        graphics->shadowMapCascaded = cascaded;
+        sun->setCastsShadows(shadowMode != 0);
+        if (shadowMode == RenderPassShadowMap::shadowMappingMode) {
+            const std::int32_t size = cascaded ? graphics->shadowMapSize / 2 : graphics->shadowMapSize;
+            sun->updateShadowCascades(*camera_, cascaded, size);
+            Light::updateCascadeVolumes(*sun);
+        }
+        TriangleItem caster(boxTriangles(), casterTag);
+        FrameSetting f;
+        f.wholeFrame = true;
+        f.shadowPasses = true;
+        f.beforeFrame = [&caster] { caster.item.submit(-1, nullptr); };
+        std::vector<std::uint8_t> out = frame(f);
+        getGraphics()->endFrame();
+        getGraphics()->flushReleases();
+        sun->setCastsShadows(false);
+        return out;
+    }
+};
+
+struct DeferredShadowCase {
+    const char* golden;
+    std::int32_t shadowMode;
+    bool cascaded;
+};
+
+// The sun's shadow of the box on the plane, read by the light program from one shadow map: past
+// the box's top right the plane is darker than without shadows, while the far corner and the
+// box's top keep their light.
+TEST_P(DeferredShadowGl, TheLightProgramDarkensThePlaneWhereTheBoxShadowsIt)
+{
+    const std::vector<std::uint8_t> plain = shadowFrame(0, false);
+    ASSERT_EQ(plain.size(), static_cast<std::size_t>(screenWidth * screenHeight * 4));
+    const DeferredShadowCase cases[] = {
+        { "deferred_box_shadow_map", RenderPassShadowMap::shadowMappingMode, false },
+        { "deferred_box_shadow_cascades", RenderPassShadowMap::shadowMappingMode, true },
+    };
+    for (const DeferredShadowCase& c : cases) {
+        const std::vector<std::uint8_t> out = shadowFrame(c.shadowMode, c.cascaded);
+        ASSERT_EQ(out.size(), plain.size()) << c.golden;
+        expectMatchesGolden(c.golden, screenWidth, screenHeight, out, 3, 8);
+        for (const auto& [x, y] : { std::pair { 38, 24 }, std::pair { 30, 28 } })
+            EXPECT_LT(sum(out, x, y), sum(plain, x, y) - 30) << c.golden << " " << x << "," << y;
+        for (const auto& [x, y] : { std::pair { 60, 44 }, std::pair { 4, 44 }, std::pair { 20, 8 } })
+            EXPECT_NEAR(sum(out, x, y), sum(plain, x, y), 6) << c.golden << " " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, DeferredShadowGl, testing::Values(GlVersion::Es3), glVersionName);
 
 INSTANTIATE_TEST_SUITE_P(Contexts, DeferredBoxGl, testing::Values(GlVersion::Es3), glVersionName);
 

@@ -9,6 +9,7 @@
 #include "engine/graphics/MainLight.h"
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/platform/GestureListener.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/InputTextField.h"
 #include "engine/ui/TopLayer.h"
@@ -286,20 +287,21 @@ TEST_F(CorvaneApplicationTest, WhileTheMainWindowIsOpenOnlyTheTopLayerHearsTouch
 
 TEST_F(CorvaneApplicationTest, AConsumedTapStillEndsTheButtonTouch)
 {
-    std::vector<std::string> buttons;
-    UIInputHooks hooks;
-    hooks.touchBegan = [&](int finger) { buttons.push_back("began" + std::to_string(finger)); };
-    hooks.touchEnded = [&](int finger) { buttons.push_back("ended" + std::to_string(finger)); };
-    setUIInputHooks(hooks);
     // A text field over the touch point takes the tap, whatever raise the system version gives.
     const InputTextField field(0, "", -10.0f, -10.0f, 20.0f, 20.0f);
     app->setScreenLayer(new ProbeLayer("screen"));
-    touch(InputEvent::TOUCH_BEGAN, 3);
+    Button held;
+    Button other;
+    held.setPressed(true);
+    held.touchId = 3;
+    other.setPressed(true);
+    other.touchId = 4;
     touch(InputEvent::TOUCH_TAPPED, 3);
     entries.clear();
     app->processInput();
-    EXPECT_EQ(buttons, (std::vector<std::string> { "began3", "ended3" }));
-    EXPECT_EQ(entries, (std::vector<std::string> { "screen.touch0" })) << "the field took the tap";
+    EXPECT_FALSE(held.isPressed()) << "the tap of finger 3 ended its press";
+    EXPECT_TRUE(other.isPressed());
+    EXPECT_TRUE(entries.empty()) << "the field took the tap";
 }
 
 // A pad whose first controller is connected.

@@ -64,7 +64,6 @@ inline void resetPlatformForTests()
     CorvaneApplication::setBootUpInterface(nullptr);
     Mouse::resetForTests();
     OrientationController::resetForTests();
-    resetUIInputHooks();
     FocusManager::resetForTests();
     resetUpdateStepsForTests();
 }

@@ -30,16 +30,22 @@ inline const std::map<std::string, std::string>& testFontFiles()
     return files;
 }
 
+// Points the font library at the installed fonts under the game's names.
+inline void useInstalledTestFonts(FontLibrary& library)
+{
+    library.fileReader = [](const std::string& name) {
+        auto it = testFontFiles().find(name);
+        return it == testFontFiles().end() ? std::vector<std::uint8_t> {} : readInstalledFont(it->second);
+    };
+}
+
 class FontFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         FontLibrary::resetForTests();
         FontLibrary& library = FontLibrary::instance();
-        library.fileReader = [](const std::string& name) {
-            auto it = testFontFiles().find(name);
-            return it == testFontFiles().end() ? std::vector<std::uint8_t> {} : readInstalledFont(it->second);
-        };
+        useInstalledTestFonts(library);
         library.screenScale = [this] { return scale; };
         UsedCharacterSet::current().clearUsedCharacters();
         UsedCharacterSet::current().addAllAsciiCharacters();

@@ -42,10 +42,7 @@ protected:
         TextStyleRegistry::resetForTests();
         FontSlots::resetForTests();
         textFieldHooks() = TextFieldHooks {};
-        FontLibrary::instance().fileReader = [](const std::string& name) {
-            auto it = testFontFiles().find(name);
-            return it == testFontFiles().end() ? std::vector<std::uint8_t> {} : readInstalledFont(it->second);
-        };
+        useInstalledTestFonts(FontLibrary::instance());
         FontLibrary::instance().screenScale = [] { return 1.0f; };
         UsedCharacterSet::current().clearUsedCharacters();
         UsedCharacterSet::current().addAllAsciiCharacters();
