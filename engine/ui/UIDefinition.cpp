@@ -1,7 +1,12 @@
 #include "engine/ui/UIDefinition.h"
 
 #include "engine/core/Log.h"
+#include "engine/effects/Effect.h"
 #include "engine/text/TextField.h"
+#include "engine/ui/LabelButton.h"
+#include "engine/ui/LabelToggle.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UIComponent.h"
 
 #include <algorithm>
@@ -19,8 +24,10 @@ constexpr const char* componentKeys[] = { "otype", "texture", "texture_frame_wid
     "wh_balance", "type", "sx", "sy", "rx", "ry", "r", "color", "ori", "ref", "en", "template", "ci", "name" };
 
 // Kinds that later parts of the toolkit add to the factory.
-constexpr const char* laterKinds[]
-    = { "button", "togglebutton", "progressbar", "list", "list_dynamic", "effect", "slider" };
+constexpr const char* laterKinds[] = { "list", "list_dynamic" };
+// An effect placed by a definition plays at half scale and full intensity.
+constexpr float definitionEffectScale = 0.5f;
+constexpr float definitionEffectIntensity = 1.0f;
 
 std::string lowerCase(std::string text)
 {
@@ -273,6 +280,16 @@ DisplayObject* createComponentByType(const std::string& type)
         field->fontSize = factoryTextSize;
         return field;
     }
+    if (type == "button")
+        return new LabelButton();
+    if (type == "togglebutton")
+        return new LabelToggle();
+    if (type == "slider")
+        return new Slider();
+    if (type == "progressbar")
+        return new ProgressBar();
+    if (type == "effect")
+        return new Effect(definitionEffectScale, definitionEffectIntensity);
     const bool later
         = std::any_of(std::begin(laterKinds), std::end(laterKinds), [&type](const char* kind) { return type == kind; });
     if (later)

@@ -1,6 +1,7 @@
 #include "engine/ui/UIDefinition.h"
 
 #include "UIFixture.h"
+#include "engine/effects/Effect.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/UIComponent.h"
 
@@ -109,7 +110,7 @@ TEST_F(UIDefinitionTest, DocumentsBuildTheirTreesInOrder)
         { "base takes the usable size", "<self><type>base</type></self>", 1, ":UIComponent",
             { { "", 0, 0, 480, 320 } } },
         { "unknown and later kinds are skipped",
-            "<self><type>base</type></self><a><type>wobble</type></a><b><type>button</type></b>"
+            "<self><type>base</type></self><a><type>wobble</type></a><b><type>list</type></b>"
             "<c><type>SPRITE</type><colour>1</colour></c>",
             1, ":UIComponent{c:UIComponent}", {} },
         { "text fields are made", "<self><type>base</type></self><t><type>textfield</type></t>", 1,
@@ -245,8 +246,9 @@ TEST_F(UIDefinitionTest, TheFactoryMakesOnlyItsKinds)
         const char* kind;
         const char* className;
     };
-    const Case cases[] = { { "sprite", "UIComponent" }, { "textfield", "TextField" }, { "button", nullptr },
-        { "slider", nullptr }, { "Sprite", nullptr }, { "", nullptr } };
+    const Case cases[] = { { "sprite", "UIComponent" }, { "textfield", "TextField" }, { "button", "LabelButton" },
+        { "togglebutton", "LabelToggle" }, { "progressbar", "ProgressBar" }, { "effect", "Effect" },
+        { "slider", "Slider" }, { "list", nullptr }, { "Sprite", nullptr }, { "", nullptr } };
     for (const Case& c : cases) {
         std::unique_ptr<DisplayObject> made(createComponentByType(c.kind));
         if (c.className == nullptr) {
@@ -258,6 +260,8 @@ TEST_F(UIDefinitionTest, TheFactoryMakesOnlyItsKinds)
     }
     std::unique_ptr<DisplayObject> field(createComponentByType("textfield"));
     EXPECT_EQ(static_cast<TextField*>(field.get())->fontSize, 10);
+    std::unique_ptr<DisplayObject> effect(createComponentByType("effect"));
+    EXPECT_EQ(static_cast<Effect*>(effect.get())->getEffectScale(), 0.5f);
 }
 
 } // namespace
