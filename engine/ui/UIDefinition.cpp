@@ -6,6 +6,7 @@
 #include "engine/ui/LabelButton.h"
 #include "engine/ui/LabelToggle.h"
 #include "engine/ui/ProgressBar.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UIComponent.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ constexpr const char* componentKeys[] = { "otype", "texture", "texture_frame_wid
     "wh_balance", "type", "sx", "sy", "rx", "ry", "r", "color", "ori", "ref", "en", "template", "ci", "name" };
 
 // Kinds that later parts of the toolkit add to the factory.
-constexpr const char* laterKinds[] = { "list", "list_dynamic", "slider" };
+constexpr const char* laterKinds[] = { "list", "list_dynamic" };
 // An effect placed by a definition plays at half scale and full intensity.
 constexpr float definitionEffectScale = 0.5f;
 constexpr float definitionEffectIntensity = 1.0f;
@@ -283,6 +284,8 @@ DisplayObject* createComponentByType(const std::string& type)
         return new LabelButton();
     if (type == "togglebutton")
         return new LabelToggle();
+    if (type == "slider")
+        return new Slider();
     if (type == "progressbar")
         return new ProgressBar();
     if (type == "effect")
