@@ -4,14 +4,17 @@
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/ScreenMetrics.h"
 #include "engine/platform/Device.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/WordFilter.h"
 #include "game/KMText.h"
+#include "game/TestScene.h"
 #include "game/TestScreen.h"
 #include "game/data/InputAction.h"
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -53,4 +56,9 @@ void Application::render()
     // The screen layer slot owns the layer from here and destroys it when replaced.
     testScreenShown_ = true;
     setScreenLayer(std::make_unique<TestScreen>().release());
+    // The world layer under it: the 3D test scene, framed for the screen.
+    auto scene = std::make_unique<TestScene>();
+    const std::array<std::int32_t, 2> screen = getScreenSize();
+    scene->frameCamera(static_cast<float>(screen[0]), static_cast<float>(screen[1]));
+    setWorldLayer(scene.release());
 }
