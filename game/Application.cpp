@@ -15,6 +15,7 @@
 #include "engine/text/WordFilter.h"
 #include "engine/ui/TopLayer.h"
 #include "game/KMText.h"
+#include "game/TestScene.h"
 #include "game/TestScreen.h"
 #include "game/data/InputAction.h"
 
@@ -61,6 +62,11 @@ void Application::render()
     // The screen layer slot owns the layer from here and destroys it when replaced.
     testScreenShown_ = true;
     setScreenLayer(std::make_unique<TestScreen>().release());
+    // The world layer under it: the 3D test scene, framed for the screen.
+    auto scene = std::make_unique<TestScene>();
+    const std::array<std::int32_t, 2> screen = getScreenSize();
+    scene->frameCamera(static_cast<float>(screen[0]), static_cast<float>(screen[1]));
+    setWorldLayer(scene.release());
     showLoadingText();
 }
 

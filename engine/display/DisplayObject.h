@@ -616,7 +616,7 @@ public:
     virtual void stopAnimation();
     // Ignored for objects with a skeleton; negative frames show frame 0.
     virtual void gotoFrame(float frame);
-    bool isAnimated() const;
+    virtual bool isAnimated() const;
     virtual void setStopAtEnd(std::int16_t value) { stopAtEnd = value; }
     // Steps the bone controllers and the frame position; returns the position.
     virtual float advanceAnimation(bool playSounds, float dt);

@@ -287,7 +287,8 @@ void DisplayObject::applyLights(const Vector3& point, float radius, std::int32_t
         = std::any_of(chosen.begin(), chosen.end(), [](const Light* l) { return l->castsShadows(); });
     if (state.feature(Feature::RECEIVES_SHADOWS) && shadowLight && mapped)
         state.setShadowCascadeField(getShadowData());
-    state.rebuildKey();
+    // Only the light part of the key: a whole rebuild starts by clearing the light list.
+    state.updateLights();
 }
 
 void DisplayObject::setShaderName(const std::string& name)

@@ -426,8 +426,12 @@ void Layer3D::renderLayer()
     currentViewVolume() = camera.getWorldVolume();
     clearActiveLights();
     for (Light* light : getLights()) {
-        if (light->updateFrame())
-            addActiveLight(light, light->priority);
+        if (!light->updateFrame())
+            continue;
+        // The forward shaders light in world space from the light's record: it follows the
+        // light's position and direction of this frame.
+        light->updateGeometryRecord();
+        addActiveLight(light, light->priority);
     }
     DisplayObject* end = lastInChain->chainNext;
     for (DisplayObject* object = chainNext; object != nullptr && object != end;) {

@@ -165,6 +165,8 @@ public:
     };
     void applyFrame(float newFrame, float oldFrame) override;
     bool hasSkeleton() const override;
+    // With bones, or with a mesh whose positions or normals change from frame to frame.
+    bool isAnimated() const override;
     virtual void playNamedAnimation(const std::string& name, float position);
     virtual void playNamedAnimationLooped(const std::string& name, bool loop, float position);
     virtual void queueAnimation(const std::string& name, bool loop, float position);

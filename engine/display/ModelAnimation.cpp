@@ -3,6 +3,7 @@
 #include "engine/display/Model.h"
 #include "engine/graphics/CorvaneModel.h"
 #include "engine/graphics/CorvaneModelCollection.h"
+#include "engine/graphics/ModelData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,24 @@ bool Model::hasSkeleton() const
 {
     const CorvaneModelCollection* active = getActiveModel();
     return active != nullptr && !active->bones.empty();
+}
+
+bool Model::isAnimated() const
+{
+    const CorvaneModelCollection* base = modelData != nullptr ? modelData->baseCollection.get() : nullptr;
+    if (base == nullptr)
+        return false;
+    if (!base->bones.empty())
+        return true;
+    // The two channels that hold one block per frame: positions and normals.
+    for (std::size_t i = 0; i < base->modelCount(); ++i) {
+        const CorvaneModel* mesh = base->model(i);
+        if (mesh != nullptr
+            && (mesh->streams[CorvaneModel::positionSlot].keyframeCount() > 1
+                || mesh->streams[CorvaneModel::normalSlot].keyframeCount() > 1))
+            return true;
+    }
+    return false;
 }
 
 void Model::applyFrame(float newFrame, float oldFrame)

@@ -420,6 +420,14 @@ bool Primitive::updateRenderItem(RenderItem* item)
     const std::int32_t rgb = (static_cast<std::int32_t>(color[0]) << 16) | (static_cast<std::int32_t>(color[1]) << 8)
         | static_cast<std::int32_t>(color[2]);
     item->state.setColor(static_cast<std::int32_t>((static_cast<std::uint32_t>(rgb) << 8) | combinedAlphaByte));
+    if (item->state.feature(Feature::LIGHTING)) {
+        // The lights that reach the bounding sphere in world space.
+        const Vector3& c = boundingCentre;
+        const Vector3 centre { world[0] * c.x + world[4] * c.y + world[8] * c.z + world[12],
+            world[1] * c.x + world[5] * c.y + world[9] * c.z + world[13],
+            world[2] * c.x + world[6] * c.y + world[10] * c.z + world[14] };
+        applyLights(centre, boundingRadius * combinedScale, testLightReach, item->state);
+    }
     return true;
 }
 

@@ -21,6 +21,9 @@ struct Pmb2Mesh;
 class CorvaneModel {
 public:
     static constexpr int streamSlots = 17;
+    // The slots of the two channels a file may store once per frame.
+    static constexpr std::size_t positionSlot = 0;
+    static constexpr std::size_t normalSlot = 1;
     // A box thinner than this on an axis is thickened to it.
     static constexpr float minimumBoxThickness = 0.1f;
     // The built-in shader that draws shadow meshes.

@@ -46,15 +46,21 @@ Vec3 normalised(Vec3 v)
     return { v[0] / length, v[1] / length, v[2] / length };
 }
 
-// The stream's elements at the frame: its own data, or a keyframe written into `scratch`.
-const std::uint8_t* frameData(const VertexStream& stream, float frame, std::vector<std::uint8_t>& scratch)
+// The stream's elements at the frame and the bytes from one element to the next: its own
+// data (elements packed at their size), or a keyframe written into `scratch` (elements padded
+// to four bytes, as the frame writer lays them out).
+struct FrameElements {
+    const std::uint8_t* data = nullptr;
+    std::size_t stride = 0;
+};
+FrameElements frameData(const VertexStream& stream, float frame, std::vector<std::uint8_t>& scratch)
 {
     if (stream.keyframeCount() <= 1)
-        return stream.data();
+        return { stream.data(), stream.elementSize() };
     scratch.assign(static_cast<std::size_t>(stream.count()) * stream.paddedElementSize(), 0);
     if (!stream.writeFrame(std::span<std::uint8_t>(scratch), frame))
-        return nullptr;
-    return scratch.data();
+        return {};
+    return { scratch.data(), stream.paddedElementSize() };
 }
 
 std::int32_t available(const WriteCursor& cursor, int id, int bytesPerVertex)
@@ -201,9 +207,10 @@ bool hasWideVectors()
 }
 #endif
 
-void writePositions(std::uint8_t* out, const VertexStream& stream, const std::uint8_t* data, std::int32_t n,
+void writePositions(std::uint8_t* out, const VertexStream& stream, FrameElements elements, std::int32_t n,
     std::int32_t have, const std::array<float, 16>& m, bool worldSpace)
 {
+    const std::uint8_t* data = elements.data;
     const bool floats = stream.type() == VERTEX_FLOAT;
     const std::int32_t copied = data == nullptr || (!floats && stream.type() != VERTEX_INT16) ? 0 : std::min(n, have);
     // Only the positions the stream does not have are zeroed.
@@ -212,7 +219,7 @@ void writePositions(std::uint8_t* out, const VertexStream& stream, const std::ui
     if (copied == 0)
         return;
     const int components = stream.components();
-    const std::size_t stride = stream.paddedElementSize();
+    const std::size_t stride = elements.stride;
     if (floats && components >= 3) {
         if (worldSpace && stride == positionBytes) {
             std::memcpy(out, data, static_cast<std::size_t>(copied) * positionBytes);
@@ -282,13 +289,14 @@ void writePositions(std::uint8_t* out, const VertexStream& stream, const std::ui
     }
 }
 
-void writeVectors(std::uint8_t* out, const VertexStream& stream, const std::uint8_t* data, std::int32_t n,
+void writeVectors(std::uint8_t* out, const VertexStream& stream, FrameElements elements, std::int32_t n,
     std::int32_t have, const std::array<float, 9>& normal)
 {
     std::memset(out, 0, static_cast<std::size_t>(n) * packedVectorBytes);
+    const std::uint8_t* data = elements.data;
     if (data == nullptr || stream.type() != VERTEX_INT8)
         return;
-    const std::size_t stride = stream.paddedElementSize();
+    const std::size_t stride = elements.stride;
     for (std::int32_t i = 0; i < std::min(n, have); ++i) {
         const auto* element = reinterpret_cast<const std::int8_t*>(data + static_cast<std::size_t>(i) * stride);
         const Vec3 v = normalised(transformVector(normal,
@@ -320,15 +328,16 @@ std::array<std::uint8_t, 4> colorBytes(std::int32_t packed)
         static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value) };
 }
 
-void writeBytes(std::uint8_t* out, const VertexStream& stream, const std::uint8_t* data, std::int32_t n,
-    std::int32_t have, int size, const std::array<std::uint8_t, 4>* tint)
+void writeBytes(std::uint8_t* out, FrameElements elements, std::int32_t n, std::int32_t have, int size,
+    const std::array<std::uint8_t, 4>* tint)
 {
+    const std::uint8_t* data = elements.data;
     const auto width = static_cast<std::size_t>(size);
     const std::int32_t copied = data == nullptr ? 0 : std::min(n, have);
     std::memset(out + static_cast<std::size_t>(copied) * width, 0, static_cast<std::size_t>(n - copied) * width);
     if (copied == 0)
         return;
-    const std::size_t stride = stream.paddedElementSize();
+    const std::size_t stride = elements.stride;
     const std::size_t copy = std::min(stride, width);
     if (tint == nullptr && stride == width) {
         std::memcpy(out, data, static_cast<std::size_t>(copied) * width);
@@ -430,7 +439,7 @@ std::int32_t FrameGeometry::writeVertexStreams(WriteCursor& cursor, const CvShad
             at += static_cast<std::size_t>(n) * static_cast<std::size_t>(size);
             continue;
         }
-        const std::uint8_t* data = frameData(*stream, frame, scratch);
+        const FrameElements data = frameData(*stream, frame, scratch);
         const auto have = static_cast<std::int32_t>(stream->count());
         if (id == positionId) {
             writePositions(at, *stream, data, n, have, world, state.worldSpaceVertices());
@@ -438,9 +447,9 @@ std::int32_t FrameGeometry::writeVertexStreams(WriteCursor& cursor, const CvShad
             writeVectors(at, *stream, data, n, have, normalOfWorld());
         } else if (id == colorId && state.feature(Feature::GLOBAL_COLOR)) {
             const std::array<std::uint8_t, 4> tint = colorBytes(state.color);
-            writeBytes(at, *stream, data, n, have, size, &tint);
+            writeBytes(at, data, n, have, size, &tint);
         } else {
-            writeBytes(at, *stream, data, n, have, size, nullptr);
+            writeBytes(at, data, n, have, size, nullptr);
         }
         at += static_cast<std::size_t>(n) * static_cast<std::size_t>(size);
     }

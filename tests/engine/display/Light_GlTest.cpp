@@ -34,6 +34,7 @@
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -196,6 +197,37 @@ TEST_P(LightGl, ApplyingLightsMarksTheCascadeOfAReceiverOfMappedShadows)
         light->setCastsShadows(false);
     }
     getGraphics()->shadowMode = 0;
+}
+
+TEST_P(LightGl, TheChosenLightsStayOnAStateOfTheMaterialShader)
+{
+    // The material shader's controller clears a state's lights when it rebuilds the whole key,
+    // so choosing lights must only update the light part of the key.
+    Layer3D layer;
+    auto* sun = new Light(LightKind::directional);
+    auto* lamp = new Light(LightKind::point);
+    layer.addLight(sun);
+    layer.addLight(lamp);
+    lamp->setFadeDistances(0, 1000);
+    DisplayObject object;
+    layer.addChild(&object);
+    RenderState state;
+    state.setFeature(Feature::LIGHTING, true);
+    state.setShaderType(queueTag);
+    state.rebuildKey();
+    object.applyLights({ 0, 0, 0 }, 1, DisplayObject::testLightReach, state);
+    std::vector<std::uint16_t> chosen;
+    for (std::uint16_t id : state.lights) {
+        if (id != 0)
+            chosen.push_back(id);
+    }
+    std::vector<std::uint16_t> expected { static_cast<std::uint16_t>(sun->getId()),
+        static_cast<std::uint16_t>(lamp->getId()) };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(chosen, expected);
+    constexpr std::uint64_t countMask = 15;
+    EXPECT_EQ((state.litKey.w0 >> KeyBit::NUM_LIGHTS) & countMask, 2u) << "the key counts both lights";
+    layer.removeChild(&object);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, LightGl, testing::Values(GlVersion::Es3), glVersionName);

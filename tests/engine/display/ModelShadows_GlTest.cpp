@@ -43,6 +43,7 @@ protected:
         pass = graphics->volumetricShadowsPass();
         ASSERT_NE(pass, nullptr);
         install("pair.pmb2", { "near", "far" }, { 1 });
+        installStill("still.pmb2");
         ready();
         layer = std::make_unique<Layer3D>();
         layer->getCamera()->setPosition(0, 0, 50);
@@ -67,10 +68,26 @@ protected:
         GlGraphicsTest::TearDown();
     }
     // A model of the pair in the layer, casting and receiving, in the given shadow mode.
-    void makeModel(std::int32_t mode)
+    // The pair's meshes with their positions stored once: a model that is not animated.
+    void installStill(const std::string& file)
+    {
+        Pmb2File data = frameCollection({ "near", "far" });
+        for (Pmb2Mesh& mesh : data.meshes) {
+            Pmb2Channel& positions = mesh.channels[0];
+            positions.keyframeCount = 1;
+            positions.data.resize(positions.data.size() / 2);
+            positions.keyframeIndex = { 0, 0 };
+        }
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(Pmb2Writer::write(data, bytes));
+        folder.write(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        folder.write(Pmb2Collection::companionPath(file),
+            "<?xml?>\n<materialSets><materials><name>m</name></materials></materialSets>");
+    }
+    void makeModel(std::int32_t mode, const char* file = "pair.pmb2")
     {
         graphics->shadowMode = mode;
-        model = new Model("pair.pmb2");
+        model = new Model(file);
         model->castsShadows = true;
         model->receivesShadows = true;
         layer->addChild(model);
@@ -209,11 +226,11 @@ TEST_P(ModelShadowsGl, AReceiverThatDoesNotCastBuildsNoCasterItems)
 
 TEST_P(ModelShadowsGl, AStaticCasterPushesItsRecordsOnlyWhenShadowsAreRebuilt)
 {
-    makeModel(Model::volumetricShadowMode);
+    makeModel(Model::volumetricShadowMode, "still.pmb2");
+    ASSERT_FALSE(model->isAnimated());
     model->setStaticShadowCaster(true);
     EXPECT_TRUE(graphics->shadowsInvalidated);
     // Not animated: no dynamic record per frame.
-    model->endFrame = 0;
     model->prepareRender();
     EXPECT_TRUE(dynamicRecords().empty());
     graphics->dispatch(GRAPHICS_EVENT_SHADOWS_REBUILT);

@@ -13,6 +13,7 @@
 #include "engine/resources/Pmb2Writer.h"
 #include "tests/engine/resources/Pmb2TestFiles.h"
 #include "tests/engine/resources/TempFolder.h"
+#include "tools/ModelGenerator.h"
 
 #include <cmath>
 #include <memory>
@@ -35,6 +36,33 @@ TEST_F(ModelTest, AModelIsKindThirteenAndBindsItsBaseMeshes)
     EXPECT_EQ(drawnMeshes(model), (std::vector<std::string> { "base", "head" }));
     EXPECT_NE(model.flags & ObjectFlag::drawable, 0u);
     EXPECT_EQ(model.getModelData()->listenerCount(), 1);
+}
+
+TEST_F(ModelTest, AModelIsAnimatedWithBonesOrWithPositionsStoredPerFrame)
+{
+    install("walker.pmb2", { "body" });
+    install("unit.pmb2", { "body" }, {}, true);
+    // A generated block model stores its positions and normals once.
+    ModelDescription still;
+    std::string error;
+    ASSERT_TRUE(
+        ModelGenerator::parse("model still\nframes 20\nmesh m\nbox 1 1 1 at 0 0 0 colour 808080\n", still, error))
+        << error;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(Pmb2Writer::write(ModelGenerator::build(still), bytes));
+    folder.write("still.pmb2", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    folder.write("still.xml", ModelGenerator::companionDocument(still));
+    ready();
+    const struct {
+        const char* name;
+        bool animated;
+    } cases[] = { { "walker.pmb2", true }, { "unit.pmb2", true }, { "still.pmb2", false }, { "missing.pmb2", false } };
+    for (const auto& c : cases) {
+        Model model(c.name);
+        EXPECT_EQ(model.isAnimated(), c.animated) << c.name;
+        const DisplayObject& base = model;
+        EXPECT_EQ(base.isAnimated(), c.animated) << c.name << " through the base";
+    }
 }
 
 TEST_F(ModelTest, TheBoundsCoverTheVisibleMeshesAtTheFrameAndSizeTheObject)

@@ -186,6 +186,36 @@ TEST(FrameGeometry, NormalsAreTurnedByTheNormalMatrixAndScaledTo125)
     EXPECT_EQ(arrays.packed(normalId, 0), (std::array<std::uint8_t, 4> { 0, 125, 0, 0 }));
 }
 
+TEST(FrameGeometry, ShortPositionsAndByteNormalsAreReadAtTheirOwnElementSize)
+{
+    // Model files keep positions as three 16-bit values (6 bytes) and normals as three bytes:
+    // a stream's own data is packed at that size, not padded to four bytes.
+    AttributeShader program { positionId, normalId };
+    const std::int16_t stored[4][3] = { { 100, -200, 300 }, { -4, 5, 6 }, { 7000, 0, -8 }, { 1, 2, 3 } };
+    const std::int8_t facing[4][3] = { { 127, 0, 0 }, { 0, 127, 0 }, { 0, 0, 127 }, { 0, 0, -127 } };
+    VertexStream positions;
+    positions.init(0, VERTEX_INT16, 3, 4, false);
+    ASSERT_TRUE(positions.allocate());
+    std::memcpy(positions.data(), stored, sizeof stored);
+    VertexStream normals;
+    normals.init(1, VERTEX_INT8, 3, 4, true);
+    ASSERT_TRUE(normals.allocate());
+    std::memcpy(normals.data(), facing, sizeof facing);
+    VertexStream* streams[] = { &positions, &normals };
+    RenderItem item;
+    Arrays arrays(4);
+    ASSERT_EQ(FrameGeometry::writeVertexStreams(arrays.cursor, &program, streams, 2, item, identity, 0), 4);
+    const std::array<std::uint8_t, 4> packedNormals[4]
+        = { { 125, 0, 0, 0 }, { 0, 125, 0, 0 }, { 0, 0, 125, 0 }, { 0, 0, static_cast<std::uint8_t>(-125), 0 } };
+    for (int v = 0; v < 4; ++v) {
+        SCOPED_TRACE(v);
+        const auto& p = stored[v];
+        EXPECT_EQ(arrays.position(v),
+            (std::array<float, 3> { static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]) }));
+        EXPECT_EQ(arrays.packed(normalId, v), packedNormals[v]);
+    }
+}
+
 TEST(FrameGeometry, AGeometryWithoutColoursTakesTheItemColourInEveryVertex)
 {
     AttributeShader program { positionId, colorId };

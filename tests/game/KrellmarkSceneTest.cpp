@@ -1,0 +1,75 @@
+// Runs the real krellmark program off screen and checks its first frames show the 3D test
+// scene of the world layer under the 2D test screen.
+#include "engine/resources/PngDecoder.h"
+#include "tests/engine/graphics/gl/GoldenImage.h"
+#include "tests/engine/resources/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cerrno>
+#include <span>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Runs the program for ten frames and returns the screenshot's pixels, top row first.
+bool screenshot(const TempFolder& data, PngPixels& picture)
+{
+    const std::string shot = data.path("out.png");
+    std::vector<std::string> arguments = { KM_BINARY_DIR "/game/krellmark", "--headless", "--frames", "10",
+        "--data-dir", data.path(), "--screenshot", shot };
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    const std::string bytes = data.read("out.png");
+    return PngDecoder::decode(
+               std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+               PngLayout::Rgba8, picture)
+        == 0;
+}
+
+TEST(KrellmarkSceneTest, TheFirstFramesShowTheTurretAndTheGroundUnderTheTestScreen)
+{
+    TempFolder data;
+    PngPixels picture;
+    ASSERT_TRUE(screenshot(data, picture));
+    const auto width = static_cast<int>(picture.header.width);
+    const auto height = static_cast<int>(picture.header.height);
+    // The helper takes the bottom row first, as the graphics reads them.
+    std::vector<std::uint8_t> bottomFirst(picture.pixels.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)), row,
+            bottomFirst.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)));
+    expectMatchesGolden("program_test_scene", width, height, bottomFirst, 3, 256);
+    // Top row first: the lit ground in the lower right, the turret's pale plinth in the
+    // middle, and the black sky in the upper left corner.
+    auto pixel = [&](int px, int py) {
+        const std::size_t at
+            = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 4;
+        return std::array<int, 3> { picture.pixels[at], picture.pixels[at + 1], picture.pixels[at + 2] };
+    };
+    const std::array<int, 3> ground = pixel(960, 700);
+    EXPECT_GT(ground[1], ground[0] + 16);
+    EXPECT_GT(ground[1], ground[2] + 16);
+    const std::array<int, 3> plinth = pixel(500, 440);
+    EXPECT_GT(plinth[0] + plinth[1] + plinth[2], 600);
+    EXPECT_EQ(pixel(20, 20), (std::array<int, 3> { 0, 0, 0 }));
+}
+
+} // namespace
