@@ -24,10 +24,11 @@
 //                   the fetched depth; SHADOW_MAP_BLUR_ENABLED: four taps averaged). ONE_SHADOW_CASCADE_ENABLED: one map over the whole texture; the
 //                   world position goes through shadowMapSingleFromWorldMatrix (the cascade's
 //                   clip space) and x, y, z * 0.5 + 0.5 into the texture. Otherwise four cascades
-//                   in the texture's quadrants: shadowMapSingleMatrix takes the local position
-//                   into cascade 0's quadrant, each cascade's scale and offset
-//                   (shadowMapProjection1Vectors, shadowMapProjection2Vectors) into its own,
-//                   and the first cascade whose far depth (shadowMapCascadeDepths) lies beyond
+//                   in the texture's quadrants: each cascade's own matrix of
+//                   shadowMapCascadedMatrices takes the world position into its own quadrant
+//                   (each cascade has its own fit, which no per-axis scale and offset of
+//                   cascade 0's tile can give), and the first cascade whose far depth
+//                   (shadowMapCascadeDepths) lies beyond
 //                   the pixel's window depth is the one sampled.
 //   SHADOW_VOLUMETRIC_ENABLED  the colour times the volumetric shadow texture ("textureShadow")
 //                   at the pixel's place on the screen.
@@ -42,7 +43,9 @@
 // The depth bias of the map test is the 0.002 inside FL_SHADOW_LIT (macros are not nested).
 #define FL_SHADOW_DARKNESS 0.5
 #define FL_SHADOW_TAP 0.0009765625
-#define FL_CASCADE_COORD(tile, n) float4((tile).xyz * shadowMapProjection1Vectors[n] + shadowMapProjection2Vectors[n] * (tile).w, (tile).w)
+// A cascade's clip coordinates moved into its quadrant q (x, y; cascade 0 at the origin, 1
+// above it, 2 diagonally, 3 to its right) and 0..1 (z), before the division by w.
+#define FL_CASCADE_COORD(c, q) float4((c).xy * 0.25 + (c).w * (float2(0.25, 0.25) + (q)), (c).z * 0.5 + (c).w * 0.5, (c).w)
 #ifdef SHADOW_MAP_SAMPLER_ENABLED
 #define FL_SHADOW_LIT(coord, offset) TEXTURE2DSHADOWGET(textureShadowMap, float3((coord).xy + (offset), (coord).z - 0.002))
 #else
@@ -121,7 +124,7 @@ Interpolated vertexFunction(VertexIn vin
 #ifdef ONE_SHADOW_CASCADE_ENABLED
     , float4x4 shadowMapSingleFromWorldMatrix
 #else
-    , float4x4 shadowMapSingleMatrix, float3 shadowMapProjection1Vectors[4], float3 shadowMapProjection2Vectors[4]
+    , float4x4 shadowMapCascadedMatrices[4]
 #endif
 #endif
     )
@@ -141,12 +144,15 @@ Interpolated vertexFunction(VertexIn vin
 #ifdef ONE_SHADOW_CASCADE_ENABLED
     interpolated.vShadowCoord = shadowMapSingleFromWorldMatrix * worldPosition;
 #else
-    // Scaled and offset before the division by w, so that the division stays per pixel.
-    float4 tile = shadowMapSingleMatrix * float4(vin.position, 1.0);
-    interpolated.vShadowCoord = FL_CASCADE_COORD(tile, 0);
-    interpolated.vShadowCoord1 = FL_CASCADE_COORD(tile, 1);
-    interpolated.vShadowCoord2 = FL_CASCADE_COORD(tile, 2);
-    interpolated.vShadowCoord3 = FL_CASCADE_COORD(tile, 3);
+    // Moved into the quadrants before the division by w, so that the division stays per pixel.
+    float4 cascadeClip0 = shadowMapCascadedMatrices[0] * worldPosition;
+    float4 cascadeClip1 = shadowMapCascadedMatrices[1] * worldPosition;
+    float4 cascadeClip2 = shadowMapCascadedMatrices[2] * worldPosition;
+    float4 cascadeClip3 = shadowMapCascadedMatrices[3] * worldPosition;
+    interpolated.vShadowCoord = FL_CASCADE_COORD(cascadeClip0, float2(0.0, 0.0));
+    interpolated.vShadowCoord1 = FL_CASCADE_COORD(cascadeClip1, float2(0.0, 0.5));
+    interpolated.vShadowCoord2 = FL_CASCADE_COORD(cascadeClip2, float2(0.5, 0.5));
+    interpolated.vShadowCoord3 = FL_CASCADE_COORD(cascadeClip3, float2(0.5, 0.0));
     interpolated.vCameraDepth = interpolated.fragPosition.zw;
 #endif
 #endif

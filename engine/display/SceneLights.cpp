@@ -106,6 +106,7 @@ std::vector<MainLightView> SceneLights::lightsOf(const Layer* layer)
                 = (pass->singlePass() ? fullShading : 0) | (pass->isActiveFor() ? screenBuffer : 0);
             Light::drawDeferred(*light, gbuffer, pass->depthTexture(), { keyWord0, keyWord1 }, firstLight, mode);
         };
+        view.updateVolumes = [light] { Light::updateCascadeVolumes(*light); };
         views.push_back(std::move(view));
     }
     return views;

@@ -924,8 +924,12 @@ void IGraphics::setBlurKernel(const BlurKernel& kernel)
 void IGraphics::setCurrentCamera(RenderCamera* camera)
 {
     currentCamera = camera;
-    if (viewRecordBuffer_ != nullptr)
-        blockBindings[BLOCK_GLOBAL] = { viewRecordBuffer_.get(), viewRecordOffset(camera) };
+    if (viewRecordBuffer_ == nullptr)
+        return;
+    // While a shadow cascade is being drawn its record stays bound: the queues drawn into
+    // the map still name their layer's camera.
+    const std::int32_t offset = viewRecordOverride != -1 ? currentViewRecordOffset(false) : viewRecordOffset(camera);
+    blockBindings[BLOCK_GLOBAL] = { viewRecordBuffer_.get(), offset };
 }
 
 CvIndexBuffer* IGraphics::getFrameIndexBuffer() const

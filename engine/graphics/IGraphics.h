@@ -280,7 +280,8 @@ public:
     // After the layers released their queues: clears the shadow-map queues.
     void endFrame();
     // Also points the "Global" block binding at the camera's view record, so the draws that
-    // follow see that camera (a camera outside the frame's list gets the first record).
+    // follow see that camera (a camera outside the frame's list gets the first record);
+    // while `viewRecordOverride` names a cascade, that cascade's record stays bound.
     void setCurrentCamera(RenderCamera* camera);
     void setCurrentLayer3D(const void* layer)
     {

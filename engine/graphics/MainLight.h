@@ -28,6 +28,9 @@ struct MainLightView {
     // The light's own deferred draw (base key words, first-light flag, the G-buffer textures
     // in multi-pass mode); empty when the light draws nothing deferred.
     std::function<void(std::uint64_t keyWord0, std::uint64_t keyWord1, bool firstLight)> drawDeferred;
+    // Refills (or releases) the light's cascade volumes for this frame's camera; the deferred
+    // pass runs it for every light before the first one draws.
+    std::function<void()> updateVolumes;
 
     // (direction, 0) for kinds 0 and 3, (position, 1) for kinds 1 and 2.
     std::array<float, 4> shadowVector() const;

@@ -452,6 +452,11 @@ void RenderPassDeferredLighting::drawLights()
     if (graphics->ambientOcclusion)
         base.w0 |= 1ull << ambientOcclusionBit;
     const std::vector<MainLightView> lights = hooks.layerLights();
+    // The cascade masks follow this frame's camera and shadow settings.
+    for (const MainLightView& light : lights) {
+        if (light.updateVolumes)
+            light.updateVolumes();
+    }
     bool first = true;
     // Multi-pass: the lights of kind 0 first, then the others, each group in list order.
     for (const int group : { 0, 1 }) {

@@ -546,7 +546,8 @@ TEST_P(DeferredBoxGl, TheFivePassesOfACascadedCasterLightEveryPixelOnce)
     graphics->shadowMapCascaded = true;
     sun->setCastsShadows(true);
     sun->updateShadowCascades(*camera_, true, 1024);
-    Light::updateCascadeVolumes(*sun);
+    // The deferred pass itself fills the light's cascade volumes before the lights draw.
+    ASSERT_FALSE(sun->hasCascadeVolumeBuffer());
     ASSERT_EQ(sun->deferredPassCount(graphics->shadowMode, graphics->shadowMapCascaded), Light::cascadedPassCount);
     int levels = 0;
     // Counted through the mask levels of the frame's G-buffer: one per marked pass.
@@ -565,6 +566,7 @@ TEST_P(DeferredBoxGl, TheFivePassesOfACascadedCasterLightEveryPixelOnce)
     };
     setSceneLightHooks(hooks);
     const std::vector<std::uint8_t> cascaded = frame({ true });
+    EXPECT_TRUE(sun->hasCascadeVolumeBuffer());
     sun->setCastsShadows(false);
     graphics->shadowMapCascaded = false;
     graphics->shadowMode = 0;

@@ -175,14 +175,15 @@ TEST_P(MappedShadowsGl, TheCasterDarkensTheReceiverWhereItCoversTheMapAndNowhere
 
 // Four cascades, each map quadrant holding the caster over its left half. The receiver
 // rises in depth from bottom to top through the four cascades' depth bands (window depths
-// 0.3, 0.45 and 0.6 end the first three); each cascade reads its quadrant shifted by its own
-// offset, so the shadow's edge steps sideways from band to band.
+// 0.3, 0.45 and 0.6 end the first three); each cascade's own matrix moves the lookup along x
+// by its own distance in clip space, so the shadow's edge steps sideways from band to band.
 TEST_P(MappedShadowsGl, EachDepthBandReadsItsOwnCascadeQuadrant)
 {
-    const std::array<float, 4> edgeShift { 0.0f, -0.0625f, 0.0625f, 0.125f };
-    const std::array<std::array<float, 2>, 4> corner { { { 0, 0 }, { 0, 0.5f }, { 0.5f, 0.5f }, { 0.5f, 0 } } };
-    for (std::size_t n = 0; n < 4; ++n)
-        light_.cascades[n].projection1 = { corner[n][0] + edgeShift[n], corner[n][1], 0 };
+    const std::array<float, 4> clipShift { 0.0f, 0.25f, 0.5f, 0.125f };
+    for (std::size_t n = 0; n < 4; ++n) {
+        light_.cascades[n].matrix = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, clipShift[n], 0, 0, 1 };
+        light_.cascades[n].projection1 = {};
+    }
     // With the camera's A = 0 and B = 1, a split distance d ends at window depth 0.5 / d + 0.5.
     savedHooks_ = graphicsHostHooks();
     GraphicsHostHooks hooks = *savedHooks_;
@@ -218,11 +219,12 @@ TEST_P(MappedShadowsGl, EachDepthBandReadsItsOwnCascadeQuadrant)
         return x;
     };
     // A row inside each band (from the bottom): depth 0.4 y + 0.5 crosses 0.3, 0.45 and 0.6 at
-    // rows 8, 14 and 20. The caster ends at the map's middle column; a shift of s moves the
-    // edge by s x 64 columns the other way (a quadrant is half the map over the 32 columns).
+    // rows 8, 14 and 20. The caster ends at clip x 0, which a receiver point at x - s reaches
+    // through a shift s: the edge lies s x 16 columns left of the middle.
     const std::array<int, 4> bandRow { 3, 11, 17, 26 };
+    const std::array<int, 4> edgeColumn { 16, 12, 8, 14 };
     for (std::size_t n = 0; n < 4; ++n)
-        EXPECT_NEAR(edge(bandRow[n]), size / 2 - static_cast<int>(edgeShift[n] * 64.0f), 1) << "cascade " << n;
+        EXPECT_NEAR(edge(bandRow[n]), edgeColumn[n], 1) << "cascade " << n;
 }
 
 // Four cascades, each quadrant holding the caster over its left half (the caster is given in

@@ -16,7 +16,7 @@ using namespace metal;
 #define atan(y, x) atan2(y, x)
 
 #define FL_LIGHT_DIRECTION(params, world) normalize((params)[0].w > 0.5 ? (params)[0].xyz - (world) : -(params)[0].xyz)
-#define FL_CASCADE_COORD(tile, n) float4((tile).xyz * shadowMapProjection1Vectors[n] + shadowMapProjection2Vectors[n] * (tile).w, (tile).w)
+#define FL_CASCADE_COORD(c, q) float4((c).xy * 0.25 + (c).w * (float2(0.25, 0.25) + (q)), (c).z * 0.5 + (c).w * 0.5, (c).w)
 #define FL_SHADOW_LIT(coord, offset) step((coord).z - 0.002, TEXTURE2DGET(textureShadowMap, (coord).xy + (offset)).r)
 
 struct FragmentOut { 
