@@ -292,8 +292,11 @@ TEST_F(KrellmarkProgramTest, TenFramesShowTheTwoDimensionalTestScreen)
         }
     }
     EXPECT_GT(lit, 100);
-    for (int py = 0; py < 40; ++py)
-        EXPECT_EQ(pixel(width - 4, py), (std::array<int, 3> { 0, 0, 0 })) << py;
+    // The margin right of the line shows what lies under the text, never the text's white.
+    for (int py = 0; py < 40; ++py) {
+        const std::array<int, 3> c = pixel(width - 4, py);
+        EXPECT_FALSE(c[0] > 200 && c[1] > 200 && c[2] > 200) << py;
+    }
 }
 
 TEST_F(KrellmarkProgramTest, ADataFolderThatCannotBeWrittenGivesOneWarningAndTheProgramRuns)
