@@ -710,7 +710,7 @@ void ScrollPane::continuePaneDrag(InputEvent* record)
     dragLast = { record->x, record->y };
 }
 
-bool ScrollPane::scrollWheel(InputEvent* record)
+void ScrollPane::scrollWheel(InputEvent* record)
 {
     dragStartScrollX = getScrollX();
     dragStartScrollY = getScrollY();
@@ -727,7 +727,6 @@ bool ScrollPane::scrollWheel(InputEvent* record)
     scrollTo(-1, dragStartScrollX + h, dragStartScrollY + v, 0.0f, 0.0f);
     velocityX = getScrollX() - dragStartScrollX;
     velocityY = getScrollY() - dragStartScrollY;
-    return false;
 }
 
 bool ScrollPane::handlePhase(InputEvent* record, bool& consumed)
@@ -759,7 +758,8 @@ bool ScrollPane::handlePhase(InputEvent* record, bool& consumed)
             = scrollPaneHooks().pointerPosition ? scrollPaneHooks().pointerPosition() : std::array<float, 2> {};
         if (!hitsPane(record, pointer[0], pointer[1]))
             return false;
-        consumed = scrollWheel(record);
+        scrollWheel(record);
+        consumed = true;
         return true;
     }
     default:

@@ -162,7 +162,7 @@ private:
     bool hitsPane(InputEvent* record, float px, float py);
     void beginPaneDrag(InputEvent* record);
     void continuePaneDrag(InputEvent* record);
-    bool scrollWheel(InputEvent* record);
+    void scrollWheel(InputEvent* record);
     // Steps 1 to 3 of the touch handling; true when the record is decided (`consumed` holds
     // the answer), false when it goes on to the children.
     bool handlePhase(InputEvent* record, bool& consumed);
