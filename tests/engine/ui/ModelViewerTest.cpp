@@ -2,6 +2,7 @@
 
 #include "UIFixture.h"
 #include "UITime.h"
+#include "UITouch.h"
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/InputEvent.h"
@@ -17,22 +18,6 @@
 #include <vector>
 
 namespace {
-
-InputEvent touch(std::uint16_t phase, float x, float y, std::int16_t finger = 1)
-{
-    InputEvent record;
-    record.phase = phase;
-    record.x = x;
-    record.y = y;
-    record.index = finger;
-    return record;
-}
-
-void frames(int count)
-{
-    for (int i = 0; i < count; ++i)
-        GlobalEvents::dispatch(GlobalEvent::updateEvent);
-}
 
 class ModelViewerTest : public UIFixture {
 protected:
