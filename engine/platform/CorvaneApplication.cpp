@@ -37,6 +37,7 @@
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/InputTextField.h"
 #include "engine/ui/LayoutManager.h"
+#include "engine/ui/ScrollPane.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/UIDefinition.h"
 #include "engine/ui/UIInputHooks.h"
@@ -519,6 +520,14 @@ void CorvaneApplication::installWindowHooks()
     };
     hooks.globalDispatcher = [] { return &globalDispatcher(); };
     layoutEditHooks().topLayer = []() -> DisplayObject* { return topLayer_; };
+    ScrollPaneHooks& panes = scrollPaneHooks();
+    panes.isApplicationLayer = [](const DisplayObject* node) {
+        return node != nullptr && (node == topLayer_ || node == screenLayer_ || node == worldLayer_);
+    };
+    panes.pointerPosition = [] {
+        const Mouse* mouse = Mouse::instance();
+        return mouse != nullptr ? std::array<float, 2> { mouse->x, mouse->y } : std::array<float, 2> { 0.0f, 0.0f };
+    };
 }
 
 void CorvaneApplication::setMainWindow(Window* window)

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/InputTextField.h"
+#include "engine/ui/ScrollPane.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/Window.h"
 
@@ -412,6 +413,19 @@ TEST_F(CorvaneApplicationTest, GesturesHearEveryRecordAndComeBackAsRecords)
     EXPECT_EQ(entries,
         (std::vector<std::string> { "screen.touch2", "gesture.record2", "gesture.tracking", "screen.touch40" }));
     EXPECT_FALSE(gesture.recognised);
+}
+
+TEST_F(CorvaneApplicationTest, ScrollPanesStopTheirClipWalkAtTheApplicationsLayers)
+{
+    app->setScreenLayers(new ProbeLayer("screen"), new ProbeLayer("world"));
+    const ScrollPaneHooks& hooks = scrollPaneHooks();
+    ASSERT_TRUE(hooks.isApplicationLayer);
+    EXPECT_TRUE(hooks.isApplicationLayer(CorvaneApplication::screenLayer()));
+    EXPECT_TRUE(hooks.isApplicationLayer(CorvaneApplication::worldLayer()));
+    const ProbeLayer loose("loose");
+    EXPECT_FALSE(hooks.isApplicationLayer(&loose));
+    EXPECT_FALSE(hooks.isApplicationLayer(nullptr));
+    ASSERT_TRUE(hooks.pointerPosition);
 }
 
 TEST_F(CorvaneApplicationTest, TheBootUpInterfaceIsRequiredThroughGlobalEventForty)

@@ -21,6 +21,7 @@
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/ui/FocusManager.h"
+#include "engine/ui/ScrollPane.h"
 #include "engine/ui/UIInputHooks.h"
 
 #include <unistd.h>
@@ -61,6 +62,7 @@ inline void resetPlatformForTests()
     resetFrameRateForTests();
     CorvaneApplication::resetInputForTests();
     CorvaneApplication::resetGlobalDispatcherForTests();
+    resetScrollPaneHooksForTests();
     CorvaneApplication::setBootUpInterface(nullptr);
     Mouse::resetForTests();
     OrientationController::resetForTests();
