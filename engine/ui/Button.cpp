@@ -317,11 +317,6 @@ void Button::hideTooltip(float duration, float delay)
     (void)delay;
 }
 
-void Button::hideHighlight(float duration)
-{
-    (void)duration;
-}
-
 bool Button::sendEvents(std::initializer_list<std::int32_t> types, InputEvent* record)
 {
     const WeakPointer<Button> self(this);
@@ -522,6 +517,7 @@ void Button::setKeyHintPlacement(
     keyHintOffsetX = offsetX;
     keyHintOffsetY = offsetY;
     keyHintAlignsPivot = alignsPivot;
+    updateLayout();
 }
 
 void Button::setHotKeyHintStyle(std::int32_t keyCode)
@@ -534,12 +530,6 @@ void Button::setPadHintStyle(std::int32_t code)
 {
     hintPadCode = code;
     updateKeyHint();
-}
-
-void Button::updateKeyHint()
-{
-    // The glyph box is built from the application's hint template, which the buttons' own
-    // look provides; without it no hint is ever shown.
 }
 
 void Button::onPadConnectionChanged(Event* event)
