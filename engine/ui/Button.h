@@ -172,6 +172,16 @@ public:
     static constexpr std::int32_t sideRight = 3;
     static constexpr std::int32_t sideCentre = 6;
     static constexpr float defaultHighlightShiftY = 5.0f;
+    static constexpr float defaultTooltipBackgroundAlpha = 0.4f;
+    static constexpr float defaultTooltipFadeIn = 0.1f;
+    static constexpr float defaultTooltipDelay = 0.4f;
+    static constexpr float defaultTooltipOffsetY = 5.0f;
+    static constexpr float defaultTooltipWidth = 80.0f;
+    static constexpr float defaultTooltipHeight = 40.0f;
+    static constexpr float tooltipBoxPadding = 3.0f;
+    static constexpr float tooltipPhoneScale = 1.0f;
+    static constexpr float tooltipScale = 0.75f;
+    static constexpr std::int32_t black = 0x000000;
     static constexpr float highlightShowDuration = 0.1f;
     static constexpr const char* paddingName = "padding";
     // Badge text sizes: font size, frame-grid rows and columns.
@@ -232,16 +242,33 @@ public:
     float highlightShiftX = 0.0f;
     float highlightShiftY = defaultHighlightShiftY;
     WeakPointer<LabelBox> keyHint;
+    WeakPointer<LabelBox> tooltip;
+    bool tooltipShown = false;
+    bool tooltipIsClickable = false;
+    bool tooltipOnPress = true;
+    bool tooltipSuppressed = false;
+    float tooltipBackgroundAlpha = defaultTooltipBackgroundAlpha;
+    float tooltipFadeIn = defaultTooltipFadeIn;
+    float tooltipDelay = defaultTooltipDelay;
+    float tooltipHideDelay = 0.0f;
+    float tooltipOffsetX = 0.0f;
+    float tooltipOffsetY = defaultTooltipOffsetY;
+    float tooltipWidth = defaultTooltipWidth;
+    float tooltipHeight = defaultTooltipHeight;
+    std::int32_t tooltipAlignH = sideCentre;
+    std::int32_t tooltipAlignV = sideTop;
     // The box every key hint copies (made by the application on pointer devices only).
     static WeakPointer<LabelBox>& keyHintTemplate();
     // Replaces the pause glyph by a text when not empty.
     static std::string pauseGlyphText;
 
     // ---- Tooltip (absent in a plain button) ----
-    virtual bool isTooltipShown() const { return false; }
-    virtual bool tooltipShowsOnPress() const { return false; }
-    virtual bool tooltipClickable() const { return false; }
-    virtual bool hasTooltip() const { return false; }
+    virtual bool isTooltipShown() const;
+    virtual bool tooltipShowsOnPress() const { return tooltipOnPress && tooltip.get() != nullptr; }
+    virtual bool tooltipClickable() const { return tooltipIsClickable; }
+    virtual bool hasTooltip() const { return tooltip.get() != nullptr; }
+    // An empty text destroys the box.
+    virtual void setTooltip(const std::string& text, const std::string& style);
     virtual void showTooltip(float fadeIn, float delay);
     virtual void hideTooltip(float duration, float delay);
     virtual void hideHighlight(float duration);
@@ -426,6 +453,7 @@ private:
     void placeIcon();
     void placeBadge();
     void placeHighlight();
+    void placeTooltip();
     LabelBox* makeKeyHint(const LabelBox& model);
     void applyKeyHint(LabelBox& box, const LabelBox& model, std::int32_t keyCode, std::int32_t padCode);
 };

@@ -3,8 +3,10 @@
 #include "engine/core/KeyTable.h"
 #include "engine/display/Fill.h"
 #include "engine/display/Sprite.h"
+#include "engine/display/UIBounds.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ButtonServices.h"
 #include "engine/ui/LabelBox.h"
 
 #include <algorithm>
@@ -333,6 +335,7 @@ void Button::updateLayout()
     placeKeyHint();
     placeIcon();
     placeBadge();
+    placeTooltip();
     placeHighlight();
 }
 
@@ -590,4 +593,120 @@ void Button::applyKeyHint(LabelBox& box, const LabelBox& model, std::int32_t k, 
         glyph->y = box.height / 2.0f;
     }
     updateLayout();
+}
+
+// ---- Tooltip ----
+
+void Button::setTooltip(const std::string& text, const std::string& style)
+{
+    LabelBox* box = tooltip.get();
+    if (text.empty()) {
+        if (box != nullptr)
+            box->destroy(true);
+        tooltip = nullptr;
+        tooltipShown = false;
+        return;
+    }
+    if (box == nullptr) {
+        box = new LabelBox();
+        tooltip = box;
+        box->setPadding(tooltipBoxPadding, -1.0f, -1.0f, -1.0f);
+        if (!style.empty())
+            box->setChildText(hintLabelId, "", style, 0.0f, white);
+    }
+    box->autoSize = true;
+    if (TextField* label = box->label(); label != nullptr) {
+        label->setWidth(tooltipWidth);
+        label->enableRichText();
+    }
+    box->setChildColorAlpha(backgroundId, black, tooltipBackgroundAlpha, tooltipWidth, tooltipHeight);
+    box->setChildText(hintLabelId, text, style, 0.0f, white);
+    box->alpha = 0.0f;
+    startUpdatingIfNeeded();
+}
+
+void Button::showTooltip(float fadeIn, float delay)
+{
+    LabelBox* box = tooltip.get();
+    if (tooltipSuppressed || tooltipShown || box == nullptr)
+        return;
+    tooltipShown = true;
+    const float scale = buttonServices().deviceClass == 0 ? tooltipPhoneScale : tooltipScale;
+    box->setScale(scale, scale, scale);
+    if (box->getParent() == nullptr && buttonServices().topLayer)
+        if (DisplayObject* top = buttonServices().topLayer(); top != nullptr)
+            top->addChild(box);
+    updateLayout();
+    if (fadeIn <= 0.0f && delay <= 0.0f)
+        box->alpha = 1.0f;
+    else
+        AnimatorObject::animateAlpha(defaultAnimator(), box, 0, &box->alpha, 0, fadeIn, 1.0f, delay);
+    dispatchButtonEvent(ButtonEventType::tooltipShown, nullptr);
+}
+
+void Button::hideTooltip(float duration, float delay)
+{
+    LabelBox* box = tooltip.get();
+    if (!tooltipShown || box == nullptr)
+        return;
+    tooltipShown = false;
+    if (duration <= 0.0f && delay <= 0.0f)
+        box->alpha = 0.0f;
+    else
+        AnimatorObject::animateAlpha(defaultAnimator(), box, 0, &box->alpha, 0, duration, 0.0f, std::max(delay, 0.0f));
+    dispatchButtonEvent(ButtonEventType::tooltipHidden, nullptr);
+}
+
+bool Button::isTooltipShown() const
+{
+    const LabelBox* box = tooltip.get();
+    return box != nullptr && tooltipShown && box->alpha > 0.0f && box->scaleX > 0.0f && box->scaleY > 0.0f
+        && box->scaleZ > 0.0f;
+}
+
+void Button::placeTooltip()
+{
+    LabelBox* box = tooltip.get();
+    if (box == nullptr || box->getParent() == nullptr)
+        return;
+    const ButtonServices& services = buttonServices();
+    const DisplayObject* top = services.topLayer ? services.topLayer() : nullptr;
+    const DisplayObject* screen = services.screenLayer ? services.screenLayer() : nullptr;
+    DisplayObject* parent = box->getParent();
+    if (parent != top && parent != screen)
+        return;
+    box->updateLayout();
+    const corvane::UIBounds& bounds = corvane::uiBounds();
+    const Vector3 centre = localToGlobal3D(false, width / 2.0f, height / 2.0f, 0.0f);
+    float ax = centre.x - bounds.getLeft();
+    float ay = centre.y - bounds.getTop();
+    if (tooltipAlignH != sideCentre || tooltipAlignV != sideCentre) {
+        float s = scaleX;
+        for (const DisplayObject* up = getParent(); up != nullptr; up = up->getParent())
+            s *= up->scaleX;
+        ax += tooltipAlignH == sideRight ? width * s / 2.0f : tooltipAlignH == sideLeft ? -width * s / 2.0f : 0.0f;
+        ay += tooltipAlignV == sideTop ? height * s / 2.0f : tooltipAlignV == sideBottom ? -height * s / 2.0f : 0.0f;
+    }
+    const float w = box->width * box->scaleX;
+    const float h = box->height * box->scaleY;
+    box->x = ax + box->pivot.x * box->scaleX;
+    box->y = ay + box->pivot.y * box->scaleY;
+    box->x -= tooltipAlignH == sideLeft ? w : tooltipAlignH == sideCentre ? w / 2.0f : 0.0f;
+    box->y -= tooltipAlignV == sideBottom ? h : tooltipAlignV == sideCentre ? h / 2.0f : 0.0f;
+    box->x += tooltipOffsetX;
+    box->y += tooltipOffsetY;
+    // Into the UI area, one axis per pass, the box's paddings as margins.
+    const float left = box->x - box->pivot.x * box->scaleX;
+    const float bottom = box->y - box->pivot.y * box->scaleY;
+    if (left - box->paddingLeft < 0.0f)
+        box->x -= left - box->paddingLeft;
+    else if (bottom - box->paddingBottom < 0.0f)
+        box->y -= bottom - box->paddingBottom;
+    const float right = box->x - box->pivot.x * box->scaleX + w;
+    const float topEdge = box->y - box->pivot.y * box->scaleY + h;
+    if (right + box->paddingRight > bounds.getWidthInPoints())
+        box->x -= right + box->paddingRight - bounds.getWidthInPoints();
+    else if (topEdge + box->paddingTop > bounds.getHeightInPoints())
+        box->y -= topEdge + box->paddingTop - bounds.getHeightInPoints();
+    parent->setChildIndex(box, parent->getNumChildren() - 1);
 }

@@ -5,6 +5,7 @@
 #include "engine/display/Sprite.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ButtonServices.h"
 #include "engine/ui/LabelBox.h"
 
 #include <memory>
@@ -334,6 +335,89 @@ TEST_F(ButtonDecorationsTest, TheKeyHintIsAnchoredAtTheBottomRightCornerByDefaul
     button->setKeyHintPlacement(2, 0, 3.0f, 4.0f, false);
     EXPECT_FLOAT_EQ(box->x, 3.0f);
     EXPECT_FLOAT_EQ(box->y, 54.0f);
+}
+
+} // namespace
+
+namespace {
+
+// Tooltips in a top layer over a 480 x 320 UI area.
+class ButtonTooltipTest : public ButtonDecorationsTest {
+protected:
+    void SetUp() override
+    {
+        ButtonDecorationsTest::SetUp();
+        screen(480.0f, 320.0f);
+        top = std::make_unique<Sprite>();
+        buttonServices().topLayer = [this] { return top.get(); };
+        ownSize();
+        button->setTooltip("Builds a wall", "");
+    }
+    void TearDown() override
+    {
+        resetButtonServicesForTests();
+        top.reset();
+        ButtonDecorationsTest::TearDown();
+    }
+    struct Edges {
+        float left, bottom, right, top;
+    };
+    Edges shownAt(float bx, float by, int alignH, int alignV)
+    {
+        button->tooltipAlignH = alignH;
+        button->tooltipAlignV = alignV;
+        button->setPosition(bx, by, 0.0f);
+        button->hideTooltip(0.0f, 0.0f);
+        button->showTooltip(0.0f, 0.0f);
+        const LabelBox& box = *button->tooltip.get();
+        const float l = box.x - box.pivot.x * box.scaleX;
+        const float b = box.y - box.pivot.y * box.scaleY;
+        return { l, b, l + box.width * box.scaleX, b + box.height * box.scaleY };
+    }
+    std::unique_ptr<Sprite> top;
+};
+
+TEST_F(ButtonTooltipTest, ShowingPutsTheBoxInTheTopLayerAndSendsItsEvents)
+{
+    HeardEvents heard;
+    button->addEventListener(ButtonEventType::tooltipShown, Functor(&heard, &HeardEvents::hear));
+    button->addEventListener(ButtonEventType::tooltipHidden, Functor(&heard, &HeardEvents::hear));
+    EXPECT_FALSE(button->isTooltipShown());
+    button->showTooltip(0.0f, 0.0f);
+    ASSERT_NE(button->tooltip.get(), nullptr);
+    EXPECT_EQ(button->tooltip.get()->getParent(), top.get());
+    EXPECT_TRUE(button->isTooltipShown());
+    EXPECT_FLOAT_EQ(button->tooltip.get()->scaleX, Button::tooltipScale);
+    button->hideTooltip(0.0f, 0.0f);
+    EXPECT_FALSE(button->isTooltipShown());
+    EXPECT_EQ(button->tooltip.get()->getParent(), top.get());
+    EXPECT_EQ(heard.types, (std::vector<int> { ButtonEventType::tooltipShown, ButtonEventType::tooltipHidden }));
+    button->setTooltip("", "");
+    EXPECT_FALSE(button->hasTooltip());
+    button->removeListenersOf(&heard);
+}
+
+TEST_F(ButtonTooltipTest, TheTooltipSitsCentredAboveTheButtonByDefault)
+{
+    const Edges e = shownAt(190.0f, 100.0f, 6, 0);
+    EXPECT_NEAR((e.left + e.right) / 2.0f, 240.0f, 0.01f);
+    EXPECT_NEAR(e.bottom, 155.0f, 0.01f);
+}
+
+TEST_F(ButtonTooltipTest, ATooltipLeavingTheUIAreaIsClampedOneAxisPerPass)
+{
+    const float pad = Button::tooltipBoxPadding;
+    button->tooltipOffsetY = 0.0f;
+    Edges e = shownAt(0.0f, 100.0f, 2, 6);
+    EXPECT_NEAR(e.left, pad, 0.01f) << "pushed right to the left padding";
+    e = shownAt(190.0f, 300.0f, 6, 0);
+    EXPECT_NEAR(e.top, 320.0f - pad, 0.01f) << "pushed down below the top";
+    e = shownAt(0.0f, 0.0f, 2, 1);
+    EXPECT_NEAR(e.left, pad, 0.01f) << "left and bottom: moved right";
+    EXPECT_LT(e.bottom, 0.0f) << "left and bottom: not moved up";
+    e = shownAt(430.0f, 300.0f, 3, 0);
+    EXPECT_NEAR(e.right, 480.0f - pad, 0.01f) << "right and top: moved left";
+    EXPECT_GT(e.top, 320.0f) << "right and top: not moved down";
 }
 
 } // namespace
