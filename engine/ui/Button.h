@@ -182,6 +182,9 @@ public:
     static constexpr float tooltipPhoneScale = 1.0f;
     static constexpr float tooltipScale = 0.75f;
     static constexpr std::int32_t black = 0x000000;
+    static constexpr std::int32_t tooltipAreaColor = 0xFF0000;
+    // How long a dismissing touch keeps the button disabled, and the fade of that dismissal.
+    static constexpr float tooltipDismissSeconds = 0.1f;
     static constexpr float highlightShowDuration = 0.1f;
     static constexpr const char* paddingName = "padding";
     // Badge text sizes: font size, frame-grid rows and columns.
@@ -243,6 +246,7 @@ public:
     float highlightShiftY = defaultHighlightShiftY;
     WeakPointer<LabelBox> keyHint;
     WeakPointer<LabelBox> tooltip;
+    WeakPointer<Button> tooltipClickArea;
     bool tooltipShown = false;
     bool tooltipIsClickable = false;
     bool tooltipOnPress = true;
@@ -267,6 +271,10 @@ public:
     virtual bool tooltipShowsOnPress() const { return tooltipOnPress && tooltip.get() != nullptr; }
     virtual bool tooltipClickable() const { return tooltipIsClickable; }
     virtual bool hasTooltip() const { return tooltip.get() != nullptr; }
+    // A clickable tooltip is dismissed by a touch anywhere (an invisible button over it).
+    virtual void setTooltipClickable(bool on);
+    virtual void makeTooltipClickable();
+    virtual void onTooltipClicked(Event* event);
     // An empty text destroys the box.
     virtual void setTooltip(const std::string& text, const std::string& style);
     virtual void showTooltip(float fadeIn, float delay);

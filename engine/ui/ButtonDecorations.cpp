@@ -622,7 +622,42 @@ void Button::setTooltip(const std::string& text, const std::string& style)
     box->setChildColorAlpha(backgroundId, black, tooltipBackgroundAlpha, tooltipWidth, tooltipHeight);
     box->setChildText(hintLabelId, text, style, 0.0f, white);
     box->alpha = 0.0f;
+    if (tooltipIsClickable)
+        makeTooltipClickable();
     startUpdatingIfNeeded();
+}
+
+void Button::setTooltipClickable(bool on)
+{
+    if (on == tooltipIsClickable)
+        return;
+    tooltipIsClickable = on;
+    makeTooltipClickable();
+}
+
+void Button::makeTooltipClickable()
+{
+    LabelBox* box = tooltip.get();
+    if (box == nullptr || tooltipClickArea.get() != nullptr)
+        return;
+    auto* area = new Button();
+    area->acceptsAnywhere = true;
+    area->setPassesTouches(true);
+    area->setChildColorAlpha(backgroundId, tooltipAreaColor, 0.0f, box->width, box->height);
+    area->addEventListener(ButtonEventType::press, Functor(this, &Button::onTooltipClicked));
+    tooltipClickArea = area;
+    box->addChild(area);
+}
+
+void Button::onTooltipClicked(Event* event)
+{
+    hideTooltip(tooltipDismissSeconds, tooltipHideDelay);
+    const auto* pressEvent = dynamic_cast<ButtonEvent*>(event);
+    if (tooltipClickArea.get() == nullptr || !isVisible() || !isEnabled() || pressEvent == nullptr
+        || pressEvent->touch == nullptr)
+        return;
+    if (isInTouchRegion(pressEvent->touch))
+        setEnabled(false, tooltipDismissSeconds);
 }
 
 void Button::showTooltip(float fadeIn, float delay)

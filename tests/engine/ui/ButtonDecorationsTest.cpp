@@ -420,4 +420,17 @@ TEST_F(ButtonTooltipTest, ATooltipLeavingTheUIAreaIsClampedOneAxisPerPass)
     EXPECT_GT(e.top, 320.0f) << "right and top: not moved down";
 }
 
+TEST_F(ButtonTooltipTest, AClickableTooltipIsDismissedByAPressOnItsArea)
+{
+    button->setTooltipClickable(true);
+    Button* area = button->tooltipClickArea.get();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->getParent(), button->tooltip.get());
+    EXPECT_TRUE(button->tooltipClickable());
+    button->showTooltip(0.0f, 0.0f);
+    ASSERT_TRUE(button->isTooltipShown());
+    area->dispatchButtonEvent(ButtonEventType::press, nullptr);
+    EXPECT_FALSE(button->tooltipShown);
+}
+
 } // namespace
