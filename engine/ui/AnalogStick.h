@@ -89,7 +89,6 @@ public:
     float heldTime = 0.0f;
     bool forcePressed = false;
     float forceThreshold = 0.0f;
-    bool sizeFromBackground = true;
     std::int32_t backgroundFrame = 0;
     std::array<std::int32_t, 4> axisKeys { noCode, noCode, noCode, noCode };
 

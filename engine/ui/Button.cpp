@@ -9,6 +9,7 @@
 #include "engine/display/Sprite.h"
 #include "engine/ui/ButtonServices.h"
 #include "engine/ui/FocusManager.h"
+#include "engine/ui/LabelBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,6 +142,9 @@ Button::~Button()
         GlobalEvents::removeEventListener(GlobalEvent::updateEvent, Functor(this, &Button::onFrameUpdate));
     if (DisplayObject* shown = overlay.get(); shown != nullptr && shown->getParent() != this)
         shown->destroy(true);
+    // The tooltip lives in the top layer, not under the button.
+    if (LabelBox* box = tooltip.get(); box != nullptr)
+        box->destroy(true);
     if (!actionId.empty() && keyMappingHooks().dispatcher)
         if (EventDispatcher* table = keyMappingHooks().dispatcher(); table != nullptr)
             table->removeListenersOf(this);
@@ -273,7 +277,7 @@ void Button::animatePress(InputEvent* record, bool restart)
     animateLook(true, restart);
     if (touchId != noCode) {
         if (tooltipShowsOnPress())
-            showTooltip(0.0f, 0.0f);
+            showTooltip(tooltipFadeIn, tooltipDelay);
         hideHighlight(restartDuration);
     }
 }
@@ -303,23 +307,6 @@ void Button::animateClick(InputEvent* record)
     playInterfaceSound(soundOf(clickSound, defaultClickSound));
     animateRelease(record, true);
     stopInterfaceSound(soundOf(releaseSound, defaultReleaseSound));
-}
-
-void Button::showTooltip(float fadeIn, float delay)
-{
-    (void)fadeIn;
-    (void)delay;
-}
-
-void Button::hideTooltip(float duration, float delay)
-{
-    (void)duration;
-    (void)delay;
-}
-
-void Button::hideHighlight(float duration)
-{
-    (void)duration;
 }
 
 bool Button::sendEvents(std::initializer_list<std::int32_t> types, InputEvent* record)
@@ -364,7 +351,7 @@ void Button::setFocused(bool on)
         heldTime = 0.0f;
         animatePress(&blank, false);
         if (sendEvents({ ButtonEventType::entered, ButtonEventType::press }, &blank) && tooltipShowsOnPress())
-            showTooltip(0.0f, 0.0f);
+            showTooltip(tooltipFadeIn, 2.0f * tooltipDelay);
     } else if ((!on || !isVisible()) && pressed) {
         resetPressState();
         animateRelease(&blank, false);
@@ -522,6 +509,7 @@ void Button::setKeyHintPlacement(
     keyHintOffsetX = offsetX;
     keyHintOffsetY = offsetY;
     keyHintAlignsPivot = alignsPivot;
+    updateLayout();
 }
 
 void Button::setHotKeyHintStyle(std::int32_t keyCode)
@@ -534,12 +522,6 @@ void Button::setPadHintStyle(std::int32_t code)
 {
     hintPadCode = code;
     updateKeyHint();
-}
-
-void Button::updateKeyHint()
-{
-    // The glyph box is built from the application's hint template, which the buttons' own
-    // look provides; without it no hint is ever shown.
 }
 
 void Button::onPadConnectionChanged(Event* event)

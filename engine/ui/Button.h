@@ -72,6 +72,9 @@ struct KeyMappingHooks {
 };
 KeyMappingHooks& keyMappingHooks();
 
+class LabelBox;
+class Sprite;
+
 class Button : public UIComponent {
 public:
     static constexpr std::int32_t backgroundId = 1000;
@@ -98,8 +101,8 @@ public:
     // The holder code of a press made by focus.
     static constexpr std::int32_t focusTouchId = 100;
     // The default key-hint anchor: the bottom-right corner.
-    static constexpr std::int32_t defaultKeyHintAlignH = AlignCode::right;
-    static constexpr std::int32_t defaultKeyHintAlignV = AlignCode::top;
+    static constexpr std::int32_t defaultKeyHintAlignH = 3;
+    static constexpr std::int32_t defaultKeyHintAlignV = 1;
 
     Button();
     ~Button() override;
@@ -158,11 +161,122 @@ public:
     virtual DisplayObject* setOverlay(DisplayObject* shown, bool replacesBackground, float ox, float oy);
     Sprite* getBackground() const;
 
+    // ---- Decorations and layout ----
+    static constexpr std::int32_t iconId = 1010;
+    static constexpr std::int32_t badgeId = 20;
+    static constexpr std::int32_t hintLabelId = 1001;
+    // Side codes of the decorations on the UI's y-up axis.
+    static constexpr std::int32_t sideTop = 0;
+    static constexpr std::int32_t sideBottom = 1;
+    static constexpr std::int32_t sideLeft = 2;
+    static constexpr std::int32_t sideRight = 3;
+    static constexpr std::int32_t sideCentre = 6;
+    static constexpr float defaultHighlightShiftY = 5.0f;
+    static constexpr float defaultTooltipBackgroundAlpha = 0.4f;
+    static constexpr float defaultTooltipFadeIn = 0.1f;
+    static constexpr float defaultTooltipDelay = 0.4f;
+    static constexpr float defaultTooltipOffsetY = 5.0f;
+    static constexpr float defaultTooltipWidth = 80.0f;
+    static constexpr float defaultTooltipHeight = 40.0f;
+    static constexpr float tooltipBoxPadding = 3.0f;
+    static constexpr float tooltipPhoneScale = 1.0f;
+    static constexpr float tooltipScale = 0.75f;
+    static constexpr std::int32_t black = 0x000000;
+    static constexpr std::int32_t tooltipAreaColor = 0xFF0000;
+    // How long a dismissing touch keeps the button disabled, and the fade of that dismissal.
+    static constexpr float tooltipDismissSeconds = 0.1f;
+    static constexpr float highlightShowDuration = 0.1f;
+    static constexpr const char* paddingName = "padding";
+    // Badge text sizes: font size, frame-grid rows and columns.
+    static constexpr std::int32_t badgeFontSize = 10;
+    static constexpr std::int32_t badgeGridRows = 8;
+    static constexpr std::int32_t badgeGridColumns = 9;
+    static constexpr std::int32_t keyNameCount = 103;
+    static constexpr std::int32_t padNameCount = 18;
+    // The name shown for a key or pad-button code; empty out of range.
+    static std::string keyName(std::int32_t code);
+    static std::string padButtonName(std::int32_t code);
+
+    void updateLayout() override;
+    DisplayObject* addChild(DisplayObject* child) override;
+    virtual void setIconOffset(float ox, float oy);
+    virtual DisplayObject* setIcon(DisplayObject* shown);
+    virtual void setIconTexture(const std::string& name);
+    virtual void setIconTextureScaled(const std::string& name, float scale);
+    virtual void setIconTextureAt(const std::string& name, float scale, float ox, float oy);
+    virtual void setIconInset(float fill, bool keep);
+    DisplayObject* getIcon() const { return icon.get(); }
+    virtual bool hasBadge() const { return badge.get() != nullptr; }
+    virtual void setBadgeTexture(const std::string& name);
+    virtual void setBadgeTextureScaled(const std::string& name, float scale);
+    virtual void setBadgeTextureAt(const std::string& name, float scale, float ox, float oy);
+    virtual void setBadgeAlignment(
+        const std::string& name, std::int32_t alignH, std::int32_t alignV, float scale, float ox, float oy);
+    // Nothing (null) without a badge.
+    virtual TextField* setBadgeText(const std::string& text, const std::string& style);
+    virtual void removeBadge();
+    Sprite* getBadge() const { return badge.get(); }
+    virtual void setHighlight(DisplayObject* shown, std::int32_t alignH, std::int32_t alignV, bool showNow, float ox,
+        float oy, float holdTime);
+    virtual void showHighlight(float duration, float holdTime);
+    virtual bool isHighlightShown() const;
+    // The invisible "padding" fill that widens the touch area; null when every side is 0 or
+    // less. (setPadding of the widget base sets layout paddings, hence the name.)
+    virtual DisplayObject* setTouchPadding(float left, float top, float right, float bottom);
+
+    bool sizeFromBackground = true;
+    WeakPointer<DisplayObject> icon;
+    float iconOffsetX = 0.0f;
+    float iconOffsetY = 0.0f;
+    std::int32_t iconAlignH = sideCentre;
+    std::int32_t iconAlignV = sideCentre;
+    float iconFill = 0.0f;
+    bool iconFollowsLayout = true;
+    WeakPointer<Sprite> badge;
+    WeakPointer<TextField> badgeText;
+    float badgeOffsetX = 0.0f;
+    float badgeOffsetY = 0.0f;
+    std::int32_t badgeAlignH = sideRight;
+    std::int32_t badgeAlignV = sideBottom;
+    WeakPointer<DisplayObject> highlight;
+    bool highlightShown = false;
+    std::int32_t highlightSideH = sideCentre;
+    std::int32_t highlightSideV = sideTop;
+    float highlightShiftX = 0.0f;
+    float highlightShiftY = defaultHighlightShiftY;
+    WeakPointer<LabelBox> keyHint;
+    WeakPointer<LabelBox> tooltip;
+    WeakPointer<Button> tooltipClickArea;
+    bool tooltipShown = false;
+    bool tooltipIsClickable = false;
+    bool tooltipOnPress = true;
+    bool tooltipSuppressed = false;
+    float tooltipBackgroundAlpha = defaultTooltipBackgroundAlpha;
+    float tooltipFadeIn = defaultTooltipFadeIn;
+    float tooltipDelay = defaultTooltipDelay;
+    float tooltipHideDelay = 0.0f;
+    float tooltipOffsetX = 0.0f;
+    float tooltipOffsetY = defaultTooltipOffsetY;
+    float tooltipWidth = defaultTooltipWidth;
+    float tooltipHeight = defaultTooltipHeight;
+    std::int32_t tooltipAlignH = sideCentre;
+    std::int32_t tooltipAlignV = sideTop;
+    // The box every key hint copies (made by the application on pointer devices only).
+    static WeakPointer<LabelBox>& keyHintTemplate();
+    // Replaces the pause glyph by a text when not empty.
+    static std::string pauseGlyphText;
+
     // ---- Tooltip (absent in a plain button) ----
-    virtual bool isTooltipShown() const { return false; }
-    virtual bool tooltipShowsOnPress() const { return false; }
-    virtual bool tooltipClickable() const { return false; }
-    virtual bool hasTooltip() const { return false; }
+    virtual bool isTooltipShown() const;
+    virtual bool tooltipShowsOnPress() const { return tooltipOnPress && tooltip.get() != nullptr; }
+    virtual bool tooltipClickable() const { return tooltipIsClickable; }
+    virtual bool hasTooltip() const { return tooltip.get() != nullptr; }
+    // A clickable tooltip is dismissed by a touch anywhere (an invisible button over it).
+    virtual void setTooltipClickable(bool on);
+    virtual void makeTooltipClickable();
+    virtual void onTooltipClicked(Event* event);
+    // An empty text destroys the box.
+    virtual void setTooltip(const std::string& text, const std::string& style);
     virtual void showTooltip(float fadeIn, float delay);
     virtual void hideTooltip(float duration, float delay);
     virtual void hideHighlight(float duration);
@@ -342,6 +456,14 @@ private:
     void animateLook(bool toPressed, bool restart);
     const std::string& soundOf(const std::string& own, const std::string& fallback) const;
     std::int32_t backgroundLastFrame() const;
+    Sprite* ensureDecorationSprite(WeakPointer<Sprite>& slot, std::int32_t id, const std::string& name);
+    void placeKeyHint();
+    void placeIcon();
+    void placeBadge();
+    void placeHighlight();
+    void placeTooltip();
+    LabelBox* makeKeyHint(const LabelBox& model);
+    void applyKeyHint(LabelBox& box, const LabelBox& model, std::int32_t keyCode, std::int32_t padCode);
 };
 
 // Release the buttons held by that finger (the application calls these before routing a

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+
+class DisplayObject;
 #include <functional>
 #include <string>
 
@@ -30,6 +32,10 @@ struct ButtonServices {
     // True while a modal window cover is shown on the screen layer or the top layer.
     std::function<bool()> modalCoverShown;
     std::int32_t deviceClass = defaultDeviceClass;
+    // The application's top layer and screen layer (tooltips live in the top layer); unset:
+    // no tooltip is shown.
+    std::function<DisplayObject*()> topLayer;
+    std::function<DisplayObject*()> screenLayer;
 };
 
 // The one set of services, filled in by the application and by tests.

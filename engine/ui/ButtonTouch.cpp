@@ -268,7 +268,7 @@ bool Button::handleMove(InputEvent* record)
             return passes;
     }
     if (tooltipShowsOnPress() && (hover || pointerHovers(*record))) {
-        showTooltip(0.0f, 0.0f);
+        showTooltip(tooltipFadeIn, 2.0f * tooltipDelay);
     } else {
         const float ddx = record->x - pressX;
         const float ddy = record->y - pressY;
@@ -299,7 +299,7 @@ void Button::beginPress(InputEvent* record, bool bySlide)
     if (forcePressed && !sendEvents({ ButtonEventType::forcePressBegan }, record))
         return;
     if (tooltipShowsOnPress() && pointerHovers(*record))
-        showTooltip(0.0f, 0.0f);
+        showTooltip(tooltipFadeIn, 2.0f * tooltipDelay);
 }
 
 bool Button::handleScroll(InputEvent* record)

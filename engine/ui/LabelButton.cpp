@@ -284,10 +284,37 @@ void LabelButton::applyData(Data* node)
         if (TextField* label = getLabel(); label != nullptr && background != nullptr)
             label->setFitBox(background->width, background->height, 1.0f);
     }
+    applyIconKeys(*node);
     if (const std::string* text = node->findChildText("hotkey"); text != nullptr && !text->empty())
         ButtonDataKeys::applyHotKeyList(*this, *text);
     updateLayout();
     ButtonDataKeys::applyPositionKeys(*this, *node);
+}
+
+void LabelButton::applyIconKeys(Data& node)
+{
+    const std::string* name = node.findChildText("icon_t");
+    if (name == nullptr || name->empty())
+        return;
+    float scale = 1.0f;
+    const std::string* scaleText = node.findChildText("icon_sc");
+    if (scaleText != nullptr)
+        if (const float value = parseFloat(*scaleText); std::isfinite(value))
+            scale = value;
+    float ox = 0.0f;
+    float oy = 0.0f;
+    if (const std::string* found = node.findChildText("icon_x"); found != nullptr)
+        if (const float value = evaluateLayoutValue(UIProperty::x, *found, this); std::isfinite(value))
+            ox = value;
+    if (const std::string* found = node.findChildText("icon_y"); found != nullptr)
+        if (const float value = evaluateLayoutValue(UIProperty::y, *found, this); std::isfinite(value))
+            oy = value;
+    setIconTextureAt(*name, scale, ox, oy);
+    // Drawn below the label: the icon takes the label's place in the children.
+    if (TextField* label = getLabel(); label != nullptr && label->getParent() == this && getIcon() != nullptr)
+        setChildIndex(getIcon(), getChildIndex(label));
+    if (scaleText != nullptr && documentVersion() > iconFillDocumentVersion)
+        setIconInset(scale, true);
 }
 
 void LabelButton::applyBackgroundKeys(Data& node)

@@ -32,6 +32,8 @@ public:
     LabelButton();
     ~LabelButton() override;
 
+    // From this document version on "icon_sc" is the icon's fill of the button.
+    static constexpr std::int32_t iconFillDocumentVersion = 2;
     TextField* getLabel() const;
     virtual void fitLabelToBox(float boxWidth, float boxHeight);
     virtual void layoutLabel();
@@ -68,6 +70,7 @@ public:
 
 private:
     void applyBackgroundKeys(Data& node);
+    void applyIconKeys(Data& node);
     void applyAlphaKey(const std::string& text);
     void applyLabelKeys(Data& node);
     void applyLabelBox(const std::string& text);

@@ -247,3 +247,39 @@ TEST_F(LabelButtonTest, AnUnknownActionInTheHotKeyKeepsTheOldBinding)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LabelButtonTest, IconKeysPlaceAnIconBelowTheLabelAndLaterVersionsFitIt)
+{
+    struct Case {
+        std::int32_t version;
+        float scale;
+    } const cases[] = { { 2, 0.5f }, { 3, 0.5f * 50.0f / 64.0f } };
+    fakeImage("icon_64x32", 64.0f, 32.0f);
+    for (const Case& c : cases) {
+        root->destroyAllChildren();
+        Object::runPendingDeletions();
+        documentVersion() = c.version;
+        button = new LabelButton();
+        root->addChild(button);
+        Data data = node({ { "w", "100" }, { "h", "50" }, { "icon_t", "icon_64x32" }, { "icon_sc", "0.5" },
+            { "icon_x", "4" }, { "icon_y", "-2" } });
+        button->applyData(&data);
+        const DisplayObject* icon = button->getIcon();
+        ASSERT_NE(icon, nullptr) << c.version;
+        EXPECT_LT(button->getChildIndex(icon), button->getChildIndex(button->getLabel())) << c.version;
+        EXPECT_FLOAT_EQ(button->iconOffsetX, 4.0f);
+        EXPECT_FLOAT_EQ(button->iconOffsetY, -2.0f);
+        EXPECT_NEAR(icon->scaleX, c.scale, 1e-5f) << c.version;
+    }
+    Data empty = node({ { "icon_t", "" } });
+    root->destroyAllChildren();
+    Object::runPendingDeletions();
+    button = new LabelButton();
+    root->addChild(button);
+    button->applyData(&empty);
+    EXPECT_EQ(button->getIcon(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,436 @@
+// The button's decorations: its size from the background, the icon fit and placement, the
+// badge on its corner and on top, the highlight, the touch padding and the key-glyph hint.
+#include "FocusTestSupport.h"
+#include "engine/core/KeyTable.h"
+#include "engine/display/Sprite.h"
+#include "engine/text/TextField.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ButtonServices.h"
+#include "engine/ui/LabelBox.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class ButtonDecorationsTest : public FocusTest {
+protected:
+    void SetUp() override
+    {
+        FocusTest::SetUp();
+        fakeImage("bg_120x40", 120.0f, 40.0f);
+        fakeImage("icon_64x32", 64.0f, 32.0f);
+        fakeImage("badge_20", 20.0f, 20.0f);
+        fakeImage("mark_30x10", 30.0f, 10.0f);
+        button = new Button();
+        root->addChild(button);
+    }
+    void TearDown() override
+    {
+        model.reset();
+        FocusTest::TearDown();
+    }
+    // A 100 x 50 button that keeps its own size.
+    void ownSize(float w = 100.0f, float h = 50.0f)
+    {
+        button->sizeFromBackground = false;
+        button->width = w;
+        button->height = h;
+    }
+    void makeTemplate()
+    {
+        for (const char* glyph :
+            { "key_dark", "key_med_dark", "key_long_dark", "key_icon_arrow", "key_icon_enter", "button_dark",
+                "button_dark_dpad", "button_dark_stick", "button_dark_pause", "button_dark_up", "button_dark_right" })
+            fakeImage(glyph, 30.0f, 30.0f);
+        model = std::make_unique<LabelBox>();
+        model->paddingLeft = 2.0f;
+        Button::keyHintTemplate() = model.get();
+    }
+    // Where the centre of a child lands in the button.
+    static float centreX(const DisplayObject& o) { return o.x - o.pivot.x * o.scaleX + o.width * o.scaleX / 2.0f; }
+    static float centreY(const DisplayObject& o) { return o.y - o.pivot.y * o.scaleY + o.height * o.scaleY / 2.0f; }
+
+    Button* button = nullptr;
+    std::unique_ptr<LabelBox> model;
+};
+
+TEST_F(ButtonDecorationsTest, TheButtonTakesTheBackgroundSizeUnlessTold)
+{
+    button->getBackground()->setImage("bg_120x40", 0.0f, 0.0f);
+    button->updateLayout();
+    EXPECT_FLOAT_EQ(button->width, 120.0f);
+    EXPECT_FLOAT_EQ(button->height, 40.0f);
+    ownSize(70.0f, 30.0f);
+    button->updateLayout();
+    EXPECT_FLOAT_EQ(button->width, 70.0f);
+    EXPECT_FLOAT_EQ(button->height, 30.0f);
+}
+
+TEST_F(ButtonDecorationsTest, AOneTimeIconInsetScalesOnceAndALaterLayoutKeepsIt)
+{
+    ownSize();
+    button->setIconTexture("icon_64x32");
+    DisplayObject* shown = button->getIcon();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(button->getChildById(Button::iconId), shown);
+    button->setIconInset(0.8f, false);
+    EXPECT_FLOAT_EQ(shown->scaleX, 0.625f);
+    EXPECT_FLOAT_EQ(button->iconFill, 0.0f);
+    shown->setScale(0.5f, 0.5f, 0.5f);
+    button->updateLayout();
+    EXPECT_FLOAT_EQ(shown->scaleX, 0.5f);
+    // Centred by default: the icon's middle is the button's.
+    EXPECT_FLOAT_EQ(centreX(*shown), 50.0f);
+    EXPECT_FLOAT_EQ(centreY(*shown), 25.0f);
+}
+
+TEST_F(ButtonDecorationsTest, AKeptIconInsetFitsAgainAtEveryLayout)
+{
+    ownSize();
+    button->setIconTexture("icon_64x32");
+    button->setIconInset(0.5f, true);
+    DisplayObject* shown = button->getIcon();
+    shown->setScale(2.0f, 2.0f, 2.0f);
+    button->updateLayout();
+    EXPECT_FLOAT_EQ(shown->scaleX, 0.5f * 50.0f / 64.0f);
+}
+
+TEST_F(ButtonDecorationsTest, TheIconAlignmentCodesPlaceItsEdges)
+{
+    struct Case {
+        int h;
+        int v;
+        float left;
+        float bottom;
+    } const cases[] = {
+        { 2, 1, 0.0f, 0.0f },
+        { 3, 0, 36.0f, 18.0f },
+        { 6, 6, 18.0f, 9.0f },
+    };
+    ownSize();
+    button->setIconTexture("icon_64x32");
+    DisplayObject* shown = button->getIcon();
+    for (const Case& c : cases) {
+        button->iconAlignH = c.h;
+        button->iconAlignV = c.v;
+        button->updateLayout();
+        EXPECT_FLOAT_EQ(shown->x - shown->pivot.x, c.left) << c.h << "," << c.v;
+        EXPECT_FLOAT_EQ(shown->y - shown->pivot.y, c.bottom) << c.h << "," << c.v;
+    }
+}
+
+TEST_F(ButtonDecorationsTest, TheBadgeIsCentredOnTheChosenEdgeOrCorner)
+{
+    struct Case {
+        int h;
+        int v;
+        float cx;
+        float cy;
+    } const cases[] = {
+        { 3, 1, 100.0f, 0.0f }, // the default: bottom-right corner
+        { 2, 0, 0.0f, 50.0f },
+        { 6, 6, 50.0f, 25.0f },
+        { 3, 6, 100.0f, 25.0f },
+    };
+    ownSize();
+    for (const Case& c : cases) {
+        button->setBadgeAlignment("badge_20", c.h, c.v, 1.0f, 0.0f, 0.0f);
+        const Sprite* shown = button->getBadge();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_FLOAT_EQ(centreX(*shown), c.cx) << c.h << "," << c.v;
+        EXPECT_FLOAT_EQ(centreY(*shown), c.cy) << c.h << "," << c.v;
+    }
+    button->setBadgeAlignment("badge_20", 3, 1, 1.0f, 4.0f, -2.0f);
+    EXPECT_FLOAT_EQ(centreX(*button->getBadge()), 104.0f);
+    EXPECT_FLOAT_EQ(centreY(*button->getBadge()), -2.0f);
+}
+
+TEST_F(ButtonDecorationsTest, TheBadgeStaysOnTopOfLaterChildrenAndGoesWithItsText)
+{
+    ownSize();
+    button->setBadgeTexture("badge_20");
+    Sprite* shown = button->getBadge();
+    button->addChild(new Sprite());
+    EXPECT_EQ(button->getChildIndex(shown), button->getNumChildren() - 1);
+    EXPECT_NE(button->setBadgeText("3", ""), nullptr);
+    button->removeBadge();
+    EXPECT_FALSE(button->hasBadge());
+    EXPECT_EQ(button->getChildById(Button::badgeId), nullptr);
+    EXPECT_EQ(button->setBadgeText("4", ""), nullptr);
+}
+
+TEST_F(ButtonDecorationsTest, TheHighlightSitsOnItsSideAndShowsOnlyWhileVisible)
+{
+    struct Case {
+        int h;
+        int v;
+        float x;
+        float y;
+    } const cases[] = {
+        { 6, 0, 35.0f, 55.0f }, // the default: centred above, 5 up
+        { 3, 6, 100.0f, 20.0f },
+        { 2, 1, -30.0f, -10.0f },
+    };
+    ownSize();
+    for (const Case& c : cases) {
+        auto* mark = new Sprite("mark_30x10", 0.0f, 0.0f);
+        button->setHighlight(mark, c.h, c.v, false, 0.0f, c.h == 6 ? 5.0f : 0.0f, 0.0f);
+        EXPECT_FLOAT_EQ(mark->x, c.x) << c.h << "," << c.v;
+        EXPECT_FLOAT_EQ(mark->y, c.y) << c.h << "," << c.v;
+    }
+    button->highlight.get()->alpha = 0.0f;
+    button->showHighlight(0.0f, 0.0f);
+    EXPECT_TRUE(button->isHighlightShown());
+    button->hideHighlight(0.0f);
+    EXPECT_FALSE(button->isHighlightShown());
+}
+
+TEST_F(ButtonDecorationsTest, TouchPaddingWidensTheAreaOnEachSide)
+{
+    struct Case {
+        float l, t, r, b;
+        float x, y, w, h;
+    } const cases[] = {
+        { 10, 5, -1, -1, -10, -5, 120, 60 },
+        { 1, 2, 3, 4, -1, -4, 104, 56 },
+    };
+    ownSize();
+    for (const Case& c : cases) {
+        DisplayObject* area = button->setTouchPadding(c.l, c.t, c.r, c.b);
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(button->getChildByName(Button::paddingName), area);
+        EXPECT_FLOAT_EQ(area->x, c.x);
+        EXPECT_FLOAT_EQ(area->y, c.y);
+        EXPECT_FLOAT_EQ(area->width, c.w);
+        EXPECT_FLOAT_EQ(area->height, c.h);
+        EXPECT_FALSE(area->visible);
+    }
+    EXPECT_TRUE(button->hitTestIncludesHidden);
+    EXPECT_EQ(button->setTouchPadding(0, 0, 0, 0), nullptr);
+    EXPECT_EQ(button->getChildByName(Button::paddingName), nullptr);
+}
+
+TEST_F(ButtonDecorationsTest, KeyAndPadNamesFollowTheInputCodes)
+{
+    const std::pair<int, const char*> keys[] = { { 0, "UNDEFINED" }, { 4, "FN" }, { 5, "A" }, { 30, "Z" }, { 31, "0" },
+        { 40, "9" }, { 41, "F1" }, { 59, "F19" }, { 60, "SPACE" }, { 72, "/" }, { 73, "ENTER" }, { 79, "DOWN" },
+        { 84, "PAGE_DOWN" }, { 85, "NUMPAD_0" }, { 94, "NUMPAD_9" }, { 102, "NUMPAD_CLEAR" }, { 103, "" }, { -1, "" } };
+    for (const auto& [code, name] : keys)
+        EXPECT_EQ(Button::keyName(code), name) << code;
+    const std::pair<int, const char*> pads[]
+        = { { 0, "A" }, { 7, "R2" }, { 11, "Pause" }, { 17, "RS" }, { 18, "" }, { -1, "" } };
+    for (const auto& [code, name] : pads)
+        EXPECT_EQ(Button::padButtonName(code), name) << code;
+}
+
+TEST_F(ButtonDecorationsTest, WithoutKeyboardAndPadNoHintIsBuilt)
+{
+    makeTemplate();
+    testPad->connected = false;
+    KeyTable::setKeyboardAttached(false);
+    button->setHotKey(76, true, false, false);
+    button->setPadButton(0, true, false, false);
+    EXPECT_EQ(button->keyHint.get(), nullptr);
+}
+
+TEST_F(ButtonDecorationsTest, KeyHintsShowTheGlyphOfTheKey)
+{
+    struct Case {
+        int key;
+        const char* image;
+        const char* icon;
+        float rotation;
+        const char* text;
+    } const cases[] = {
+        { 76, "key_dark", "key_icon_arrow", -90.0f, "" },
+        { 77, "key_dark", "key_icon_arrow", 90.0f, "" },
+        { 78, "key_dark", "key_icon_arrow", 0.0f, "" },
+        { 79, "key_dark", "key_icon_arrow", 180.0f, "" },
+        { 73, "key_med_dark", "key_icon_enter", 0.0f, "" },
+        { 62, "key_med_dark", "", 0.0f, "TAB" },
+        { 75, "key_med_dark", "", 0.0f, "ESC" },
+        { 60, "key_long_dark", "", 0.0f, "SPACE" },
+        { 1, "key_long_dark", "", 0.0f, "SHIFT" },
+        { 5, "key_dark", "", 0.0f, "A" },
+    };
+    makeTemplate();
+    testPad->connected = false;
+    KeyTable::setKeyboardAttached(true);
+    for (const Case& c : cases) {
+        button->setHotKey(c.key, true, false, false);
+        LabelBox* box = button->keyHint.get();
+        ASSERT_NE(box, nullptr) << c.key;
+        EXPECT_FLOAT_EQ(box->alpha, 1.0f) << c.key;
+        EXPECT_EQ(box->getChildById(Button::backgroundId)->getImageName(), c.image) << c.key;
+        const DisplayObject* glyph = box->getChildById(Button::iconId);
+        EXPECT_EQ(glyph != nullptr ? glyph->getImageName() : std::string(), c.icon) << c.key;
+        if (glyph != nullptr) {
+            EXPECT_FLOAT_EQ(glyph->rotationZ, c.rotation) << c.key;
+        }
+        EXPECT_EQ(box->getLabelText(), c.text) << c.key;
+    }
+}
+
+TEST_F(ButtonDecorationsTest, APadHidesTheKeyHintUnlessAPadButtonWithAHintIsBound)
+{
+    makeTemplate();
+    testPad->connected = false;
+    KeyTable::setKeyboardAttached(true);
+    button->setHotKey(76, true, false, false);
+    ASSERT_NE(button->keyHint.get(), nullptr);
+    testPad->connected = true;
+    button->updateKeyHint();
+    EXPECT_FLOAT_EQ(button->keyHint.get()->alpha, 0.0f);
+    button->padButton = 8;
+    button->padButtonHint = true;
+    button->updateKeyHint();
+    LabelBox* box = button->keyHint.get();
+    EXPECT_FLOAT_EQ(box->alpha, 1.0f);
+    EXPECT_EQ(box->getChildById(Button::backgroundId)->getImageName(), "button_dark_dpad");
+}
+
+TEST_F(ButtonDecorationsTest, PadHintsShowTheGlyphOfThePadButton)
+{
+    struct Case {
+        int pad;
+        const char* image;
+        const char* text;
+    } const cases[] = {
+        { 0, "button_dark", "A" },
+        { 9, "button_dark_stick", "" },
+        { 11, "button_dark_pause", "" },
+        { 12, "button_dark_up", "" },
+        { 15, "button_dark_right", "" },
+        { 16, "button_dark_stick", "LS" },
+    };
+    makeTemplate();
+    for (const Case& c : cases) {
+        button->padButton = c.pad;
+        button->padButtonHint = true;
+        button->updateKeyHint();
+        LabelBox* box = button->keyHint.get();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getChildById(Button::backgroundId)->getImageName(), c.image) << c.pad;
+        EXPECT_EQ(box->getLabelText(), c.text) << c.pad;
+    }
+    Button::pauseGlyphText = "||";
+    button->padButton = 11;
+    button->updateKeyHint();
+    EXPECT_EQ(button->keyHint.get()->getLabelText(), "||");
+    Button::pauseGlyphText.clear();
+}
+
+TEST_F(ButtonDecorationsTest, TheKeyHintIsAnchoredAtTheBottomRightCornerByDefault)
+{
+    makeTemplate();
+    testPad->connected = false;
+    KeyTable::setKeyboardAttached(true);
+    ownSize();
+    button->setHotKey(5, true, false, false);
+    const LabelBox* box = button->keyHint.get();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FLOAT_EQ(box->x, 100.0f);
+    EXPECT_FLOAT_EQ(box->y, 0.0f);
+    button->setKeyHintPlacement(2, 0, 3.0f, 4.0f, false);
+    EXPECT_FLOAT_EQ(box->x, 3.0f);
+    EXPECT_FLOAT_EQ(box->y, 54.0f);
+}
+
+} // namespace
+
+namespace {
+
+// Tooltips in a top layer over a 480 x 320 UI area.
+class ButtonTooltipTest : public ButtonDecorationsTest {
+protected:
+    void SetUp() override
+    {
+        ButtonDecorationsTest::SetUp();
+        screen(480.0f, 320.0f);
+        top = std::make_unique<Sprite>();
+        buttonServices().topLayer = [this] { return top.get(); };
+        ownSize();
+        button->setTooltip("Builds a wall", "");
+    }
+    void TearDown() override
+    {
+        resetButtonServicesForTests();
+        top.reset();
+        ButtonDecorationsTest::TearDown();
+    }
+    struct Edges {
+        float left, bottom, right, top;
+    };
+    Edges shownAt(float bx, float by, int alignH, int alignV)
+    {
+        button->tooltipAlignH = alignH;
+        button->tooltipAlignV = alignV;
+        button->setPosition(bx, by, 0.0f);
+        button->hideTooltip(0.0f, 0.0f);
+        button->showTooltip(0.0f, 0.0f);
+        const LabelBox& box = *button->tooltip.get();
+        const float l = box.x - box.pivot.x * box.scaleX;
+        const float b = box.y - box.pivot.y * box.scaleY;
+        return { l, b, l + box.width * box.scaleX, b + box.height * box.scaleY };
+    }
+    std::unique_ptr<Sprite> top;
+};
+
+TEST_F(ButtonTooltipTest, ShowingPutsTheBoxInTheTopLayerAndSendsItsEvents)
+{
+    HeardEvents heard;
+    button->addEventListener(ButtonEventType::tooltipShown, Functor(&heard, &HeardEvents::hear));
+    button->addEventListener(ButtonEventType::tooltipHidden, Functor(&heard, &HeardEvents::hear));
+    EXPECT_FALSE(button->isTooltipShown());
+    button->showTooltip(0.0f, 0.0f);
+    ASSERT_NE(button->tooltip.get(), nullptr);
+    EXPECT_EQ(button->tooltip.get()->getParent(), top.get());
+    EXPECT_TRUE(button->isTooltipShown());
+    EXPECT_FLOAT_EQ(button->tooltip.get()->scaleX, Button::tooltipScale);
+    button->hideTooltip(0.0f, 0.0f);
+    EXPECT_FALSE(button->isTooltipShown());
+    EXPECT_EQ(button->tooltip.get()->getParent(), top.get());
+    EXPECT_EQ(heard.types, (std::vector<int> { ButtonEventType::tooltipShown, ButtonEventType::tooltipHidden }));
+    button->setTooltip("", "");
+    EXPECT_FALSE(button->hasTooltip());
+    button->removeListenersOf(&heard);
+}
+
+TEST_F(ButtonTooltipTest, TheTooltipSitsCentredAboveTheButtonByDefault)
+{
+    const Edges e = shownAt(190.0f, 100.0f, 6, 0);
+    EXPECT_NEAR((e.left + e.right) / 2.0f, 240.0f, 0.01f);
+    EXPECT_NEAR(e.bottom, 155.0f, 0.01f);
+}
+
+TEST_F(ButtonTooltipTest, ATooltipLeavingTheUIAreaIsClampedOneAxisPerPass)
+{
+    const float pad = Button::tooltipBoxPadding;
+    button->tooltipOffsetY = 0.0f;
+    Edges e = shownAt(0.0f, 100.0f, 2, 6);
+    EXPECT_NEAR(e.left, pad, 0.01f) << "pushed right to the left padding";
+    e = shownAt(190.0f, 300.0f, 6, 0);
+    EXPECT_NEAR(e.top, 320.0f - pad, 0.01f) << "pushed down below the top";
+    e = shownAt(0.0f, 0.0f, 2, 1);
+    EXPECT_NEAR(e.left, pad, 0.01f) << "left and bottom: moved right";
+    EXPECT_LT(e.bottom, 0.0f) << "left and bottom: not moved up";
+    e = shownAt(430.0f, 300.0f, 3, 0);
+    EXPECT_NEAR(e.right, 480.0f - pad, 0.01f) << "right and top: moved left";
+    EXPECT_GT(e.top, 320.0f) << "right and top: not moved down";
+}
+
+TEST_F(ButtonTooltipTest, AClickableTooltipIsDismissedByAPressOnItsArea)
+{
+    button->setTooltipClickable(true);
+    Button* area = button->tooltipClickArea.get();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->getParent(), button->tooltip.get());
+    EXPECT_TRUE(button->tooltipClickable());
+    button->showTooltip(0.0f, 0.0f);
+    ASSERT_TRUE(button->isTooltipShown());
+    area->dispatchButtonEvent(ButtonEventType::press, nullptr);
+    EXPECT_FALSE(button->tooltipShown);
+}
+
+} // namespace
