@@ -137,6 +137,9 @@ void installButtonServices()
     services.modalCoverShown = [] {
         return windowCoverShown(CorvaneApplication::screenLayer()) || windowCoverShown(CorvaneApplication::topLayer());
     };
+    // Tooltips go into the top layer, or the screen layer while there is none.
+    services.topLayer = []() -> DisplayObject* { return CorvaneApplication::topLayer(); };
+    services.screenLayer = []() -> DisplayObject* { return CorvaneApplication::screenLayer(); };
     const Functor listener(&cancelButtonPressesForModal);
     CorvaneApplication::globalDispatcher().removeEventListener(ButtonWindowEvent::opened, listener);
     CorvaneApplication::globalDispatcher().addEventListener(ButtonWindowEvent::opened, listener);

@@ -10,6 +10,7 @@
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/platform/GestureListener.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ButtonServices.h"
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/InputTextField.h"
 #include "engine/ui/ScrollPane.h"
@@ -426,6 +427,17 @@ TEST_F(CorvaneApplicationTest, ScrollPanesStopTheirClipWalkAtTheApplicationsLaye
     EXPECT_FALSE(hooks.isApplicationLayer(&loose));
     EXPECT_FALSE(hooks.isApplicationLayer(nullptr));
     ASSERT_TRUE(hooks.pointerPosition);
+}
+
+TEST_F(CorvaneApplicationTest, ButtonTooltipsFindTheApplicationsLayers)
+{
+    app->setScreenLayer(new ProbeLayer("screen"));
+    const ButtonServices& services = buttonServices();
+    ASSERT_TRUE(services.topLayer);
+    ASSERT_TRUE(services.screenLayer);
+    EXPECT_EQ(services.topLayer(), CorvaneApplication::topLayer());
+    EXPECT_EQ(services.screenLayer(), CorvaneApplication::screenLayer());
+    EXPECT_NE(services.screenLayer(), nullptr);
 }
 
 TEST_F(CorvaneApplicationTest, TheBootUpInterfaceIsRequiredThroughGlobalEventForty)
