@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes (read as JSON and as XML) as a definition node to a label button and a
 // label toggle under a parent, then presses and releases both, without a GPU.
+#include "DataTreeFuzzSupport.h"
 #include "engine/core/InputEvent.h"
 #include "engine/core/Object.h"
 #include "engine/display/Sprite.h"
@@ -49,16 +50,12 @@ void run(Data& node)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > maxInputBytes)
+    std::string_view text;
+    if (!DataTreeFuzz::boundedText(data, size, maxInputBytes, text))
         return 0;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (int version : { 1, 3 }) {
         documentVersion() = version;
-        Data json = Data::fromJson(text);
-        run(json);
-        Data xml;
-        xml.parseXml(text);
-        run(xml);
+        DataTreeFuzz::runOnBothReadings(text, DataTreeFuzz::Order::jsonFirst, run);
     }
     return 0;
 }

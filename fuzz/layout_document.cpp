@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes (read as JSON and as XML) to a layout manager as a layout entry: the
 // build order with its reference chains, the components built through the UI definitions,
 // their placement, a few frames of change detection and a screen resize, without a GPU.
+#include "DataTreeFuzzSupport.h"
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/DelayObject.h"
 #include "engine/core/Easing.h"
@@ -42,25 +43,17 @@ void run(Data& node)
         manager.destroyAllComponents();
     }
     container.reset();
-    Object::runPendingDeletions();
-    AnimatorObject::resetForTests();
-    DelayObject::resetForTests();
-    resetUIDefinitionForTests();
-    TextStyleRegistry::resetForTests();
+    DataTreeFuzz::clearUiState();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > maxInputBytes)
+    std::string_view text;
+    if (!DataTreeFuzz::boundedText(data, size, maxInputBytes, text))
         return 0;
     fillEasingLookupTables();
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Data json = Data::fromJson(text);
-    run(json);
-    Data xml;
-    xml.parseXml(text);
-    run(xml);
+    DataTreeFuzz::runOnBothReadings(text, DataTreeFuzz::Order::jsonFirst, run);
     return 0;
 }

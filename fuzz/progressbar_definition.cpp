@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes (read as JSON and as XML) to a progress bar as its UI definition
 // node, then moves the value, tweens it for a few frames and changes the range, without a GPU.
+#include "DataTreeFuzzSupport.h"
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/DelayObject.h"
 #include "engine/core/Easing.h"
@@ -33,25 +34,17 @@ void run(Data& node)
         }
         bar->setRange(-5.0, 5.0);
     }
-    Object::runPendingDeletions();
-    AnimatorObject::resetForTests();
-    DelayObject::resetForTests();
-    resetUIDefinitionForTests();
-    TextStyleRegistry::resetForTests();
+    DataTreeFuzz::clearUiState();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > maxInputBytes)
+    std::string_view text;
+    if (!DataTreeFuzz::boundedText(data, size, maxInputBytes, text))
         return 0;
     fillEasingLookupTables();
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Data json = Data::fromJson(text);
-    run(json);
-    Data xml;
-    xml.parseXml(text);
-    run(xml);
+    DataTreeFuzz::runOnBothReadings(text, DataTreeFuzz::Order::jsonFirst, run);
     return 0;
 }

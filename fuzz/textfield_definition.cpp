@@ -2,6 +2,7 @@
 // and every child node is given to a text field made by the UI factory (in a packaged font,
 // under a parent with a sibling for "ref"), which reads its keys, lays out and fits.
 // Nothing may crash or read outside its input.
+#include "DataTreeFuzzSupport.h"
 #include "engine/core/Object.h"
 #include "engine/core/StringUtils.h"
 #include "engine/display/DisplayObject.h"
@@ -60,13 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)ready;
-    if (size > maxInputBytes)
+    std::string_view text;
+    if (!DataTreeFuzz::boundedText(data, size, maxInputBytes, text))
         return 0;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Data xml;
-    xml.parseXml(text);
-    run(xml);
-    Data json = Data::fromJson(text);
-    run(json);
+    DataTreeFuzz::runOnBothReadings(text, DataTreeFuzz::Order::xmlFirst, run);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes (read as XML and as JSON) to the UI definition builder: children typed
 // as templates and variables are registered the way a layout registers them, then the document
 // is built into a new component and into a given one, without a GPU.
+#include "DataTreeFuzzSupport.h"
 #include "engine/core/Object.h"
 #include "engine/resources/Data.h"
 #include "engine/ui/UIComponent.h"
@@ -41,16 +42,12 @@ void run(Data& document)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > maxInputBytes)
+    std::string_view text;
+    if (!DataTreeFuzz::boundedText(data, size, maxInputBytes, text))
         return 0;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (int version : { 1, 2 }) {
         documentVersion() = version;
-        Data xml;
-        xml.parseXml(text);
-        run(xml);
-        Data json = Data::fromJson(text);
-        run(json);
+        DataTreeFuzz::runOnBothReadings(text, DataTreeFuzz::Order::xmlFirst, run);
     }
     return 0;
 }

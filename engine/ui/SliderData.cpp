@@ -4,6 +4,7 @@
 #include "engine/resources/Data.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ButtonDataKeys.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UILayoutValue.h"
 
@@ -65,21 +66,6 @@ bool applyChannels(DisplayObject& target, const std::string& value)
     return channel(parts[0], -1) >= 0 && channel(parts[1], -1) >= 0 && channel(parts[2], -1) >= 0;
 }
 
-// Backslash-n pairs become line breaks.
-std::string withLineBreaks(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out.push_back('\n');
-            ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
 bool sensibleSize(double value)
 {
     return std::isfinite(value) && value >= 0.0 && value <= largestSize;
@@ -131,7 +117,7 @@ void Slider::applyLabelKeys(Data& node)
             continue;
         const std::string base = keys.prefix;
         if (const Data* t = childOf(node, base + "t"); t != nullptr && !t->text.empty())
-            *keys.text = withLineBreaks(t->text);
+            *keys.text = ButtonDataKeys::withLineBreaks(t->text);
         const Data* spec = childOf(node, base + "st");
         shown->setFontSpec(spec != nullptr ? spec->text : std::string());
         double shift = 0.0;

@@ -4,6 +4,7 @@
 #include "engine/resources/Data.h"
 #include "engine/text/TextField.h"
 #include "engine/text/TextStyle.h"
+#include "engine/ui/ButtonDataKeys.h"
 #include "engine/ui/UILayoutValue.h"
 #include "engine/ui/UITweenParsers.h"
 
@@ -68,22 +69,6 @@ void applyPivotKeys(TextField& field, const Data& node)
             field.verticalAlignment = TextAlign::top;
         field.setPivot(field.pivot.x, pivotOf(value, field.height), field.pivot.z);
     }
-}
-
-// Every backslash followed by "n" becomes a newline.
-std::string withNewlines(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += '\n';
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // "r,g,b" with spaces removed: each number given sets its channel (its low 8 bits).
@@ -157,7 +142,7 @@ void applyTextFieldDefinition(TextField& field, Data& node)
     if (const Data* wrap = node.findChild("lbl_ww"); wrap != nullptr)
         field.setWordWrap(wrap->intValue != 0);
     const std::string* label = node.findChildText("lbl_t");
-    const std::string text = label != nullptr ? withNewlines(*label) : std::string();
+    const std::string text = label != nullptr ? ButtonDataKeys::withLineBreaks(*label) : std::string();
     const std::string* spec = node.findChildText("lbl_st");
     field.setFontSpec(spec != nullptr ? *spec : std::string());
     // Layout texts are shown as written, never looked up as string keys.

@@ -3,11 +3,11 @@
 // an icon beside its (undrawn) text.
 #include "engine/ui/LabelBox.h"
 #include "engine/ui/ProgressBar.h"
-#include "tests/engine/ui/SpritePicture.h"
+#include "tests/engine/ui/UIPictureTest.h"
 
 namespace {
 
-class ProgressBarGl : public SpritePictureTest {
+class ProgressBarGl : public uipicture::SpritePictureTest {
 protected:
     ProgressBar* bar(float x, float y, double value)
     {

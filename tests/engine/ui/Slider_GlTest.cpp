@@ -6,15 +6,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ColorSlider.h"
 #include "engine/ui/Slider.h"
-#include "tests/engine/ui/SpritePicture.h"
+#include "tests/engine/ui/UIPictureTest.h"
 
 namespace {
 
-class SliderGl : public SpritePictureTest {
+class SliderGl : public uipicture::SpritePictureTest {
 protected:
     void SetUp() override
     {
-        SpritePictureTest::SetUp();
+        uipicture::SpritePictureTest::SetUp();
         FontSlots::resetForTests();
     }
     static void hideLabels(Slider& slider)

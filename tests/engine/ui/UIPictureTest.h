@@ -40,6 +40,9 @@ public:
 template <int pictureWidth, int pictureHeight, int tolerance, int maxDiffering>
 class PictureTest : public GlGraphicsTest {
 protected:
+    static constexpr int widthPixels = pictureWidth;
+    static constexpr int heightPixels = pictureHeight;
+
     void SetUp() override
     {
         UIFixture::reset();
@@ -62,7 +65,7 @@ protected:
         registerRenderQueue(queueTag, queue_.get());
         framebuffer_ = makeFramebuffer();
         framebuffer_->attachColor(0, makeColorTarget(pictureWidth, pictureHeight), LOAD_CLEAR, STORE_STORE);
-        framebuffer_->setClearColor(0.1f, 0.15f, 0.3f, 1.0f);
+        framebuffer_->setClearColor(clearColor_[0], clearColor_[1], clearColor_[2], 1.0f);
         framebuffer_->buildAttachments();
         framebuffer_->activate(false);
     }
@@ -142,6 +145,12 @@ protected:
     void expectPicture(const std::string& name)
     {
         draw();
+        expectDrawnPicture(name);
+    }
+
+    // Compares what has been drawn so far with the golden image of the name.
+    void expectDrawnPicture(const std::string& name)
+    {
         expectMatchesGolden(name + (es3() ? "_es3" : "_es2"), pictureWidth, pictureHeight,
             readPixels(pictureWidth, pictureHeight), tolerance, maxDiffering);
     }
@@ -155,9 +164,27 @@ protected:
     std::unique_ptr<CollectingQueue> queue_;
     CvFramebuffer* framebuffer_ = nullptr;
     std::unique_ptr<DisplayObject> root_;
+    // The picture's background; a fixture may set another in its constructor.
+    std::array<float, 3> clearColor_ { 0.1f, 0.15f, 0.3f };
 };
 
 // Filtering and glyph edges differ a little between Mesa and FreeType builds.
 using UIPictureTest = PictureTest<240, 160, 24, 80>;
+
+// Texture filtering of the scaled frames differs a little between Mesa builds.
+using SpritePictureBase = PictureTest<200, 120, 6, 40>;
+
+// A 200 x 120 picture on a grey background whose root is made at set-up, one UI unit per pixel.
+class SpritePictureTest : public SpritePictureBase {
+protected:
+    SpritePictureTest() { clearColor_ = { 0.1f, 0.1f, 0.1f }; }
+    void SetUp() override
+    {
+        SpritePictureBase::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        root(200.0f);
+    }
+};
 
 } // namespace uipicture
