@@ -271,7 +271,8 @@ public:
     static bool& touchCaptureActive();
     virtual bool isFocused() const { return focused; }
     virtual void setFocused(bool on);
-    // Whether the object took a pad or keyboard activation.
+    // A pad or keyboard activation: true passes it on (a plain object never takes it), false
+    // means the object took it.
     virtual bool activate() { return true; }
     // The ray a touch picks along: the record's own ray, else the layer camera's ray through
     // the screen point (a zero ray outside a layer with a camera).

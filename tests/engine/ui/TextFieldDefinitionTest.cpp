@@ -1,5 +1,5 @@
-// Text fields made by the UI factory and given their definition keys: the label, font
-// specification, colour, pivots, alignment, scale and the fit box or the automatic size.
+// Text fields made by the UI factory and given their definition keys: the label, the font
+// string, colour, pivots, alignment, scale and the fit box or the automatic size.
 #include "engine/ui/TextFieldDefinition.h"
 
 #include "UIFixture.h"
@@ -162,7 +162,7 @@ TEST_F(TextFieldDefinitionTest, SyMultipliesTheScaleTheFieldHadAndAMissingSxIsOn
     EXPECT_FLOAT_EQ(field.scaleY, 2.0f);
 }
 
-TEST_F(TextFieldDefinitionTest, AFontSpecificationChoosesTheFontAndSize)
+TEST_F(TextFieldDefinitionTest, AFontStringChoosesTheFontAndSize)
 {
     TextField& field = define({ { "lbl_t", "Hi" }, { "lbl_st", "Arial.ttf,14" } });
     EXPECT_EQ(field.fontName, "Arial.ttf");
