@@ -9,13 +9,8 @@
 AbilityButton::AbilityButton()
 {
     className = "AbilityButton";
-    // A lift the button handled still reaches the objects behind it.
-    passTouchEnded = true;
-    animatesBackgroundFrames = false;
-    keyHintOffsetX = slotKeyHintOffsetX;
-    keyHintOffsetY = 0.0f;
-    setChildTexture(backgroundId, slotImage, 0.0f, 0.0f);
-    tooltipDelay = slotTooltipDelay;
+    applySlotButtonLook(*this);
+    tooltipDelay = SlotButton::tooltipDelay;
     tooltipAlignH = sideLeft;
     tooltipAlignV = sideCentre;
     tooltipOffsetX = slotTooltipOffsetX;

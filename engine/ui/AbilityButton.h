@@ -8,9 +8,6 @@ class UIHeroAbility;
 
 class AbilityButton : public Button {
 public:
-    static constexpr const char* slotImage = "ui_controls_slot_bg";
-    static constexpr float slotKeyHintOffsetX = -3.0f;
-    static constexpr float slotTooltipDelay = 0.25f;
     static constexpr float slotTooltipOffsetX = -16.0f;
     static constexpr const char* levelStyle = "tinyButtonText";
     static constexpr std::int32_t levelFontSize = 10;

@@ -2,6 +2,7 @@
 
 #include "engine/core/AnimatorObject.h"
 #include "engine/display/Sprite.h"
+#include "engine/ui/UIGameObjects.h"
 
 namespace {
 
@@ -12,12 +13,7 @@ constexpr int replaceFlags = 0;
 ActionToggle::ActionToggle()
 {
     className = "ActionToggle";
-    // A lift the toggle handled still reaches the objects behind it.
-    passTouchEnded = true;
-    animatesBackgroundFrames = false;
-    keyHintOffsetX = slotKeyHintOffsetX;
-    keyHintOffsetY = 0.0f;
-    setChildTexture(backgroundId, slotImage, 0.0f, 0.0f);
+    applySlotButtonLook(*this);
     auto* highlight = new Sprite(highlightImage, 0.0f, 0.0f);
     highlight->setPosition2D(highlightOffset, highlightOffset);
     highlight->setColor(highlightDimColor, -1.0f);

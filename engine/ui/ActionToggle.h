@@ -6,7 +6,6 @@
 
 class ActionToggle : public ToggleButton {
 public:
-    static constexpr const char* slotImage = "ui_controls_slot_bg";
     // Spelled as the atlas names it.
     static constexpr const char* highlightImage = "ui_controls_slot_hightlight";
     static constexpr float highlightOffset = -2.0f;
@@ -15,7 +14,6 @@ public:
     static constexpr float highlightFadeSeconds = 0.1f;
     static constexpr std::int32_t highlightLitColor = 0xFFFFFF;
     static constexpr std::int32_t highlightDimColor = 0x000000;
-    static constexpr float slotKeyHintOffsetX = -3.0f;
     static constexpr std::int32_t linearEasing = 0;
 
     ActionToggle();

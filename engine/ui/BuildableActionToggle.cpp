@@ -46,7 +46,7 @@ const UIUsable* firstOf(const UIUsable& own, const UIUsable* linked, bool (UIUsa
 BuildableActionToggle::BuildableActionToggle(const UIBuildable* shown)
 {
     className = "BuildableActionToggle";
-    tooltipDelay = slotTooltipDelay;
+    tooltipDelay = SlotButton::tooltipDelay;
     tooltipAlignH = sideCentre;
     tooltipAlignV = sideTop;
     tooltipOffsetX = 0.0f;
@@ -164,7 +164,7 @@ void BuildableActionToggle::showIcon(const UIBuildable& shown)
     const std::string image = shown.iconName();
     Sprite* made = nullptr;
     if (!image.empty()) {
-        setChildTexture(backgroundId, slotImage, 0.0f, 0.0f);
+        setChildTexture(backgroundId, SlotButton::slotImage, 0.0f, 0.0f);
         removeIcon();
         made = new Sprite(image, 0.0f, 0.0f);
         made->setPosition2D(std::round((width - made->width) / 2.0f), (height - made->height) / 2.0f);

@@ -16,7 +16,6 @@ class BuildableActionToggle : public ActionToggle {
 public:
     static constexpr std::int32_t calloutClosed = 0;
     static constexpr std::int32_t calloutOpen = 1;
-    static constexpr float slotTooltipDelay = 0.25f;
     static constexpr float slotTooltipOffsetY = 10.0f;
     // The usage bar: 2 wide, 4 shorter than the toggle, at (-4, 2).
     static constexpr float barWidth = 2.0f;

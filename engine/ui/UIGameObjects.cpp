@@ -48,3 +48,12 @@ void setGameObjectTooltip(Button& button, const std::string& name, const std::st
     box->labelOffsetY = GameObjectTooltip::labelOffset;
     box->updateLayout();
 }
+
+void applySlotButtonLook(Button& button)
+{
+    button.passTouchEnded = true;
+    button.animatesBackgroundFrames = false;
+    button.keyHintOffsetX = SlotButton::keyHintOffsetX;
+    button.keyHintOffsetY = 0.0f;
+    button.setChildTexture(Button::backgroundId, SlotButton::slotImage, 0.0f, 0.0f);
+}

@@ -111,6 +111,16 @@ inline constexpr float labelOffset = 1.0f;
 } // namespace GameObjectTooltip
 void setGameObjectTooltip(Button& button, const std::string& name, const std::string& description);
 
+// The look the in-match slot buttons share: a lift they handled still reaches the objects
+// behind them, no background frames, the key hint 3 to the left of its corner, and the slot
+// image as background at its own size. Their tooltips wait a quarter second.
+namespace SlotButton {
+inline constexpr const char* slotImage = "ui_controls_slot_bg";
+inline constexpr float keyHintOffsetX = -3.0f;
+inline constexpr float tooltipDelay = 0.25f;
+} // namespace SlotButton
+void applySlotButtonLook(Button& button);
+
 // Pivot codes of the icons and arrows of these buttons (alignPivot): a depth code that keeps
 // the depth pivot, and the vertical code that puts the pivot on the bottom edge (y 0).
 namespace GameObjectIcon {

@@ -11,13 +11,8 @@ UsableItemButton::UsableItemButton(const UIBuildable* shownItem)
     : item(shownItem)
 {
     className = "UsableItemButton";
-    // A lift the button handled still reaches the objects behind it.
-    passTouchEnded = true;
-    animatesBackgroundFrames = false;
-    keyHintOffsetX = slotKeyHintOffsetX;
-    keyHintOffsetY = 0.0f;
-    setChildTexture(backgroundId, slotImage, 0.0f, 0.0f);
-    tooltipDelay = slotTooltipDelay;
+    applySlotButtonLook(*this);
+    tooltipDelay = SlotButton::tooltipDelay;
     tooltipAlignH = sideCentre;
     tooltipOffsetX = 0.0f;
     tooltipOffsetY = slotTooltipOffsetY;

@@ -9,7 +9,6 @@ class UIBuildable;
 
 class UsableItemButton : public Button {
 public:
-    static constexpr const char* slotImage = "ui_controls_slot_bg";
     static constexpr const char* countStyle = "tinyText";
     static constexpr std::int32_t countFontSize = 10;
     static constexpr std::int32_t countGridRows = 8;
@@ -17,8 +16,6 @@ public:
     // The label is this much narrower than the button; on pointer devices it moves right.
     static constexpr float countInset = 2.0f;
     static constexpr float pointerCountShift = 5.0f;
-    static constexpr float slotKeyHintOffsetX = -3.0f;
-    static constexpr float slotTooltipDelay = 0.25f;
     static constexpr float slotTooltipOffsetY = 10.0f;
     static constexpr const char* noUses = "0";
     static constexpr const char* unlimitedUses = "+";
