@@ -73,7 +73,12 @@ BuildableActionToggle::BuildableActionToggle(const UIBuildable* shown)
     addChild(arrow);
 
     liveToggles().push_back(this);
-    setBuildable(shown);
+    // Made without a buildable, the toggle shows the empty look at once (setBuildable would see
+    // no change and leave the slot, the bar and command 0 showing).
+    if (shown == nullptr)
+        showNoBuildable();
+    else
+        setBuildable(shown);
 }
 
 BuildableActionToggle::~BuildableActionToggle()

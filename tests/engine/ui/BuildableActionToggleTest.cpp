@@ -68,6 +68,18 @@ TEST_F(BuildableActionToggleTest, TheToggleIsMadeWithItsBarLabelArrowAndTooltipS
     EXPECT_EQ(toggle->getBuildableIcon(), nullptr);
 }
 
+TEST_F(BuildableActionToggleTest, AToggleMadeWithoutABuildableShowsTheEmptySlot)
+{
+    BuildableActionToggle* toggle = make(nullptr);
+    EXPECT_EQ(toggle->commandId, -1);
+    EXPECT_FLOAT_EQ(toggle->getBackground()->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(toggle->getUsageBar()->alpha, 0.0f);
+    EXPECT_FALSE(toggle->hasTooltip());
+    toggle->setBuildable(&wall);
+    EXPECT_EQ(toggle->commandId, 6);
+    EXPECT_FLOAT_EQ(toggle->getBackground()->alpha, 1.0f);
+}
+
 TEST_F(BuildableActionToggleTest, EveryLiveToggleIsListedUntilItGoes)
 {
     BuildableActionToggle* first = make(nullptr);
