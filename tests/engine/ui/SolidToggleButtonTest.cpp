@@ -98,4 +98,40 @@ TEST_F(SolidToggleButtonTest, TheHelpButtonTakesTheRightEndAndNarrowsTheToggle)
     }
 }
 
+TEST_F(SolidToggleButtonTest, ATapOnTheHelpButtonClicksItAndLeavesTheToggleAlone)
+{
+    SolidToggleButton* toggle = make();
+    SolidButton* help = toggle->addHelpButton(-1.0f, -1.0f);
+    // Regions in the root's space: the toggle's still covers the help button.
+    toggle->hitTestsBounds = false;
+    toggle->setTouchRegion(0.0f, 0.0f, 0.0f, 200.0f, 40.0f);
+    help->hitTestsBounds = false;
+    help->setTouchRegion(0.0f, 160.0f, 0.0f, 40.0f, 40.0f);
+    HeardEvents onToggle;
+    HeardEvents onHelp;
+    toggle->addAnyEventListener(Functor(&onToggle, &HeardEvents::hear));
+    help->addAnyEventListener(Functor(&onHelp, &HeardEvents::hear));
+    InputEvent record;
+    record.x = 180.0f;
+    record.y = 20.0f;
+    record.count = 1;
+    for (const std::uint16_t phase : { InputEvent::TOUCH_BEGAN, InputEvent::TOUCH_TAPPED }) {
+        record.phase = phase;
+        toggle->handleTouch(&record);
+    }
+    EXPECT_EQ(onHelp.count(ButtonEventType::click), 1);
+    EXPECT_EQ(onToggle.count(ButtonEventType::press), 0);
+    EXPECT_FALSE(toggle->isSelected());
+    // Beside the help button the toggle takes the tap.
+    record.x = 80.0f;
+    for (const std::uint16_t phase : { InputEvent::TOUCH_BEGAN, InputEvent::TOUCH_TAPPED }) {
+        record.phase = phase;
+        toggle->handleTouch(&record);
+    }
+    EXPECT_TRUE(toggle->isSelected());
+    EXPECT_EQ(onHelp.count(ButtonEventType::click), 1);
+    toggle->removeListenersOf(&onToggle);
+    help->removeListenersOf(&onHelp);
+}
+
 } // namespace
