@@ -417,6 +417,36 @@ bool List::shrinkToContent(bool toWidth, bool toHeight)
     return width != keptWidth || height != keptHeight;
 }
 
+bool List::fitToContentFromLayout(bool horizontal, bool vertical)
+{
+    return resizeFromLayout(horizontal, vertical, false);
+}
+
+bool List::shrinkToContentFromLayout(bool horizontal, bool vertical)
+{
+    return resizeFromLayout(horizontal, vertical, true);
+}
+
+bool List::resizeFromLayout(bool horizontal, bool vertical, bool shrink)
+{
+    if (!hasProperty("sdkW"))
+        return false;
+    setSize(getFloatProperty("sdkW"), getFloatProperty("sdkH"));
+    if (shrink)
+        shrinkToContent(horizontal, vertical);
+    else
+        fitToContent(horizontal, vertical);
+    if (hasProperty("sdkRx"))
+        setPivot(getFloatProperty("sdkRx") * width, getFloatProperty("sdkRy") * height, pivot.z);
+    if (hasProperty("sdkBgW")) {
+        if (DisplayObject* back = getChildById(ScrollPaneChild::background); back != nullptr) {
+            back->setWidth(getFloatProperty("sdkBgW") * width);
+            back->setHeight(getFloatProperty("sdkBgH") * height);
+        }
+    }
+    return true;
+}
+
 Layout* List::getContentLayout() const
 {
     return contentLayout.get();
@@ -571,14 +601,4 @@ void List::endDrag()
 {
     ScrollPane::endDrag();
     pagedThisDrag = false;
-}
-
-void List::applyData(Data* node)
-{
-    UIComponent::applyData(node);
-}
-
-bool List::handleTouch(InputEvent* record)
-{
-    return ScrollPane::handleTouch(record);
 }

@@ -14,6 +14,7 @@
 class Data;
 class FocusManager;
 class Layout;
+class Sprite;
 
 // Orientation codes of a list.
 namespace ListOrientation {
@@ -51,6 +52,9 @@ public:
     static constexpr float wheelPagingFactor = 2.0f;
     // A horizontal wheel delta at most this counts as none.
     static constexpr float wheelPagingEpsilon = 0.01f;
+    // Rows or columns a definition may give the content layout, and icon items it may add.
+    static constexpr std::int32_t maxGridLines = 512;
+    static constexpr std::int32_t maxIconItems = 512;
     // The int field of the paged event.
     static constexpr const char* indexKey = "index";
 
@@ -122,6 +126,8 @@ public:
     bool shrinkToContent(bool toWidth, bool toHeight) override;
     void onFrameUpdate(Event* event) override;
 
+    // The alignment code of an "align" text by its first letter; other texts give the fallback.
+    static std::int32_t alignmentFromText(const std::string& text, std::int32_t fallback);
     // The scroll position that shows the item by the alignment code, before any offset.
     std::array<float, 2> alignedScrollPosition(const DisplayObject& item, std::int32_t alignment) const;
 
@@ -167,20 +173,24 @@ protected:
 
 private:
     void detachOrDestroyContentChildren();
+    bool resizeFromLayout(bool horizontal, bool vertical, bool shrink);
     void addToContent(DisplayObject* item, std::int32_t childIndex, bool relayout);
-    void applyBackgroundKeys(Data& node);
+    void applyBackgroundKeys(Data& node, Sprite& back);
+    void applyBackgroundNineSlice(const Data& node, Sprite& back);
     void applyLayoutKeys(Data& node);
     void applyPlacementKeys(Data& node);
     float itemAlpha(const DisplayObject& child, float contentX, float contentY) const;
     // Touch handling of a paging list (ListTouch.cpp).
     bool handlePagingTouch(InputEvent* record);
-    bool beginPagingDrag(InputEvent* record);
+    void beginPagingDrag(InputEvent* record);
     void continuePagingDrag(InputEvent* record);
     void trackReversal(const InputEvent& record, float movedX, float movedY);
+    // The scroll position at which a paging scroll shows the item of a vertical list.
+    float pagingScrollY(const DisplayObject& item) const;
     std::int32_t swipeTarget(float dx, float dy) const;
+    std::int32_t verticalTarget(bool forward) const;
     bool handleWheelPaging(InputEvent* record);
-    std::int32_t wheelTarget(float amount, bool horizontalAxis) const;
-    float itemAxisPosition(const DisplayObject& item) const;
+    std::int32_t horizontalWheelTarget(bool forward) const;
 
     WeakPointer<Layout> contentLayout;
     WeakPointer<EventDispatcher> modalDispatcher;

@@ -1,0 +1,234 @@
+// List: the keys a UI definition node gives a list, in their fixed order.
+#include "engine/core/Log.h"
+#include "engine/display/Sprite.h"
+#include "engine/resources/Data.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/List.h"
+#include "engine/ui/UILayoutValue.h"
+#include "engine/ui/UITweenParsers.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Counts beyond this do not fit the int they are stored in.
+constexpr double largestWholeNumber = 2.0e9;
+// Frames of the background sheet that "anim" makes.
+constexpr std::int32_t sheetFrames = 2;
+constexpr std::int32_t sheetRows = 1;
+constexpr std::int32_t sheetColumns = 2;
+// The keys the component reader applies a second time once the list has its size.
+constexpr const char* placementKeys[] = { "rx", "ry", "x", "y", "sx", "sy", "ori", "ref" };
+
+bool wholeNumber(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < largestWholeNumber;
+}
+
+float keyNumber(const Data& node, const char* key, float fallback)
+{
+    const Data* child = node.findChild(key);
+    if (child == nullptr)
+        return fallback;
+    const auto value = static_cast<float>(child->number);
+    return std::isfinite(value) ? value : fallback;
+}
+
+// A count key read as a whole number in 1..limit; outside that the fallback, with a logged
+// error naming the key.
+std::int32_t boundedCount(const Data& node, const char* key, std::int32_t fallback, std::int32_t limit)
+{
+    const Data* child = node.findChild(key);
+    if (child == nullptr)
+        return fallback;
+    if (!wholeNumber(child->number)) {
+        logMessage("List::applyData - \"%s\" is not a whole number; kept", key);
+        return fallback;
+    }
+    const auto value = static_cast<std::int64_t>(child->number);
+    if (value > limit) {
+        logMessage("List::applyData - \"%s\" of %lld is more than %d; %d used", key, static_cast<long long>(value),
+            limit, limit);
+        return limit;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+// The ratio, or 0 when the whole is 0.
+float ratio(float part, float whole)
+{
+    return whole != 0.0f ? part / whole : 0.0f;
+}
+
+} // namespace
+
+void List::applyData(Data* node)
+{
+    if (node == nullptr)
+        return;
+    // The component reader sizes and colours the list itself; the list then hands image,
+    // size and colour to its background, which starts at the list's size so that a node
+    // without "w" and "h" keeps it.
+    auto* back = dynamic_cast<Sprite*>(getChildById(ScrollPaneChild::background));
+    if (back != nullptr) {
+        back->setWidth(width);
+        back->setHeight(height);
+    }
+    UIComponent::applyData(node);
+    if (back != nullptr)
+        applyBackgroundKeys(*node, *back);
+    applyLayoutKeys(*node);
+    applyPlacementKeys(*node);
+}
+
+void List::applyBackgroundKeys(Data& node, Sprite& back)
+{
+    if (const std::string* image = node.findChildText("texture"); image != nullptr) {
+        const float frameWidth = keyNumber(node, "texture_frame_width", 0.0f);
+        const float frameHeight = keyNumber(node, "texture_frame_height", 0.0f);
+        const float rows = keyNumber(node, "texture_num_rows", 1.0f);
+        const float columns = keyNumber(node, "texture_num_cols", 1.0f);
+        const Data* framesNode = node.findChild("texture_num_frames");
+        const double product = static_cast<double>(rows) * static_cast<double>(columns);
+        const std::int32_t frames = framesNode != nullptr
+            ? framesNode->intValue
+            : (wholeNumber(product) ? static_cast<std::int32_t>(product) : 1);
+        back.setSolidColor(false);
+        if (const Data* anim = node.findChild("anim"); anim != nullptr && anim->intValue != 0) {
+            back.setImage(*image, width / 2.0f, height);
+            back.setFrameGrid(sheetFrames, sheetRows, sheetColumns);
+            back.frameCount = sheetFrames;
+        } else {
+            back.setImage(*image, frameWidth, frameHeight);
+            if (frames >= 2 && wholeNumber(rows) && wholeNumber(columns))
+                back.setFrameGrid(frames, static_cast<std::int32_t>(rows), static_cast<std::int32_t>(columns));
+            back.frameCount = frames;
+        }
+        if (const Data* tile = node.findChild("texture_tile"); tile != nullptr && tile->intValue != 0)
+            back.setTextureTiling(0, 0);
+        applyBackgroundNineSlice(node, back);
+    }
+    // "w", "h" and "wh_balance" went through the component reader onto the list.
+    back.setWidth(width);
+    back.setHeight(height);
+    if (const std::string* colour = node.findChildText("color"); colour != nullptr) {
+        back.setColorComponents(color[0], color[1], color[2], -1.0f);
+        std::string compact = *colour;
+        std::erase(compact, ' ');
+        if (splitUiText(compact, ',').size() >= 3 && back.getImageName().empty())
+            back.setSolidColor(true);
+    }
+    // The list itself draws nothing.
+    const float keptWidth = width;
+    const float keptHeight = height;
+    setSolidColor(false);
+    setImage("", 0.0f, 0.0f);
+    setWidth(keptWidth);
+    setHeight(keptHeight);
+    if (const std::string* alphaText = node.findChildText("a"); alphaText != nullptr) {
+        const std::vector<std::string> pieces = splitUiText(*alphaText, ',');
+        const double first = pieces.empty() ? std::nan("") : readLeadingNumber(pieces[0]);
+        if (std::isfinite(first))
+            setAlpha(static_cast<float>(first));
+        if (pieces.size() >= 2) {
+            const double second = readLeadingNumber(pieces[1]);
+            if (std::isfinite(second))
+                back.setAlpha(static_cast<float>(second));
+            else
+                logMessage("List::applyData - background alpha \"%.40s\" is not a number; kept", pieces[1].c_str());
+        }
+    }
+    setSize(back.width, back.height);
+}
+
+void List::applyBackgroundNineSlice(const Data& node, Sprite& back)
+{
+    const std::string* horizontal = node.findChildText("9h");
+    const std::string* vertical = node.findChildText("9v");
+    if (horizontal == nullptr && vertical == nullptr)
+        return;
+    const std::array<float, 4> insets = parseNineSliceInsets(
+        horizontal != nullptr ? *horizontal : std::string(), vertical != nullptr ? *vertical : std::string(), this);
+    for (float inset : insets) {
+        if (!std::isfinite(inset)) {
+            logMessage("List::applyData - a nine-slice inset is not a finite number; none applied");
+            return;
+        }
+    }
+    const auto [left, right, bottom, top] = insets;
+    if (left == 0.0f && right == 0.0f && bottom == 0.0f && top == 0.0f)
+        return;
+    // The sprite takes the insets from the top, right, bottom and left edges.
+    back.setNineSliceInsets(top, right, bottom, left);
+}
+
+void List::applyLayoutKeys(Data& node)
+{
+    if (const Data* enabledNode = node.findChild("enabled"); enabledNode != nullptr)
+        setEnabled(enabledNode->intValue != 0, 0.0f);
+    const Data* direction = node.findChild("list_dirV");
+    orientation
+        = direction != nullptr && direction->intValue == 0 ? ListOrientation::horizontal : ListOrientation::vertical;
+    spacing = keyNumber(node, "sp", spacing);
+    margin = keyNumber(node, "margin", margin);
+    if (Layout* layout = getContentLayout(); layout != nullptr) {
+        layout->rows = boundedCount(node, "rows", layout->rows, maxGridLines);
+        layout->columns = boundedCount(node, "cols", layout->columns, maxGridLines);
+        if (const std::string* align = node.findChildText("align"); align != nullptr)
+            layout->alignment = alignmentFromText(*align, layout->alignment);
+    }
+    updateLayout();
+}
+
+std::int32_t List::alignmentFromText(const std::string& text, std::int32_t fallback)
+{
+    if (text.empty())
+        return fallback;
+    switch (text[0]) {
+    case 'l':
+    case 'L':
+        return LayoutCode::alignLeft;
+    case 'r':
+    case 'R':
+        return LayoutCode::alignRight;
+    case 'c':
+    case 'C':
+        return LayoutCode::alignCentre;
+    case 'b':
+    case 'B':
+        return LayoutCode::alignBottom;
+    case 't':
+    case 'T':
+        return LayoutCode::alignTop;
+    default:
+        return fallback;
+    }
+}
+
+void List::applyPlacementKeys(Data& node)
+{
+    setPosition(0.0f, 0.0f, 0.0f);
+    Data placement;
+    for (const char* key : placementKeys)
+        if (const Data* given = node.findChild(key); given != nullptr)
+            placement.child(key) = *given;
+    UIComponent::applyData(&placement);
+    const Sprite* back = dynamic_cast<const Sprite*>(getChildById(ScrollPaneChild::background));
+    addFloatProperty("sdkW", width);
+    addFloatProperty("sdkH", height);
+    addFloatProperty("sdkRx", ratio(pivot.x, width));
+    addFloatProperty("sdkRy", ratio(pivot.y, height));
+    addFloatProperty("sdkBgW", ratio(back != nullptr ? back->width : 0.0f, width));
+    addFloatProperty("sdkBgH", ratio(back != nullptr ? back->height : 0.0f, height));
+    const std::string* icon = node.findChildText("icon");
+    if (icon == nullptr || icon->empty())
+        return;
+    const std::int32_t count = boundedCount(node, "iconNum", 1, maxIconItems);
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto sprite = std::make_unique<Sprite>(*icon, 0.0f, 0.0f);
+        // A list that takes no items (a dynamic list) leaves the sprite to be freed here.
+        if (addItem(sprite.get(), true) != nullptr)
+            static_cast<void>(sprite.release());
+    }
+}
