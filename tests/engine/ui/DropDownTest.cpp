@@ -304,4 +304,74 @@ TEST_F(DropDownTest, AnOpenDropDownDestroyedTakesItsListWithIt)
     EXPECT_EQ(root->getNumChildren(), 0);
 }
 
+TEST_F(DropDownTest, OpeningScrollsTheChosenOptionToTheStartAndFocusesIt)
+{
+    for (const char* name : { "a", "b", "c", "d", "e" })
+        dropDown->addOption(option(name, name, 40.0f), true);
+    List* list = dropDown->getOptionList();
+    list->setSize(100.0f, 60.0f);
+    dropDown->selectOptionByIndex(2, false);
+    dropDown->setSelected(true);
+    // Two 40-high options lie above the chosen one.
+    EXPECT_FLOAT_EQ(list->getScrollY(), 80.0f);
+    EXPECT_EQ(list->getFocusManager()->getFocusedItem(), dropDown->getOptionAt(2));
+}
+
+TEST_F(DropDownTest, ABouncingListJumpsDownAndScrollsBackToTheTop)
+{
+    for (const char* name : { "a", "b", "c", "d", "e" })
+        dropDown->addOption(option(name, name, 40.0f), true);
+    List* list = dropDown->getOptionList();
+    list->setSize(100.0f, 60.0f);
+    dropDown->bounceOnOpen = true;
+    dropDown->selectOptionByIndex(4, false);
+    dropDown->setSelected(true);
+    // The content (200 high in a 60-high view) rests at 60 - 200 with the top shown; the jump
+    // puts it 50 higher.
+    const DisplayObject* content = list->getContent();
+    EXPECT_FLOAT_EQ(content->y, -90.0f);
+    advanceUiTime(0.1f);
+    EXPECT_GT(content->y, -140.0f);
+    EXPECT_LT(content->y, -90.0f);
+    advanceUiTime(0.3f);
+    EXPECT_FLOAT_EQ(content->y, -140.0f);
+    EXPECT_FLOAT_EQ(list->getScrollY(), 0.0f);
+}
+
+TEST_F(DropDownTest, AListOnTopRendersOnTopOnlyWhileOpen)
+{
+    addThree();
+    dropDown->listOnTop = true;
+    List* list = dropDown->getOptionList();
+    dropDown->setSelected(true);
+    EXPECT_TRUE(list->renderOnTop);
+    dropDown->setSelected(false);
+    EXPECT_FALSE(list->renderOnTop);
+}
+
+TEST_F(DropDownTest, WithoutCloseOnSelectAChoiceLeavesTheListOpen)
+{
+    addThree();
+    dropDown->closeOnSelect = false;
+    dropDown->setSelected(true);
+    heard.types.clear();
+    options[2]->toggle();
+    EXPECT_TRUE(dropDown->isOpen());
+    EXPECT_EQ(label(), "Gamma");
+    EXPECT_EQ(heard.types, std::vector<int>({ DropDownEvent::selectionChanged }));
+}
+
+TEST_F(DropDownTest, OwnersOpenAndCloseThroughTheirEvents)
+{
+    addThree();
+    EventDispatcher owner;
+    owner.addEventListener(1, Functor(dropDown, &DropDown::openOnEvent));
+    owner.addEventListener(2, Functor(dropDown, &DropDown::closeOnEvent));
+    owner.dispatch(1);
+    EXPECT_TRUE(dropDown->isOpen());
+    owner.dispatch(2);
+    EXPECT_FALSE(dropDown->isOpen());
+    EXPECT_EQ(heard.types, std::vector<int>({ DropDownEvent::listOpened, DropDownEvent::listClosed }));
+}
+
 } // namespace
