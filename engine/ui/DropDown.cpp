@@ -382,7 +382,7 @@ bool DropDown::selectOption(ToggleButton* option, bool notify)
 
 bool DropDown::selectOptionEntry(ToggleButton* option, bool notify)
 {
-    return afterOwnerSelect(optionGroup.selectToggle(option, false), notify);
+    return selectOption(option, notify);
 }
 
 bool DropDown::selectOptionByName(const std::string& name, bool notify)
