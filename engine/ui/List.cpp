@@ -32,7 +32,7 @@ List::List(std::int32_t orientationCode, float viewWidth, float viewHeight)
     setSize(viewWidth, viewHeight);
     if (windowHooks().globalDispatcher) {
         if (EventDispatcher* dispatcher = windowHooks().globalDispatcher(); dispatcher != nullptr) {
-            dispatcher->addEventListener(ListEvent::windowOpened, Functor(this, &List::cancelDragForModal));
+            dispatcher->addEventListener(WindowEvent::opened, Functor(this, &List::cancelDragForModal));
             modalDispatcher = dispatcher;
         }
     }
@@ -41,7 +41,7 @@ List::List(std::int32_t orientationCode, float viewWidth, float viewHeight)
 List::~List()
 {
     if (EventDispatcher* dispatcher = modalDispatcher.get(); dispatcher != nullptr)
-        dispatcher->removeEventListener(ListEvent::windowOpened, Functor(this, &List::cancelDragForModal));
+        dispatcher->removeEventListener(WindowEvent::opened, Functor(this, &List::cancelDragForModal));
     if (Layout* layout = contentLayout.get(); layout != nullptr)
         layout->focusManager.removeEventListener(FocusEvent::focusMoved, Functor(this, &List::onItemFocused));
     detachOrDestroyContentChildren();
@@ -135,11 +135,12 @@ bool List::removeItem(DisplayObject* item, bool dispose)
         } else if (dispose) {
             item->destroy(true);
         }
+        // A running scroll jumps to its end: the pane's scroll position is the tween's target.
         if (DisplayObject* holder = getContent(); holder != nullptr) {
-            AnimatorObject& animator = defaultAnimator();
-            for (const float* field : { &holder->x, &holder->y })
-                if (Animation* running = animator.findFieldAnimation(holder, field, false); running != nullptr)
-                    animator.finishAnimationsOf(holder, false);
+            const AnimatorObject& animator = defaultAnimator();
+            if (animator.isAnimatingField(holder, &holder->x, false)
+                || animator.isAnimatingField(holder, &holder->y, false))
+                scrollTo(-1, scrollX, scrollY, 0.0f, 0.0f);
         }
     }
     updateLayout();

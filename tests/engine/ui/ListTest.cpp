@@ -148,6 +148,20 @@ TEST_F(ListTest, RemovingDetachesOrDestroysAndAnUnknownItemIsNotFound)
     EXPECT_EQ(list->getItemCount(), 1);
 }
 
+TEST_F(ListTest, RemovingAnItemFinishesARunningScrollAtOnce)
+{
+    List* list = makeList(ListOrientation::vertical, 100.0f, 60.0f, 6, 100.0f, 40.0f);
+    list->scrollToItemAt(3, LayoutCode::alignTop, 1.0f, 0.0f, 0.0f);
+    advanceUiTime(0.1f);
+    const DisplayObject* content = list->getContent();
+    ASSERT_NE(content->y + content->height - list->height, 120.0f);
+    list->removeItem(list->getItemAt(5), true);
+    // The scroll stood at 120 when the item went; the content is now 200 high.
+    EXPECT_FLOAT_EQ(list->getScrollY(), 120.0f);
+    EXPECT_FLOAT_EQ(content->y, 120.0f + 60.0f - 200.0f);
+    EXPECT_FALSE(defaultAnimator().isAnimatingField(const_cast<DisplayObject*>(content), &content->y, false));
+}
+
 TEST_F(ListTest, SettingItemsReplacesTheOldOnesAndKeepsThoseHandedBack)
 {
     List* list = makeList(ListOrientation::vertical, 100.0f, 60.0f, 2, 10.0f, 10.0f);
