@@ -372,23 +372,22 @@ void List::scrollToPosition(float x, float y, float duration, float delay)
 float List::getColumnWidth(std::int32_t columns) const
 {
     const Layout* layout = getContentLayout();
-    if (columns <= 0)
-        columns = layout != nullptr ? layout->columns : 1;
-    const float gap = layout != nullptr ? layout->spacing : spacing;
-    if (columns >= 2)
-        return (width - 2.0f * margin - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns);
-    return width - 2.0f * margin;
+    return shareOfView(width, columns > 0 ? columns : (layout != nullptr ? layout->columns : 1));
 }
 
 float List::getRowHeight(std::int32_t rows) const
 {
     const Layout* layout = getContentLayout();
-    if (rows <= 0)
-        rows = layout != nullptr ? layout->rows : 1;
+    return shareOfView(height, rows > 0 ? rows : (layout != nullptr ? layout->rows : 1));
+}
+
+float List::shareOfView(float length, std::int32_t count) const
+{
+    const Layout* layout = getContentLayout();
     const float gap = layout != nullptr ? layout->spacing : spacing;
-    if (rows >= 2)
-        return (height - 2.0f * margin - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows);
-    return height - 2.0f * margin;
+    if (count >= 2)
+        return (length - 2.0f * margin - gap * static_cast<float>(count - 1)) / static_cast<float>(count);
+    return length - 2.0f * margin;
 }
 
 bool List::fitToContent(bool toWidth, bool toHeight)

@@ -173,9 +173,10 @@ protected:
 private:
     void detachOrDestroyContentChildren();
     bool resizeFromLayout(bool horizontal, bool vertical, bool shrink);
+    // One of `count` equal parts of the length less the margins and the gaps between them.
+    float shareOfView(float length, std::int32_t count) const;
     void addToContent(DisplayObject* item, std::int32_t childIndex, bool relayout);
     void applyBackgroundKeys(Data& node, Sprite& back);
-    void applyBackgroundNineSlice(const Data& node, Sprite& back);
     void applyLayoutKeys(Data& node);
     void applyPlacementKeys(Data& node);
     float itemAlpha(const DisplayObject& child, float contentX, float contentY) const;

@@ -1,4 +1,4 @@
-#include "UIFixture.h"
+#include "ListTestSupport.h"
 #include "UITouch.h"
 #include "engine/core/Event.h"
 #include "engine/core/InputEvent.h"
@@ -19,36 +19,7 @@
 
 namespace {
 
-// An item that counts the touches offered to it and lets them pass.
-class CountingItem : public Sprite {
-public:
-    CountingItem(float w, float h)
-    {
-        width = w;
-        height = h;
-    }
-    bool handleTouch(InputEvent* record) override
-    {
-        (void)record;
-        ++touches;
-        return true;
-    }
-    int touches = 0;
-};
-
-// Records the paged indexes and the drag events of a list.
-class PagingLog : public Object {
-public:
-    void onEvent(Event* event)
-    {
-        if (event->type == ListEvent::paged && event->isDataEvent())
-            pages.push_back(static_cast<DataEvent*>(event)->ints[List::indexKey]);
-        else if (event->type == ListEvent::dragBegan || event->type == ListEvent::dragEnded)
-            drags.push_back(event->type);
-    }
-    std::vector<std::int32_t> pages;
-    std::vector<std::int32_t> drags;
-};
+using listtest::CountingItem;
 
 // A finger position and what the list shows after it.
 struct Step {
@@ -57,41 +28,24 @@ struct Step {
     std::vector<std::int32_t> wantPages;
 };
 
-class ListPagingTest : public UIFixture {
+class ListPagingTest : public listtest::ListFixture {
 protected:
     void SetUp() override
     {
-        UIFixture::SetUp();
-        FocusManager::resetForTests();
-        resetScrollPaneHooksForTests();
-        resetButtonServicesForTests();
-        windowHooks() = WindowHooks {};
-        screen(480.0f, 320.0f);
-        layer = std::make_unique<Layer2D>();
+        ListFixture::SetUp();
         scrollPaneHooks().pointerPosition = [this] { return pointer; };
-    }
-    void TearDown() override
-    {
-        layer.reset();
-        Object::runPendingDeletions();
-        resetButtonServicesForTests();
-        resetScrollPaneHooksForTests();
-        FocusManager::resetForTests();
-        UIFixture::TearDown();
     }
     // A paging list of `count` items the size of the view, with the default distances.
     List* pagingList(std::int32_t orientation, float w, float h, int count, std::int32_t alignment = List::alignStart)
     {
-        list = new List(orientation, w, h);
-        layer->addChild(list);
+        list = addList(orientation, w, h);
         for (int i = 0; i < count; ++i) {
-            auto* item = new CountingItem(orientation == ListOrientation::horizontal ? w : w, h);
+            auto* item = new CountingItem(w, h);
             items.push_back(item);
             list->addItem(item, false);
         }
         list->updateLayout();
         list->setSwipePaging(alignment, List::defaultSwipeTriggerDistance, List::defaultSwipeRearmDistance, 0.0f);
-        list->addAnyEventListener(Functor(&log, &PagingLog::onEvent));
         return list;
     }
     bool send(std::uint16_t phase, float x, float y)
@@ -122,10 +76,8 @@ protected:
         }
     }
 
-    std::unique_ptr<Layer2D> layer;
     List* list = nullptr;
     std::vector<CountingItem*> items;
-    PagingLog log;
     std::array<float, 2> pointer { 50.0f, 25.0f };
 };
 
@@ -164,7 +116,7 @@ TEST_F(ListPagingTest, AMostlyCrossMovementDoesNotPage)
     pagingList(ListOrientation::horizontal, 100.0f, 50.0f, 6);
     runSteps(60.0f, 25.0f, { { 54.0f, 23.0f, 0.0f, {} }, { 50.0f, 20.0f, 0.0f, {} } });
     send(InputEvent::TOUCH_ENDED, 40.0f, 25.0f);
-    EXPECT_EQ(log.drags, (std::vector<std::int32_t> { ListEvent::dragBegan, ListEvent::dragEnded }));
+    EXPECT_EQ(log.drags(), (std::vector<std::int32_t> { ListEvent::dragBegan, ListEvent::dragEnded }));
     EXPECT_FALSE(list->isDragging());
 }
 
@@ -188,13 +140,11 @@ TEST_F(ListPagingTest, ALockedAxisStopsSwipesButNotTheWheel)
 TEST_F(ListPagingTest, CentredPagingOfAHorizontalListPicksTheNextCentre)
 {
     // Items 60 wide in a 100-wide view, centred: item 1's centre is 90, beyond the view's 50.
-    list = new List(ListOrientation::horizontal, 100.0f, 50.0f);
-    layer->addChild(list);
+    list = addList(ListOrientation::horizontal, 100.0f, 50.0f);
     for (int i = 0; i < 5; ++i)
         list->addItem(new CountingItem(60.0f, 50.0f), false);
     list->updateLayout();
     list->setSwipePaging(LayoutCode::alignCentre, 5.0f, 20.0f, 0.0f);
-    list->addAnyEventListener(Functor(&log, &PagingLog::onEvent));
     runSteps(60.0f, 25.0f, { { 50.0f, 25.0f, 40.0f, { 1 } } });
     send(InputEvent::TOUCH_ENDED, 50.0f, 25.0f);
     runSteps(60.0f, 25.0f, { { 70.0f, 25.0f, 0.0f, { 1, 0 } } });
@@ -272,10 +222,10 @@ TEST_F(ListPagingTest, ATouchOutsideTheSwipeAreaStartsNoDragButReachesTheItem)
     send(InputEvent::TOUCH_BEGAN, 50.0f, 40.0f);
     EXPECT_FALSE(list->isDragging());
     EXPECT_GE(items[0]->touches, 1);
-    EXPECT_TRUE(log.drags.empty());
+    EXPECT_TRUE(log.drags().empty());
     send(InputEvent::TOUCH_BEGAN, 50.0f, 10.0f);
     EXPECT_TRUE(list->isDragging());
-    EXPECT_EQ(log.drags, (std::vector<std::int32_t> { ListEvent::dragBegan }));
+    EXPECT_EQ(log.drags(), (std::vector<std::int32_t> { ListEvent::dragBegan }));
 }
 
 TEST_F(ListPagingTest, APagingDragNeverMovesTheContentWithTheFinger)
