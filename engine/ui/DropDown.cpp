@@ -250,8 +250,12 @@ ToggleButton* DropDown::insertOption(ToggleButton* option, std::int32_t index, b
         logMessage("DropDown::insertOption - no option or no list; nothing added");
         return nullptr;
     }
+    const bool inside = index >= 0 && index < list->getDisplayedItemCount();
     optionGroup.addToggle(option);
     list->insertItem(option, index, relayout && !fitListToOptions);
+    // The group keeps the list's order, so that a selected index is the option's place in the list.
+    if (inside)
+        optionGroup.sortToggles(ToggleManager::sortByChildIndex);
     if (fitListToOptions)
         fitList();
     if (getOptionCount() == 1)

@@ -374,4 +374,41 @@ TEST_F(DropDownTest, OwnersOpenAndCloseThroughTheirEvents)
     EXPECT_EQ(heard.types, std::vector<int>({ DropDownEvent::listOpened, DropDownEvent::listClosed }));
 }
 
+TEST_F(DropDownTest, ANewDropDownHasATransparentDetachedVerticalList)
+{
+    const List* list = dropDown->getOptionList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(dropDown->getClassName(), "DropDown");
+    EXPECT_EQ(list->orientation, ListOrientation::vertical);
+    EXPECT_FLOAT_EQ(list->width, 100.0f);
+    EXPECT_FLOAT_EQ(list->height, 200.0f);
+    EXPECT_FLOAT_EQ(list->alpha, 0.0f);
+    EXPECT_EQ(list->getParent(), nullptr);
+    EXPECT_FALSE(dropDown->isOpen());
+    EXPECT_FALSE(dropDown->getOptionGroup().lockSelected);
+}
+
+TEST_F(DropDownTest, InsertedOptionsTakeTheirPlaceAndBadPlacesAppend)
+{
+    addThree();
+    LabelToggle* front = option("f", "Front");
+    LabelToggle* back = option("z", "Back");
+    LabelToggle* beyond = option("y", "Beyond");
+    EXPECT_EQ(dropDown->insertOption(front, 0, true), front);
+    EXPECT_EQ(dropDown->insertOption(back, -1, true), back);
+    EXPECT_EQ(dropDown->insertOption(beyond, 99, true), beyond);
+    EXPECT_EQ(dropDown->insertOption(nullptr, 0, true), nullptr);
+    const std::vector<DisplayObject*> order = dropDown->getOptions();
+    ASSERT_EQ(order.size(), 6u);
+    const char* names[] = { "f", "a", "b", "c", "z", "y" };
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(order[i]->getName(), names[i]) << i;
+    // The first option stays the choice, at its new place.
+    EXPECT_EQ(label(), "Alpha");
+    EXPECT_EQ(dropDown->getSelectedIndex(), 1);
+    EXPECT_EQ(dropDown->getDisplayedOptionCount(), 6);
+    EXPECT_TRUE(dropDown->selectOptionByIndex(4, false));
+    EXPECT_EQ(label(), "Back");
+}
+
 } // namespace
