@@ -527,6 +527,35 @@ TEST_F(ListTest, FittingToTheContentTakesTheItemsNaturalSize)
     EXPECT_FALSE(list->fitToContentFromLayout(true, false));
 }
 
+// A list that puts a plain container in place of its content layout, as lists of their own
+// placement do.
+class PlainContentList : public List {
+public:
+    PlainContentList()
+        : List(ListOrientation::vertical, 100.0f, 60.0f)
+    {
+        releaseContentLayout();
+        setContent(new Sprite());
+    }
+};
+
+TEST_F(ListTest, AListWithoutItsLayoutKeepsWorkingOnThePlainContent)
+{
+    auto* list = new PlainContentList();
+    layer->addChild(list);
+    EXPECT_EQ(list->getContentLayout(), nullptr);
+    EXPECT_EQ(list->getFocusManager(), nullptr);
+    ASSERT_NE(list->getContent(), nullptr);
+    list->spacing = 4.0f;
+    EXPECT_FLOAT_EQ(list->getColumnWidth(2), 48.0f);
+    list->addItem(box(10.0f, 10.0f), true);
+    list->setItems({ box(10.0f, 10.0f), box(10.0f, 10.0f) });
+    EXPECT_EQ(list->getContent()->getNumChildren(), 2);
+    list->removeAllItems();
+    EXPECT_EQ(list->getContent()->getNumChildren(), 0);
+    Object::runPendingDeletions();
+}
+
 TEST_F(ListTest, TheFactoryMakesAListFromADefinitionNode)
 {
     std::unique_ptr<DisplayObject> made(createComponentByType("list"));
