@@ -238,6 +238,29 @@ TEST_F(ListPagingTest, APagingDragNeverMovesTheContentWithTheFinger)
     EXPECT_FLOAT_EQ(list->getContent()->x, 0.0f);
 }
 
+TEST_F(ListPagingTest, AFadedItemOutsideTheViewIsOfferedATouchOnce)
+{
+    struct Case {
+        bool clipped;
+    };
+    // Fading turns the clipping off; a list clipped again still hands the item the touch.
+    const Case cases[] = { { false }, { true } };
+    for (const Case& c : cases) {
+        list = addList(ListOrientation::horizontal, 100.0f, 50.0f);
+        auto* inside = new CountingItem(60.0f, 50.0f);
+        auto* outside = new CountingItem(60.0f, 50.0f);
+        list->addItem(inside, false);
+        list->addItem(outside, true);
+        list->enableEdgeFade(1.0f);
+        list->setClipContent(c.clipped);
+        // 110 is right of the list, on the second item.
+        send(InputEvent::TOUCH_BEGAN, 110.0f, 25.0f);
+        EXPECT_EQ(outside->touches, 1) << c.clipped;
+        EXPECT_FALSE(list->isDragging()) << c.clipped;
+        layer->destroyChild(list);
+    }
+}
+
 TEST_F(ListPagingTest, ADisabledListLetsEveryTouchPass)
 {
     pagingList(ListOrientation::horizontal, 100.0f, 50.0f, 3);
