@@ -5,6 +5,7 @@
 #include "engine/text/TextField.h"
 #include "engine/ui/LabelButton.h"
 #include "engine/ui/LabelToggle.h"
+#include "engine/ui/List.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UIComponent.h"
@@ -24,7 +25,7 @@ constexpr const char* componentKeys[] = { "otype", "texture", "texture_frame_wid
     "wh_balance", "type", "sx", "sy", "rx", "ry", "r", "color", "ori", "ref", "en", "template", "ci", "name" };
 
 // Kinds that later parts of the toolkit add to the factory.
-constexpr const char* laterKinds[] = { "list", "list_dynamic" };
+constexpr const char* laterKinds[] = { "list_dynamic" };
 // An effect placed by a definition plays at half scale and full intensity.
 constexpr float definitionEffectScale = 0.5f;
 constexpr float definitionEffectIntensity = 1.0f;
@@ -288,6 +289,8 @@ DisplayObject* createComponentByType(const std::string& type)
         return new Slider();
     if (type == "progressbar")
         return new ProgressBar();
+    if (type == "list")
+        return new List(ListOrientation::vertical, List::initialPaneSize, List::initialPaneSize);
     if (type == "effect")
         return new Effect(definitionEffectScale, definitionEffectIntensity);
     const bool later
