@@ -87,9 +87,13 @@ void DynamicList::resetSelectionStampsForTests()
 
 std::int32_t DynamicList::entryIndexOf(const Object* entry) const
 {
-    if (entry == nullptr || !entry->hasProperty(indexPropertyName))
+    if (entry == nullptr)
         return -1;
-    return entry->getIntProperty(indexPropertyName);
+    // A missing property reads 0; only then is its presence asked.
+    const std::int32_t index = entry->getIntProperty(indexPropertyName);
+    if (index == 0 && !entry->hasProperty(indexPropertyName))
+        return -1;
+    return index;
 }
 
 void DynamicList::writeEntryIndex(Object* entry, std::int32_t index)
@@ -816,6 +820,10 @@ void DynamicList::updateRows()
         placementPass = 1;
     passMap = layerMap();
     passEdges = clipEdges();
+    passRows.clear();
+    for (const WeakPointer<DynamicListRow>& slot : rowList)
+        if (DynamicListRow* row = slot.get(); row != nullptr)
+            passRows.push_back({ WeakPointer<DynamicListRow>(row), row->getShownIndex(*this), -1 });
     inPass = true;
     const std::array<std::int32_t, 2> range = candidateRange(passMap, passEdges);
     for (std::int32_t i = range[0]; i < range[1]; ++i) {
@@ -830,6 +838,7 @@ void DynamicList::updateRows()
             placeRow(*row, entry, i);
     }
     inPass = false;
+    passRows.clear();
     // Rows that no entry took this pass are hidden.
     for (const WeakPointer<DynamicListRow>& slot : rowList) {
         DynamicListRow* row = slot.get();
@@ -844,15 +853,32 @@ DynamicListRow* DynamicList::getRowFor(Object* entry)
 {
     const std::int32_t index = entryIndexOf(entry);
     DynamicListRow* free = nullptr;
-    for (const WeakPointer<DynamicListRow>& slot : rowList) {
-        DynamicListRow* row = slot.get();
-        // A row handed out earlier in this pass shows another entry in view.
-        if (row == nullptr || (inPass && row->placementPass == placementPass))
-            continue;
-        if (row->getShownIndex(*this) == index)
-            return row;
-        if (free == nullptr && !isEntryInView(row->entry.get()))
-            free = row;
+    if (inPass) {
+        // The pass knows each row's shown index and whether its entry is in view.
+        for (PassRow& slot : passRows) {
+            DynamicListRow* row = slot.row.get();
+            // A row handed out earlier in this pass shows another entry in view.
+            if (row == nullptr || row->placementPass == placementPass)
+                continue;
+            if (slot.shownIndex == index)
+                return row;
+            if (free == nullptr) {
+                if (slot.entryInView < 0)
+                    slot.entryInView = isEntryInView(row->entry.get()) ? 1 : 0;
+                if (slot.entryInView == 0)
+                    free = row;
+            }
+        }
+    } else {
+        for (const WeakPointer<DynamicListRow>& slot : rowList) {
+            DynamicListRow* row = slot.get();
+            if (row == nullptr)
+                continue;
+            if (row->getShownIndex(*this) == index)
+                return row;
+            if (free == nullptr && !isEntryInView(row->entry.get()))
+                free = row;
+        }
     }
     const DynamicListRow* model = rowTemplate.get();
     if (free != nullptr) {
@@ -896,7 +922,10 @@ void DynamicList::placeRow(DynamicListRow& row, Object* entry, std::int32_t inde
     const bool refill = row.entry.get() != entry || row.isSelected() != stamped;
     row.placementPass = placementPass;
     row.setCullMode(cullTested, subtreeFlag);
-    setRowSelected(&row, stamped);
+    // Selecting again what is already shown would only redo the same look.
+    const bool wantVisible = !(pressSelects && hidesSelectedRows && stamped);
+    if (row.isSelected() != stamped || row.visible != wantVisible)
+        setRowSelected(&row, stamped);
     if (refill)
         row.showEntry(entry);
     row.setPosition(px, py, row.z);

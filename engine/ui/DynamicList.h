@@ -219,8 +219,16 @@ private:
     std::string selectedPropertyName;
     // Counts row placement passes; a row handed out in the current pass is not handed again.
     std::uint32_t placementPass = 0;
+    // A row as the current pass found it: the index it showed, and whether its entry is in
+    // view (-1: not asked yet).
+    struct PassRow {
+        WeakPointer<DynamicListRow> row;
+        std::int32_t shownIndex = -1;
+        std::int32_t entryInView = -1;
+    };
     // While rows are placed, the pass's layer map and clip edges serve every view test.
     bool inPass = false;
+    std::vector<PassRow> passRows;
     LayerMap passMap;
     ClipEdges passEdges;
 

@@ -14,10 +14,12 @@ DynamicListRow::~DynamicListRow() = default;
 std::int32_t DynamicListRow::getShownIndex(const DynamicList& list) const
 {
     const Object* shown = entry.get();
-    const std::string& name = list.getIndexPropertyName();
-    if (shown == nullptr || !shown->hasProperty(name))
+    if (shown == nullptr)
         return noIndex;
-    return shown->getIntProperty(name);
+    // A missing property reads 0; only then is its presence asked.
+    const std::string& name = list.getIndexPropertyName();
+    const std::int32_t index = shown->getIntProperty(name);
+    return index == 0 && !shown->hasProperty(name) ? noIndex : index;
 }
 
 void DynamicListRow::showEntry(Object* shown)
