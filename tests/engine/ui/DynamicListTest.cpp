@@ -4,6 +4,7 @@
 #include "engine/ui/DynamicList.h"
 
 #include "UIFixture.h"
+#include "UITime.h"
 #include "UITouch.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -382,6 +383,114 @@ TEST_F(DynamicListTest, ScrollingToAnEntryAlignsItsCell)
         list->scrollToEntry(all[1], c.alignment, 0.0f);
         EXPECT_FLOAT_EQ(list->getScrollY(), c.scroll) << "alignment " << c.alignment;
     }
+}
+
+TEST_F(DynamicListTest, AHorizontalListScrollsItsEntryToTheStartOrCentre)
+{
+    // Columns of 30-wide cells with spacing 4 in a 100-wide view; entry 3 is in column 3.
+    DynamicList* list = makeList(true, 100.0f, 40.0f, rowTemplate(30.0f, 40.0f));
+    list->spacing = 4.0f;
+    const std::vector<Object*> all = makeEntries(10);
+    list->setEntries(all);
+    struct Case {
+        std::int32_t alignment;
+        float scroll;
+    };
+    // Cell x 3 * 34 = 102: start 102 - 4 = 98; centre 98 - (100 - 8 - 30) / 2.
+    for (const Case& c : { Case { -1, 98.0f }, Case { 6, 67.0f } }) {
+        list->scrollToEntry(all[3], c.alignment, 0.0f);
+        EXPECT_FLOAT_EQ(list->getScrollX(), c.scroll) << "alignment " << c.alignment;
+    }
+}
+
+TEST_F(DynamicListTest, RowsAlignAcrossTheListByTheAlignCode)
+{
+    struct Case {
+        std::int32_t align;
+        float x;
+    };
+    // A 40-wide row in a 100-wide list with margin 5.
+    for (const Case& c : { Case { 2, 5.0f }, Case { 3, 55.0f }, Case { 6, 30.0f } }) {
+        DynamicList* list = makeList(false, 100.0f, 100.0f, rowTemplate(40.0f, 20.0f));
+        list->margin = 5.0f;
+        list->align = c.align;
+        const std::vector<Object*> all = makeEntries(1);
+        list->setEntries(all);
+        const DynamicListRow* row = list->findRowOfEntry(all[0]);
+        ASSERT_NE(row, nullptr);
+        EXPECT_FLOAT_EQ(row->x, c.x) << "align " << c.align;
+    }
+}
+
+TEST_F(DynamicListTest, FocusingTheListCentresTheEntryOfTheManagersCurrentCell)
+{
+    DynamicList* list = makeList(false, rowWidth, 100.0f);
+    const std::vector<Object*> all = makeEntries(50);
+    list->setEntries(all);
+    // The manager focuses the row placed at its current cell; with none focused the list
+    // scrolls to the entry of that cell.
+    list->getFocusManager()->setFocusedItem(nullptr);
+    list->getFocusManager()->currentRow = 5.0f;
+    list->setFocused(true);
+    advanceUiTime(0.5f);
+    // Entry 5's cell is 100 from the content's top: 100 - (100 - 20) / 2.
+    EXPECT_FLOAT_EQ(list->getScrollY(), 60.0f);
+    EXPECT_TRUE(list->getFocusManager()->isActive());
+    list->setFocused(false);
+    EXPECT_FALSE(list->getFocusManager()->isActive());
+}
+
+TEST_F(DynamicListTest, AFocusedRowHasItsEntryScrolledToTheCentre)
+{
+    DynamicList* list = makeList(false, rowWidth, 100.0f);
+    const std::vector<Object*> all = makeEntries(50);
+    list->setEntries(all);
+    DynamicListRow* row = list->findRowOfEntry(all[4]);
+    ASSERT_NE(row, nullptr);
+    list->getFocusManager()->setFocusedItem(row);
+    list->getFocusManager()->dispatch(FocusEvent::focusMoved);
+    advanceUiTime(0.5f);
+    // Entry 4's cell is 80 from the top: 80 - 40.
+    EXPECT_FLOAT_EQ(list->getScrollY(), 40.0f);
+}
+
+TEST_F(DynamicListTest, AFadingListClipsItsContentWithoutTurningClippingOn)
+{
+    DynamicList* list = makeList(false, rowWidth, 100.0f);
+    list->setPosition(10.0f, 20.0f, 0.0f);
+    list->clipsContent = false;
+    list->edgeFade = true;
+    list->updateClipRect();
+    EXPECT_FALSE(list->clipsContent);
+    EXPECT_FLOAT_EQ(list->getContent()->clipRect.width, rowWidth);
+    EXPECT_FLOAT_EQ(list->getContent()->clipRect.height, 100.0f);
+}
+
+TEST_F(DynamicListTest, ACollectionRefreshKeepsTheScrollPosition)
+{
+    DynamicList* list = makeList(false, rowWidth, 100.0f);
+    FakeSource source;
+    std::vector<Object*> all = makeEntries(30);
+    source.setItems(std::vector<Object*>(all.begin(), all.begin() + 20));
+    list->bindCollection(&source);
+    list->scrollTo(-1, 0.0f, 140.0f, 0.0f, 0.0f);
+    source.setItems(all);
+    EXPECT_EQ(list->getItemCount(), 30);
+    EXPECT_FLOAT_EQ(list->getScrollY(), 140.0f);
+}
+
+TEST_F(DynamicListTest, WithoutRefreshOnSelectionACollectionChangeStillRefreshesTheRows)
+{
+    DynamicList* list = makeList(false, rowWidth, 100.0f);
+    list->refreshesOnSelection = false;
+    FakeSource source;
+    const std::vector<Object*> all = makeEntries(3);
+    source.setItems(all);
+    list->bindCollection(&source);
+    all[1]->setIntProperty(list->getSelectedPropertyName(), DynamicList::nextSelectionStamp());
+    EXPECT_FALSE(list->findRowOfEntry(all[1])->isSelected());
+    source.holder.notifyPropertiesChanged();
+    EXPECT_TRUE(list->findRowOfEntry(all[1])->isSelected());
 }
 
 TEST_F(DynamicListTest, ColumnWidthAndRowHeightShareTheViewLessMarginsAndSpacing)
