@@ -18,7 +18,7 @@
 #include <vector>
 
 #if KM_BENCH_IMGUI
-#include <imgui/imgui.h>
+#include "ImGuiHeadless.h"
 #endif
 
 namespace {
@@ -79,17 +79,8 @@ BENCHMARK(BM_DynamicListMomentumFrame);
 // submitting only the selectable rows in view, ended without rendering.
 void BM_ImGuiClippedList(benchmark::State& state)
 {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(rowWidth, viewHeight * 2.0f);
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int atlasWidth = 0;
-    int atlasHeight = 0;
-    io.Fonts->GetTexDataAsAlpha8(&pixels, &atlasWidth, &atlasHeight);
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.ItemSpacing = ImVec2(0.0f, 0.0f);
-    style.WindowPadding = ImVec2(0.0f, 0.0f);
+    ImGuiHeadless context(rowWidth, viewHeight * 2.0f);
+    ImGuiIO& io = context.io();
     std::vector<std::string> labels;
     for (int i = 0; i < entryCount; ++i)
         labels.push_back(rowLabel(i));
@@ -117,7 +108,6 @@ void BM_ImGuiClippedList(benchmark::State& state)
             scroll = 0.0f;
     }
     benchmark::DoNotOptimize(submitted);
-    ImGui::DestroyContext();
 }
 BENCHMARK(BM_ImGuiClippedList);
 #endif
