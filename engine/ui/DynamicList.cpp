@@ -20,7 +20,8 @@ namespace {
 // Cull mode codes of the display tree: drawn and tested each frame, or hidden.
 constexpr int cullTested = 0;
 constexpr int cullHidden = 2;
-constexpr int subtreeFlag = 1;
+// The cull flag that makes a mode hold for the whole subtree.
+constexpr int subtreeFlag = DisplayObject::cullHiddenBit;
 
 // Clip rectangle kinds: which edges x, y, width and height describe.
 constexpr std::int32_t clipLeftTop = 0;

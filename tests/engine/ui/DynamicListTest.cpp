@@ -207,6 +207,20 @@ TEST_F(DynamicListTest, ACullingListGivesRowsToTheCellsAlongTheScrollAxisOnly)
     EXPECT_EQ(shownEntries(*list), (std::set<Object*>(all.begin() + 1, all.begin() + 7)));
 }
 
+TEST_F(DynamicListTest, ACullingListWithoutAClipRectangleStillGivesEachEntryInViewItsOwnRow)
+{
+    // Outside an application layer the content is never clipped: no entry reads as in view,
+    // so every row looks free, yet a row handed out in a pass stays with its entry.
+    scrollPaneHooks().isApplicationLayer = nullptr;
+    auto* list = new DynamicList(rowTemplate(), false, rowWidth, 100.0f);
+    layer->addChild(list);
+    list->cullItems = true;
+    const std::vector<Object*> all = makeEntries(20);
+    list->setEntries(all);
+    EXPECT_EQ(shownEntries(*list), (std::set<Object*>(all.begin(), all.begin() + 5)));
+    EXPECT_EQ(list->getRowCount(), 5);
+}
+
 TEST_F(DynamicListTest, WithALimitOfTwoAThirdSelectionClearsTheOldest)
 {
     DynamicList* list = makeList(false, rowWidth, 200.0f);

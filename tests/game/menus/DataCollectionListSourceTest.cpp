@@ -2,9 +2,13 @@
 // listeners, and a collection that dies first.
 #include "game/menus/DataCollectionListSource.h"
 
+#include "engine/core/AnimatorObject.h"
+#include "engine/core/DelayObject.h"
 #include "engine/core/Object.h"
+#include "engine/display/DisplayObject.h"
 #include "engine/ui/DynamicList.h"
 #include "engine/ui/DynamicListRow.h"
+#include "engine/ui/FocusManager.h"
 #include "game/data/DataCollection.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +25,15 @@ protected:
         for (int i = 0; i < 3; ++i)
             objects.push_back(std::make_unique<Object>());
     }
-    void TearDown() override { Object::runPendingDeletions(); }
+    // The lists' focus managers and scrolls leave toolkit state behind.
+    void TearDown() override
+    {
+        Object::runPendingDeletions();
+        FocusManager::resetForTests();
+        AnimatorObject::resetForTests();
+        DelayObject::resetForTests();
+        DisplayObject::resetDisplayTablesForTests();
+    }
     Object* item(int i) { return objects[static_cast<std::size_t>(i)].get(); }
 
     std::vector<std::unique_ptr<Object>> objects;
