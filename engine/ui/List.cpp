@@ -32,7 +32,7 @@ List::List(std::int32_t orientationCode, float viewWidth, float viewHeight)
     setSize(viewWidth, viewHeight);
     if (windowHooks().globalDispatcher) {
         if (EventDispatcher* dispatcher = windowHooks().globalDispatcher(); dispatcher != nullptr) {
-            dispatcher->addEventListener(ListEvent::windowOpened, Functor(this, &List::cancelDragForModal));
+            dispatcher->addEventListener(WindowEvent::opened, Functor(this, &List::cancelDragForModal));
             modalDispatcher = dispatcher;
         }
     }
@@ -41,7 +41,7 @@ List::List(std::int32_t orientationCode, float viewWidth, float viewHeight)
 List::~List()
 {
     if (EventDispatcher* dispatcher = modalDispatcher.get(); dispatcher != nullptr)
-        dispatcher->removeEventListener(ListEvent::windowOpened, Functor(this, &List::cancelDragForModal));
+        dispatcher->removeEventListener(WindowEvent::opened, Functor(this, &List::cancelDragForModal));
     if (Layout* layout = contentLayout.get(); layout != nullptr)
         layout->focusManager.removeEventListener(FocusEvent::focusMoved, Functor(this, &List::onItemFocused));
     detachOrDestroyContentChildren();
@@ -135,11 +135,12 @@ bool List::removeItem(DisplayObject* item, bool dispose)
         } else if (dispose) {
             item->destroy(true);
         }
+        // A running scroll jumps to its end: the pane's scroll position is the tween's target.
         if (DisplayObject* holder = getContent(); holder != nullptr) {
-            AnimatorObject& animator = defaultAnimator();
-            for (const float* field : { &holder->x, &holder->y })
-                if (Animation* running = animator.findFieldAnimation(holder, field, false); running != nullptr)
-                    animator.finishAnimationsOf(holder, false);
+            const AnimatorObject& animator = defaultAnimator();
+            if (animator.isAnimatingField(holder, &holder->x, false)
+                || animator.isAnimatingField(holder, &holder->y, false))
+                scrollTo(-1, scrollX, scrollY, 0.0f, 0.0f);
         }
     }
     updateLayout();
@@ -371,23 +372,22 @@ void List::scrollToPosition(float x, float y, float duration, float delay)
 float List::getColumnWidth(std::int32_t columns) const
 {
     const Layout* layout = getContentLayout();
-    if (columns <= 0)
-        columns = layout != nullptr ? layout->columns : 1;
-    const float gap = layout != nullptr ? layout->spacing : spacing;
-    if (columns >= 2)
-        return (width - 2.0f * margin - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns);
-    return width - 2.0f * margin;
+    return shareOfView(width, columns > 0 ? columns : (layout != nullptr ? layout->columns : 1));
 }
 
 float List::getRowHeight(std::int32_t rows) const
 {
     const Layout* layout = getContentLayout();
-    if (rows <= 0)
-        rows = layout != nullptr ? layout->rows : 1;
+    return shareOfView(height, rows > 0 ? rows : (layout != nullptr ? layout->rows : 1));
+}
+
+float List::shareOfView(float length, std::int32_t count) const
+{
+    const Layout* layout = getContentLayout();
     const float gap = layout != nullptr ? layout->spacing : spacing;
-    if (rows >= 2)
-        return (height - 2.0f * margin - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows);
-    return height - 2.0f * margin;
+    if (count >= 2)
+        return (length - 2.0f * margin - gap * static_cast<float>(count - 1)) / static_cast<float>(count);
+    return length - 2.0f * margin;
 }
 
 bool List::fitToContent(bool toWidth, bool toHeight)

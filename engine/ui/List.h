@@ -28,8 +28,6 @@ inline constexpr std::int32_t dragBegan = ScrollPaneEvent::dragBegan;
 inline constexpr std::int32_t dragEnded = ScrollPaneEvent::dragEnded;
 // A data event with the int "index": the list paged, or followed the focus while paging.
 inline constexpr std::int32_t paged = 100;
-// The window event on the application's dispatcher that ends a drag.
-inline constexpr std::int32_t windowOpened = 5501;
 } // namespace ListEvent
 
 class List : public ScrollPane {
@@ -67,7 +65,8 @@ public:
     // Position and size of the item at the index; a bad index gives (0, 0) with a logged error.
     virtual std::array<float, 2> getItemPosition(std::int32_t index) const;
     virtual std::array<float, 2> getItemSize(std::int32_t index) const;
-    // Ends a running drag (event 2) when a modal window's cover shows.
+    // Ends a running drag (event 2) when a modal window's cover shows; heard as the window
+    // opened event on the application's dispatcher.
     virtual void cancelDragForModal(Event* event);
     virtual void removeAllItems();
     // Removes the first occurrence (destroyed with dispose, else detached); true when found.
@@ -174,9 +173,10 @@ protected:
 private:
     void detachOrDestroyContentChildren();
     bool resizeFromLayout(bool horizontal, bool vertical, bool shrink);
+    // One of `count` equal parts of the length less the margins and the gaps between them.
+    float shareOfView(float length, std::int32_t count) const;
     void addToContent(DisplayObject* item, std::int32_t childIndex, bool relayout);
     void applyBackgroundKeys(Data& node, Sprite& back);
-    void applyBackgroundNineSlice(const Data& node, Sprite& back);
     void applyLayoutKeys(Data& node);
     void applyPlacementKeys(Data& node);
     float itemAlpha(const DisplayObject& child, float contentX, float contentY) const;

@@ -5,7 +5,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/List.h"
 #include "engine/ui/UILayoutValue.h"
-#include "engine/ui/UITweenParsers.h"
 
 #include <cmath>
 #include <memory>
@@ -85,29 +84,12 @@ void List::applyData(Data* node)
 void List::applyBackgroundKeys(Data& node, Sprite& back)
 {
     if (const std::string* image = node.findChildText("texture"); image != nullptr) {
-        const float frameWidth = keyNumber(node, "texture_frame_width", 0.0f);
-        const float frameHeight = keyNumber(node, "texture_frame_height", 0.0f);
-        const float rows = keyNumber(node, "texture_num_rows", 1.0f);
-        const float columns = keyNumber(node, "texture_num_cols", 1.0f);
-        const Data* framesNode = node.findChild("texture_num_frames");
-        const double product = static_cast<double>(rows) * static_cast<double>(columns);
-        const std::int32_t frames = framesNode != nullptr
-            ? framesNode->intValue
-            : (wholeNumber(product) ? static_cast<std::int32_t>(product) : 1);
-        back.setSolidColor(false);
+        applyTextureKeysTo(back, node, *image);
+        // A two-state background: the sheet's halves side by side.
         if (const Data* anim = node.findChild("anim"); anim != nullptr && anim->intValue != 0) {
-            back.setImage(*image, width / 2.0f, height);
             back.setFrameGrid(sheetFrames, sheetRows, sheetColumns);
             back.frameCount = sheetFrames;
-        } else {
-            back.setImage(*image, frameWidth, frameHeight);
-            if (frames >= 2 && wholeNumber(rows) && wholeNumber(columns))
-                back.setFrameGrid(frames, static_cast<std::int32_t>(rows), static_cast<std::int32_t>(columns));
-            back.frameCount = frames;
         }
-        if (const Data* tile = node.findChild("texture_tile"); tile != nullptr && tile->intValue != 0)
-            back.setTextureTiling(0, 0);
-        applyBackgroundNineSlice(node, back);
     }
     // "w", "h" and "wh_balance" went through the component reader onto the list.
     back.setWidth(width);
@@ -140,27 +122,6 @@ void List::applyBackgroundKeys(Data& node, Sprite& back)
         }
     }
     setSize(back.width, back.height);
-}
-
-void List::applyBackgroundNineSlice(const Data& node, Sprite& back)
-{
-    const std::string* horizontal = node.findChildText("9h");
-    const std::string* vertical = node.findChildText("9v");
-    if (horizontal == nullptr && vertical == nullptr)
-        return;
-    const std::array<float, 4> insets = parseNineSliceInsets(
-        horizontal != nullptr ? *horizontal : std::string(), vertical != nullptr ? *vertical : std::string(), this);
-    for (float inset : insets) {
-        if (!std::isfinite(inset)) {
-            logMessage("List::applyData - a nine-slice inset is not a finite number; none applied");
-            return;
-        }
-    }
-    const auto [left, right, bottom, top] = insets;
-    if (left == 0.0f && right == 0.0f && bottom == 0.0f && top == 0.0f)
-        return;
-    // The sprite takes the insets from the top, right, bottom and left edges.
-    back.setNineSliceInsets(top, right, bottom, left);
 }
 
 void List::applyLayoutKeys(Data& node)

@@ -25,8 +25,10 @@ bool List::handleTouch(InputEvent* record)
         return true;
     if (!swipePaging) {
         const bool passed = ScrollPane::handleTouch(record);
-        // Items drawn outside an unclipped view can still be touched.
-        if (edgeFade && passed && hitTest(record, false, record->x, record->y) == 0)
+        // Items drawn outside the view can still be touched. A pane that does not clip has
+        // offered such a touch to the items already; offering it again would repeat it.
+        const bool paneKeptOutside = clipsContent && !passesOutsideTouches;
+        if (edgeFade && passed && paneKeptOutside && hitTest(record, false, record->x, record->y) == 0)
             return UIComponent::handleTouch(record);
         return passed;
     }

@@ -95,6 +95,10 @@ public:
     void applyData(Data* node) override;
     // Reads "9h" + suffix and "9v" + suffix; true when insets were applied.
     bool applyNineSlice(const Data& node, const std::string& suffix);
+    // The same for another sprite, fractions taken of this component's size.
+    bool applyNineSliceTo(Sprite& target, const Data& node, const std::string& suffix) const;
+    // "texture" with its frame, tiling and nine-slice keys, shown by the target sprite.
+    void applyTextureKeysTo(Sprite& target, const Data& node, const std::string& image) const;
     // Keeps the aspect of the size the component had before "w" and "h" (cover: fill the
     // box, else fit inside it); true when the size changed.
     bool fitSizeToAspect(bool cover, float previousWidth, float previousHeight);

@@ -1,6 +1,6 @@
 #include "engine/ui/List.h"
 
-#include "UIFixture.h"
+#include "ListTestSupport.h"
 #include "UITime.h"
 #include "UITouch.h"
 #include "engine/core/Event.h"
@@ -21,73 +21,29 @@
 
 namespace {
 
-// A plain item of the size, named.
-Sprite* box(float w, float h, const std::string& name = std::string())
-{
-    auto* item = new Sprite();
-    item->width = w;
-    item->height = h;
-    item->setName(name);
-    return item;
-}
+using listtest::box;
 
-// Records the events a list sends: their types, and the "index" of paged events.
-class EventLog : public Object {
-public:
-    void onEvent(Event* event)
-    {
-        types.push_back(event->type);
-        if (event->isDataEvent()) {
-            const auto& ints = static_cast<DataEvent*>(event)->ints;
-            if (const auto found = ints.find(List::indexKey); found != ints.end())
-                indexes.push_back(found->second);
-        }
-    }
-    std::vector<std::int32_t> types;
-    std::vector<std::int32_t> indexes;
-};
-
-class ListTest : public UIFixture {
+class ListTest : public listtest::ListFixture {
 protected:
     void SetUp() override
     {
-        UIFixture::SetUp();
-        FocusManager::resetForTests();
-        resetScrollPaneHooksForTests();
-        resetButtonServicesForTests();
-        windowHooks() = WindowHooks {};
+        ListFixture::SetUp();
         windowHooks().globalDispatcher = [this] { return &application; };
         buttonServices().modalCoverShown = [this] { return coverShown; };
-        screen(480.0f, 320.0f);
-        layer = std::make_unique<Layer2D>();
     }
-    void TearDown() override
-    {
-        layer.reset();
-        Object::runPendingDeletions();
-        windowHooks() = WindowHooks {};
-        resetButtonServicesForTests();
-        resetScrollPaneHooksForTests();
-        FocusManager::resetForTests();
-        UIFixture::TearDown();
-    }
-    // A list in the layer with `count` items of the size, spaced.
+    // A list with `count` items of the size, spaced.
     List* makeList(std::int32_t orientation, float w, float h, int count, float itemW, float itemH, float gap = 0.0f)
     {
-        auto* list = new List(orientation, w, h);
-        layer->addChild(list);
+        List* list = addList(orientation, w, h);
         list->spacing = gap;
         for (int i = 0; i < count; ++i)
             list->addItem(box(itemW, itemH, "item" + std::to_string(i)), false);
         list->updateLayout();
-        list->addAnyEventListener(Functor(&log, &EventLog::onEvent));
         return list;
     }
 
     EventDispatcher application;
     bool coverShown = true;
-    EventLog log;
-    std::unique_ptr<Layer2D> layer;
 };
 
 TEST_F(ListTest, ANewListHasNoItems)
@@ -146,6 +102,20 @@ TEST_F(ListTest, RemovingDetachesOrDestroysAndAnUnknownItemIsNotFound)
     Object::runPendingDeletions();
     EXPECT_EQ(gone.get(), nullptr);
     EXPECT_EQ(list->getItemCount(), 1);
+}
+
+TEST_F(ListTest, RemovingAnItemFinishesARunningScrollAtOnce)
+{
+    List* list = makeList(ListOrientation::vertical, 100.0f, 60.0f, 6, 100.0f, 40.0f);
+    list->scrollToItemAt(3, LayoutCode::alignTop, 1.0f, 0.0f, 0.0f);
+    advanceUiTime(0.1f);
+    const DisplayObject* content = list->getContent();
+    ASSERT_NE(content->y + content->height - list->height, 120.0f);
+    list->removeItem(list->getItemAt(5), true);
+    // The scroll stood at 120 when the item went; the content is now 200 high.
+    EXPECT_FLOAT_EQ(list->getScrollY(), 120.0f);
+    EXPECT_FLOAT_EQ(content->y, 120.0f + 60.0f - 200.0f);
+    EXPECT_FALSE(defaultAnimator().isAnimatingField(const_cast<DisplayObject*>(content), &content->y, false));
 }
 
 TEST_F(ListTest, SettingItemsReplacesTheOldOnesAndKeepsThoseHandedBack)
@@ -381,7 +351,7 @@ TEST_F(ListTest, FollowingTheFocusCentresTheItemAndReportsItWhilePaging)
     advanceUiTime(list->focusScrollDuration + 0.1f);
     // Item 3's top is 120 below the content's top: centred in 60, 10 above it.
     EXPECT_FLOAT_EQ(list->getScrollY(), 110.0f);
-    EXPECT_EQ(log.indexes, (std::vector<std::int32_t> { 3 }));
+    EXPECT_EQ(log.pages, (std::vector<std::int32_t> { 3 }));
 }
 
 TEST_F(ListTest, DefinitionKeysSetDirectionSpacingGridAndAlignment)
