@@ -25,12 +25,42 @@ bool wholeNumber(double value)
     return std::isfinite(value) && std::fabs(value) < largestWholeNumber;
 }
 
-float keyNumber(const Data& node, const char* key, float fallback)
+// Whether the node holds a number: one read from JSON (no text) or a decimal text.
+bool holdsNumber(const Data& child)
+{
+    const std::string& text = child.text;
+    if (text.empty())
+        return true;
+    bool digit = false;
+    bool point = false;
+    for (std::size_t i = text[0] == '-' ? 1 : 0; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            digit = true;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+// The key's node when it holds a number; a node that holds none is logged and ignored.
+const Data* numberKey(const Data& node, const char* key)
 {
     const Data* child = node.findChild(key);
     if (child == nullptr)
-        return fallback;
-    const auto value = static_cast<float>(child->number);
+        return nullptr;
+    if (!holdsNumber(*child) || !std::isfinite(child->number)) {
+        logMessage("List::applyData - \"%s\" of \"%.40s\" is not a number; kept", key, child->text.c_str());
+        return nullptr;
+    }
+    return child;
+}
+
+float keyNumber(const Data& node, const char* key, float fallback)
+{
+    const Data* child = numberKey(node, key);
+    const auto value = child != nullptr ? static_cast<float>(child->number) : fallback;
     return std::isfinite(value) ? value : fallback;
 }
 
@@ -38,7 +68,7 @@ float keyNumber(const Data& node, const char* key, float fallback)
 // error naming the key.
 std::int32_t boundedCount(const Data& node, const char* key, std::int32_t fallback, std::int32_t limit)
 {
-    const Data* child = node.findChild(key);
+    const Data* child = numberKey(node, key);
     if (child == nullptr)
         return fallback;
     if (!wholeNumber(child->number)) {
@@ -126,9 +156,12 @@ void List::applyBackgroundKeys(Data& node, Sprite& back)
 
 void List::applyLayoutKeys(Data& node)
 {
-    if (const Data* enabledNode = node.findChild("enabled"); enabledNode != nullptr)
+    if (const Data* enabledNode = numberKey(node, "enabled"); enabledNode != nullptr)
         setEnabled(enabledNode->intValue != 0, 0.0f);
+    // Only a direction of 0 makes the list horizontal; absent or anything else, vertical.
     const Data* direction = node.findChild("list_dirV");
+    if (direction != nullptr && !holdsNumber(*direction))
+        direction = nullptr;
     orientation
         = direction != nullptr && direction->intValue == 0 ? ListOrientation::horizontal : ListOrientation::vertical;
     spacing = keyNumber(node, "sp", spacing);

@@ -274,6 +274,16 @@ TEST_F(ListTest, AReleasedDragCoastsByTheFrictionAndSnapsToAWholeUnit)
     EXPECT_FLOAT_EQ(list->getScrollX(), 0.0f);
 }
 
+TEST_F(ListTest, CoastingEndsOnTheNearestWholeUnitHalvesAwayFromZero)
+{
+    List* list = makeList(ListOrientation::vertical, 100.0f, 60.0f, 5, 100.0f, 40.0f);
+    list->scrollToPosition(0.0f, 12.5f, 0.0f, 0.0f);
+    // A velocity that falls below 0.1 at the next frame: no step, only the snap.
+    list->velocityY = 0.105f;
+    frames(1);
+    EXPECT_FLOAT_EQ(list->getScrollY(), 13.0f);
+}
+
 TEST_F(ListTest, ColumnWidthAndRowHeightShareTheViewLessMarginsAndGaps)
 {
     List* list = makeList(ListOrientation::vertical, 320.0f, 200.0f, 0, 0.0f, 0.0f);
@@ -413,6 +423,72 @@ TEST_F(ListTest, DefinitionSizeGoesToTheBackgroundAndIsRecorded)
     parent.destroyChild(list);
 }
 
+TEST_F(ListTest, TheBackgroundShowsTheImageAndTheListItselfDrawsNothing)
+{
+    fakeImage("panel", 64.0f, 32.0f);
+    List list(ListOrientation::vertical, 200.0f, 200.0f);
+    Data node = Data::fromJson(R"({"texture":"panel","color":"255,0,0"})");
+    list.applyData(&node);
+    const auto* back = dynamic_cast<const Sprite*>(list.getChildById(ScrollPaneChild::background));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getImageName(), "panel");
+    EXPECT_TRUE(list.getImageName().empty());
+    EXPECT_FALSE(list.solidColor);
+    EXPECT_FLOAT_EQ(list.width, 64.0f);
+    EXPECT_FLOAT_EQ(list.height, 32.0f);
+    // With an image the colour tints it rather than replacing it.
+    EXPECT_EQ(back->getColor(), 0xFF0000);
+    EXPECT_FALSE(back->solidColor);
+}
+
+TEST_F(ListTest, AColourWithoutAnImageMakesASolidBackground)
+{
+    List list(ListOrientation::vertical, 200.0f, 200.0f);
+    Data node = Data::fromJson(R"({"color":"0,128,255","w":"50","h":"40"})");
+    list.applyData(&node);
+    const auto* back = dynamic_cast<const Sprite*>(list.getChildById(ScrollPaneChild::background));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->solidColor);
+    EXPECT_FALSE(list.solidColor);
+    EXPECT_EQ(back->getColor(), 0x0080FF);
+    EXPECT_FLOAT_EQ(back->width, 50.0f);
+}
+
+TEST_F(ListTest, GridCountsFromADefinitionAreBounded)
+{
+    struct Case {
+        const char* cols;
+        std::int32_t want;
+    };
+    // Texts that are no number keep the layout's column count.
+    const Case cases[] = { { "3", 3 }, { "100000", List::maxGridLines }, { "99999999999", 1 }, { "1e300", 1 },
+        { "nan", 1 }, { "two", 1 } };
+    for (const Case& c : cases) {
+        List list(ListOrientation::vertical, 200.0f, 200.0f);
+        Data node;
+        node.child("cols").setText(c.cols);
+        list.applyData(&node);
+        EXPECT_EQ(list.getContentLayout()->columns, c.want) << c.cols;
+    }
+}
+
+TEST_F(ListTest, TheDirectionKeyMakesAHorizontalListOnlyForZero)
+{
+    struct Case {
+        const char* json;
+        std::int32_t want;
+    };
+    const Case cases[] = { { R"({"list_dirV":"0"})", ListOrientation::horizontal },
+        { R"({"list_dirV":"1"})", ListOrientation::vertical }, { R"({"list_dirV":"no"})", ListOrientation::vertical },
+        { R"({})", ListOrientation::vertical } };
+    for (const Case& c : cases) {
+        List list(ListOrientation::horizontal, 200.0f, 200.0f);
+        Data node = Data::fromJson(c.json);
+        list.applyData(&node);
+        EXPECT_EQ(list.orientation, c.want) << c.json;
+    }
+}
+
 TEST_F(ListTest, AListOfNoSizeRecordsRatiosOfZero)
 {
     List list(ListOrientation::vertical, 200.0f, 200.0f);
@@ -449,6 +525,35 @@ TEST_F(ListTest, FittingToTheContentTakesTheItemsNaturalSize)
     list->shrinkToContent(true, false);
     EXPECT_FLOAT_EQ(list->width, 100.0f);
     EXPECT_FALSE(list->fitToContentFromLayout(true, false));
+}
+
+// A list that puts a plain container in place of its content layout, as lists of their own
+// placement do.
+class PlainContentList : public List {
+public:
+    PlainContentList()
+        : List(ListOrientation::vertical, 100.0f, 60.0f)
+    {
+        releaseContentLayout();
+        setContent(new Sprite());
+    }
+};
+
+TEST_F(ListTest, AListWithoutItsLayoutKeepsWorkingOnThePlainContent)
+{
+    auto* list = new PlainContentList();
+    layer->addChild(list);
+    EXPECT_EQ(list->getContentLayout(), nullptr);
+    EXPECT_EQ(list->getFocusManager(), nullptr);
+    ASSERT_NE(list->getContent(), nullptr);
+    list->spacing = 4.0f;
+    EXPECT_FLOAT_EQ(list->getColumnWidth(2), 48.0f);
+    list->addItem(box(10.0f, 10.0f), true);
+    list->setItems({ box(10.0f, 10.0f), box(10.0f, 10.0f) });
+    EXPECT_EQ(list->getContent()->getNumChildren(), 2);
+    list->removeAllItems();
+    EXPECT_EQ(list->getContent()->getNumChildren(), 0);
+    Object::runPendingDeletions();
 }
 
 TEST_F(ListTest, TheFactoryMakesAListFromADefinitionNode)
