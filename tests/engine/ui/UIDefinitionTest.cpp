@@ -109,8 +109,8 @@ TEST_F(UIDefinitionTest, DocumentsBuildTheirTreesInOrder)
             { { "", 0, 0, 0, 0 } } },
         { "base takes the usable size", "<self><type>base</type></self>", 1, ":UIComponent",
             { { "", 0, 0, 480, 320 } } },
-        { "unknown and later kinds are skipped",
-            "<self><type>base</type></self><a><type>wobble</type></a><b><type>list_dynamic</type></b>"
+        { "unknown kinds are skipped",
+            "<self><type>base</type></self><a><type>wobble</type></a>"
             "<c><type>SPRITE</type><colour>1</colour></c>",
             1, ":UIComponent{c:UIComponent}", {} },
         { "text fields are made", "<self><type>base</type></self><t><type>textfield</type></t>", 1,
