@@ -1,5 +1,6 @@
 // Models drawn on llvmpipe through the graphics object's whole frame: a block model under a
-// directional light on a 3D layer, compared with golden images.
+// directional light and a skinned model posed by its bones, on a 3D layer, compared with
+// golden images.
 #include "ModelTestFixture.h"
 #include "engine/display/Layer3D.h"
 #include "engine/display/Light.h"
@@ -20,6 +21,17 @@ constexpr const char* litModelText = "model lit_block\nscale 100\n"
                                      "mesh base\nbox 2.0 2.0 0.4 at 0 0 0.2 colour 3060C0\n"
                                      "mesh ring\nbox 1.2 1.2 0.2 at 0 0 0.5 colour 909090\n"
                                      "mesh head\nbox 0.6 0.6 0.6 at 0 0 0.9 colour D03020\n";
+
+// A blue trunk on "Root" and a red arm on "arm", which turns about its joint on the trunk's top.
+constexpr const char* armModelText = "model arm_block\nscale 100\n"
+                                     "skeleton Root - 0 0 0\nskeleton arm Root 0 0 1.0\n"
+                                     "mesh body\nbone Root\nbox 0.6 0.6 1.0 at 0 0 0.5 colour 3060C0\n"
+                                     "bone arm\nbox 0.3 0.3 1.2 at 0 0 1.6 colour D03020\n";
+// The arm's animation: clip "rest" keeps it upright, clip "raised" turns it a quarter turn
+// about y.
+constexpr const char* armAnimText = "anim arm_block\nversion 2\nframes 31\nbone Root -\nbone arm Root\n"
+                                    "key 0 Root 0 0 0\nkey 0 arm 0 0 0\nkey 29 arm 0 0 0\nkey 30 arm 0 90 0\n"
+                                    "root 0 0 0 0\nclip rest 0 0\nclip raised 30 30\n";
 
 std::int32_t frameNumber = 0;
 std::int32_t currentFrameNumber()
@@ -45,7 +57,7 @@ protected:
         startMaterialShaders();
         graphics_ = getGraphics();
         ASSERT_NE(graphics_, nullptr);
-        for (const char* text : { litModelText }) {
+        for (const char* text : { litModelText, armModelText }) {
             ModelDescription description;
             std::string error;
             ASSERT_TRUE(ModelGenerator::parse(text, description, error)) << error;
@@ -114,6 +126,22 @@ protected:
         expectMatchesGolden(es3() ? name : name + "_es2", screenWidth, screenHeight, out, 3, 8);
     }
 
+    // The first column of the skinned model's trunk.
+    static constexpr int trunkLeft = 29;
+
+    // Red pixels (the arm) in the columns [x0, x1) of the picture.
+    static int redPixelsInColumns(const std::vector<std::uint8_t>& out, int x0, int x1)
+    {
+        int count = 0;
+        for (int y = 0; y < screenHeight; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const auto p = pixelAt(out, screenWidth, x, y);
+                count += p[0] > 0x30 && p[0] > 2 * p[2] ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
     IGraphics* graphics_ = nullptr;
     TempFolder folder_;
     std::unique_ptr<Layer3D> layer_;
@@ -133,6 +161,32 @@ TEST_P(ModelGl, ABlockModelIsLitByTheLayersDirectionalLight)
     EXPECT_GT(top, front + 8);
     EXPECT_GT(front, 0xD0 * 2 / 5 + 16);
     EXPECT_EQ(pixelAt(out, screenWidth, 2, 2)[0], 0) << "the clear colour around the model";
+}
+
+TEST_P(ModelGl, ASkinnedModelDrawsItsArmWhereTheBonesPoseIt)
+{
+    registerAnimationText(armAnimText, "arm_block");
+    ASSERT_FALSE(HasFatalFailure());
+    auto* model = new Model("arm_block.pmb2");
+    layer_->addChild(model);
+    ASSERT_TRUE(model->hasSkeleton());
+    model->playNamedAnimation("rest", 0.0f);
+    const std::vector<std::uint8_t> rest = frame();
+    model->playNamedAnimation("raised", 0.0f);
+    model->advanceAnimation(false, 0.5f);
+    frameNumber = 1;
+    const std::vector<std::uint8_t> raised = frame();
+    expectGolden("model_skinned_arm", raised);
+    // Upright, the arm stands on the trunk's top; raised, it reaches out to the left of the
+    // trunk (x below 29) and only a stub stays above it.
+    const int restLeft = redPixelsInColumns(rest, 0, trunkLeft);
+    const int restMiddle = redPixelsInColumns(rest, trunkLeft, screenWidth);
+    const int raisedLeft = redPixelsInColumns(raised, 0, trunkLeft);
+    const int raisedMiddle = redPixelsInColumns(raised, trunkLeft, screenWidth);
+    EXPECT_EQ(restLeft, 0);
+    EXPECT_GT(restMiddle, 15);
+    EXPECT_GT(raisedLeft, 15);
+    EXPECT_LT(raisedMiddle, restMiddle / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ModelGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
