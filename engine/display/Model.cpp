@@ -90,6 +90,7 @@ void Model::loadModel(const std::string& name)
 
 void Model::unloadModel()
 {
+    stopEnvironmentListening();
     stopAnimation();
     modelName.clear();
     unbindVariant();
