@@ -1,17 +1,13 @@
 // The binding steps that read the graphics front: the environment map of reflecting meshes
 // and its changes, the lighting level, and the object's scissor reaching the mesh items.
-#include "ModelTestFixture.h"
+#include "ModelGlTestFixture.h"
 #include "engine/display/Layer3D.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
-#include "engine/graphics/LightTable.h"
 #include "engine/graphics/PipelineState.h"
 #include "engine/graphics/RenderItem.h"
-#include "engine/graphics/ShaderSource.h"
-#include "engine/graphics/ShaderStateController.h"
 #include "engine/graphics/TextureData.h"
 #include "engine/resources/PngSnapshot.h"
-#include "tests/engine/graphics/gl/GlTestSupport.h"
 
 #include <memory>
 #include <string>
@@ -27,19 +23,13 @@ void countEnvironmentEvent(Event*)
 
 // "pair.pmb2" and "other.pmb2" (meshes "near" and "far" each) and two small sky textures in
 // the bundle; a 3D layer of the screen's size whose camera looks at the origin from above.
-class ModelMaterialsGl : public GlGraphicsTest, public ModelFiles {
+class ModelMaterialsGl : public ModelGlTest, public ModelFiles {
 protected:
     void SetUp() override
     {
-        DisplayTest::resetAll();
-        Layer::resetLayerTableForTests();
-        GlGraphicsTest::SetUp();
+        ModelGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ModelData::resetForTest();
-        Model::resetForTest();
-        resetLightTableForTests();
-        startMaterialShaders();
         graphics = getGraphics();
         ASSERT_NE(graphics, nullptr);
         // The low lighting choice of the test machine turns reflection and normal maps off.
@@ -74,15 +64,7 @@ protected:
             graphics->noNormalMaps = noNormalMaps;
         }
         layer.reset();
-        ModelData::resetForTest();
-        Model::resetForTest();
-        setBundlePath("/");
-        resetLightTableForTests();
-        DisplayTest::resetAll();
-        Layer::resetLayerTableForTests();
-        if (graphics != nullptr)
-            endMaterialShaders();
-        GlGraphicsTest::TearDown();
+        ModelGlTest::TearDown();
     }
 
     Model* makeModel(const char* file = "pair.pmb2")

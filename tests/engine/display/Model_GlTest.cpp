@@ -1,7 +1,7 @@
 // Models drawn on llvmpipe through the graphics object's whole frame: a block model under a
 // directional light and a skinned model posed by its bones, on a 3D layer, compared with
 // golden images.
-#include "ModelTestFixture.h"
+#include "ModelGlTestFixture.h"
 #include "engine/display/Layer3D.h"
 #include "engine/display/Light.h"
 #include "engine/graphics/IGraphics.h"
@@ -74,22 +74,15 @@ std::int32_t currentFrameNumber()
     return frameNumber;
 }
 
-class ModelGl : public GlGraphicsTest {
+class ModelGl : public ModelGlTest {
 protected:
     static constexpr int size = 64;
 
     void SetUp() override
     {
-        DisplayTest::resetAll();
-        Layer::resetLayerTableForTests();
-        GlGraphicsTest::SetUp();
+        ModelGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ModelData::resetForTest();
-        Model::resetForTest();
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-        startMaterialShaders();
         graphics_ = getGraphics();
         ASSERT_NE(graphics_, nullptr);
         for (const char* text : { litModelText, armModelText }) {
@@ -128,17 +121,8 @@ protected:
             graphics_->flushReleases();
         }
         displayHooks().frameCounter = nullptr;
-        ModelData::resetForTest();
-        Model::resetForTest();
         resetSkeletalAnimationsForTests();
-        setBundlePath("/");
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-        DisplayTest::resetAll();
-        Layer::resetLayerTableForTests();
-        if (graphics_ != nullptr)
-            endMaterialShaders();
-        GlGraphicsTest::TearDown();
+        ModelGlTest::TearDown();
     }
 
     // One frame as the application draws it: the layer, its camera in the frame's list, the
