@@ -1,16 +1,7 @@
 // Models drawn on llvmpipe through the graphics object's whole frame: a block model under a
 // directional light on a 3D layer, compared with golden images.
-#include "ModelTestFixture.h"
-#include "engine/display/Layer3D.h"
-#include "engine/display/Light.h"
-#include "engine/graphics/IGraphics.h"
-#include "engine/graphics/LightTable.h"
-#include "engine/graphics/RenderPass.h"
-#include "tests/engine/graphics/gl/GlTestSupport.h"
-#include "tests/engine/graphics/gl/GoldenImage.h"
-#include "tools/ModelGenerator.h"
+#include "ModelPictureTest.h"
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -21,102 +12,16 @@ constexpr const char* litModelText = "model lit_block\nscale 100\n"
                                      "mesh ring\nbox 1.2 1.2 0.2 at 0 0 0.5 colour 909090\n"
                                      "mesh head\nbox 0.6 0.6 0.6 at 0 0 0.9 colour D03020\n";
 
-std::int32_t frameNumber = 0;
-std::int32_t currentFrameNumber()
-{
-    return frameNumber;
-}
-
-class ModelGl : public GlGraphicsTest {
+class ModelGl : public ModelPictureTest {
 protected:
-    static constexpr int size = 64;
-
     void SetUp() override
     {
-        DisplayTest::resetAll();
-        Layer::resetLayerTableForTests();
-        GlGraphicsTest::SetUp();
+        ModelPictureTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ModelData::resetForTest();
-        Model::resetForTest();
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-        startMaterialShaders();
-        graphics_ = getGraphics();
-        ASSERT_NE(graphics_, nullptr);
-        for (const char* text : { litModelText }) {
-            ModelDescription description;
-            std::string error;
-            ASSERT_TRUE(ModelGenerator::parse(text, description, error)) << error;
-            ASSERT_TRUE(ModelGenerator::write(description, folder_.path()));
-        }
-        setBundlePath(folder_.path());
-        frameNumber = 0;
-        displayHooks().frameCounter = &currentFrameNumber;
-        layer_ = std::make_unique<Layer3D>();
-        layer_->submitRenderQueues(graphics_->mainRenderPass());
-        layer_->setSize(static_cast<float>(screenWidth), static_cast<float>(screenHeight));
-        Camera* camera = layer_->getCamera();
-        camera->setNearDistance(1.0f);
-        camera->setFarDistance(50.0f);
-        camera->setPosition(0.0f, -6.0f, 4.0f);
-        camera->setDirection(0.0f, 6.0f, -3.2f);
-        auto* sun = new Light(LightKind::directional);
-        layer_->addLight(sun);
-        sun->setColor(255, 240, 220);
-        sun->dirX = -0.4f, sun->dirY = 0.6f, sun->dirZ = -0.7f;
-        sun->on = true;
-        sun->updateFrame();
+        writeModels({ litModelText });
+        makeLayer({ 0.0f, -6.0f, 4.0f }, { 0.0f, 6.0f, -3.2f }, { -0.4f, 0.6f, -0.7f });
     }
-    void TearDown() override
-    {
-        if (graphics_ != nullptr) {
-            clearAllRenderQueues();
-            if (layer_ != nullptr)
-                layer_->removeRenderQueuesFromPasses();
-            layer_.reset();
-            graphics_->flushReleases();
-        }
-        displayHooks().frameCounter = nullptr;
-        ModelData::resetForTest();
-        Model::resetForTest();
-        resetSkeletalAnimationsForTests();
-        setBundlePath("/");
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-        DisplayTest::resetAll();
-        Layer::resetLayerTableForTests();
-        if (graphics_ != nullptr)
-            endMaterialShaders();
-        GlGraphicsTest::TearDown();
-    }
-
-    // One frame as the application draws it: the layer, its camera in the frame's list, the
-    // graphics object's frame, then the screen read back.
-    std::vector<std::uint8_t> frame()
-    {
-        Object3D::processInvalidationLists();
-        layer_->renderLayer();
-        layer_->getCamera()->addToCameraList();
-        graphics_->finalRender();
-        graphics_->flushReleases();
-        std::vector<std::uint8_t> out = readPixels(screenWidth, screenHeight);
-        clearAllRenderQueues();
-        layer_->releaseRenderQueues();
-        Camera::clearCameraList();
-        graphics_->endFrame();
-        return out;
-    }
-
-    void expectGolden(const std::string& name, const std::vector<std::uint8_t>& out)
-    {
-        expectMatchesGolden(es3() ? name : name + "_es2", screenWidth, screenHeight, out, 3, 8);
-    }
-
-    IGraphics* graphics_ = nullptr;
-    TempFolder folder_;
-    std::unique_ptr<Layer3D> layer_;
 };
 
 TEST_P(ModelGl, ABlockModelIsLitByTheLayersDirectionalLight)
