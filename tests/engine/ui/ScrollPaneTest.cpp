@@ -486,10 +486,13 @@ TEST_F(ScrollPaneTest, AReplacedBarIsDestroyedAndNoLongerScrollsThePane)
     const WeakPointer<Slider> watched(first);
     Slider* second = makeBar(Slider::horizontal, 100.0f);
     pane->setHorizontalScrollBar(second, 0.0f, 0.0f);
-    EXPECT_NE(first->getParent(), pane);
     EXPECT_EQ(pane->getHorizontalScrollBar(), second);
-    first->setValue(false, 70.0);
-    EXPECT_FLOAT_EQ(pane->getScrollX(), 0.0f);
+    // Deletion may be deferred: until then the old bar is off the pane and moves nothing.
+    if (Slider* old = watched.get(); old != nullptr) {
+        EXPECT_NE(old->getParent(), pane);
+        old->setValue(false, 70.0);
+        EXPECT_FLOAT_EQ(pane->getScrollX(), 0.0f);
+    }
     Object::runPendingDeletions();
     EXPECT_EQ(watched.get(), nullptr);
     pane->setHorizontalScrollBar(nullptr, 0.0f, 0.0f);
