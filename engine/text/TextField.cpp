@@ -161,7 +161,12 @@ bool TextField::updateRenderItem(RenderItem* item)
     constexpr std::int32_t whiteShifted = static_cast<std::int32_t>(0xFFFFFF00u);
     std::int32_t stateColor = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed));
     if (richText) {
+        // A follower's geometry is built with its master's; it only takes its own (combined,
+        // so the master's too) alpha into its render state.
         if (isFollower) {
+            if (item != nullptr) {
+                item->state.setColor(whiteShifted | alphaValue);
+            }
             return drawable_;
         }
         if (packed != packedColorCache) {
@@ -1039,7 +1044,8 @@ void TextField::showAnimatedNumber()
 
 std::uint8_t TextField::alphaByteOf() const
 {
-    return alphaToByte(alpha);
+    // The combined byte: the field's alpha times its parents', so text fades with them.
+    return combinedAlphaByte;
 }
 
 void TextField::refreshColorStream()
