@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace DataTreeFuzz {
@@ -52,6 +53,21 @@ int runInput(const std::uint8_t* data, std::size_t size, std::size_t maxInputByt
     if (!boundedText(data, size, maxInputBytes, text))
         return 0;
     runOnBothReadings(text, order, run);
+    return 0;
+}
+
+// The same for each UI document version in turn, the version set before its readings.
+template <typename Run>
+int runInputForVersions(const std::uint8_t* data, std::size_t size, std::size_t maxInputBytes,
+    std::initializer_list<std::int32_t> versions, Order order, Run&& run)
+{
+    std::string_view text;
+    if (!boundedText(data, size, maxInputBytes, text))
+        return 0;
+    for (const std::int32_t version : versions) {
+        documentVersion() = version;
+        runOnBothReadings(text, order, run);
+    }
     return 0;
 }
 
