@@ -30,6 +30,7 @@ constexpr std::int32_t frameUpdateEvent = GlobalEvent::updateEvent;
 constexpr std::size_t formatBufferSize = 2048;
 constexpr std::size_t utf8MaxBytes = 4;
 constexpr std::uint8_t kindUnset = 255;
+constexpr std::uint8_t opaqueVertexAlpha = 255;
 constexpr std::uint8_t kindLeaveAlone = 1;
 constexpr std::uint8_t kindStyle = 2;
 constexpr std::uint8_t kindSlotFont = 3;
@@ -1053,7 +1054,11 @@ void TextField::refreshColorStream()
     if (richText || !(shadowOn || vertexColorsOn)) {
         return;
     }
-    geometry_.writeVertexColors(color, alphaByteOf(), shadowSettings(), colorRanges);
+    // The render state carries the field's alpha byte and multiplies every vertex colour by
+    // it, so the text vertices stay opaque: with the byte in both, the text would fade twice
+    // as fast as a plain field or its own shadow. An alpha change still rewrites the stream
+    // once, as the cache holds the byte.
+    geometry_.writeVertexColors(color, opaqueVertexAlpha, shadowSettings(), colorRanges);
     packedColorCache = (static_cast<std::int64_t>(color) << 8) | alphaByteOf();
 }
 

@@ -525,7 +525,7 @@ TEST_F(TextFieldTest, AnAlphaOnlyChangeRewritesTheColoursOnce)
         EXPECT_TRUE(field.updateRenderItem(nullptr));
     }
     EXPECT_EQ(field.geometry().colorWrites, before + 1);
-    EXPECT_EQ(field.geometry().colors[3], 127);
+    EXPECT_EQ(drawnAlphaByte(field), 127);
 }
 
 TEST_F(TextFieldTest, EveryKindOfFieldDrawsWithTheCombinedAlphaByteOfItsParents)
@@ -551,6 +551,26 @@ TEST_F(TextFieldTest, EveryKindOfFieldDrawsWithTheCombinedAlphaByteOfItsParents)
     }
 }
 
+TEST_F(TextFieldTest, PerVertexAndShadowedFieldsCarryTheirAlphaInTheRenderStateOnly)
+{
+    for (const FieldKind kind : { FieldKind::vertexColours, FieldKind::shadowed }) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        TextField& field = makeUnder(0.5f);
+        configure(field, kind);
+        Object3D::processInvalidationLists();
+        EXPECT_EQ(drawnAlphaByte(field), 127);
+        // The render state's alpha multiplies the vertex colours: the text vertices stay opaque
+        // so that the text fades as much as a plain field, and the shadow keeps its own alpha.
+        const std::vector<std::uint8_t>& colors = field.geometry().colors;
+        const std::size_t textStart = kind == FieldKind::shadowed ? colors.size() / 2 : 0;
+        ASSERT_GT(colors.size(), textStart + 3);
+        EXPECT_EQ(colors[textStart + 3], 255);
+        if (kind == FieldKind::shadowed) {
+            EXPECT_EQ(colors[3], 127);
+        }
+    }
+}
+
 TEST_F(TextFieldTest, FadingOnlyTheParentRewritesAPerVertexFieldsColoursOnce)
 {
     TextField& field = makeUnder(1.0f);
@@ -564,7 +584,7 @@ TEST_F(TextFieldTest, FadingOnlyTheParentRewritesAPerVertexFieldsColoursOnce)
         EXPECT_TRUE(field.updateRenderItem(nullptr));
     }
     EXPECT_EQ(field.geometry().colorWrites, before + 1);
-    EXPECT_EQ(field.geometry().colors[3], 127);
+    EXPECT_EQ(drawnAlphaByte(field), 127);
 }
 
 TEST_F(TextFieldTest, FollowersFadeWithTheirMaster)

@@ -177,12 +177,22 @@ TEST_P(TextFieldLayerGl, FieldsOnALayerDrawAtTheirPlaceInTheirColoursWithShadowA
     EXPECT_FALSE(plain->isOutsideView());
 }
 
-// The highest red value in a rectangle of the picture.
+// The highest red and green values in a rectangle of the picture.
 int brightestRed(const std::vector<std::uint8_t>& out, int rowLength, int left, int bottom, int right, int top)
 {
     int brightest = 0;
     countPixels(out, rowLength, left, bottom, right, top, [&](std::uint8_t r, std::uint8_t, std::uint8_t) {
         brightest = std::max(brightest, static_cast<int>(r));
+        return false;
+    });
+    return brightest;
+}
+
+int brightestGreen(const std::vector<std::uint8_t>& out, int rowLength, int left, int bottom, int right, int top)
+{
+    int brightest = 0;
+    countPixels(out, rowLength, left, bottom, right, top, [&](std::uint8_t, std::uint8_t g, std::uint8_t) {
+        brightest = std::max(brightest, static_cast<int>(g));
         return false;
     });
     return brightest;
@@ -218,6 +228,10 @@ TEST_P(TextFieldLayerGl, FieldsInAHalfFadedParentDrawAtHalfStrength)
     const int shadowedPeak = brightestRed(out, screenWidth, 0, 0, 24, 14);
     EXPECT_GT(shadowedPeak, 30);
     EXPECT_LT(shadowedPeak, 150);
+    // The yellow text over its red shadow fades to half as the plain text does, not further.
+    const int shadowedGreen = brightestGreen(out, screenWidth, 0, 0, 24, 14);
+    EXPECT_GT(shadowedGreen, 90);
+    EXPECT_LT(shadowedGreen, 150);
 }
 
 // A field whose glyphs go into a merged draw through the owner's base batched form: its
