@@ -511,21 +511,23 @@ TEST_F(TextFieldTest, CharactersTheFontLacksAreDrawnByTheDynamicGlyphFollower)
     EXPECT_EQ(field.getNumChildren(), 1);
 }
 
-TEST_F(TextFieldTest, AnAlphaOnlyChangeRewritesTheColoursOnce)
+TEST_F(TextFieldTest, AnAlphaOnlyChangeOfTheFieldOrItsParentRewritesTheColoursOnce)
 {
-    TextField& field = make();
-    field.setText("abc");
-    field.enableVertexColors();
-    Object3D::processInvalidationLists();
-    field.updateRenderItem(nullptr);
-    const std::uint32_t before = field.geometry().colorWrites;
-    field.setAlpha(0.5f);
-    for (int frame = 0; frame < 5; ++frame) {
+    for (const bool fadeParent : { false, true }) {
+        SCOPED_TRACE(fadeParent ? "the parent fades" : "the field fades");
+        TextField& field = makeUnder(1.0f);
+        configure(field, FieldKind::vertexColours);
         Object3D::processInvalidationLists();
-        EXPECT_TRUE(field.updateRenderItem(nullptr));
+        field.updateRenderItem(nullptr);
+        const std::uint32_t before = field.geometry().colorWrites;
+        (fadeParent ? static_cast<DisplayObject&>(*field.getParent()) : field).setAlpha(0.5f);
+        for (int frame = 0; frame < 5; ++frame) {
+            Object3D::processInvalidationLists();
+            EXPECT_TRUE(field.updateRenderItem(nullptr));
+        }
+        EXPECT_EQ(field.geometry().colorWrites, before + 1);
+        EXPECT_EQ(drawnAlphaByte(field), 127);
     }
-    EXPECT_EQ(field.geometry().colorWrites, before + 1);
-    EXPECT_EQ(drawnAlphaByte(field), 127);
 }
 
 TEST_F(TextFieldTest, EveryKindOfFieldDrawsWithTheCombinedAlphaByteOfItsParents)
@@ -569,22 +571,6 @@ TEST_F(TextFieldTest, PerVertexAndShadowedFieldsCarryTheirAlphaInTheRenderStateO
             EXPECT_EQ(colors[3], 127);
         }
     }
-}
-
-TEST_F(TextFieldTest, FadingOnlyTheParentRewritesAPerVertexFieldsColoursOnce)
-{
-    TextField& field = makeUnder(1.0f);
-    configure(field, FieldKind::vertexColours);
-    Object3D::processInvalidationLists();
-    field.updateRenderItem(nullptr);
-    const std::uint32_t before = field.geometry().colorWrites;
-    field.getParent()->setAlpha(0.5f);
-    for (int frame = 0; frame < 5; ++frame) {
-        Object3D::processInvalidationLists();
-        EXPECT_TRUE(field.updateRenderItem(nullptr));
-    }
-    EXPECT_EQ(field.geometry().colorWrites, before + 1);
-    EXPECT_EQ(drawnAlphaByte(field), 127);
 }
 
 TEST_F(TextFieldTest, FollowersFadeWithTheirMaster)
