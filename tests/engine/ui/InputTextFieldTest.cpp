@@ -158,6 +158,15 @@ TEST_F(InputTextFieldTest, DestroyedFieldsLeaveTheLiveListAndTheOffering)
     EXPECT_FALSE(textFieldsConsumeInput(&inside));
 }
 
+TEST_F(InputTextFieldTest, ShuttingDownTheApplicationDropsTheEditingListeners)
+{
+    InputTextField::events().dispatch(Contract::EDITING_BEGAN);
+    ASSERT_EQ(heard(), (std::vector<std::string> { "0" }));
+    GlobalEvents::dispatch(GlobalEvent::applicationTeardown);
+    InputTextField::events().dispatch(Contract::EDITING_BEGAN);
+    EXPECT_EQ(heard().size(), 1U) << "no listener is left after the teardown";
+}
+
 TEST_F(InputTextFieldTest, TheStandInAppliesTheRecordAndEditingEventsWaitForTheFirstUpdatePhase)
 {
     InputTextField first(0, "", 0.0f, 0.0f, 50.0f, 20.0f);

@@ -220,7 +220,47 @@ TEST_F(SliderTest, ThePadPointerRunsAlongTheTrackAndCarriesTheValue)
     EXPECT_FLOAT_EQ(slider.focusManager()->scrollCursorX, 120.0f);
     slider.focusManager()->scrollCursorX = 40.0f;
     slider.applyFocusPosition();
-    EXPECT_DOUBLE_EQ(slider.getValue(), 40.0);
+    EXPECT_NEAR(slider.getValue(), 40.0, 1e-5) << "the place is read at float precision";
+}
+
+// The pointer stands where the handle would, so a range other than 0..track length is still
+// covered end to end by the pointer's travel along the track.
+TEST_F(SliderTest, ThePadPointerStandsAtTheHandlePlaceAndReadsBackAsAValueOfTheRange)
+{
+    struct Case {
+        std::int32_t orientation;
+        bool reversed;
+        double minimum;
+        double maximum;
+        double value;
+        float pointerAtValue;
+        float pointerMovedTo;
+        double valueFromPointer;
+    };
+    const Case cases[] = {
+        { Slider::horizontal, false, 0.0, 1.0, 0.25, 50.0f, 150.0f, 0.75 },
+        { Slider::horizontal, true, 0.0, 1.0, 0.25, 150.0f, 50.0f, 0.75 },
+        { Slider::horizontal, false, 10.0, 20.0, 15.0, 100.0f, 200.0f, 20.0 },
+        { Slider::vertical, false, 0.0, 1.0, 0.25, 50.0f, 200.0f, 1.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " reversed " << c.reversed << " range "
+                                        << c.minimum << ".." << c.maximum);
+        Slider& slider = make(200.0f, c.minimum, c.maximum, c.minimum);
+        slider.track()->setHeight(200.0f);
+        slider.reversed = c.reversed;
+        slider.setOrientation(c.orientation);
+        slider.setValue(false, c.value);
+        ScrollingFocusManager& pointer = *slider.focusManager();
+        const float along = c.orientation == Slider::horizontal ? pointer.scrollCursorX : pointer.scrollCursorY;
+        EXPECT_FLOAT_EQ(along, c.pointerAtValue);
+        if (c.orientation == Slider::horizontal)
+            pointer.scrollCursorX = c.pointerMovedTo;
+        else
+            pointer.scrollCursorY = c.pointerMovedTo;
+        slider.applyFocusPosition();
+        EXPECT_NEAR(slider.getValue(), c.valueFromPointer, 1e-6);
+    }
 }
 
 TEST_F(SliderTest, DefinitionKeysStyleTrackLabelsAndHandle)
