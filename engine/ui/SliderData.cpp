@@ -23,12 +23,21 @@ const Data* childOf(const Data& node, const std::string& key)
     return node.findChild(key);
 }
 
+// The key's number; a key that is there but holds no finite number (its whole text read) is
+// logged and not used.
 bool finiteNumber(const Data& node, const std::string& key, double& out)
 {
     const Data* child = childOf(node, key);
-    if (child == nullptr || !std::isfinite(child->number))
+    if (child == nullptr)
         return false;
-    out = child->number;
+    const std::string& text = child->text;
+    double number = std::nan("");
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) {
+        logMessage("Slider::applyData - \"%s\" is not a finite number; kept", key.c_str());
+        return false;
+    }
+    out = number;
     return true;
 }
 
@@ -91,9 +100,13 @@ void Slider::applyData(Data* node)
         if (const Data* colour = childOf(*node, "color"); colour != nullptr && look != nullptr)
             if (applyChannels(*look, colour->text) && look->texture == nullptr)
                 setChildColorAlpha(SliderChild::track, look->getColor(), 1.0f, bar->width, bar->height);
-        bar->alpha = alpha;
+        bar->setAlpha(alpha);
     }
-    alpha = 1.0f;
+    // Only the children are seen: the slider's own look goes.
+    setAlpha(1.0f);
+    setImage("", 0.0f, 0.0f);
+    setSolidColor(false);
+    useSingleQuad();
     applyLabelKeys(*node);
     applyHandleKeys(*node);
     updateLayout();
@@ -146,7 +159,7 @@ void Slider::applyHandleKeys(Data& node)
                 setChildColorAlpha(
                     SliderChild::handle, 0xffffff, 1.0f, static_cast<float>(size[0]), static_cast<float>(size[1]));
             else
-                logMessage("Slider::applyData - handle size \"%s\" is not two sizes; kept", look->text.c_str());
+                logMessage("Slider::applyData - \"handle_t\" \"%s\" is not two sizes; kept", look->text.c_str());
         } else {
             setChildTexture(SliderChild::handle, look->text);
         }
@@ -159,7 +172,7 @@ void Slider::applyHandleKeys(Data& node)
             knob->setScale(
                 static_cast<float>(factors[0]), static_cast<float>(factors[0]), static_cast<float>(factors[0]));
         else
-            logMessage("Slider::applyData - handle scale \"%s\" is not a number; kept", scale->text.c_str());
+            logMessage("Slider::applyData - \"handle_sc\" \"%s\" is not a number; kept", scale->text.c_str());
     }
     double offset = 0.0;
     if (finiteNumber(node, "handle_x", offset))

@@ -25,6 +25,11 @@ struct EventCount : ReferenceObject {
     int count = 0;
 };
 
+// The fixture's stand-in images, for a test that sits on the font fixture.
+struct Images : UIFixture {
+    using UIFixture::fakeImage;
+};
+
 class SliderTest : public FontFixture {
 protected:
     void SetUp() override
@@ -280,11 +285,41 @@ TEST_F(SliderTest, DefinitionKeysStyleTrackLabelsAndHandle)
     EXPECT_FLOAT_EQ(slider.handle()->x, 60.0f);
 }
 
+TEST_F(SliderTest, TheDefinitionsLookGoesToTheTrackWhileTheSliderItselfDrawsNothing)
+{
+    Images::fakeImage("slider_track_look", 120.0f, 10.0f);
+    struct Case {
+        const char* definition;
+        const char* trackImage;
+    };
+    const Case cases[] = {
+        { R"({"texture":"slider_track_look","a":"0.5"})", "slider_track_look" },
+        { R"({"color":"10,20,30","a":"0.5"})", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition);
+        Slider& slider = make(200.0f, 0.0, 1.0, 0.0);
+        Data node = Data::fromJson(c.definition);
+        slider.applyData(&node);
+        EXPECT_EQ(slider.getImageName(), "");
+        EXPECT_FALSE(slider.solidColor);
+        EXPECT_FLOAT_EQ(slider.alpha, 1.0f);
+        EXPECT_FLOAT_EQ(slider.track()->alpha, 0.5f);
+        const auto* look = slider.track()->getChildById(WidgetChild::background);
+        EXPECT_EQ(look->getImageName(), c.trackImage);
+    }
+}
+
 TEST_F(SliderTest, BadDefinitionValuesKeepTheDefaults)
 {
     Slider& slider = make(200.0f, 0.0, 1.0, 0.0);
     Data node = Data::fromJson(R"({"handle_t":"a,b","handle_sc":"x","handle_x":"nan","lbl_x":"inf"})");
+    testing::internal::CaptureStdout();
     slider.applyData(&node);
+    const std::string log = testing::internal::GetCapturedStdout();
+    for (const char* key : { "handle_t", "handle_sc", "handle_x", "lbl_x" })
+        EXPECT_NE(log.find(std::string("Slider::applyData - \"") + key + "\""), std::string::npos) << key << "\n"
+                                                                                                   << log;
     EXPECT_FLOAT_EQ(slider.width, 200.0f);
     EXPECT_FLOAT_EQ(slider.handle()->width, Slider::handleWidth);
     EXPECT_FLOAT_EQ(slider.handle()->scaleX, 1.0f);
