@@ -29,16 +29,22 @@ std::unique_ptr<Layout> makeColumn()
     return layout;
 }
 
-// Target: within 3x of BM_PlainColumnLoop.
-void BM_LayoutArrange(benchmark::State& state)
+void arrangeColumn(benchmark::State& state, std::int32_t direction)
 {
     std::unique_ptr<Layout> layout = makeColumn();
+    layout->direction = direction;
     for (auto _ : state) {
         layout->arrange();
         benchmark::DoNotOptimize(layout->height);
     }
     layout.reset();
     Object::runPendingDeletions();
+}
+
+// Target: within 3x of BM_PlainColumnLoop.
+void BM_LayoutArrange(benchmark::State& state)
+{
+    arrangeColumn(state, LayoutCode::forward);
 }
 BENCHMARK(BM_LayoutArrange);
 
@@ -67,14 +73,7 @@ BENCHMARK(BM_PlainColumnLoop);
 // Target: within 3x of BM_PlainMirroredColumnLoop.
 void BM_LayoutArrangeMirrored(benchmark::State& state)
 {
-    std::unique_ptr<Layout> layout = makeColumn();
-    layout->direction = LayoutCode::mirrored;
-    for (auto _ : state) {
-        layout->arrange();
-        benchmark::DoNotOptimize(layout->height);
-    }
-    layout.reset();
-    Object::runPendingDeletions();
+    arrangeColumn(state, LayoutCode::mirrored);
 }
 BENCHMARK(BM_LayoutArrangeMirrored);
 
