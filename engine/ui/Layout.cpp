@@ -371,8 +371,9 @@ void Layout::alignItems(const Pass& pass)
         const ItemFrame& frame = placed.frame;
         float w = placed.w;
         float h = placed.h;
-        // Only text fields measure differently in the alignment pass.
-        if (item->kindCode == DisplayKind::textField) {
+        // Layout's own measure differs in the alignment pass only for text fields; a
+        // subclass's is asked for every item.
+        if (!pass.ownMeasure || item->kindCode == DisplayKind::textField) {
             std::tie(w, h) = measureItem(item, true);
             w *= frame.sx;
             h *= frame.sy;

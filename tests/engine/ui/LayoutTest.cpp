@@ -7,6 +7,7 @@
 #include "tests/engine/ui/UIFixture.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -275,6 +276,32 @@ TEST_F(LayoutTest, OffsetsPivotsAndAlignmentPlaceEveryItemInEachKindOfLine)
         EXPECT_FLOAT_EQ(second->x, c.secondX) << c.name;
         EXPECT_FLOAT_EQ(second->y, c.secondY) << c.name;
     }
+}
+
+// A layout that counts its items half as wide when it aligns them.
+class HalvingLayout : public Layout {
+public:
+    using Layout::Layout;
+    std::pair<float, float> measureItem(DisplayObject* item, bool alignPass) override
+    {
+        std::pair<float, float> size = Layout::measureItem(item, alignPass);
+        if (alignPass)
+            size.first /= 2.0f;
+        return size;
+    }
+};
+
+TEST_F(LayoutTest, ASubclassMeasureIsAskedAgainForEveryItemInTheAlignmentPass)
+{
+    HalvingLayout layout(LayoutCode::vertical, 0.0f, 0.0f);
+    layout.autoArrange = false;
+    layout.alignment = LayoutCode::alignRight;
+    DisplayObject* wide = box(layout, 40.0f, 10.0f);
+    DisplayObject* narrow = box(layout, 20.0f, 10.0f);
+    layout.arrange();
+    EXPECT_FLOAT_EQ(layout.width, 40.0f);
+    EXPECT_FLOAT_EQ(wide->x, 20.0f);
+    EXPECT_FLOAT_EQ(narrow->x, 30.0f);
 }
 
 TEST_F(LayoutTest, ChildListChangesRearrangeOnlyWithAutoArrange)
