@@ -310,6 +310,20 @@ TEST_F(SliderTest, TheDefinitionsLookGoesToTheTrackWhileTheSliderItselfDrawsNoth
     }
 }
 
+TEST_F(SliderTest, AbsentLabelFontKeysStillGiveEveryLabelTheDefaultFontSpecification)
+{
+    Slider& slider = make(200.0f, 0.0, 1.0, 0.0);
+    const std::int32_t labels[] = { SliderChild::minimumLabel, SliderChild::maximumLabel, SliderChild::valueLabel };
+    for (const std::int32_t id : labels)
+        ASSERT_FALSE(slider.label(id)->isRichText()) << id;
+    Data node = Data::fromJson(R"({"w":"120"})");
+    slider.applyData(&node);
+    for (const std::int32_t id : labels) {
+        EXPECT_TRUE(slider.label(id)->isRichText()) << id;
+        EXPECT_NE(slider.label(id)->font, nullptr) << id;
+    }
+}
+
 TEST_F(SliderTest, BadDefinitionValuesKeepTheDefaults)
 {
     Slider& slider = make(200.0f, 0.0, 1.0, 0.0);
