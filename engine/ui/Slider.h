@@ -109,6 +109,7 @@ private:
     void setHandlePlace(float place);
     void writeMaximumLabel();
     void placeEndLabels();
+    void applyTrackImage(Button& bar, Data& node);
     void applyLabelKeys(Data& node);
     void applyHandleKeys(Data& node);
     void onFrameEvent(Event* event);

@@ -1,13 +1,16 @@
 // Slider: the keys a UI definition node gives a slider, in their fixed order.
 #include "engine/core/Log.h"
 #include "engine/display/HostedWindow.h"
+#include "engine/display/Sprite.h"
 #include "engine/resources/Data.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ButtonDataKeys.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UILayoutValue.h"
+#include "engine/ui/UITweenParsers.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -87,9 +90,9 @@ void Slider::applyData(Data* node)
     UIComponent::applyData(node);
     if (node == nullptr)
         return;
-    if (const Data* image = childOf(*node, "texture"); image != nullptr && !image->text.empty())
-        setChildTexture(SliderChild::track, image->text);
     Button* bar = track();
+    if (bar != nullptr)
+        applyTrackImage(*bar, *node);
     if (bar != nullptr) {
         // The component read "w", "h" and "wh_balance" as layout values; the track takes them.
         if (childOf(*node, "w") != nullptr && sensibleSize(width))
@@ -110,6 +113,26 @@ void Slider::applyData(Data* node)
     applyLabelKeys(*node);
     applyHandleKeys(*node);
     updateLayout();
+}
+
+void Slider::applyTrackImage(Button& bar, Data& node)
+{
+    const Data* image = childOf(node, "texture");
+    if (image == nullptr || image->text.empty())
+        return;
+    // The sheet, animation strip and tiling keys as a button's background takes them.
+    ButtonDataKeys::applyBackgroundTexture(bar, node);
+    if (Sprite* look = bar.getBackground(); look != nullptr) {
+        const std::string* h = node.findChildText("9h");
+        const std::string* v = node.findChildText("9v");
+        if (h != nullptr || v != nullptr) {
+            const std::array<float, 4> insets
+                = parseNineSliceInsets(h != nullptr ? *h : "", v != nullptr ? *v : "", this);
+            // Left, right, bottom, top into the sprite's top, right, bottom, left order.
+            look->setNineSliceInsets(insets[3], insets[1], insets[2], insets[0]);
+        }
+    }
+    bar.updateLayout();
 }
 
 void Slider::applyLabelKeys(Data& node)

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/ReferenceObject.h"
 #include "engine/display/HostedWindow.h"
+#include "engine/display/Sprite.h"
 #include "engine/resources/Data.h"
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
@@ -307,6 +308,38 @@ TEST_F(SliderTest, TheDefinitionsLookGoesToTheTrackWhileTheSliderItselfDrawsNoth
         EXPECT_FLOAT_EQ(slider.track()->alpha, 0.5f);
         const auto* look = slider.track()->getChildById(WidgetChild::background);
         EXPECT_EQ(look->getImageName(), c.trackImage);
+    }
+}
+
+TEST_F(SliderTest, TheTrackImageTakesTheSheetAnimationAndTilingKeys)
+{
+    Images::fakeImage("slider_strip", 40.0f, 10.0f);
+    struct Case {
+        const char* definition;
+        std::int32_t frames;
+        float width;
+        bool tiling;
+        bool sliced;
+    };
+    const Case cases[] = {
+        { R"({"texture":"slider_strip"})", 1, 40.0f, false, false },
+        { R"({"texture":"slider_strip","anim":"1"})", 2, 20.0f, false, false },
+        { R"({"texture":"slider_strip","texture_frame_width":"10","texture_num_cols":"4"})", 4, 10.0f, false, false },
+        { R"({"texture":"slider_strip","texture_tile":"1"})", 1, 40.0f, true, false },
+        { R"({"texture":"slider_strip","9h":"4"})", 1, 40.0f, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition);
+        Slider& slider = make(200.0f, 0.0, 1.0, 0.0);
+        Data node = Data::fromJson(c.definition);
+        slider.applyData(&node);
+        const auto* look = dynamic_cast<const Sprite*>(slider.track()->getChildById(WidgetChild::background));
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->getImageName(), "slider_strip");
+        EXPECT_EQ(look->frameCount, c.frames);
+        EXPECT_FLOAT_EQ(look->width, c.width);
+        EXPECT_EQ(look->tiling, c.tiling);
+        EXPECT_EQ(look->sliced, c.sliced);
     }
 }
 
