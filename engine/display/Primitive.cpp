@@ -32,12 +32,20 @@ constexpr float byteScale = 255.0f;
 constexpr std::array<float, 4> opaqueWhite { 255.0f, 255.0f, 255.0f, 1.0f };
 constexpr std::uint32_t indexBytes = sizeof(std::uint16_t);
 
-void appendPacked(VertexStream& stream, const Vector3* value, const Vector3& fallback)
+// Stored bytes of a missing normal (straight along z) and of a missing tangent or bitangent.
+constexpr std::array<std::int8_t, 3> missingNormal { 0, 0, 127 };
+constexpr std::array<std::int8_t, 3> missingTangent { 0, 0, 0 };
+
+// A missing vector is stored as its fixed bytes, not packed: packing 0 would give -1.
+void appendPacked(VertexStream& stream, const Vector3* value, const std::array<std::int8_t, 3>& missing)
 {
-    const Vector3 v = value != nullptr ? *value : fallback;
-    stream.append3b(static_cast<std::uint8_t>(Primitive::packNormalComponent(v.x)),
-        static_cast<std::uint8_t>(Primitive::packNormalComponent(v.y)),
-        static_cast<std::uint8_t>(Primitive::packNormalComponent(v.z)));
+    std::array<std::int8_t, 3> bytes = missing;
+    if (value != nullptr) {
+        bytes = { Primitive::packNormalComponent(value->x), Primitive::packNormalComponent(value->y),
+            Primitive::packNormalComponent(value->z) };
+    }
+    stream.append3b(
+        static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]), static_cast<std::uint8_t>(bytes[2]));
 }
 
 float lengthOf(const Vector3& v)
@@ -140,9 +148,9 @@ void Primitive::addVertex(const Vector3& position, const Vector3* normal, const 
 {
     positions.append3f(position.x, position.y, position.z);
     boundsDirty = true;
-    appendPacked(normals, normal, { 0, 0, 1 });
-    appendPacked(tangents, tangent, { 0, 0, 0 });
-    appendPacked(bitangents, bitangent, { 0, 0, 0 });
+    appendPacked(normals, normal, missingNormal);
+    appendPacked(tangents, tangent, missingTangent);
+    appendPacked(bitangents, bitangent, missingTangent);
     if (coloursOn) {
         if (colours == nullptr) {
             colours = std::make_unique<VertexStream>();
@@ -462,6 +470,9 @@ void Primitive::enqueueRenderItem(RenderItem* item)
     if (texCoordsDirty)
         updateTexCoords();
     readyIndexRange();
+    item->batchLimit = vertexCount();
+    if ((item->state.classFlags & ClassFlag::BLENDING) != 0)
+        item->sortKey = computeSortDepth(boundingCentre.x, boundingCentre.y, boundingCentre.z, 1.0f);
     item->submit(-1, layer);
 }
 

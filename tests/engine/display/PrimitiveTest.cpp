@@ -9,8 +9,11 @@
 #include "engine/display/Quad.h"
 #include "engine/display/Sphere.h"
 #include "engine/display/Tube.h"
+#include "engine/graphics/RenderItem.h"
+#include "engine/graphics/RenderState.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -75,7 +78,12 @@ TEST_F(PrimitiveTest, NormalsPackAsFloorOfHalfTheScaledValueLessOne)
         EXPECT_EQ(Primitive::packNormalComponent(c.value), c.packed) << c.value;
     Primitive p;
     p.addVertex({ 0, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(p.vertexNormal(0), (std::array<std::int8_t, 3> { -1, -1, 127 })) << "a missing normal points along z";
+    EXPECT_EQ(p.vertexNormal(0), (std::array<std::int8_t, 3> { 0, 0, 127 })) << "a missing normal points along z";
+    for (const VertexStream* stream : { &p.tangents, &p.bitangents }) {
+        std::array<std::int8_t, 3> stored {};
+        std::memcpy(stored.data(), stream->data(), stored.size());
+        EXPECT_EQ(stored, (std::array<std::int8_t, 3> { 0, 0, 0 })) << "a missing tangent or bitangent is zero";
+    }
 }
 
 TEST_F(PrimitiveTest, ADrawableNeedsBothTrianglesAndVertices)
@@ -403,6 +411,76 @@ TEST_F(PrimitiveTest, SphereRadiusChangesScaleInPlace)
     sphere.segments = 10;
     sphere.prepareGeometry();
     EXPECT_EQ(sphere.vertexCount(), 2 * 11 + 2);
+}
+
+TEST_F(PrimitiveTest, ASphereBuiltWithRadiusZeroTakesItsSizeWhenTheRadiusChanges)
+{
+    Sphere sphere(6, 3, 0.0f);
+    sphere.radius = 2.0f;
+    sphere.prepareGeometry();
+    EXPECT_FLOAT_EQ(sphere.vertexPosition(0).y, -2.0f);
+    for (int i = 0; i < sphere.vertexCount(); ++i) {
+        const Vector3 p = sphere.vertexPosition(i);
+        EXPECT_NEAR(std::sqrt(dot(p, p)), 2.0f, 1e-5f) << i;
+    }
+}
+
+TEST_F(PrimitiveTest, ABoxBuiltFlatGrowsAlongTheFlatAxis)
+{
+    Box box("", Box::halvesLayout, false, 0.0f, 1.0f, 1.0f, 1, 1, 1);
+    box.setWidth(2.0f);
+    box.prepareGeometry();
+    int far = 0;
+    for (int i = 0; i < box.vertexCount(); ++i) {
+        const float x = box.vertexPosition(i).x;
+        EXPECT_TRUE(x == 0.0f || x == 2.0f) << i;
+        far += x == 2.0f ? 1 : 0;
+    }
+    EXPECT_EQ(far, 12) << "the x = W face and the far edges of four others";
+    EXPECT_FLOAT_EQ(box.vertexUnitTexCoord(8)[1], 1.0f) << "texture coordinates stay";
+}
+
+// A layer whose camera looks down -z from z = 50.
+struct SortScene {
+    Layer3D layer;
+    SortScene() { layer.getCamera()->setPosition(0, 0, 50); }
+    Sphere* sphereAt(float z)
+    {
+        auto* sphere = new Sphere(8, 4, 1.0f);
+        layer.addChild(sphere);
+        sphere->z = z;
+        sphere->flags |= ObjectFlag::localTransform;
+        sphere->updateWorldTransform();
+        return sphere;
+    }
+};
+
+TEST_F(PrimitiveTest, BlendedPrimitivesSortByTheDistanceOfTheirCentre)
+{
+    SortScene scene;
+    Sphere* nearer = scene.sphereAt(10.0f);
+    Sphere* farther = scene.sphereAt(-30.0f);
+    for (Sphere* sphere : { nearer, farther }) {
+        sphere->mainRenderItem()->state.classFlags |= ClassFlag::BLENDING;
+        sphere->enqueueRenderItem(sphere->mainRenderItem());
+    }
+    EXPECT_NEAR(nearer->mainRenderItem()->sortKey, 40.0f, 1e-3f);
+    EXPECT_NEAR(farther->mainRenderItem()->sortKey, 80.0f, 1e-3f);
+    Sphere* opaque = scene.sphereAt(0.0f);
+    opaque->mainRenderItem()->state.classFlags &= ~ClassFlag::BLENDING;
+    opaque->enqueueRenderItem(opaque->mainRenderItem());
+    EXPECT_FLOAT_EQ(opaque->mainRenderItem()->sortKey, 0.0f) << "opaque items keep no depth";
+}
+
+TEST_F(PrimitiveTest, AQueuedPrimitiveDrawsAllItsVertices)
+{
+    SortScene scene;
+    Sphere* sphere = scene.sphereAt(0.0f);
+    sphere->enqueueRenderItem(sphere->mainRenderItem());
+    EXPECT_EQ(sphere->mainRenderItem()->vertexCount(), 29);
+    sphere->segments = 10;
+    sphere->enqueueRenderItem(sphere->mainRenderItem());
+    EXPECT_EQ(sphere->mainRenderItem()->vertexCount(), 3 * 11 + 2) << "a rebuild before the draw counts";
 }
 
 } // namespace
