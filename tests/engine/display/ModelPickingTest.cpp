@@ -118,4 +118,18 @@ TEST_F(ModelPickingTest, AnEmptyModelOrOneOutsideALayerIsNeverHit)
     EXPECT_EQ(record.object, model);
 }
 
+TEST_F(ModelPickingTest, AMirroredModelsBoundingBoxSpansTheMirroredSide)
+{
+    model->axisFactors.x = -1.0f;
+    std::array<float, 3> low {};
+    std::array<float, 3> high {};
+    ASSERT_TRUE(model->getBoundingBox(low, high));
+    EXPECT_FLOAT_EQ(low[0], -1.0f);
+    EXPECT_FLOAT_EQ(high[0], 0.0f);
+    EXPECT_FLOAT_EQ(high[1], 1.0f);
+    model->setWidth(0.0f);
+    model->gotoFrame(1.0f);
+    EXPECT_FLOAT_EQ(model->width, 1.0f) << "the size is the mirrored box's extent";
+}
+
 } // namespace
