@@ -387,8 +387,9 @@ void Primitive::onImageLoaded(TextureData* loaded)
 {
     DisplayObject::onImageLoaded(loaded);
     RenderItem* item = mainRenderItem();
+    // A texture still uploading its smaller levels already draws from the first one.
     if (loaded == nullptr || loaded != texture || item == nullptr || loaded->texture == nullptr
-        || !loaded->texture->isComplete())
+        || (!loaded->texture->isComplete() && loaded->texture->uploadedLevels() == 0))
         return;
     item->state.setTexture(TextureSlot::DIFFUSE, loaded->texture);
     item->state.setFeature(Feature::TEXTURE, true);

@@ -4,12 +4,15 @@
 #include "engine/display/Layer3D.h"
 #include "engine/display/Sphere.h"
 #include "engine/graphics/CvIndexBuffer.h"
+#include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/LightTable.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/RenderState.h"
+#include "engine/graphics/TextureData.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 
@@ -107,6 +110,27 @@ TEST_P(PrimitiveGl, ASphereDrawnAtOnceFillsItsDisc)
         EXPECT_EQ(pixelAt(out, size, 1, 1)[0], 0) << "outside the disc stays clear";
     }
     endItemDrawing(queueTag);
+}
+
+TEST_P(PrimitiveGl, ATextureWithItsFirstLevelUploadedIsTakenBeforeItIsComplete)
+{
+    std::unique_ptr<CvTexture> partial = getGraphicsFactory()->createTexture();
+    partial->configure(TEXTURE_FLAG_SAMPLED, TEXTURE_KIND_2D, TEXTURE_FORMAT_RGBA8, 4, 4, 3, 0);
+    const std::vector<std::uint8_t> texels(4 * 4 * 4, 255);
+    partial->setLevelData(texels.data(), 0, 0, 0, static_cast<int>(texels.size()));
+    ASSERT_FALSE(partial->isComplete());
+    TextureData data("part.png");
+    data.loaded = true;
+    data.textureWidth = 4;
+    data.textureHeight = 4;
+    data.texture = partial.get();
+    Box box("", Box::halvesLayout, false, 1, 1, 1, 1, 1, 1);
+    box.texture = &data;
+    box.onImageLoaded(&data);
+    EXPECT_EQ(box.mainRenderItem()->state.textures[TextureSlot::DIFFUSE], partial.get());
+    EXPECT_TRUE(box.mainRenderItem()->state.feature(Feature::TEXTURE));
+    box.texture = nullptr;
+    data.texture = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, PrimitiveGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
