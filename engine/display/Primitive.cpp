@@ -512,6 +512,9 @@ void Primitive::resizeShadowItems(std::size_t count)
         auto item = std::make_unique<RenderItem>();
         item->setGeometry(1, main->geometry.get(), &range_, nullptr, false, 0);
         item->owner = this;
+        item->sortKey = 0.0f;
+        item->state.setCustomShader(shadowItemProgram, 0);
+        item->state.setShaderType(layer != nullptr ? layer->layerIndex() : 0);
         shadowItems_.push_back(std::move(item));
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/display/Layer3D.h"
 #include "engine/display/Sphere.h"
 #include "engine/graphics/CvIndexBuffer.h"
+#include "engine/graphics/CvShader.h"
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsFactory.h"
@@ -110,6 +111,27 @@ TEST_P(PrimitiveGl, ASphereDrawnAtOnceFillsItsDisc)
         EXPECT_EQ(pixelAt(out, size, 1, 1)[0], 0) << "outside the disc stays clear";
     }
     endItemDrawing(queueTag);
+}
+
+TEST_P(PrimitiveGl, ShadowMapItemsDrawTheOwnGeometryWithTheFirstBuiltInProgram)
+{
+    IGraphics* graphics = getGraphics();
+    ASSERT_NE(graphics, nullptr);
+    Layer3D layer;
+    auto* box = new Box("", Box::halvesLayout, false, 1, 1, 1, 1, 1, 1);
+    layer.addChild(box);
+    box->castsShadows = true;
+    graphics->shadowMode = 2;
+    box->updateShadows();
+    ASSERT_EQ(box->shadowItemCount(), 1u);
+    const RenderItem* item = box->shadowItem(0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->owner, box);
+    EXPECT_FLOAT_EQ(item->sortKey, 0.0f);
+    EXPECT_EQ(item->state.shader, builtinShader(0));
+    EXPECT_EQ(item->geometry.get(), box->mainRenderItem()->geometry.get());
+    EXPECT_EQ(box->shadowItem(1), nullptr);
+    graphics->shadowMode = 0;
 }
 
 TEST_P(PrimitiveGl, ATextureWithItsFirstLevelUploadedIsTakenBeforeItIsComplete)
