@@ -15,6 +15,7 @@
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderPassShadowMap.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
+#include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/ShadowVolumeBuilder.h"
 #include "engine/graphics/TextureData.h"
 
@@ -419,6 +420,10 @@ void Primitive::render()
     RenderItem* item = mainRenderItem();
     if (item == nullptr)
         return;
+    // In a 2D layer the depth-tested primitive starts a new run of the ordered queue: it is
+    // not batched with the items before it, and the stencil and masks are cleared first.
+    if ((flags & ObjectFlag::inLayer3D) == 0 && layerTracked && item->state.queue != nullptr)
+        item->state.queue->beginSequence();
     updateRenderItem(item);
     enqueueRenderItem(item);
 }

@@ -10,6 +10,7 @@
 #include "engine/display/Sphere.h"
 #include "engine/display/Tube.h"
 #include "engine/graphics/RenderItem.h"
+#include "engine/graphics/RenderQueueOrderedBatch.h"
 #include "engine/graphics/RenderState.h"
 
 #include <cmath>
@@ -481,6 +482,24 @@ TEST_F(PrimitiveTest, AQueuedPrimitiveDrawsAllItsVertices)
     sphere->segments = 10;
     sphere->enqueueRenderItem(sphere->mainRenderItem());
     EXPECT_EQ(sphere->mainRenderItem()->vertexCount(), 3 * 11 + 2) << "a rebuild before the draw counts";
+}
+
+TEST_F(PrimitiveTest, OutsideA3DLayerAPrimitiveStartsANewRunOfItsOrderedQueue)
+{
+    for (const bool in3D : { false, true }) {
+        RenderQueueOrderedBatch queue("ordered", 0);
+        RenderItem earlier;
+        queue.addItem(&earlier);
+        Sphere sphere(8, 4, 1.0f);
+        if (in3D)
+            sphere.flags |= ObjectFlag::inLayer3D;
+        RenderItem* item = sphere.mainRenderItem();
+        item->state.setQueue(&queue);
+        item->frameStamp = -1;
+        sphere.render();
+        ASSERT_EQ(item->state.queue, &queue);
+        EXPECT_EQ(item->frameStamp != -1, !in3D) << (in3D ? "3D" : "2D") << ": a run starts with a stamped item";
+    }
 }
 
 } // namespace
