@@ -502,4 +502,43 @@ TEST_F(PrimitiveTest, OutsideA3DLayerAPrimitiveStartsANewRunOfItsOrderedQueue)
     }
 }
 
+TEST_F(PrimitiveTest, SizesChangedToZeroOrBelowBecomeTheSmallestSize)
+{
+    Tube tube(8, false, 1.0f, 1.0f, 2.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    tube.upperRadius = 0.0f;
+    tube.lowerRadius = -3.0f;
+    tube.setHeight(-1.0f);
+    tube.prepareGeometry();
+    EXPECT_FLOAT_EQ(tube.upperRadius, Tube::minimumSize);
+    EXPECT_FLOAT_EQ(tube.lowerRadius, Tube::minimumSize);
+    EXPECT_FLOAT_EQ(tube.height, Tube::minimumSize);
+    EXPECT_NEAR(tube.vertexPosition(0).x, Tube::minimumSize, 1e-7f);
+    EXPECT_NEAR(tube.vertexPosition(1).x, Tube::minimumSize, 1e-7f);
+    EXPECT_FLOAT_EQ(tube.vertexPosition(0).y, Tube::minimumSize);
+
+    Sphere sphere(6, 3, 1.0f);
+    sphere.radius = -1.0f;
+    sphere.prepareGeometry();
+    EXPECT_FLOAT_EQ(sphere.radius, Sphere::minimumRadius);
+    EXPECT_NEAR(sphere.vertexPosition(0).y, -Sphere::minimumRadius, 1e-7f);
+
+    Tube tiny(1, false, -1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(tiny.segments, Tube::minimumSegments);
+    EXPECT_FLOAT_EQ(tiny.upperRadius, Tube::minimumSize);
+    EXPECT_FLOAT_EQ(tiny.height, Tube::minimumSize);
+}
+
+TEST_F(PrimitiveTest, ChangingATubesArcAloneKeepsItsGeometry)
+{
+    Tube tube(8, false, 1.0f, 1.0f, 2.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    tube.arcDegrees = 90.0f;
+    tube.prepareGeometry();
+    EXPECT_EQ(tube.vertexCount(), 18);
+    tube.segments = 4;
+    tube.prepareGeometry();
+    EXPECT_EQ(tube.vertexCount(), 6)
+        << "the next rebuild takes the arc: trunc(90 / 360 x 4 + 1) pairs and the closing one";
+    EXPECT_EQ(tube.triangleCount(), 4);
+}
+
 } // namespace
