@@ -541,4 +541,29 @@ TEST_F(PrimitiveTest, ChangingATubesArcAloneKeepsItsGeometry)
     EXPECT_EQ(tube.triangleCount(), 4);
 }
 
+TEST_F(PrimitiveTest, AQuadSpansItsCornersFacingZWithTheGivenCoordinates)
+{
+    const std::array<Vector3, 4> corners { { { -1, 0, 2 }, { 3, 0, 2 }, { 3, 5, 4 }, { -1, 5, 4 } } };
+    Quad quad(corners, { { { 0, 0 }, { 0.5f, 0 }, { 0.5f, 0.25f }, { 0, 0.25f } } });
+    EXPECT_EQ(quad.boundsMin, (Vector3 { -1, 0, 2 }));
+    EXPECT_EQ(quad.boundsMax, (Vector3 { 3, 5, 4 }));
+    EXPECT_FLOAT_EQ(quad.width, 4.0f);
+    EXPECT_FLOAT_EQ(quad.height, 5.0f);
+    EXPECT_FLOAT_EQ(quad.extentDepth, 2.0f);
+    EXPECT_EQ(quad.indices(), (std::vector<std::uint16_t> { 0, 1, 2, 0, 2, 3 }));
+    EXPECT_EQ(quad.vertexNormal(2), (std::array<std::int8_t, 3> { -1, -1, 127 })) << "(0, 0, 1) packed";
+    EXPECT_EQ(quad.vertexUnitTexCoord(2), (std::array<float, 2> { 0.5f, 0.25f }));
+}
+
+TEST_F(PrimitiveTest, AnEmptyPrimitiveHasZeroBoundsAndTheSmallestSphere)
+{
+    Primitive p;
+    p.boundsDirty = true;
+    p.ensureBounds();
+    EXPECT_EQ(p.boundsMin, (Vector3 { 0, 0, 0 }));
+    EXPECT_EQ(p.boundsMax, (Vector3 { 0, 0, 0 }));
+    EXPECT_FLOAT_EQ(p.width, 0.0f);
+    EXPECT_NEAR(p.boundingRadius, 0.0316f, 1e-4f);
+}
+
 } // namespace
