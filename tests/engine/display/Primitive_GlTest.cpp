@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_P(PrimitiveGl, ShadowModesGiveTheVolumeRecordOrOneItemPerShadowView)
+TEST_P(PrimitiveGl, ShadowModesGiveTheVolumeRecordOrShadowItemsOfTheFirstBuiltInProgram)
 {
     IGraphics* graphics = getGraphics();
     ASSERT_NE(graphics, nullptr);
@@ -65,6 +65,16 @@ TEST_P(PrimitiveGl, ShadowModesGiveTheVolumeRecordOrOneItemPerShadowView)
         EXPECT_EQ(box->hasShadowVolumeRecord(), c.record) << c.mode << " " << c.receives;
         EXPECT_EQ(box->shadowItemCount(), c.items) << c.mode << " " << c.receives;
     }
+    // A shadow-map item draws the primitive's own geometry with the first built-in program.
+    graphics->shadowMode = 2;
+    box->updateShadows();
+    const RenderItem* item = box->shadowItem(0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->owner, box);
+    EXPECT_FLOAT_EQ(item->sortKey, 0.0f);
+    EXPECT_EQ(item->state.shader, builtinShader(0));
+    EXPECT_EQ(item->geometry.get(), box->mainRenderItem()->geometry.get());
+    EXPECT_EQ(box->shadowItem(1), nullptr);
     Box loose("", Box::halvesLayout, false, 1, 1, 1, 1, 1, 1);
     loose.castsShadows = true;
     graphics->shadowMode = 1;
@@ -111,27 +121,6 @@ TEST_P(PrimitiveGl, ASphereDrawnAtOnceFillsItsDisc)
         EXPECT_EQ(pixelAt(out, size, 1, 1)[0], 0) << "outside the disc stays clear";
     }
     endItemDrawing(queueTag);
-}
-
-TEST_P(PrimitiveGl, ShadowMapItemsDrawTheOwnGeometryWithTheFirstBuiltInProgram)
-{
-    IGraphics* graphics = getGraphics();
-    ASSERT_NE(graphics, nullptr);
-    Layer3D layer;
-    auto* box = new Box("", Box::halvesLayout, false, 1, 1, 1, 1, 1, 1);
-    layer.addChild(box);
-    box->castsShadows = true;
-    graphics->shadowMode = 2;
-    box->updateShadows();
-    ASSERT_EQ(box->shadowItemCount(), 1u);
-    const RenderItem* item = box->shadowItem(0);
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->owner, box);
-    EXPECT_FLOAT_EQ(item->sortKey, 0.0f);
-    EXPECT_EQ(item->state.shader, builtinShader(0));
-    EXPECT_EQ(item->geometry.get(), box->mainRenderItem()->geometry.get());
-    EXPECT_EQ(box->shadowItem(1), nullptr);
-    graphics->shadowMode = 0;
 }
 
 TEST_P(PrimitiveGl, ATextureWithItsFirstLevelUploadedIsTakenBeforeItIsComplete)
