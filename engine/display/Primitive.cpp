@@ -604,15 +604,23 @@ float Primitive::intersectRay(
 
 float Primitive::hitTestDistance(HitRecord* hit, const Ray& ray, bool recursive, bool anyHit, float px, float py)
 {
-    (void)px;
-    (void)py;
     if (layer == nullptr)
         return -1.0f;
     Vector3 point {};
-    const float distance = intersectRay(ray.start, ray.direction, anyHit ? nullptr : &point, 0, recursive);
+    float distance = intersectRay(ray.start, ray.direction, anyHit ? nullptr : &point, 0, false);
     if (hit != nullptr && distance > 0.0f) {
         hit->object = this;
         hit->subIndex = 0;
+    }
+    if (!recursive || (anyHit && distance > 0.0f))
+        return distance;
+    // The children through their own tests, so that a nearer child is the one recorded.
+    HitRecord childRecord;
+    const float below = DisplayObject::hitTestDistance(&childRecord, ray, true, anyHit, px, py);
+    if (below > 0.0f && (distance <= 0.0f || below < distance)) {
+        distance = below;
+        if (hit != nullptr)
+            *hit = childRecord;
     }
     return distance;
 }

@@ -111,6 +111,21 @@ TEST_F(ModelAttachmentsTest, RemovingDetachesAndDetachingAllFromANodeDestroysIts
     EXPECT_FALSE(model.isAttached(kept));
 }
 
+TEST_F(ModelAttachmentsTest, AnAttachedObjectThatIsDestroyedLeavesItsNode)
+{
+    Model model("tower.pmb2");
+    auto* gun = new DisplayObject();
+    auto* kept = new DisplayObject();
+    model.attachToNode("shoot", gun);
+    model.attachToNode("shoot", kept);
+    gun->destroy(false);
+    EXPECT_EQ(model.getNumChildren(), 1);
+    EXPECT_TRUE(model.isAttachedToNode("shoot", kept));
+    // Placing the node's objects again must not reach the destroyed one.
+    model.gotoFrame(2.0f);
+    EXPECT_FLOAT_EQ(kept->x, 2.0f);
+}
+
 TEST_F(ModelAttachmentsTest, AMirroredFrameModelTurnsItsNodesAndTheirObjectsHalfWayRound)
 {
     Model model("tower.pmb2");

@@ -566,4 +566,37 @@ TEST_F(PrimitiveTest, AnEmptyPrimitiveHasZeroBoundsAndTheSmallestSphere)
     EXPECT_NEAR(p.boundingRadius, 0.0316f, 1e-4f);
 }
 
+// A triangle (0, 0)-(2, 0)-(0, 2) in the plane z = 0 of its primitive.
+Primitive* addTriangleAt(DisplayObject& parent, float z)
+{
+    auto* p = new Primitive();
+    parent.addChild(p);
+    p->addVertex({ 0, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    p->addVertex({ 2, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    p->addVertex({ 0, 2, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    p->addTriangle(0, 1, 2);
+    p->z = z;
+    p->flags |= ObjectFlag::localTransform;
+    p->updateWorldTransform();
+    return p;
+}
+
+TEST_F(PrimitiveTest, ANearerChildIsTheRecordedHitOfATouch)
+{
+    Layer3D layer;
+    Primitive* outer = addTriangleAt(layer, 0.0f);
+    Primitive* inner = addTriangleAt(*outer, 2.0f);
+    const Vector3 top = inner->localToGlobal3D(true, 0, 0, 0);
+    const Ray ray { { 0.5f, 0.5f, top.z + 5.0f }, { 0, 0, -1 } };
+    HitRecord record;
+    const float distance = outer->hitTestDistance(&record, ray, true, false, 0, 0);
+    EXPECT_NEAR(distance, 5.0f, 1e-3f);
+    EXPECT_EQ(record.object, inner);
+    HitRecord own;
+    EXPECT_GT(outer->hitTestDistance(&own, ray, false, false, 0, 0), distance);
+    EXPECT_EQ(own.object, outer) << "without the children the primitive itself is hit";
+    const Ray past { { 3.0f, 3.0f, top.z + 5.0f }, { 0, 0, -1 } };
+    EXPECT_LT(outer->hitTestDistance(&record, past, true, false, 0, 0), 0.0f);
+}
+
 } // namespace
