@@ -6,6 +6,7 @@
 #include "engine/core/VertexKernels.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
+#include "engine/display/NearerChildTouch.h"
 #include "engine/display/ShadowCascadeSelection.h"
 #include "engine/graphics/CvIndexBuffer.h"
 #include "engine/graphics/CvTexture.h"
@@ -607,22 +608,8 @@ float Primitive::hitTestDistance(HitRecord* hit, const Ray& ray, bool recursive,
     if (layer == nullptr)
         return -1.0f;
     Vector3 point {};
-    float distance = intersectRay(ray.start, ray.direction, anyHit ? nullptr : &point, 0, false);
-    if (hit != nullptr && distance > 0.0f) {
-        hit->object = this;
-        hit->subIndex = 0;
-    }
-    if (!recursive || (anyHit && distance > 0.0f))
-        return distance;
-    // The children through their own tests, so that a nearer child is the one recorded.
-    HitRecord childRecord;
-    const float below = DisplayObject::hitTestDistance(&childRecord, ray, true, anyHit, px, py);
-    if (below > 0.0f && (distance <= 0.0f || below < distance)) {
-        distance = below;
-        if (hit != nullptr)
-            *hit = childRecord;
-    }
-    return distance;
+    const float own = intersectRay(ray.start, ray.direction, anyHit ? nullptr : &point, 0, false);
+    return nearerChildTouch(*this, own, 0, hit, ray, recursive, anyHit, px, py);
 }
 
 int Primitive::hitTest(InputEvent* record, bool recursive, float px, float py)

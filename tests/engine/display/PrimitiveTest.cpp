@@ -29,6 +29,26 @@ void addLine(Primitive& primitive, int n)
         primitive.addVertex({ static_cast<float>(i), 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+// The right triangle (0, 0)-(2, 0)-(0, 2) in the plane z = 0; its bounding box also covers
+// the corner (2, 2) that the triangle leaves out.
+void addCornerTriangle(Primitive& primitive)
+{
+    primitive.addVertex({ 0, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    primitive.addVertex({ 2, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    primitive.addVertex({ 0, 2, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    primitive.addTriangle(0, 1, 2);
+}
+
+// Adds `object` to `parent` at depth `z` with its world transform brought up to date.
+template <typename T> T* placeAt(DisplayObject& parent, T* object, float z)
+{
+    parent.addChild(object);
+    object->z = z;
+    object->flags |= ObjectFlag::localTransform;
+    object->updateWorldTransform();
+    return object;
+}
+
 TEST_F(PrimitiveTest, TrianglesAreStoredACBAndQuadsAsGiven)
 {
     Primitive p;
@@ -303,10 +323,7 @@ TEST_F(PrimitiveTest, PreciseAndBoxPickingDifferWhereTheBoxIsEmpty)
 {
     // A right triangle in z = 0: its bounding box covers the corner it leaves out.
     Primitive p;
-    p.addVertex({ 0, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p.addVertex({ 2, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p.addVertex({ 0, 2, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p.addTriangle(0, 1, 2);
+    addCornerTriangle(p);
     struct Case {
         Vector3 start;
         bool precise;
@@ -332,10 +349,7 @@ TEST_F(PrimitiveTest, LayerSpacePickingFollowsThePrimitivesPlaceAndScale)
     Layer3D layer;
     auto* p = new Primitive();
     layer.addChild(p);
-    p->addVertex({ 0, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p->addVertex({ 2, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p->addVertex({ 0, 2, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p->addTriangle(0, 1, 2);
+    addCornerTriangle(*p);
     p->x = 10.0f;
     p->scaleX = 2.0f;
     p->scaleY = 2.0f;
@@ -372,10 +386,7 @@ TEST_F(PrimitiveTest, LayerSpacePickingFollowsThePrimitivesPlaceAndScale)
 TEST_F(PrimitiveTest, PrecisePickingSkipsTrianglesLeftPointingAtRemovedVertices)
 {
     Primitive p;
-    p.addVertex({ 0, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p.addVertex({ 2, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p.addVertex({ 0, 2, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p.addTriangle(0, 1, 2);
+    addCornerTriangle(p);
     p.removeVertices(2, 1);
     Vector3 hit;
     EXPECT_FLOAT_EQ(p.intersectRayLocal({ 0.5f, 0.5f, 5 }, { 0, 0, -1 }, &hit, true), -1.0f);
@@ -445,15 +456,7 @@ TEST_F(PrimitiveTest, ABoxBuiltFlatGrowsAlongTheFlatAxis)
 struct SortScene {
     Layer3D layer;
     SortScene() { layer.getCamera()->setPosition(0, 0, 50); }
-    Sphere* sphereAt(float z)
-    {
-        auto* sphere = new Sphere(8, 4, 1.0f);
-        layer.addChild(sphere);
-        sphere->z = z;
-        sphere->flags |= ObjectFlag::localTransform;
-        sphere->updateWorldTransform();
-        return sphere;
-    }
+    Sphere* sphereAt(float z) { return placeAt(layer, new Sphere(8, 4, 1.0f), z); }
 };
 
 TEST_F(PrimitiveTest, BlendedPrimitivesSortByTheDistanceOfTheirCentre)
@@ -566,18 +569,11 @@ TEST_F(PrimitiveTest, AnEmptyPrimitiveHasZeroBoundsAndTheSmallestSphere)
     EXPECT_NEAR(p.boundingRadius, 0.0316f, 1e-4f);
 }
 
-// A triangle (0, 0)-(2, 0)-(0, 2) in the plane z = 0 of its primitive.
+// The corner triangle on a primitive of its own at depth `z` under `parent`.
 Primitive* addTriangleAt(DisplayObject& parent, float z)
 {
-    auto* p = new Primitive();
-    parent.addChild(p);
-    p->addVertex({ 0, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p->addVertex({ 2, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p->addVertex({ 0, 2, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p->addTriangle(0, 1, 2);
-    p->z = z;
-    p->flags |= ObjectFlag::localTransform;
-    p->updateWorldTransform();
+    Primitive* p = placeAt(parent, new Primitive(), z);
+    addCornerTriangle(*p);
     return p;
 }
 
