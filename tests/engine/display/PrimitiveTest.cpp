@@ -6,6 +6,7 @@
 #include "DisplayTestFixture.h"
 #include "engine/display/Box.h"
 #include "engine/display/Layer3D.h"
+#include "engine/display/Light.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sphere.h"
 #include "engine/display/Tube.h"
@@ -593,6 +594,28 @@ TEST_F(PrimitiveTest, ANearerChildIsTheRecordedHitOfATouch)
     EXPECT_EQ(own.object, outer) << "without the children the primitive itself is hit";
     const Ray past { { 3.0f, 3.0f, top.z + 5.0f }, { 0, 0, -1 } };
     EXPECT_LT(outer->hitTestDistance(&record, past, true, false, 0, 0), 0.0f);
+}
+
+TEST_F(PrimitiveTest, ShadowDataNamesTheFirstCascadeForAPrimitiveNearTheCamera)
+{
+    Light::resetLightsForTests();
+    {
+        Layer3D layer;
+        Camera* camera = layer.getCamera();
+        camera->setPosition(0, -8, 9);
+        camera->setDirection(0, std::cos(0.9f), -std::sin(0.9f));
+        camera->update();
+        Sphere* sphere = placeAt(layer, new Sphere(8, 4, 0.5f), 0.0f);
+        EXPECT_EQ(sphere->getShadowData(), 0) << "no directional caster";
+        Light light(LightKind::directional);
+        light.dirX = 0.2f, light.dirY = 0.1f, light.dirZ = -1.0f;
+        light.setCastsShadows(true);
+        light.updateShadowCascades(*camera, true, 1024);
+        EXPECT_EQ(sphere->getShadowData(), 1);
+        Primitive loose;
+        EXPECT_EQ(loose.getShadowData(), 0) << "outside a layer there is no camera";
+    }
+    Light::resetLightsForTests();
 }
 
 } // namespace
