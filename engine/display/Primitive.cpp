@@ -167,6 +167,7 @@ void Primitive::addVertex(const Vector3& position, const Vector3* normal, const 
         unitTexCoords.append2f(uv[0], uv[1]);
         texCoordsDirty = true;
     }
+    indicesUploaded_ = false;
     updateDrawable();
 }
 
@@ -184,6 +185,7 @@ void Primitive::removeVertices(std::int32_t first, std::int32_t count)
         colours->removeRange(from, std::min(run, colours->count() - from));
     boundsDirty = true;
     texCoordsDirty = true;
+    indicesUploaded_ = false;
     updateDrawable();
 }
 
@@ -446,6 +448,8 @@ bool Primitive::updateRenderItem(RenderItem* item)
     return true;
 }
 
+// Triangles that name a vertex past the positions (removeVertices leaves them) stay stored
+// but are not copied: drawing them would read past the vertex data.
 void Primitive::uploadIndices()
 {
     if (indexBuffer_ == nullptr) {
@@ -454,11 +458,17 @@ void Primitive::uploadIndices()
     }
     if (indexBuffer_ == nullptr || indicesUploaded_)
         return;
-    const auto bytes = static_cast<std::uint32_t>(indices_.size() * indexBytes);
     std::uint8_t* data = indexBuffer_->reserveCpuData(
         static_cast<std::uint32_t>(triangleCapacity_) * indicesPerTriangle * indexBytes, false, false);
-    if (data != nullptr && bytes > 0)
-        std::memcpy(data, indices_.data(), bytes);
+    const std::int32_t vertices = vertexCount();
+    constexpr std::size_t triangleBytes = indicesPerTriangle * indexBytes;
+    drawnTriangles_ = 0;
+    for (std::size_t t = 0; data != nullptr && t + 2 < indices_.size(); t += indicesPerTriangle) {
+        if (indices_[t] >= vertices || indices_[t + 1] >= vertices || indices_[t + 2] >= vertices)
+            continue;
+        std::memcpy(data + static_cast<std::size_t>(drawnTriangles_) * triangleBytes, &indices_[t], triangleBytes);
+        ++drawnTriangles_;
+    }
     indexBuffer_->cpuDirty = true;
     indicesUploaded_ = true;
 }
@@ -466,7 +476,7 @@ void Primitive::uploadIndices()
 void Primitive::readyIndexRange()
 {
     uploadIndices();
-    range_.set(indexBuffer_.get(), 0, static_cast<std::uint32_t>(triangleCount()), IndexRange::indexType16);
+    range_.set(indexBuffer_.get(), 0, drawnTriangles_, IndexRange::indexType16);
 }
 
 void Primitive::enqueueRenderItem(RenderItem* item)

@@ -172,6 +172,8 @@ private:
     std::unique_ptr<ShadowVolumeRecord> shadowVolumeRecord_;
     std::vector<std::unique_ptr<RenderItem>> shadowItems_;
     bool indicesUploaded_ = false;
+    // Triangles in the index buffer's copy: those whose vertices all exist.
+    std::uint32_t drawnTriangles_ = 0;
     IndexRange range_;
     std::int32_t triangleCapacity_ = 0;
 };

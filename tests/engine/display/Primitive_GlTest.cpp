@@ -98,6 +98,32 @@ TEST_P(PrimitiveGl, TheDrawnItemReadsTheTrianglesAsStored)
     EXPECT_EQ(std::memcmp(range->indexBuffer->cpuData(), box->indices().data(), box->indices().size() * 2), 0);
 }
 
+TEST_P(PrimitiveGl, TrianglesLeftNamingRemovedVerticesAreNotDrawn)
+{
+    Layer3D layer;
+    auto* p = new Primitive();
+    layer.addChild(p);
+    for (int i = 0; i < 4; ++i)
+        p->addVertex(
+            { static_cast<float>(i % 2), static_cast<float>(i / 2), 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    p->addTriangle(0, 1, 2);
+    p->addTriangle(1, 3, 2);
+    p->removeVertices(3, 1);
+    RenderItem* item = p->mainRenderItem();
+    p->enqueueRenderItem(item);
+    const IndexRange* range = item->indexRange.get();
+    ASSERT_NE(range, nullptr);
+    ASSERT_NE(range->indexBuffer, nullptr);
+    EXPECT_EQ(range->primitiveCount, 1u);
+    EXPECT_EQ(p->triangleCount(), 2) << "the stored triangles stay";
+    ASSERT_NE(range->indexBuffer->cpuData(), nullptr);
+    EXPECT_EQ(std::memcmp(range->indexBuffer->cpuData(), p->indices().data(), 3 * sizeof(std::uint16_t)), 0);
+    // The vertex coming back makes the triangle drawable again.
+    p->addVertex({ 1, 1, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    p->enqueueRenderItem(item);
+    EXPECT_EQ(item->indexRange.get()->primitiveCount, 2u);
+}
+
 TEST_P(PrimitiveGl, ASphereDrawnAtOnceFillsItsDisc)
 {
     constexpr int queueTag = 6;
