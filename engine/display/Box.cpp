@@ -118,35 +118,58 @@ void Box::computeBoundingSphere()
     boundingRadius = std::sqrt(dot(boundingCentre, boundingCentre));
 }
 
+float Box::extentOf(int axis) const
+{
+    return axis == 0 ? width : (axis == 1 ? height : extentDepth);
+}
+
+void Box::setExtentOf(int axis, float value)
+{
+    if (axis == 0)
+        setWidth(value);
+    else if (axis == 1)
+        setHeight(value);
+    else
+        extentDepth = value;
+}
+
 void Box::prepareGeometry()
 {
-    struct Axis {
-        float* built;
-        int index;
-    };
-    const std::array<Axis, 3> axes { { { &builtWidth, 0 }, { &builtHeight, 1 }, { &builtDepth, 2 } } };
-    for (const Axis& axis : axes) {
-        float value = axis.index == 0 ? width : (axis.index == 1 ? height : extentDepth);
-        if (value == *axis.built)
+    const std::array<float*, 3> built { &builtWidth, &builtHeight, &builtDepth };
+    // A box built flat on an axis has both faces of that axis at 0, so moving the far
+    // vertices cannot find them: it is built again at its new size.
+    bool rebuild = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float value = extentOf(axis);
+        if (value == *built[static_cast<std::size_t>(axis)])
             continue;
-        if (value < minimumSize) {
-            value = minimumSize;
-            if (axis.index == 0)
-                setWidth(value);
-            else if (axis.index == 1)
-                setHeight(value);
-            else
-                extentDepth = value;
-        }
+        if (value < minimumSize)
+            setExtentOf(axis, minimumSize);
+        if (*built[static_cast<std::size_t>(axis)] <= 0.0f)
+            rebuild = true;
+    }
+    if (rebuild) {
+        for (int axis = 0; axis < 3; ++axis)
+            *built[static_cast<std::size_t>(axis)] = extentOf(axis);
+        build(false);
+        neighboursDirty = true;
+        faceNormalsDirty = true;
+        return;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const float value = extentOf(axis);
+        float& was = *built[static_cast<std::size_t>(axis)];
+        if (value == was)
+            continue;
         for (std::int32_t i = 0; i < vertexCount(); ++i) {
             Vector3 p = vertexPosition(i);
-            float& coordinate = axis.index == 0 ? p.x : (axis.index == 1 ? p.y : p.z);
+            float& coordinate = axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
             if (coordinate > 0.0f)
                 coordinate = value;
             setVertexPosition(i, p);
         }
         boundsDirty = true;
         positions.touch();
-        *axis.built = value;
+        was = value;
     }
 }

@@ -33,4 +33,7 @@ public:
 
 private:
     std::array<float, 2> texCoordOf(int vertex) const;
+    // Width, height or depth by axis 0, 1 or 2; setting goes through the size setters.
+    float extentOf(int axis) const;
+    void setExtentOf(int axis, float value);
 };

@@ -258,9 +258,12 @@ bool Model::getBoundingBox(std::array<float, 3>& minimum, std::array<float, 3>& 
         std::array<float, 3> high {};
         if (!meshBoxAt(*source->model(i), slot, low, high))
             continue;
+        // A negative factor (a mirrored axis) swaps the corners, so both widen both ends.
         for (std::size_t k = 0; k < 3; ++k) {
-            minimum[k] = std::min(minimum[k], low[k] * factors[k]);
-            maximum[k] = std::max(maximum[k], high[k] * factors[k]);
+            const float a = low[k] * factors[k];
+            const float b = high[k] * factors[k];
+            minimum[k] = std::min(minimum[k], std::min(a, b));
+            maximum[k] = std::max(maximum[k], std::max(a, b));
         }
     }
     for (std::size_t k = 0; k < 3; ++k) {

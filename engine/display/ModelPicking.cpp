@@ -2,6 +2,7 @@
 // the meshes' boxes, by any hit or by the nearest one.
 #include "engine/core/Triangle.h"
 #include "engine/display/Model.h"
+#include "engine/display/NearerChildTouch.h"
 #include "engine/graphics/CorvaneModelCollection.h"
 #include "engine/graphics/Pmb2Collection.h"
 #include "engine/graphics/Pmb2Model.h"
@@ -179,21 +180,8 @@ float Model::hitTestDistance(HitRecord* hit, const Ray& ray, bool recursive, boo
     if (layer == nullptr)
         return -1.0f;
     Vector3 point {};
-    float distance = hitTestRay(ray.start, ray.direction, point, anyHit, nullptr, -1, false);
-    if (hit != nullptr && distance > 0.0f) {
-        hit->object = this;
-        hit->subIndex = lastHitTriangle;
-    }
-    if (!recursive || (anyHit && distance > 0.0f))
-        return distance;
-    HitRecord childRecord;
-    const float below = DisplayObject::hitTestDistance(&childRecord, ray, true, anyHit, px, py);
-    if (below > 0.0f && (distance <= 0.0f || below < distance)) {
-        distance = below;
-        if (hit != nullptr)
-            *hit = childRecord;
-    }
-    return distance;
+    const float own = hitTestRay(ray.start, ray.direction, point, anyHit, nullptr, -1, false);
+    return nearerChildTouch(*this, own, lastHitTriangle, hit, ray, recursive, anyHit, px, py);
 }
 
 int Model::hitTest(InputEvent* record, bool recursive, float px, float py)

@@ -6,6 +6,7 @@
 #include "engine/core/VertexKernels.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
+#include "engine/display/NearerChildTouch.h"
 #include "engine/display/ShadowCascadeSelection.h"
 #include "engine/graphics/CvIndexBuffer.h"
 #include "engine/graphics/CvTexture.h"
@@ -15,6 +16,7 @@
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderPassShadowMap.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
+#include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/ShadowVolumeBuilder.h"
 #include "engine/graphics/TextureData.h"
 
@@ -32,12 +34,20 @@ constexpr float byteScale = 255.0f;
 constexpr std::array<float, 4> opaqueWhite { 255.0f, 255.0f, 255.0f, 1.0f };
 constexpr std::uint32_t indexBytes = sizeof(std::uint16_t);
 
-void appendPacked(VertexStream& stream, const Vector3* value, const Vector3& fallback)
+// Stored bytes of a missing normal (straight along z) and of a missing tangent or bitangent.
+constexpr std::array<std::int8_t, 3> missingNormal { 0, 0, 127 };
+constexpr std::array<std::int8_t, 3> missingTangent { 0, 0, 0 };
+
+// A missing vector is stored as its fixed bytes, not packed: packing 0 would give -1.
+void appendPacked(VertexStream& stream, const Vector3* value, const std::array<std::int8_t, 3>& missing)
 {
-    const Vector3 v = value != nullptr ? *value : fallback;
-    stream.append3b(static_cast<std::uint8_t>(Primitive::packNormalComponent(v.x)),
-        static_cast<std::uint8_t>(Primitive::packNormalComponent(v.y)),
-        static_cast<std::uint8_t>(Primitive::packNormalComponent(v.z)));
+    std::array<std::int8_t, 3> bytes = missing;
+    if (value != nullptr) {
+        bytes = { Primitive::packNormalComponent(value->x), Primitive::packNormalComponent(value->y),
+            Primitive::packNormalComponent(value->z) };
+    }
+    stream.append3b(
+        static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]), static_cast<std::uint8_t>(bytes[2]));
 }
 
 float lengthOf(const Vector3& v)
@@ -140,9 +150,9 @@ void Primitive::addVertex(const Vector3& position, const Vector3* normal, const 
 {
     positions.append3f(position.x, position.y, position.z);
     boundsDirty = true;
-    appendPacked(normals, normal, { 0, 0, 1 });
-    appendPacked(tangents, tangent, { 0, 0, 0 });
-    appendPacked(bitangents, bitangent, { 0, 0, 0 });
+    appendPacked(normals, normal, missingNormal);
+    appendPacked(tangents, tangent, missingTangent);
+    appendPacked(bitangents, bitangent, missingTangent);
     if (coloursOn) {
         if (colours == nullptr) {
             colours = std::make_unique<VertexStream>();
@@ -157,6 +167,7 @@ void Primitive::addVertex(const Vector3& position, const Vector3* normal, const 
         unitTexCoords.append2f(uv[0], uv[1]);
         texCoordsDirty = true;
     }
+    indicesUploaded_ = false;
     updateDrawable();
 }
 
@@ -174,6 +185,7 @@ void Primitive::removeVertices(std::int32_t first, std::int32_t count)
         colours->removeRange(from, std::min(run, colours->count() - from));
     boundsDirty = true;
     texCoordsDirty = true;
+    indicesUploaded_ = false;
     updateDrawable();
 }
 
@@ -379,8 +391,9 @@ void Primitive::onImageLoaded(TextureData* loaded)
 {
     DisplayObject::onImageLoaded(loaded);
     RenderItem* item = mainRenderItem();
+    // A texture still uploading its smaller levels already draws from the first one.
     if (loaded == nullptr || loaded != texture || item == nullptr || loaded->texture == nullptr
-        || !loaded->texture->isComplete())
+        || (!loaded->texture->isComplete() && loaded->texture->uploadedLevels() == 0))
         return;
     item->state.setTexture(TextureSlot::DIFFUSE, loaded->texture);
     item->state.setFeature(Feature::TEXTURE, true);
@@ -410,6 +423,10 @@ void Primitive::render()
     RenderItem* item = mainRenderItem();
     if (item == nullptr)
         return;
+    // In a 2D layer the depth-tested primitive starts a new run of the ordered queue: it is
+    // not batched with the items before it, and the stencil and masks are cleared first.
+    if ((flags & ObjectFlag::inLayer3D) == 0 && layerTracked && item->state.queue != nullptr)
+        item->state.queue->beginSequence();
     updateRenderItem(item);
     enqueueRenderItem(item);
 }
@@ -431,6 +448,8 @@ bool Primitive::updateRenderItem(RenderItem* item)
     return true;
 }
 
+// Triangles that name a vertex past the positions (removeVertices leaves them) stay stored
+// but are not copied: drawing them would read past the vertex data.
 void Primitive::uploadIndices()
 {
     if (indexBuffer_ == nullptr) {
@@ -439,11 +458,17 @@ void Primitive::uploadIndices()
     }
     if (indexBuffer_ == nullptr || indicesUploaded_)
         return;
-    const auto bytes = static_cast<std::uint32_t>(indices_.size() * indexBytes);
     std::uint8_t* data = indexBuffer_->reserveCpuData(
         static_cast<std::uint32_t>(triangleCapacity_) * indicesPerTriangle * indexBytes, false, false);
-    if (data != nullptr && bytes > 0)
-        std::memcpy(data, indices_.data(), bytes);
+    const std::int32_t vertices = vertexCount();
+    constexpr std::size_t triangleBytes = indicesPerTriangle * indexBytes;
+    drawnTriangles_ = 0;
+    for (std::size_t t = 0; data != nullptr && t + 2 < indices_.size(); t += indicesPerTriangle) {
+        if (indices_[t] >= vertices || indices_[t + 1] >= vertices || indices_[t + 2] >= vertices)
+            continue;
+        std::memcpy(data + static_cast<std::size_t>(drawnTriangles_) * triangleBytes, &indices_[t], triangleBytes);
+        ++drawnTriangles_;
+    }
     indexBuffer_->cpuDirty = true;
     indicesUploaded_ = true;
 }
@@ -451,7 +476,7 @@ void Primitive::uploadIndices()
 void Primitive::readyIndexRange()
 {
     uploadIndices();
-    range_.set(indexBuffer_.get(), 0, static_cast<std::uint32_t>(triangleCount()), IndexRange::indexType16);
+    range_.set(indexBuffer_.get(), 0, drawnTriangles_, IndexRange::indexType16);
 }
 
 void Primitive::enqueueRenderItem(RenderItem* item)
@@ -462,6 +487,9 @@ void Primitive::enqueueRenderItem(RenderItem* item)
     if (texCoordsDirty)
         updateTexCoords();
     readyIndexRange();
+    item->batchLimit = vertexCount();
+    if ((item->state.classFlags & ClassFlag::BLENDING) != 0)
+        item->sortKey = computeSortDepth(boundingCentre.x, boundingCentre.y, boundingCentre.z, 1.0f);
     item->submit(-1, layer);
 }
 
@@ -500,6 +528,9 @@ void Primitive::resizeShadowItems(std::size_t count)
         auto item = std::make_unique<RenderItem>();
         item->setGeometry(1, main->geometry.get(), &range_, nullptr, false, 0);
         item->owner = this;
+        item->sortKey = 0.0f;
+        item->state.setCustomShader(shadowItemProgram, 0);
+        item->state.setShaderType(layer != nullptr ? layer->layerIndex() : 0);
         shadowItems_.push_back(std::move(item));
     }
 }
@@ -584,17 +615,11 @@ float Primitive::intersectRay(
 
 float Primitive::hitTestDistance(HitRecord* hit, const Ray& ray, bool recursive, bool anyHit, float px, float py)
 {
-    (void)px;
-    (void)py;
     if (layer == nullptr)
         return -1.0f;
     Vector3 point {};
-    const float distance = intersectRay(ray.start, ray.direction, anyHit ? nullptr : &point, 0, recursive);
-    if (hit != nullptr && distance > 0.0f) {
-        hit->object = this;
-        hit->subIndex = 0;
-    }
-    return distance;
+    const float own = intersectRay(ray.start, ray.direction, anyHit ? nullptr : &point, 0, false);
+    return nearerChildTouch(*this, own, 0, hit, ray, recursive, anyHit, px, py);
 }
 
 int Primitive::hitTest(InputEvent* record, bool recursive, float px, float py)

@@ -39,6 +39,8 @@ public:
     static constexpr int shadowViewCount = 1;
     static constexpr std::int32_t volumetricShadowMode = 1;
     static constexpr std::int32_t mappedShadowMode = 2;
+    // The built-in program the shadow items draw with (depth only).
+    static constexpr int shadowItemProgram = 0;
 
     Primitive();
     ~Primitive() override;
@@ -106,6 +108,11 @@ public:
     // ---- State read by shapes, shadows and tests ----
     bool hasShadowVolumeRecord() const { return shadowVolumeRecord_ != nullptr; }
     std::size_t shadowItemCount() const { return shadowItems_.size(); }
+    // Shadow item `index`, null past the last one.
+    const RenderItem* shadowItem(std::size_t index) const
+    {
+        return index < shadowItems_.size() ? shadowItems_[index].get() : nullptr;
+    }
     std::int32_t triangleCount() const { return static_cast<std::int32_t>(indices_.size() / 3); }
     std::int32_t vertexCount() const { return static_cast<std::int32_t>(positions.count()); }
     const std::vector<std::uint16_t>& indices() const { return indices_; }
@@ -165,6 +172,8 @@ private:
     std::unique_ptr<ShadowVolumeRecord> shadowVolumeRecord_;
     std::vector<std::unique_ptr<RenderItem>> shadowItems_;
     bool indicesUploaded_ = false;
+    // Triangles in the index buffer's copy: those whose vertices all exist.
+    std::uint32_t drawnTriangles_ = 0;
     IndexRange range_;
     std::int32_t triangleCapacity_ = 0;
 };

@@ -79,13 +79,17 @@ void Sphere::prepareGeometry()
             return;
         if (radius <= 0.0f)
             radius = minimumRadius;
-        const float factor = builtRadius != 0.0f ? radius / builtRadius : 1.0f;
-        for (std::int32_t i = 0; i < vertexCount(); ++i)
-            setVertexPosition(i, vertexPosition(i) * factor);
-        boundsDirty = true;
-        positions.touch();
-        builtRadius = radius;
-        return;
+        // A sphere built at radius 0 has every vertex at the centre, which no scaling sizes:
+        // it is built again below.
+        if (builtRadius > 0.0f) {
+            const float factor = radius / builtRadius;
+            for (std::int32_t i = 0; i < vertexCount(); ++i)
+                setVertexPosition(i, vertexPosition(i) * factor);
+            boundsDirty = true;
+            positions.touch();
+            builtRadius = radius;
+            return;
+        }
     }
     segments = std::max(segments, minimumSegments);
     rings = std::max(rings, minimumRings);

@@ -7,6 +7,9 @@
 #include "tools/AnimGenerator.h"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -108,6 +111,63 @@ TEST_F(ModelAttachmentsTest, RemovingDetachesAndDetachingAllFromANodeDestroysIts
     EXPECT_FALSE(model.isAttached(kept));
 }
 
+TEST_F(ModelAttachmentsTest, AnAttachedObjectThatIsDestroyedLeavesItsNode)
+{
+    Model model("tower.pmb2");
+    auto* gun = new DisplayObject();
+    auto* kept = new DisplayObject();
+    model.attachToNode("shoot", gun);
+    model.attachToNode("shoot", kept);
+    gun->destroy(false);
+    EXPECT_EQ(model.getNumChildren(), 1);
+    EXPECT_TRUE(model.isAttachedToNode("shoot", kept));
+    // Placing the node's objects again must not reach the destroyed one.
+    model.gotoFrame(2.0f);
+    EXPECT_FLOAT_EQ(kept->x, 2.0f);
+}
+
+TEST_F(ModelAttachmentsTest, AMirroredFrameModelTurnsItsNodesAndTheirObjectsHalfWayRound)
+{
+    Model model("tower.pmb2");
+    std::array<float, 3> position {};
+    std::array<float, 3> rotation {};
+    model.getNodeTransform("shoot", position, rotation, false);
+    EXPECT_EQ(position, (std::array<float, 3> { 1, 2, 3 }));
+    EXPECT_FLOAT_EQ(rotation[1], 90.0f);
+    model.axisFactors.x = -1.0f;
+    model.getNodeTransform("shoot", position, rotation, false);
+    EXPECT_EQ(position, (std::array<float, 3> { -1, 2, 3 }));
+    EXPECT_FLOAT_EQ(rotation[1], 270.0f);
+    auto* gun = new DisplayObject();
+    model.attachToNode("shoot", gun);
+    EXPECT_FLOAT_EQ(gun->x, -1.0f);
+    EXPECT_FLOAT_EQ(gun->rotationY, 270.0f);
+    model.getNodeTransform("nothing", position, rotation, false);
+    EXPECT_EQ(position, (std::array<float, 3> { 0, 0, 0 }));
+    EXPECT_EQ(rotation, (std::array<float, 3> { 0, 0, 0 }));
+}
+
+TEST_F(ModelAttachmentsTest, AWorldNodeTransformMovesThePositionAndTurnsTheRotationWithTheModel)
+{
+    DisplayObject holder;
+    auto* model = new Model("tower.pmb2");
+    holder.addChild(model);
+    model->x = 10.0f;
+    model->rotationY = 90.0f;
+    model->flags |= ObjectFlag::localTransform | ObjectFlag::allRotationDirty;
+    model->updateWorldTransform();
+    std::array<float, 3> position {};
+    std::array<float, 3> rotation {};
+    model->getNodeTransform("shoot", position, rotation, true);
+    const Vector3 at = model->localToGlobal3D(false, 1.0f, 2.0f, 3.0f);
+    const Vector3 turned = model->localToGlobalVector(0.0f, 90.0f, 0.0f);
+    EXPECT_FLOAT_EQ(position[0], at.x);
+    EXPECT_FLOAT_EQ(position[2], at.z);
+    EXPECT_FLOAT_EQ(rotation[0], turned.x);
+    EXPECT_FLOAT_EQ(rotation[1], turned.y);
+    EXPECT_FLOAT_EQ(rotation[2], turned.z);
+}
+
 // "unit.pmb2": bone "arm" at (1, 0, 0) under "Root", node "right hand" 0.5 along the arm;
 // the animation turns the arm about z from 0 to 90 degrees over clip "wave".
 class SkeletalNodeTest : public ModelTest {
@@ -190,6 +250,30 @@ TEST_F(SkeletalNodeTest, ASkeletalAttachmentTakesTheNodeMatrixAsItsCustomMatrix)
     EXPECT_FLOAT_EQ(sword->y, node[13]);
     EXPECT_FLOAT_EQ(sword->world[0], node[0] * 2.0f);
     EXPECT_FLOAT_EQ(sword->world[5], node[5]);
+}
+
+TEST_F(SkeletalNodeTest, TwoModelsStepThroughTheSamePoseToTheSameBits)
+{
+    // The lockstep simulation reads node positions on every peer: equal steps give equal bits.
+    std::array<std::array<float, 3>, 2> positions {};
+    std::array<std::array<float, 16>, 2> matrices {};
+    std::vector<std::unique_ptr<Model>> models;
+    for (std::size_t k = 0; k < 2; ++k) {
+        // A filler model in between puts the second at another address and heap neighbourhood.
+        if (k == 1)
+            models.push_back(std::make_unique<Model>("unit.pmb2"));
+        auto model = std::make_unique<Model>("unit.pmb2");
+        model->rootController()->defaultFadeTime = 0.0f;
+        model->playNamedAnimation("wave", 0.0f);
+        for (int step = 0; step < 7; ++step)
+            model->advanceAnimation(false, 1.0f / 30.0f);
+        positions[k] = model->getNodePosition("right hand", false);
+        matrices[k] = model->getNodeMatrix("right hand");
+        models.push_back(std::move(model));
+    }
+    EXPECT_EQ(std::memcmp(positions[0].data(), positions[1].data(), sizeof(positions[0])), 0);
+    EXPECT_EQ(std::memcmp(matrices[0].data(), matrices[1].data(), sizeof(matrices[0])), 0);
+    EXPECT_GT(std::fabs(positions[0][1]), 0.01f) << "the arm has moved off its rest pose";
 }
 
 } // namespace

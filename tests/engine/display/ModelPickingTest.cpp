@@ -118,4 +118,68 @@ TEST_F(ModelPickingTest, AnEmptyModelOrOneOutsideALayerIsNeverHit)
     EXPECT_EQ(record.object, model);
 }
 
+// "gate.pmb2" with a "hit_" model of the same triangle.
+class HitModelPickingTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        install("gate.pmb2", { "base" });
+        install("hit_gate.pmb2", { "hitbox" });
+        ready();
+        model = new Model("gate.pmb2");
+        layer.addChild(model);
+        model->updateWorldTransform();
+    }
+    void TearDown() override
+    {
+        layer.destroyAllChildren();
+        ModelTest::TearDown();
+    }
+    Layer3D layer;
+    Model* model = nullptr;
+};
+
+TEST_F(HitModelPickingTest, AHitModelIsPickedByItsTrianglesInsteadOfTheBoxes)
+{
+    ASSERT_TRUE(model->hasHitModel());
+    struct Case {
+        float x;
+        float y;
+        bool hit;
+    };
+    // (0.9, 0.9) lies in the mesh's box but beyond the triangle's long edge.
+    const Case cases[] = { { 0.2f, 0.2f, true }, { 0.9f, 0.9f, false }, { 1.5f, 0.5f, false } };
+    for (const Case& c : cases) {
+        for (const bool anyHit : { true, false }) {
+            Vector3 point {};
+            const float distance
+                = model->hitTestRay({ c.x, c.y, 10.0f }, { 0, 0, -1 }, point, anyHit, nullptr, -1, false);
+            EXPECT_EQ(distance > 0.0f, c.hit) << c.x << (anyHit ? " any" : " nearest");
+            if (c.hit) {
+                ASSERT_NE(model->getLastHitMesh(), nullptr);
+                EXPECT_EQ(model->getLastHitMesh()->name, "hitbox");
+            }
+        }
+    }
+    model->setMeshVisible("hitbox", false);
+    Vector3 point {};
+    EXPECT_LT(model->hitTestRay({ 0.2f, 0.2f, 10.0f }, { 0, 0, -1 }, point, false, nullptr, -1, false), 0.0f)
+        << "a hidden mesh of the hit model is not picked";
+}
+
+TEST_F(ModelPickingTest, AMirroredModelsBoundingBoxSpansTheMirroredSide)
+{
+    model->axisFactors.x = -1.0f;
+    std::array<float, 3> low {};
+    std::array<float, 3> high {};
+    ASSERT_TRUE(model->getBoundingBox(low, high));
+    EXPECT_FLOAT_EQ(low[0], -1.0f);
+    EXPECT_FLOAT_EQ(high[0], 0.0f);
+    EXPECT_FLOAT_EQ(high[1], 1.0f);
+    model->setWidth(0.0f);
+    model->gotoFrame(1.0f);
+    EXPECT_FLOAT_EQ(model->width, 1.0f) << "the size is the mirrored box's extent";
+}
+
 } // namespace

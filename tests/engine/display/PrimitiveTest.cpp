@@ -6,11 +6,16 @@
 #include "DisplayTestFixture.h"
 #include "engine/display/Box.h"
 #include "engine/display/Layer3D.h"
+#include "engine/display/Light.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sphere.h"
 #include "engine/display/Tube.h"
+#include "engine/graphics/RenderItem.h"
+#include "engine/graphics/RenderQueueOrderedBatch.h"
+#include "engine/graphics/RenderState.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -23,6 +28,26 @@ void addLine(Primitive& primitive, int n)
 {
     for (int i = 0; i < n; ++i)
         primitive.addVertex({ static_cast<float>(i), 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// The right triangle (0, 0)-(2, 0)-(0, 2) in the plane z = 0; its bounding box also covers
+// the corner (2, 2) that the triangle leaves out.
+void addCornerTriangle(Primitive& primitive)
+{
+    primitive.addVertex({ 0, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    primitive.addVertex({ 2, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    primitive.addVertex({ 0, 2, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
+    primitive.addTriangle(0, 1, 2);
+}
+
+// Adds `object` to `parent` at depth `z` with its world transform brought up to date.
+template <typename T> T* placeAt(DisplayObject& parent, T* object, float z)
+{
+    parent.addChild(object);
+    object->z = z;
+    object->flags |= ObjectFlag::localTransform;
+    object->updateWorldTransform();
+    return object;
 }
 
 TEST_F(PrimitiveTest, TrianglesAreStoredACBAndQuadsAsGiven)
@@ -75,7 +100,12 @@ TEST_F(PrimitiveTest, NormalsPackAsFloorOfHalfTheScaledValueLessOne)
         EXPECT_EQ(Primitive::packNormalComponent(c.value), c.packed) << c.value;
     Primitive p;
     p.addVertex({ 0, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(p.vertexNormal(0), (std::array<std::int8_t, 3> { -1, -1, 127 })) << "a missing normal points along z";
+    EXPECT_EQ(p.vertexNormal(0), (std::array<std::int8_t, 3> { 0, 0, 127 })) << "a missing normal points along z";
+    for (const VertexStream* stream : { &p.tangents, &p.bitangents }) {
+        std::array<std::int8_t, 3> stored {};
+        std::memcpy(stored.data(), stream->data(), stored.size());
+        EXPECT_EQ(stored, (std::array<std::int8_t, 3> { 0, 0, 0 })) << "a missing tangent or bitangent is zero";
+    }
 }
 
 TEST_F(PrimitiveTest, ADrawableNeedsBothTrianglesAndVertices)
@@ -294,10 +324,7 @@ TEST_F(PrimitiveTest, PreciseAndBoxPickingDifferWhereTheBoxIsEmpty)
 {
     // A right triangle in z = 0: its bounding box covers the corner it leaves out.
     Primitive p;
-    p.addVertex({ 0, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p.addVertex({ 2, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p.addVertex({ 0, 2, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p.addTriangle(0, 1, 2);
+    addCornerTriangle(p);
     struct Case {
         Vector3 start;
         bool precise;
@@ -323,10 +350,7 @@ TEST_F(PrimitiveTest, LayerSpacePickingFollowsThePrimitivesPlaceAndScale)
     Layer3D layer;
     auto* p = new Primitive();
     layer.addChild(p);
-    p->addVertex({ 0, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p->addVertex({ 2, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p->addVertex({ 0, 2, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p->addTriangle(0, 1, 2);
+    addCornerTriangle(*p);
     p->x = 10.0f;
     p->scaleX = 2.0f;
     p->scaleY = 2.0f;
@@ -363,10 +387,7 @@ TEST_F(PrimitiveTest, LayerSpacePickingFollowsThePrimitivesPlaceAndScale)
 TEST_F(PrimitiveTest, PrecisePickingSkipsTrianglesLeftPointingAtRemovedVertices)
 {
     Primitive p;
-    p.addVertex({ 0, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p.addVertex({ 2, 0, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p.addVertex({ 0, 2, 0 }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    p.addTriangle(0, 1, 2);
+    addCornerTriangle(p);
     p.removeVertices(2, 1);
     Vector3 hit;
     EXPECT_FLOAT_EQ(p.intersectRayLocal({ 0.5f, 0.5f, 5 }, { 0, 0, -1 }, &hit, true), -1.0f);
@@ -403,6 +424,198 @@ TEST_F(PrimitiveTest, SphereRadiusChangesScaleInPlace)
     sphere.segments = 10;
     sphere.prepareGeometry();
     EXPECT_EQ(sphere.vertexCount(), 2 * 11 + 2);
+}
+
+TEST_F(PrimitiveTest, ASphereBuiltWithRadiusZeroTakesItsSizeWhenTheRadiusChanges)
+{
+    Sphere sphere(6, 3, 0.0f);
+    sphere.radius = 2.0f;
+    sphere.prepareGeometry();
+    EXPECT_FLOAT_EQ(sphere.vertexPosition(0).y, -2.0f);
+    for (int i = 0; i < sphere.vertexCount(); ++i) {
+        const Vector3 p = sphere.vertexPosition(i);
+        EXPECT_NEAR(std::sqrt(dot(p, p)), 2.0f, 1e-5f) << i;
+    }
+}
+
+TEST_F(PrimitiveTest, ABoxBuiltFlatGrowsAlongTheFlatAxis)
+{
+    Box box("", Box::halvesLayout, false, 0.0f, 1.0f, 1.0f, 1, 1, 1);
+    box.setWidth(2.0f);
+    box.prepareGeometry();
+    int far = 0;
+    for (int i = 0; i < box.vertexCount(); ++i) {
+        const float x = box.vertexPosition(i).x;
+        EXPECT_TRUE(x == 0.0f || x == 2.0f) << i;
+        far += x == 2.0f ? 1 : 0;
+    }
+    EXPECT_EQ(far, 12) << "the x = W face and the far edges of four others";
+    EXPECT_FLOAT_EQ(box.vertexUnitTexCoord(8)[1], 1.0f) << "texture coordinates stay";
+}
+
+// A layer whose camera looks down -z from z = 50.
+struct SortScene {
+    Layer3D layer;
+    SortScene() { layer.getCamera()->setPosition(0, 0, 50); }
+    Sphere* sphereAt(float z) { return placeAt(layer, new Sphere(8, 4, 1.0f), z); }
+};
+
+TEST_F(PrimitiveTest, BlendedPrimitivesSortByTheDistanceOfTheirCentre)
+{
+    SortScene scene;
+    Sphere* nearer = scene.sphereAt(10.0f);
+    Sphere* farther = scene.sphereAt(-30.0f);
+    for (Sphere* sphere : { nearer, farther }) {
+        sphere->mainRenderItem()->state.classFlags |= ClassFlag::BLENDING;
+        sphere->enqueueRenderItem(sphere->mainRenderItem());
+    }
+    EXPECT_NEAR(nearer->mainRenderItem()->sortKey, 40.0f, 1e-3f);
+    EXPECT_NEAR(farther->mainRenderItem()->sortKey, 80.0f, 1e-3f);
+    Sphere* opaque = scene.sphereAt(0.0f);
+    opaque->mainRenderItem()->state.classFlags &= ~ClassFlag::BLENDING;
+    opaque->enqueueRenderItem(opaque->mainRenderItem());
+    EXPECT_FLOAT_EQ(opaque->mainRenderItem()->sortKey, 0.0f) << "opaque items keep no depth";
+}
+
+TEST_F(PrimitiveTest, AQueuedPrimitiveDrawsAllItsVertices)
+{
+    SortScene scene;
+    Sphere* sphere = scene.sphereAt(0.0f);
+    sphere->enqueueRenderItem(sphere->mainRenderItem());
+    EXPECT_EQ(sphere->mainRenderItem()->vertexCount(), 29);
+    sphere->segments = 10;
+    sphere->enqueueRenderItem(sphere->mainRenderItem());
+    EXPECT_EQ(sphere->mainRenderItem()->vertexCount(), 3 * 11 + 2) << "a rebuild before the draw counts";
+}
+
+TEST_F(PrimitiveTest, OutsideA3DLayerAPrimitiveStartsANewRunOfItsOrderedQueue)
+{
+    for (const bool in3D : { false, true }) {
+        RenderQueueOrderedBatch queue("ordered", 0);
+        RenderItem earlier;
+        queue.addItem(&earlier);
+        Sphere sphere(8, 4, 1.0f);
+        if (in3D)
+            sphere.flags |= ObjectFlag::inLayer3D;
+        RenderItem* item = sphere.mainRenderItem();
+        item->state.setQueue(&queue);
+        item->frameStamp = -1;
+        sphere.render();
+        ASSERT_EQ(item->state.queue, &queue);
+        EXPECT_EQ(item->frameStamp != -1, !in3D) << (in3D ? "3D" : "2D") << ": a run starts with a stamped item";
+    }
+}
+
+TEST_F(PrimitiveTest, SizesChangedToZeroOrBelowBecomeTheSmallestSize)
+{
+    Tube tube(8, false, 1.0f, 1.0f, 2.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    tube.upperRadius = 0.0f;
+    tube.lowerRadius = -3.0f;
+    tube.setHeight(-1.0f);
+    tube.prepareGeometry();
+    EXPECT_FLOAT_EQ(tube.upperRadius, Tube::minimumSize);
+    EXPECT_FLOAT_EQ(tube.lowerRadius, Tube::minimumSize);
+    EXPECT_FLOAT_EQ(tube.height, Tube::minimumSize);
+    EXPECT_NEAR(tube.vertexPosition(0).x, Tube::minimumSize, 1e-7f);
+    EXPECT_NEAR(tube.vertexPosition(1).x, Tube::minimumSize, 1e-7f);
+    EXPECT_FLOAT_EQ(tube.vertexPosition(0).y, Tube::minimumSize);
+
+    Sphere sphere(6, 3, 1.0f);
+    sphere.radius = -1.0f;
+    sphere.prepareGeometry();
+    EXPECT_FLOAT_EQ(sphere.radius, Sphere::minimumRadius);
+    EXPECT_NEAR(sphere.vertexPosition(0).y, -Sphere::minimumRadius, 1e-7f);
+
+    Tube tiny(1, false, -1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(tiny.segments, Tube::minimumSegments);
+    EXPECT_FLOAT_EQ(tiny.upperRadius, Tube::minimumSize);
+    EXPECT_FLOAT_EQ(tiny.height, Tube::minimumSize);
+}
+
+TEST_F(PrimitiveTest, ChangingATubesArcAloneKeepsItsGeometry)
+{
+    Tube tube(8, false, 1.0f, 1.0f, 2.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    tube.arcDegrees = 90.0f;
+    tube.prepareGeometry();
+    EXPECT_EQ(tube.vertexCount(), 18);
+    tube.segments = 4;
+    tube.prepareGeometry();
+    EXPECT_EQ(tube.vertexCount(), 6)
+        << "the next rebuild takes the arc: trunc(90 / 360 x 4 + 1) pairs and the closing one";
+    EXPECT_EQ(tube.triangleCount(), 4);
+}
+
+TEST_F(PrimitiveTest, AQuadSpansItsCornersFacingZWithTheGivenCoordinates)
+{
+    const std::array<Vector3, 4> corners { { { -1, 0, 2 }, { 3, 0, 2 }, { 3, 5, 4 }, { -1, 5, 4 } } };
+    Quad quad(corners, { { { 0, 0 }, { 0.5f, 0 }, { 0.5f, 0.25f }, { 0, 0.25f } } });
+    EXPECT_EQ(quad.boundsMin, (Vector3 { -1, 0, 2 }));
+    EXPECT_EQ(quad.boundsMax, (Vector3 { 3, 5, 4 }));
+    EXPECT_FLOAT_EQ(quad.width, 4.0f);
+    EXPECT_FLOAT_EQ(quad.height, 5.0f);
+    EXPECT_FLOAT_EQ(quad.extentDepth, 2.0f);
+    EXPECT_EQ(quad.indices(), (std::vector<std::uint16_t> { 0, 1, 2, 0, 2, 3 }));
+    EXPECT_EQ(quad.vertexNormal(2), (std::array<std::int8_t, 3> { -1, -1, 127 })) << "(0, 0, 1) packed";
+    EXPECT_EQ(quad.vertexUnitTexCoord(2), (std::array<float, 2> { 0.5f, 0.25f }));
+}
+
+TEST_F(PrimitiveTest, AnEmptyPrimitiveHasZeroBoundsAndTheSmallestSphere)
+{
+    Primitive p;
+    p.boundsDirty = true;
+    p.ensureBounds();
+    EXPECT_EQ(p.boundsMin, (Vector3 { 0, 0, 0 }));
+    EXPECT_EQ(p.boundsMax, (Vector3 { 0, 0, 0 }));
+    EXPECT_FLOAT_EQ(p.width, 0.0f);
+    EXPECT_NEAR(p.boundingRadius, 0.0316f, 1e-4f);
+}
+
+// The corner triangle on a primitive of its own at depth `z` under `parent`.
+Primitive* addTriangleAt(DisplayObject& parent, float z)
+{
+    Primitive* p = placeAt(parent, new Primitive(), z);
+    addCornerTriangle(*p);
+    return p;
+}
+
+TEST_F(PrimitiveTest, ANearerChildIsTheRecordedHitOfATouch)
+{
+    Layer3D layer;
+    Primitive* outer = addTriangleAt(layer, 0.0f);
+    Primitive* inner = addTriangleAt(*outer, 2.0f);
+    const Vector3 top = inner->localToGlobal3D(true, 0, 0, 0);
+    const Ray ray { { 0.5f, 0.5f, top.z + 5.0f }, { 0, 0, -1 } };
+    HitRecord record;
+    const float distance = outer->hitTestDistance(&record, ray, true, false, 0, 0);
+    EXPECT_NEAR(distance, 5.0f, 1e-3f);
+    EXPECT_EQ(record.object, inner);
+    HitRecord own;
+    EXPECT_GT(outer->hitTestDistance(&own, ray, false, false, 0, 0), distance);
+    EXPECT_EQ(own.object, outer) << "without the children the primitive itself is hit";
+    const Ray past { { 3.0f, 3.0f, top.z + 5.0f }, { 0, 0, -1 } };
+    EXPECT_LT(outer->hitTestDistance(&record, past, true, false, 0, 0), 0.0f);
+}
+
+TEST_F(PrimitiveTest, ShadowDataNamesTheFirstCascadeForAPrimitiveNearTheCamera)
+{
+    Light::resetLightsForTests();
+    {
+        Layer3D layer;
+        Camera* camera = layer.getCamera();
+        camera->setPosition(0, -8, 9);
+        camera->setDirection(0, std::cos(0.9f), -std::sin(0.9f));
+        camera->update();
+        Sphere* sphere = placeAt(layer, new Sphere(8, 4, 0.5f), 0.0f);
+        EXPECT_EQ(sphere->getShadowData(), 0) << "no directional caster";
+        Light light(LightKind::directional);
+        light.dirX = 0.2f, light.dirY = 0.1f, light.dirZ = -1.0f;
+        light.setCastsShadows(true);
+        light.updateShadowCascades(*camera, true, 1024);
+        EXPECT_EQ(sphere->getShadowData(), 1);
+        Primitive loose;
+        EXPECT_EQ(loose.getShadowData(), 0) << "outside a layer there is no camera";
+    }
+    Light::resetLightsForTests();
 }
 
 } // namespace
