@@ -8,6 +8,7 @@
 #include "engine/graphics/RenderPass.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
+#include "tools/AtlasGenerator.h"
 #include "tools/ModelGenerator.h"
 
 #include <memory>
@@ -20,6 +21,13 @@ constexpr const char* litModelText = "model lit_block\nscale 100\n"
                                      "mesh base\nbox 2.0 2.0 0.4 at 0 0 0.2 colour 3060C0\n"
                                      "mesh ring\nbox 1.2 1.2 0.2 at 0 0 0.5 colour 909090\n"
                                      "mesh head\nbox 0.6 0.6 0.6 at 0 0 0.9 colour D03020\n";
+// The same shape in white, once coloured and once from the block atlas's plain white tile.
+constexpr const char* whiteModelText = "model white_block\nscale 100\n"
+                                       "mesh base\nbox 2.0 2.0 0.4 at 0 0 0.2 colour FFFFFF\n"
+                                       "mesh head\nbox 0.6 0.6 0.6 at 0 0 0.9 colour FFFFFF\n";
+constexpr const char* tiledModelText = "model tiled_block\nscale 100\n"
+                                       "mesh base\nbox 2.0 2.0 0.4 at 0 0 0.2 tile 0\n"
+                                       "mesh head\nbox 0.6 0.6 0.6 at 0 0 0.9 tile 0\n";
 
 std::int32_t frameNumber = 0;
 std::int32_t currentFrameNumber()
@@ -45,12 +53,13 @@ protected:
         startMaterialShaders();
         graphics_ = getGraphics();
         ASSERT_NE(graphics_, nullptr);
-        for (const char* text : { litModelText }) {
+        for (const char* text : { litModelText, whiteModelText, tiledModelText }) {
             ModelDescription description;
             std::string error;
             ASSERT_TRUE(ModelGenerator::parse(text, description, error)) << error;
             ASSERT_TRUE(ModelGenerator::write(description, folder_.path()));
         }
+        ASSERT_TRUE(AtlasGenerator::writeBlockAtlas(folder_.path()));
         setBundlePath(folder_.path());
         frameNumber = 0;
         displayHooks().frameCounter = &currentFrameNumber;
@@ -133,6 +142,30 @@ TEST_P(ModelGl, ABlockModelIsLitByTheLayersDirectionalLight)
     EXPECT_GT(top, front + 8);
     EXPECT_GT(front, 0xD0 * 2 / 5 + 16);
     EXPECT_EQ(pixelAt(out, screenWidth, 2, 2)[0], 0) << "the clear colour around the model";
+}
+
+TEST_P(ModelGl, ABlockTexturedFromTheAtlasIsLitLikeTheSameBlockColoured)
+{
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (const char* name : { "white_block.pmb2", "tiled_block.pmb2" }) {
+        // Taken back from the layer after its frame.
+        auto model = std::make_unique<Model>(name);
+        layer_->addChild(model.get());
+        const bool bound = model->getBoundVariant() != nullptr;
+        if (bound)
+            frames.push_back(frame());
+        layer_->removeChild(model.get());
+        ASSERT_TRUE(bound) << name;
+    }
+    // The head's top, its front and the plinth: the white tile changes nothing the light does
+    // (a tile read from the wrong atlas row shows its grey frame instead).
+    for (const auto& [x, y] : { std::pair { 32, 27 }, std::pair { 32, 23 }, std::pair { 24, 17 } }) {
+        const auto coloured = pixelAt(frames[0], screenWidth, x, y);
+        const auto textured = pixelAt(frames[1], screenWidth, x, y);
+        EXPECT_GT(coloured[0], 0xFF * 2 / 5 + 16) << x << "," << y << " is lit beyond the ambient share";
+        for (std::size_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(textured[c], coloured[c], 6) << x << "," << y << " channel " << c;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ModelGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);

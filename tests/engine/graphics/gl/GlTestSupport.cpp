@@ -152,7 +152,8 @@ void GlGraphicsTest::SetUp()
     setGraphicsContextHooks({ [context] { context->makeCurrent(); }, [context] { context->release(); } });
     setGraphicsApi(GRAPHICS_API_GLES, es3() ? 30 : 20);
     registerGlGraphicsListeners();
-    setPendingScreenSize(screenWidth, screenHeight);
+    const std::array<int, 2> size = surfaceSize();
+    setPendingScreenSize(size[0], size[1]);
     applyPendingScreenSize();
     lockGraphics();
     createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);

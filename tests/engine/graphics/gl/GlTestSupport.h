@@ -51,7 +51,7 @@ enum class GlVersion { Es3, Es2 };
 std::string glVersionName(const testing::TestParamInfo<GlVersion>& info);
 
 // Each test gets its own context (ES 3 or forced ES 2) with the graphics created on it,
-// a 64 x 48 screen and the graphics lock held for the test body.
+// a 64 x 48 screen (or the fixture's `surfaceSize`) and the graphics lock held for the test body.
 class GlGraphicsTest : public testing::TestWithParam<GlVersion> {
 protected:
     static constexpr int screenWidth = 64;
@@ -60,6 +60,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     bool es3() const { return GetParam() == GlVersion::Es3; }
+    // The screen's size in pixels; a fixture drawing larger pictures returns its own.
+    virtual std::array<int, 2> surfaceSize() const { return { screenWidth, screenHeight }; }
 
     // A sampled RGBA8 colour texture of the given size, owned by the test.
     CvTexture* makeColorTarget(int width, int height, std::uint8_t format = TEXTURE_FORMAT_RGBA8);
