@@ -5,7 +5,10 @@
 #include "engine/display/Light.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/LightTable.h"
+#include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderPass.h"
+#include "engine/graphics/RenderQueue.h"
+#include "engine/graphics/RenderState.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 #include "tools/AtlasGenerator.h"
@@ -166,6 +169,46 @@ TEST_P(ModelGl, ABlockTexturedFromTheAtlasIsLitLikeTheSameBlockColoured)
         for (std::size_t c = 0; c < 3; ++c)
             EXPECT_NEAR(textured[c], coloured[c], 6) << x << "," << y << " channel " << c;
     }
+}
+
+TEST_P(ModelGl, TheExtraPassQueuesOneObscuredItemPerMeshInViewWhileItIsOn)
+{
+    auto* model = new Model("lit_block.pmb2");
+    layer_->addChild(model);
+    ASSERT_NE(model->getBoundVariant(), nullptr);
+    RenderQueue* obscured = layer_->bucket(Layer3D::Bucket::opaqueObscured);
+    const auto queuedObscured = [&] {
+        Object3D::processInvalidationLists();
+        layer_->renderLayer();
+        const bool filled = !obscured->empty();
+        clearAllRenderQueues();
+        layer_->releaseRenderQueues();
+        return filled;
+    };
+    EXPECT_FALSE(queuedObscured()) << "no extra pass, nothing obscured";
+    model->enableExtraPass(static_cast<std::int32_t>(0xFF2020FF), false);
+    ASSERT_EQ(model->extraPassRenderItems().size(), 3u) << "one item per mesh";
+    for (const auto& item : model->extraPassRenderItems()) {
+        EXPECT_NE(item->state.classFlags & ClassFlag::OBSCURED, 0u);
+        EXPECT_EQ(item->state.queue, obscured);
+        EXPECT_EQ(item->owner, model) << "grouped and filled by the model's extra-pass owner and value";
+    }
+    EXPECT_TRUE(queuedObscured());
+    // Out of view, the meshes queue nothing, the extra pass included.
+    model->x = 1.0e7f;
+    model->flags |= ObjectFlag::localTransform;
+    EXPECT_FALSE(queuedObscured());
+    model->x = 0.0f;
+    model->flags |= ObjectFlag::localTransform;
+    model->disableExtraPass(false);
+    EXPECT_TRUE(model->extraPassRenderItems().empty());
+    EXPECT_FALSE(queuedObscured());
+    // The items go with the variant and come back with it.
+    model->enableExtraPass(static_cast<std::int32_t>(0xFF2020FF), false);
+    model->getModelData()->unload();
+    EXPECT_TRUE(model->extraPassRenderItems().empty());
+    ASSERT_TRUE(model->getModelData()->load());
+    EXPECT_EQ(model->extraPassRenderItems().size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ModelGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
