@@ -26,8 +26,10 @@ void Model::updateExtraPass()
 void Model::setupExtraPassItem(RenderItem& item, std::size_t meshIndex)
 {
     setupAuxItem(item, meshIndex, extraPassProgram);
-    // The obscured-objects bucket draws it where it fails the depth test (behind what hides
-    // it) and marks those pixels in the stencil for the owner's fill.
+    // The obscured-objects bucket draws it where it lies behind what was drawn before and
+    // marks those pixels in the stencil for the owner's fill. Both faces are drawn: the plain
+    // state culls the side the block meshes wind as their front, which left the mark empty.
+    item.state.setAutoCulling(false);
     item.state.addClassFlags(ClassFlag::OBSCURED);
 }
 

@@ -1,6 +1,7 @@
 // Models drawn on llvmpipe through the graphics object's whole frame: a block model under a
 // directional light on a 3D layer, compared with golden images.
 #include "ModelTestFixture.h"
+#include "engine/display/Box.h"
 #include "engine/display/Layer3D.h"
 #include "engine/display/Light.h"
 #include "engine/graphics/IGraphics.h"
@@ -209,6 +210,32 @@ TEST_P(ModelGl, TheExtraPassQueuesOneObscuredItemPerMeshInViewWhileItIsOn)
     EXPECT_TRUE(model->extraPassRenderItems().empty());
     ASSERT_TRUE(model->getModelData()->load());
     EXPECT_EQ(model->extraPassRenderItems().size(), 3u);
+}
+
+TEST_P(ModelGl, TheExtraPassFillsTheModelsHiddenPartWithItsValue)
+{
+    auto* model = new Model("lit_block.pmb2");
+    layer_->addChild(model);
+    ASSERT_NE(model->getBoundVariant(), nullptr);
+    // A grey wall before the model's left half, drawn first as walls and the ground are.
+    auto* wall = new Box("", Box::halvesLayout, false, 3.0f, 0.2f, 2.0f, 1, 1, 1);
+    wall->setPosition(-3.0f, -2.0f, 0.0f);
+    wall->setColor(0x808080, 1.0f);
+    wall->setRenderVariantFlag(false);
+    layer_->addChild(wall);
+    const std::vector<std::uint8_t> plain = frame();
+    model->enableExtraPass(static_cast<std::int32_t>(0xFF2020FF), false);
+    const std::vector<std::uint8_t> marked = frame();
+    expectGolden("model_extra_pass", marked);
+    // Bottom row first: the plinth behind the wall, the wall alone, the plinth in the open.
+    const auto hidden = pixelAt(marked, screenWidth, 26, 18);
+    EXPECT_GT(hidden[0], 200) << "the hidden plinth shows in the fill colour through the wall";
+    EXPECT_LT(hidden[1], 60);
+    EXPECT_EQ(pixelAt(plain, screenWidth, 26, 18), pixelAt(plain, screenWidth, 8, 18)) << "the wall hides it";
+    for (const auto& [x, y] : { std::pair { 8, 18 }, std::pair { 38, 15 }, std::pair { 2, 45 } })
+        EXPECT_EQ(pixelAt(marked, screenWidth, x, y), pixelAt(plain, screenWidth, x, y)) << x << "," << y;
+    model->disableExtraPass(false);
+    EXPECT_EQ(pixelAt(frame(), screenWidth, 26, 18), pixelAt(plain, screenWidth, 26, 18));
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ModelGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
