@@ -1,12 +1,11 @@
-// The 3D test scene drawn on llvmpipe through the graphics object's whole frame, on the
-// forward and the deferred path and in each shadow mode, compared with golden images.
+// The 3D test scene drawn on llvmpipe through the graphics object's whole frame (the forward
+// path), without shadows and with the sun's shadow map, compared with golden images.
 #include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
 #include "engine/display/Light.h"
 #include "engine/display/Model.h"
 #include "engine/display/SceneLights.h"
 #include "engine/display/SkeletalAnimation.h"
-#include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/GraphicsHostHooks.h"
 #include "engine/graphics/IGraphics.h"
@@ -17,7 +16,6 @@
 #include "engine/graphics/RenderPass.h"
 #include "engine/graphics/RenderPassShadowMap.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
-#include "engine/graphics/RenderQueue.h"
 #include "engine/resources/BundleIndex.h"
 #include "game/TestScene.h"
 #include "tests/engine/display/DisplayTestFixture.h"
@@ -36,30 +34,6 @@ std::int32_t currentFrameNumber()
     return frameNumber;
 }
 
-// Reads the screen back where it stands in the pass's last list: after the deferred path's
-// lights, before the frame ends.
-class ReadbackQueue : public RenderQueue {
-public:
-    ReadbackQueue(int width, int height)
-        : RenderQueue("readback", 0)
-        , width_(width)
-        , height_(height)
-    {
-        markFilled();
-    }
-    void render(bool& /*maskReset*/, bool /*recycle*/) override
-    {
-        pixels.assign(static_cast<std::size_t>(width_ * height_ * 4), 0);
-        getGraphicsDriver()->readPixels(0, 0, width_, height_, 4, pixels.data());
-    }
-    void clear() override { }
-    std::vector<std::uint8_t> pixels;
-
-private:
-    int width_;
-    int height_;
-};
-
 class TestSceneGl : public GlGraphicsTest {
 protected:
     static constexpr int width = 256;
@@ -71,15 +45,9 @@ protected:
     {
         DisplayTest::resetAll();
         Layer::resetLayerTableForTests();
-        // The deferred path needs a device the options rate high enough for it.
+        // The cascade split distances come from the scene's main light, as in the program.
         GraphicsHostHooks hooks;
-        hooks.deviceFacts = [] {
-            GraphicsDeviceFacts facts;
-            facts.score = 2048;
-            facts.tier = 5;
-            facts.limitedGpu = false;
-            return facts;
-        };
+        hooks.mainLightSplits = &SceneLights::mainLightSplits;
         setGraphicsHostHooks(hooks);
         GlGraphicsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
@@ -105,9 +73,7 @@ protected:
             dropScene();
             graphics_->shadowMode = 0;
             graphics_->shadowMapCascaded = false;
-            graphics_->useForwardRenderer();
         }
-        IGraphics::resetDeferredRendererForTests();
         displayHooks().frameCounter = nullptr;
         ModelData::resetForTest();
         Model::resetForTest();
@@ -124,25 +90,19 @@ protected:
         setGraphicsHostHooks({});
     }
 
-    // The scene on the chosen path, in the chosen shadow mode, framed for the screen.
-    void makeScene(bool deferred, std::int32_t shadowMode, bool cascaded)
+    // The scene in the chosen shadow mode, framed for the screen.
+    void makeScene(std::int32_t shadowMode, bool cascaded)
     {
-        if (deferred) {
-            ASSERT_NE(graphics_->useDeferredRenderer(), nullptr) << "the deferred path is on";
-        }
         graphics_->shadowMode = shadowMode;
         graphics_->shadowMapCascaded = cascaded;
         scene_ = std::make_unique<TestScene>();
         scene_->submitRenderQueues(graphics_->mainRenderPass());
-        if (deferred)
-            graphics_->mainRenderPass()->addQueue(overlayList, &readback_);
         scene_->frameCamera(static_cast<float>(width), static_cast<float>(height));
     }
 
     void dropScene()
     {
         clearAllRenderQueues();
-        graphics_->mainRenderPass()->removeQueue(&readback_);
         if (scene_ != nullptr)
             scene_->removeRenderQueuesFromPasses();
         scene_.reset();
@@ -158,8 +118,7 @@ protected:
         scene_->getCamera()->addToCameraList();
         graphics_->finalRender();
         graphics_->flushReleases();
-        std::vector<std::uint8_t> out
-            = graphics_->deferredRendererActive() ? readback_.pixels : readPixels(width, height);
+        std::vector<std::uint8_t> out = readPixels(width, height);
         clearAllRenderQueues();
         scene_->releaseRenderQueues();
         Camera::clearCameraList();
@@ -169,9 +128,9 @@ protected:
     }
 
     // The second frame: the first builds what the shadows need.
-    std::vector<std::uint8_t> sceneFrame(bool deferred, std::int32_t shadowMode, bool cascaded)
+    std::vector<std::uint8_t> sceneFrame(std::int32_t shadowMode, bool cascaded)
     {
-        makeScene(deferred, shadowMode, cascaded);
+        makeScene(shadowMode, cascaded);
         if (scene_ == nullptr)
             return {};
         frame();
@@ -184,36 +143,39 @@ protected:
         return p[0] + p[1] + p[2];
     }
 
-    // The deferred pass's list drawn last, over the lit picture.
-    static constexpr int overlayList = 3;
-
     IGraphics* graphics_ = nullptr;
     std::unique_ptr<TestScene> scene_;
-    ReadbackQueue readback_ { width, height };
 };
 
 // Ground pixels (bottom row first) in the turret's shadow, and ground pixels in the open.
 constexpr std::array<std::pair<int, int>, 3> shadowedGround { { { 85, 86 }, { 90, 81 }, { 95, 91 } } };
 constexpr std::array<std::pair<int, int>, 3> openGround { { { 200, 31 }, { 30, 21 }, { 128, 11 } } };
 
-TEST_P(TestSceneGl, TheSunCastsTheTurretsMappedShadowOntoTheGround)
+TEST_P(TestSceneGl, TheSunCastsTheTurretsMappedShadowOntoTheGroundFromOneMapOrFromCascades)
 {
-    const std::vector<std::uint8_t> plain = sceneFrame(false, 0, false);
+    const std::vector<std::uint8_t> plain = sceneFrame(0, false);
     ASSERT_EQ(plain.size(), static_cast<std::size_t>(width * height * 4));
     expectMatchesGolden("scene_forward_no_shadows", width, height, plain, 3, 64);
     dropScene();
-    const std::vector<std::uint8_t> mapped = sceneFrame(false, RenderPassShadowMap::shadowMappingMode, false);
-    ASSERT_EQ(mapped.size(), plain.size());
-    expectMatchesGolden("scene_forward_shadow_map", width, height, mapped, 3, 64);
-    for (const auto& [x, y] : shadowedGround)
-        EXPECT_LT(sum(mapped, x, y), sum(plain, x, y) - 60) << x << "," << y << " lies in the shadow";
-    for (const auto& [x, y] : openGround)
-        EXPECT_NEAR(sum(mapped, x, y), sum(plain, x, y), 6) << x << "," << y << " lies in the open";
+    struct Case {
+        const char* golden;
+        bool cascaded;
+    };
+    for (const Case& c : { Case { "scene_forward_shadow_map", false }, Case { "scene_forward_cascades", true } }) {
+        const std::vector<std::uint8_t> mapped = sceneFrame(RenderPassShadowMap::shadowMappingMode, c.cascaded);
+        ASSERT_EQ(mapped.size(), plain.size()) << c.golden;
+        expectMatchesGolden(c.golden, width, height, mapped, 3, 64);
+        for (const auto& [x, y] : shadowedGround)
+            EXPECT_LT(sum(mapped, x, y), sum(plain, x, y) - 60) << c.golden << " " << x << "," << y << " in shadow";
+        for (const auto& [x, y] : openGround)
+            EXPECT_NEAR(sum(mapped, x, y), sum(plain, x, y), 6) << c.golden << " " << x << "," << y << " in the open";
+        dropScene();
+    }
 }
 
 TEST_P(TestSceneGl, AskingForShadowsTurnsOnMappedShadowsOnlyWhileNoneAreDrawn)
 {
-    makeScene(false, 0, false);
+    makeScene(0, false);
     ASSERT_NE(scene_, nullptr);
     const std::int32_t before = scene_->reresolvedStates();
     EXPECT_EQ(TestScene::askForShadows(), RenderPassShadowMap::shadowMappingMode);
