@@ -39,6 +39,8 @@ public:
     static constexpr int shadowViewCount = 1;
     static constexpr std::int32_t volumetricShadowMode = 1;
     static constexpr std::int32_t mappedShadowMode = 2;
+    // The built-in program of the shadow items.
+    static constexpr int shadowItemProgram = 0;
 
     Primitive();
     ~Primitive() override;
@@ -160,6 +162,7 @@ private:
     std::vector<std::int32_t> neighbours_;
     std::vector<std::int8_t> faceNormals_;
     void resizeShadowItems(std::size_t count);
+    void submitVolumetricReceiver();
 
     std::unique_ptr<CvIndexBuffer> indexBuffer_;
     std::unique_ptr<ShadowVolumeRecord> shadowVolumeRecord_;

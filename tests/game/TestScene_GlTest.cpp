@@ -1,5 +1,6 @@
 // The 3D test scene drawn on llvmpipe through the graphics object's whole frame (the forward
-// path), without shadows and with the sun's shadow map, compared with golden images.
+// path), without shadows and with the sun's shadow volumes, shadow map and cascaded shadow maps,
+// compared with golden images.
 #include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
 #include "engine/display/Light.h"
@@ -151,7 +152,7 @@ protected:
 constexpr std::array<std::pair<int, int>, 3> shadowedGround { { { 85, 86 }, { 90, 81 }, { 95, 91 } } };
 constexpr std::array<std::pair<int, int>, 3> openGround { { { 200, 31 }, { 30, 21 }, { 128, 11 } } };
 
-TEST_P(TestSceneGl, TheSunCastsTheTurretsMappedShadowOntoTheGroundFromOneMapOrFromCascades)
+TEST_P(TestSceneGl, TheSunCastsTheTurretsShadowOntoTheGroundByVolumesByOneMapAndByCascades)
 {
     const std::vector<std::uint8_t> plain = sceneFrame(0, false);
     ASSERT_EQ(plain.size(), static_cast<std::size_t>(width * height * 4));
@@ -159,10 +160,14 @@ TEST_P(TestSceneGl, TheSunCastsTheTurretsMappedShadowOntoTheGroundFromOneMapOrFr
     dropScene();
     struct Case {
         const char* golden;
+        std::int32_t mode;
         bool cascaded;
     };
-    for (const Case& c : { Case { "scene_forward_shadow_map", false }, Case { "scene_forward_cascades", true } }) {
-        const std::vector<std::uint8_t> mapped = sceneFrame(RenderPassShadowMap::shadowMappingMode, c.cascaded);
+    constexpr std::int32_t volumes = RenderPassVolumetricShadows::volumetricMode;
+    constexpr std::int32_t maps = RenderPassShadowMap::shadowMappingMode;
+    for (const Case& c : { Case { "scene_forward_volumes", volumes, false },
+             Case { "scene_forward_shadow_map", maps, false }, Case { "scene_forward_cascades", maps, true } }) {
+        const std::vector<std::uint8_t> mapped = sceneFrame(c.mode, c.cascaded);
         ASSERT_EQ(mapped.size(), plain.size()) << c.golden;
         expectMatchesGolden(c.golden, width, height, mapped, 3, 64);
         for (const auto& [x, y] : shadowedGround)
