@@ -20,6 +20,7 @@
 #include "engine/resources/BundleIndex.h"
 #include "game/TestScene.h"
 #include "tests/engine/display/DisplayTestFixture.h"
+#include "tests/engine/display/ModelSceneReset.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 
@@ -53,10 +54,7 @@ protected:
         GlGraphicsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ModelData::resetForTest();
-        Model::resetForTest();
-        Light::resetLightsForTests();
-        resetLightTableForTests();
+        resetModelSceneRegistries();
         startMaterialShaders();
         graphics_ = getGraphics();
         ASSERT_NE(graphics_, nullptr);
@@ -76,13 +74,9 @@ protected:
             graphics_->shadowMapCascaded = false;
         }
         displayHooks().frameCounter = nullptr;
-        ModelData::resetForTest();
-        Model::resetForTest();
-        resetSkeletalAnimationsForTests();
+        resetModelSceneRegistries();
         setBundlePath("/");
         resetSceneLightHooksForTests();
-        Light::resetLightsForTests();
-        resetLightTableForTests();
         DisplayTest::resetAll();
         Layer::resetLayerTableForTests();
         if (graphics_ != nullptr)

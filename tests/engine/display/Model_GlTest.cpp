@@ -1,5 +1,6 @@
 // Models drawn on llvmpipe through the graphics object's whole frame: a block model under a
 // directional light on a 3D layer, compared with golden images.
+#include "ModelSceneReset.h"
 #include "ModelTestFixture.h"
 #include "engine/display/Box.h"
 #include "engine/display/Layer3D.h"
@@ -50,10 +51,7 @@ protected:
         GlGraphicsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ModelData::resetForTest();
-        Model::resetForTest();
-        Light::resetLightsForTests();
-        resetLightTableForTests();
+        resetModelSceneRegistries();
         startMaterialShaders();
         graphics_ = getGraphics();
         ASSERT_NE(graphics_, nullptr);
@@ -92,12 +90,8 @@ protected:
             graphics_->flushReleases();
         }
         displayHooks().frameCounter = nullptr;
-        ModelData::resetForTest();
-        Model::resetForTest();
-        resetSkeletalAnimationsForTests();
+        resetModelSceneRegistries();
         setBundlePath("/");
-        Light::resetLightsForTests();
-        resetLightTableForTests();
         DisplayTest::resetAll();
         Layer::resetLayerTableForTests();
         if (graphics_ != nullptr)
