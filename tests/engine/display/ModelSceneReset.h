@@ -6,10 +6,13 @@
 #include "engine/display/SkeletalAnimation.h"
 #include "engine/graphics/LightTable.h"
 #include "engine/graphics/ModelData.h"
+#include "engine/graphics/TextureData.h"
 
-// The model resources and settings, the skeletal animations, the lights and the light table.
+// The model resources and settings, the textures their materials name, the skeletal
+// animations, the lights and the light table.
 inline void resetModelSceneRegistries()
 {
+    TextureData::resetForTests();
     ModelData::resetForTest();
     Model::resetForTest();
     resetSkeletalAnimationsForTests();
