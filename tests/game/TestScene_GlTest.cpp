@@ -1,9 +1,10 @@
-// The 3D test scene drawn on llvmpipe through the graphics object's whole frame (the forward
-// path), without shadows and with the sun's shadow volumes, shadow map and cascaded shadow maps,
-// compared with golden images.
+// The 3D test scene drawn on llvmpipe through the graphics object's whole frame, on the forward
+// and the deferred path, without shadows and with the sun's shadow volumes, shadow map and
+// cascaded shadow maps, compared with golden images.
 #include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
 #include "engine/display/Light.h"
+#include "engine/display/LightVolumeGeometry.h"
 #include "engine/display/Model.h"
 #include "engine/display/SceneLights.h"
 #include "engine/display/SkeletalAnimation.h"
@@ -47,9 +48,17 @@ protected:
     {
         DisplayTest::resetAll();
         Layer::resetLayerTableForTests();
-        // The cascade split distances come from the scene's main light, as in the program.
+        // The cascade split distances come from the scene's main light, as in the program; the
+        // device rates high enough for the deferred path.
         GraphicsHostHooks hooks;
         hooks.mainLightSplits = &SceneLights::mainLightSplits;
+        hooks.deviceFacts = [] {
+            GraphicsDeviceFacts facts;
+            facts.score = deferredDeviceMemory;
+            facts.tier = deferredDeviceTier;
+            facts.limitedGpu = false;
+            return facts;
+        };
         setGraphicsHostHooks(hooks);
         GlGraphicsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
@@ -58,8 +67,10 @@ protected:
         startMaterialShaders();
         graphics_ = getGraphics();
         ASSERT_NE(graphics_, nullptr);
-        // The passes read the scene's lights as the application's do.
+        // The passes read the scene's lights, and the deferred lights draw their volumes, as the
+        // application's do.
         SceneLights::install();
+        LightVolumeGeometry::create();
         // The models and the block atlas the build generated for the program.
         setBundlePath(KM_BINARY_DIR "/game/assets/");
         frameNumber = 0;
@@ -72,7 +83,10 @@ protected:
             dropScene();
             graphics_->shadowMode = 0;
             graphics_->shadowMapCascaded = false;
+            graphics_->useForwardRenderer();
+            LightVolumeGeometry::release();
         }
+        IGraphics::resetDeferredRendererForTests();
         displayHooks().frameCounter = nullptr;
         resetModelSceneRegistries();
         setBundlePath("/");
@@ -85,19 +99,28 @@ protected:
         setGraphicsHostHooks({});
     }
 
-    // The scene in the chosen shadow mode, framed for the screen.
-    void makeScene(std::int32_t shadowMode, bool cascaded)
+    // The scene on the chosen path, in the chosen shadow mode, framed for the screen.
+    void makeScene(std::int32_t shadowMode, bool cascaded, bool deferred = false)
     {
+        if (deferred) {
+            ASSERT_NE(graphics_->useDeferredRenderer(), nullptr) << "the deferred path is on";
+        } else {
+            graphics_->useForwardRenderer();
+        }
         graphics_->shadowMode = shadowMode;
         graphics_->shadowMapCascaded = cascaded;
         scene_ = std::make_unique<TestScene>();
         scene_->submitRenderQueues(graphics_->mainRenderPass());
+        // The deferred path leaves its picture on the screen only until the frame ends.
+        if (deferred)
+            graphics_->mainRenderPass()->addQueue(RenderPass::overlayBucket, &readback_);
         scene_->frameCamera(static_cast<float>(width), static_cast<float>(height));
     }
 
     void dropScene()
     {
         clearAllRenderQueues();
+        graphics_->mainRenderPass()->removeQueue(&readback_);
         if (scene_ != nullptr)
             scene_->removeRenderQueuesFromPasses();
         scene_.reset();
@@ -113,7 +136,8 @@ protected:
         scene_->getCamera()->addToCameraList();
         graphics_->finalRender();
         graphics_->flushReleases();
-        std::vector<std::uint8_t> out = readPixels(width, height);
+        std::vector<std::uint8_t> out
+            = IGraphics::deferredRendererActive() ? readback_.pixels : readPixels(width, height);
         clearAllRenderQueues();
         scene_->releaseRenderQueues();
         Camera::clearCameraList();
@@ -123,9 +147,9 @@ protected:
     }
 
     // The second frame: the first builds what the shadows need.
-    std::vector<std::uint8_t> sceneFrame(std::int32_t shadowMode, bool cascaded)
+    std::vector<std::uint8_t> sceneFrame(std::int32_t shadowMode, bool cascaded, bool deferred = false)
     {
-        makeScene(shadowMode, cascaded);
+        makeScene(shadowMode, cascaded, deferred);
         if (scene_ == nullptr)
             return {};
         frame();
@@ -138,20 +162,20 @@ protected:
         return p[0] + p[1] + p[2];
     }
 
+    static constexpr std::int32_t deferredDeviceMemory = 2048;
+    static constexpr std::int32_t deferredDeviceTier = 5;
+
     IGraphics* graphics_ = nullptr;
     std::unique_ptr<TestScene> scene_;
+    ReadbackQueue readback_ { width, height };
 };
 
 // Ground pixels (bottom row first) in the turret's shadow, and ground pixels in the open.
 constexpr std::array<std::pair<int, int>, 3> shadowedGround { { { 85, 86 }, { 90, 81 }, { 95, 91 } } };
 constexpr std::array<std::pair<int, int>, 3> openGround { { { 200, 31 }, { 30, 21 }, { 128, 11 } } };
 
-TEST_P(TestSceneGl, TheSunCastsTheTurretsShadowOntoTheGroundByVolumesByOneMapAndByCascades)
+TEST_P(TestSceneGl, TheSunCastsTheTurretsShadowOntoTheGroundOnBothPathsInEveryShadowMode)
 {
-    const std::vector<std::uint8_t> plain = sceneFrame(0, false);
-    ASSERT_EQ(plain.size(), static_cast<std::size_t>(width * height * 4));
-    expectMatchesGolden("scene_forward_no_shadows", width, height, plain, 3, 64);
-    dropScene();
     struct Case {
         const char* golden;
         std::int32_t mode;
@@ -159,16 +183,24 @@ TEST_P(TestSceneGl, TheSunCastsTheTurretsShadowOntoTheGroundByVolumesByOneMapAnd
     };
     constexpr std::int32_t volumes = RenderPassVolumetricShadows::volumetricMode;
     constexpr std::int32_t maps = RenderPassShadowMap::shadowMappingMode;
-    for (const Case& c : { Case { "scene_forward_volumes", volumes, false },
-             Case { "scene_forward_shadow_map", maps, false }, Case { "scene_forward_cascades", maps, true } }) {
-        const std::vector<std::uint8_t> mapped = sceneFrame(c.mode, c.cascaded);
-        ASSERT_EQ(mapped.size(), plain.size()) << c.golden;
-        expectMatchesGolden(c.golden, width, height, mapped, 3, 64);
-        for (const auto& [x, y] : shadowedGround)
-            EXPECT_LT(sum(mapped, x, y), sum(plain, x, y) - 60) << c.golden << " " << x << "," << y << " in shadow";
-        for (const auto& [x, y] : openGround)
-            EXPECT_NEAR(sum(mapped, x, y), sum(plain, x, y), 6) << c.golden << " " << x << "," << y << " in the open";
+    for (const bool deferred : { false, true }) {
+        const std::string path = deferred ? "scene_deferred_" : "scene_forward_";
+        const std::vector<std::uint8_t> plain = sceneFrame(0, false, deferred);
+        ASSERT_EQ(plain.size(), static_cast<std::size_t>(width * height * 4)) << path;
+        expectMatchesGolden(path + "no_shadows", width, height, plain, 3, 64);
         dropScene();
+        for (const Case& c : { Case { "volumes", volumes, false }, Case { "shadow_map", maps, false },
+                 Case { "cascades", maps, true } }) {
+            const std::string name = path + c.golden;
+            const std::vector<std::uint8_t> shaded = sceneFrame(c.mode, c.cascaded, deferred);
+            ASSERT_EQ(shaded.size(), plain.size()) << name;
+            expectMatchesGolden(name, width, height, shaded, 3, 64);
+            for (const auto& [x, y] : shadowedGround)
+                EXPECT_LT(sum(shaded, x, y), sum(plain, x, y) - 60) << name << " " << x << "," << y << " in shadow";
+            for (const auto& [x, y] : openGround)
+                EXPECT_NEAR(sum(shaded, x, y), sum(plain, x, y), 6) << name << " " << x << "," << y << " in the open";
+            dropScene();
+        }
     }
 }
 

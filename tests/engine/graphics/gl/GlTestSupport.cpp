@@ -118,6 +118,20 @@ std::map<std::string, int> GlCallCounter::counts() const
     return callCounts();
 }
 
+ReadbackQueue::ReadbackQueue(int width, int height)
+    : RenderQueue("readback", 0)
+    , width_(width)
+    , height_(height)
+{
+    markFilled();
+}
+
+void ReadbackQueue::render(bool& /*maskReset*/, bool /*recycle*/)
+{
+    pixels.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+    getGraphicsDriver()->readPixels(0, 0, width_, height_, 4, pixels.data());
+}
+
 void resetGraphicsForTests()
 {
     resetGraphicsBootstrapForTests();

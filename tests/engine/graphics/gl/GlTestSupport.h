@@ -10,6 +10,7 @@
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/CvUniformBuffer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/gl/CvTexture_Gl.h"
 #include "engine/graphics/gl/GlApi.h"
@@ -25,8 +26,6 @@
 #include <string>
 #include <vector>
 
-class RenderQueue;
-
 // Counts every call made through the GL table while installed, by GL function name
 // ("glBindTexture", with the prefix).
 class GlCallCounter {
@@ -40,6 +39,20 @@ public:
     int total() const;
     void clear();
     std::map<std::string, int> counts() const;
+};
+
+// A queue that draws nothing and reads the screen back where it stands in its pass (in the
+// overlay list: the frame as the lighting left it, before the frame ends).
+class ReadbackQueue : public RenderQueue {
+public:
+    ReadbackQueue(int width, int height);
+    void render(bool& maskReset, bool recycle) override;
+    void clear() override { }
+    std::vector<std::uint8_t> pixels;
+
+private:
+    int width_;
+    int height_;
 };
 
 // Puts every graphics registry and global back to its start state.
