@@ -21,7 +21,7 @@
 #include "engine/resources/BundleIndex.h"
 #include "game/TestScene.h"
 #include "tests/engine/display/DisplayTestFixture.h"
-#include "tests/engine/display/ModelSceneReset.h"
+#include "tests/engine/display/ModelFrameSupport.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 
@@ -30,12 +30,6 @@
 #include <vector>
 
 namespace {
-
-std::int32_t frameNumber = 0;
-std::int32_t currentFrameNumber()
-{
-    return frameNumber;
-}
 
 class TestSceneGl : public GlGraphicsTest {
 protected:
@@ -73,8 +67,7 @@ protected:
         LightVolumeGeometry::create();
         // The models and the block atlas the build generated for the program.
         setBundlePath(KM_BINARY_DIR "/game/assets/");
-        frameNumber = 0;
-        displayHooks().frameCounter = &currentFrameNumber;
+        installTestFrameCounter();
     }
     void TearDown() override
     {
@@ -87,7 +80,7 @@ protected:
             LightVolumeGeometry::release();
         }
         IGraphics::resetDeferredRendererForTests();
-        displayHooks().frameCounter = nullptr;
+        removeTestFrameCounter();
         resetModelSceneRegistries();
         setBundlePath("/");
         resetSceneLightHooksForTests();
@@ -131,19 +124,8 @@ protected:
     // graphics object's frame, then the screen read back.
     std::vector<std::uint8_t> frame()
     {
-        Object3D::processInvalidationLists();
-        scene_->renderLayer();
-        scene_->getCamera()->addToCameraList();
-        graphics_->finalRender();
-        graphics_->flushReleases();
-        std::vector<std::uint8_t> out
-            = IGraphics::deferredRendererActive() ? readback_.pixels : readPixels(width, height);
-        clearAllRenderQueues();
-        scene_->releaseRenderQueues();
-        Camera::clearCameraList();
-        graphics_->endFrame();
-        ++frameNumber;
-        return out;
+        return drawWholeFrame(*scene_, *graphics_,
+            [this] { return IGraphics::deferredRendererActive() ? readback_.pixels : readPixels(width, height); });
     }
 
     // The second frame: the first builds what the shadows need.

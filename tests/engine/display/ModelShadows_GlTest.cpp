@@ -1,6 +1,6 @@
 // A model's part in both shadow techniques: what it submits for meshes in and out of view,
 // blended and alpha-tested items, receivers, and static casters.
-#include "ModelSceneReset.h"
+#include "ModelFrameSupport.h"
 #include "ModelTestFixture.h"
 #include "engine/display/Layer3D.h"
 #include "engine/display/Light.h"

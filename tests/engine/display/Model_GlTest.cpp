@@ -1,6 +1,6 @@
 // Models drawn on llvmpipe through the graphics object's whole frame: a block model under a
 // directional light on a 3D layer, compared with golden images.
-#include "ModelSceneReset.h"
+#include "ModelFrameSupport.h"
 #include "ModelTestFixture.h"
 #include "engine/display/Box.h"
 #include "engine/display/Layer3D.h"
@@ -34,12 +34,6 @@ constexpr const char* tiledModelText = "model tiled_block\nscale 100\n"
                                        "mesh base\nbox 2.0 2.0 0.4 at 0 0 0.2 tile 0\n"
                                        "mesh head\nbox 0.6 0.6 0.6 at 0 0 0.9 tile 0\n";
 
-std::int32_t frameNumber = 0;
-std::int32_t currentFrameNumber()
-{
-    return frameNumber;
-}
-
 class ModelGl : public GlGraphicsTest {
 protected:
     static constexpr int size = 64;
@@ -63,8 +57,7 @@ protected:
         }
         ASSERT_TRUE(AtlasGenerator::writeBlockAtlas(folder_.path()));
         setBundlePath(folder_.path());
-        frameNumber = 0;
-        displayHooks().frameCounter = &currentFrameNumber;
+        installTestFrameCounter();
         layer_ = std::make_unique<Layer3D>();
         layer_->submitRenderQueues(graphics_->mainRenderPass());
         layer_->setSize(static_cast<float>(screenWidth), static_cast<float>(screenHeight));
@@ -89,7 +82,7 @@ protected:
             layer_.reset();
             graphics_->flushReleases();
         }
-        displayHooks().frameCounter = nullptr;
+        removeTestFrameCounter();
         resetModelSceneRegistries();
         setBundlePath("/");
         DisplayTest::resetAll();
@@ -103,17 +96,7 @@ protected:
     // graphics object's frame, then the screen read back.
     std::vector<std::uint8_t> frame()
     {
-        Object3D::processInvalidationLists();
-        layer_->renderLayer();
-        layer_->getCamera()->addToCameraList();
-        graphics_->finalRender();
-        graphics_->flushReleases();
-        std::vector<std::uint8_t> out = readPixels(screenWidth, screenHeight);
-        clearAllRenderQueues();
-        layer_->releaseRenderQueues();
-        Camera::clearCameraList();
-        graphics_->endFrame();
-        return out;
+        return drawWholeFrame(*layer_, *graphics_, [this] { return readPixels(screenWidth, screenHeight); });
     }
 
     void expectGolden(const std::string& name, const std::vector<std::uint8_t>& out)
