@@ -69,6 +69,7 @@ void Application::render()
     auto scene = std::make_unique<TestScene>();
     const std::array<std::int32_t, 2> screen = getScreenSize();
     scene->frameCamera(static_cast<float>(screen[0]), static_cast<float>(screen[1]));
+    TestScene::askForShadows();
     setWorldLayer(scene.release());
     showLoadingText();
 }

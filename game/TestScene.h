@@ -5,6 +5,8 @@
 
 #include "engine/display/Layer3D.h"
 
+#include <cstdint>
+
 class Model;
 
 class TestScene : public Layer3D {
@@ -20,6 +22,10 @@ public:
 
     // Places the camera for a screen of the layer's size; called when the screen is known.
     void frameCamera(float screenWidth, float screenHeight);
+    // Lets the sun cast shadows: while the graphics object draws none, asks it for mapped
+    // shadows when the device can take them. The stored graphics preferences are left as they
+    // are (the option screens still own them). Returns the shadow mode now in force.
+    static std::int32_t askForShadows();
 
 private:
     void addGround();

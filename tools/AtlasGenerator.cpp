@@ -3,8 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/resources/PngEncoder.h"
 #include "game/TestScreenAtlas.h"
+#include "tools/ModelGenerator.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 namespace {
@@ -97,17 +99,93 @@ AtlasPicture AtlasGenerator::paintTestScreenTile()
 
 namespace {
 
+// The block atlas's column colours: stones, metals, woods, ground and cloth.
+constexpr std::array<std::uint32_t, ModelGenerator::atlasTiles> blockColumnColors { 0xF4F4F4, 0xC8C8C8, 0x9A9A9A,
+    0xC8B48C, 0x8C8478, 0x6E7F8C, 0xA05A3C, 0x7A5A3A, 0x4F7A3A, 0xC8B060, 0x3C5A8C, 0x8C3C3C, 0xD0C8B8, 0x505050,
+    0xE0A878, 0x6A4A8A };
+// Each row down the atlas darkens its colours by this share, in hundredths.
+constexpr int blockRowDarkening = 4;
+// The frame of a block face: the outer pixel is darker, the next row and column at the top
+// left are lighter (a bevel), in hundredths of the face colour.
+constexpr int blockEdgeShade = 65;
+constexpr int blockBevelShade = 115;
+// The speckle over a face: up to this many hundredths lighter or darker.
+constexpr int blockSpeckle = 6;
+
+std::uint32_t shade(std::uint32_t rgb, int hundredths)
+{
+    std::uint32_t out = 0;
+    for (int shift : { 16, 8, 0 }) {
+        const int channel = static_cast<int>((rgb >> shift) & 0xFF) * hundredths / 100;
+        out |= static_cast<std::uint32_t>(std::clamp(channel, 0, 255)) << shift;
+    }
+    return out;
+}
+
+// A fixed small hash of a pixel of a tile, for the speckle: the same on every build.
+int speckle(int tile, int u, int v)
+{
+    std::uint32_t h = static_cast<std::uint32_t>(tile) * 73856093u ^ static_cast<std::uint32_t>(u) * 19349663u
+        ^ static_cast<std::uint32_t>(v) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<int>(h % static_cast<std::uint32_t>(2 * blockSpeckle + 1)) - blockSpeckle;
+}
+
+std::uint32_t blockPixel(int tile, int u, int v)
+{
+    const std::uint32_t face = AtlasGenerator::blockTileColor(tile);
+    if (tile == 0)
+        return face;
+    const int last = AtlasGenerator::blockTileSize - 1;
+    if (u == 0 || v == 0 || u == last || v == last)
+        return shade(face, blockEdgeShade);
+    if (u == 1 || v == 1)
+        return shade(face, blockBevelShade);
+    return shade(face, 100 + speckle(tile, u, v));
+}
+
 bool writePicture(const AtlasPicture& picture, const std::string& folder, const char* name)
 {
     const std::string path = (std::filesystem::path(folder) / name).string();
     const bool written = PngEncoder::writeFile(path, picture.rgba.data(), static_cast<std::uint32_t>(picture.width),
         static_cast<std::uint32_t>(picture.height), true);
     if (!written)
-        logMessage("AtlasGenerator::writeTestScreenAtlas - could not write %s", path.c_str());
+        logMessage("AtlasGenerator::writePicture - could not write %s", path.c_str());
     return written;
 }
 
 } // namespace
+
+std::uint32_t AtlasGenerator::blockTileColor(int tile)
+{
+    constexpr int tiles = ModelGenerator::atlasTiles;
+    if (tile <= 0 || tile >= tiles * tiles)
+        return 0xFFFFFF;
+    const int row = tile / tiles;
+    return shade(blockColumnColors[static_cast<std::size_t>(tile % tiles)], 100 - blockRowDarkening * row);
+}
+
+AtlasPicture AtlasGenerator::paintBlockAtlas()
+{
+    AtlasPicture picture;
+    picture.width = ModelGenerator::atlasTiles * blockTileSize;
+    picture.height = picture.width;
+    picture.rgba.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4, 0);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const int tile = (y / blockTileSize) * ModelGenerator::atlasTiles + x / blockTileSize;
+            put(picture, x, y, blockPixel(tile, x % blockTileSize, y % blockTileSize));
+        }
+    }
+    return picture;
+}
+
+bool AtlasGenerator::writeBlockAtlas(const std::string& folder)
+{
+    return writePicture(paintBlockAtlas(), folder, ModelGenerator::atlasTexture);
+}
 
 bool AtlasGenerator::writeTestScreenAtlas(const std::string& folder)
 {

@@ -1,6 +1,6 @@
 // AtlasGenerator: paints the 2D test screen's atlas from its layout table (a framed panel, a
-// sheet of frames, a checker tile, a ring and a white patch) and the lone checker tile, and
-// writes both as PNG files.
+// sheet of frames, a checker tile, a ring and a white patch), the lone checker tile and the
+// block atlas of the block models, and writes them as PNG files.
 // The pixels depend only on the table.
 #pragma once
 
@@ -19,6 +19,17 @@ class AtlasGenerator {
 public:
     static AtlasPicture paintTestScreenAtlas();
     static AtlasPicture paintTestScreenTile();
+    // The block atlas: ModelGenerator::atlasTiles x atlasTiles square tiles of
+    // `blockTileSize` pixels. Tile 0 is plain white, so that coloured boxes (whose texture
+    // coordinates fall in tile 0) keep their own colour; every other tile is a framed,
+    // speckled block face in its column's colour, darker row by row.
+    static constexpr int blockTileSize = 16;
+    static AtlasPicture paintBlockAtlas();
+    // The face colour of a tile (0xRRGGBB) before its frame and speckle; white for tile 0.
+    static std::uint32_t blockTileColor(int tile);
+    // Writes the block atlas under ModelGenerator::atlasTexture into the folder; false (logged)
+    // when it failed.
+    static bool writeBlockAtlas(const std::string& folder);
     // Writes the atlas and the tile under their file names into the folder; false (logged)
     // when either failed.
     static bool writeTestScreenAtlas(const std::string& folder);

@@ -157,9 +157,12 @@ Pmb2Mesh buildMesh(const ModelDescription& d, const ModelDescription::Mesh& sour
                 colours.data.insert(colours.data.end(),
                     { static_cast<std::uint8_t>(box.colour >> 16), static_cast<std::uint8_t>(box.colour >> 8),
                         static_cast<std::uint8_t>(box.colour), 255 });
+                // Tiles count from the atlas picture's top left; texture rows run from the
+                // picture's bottom (v 0 is its last row), so a tile's rows are counted upwards.
                 const float tileSize = 1.0f / ModelGenerator::atlasTiles;
-                const float u0 = box.tile < 0 ? 0.0f : float(box.tile % ModelGenerator::atlasTiles) * tileSize;
-                const float v0 = box.tile < 0 ? 0.0f : float(box.tile / ModelGenerator::atlasTiles) * tileSize;
+                const int tile = std::max(box.tile, 0);
+                const float u0 = float(tile % ModelGenerator::atlasTiles) * tileSize;
+                const float v0 = 1.0f - float(tile / ModelGenerator::atlasTiles + 1) * tileSize;
                 appendFloat(uvs.data, u0 + faceUv[std::size_t(c)][0] * tileSize);
                 appendFloat(uvs.data, v0 + faceUv[std::size_t(c)][1] * tileSize);
                 if (skinned) {

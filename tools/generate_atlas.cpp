@@ -1,4 +1,4 @@
-// Writes the 2D test screen's atlas picture into the output folder.
+// Writes the 2D test screen's atlas picture and the block models' atlas into the output folder.
 #include "tools/AtlasGenerator.h"
 
 #include <cstdio>
@@ -9,5 +9,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: km_generate_atlas OUTPUT_FOLDER\n");
         return 2;
     }
-    return AtlasGenerator::writeTestScreenAtlas(argv[1]) ? 0 : 1;
+    const bool screen = AtlasGenerator::writeTestScreenAtlas(argv[1]);
+    const bool blocks = AtlasGenerator::writeBlockAtlas(argv[1]);
+    return screen && blocks ? 0 : 1;
 }

@@ -463,6 +463,21 @@ public:
     void clearColorOverlay(bool recursive);
     void setRenderVariantFlag(bool recursive);
     void clearRenderVariantFlag(bool recursive);
+    // The extra pass: drawn again where other geometry hides it, the hidden part filled with
+    // `value` (0xRRGGBBAA; -1 leaves it unfilled). Objects reached through `recursive` share
+    // this object as their owner, so the whole subtree shows as one silhouette. Ignored while
+    // the object is masked.
+    void enableExtraPass(std::int32_t value, bool recursive);
+    void disableExtraPass(bool recursive);
+    bool hasExtraPass() const { return (flags & ObjectFlag::extraPass) != 0; }
+    std::int32_t getExtraPassValue() const { return extraPassValue; }
+    const DisplayObject* getExtraPassOwner() const { return extraPassOwner; }
+    // Builds or drops the extra pass's render items; nothing here (models keep their own).
+    virtual void updateExtraPass() { }
+    // The obscured-objects bucket groups an object's hidden parts by the extra pass's owner
+    // and fills them with its value.
+    const void* occludingObject() const override;
+    std::int32_t occlusionColor() const override;
     // A width above 0 is stored; the state keeps twice the width within 1..15.
     void setWireframe(bool on, bool recursive, float lineWidth);
     void setDepthBias(bool on);
@@ -711,6 +726,9 @@ private:
     bool maskHidesSubtree = false;
     bool maskLocked = false;
     DisplayObject* maskedBy = nullptr;
+    // The object the extra pass was enabled on (only compared, never followed) and its value.
+    const DisplayObject* extraPassOwner = nullptr;
+    std::int32_t extraPassValue = -1;
     std::uint8_t maskMode[2] = { 0, 0 };
     DisplayObject* nextMasked = nullptr;
     DisplayObject* maskedHead = nullptr;

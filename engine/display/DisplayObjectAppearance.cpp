@@ -360,6 +360,42 @@ void DisplayObject::clearRenderVariantFlag(bool recursive)
     applyRenderVariantFlag(false, recursive);
 }
 
+void DisplayObject::enableExtraPass(std::int32_t value, bool recursive)
+{
+    if (maskedBy != nullptr)
+        return;
+    const auto apply = [this, value](DisplayObject* object) {
+        object->extraPassOwner = this;
+        if (object->hasExtraPass() && object->extraPassValue == value)
+            return;
+        object->extraPassValue = value;
+        object->flags |= ObjectFlag::extraPass;
+        object->updateExtraPass();
+    };
+    recursive ? forSubtree(apply) : apply(this);
+}
+
+void DisplayObject::disableExtraPass(bool recursive)
+{
+    const auto apply = [](DisplayObject* object) {
+        if (!object->hasExtraPass())
+            return;
+        object->flags &= ~ObjectFlag::extraPass;
+        object->updateExtraPass();
+    };
+    recursive ? forSubtree(apply) : apply(this);
+}
+
+const void* DisplayObject::occludingObject() const
+{
+    return extraPassOwner != nullptr ? extraPassOwner : this;
+}
+
+std::int32_t DisplayObject::occlusionColor() const
+{
+    return extraPassValue;
+}
+
 void DisplayObject::applyRenderVariantFlag(bool on, bool recursive)
 {
     const auto apply = [on](DisplayObject* object) {

@@ -274,6 +274,7 @@ void Model::bindVariant(CorvaneModelCollection* collection, std::int32_t level)
     drawEntries.clear();
     releaseShadowData();
     updateMaskItems(false);
+    extraPassItems.clear();
     releaseSkeleton();
     flags &= ~ObjectFlag::drawable;
 }
@@ -322,6 +323,8 @@ void Model::buildRenderItems()
         item.batchLimit = mesh->triangleCount * 3;
         item.sortKey = 0.0f;
     }
+    if (hasExtraPass())
+        updateExtraPass();
     // Caster items and records are built ahead of drawing.
     const IGraphics* graphics = getGraphics();
     if (!shadowsApply(graphics))

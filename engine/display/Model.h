@@ -154,6 +154,10 @@ public:
     // mask); nothing for a model culled as a whole this frame or out of the draw chain.
     std::array<float, 16> renderImmediate(const std::array<float, 16>& parentMatrix) override;
     std::size_t maskItemCount() const { return maskItems.size(); }
+    // The extra pass: one item per mesh while it is on, drawn where other geometry hides the
+    // mesh (the obscured-objects bucket); released when it goes off or the variant goes.
+    void updateExtraPass() override;
+    const std::vector<std::unique_ptr<RenderItem>>& extraPassRenderItems() const { return extraPassItems; }
     // Fills each draw entry's sphere and box from the mesh bounds at the frame position.
     void refreshEntryBounds();
 
@@ -290,6 +294,8 @@ private:
     void initShadowVolumeRecord(ShadowVolumeRecord& record, std::size_t meshIndex);
     static void resizeItemList(std::vector<std::unique_ptr<RenderItem>>& list, std::size_t count);
     void setupAuxItem(RenderItem& item, std::size_t meshIndex, int program);
+    void setupExtraPassItem(RenderItem& item, std::size_t meshIndex);
+    void submitExtraPassItem(std::size_t meshIndex);
     std::size_t entryMeshIndex(const ModelDrawEntry& entry) const;
     void stampRecord(ShadowVolumeRecord& record, const ModelDrawEntry& entry) const;
     void submitEntryShadowCaster(ModelDrawEntry& entry);
@@ -371,6 +377,7 @@ private:
     std::vector<ShadowVolumeRecord> shadowVolumeRecords;
     std::array<std::vector<std::unique_ptr<RenderItem>>, maxShadowViews> shadowMapCasters;
     std::vector<std::unique_ptr<RenderItem>> maskItems;
+    std::vector<std::unique_ptr<RenderItem>> extraPassItems;
     std::int32_t shadowMapViews = 0;
     bool shadowVolumesBuilt = false;
     bool shadowReceiversBuilt = false;

@@ -236,6 +236,10 @@ void Model::applyLayerShaderType()
         for (const std::unique_ptr<RenderItem>& item : list)
             item->state.setShaderType(shaderType);
     }
+    for (const auto* list : { &extraPassItems, &maskItems }) {
+        for (const std::unique_ptr<RenderItem>& item : *list)
+            item->state.setShaderType(shaderType);
+    }
 }
 
 void Model::refreshFogAndShadows()

@@ -187,6 +187,8 @@ void Model::enqueueRenderItem(RenderItem* item)
             item->sortKey = computeSortDepth(local[0], local[1], local[2], 1.0f);
         }
         item->submit(-1, layer);
+        if (hasExtraPass())
+            submitExtraPassItem(entryMeshIndex(*currentEntry));
     }
     if (!blended)
         submitEntryShadows(item);

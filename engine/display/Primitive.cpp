@@ -17,6 +17,7 @@
 #include "engine/graphics/RenderPassShadowMap.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
 #include "engine/graphics/RenderQueue.h"
+#include "engine/graphics/RenderQueueUnorderedBatch.h"
 #include "engine/graphics/ShadowVolumeBuilder.h"
 #include "engine/graphics/TextureData.h"
 
@@ -491,6 +492,24 @@ void Primitive::enqueueRenderItem(RenderItem* item)
     if ((item->state.classFlags & ClassFlag::BLENDING) != 0)
         item->sortKey = computeSortDepth(boundingCentre.x, boundingCentre.y, boundingCentre.z, 1.0f);
     item->submit(-1, layer);
+    submitVolumetricReceiver();
+}
+
+// With volumetric shadows a receiving primitive lays its depth into the volumetric pass, so
+// that the volumes of the casters above it darken it (as a model's receiver items do).
+void Primitive::submitVolumetricReceiver()
+{
+    IGraphics* graphics = getGraphics();
+    if (graphics == nullptr || graphics->shadowMode != volumetricShadowMode || !receivesShadows
+        || (flags & ObjectFlag::inLayer3D) == 0 || shadowItems_.empty())
+        return;
+    RenderPassVolumetricShadows* pass = graphics->volumetricShadowsPass();
+    RenderQueueUnorderedBatch* depth = pass != nullptr ? pass->depthQueue() : nullptr;
+    if (depth == nullptr)
+        return;
+    RenderItem& receiver = *shadowItems_.front();
+    receiver.state.setShadowVolumeCaster(false);
+    depth->addItem(&receiver);
 }
 
 std::array<float, 16> Primitive::renderImmediate(const std::array<float, 16>& parentMatrix)
@@ -526,6 +545,7 @@ void Primitive::resizeShadowItems(std::size_t count)
         shadowItems_.pop_back();
     while (shadowItems_.size() < count && main != nullptr) {
         auto item = std::make_unique<RenderItem>();
+        item->state.init();
         item->setGeometry(1, main->geometry.get(), &range_, nullptr, false, 0);
         item->owner = this;
         item->sortKey = 0.0f;

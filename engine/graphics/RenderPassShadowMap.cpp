@@ -105,13 +105,15 @@ void RenderPassShadowMap::prepareFrame()
         releaseResources();
         return;
     }
+    // The caster queues point at this frame's layer camera before the base reads it: the
+    // camera of an earlier frame may belong to a layer that is gone.
+    RenderCamera* camera = currentLayerCamera();
+    for (int b = 0; b < 2; ++b) {
+        if (RenderQueue* queue = firstQueue(bucket(b)))
+            queue->camera = camera;
+    }
     RenderPass::prepareFrame();
     if (hasVisibleMain) {
-        RenderCamera* camera = currentLayerCamera();
-        for (int b = 0; b < 2; ++b) {
-            if (RenderQueue* queue = firstQueue(bucket(b)))
-                queue->camera = camera;
-        }
         MainLightView light;
         if (!findMainLight(light))
             return;

@@ -189,10 +189,12 @@ bool RenderPassVolumetricShadows::isActive() const
 
 void RenderPassVolumetricShadows::prepareFrame()
 {
-    RenderPass::prepareFrame();
+    // The depth queue points at this frame's layer camera before the base reads it: the
+    // camera of an earlier frame may belong to a layer that is gone.
     camera_ = currentLayerCamera();
     if (depthQueue_ != nullptr)
         depthQueue_->camera = camera_;
+    RenderPass::prepareFrame();
 }
 
 void RenderPassVolumetricShadows::releaseResources()

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -43,7 +44,7 @@ bool screenshot(const TempFolder& data, PngPixels& picture)
         == 0;
 }
 
-TEST(KrellmarkSceneTest, TheFirstFramesShowTheTurretAndTheGroundUnderTheTestScreen)
+TEST(KrellmarkSceneTest, TheFirstFramesShowTheTurretItsShadowAndTheGroundUnderTheTestScreen)
 {
     TempFolder data;
     PngPixels picture;
@@ -57,18 +58,24 @@ TEST(KrellmarkSceneTest, TheFirstFramesShowTheTurretAndTheGroundUnderTheTestScre
         std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)), row,
             bottomFirst.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)));
     expectMatchesGolden("program_test_scene", width, height, bottomFirst, 3, 256);
-    // Top row first: the lit ground in the lower right, the turret's pale plinth in the
-    // middle, and the black sky in the upper left corner.
+    // Top row first: the lit ground in the lower right, the plinth's sandstone tile of the
+    // block atlas in the middle, the turret's shadow on the ground to its left, and the black
+    // sky in the upper left corner.
     auto pixel = [&](int px, int py) {
         const std::size_t at
             = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 4;
         return std::array<int, 3> { picture.pixels[at], picture.pixels[at + 1], picture.pixels[at + 2] };
     };
+    const auto sum = [](const std::array<int, 3>& p) { return p[0] + p[1] + p[2]; };
     const std::array<int, 3> ground = pixel(960, 700);
     EXPECT_GT(ground[1], ground[0] + 16);
     EXPECT_GT(ground[1], ground[2] + 16);
-    const std::array<int, 3> plinth = pixel(500, 440);
-    EXPECT_GT(plinth[0] + plinth[1] + plinth[2], 600);
+    const std::array<int, 3> plinth = pixel(500, 500);
+    EXPECT_GT(plinth[0], plinth[2] + 30) << "a warm, textured plinth, not the untextured white";
+    EXPECT_LT(sum(plinth), 600);
+    for (const auto& [x, y] : { std::pair { 360, 450 }, std::pair { 350, 420 } })
+        EXPECT_LT(sum(pixel(x, y)), sum(ground) - 60) << x << "," << y << " lies in the turret's shadow";
+    EXPECT_NEAR(sum(pixel(340, 590)), sum(ground), 6) << "the open ground in front is lit";
     EXPECT_EQ(pixel(20, 20), (std::array<int, 3> { 0, 0, 0 }));
 }
 

@@ -3,6 +3,7 @@
 #include "engine/resources/PngDecoder.h"
 #include "game/TestScreenAtlas.h"
 #include "tests/engine/resources/TempFolder.h"
+#include "tools/ModelGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,84 @@ TEST(AtlasGeneratorTest, AFolderThatCannotTakeTheFileFailsWithoutWriting)
     TempFolder folder;
     const std::string missing = folder.path("no/such/folder");
     EXPECT_FALSE(AtlasGenerator::writeTestScreenAtlas(missing));
+    EXPECT_FALSE(AtlasGenerator::writeBlockAtlas(missing));
+}
+
+// The brightness of a pixel, summed over its three colours.
+int brightness(const Rgba& p)
+{
+    return p[0] + p[1] + p[2];
+}
+
+TEST(AtlasGeneratorTest, TheBlockAtlasFirstTileIsPlainWhiteSoColouredBoxesKeepTheirColour)
+{
+    const AtlasPicture atlas = AtlasGenerator::paintBlockAtlas();
+    ASSERT_EQ(atlas.width, 256);
+    ASSERT_EQ(atlas.height, 256);
+    // Coloured boxes of a tiled model read texture coordinates 0 to 1/16 of the atlas.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(at(atlas, x, y), (Rgba { 255, 255, 255, 255 })) << x << ", " << y;
+}
+
+TEST(AtlasGeneratorTest, EveryOtherBlockTileIsAFramedOpaqueFaceOfItsOwnColour)
+{
+    const AtlasPicture atlas = AtlasGenerator::paintBlockAtlas();
+    // The tiles the turret and the creep use, and the atlas's corners.
+    for (int tile : { 1, 3, 4, 15, 20, 40, 41, 42, 43, 255 }) {
+        const int x0 = (tile % 16) * 16;
+        const int y0 = (tile / 16) * 16;
+        const Rgba centre = at(atlas, x0 + 8, y0 + 8);
+        EXPECT_EQ(centre[3], 255) << tile;
+        EXPECT_LT(brightness(at(atlas, x0, y0 + 8)), brightness(centre) - 20) << "the left edge of tile " << tile;
+        EXPECT_LT(brightness(at(atlas, x0 + 15, y0 + 8)), brightness(centre) - 20) << "the right edge of " << tile;
+        EXPECT_LT(brightness(at(atlas, x0 + 8, y0 + 15)), brightness(centre) - 20) << "the bottom edge of " << tile;
+        EXPECT_NE(AtlasGenerator::blockTileColor(tile), 0xFFFFFFu) << tile;
+    }
+    // The creep's four tiles tell its legs, body, head and hand apart; the turret's base and
+    // head differ from each other.
+    for (const auto& pair : { std::pair { 40, 41 }, std::pair { 41, 42 }, std::pair { 42, 43 }, std::pair { 3, 4 },
+             std::pair { 4, 20 }, std::pair { 3, 20 } })
+        EXPECT_NE(AtlasGenerator::blockTileColor(pair.first), AtlasGenerator::blockTileColor(pair.second))
+            << pair.first << " and " << pair.second;
+}
+
+TEST(AtlasGeneratorTest, BlockTilesDarkenDownTheAtlasAndSpeckleEvenly)
+{
+    // The same column one row down is darker.
+    for (int tile : { 3, 20, 40 }) {
+        const std::uint32_t above = AtlasGenerator::blockTileColor(tile);
+        const std::uint32_t below = AtlasGenerator::blockTileColor(tile + 16);
+        EXPECT_LT((below >> 16) & 0xFF, (above >> 16) & 0xFF) << tile;
+    }
+    // Inside the frame the pixels scatter a little around the face colour, both ways.
+    const AtlasPicture atlas = AtlasGenerator::paintBlockAtlas();
+    const int x0 = 3 * 16;
+    const std::uint32_t face = AtlasGenerator::blockTileColor(3);
+    const int faceRed = static_cast<int>((face >> 16) & 0xFF);
+    int lighter = 0;
+    int darker = 0;
+    for (int y = 2; y < 15; ++y) {
+        for (int x = x0 + 2; x < x0 + 15; ++x) {
+            const int red = at(atlas, x, y)[0];
+            EXPECT_LE(std::abs(red - faceRed), faceRed / 10) << x << ", " << y;
+            lighter += red > faceRed ? 1 : 0;
+            darker += red < faceRed ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lighter, 20);
+    EXPECT_GT(darker, 20);
+}
+
+TEST(AtlasGeneratorTest, TheBlockAtlasIsWrittenUnderTheNameTheModelsUse)
+{
+    TempFolder folder;
+    ASSERT_TRUE(AtlasGenerator::writeBlockAtlas(folder.path()));
+    std::ifstream file(std::filesystem::path(folder.path()) / ModelGenerator::atlasTexture, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    PngPixels decoded;
+    ASSERT_EQ(PngDecoder::decode(bytes, PngLayout::Rgba8, decoded), 0);
+    EXPECT_EQ(decoded.pixels, AtlasGenerator::paintBlockAtlas().rgba);
 }
 
 } // namespace

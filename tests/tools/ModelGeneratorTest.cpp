@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -83,6 +86,54 @@ TEST(ModelGenerator, AMalformedLineIsReportedWithItsNumber)
     EXPECT_FALSE(ModelGenerator::parse("model x\nmesh m\nbox 1 1 at 0 0 0 colour ff\n", description, error));
     EXPECT_NE(error.find("line 3"), std::string::npos);
     EXPECT_FALSE(ModelGenerator::parse("model x\n", description, error));
+}
+
+// The texture coordinates of a mesh's atlas channel, (u, v) per vertex.
+std::vector<std::array<float, 2>> atlasCoordinates(const Pmb2Mesh& mesh)
+{
+    std::vector<std::array<float, 2>> out;
+    for (const Pmb2Channel& channel : mesh.channels) {
+        if (channel.code != ModelGenerator::atlasChannel)
+            continue;
+        for (std::size_t at = 0; at + 8 <= channel.data.size(); at += 8) {
+            std::array<float, 2> uv {};
+            std::memcpy(uv.data(), channel.data.data() + at, 8);
+            out.push_back(uv);
+        }
+    }
+    return out;
+}
+
+TEST(ModelGenerator, ABoxTakesItsTileCountedFromTheAtlasTopLeftInTextureRowsFromTheBottom)
+{
+    // Texture rows run from the picture's bottom: tile 0 (top left) lies at v 15/16 to 1, tile
+    // 20 (row 1, column 4) at u 4/16 to 5/16 and v 14/16 to 15/16. A coloured box of a tiled
+    // model reads tile 0, which the atlas keeps white.
+    struct Case {
+        const char* box;
+        float u0, v0;
+    };
+    for (const Case& c : { Case { "tile 0", 0.0f, 0.9375f }, Case { "tile 20", 0.25f, 0.875f },
+             Case { "tile 255", 0.9375f, 0.0f }, Case { "colour 303030", 0.0f, 0.9375f } }) {
+        ModelDescription description;
+        std::string error;
+        const std::string text
+            = std::string("model m\nmesh a\nbox 1 1 1 at 0 0 0 tile 3\nmesh b\nbox 1 1 1 at 0 0 0 ") + c.box + "\n";
+        ASSERT_TRUE(ModelGenerator::parse(text, description, error)) << error;
+        const Pmb2File file = ModelGenerator::build(description);
+        ASSERT_EQ(file.meshes.size(), 2u);
+        const auto uvs = atlasCoordinates(file.meshes[1]);
+        ASSERT_EQ(uvs.size(), 24u) << c.box;
+        float lowU = 1.0f, lowV = 1.0f, highU = 0.0f, highV = 0.0f;
+        for (const auto& uv : uvs) {
+            lowU = std::min(lowU, uv[0]), highU = std::max(highU, uv[0]);
+            lowV = std::min(lowV, uv[1]), highV = std::max(highV, uv[1]);
+        }
+        EXPECT_FLOAT_EQ(lowU, c.u0) << c.box;
+        EXPECT_FLOAT_EQ(lowV, c.v0) << c.box;
+        EXPECT_FLOAT_EQ(highU, c.u0 + 0.0625f) << c.box;
+        EXPECT_FLOAT_EQ(highV, c.v0 + 0.0625f) << c.box;
+    }
 }
 
 } // namespace

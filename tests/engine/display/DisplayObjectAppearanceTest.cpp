@@ -301,4 +301,65 @@ TEST_F(DisplayObjectAppearanceTest, MapTexturesSwitchTheirFeatureWithTheirLoadSt
     map->notifyLoaded();
 }
 
+// Counts the calls that build or drop the extra pass's items.
+class ExtraPassCounter : public DisplayObject {
+public:
+    void updateExtraPass() override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(DisplayObjectAppearanceTest, TheExtraPassReachesTheSubtreeWithTheCallersOwnershipAndValue)
+{
+    ExtraPassCounter parent;
+    auto* child = new ExtraPassCounter();
+    parent.addChild(child);
+    parent.enableExtraPass(0xFF0000FF, true);
+    for (const ExtraPassCounter* object : { &parent, child }) {
+        EXPECT_TRUE(object->hasExtraPass());
+        EXPECT_EQ(object->getExtraPassValue(), static_cast<std::int32_t>(0xFF0000FF));
+        EXPECT_EQ(object->occlusionColor(), static_cast<std::int32_t>(0xFF0000FF));
+        // Both are filled as one silhouette: the obscured bucket groups by the owner.
+        EXPECT_EQ(object->occludingObject(), &parent);
+        EXPECT_EQ(object->updates, 1);
+    }
+    parent.enableExtraPass(0xFF0000FF, true);
+    EXPECT_EQ(child->updates, 1) << "the same value again builds nothing";
+    child->enableExtraPass(0x00FF00FF, false);
+    EXPECT_EQ(child->updates, 2);
+    EXPECT_EQ(child->occludingObject(), child) << "a call on the child makes it its own owner";
+    parent.disableExtraPass(false);
+    EXPECT_FALSE(parent.hasExtraPass());
+    EXPECT_TRUE(child->hasExtraPass()) << "not recursive";
+    EXPECT_EQ(parent.updates, 2);
+    parent.disableExtraPass(true);
+    EXPECT_FALSE(child->hasExtraPass());
+    EXPECT_EQ(child->updates, 3);
+    EXPECT_EQ(parent.updates, 2) << "an object without the pass is left alone";
+}
+
+TEST_F(DisplayObjectAppearanceTest, WithoutTheExtraPassAnObjectIsItsOwnOccluderWithoutAFill)
+{
+    DisplayObject object;
+    EXPECT_FALSE(object.hasExtraPass());
+    EXPECT_EQ(object.occludingObject(), &object);
+    EXPECT_EQ(object.occlusionColor(), -1);
+}
+
+TEST_F(DisplayObjectAppearanceTest, AMaskedObjectTakesNoExtraPassAndAnObjectWithOneTakesNoMask)
+{
+    displayHooks().stencilSupported = true;
+    DisplayObject mask;
+    ExtraPassCounter masked;
+    masked.setMask(&mask, 1, 0);
+    ASSERT_EQ(masked.getMaskedBy(), &mask);
+    masked.enableExtraPass(0x0000FFFF, false);
+    EXPECT_FALSE(masked.hasExtraPass());
+    EXPECT_EQ(masked.updates, 0);
+    masked.clearMask();
+    masked.enableExtraPass(0x0000FFFF, false);
+    EXPECT_TRUE(masked.hasExtraPass());
+    masked.setMask(&mask, 1, 0);
+    EXPECT_EQ(masked.getMaskedBy(), nullptr);
+}
+
 } // namespace

@@ -326,29 +326,6 @@ private:
     bool fetch_;
 };
 
-// The overlay bucket: reads the screen as the lit frame left it.
-class ReadbackQueue : public RenderQueue {
-public:
-    ReadbackQueue(int width, int height)
-        : RenderQueue("readback", 0)
-        , width_(width)
-        , height_(height)
-    {
-        markFilled();
-    }
-    void render(bool& /*maskReset*/, bool /*recycle*/) override
-    {
-        pixels.assign(static_cast<std::size_t>(width_ * height_ * 4), 0);
-        getGraphicsDriver()->readPixels(0, 0, width_, height_, 4, pixels.data());
-    }
-    void clear() override { }
-    std::vector<std::uint8_t> pixels;
-
-private:
-    int width_;
-    int height_;
-};
-
 // Bucket 0 of the lit-box frames: a plane over the whole G-buffer (window depth 0.5) and the
 // top of a box nearer the camera (window depth 0.35) in its lower left, in the layout the live
 // pass asks for (fetched and packed or not).

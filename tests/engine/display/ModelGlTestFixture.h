@@ -2,6 +2,7 @@
 // shaders, and every registry the models touch reset before and after each test.
 #pragma once
 
+#include "ModelFrameSupport.h"
 #include "ModelTestFixture.h"
 #include "engine/display/Light.h"
 #include "engine/graphics/LightTable.h"
@@ -34,10 +35,7 @@ protected:
 private:
     static void resetModelRegistries()
     {
-        ModelData::resetForTest();
-        Model::resetForTest();
-        Light::resetLightsForTests();
-        resetLightTableForTests();
+        resetModelSceneRegistries();
     }
 
     bool shadersStarted_ = false;

@@ -2,14 +2,18 @@
 // directional light and a skinned model posed by its bones, on a 3D layer, compared with
 // golden images.
 #include "ModelGlTestFixture.h"
+#include "engine/display/Box.h"
 #include "engine/display/Layer3D.h"
 #include "engine/display/Light.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/LightTable.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderPass.h"
+#include "engine/graphics/RenderQueue.h"
+#include "engine/graphics/RenderState.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
+#include "tools/AtlasGenerator.h"
 #include "tools/ModelGenerator.h"
 
 #include <memory>
@@ -22,6 +26,13 @@ constexpr const char* litModelText = "model lit_block\nscale 100\n"
                                      "mesh base\nbox 2.0 2.0 0.4 at 0 0 0.2 colour 3060C0\n"
                                      "mesh ring\nbox 1.2 1.2 0.2 at 0 0 0.5 colour 909090\n"
                                      "mesh head\nbox 0.6 0.6 0.6 at 0 0 0.9 colour D03020\n";
+// The same shape in white, once coloured and once from the block atlas's plain white tile.
+constexpr const char* whiteModelText = "model white_block\nscale 100\n"
+                                       "mesh base\nbox 2.0 2.0 0.4 at 0 0 0.2 colour FFFFFF\n"
+                                       "mesh head\nbox 0.6 0.6 0.6 at 0 0 0.9 colour FFFFFF\n";
+constexpr const char* tiledModelText = "model tiled_block\nscale 100\n"
+                                       "mesh base\nbox 2.0 2.0 0.4 at 0 0 0.2 tile 0\n"
+                                       "mesh head\nbox 0.6 0.6 0.6 at 0 0 0.9 tile 0\n";
 
 // A blue trunk on "Root" and a red arm on "arm", which turns about its joint on the trunk's top.
 constexpr const char* armModelText = "model arm_block\nscale 100\n"
@@ -85,13 +96,14 @@ protected:
             return;
         graphics_ = getGraphics();
         ASSERT_NE(graphics_, nullptr);
-        for (const char* text : { litModelText, armModelText }) {
+        for (const char* text : { litModelText, armModelText, whiteModelText, tiledModelText }) {
             ModelDescription description;
             std::string error;
             ASSERT_TRUE(ModelGenerator::parse(text, description, error)) << error;
             ASSERT_TRUE(ModelGenerator::write(description, folder_.path()));
         }
         writeSlidingSquare(folder_);
+        ASSERT_TRUE(AtlasGenerator::writeBlockAtlas(folder_.path()));
         ASSERT_FALSE(HasFatalFailure());
         setBundlePath(folder_.path());
         frameNumber = 0;
@@ -252,6 +264,96 @@ TEST_P(ModelGl, AKeyframedModelBetweenTwoStoredFramesDrawsTheShapeBetweenThem)
     EXPECT_LT(firstAt1, firstAt2 - 1);
     EXPECT_GT(lastAt1, lastAt0 + 1);
     EXPECT_LT(lastAt1, lastAt2 - 1);
+}
+
+TEST_P(ModelGl, ABlockTexturedFromTheAtlasIsLitLikeTheSameBlockColoured)
+{
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (const char* name : { "white_block.pmb2", "tiled_block.pmb2" }) {
+        // Taken back from the layer after its frame.
+        auto model = std::make_unique<Model>(name);
+        layer_->addChild(model.get());
+        const bool bound = model->getBoundVariant() != nullptr;
+        if (bound)
+            frames.push_back(frame());
+        layer_->removeChild(model.get());
+        ASSERT_TRUE(bound) << name;
+    }
+    // The head's top, its front and the plinth: the white tile changes nothing the light does
+    // (a tile read from the wrong atlas row shows its grey frame instead).
+    for (const auto& [x, y] : { std::pair { 32, 27 }, std::pair { 32, 23 }, std::pair { 24, 17 } }) {
+        const auto coloured = pixelAt(frames[0], screenWidth, x, y);
+        const auto textured = pixelAt(frames[1], screenWidth, x, y);
+        EXPECT_GT(coloured[0], 0xFF * 2 / 5 + 16) << x << "," << y << " is lit beyond the ambient share";
+        for (std::size_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(textured[c], coloured[c], 6) << x << "," << y << " channel " << c;
+    }
+}
+
+TEST_P(ModelGl, TheExtraPassQueuesOneObscuredItemPerMeshInViewWhileItIsOn)
+{
+    auto* model = new Model("lit_block.pmb2");
+    layer_->addChild(model);
+    ASSERT_NE(model->getBoundVariant(), nullptr);
+    RenderQueue* obscured = layer_->bucket(Layer3D::Bucket::opaqueObscured);
+    const auto queuedObscured = [&] {
+        Object3D::processInvalidationLists();
+        layer_->renderLayer();
+        const bool filled = !obscured->empty();
+        clearAllRenderQueues();
+        layer_->releaseRenderQueues();
+        return filled;
+    };
+    EXPECT_FALSE(queuedObscured()) << "no extra pass, nothing obscured";
+    model->enableExtraPass(static_cast<std::int32_t>(0xFF2020FF), false);
+    ASSERT_EQ(model->extraPassRenderItems().size(), 3u) << "one item per mesh";
+    for (const auto& item : model->extraPassRenderItems()) {
+        EXPECT_NE(item->state.classFlags & ClassFlag::OBSCURED, 0u);
+        EXPECT_EQ(item->state.queue, obscured);
+        EXPECT_EQ(item->owner, model) << "grouped and filled by the model's extra-pass owner and value";
+    }
+    EXPECT_TRUE(queuedObscured());
+    // Out of view, the meshes queue nothing, the extra pass included.
+    model->x = 1.0e7f;
+    model->flags |= ObjectFlag::localTransform;
+    EXPECT_FALSE(queuedObscured());
+    model->x = 0.0f;
+    model->flags |= ObjectFlag::localTransform;
+    model->disableExtraPass(false);
+    EXPECT_TRUE(model->extraPassRenderItems().empty());
+    EXPECT_FALSE(queuedObscured());
+    // The items go with the variant and come back with it.
+    model->enableExtraPass(static_cast<std::int32_t>(0xFF2020FF), false);
+    model->getModelData()->unload();
+    EXPECT_TRUE(model->extraPassRenderItems().empty());
+    ASSERT_TRUE(model->getModelData()->load());
+    EXPECT_EQ(model->extraPassRenderItems().size(), 3u);
+}
+
+TEST_P(ModelGl, TheExtraPassFillsTheModelsHiddenPartWithItsValue)
+{
+    auto* model = new Model("lit_block.pmb2");
+    layer_->addChild(model);
+    ASSERT_NE(model->getBoundVariant(), nullptr);
+    // A grey wall before the model's left half, drawn first as walls and the ground are.
+    auto* wall = new Box("", Box::halvesLayout, false, 3.0f, 0.2f, 2.0f, 1, 1, 1);
+    wall->setPosition(-3.0f, -2.0f, 0.0f);
+    wall->setColor(0x808080, 1.0f);
+    wall->setRenderVariantFlag(false);
+    layer_->addChild(wall);
+    const std::vector<std::uint8_t> plain = frame();
+    model->enableExtraPass(static_cast<std::int32_t>(0xFF2020FF), false);
+    const std::vector<std::uint8_t> marked = frame();
+    expectGolden("model_extra_pass", marked);
+    // Bottom row first: the plinth behind the wall, the wall alone, the plinth in the open.
+    const auto hidden = pixelAt(marked, screenWidth, 26, 18);
+    EXPECT_GT(hidden[0], 200) << "the hidden plinth shows in the fill colour through the wall";
+    EXPECT_LT(hidden[1], 60);
+    EXPECT_EQ(pixelAt(plain, screenWidth, 26, 18), pixelAt(plain, screenWidth, 8, 18)) << "the wall hides it";
+    for (const auto& [x, y] : { std::pair { 8, 18 }, std::pair { 38, 15 }, std::pair { 2, 45 } })
+        EXPECT_EQ(pixelAt(marked, screenWidth, x, y), pixelAt(plain, screenWidth, x, y)) << x << "," << y;
+    model->disableExtraPass(false);
+    EXPECT_EQ(pixelAt(frame(), screenWidth, 26, 18), pixelAt(plain, screenWidth, 26, 18));
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ModelGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);

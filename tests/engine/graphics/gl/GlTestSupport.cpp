@@ -118,6 +118,20 @@ std::map<std::string, int> GlCallCounter::counts() const
     return callCounts();
 }
 
+ReadbackQueue::ReadbackQueue(int width, int height)
+    : RenderQueue("readback", 0)
+    , width_(width)
+    , height_(height)
+{
+    markFilled();
+}
+
+void ReadbackQueue::render(bool& /*maskReset*/, bool /*recycle*/)
+{
+    pixels.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+    getGraphicsDriver()->readPixels(0, 0, width_, height_, 4, pixels.data());
+}
+
 void resetGraphicsForTests()
 {
     resetGraphicsBootstrapForTests();
@@ -152,7 +166,8 @@ void GlGraphicsTest::SetUp()
     setGraphicsContextHooks({ [context] { context->makeCurrent(); }, [context] { context->release(); } });
     setGraphicsApi(GRAPHICS_API_GLES, es3() ? 30 : 20);
     registerGlGraphicsListeners();
-    setPendingScreenSize(screenWidth, screenHeight);
+    const std::array<int, 2> size = surfaceSize();
+    setPendingScreenSize(size[0], size[1]);
     applyPendingScreenSize();
     lockGraphics();
     createGraphics(1, TEXTURE_FORMAT_RGBA8, TEXTURE_FORMAT_DEPTH24_STENCIL8);

@@ -10,6 +10,7 @@
 #include "engine/graphics/CvTexture.h"
 #include "engine/graphics/CvUniformBuffer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/gl/CvTexture_Gl.h"
 #include "engine/graphics/gl/GlApi.h"
@@ -24,8 +25,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class RenderQueue;
 
 // Counts every call made through the GL table while installed, by GL function name
 // ("glBindTexture", with the prefix).
@@ -42,6 +41,20 @@ public:
     std::map<std::string, int> counts() const;
 };
 
+// A queue that draws nothing and reads the screen back where it stands in its pass (in the
+// overlay list: the frame as the lighting left it, before the frame ends).
+class ReadbackQueue : public RenderQueue {
+public:
+    ReadbackQueue(int width, int height);
+    void render(bool& maskReset, bool recycle) override;
+    void clear() override { }
+    std::vector<std::uint8_t> pixels;
+
+private:
+    int width_;
+    int height_;
+};
+
 // Puts every graphics registry and global back to its start state.
 void resetGraphicsForTests();
 // Installs the OpenGL ES shader module and empties the shader and shader-source caches.
@@ -51,7 +64,7 @@ enum class GlVersion { Es3, Es2 };
 std::string glVersionName(const testing::TestParamInfo<GlVersion>& info);
 
 // Each test gets its own context (ES 3 or forced ES 2) with the graphics created on it,
-// a 64 x 48 screen and the graphics lock held for the test body.
+// a 64 x 48 screen (or the fixture's `surfaceSize`) and the graphics lock held for the test body.
 class GlGraphicsTest : public testing::TestWithParam<GlVersion> {
 protected:
     static constexpr int screenWidth = 64;
@@ -60,6 +73,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     bool es3() const { return GetParam() == GlVersion::Es3; }
+    // The screen's size in pixels; a fixture drawing larger pictures returns its own.
+    virtual std::array<int, 2> surfaceSize() const { return { screenWidth, screenHeight }; }
 
     // A sampled RGBA8 colour texture of the given size, owned by the test.
     CvTexture* makeColorTarget(int width, int height, std::uint8_t format = TEXTURE_FORMAT_RGBA8);
