@@ -430,8 +430,12 @@ std::string LayoutManager::saveEditedPositions()
         if (entry == nullptr || component == nullptr)
             continue;
         const std::array<float, 2> anchored = computeAnchoredPosition(*entry);
-        if (component->x == anchored[0] && component->y == anchored[1])
+        if (component->x == anchored[0] && component->y == anchored[1]) {
+            // Back on its anchor: an edit read earlier must not pull it away at the next layout.
+            entry->fixedX = LayoutEntry::noFixedPosition;
+            entry->fixedY = LayoutEntry::noFixedPosition;
             continue;
+        }
         entry->fixedX = component->x;
         entry->fixedY = component->y;
         char text[64];

@@ -162,6 +162,21 @@ TEST_F(LayoutEditingTest, AComponentDraggedBackOntoItsAnchorIsNotStored)
     EXPECT_TRUE(unpackStringMap(store()["hud"]).empty());
 }
 
+TEST_F(LayoutEditingTest, AStoredEditDraggedBackOntoItsAnchorStaysThereAtTheNextRelayout)
+{
+    store()["hud"] = packStringMap({ { "10.stick.x", "150.000000" }, { "10.stick.y", "90.000000" } });
+    build();
+    ASSERT_FLOAT_EQ(component("stick").x, 150.0f);
+    manager->setState(LayoutManager::editStateEditor);
+    manager->getSavedPositionByName("stick")->setPosition(20.0f, 20.0f, 0.0f);
+    frame();
+    save();
+    EXPECT_TRUE(unpackStringMap(store()["hud"]).empty());
+    manager->relayout();
+    EXPECT_FLOAT_EQ(component("stick").x, 20.0f);
+    EXPECT_FLOAT_EQ(component("stick").y, 20.0f);
+}
+
 TEST_F(LayoutEditingTest, EditsOfAnotherDeviceModelAreNotApplied)
 {
     build();
