@@ -182,28 +182,39 @@ void ScrollPane::syncScrollBar(Slider* bar, bool scrolls, float maxScroll, float
         bar->setValue(false, scroll);
 }
 
+void ScrollPane::replacePageButtons(
+    WeakPointer<Button>& first, WeakPointer<Button>& second, Button* newFirst, Button* newSecond)
+{
+    // A replaced button stops paging and leaves the pane, like a replaced scroll bar.
+    for (WeakPointer<Button>* slot : { &first, &second })
+        if (Button* old = slot->get(); old != nullptr && old != newFirst && old != newSecond) {
+            old->removeEventListener(ButtonEventType::click, Functor(this, &ScrollPane::onScrollButton));
+            if (old->getParent() == this)
+                old->destroy(true);
+        }
+    const Button* kept[] = { first.get(), second.get() };
+    first = newFirst;
+    second = newSecond;
+    for (Button* button : { newFirst, newSecond }) {
+        if (button == nullptr || (button == newSecond && newSecond == newFirst))
+            continue;
+        // A button given again keeps its one listener.
+        if (button != kept[0] && button != kept[1])
+            button->addEventListener(ButtonEventType::click, Functor(this, &ScrollPane::onScrollButton));
+        if (button->getParent() != this)
+            addChild(button);
+    }
+    updateLayout();
+}
+
 void ScrollPane::setHorizontalScrollButtons(Button* left, Button* right)
 {
-    leftButton = left;
-    rightButton = right;
-    for (Button* button : { left, right })
-        if (button != nullptr) {
-            button->addEventListener(ButtonEventType::click, Functor(this, &ScrollPane::onScrollButton));
-            addChild(button);
-        }
-    updateLayout();
+    replacePageButtons(leftButton, rightButton, left, right);
 }
 
 void ScrollPane::setVerticalScrollButtons(Button* up, Button* down)
 {
-    upButton = up;
-    downButton = down;
-    for (Button* button : { up, down })
-        if (button != nullptr) {
-            button->addEventListener(ButtonEventType::click, Functor(this, &ScrollPane::onScrollButton));
-            addChild(button);
-        }
-    updateLayout();
+    replacePageButtons(upButton, downButton, up, down);
 }
 
 void ScrollPane::onScrollButton(Event* event)
