@@ -3,6 +3,7 @@
 #include "engine/ui/ConfirmWindow.h"
 
 #include "AlertTestSupport.h"
+#include "engine/core/KeyTable.h"
 #include "engine/display/Layer2D.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
@@ -146,6 +147,47 @@ TEST_F(ConfirmWindowTest, SaveSends703AndClosesTheQuitQuestion)
     window->getSaveButton()->dispatchButtonEvent(ButtonEventType::click, nullptr);
     EXPECT_EQ(log.heard, (std::vector<std::pair<int, bool>> { { 703, true } }));
     EXPECT_FALSE(window->isOpen());
+}
+
+TEST_F(ConfirmWindowTest, EachLookWiresItsKeysPadButtonsAndLabels)
+{
+    // Hot keys are taken only with a keyboard attached.
+    KeyTable::resetForTests();
+    KeyTable::setKeyboardAttached(true);
+    struct Case {
+        const char* what;
+        ConfirmWindow* window;
+        std::int32_t confirmPad;
+        std::int32_t cancelPad;
+        bool hints;
+        const char* confirmLabel;
+        const char* cancelLabel;
+    };
+    const Case cases[] = {
+        { "plain", shown(new ConfirmWindow()), 0, 1, true, "OK", "Cancel" },
+        { "game look", shown(new ConfirmWindowRZ()), Button::noCode, Button::noCode, false, "OK", "CANCEL" },
+        { "quit", shown(new ConfirmQuitWindow()), Button::noCode, Button::noCode, false, "QUIT", "CANCEL" },
+    };
+    auto label = [](Button* button) {
+        auto* field = dynamic_cast<TextField*>(button->getChildById(ConfirmChild::buttonLabel));
+        return field != nullptr ? field->getText() : std::string("(no label)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Button* confirm = c.window->getConfirmButton();
+        Button* cancel = c.window->getCancelButton();
+        EXPECT_EQ(confirm->getHotKey(), 73);
+        EXPECT_EQ(cancel->getHotKey(), 75);
+        EXPECT_EQ(confirm->hotKeyHint, c.hints);
+        EXPECT_EQ(cancel->hotKeyHint, c.hints);
+        EXPECT_EQ(confirm->getPadButton(), c.confirmPad);
+        EXPECT_EQ(cancel->getPadButton(), c.cancelPad);
+        EXPECT_EQ(label(confirm), c.confirmLabel);
+        EXPECT_EQ(label(cancel), c.cancelLabel);
+        EXPECT_EQ(c.window->getChildById(ConfirmChild::confirmButton), confirm);
+        EXPECT_EQ(c.window->getChildById(ConfirmChild::cancelButton), cancel);
+    }
+    KeyTable::resetForTests();
 }
 
 TEST_F(ConfirmWindowTest, TheHiddenCloseButtonOfAConfirmWindowIsTransparent)

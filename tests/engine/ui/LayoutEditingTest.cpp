@@ -6,7 +6,9 @@
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/ObjectPersistence.h"
+#include "engine/display/Layer2D.h"
 #include "engine/display/Sprite.h"
+#include "engine/display/UIBounds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelButton.h"
 #include "engine/ui/LayoutManager.h"
@@ -175,6 +177,52 @@ TEST_F(LayoutEditingTest, AStoredEditDraggedBackOntoItsAnchorStaysThereAtTheNext
     manager->relayout();
     EXPECT_FLOAT_EQ(component("stick").x, 20.0f);
     EXPECT_FLOAT_EQ(component("stick").y, 20.0f);
+}
+
+TEST_F(LayoutEditingTest, EditingOnTheScreenLayerCoversTheScreenAndHidesTheTopLayerAndOpenWindows)
+{
+    screen(480.0f, 320.0f, 0.05f, 0.0f, 0.0f, 0.1f);
+    auto layer = std::make_unique<Layer2D>();
+    layer->setWidth(200.0f);
+    layer->setHeight(100.0f);
+    Sprite topLayer;
+    layer2DHooks().screenLayer = [&layer] { return layer.get(); };
+    layoutEditHooks().topLayer = [&topLayer] { return &topLayer; };
+    auto* window = new Window();
+    layer->addWindow(window);
+    window->open(false);
+    ASSERT_TRUE(window->isOpen());
+    auto* stick = new Sprite();
+    stick->setName("stick");
+    stick->setWidth(40.0f);
+    stick->setHeight(40.0f);
+    layer->addChild(stick);
+    {
+        LayoutManager editing("hud", layer.get(), false);
+        editing.addComponent(stick, "stick", 6, false, 20.0f, 20.0f, 0.0f);
+        editing.setEditBoundsByName("stick", 0.0f, 0.0f, 200.0f, 100.0f);
+        editing.setState(LayoutManager::editStateEditor);
+        const corvane::UIBounds& bounds = corvane::uiBounds();
+        DisplayObject* overlay = layer->getChildAt(0);
+        ASSERT_EQ(overlay->getName(), "layoutManagerEditOverlay");
+        EXPECT_FLOAT_EQ(overlay->width, bounds.getScreenWidthInPoints());
+        EXPECT_FLOAT_EQ(overlay->height, bounds.getScreenHeightInPoints());
+        EXPECT_NE(bounds.getLeftInPoints(), 0.0f);
+        EXPECT_FLOAT_EQ(overlay->x, -bounds.getLeftInPoints());
+        EXPECT_FLOAT_EQ(overlay->y, -bounds.getTopInPoints());
+        EXPECT_FLOAT_EQ(topLayer.alpha, 0.0f);
+        EXPECT_FALSE(topLayer.isVisible());
+        EXPECT_EQ(window->cullMode, 2);
+        EXPECT_FALSE(window->isVisible());
+        editing.setState(LayoutManager::editStateNormal);
+        EXPECT_FLOAT_EQ(topLayer.alpha, 1.0f);
+        EXPECT_TRUE(topLayer.isVisible());
+        EXPECT_EQ(window->cullMode, 0);
+        EXPECT_TRUE(window->isVisible());
+    }
+    layoutEditHooks() = LayoutEditHooks {};
+    layer2DHooks().screenLayer = nullptr;
+    layer.reset();
 }
 
 TEST_F(LayoutEditingTest, EditsOfAnotherDeviceModelAreNotApplied)
