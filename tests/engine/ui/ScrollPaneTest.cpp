@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -535,14 +536,18 @@ Button* makePageButton()
     return button;
 }
 
+// Four page buttons attached to the pane: left, right, up, down.
+std::array<Button*, 4> attachPageButtons(ScrollPane* pane)
+{
+    const std::array<Button*, 4> buttons = { makePageButton(), makePageButton(), makePageButton(), makePageButton() };
+    pane->setHorizontalScrollButtons(buttons[0], buttons[1]);
+    pane->setVerticalScrollButtons(buttons[2], buttons[3]);
+    return buttons;
+}
+
 TEST_F(ScrollPaneTest, PageButtonsSitAtTheEdgesAndShowOnlyWhereAPageStepCanStillMove)
 {
-    Button* left = makePageButton();
-    Button* right = makePageButton();
-    Button* up = makePageButton();
-    Button* down = makePageButton();
-    pane->setHorizontalScrollButtons(left, right);
-    pane->setVerticalScrollButtons(up, down);
+    const auto [left, right, up, down] = attachPageButtons(pane);
     EXPECT_EQ(left->getParent(), pane);
     EXPECT_FLOAT_EQ(left->x, 0.0f);
     EXPECT_FLOAT_EQ(left->y, 40.0f);
@@ -580,12 +585,7 @@ TEST_F(ScrollPaneTest, PageButtonsSitAtTheEdgesAndShowOnlyWhereAPageStepCanStill
 
 TEST_F(ScrollPaneTest, PageButtonClicksScrollOnePageOverAFifthOfASecond)
 {
-    Button* left = makePageButton();
-    Button* right = makePageButton();
-    Button* up = makePageButton();
-    Button* down = makePageButton();
-    pane->setHorizontalScrollButtons(left, right);
-    pane->setVerticalScrollButtons(up, down);
+    const auto [left, right, up, down] = attachPageButtons(pane);
     pane->pageSize = 30.0f;
     struct Case {
         Button* button;
