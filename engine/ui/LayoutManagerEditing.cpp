@@ -16,7 +16,8 @@
 #include "engine/ui/UIToolkit.h"
 #include "engine/ui/Window.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string>
 #include <vector>
 
 namespace {
@@ -68,6 +69,15 @@ void endDragOnly(Button* button)
         return;
     button->dragsWhenDisabled = false;
     button->setEnabled(true, 0.0f);
+}
+
+// A position as six decimals with '.' whatever the process locale, as saved objects write floats.
+std::string editPositionText(float value)
+{
+    char text[64];
+    const auto written
+        = std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 6);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string("0.000000");
 }
 
 void setCullAndVisible(DisplayObject* object, int mode, bool visible)
@@ -438,11 +448,8 @@ std::string LayoutManager::saveEditedPositions()
         }
         entry->fixedX = component->x;
         entry->fixedY = component->y;
-        char text[64];
-        std::snprintf(text, sizeof text, "%f", static_cast<double>(component->x));
-        values[editPropertyName(model, name, 'x')] = text;
-        std::snprintf(text, sizeof text, "%f", static_cast<double>(component->y));
-        values[editPropertyName(model, name, 'y')] = text;
+        values[editPropertyName(model, name, 'x')] = editPositionText(component->x);
+        values[editPropertyName(model, name, 'y')] = editPositionText(component->y);
     }
     return packStringMap(values);
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <map>
 #include <memory>
 #include <string>
@@ -223,6 +224,22 @@ TEST_F(LayoutEditingTest, EditingOnTheScreenLayerCoversTheScreenAndHidesTheTopLa
     layoutEditHooks() = LayoutEditHooks {};
     layer2DHooks().screenLayer = nullptr;
     layer.reset();
+}
+
+TEST_F(LayoutEditingTest, SavedPositionsAreWrittenWithAPointWhateverTheLocale)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma";
+    build();
+    manager->setState(LayoutManager::editStateEditor);
+    manager->getSavedPositionByName("stick")->setPosition(150.5f, 90.25f, 0.0f);
+    frame();
+    save();
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(
+        unpackStringMap(store()["hud"]), (StringMap { { "10.stick.x", "150.500000" }, { "10.stick.y", "90.250000" } }));
 }
 
 TEST_F(LayoutEditingTest, EditsOfAnotherDeviceModelAreNotApplied)
