@@ -242,6 +242,37 @@ TEST_F(LayoutEditingTest, SavedPositionsAreWrittenWithAPointWhateverTheLocale)
         unpackStringMap(store()["hud"]), (StringMap { { "10.stick.x", "150.500000" }, { "10.stick.y", "90.250000" } }));
 }
 
+TEST_F(LayoutEditingTest, EditBoundsMakeNamesEditableAndClearingForgetsTheirFixedPlace)
+{
+    store()["hud"] = packStringMap({ { "10.stick.x", "150.000000" }, { "10.stick.y", "90.000000" } });
+    build();
+    EXPECT_TRUE(manager->isEdited("stick"));
+    EXPECT_FALSE(manager->isEdited("label"));
+    EXPECT_FALSE(manager->isEdited("nothing")) << "a name without a component";
+    manager->setEditBoundsForAll(10.0f, 20.0f, 110.0f, 70.0f);
+    EXPECT_TRUE(manager->isEdited("label"));
+    manager->setState(LayoutManager::editStateDragging);
+    auto& label = dynamic_cast<Sprite&>(component("label"));
+    EXPECT_TRUE(label.draggable);
+    EXPECT_FLOAT_EQ(label.dragBounds.x, 10.0f);
+    EXPECT_FLOAT_EQ(label.dragBounds.y, 20.0f);
+    EXPECT_FLOAT_EQ(label.dragBounds.width, 100.0f);
+    EXPECT_FLOAT_EQ(label.dragBounds.height, 50.0f);
+    // Bounds given while dragging take effect at once.
+    manager->setEditBoundsByName("fire", 300.0f, 0.0f, 480.0f, 100.0f);
+    auto& fire = dynamic_cast<Sprite&>(component("fire"));
+    EXPECT_FLOAT_EQ(fire.dragBounds.x, 300.0f);
+    EXPECT_FLOAT_EQ(fire.dragBounds.height, 100.0f);
+    manager->setState(LayoutManager::editStateNormal);
+    EXPECT_FALSE(label.draggable);
+    ASSERT_FLOAT_EQ(component("stick").x, 150.0f);
+    manager->clearEditByName("stick");
+    EXPECT_FALSE(manager->isEdited("stick"));
+    manager->relayout();
+    EXPECT_FLOAT_EQ(component("stick").x, 20.0f);
+    EXPECT_FLOAT_EQ(component("stick").y, 20.0f);
+}
+
 TEST_F(LayoutEditingTest, EditsOfAnotherDeviceModelAreNotApplied)
 {
     build();
