@@ -459,6 +459,30 @@ TEST_F(ProgressBarDataTest, OrientationLabelAndCapKeysApply)
     EXPECT_FLOAT_EQ(second->scaleY, 0.5f);
 }
 
+TEST_F(ProgressBarDataTest, AGapWithoutASegmentLengthMakesSegmentsOfTheImagesWidth)
+{
+    fakeFillImage("bar_seg", 10.0f, 6.0f);
+    struct Case {
+        const char* json;
+        std::size_t pieces;
+    };
+    // (100 + 3) / (10 + 3) fits 7 segments of the image's width; (100 + 1) / (10 + 1) fits 9.
+    const Case cases[] = {
+        { R"({"w":"100","h":"6","bar_t":"bar_seg","bar_sp":"3"})", 7 },
+        { R"({"w":"100","h":"6","bar_t":"bar_seg","bar_sp":"1"})", 9 },
+        { R"({"w":"6","h":"100","bar_t":"bar_seg","bar_sp":"3","bar_dirV":"1"})", 7 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        ProgressBar& bar = applied(c.json);
+        const std::vector<DisplayObject*> pieces = bar.getSegments();
+        ASSERT_EQ(pieces.size(), c.pieces);
+        EXPECT_TRUE(bar.texturedSegments);
+        EXPECT_FLOAT_EQ(pieces.front()->width, 10.0f);
+        EXPECT_DOUBLE_EQ(bar.segmentLength, 10.0) << "the image's width, also for a vertical bar";
+    }
+}
+
 TEST_F(ProgressBarDataTest, ATinySegmentLengthCannotMakeTheBarAllocateWithoutBound)
 {
     ProgressBar& bar = applied(R"({"w":"100","h":"10","bar_sz":"0.0000001"})");
