@@ -2,6 +2,7 @@
 // saved edits per device model through the save store.
 #include "FocusTestSupport.h"
 #include "UIFixture.h"
+#include "UITime.h"
 #include "engine/core/BlobCodec.h"
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
@@ -9,6 +10,7 @@
 #include "engine/display/Layer2D.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/UIBounds.h"
+#include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelButton.h"
 #include "engine/ui/LayoutManager.h"
@@ -271,6 +273,30 @@ TEST_F(LayoutEditingTest, EditBoundsMakeNamesEditableAndClearingForgetsTheirFixe
     manager->relayout();
     EXPECT_FLOAT_EQ(component("stick").x, 20.0f);
     EXPECT_FLOAT_EQ(component("stick").y, 20.0f);
+}
+
+TEST_F(LayoutEditingTest, ThePromptStaysFourSecondsThenFadesAwayAndLeaves)
+{
+    // The display layer removes a faded target from its parent.
+    installDisplayTweenHooks();
+    build();
+    manager->promptText = "Move things";
+    manager->setState(LayoutManager::editStateEditor);
+    auto* prompt = dynamic_cast<TextField*>(container->getChildByName("layoutPromptText"));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->getText(), "Move things");
+    EXPECT_FLOAT_EQ(prompt->width, 480.0f);
+    EXPECT_FLOAT_EQ(prompt->y, 320.0f - prompt->getTextHeight() - 10.0f);
+    advanceUiTime(3.9f);
+    ASSERT_EQ(container->getChildByName("layoutPromptText"), prompt);
+    EXPECT_FLOAT_EQ(prompt->alpha, 1.0f);
+    advanceUiTime(0.35f);
+    EXPECT_LT(prompt->alpha, 1.0f);
+    EXPECT_GT(prompt->alpha, 0.0f);
+    advanceUiTime(0.5f);
+    Object::runPendingDeletions();
+    EXPECT_EQ(container->getChildByName("layoutPromptText"), nullptr);
+    manager->setState(LayoutManager::editStateNormal);
 }
 
 TEST_F(LayoutEditingTest, EditsOfAnotherDeviceModelAreNotApplied)
