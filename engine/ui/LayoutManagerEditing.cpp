@@ -191,7 +191,9 @@ Button* LayoutManager::getSavedPositionByName(const std::string& name) const
 void LayoutManager::installEditButton(
     WeakPointer<Button>& slot, Button* button, void (LayoutManager::*handler)(Event*), float defaultY)
 {
-    if (Button* old = slot.get(); old != nullptr) {
+    Button* old = slot.get();
+    // The button already installed is kept as it is: destroying it would leave the slot dangling.
+    if (old != nullptr && old != button) {
         old->removeEventListener(ButtonEventType::click, Functor(this, handler));
         old->destroy(false);
     }
@@ -199,7 +201,8 @@ void LayoutManager::installEditButton(
     if (button == nullptr)
         return;
     button->setAlpha(0.0f);
-    button->addEventListener(ButtonEventType::click, Functor(this, handler));
+    if (button != old)
+        button->addEventListener(ButtonEventType::click, Functor(this, handler));
     if (button->x == 0.0f && button->y == 0.0f) {
         const double screenWidth = corvane::uiBounds().getWidthInPoints();
         const double w = button->width;

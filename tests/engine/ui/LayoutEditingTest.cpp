@@ -299,6 +299,25 @@ TEST_F(LayoutEditingTest, ThePromptStaysFourSecondsThenFadesAwayAndLeaves)
     manager->setState(LayoutManager::editStateNormal);
 }
 
+TEST_F(LayoutEditingTest, AnEditorButtonGivenAgainStaysAliveAndAnswersOnce)
+{
+    build();
+    auto* done = new Button();
+    manager->setEditDoneButton(done);
+    const WeakPointer<Button> alive(done);
+    manager->setEditDoneButton(done);
+    frame();
+    Object::runPendingDeletions();
+    ASSERT_NE(alive.get(), nullptr);
+    EXPECT_EQ(manager->getEditDoneButton(), done);
+    EXPECT_EQ(done->getParent(), container.get());
+    HeardEvents heard;
+    manager->addEventListener(LayoutManager::editingEndedEvent, Functor(&heard, &HeardEvents::hear));
+    manager->setState(LayoutManager::editStateEditor);
+    done->dispatch(ButtonEventType::click);
+    EXPECT_EQ(heard.types.size(), 1u);
+}
+
 TEST_F(LayoutEditingTest, EditsOfAnotherDeviceModelAreNotApplied)
 {
     build();
