@@ -188,22 +188,20 @@ void ScrollPane::replacePageButtons(
     // A replaced button stops paging and leaves the pane, like a replaced scroll bar.
     for (WeakPointer<Button>* slot : { &first, &second })
         if (Button* old = slot->get(); old != nullptr && old != newFirst && old != newSecond) {
-            old->removeEventListener(ButtonEventType::click, Functor(this, &ScrollPane::onScrollButton));
+            old->removeListenersOf(this);
             if (old->getParent() == this)
                 old->destroy(true);
         }
-    const Button* kept[] = { first.get(), second.get() };
     first = newFirst;
     second = newSecond;
-    for (Button* button : { newFirst, newSecond }) {
-        if (button == nullptr || (button == newSecond && newSecond == newFirst))
-            continue;
-        // A button given again keeps its one listener.
-        if (button != kept[0] && button != kept[1])
+    for (Button* button : { newFirst, newSecond })
+        if (button != nullptr) {
+            // A button given again keeps one listener.
+            button->removeListenersOf(this);
             button->addEventListener(ButtonEventType::click, Functor(this, &ScrollPane::onScrollButton));
-        if (button->getParent() != this)
-            addChild(button);
-    }
+            if (button->getParent() != this)
+                addChild(button);
+        }
     updateLayout();
 }
 
