@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -147,6 +148,11 @@ TEST_F(ConfirmWindowTest, SaveSends703AndClosesTheQuitQuestion)
     window->getSaveButton()->dispatchButtonEvent(ButtonEventType::click, nullptr);
     EXPECT_EQ(log.heard, (std::vector<std::pair<int, bool>> { { 703, true } }));
     EXPECT_FALSE(window->isOpen());
+    // The host layer keeps hearing the window once its own listeners are dropped.
+    layer->types.clear();
+    window->getSaveButton()->dispatchButtonEvent(ButtonEventType::click, nullptr);
+    EXPECT_EQ(std::count(layer->types.begin(), layer->types.end(), 703), 0)
+        << "a second click while closing asks for no second save";
 }
 
 TEST_F(ConfirmWindowTest, EachLookWiresItsKeysPadButtonsAndLabels)
