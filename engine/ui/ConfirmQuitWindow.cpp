@@ -29,6 +29,9 @@ ConfirmQuitWindow::~ConfirmQuitWindow() = default;
 void ConfirmQuitWindow::onSaveButton(Event* event)
 {
     (void)event;
+    // Like the answers, a click during the close animation asks for no second save.
+    if (!isOpen())
+        return;
     dispatch(saveRequested);
     close(true);
 }

@@ -19,6 +19,7 @@ public:
     void updateLayout() override;
     // The labels and the answer stay as they are.
     void onShow() override { }
+    // Only while open: sends 703, then closes.
     virtual void onSaveButton(Event* event);
 
     Button* getSaveButton() const { return saveButton.get(); }

@@ -16,7 +16,8 @@
 #include "engine/ui/UIToolkit.h"
 #include "engine/ui/Window.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string>
 #include <vector>
 
 namespace {
@@ -68,6 +69,15 @@ void endDragOnly(Button* button)
         return;
     button->dragsWhenDisabled = false;
     button->setEnabled(true, 0.0f);
+}
+
+// A position as six decimals with '.' whatever the process locale, as saved objects write floats.
+std::string editPositionText(float value)
+{
+    char text[64];
+    const auto written
+        = std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 6);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string("0.000000");
 }
 
 void setCullAndVisible(DisplayObject* object, int mode, bool visible)
@@ -181,7 +191,9 @@ Button* LayoutManager::getSavedPositionByName(const std::string& name) const
 void LayoutManager::installEditButton(
     WeakPointer<Button>& slot, Button* button, void (LayoutManager::*handler)(Event*), float defaultY)
 {
-    if (Button* old = slot.get(); old != nullptr) {
+    Button* old = slot.get();
+    // The button already installed is kept as it is: destroying it would leave the slot dangling.
+    if (old != nullptr && old != button) {
         old->removeEventListener(ButtonEventType::click, Functor(this, handler));
         old->destroy(false);
     }
@@ -189,7 +201,8 @@ void LayoutManager::installEditButton(
     if (button == nullptr)
         return;
     button->setAlpha(0.0f);
-    button->addEventListener(ButtonEventType::click, Functor(this, handler));
+    if (button != old)
+        button->addEventListener(ButtonEventType::click, Functor(this, handler));
     if (button->x == 0.0f && button->y == 0.0f) {
         const double screenWidth = corvane::uiBounds().getWidthInPoints();
         const double w = button->width;
@@ -430,15 +443,16 @@ std::string LayoutManager::saveEditedPositions()
         if (entry == nullptr || component == nullptr)
             continue;
         const std::array<float, 2> anchored = computeAnchoredPosition(*entry);
-        if (component->x == anchored[0] && component->y == anchored[1])
+        if (component->x == anchored[0] && component->y == anchored[1]) {
+            // Back on its anchor: an edit read earlier must not pull it away at the next layout.
+            entry->fixedX = LayoutEntry::noFixedPosition;
+            entry->fixedY = LayoutEntry::noFixedPosition;
             continue;
+        }
         entry->fixedX = component->x;
         entry->fixedY = component->y;
-        char text[64];
-        std::snprintf(text, sizeof text, "%f", static_cast<double>(component->x));
-        values[editPropertyName(model, name, 'x')] = text;
-        std::snprintf(text, sizeof text, "%f", static_cast<double>(component->y));
-        values[editPropertyName(model, name, 'y')] = text;
+        values[editPropertyName(model, name, 'x')] = editPositionText(component->x);
+        values[editPropertyName(model, name, 'y')] = editPositionText(component->y);
     }
     return packStringMap(values);
 }

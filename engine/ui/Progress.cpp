@@ -1,6 +1,9 @@
 #include "engine/ui/Progress.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
+#include <cmath>
 
 Progress::Progress(double minimumValue, double maximumValue, double startValue)
     : minimum(minimumValue)
@@ -12,6 +15,10 @@ Progress::Progress(double minimumValue, double maximumValue, double startValue)
 
 void Progress::setRange(double minimumValue, double maximumValue)
 {
+    if (std::isnan(minimumValue) || std::isnan(maximumValue)) {
+        KM_LOG_ERROR("Progress::setRange - a range end is not a number; the range is kept");
+        return;
+    }
     minimum = minimumValue;
     maximum = maximumValue;
     setValue(true, value);
@@ -19,12 +26,20 @@ void Progress::setRange(double minimumValue, double maximumValue)
 
 void Progress::setMinimum(double minimumValue)
 {
+    if (std::isnan(minimumValue)) {
+        KM_LOG_ERROR("Progress::setMinimum - the minimum is not a number; it is kept");
+        return;
+    }
     minimum = minimumValue;
     setValue(true, value);
 }
 
 void Progress::setMaximum(double maximumValue)
 {
+    if (std::isnan(maximumValue)) {
+        KM_LOG_ERROR("Progress::setMaximum - the maximum is not a number; it is kept");
+        return;
+    }
     maximum = maximumValue;
     setValue(true, value);
 }
@@ -33,6 +48,11 @@ void Progress::setValue(bool force, double newValue)
 {
     if (!force && newValue == value)
         return;
+    // A value that is not a number would pass both clamps and spread into every fraction.
+    if (std::isnan(newValue)) {
+        KM_LOG_ERROR("Progress::setValue - the value is not a number; the value is kept");
+        return;
+    }
     value = std::max(std::min(newValue, maximum), minimum);
 }
 

@@ -10,7 +10,8 @@ public:
     Progress(const Progress&) = default;
     Progress& operator=(const Progress&) = default;
 
-    // Each stores, then sets the current value again with force.
+    // Each stores, then sets the current value again with force. An end that is not a number is
+    // refused with a logged error.
     virtual void setRange(double minimumValue, double maximumValue);
     virtual void setMinimum(double minimumValue);
     virtual void setMaximum(double maximumValue);
@@ -18,7 +19,8 @@ public:
     virtual double getMinimum() const { return minimum; }
     virtual double getMaximum() const { return maximum; }
     // Without force an unchanged value does nothing; else the value is clamped to at most the
-    // maximum, then to at least the minimum (the minimum wins in an inverted range).
+    // maximum, then to at least the minimum (the minimum wins in an inverted range). A value that
+    // is not a number is refused with a logged error.
     virtual void setValue(bool force, double newValue);
     virtual double getValue() const { return value; }
     virtual void setProgress(bool force, double newValue) { setValue(force, newValue); }

@@ -179,14 +179,17 @@ void ProgressBar::setSegments(const std::string& texture, std::int32_t frames, b
     const bool alongX = orientation == horizontal;
     const float barLength = alongX ? width : height;
     const double span = maximum - minimum;
+    // A segment longer than the bar leaves no room for any piece.
+    bool noRoom = false;
     if (segmentLength > 0.0) {
         const double step = segmentLength + gap;
         if (!(step > 0.0)) {
             logMessage("ProgressBar::setSegments - a segment length plus gap of %f is refused", step);
             return;
         }
-        const double count = std::max(1.0, std::trunc((barLength + gap) / step));
-        perSegment = span / count;
+        const double count = std::trunc((barLength + gap) / step);
+        noRoom = !(count >= 1.0);
+        perSegment = noRoom ? span : span / count;
     }
     valuePerSegment = perSegment;
     segmentGap = gap;
@@ -196,6 +199,8 @@ void ProgressBar::setSegments(const std::string& texture, std::int32_t frames, b
     fillHeight = newFillHeight;
     autoSizeToSegments = autoSize;
     std::int32_t n = perSegment > 0.0 ? cappedCount(std::round(span / perSegment)) : 1;
+    if (noRoom)
+        n = 0;
     if (n >= 2)
         singleTexturedFill = false;
     float pieceLength = barLength;

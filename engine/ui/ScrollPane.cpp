@@ -182,28 +182,37 @@ void ScrollPane::syncScrollBar(Slider* bar, bool scrolls, float maxScroll, float
         bar->setValue(false, scroll);
 }
 
-void ScrollPane::setHorizontalScrollButtons(Button* left, Button* right)
+void ScrollPane::replacePageButtons(
+    WeakPointer<Button>& first, WeakPointer<Button>& second, Button* newFirst, Button* newSecond)
 {
-    leftButton = left;
-    rightButton = right;
-    for (Button* button : { left, right })
+    // A replaced button stops paging and leaves the pane, like a replaced scroll bar.
+    for (WeakPointer<Button>* slot : { &first, &second })
+        if (Button* old = slot->get(); old != nullptr && old != newFirst && old != newSecond) {
+            old->removeListenersOf(this);
+            if (old->getParent() == this)
+                old->destroy(true);
+        }
+    first = newFirst;
+    second = newSecond;
+    for (Button* button : { newFirst, newSecond })
         if (button != nullptr) {
+            // A button given again keeps one listener.
+            button->removeListenersOf(this);
             button->addEventListener(ButtonEventType::click, Functor(this, &ScrollPane::onScrollButton));
-            addChild(button);
+            if (button->getParent() != this)
+                addChild(button);
         }
     updateLayout();
 }
 
+void ScrollPane::setHorizontalScrollButtons(Button* left, Button* right)
+{
+    replacePageButtons(leftButton, rightButton, left, right);
+}
+
 void ScrollPane::setVerticalScrollButtons(Button* up, Button* down)
 {
-    upButton = up;
-    downButton = down;
-    for (Button* button : { up, down })
-        if (button != nullptr) {
-            button->addEventListener(ButtonEventType::click, Functor(this, &ScrollPane::onScrollButton));
-            addChild(button);
-        }
-    updateLayout();
+    replacePageButtons(upButton, downButton, up, down);
 }
 
 void ScrollPane::onScrollButton(Event* event)

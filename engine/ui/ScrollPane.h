@@ -183,6 +183,9 @@ private:
     void placeIndicators();
     void placePageButtons();
     void updatePageButtons();
+    // Installs a pair of page buttons in place of the previous pair of that axis.
+    void replacePageButtons(
+        WeakPointer<Button>& first, WeakPointer<Button>& second, Button* newFirst, Button* newSecond);
     float pageSizeX() const;
     float pageSizeY() const;
 

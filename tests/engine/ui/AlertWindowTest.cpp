@@ -6,11 +6,13 @@
 #include "engine/display/Layer2D.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ConfirmWindow.h"
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/UIToolkit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +80,35 @@ TEST_F(AlertWindowTest, ATapOnTheCloseButtonClosesAndDropsTheListenersButTheHost
     alert->dispatch(12345);
     EXPECT_EQ(heard.types.size(), 1u);
     EXPECT_EQ(layer->types.back(), 12345) << "the host listens again";
+}
+
+TEST_F(AlertWindowTest, TheCallersListenerHearsAConfirmOnlyAndIsGoneAfterTheCloseWhileTheHostStillHears)
+{
+    struct Case {
+        const char* what;
+        bool confirm;
+        std::size_t heard;
+    };
+    for (const Case& c : { Case { "cancel", false, 0 }, Case { "confirm", true, 1 } }) {
+        SCOPED_TRACE(c.what);
+        Heard heard;
+        auto* alert
+            = dynamic_cast<ConfirmWindow*>(layer->showAlertWithListener("Sure?", Functor(&heard, &Heard::hear), -1));
+        ASSERT_NE(alert, nullptr);
+        advanceUiTime(1.0f);
+        Button* pressed = c.confirm ? alert->getConfirmButton() : alert->getCancelButton();
+        pressed->dispatchButtonEvent(ButtonEventType::click, nullptr);
+        EXPECT_EQ(heard.types.size(), c.heard);
+        advanceUiTime(1.0f);
+        // Opened again by hand, the alert answers without the old listener.
+        alert->open(false);
+        layer->types.clear();
+        alert->onConfirm();
+        EXPECT_EQ(heard.types.size(), c.heard);
+        EXPECT_NE(std::find(layer->types.begin(), layer->types.end(), Layer2DEvent::confirmed), layer->types.end())
+            << "the host still hears the answer";
+        advanceUiTime(1.0f);
+    }
 }
 
 TEST_F(AlertWindowTest, AFormattedMessageIsCutAt2047BytesOnACharacterBoundary)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,15 @@ InputEvent touchAt(std::uint16_t phase, float x, float y, std::int16_t finger = 
     record.y = y;
     record.index = finger;
     record.count = count;
+    return record;
+}
+
+InputEvent keyRecord(std::int32_t key, std::uint16_t phase)
+{
+    InputEvent record;
+    record.kind = InputEvent::KEY;
+    record.phase = phase;
+    record.index = static_cast<std::int16_t>(key);
     return record;
 }
 
@@ -223,6 +233,74 @@ TEST_F(AnalogStickTest, ThirdActionKeyGivesMinusOneRegardlessOfTheKnob)
     KeyTable::writeKey(KeyTable::LEFT, true);
     KeyTable::swap();
     EXPECT_FLOAT_EQ(stick->getAxisX(), -1.0f);
+}
+
+TEST_F(AnalogStickTest, KnobPlacementModesClampAlongTheRadiusOrPerAxis)
+{
+    struct Case {
+        const char* what;
+        bool followsTouch;
+        bool reachesRadius;
+        float touchX, touchY;
+        float knobX, knobY;
+        float axisX;
+    };
+    // Centre (50, 50), radius 50, knob half width 15.
+    const float diagonal = 35.0f / std::sqrt(2.0f);
+    const Case cases[] = {
+        { "toward the touch by the travel", false, false, 150.0f, 150.0f, diagonal, diagonal, diagonal / 35.0f },
+        { "the centre reaches the radius", false, true, 150.0f, 50.0f, 50.0f, 0.0f, 1.0f },
+        { "under the finger, clamped per axis", true, false, 150.0f, 150.0f, 35.0f, 35.0f, 1.0f },
+        { "under the finger to the radius", true, true, 150.0f, -100.0f, 50.0f, -50.0f, 1.0f },
+        { "inside, every mode follows", true, false, 60.0f, 70.0f, 10.0f, 20.0f, 10.0f / 35.0f },
+        { "inside, along the radius", false, false, 60.0f, 70.0f, 10.0f, 20.0f, 10.0f / 35.0f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stick = makeStick();
+        stick->knobFollowsTouch = c.followsTouch;
+        stick->knobCentreReachesRadius = c.reachesRadius;
+        InputEvent down = touchAt(InputEvent::TOUCH_BEGAN, 50.0f, 50.0f);
+        stick->handleTouch(&down);
+        InputEvent move = touchAt(InputEvent::TOUCH_MOVED, c.touchX, c.touchY);
+        stick->handleTouch(&move);
+        frames(3);
+        EXPECT_NEAR(stick->knobSprite()->x - stick->base()->x, c.knobX, 1e-4f);
+        EXPECT_NEAR(stick->knobSprite()->y - stick->base()->y, c.knobY, 1e-4f);
+        EXPECT_NEAR(stick->getAxisX(), c.axisX, 1e-5f);
+    }
+}
+
+TEST_F(AnalogStickTest, TheMagnitudeCountsTheIntensityOnTopOfTheAxes)
+{
+    auto stick = makeStick();
+    EXPECT_FLOAT_EQ(stick->getMagnitude(), 0.0f) << "not held";
+    InputEvent down = touchAt(InputEvent::TOUCH_BEGAN, 50.0f + 21.0f, 50.0f + 28.0f);
+    stick->handleTouch(&down);
+    frames(3);
+    // The knob sits 35 away along (3, 4): axes 0.6 and 0.8.
+    EXPECT_NEAR(stick->getMagnitude(), 1.0f, 1e-5f);
+    stick->intensity = 0.5f;
+    EXPECT_NEAR(stick->getMagnitude(), 0.25f, 1e-5f) << "half intensity counts twice";
+}
+
+TEST_F(AnalogStickTest, ItsHotKeyHoldsTheStickAtFullIntensityUntilReleased)
+{
+    KeyTable::setKeyboardAttached(true);
+    auto stick = makeStick();
+    stick->setHotKey(KeyTable::SPACE, false, false, false);
+    HeardEvents heard;
+    stick->addEventListener(ButtonEventType::press, Functor(&heard, &HeardEvents::hear));
+    stick->addEventListener(ButtonEventType::release, Functor(&heard, &HeardEvents::hear));
+    InputEvent down = keyRecord(KeyTable::SPACE, InputEvent::KEY_DOWN);
+    EXPECT_FALSE(stick->handleTouch(&down));
+    EXPECT_TRUE(stick->isStickPressed());
+    EXPECT_EQ(stick->touchId, 0);
+    EXPECT_FLOAT_EQ(stick->intensity, 1.0f);
+    InputEvent up = keyRecord(KeyTable::SPACE, InputEvent::KEY_UP);
+    EXPECT_FALSE(stick->handleTouch(&up));
+    EXPECT_FALSE(stick->isStickPressed());
+    EXPECT_EQ(heard.types, (std::vector<int> { ButtonEventType::press, ButtonEventType::release }));
 }
 
 TEST_F(AnalogStickTest, PadStickPlacesTheKnobByItsVector)

@@ -3,6 +3,7 @@
 #include "engine/ui/ConfirmWindow.h"
 
 #include "AlertTestSupport.h"
+#include "engine/core/KeyTable.h"
 #include "engine/display/Layer2D.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -146,6 +148,52 @@ TEST_F(ConfirmWindowTest, SaveSends703AndClosesTheQuitQuestion)
     window->getSaveButton()->dispatchButtonEvent(ButtonEventType::click, nullptr);
     EXPECT_EQ(log.heard, (std::vector<std::pair<int, bool>> { { 703, true } }));
     EXPECT_FALSE(window->isOpen());
+    // The host layer keeps hearing the window once its own listeners are dropped.
+    layer->types.clear();
+    window->getSaveButton()->dispatchButtonEvent(ButtonEventType::click, nullptr);
+    EXPECT_EQ(std::count(layer->types.begin(), layer->types.end(), 703), 0)
+        << "a second click while closing asks for no second save";
+}
+
+TEST_F(ConfirmWindowTest, EachLookWiresItsKeysPadButtonsAndLabels)
+{
+    // Hot keys are taken only with a keyboard attached.
+    KeyTable::resetForTests();
+    KeyTable::setKeyboardAttached(true);
+    struct Case {
+        const char* what;
+        ConfirmWindow* window;
+        std::int32_t confirmPad;
+        std::int32_t cancelPad;
+        bool hints;
+        const char* confirmLabel;
+        const char* cancelLabel;
+    };
+    const Case cases[] = {
+        { "plain", shown(new ConfirmWindow()), 0, 1, true, "OK", "Cancel" },
+        { "game look", shown(new ConfirmWindowRZ()), Button::noCode, Button::noCode, false, "OK", "CANCEL" },
+        { "quit", shown(new ConfirmQuitWindow()), Button::noCode, Button::noCode, false, "QUIT", "CANCEL" },
+    };
+    auto label = [](Button* button) {
+        auto* field = dynamic_cast<TextField*>(button->getChildById(ConfirmChild::buttonLabel));
+        return field != nullptr ? field->getText() : std::string("(no label)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Button* confirm = c.window->getConfirmButton();
+        Button* cancel = c.window->getCancelButton();
+        EXPECT_EQ(confirm->getHotKey(), 73);
+        EXPECT_EQ(cancel->getHotKey(), 75);
+        EXPECT_EQ(confirm->hotKeyHint, c.hints);
+        EXPECT_EQ(cancel->hotKeyHint, c.hints);
+        EXPECT_EQ(confirm->getPadButton(), c.confirmPad);
+        EXPECT_EQ(cancel->getPadButton(), c.cancelPad);
+        EXPECT_EQ(label(confirm), c.confirmLabel);
+        EXPECT_EQ(label(cancel), c.cancelLabel);
+        EXPECT_EQ(c.window->getChildById(ConfirmChild::confirmButton), confirm);
+        EXPECT_EQ(c.window->getChildById(ConfirmChild::cancelButton), cancel);
+    }
+    KeyTable::resetForTests();
 }
 
 TEST_F(ConfirmWindowTest, TheHiddenCloseButtonOfAConfirmWindowIsTransparent)

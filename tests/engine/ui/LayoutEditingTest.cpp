@@ -2,11 +2,15 @@
 // saved edits per device model through the save store.
 #include "FocusTestSupport.h"
 #include "UIFixture.h"
+#include "UITime.h"
 #include "engine/core/BlobCodec.h"
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/ObjectPersistence.h"
+#include "engine/display/Layer2D.h"
 #include "engine/display/Sprite.h"
+#include "engine/display/UIBounds.h"
+#include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelButton.h"
 #include "engine/ui/LayoutManager.h"
@@ -14,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <map>
 #include <memory>
 #include <string>
@@ -160,6 +165,157 @@ TEST_F(LayoutEditingTest, AComponentDraggedBackOntoItsAnchorIsNotStored)
     frame();
     save();
     EXPECT_TRUE(unpackStringMap(store()["hud"]).empty());
+}
+
+TEST_F(LayoutEditingTest, AStoredEditDraggedBackOntoItsAnchorStaysThereAtTheNextRelayout)
+{
+    store()["hud"] = packStringMap({ { "10.stick.x", "150.000000" }, { "10.stick.y", "90.000000" } });
+    build();
+    ASSERT_FLOAT_EQ(component("stick").x, 150.0f);
+    manager->setState(LayoutManager::editStateEditor);
+    manager->getSavedPositionByName("stick")->setPosition(20.0f, 20.0f, 0.0f);
+    frame();
+    save();
+    EXPECT_TRUE(unpackStringMap(store()["hud"]).empty());
+    manager->relayout();
+    EXPECT_FLOAT_EQ(component("stick").x, 20.0f);
+    EXPECT_FLOAT_EQ(component("stick").y, 20.0f);
+}
+
+TEST_F(LayoutEditingTest, EditingOnTheScreenLayerCoversTheScreenAndHidesTheTopLayerAndOpenWindows)
+{
+    screen(480.0f, 320.0f, 0.05f, 0.0f, 0.0f, 0.1f);
+    auto layer = std::make_unique<Layer2D>();
+    layer->setWidth(200.0f);
+    layer->setHeight(100.0f);
+    Sprite topLayer;
+    layer2DHooks().screenLayer = [&layer] { return layer.get(); };
+    layoutEditHooks().topLayer = [&topLayer] { return &topLayer; };
+    auto* window = new Window();
+    layer->addWindow(window);
+    window->open(false);
+    ASSERT_TRUE(window->isOpen());
+    auto* stick = new Sprite();
+    stick->setName("stick");
+    stick->setWidth(40.0f);
+    stick->setHeight(40.0f);
+    layer->addChild(stick);
+    {
+        LayoutManager editing("hud", layer.get(), false);
+        editing.addComponent(stick, "stick", 6, false, 20.0f, 20.0f, 0.0f);
+        editing.setEditBoundsByName("stick", 0.0f, 0.0f, 200.0f, 100.0f);
+        editing.setState(LayoutManager::editStateEditor);
+        const corvane::UIBounds& bounds = corvane::uiBounds();
+        DisplayObject* overlay = layer->getChildAt(0);
+        ASSERT_EQ(overlay->getName(), "layoutManagerEditOverlay");
+        EXPECT_FLOAT_EQ(overlay->width, bounds.getScreenWidthInPoints());
+        EXPECT_FLOAT_EQ(overlay->height, bounds.getScreenHeightInPoints());
+        EXPECT_NE(bounds.getLeftInPoints(), 0.0f);
+        EXPECT_FLOAT_EQ(overlay->x, -bounds.getLeftInPoints());
+        EXPECT_FLOAT_EQ(overlay->y, -bounds.getTopInPoints());
+        EXPECT_FLOAT_EQ(topLayer.alpha, 0.0f);
+        EXPECT_FALSE(topLayer.isVisible());
+        EXPECT_EQ(window->cullMode, 2);
+        EXPECT_FALSE(window->isVisible());
+        editing.setState(LayoutManager::editStateNormal);
+        EXPECT_FLOAT_EQ(topLayer.alpha, 1.0f);
+        EXPECT_TRUE(topLayer.isVisible());
+        EXPECT_EQ(window->cullMode, 0);
+        EXPECT_TRUE(window->isVisible());
+    }
+    layoutEditHooks() = LayoutEditHooks {};
+    layer2DHooks().screenLayer = nullptr;
+    layer.reset();
+}
+
+TEST_F(LayoutEditingTest, SavedPositionsAreWrittenWithAPointWhateverTheLocale)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma";
+    build();
+    manager->setState(LayoutManager::editStateEditor);
+    manager->getSavedPositionByName("stick")->setPosition(150.5f, 90.25f, 0.0f);
+    frame();
+    save();
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(
+        unpackStringMap(store()["hud"]), (StringMap { { "10.stick.x", "150.500000" }, { "10.stick.y", "90.250000" } }));
+}
+
+TEST_F(LayoutEditingTest, EditBoundsMakeNamesEditableAndClearingForgetsTheirFixedPlace)
+{
+    store()["hud"] = packStringMap({ { "10.stick.x", "150.000000" }, { "10.stick.y", "90.000000" } });
+    build();
+    EXPECT_TRUE(manager->isEdited("stick"));
+    EXPECT_FALSE(manager->isEdited("label"));
+    EXPECT_FALSE(manager->isEdited("nothing")) << "a name without a component";
+    manager->setEditBoundsForAll(10.0f, 20.0f, 110.0f, 70.0f);
+    EXPECT_TRUE(manager->isEdited("label"));
+    manager->setState(LayoutManager::editStateDragging);
+    auto& label = dynamic_cast<Sprite&>(component("label"));
+    EXPECT_TRUE(label.draggable);
+    EXPECT_FLOAT_EQ(label.dragBounds.x, 10.0f);
+    EXPECT_FLOAT_EQ(label.dragBounds.y, 20.0f);
+    EXPECT_FLOAT_EQ(label.dragBounds.width, 100.0f);
+    EXPECT_FLOAT_EQ(label.dragBounds.height, 50.0f);
+    // Bounds given while dragging take effect at once.
+    manager->setEditBoundsByName("fire", 300.0f, 0.0f, 480.0f, 100.0f);
+    auto& fire = dynamic_cast<Sprite&>(component("fire"));
+    EXPECT_FLOAT_EQ(fire.dragBounds.x, 300.0f);
+    EXPECT_FLOAT_EQ(fire.dragBounds.height, 100.0f);
+    manager->setState(LayoutManager::editStateNormal);
+    EXPECT_FALSE(label.draggable);
+    ASSERT_FLOAT_EQ(component("stick").x, 150.0f);
+    manager->clearEditByName("stick");
+    EXPECT_FALSE(manager->isEdited("stick"));
+    manager->relayout();
+    EXPECT_FLOAT_EQ(component("stick").x, 20.0f);
+    EXPECT_FLOAT_EQ(component("stick").y, 20.0f);
+}
+
+TEST_F(LayoutEditingTest, ThePromptStaysFourSecondsThenFadesAwayAndLeaves)
+{
+    // The display layer removes a faded target from its parent.
+    installDisplayTweenHooks();
+    build();
+    manager->promptText = "Move things";
+    manager->setState(LayoutManager::editStateEditor);
+    auto* prompt = dynamic_cast<TextField*>(container->getChildByName("layoutPromptText"));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->getText(), "Move things");
+    EXPECT_FLOAT_EQ(prompt->width, 480.0f);
+    EXPECT_FLOAT_EQ(prompt->y, 320.0f - prompt->getTextHeight() - 10.0f);
+    advanceUiTime(3.9f);
+    ASSERT_EQ(container->getChildByName("layoutPromptText"), prompt);
+    EXPECT_FLOAT_EQ(prompt->alpha, 1.0f);
+    advanceUiTime(0.35f);
+    EXPECT_LT(prompt->alpha, 1.0f);
+    EXPECT_GT(prompt->alpha, 0.0f);
+    advanceUiTime(0.5f);
+    Object::runPendingDeletions();
+    EXPECT_EQ(container->getChildByName("layoutPromptText"), nullptr);
+    manager->setState(LayoutManager::editStateNormal);
+}
+
+TEST_F(LayoutEditingTest, AnEditorButtonGivenAgainStaysAliveAndAnswersOnce)
+{
+    build();
+    auto* done = new Button();
+    manager->setEditDoneButton(done);
+    const WeakPointer<Button> alive(done);
+    manager->setEditDoneButton(done);
+    frame();
+    Object::runPendingDeletions();
+    ASSERT_NE(alive.get(), nullptr);
+    EXPECT_EQ(manager->getEditDoneButton(), done);
+    EXPECT_EQ(done->getParent(), container.get());
+    HeardEvents heard;
+    manager->addEventListener(LayoutManager::editingEndedEvent, Functor(&heard, &HeardEvents::hear));
+    manager->setState(LayoutManager::editStateEditor);
+    done->dispatch(ButtonEventType::click);
+    EXPECT_EQ(heard.types.size(), 1u);
 }
 
 TEST_F(LayoutEditingTest, EditsOfAnotherDeviceModelAreNotApplied)

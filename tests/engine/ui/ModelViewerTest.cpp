@@ -75,6 +75,75 @@ TEST_F(ModelViewerTest, MomentumLosesTheFrictionEachFrameAndStopsBelowATenth)
     EXPECT_FLOAT_EQ(viewer->yawVelocity, 0.0f);
 }
 
+TEST_F(ModelViewerTest, SizingToTheObjectRoundsUpToTensPlusTheMarginAndNeverBelowTen)
+{
+    struct Case {
+        const char* what;
+        float objectWidth, objectHeight, objectScale, scaleFactor, margin;
+        float width, height;
+    };
+    const Case cases[] = {
+        { "scaled object with a margin", 40.0f, 60.0f, 1.5f, 1.0f, 4.0f, 64.0f, 94.0f },
+        { "partial tens round up", 41.0f, 1.0f, 1.0f, 1.0f, 0.0f, 50.0f, 10.0f },
+        { "the scale factor counts", 40.0f, 60.0f, 1.0f, 0.5f, 0.0f, 20.0f, 30.0f },
+        { "an object of no size", 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 10.0f, 10.0f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        viewer->sizeFromBackground = false;
+        viewer->sizeToObject = true;
+        viewer->fitMargin = c.margin;
+        viewer->objectScaleFactor = c.scaleFactor;
+        auto* object = new Sprite();
+        object->width = c.objectWidth;
+        object->height = c.objectHeight;
+        object->setScale(c.objectScale, c.objectScale, c.objectScale);
+        viewer->setModel(object);
+        EXPECT_FLOAT_EQ(viewer->width, c.width);
+        EXPECT_FLOAT_EQ(viewer->height, c.height);
+        EXPECT_FLOAT_EQ(viewer->holderObject()->x, c.width / 2.0f);
+    }
+}
+
+TEST_F(ModelViewerTest, SpinButtonsAndTheHintArePlacedByTheBoxSize)
+{
+    viewer->addSpinButtons();
+    Button* left = viewer->spinLeftButton();
+    Button* right = viewer->spinRightButton();
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_FLOAT_EQ(left->x, 5.0f);
+    EXPECT_FLOAT_EQ(left->y, 35.0f);
+    EXPECT_FLOAT_EQ(right->x, 165.0f);
+    EXPECT_FLOAT_EQ(right->y, 35.0f);
+    DisplayObject* hint = viewer->getChildById(ModelViewerChild::hint);
+    ASSERT_NE(hint, nullptr);
+    hint->width = 20.0f;
+    hint->height = 10.0f;
+    viewer->hintOffset = { 3.0f, 4.0f };
+    viewer->updateLayout();
+    EXPECT_FLOAT_EQ(hint->x, 93.0f);
+    EXPECT_FLOAT_EQ(hint->y, 49.0f);
+}
+
+TEST_F(ModelViewerTest, LockedAxesIgnoreTurnsAndAnExternalZoomLeavesTheObjectsScale)
+{
+    viewer->yawLocked = true;
+    viewer->setRotation(40.0f, 10.0f, 0.0f);
+    EXPECT_FLOAT_EQ(viewer->getYaw(), 0.0f);
+    EXPECT_FLOAT_EQ(viewer->getPitch(), 10.0f);
+    viewer->yawLocked = false;
+    viewer->pitchLocked = true;
+    viewer->setRotation(40.0f, 20.0f, 0.0f);
+    EXPECT_FLOAT_EQ(viewer->getYaw(), 40.0f);
+    EXPECT_FLOAT_EQ(viewer->getPitch(), 10.0f);
+    viewer->externalZoom = true;
+    viewer->setZoom(2.0f);
+    advanceUiTime(1.0f);
+    EXPECT_FLOAT_EQ(viewer->zoom, 2.0f);
+    EXPECT_FLOAT_EQ(model->scaleX, 1.0f);
+}
+
 TEST_F(ModelViewerTest, DraggingTurnsAndLeavesMomentumButOnlyTheDragFingerEndsIt)
 {
     InputEvent down = touch(InputEvent::TOUCH_BEGAN, 100.0f, 50.0f, 2);

@@ -94,6 +94,48 @@ TEST_F(ProgressBarTest, SegmentCountsFollowTheValuePerSegmentOrTheSegmentLength)
     }
 }
 
+TEST_F(ProgressBarTest, TheWorkedCountsAndLitPieces)
+{
+    struct Case {
+        const char* what;
+        float barWidth;
+        double maximum;
+        double perSegment;
+        double length;
+        double value;
+        std::size_t pieces;
+        int lit;
+        float pieceWidth;
+    };
+    // Gaps of 2 everywhere.
+    const Case cases[] = {
+        { "ten pieces, 35 lights four", 100, 100.0, 10.0, 0.0, 35.0, 10, 4, 8.2f },
+        { "value 0 lights none", 100, 100.0, 10.0, 0.0, 0.0, 10, 0, 8.2f },
+        { "3.33 rounds to three", 100, 1.0, 0.3, 0.0, 1.0, 3, 3, 100.0f / 3.0f - 2.0f + 2.0f / 3.0f },
+        { "0.4 rounds to none", 100, 0.1, 0.25, 0.0, 0.1, 0, 0, 0.0f },
+        { "a hundred in 40 points become fourteen", 40, 100.0, 1.0, 0.0, 100.0, 14, 14, 1.0f },
+        { "a segment longer than the bar", 100, 100.0, 0.0, 150.0, 50.0, 0, 0, 0.0f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressBar& bar = make(c.barWidth, 10.0f, 0.0, c.maximum, 0.0);
+        if (c.length > 0.0)
+            bar.setSegmentLength("", 1, false, c.length, 2.0f, 0.0f, 0.0f);
+        else
+            bar.setSegments("", 1, false, c.perSegment, 2.0f, 0.0f, 0.0f);
+        bar.setValue(true, c.value);
+        const std::vector<DisplayObject*> pieces = bar.getSegments();
+        ASSERT_EQ(pieces.size(), c.pieces);
+        int lit = 0;
+        for (DisplayObject* piece : pieces)
+            lit += piece->alpha > 0.0f ? 1 : 0;
+        EXPECT_EQ(lit, c.lit);
+        if (!pieces.empty()) {
+            EXPECT_NEAR(pieces.front()->width, c.pieceWidth, 1e-4);
+        }
+    }
+}
+
 TEST_F(ProgressBarTest, AZeroSegmentStepIsRefused)
 {
     ProgressBar& bar = make(100.0f, 10.0f, 0.0, 50.0, 25.0);
@@ -415,6 +457,30 @@ TEST_F(ProgressBarDataTest, OrientationLabelAndCapKeysApply)
     const DisplayObject* second = capped.getChildById(ProgressBarChild::secondCap);
     EXPECT_FLOAT_EQ(second->scaleX, 0.5f);
     EXPECT_FLOAT_EQ(second->scaleY, 0.5f);
+}
+
+TEST_F(ProgressBarDataTest, AGapWithoutASegmentLengthMakesSegmentsOfTheImagesWidth)
+{
+    fakeFillImage("bar_seg", 10.0f, 6.0f);
+    struct Case {
+        const char* json;
+        std::size_t pieces;
+    };
+    // (100 + 3) / (10 + 3) fits 7 segments of the image's width; (100 + 1) / (10 + 1) fits 9.
+    const Case cases[] = {
+        { R"({"w":"100","h":"6","bar_t":"bar_seg","bar_sp":"3"})", 7 },
+        { R"({"w":"100","h":"6","bar_t":"bar_seg","bar_sp":"1"})", 9 },
+        { R"({"w":"6","h":"100","bar_t":"bar_seg","bar_sp":"3","bar_dirV":"1"})", 7 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        ProgressBar& bar = applied(c.json);
+        const std::vector<DisplayObject*> pieces = bar.getSegments();
+        ASSERT_EQ(pieces.size(), c.pieces);
+        EXPECT_TRUE(bar.texturedSegments);
+        EXPECT_FLOAT_EQ(pieces.front()->width, 10.0f);
+        EXPECT_DOUBLE_EQ(bar.segmentLength, 10.0) << "the image's width, also for a vertical bar";
+    }
 }
 
 TEST_F(ProgressBarDataTest, ATinySegmentLengthCannotMakeTheBarAllocateWithoutBound)

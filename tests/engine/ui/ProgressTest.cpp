@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TEST(ProgressTest, ValuesAreClampedWithTheMinimumWinningAnInvertedRange)
@@ -47,6 +49,22 @@ TEST(ProgressTest, FractionsConvertThroughTheRange)
     EXPECT_DOUBLE_EQ(progress.getProgress(), 40.0);
     EXPECT_DOUBLE_EQ(progress.toFraction(70.0), 1.0);
     EXPECT_DOUBLE_EQ(progress.toFraction(95.0), 1.5) << "conversion does not clamp";
+}
+
+TEST(ProgressTest, ANotANumberValueOrRangeEndKeepsWhatWasStored)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Progress progress(0.0, 10.0, 4.0);
+    progress.setValue(true, nan);
+    EXPECT_DOUBLE_EQ(progress.getValue(), 4.0);
+    progress.setFraction(nan);
+    EXPECT_DOUBLE_EQ(progress.getValue(), 4.0);
+    progress.setRange(nan, 20.0);
+    progress.setMinimum(nan);
+    progress.setMaximum(nan);
+    EXPECT_DOUBLE_EQ(progress.getMinimum(), 0.0);
+    EXPECT_DOUBLE_EQ(progress.getMaximum(), 10.0);
+    EXPECT_DOUBLE_EQ(progress.getFraction(), 0.4);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -523,6 +524,163 @@ TEST_F(ScrollPaneTest, ATouchOnAVisibleBarGoesToTheBarAndNotToThePaneDrag)
         InputEvent up = touch(InputEvent::TOUCH_ENDED, 60.0f, c.y);
         pane->handleTouch(&up);
         across->stopDragging();
+    }
+}
+
+// A 20 x 20 page button.
+Button* makePageButton()
+{
+    auto* button = new Button();
+    button->width = 20.0f;
+    button->height = 20.0f;
+    return button;
+}
+
+// Four page buttons attached to the pane: left, right, up, down.
+std::array<Button*, 4> attachPageButtons(ScrollPane* pane)
+{
+    const std::array<Button*, 4> buttons = { makePageButton(), makePageButton(), makePageButton(), makePageButton() };
+    pane->setHorizontalScrollButtons(buttons[0], buttons[1]);
+    pane->setVerticalScrollButtons(buttons[2], buttons[3]);
+    return buttons;
+}
+
+TEST_F(ScrollPaneTest, PageButtonsSitAtTheEdgesAndShowOnlyWhereAPageStepCanStillMove)
+{
+    const auto [left, right, up, down] = attachPageButtons(pane);
+    EXPECT_EQ(left->getParent(), pane);
+    EXPECT_FLOAT_EQ(left->x, 0.0f);
+    EXPECT_FLOAT_EQ(left->y, 40.0f);
+    EXPECT_FLOAT_EQ(right->x, 80.0f);
+    EXPECT_FLOAT_EQ(right->y, 40.0f);
+    EXPECT_FLOAT_EQ(up->x, 40.0f);
+    EXPECT_FLOAT_EQ(up->y, 80.0f);
+    EXPECT_FLOAT_EQ(down->x, 40.0f);
+    EXPECT_FLOAT_EQ(down->y, 0.0f);
+    struct Case {
+        const char* what;
+        float contentWidth;
+        float scrollX;
+        float scrollY;
+        bool left, right, up, down;
+    };
+    const Case cases[] = {
+        { "at the start", 300.0f, 0.0f, 0.0f, false, true, false, true },
+        { "at the end", 300.0f, 200.0f, 300.0f, true, false, true, false },
+        { "in the middle", 300.0f, 100.0f, 0.5f, true, true, false, true },
+        { "less than half a page to scroll", 140.0f, 20.0f, 150.0f, false, false, true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        content->width = c.contentWidth;
+        pane->updateLayout();
+        pane->scrollTo(-1, c.scrollX, c.scrollY, 0.0f, 0.0f);
+        pane->updateScrollBars();
+        EXPECT_FLOAT_EQ(left->alpha, c.left ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(right->alpha, c.right ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(up->alpha, c.up ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(down->alpha, c.down ? 1.0f : 0.0f);
+    }
+}
+
+TEST_F(ScrollPaneTest, PageButtonClicksScrollOnePageOverAFifthOfASecond)
+{
+    const auto [left, right, up, down] = attachPageButtons(pane);
+    pane->pageSize = 30.0f;
+    struct Case {
+        Button* button;
+        float x, y;
+    };
+    for (const Case& c : { Case { right, 30.0f, 0.0f }, Case { down, 30.0f, 30.0f }, Case { right, 60.0f, 30.0f },
+             Case { left, 30.0f, 30.0f }, Case { up, 30.0f, 0.0f } }) {
+        c.button->dispatchButtonEvent(ButtonEventType::click, nullptr);
+        EXPECT_FLOAT_EQ(pane->getScrollX(), c.x);
+        EXPECT_FLOAT_EQ(pane->getScrollY(), c.y);
+        advanceUiTime(0.25f);
+        EXPECT_NEAR(pane->getContentOffsetX(), c.x, 1e-3f);
+        EXPECT_NEAR(pane->getContentOffsetY(), c.y, 1e-3f);
+    }
+}
+
+TEST_F(ScrollPaneTest, ReplacedPageButtonsLeaveThePaneAndPageNoMore)
+{
+    Button* oldLeft = makePageButton();
+    Button* oldRight = makePageButton();
+    pane->setHorizontalScrollButtons(oldLeft, oldRight);
+    WeakPointer<Button> oldRightAlive(oldRight);
+    Button* newLeft = makePageButton();
+    Button* newRight = makePageButton();
+    pane->setHorizontalScrollButtons(newLeft, newRight);
+    frames(1);
+    for (Button* button : { newLeft, newRight })
+        EXPECT_EQ(button->getParent(), pane);
+    // The old pair is no longer shown over the pane.
+    const bool oldRightShown = oldRightAlive.get() != nullptr && oldRightAlive.get()->getParent() == pane;
+    EXPECT_FALSE(oldRightShown);
+    if (Button* stale = oldRightAlive.get(); stale != nullptr)
+        stale->dispatchButtonEvent(ButtonEventType::click, nullptr);
+    EXPECT_FLOAT_EQ(pane->getScrollX(), 0.0f);
+    // Giving the same pair again keeps one listener: one click pages once.
+    pane->setHorizontalScrollButtons(newLeft, newRight);
+    EXPECT_EQ(newRight->getParent(), pane);
+    pane->pageSize = 30.0f;
+    newRight->dispatchButtonEvent(ButtonEventType::click, nullptr);
+    EXPECT_FLOAT_EQ(pane->getScrollX(), 30.0f);
+}
+
+TEST_F(ScrollPaneTest, ScriptedScrollsJumpToTheirStartAndGlideToTheirEnd)
+{
+    struct Case {
+        const char* what;
+        void (ScrollPane::*scripted)(std::int32_t, float, float, float);
+        float fraction;
+        float startX, startY, endX, endY;
+    };
+    const Case cases[] = {
+        { "y from a fraction", &ScrollPane::animateYFromFraction, 0.5f, 0.0f, 150.0f, 0.0f, 0.0f },
+        { "x from a fraction", &ScrollPane::animateXFromFraction, 0.25f, 50.0f, 0.0f, 0.0f, 0.0f },
+        { "y to the end", &ScrollPane::animateYToEnd, 0.25f, 0.0f, 225.0f, 0.0f, 300.0f },
+        { "x to the end", &ScrollPane::animateXToEnd, 0.25f, 150.0f, 0.0f, 200.0f, 0.0f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pane->scrollTo(-1, 10.0f, 10.0f, 0.0f, 0.0f);
+        (pane->*c.scripted)(-1, 0.3f, c.fraction, 0.0f);
+        EXPECT_NEAR(pane->getContentOffsetX(), c.startX, 1e-3f);
+        EXPECT_NEAR(pane->getContentOffsetY(), c.startY, 1e-3f);
+        advanceUiTime(0.5f);
+        EXPECT_NEAR(pane->getContentOffsetX(), c.endX, 1e-3f);
+        EXPECT_NEAR(pane->getContentOffsetY(), c.endY, 1e-3f);
+    }
+}
+
+TEST_F(ScrollPaneTest, FittingAndShrinkingTakeTheContentSizeOnTheAskedAxes)
+{
+    struct Case {
+        const char* what;
+        bool shrink;
+        float paneWidth, paneHeight;
+        bool toWidth, toHeight;
+        bool changed;
+        float width, height;
+    };
+    const Case cases[] = {
+        { "fit both", false, 100.0f, 100.0f, true, true, true, 300.0f, 400.0f },
+        { "fit width only", false, 100.0f, 100.0f, true, false, true, 300.0f, 100.0f },
+        { "fit neither", false, 100.0f, 100.0f, false, false, false, 100.0f, 100.0f },
+        { "shrink a smaller pane", true, 100.0f, 100.0f, true, true, false, 100.0f, 100.0f },
+        { "shrink a larger pane", true, 500.0f, 100.0f, true, true, true, 300.0f, 100.0f },
+        { "shrink an empty width", true, 0.0f, 450.0f, true, true, true, 300.0f, 400.0f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pane->setSize(c.paneWidth, c.paneHeight);
+        const bool changed
+            = c.shrink ? pane->shrinkToContent(c.toWidth, c.toHeight) : pane->fitToContent(c.toWidth, c.toHeight);
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_FLOAT_EQ(pane->width, c.width);
+        EXPECT_FLOAT_EQ(pane->height, c.height);
+        EXPECT_FLOAT_EQ(pane->rangeX, std::max(0.0f, 300.0f - c.width));
     }
 }
 
