@@ -181,6 +181,8 @@ public:
     static constexpr float tooltipBoxPadding = 3.0f;
     static constexpr float tooltipPhoneScale = 1.0f;
     static constexpr float tooltipScale = 0.75f;
+    // A fixed-size tooltip on a pointer device is this many screen units per UI unit tall.
+    static constexpr float tooltipFixedScreenScale = 1.6f;
     static constexpr std::int32_t black = 0x000000;
     static constexpr std::int32_t tooltipAreaColor = 0xFF0000;
     // How long a dismissing touch keeps the button disabled, and the fade of that dismissal.
@@ -251,6 +253,8 @@ public:
     bool tooltipIsClickable = false;
     bool tooltipOnPress = true;
     bool tooltipSuppressed = false;
+    // On a pointer device the tooltip keeps its size on screen whatever the UI scale.
+    bool tooltipFixedSize = false;
     float tooltipBackgroundAlpha = defaultTooltipBackgroundAlpha;
     float tooltipFadeIn = defaultTooltipFadeIn;
     float tooltipDelay = defaultTooltipDelay;
@@ -278,6 +282,8 @@ public:
     // An empty text destroys the box.
     virtual void setTooltip(const std::string& text, const std::string& style);
     virtual void showTooltip(float fadeIn, float delay);
+    // The uniform scale a shown tooltip takes on this device.
+    float tooltipBoxScale() const;
     virtual void hideTooltip(float duration, float delay);
     virtual void hideHighlight(float duration);
 

@@ -86,8 +86,13 @@ void applyBackgroundSize(Button& button, const Data& node)
         else
             background->setHeight(value);
     };
+    const float previousWidth = background->width;
+    const float previousHeight = background->height;
     side("w", UIProperty::width, true);
     side("h", UIProperty::height, false);
+    if (const std::string* text = node.findChildText("wh_balance"); text != nullptr && !text->empty() && *text != "0")
+        UIComponent::fitSizeToAspect(
+            *background, *text == "1" || text->starts_with("Max"), previousWidth, previousHeight);
 }
 
 std::vector<std::int32_t> colorChannels(const std::string& text)
@@ -164,8 +169,10 @@ void applyHotKeyList(Button& button, const std::string& text)
         button.setActionId(pieces[4]);
 }
 
-void applyPositionKeys(Button& button, const Data& node)
+void applyPlacementKeys(Button& button, Data& node)
 {
+    button.applyPivotKey(node, "rx", true);
+    button.applyPivotKey(node, "ry", false);
     button.setPosition(0.0f, 0.0f, 0.0f);
     if (const std::string* text = node.findChildText("x"); text != nullptr)
         if (const float value = parseTweenX(UIProperty::x, *text, &button, &button.x); std::isfinite(value))
@@ -173,6 +180,7 @@ void applyPositionKeys(Button& button, const Data& node)
     if (const std::string* text = node.findChildText("y"); text != nullptr)
         if (const float value = parseTweenY(UIProperty::y, *text, &button, &button.y); std::isfinite(value))
             button.setPosition(button.x, value, button.z);
+    button.applyAlignmentKey(node);
 }
 
 } // namespace ButtonDataKeys

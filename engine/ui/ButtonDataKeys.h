@@ -16,7 +16,8 @@ namespace ButtonDataKeys {
 
 // "texture" with its frame keys, "anim" and "texture_tile", applied to the background.
 void applyBackgroundTexture(Button& button, const Data& node);
-// "w" and "h" on the background; a value that does not evaluate keeps the size (logged).
+// "w" and "h" on the background (a value that does not evaluate keeps the size, logged),
+// then "wh_balance": the background keeps the aspect of the size it had before them.
 void applyBackgroundSize(Button& button, const Data& node);
 // The red, green and blue pieces of "r,g,b" (spaces ignored, decimal, low 8 bits), as far as
 // they go (at most three).
@@ -30,8 +31,9 @@ std::string withLineBreaks(const std::string& text);
 std::optional<std::pair<float, float>> fitBox(const std::string& text, float baseWidth, float baseHeight);
 // "h,v,dx,dy,action": the key-hint anchor, offsets and input action of the button.
 void applyHotKeyList(Button& button, const std::string& text);
-// Resets the position and applies "x" and "y" again (transitions allowed).
-void applyPositionKeys(Button& button, const Data& node);
+// With the final size: the pivot ("rx", "ry"), then the position reset and "x" and "y"
+// applied again (transitions allowed), then "ori" against the parent or the "ref" sibling.
+void applyPlacementKeys(Button& button, Data& node);
 // The number of a key's text, or the fallback when absent.
 float numberOr(const Data& node, const char* key, float fallback);
 

@@ -1,4 +1,5 @@
 #include "engine/core/AnimatorObject.h"
+#include "engine/core/EngineGlobals.h"
 #include "engine/core/IGamePad.h"
 #include "engine/core/KeyTable.h"
 #include "engine/display/Fill.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 std::string Button::pauseGlyphText;
 
@@ -430,6 +432,8 @@ LabelBox* Button::makeKeyHint(const LabelBox& model)
 {
     auto* box = new LabelBox();
     box->autoSize = false;
+    // The template's layout mode: where its label sits vertically in the box.
+    box->labelVAlign = model.labelVAlign;
     box->paddingTop = model.paddingTop;
     box->paddingBottom = model.paddingBottom;
     box->paddingLeft = model.paddingLeft;
@@ -444,9 +448,14 @@ LabelBox* Button::makeKeyHint(const LabelBox& model)
             to->setAlignment(from->alignment, to->verticalAlignment);
             to->setTextColor(from->color);
         }
-    if (const Sprite* from = model.background(); from != nullptr)
-        if (Sprite* to = box->background(); to != nullptr)
-            to->setColor(from->getColor(), -1.0f);
+    // The box's own colour, drawn as a plain rectangle behind the glyph in solid-colour mode
+    // (the background child shows the glyph image untinted).
+    box->setSolidColor(model.solidColor);
+    box->setColor(model.getColor(), -1.0f);
+    if (model.getBorder() != nullptr) {
+        const auto& c = model.borderColor;
+        box->setBorder((c[0] << 16) | (c[1] << 8) | c[2], model.borderAlpha, model.borderWidth);
+    }
     keyHint = box;
     addChild(box);
     if (keyHintOffsetX == 0.0f)
@@ -666,7 +675,7 @@ void Button::showTooltip(float fadeIn, float delay)
     if (tooltipSuppressed || tooltipShown || box == nullptr)
         return;
     tooltipShown = true;
-    const float scale = buttonServices().deviceClass == 0 ? tooltipPhoneScale : tooltipScale;
+    const float scale = tooltipBoxScale();
     box->setScale(scale, scale, scale);
     if (box->getParent() == nullptr && buttonServices().topLayer)
         if (DisplayObject* top = buttonServices().topLayer(); top != nullptr)
@@ -677,6 +686,17 @@ void Button::showTooltip(float fadeIn, float delay)
     else
         AnimatorObject::animateAlpha(defaultAnimator(), box, 0, &box->alpha, 0, fadeIn, 1.0f, delay);
     dispatchButtonEvent(ButtonEventType::tooltipShown, nullptr);
+}
+
+float Button::tooltipBoxScale() const
+{
+    const std::int32_t deviceClass = buttonServices().deviceClass;
+    if (deviceClass == ButtonServices::pointerDeviceClass && tooltipFixedSize) {
+        // Before the screen size is known the UI scale is unset: the usual scale stands in.
+        if (const float ui = uiScale(); ui > 0.0f && std::isfinite(ui))
+            return tooltipFixedScreenScale / ui;
+    }
+    return deviceClass == ButtonServices::phoneDeviceClass ? tooltipPhoneScale : tooltipScale;
 }
 
 void Button::hideTooltip(float duration, float delay)

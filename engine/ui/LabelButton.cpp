@@ -288,7 +288,7 @@ void LabelButton::applyData(Data* node)
     if (const std::string* text = node->findChildText("hotkey"); text != nullptr && !text->empty())
         ButtonDataKeys::applyHotKeyList(*this, *text);
     updateLayout();
-    ButtonDataKeys::applyPositionKeys(*this, *node);
+    ButtonDataKeys::applyPlacementKeys(*this, *node);
 }
 
 void LabelButton::applyIconKeys(Data& node)

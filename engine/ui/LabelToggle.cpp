@@ -230,7 +230,7 @@ void LabelToggle::applyData(Data* node)
     updateLayout();
     setSelected(false);
     finishAnimationsOf(this, true);
-    ButtonDataKeys::applyPositionKeys(*this, *node);
+    ButtonDataKeys::applyPlacementKeys(*this, *node);
     if (const std::string* text = node->findChildText("sel"); text != nullptr)
         setSelected(parseFloat(*text) != 0.0f);
     finishAnimationsOf(this, true);

@@ -1,6 +1,8 @@
 // The button's decorations: its size from the background, the icon fit and placement, the
 // badge on its corner and on top, the highlight, the touch padding and the key-glyph hint.
 #include "FocusTestSupport.h"
+#include "UITouch.h"
+#include "engine/core/EngineGlobals.h"
 #include "engine/core/KeyTable.h"
 #include "engine/display/Sprite.h"
 #include "engine/text/TextField.h"
@@ -321,6 +323,56 @@ TEST_F(ButtonDecorationsTest, PadHintsShowTheGlyphOfThePadButton)
     Button::pauseGlyphText.clear();
 }
 
+TEST_F(ButtonDecorationsTest, ANewKeyHintCopiesTheTemplatesLook)
+{
+    struct Case {
+        bool framed;
+        bool solid;
+        std::int32_t layoutMode;
+        float buttonScale;
+        float hintScale;
+    } const cases[] = {
+        // The application's template on a pointer device, on a button drawn at twice its size.
+        { true, true, 6, 2.0f, 0.2f },
+        { false, false, 0, 1.0f, 0.4f },
+        { true, false, 1, 0.0f, 0.4f },
+    };
+    testPad->connected = false;
+    KeyTable::setKeyboardAttached(true);
+    for (const Case& c : cases) {
+        root->destroyAllChildren();
+        Object::runPendingDeletions();
+        button = new Button();
+        root->addChild(button);
+        makeTemplate();
+        model->setScale(0.4f, 0.4f, 0.4f);
+        model->setSolidColor(c.solid);
+        model->labelVAlign = c.layoutMode;
+        model->setPadding(-1.0f, 4.0f, 1.0f, 7.0f);
+        model->setColor(0x333333, -1.0f);
+        if (c.framed)
+            model->setBorder(0x555555, 1.0f, 1.5f);
+        button->setScale(c.buttonScale, c.buttonScale, 1.0f);
+        button->setHotKey(5, true, false, false);
+        const LabelBox* box = button->keyHint.get();
+        ASSERT_NE(box, nullptr) << c.framed;
+        EXPECT_FALSE(box->autoSize);
+        EXPECT_EQ(box->labelVAlign, c.layoutMode);
+        EXPECT_FLOAT_EQ(box->paddingLeft, 7.0f);
+        EXPECT_FLOAT_EQ(box->paddingTop, -1.0f);
+        EXPECT_FLOAT_EQ(box->scaleX, c.hintScale) << c.buttonScale;
+        EXPECT_EQ(box->solidColor, c.solid);
+        EXPECT_EQ(box->getColor(), 0x333333);
+        ASSERT_EQ(box->getBorder() != nullptr, c.framed);
+        if (c.framed) {
+            EXPECT_EQ(box->getBorder()->getColor(), 0x555555);
+            EXPECT_FLOAT_EQ(box->borderWidth, 1.5f);
+        }
+        Button::keyHintTemplate() = nullptr;
+        model.reset();
+    }
+}
+
 TEST_F(ButtonDecorationsTest, TheKeyHintIsAnchoredAtTheBottomRightCornerByDefault)
 {
     makeTemplate();
@@ -431,6 +483,77 @@ TEST_F(ButtonTooltipTest, AClickableTooltipIsDismissedByAPressOnItsArea)
     ASSERT_TRUE(button->isTooltipShown());
     area->dispatchButtonEvent(ButtonEventType::press, nullptr);
     EXPECT_FALSE(button->tooltipShown);
+}
+
+TEST_F(ButtonTooltipTest, TheShownScaleFollowsTheDeviceClassAndAFixedSizeOnPointerDevices)
+{
+    struct Case {
+        std::int32_t deviceClass;
+        bool fixedSize;
+        bool screenKnown;
+        float scale;
+    } const cases[] = {
+        { 0, false, true, 1.0f },
+        { 0, true, true, 1.0f },
+        { 1, true, true, 0.75f },
+        { 2, false, true, 0.75f },
+        // 960 x 640 landscape: 2 screen units per UI unit, so 1.6 / 2.
+        { 2, true, true, 0.8f },
+        { 2, true, false, 0.75f },
+    };
+    for (const Case& c : cases) {
+        resetEngineGlobalsForTests();
+        if (c.screenKnown)
+            computeUiScale(960.0f, 640.0f, true);
+        buttonServices().deviceClass = c.deviceClass;
+        button->tooltipFixedSize = c.fixedSize;
+        button->hideTooltip(0.0f, 0.0f);
+        button->showTooltip(0.0f, 0.0f);
+        const LabelBox& box = *button->tooltip.get();
+        EXPECT_FLOAT_EQ(box.scaleX, c.scale) << c.deviceClass << " " << c.fixedSize << " " << c.screenKnown;
+        EXPECT_FLOAT_EQ(box.scaleY, c.scale);
+    }
+    resetEngineGlobalsForTests();
+}
+
+TEST_F(ButtonTooltipTest, TheFrameUpdateHidesAPressTooltipNobodyHoldsOrThatCannotBeSeen)
+{
+    enum class Arrange { heldByTouch, heldButTransparent, heldButCulled, shownWithoutHolder, clickableWithoutHolder };
+    struct Case {
+        Arrange arrange;
+        bool stillShown;
+    } const cases[] = {
+        { Arrange::heldByTouch, true },
+        { Arrange::heldButTransparent, false },
+        { Arrange::heldButCulled, false },
+        { Arrange::shownWithoutHolder, false },
+        { Arrange::clickableWithoutHolder, true },
+    };
+    button->acceptsAnywhere = true;
+    button->tooltipDelay = 0.0f;
+    button->tooltipFadeIn = 0.0f;
+    for (const Case& c : cases) {
+        const int index = static_cast<int>(c.arrange);
+        button->release();
+        button->hideTooltip(0.0f, 0.0f);
+        button->setTooltipClickable(c.arrange == Arrange::clickableWithoutHolder);
+        button->alpha = 1.0f;
+        button->culled = false;
+        if (c.arrange == Arrange::shownWithoutHolder || c.arrange == Arrange::clickableWithoutHolder) {
+            button->showTooltip(0.0f, 0.0f);
+        } else {
+            InputEvent down = touch(0, 10.0f, 10.0f);
+            button->handleTouch(&down);
+            ASSERT_TRUE(button->isPressed()) << index;
+        }
+        ASSERT_TRUE(button->isTooltipShown()) << index;
+        if (c.arrange == Arrange::heldButTransparent)
+            button->alpha = 0.0f;
+        if (c.arrange == Arrange::heldButCulled)
+            button->culled = true;
+        frames(1);
+        EXPECT_EQ(button->tooltipShown, c.stillShown) << index;
+    }
 }
 
 } // namespace

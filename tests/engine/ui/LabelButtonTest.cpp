@@ -34,6 +34,14 @@ protected:
         keyMappingHooks() = {};
         FocusTest::TearDown();
     }
+    LabelButton* fresh()
+    {
+        root->destroyAllChildren();
+        Object::runPendingDeletions();
+        button = new LabelButton();
+        root->addChild(button);
+        return button;
+    }
     LabelButton* button = nullptr;
 };
 
@@ -280,6 +288,111 @@ TEST_F(LabelButtonTest, IconKeysPlaceAnIconBelowTheLabelAndLaterVersionsFitIt)
     root->addChild(button);
     button->applyData(&empty);
     EXPECT_EQ(button->getIcon(), nullptr);
+}
+
+TEST_F(LabelButtonTest, TheBalanceKeyKeepsTheBackgroundImagesAspect)
+{
+    struct SizeCase {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> keys;
+        float width, height;
+    };
+    const std::vector<SizeCase> sizes = {
+        { "width only, covering", { { "w", "100" }, { "wh_balance", "1" } }, 100.0f, 50.0f },
+        { "both, covering", { { "w", "100" }, { "h", "80" }, { "wh_balance", "1" } }, 160.0f, 80.0f },
+        { "both, Max covers", { { "w", "100" }, { "h", "80" }, { "wh_balance", "Max" } }, 160.0f, 80.0f },
+        { "both, containing", { { "w", "100" }, { "h", "80" }, { "wh_balance", "inside" } }, 100.0f, 50.0f },
+        { "height only", { { "h", "25" }, { "wh_balance", "inside" } }, 50.0f, 25.0f },
+        { "zero does nothing", { { "w", "100" }, { "h", "100" }, { "wh_balance", "0" } }, 100.0f, 100.0f },
+        { "absent", { { "w", "100" }, { "h", "100" } }, 100.0f, 100.0f },
+    };
+    fakeImage("img_200x100", 200.0f, 100.0f);
+    for (const SizeCase& c : sizes) {
+        LabelButton* made = fresh();
+        Data data;
+        data.child("texture").setText("img_200x100");
+        for (const auto& [key, value] : c.keys)
+            data.child(key).setText(value);
+        made->applyData(&data);
+        EXPECT_FLOAT_EQ(made->getBackground()->width, c.width) << c.name;
+        EXPECT_FLOAT_EQ(made->getBackground()->height, c.height) << c.name;
+        EXPECT_FLOAT_EQ(made->width, c.width) << c.name << ": the button takes the background's size";
+    }
+}
+
+TEST_F(LabelButtonTest, PivotPositionAndAlignmentApplyAgainWithTheFinalSize)
+{
+    struct PlaceCase {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> keys;
+        float pivotX, pivotY, centreX, centreY;
+    };
+    // In a 300 x 200 parent holding a 50 x 50 sibling "mark" at its bottom-left corner; the
+    // button is 120 x 40 unless a case sizes it otherwise.
+    fakeImage("img_200x100", 200.0f, 100.0f);
+    const std::vector<PlaceCase> places = {
+        { "fractions of the final size", { { "rx", "0.5" }, { "ry", "1" } }, 60.0f, 40.0f, 0.0f, -20.0f },
+        { "points", { { "rx", "2" }, { "ry", "3" } }, 2.0f, 3.0f, 58.0f, 17.0f },
+        // The base keys see the whole 200 x 100 image; the background shows one of its two
+        // frames, 100 x 100.
+        { "fractions of the final size, not the image's",
+            { { "texture", "img_200x100" }, { "anim", "1" }, { "rx", "0.5" }, { "ry", "0.25" } }, 50.0f, 25.0f, 0.0f,
+            25.0f },
+        { "centred in the parent, offset by x", { { "ori", "4" }, { "x", "5" } }, 0.0f, 0.0f, 155.0f, 100.0f },
+        { "centred on the sibling", { { "ori", "4" }, { "ref", "mark" } }, 0.0f, 0.0f, 25.0f, 25.0f },
+        { "a missing sibling means the parent", { { "ori", "4" }, { "ref", "none" } }, 0.0f, 0.0f, 150.0f, 100.0f },
+    };
+    for (const PlaceCase& c : places) {
+        root->destroyAllChildren();
+        Object::runPendingDeletions();
+        auto* parent = new Sprite();
+        parent->setWidth(300.0f);
+        parent->setHeight(200.0f);
+        root->addChild(parent);
+        auto* mark = new Sprite();
+        mark->setName("mark");
+        mark->setWidth(50.0f);
+        mark->setHeight(50.0f);
+        parent->addChild(mark);
+        auto* made = new LabelButton();
+        made->setPosition(70.0f, 80.0f, 0.0f);
+        parent->addChild(made);
+        Data data;
+        for (const auto& [key, value] : c.keys)
+            data.child(key).setText(value);
+        if (data.findChild("texture") == nullptr) {
+            data.child("w").setText("120");
+            data.child("h").setText("40");
+        }
+        made->applyData(&data);
+        EXPECT_FLOAT_EQ(made->pivot.x, c.pivotX) << c.name;
+        EXPECT_FLOAT_EQ(made->pivot.y, c.pivotY) << c.name;
+        EXPECT_FLOAT_EQ(made->x - made->pivot.x + made->width / 2.0f, c.centreX) << c.name;
+        EXPECT_FLOAT_EQ(made->y - made->pivot.y + made->height / 2.0f, c.centreY) << c.name;
+    }
+}
+
+TEST_F(LabelButtonTest, TheScaleKeysScaleTheButtonItself)
+{
+    struct Case {
+        std::vector<std::pair<const char*, std::string>> keys;
+        float scaleX, scaleY;
+    } const cases[] = {
+        { { { "sx", "2" } }, 2.0f, 2.0f },
+        { { { "sx", "2" }, { "sy", "0.5" } }, 2.0f, 0.5f },
+        { { { "sy", "3" } }, 1.0f, 3.0f },
+    };
+    for (const Case& c : cases) {
+        LabelButton* made = fresh();
+        Data data;
+        data.child("w").setText("50");
+        for (const auto& [key, value] : c.keys)
+            data.child(key).setText(value);
+        made->applyData(&data);
+        EXPECT_FLOAT_EQ(made->scaleX, c.scaleX);
+        EXPECT_FLOAT_EQ(made->scaleY, c.scaleY);
+        EXPECT_FLOAT_EQ(made->getBackground()->scaleX, 1.0f) << "the background keeps its own scale";
+    }
 }
 
 } // namespace
