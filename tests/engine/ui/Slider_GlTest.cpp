@@ -17,10 +17,11 @@ protected:
         uipicture::SpritePictureTest::SetUp();
         FontSlots::resetForTests();
     }
+    // The visible flag alone does not keep a field from drawing: the labels are made clear.
     static void hideLabels(Slider& slider)
     {
         for (const std::int32_t id : { SliderChild::minimumLabel, SliderChild::maximumLabel, SliderChild::valueLabel })
-            slider.label(id)->visible = false;
+            slider.label(id)->setAlpha(0.0f);
     }
 };
 

@@ -1,5 +1,6 @@
-// The picture fixture of the UI controls' golden images: sprites drawn in painter's order
-// through a collecting queue on llvmpipe, a root mapping UI units onto the picture.
+// The picture fixture of the UI controls' golden images: sprites and text fields drawn in
+// painter's order through a collecting queue on llvmpipe, clipped by their scissor rectangles,
+// a root whose UI units the fixture maps onto the picture.
 #pragma once
 
 #include "UIFixture.h"
@@ -12,9 +13,17 @@
 #include "engine/graphics/TextureData.h"
 #include "engine/graphics/VertexStream.h"
 #include "engine/resources/BundleIndex.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/FontSlots.h"
+#include "engine/text/TextField.h"
+#include "engine/text/TextStyle.h"
+#include "engine/text/UsedCharacterSet.h"
+#include "engine/ui/ScrollPane.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
+#include "tests/engine/text/FontTestSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -53,6 +62,16 @@ protected:
         // The sprites' shared index buffer belongs to the context it was made on.
         Sprite::resetSharedStateForTests();
         setBundlePath(KM_BINARY_DIR "/game/assets");
+        resetFonts();
+        useInstalledTestFonts(FontLibrary::instance());
+        FontLibrary::instance().screenScale = [] { return 1.0f; };
+        UsedCharacterSet::current().clearUsedCharacters();
+        UsedCharacterSet::current().addAllAsciiCharacters();
+        // Clip rectangles are in the root's UI units; the scissor wants the picture's pixels.
+        pixelsPerUnit() = 1.0f;
+        savedPointRectToPixels_ = displayHooks().pointRectToPixels;
+        displayHooks().pointRectToPixels = &unitsToPixels;
+        resetScrollPaneHooksForTests();
         // The shader set-up of item drawing, with a collecting queue in place of its own.
         std::unique_ptr<RenderQueue> unused = startItemDrawing(queueTag, 16, framebuffer_);
         clearRenderQueueList(queueTag);
@@ -72,24 +91,72 @@ protected:
     void TearDown() override
     {
         if (!IsSkipped()) {
+            // The tree and its text fields go before the fonts they use.
             root_.reset();
             Object::runPendingDeletions();
             endItemDrawing(queueTag);
             TextureData::resetForTests();
             Sprite::resetSharedStateForTests();
+            resetFonts();
+            displayHooks().pointRectToPixels = savedPointRectToPixels_;
+            resetScrollPaneHooksForTests();
         }
         UIFixture::reset();
         GlGraphicsTest::TearDown();
     }
 
-    // A root that maps UI units onto the picture: (0, 0) at the bottom left, `unitsWide` across.
+    static void resetFonts()
+    {
+        TextStyleRegistry::resetForTests();
+        FontSlots::resetForTests();
+        FontLibrary::resetForTests();
+        textFieldHooks() = TextFieldHooks {};
+    }
+
+    // A root in UI units that the picture shows with (0, 0) at the bottom left and `unitsWide`
+    // across. It stands for the application's layer: scroll panes under it clip their content.
     DisplayObject& root(float unitsWide)
     {
         root_ = std::make_unique<DisplayObject>();
-        const float s = 2.0f / unitsWide;
-        root_->setScale(s, s * static_cast<float>(pictureWidth) / static_cast<float>(pictureHeight), 1.0f);
-        root_->setPosition(-1.0f, -1.0f, 0.0f);
+        pixelsPerUnit() = static_cast<float>(pictureWidth) / unitsWide;
+        const DisplayObject* layer = root_.get();
+        scrollPaneHooks().isApplicationLayer = [layer](const DisplayObject* node) { return node == layer; };
         return *root_;
+    }
+
+    // The picture's pixels for one UI unit of the root, set by root().
+    static float& pixelsPerUnit()
+    {
+        static float value = 1.0f;
+        return value;
+    }
+
+    // A clip rectangle in UI units as the picture's pixel rectangle (y up, as the scissor is).
+    static PixelRect unitsToPixels(const PointRect& rect, bool in3D)
+    {
+        (void)in3D;
+        const float k = pixelsPerUnit();
+        const auto pixel = [](float value) {
+            return std::isfinite(value) ? std::clamp(std::round(value), -32768.0f, 32767.0f) : 0.0f;
+        };
+        const float left = pixel(rect.x * k);
+        const float bottom = pixel(rect.y * k);
+        const float right = std::max(pixel((rect.x + rect.width) * k), left);
+        const float top = std::max(pixel((rect.y + rect.height) * k), bottom);
+        PixelRect out;
+        out.x = static_cast<std::int16_t>(left);
+        out.y = static_cast<std::int16_t>(bottom);
+        out.width = static_cast<std::uint16_t>(std::min(right - left, PixelRect::fullyClipped - 1.0f));
+        out.height = static_cast<std::uint16_t>(std::min(top - bottom, PixelRect::fullyClipped - 1.0f));
+        return out;
+    }
+
+    // A point of the root's UI units in the picture's clip space.
+    static std::array<float, 2> unitsToClip(float ux, float uy)
+    {
+        const float k = pixelsPerUnit();
+        return { ux * k * 2.0f / static_cast<float>(pictureWidth) - 1.0f,
+            uy * k * 2.0f / static_cast<float>(pictureHeight) - 1.0f };
     }
 
     // Draws the root's subtree in painter's order through the collecting queue.
@@ -110,18 +177,18 @@ protected:
         for (DisplayObject* object = &top; object != nullptr && object != chainEnd;)
             object = object->prepareRender() == 0 ? object->lastInChain->chainNext : object->chainNext;
         for (RenderItem* item : queue_->items) {
-            // Only sprites are drawn here; text needs its own glyph pass.
-            auto* sprite = dynamic_cast<Sprite*>(item->owner);
-            if (sprite == nullptr)
-                continue;
-            toClipSpace(*sprite, *item);
-            sprite->drawRenderItem(nullptr, item);
+            if (auto* sprite = dynamic_cast<Sprite*>(item->owner)) {
+                toClipSpace(*sprite, *item);
+                sprite->drawRenderItem(nullptr, item);
+            } else if (auto* field = dynamic_cast<TextField*>(item->owner)) {
+                drawText(*field, *item);
+            }
         }
     }
 
-    // The picture has no camera: the sprite's corners go through its world matrix (the root
-    // maps UI units to clip space) and are drawn untransformed. The sprite's image is bound
-    // to the item here, as the picture has no layer that binds it.
+    // The picture has no camera: the sprite's corners go through its world matrix into the
+    // root's UI units and on into clip space, and are drawn untransformed. The sprite's image
+    // is bound to the item here, as the picture has no layer that binds it.
     static void toClipSpace(Sprite& sprite, RenderItem& item)
     {
         if (!sprite.solidColor && sprite.texture != nullptr)
@@ -129,14 +196,34 @@ protected:
         item.state.setFeature(Feature::SKIP_TRANSFORM, true);
         item.state.rebuildKey();
         item.state.updateTextureUnits();
-        VertexStream& positions = sprite.positionStream();
+        transformPositions(sprite.positionStream(), sprite.worldMatrix());
+    }
+
+    // A text field's glyph quads go the same way; its positions are put back after the draw,
+    // as the field keeps them from frame to frame.
+    static void drawText(TextField& field, RenderItem& item)
+    {
+        item.state.setFeature(Feature::SKIP_TRANSFORM, true);
+        item.state.rebuildKey();
+        item.state.updateTextureUnits();
+        VertexStream& positions = field.drawing().positionStream();
+        const std::size_t floats = static_cast<std::size_t>(positions.count()) * 3;
+        const auto* first = reinterpret_cast<const float*>(positions.data());
+        const std::vector<float> local(first, first + floats);
+        transformPositions(positions, field.worldMatrix());
+        EXPECT_TRUE(item.draw()) << "the text field's glyphs draw";
+        std::copy(local.begin(), local.end(), reinterpret_cast<float*>(positions.data()));
+    }
+
+    static void transformPositions(VertexStream& positions, const std::array<float, 16>& m)
+    {
         auto* p = reinterpret_cast<float*>(positions.data());
-        const std::array<float, 16>& m = sprite.worldMatrix();
         for (std::uint32_t v = 0; v < positions.count(); ++v) {
             const float px = p[v * 3];
             const float py = p[v * 3 + 1];
-            p[v * 3] = m[0] * px + m[4] * py + m[12];
-            p[v * 3 + 1] = m[1] * px + m[5] * py + m[13];
+            const std::array<float, 2> clip = unitsToClip(m[0] * px + m[4] * py + m[12], m[1] * px + m[5] * py + m[13]);
+            p[v * 3] = clip[0];
+            p[v * 3 + 1] = clip[1];
             p[v * 3 + 2] = 0.0f;
         }
         positions.markChanged();
@@ -164,6 +251,7 @@ protected:
     std::unique_ptr<CollectingQueue> queue_;
     CvFramebuffer* framebuffer_ = nullptr;
     std::unique_ptr<DisplayObject> root_;
+    PixelRect (*savedPointRectToPixels_)(const PointRect& rect, bool in3D) = nullptr;
     // The picture's background; a fixture may set another in its constructor.
     std::array<float, 3> clearColor_ { 0.1f, 0.15f, 0.3f };
 };
