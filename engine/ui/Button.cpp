@@ -209,10 +209,11 @@ void Button::jumpLook(bool toPressed)
 {
     Sprite* background = getBackground();
     if (scalesOnPress) {
-        scaleX = scaleY = toPressed ? pressedScale : normalScale;
+        const float value = toPressed ? pressedScale : normalScale;
+        setScale(value, value, scaleZ);
     }
     if (rotatesOnPress)
-        rotationZ = toPressed ? pressedRotation : normalRotation;
+        setRotation(rotationX, rotationY, toPressed ? pressedRotation : normalRotation);
     const float alphaValue = toPressed ? pressedAlpha : normalAlpha;
     if (fadesOnPress)
         setAlpha(alphaValue);
@@ -237,27 +238,34 @@ void Button::animateLook(bool toPressed, bool restart)
         duration = restartDuration;
     defaultAnimator().stopAnimationNamedOf(this, animationName, false);
     Sprite* background = getBackground();
+    // A duration of 0 sets the value at once, through the setter that marks it for drawing.
+    using Setter = void (*)(DisplayObject&, float);
     const auto drive = [&](Animation* (*animate)(AnimatorObject&, Object*, int, float*, int, float, float, float),
-                           Object* target, float* field, float value) {
+                           DisplayObject& target, float* field, float value, Setter set) {
         if (duration <= 0.0f) {
-            *field = value;
+            set(target, value);
             return;
         }
-        if (Animation* a = animate(defaultAnimator(), target, easing, field, 0, duration, value, 0.0f); a != nullptr)
+        if (Animation* a = animate(defaultAnimator(), &target, easing, field, 0, duration, value, 0.0f); a != nullptr)
             a->name = animationName;
     };
+    const Setter setScaleX = [](DisplayObject& o, float v) { o.setScale(v, o.scaleY, o.scaleZ); };
+    const Setter setScaleY = [](DisplayObject& o, float v) { o.setScale(o.scaleX, v, o.scaleZ); };
+    const Setter setRotationZ = [](DisplayObject& o, float v) { o.setRotation(o.rotationX, o.rotationY, v); };
+    const Setter setAlphaOf = [](DisplayObject& o, float v) { o.setAlpha(v); };
     if (scalesOnPress && !isScaledUp()) {
         const float value = toPressed ? pressedScale : normalScale;
-        drive(&AnimatorObject::animateScaleX, this, &scaleX, value);
-        drive(&AnimatorObject::animateScaleY, this, &scaleY, value);
+        drive(&AnimatorObject::animateScaleX, *this, &scaleX, value, setScaleX);
+        drive(&AnimatorObject::animateScaleY, *this, &scaleY, value, setScaleY);
     }
     if (rotatesOnPress)
-        drive(&AnimatorObject::animateRotationZ, this, &rotationZ, toPressed ? pressedRotation : normalRotation);
+        drive(&AnimatorObject::animateRotationZ, *this, &rotationZ, toPressed ? pressedRotation : normalRotation,
+            setRotationZ);
     const float alphaValue = toPressed ? pressedAlpha : normalAlpha;
     if (fadesOnPress)
-        drive(&AnimatorObject::animateAlpha, this, &alpha, alphaValue);
+        drive(&AnimatorObject::animateAlpha, *this, &alpha, alphaValue, setAlphaOf);
     else if (fadesBackgroundOnPress && background != nullptr)
-        drive(&AnimatorObject::animateAlpha, background, &background->alpha, alphaValue);
+        drive(&AnimatorObject::animateAlpha, *background, &background->alpha, alphaValue, setAlphaOf);
     if (tintsOnPress && background != nullptr)
         background->setColorRecursive(toPressed ? pressedColor : normalColor);
     if (DisplayObject* shown = overlay.get(); shown != nullptr) {

@@ -233,8 +233,8 @@ TextField* Button::setBadgeText(const std::string& text, const std::string& styl
     field->setStyle(style);
     field->setAlignment(sideCentre, field->verticalAlignment);
     field->setText(text);
-    field->x = (shown->width - field->width * field->scaleX) / 2.0f - shown->pivot.x;
-    field->y = (shown->height - field->getTextHeight()) / 2.0f - shown->pivot.y;
+    field->setPosition2D((shown->width - field->width * field->scaleX) / 2.0f - shown->pivot.x,
+        (shown->height - field->getTextHeight()) / 2.0f - shown->pivot.y);
     return field;
 }
 
@@ -276,7 +276,7 @@ void Button::showHighlight(float duration, float holdTime)
     highlightShown = true;
     updateLayout();
     if (duration <= 0.0f)
-        shown->alpha = 1.0f;
+        shown->setAlpha(1.0f);
     else
         AnimatorObject::animateAlpha(defaultAnimator(), shown, 0, &shown->alpha, 0, duration, 1.0f, 0.0f);
     if (holdTime > 0.0f)
@@ -291,7 +291,7 @@ void Button::hideHighlight(float duration)
         return;
     highlightShown = false;
     if (duration <= 0.0f)
-        shown->alpha = 0.0f;
+        shown->setAlpha(0.0f);
     else
         AnimatorObject::animateAlpha(defaultAnimator(), shown, 0, &shown->alpha, 0, duration, 0.0f, 0.0f);
 }
@@ -331,8 +331,8 @@ void Button::updateLayout()
     startUpdatingIfNeeded();
     if (const Sprite* background = getBackground();
         sizeFromBackground && background != nullptr && background->width > 0.0f && background->height > 0.0f) {
-        width = background->width;
-        height = background->height;
+        setWidth(background->width);
+        setHeight(background->height);
     }
     placeKeyHint();
     placeIcon();
@@ -348,10 +348,9 @@ void Button::placeKeyHint()
         return;
     if (keyHintAlignsPivot)
         box->alignPivot(keyHintAlignH, keyHintAlignV, AlignCode::centre);
-    box->x = pick(keyHintAlignH, sideLeft, 0.0f, sideRight, width, sideCentre, width / 2.0f, box->x);
-    box->y = pick(keyHintAlignV, sideTop, height, sideBottom, 0.0f, sideCentre, height / 2.0f, box->y);
-    box->x += keyHintOffsetX;
-    box->y += keyHintOffsetY;
+    const float px = pick(keyHintAlignH, sideLeft, 0.0f, sideRight, width, sideCentre, width / 2.0f, box->x);
+    const float py = pick(keyHintAlignV, sideTop, height, sideBottom, 0.0f, sideCentre, height / 2.0f, box->y);
+    box->setPosition2D(px + keyHintOffsetX, py + keyHintOffsetY);
 }
 
 void Button::placeIcon()
@@ -366,10 +365,10 @@ void Button::placeIcon()
     shown->alignPivot(AlignCode::centre, AlignCode::centre, AlignCode::centre);
     const float w = shown->width * shown->scaleX;
     const float h = shown->height * shown->scaleY;
-    shown->x = pick(iconAlignH, sideCentre, (width - w) / 2.0f, sideRight, width - w, sideLeft, 0.0f, shown->x);
-    shown->y = pick(iconAlignV, sideCentre, (height - h) / 2.0f, sideTop, height - h, sideBottom, 0.0f, shown->y);
-    shown->x += shown->pivot.x * shown->scaleX + iconOffsetX;
-    shown->y += shown->pivot.y * shown->scaleY + iconOffsetY;
+    const float px = pick(iconAlignH, sideCentre, (width - w) / 2.0f, sideRight, width - w, sideLeft, 0.0f, shown->x);
+    const float py = pick(iconAlignV, sideCentre, (height - h) / 2.0f, sideTop, height - h, sideBottom, 0.0f, shown->y);
+    shown->setPosition2D(
+        px + shown->pivot.x * shown->scaleX + iconOffsetX, py + shown->pivot.y * shown->scaleY + iconOffsetY);
 }
 
 void Button::placeBadge()
@@ -383,8 +382,8 @@ void Button::placeBadge()
         = pick(badgeAlignH, sideCentre, (width - w) / 2.0f, sideRight, width - w / 2.0f, sideLeft, -w / 2.0f, shown->x);
     shown->y = pick(
         badgeAlignV, sideTop, height - h / 2.0f, sideBottom, -h / 2.0f, sideCentre, (height - h) / 2.0f, shown->y);
-    shown->x += shown->pivot.x * shown->scaleX + badgeOffsetX;
-    shown->y += shown->pivot.y * shown->scaleY + badgeOffsetY;
+    shown->setPosition2D(shown->x + shown->pivot.x * shown->scaleX + badgeOffsetX,
+        shown->y + shown->pivot.y * shown->scaleY + badgeOffsetY);
 }
 
 void Button::placeHighlight()
@@ -398,8 +397,7 @@ void Button::placeHighlight()
     shown->y = highlightSideV == sideTop ? height
         : highlightSideV == sideCentre   ? (height - shown->height) / 2.0f
                                          : -shown->height;
-    shown->x += highlightShiftX;
-    shown->y += highlightShiftY;
+    shown->setPosition2D(shown->x + highlightShiftX, shown->y + highlightShiftY);
 }
 
 // ---- Key-glyph hint ----
@@ -411,7 +409,7 @@ void Button::updateKeyHint()
     LabelBox* box = keyHint.get();
     if (!keyUsable && !padUsable) {
         if (box != nullptr)
-            box->alpha = 0.0f;
+            box->setAlpha(0.0f);
         return;
     }
     const LabelBox* model = keyHintTemplate().get();
@@ -420,7 +418,7 @@ void Button::updateKeyHint()
     if (box == nullptr)
         box = makeKeyHint(*model);
     else
-        box->alpha = 1.0f;
+        box->setAlpha(1.0f);
     std::int32_t k = hintKeyCode != noCode ? hintKeyCode : hotKey;
     const std::int32_t p = hintPadCode != noCode ? hintPadCode : padButton;
     if (padActive())
@@ -573,7 +571,7 @@ void Button::applyKeyHint(LabelBox& box, const LabelBox& model, std::int32_t k, 
         keyLook(look, k);
     }
     if (!look.shown)
-        box.alpha = 0.0f;
+        box.setAlpha(0.0f);
     if (!look.icon.empty())
         look.text.clear();
     box.setChildTexture(backgroundId, look.prefix + look.shade);
@@ -598,8 +596,7 @@ void Button::applyKeyHint(LabelBox& box, const LabelBox& model, std::int32_t k, 
     box.alignPivot(sideCentre, sideCentre, sideCentre);
     if (glyph != nullptr) {
         glyph->alignPivot(sideCentre, sideCentre, sideCentre);
-        glyph->x = box.width / 2.0f;
-        glyph->y = box.height / 2.0f;
+        glyph->setPosition2D(box.width / 2.0f, box.height / 2.0f);
     }
     updateLayout();
 }
@@ -630,7 +627,7 @@ void Button::setTooltip(const std::string& text, const std::string& style)
     }
     box->setChildColorAlpha(backgroundId, black, tooltipBackgroundAlpha, tooltipWidth, tooltipHeight);
     box->setChildText(hintLabelId, text, style, 0.0f, white);
-    box->alpha = 0.0f;
+    box->setAlpha(0.0f);
     if (tooltipIsClickable)
         makeTooltipClickable();
     startUpdatingIfNeeded();
@@ -682,7 +679,7 @@ void Button::showTooltip(float fadeIn, float delay)
             top->addChild(box);
     updateLayout();
     if (fadeIn <= 0.0f && delay <= 0.0f)
-        box->alpha = 1.0f;
+        box->setAlpha(1.0f);
     else
         AnimatorObject::animateAlpha(defaultAnimator(), box, 0, &box->alpha, 0, fadeIn, 1.0f, delay);
     dispatchButtonEvent(ButtonEventType::tooltipShown, nullptr);
@@ -706,7 +703,7 @@ void Button::hideTooltip(float duration, float delay)
         return;
     tooltipShown = false;
     if (duration <= 0.0f && delay <= 0.0f)
-        box->alpha = 0.0f;
+        box->setAlpha(0.0f);
     else
         AnimatorObject::animateAlpha(defaultAnimator(), box, 0, &box->alpha, 0, duration, 0.0f, std::max(delay, 0.0f));
     dispatchButtonEvent(ButtonEventType::tooltipHidden, nullptr);
@@ -763,5 +760,6 @@ void Button::placeTooltip()
         box->x -= right + box->paddingRight - bounds.getWidthInPoints();
     else if (topEdge + box->paddingTop > bounds.getHeightInPoints())
         box->y -= topEdge + box->paddingTop - bounds.getHeightInPoints();
+    box->setPosition2D(box->x, box->y);
     parent->setChildIndex(box, parent->getNumChildren() - 1);
 }

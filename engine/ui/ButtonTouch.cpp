@@ -528,7 +528,8 @@ void Button::setPressedScale(float pressedValue, float normalValue)
     scalesOnPress = true;
     pressedScale = pressedValue;
     normalScale = normalValue < 0.0f ? scaleX : normalValue;
-    scaleX = scaleY = pressed ? pressedScale : normalScale;
+    const float value = pressed ? pressedScale : normalScale;
+    setScale(value, value, scaleZ);
 }
 
 void Button::setPressedRotation(float pressedValue, float normalValue)
@@ -536,7 +537,7 @@ void Button::setPressedRotation(float pressedValue, float normalValue)
     rotatesOnPress = true;
     pressedRotation = pressedValue;
     normalRotation = normalValue < 0.0f ? rotationZ : normalValue;
-    rotationZ = pressed ? pressedRotation : normalRotation;
+    setRotation(rotationX, rotationY, pressed ? pressedRotation : normalRotation);
 }
 
 void Button::setPressedAlpha(float pressedValue, float normalValue)

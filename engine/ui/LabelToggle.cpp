@@ -273,12 +273,12 @@ void LabelToggle::applyScaleKeys(Data& node)
             setOnOffScale(parseFloat(pieces[0]), parseFloat(pieces[1]));
             return;
         }
-        scaleX = parseFloat(*sx);
+        setScale(parseFloat(*sx), scaleY, scaleZ);
     } else if (const float value = parseTweenScaleX(UIProperty::scaleX, *sx, this, &scaleX); std::isfinite(value)) {
-        scaleX = value;
+        setScale(value, scaleY, scaleZ);
     }
     const std::string* sy = node.findChildText("sy");
-    scaleY = sy != nullptr ? parseFloat(*sy) : scaleX;
+    setScale(scaleX, sy != nullptr ? parseFloat(*sy) : scaleX, scaleZ);
 }
 
 void LabelToggle::applyColorKeys(Data& node)

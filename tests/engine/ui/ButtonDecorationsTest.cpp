@@ -213,6 +213,37 @@ TEST_F(ButtonDecorationsTest, TouchPaddingWidensTheAreaOnEachSide)
     EXPECT_EQ(button->getChildByName(Button::paddingName), nullptr);
 }
 
+TEST_F(ButtonDecorationsTest, DecorationsAndAnInstantPressLookReachTheDrawnTransforms)
+{
+    ownSize();
+    button->setPosition(200.0f, 100.0f, 0.0f);
+    button->getBackground()->setImage("bg_120x40", 0.0f, 0.0f);
+    button->sizeFromBackground = true;
+    button->setBadgeTexture("badge_20");
+    auto* mark = new Sprite("mark_30x10", 0.0f, 0.0f);
+    button->setHighlight(mark, Button::sideRight, Button::sideCentre, false, 0.0f, 0.0f, 0.0f);
+    button->setPressedScale(1.5f, 1.0f);
+    button->pressDuration = 0.0f;
+    // As a frame draws them: the world matrices follow the layout only where the layout
+    // marked what it moved.
+    const auto drawn = [this, mark] {
+        Object3D::processInvalidationLists();
+        for (DisplayObject* o : { static_cast<DisplayObject*>(root.get()), static_cast<DisplayObject*>(button),
+                 static_cast<DisplayObject*>(button->getBadge()), static_cast<DisplayObject*>(mark) })
+            o->updateWorldTransform();
+    };
+    drawn();
+    const auto worldX = [](const DisplayObject* o) { return o->worldMatrix()[12]; };
+    const auto worldY = [](const DisplayObject* o) { return o->worldMatrix()[13]; };
+    EXPECT_FLOAT_EQ(worldX(button->getBadge()), 200.0f + 120.0f - 10.0f) << "centred on the right edge";
+    EXPECT_FLOAT_EQ(worldY(button->getBadge()), 100.0f - 10.0f) << "centred on the bottom edge";
+    EXPECT_FLOAT_EQ(worldX(mark), 200.0f + 120.0f);
+    EXPECT_FLOAT_EQ(worldY(mark), 100.0f + 15.0f);
+    button->setPressed(true);
+    drawn();
+    EXPECT_FLOAT_EQ(button->worldMatrix()[0], 1.5f) << "a press of no duration scales at once";
+}
+
 TEST_F(ButtonDecorationsTest, KeyAndPadNamesFollowTheInputCodes)
 {
     const std::pair<int, const char*> keys[] = { { 0, "UNDEFINED" }, { 4, "FN" }, { 5, "A" }, { 30, "Z" }, { 31, "0" },
