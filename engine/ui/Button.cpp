@@ -186,7 +186,7 @@ void Button::resetPressState()
     touchId = noCode;
     repeatCountdown = repeatInterval;
     if (tooltipShowsOnPress() && !tooltipClickable())
-        hideTooltip(restartDuration, -1.0f);
+        hideTooltip(restartDuration, tooltipHideDelay);
 }
 
 Sprite* Button::getBackground() const
@@ -290,10 +290,14 @@ void Button::animatePress(InputEvent* record, bool restart)
     }
 }
 
+bool Button::padPoints(const InputEvent& record) const
+{
+    return record.kind == InputEvent::GAMEPAD && padConnected() && anyPointerModeManager();
+}
+
 bool Button::pointerHovers(const InputEvent& record) const
 {
-    return record.kind == InputEvent::MOUSE
-        || (record.kind == InputEvent::GAMEPAD && padConnected() && anyPointerModeManager());
+    return record.kind == InputEvent::MOUSE || padPoints(record);
 }
 
 void Button::animateRelease(InputEvent* record, bool restart)
@@ -364,7 +368,7 @@ void Button::setFocused(bool on)
         resetPressState();
         animateRelease(&blank, false);
         if (sendEvents({ ButtonEventType::left, ButtonEventType::release }, &blank) && tooltipShowsOnPress())
-            hideTooltip(restartDuration, -1.0f);
+            hideTooltip(restartDuration, tooltipHideDelay);
     }
 }
 
@@ -443,8 +447,23 @@ void Button::setHotKey(std::int32_t key, bool showHint, bool hideButton, bool on
     hotKeyHint = showHint;
     if (key == noCode)
         extraHotKeys.clear();
-    updateKeyHint();
+    if (!showBoundHint(key == noCode || !showHint || hideButton))
+        return;
     listenToPadConnection();
+}
+
+bool Button::showBoundHint(bool hidden)
+{
+    if (hidden) {
+        if (LabelBox* box = keyHint.get(); box != nullptr)
+            box->setAlpha(0.0f);
+        return true;
+    }
+    // Without the template there is no hint, and nothing of the binding listens further.
+    if (keyHintTemplate().get() == nullptr)
+        return false;
+    updateKeyHint();
+    return true;
 }
 
 void Button::addHotKey(std::int32_t key)
@@ -471,7 +490,8 @@ void Button::setPadButton(std::int32_t button, bool showHint, bool hideWhilePadC
     padButtonHint = showHint;
     if (button == noCode)
         extraPadButtons.clear();
-    updateKeyHint();
+    if (!showBoundHint(button == noCode || !showHint || hideWhilePadConnected))
+        return;
     listenToPadConnection();
 }
 

@@ -37,8 +37,11 @@ inline constexpr std::int32_t opened = 5501;
 } // namespace ButtonWindowEvent
 
 // The anchor kinds of a touch region (how x, y, width and height span each axis).
+// (x, y) is that corner or the centre of the rectangle; any other kind anchors at the top right.
 namespace TouchRegionKind {
+inline constexpr std::int32_t topLeft = 0;
 inline constexpr std::int32_t bottomLeft = 2;
+inline constexpr std::int32_t bottomRight = 3;
 inline constexpr std::int32_t centred = 4;
 } // namespace TouchRegionKind
 
@@ -434,6 +437,8 @@ public:
 
 protected:
     void listenToPadConnection();
+    // A new binding's hint: hidden, or built from the template; false when there is none.
+    bool showBoundHint(bool hidden);
 
 private:
     // A weak handle on this button: a listener may destroy it mid-sequence.
@@ -443,7 +448,12 @@ private:
     bool clickAllowed(const InputEvent& record, bool stillness) const;
     bool keysUsable(const InputEvent& record) const;
     bool pointerHovers(const InputEvent& record) const;
-    void beginPress(InputEvent* record, bool bySlide);
+    // A game-pad record while a pad is connected and a focus manager works as a pointer.
+    bool padPoints(const InputEvent& record) const;
+    // The press of a touch or pointer moving onto the button; false when a listener ended it.
+    bool slideIn(InputEvent* record);
+    // The tooltip of a move over the pressed button: shown for a hover, hidden far from the press.
+    void followTooltip(const InputEvent& record, bool hover);
     bool handleDown(InputEvent* record);
     bool handleTap(InputEvent* record);
     bool handleUp(InputEvent* record);

@@ -354,6 +354,42 @@ TEST_F(ButtonDecorationsTest, PadHintsShowTheGlyphOfThePadButton)
     Button::pauseGlyphText.clear();
 }
 
+TEST_F(ButtonDecorationsTest, ABindingShowsItsHintOnlyWithTheHintFlagAndAShownButton)
+{
+    struct Case {
+        bool withTemplate;
+        bool showHint;
+        bool hideButton;
+        bool hintShown;
+        bool listensToPads;
+    } const cases[] = {
+        { true, true, false, true, true },
+        { true, false, false, false, true },
+        { true, true, true, false, true },
+        // Without the template nothing shows, and the binding ends there.
+        { false, true, false, false, false },
+        { false, false, false, false, true },
+    };
+    testPad->connected = false;
+    KeyTable::setKeyboardAttached(true);
+    for (const Case& c : cases) {
+        root->destroyAllChildren();
+        Object::runPendingDeletions();
+        button = new Button();
+        root->addChild(button);
+        if (c.withTemplate)
+            makeTemplate();
+        button->setHotKey(5, c.showHint, c.hideButton, false);
+        const LabelBox* box = button->keyHint.get();
+        const bool shown = box != nullptr && box->alpha > 0.0f;
+        EXPECT_EQ(shown, c.hintShown) << c.withTemplate << c.showHint << c.hideButton;
+        EXPECT_EQ(button->listensToPadConnection, c.listensToPads) << c.withTemplate << c.showHint << c.hideButton;
+        EXPECT_EQ(button->getHotKey(), 5);
+        Button::keyHintTemplate() = nullptr;
+        model.reset();
+    }
+}
+
 TEST_F(ButtonDecorationsTest, ANewKeyHintCopiesTheTemplatesLook)
 {
     struct Case {
@@ -585,6 +621,92 @@ TEST_F(ButtonTooltipTest, TheFrameUpdateHidesAPressTooltipNobodyHoldsOrThatCanno
         frames(1);
         EXPECT_EQ(button->tooltipShown, c.stillShown) << index;
     }
+}
+
+TEST_F(ButtonTooltipTest, AnEndingPressHidesItsTooltipAfterTheHideDelayAModalWindowEvenAClickableOne)
+{
+    enum class End { lift, focusLost, slideOff, modalWindow };
+    struct Case {
+        End end;
+        bool clickable;
+        bool stillShown;
+        bool waitsForTheDelay;
+    } const cases[] = {
+        { End::lift, false, false, true },
+        { End::focusLost, false, false, true },
+        { End::slideOff, false, false, true },
+        { End::lift, true, true, false },
+        { End::modalWindow, true, false, false },
+    };
+    buttonServices().modalCoverShown = [] { return true; };
+    button->tooltipDelay = 0.0f;
+    button->tooltipFadeIn = 0.0f;
+    button->tooltipHideDelay = 0.5f;
+    button->setTouchRegion(0.0f, 0.0f, 0.0f, 100.0f, 50.0f);
+    button->hitTestsBounds = false;
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(static_cast<int>(c.end)) + (c.clickable ? " clickable" : "");
+        button->setTooltip("", "");
+        button->setTooltip("Builds a wall", "");
+        button->setTooltipClickable(c.clickable);
+        if (c.clickable)
+            button->makeTooltipClickable();
+        if (c.end == End::focusLost) {
+            button->setFocused(true);
+        } else {
+            InputEvent down = touch(0, 10.0f, 10.0f);
+            button->handleTouch(&down);
+        }
+        ASSERT_TRUE(button->isPressed()) << name;
+        button->showTooltip(0.0f, 0.0f);
+        ASSERT_TRUE(button->isTooltipShown()) << name;
+        if (c.end == End::lift) {
+            InputEvent up = touch(3, 10.0f, 10.0f);
+            button->handleTouch(&up);
+        } else if (c.end == End::focusLost) {
+            button->setFocused(false);
+        } else if (c.end == End::slideOff) {
+            InputEvent hover = touch(5, 300.0f, 10.0f);
+            hover.kind = InputEvent::MOUSE;
+            hover.index = 1;
+            button->handleTouch(&hover);
+        } else {
+            cancelButtonPressesForModal(nullptr);
+        }
+        ASSERT_FALSE(button->isPressed()) << name;
+        EXPECT_EQ(button->tooltipShown, c.stillShown) << name;
+        if (c.stillShown)
+            continue;
+        // A fifth of a second later: a delayed fade has not begun.
+        advanceFrames(6);
+        EXPECT_EQ(button->tooltip.get()->alpha == 1.0f, c.waitsForTheDelay) << name;
+        advanceFrames(30);
+        EXPECT_FLOAT_EQ(button->tooltip.get()->alpha, 0.0f) << name;
+    }
+}
+
+TEST_F(ButtonTooltipTest, AMouseDragAwayFromThePressHidesTheTooltipAHoverShowsIt)
+{
+    button->tooltipDelay = 0.0f;
+    button->tooltipFadeIn = 0.0f;
+    button->acceptsAnywhere = true;
+    const auto mouse = [](std::uint16_t phase, float x) {
+        InputEvent record = touch(phase, x, 10.0f, 0);
+        record.kind = InputEvent::MOUSE;
+        return record;
+    };
+    InputEvent down = mouse(0, 10.0f);
+    button->handleTouch(&down);
+    ASSERT_TRUE(button->isTooltipShown());
+    InputEvent near = mouse(2, 15.0f);
+    button->handleTouch(&near);
+    EXPECT_TRUE(button->tooltipShown) << "within 10 units of the press";
+    InputEvent far = mouse(2, 40.0f);
+    button->handleTouch(&far);
+    EXPECT_FALSE(button->tooltipShown) << "a drag is no hover";
+    InputEvent hover = mouse(5, 40.0f);
+    button->handleTouch(&hover);
+    EXPECT_TRUE(button->tooltipShown);
 }
 
 } // namespace
