@@ -59,11 +59,13 @@ void applyBackgroundTexture(Button& button, const Data& node)
     }
     if (numberOr(node, "texture_tile", 0.0f) != 0.0f)
         background->setTextureTiling(0, 0);
+    background->setSolidColor(false);
     background->setImage(*image, frameWidth, frameHeight);
     if (frames >= 2)
         background->setFrameGrid(frames, rows, columns);
     background->frameCount = std::max(frames, 1);
     background->lastFrameIndex = background->frameCount - 1;
+    button.applyNineSliceTo(*background, node, "");
     button.startUpdatingIfNeeded();
 }
 
@@ -141,6 +143,34 @@ std::optional<std::pair<float, float>> fitBox(const std::string& text, float bas
     if (!(boxWidth > 0.0f && boxHeight > 0.0f))
         return std::nullopt;
     return std::make_pair(boxWidth, boxHeight);
+}
+
+std::optional<float> applyIconKeys(Button& button, Data& node, DisplayObject* label)
+{
+    const std::string* name = node.findChildText("icon_t");
+    if (name == nullptr || name->empty())
+        return std::nullopt;
+    float scale = 1.0f;
+    const std::string* scaleText = node.findChildText("icon_sc");
+    if (scaleText != nullptr) {
+        if (const float value = parseFloat(*scaleText); std::isfinite(value))
+            scale = value;
+        else
+            logMessage("Button::applyData - \"%.40s\" is no icon scale; 1 is used", scaleText->c_str());
+    }
+    const auto offset = [&](const char* key, std::int32_t property) {
+        const std::string* found = node.findChildText(key);
+        if (found == nullptr)
+            return 0.0f;
+        const float value = evaluateLayoutValue(property, *found, &button);
+        return std::isfinite(value) ? value : 0.0f;
+    };
+    button.setIconTextureAt(*name, scale, offset("icon_x", UIProperty::x), offset("icon_y", UIProperty::y));
+    if (DisplayObject* shown = button.getIcon(); shown != nullptr && label != nullptr && label->getParent() == &button)
+        button.setChildIndex(shown, button.getChildIndex(label));
+    if (scaleText == nullptr)
+        return std::nullopt;
+    return scale;
 }
 
 void applyHotKeyList(Button& button, const std::string& text)

@@ -11,8 +11,12 @@
 
 class Button;
 class Data;
+class DisplayObject;
 
 namespace ButtonDataKeys {
+
+// From this document version on "icon_sc" is the icon's fill of the button.
+inline constexpr std::int32_t iconFillDocumentVersion = 2;
 
 // "texture" with its frame keys, "anim" and "texture_tile", applied to the background.
 void applyBackgroundTexture(Button& button, const Data& node);
@@ -29,6 +33,10 @@ std::string withLineBreaks(const std::string& text);
 // The fit box "dw[,dh]" around a base size: a delta within [-1, 1] (not 0) is a fraction,
 // any other a number of units; none unless both sides are above 0.
 std::optional<std::pair<float, float>> fitBox(const std::string& text, float baseWidth, float baseHeight);
+// "icon_t" (not empty) with "icon_sc", "icon_x" and "icon_y": the button's icon, which then
+// takes the label's place among the children (it is drawn below the label). The "icon_sc"
+// value when it was given and the icon set.
+std::optional<float> applyIconKeys(Button& button, Data& node, DisplayObject* label);
 // "h,v,dx,dy,action": the key-hint anchor, offsets and input action of the button.
 void applyHotKeyList(Button& button, const std::string& text);
 // With the final size: the pivot ("rx", "ry"), then the position reset and "x" and "y"

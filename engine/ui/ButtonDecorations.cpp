@@ -586,9 +586,11 @@ void Button::applyKeyHint(LabelBox& box, const LabelBox& model, std::int32_t k, 
         if (modelLabel != nullptr)
             glyph->setColor(static_cast<std::int32_t>(modelLabel->color), -1.0f);
     }
-    if (modelLabel != nullptr) {
-        const std::string& font = modelLabel->styleName.empty() ? modelLabel->fontName : modelLabel->styleName;
-        box.setChildText(hintLabelId, look.text, font, static_cast<float>(modelLabel->fontSize),
+    if (modelLabel != nullptr && !modelLabel->styleName.empty()) {
+        // A size below 1 names a style.
+        box.setChildText(hintLabelId, look.text, modelLabel->styleName, 0.0f, -1);
+    } else if (modelLabel != nullptr) {
+        box.setChildText(hintLabelId, look.text, modelLabel->fontName, static_cast<float>(modelLabel->fontSize),
             static_cast<std::int32_t>(modelLabel->color));
     } else {
         box.setChildText(hintLabelId, look.text, "", 0.0f, white);

@@ -210,6 +210,7 @@ void LabelToggle::applyData(Data* node)
     applyScaleKeys(*node);
     applyColorKeys(*node);
     setImage("", 0.0f, 0.0f);
+    setSolidColor(false);
     useSingleQuad();
     if (const std::string* text = node->findChildText("enabled"); text != nullptr)
         setEnabled(parseFloat(*text) != 0.0f, 0.0f);
@@ -223,6 +224,7 @@ void LabelToggle::applyData(Data* node)
         applyLabelKeys(*node, "lbl_", *label, true);
     if (TextField* label = getOffLabel(); label != nullptr)
         applyLabelKeys(*node, "lbl_off_", *label, false);
+    applyIconKeys(*node);
     if (const std::string* text = node->findChildText("tm"); text != nullptr)
         addStringProperty("toggleManagerType", *text);
     if (const std::string* text = node->findChildText("hotkey"); text != nullptr && !text->empty())
@@ -234,6 +236,14 @@ void LabelToggle::applyData(Data* node)
     if (const std::string* text = node->findChildText("sel"); text != nullptr)
         setSelected(parseFloat(*text) != 0.0f);
     finishAnimationsOf(this, true);
+}
+
+void LabelToggle::applyIconKeys(Data& node)
+{
+    const std::optional<float> scale = ButtonDataKeys::applyIconKeys(*this, node, getOnLabel());
+    // From this version on the scale is the icon's fill of the toggle, as on the label button.
+    if (scale.has_value() && documentVersion() > ButtonDataKeys::iconFillDocumentVersion)
+        setIconInset(*scale, true);
 }
 
 void LabelToggle::applyAlphaKey(const std::string& text)

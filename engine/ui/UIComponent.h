@@ -95,6 +95,8 @@ public:
     void applyData(Data* node) override;
     // Reads "9h" + suffix and "9v" + suffix; true when insets were applied.
     bool applyNineSlice(const Data& node, const std::string& suffix);
+    // The same for a sprite of the component (a button's background), evaluated against it.
+    bool applyNineSliceTo(Sprite& target, const Data& node, const std::string& suffix);
     // Keeps the aspect of the size the component had before "w" and "h" (cover: fill the
     // box, else fit inside it); true when the size changed.
     bool fitSizeToAspect(bool cover, float previousWidth, float previousHeight);

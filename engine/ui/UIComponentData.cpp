@@ -185,6 +185,11 @@ void UIComponent::applyAlignmentKey(Data& node)
 
 bool UIComponent::applyNineSlice(const Data& node, const std::string& suffix)
 {
+    return applyNineSliceTo(*this, node, suffix);
+}
+
+bool UIComponent::applyNineSliceTo(Sprite& target, const Data& node, const std::string& suffix)
+{
     const std::string* horizontal = node.findChildText("9h" + suffix);
     const std::string* vertical = node.findChildText("9v" + suffix);
     const std::array<float, 4> insets = parseNineSliceInsets(
@@ -199,7 +204,7 @@ bool UIComponent::applyNineSlice(const Data& node, const std::string& suffix)
         }
     }
     // The sprite takes the insets from the top, right, bottom and left edges.
-    setNineSliceInsets(top, right, bottom, left);
+    target.setNineSliceInsets(top, right, bottom, left);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/KeyTable.h"
 #include "engine/display/Sprite.h"
 #include "engine/text/TextField.h"
+#include "engine/text/TextStyle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ButtonServices.h"
 #include "engine/ui/LabelBox.h"
@@ -388,6 +389,34 @@ TEST_F(ButtonDecorationsTest, ABindingShowsItsHintOnlyWithTheHintFlagAndAShownBu
         Button::keyHintTemplate() = nullptr;
         model.reset();
     }
+}
+
+TEST_F(ButtonDecorationsTest, TheHintTextTakesTheTemplatesStyleOrElseItsFont)
+{
+    testPad->connected = false;
+    KeyTable::setKeyboardAttached(true);
+    TextStyleRegistry::instance().registerTextStyle(
+        "hotKeys", "Arial.ttf", 9, 0xDDDDDD, 6, false, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    for (const bool styled : { true, false }) {
+        root->destroyAllChildren();
+        Object::runPendingDeletions();
+        button = new Button();
+        root->addChild(button);
+        makeTemplate();
+        if (styled)
+            model->label()->setStyle("hotKeys");
+        else
+            model->label()->setTextColor(0x123456);
+        button->setHotKey(5, true, false, false);
+        const TextField* text = button->keyHint.get()->label();
+        EXPECT_EQ(text->styleName, styled ? "hotKeys" : "") << styled;
+        if (!styled) {
+            EXPECT_EQ(text->color, 0x123456u) << "the template label's colour";
+        }
+        Button::keyHintTemplate() = nullptr;
+        model.reset();
+    }
+    TextStyleRegistry::resetForTests();
 }
 
 TEST_F(ButtonDecorationsTest, ANewKeyHintCopiesTheTemplatesLook)

@@ -395,4 +395,32 @@ TEST_F(LabelButtonTest, TheScaleKeysScaleTheButtonItself)
     }
 }
 
+TEST_F(LabelButtonTest, TheLookKeysGoToTheBackgroundNotTheButton)
+{
+    // The nine-slice keys reach the background; the component's own sprite stays a plain
+    // textured quad even when "color" gives all three channels.
+    struct LookCase {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> keys;
+        bool sliced;
+        bool backgroundSolid;
+    };
+    const std::vector<LookCase> looks = {
+        { "nine-slice", { { "texture", "img_200x100" }, { "9h", "8" }, { "9v", "6" } }, true, false },
+        { "no insets", { { "texture", "img_200x100" } }, false, false },
+        { "a colour box", { { "w", "50" }, { "h", "20" }, { "color", "10,20,30" } }, false, true },
+    };
+    fakeImage("img_200x100", 200.0f, 100.0f);
+    for (const LookCase& c : looks) {
+        LabelButton* made = fresh();
+        Data data;
+        for (const auto& [key, value] : c.keys)
+            data.child(key).setText(value);
+        made->applyData(&data);
+        EXPECT_EQ(made->getBackground()->isSliced(), c.sliced) << c.name;
+        EXPECT_EQ(made->getBackground()->solidColor, c.backgroundSolid) << c.name;
+        EXPECT_FALSE(made->solidColor) << c.name << ": the component itself draws nothing of its own";
+    }
+}
+
 } // namespace

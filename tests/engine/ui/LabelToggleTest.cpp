@@ -300,4 +300,54 @@ TEST_F(LabelToggleTest, PivotPositionAndAlignmentApplyAgainWithTheFinalSize)
     }
 }
 
+TEST_F(LabelToggleTest, TheLookKeysGoToTheBackgroundNotTheToggle)
+{
+    // The nine-slice keys reach the background; the component's own sprite stays a plain
+    // textured quad even when "color" gives all three channels.
+    struct LookCase {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> keys;
+        bool sliced;
+        bool backgroundSolid;
+    };
+    const std::vector<LookCase> looks = {
+        { "nine-slice", { { "texture", "img_200x100" }, { "9h", "8" }, { "9v", "6" } }, true, false },
+        { "no insets", { { "texture", "img_200x100" } }, false, false },
+        { "a colour box", { { "w", "50" }, { "h", "20" }, { "color", "10,20,30" } }, false, true },
+    };
+    fakeImage("img_200x100", 200.0f, 100.0f);
+    for (const LookCase& c : looks) {
+        LabelToggle* made = fresh();
+        Data data;
+        for (const auto& [key, value] : c.keys)
+            data.child(key).setText(value);
+        made->applyData(&data);
+        EXPECT_EQ(made->getBackground()->isSliced(), c.sliced) << c.name;
+        EXPECT_EQ(made->getBackground()->solidColor, c.backgroundSolid) << c.name;
+        EXPECT_FALSE(made->solidColor) << c.name << ": the component itself draws nothing of its own";
+    }
+}
+
+TEST_F(LabelToggleTest, IconKeysPlaceAnIconBelowTheLabelsAndLaterVersionsFitIt)
+{
+    struct Case {
+        std::int32_t version;
+        float scale;
+    } const cases[] = { { 2, 0.5f }, { 3, 0.5f * 50.0f / 64.0f } };
+    fakeImage("icon_64x32", 64.0f, 32.0f);
+    for (const Case& c : cases) {
+        documentVersion() = c.version;
+        LabelToggle* made = fresh();
+        Data data = node(
+            { { "w", "100" }, { "h", "50" }, { "icon_t", "icon_64x32" }, { "icon_sc", "0.5" }, { "icon_x", "4" } });
+        made->applyData(&data);
+        const DisplayObject* icon = made->getIcon();
+        ASSERT_NE(icon, nullptr) << c.version;
+        EXPECT_LT(made->getChildIndex(icon), made->getChildIndex(made->getOnLabel())) << c.version;
+        EXPECT_FLOAT_EQ(made->iconOffsetX, 4.0f);
+        EXPECT_NEAR(icon->scaleX, c.scale, 1e-5f) << c.version;
+    }
+    documentVersion() = 1;
+}
+
 } // namespace
