@@ -31,21 +31,21 @@ EventDispatcher* applicationDispatcher()
 AnalogStick::AnalogStick()
 {
     className = "AnalogStick";
-    auto* baseSprite = new Sprite();
-    addChildWithId(AnalogStickChild::base, baseSprite);
     knob = new Sprite();
     addChildWithId(AnalogStickChild::knob, knob);
-    GlobalEvents::addEventListener(GlobalEvent::updateEvent, Functor(this, &AnalogStick::onFrameUpdate));
+    // A holding touch that moves off the stick keeps it; the hold repeat runs the button's
+    // per-frame update (this stick's) on every frame while held.
+    slideInPresses = false;
+    staysPressedOutside = true;
+    repeatCancelsClick = false;
+    enableHoldRepeat(0.0f, true);
 }
 
-AnalogStick::~AnalogStick()
-{
-    GlobalEvents::removeEventListener(GlobalEvent::updateEvent, Functor(this, &AnalogStick::onFrameUpdate));
-}
+AnalogStick::~AnalogStick() = default;
 
 Sprite* AnalogStick::base() const
 {
-    return dynamic_cast<Sprite*>(getChildById(AnalogStickChild::base));
+    return getBackground();
 }
 
 float AnalogStick::radius() const
@@ -276,6 +276,7 @@ void AnalogStick::animatePress(InputEvent* record, bool restart)
     holdBy(record->index, stickArea ? 1.0f : 0.0f);
     fadeIdleLookIn(stickArea ? areaFadeDelay : 0.0f);
     placeKnobToward(local[0], local[1]);
+    hideTooltip(tooltipDismissSeconds, 0.0f);
     sendButtonEvent(ButtonEventType::press, record);
 }
 

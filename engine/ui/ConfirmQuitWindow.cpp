@@ -1,6 +1,6 @@
 #include "engine/ui/ConfirmQuitWindow.h"
 
-#include "engine/ui/Button.h"
+#include "engine/ui/SolidButton.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ ConfirmQuitWindow::ConfirmQuitWindow()
 {
     className = "ConfirmQuitWindow";
     level = quitLevel;
-    Button* button = makeSolidButton(saveText, saveWidth, saveHeight);
+    auto* button = new SolidButton(saveText, solidColor, saveWidth, saveHeight, solidAlpha);
     button->addEventListener(ButtonEventType::click, Functor(this, &ConfirmQuitWindow::onSaveButton));
     addChild(button);
     saveButton = button;

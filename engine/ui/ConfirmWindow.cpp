@@ -1,10 +1,9 @@
 #include "engine/ui/ConfirmWindow.h"
 
 #include "engine/display/Layer2D.h"
-#include "engine/display/Sprite.h"
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
-#include "engine/ui/Button.h"
+#include "engine/ui/LabelButton.h"
 #include "engine/ui/UIToolkit.h"
 
 namespace {
@@ -13,20 +12,6 @@ constexpr const char* englishOk = "OK";
 constexpr const char* englishCancel = "Cancel";
 
 } // namespace
-
-Button* ConfirmWindow::makeLabelledButton(
-    std::int32_t rgb, float alphaValue, float w, float h, const std::string& font, std::int32_t fontSize)
-{
-    auto* button = new Button();
-    button->addChildWithId(WindowChild::background, new Sprite());
-    button->setChildColorAlpha(WindowChild::background, rgb, alphaValue, w, h);
-    button->setWidth(w);
-    button->setHeight(h);
-    auto* label = new TextField(font, fontSize);
-    label->setAlignment(AlignCode::centre, AlignCode::centre);
-    button->addChildWithId(ConfirmChild::buttonLabel, label);
-    return button;
-}
 
 ConfirmWindow::ConfirmWindow()
 {
@@ -37,7 +22,9 @@ ConfirmWindow::ConfirmWindow()
     showsPointer = true;
     const std::string font = FontSlots::instance().getFontSlotName(0);
     for (const std::int32_t id : { ConfirmChild::confirmButton, ConfirmChild::cancelButton }) {
-        Button* button = makeLabelledButton(buttonColor, 1.0f, buttonWidth, buttonHeight, font, buttonFontSize);
+        auto* button = new LabelButton();
+        button->setChildColor(WindowChild::background, buttonColor, buttonWidth, buttonHeight);
+        button->setChildText(ConfirmChild::buttonLabel, "", font, buttonFontSize, -1);
         const bool confirm = id == ConfirmChild::confirmButton;
         button->setHotKey(confirm ? confirmHotKey : cancelHotKey, true, false, false);
         button->setPadButton(confirm ? confirmPad : cancelPad, true, false, false);

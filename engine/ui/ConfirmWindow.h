@@ -57,10 +57,6 @@ public:
     Button* getConfirmButton() const { return confirmButton.get(); }
     Button* getCancelButton() const { return cancelButton.get(); }
 
-    // A button with a coloured background (child 1000) and a label (child 1001).
-    static Button* makeLabelledButton(
-        std::int32_t rgb, float alphaValue, float w, float h, const std::string& font, std::int32_t fontSize);
-
     bool answer = false;
 
 protected:

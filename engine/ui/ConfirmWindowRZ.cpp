@@ -1,7 +1,7 @@
 #include "engine/ui/ConfirmWindowRZ.h"
 
 #include "engine/text/TextField.h"
-#include "engine/ui/Button.h"
+#include "engine/ui/SolidButton.h"
 #include "engine/ui/UIPanel.h"
 
 #include <cmath>
@@ -15,13 +15,6 @@ constexpr const char* cancelText = "CANCEL";
 constexpr std::int32_t panelSkin = 2;
 
 } // namespace
-
-Button* ConfirmWindowRZ::makeSolidButton(const std::string& text, float w, float h)
-{
-    Button* button = makeLabelledButton(solidColor, solidAlpha, w, h, gameFont, labelSize);
-    button->setChildText(ConfirmChild::buttonLabel, text, "", 0.0f, -1);
-    return button;
-}
 
 ConfirmWindowRZ::ConfirmWindowRZ()
 {
@@ -43,7 +36,7 @@ ConfirmWindowRZ::ConfirmWindowRZ()
         const bool confirm = id == ConfirmChild::confirmButton;
         if (Button* old = confirm ? confirmButton.get() : cancelButton.get(); old != nullptr)
             old->destroy(true);
-        Button* button = makeSolidButton(confirm ? okText : cancelText, solidWidth, solidHeight);
+        auto* button = new SolidButton(confirm ? okText : cancelText, solidColor, solidWidth, solidHeight, solidAlpha);
         button->setHotKey(confirm ? confirmHotKey : cancelHotKey, false, false, false);
         button->addAnyEventListener(Functor(static_cast<ConfirmWindow*>(this), &ConfirmWindow::onEvent));
         addChildWithId(id, button);

@@ -25,7 +25,4 @@ public:
     void updateLayout() override;
     // Puts "OK" and "CANCEL" in the game's font on the buttons; the answer is kept.
     void onShow() override;
-
-    // A flat button of the game's look: a see-through tinted background and a label.
-    static Button* makeSolidButton(const std::string& text, float w, float h);
 };

@@ -10,6 +10,7 @@
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LabelButton.h"
 #include "engine/ui/LayoutManager.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/UIToolkit.h"
@@ -44,18 +45,29 @@ constexpr float promptTopGap = 10.0f;
 constexpr float promptFadeSeconds = 0.5f;
 constexpr float promptFadeDelay = 4.0f;
 constexpr int hiddenCullMode = 2;
-constexpr std::int32_t buttonBackground = 1000;
-constexpr std::int32_t buttonLabel = 1001;
 
-// A button with a coloured background of the size (child 1000).
-Button* makeFacedButton(std::int32_t rgb, float alphaValue, float w, float h)
+// Gives the button's background (child 1000) the colour and size; the button takes the size.
+template <typename ButtonKind>
+ButtonKind* withFace(ButtonKind* button, std::int32_t rgb, float alphaValue, float w, float h)
 {
-    auto* button = new Button();
-    button->addChildWithId(buttonBackground, new Sprite());
-    button->setChildColorAlpha(buttonBackground, rgb, alphaValue, w, h);
+    button->setChildColorAlpha(Button::backgroundId, rgb, alphaValue, w, h);
     button->width = w;
     button->height = h;
     return button;
+}
+
+Button* makeFacedButton(std::int32_t rgb, float alphaValue, float w, float h)
+{
+    return withFace(new Button(), rgb, alphaValue, w, h);
+}
+
+// A button that editing switched to drag-only works as a button again.
+void endDragOnly(Button* button)
+{
+    if (button == nullptr || !button->dragsWhenDisabled || button->isEnabled())
+        return;
+    button->dragsWhenDisabled = false;
+    button->setEnabled(true, 0.0f);
 }
 
 void setCullAndVisible(DisplayObject* object, int mode, bool visible)
@@ -115,6 +127,11 @@ void LayoutManager::registerEditTarget(DisplayObject* component)
     auto* sprite = dynamic_cast<Sprite*>(component);
     if (sprite == nullptr)
         return;
+    // A button only drags while it is edited: its button reactions stop.
+    if (auto* button = dynamic_cast<Button*>(sprite); button != nullptr && button->isEnabled()) {
+        button->dragsWhenDisabled = true;
+        button->setEnabled(false, 0.0f);
+    }
     const corvane::Rectangle& area = editBounds[sprite->getName()];
     PointRect bounds;
     bounds.x = area.x;
@@ -248,8 +265,10 @@ bool LayoutManager::setState(std::int16_t state)
             leaveEditor();
         if (previous == editStateDragging)
             for (const auto& [name, bounds] : editBounds)
-                if (auto* sprite = dynamic_cast<Sprite*>(getComponent(name)); sprite != nullptr)
+                if (auto* sprite = dynamic_cast<Sprite*>(getComponent(name)); sprite != nullptr) {
                     sprite->setDraggable(false);
+                    endDragOnly(dynamic_cast<Button*>(sprite));
+                }
         for (WeakPointer<Button>* slot : { &editDoneButton, &editCancelButton, &editResetButton })
             if (Button* button = slot->get(); button != nullptr)
                 button->setAlpha(0.0f);
@@ -316,10 +335,9 @@ void LayoutManager::makeDefaultEditButtons()
 {
     const std::string font = FontSlots::instance().getFontSlotName(0);
     auto make = [&font](std::int32_t textId, const char* english) {
-        Button* button = makeFacedButton(editButtonColor, 1.0f, editButtonWidth, editButtonHeight);
-        auto* label = new TextField(font, editButtonTextSize);
-        button->addChildWithId(buttonLabel, label);
-        button->setChildText(buttonLabel, toolkitString(textId, english), "", 0.0f, editButtonTextColor);
+        LabelButton* button = withFace(new LabelButton(), editButtonColor, 1.0f, editButtonWidth, editButtonHeight);
+        button->setChildText(LabelButton::labelId, toolkitString(textId, english), font,
+            static_cast<float>(editButtonTextSize), editButtonTextColor);
         return button;
     };
     setEditDoneButton(make(saveTextId, "Save"));

@@ -10,6 +10,7 @@
 #include "engine/display/Fill.h"
 #include "engine/display/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LabelButton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -389,9 +390,8 @@ void ModelViewer::addSpinButtons()
         if (Button* old = slot->get(); old != nullptr)
             old->destroy(false);
     auto makeButton = [this](void (ModelViewer::*handler)(Event*)) {
-        auto* button = new Button();
-        auto* face = new Sprite();
-        button->addChildWithId(ModelViewerChild::background, face);
+        auto* button = new LabelButton();
+        button->setHoldRepeat(0.0f, true);
         button->setChildColorAlpha(ModelViewerChild::background, white, 1.0f, spinButtonSide, spinButtonSide);
         button->width = spinButtonSide;
         button->height = spinButtonSide;

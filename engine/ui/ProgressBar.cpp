@@ -271,6 +271,8 @@ void ProgressBar::rebuild()
         { ProgressBarChild::overlay, ProgressBarChild::firstCap, ProgressBarChild::secondCap, ProgressBarChild::label })
         if (DisplayObject* child = getChildById(id); child != nullptr)
             DisplayObject::setChildIndex(child, getNumChildren() - 1);
+    if (ProgressBar* bar = marker.get(); bar != nullptr && bar->getParent() == this)
+        DisplayObject::setChildIndex(bar, 1);
     setValue(true, value);
 }
 
@@ -403,6 +405,9 @@ void ProgressBar::setValue(bool force, double newValue)
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         DisplayObject& piece = *pieces[i];
         const bool twoFrames = piece.frameRows * piece.frameColumns >= 2;
+        const bool single = singleTexturedFill && i == 0;
+        if (single)
+            drawSingleFill(piece, f, newValue > minimum, rgb);
         if (static_cast<std::int32_t>(i) >= lit) {
             if (twoFrames) {
                 piece.gotoFrame(1.0f);
@@ -416,9 +421,11 @@ void ProgressBar::setValue(bool force, double newValue)
             piece.gotoFrame(0.0f);
         else
             piece.setColor(rgb, -1.0f);
-        piece.setAlpha(barAlpha);
+        // An empty single fill is not seen at all.
+        piece.setAlpha(single && f == 0.0 ? 0.0f : barAlpha);
         if (valuePerSegment > 0.0 || texturedSegments) {
-            placeAtPiece(piece, false, f);
+            if (!single)
+                placeAtPiece(piece, false, f);
             continue;
         }
         animator->stopAnimationsOf(&piece, true);
@@ -495,10 +502,13 @@ void ProgressBar::onValueAnimationDone()
 void ProgressBar::updateLayout()
 {
     UIComponent::updateLayout();
-    // The overlay stands centred on the bar; a centred label too.
-    if (Sprite* overlay = childSprite(ProgressBarChild::overlay); overlay != nullptr)
-        overlay->setPosition((width - overlay->width) / 2.0f, (height - overlay->height) / 2.0f, overlay->z);
-    if (TextField* text = label(); text != nullptr && labelCentred)
-        text->setPosition((width - text->width) / 2.0f + labelOffset[0],
-            (height - text->getTextHeight(false)) / 2.0f + labelOffset[1], text->z);
+    // The overlay and the background stand centred on the bar; a centred label spans it.
+    for (const std::int32_t id : { ProgressBarChild::overlay, ProgressBarChild::background })
+        if (Sprite* sprite = childSprite(id); sprite != nullptr)
+            sprite->setPosition((width - sprite->width) / 2.0f, (height - sprite->height) / 2.0f, sprite->z);
+    if (TextField* text = label(); text != nullptr && labelCentred) {
+        text->setWidth(width);
+        text->setPosition((width - text->width * text->scaleX) / 2.0f + labelOffset[0],
+            (height - text->getTextHeight(false) * text->scaleY) / 2.0f + labelOffset[1], text->z);
+    }
 }

@@ -1,5 +1,6 @@
 // ProgressBar: a UI component that shows its Progress value as a filled bar of one plain
-// piece or a row of segments, with colour stops, a value label, caps and a value tween.
+// piece, a row of segments or one textured fill cropped or stretched to the value, with colour
+// stops, a value label, caps, a marker bar and a value tween.
 #pragma once
 
 #include "engine/core/AnimatorObject.h"
@@ -23,6 +24,8 @@ inline constexpr std::int32_t label = 1001;
 inline constexpr std::int32_t secondCap = 2097;
 inline constexpr std::int32_t firstCap = 2098;
 inline constexpr std::int32_t overlay = 2099;
+// A change reported for this id makes a sliced single fill's current size its least size.
+inline constexpr std::int32_t fillImage = 1003;
 } // namespace ProgressBarChild
 
 namespace ProgressBarEvent {
@@ -64,7 +67,13 @@ public:
     virtual std::array<float, 2> getFillSize() const { return { fillWidth, fillHeight }; }
     virtual void resize(float newWidth, float newHeight);
     virtual void setOrientation(std::int32_t code);
+    // A marker at the current value flashed above the fill: faded in, held, faded out and
+    // deleted; the bar forgets it at once.
+    virtual void flashMarker(std::int32_t rgb, float fadeIn, float hold, float fadeOut);
     virtual DisplayObject* getSegmentDisplay() const;
+    // The marker bar just above the background, made on first use; a negative colour or alpha
+    // takes the bar's (both negative: the bar colour at half the bar alpha).
+    virtual ProgressBar* createMarker(std::int32_t rgb, double markerValue, float alphaValue);
     void setRange(double minimumValue, double maximumValue) override;
     void setMinimum(double minimumValue) override;
     void setMaximum(double maximumValue) override;
@@ -86,6 +95,7 @@ public:
     virtual bool addColorStop(std::int32_t rgb, float fraction);
     virtual bool removeColorStop(float fraction);
     void updateLayout() override;
+    void onChildChanged(std::int32_t id) override;
     // The bar's keys of a UI definition node, after the component's own.
     void applyData(Data* node) override;
 
@@ -103,6 +113,8 @@ public:
     std::string fillTexture;
     float fillWidth = 0.0f;
     float fillHeight = 0.0f;
+    float minimumFillWidth = 0.0f;
+    float minimumFillHeight = 0.0f;
     double segmentLength = 0.0;
     double animatedValue = 0.0;
     std::vector<WeakPointer<DisplayObject>> segments;
@@ -123,6 +135,7 @@ public:
     float changeDelay = 0.0f;
     std::array<float, 2> textureScale { 1.0f, 1.0f };
     std::string labelSuffix;
+    WeakPointer<ProgressBar> marker;
     // Left, top, right, bottom.
     std::array<float, 4> segmentInsets { 0.0f, 0.0f, 0.0f, 0.0f };
 
@@ -131,6 +144,8 @@ private:
     void applyLabelKeys(Data& node);
     void applyFillKeys(Data& node);
     void applyCapKeys(Data& node);
+    void autoSizeSingleFill(Data& node, const std::string& image);
+    void applyPlacementKeys(Data& node);
     void buildChildren();
     void rebuild();
     void onValueTweenEvent(Event* event);
@@ -138,5 +153,11 @@ private:
     void placeAtRest();
     void placeAtPiece(DisplayObject& piece, bool plain, double fraction);
     void moveAlong(DisplayObject* object, float target, bool tween);
+    void drawSingleFill(DisplayObject& piece, double fraction, bool aboveMinimum, std::int32_t rgb);
+    void fitSingleFill(DisplayObject& piece, double fraction);
+    void placeAtSingleFill(DisplayObject& piece, bool aboveMinimum);
+    std::array<float, 4> fillSourceRect(const DisplayObject& piece) const;
+    // Whether the definition's "wh_balance" fitted the background to its image's aspect.
+    bool backgroundAspectFitted = false;
     Sprite* childSprite(std::int32_t id) const;
 };

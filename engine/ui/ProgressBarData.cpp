@@ -56,6 +56,28 @@ float safeFloat(double value)
     return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
 }
 
+// The sprite's size fitted to the aspect of its size before (the component's aspect fit, run
+// on a stand-in of the sprite's size); whether a fit was made.
+bool fitToAspect(Sprite& sprite, bool cover, float previousWidth, float previousHeight)
+{
+    UIComponent standIn;
+    standIn.setWidth(sprite.width);
+    standIn.setHeight(sprite.height);
+    if (!standIn.fitSizeToAspect(cover, previousWidth, previousHeight))
+        return false;
+    sprite.setWidth(standIn.width);
+    sprite.setHeight(standIn.height);
+    return true;
+}
+
+// The "9h_bar" and "9v_bar" insets measured against the fill image's own size.
+std::array<float, 4> fillImageInsets(const std::string& image, const std::string& h, const std::string& v)
+{
+    UIComponent probe;
+    probe.setImage(image, 0.0f, 0.0f);
+    return parseNineSliceInsets(h, v, &probe);
+}
+
 } // namespace
 
 void ProgressBar::setBarTexture(
@@ -109,10 +131,17 @@ void ProgressBar::applyBackgroundKeys(Data& node)
             back->setNineSliceInsets(insets[3], insets[1], insets[2], insets[0]);
         }
     }
+    const float naturalWidth = back->width;
+    const float naturalHeight = back->height;
     if (const std::string* w = text(node, "w"); w != nullptr)
         back->setWidth(evaluateLayoutValue(UIProperty::width, *w, this));
     if (const std::string* h = text(node, "h"); h != nullptr)
         back->setHeight(evaluateLayoutValue(UIProperty::height, *h, this));
+    backgroundAspectFitted = false;
+    if (const std::string* balance = text(node, "wh_balance");
+        balance != nullptr && !balance->empty() && *balance != "0")
+        backgroundAspectFitted
+            = fitToAspect(*back, *balance == "1" || balance->starts_with("Max"), naturalWidth, naturalHeight);
     const bool untextured = back->texture == nullptr;
     std::vector<double> base;
     if (const std::string* value = text(node, "color"); value != nullptr) {
@@ -193,7 +222,7 @@ void ProgressBar::applyFillKeys(Data& node)
     const std::string* h = text(node, "9h_bar");
     const std::string* v = text(node, "9v_bar");
     if ((h != nullptr && !h->empty()) || (v != nullptr && !v->empty())) {
-        const std::array<float, 4> insets = parseNineSliceInsets(h ? *h : "", v ? *v : "", this);
+        const std::array<float, 4> insets = fillImageInsets(image, h ? *h : "", v ? *v : "");
         segmentInsets = { insets[0], insets[3], insets[1], insets[2] };
     }
     orientation = flag(node, "bar_dirV") ? vertical : horizontal;
@@ -206,11 +235,7 @@ void ProgressBar::applyFillKeys(Data& node)
     const bool autoSize = flag(node, "bar_autoSz");
     if (!image.empty() && length == 0.0 && gap == 0.0) {
         if (autoSize) {
-            setBarTexture(image, 1, false, 0.0f, 0.0f);
-            if (Sprite* back = childSprite(ProgressBarChild::background); back != nullptr) {
-                back->setWidth(width);
-                back->setHeight(height);
-            }
+            autoSizeSingleFill(node, image);
         } else {
             setBarTexture(image, 1, false, width, height);
         }
@@ -223,6 +248,76 @@ void ProgressBar::applyFillKeys(Data& node)
         segment = probe.width;
     }
     setSegmentLength(image, 1, autoSize, segment, safeFloat(gap), width, height);
+}
+
+// One textured fill sized by its image; a given "w" or "h" scales the texture to it.
+void ProgressBar::autoSizeSingleFill(Data& node, const std::string& image)
+{
+    Sprite* back = childSprite(ProgressBarChild::background);
+    const float w = back != nullptr ? back->width : 0.0f;
+    const float h = back != nullptr ? back->height : 0.0f;
+    setBarTexture(image, 1, false, 0.0f, 0.0f);
+    if (node.findChild("w") != nullptr || node.findChild("h") != nullptr) {
+        const auto ratio = [](float wanted, float have) { return have > 0.0f ? wanted / have : 1.0f; };
+        if (backgroundAspectFitted && (w > 0.0f || h > 0.0f)) {
+            const float both = w > 0.0f ? ratio(w, width) : ratio(h, height);
+            textureScale = { both, both };
+        } else {
+            if (w > 0.0f)
+                textureScale[0] = ratio(w, width);
+            if (h > 0.0f)
+                textureScale[1] = ratio(h, height);
+        }
+        if (textureScale[0] != 1.0f || textureScale[1] != 1.0f)
+            setBarTexture(image, 1, false, 0.0f, 0.0f);
+    }
+    if (back != nullptr) {
+        back->setWidth(width);
+        back->setHeight(height);
+    }
+}
+
+// The pivot, the position and the alignment once more, now that the size is final.
+void ProgressBar::applyPlacementKeys(Data& node)
+{
+    for (const auto& [key, horizontal] : { std::pair { "rx", true }, std::pair { "ry", false } }) {
+        const Data* child = node.findChild(key);
+        if (child == nullptr)
+            continue;
+        if (!std::isfinite(child->number)) {
+            logMessage("ProgressBar::applyData - \"%s\" is not a finite number; the pivot is kept", key);
+            continue;
+        }
+        const auto number = static_cast<float>(child->number);
+        const float length = horizontal ? width : height;
+        const float at = number >= 0.0f && number <= 1.0f ? number * length : number;
+        setPivot(horizontal ? at : pivot.x, horizontal ? pivot.y : at, pivot.z);
+    }
+    setPosition(0.0f, 0.0f, 0.0f);
+    if (const std::string* value = text(node, "x"); value != nullptr) {
+        const float at = parseTweenX(UIProperty::x, *value, this, &x);
+        if (std::isfinite(at))
+            setPosition(at, y, z);
+    }
+    if (const std::string* value = text(node, "y"); value != nullptr) {
+        const float at = parseTweenY(UIProperty::y, *value, this, &y);
+        if (std::isfinite(at))
+            setPosition(x, at, z);
+    }
+    const Data* ori = node.findChild("ori");
+    DisplayObject* container = getParent();
+    if (ori == nullptr || container == nullptr)
+        return;
+    DisplayObject* reference = container;
+    if (const std::string* ref = text(node, "ref"); ref != nullptr) {
+        DisplayObject* named = container->getChildByName(*ref);
+        // A reference that names no child leaves the bar where it is.
+        if (named == nullptr)
+            return;
+        if (named != this)
+            reference = named;
+    }
+    alignTo(reference, ori->intValue, false, x, y);
 }
 
 void ProgressBar::applyCapKeys(Data& node)
@@ -267,5 +362,6 @@ void ProgressBar::applyData(Data* node)
     applyFillKeys(*node);
     applyCapKeys(*node);
     updateLayout();
+    applyPlacementKeys(*node);
     animateChanges = true;
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/ScrollingFocusManager.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Window.h"
 
 #include <algorithm>
@@ -76,6 +77,9 @@ ScrollPane::~ScrollPane()
     focusManager->removeEventListener(FocusEvent::scrollCursorMoved, Functor(this, &ScrollPane::reapplyScrollPosition));
     if (DisplayObject* old = content.get(); old != nullptr)
         old->removeListenersOf(this);
+    for (Slider* bar : { horizontalScrollBar.get(), verticalScrollBar.get() })
+        if (bar != nullptr)
+            bar->removeListenersOf(this);
     focusManager->deactivate();
 }
 
@@ -111,6 +115,71 @@ DisplayObject* ScrollPane::setContent(DisplayObject* object)
     scrollTo(-1, 0.0f, 0.0f, 0.0f, 0.0f);
     updateLayout();
     return object;
+}
+
+// ---- Scroll bars ----
+
+void ScrollPane::attachScrollBar(WeakPointer<Slider>& slot, Slider* slider, float barX, float barY)
+{
+    if (Slider* old = slot.get(); old != nullptr && old != slider) {
+        old->removeListenersOf(this);
+        if (old->getParent() == this)
+            destroyChild(old);
+        else
+            old->destroyLater();
+    }
+    slot = slider;
+    if (slider != nullptr) {
+        slider->removeListenersOf(this);
+        slider->removeFromParent();
+        slider->setPosition(barX, barY, slider->z);
+        slider->addEventListener(SliderEvent::valueChanged, Functor(this, &ScrollPane::onScrollBarChanged));
+        DisplayObject* object = content.get();
+        const int above = object != nullptr && object->getParent() == this ? getChildIndex(object) + 1 : 1;
+        addChildAt(slider, above);
+    }
+    updateScrollBars();
+}
+
+void ScrollPane::setHorizontalScrollBar(Slider* slider, float barX, float barY)
+{
+    attachScrollBar(horizontalScrollBar, slider, barX, barY);
+}
+
+void ScrollPane::setVerticalScrollBar(Slider* slider, float barX, float barY)
+{
+    attachScrollBar(verticalScrollBar, slider, barX, barY);
+}
+
+void ScrollPane::onScrollBarChanged(Event* event)
+{
+    if (event == nullptr || event->data == nullptr)
+        return;
+    // An event's data is the dispatcher that sent it.
+    const void* source = event->data;
+    Slider* horizontal = horizontalScrollBar.get();
+    Slider* vertical = verticalScrollBar.get();
+    if (horizontal != nullptr && source == static_cast<EventDispatcher*>(horizontal))
+        scrollToX(-1, static_cast<float>(horizontal->getValue()), 0.0f, 0.0f);
+    else if (vertical != nullptr && source == static_cast<EventDispatcher*>(vertical))
+        scrollToY(-1, static_cast<float>(vertical->getValue()), 0.0f, 0.0f);
+}
+
+// A bar shows while its axis scrolls; its range is the axis's and its value follows the pane
+// once they are a whole unit apart.
+void ScrollPane::syncScrollBar(Slider* bar, bool scrolls, float maxScroll, float scroll)
+{
+    if (bar == nullptr)
+        return;
+    if (!(maxScroll > 0.0f) || !scrolls || content.get() == nullptr) {
+        bar->setAlpha(0.0f);
+        return;
+    }
+    bar->setAlpha(1.0f);
+    if (bar->getMinimum() != 0.0 || bar->getMaximum() != static_cast<double>(maxScroll))
+        bar->setRange(0.0, maxScroll);
+    if (std::fabs(bar->getValue() - static_cast<double>(scroll)) >= 1.0)
+        bar->setValue(false, scroll);
 }
 
 void ScrollPane::setHorizontalScrollButtons(Button* left, Button* right)
@@ -517,6 +586,8 @@ void ScrollPane::updatePageButtons()
 
 void ScrollPane::updateScrollBars()
 {
+    syncScrollBar(horizontalScrollBar.get(), scrollsX, getMaxScrollX(0), getScrollX());
+    syncScrollBar(verticalScrollBar.get(), scrollsY, getMaxScrollY(0), getScrollY());
     updatePageButtons();
     placeIndicators();
 }
@@ -789,11 +860,26 @@ bool ScrollPane::finalConsumes(InputEvent* record)
     }
 }
 
+// A visible bar under the point takes the record first (the horizontal one before the
+// vertical); true when a bar was hit, `consumed` then telling whether it took the record.
+bool ScrollPane::touchesScrollBar(InputEvent* record, bool& consumed)
+{
+    for (Slider* bar : { horizontalScrollBar.get(), verticalScrollBar.get() }) {
+        if (bar == nullptr || !(bar->alpha > 0.0f) || bar->hitTest(record, true, record->x, record->y) == 0)
+            continue;
+        consumed = !bar->handleTouch(record);
+        return true;
+    }
+    return false;
+}
+
 bool ScrollPane::handleTouch(InputEvent* record)
 {
     if (record == nullptr || !isEnabled())
         return true;
     bool consumed = false;
+    if (touchesScrollBar(record, consumed))
+        return consumed ? false : !finalConsumes(record);
     if (handlePhase(record, consumed))
         return !consumed;
     if (!UIComponent::handleTouch(record))

@@ -13,6 +13,7 @@
 class Button;
 class Fill;
 class ScrollingFocusManager;
+class Slider;
 class Sprite;
 
 // Child ids of a scroll pane.
@@ -72,6 +73,11 @@ public:
     virtual bool isDragging() const { return dragging; }
     virtual DisplayObject* setContent(DisplayObject* object);
     virtual DisplayObject* getContent() const { return content.get(); }
+    // Attaches a scroll bar (null detaches) at (x, y) just above the content, destroying the
+    // axis's previous bar; the bar's value scrolls the pane and follows it.
+    virtual void setHorizontalScrollBar(Slider* slider, float barX, float barY);
+    virtual void setVerticalScrollBar(Slider* slider, float barX, float barY);
+    virtual void onScrollBarChanged(Event* event);
     virtual void setHorizontalScrollButtons(Button* left, Button* right);
     virtual void setVerticalScrollButtons(Button* up, Button* down);
     virtual void onScrollButton(Event* event);
@@ -119,6 +125,8 @@ public:
     ScrollingFocusManager& getFocusManager() const { return *focusManager; }
     Fill* getHorizontalIndicator() const { return horizontalIndicator.get(); }
     Fill* getVerticalIndicator() const { return verticalIndicator.get(); }
+    Slider* getHorizontalScrollBar() const { return horizontalScrollBar.get(); }
+    Slider* getVerticalScrollBar() const { return verticalScrollBar.get(); }
 
     std::array<float, 2> dragStart { 0.0f, 0.0f };
     std::array<float, 2> dragLast { 0.0f, 0.0f };
@@ -169,6 +177,9 @@ private:
     bool finalConsumes(InputEvent* record);
     void fadeIndicator(Fill* indicator, float alphaValue, float seconds, float delay);
     void hideIndicator(Fill* indicator);
+    void attachScrollBar(WeakPointer<Slider>& slot, Slider* slider, float barX, float barY);
+    void syncScrollBar(Slider* bar, bool scrolls, float maxScroll, float scroll);
+    bool touchesScrollBar(InputEvent* record, bool& consumed);
     void placeIndicators();
     void placePageButtons();
     void updatePageButtons();
@@ -180,6 +191,8 @@ private:
     WeakPointer<Sprite> backgroundSprite;
     WeakPointer<Fill> horizontalIndicator;
     WeakPointer<Fill> verticalIndicator;
+    WeakPointer<Slider> horizontalScrollBar;
+    WeakPointer<Slider> verticalScrollBar;
     WeakPointer<Button> rightButton;
     WeakPointer<Button> leftButton;
     WeakPointer<Button> downButton;

@@ -294,4 +294,31 @@ TEST_F(AnalogStickTest, IdleLooksFadeInOnPressAndBackOnRelease)
     EXPECT_FLOAT_EQ(stick->knobSprite()->alpha, 0.0f);
 }
 
+TEST_F(AnalogStickTest, TheBaseIsTheButtonsBackgroundAndAHoldingTouchMayLeaveTheStick)
+{
+    auto stick = makeStick();
+    EXPECT_EQ(stick->base(), stick->getBackground());
+    EXPECT_EQ(stick->getChildAt(0), stick->getBackground());
+    EXPECT_EQ(stick->getNumChildren(), 2) << "the background and the knob";
+    EXPECT_FALSE(stick->slideInPresses);
+    EXPECT_TRUE(stick->staysPressedOutside);
+    EXPECT_FALSE(stick->repeatCancelsClick);
+    EXPECT_TRUE(stick->isHoldRepeatEnabled());
+    EXPECT_FLOAT_EQ(stick->repeatInterval, 0.0f);
+}
+
+TEST_F(AnalogStickTest, APressHidesTheTooltip)
+{
+    auto stick = makeStick();
+    stick->setTooltip("Move", "");
+    stick->showTooltip(0.0f, 0.0f);
+    ASSERT_TRUE(stick->isTooltipShown());
+    HeardEvents heard;
+    stick->addEventListener(ButtonEventType::tooltipHidden, Functor(&heard, &HeardEvents::hear));
+    InputEvent down = touchAt(InputEvent::TOUCH_BEGAN, 60.0f, 50.0f);
+    stick->handleTouch(&down);
+    EXPECT_FALSE(stick->isTooltipShown());
+    EXPECT_EQ(heard.types, (std::vector<int> { ButtonEventType::tooltipHidden }));
+}
+
 } // namespace

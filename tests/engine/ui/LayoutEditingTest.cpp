@@ -8,6 +8,7 @@
 #include "engine/core/ObjectPersistence.h"
 #include "engine/display/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LabelButton.h"
 #include "engine/ui/LayoutManager.h"
 #include "engine/ui/Window.h"
 
@@ -221,6 +222,54 @@ TEST_F(LayoutEditingTest, AButtonGivenAtAPlaceKeepsItAndDraggingStateCommitsOnDe
     manager.reset();
     EXPECT_EQ(
         unpackStringMap(store()["hud"]), (StringMap { { "10.fire.x", "300.000000" }, { "10.fire.y", "60.000000" } }));
+}
+
+TEST_F(LayoutEditingTest, TheDefaultEditorButtonsAreLabelledGreenButtons)
+{
+    build();
+    manager->setState(LayoutManager::editStateEditor);
+    struct Case {
+        Button* button;
+        const char* text;
+    };
+    for (const Case& c : { Case { manager->getEditDoneButton(), "Save" },
+             Case { manager->getEditCancelButton(), "Cancel" }, Case { manager->getEditResetButton(), "Defaults" } }) {
+        SCOPED_TRACE(c.text);
+        auto* button = dynamic_cast<LabelButton*>(c.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getLabelText(), c.text);
+        ASSERT_NE(button->getBackground(), nullptr);
+        EXPECT_FLOAT_EQ(button->getBackground()->width, 100.0f);
+        EXPECT_FLOAT_EQ(button->getBackground()->height, 40.0f);
+    }
+}
+
+TEST_F(LayoutEditingTest, AnEditedButtonOnlyDragsWhileEditedAndWorksAgainAfterwards)
+{
+    build();
+    auto* fire = new Button();
+    fire->setName("fireButton");
+    container->addChild(fire);
+    manager->addComponent(fire, "fireButton", 8, false, -80.0f, 20.0f, 0.0f);
+    manager->setEditBoundsByName("fireButton", 240.0f, 0.0f, 480.0f, 160.0f);
+    auto* locked = new Button();
+    locked->setName("locked");
+    container->addChild(locked);
+    manager->addComponent(locked, "locked", 8, false, -140.0f, 20.0f, 0.0f);
+    manager->setEditBoundsByName("locked", 240.0f, 0.0f, 480.0f, 160.0f);
+    locked->disable();
+    manager->setState(LayoutManager::editStateDragging);
+    EXPECT_FALSE(fire->isEnabled());
+    EXPECT_TRUE(fire->dragsWhenDisabled);
+    manager->setState(LayoutManager::editStateNormal);
+    EXPECT_TRUE(fire->isEnabled());
+    EXPECT_FALSE(fire->dragsWhenDisabled);
+    EXPECT_FALSE(locked->isEnabled()) << "a button disabled before editing stays disabled";
+    manager->setState(LayoutManager::editStateEditor);
+    Button* ghost = manager->getSavedPositionByName("stick");
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_FALSE(ghost->isEnabled());
+    EXPECT_TRUE(ghost->dragsWhenDisabled);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/display/Fill.h"
 #include "engine/display/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LabelButton.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,13 @@ TEST_F(ModelViewerTest, SpinButtonsStopDragTurningButPinchesStillZoom)
 {
     viewer->addSpinButtons();
     ASSERT_NE(viewer->spinLeftButton(), nullptr);
+    for (Button* button : { viewer->spinLeftButton(), viewer->spinRightButton() }) {
+        EXPECT_NE(dynamic_cast<LabelButton*>(button), nullptr);
+        EXPECT_TRUE(button->isHoldRepeatEnabled());
+        EXPECT_FLOAT_EQ(button->repeatInterval, 0.0f);
+        ASSERT_NE(button->getBackground(), nullptr);
+        EXPECT_FLOAT_EQ(button->getBackground()->width, 30.0f);
+    }
     EXPECT_FLOAT_EQ(viewer->spinLeftButton()->x, 5.0f);
     EXPECT_FLOAT_EQ(viewer->spinRightButton()->x, 165.0f);
     EXPECT_FLOAT_EQ(viewer->spinRightButton()->y, 35.0f);

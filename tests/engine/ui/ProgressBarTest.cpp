@@ -1,13 +1,17 @@
 #include "engine/ui/ProgressBar.h"
 
 #include "engine/core/Event.h"
+#include "engine/core/FrameRate.h"
 #include "engine/core/Object.h"
+#include "engine/graphics/TextureData.h"
+#include "engine/graphics/TextureRegistry.h"
 #include "engine/resources/Data.h"
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
 #include "tests/engine/text/FontTestSupport.h"
 #include "tests/engine/ui/UIFixture.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -183,6 +187,174 @@ TEST_F(ProgressBarTest, AValueTweenShowsFromThenToAndReportsThreeTimes)
     EXPECT_EQ(shown, (std::vector<double> { 20.0, 80.0, 80.0 }));
 }
 
+// A loaded image of the size without graphics, under the region name.
+void fakeFillImage(const std::string& region, float w, float h)
+{
+    TextureData* texture = TextureData::getOrCreate(region + ".png");
+    texture->loaded = true;
+    texture->textureWidth = static_cast<std::int32_t>(w);
+    texture->textureHeight = static_cast<std::int32_t>(h);
+    texture->imageWidth = texture->textureWidth;
+    texture->imageHeight = texture->textureHeight;
+    registerTextureRegion(region, region + ".png", w, h, 0.0f, 0.0f, 1.0f);
+}
+
+TEST_F(ProgressBarTest, ASingleTexturedFillShowsTheLeftPartOfItsImageUpToTheValue)
+{
+    fakeFillImage("fill_h", 100.0f, 10.0f);
+    ProgressBar& bar = make(100.0f, 10.0f, 0.0, 100.0, 0.0);
+    bar.secondCapOffset = { 3.0f, 0.0f };
+    bar.setBarTexture("fill_h", 1, false, 100.0f, 10.0f);
+    ASSERT_TRUE(bar.singleTexturedFill);
+    DisplayObject* piece = bar.getSegmentDisplay();
+    ASSERT_NE(piece, nullptr);
+    DisplayObject* cap = bar.getChildById(ProgressBarChild::secondCap);
+    struct Case {
+        double value;
+        bool drawn;
+        float visible;
+        float capX;
+    };
+    // 0.4 leaves less than one pixel of the image: the fill hides and the cap goes to its offset.
+    for (const Case& c : { Case { 50.0, true, 50.0f, 53.0f }, Case { 0.4, false, 0.0f, 3.0f },
+             Case { 100.0, true, 100.0f, 103.0f }, Case { 37.9, true, 37.0f, 40.0f } }) {
+        SCOPED_TRACE(c.value);
+        bar.setValue(false, c.value);
+        EXPECT_EQ(piece->renderEnableCount >= 1, c.drawn);
+        if (c.drawn) {
+            EXPECT_FLOAT_EQ(piece->imageRegion[2], c.visible);
+            EXPECT_FLOAT_EQ(piece->width, c.visible);
+            EXPECT_FLOAT_EQ(piece->imageRegion[3], 10.0f);
+        }
+        EXPECT_FLOAT_EQ(cap->x, c.capX);
+    }
+    bar.setValue(false, 0.0);
+    EXPECT_FLOAT_EQ(piece->alpha, 0.0f) << "an empty single fill is not seen";
+}
+
+TEST_F(ProgressBarTest, AVerticalSingleFillShowsTheLastRowsOfItsImage)
+{
+    fakeFillImage("fill_v", 10.0f, 80.0f);
+    ProgressBar& bar = make(10.0f, 80.0f, 0.0, 1.0, 0.0);
+    bar.orientation = ProgressBar::vertical;
+    bar.setBarTexture("fill_v", 1, false, 10.0f, 80.0f);
+    DisplayObject* piece = bar.getSegmentDisplay();
+    ASSERT_NE(piece, nullptr);
+    bar.setValue(false, 0.25);
+    EXPECT_FLOAT_EQ(piece->imageRegion[1], 60.0f);
+    EXPECT_FLOAT_EQ(piece->imageRegion[3], 20.0f);
+    EXPECT_FLOAT_EQ(piece->height, 20.0f);
+}
+
+TEST_F(ProgressBarTest, AnImageShorterThanTheFillIsStretchedAndATiledOneIsSized)
+{
+    fakeFillImage("fill_short", 50.0f, 10.0f);
+    ProgressBar& bar = make(100.0f, 20.0f, 0.0, 1.0, 0.0);
+    bar.setBarTexture("fill_short", 1, false, 100.0f, 20.0f);
+    DisplayObject* piece = bar.getSegmentDisplay();
+    ASSERT_NE(piece, nullptr);
+    bar.setValue(false, 0.75);
+    // 75 of the fill's 100 from a 50-wide image; the image's height doubled to the fill's 20.
+    EXPECT_FLOAT_EQ(piece->imageRegion[2], 50.0f);
+    EXPECT_FLOAT_EQ(piece->scaleX, 1.5f);
+    EXPECT_FLOAT_EQ(piece->scaleY, 2.0f);
+    bar.segmentTiling = true;
+    bar.setValue(false, 0.5);
+    EXPECT_FLOAT_EQ(piece->width, 50.0f);
+    EXPECT_FLOAT_EQ(piece->height, 20.0f);
+    EXPECT_FLOAT_EQ(piece->scaleX, 1.0f);
+    EXPECT_FLOAT_EQ(piece->scaleY, 1.0f);
+}
+
+TEST_F(ProgressBarTest, AnAnimatedSingleFillGlidesToItsNewLength)
+{
+    fakeFillImage("fill_glide", 100.0f, 10.0f);
+    ProgressBar& bar = make(100.0f, 10.0f, 0.0, 100.0, 20.0);
+    bar.setBarTexture("fill_glide", 1, false, 100.0f, 10.0f);
+    DisplayObject* piece = bar.getSegmentDisplay();
+    ASSERT_NE(piece, nullptr);
+    bar.setValue(false, 20.0);
+    bar.animateChanges = true;
+    bar.setValue(false, 60.0);
+    EXPECT_FLOAT_EQ(piece->width, 20.0f) << "the length starts where it was";
+    frames(30);
+    EXPECT_FLOAT_EQ(piece->width, 60.0f);
+}
+
+TEST_F(ProgressBarTest, AMarkerTakesTheBarColourAtHalfItsAlphaUnlessGivenOne)
+{
+    ProgressBar& bar = make(100.0f, 10.0f, 0.0, 100.0, 30.0);
+    bar.setBarAlpha(0.8f);
+    struct Case {
+        std::int32_t rgb;
+        float alpha;
+        std::int32_t wantRgb;
+        float wantAlpha;
+    };
+    ProgressBar* first = nullptr;
+    for (const Case& c : { Case { -1, -1.0f, 0x00FF00, 0.4f }, Case { -1, 0.3f, 0x00FF00, 0.3f },
+             Case { 0xFF0000, -1.0f, 0xFF0000, 0.8f } }) {
+        SCOPED_TRACE(c.wantAlpha);
+        ProgressBar* marker = bar.createMarker(c.rgb, 70.0, c.alpha);
+        ASSERT_NE(marker, nullptr);
+        if (first == nullptr)
+            first = marker;
+        EXPECT_EQ(marker, first) << "one marker, made on first use";
+        EXPECT_EQ(bar.getChildIndex(marker), 1);
+        EXPECT_EQ(marker->getBarColor(), c.wantRgb);
+        EXPECT_FLOAT_EQ(marker->getBarAlpha(), c.wantAlpha);
+        EXPECT_DOUBLE_EQ(marker->getValue(), 70.0);
+        EXPECT_DOUBLE_EQ(bar.getValue(), 30.0);
+    }
+    bar.setSegments("", 1, false, 10.0, 2.0f, 0.0f, 0.0f);
+    EXPECT_EQ(bar.getChildIndex(first), 1) << "a rebuild keeps the marker just above the background";
+}
+
+TEST_F(ProgressBarTest, AFlashedMarkerFadesInHoldsFadesOutAndIsDeleted)
+{
+    // A finished fade removes its target through the display tree, as at start-up.
+    installDisplayTweenHooks();
+    ProgressBar& bar = make(100.0f, 10.0f, 0.0, 100.0, 30.0);
+    bar.flashMarker(0xFFFFFF, 0.1f, 0.2f, 0.1f);
+    ASSERT_EQ(bar.marker.get(), nullptr) << "the bar forgets a flashed marker";
+    auto* flashed = dynamic_cast<ProgressBar*>(bar.getChildAt(bar.getNumChildren() - 1));
+    ASSERT_NE(flashed, nullptr);
+    const WeakPointer<ProgressBar> watched(flashed);
+    EXPECT_DOUBLE_EQ(flashed->getValue(), 30.0);
+    frames(static_cast<int>(std::lround(0.2f / frameTime())));
+    EXPECT_FLOAT_EQ(flashed->alpha, 1.0f) << "held after its fade-in";
+    frames(static_cast<int>(std::lround(0.3f / frameTime())));
+    Object::runPendingDeletions();
+    EXPECT_EQ(watched.get(), nullptr);
+    EXPECT_NE(bar.createMarker(-1, 50.0, -1.0f), nullptr) << "the next request makes a new marker";
+}
+
+TEST_F(ProgressBarTest, TheBackgroundStandsCentredAndACentredLabelSpansTheBar)
+{
+    ProgressBar& bar = make(100.0f, 10.0f, 0.0, 100.0, 30.0);
+    bar.setChildColor(ProgressBarChild::background, 0x222222, 120.0f, 16.0f);
+    bar.labelCentred = true;
+    bar.updateLayout();
+    DisplayObject* back = bar.getChildById(ProgressBarChild::background);
+    EXPECT_FLOAT_EQ(back->x, -10.0f);
+    EXPECT_FLOAT_EQ(back->y, -3.0f);
+    EXPECT_FLOAT_EQ(bar.label()->width, 100.0f);
+}
+
+TEST_F(ProgressBarTest, AFillImageChangeMakesTheSingleFillsSizeItsLeast)
+{
+    fakeFillImage("fill_least", 100.0f, 10.0f);
+    ProgressBar& bar = make(100.0f, 10.0f, 0.0, 100.0, 40.0);
+    bar.setBarTexture("fill_least", 1, false, 100.0f, 10.0f);
+    bar.onChildChanged(ProgressBarChild::fillImage);
+    EXPECT_FLOAT_EQ(bar.minimumFillWidth, 40.0f);
+    EXPECT_FLOAT_EQ(bar.minimumFillHeight, 10.0f);
+    bar.onChildChanged(ProgressBarChild::label);
+    bar.setValue(false, 90.0);
+    bar.onChildChanged(ProgressBarChild::label);
+    EXPECT_FLOAT_EQ(bar.minimumFillWidth, 40.0f) << "other children leave it";
+}
+
 class ProgressBarDataTest : public ProgressBarTest {
 protected:
     ProgressBar& applied(const std::string& json, double value = 50.0)
@@ -249,6 +421,57 @@ TEST_F(ProgressBarDataTest, ATinySegmentLengthCannotMakeTheBarAllocateWithoutBou
 {
     ProgressBar& bar = applied(R"({"w":"100","h":"10","bar_sz":"0.0000001"})");
     EXPECT_EQ(bar.getSegments().size(), static_cast<std::size_t>(ProgressBar::maxPieces));
+}
+
+TEST_F(ProgressBarDataTest, BalancedSizesKeepTheBackgroundImagesAspect)
+{
+    fakeFillImage("bar_back", 100.0f, 50.0f);
+    struct Case {
+        const char* json;
+        float wantWidth;
+        float wantHeight;
+    };
+    for (const Case& c : { Case { R"({"texture":"bar_back","w":"200","wh_balance":"1"})", 200.0f, 100.0f },
+             Case { R"({"texture":"bar_back","h":"20","wh_balance":"Max"})", 40.0f, 20.0f },
+             Case { R"({"texture":"bar_back","w":"200","wh_balance":"0"})", 200.0f, 50.0f },
+             Case { R"({"texture":"bar_back","w":"200"})", 200.0f, 50.0f } }) {
+        SCOPED_TRACE(c.json);
+        ProgressBar& bar = applied(c.json);
+        DisplayObject* back = bar.getChildById(ProgressBarChild::background);
+        EXPECT_FLOAT_EQ(back->width, c.wantWidth);
+        EXPECT_FLOAT_EQ(back->height, c.wantHeight);
+    }
+}
+
+TEST_F(ProgressBarDataTest, FillInsetFractionsAreOfTheFillImageNotOfTheBar)
+{
+    fakeFillImage("bar_piece", 40.0f, 20.0f);
+    ProgressBar& bar
+        = applied(R"({"w":"100","h":"10","bar_t":"bar_piece","bar_sp":"2","9h_bar":"0.25","9v_bar":"0.5"})");
+    // Left, top, right, bottom: a quarter of 40 across, half of 20 up.
+    EXPECT_EQ(bar.segmentInsets, (std::array<float, 4> { 10.0f, 10.0f, 10.0f, 10.0f }));
+}
+
+TEST_F(ProgressBarDataTest, AnAutoSizedFillScalesItsImageToTheGivenWidth)
+{
+    fakeFillImage("bar_auto", 60.0f, 8.0f);
+    ProgressBar& sized = applied(R"({"w":"120","bar_t":"bar_auto","bar_autoSz":"1"})");
+    EXPECT_FLOAT_EQ(sized.textureScale[0], 2.0f);
+    EXPECT_FLOAT_EQ(sized.width, 120.0f);
+    EXPECT_FLOAT_EQ(sized.getChildById(ProgressBarChild::background)->width, 120.0f);
+    ProgressBar& natural = applied(R"({"bar_t":"bar_auto","bar_autoSz":"1"})");
+    EXPECT_FLOAT_EQ(natural.textureScale[0], 1.0f);
+    EXPECT_FLOAT_EQ(natural.width, 60.0f);
+}
+
+TEST_F(ProgressBarDataTest, PivotAndPositionAreAppliedAgainOnTheFinalSize)
+{
+    fakeFillImage("bar_pivot", 60.0f, 8.0f);
+    ProgressBar& bar = applied(R"({"bar_t":"bar_pivot","bar_autoSz":"1","rx":"0.5","x":"7","y":"3"})");
+    EXPECT_FLOAT_EQ(bar.width, 60.0f);
+    EXPECT_FLOAT_EQ(bar.pivot.x, 30.0f);
+    EXPECT_FLOAT_EQ(bar.x, 7.0f);
+    EXPECT_FLOAT_EQ(bar.y, 3.0f);
 }
 
 } // namespace

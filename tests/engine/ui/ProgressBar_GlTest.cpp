@@ -1,6 +1,7 @@
 // Progress bars and a label box drawn on llvmpipe: a plain fill, a segmented fill with faint
-// empty segments, textured segments of a frame image with colour stops, and a label box with
-// an icon beside its (undrawn) text.
+// empty segments, textured segments of a frame image with colour stops, single textured fills
+// cropped and stretched to their values with a marker, and a label box with an icon beside its
+// (empty) text.
 #include "engine/ui/LabelBox.h"
 #include "engine/ui/ProgressBar.h"
 #include "tests/engine/ui/UIPictureTest.h"
@@ -33,6 +34,20 @@ TEST_P(ProgressBarGl, EachFillKindShowsItsValue)
     segmented->setSegments("", 1, false, 10.0, 4.0f, 0.0f, 0.0f);
     bar(20.0f, 90.0f, 60.0);
     expectPicture("ui_progress_bars");
+}
+
+TEST_P(ProgressBarGl, ASingleTexturedFillIsCroppedOrStretchedToItsValue)
+{
+    // Cropped: the left 40 % of the frame image, over a marker at 80 %.
+    ProgressBar* cropped = bar(20.0f, 70.0f, 40.0);
+    cropped->setBarTexture("ui_window_tiny_new", 1, false, 160.0f, 30.0f);
+    ASSERT_TRUE(cropped->singleTexturedFill);
+    cropped->createMarker(0xFFFFFF, 80.0, 0.5f);
+    // Stretched: the whole image squeezed into 60 % of the bar.
+    ProgressBar* stretched = bar(20.0f, 20.0f, 60.0);
+    stretched->segmentTiling = true;
+    stretched->setBarTexture("ui_window_tiny_new", 1, false, 160.0f, 30.0f);
+    expectPicture("ui_progress_single_fill");
 }
 
 TEST_P(ProgressBarGl, ALabelBoxStandsItsIconBesideTheTextOnItsBackground)

@@ -6,11 +6,14 @@
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/InputEvent.h"
+#include "engine/core/Object.h"
 #include "engine/display/Fill.h"
 #include "engine/display/Layer2D.h"
 #include "engine/display/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/ScrollingFocusManager.h"
+#include "engine/ui/Slider.h"
 
 #include <gtest/gtest.h>
 
@@ -388,6 +391,139 @@ TEST_F(ScrollPaneTest, WithoutContentEveryGetterAnswersZero)
     EXPECT_FALSE(pane->fitToContent(true, true));
     pane->scrollTo(-1, 50.0f, 50.0f, 0.0f, 0.0f);
     EXPECT_FLOAT_EQ(pane->getScrollX(), 0.0f);
+}
+
+// A bar of the orientation whose track is `length` long and 10 across.
+Slider* makeBar(std::int32_t orientation, float length)
+{
+    auto* bar = new Slider(0.0, 1.0, 0.0);
+    bar->setOrientation(orientation);
+    const bool across = orientation == Slider::horizontal;
+    const float w = across ? length : 10.0f;
+    const float h = across ? 10.0f : length;
+    bar->setChildColorAlpha(SliderChild::track, 0x808080, 1.0f, w, h);
+    bar->track()->setWidth(w);
+    bar->track()->setHeight(h);
+    bar->updateLayout();
+    return bar;
+}
+
+TEST_F(ScrollPaneTest, AttachedBarsSitJustAboveTheContentWithTheScrollRangeAndPosition)
+{
+    pane->scrollTo(-1, 50.0f, 120.0f, 0.0f, 0.0f);
+    Slider* across = makeBar(Slider::horizontal, 100.0f);
+    pane->setHorizontalScrollBar(across, 0.0f, 0.0f);
+    Slider* down = makeBar(Slider::vertical, 100.0f);
+    pane->setVerticalScrollBar(down, 90.0f, 0.0f);
+    EXPECT_EQ(pane->getChildIndex(across), pane->getChildIndex(content) + 2);
+    EXPECT_EQ(pane->getChildIndex(down), pane->getChildIndex(content) + 1);
+    EXPECT_FLOAT_EQ(down->x, 90.0f);
+    EXPECT_DOUBLE_EQ(across->getMinimum(), 0.0);
+    EXPECT_DOUBLE_EQ(across->getMaximum(), 200.0);
+    EXPECT_DOUBLE_EQ(down->getMaximum(), 300.0);
+    EXPECT_DOUBLE_EQ(across->getValue(), 50.0);
+    EXPECT_DOUBLE_EQ(down->getValue(), 120.0);
+    EXPECT_FLOAT_EQ(across->alpha, 1.0f);
+}
+
+TEST_F(ScrollPaneTest, MovingABarScrollsItsAxisOnly)
+{
+    Slider* across = makeBar(Slider::horizontal, 100.0f);
+    pane->setHorizontalScrollBar(across, 0.0f, 0.0f);
+    Slider* down = makeBar(Slider::vertical, 100.0f);
+    pane->setVerticalScrollBar(down, 90.0f, 0.0f);
+    across->setValue(false, 80.0);
+    EXPECT_FLOAT_EQ(pane->getScrollX(), 80.0f);
+    EXPECT_FLOAT_EQ(pane->getScrollY(), 0.0f);
+    down->setValue(false, 250.0);
+    EXPECT_FLOAT_EQ(pane->getScrollX(), 80.0f);
+    EXPECT_FLOAT_EQ(pane->getScrollY(), 250.0f);
+    EXPECT_FLOAT_EQ(content->x, -80.0f);
+}
+
+TEST_F(ScrollPaneTest, ABarFollowsThePaneOnlyOnceTheyAreAWholeUnitApart)
+{
+    Slider* across = makeBar(Slider::horizontal, 100.0f);
+    pane->setHorizontalScrollBar(across, 0.0f, 0.0f);
+    struct Case {
+        float scroll;
+        double barValue;
+    };
+    for (const Case& c : { Case { 50.0f, 50.0 }, Case { 50.6f, 50.0 }, Case { 49.2f, 50.0 }, Case { 51.0f, 51.0 },
+             Case { 40.0f, 40.0 } }) {
+        SCOPED_TRACE(c.scroll);
+        pane->scrollToX(-1, c.scroll, 0.0f, 0.0f);
+        pane->updateScrollBars();
+        EXPECT_DOUBLE_EQ(across->getValue(), c.barValue);
+    }
+}
+
+TEST_F(ScrollPaneTest, ABarIsHiddenWhileItsAxisCannotScroll)
+{
+    Slider* across = makeBar(Slider::horizontal, 100.0f);
+    pane->setHorizontalScrollBar(across, 0.0f, 0.0f);
+    pane->scrollsX = false;
+    pane->updateScrollBars();
+    EXPECT_FLOAT_EQ(across->alpha, 0.0f);
+    pane->scrollsX = true;
+    pane->updateScrollBars();
+    EXPECT_FLOAT_EQ(across->alpha, 1.0f);
+    content->width = 80.0f;
+    pane->updateLayout();
+    EXPECT_FLOAT_EQ(across->alpha, 0.0f);
+    content->width = 300.0f;
+    pane->updateLayout();
+    EXPECT_FLOAT_EQ(across->alpha, 1.0f);
+    pane->setContent(nullptr);
+    frames(1);
+    EXPECT_FLOAT_EQ(across->alpha, 0.0f);
+}
+
+TEST_F(ScrollPaneTest, AReplacedBarIsDestroyedAndNoLongerScrollsThePane)
+{
+    Slider* first = makeBar(Slider::horizontal, 100.0f);
+    pane->setHorizontalScrollBar(first, 0.0f, 0.0f);
+    const WeakPointer<Slider> watched(first);
+    Slider* second = makeBar(Slider::horizontal, 100.0f);
+    pane->setHorizontalScrollBar(second, 0.0f, 0.0f);
+    EXPECT_EQ(pane->getHorizontalScrollBar(), second);
+    // Deletion may be deferred: until then the old bar is off the pane and moves nothing.
+    if (Slider* old = watched.get(); old != nullptr) {
+        EXPECT_NE(old->getParent(), pane);
+        old->setValue(false, 70.0);
+        EXPECT_FLOAT_EQ(pane->getScrollX(), 0.0f);
+    }
+    Object::runPendingDeletions();
+    EXPECT_EQ(watched.get(), nullptr);
+    pane->setHorizontalScrollBar(nullptr, 0.0f, 0.0f);
+    Object::runPendingDeletions();
+    EXPECT_EQ(pane->getHorizontalScrollBar(), nullptr);
+    EXPECT_EQ(pane->getChildIndex(content), 1);
+}
+
+TEST_F(ScrollPaneTest, ATouchOnAVisibleBarGoesToTheBarAndNotToThePaneDrag)
+{
+    Slider* across = makeBar(Slider::horizontal, 100.0f);
+    pane->setHorizontalScrollBar(across, 0.0f, 0.0f);
+    struct Case {
+        const char* name;
+        bool scrollsX;
+        float y;
+        bool paneDrags;
+    };
+    for (const Case& c : { Case { "on the bar", true, 5.0f, false }, Case { "above the bar", true, 60.0f, true },
+             Case { "on the hidden bar", false, 5.0f, true } }) {
+        SCOPED_TRACE(c.name);
+        pane->scrollsX = c.scrollsX;
+        pane->updateScrollBars();
+        InputEvent down = touch(InputEvent::TOUCH_BEGAN, 60.0f, c.y);
+        EXPECT_FALSE(pane->handleTouch(&down)) << "the pane or its bar consumes the touch";
+        EXPECT_EQ(pane->isDragging(), c.paneDrags);
+        EXPECT_EQ(across->isDraggedBy(-1), !c.paneDrags);
+        InputEvent up = touch(InputEvent::TOUCH_ENDED, 60.0f, c.y);
+        pane->handleTouch(&up);
+        across->stopDragging();
+    }
 }
 
 } // namespace
