@@ -142,9 +142,22 @@ Button::~Button()
         GlobalEvents::removeEventListener(GlobalEvent::updateEvent, Functor(this, &Button::onFrameUpdate));
     if (DisplayObject* shown = overlay.get(); shown != nullptr && shown->getParent() != this)
         shown->destroy(true);
-    // The tooltip lives in the top layer, not under the button.
-    if (LabelBox* box = tooltip.get(); box != nullptr)
-        box->destroy(true);
+    // The click area stops reporting to this button before it goes with its tooltip.
+    if (Button* area = tooltipClickArea.get(); area != nullptr) {
+        area->removeListenersOf(this);
+        area->destroy(true);
+    }
+    // The tooltip lives in the top layer, not under the button: a shown one fades out first
+    // and leaves the tree when the fade ends.
+    if (LabelBox* box = tooltip.get(); box != nullptr) {
+        Animation* fade = tooltipShown && box->alpha > 0.0f
+            ? AnimatorObject::animateAlpha(defaultAnimator(), box, 0, &box->alpha, 0, tooltipFadeOutSeconds, 0.0f, 0.0f)
+            : nullptr;
+        if (fade != nullptr)
+            fade->removeTargetOnFinish = true;
+        else
+            box->destroy(true);
+    }
     if (!actionId.empty() && keyMappingHooks().dispatcher)
         if (EventDispatcher* table = keyMappingHooks().dispatcher(); table != nullptr)
             table->removeListenersOf(this);

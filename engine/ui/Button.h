@@ -190,6 +190,8 @@ public:
     static constexpr std::int32_t tooltipAreaColor = 0xFF0000;
     // How long a dismissing touch keeps the button disabled, and the fade of that dismissal.
     static constexpr float tooltipDismissSeconds = 0.1f;
+    // The fade of a shown tooltip whose button goes.
+    static constexpr float tooltipFadeOutSeconds = 0.2f;
     static constexpr float highlightShowDuration = 0.1f;
     static constexpr const char* paddingName = "padding";
     // Badge text sizes: font size, frame-grid rows and columns.

@@ -738,4 +738,37 @@ TEST_F(ButtonTooltipTest, AMouseDragAwayFromThePressHidesTheTooltipAHoverShowsIt
     EXPECT_TRUE(button->tooltipShown);
 }
 
+TEST_F(ButtonTooltipTest, AGoneButtonsShownTooltipFadesOutBeforeItLeavesAndItsClickAreaStaysQuiet)
+{
+    installDisplayTweenHooks();
+    for (const bool shown : { true, false }) {
+        if (button == nullptr) {
+            button = new Button();
+            root->addChild(button);
+            ownSize();
+            button->setTooltip("Builds a wall", "");
+        }
+        button->setTooltipClickable(true);
+        if (shown)
+            button->showTooltip(0.0f, 0.0f);
+        const WeakPointer<LabelBox> box(button->tooltip.get());
+        const WeakPointer<Button> area(button->tooltipClickArea.get());
+        ASSERT_NE(area.get(), nullptr);
+        button->destroy(false);
+        button = nullptr;
+        Object::runPendingDeletions();
+        if (shown) {
+            ASSERT_NE(box.get(), nullptr) << "still fading";
+            EXPECT_EQ(box.get()->getParent(), top.get());
+            EXPECT_FLOAT_EQ(box.get()->alpha, 1.0f);
+            if (area.get() != nullptr)
+                area.get()->dispatchButtonEvent(ButtonEventType::press, nullptr);
+            advanceFrames(9);
+            Object::runPendingDeletions();
+        }
+        EXPECT_EQ(box.get(), nullptr) << shown;
+        EXPECT_EQ(area.get(), nullptr) << shown;
+    }
+}
+
 } // namespace
