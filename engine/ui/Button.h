@@ -274,6 +274,9 @@ public:
     static WeakPointer<LabelBox>& keyHintTemplate();
     // Replaces the pause glyph by a text when not empty.
     static std::string pauseGlyphText;
+    // The template goes when the application starts tearing down (registered once per process).
+    static void registerKeyHintTeardown();
+    static void onApplicationTeardown(Event* event);
 
     // ---- Tooltip (absent in a plain button) ----
     virtual bool isTooltipShown() const;

@@ -1,6 +1,9 @@
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/EngineGlobals.h"
+#include "engine/core/GlobalEventKind.h"
+#include "engine/core/GlobalEvents.h"
 #include "engine/core/IGamePad.h"
+#include "engine/core/Initializer.h"
 #include "engine/core/KeyTable.h"
 #include "engine/display/Fill.h"
 #include "engine/display/Sprite.h"
@@ -104,6 +107,21 @@ WeakPointer<LabelBox>& Button::keyHintTemplate()
     static WeakPointer<LabelBox> model;
     return model;
 }
+
+void Button::registerKeyHintTeardown()
+{
+    GlobalEvents::addEventListener(GlobalEvent::applicationTeardown, Functor(&Button::onApplicationTeardown));
+}
+
+void Button::onApplicationTeardown(Event* event)
+{
+    (void)event;
+    if (LabelBox* model = keyHintTemplate().get(); model != nullptr)
+        model->destroy(true);
+    keyHintTemplate() = nullptr;
+}
+
+INITIALIZER(ButtonKeyHintTeardown, { Button::registerKeyHintTeardown(); }, {});
 
 DisplayObject* Button::addChild(DisplayObject* child)
 {

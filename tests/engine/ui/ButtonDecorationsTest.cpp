@@ -419,6 +419,23 @@ TEST_F(ButtonDecorationsTest, TheHintTextTakesTheTemplatesStyleOrElseItsFont)
     TextStyleRegistry::resetForTests();
 }
 
+TEST_F(ButtonDecorationsTest, TheKeyHintTemplateGoesWhenTheApplicationTearsDown)
+{
+    // The unit registers its listener at start-up (again at every reset).
+    GlobalEvents::resetForTests();
+    auto* made = new LabelBox();
+    root->addChild(made);
+    const WeakPointer<LabelBox> held(made);
+    Button::keyHintTemplate() = made;
+    GlobalEvents::dispatch(GlobalEvent::updateEvent);
+    EXPECT_EQ(Button::keyHintTemplate().get(), made) << "other global events leave it";
+    GlobalEvents::dispatch(GlobalEvent::applicationTeardown);
+    EXPECT_EQ(Button::keyHintTemplate().get(), nullptr);
+    Object::runPendingDeletions();
+    EXPECT_EQ(held.get(), nullptr);
+    GlobalEvents::resetForTests();
+}
+
 TEST_F(ButtonDecorationsTest, ANewKeyHintCopiesTheTemplatesLook)
 {
     struct Case {
