@@ -31,10 +31,20 @@ std::string withoutSpaces(std::string text)
 
 } // namespace
 
+float finiteOr(const std::string& text, float fallback)
+{
+    const float value = parseFloat(text);
+    if (std::isfinite(value))
+        return value;
+    logMessage("Button::applyData - \"%.40s\" is not a finite number; %g is used", text.c_str(),
+        static_cast<double>(fallback));
+    return fallback;
+}
+
 float numberOr(const Data& node, const char* key, float fallback)
 {
     const std::string* text = node.findChildText(key);
-    return text != nullptr ? parseFloat(*text) : fallback;
+    return text != nullptr ? finiteOr(*text, fallback) : fallback;
 }
 
 void applyBackgroundTexture(Button& button, const Data& node)
@@ -192,9 +202,9 @@ void applyHotKeyList(Button& button, const std::string& text)
     else if (letter(1) == 't')
         button.keyHintAlignV = hintTop;
     if (pieces.size() > 2)
-        button.keyHintOffsetX = parseFloat(pieces[2]);
+        button.keyHintOffsetX = finiteOr(pieces[2], button.keyHintOffsetX);
     if (pieces.size() > 3)
-        button.keyHintOffsetY = parseFloat(pieces[3]);
+        button.keyHintOffsetY = finiteOr(pieces[3], button.keyHintOffsetY);
     if (pieces.size() > 4)
         button.setActionId(pieces[4]);
 }

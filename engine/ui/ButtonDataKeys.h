@@ -42,7 +42,9 @@ void applyHotKeyList(Button& button, const std::string& text);
 // With the final size: the pivot ("rx", "ry"), then the position reset and "x" and "y"
 // applied again (transitions allowed), then "ori" against the parent or the "ref" sibling.
 void applyPlacementKeys(Button& button, Data& node);
-// The number of a key's text, or the fallback when absent.
+// The number a text reads as, or the fallback when it is not finite (logged).
+float finiteOr(const std::string& text, float fallback);
+// The number of a key's text, or the fallback when absent or not finite (logged).
 float numberOr(const Data& node, const char* key, float fallback);
 
 } // namespace ButtonDataKeys

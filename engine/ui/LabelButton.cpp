@@ -324,7 +324,7 @@ void LabelButton::applyAlphaKey(const std::string& text)
         std::string number = text;
         number.erase(
             std::remove_if(number.begin(), number.end(), [](char c) { return c == 'b' || c == 'g'; }), number.end());
-        background->setAlpha(parseFloat(number));
+        background->setAlpha(ButtonDataKeys::finiteOr(number, background->alpha));
     }
     if (text.find(',') == std::string::npos)
         return;

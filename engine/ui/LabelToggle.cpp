@@ -258,8 +258,8 @@ void LabelToggle::applyAlphaKey(const std::string& text)
     }
     const std::vector<std::string> pieces = splitString(value, ",");
     if (pieces.size() >= 2) {
-        const float onValue = parseFloat(pieces[0]);
-        const float offValue = parseFloat(pieces[1]);
+        const float onValue = ButtonDataKeys::finiteOr(pieces[0], 0.0f);
+        const float offValue = ButtonDataKeys::finiteOr(pieces[1], 0.0f);
         if (onBackground)
             setOnOffBackgroundAlpha(onValue, offValue);
         else
@@ -267,9 +267,9 @@ void LabelToggle::applyAlphaKey(const std::string& text)
         return;
     }
     if (onBackground)
-        background->setAlpha(parseFloat(value));
+        background->setAlpha(ButtonDataKeys::finiteOr(value, background->alpha));
     else
-        setAlpha(parseFloat(value));
+        setAlpha(ButtonDataKeys::finiteOr(value, alpha));
 }
 
 void LabelToggle::applyScaleKeys(Data& node)
@@ -280,15 +280,15 @@ void LabelToggle::applyScaleKeys(Data& node)
     if (sx->find('{') == std::string::npos) {
         const std::vector<std::string> pieces = splitString(*sx, ",");
         if (pieces.size() >= 2) {
-            setOnOffScale(parseFloat(pieces[0]), parseFloat(pieces[1]));
+            setOnOffScale(ButtonDataKeys::finiteOr(pieces[0], -1.0f), ButtonDataKeys::finiteOr(pieces[1], -1.0f));
             return;
         }
-        setScale(parseFloat(*sx), scaleY, scaleZ);
+        setScale(ButtonDataKeys::finiteOr(*sx, scaleX), scaleY, scaleZ);
     } else if (const float value = parseTweenScaleX(UIProperty::scaleX, *sx, this, &scaleX); std::isfinite(value)) {
         setScale(value, scaleY, scaleZ);
     }
     const std::string* sy = node.findChildText("sy");
-    setScale(scaleX, sy != nullptr ? parseFloat(*sy) : scaleX, scaleZ);
+    setScale(scaleX, sy != nullptr ? ButtonDataKeys::finiteOr(*sy, scaleY) : scaleX, scaleZ);
 }
 
 void LabelToggle::applyColorKeys(Data& node)

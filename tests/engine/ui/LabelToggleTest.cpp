@@ -8,6 +8,7 @@
 #include "engine/text/TextField.h"
 #include "engine/ui/ToggleManager.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -348,6 +349,32 @@ TEST_F(LabelToggleTest, IconKeysPlaceAnIconBelowTheLabelsAndLaterVersionsFitIt)
         EXPECT_NEAR(icon->scaleX, c.scale, 1e-5f) << c.version;
     }
     documentVersion() = 1;
+}
+
+TEST_F(LabelToggleTest, NumbersThatAreNotFiniteKeepTheirValues)
+{
+    fakeImage("img_200x100", 200.0f, 100.0f);
+    const std::vector<std::pair<const char*, std::string>> keys[] = {
+        { { "texture", "img_200x100" }, { "texture_num_rows", "nan" }, { "texture_num_cols", "inf" },
+            { "texture_frame_width", "-nan" } },
+        { { "a", "nan" } },
+        { { "a", "nanbg" } },
+        { { "hotkey", "r,t,inf,nan" } },
+        { { "sx", "nan" } },
+    };
+    for (const auto& keyList : keys) {
+        LabelToggle* made = fresh();
+        Data data;
+        for (const auto& [key, value] : keyList)
+            data.child(key).setText(value);
+        made->applyData(&data);
+        const std::string name = keyList.front().first + std::string("=") + keyList.back().second;
+        EXPECT_TRUE(std::isfinite(made->alpha) && std::isfinite(made->getBackground()->alpha)) << name;
+        EXPECT_TRUE(std::isfinite(made->scaleX) && std::isfinite(made->scaleY)) << name;
+        EXPECT_TRUE(std::isfinite(made->keyHintOffsetX) && std::isfinite(made->keyHintOffsetY)) << name;
+        EXPECT_GE(made->getBackground()->frameCount, 1) << name;
+        EXPECT_TRUE(std::isfinite(made->getBackground()->width)) << name;
+    }
 }
 
 } // namespace
