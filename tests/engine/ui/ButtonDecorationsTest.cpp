@@ -33,6 +33,14 @@ protected:
         model.reset();
         FocusTest::TearDown();
     }
+    // A new plain button in place of the old one.
+    void freshButton()
+    {
+        root->destroyAllChildren();
+        Object::runPendingDeletions();
+        button = new Button();
+        root->addChild(button);
+    }
     // A 100 x 50 button that keeps its own size.
     void ownSize(float w = 100.0f, float h = 50.0f)
     {
@@ -374,10 +382,7 @@ TEST_F(ButtonDecorationsTest, ABindingShowsItsHintOnlyWithTheHintFlagAndAShownBu
     testPad->connected = false;
     KeyTable::setKeyboardAttached(true);
     for (const Case& c : cases) {
-        root->destroyAllChildren();
-        Object::runPendingDeletions();
-        button = new Button();
-        root->addChild(button);
+        freshButton();
         if (c.withTemplate)
             makeTemplate();
         button->setHotKey(5, c.showHint, c.hideButton, false);
@@ -398,10 +403,7 @@ TEST_F(ButtonDecorationsTest, TheHintTextTakesTheTemplatesStyleOrElseItsFont)
     TextStyleRegistry::instance().registerTextStyle(
         "hotKeys", "Arial.ttf", 9, 0xDDDDDD, 6, false, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     for (const bool styled : { true, false }) {
-        root->destroyAllChildren();
-        Object::runPendingDeletions();
-        button = new Button();
-        root->addChild(button);
+        freshButton();
         makeTemplate();
         if (styled)
             model->label()->setStyle("hotKeys");
@@ -453,10 +455,7 @@ TEST_F(ButtonDecorationsTest, ANewKeyHintCopiesTheTemplatesLook)
     testPad->connected = false;
     KeyTable::setKeyboardAttached(true);
     for (const Case& c : cases) {
-        root->destroyAllChildren();
-        Object::runPendingDeletions();
-        button = new Button();
-        root->addChild(button);
+        freshButton();
         makeTemplate();
         model->setScale(0.4f, 0.4f, 0.4f);
         model->setSolidColor(c.solid);
