@@ -362,6 +362,17 @@ void Button::dispatchButtonEvent(std::int32_t type, InputEvent* record)
     dispatchEvent(&event);
 }
 
+void Button::dispatchTouchEvent(const ButtonEvent* event)
+{
+    if (event == nullptr)
+        return;
+    ButtonEvent copy(event->type, this);
+    copy.touchId = event->touchId;
+    copy.position = event->position;
+    copy.touch = event->touch;
+    dispatchEvent(&copy);
+}
+
 void Button::setFocused(bool on)
 {
     if (on == isFocused())

@@ -308,6 +308,9 @@ public:
     virtual void resetPressState();
     // A ButtonEvent of the type built from the record (a blank touch record for null).
     void dispatchButtonEvent(std::int32_t type, InputEvent* record);
+    // Sends a new ButtonEvent like the given one (type, touch id, position and record) from
+    // this button; nothing for null.
+    virtual void dispatchTouchEvent(const ButtonEvent* event);
 
     // ---- Keys, pad buttons and input actions ----
     virtual void clearActionId();
