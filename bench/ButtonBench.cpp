@@ -12,7 +12,7 @@
 #include <vector>
 
 #if KM_BENCH_IMGUI
-#include <imgui/imgui.h>
+#include "ImGuiHeadless.h"
 #endif
 
 namespace {
@@ -97,17 +97,8 @@ BENCHMARK(BM_PointerDragAcrossButtons);
 // without rendering.
 void BM_ImGuiPointerDrag(benchmark::State& state)
 {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(buttonWidth * static_cast<float>(rowSize) + 100.0f, 200.0f);
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int atlasWidth = 0;
-    int atlasHeight = 0;
-    io.Fonts->GetTexDataAsAlpha8(&pixels, &atlasWidth, &atlasHeight);
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.ItemSpacing = ImVec2(0.0f, 0.0f);
-    style.WindowPadding = ImVec2(0.0f, 0.0f);
+    ImGuiHeadless context(buttonWidth * static_cast<float>(rowSize) + 100.0f, 200.0f);
+    ImGuiIO& io = context.io();
     const float end = buttonWidth * static_cast<float>(rowSize);
     int hovered = 0;
     for (auto _ : state) {
@@ -130,7 +121,6 @@ void BM_ImGuiPointerDrag(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(hovered);
-    ImGui::DestroyContext();
 }
 BENCHMARK(BM_ImGuiPointerDrag);
 #endif

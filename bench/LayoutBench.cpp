@@ -1,5 +1,6 @@
 // Arranging a vertical layout of 500 children against a plain loop that computes the same
-// positions and size over the same objects, in the same run.
+// positions and size over the same objects, in the same run: a column running forward (placed
+// in one pass) and one running from the top down, as lists have it (placed in two).
 #include "engine/core/Object.h"
 #include "engine/ui/Layout.h"
 
@@ -28,16 +29,22 @@ std::unique_ptr<Layout> makeColumn()
     return layout;
 }
 
-// Target: within 3x of BM_PlainColumnLoop.
-void BM_LayoutArrange(benchmark::State& state)
+void arrangeColumn(benchmark::State& state, std::int32_t direction)
 {
     std::unique_ptr<Layout> layout = makeColumn();
+    layout->direction = direction;
     for (auto _ : state) {
         layout->arrange();
         benchmark::DoNotOptimize(layout->height);
     }
     layout.reset();
     Object::runPendingDeletions();
+}
+
+// Target: within 3x of BM_PlainColumnLoop.
+void BM_LayoutArrange(benchmark::State& state)
+{
+    arrangeColumn(state, LayoutCode::forward);
 }
 BENCHMARK(BM_LayoutArrange);
 
@@ -62,5 +69,40 @@ void BM_PlainColumnLoop(benchmark::State& state)
     Object::runPendingDeletions();
 }
 BENCHMARK(BM_PlainColumnLoop);
+
+// Target: within 3x of BM_PlainMirroredColumnLoop.
+void BM_LayoutArrangeMirrored(benchmark::State& state)
+{
+    arrangeColumn(state, LayoutCode::mirrored);
+}
+BENCHMARK(BM_LayoutArrangeMirrored);
+
+// Baseline: the same column by hand, stacked down from the top once the height is known.
+void BM_PlainMirroredColumnLoop(benchmark::State& state)
+{
+    std::unique_ptr<Layout> layout = makeColumn();
+    const std::vector<DisplayObject*> items = layout->childList().get();
+    for (auto _ : state) {
+        float y = itemMargin;
+        float widest = 0.0f;
+        for (const DisplayObject* item : items) {
+            y += item->height + itemSpacing;
+            widest = std::max(widest, item->width);
+        }
+        const float height = y - itemSpacing + itemMargin;
+        layout->setWidth(widest + 2.0f * itemMargin);
+        layout->setHeight(height);
+        float top = height - itemMargin;
+        for (DisplayObject* item : items) {
+            top -= item->height;
+            item->setPosition(itemMargin, top, item->z);
+            top -= itemSpacing;
+        }
+        benchmark::DoNotOptimize(layout->height);
+    }
+    layout.reset();
+    Object::runPendingDeletions();
+}
+BENCHMARK(BM_PlainMirroredColumnLoop);
 
 } // namespace

@@ -1,6 +1,6 @@
-// The front shared by the fuzz targets that read their bytes as a data tree: the input cap and
-// the two readings of the same text, as JSON and as XML, each handed to the target's run, and
-// the clearing of the UI state between runs.
+// The front shared by the fuzz targets that read their bytes as a data tree: the input cap, the
+// two readings of the same text, as JSON and as XML, each handed to the target's run, the whole
+// entry built from them, and the clearing of the UI state between runs.
 #pragma once
 
 #include "engine/core/AnimatorObject.h"
@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace DataTreeFuzz {
@@ -41,6 +42,33 @@ template <typename Run> void runOnBothReadings(std::string_view text, Order orde
             run(xml);
         }
     }
+}
+
+// The whole of one input for a target: nothing for an input over the cap, else both readings
+// handed to run in the order given. Returns the value the fuzzing engine expects (0).
+template <typename Run>
+int runInput(const std::uint8_t* data, std::size_t size, std::size_t maxInputBytes, Order order, Run&& run)
+{
+    std::string_view text;
+    if (!boundedText(data, size, maxInputBytes, text))
+        return 0;
+    runOnBothReadings(text, order, run);
+    return 0;
+}
+
+// The same for each UI document version in turn, the version set before its readings.
+template <typename Run>
+int runInputForVersions(const std::uint8_t* data, std::size_t size, std::size_t maxInputBytes,
+    std::initializer_list<std::int32_t> versions, Order order, Run&& run)
+{
+    std::string_view text;
+    if (!boundedText(data, size, maxInputBytes, text))
+        return 0;
+    for (const std::int32_t version : versions) {
+        documentVersion() = version;
+        runOnBothReadings(text, order, run);
+    }
+    return 0;
 }
 
 // Ends one run of a UI target: pending deletions done, animators, delays, UI definitions and

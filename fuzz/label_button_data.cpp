@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace {
 
@@ -50,12 +49,5 @@ void run(Data& node)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::string_view text;
-    if (!DataTreeFuzz::boundedText(data, size, maxInputBytes, text))
-        return 0;
-    for (int version : { 1, 3 }) {
-        documentVersion() = version;
-        DataTreeFuzz::runOnBothReadings(text, DataTreeFuzz::Order::jsonFirst, run);
-    }
-    return 0;
+    return DataTreeFuzz::runInputForVersions(data, size, maxInputBytes, { 1, 3 }, DataTreeFuzz::Order::jsonFirst, run);
 }

@@ -16,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string_view>
 
 namespace {
 
@@ -50,10 +49,6 @@ void run(Data& node)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::string_view text;
-    if (!DataTreeFuzz::boundedText(data, size, maxInputBytes, text))
-        return 0;
     fillEasingLookupTables();
-    DataTreeFuzz::runOnBothReadings(text, DataTreeFuzz::Order::jsonFirst, run);
-    return 0;
+    return DataTreeFuzz::runInput(data, size, maxInputBytes, DataTreeFuzz::Order::jsonFirst, run);
 }

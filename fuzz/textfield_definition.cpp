@@ -18,7 +18,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -61,9 +60,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)ready;
-    std::string_view text;
-    if (!DataTreeFuzz::boundedText(data, size, maxInputBytes, text))
-        return 0;
-    DataTreeFuzz::runOnBothReadings(text, DataTreeFuzz::Order::xmlFirst, run);
-    return 0;
+    return DataTreeFuzz::runInput(data, size, maxInputBytes, DataTreeFuzz::Order::xmlFirst, run);
 }

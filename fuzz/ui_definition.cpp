@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string_view>
 
 namespace {
 
@@ -42,12 +41,5 @@ void run(Data& document)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::string_view text;
-    if (!DataTreeFuzz::boundedText(data, size, maxInputBytes, text))
-        return 0;
-    for (int version : { 1, 2 }) {
-        documentVersion() = version;
-        DataTreeFuzz::runOnBothReadings(text, DataTreeFuzz::Order::xmlFirst, run);
-    }
-    return 0;
+    return DataTreeFuzz::runInputForVersions(data, size, maxInputBytes, { 1, 2 }, DataTreeFuzz::Order::xmlFirst, run);
 }

@@ -18,6 +18,7 @@
 #include "game/TestScene.h"
 #include "game/TestScreen.h"
 #include "game/data/InputAction.h"
+#include "game/data/UIGameObjectViews.h"
 
 #include <algorithm>
 #include <array>
@@ -45,6 +46,8 @@ Application::Application()
     KMText::installHooks();
     // Buttons bound to a named input action read its keys from the game's action table.
     installInputActionKeyMapping();
+    // The in-match buttons read the everything-unlocked flag of the build catalogue.
+    installUIGameHooks();
     setAvailableLanguageCountQuery(&availableLanguageCount);
     Text::initialize(std::make_unique<KMText>());
     SoundSettings::setDefaultMaxDistance(soundMaxDistance);

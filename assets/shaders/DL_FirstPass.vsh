@@ -8,7 +8,9 @@
 //   colour 3  (GBUFFER_DL_FBO_FETCH only) the lit image, cleared here to black; the lights
 //             add to it.
 // Features: skipped and local-to-world transform, global colour, diffuse texture, per-vertex
-// colour and normals (LIGHTING_ENABLED; without them the normal faces the viewer's +z).
+// colour and normals (LIGHTING_ENABLED; without them the normal faces the viewer's +z), and
+// skinning (BONES_ENABLED: positions and normals moved by the weighted bone matrices of the
+// "Bones" block before the world transform).
 
 // Splits a 0..1 depth into three bytes, each in 0..1.
 #define DL_PACK_DEPTH(d) (floor(fract((d) * float3(1.0, 255.0, 65025.0)) * 255.0) / 255.0)
@@ -23,6 +25,10 @@ struct VertexIn {
 #endif
 #ifdef TEXTURE_ENABLED
     float2 textureCoordDiffuse;
+#endif
+#ifdef BONES_ENABLED
+    float4 boneWeights;
+    float4 boneIndices;
 #endif
 };
 
@@ -63,28 +69,53 @@ struct Transform {
 };
 #endif
 
+#ifdef BONES_ENABLED
+// The block's 68 matrices, the size of every model's palette.
+struct Bones {
+    float4x4 bones[68];
+};
+#endif
+
 Interpolated vertexFunction(VertexIn vin
 #ifndef SKIP_TRANSFORM_ENABLED
     , Global uniGlobal, Transform uniTransform
 #endif
+#ifdef BONES_ENABLED
+    , Bones uniBones
+#endif
     )
 {
+#ifdef BONES_ENABLED
+    float4x4 skin = uniBones.bones[int(vin.boneIndices.x)] * vin.boneWeights.x
+        + uniBones.bones[int(vin.boneIndices.y)] * vin.boneWeights.y
+        + uniBones.bones[int(vin.boneIndices.z)] * vin.boneWeights.z
+        + uniBones.bones[int(vin.boneIndices.w)] * vin.boneWeights.w;
+    float3 localPosition = (skin * float4(vin.position, 1.0)).xyz;
+#ifdef LIGHTING_ENABLED
+    float3 localNormal = (skin * float4(vin.normal, 0.0)).xyz;
+#endif
+#else
+    float3 localPosition = vin.position;
+#ifdef LIGHTING_ENABLED
+    float3 localNormal = vin.normal;
+#endif
+#endif
 #ifdef SKIP_TRANSFORM_ENABLED
-    interpolated.fragPosition = float4(vin.position, 1.0);
+    interpolated.fragPosition = float4(localPosition, 1.0);
 #else
 #ifdef LOCAL_TO_WORLD_TRANSFORM_ENABLED
-    float4 worldPosition = uniTransform.transformMatrix * float4(vin.position, 1.0);
+    float4 worldPosition = uniTransform.transformMatrix * float4(localPosition, 1.0);
 #else
-    float4 worldPosition = float4(vin.position, 1.0);
+    float4 worldPosition = float4(localPosition, 1.0);
 #endif
     interpolated.fragPosition = uniGlobal.cameraProjectionAndTransformMatrix * worldPosition;
 #endif
     interpolated.vClip = interpolated.fragPosition;
 #ifdef LIGHTING_ENABLED
 #if defined(LOCAL_TO_WORLD_TRANSFORM_ENABLED) && !defined(SKIP_TRANSFORM_ENABLED)
-    interpolated.vNormal = uniTransform.localToWorldNormalMatrix * vin.normal;
+    interpolated.vNormal = uniTransform.localToWorldNormalMatrix * localNormal;
 #else
-    interpolated.vNormal = vin.normal;
+    interpolated.vNormal = localNormal;
 #endif
 #else
     interpolated.vNormal = float3(0.0, 0.0, 1.0);

@@ -15,6 +15,10 @@
 //                   area's origin, column 3 xyz the fade along the area's axis with column 1 z
 //                   added (a plain directional light has column 1 z at 0 and reaches
 //                   everywhere).
+// Skinning:
+//   BONES_ENABLED   positions and normals are first moved by the weighted sum of up to four
+//                   bone matrices of the "Bones" block (boneIndices picks them, boneWeights
+//                   weighs them), in the model's own space, before the world transform.
 // Shadows:
 //   RENDERING_TO_CASCADED_SHADOW_MAP  the caster program of the shadow-map queues: depth only
 //                   (the cascade's record is bound as the camera); alpha-tested casters
@@ -63,6 +67,10 @@ struct VertexIn {
 #ifdef TEXTURE_ENABLED
     float2 textureCoordDiffuse;
 #endif
+#ifdef BONES_ENABLED
+    float4 boneWeights;
+    float4 boneIndices;
+#endif
 };
 
 struct Interpolated {
@@ -110,9 +118,20 @@ struct Transform {
 };
 #endif
 
+#ifdef BONES_ENABLED
+// The block's 68 matrices, the size of every model's palette (the preamble's
+// MAX_NUMBER_OF_BONES does not reach the parsed struct declarations).
+struct Bones {
+    float4x4 bones[68];
+};
+#endif
+
 Interpolated vertexFunction(VertexIn vin
 #ifndef SKIP_TRANSFORM_ENABLED
     , Global uniGlobal, Transform uniTransform
+#endif
+#ifdef BONES_ENABLED
+    , Bones uniBones
 #endif
 #ifdef LIGHTING_ENABLED
     , float3 globalAmbient
@@ -129,14 +148,29 @@ Interpolated vertexFunction(VertexIn vin
 #endif
     )
 {
+#ifdef BONES_ENABLED
+    float4x4 skin = uniBones.bones[int(vin.boneIndices.x)] * vin.boneWeights.x
+        + uniBones.bones[int(vin.boneIndices.y)] * vin.boneWeights.y
+        + uniBones.bones[int(vin.boneIndices.z)] * vin.boneWeights.z
+        + uniBones.bones[int(vin.boneIndices.w)] * vin.boneWeights.w;
+    float3 localPosition = (skin * float4(vin.position, 1.0)).xyz;
+#ifdef LIGHTING_ENABLED
+    float3 localNormal = (skin * float4(vin.normal, 0.0)).xyz;
+#endif
+#else
+    float3 localPosition = vin.position;
+#ifdef LIGHTING_ENABLED
+    float3 localNormal = vin.normal;
+#endif
+#endif
 #ifdef SKIP_TRANSFORM_ENABLED
-    float4 worldPosition = float4(vin.position, 1.0);
+    float4 worldPosition = float4(localPosition, 1.0);
     interpolated.fragPosition = worldPosition;
 #else
 #ifdef LOCAL_TO_WORLD_TRANSFORM_ENABLED
-    float4 worldPosition = uniTransform.transformMatrix * float4(vin.position, 1.0);
+    float4 worldPosition = uniTransform.transformMatrix * float4(localPosition, 1.0);
 #else
-    float4 worldPosition = float4(vin.position, 1.0);
+    float4 worldPosition = float4(localPosition, 1.0);
 #endif
     interpolated.fragPosition = uniGlobal.cameraProjectionAndTransformMatrix * worldPosition;
 #endif
@@ -169,9 +203,9 @@ Interpolated vertexFunction(VertexIn vin
 
 #ifdef LIGHTING_ENABLED
 #if defined(LOCAL_TO_WORLD_TRANSFORM_ENABLED) && !defined(SKIP_TRANSFORM_ENABLED)
-    float3 worldNormal = normalize(uniTransform.localToWorldNormalMatrix * vin.normal);
+    float3 worldNormal = normalize(uniTransform.localToWorldNormalMatrix * localNormal);
 #else
-    float3 worldNormal = normalize(vin.normal);
+    float3 worldNormal = normalize(localNormal);
 #endif
     float3 light = globalAmbient;
 #if NUM_LIGHTS > 0

@@ -6,6 +6,7 @@
 #include "engine/graphics/CorvaneModelCollection.h"
 #include "engine/graphics/CorvaneModelMaterial.h"
 #include "engine/graphics/CvUniformBuffer.h"
+#include "engine/graphics/GeometryCache.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/RenderItem.h"
@@ -90,6 +91,7 @@ void Model::loadModel(const std::string& name)
 
 void Model::unloadModel()
 {
+    stopEnvironmentListening();
     stopAnimation();
     modelName.clear();
     unbindVariant();
@@ -313,6 +315,10 @@ void Model::buildRenderItems()
         RenderItem& item = *meshItems[i];
         item.setGeometry(slots, &mesh->geometry, &mesh->indexRange, nullptr, false, 0);
         item.owner = this;
+        // Keyed streams of the mesh show the model's frame (the merged draws read it through
+        // the owner instead).
+        if (GeometryCache* cache = item.cache.get())
+            cache->frameSource = &framePosition;
         item.batchLimit = mesh->triangleCount * 3;
         item.sortKey = 0.0f;
     }

@@ -98,6 +98,8 @@ public:
     // where they differ from 1 and 0.
     void setGlossFactors(float factor, float add) override;
     void applyMaterialQuality() override;
+    // The object's scissor reaches the mesh items too.
+    void applyScissor() override;
     void setSpecularDisabled(bool disabled);
     void setSpecularMapDisabled(bool disabled);
     void setNormalMapsDisabled(bool disabled);
@@ -293,6 +295,12 @@ private:
     void submitEntryShadowCaster(ModelDrawEntry& entry);
     void submitEntryShadows(RenderItem* item);
     void stopStaticListening();
+    // Reflecting meshes show the graphics front's environment map and follow its changes.
+    void onEnvironmentMapChanged(Event* event);
+    void stopEnvironmentListening();
+    void applyEnvironmentMap(RenderState& state, const IGraphics* graphics);
+    void applyLightingLevel(RenderState& state, const IGraphics* graphics);
+    void applyMeshScissor(RenderState& state) const;
     void updateMaskItems(bool force);
     bool isStaticCaster() const;
     void onStaticShadowCasters(Event* event);
@@ -370,6 +378,8 @@ private:
     std::vector<float> shadowFrameNumbers;
     bool staticShadowCaster = false;
     IGraphics* staticListened = nullptr;
+    // The graphics front whose environment-map event the model listens to, or null.
+    IGraphics* environmentListened = nullptr;
     BoneControllerCollection* parentSkeleton = nullptr;
     std::int32_t lastSkeletonFrame = 0;
     // False until the first palette: frame counter 0 must still compute one.

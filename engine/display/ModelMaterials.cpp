@@ -7,6 +7,7 @@
 #include "engine/graphics/CorvaneModelMaterial.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/PipelineState.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
 
@@ -18,6 +19,8 @@ namespace {
 constexpr std::uint32_t drawFlagBit = 0x1;
 // Gloss factors closer than this to a value count as that value.
 constexpr float glossTolerance = 0.01f;
+// The specular field holds tenths of the intensity.
+constexpr float specularFieldStep = 0.1f;
 // Class flags the object's render settings add.
 constexpr std::uint32_t renderVariantClassFlag = 0x200;
 constexpr std::uint32_t renderOnTopClassFlag = 0x40;
@@ -42,12 +45,15 @@ void Model::applyRenderSettings(RenderItem& item, const CorvaneModel& mesh)
     const IGraphics* graphics = getGraphics();
     state.beginKeyUpdate();
     state.setShaderType(layer != nullptr ? layer->layerIndex() : 0);
+    applyEnvironmentMap(state, graphics);
     applyShadowTextures(item, mesh, graphics);
     applyMaterialSwitches(state, graphics);
     if ((flags & ObjectFlag::inLayer3D) != 0 && !ignoreFog)
         state.setFogEnabled(graphics != nullptr && graphics->isFogEnabled());
     applyGloss(state, mesh, graphics != nullptr ? graphics->glossMultiply : 1.0f,
         graphics != nullptr ? graphics->glossAdd : 0.0f);
+    // After the gloss, which would otherwise give a reduced level its gloss map back.
+    applyLightingLevel(state, graphics);
     if (wireframe) {
         state.setWireframe(true);
         state.setLineWidth(wireframeLineWidth);
@@ -60,9 +66,73 @@ void Model::applyRenderSettings(RenderItem& item, const CorvaneModel& mesh)
             : ((static_cast<std::uint32_t>(color[0]) << 16) | (static_cast<std::uint32_t>(color[1]) << 8) | color[2]);
         state.setColor(static_cast<std::int32_t>((rgb << 8) | combinedAlphaByte));
     }
+    if (state.feature(Feature::REFLECTION_MAP) && environmentListened == nullptr && graphics != nullptr) {
+        IGraphics* front = getGraphics();
+        front->addEventListener(GRAPHICS_EVENT_ENVIRONMENT_CHANGED, Functor(this, &Model::onEnvironmentMapChanged));
+        environmentListened = front;
+    }
     applyObjectFlags(item);
+    if (mesh.geometry.automaticCulling != 0)
+        state.setAutoCulling(true);
+    applyMeshScissor(state);
     state.endKeyUpdate();
     applyShader(item);
+}
+
+// A reflecting state shows the graphics front's environment map, when there is one.
+void Model::applyEnvironmentMap(RenderState& state, const IGraphics* graphics)
+{
+    if (graphics != nullptr && state.feature(Feature::REFLECTION_MAP) && graphics->hasEnvironmentMap())
+        state.setTexture(TextureSlot::REFLECTION_MAP, graphics->getEnvironmentMap());
+}
+
+// Below the full lighting level lit surfaces lose their normal and gloss maps and their
+// specular intensity follows the game's specular factor.
+void Model::applyLightingLevel(RenderState& state, const IGraphics* graphics)
+{
+    if (graphics == nullptr || graphics->lightingLevel == IGraphics::fullLightingLevel)
+        return;
+    if (state.feature(Feature::LIGHTING)) {
+        state.setNormalMapEnabled(false);
+        state.setGlossMapEnabled(false);
+    }
+    state.setSpecularIntensity(static_cast<float>(state.specular) * specularFieldStep * graphics->specularFactor);
+}
+
+void Model::applyMeshScissor(RenderState& state) const
+{
+    const PixelRect& rect = effectiveScissor();
+    const bool on = rect.width != 0;
+    state.scissor = on ? std::array<std::int16_t, 4> { rect.x, rect.y, static_cast<std::int16_t>(rect.width),
+        static_cast<std::int16_t>(rect.height) }
+                       : std::array<std::int16_t, 4> {};
+    if (on)
+        state.pipelineFlags |= static_cast<std::uint32_t>(PipelineState::SCISSOR_TEST);
+    else
+        state.pipelineFlags &= ~static_cast<std::uint32_t>(PipelineState::SCISSOR_TEST);
+}
+
+void Model::applyScissor()
+{
+    DisplayObject::applyScissor();
+    for (const std::unique_ptr<RenderItem>& item : meshItems)
+        applyMeshScissor(item->state);
+}
+
+void Model::onEnvironmentMapChanged(Event* /*event*/)
+{
+    const IGraphics* graphics = getGraphics();
+    CvTexture* map = graphics != nullptr ? graphics->getEnvironmentMap() : nullptr;
+    for (const std::unique_ptr<RenderItem>& item : meshItems)
+        item->state.setTexture(TextureSlot::REFLECTION_MAP, map);
+}
+
+void Model::stopEnvironmentListening()
+{
+    if (environmentListened != nullptr && environmentListened == getGraphics())
+        environmentListened->removeEventListener(
+            GRAPHICS_EVENT_ENVIRONMENT_CHANGED, Functor(this, &Model::onEnvironmentMapChanged));
+    environmentListened = nullptr;
 }
 
 // Shadow textures by shadow mode for a receiving mesh (none otherwise).

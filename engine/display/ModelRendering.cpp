@@ -102,6 +102,10 @@ int Model::prepareRender()
     if ((flags & ObjectFlag::drawable) == 0 || drawEntries.empty())
         return 1;
     ensureWorldBuffer();
+    // Skinned meshes and their shadow casters draw through the bone block: its palette is
+    // brought to the current pose (at most once per frame number) before anything is queued.
+    if (hasSkeleton())
+        updateSkeleton();
     const std::int32_t frame = currentDisplayFrame();
     const int hiddenResult = (cullFlags & cullHidesSubtree) != 0 ? 0 : 1;
     if (cullMode != 0) {

@@ -9,6 +9,7 @@
 #include "engine/display/ShadowCascadeSelection.h"
 #include "engine/graphics/CorvaneModel.h"
 #include "engine/graphics/CorvaneModelCollection.h"
+#include "engine/graphics/GeometryCache.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/RenderItem.h"
@@ -229,6 +230,9 @@ void Model::setupAuxItem(RenderItem& item, std::size_t meshIndex, int program)
         item.state.setBonesEnabled(true);
     }
     item.owner = this;
+    // Keyed streams of the mesh show the model's frame.
+    if (GeometryCache* cache = item.cache.get())
+        cache->frameSource = &framePosition;
     item.state.setCustomShader(program, 0);
     item.state.setShaderType(layer != nullptr ? layer->layerIndex() : 0);
 }

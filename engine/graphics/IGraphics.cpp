@@ -30,6 +30,7 @@
 #include "engine/graphics/RenderPassVolumetricShadows.h"
 #include "engine/graphics/RenderQueueUnorderedBatch.h"
 #include "engine/graphics/RenderTextureData.h"
+#include "engine/graphics/TextureData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -889,6 +890,33 @@ void IGraphics::disableFog()
     fogEnabled = false;
     fogChanged = true;
     notifyFogChange(true);
+}
+
+void IGraphics::setEnvironmentMap(std::string_view name)
+{
+    if (name == environmentMapName_)
+        return;
+    TextureData* held = environmentMap_.get();
+    if (held != nullptr && held != emptyTextureData())
+        held->release();
+    environmentMap_.reset();
+    environmentMapName_ = std::string(name);
+    if (!name.empty()) {
+        TextureData* acquired = TextureData::acquire(name);
+        if (acquired == nullptr) {
+            KM_LOG_ERROR("IGraphics::setEnvironmentMap - the cube map %s cannot be had", environmentMapName_.c_str());
+            environmentMapName_.clear();
+        } else {
+            environmentMap_.set(acquired);
+        }
+    }
+    dispatch(GRAPHICS_EVENT_ENVIRONMENT_CHANGED);
+}
+
+CvTexture* IGraphics::getEnvironmentMap() const
+{
+    const TextureData* map = environmentMap_.get();
+    return map != nullptr ? map->texture : nullptr;
 }
 
 void IGraphics::setLightMapModifier(float value)

@@ -6,6 +6,7 @@
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Mutex.h"
+#include "engine/core/WeakReference.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 
 #include <array>
@@ -35,6 +36,7 @@ class RenderPassShadowMap;
 class RenderPassVolumetricShadows;
 class RenderQueue;
 class RenderQueueUnorderedBatch;
+class TextureData;
 class VertexStream;
 struct BlurKernel;
 struct PipelineStateRecord;
@@ -268,6 +270,15 @@ public:
     // Copies at most 12 entries of the kernel when its radius differs from the last one.
     void setBlurKernel(const float* weights, const float* offsets, int count, float radius);
     void setBlurKernel(const BlurKernel& kernel);
+    // The reflection cube map that reflecting surfaces show: a new name releases the map held
+    // before and acquires its texture resource (a failed acquisition leaves no map and an
+    // empty name); every change sends GRAPHICS_EVENT_ENVIRONMENT_CHANGED, the clearing one
+    // too, so that no surface keeps showing a released map. The same name again does nothing.
+    void setEnvironmentMap(std::string_view name);
+    const std::string& environmentMapName() const { return environmentMapName_; }
+    // The map's GPU texture, or null without a map.
+    CvTexture* getEnvironmentMap() const;
+    bool hasEnvironmentMap() const { return environmentMap_.get() != nullptr; }
 
     // ---- the frame ----
     // Whether the program is stopping (the platform's hook): the lighting pass then draws
@@ -404,6 +415,13 @@ public:
     bool resourcesReleased() const { return resourcesReleased_; }
 
     ShaderValues shaderValues;
+    // The lighting level (`fullLightingLevel` draws every material map; another level drops
+    // the normal and gloss maps of lit surfaces and scales their specular intensity by
+    // `specularFactor`) and the lighting option word that goes with it (its bit 0 counts at
+    // the full level).
+    static constexpr std::int32_t fullLightingLevel = 1;
+    std::int32_t lightingLevel = fullLightingLevel;
+    std::uint32_t lightingOptions = 0;
     // Game-wide material factors.
     float specularFactor = 1.0f;
     float glossMultiply = 1.0f;
@@ -471,6 +489,8 @@ public:
     float animationBlend = 0.0f;
     // Set around the dummy draws of a shader warm-up.
     bool warmUpDraw = false;
+    std::string environmentMapName_;
+    WeakPointer<TextureData> environmentMap_;
     // Fog state; `fogChanged` is set by every fog setter.
     bool fogEnabled = false;
     bool fogChanged = false;

@@ -426,7 +426,9 @@ void RenderQueue::drawRecord(DrawRecord* record, bool clearStencilFirst)
         return;
     PipelineStateRecord state;
     CvShaderPipeline* pipeline = nullptr;
-    if (!record->state->prepareDraw(nullptr, worldSpaceVariant, state, pipeline))
+    // The pipeline of the program the geometry was laid out for: the state's own program may
+    // interpolate positions, which the merged vertices already carry for their frame.
+    if (!record->state->prepareDraw(nullptr, worldSpaceVariant, state, pipeline, nullptr, program))
         return;
     renderable->setPipeline(state, pipeline);
     record->state->applyUniforms(nullptr, program);

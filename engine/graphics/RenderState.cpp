@@ -941,7 +941,7 @@ bool RenderState::maskToStencil(RenderOwner* mask, std::uint64_t& word) const
 }
 
 bool RenderState::prepareDraw(RenderOwner* owner, std::uint16_t variantBits, PipelineStateRecord& record,
-    CvShaderPipeline*& pipeline, CvShader** programOut)
+    CvShaderPipeline*& pipeline, CvShader** programOut, CvShader* drawnProgram)
 {
     std::uint64_t word = pipelineStateWord();
     std::array<std::int16_t, 4> rect = scissor;
@@ -991,7 +991,7 @@ bool RenderState::prepareDraw(RenderOwner* owner, std::uint16_t variantBits, Pip
             word = (word & P::FLAGS_MASK) | P::stencilBytes(fullStencil, writeMask, fullStencil, P::COMPARE_ALWAYS);
         }
     }
-    CvShader* drawn = owner != nullptr ? drawProgram() : program;
+    CvShader* drawn = drawnProgram != nullptr ? drawnProgram : (owner != nullptr ? drawProgram() : program);
     const int group = drawingMask ? 1 : (queue != nullptr ? queue->pipelineGroup : 0);
     const int layout = framebuffer != nullptr ? framebuffer->attachmentLayoutCode() : 0;
     const int index = variantBits | ((classFlags & ClassFlag::BLENDING) != 0 ? PipelineVariant::BLENDING : 0)

@@ -212,9 +212,11 @@ public:
     void updateTextureUnits();
     bool isMaskedOut() const;
     // The draw's program, pipeline and 16-byte record; false when the draw must not happen
-    // (masked out, a vanished mask, no pipeline for the index: the last two logged).
+    // (masked out, a vanished mask, no pipeline for the index: the last two logged). A given
+    // `drawnProgram` is drawn instead of the state's own (merged draws lay their vertices out
+    // for a program of their own).
     bool prepareDraw(RenderOwner* owner, std::uint16_t variantBits, PipelineStateRecord& record,
-        CvShaderPipeline*& pipeline, CvShader** programOut = nullptr);
+        CvShaderPipeline*& pipeline, CvShader** programOut = nullptr, CvShader* drawnProgram = nullptr);
     // Writes the per-draw built-in values of the graphics object and binds the textures.
     void applyUniforms(RenderOwner* owner, CvShader* program);
 

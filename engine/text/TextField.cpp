@@ -30,6 +30,7 @@ constexpr std::int32_t frameUpdateEvent = GlobalEvent::updateEvent;
 constexpr std::size_t formatBufferSize = 2048;
 constexpr std::size_t utf8MaxBytes = 4;
 constexpr std::uint8_t kindUnset = 255;
+constexpr std::uint8_t opaqueVertexAlpha = 255;
 constexpr std::uint8_t kindLeaveAlone = 1;
 constexpr std::uint8_t kindStyle = 2;
 constexpr std::uint8_t kindSlotFont = 3;
@@ -161,7 +162,12 @@ bool TextField::updateRenderItem(RenderItem* item)
     constexpr std::int32_t whiteShifted = static_cast<std::int32_t>(0xFFFFFF00u);
     std::int32_t stateColor = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed));
     if (richText) {
+        // A follower's geometry is built with its master's; it only takes its own (combined,
+        // so the master's too) alpha into its render state.
         if (isFollower) {
+            if (item != nullptr) {
+                item->state.setColor(whiteShifted | alphaValue);
+            }
             return drawable_;
         }
         if (packed != packedColorCache) {
@@ -1039,7 +1045,8 @@ void TextField::showAnimatedNumber()
 
 std::uint8_t TextField::alphaByteOf() const
 {
-    return alphaToByte(alpha);
+    // The combined byte: the field's alpha times its parents', so text fades with them.
+    return combinedAlphaByte;
 }
 
 void TextField::refreshColorStream()
@@ -1047,7 +1054,11 @@ void TextField::refreshColorStream()
     if (richText || !(shadowOn || vertexColorsOn)) {
         return;
     }
-    geometry_.writeVertexColors(color, alphaByteOf(), shadowSettings(), colorRanges);
+    // The render state carries the field's alpha byte and multiplies every vertex colour by
+    // it, so the text vertices stay opaque: with the byte in both, the text would fade twice
+    // as fast as a plain field or its own shadow. An alpha change still rewrites the stream
+    // once, as the cache holds the byte.
+    geometry_.writeVertexColors(color, opaqueVertexAlpha, shadowSettings(), colorRanges);
     packedColorCache = (static_cast<std::int64_t>(color) << 8) | alphaByteOf();
 }
 

@@ -288,6 +288,7 @@ private:
     void updateDrawableFlag();
     bool fontDrawable() const;
     ShadowSettings shadowSettings() const;
+    // The alpha byte the field draws with (its combined alpha byte).
     std::uint8_t alphaByteOf() const;
     LayoutInput layoutInput();
     int applyTextChange(const std::string& value);

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr double fullChannel = 255.0;
+constexpr std::int32_t fullLevel = 255;
 // Pivot code of a centred axis, and the code that leaves an axis alone.
 constexpr int pivotCentre = 6;
 constexpr int pivotKeep = -1;
@@ -156,9 +157,10 @@ double ColorSlider::matchColorBrightness(std::int32_t rgb) const
         for (std::int32_t& x : c)
             x = static_cast<std::int32_t>(std::round(x * fullChannel / largest));
     } else if (smallest > 0) {
-        const double white = smallest / fullChannel;
+        // The white part out: (x - 255m) / (1 - m) with m = smallest / 255, in whole numbers,
+        // so that the full channel stays exactly full (the floating form can land on 254).
         for (std::int32_t& x : c)
-            x = static_cast<std::int32_t>(std::trunc((x - fullChannel * white) / (1.0 - white)));
+            x = (x - smallest) * fullLevel / (fullLevel - smallest);
     }
     const double r = c[0] / fullChannel;
     const double g = c[1] / fullChannel;

@@ -1,5 +1,8 @@
 #include "engine/ui/InputTextField.h"
 
+#include "engine/core/GlobalEventKind.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Initializer.h"
 #include "engine/core/InputEvent.h"
 
 #include <algorithm>
@@ -16,7 +19,16 @@ std::vector<InputTextField*>& liveList()
     return fields;
 }
 
+// The application is going away: nobody is left to hear an editing event.
+void dropEditingListeners(Event* /*event*/)
+{
+    InputTextField::events().removeAllEventListeners();
+}
+
 } // namespace
+
+INITIALIZER(InputTextField,
+    { GlobalEvents::addEventListener(GlobalEvent::applicationTeardown, Functor(&dropEditingListeners)); }, {});
 
 const std::vector<InputTextField*>& InputTextField::liveFields()
 {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -23,7 +25,7 @@ struct ItemFrame {
     float sy = 1.0f;
 };
 
-ItemFrame frameOf(const DisplayObject* item, bool applyPivot, bool applyScale)
+inline ItemFrame frameOf(const DisplayObject* item, bool applyPivot, bool applyScale)
 {
     ItemFrame frame;
     if (applyPivot) {
@@ -41,7 +43,7 @@ ItemFrame frameOf(const DisplayObject* item, bool applyPivot, bool applyScale)
 
 // A child of the class "Layout" (layouts are sprites: the kind check spares the cast for
 // other objects).
-Layout* asNestedLayout(DisplayObject* child)
+inline Layout* asNestedLayout(DisplayObject* child)
 {
     if (child->kindCode != DisplayKind::sprite)
         return nullptr;
@@ -69,6 +71,11 @@ struct Layout::Pass {
     float crossCursor = 0.0f;
     float lineLargest = 0.0f;
     float crossExtent = 0.0f;
+    // The first pass writes the final positions (see placesInOnePass), across from crossStart.
+    bool finalPositions = false;
+    // The layout is a plain Layout, so measureItem is this class's own.
+    bool ownMeasure = false;
+    float crossStart = 0.0f;
     std::vector<Placed> items;
 };
 
@@ -91,10 +98,15 @@ Layout::~Layout()
 
 std::pair<float, float> Layout::measureItem(DisplayObject* item, bool alignPass)
 {
+    if (!measureText || item->kindCode != DisplayKind::textField)
+        return { item->width, item->height };
+    return measureTextItem(item, alignPass);
+}
+
+std::pair<float, float> Layout::measureTextItem(DisplayObject* item, bool alignPass)
+{
     float w = item->width;
     float h = item->height;
-    if (!measureText || item->kindCode != DisplayKind::textField)
-        return { w, h };
     auto* field = dynamic_cast<TextField*>(item);
     if (field == nullptr)
         return { w, h };
@@ -167,8 +179,6 @@ bool Layout::isSkipped(DisplayObject* child) const
         return true;
     if (skipZeroScale && (child->scaleX == 0.0f || child->scaleY == 0.0f || child->scaleZ == 0.0f))
         return true;
-    if (child->cullMode == LayoutCode::hiddenCullMode)
-        return true;
     if (skipEmptyText && child->kindCode == DisplayKind::textField && child->getClassName() == "TextField") {
         const auto* field = dynamic_cast<const TextField*>(child);
         if (field != nullptr && field->getText().empty())
@@ -184,45 +194,75 @@ void Layout::placeFirstPass(Pass& pass)
 {
     const bool vertical = orientation != LayoutCode::horizontal;
     const std::int32_t perLine = atLeastOne(vertical ? columns : rows);
-    pass.lineCursor = margin;
-    pass.crossCursor = margin;
-    pass.crossExtent = margin;
-    pass.items.reserve(children.get().size());
+    // The settings and cursors live in locals: the calls below (a nested arrange, a text
+    // measure, the focus grid) would otherwise make every member be read again per item.
+    const float gap = spacing;
+    const float border = margin;
+    const float alongOffset = vertical ? offsetY : offsetX;
+    const bool pivots = applyPivot;
+    const bool scales = applyScale;
+    const bool grid = focusGrid;
+    const bool finalPositions = pass.finalPositions;
+    const bool mainAxisOnly = alignment == LayoutCode::alignNone;
+    const bool ownMeasure = pass.ownMeasure;
+    const float crossStart = pass.crossStart;
+    float lineCursor = border;
+    float crossCursor = border;
+    float crossExtent = border;
+    float lineLargest = 0.0f;
+    std::int32_t inLine = 0;
+    std::int32_t line = 0;
+    // The optional tests run only when one of them is asked for; a hidden child is never placed.
+    const bool optionalSkips = skipTransparent || skipZeroScale || skipEmptyText || skipEmptyLayouts;
+    std::vector<Placed>& placed = pass.items;
+    placed.clear();
+    placed.reserve(children.get().size());
     for (DisplayObject* child : children.get()) {
-        if (isSkipped(child))
+        if (child->cullMode == LayoutCode::hiddenCullMode || (optionalSkips && isSkipped(child)))
             continue;
-        const ItemFrame frame = frameOf(child, applyPivot, applyScale);
+        const ItemFrame frame = frameOf(child, pivots, scales);
         if (Layout* nested = asNestedLayout(child); nested != nullptr && nested->autoArrange)
             nested->arrange();
-        auto [w, h] = measureItem(child, false);
+        // A plain layout measures without the virtual call (it can be inlined).
+        auto [w, h] = ownMeasure ? Layout::measureItem(child, false) : measureItem(child, false);
         w *= frame.sx;
         h *= frame.sy;
-        if (focusGrid)
-            focusManager.addItem(child, pass.c, pass.r);
+        if (grid)
+            focusManager.addItem(child, vertical ? inLine : line, vertical ? line : inLine);
         const float along = vertical ? h : w;
         const float across = vertical ? w : h;
-        const float position = vertical ? pass.lineCursor + frame.py + offsetY : pass.lineCursor + frame.px + offsetX;
-        // The alignment pass writes the whole position; without it the main axis goes now.
-        if (alignment == LayoutCode::alignNone) {
+        const float position = lineCursor + (vertical ? frame.py : frame.px) + alongOffset;
+        if (finalPositions) {
+            // One line from its start: the alignment pass would put every item here.
+            if (vertical)
+                child->setPosition(crossStart + frame.px, position, child->z);
+            else
+                child->setPosition(position, crossStart + frame.py, child->z);
+        } else if (mainAxisOnly) {
+            // The alignment pass writes the whole position; without it the main axis goes now.
             if (vertical)
                 child->setPosition(child->x, position, child->z);
             else
                 child->setPosition(position, child->y, child->z);
         }
-        pass.crossCursor += across + spacing;
-        pass.crossExtent = std::max(pass.crossExtent, pass.crossCursor);
-        pass.lineLargest = std::max(pass.lineLargest, along);
-        std::int32_t& inLine = vertical ? pass.c : pass.r;
-        std::int32_t& line = vertical ? pass.r : pass.c;
+        crossCursor += across + gap;
+        crossExtent = std::max(crossExtent, crossCursor);
+        lineLargest = std::max(lineLargest, along);
         if (++inLine >= perLine) {
             inLine = 0;
             ++line;
-            pass.lineCursor += spacing + (perLine < 2 ? along : pass.lineLargest);
-            pass.crossCursor = margin;
-            pass.lineLargest = 0.0f;
+            lineCursor += gap + (perLine < 2 ? along : lineLargest);
+            crossCursor = border;
+            lineLargest = 0.0f;
         }
-        pass.items.push_back(Placed { child, frame, w, h, position });
+        placed.push_back(Placed { child, frame, w, h, position });
     }
+    pass.c = vertical ? inLine : line;
+    pass.r = vertical ? line : inLine;
+    pass.lineCursor = lineCursor;
+    pass.crossCursor = crossCursor;
+    pass.crossExtent = crossExtent;
+    pass.lineLargest = lineLargest;
 }
 
 void Layout::arrange()
@@ -236,7 +276,13 @@ void Layout::arrange()
         if (wasActive)
             focusManager.deactivate();
     }
+    // The pass list keeps its storage from one arrange to the next; an arrange started from
+    // inside this one finds the member empty and makes its own.
     Pass pass;
+    pass.items = std::exchange(passStorage, {});
+    pass.finalPositions = placesInOnePass();
+    pass.ownMeasure = typeid(*this) == typeid(Layout);
+    pass.crossStart = horizontal ? offsetY + margin : offsetX + margin;
     placeFirstPass(pass);
     arrangedCount = static_cast<std::int32_t>(pass.items.size());
     const bool vertical = !horizontal;
@@ -259,7 +305,7 @@ void Layout::arrange()
         newHeight = maxHeight;
     setWidth(newWidth);
     setHeight(newHeight);
-    if (arrangedCount > 0 && alignment != LayoutCode::alignNone) {
+    if (arrangedCount > 0 && alignment != LayoutCode::alignNone && !(pass.finalPositions && cellIsFinite())) {
         alignItems(pass);
         // A last, partly filled row moves by its free room; a partly filled column of a
         // horizontal layout already starts at the top row and stays inside the box.
@@ -273,12 +319,32 @@ void Layout::arrange()
             }
         }
     }
+    passStorage = std::move(pass.items);
     if (focusGrid) {
         if (wasActive)
             focusManager.activate(focusManager.modal, true);
         if (DisplayObject* item = focusedBefore.get(); item != nullptr)
             focusManager.setFocusedItem(item);
     }
+}
+
+bool Layout::placesInOnePass() const
+{
+    // A single row or column from its start edge, running forward: the alignment pass would
+    // only add a zero cell offset and the pivot, which the first pass can write at once.
+    if (alignment == LayoutCode::alignNone || direction == LayoutCode::mirrored)
+        return false;
+    if (orientation == LayoutCode::horizontal)
+        return atLeastOne(rows) == 1 && alignment != LayoutCode::alignTop && alignment != LayoutCode::alignCentre;
+    return atLeastOne(columns) == 1 && alignment != LayoutCode::alignRight && alignment != LayoutCode::alignCentre;
+}
+
+bool Layout::cellIsFinite() const
+{
+    // A size that is not a finite number makes the zero cell offset a NaN, which the
+    // alignment pass then writes as the other layouts get it.
+    return std::isfinite(orientation == LayoutCode::horizontal ? height : width) && std::isfinite(margin)
+        && std::isfinite(spacing);
 }
 
 void Layout::alignItems(const Pass& pass)
@@ -289,6 +355,15 @@ void Layout::alignItems(const Pass& pass)
     const float crossSize = vertical ? width : height;
     const float cell
         = (crossSize - 2.0f * margin - spacing * static_cast<float>(cells - 1)) / static_cast<float>(cells);
+    // Locals again: the position writes are calls the members would be read back after.
+    const float ox = offsetX;
+    const float oy = offsetY;
+    const float border = margin;
+    const float gap = spacing;
+    const float boxWidth = width;
+    const float boxHeight = height;
+    const std::int32_t align = alignment;
+    const bool mirrored = direction == LayoutCode::mirrored;
     std::int32_t k = 0;
     std::int32_t j = 0;
     for (const Placed& placed : pass.items) {
@@ -296,35 +371,36 @@ void Layout::alignItems(const Pass& pass)
         const ItemFrame& frame = placed.frame;
         float w = placed.w;
         float h = placed.h;
-        // Only text fields measure differently in the alignment pass.
-        if (item->kindCode == DisplayKind::textField) {
+        // Layout's own measure differs in the alignment pass only for text fields; a
+        // subclass's is asked for every item.
+        if (!pass.ownMeasure || item->kindCode == DisplayKind::textField) {
             std::tie(w, h) = measureItem(item, true);
             w *= frame.sx;
             h *= frame.sy;
         }
         if (vertical) {
-            float nx = offsetX + margin + (cell + spacing) * static_cast<float>(k) + frame.px;
-            if (alignment == LayoutCode::alignRight)
+            float nx = ox + border + (cell + gap) * static_cast<float>(k) + frame.px;
+            if (align == LayoutCode::alignRight)
                 nx += cell - w;
-            else if (alignment == LayoutCode::alignCentre)
+            else if (align == LayoutCode::alignCentre)
                 nx += (cell - w) / 2.0f;
             float ny = placed.along;
-            if (direction == LayoutCode::mirrored)
-                ny = offsetY + (frame.py + height - ny) - (h - frame.py);
+            if (mirrored)
+                ny = oy + (frame.py + boxHeight - ny) - (h - frame.py);
             item->setPosition(nx, ny, item->z);
             if (++k >= perLine) {
                 k = 0;
                 ++j;
             }
         } else {
-            float ny = offsetY + margin + (cell + spacing) * static_cast<float>(cells - 1 - j) + frame.py;
-            if (alignment == LayoutCode::alignTop)
+            float ny = oy + border + (cell + gap) * static_cast<float>(cells - 1 - j) + frame.py;
+            if (align == LayoutCode::alignTop)
                 ny += cell - h;
-            else if (alignment == LayoutCode::alignCentre)
+            else if (align == LayoutCode::alignCentre)
                 ny += (cell - h) / 2.0f;
             float nx = placed.along;
-            if (direction == LayoutCode::mirrored)
-                nx = offsetX + (frame.px + width - nx) - (w - frame.px);
+            if (mirrored)
+                nx = ox + (frame.px + boxWidth - nx) - (w - frame.px);
             item->setPosition(nx, ny, item->z);
             if (++j >= perLine) {
                 j = 0;

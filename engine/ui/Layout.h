@@ -90,7 +90,13 @@ private:
     struct Placed;
     struct Pass;
     bool isSkipped(DisplayObject* child) const;
+    std::pair<float, float> measureTextItem(DisplayObject* item, bool alignPass);
     void placeFirstPass(Pass& pass);
     void alignItems(const Pass& pass);
+    bool placesInOnePass() const;
+    bool cellIsFinite() const;
     void arrangeAfterChange();
+
+    // The storage of the last arrange's pass list, kept for the next.
+    std::vector<Placed> passStorage;
 };

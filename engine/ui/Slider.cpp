@@ -164,8 +164,9 @@ void Slider::setValue(bool force, double newValue)
     Progress::setValue(true, newValue);
     if (!isDraggedBy(-1))
         placeHandle();
-    const float along = static_cast<float>(value);
-    // The pointer's answer (event 1735) is this very value: it is not taken back.
+    // The pointer stands where the handle does, so its travel along the track covers the
+    // whole range; its answer (event 1735) is this very place: it is not taken back.
+    const float along = placeOfValue();
     const bool wasSyncing = syncingFocus;
     syncingFocus = true;
     if (orientation == horizontal)
@@ -220,31 +221,36 @@ void Slider::setOrientation(std::int32_t code)
     updateLayout();
 }
 
+float Slider::placeOfValue() const
+{
+    const float length = trackLength();
+    const float along = static_cast<float>(getFraction()) * length;
+    return reversed ? length - along : along;
+}
+
+double Slider::valueAtPlace(float place) const
+{
+    const float length = trackLength();
+    if (!(length > 0.0f) || !(orientation == horizontal || orientation == vertical))
+        return value;
+    if (reversed)
+        place = length - place;
+    const float share = place / length;
+    const double read = minimum + (maximum - minimum) * static_cast<double>(share);
+    return std::clamp(read, std::min(minimum, maximum), std::max(minimum, maximum));
+}
+
 void Slider::placeHandle()
 {
-    if (orientation == horizontal || orientation == vertical) {
-        const float length = trackLength();
-        const float along = static_cast<float>(getFraction()) * length;
-        setHandlePlace(reversed ? length - along : along);
-    }
+    if (orientation == horizontal || orientation == vertical)
+        setHandlePlace(placeOfValue());
     updateValueLabel();
 }
 
 void Slider::readHandleValue()
 {
-    const float length = trackLength();
-    if (!(length > 0.0f) || !(orientation == horizontal || orientation == vertical)) {
-        // A track of no length has no fraction to read: the value stays.
-        updateValueLabel();
-        return;
-    }
-    float place = handlePlace();
-    if (reversed)
-        place = length - place;
-    const float share = place / length;
-    value = std::clamp(minimum + (maximum - minimum) * static_cast<double>(share), std::min(minimum, maximum),
-        std::max(minimum, maximum));
-    value = std::max(std::min(value, maximum), minimum);
+    // A track of no length has no fraction to read: the value stays.
+    value = valueAtPlace(handlePlace());
     updateValueLabel();
 }
 
@@ -400,7 +406,7 @@ void Slider::onFocusMoved(Event* /*event*/)
 
 void Slider::applyFocusPosition()
 {
-    setValue(false, orientation == horizontal ? focus->scrollCursorX : focus->scrollCursorY);
+    setValue(false, valueAtPlace(orientation == horizontal ? focus->scrollCursorX : focus->scrollCursorY));
 }
 
 void Slider::deactivateFocus()

@@ -102,9 +102,14 @@ private:
     void buildChildren();
     float trackLength() const;
     float handlePlace() const;
+    // The handle's place along the track for the current value, and the value of a place
+    // (a track of no length keeps the value).
+    float placeOfValue() const;
+    double valueAtPlace(float place) const;
     void setHandlePlace(float place);
     void writeMaximumLabel();
     void placeEndLabels();
+    void applyTrackImage(Button& bar, Data& node);
     void applyLabelKeys(Data& node);
     void applyHandleKeys(Data& node);
     void onFrameEvent(Event* event);

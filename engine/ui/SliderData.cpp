@@ -1,13 +1,16 @@
 // Slider: the keys a UI definition node gives a slider, in their fixed order.
 #include "engine/core/Log.h"
 #include "engine/display/HostedWindow.h"
+#include "engine/display/Sprite.h"
 #include "engine/resources/Data.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ButtonDataKeys.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UILayoutValue.h"
+#include "engine/ui/UITweenParsers.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -23,12 +26,21 @@ const Data* childOf(const Data& node, const std::string& key)
     return node.findChild(key);
 }
 
+// The key's number; a key that is there but holds no finite number (its whole text read) is
+// logged and not used.
 bool finiteNumber(const Data& node, const std::string& key, double& out)
 {
     const Data* child = childOf(node, key);
-    if (child == nullptr || !std::isfinite(child->number))
+    if (child == nullptr)
         return false;
-    out = child->number;
+    const std::string& text = child->text;
+    double number = std::nan("");
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) {
+        logMessage("Slider::applyData - \"%s\" is not a finite number; kept", key.c_str());
+        return false;
+    }
+    out = number;
     return true;
 }
 
@@ -78,9 +90,9 @@ void Slider::applyData(Data* node)
     UIComponent::applyData(node);
     if (node == nullptr)
         return;
-    if (const Data* image = childOf(*node, "texture"); image != nullptr && !image->text.empty())
-        setChildTexture(SliderChild::track, image->text);
     Button* bar = track();
+    if (bar != nullptr)
+        applyTrackImage(*bar, *node);
     if (bar != nullptr) {
         // The component read "w", "h" and "wh_balance" as layout values; the track takes them.
         if (childOf(*node, "w") != nullptr && sensibleSize(width))
@@ -91,12 +103,36 @@ void Slider::applyData(Data* node)
         if (const Data* colour = childOf(*node, "color"); colour != nullptr && look != nullptr)
             if (applyChannels(*look, colour->text) && look->texture == nullptr)
                 setChildColorAlpha(SliderChild::track, look->getColor(), 1.0f, bar->width, bar->height);
-        bar->alpha = alpha;
+        bar->setAlpha(alpha);
     }
-    alpha = 1.0f;
+    // Only the children are seen: the slider's own look goes.
+    setAlpha(1.0f);
+    setImage("", 0.0f, 0.0f);
+    setSolidColor(false);
+    useSingleQuad();
     applyLabelKeys(*node);
     applyHandleKeys(*node);
     updateLayout();
+}
+
+void Slider::applyTrackImage(Button& bar, Data& node)
+{
+    const Data* image = childOf(node, "texture");
+    if (image == nullptr || image->text.empty())
+        return;
+    // The sheet, animation strip and tiling keys as a button's background takes them.
+    ButtonDataKeys::applyBackgroundTexture(bar, node);
+    if (Sprite* look = bar.getBackground(); look != nullptr) {
+        const std::string* h = node.findChildText("9h");
+        const std::string* v = node.findChildText("9v");
+        if (h != nullptr || v != nullptr) {
+            const std::array<float, 4> insets
+                = parseNineSliceInsets(h != nullptr ? *h : "", v != nullptr ? *v : "", this);
+            // Left, right, bottom, top into the sprite's top, right, bottom, left order.
+            look->setNineSliceInsets(insets[3], insets[1], insets[2], insets[0]);
+        }
+    }
+    bar.updateLayout();
 }
 
 void Slider::applyLabelKeys(Data& node)
@@ -146,7 +182,7 @@ void Slider::applyHandleKeys(Data& node)
                 setChildColorAlpha(
                     SliderChild::handle, 0xffffff, 1.0f, static_cast<float>(size[0]), static_cast<float>(size[1]));
             else
-                logMessage("Slider::applyData - handle size \"%s\" is not two sizes; kept", look->text.c_str());
+                logMessage("Slider::applyData - \"handle_t\" \"%s\" is not two sizes; kept", look->text.c_str());
         } else {
             setChildTexture(SliderChild::handle, look->text);
         }
@@ -159,7 +195,7 @@ void Slider::applyHandleKeys(Data& node)
             knob->setScale(
                 static_cast<float>(factors[0]), static_cast<float>(factors[0]), static_cast<float>(factors[0]));
         else
-            logMessage("Slider::applyData - handle scale \"%s\" is not a number; kept", scale->text.c_str());
+            logMessage("Slider::applyData - \"handle_sc\" \"%s\" is not a number; kept", scale->text.c_str());
     }
     double offset = 0.0;
     if (finiteNumber(node, "handle_x", offset))

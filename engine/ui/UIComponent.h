@@ -95,17 +95,19 @@ public:
     void applyData(Data* node) override;
     // Reads "9h" + suffix and "9v" + suffix; true when insets were applied.
     bool applyNineSlice(const Data& node, const std::string& suffix);
-    // The same for a sprite of the component (a button's background), evaluated against it.
-    bool applyNineSliceTo(Sprite& target, const Data& node, const std::string& suffix);
+    // The same for another sprite, fractions taken of this component's size.
+    bool applyNineSliceTo(Sprite& target, const Data& node, const std::string& suffix) const;
+    // "texture" with its frame, tiling and nine-slice keys, shown by the target sprite.
+    void applyTextureKeysTo(Sprite& target, const Data& node, const std::string& image) const;
     // Keeps the aspect of the size the component had before "w" and "h" (cover: fill the
     // box, else fit inside it); true when the size changed.
     bool fitSizeToAspect(bool cover, float previousWidth, float previousHeight);
+    // The same for another object of the component (a button's background, say).
+    static bool fitSizeToAspect(DisplayObject& target, bool cover, float previousWidth, float previousHeight);
     // "rx" or "ry" against the current size, and "ori" (with "ref") against the parent; the
     // kinds that size themselves after the base keys apply them again.
     void applyPivotKey(Data& node, const char* key, bool horizontal);
     void applyAlignmentKey(Data& node);
-    // The same for another object of the component (a button's background, say).
-    static bool fitSizeToAspect(DisplayObject& target, bool cover, float previousWidth, float previousHeight);
     // The object-type number ("otype"), truncated.
     std::int32_t getObjectType() const { return static_cast<std::int32_t>(objectType); }
 

@@ -95,6 +95,11 @@ void UIComponent::applyData(Data* node)
 
 void UIComponent::applyTextureKeys(Data& node, const std::string& image)
 {
+    applyTextureKeysTo(*this, node, image);
+}
+
+void UIComponent::applyTextureKeysTo(Sprite& target, const Data& node, const std::string& image) const
+{
     const float frameWidth = keyNumber(node, "texture_frame_width", 0.0f);
     const float frameHeight = keyNumber(node, "texture_frame_height", 0.0f);
     const float rows = keyNumber(node, "texture_num_rows", 1.0f);
@@ -105,14 +110,15 @@ void UIComponent::applyTextureKeys(Data& node, const std::string& image)
         ? framesNode->intValue
         : (fitsWholeNumber(product) ? static_cast<std::int32_t>(product) : 1);
     if (const Data* tile = node.findChild("texture_tile"); tile != nullptr && tile->intValue != 0)
-        setTextureTiling(0, 0);
-    setSolidColor(false);
-    setImage(image, std::isfinite(frameWidth) ? frameWidth : 0.0f, std::isfinite(frameHeight) ? frameHeight : 0.0f);
+        target.setTextureTiling(0, 0);
+    target.setSolidColor(false);
+    target.setImage(
+        image, std::isfinite(frameWidth) ? frameWidth : 0.0f, std::isfinite(frameHeight) ? frameHeight : 0.0f);
     const bool gridFits = fitsWholeNumber(rows) && fitsWholeNumber(columns);
     if (frames >= 2 && gridFits)
-        setFrameGrid(frames, static_cast<std::int32_t>(rows), static_cast<std::int32_t>(columns));
-    frameCount = frames;
-    applyNineSlice(node, "");
+        target.setFrameGrid(frames, static_cast<std::int32_t>(rows), static_cast<std::int32_t>(columns));
+    target.frameCount = frames;
+    applyNineSliceTo(target, node, "");
 }
 
 void UIComponent::applyScaleKeys(Data& node)
@@ -188,7 +194,7 @@ bool UIComponent::applyNineSlice(const Data& node, const std::string& suffix)
     return applyNineSliceTo(*this, node, suffix);
 }
 
-bool UIComponent::applyNineSliceTo(Sprite& target, const Data& node, const std::string& suffix)
+bool UIComponent::applyNineSliceTo(Sprite& target, const Data& node, const std::string& suffix) const
 {
     const std::string* horizontal = node.findChildText("9h" + suffix);
     const std::string* vertical = node.findChildText("9v" + suffix);

@@ -3,8 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/effects/Effect.h"
 #include "engine/text/TextField.h"
+#include "engine/ui/DynamicList.h"
+#include "engine/ui/DynamicListRow.h"
 #include "engine/ui/LabelButton.h"
 #include "engine/ui/LabelToggle.h"
+#include "engine/ui/List.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UIComponent.h"
@@ -23,8 +26,6 @@ constexpr const char* componentKeys[] = { "otype", "texture", "texture_frame_wid
     "texture_num_rows", "texture_num_cols", "texture_num_frames", "texture_tile", "9h", "9v", "a", "x", "y", "w", "h",
     "wh_balance", "type", "sx", "sy", "rx", "ry", "r", "color", "ori", "ref", "en", "template", "ci", "name" };
 
-// Kinds that later parts of the toolkit add to the factory.
-constexpr const char* laterKinds[] = { "list", "list_dynamic" };
 // An effect placed by a definition plays at half scale and full intensity.
 constexpr float definitionEffectScale = 0.5f;
 constexpr float definitionEffectIntensity = 1.0f;
@@ -288,12 +289,12 @@ DisplayObject* createComponentByType(const std::string& type)
         return new Slider();
     if (type == "progressbar")
         return new ProgressBar();
+    if (type == "list")
+        return new List(ListOrientation::vertical, List::initialPaneSize, List::initialPaneSize);
     if (type == "effect")
         return new Effect(definitionEffectScale, definitionEffectIntensity);
-    const bool later
-        = std::any_of(std::begin(laterKinds), std::end(laterKinds), [&type](const char* kind) { return type == kind; });
-    if (later)
-        logMessage("createComponentByType - kind \"%s\" is not available yet", type.c_str());
+    if (type == "list_dynamic")
+        return new DynamicList(nullptr, false, List::initialPaneSize, List::initialPaneSize);
     return nullptr;
 }
 

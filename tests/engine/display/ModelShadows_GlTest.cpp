@@ -1,6 +1,6 @@
 // A model's part in both shadow techniques: what it submits for meshes in and out of view,
 // blended and alpha-tested items, receivers, and static casters.
-#include "ModelTestFixture.h"
+#include "ModelGlTestFixture.h"
 #include "engine/display/Layer3D.h"
 #include "engine/display/Light.h"
 #include "engine/graphics/CvShader.h"
@@ -21,23 +21,13 @@ namespace {
 
 // The graphics object with its shadow passes, a layer whose camera looks down -z from z = 50,
 // and "pair.pmb2" with a mesh "near" in view and a mesh "far" 10^6 units off.
-class ModelShadowsGl : public GlGraphicsTest, public ModelFiles {
+class ModelShadowsGl : public ModelGlTest, public ModelFiles {
 protected:
     void SetUp() override
     {
-        DisplayTest::resetAll();
-        Layer::resetLayerTableForTests();
-        GlGraphicsTest::SetUp();
+        ModelGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ModelData::resetForTest();
-        Model::resetForTest();
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-        resetShadersForTests();
-        resetLightingKeyMaskForTests();
-        setLightingKeyMaskOnce();
-        createShaderStateControllers();
         graphics = getGraphics();
         ASSERT_NE(graphics, nullptr);
         pass = graphics->volumetricShadowsPass();
@@ -55,17 +45,7 @@ protected:
         layer.reset();
         if (pass != nullptr)
             clearPass();
-        ModelData::resetForTest();
-        Model::resetForTest();
-        setBundlePath("/");
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-        DisplayTest::resetAll();
-        Layer::resetLayerTableForTests();
-        destroyShaderStateControllers();
-        resetShaderCacheForTests();
-        resetShaderSourceCachesForTests();
-        GlGraphicsTest::TearDown();
+        ModelGlTest::TearDown();
     }
     // A model of the pair in the layer, casting and receiving, in the given shadow mode.
     // The pair's meshes with their positions stored once: a model that is not animated.

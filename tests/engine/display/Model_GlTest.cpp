@@ -1,10 +1,12 @@
 // Models drawn on llvmpipe through the graphics object's whole frame: a block model under a
-// directional light on a 3D layer, compared with golden images.
-#include "ModelTestFixture.h"
+// directional light and a skinned model posed by its bones, on a 3D layer, compared with
+// golden images.
+#include "ModelGlTestFixture.h"
 #include "engine/display/Layer3D.h"
 #include "engine/display/Light.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/LightTable.h"
+#include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderPass.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
@@ -21,36 +23,76 @@ constexpr const char* litModelText = "model lit_block\nscale 100\n"
                                      "mesh ring\nbox 1.2 1.2 0.2 at 0 0 0.5 colour 909090\n"
                                      "mesh head\nbox 0.6 0.6 0.6 at 0 0 0.9 colour D03020\n";
 
+// A blue trunk on "Root" and a red arm on "arm", which turns about its joint on the trunk's top.
+constexpr const char* armModelText = "model arm_block\nscale 100\n"
+                                     "skeleton Root - 0 0 0\nskeleton arm Root 0 0 1.0\n"
+                                     "mesh body\nbone Root\nbox 0.6 0.6 1.0 at 0 0 0.5 colour 3060C0\n"
+                                     "bone arm\nbox 0.3 0.3 1.2 at 0 0 1.6 colour D03020\n";
+// The arm's animation: clip "rest" keeps it upright, clip "raised" turns it a quarter turn
+// about y.
+constexpr const char* armAnimText = "anim arm_block\nversion 2\nframes 31\nbone Root -\nbone arm Root\n"
+                                    "key 0 Root 0 0 0\nkey 0 arm 0 0 0\nkey 29 arm 0 0 0\nkey 30 arm 0 90 0\n"
+                                    "root 0 0 0 0\nclip rest 0 0\nclip raised 30 30\n";
+
+// "slide.pmb2": a double-sided square of one model unit in the ground plane whose second
+// keyframe (stored frame 2) lies one unit further along x; frame 1 lies halfway between.
+void writeSlidingSquare(TempFolder& folder)
+{
+    Pmb2File data = frameCollection({ "square" });
+    Pmb2Mesh& mesh = data.meshes[0];
+    mesh.triangleCount = 4;
+    mesh.vertexCount = 4;
+    mesh.indices = { 0, 0, 1, 0, 2, 0, 0, 0, 2, 0, 3, 0, 0, 0, 2, 0, 1, 0, 0, 0, 3, 0, 2, 0 };
+    Pmb2Channel& positions = mesh.channels[0];
+    positions.data = int16Triples(
+        { 0, 0, 50, 100, 0, 50, 100, 100, 50, 0, 100, 50, 100, 0, 50, 200, 0, 50, 200, 100, 50, 100, 100, 50 });
+    mesh.spheres = { { 0.5f, 0.5f, 0.0f, 0.8f }, { 1.5f, 0.5f, 0.0f, 0.8f } };
+    mesh.minimums = { { 0, 0, 0 }, { 1, 0, 0 } };
+    mesh.maximums = { { 1, 1, 0.1f }, { 2, 1, 0.1f } };
+    // Normals up (+z), stored once.
+    Pmb2Channel normals;
+    normals.code = pmb2::codeNormal;
+    normals.slot = 1;
+    normals.componentType = pmb2::typeInt8;
+    normals.components = 3;
+    normals.normalised = true;
+    normals.keyframeCount = 1;
+    normals.keyframeIndex = { 0, 0 };
+    for (int v = 0; v < 4; ++v)
+        normals.data.insert(normals.data.end(), { 0, 0, 127 });
+    mesh.channels.push_back(normals);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(Pmb2Writer::write(data, bytes));
+    folder.write("slide.pmb2", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    folder.write(Pmb2Collection::companionPath("slide.pmb2"),
+        "<?xml?>\n<materialSets><materials><name>m</name></materials></materialSets>");
+}
+
 std::int32_t frameNumber = 0;
 std::int32_t currentFrameNumber()
 {
     return frameNumber;
 }
 
-class ModelGl : public GlGraphicsTest {
+class ModelGl : public ModelGlTest {
 protected:
     static constexpr int size = 64;
 
     void SetUp() override
     {
-        DisplayTest::resetAll();
-        Layer::resetLayerTableForTests();
-        GlGraphicsTest::SetUp();
+        ModelGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ModelData::resetForTest();
-        Model::resetForTest();
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-        startMaterialShaders();
         graphics_ = getGraphics();
         ASSERT_NE(graphics_, nullptr);
-        for (const char* text : { litModelText }) {
+        for (const char* text : { litModelText, armModelText }) {
             ModelDescription description;
             std::string error;
             ASSERT_TRUE(ModelGenerator::parse(text, description, error)) << error;
             ASSERT_TRUE(ModelGenerator::write(description, folder_.path()));
         }
+        writeSlidingSquare(folder_);
+        ASSERT_FALSE(HasFatalFailure());
         setBundlePath(folder_.path());
         frameNumber = 0;
         displayHooks().frameCounter = &currentFrameNumber;
@@ -79,17 +121,8 @@ protected:
             graphics_->flushReleases();
         }
         displayHooks().frameCounter = nullptr;
-        ModelData::resetForTest();
-        Model::resetForTest();
         resetSkeletalAnimationsForTests();
-        setBundlePath("/");
-        Light::resetLightsForTests();
-        resetLightTableForTests();
-        DisplayTest::resetAll();
-        Layer::resetLayerTableForTests();
-        if (graphics_ != nullptr)
-            endMaterialShaders();
-        GlGraphicsTest::TearDown();
+        ModelGlTest::TearDown();
     }
 
     // One frame as the application draws it: the layer, its camera in the frame's list, the
@@ -114,6 +147,37 @@ protected:
         expectMatchesGolden(es3() ? name : name + "_es2", screenWidth, screenHeight, out, 3, 8);
     }
 
+    // The first and last columns the model covers on row y, or (-1, -1).
+    static std::pair<int, int> coveredColumns(const std::vector<std::uint8_t>& out, int y)
+    {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < screenWidth; ++x) {
+            const auto p = pixelAt(out, screenWidth, x, y);
+            if (p[0] + p[1] + p[2] > 0x30) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        return { first, last };
+    }
+
+    // The first column of the skinned model's trunk.
+    static constexpr int trunkLeft = 29;
+
+    // Red pixels (the arm) in the columns [x0, x1) of the picture.
+    static int redPixelsInColumns(const std::vector<std::uint8_t>& out, int x0, int x1)
+    {
+        int count = 0;
+        for (int y = 0; y < screenHeight; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const auto p = pixelAt(out, screenWidth, x, y);
+                count += p[0] > 0x30 && p[0] > 2 * p[2] ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
     IGraphics* graphics_ = nullptr;
     TempFolder folder_;
     std::unique_ptr<Layer3D> layer_;
@@ -133,6 +197,61 @@ TEST_P(ModelGl, ABlockModelIsLitByTheLayersDirectionalLight)
     EXPECT_GT(top, front + 8);
     EXPECT_GT(front, 0xD0 * 2 / 5 + 16);
     EXPECT_EQ(pixelAt(out, screenWidth, 2, 2)[0], 0) << "the clear colour around the model";
+}
+
+TEST_P(ModelGl, ASkinnedModelDrawsItsArmWhereTheBonesPoseIt)
+{
+    registerAnimationText(armAnimText, "arm_block");
+    ASSERT_FALSE(HasFatalFailure());
+    auto* model = new Model("arm_block.pmb2");
+    layer_->addChild(model);
+    ASSERT_TRUE(model->hasSkeleton());
+    model->playNamedAnimation("rest", 0.0f);
+    const std::vector<std::uint8_t> rest = frame();
+    model->playNamedAnimation("raised", 0.0f);
+    model->advanceAnimation(false, 0.5f);
+    frameNumber = 1;
+    const std::vector<std::uint8_t> raised = frame();
+    expectGolden("model_skinned_arm", raised);
+    // Upright, the arm stands on the trunk's top; raised, it reaches out to the left of the
+    // trunk (x below 29) and only a stub stays above it.
+    const int restLeft = redPixelsInColumns(rest, 0, trunkLeft);
+    const int restMiddle = redPixelsInColumns(rest, trunkLeft, screenWidth);
+    const int raisedLeft = redPixelsInColumns(raised, 0, trunkLeft);
+    const int raisedMiddle = redPixelsInColumns(raised, trunkLeft, screenWidth);
+    EXPECT_EQ(restLeft, 0);
+    EXPECT_GT(restMiddle, 15);
+    EXPECT_GT(raisedLeft, 15);
+    EXPECT_LT(raisedMiddle, restMiddle / 2);
+}
+
+TEST_P(ModelGl, AKeyframedModelBetweenTwoStoredFramesDrawsTheShapeBetweenThem)
+{
+    auto* model = new Model("slide.pmb2");
+    layer_->addChild(model);
+    ASSERT_NE(model->getBoundVariant(), nullptr);
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (float frame : { 0.0f, 2.0f, 1.0f }) {
+        model->gotoFrame(frame);
+        ++frameNumber;
+        pictures.push_back(this->frame());
+    }
+    expectGolden("model_keyframed_halfway", pictures[2]);
+    int row = -1;
+    for (int y = 0; y < screenHeight && row < 0; ++y) {
+        if (coveredColumns(pictures[0], y).first >= 0 && coveredColumns(pictures[1], y).first >= 0
+            && coveredColumns(pictures[2], y).first >= 0)
+            row = y;
+    }
+    ASSERT_GE(row, 0) << "a row that all three pictures cover";
+    const auto [firstAt0, lastAt0] = coveredColumns(pictures[0], row + 2);
+    const auto [firstAt2, lastAt2] = coveredColumns(pictures[1], row + 2);
+    const auto [firstAt1, lastAt1] = coveredColumns(pictures[2], row + 2);
+    ASSERT_LT(firstAt0 + 4, firstAt2) << "the stored frames lie apart";
+    EXPECT_GT(firstAt1, firstAt0 + 1);
+    EXPECT_LT(firstAt1, firstAt2 - 1);
+    EXPECT_GT(lastAt1, lastAt0 + 1);
+    EXPECT_LT(lastAt1, lastAt2 - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ModelGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);

@@ -17,6 +17,12 @@ void countFogEvent(Event*)
     ++fogEvents;
 }
 
+int environmentEvents = 0;
+void countEnvironmentEvent(Event*)
+{
+    ++environmentEvents;
+}
+
 class IGraphicsValues : public testing::Test {
 protected:
     void TearDown() override { clearCameraList(); }
@@ -153,5 +159,20 @@ INSTANTIATE_TEST_SUITE_P(Rotations, ScissorRect,
         ScissorCase { "below the top", { 0, 400, 10, 10 }, 0, { 0, 800, 20, 65535 } },
         ScissorCase { "rotated 90", { 10, 20, 100, 50 }, 90, { 40, 548, 100, 200 } },
         ScissorCase { "rotated -90", { 10, 20, 100, 50 }, -90, { 884, 20, 100, 200 } }));
+
+TEST_F(IGraphicsValues, AnEnvironmentMapThatCannotBeHadLeavesNoMapAndAnEmptyNameAndStillReportsTheChange)
+{
+    environmentEvents = 0;
+    graphics.addEventListener(GRAPHICS_EVENT_ENVIRONMENT_CHANGED, Functor(&countEnvironmentEvent));
+    graphics.setEnvironmentMap("no_such_sky.png");
+    EXPECT_EQ(graphics.environmentMapName(), "");
+    EXPECT_FALSE(graphics.hasEnvironmentMap());
+    EXPECT_EQ(graphics.getEnvironmentMap(), nullptr);
+    EXPECT_EQ(environmentEvents, 1);
+    // The empty name is the name held already: nothing happens.
+    graphics.setEnvironmentMap("");
+    EXPECT_EQ(environmentEvents, 1);
+    graphics.removeEventListener(GRAPHICS_EVENT_ENVIRONMENT_CHANGED, Functor(&countEnvironmentEvent));
+}
 
 } // namespace

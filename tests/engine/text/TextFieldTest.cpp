@@ -6,6 +6,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/StringUtils.h"
 #include "engine/display/DisplayObject.h"
+#include "engine/display/Object3D.h"
+#include "engine/graphics/RenderItem.h"
 #include "engine/text/FontSlots.h"
 #include "engine/text/Text.h"
 #include "engine/text/TextStyle.h"
@@ -31,6 +33,7 @@ protected:
     }
     void TearDown() override
     {
+        parents.clear();
         fields.clear();
         Object::runPendingDeletions();
         AnimatorObject::resetForTests();
@@ -48,8 +51,41 @@ protected:
         return *fields.back();
     }
 
+    // A field that is the only child of a new parent of the given alpha (the parent owns it).
+    TextField& makeUnder(float parentAlpha, const std::string& font = "Arial.ttf")
+    {
+        parents.push_back(std::make_unique<DisplayObject>());
+        auto* field = new TextField(font, 20);
+        parents.back()->addChild(field);
+        parents.back()->setAlpha(parentAlpha);
+        return *field;
+    }
+
+    // The alpha byte the field hands its render item this frame.
+    static int drawnAlphaByte(TextField& field)
+    {
+        RenderItem item;
+        field.updateRenderItem(&item);
+        return static_cast<int>(static_cast<std::uint32_t>(item.state.color) & 0xFFu);
+    }
+
     std::vector<std::unique_ptr<TextField>> fields;
+    std::vector<std::unique_ptr<DisplayObject>> parents;
 };
+
+// How a field is set up before it is drawn under a faded parent.
+enum class FieldKind { plain, vertexColours, shadowed, rich };
+
+void configure(TextField& field, FieldKind kind)
+{
+    field.setText("abc");
+    if (kind == FieldKind::vertexColours)
+        field.enableVertexColors();
+    if (kind == FieldKind::shadowed)
+        field.setShadow(0x000000, 0.5f, -1.0f, -1.0f);
+    if (kind == FieldKind::rich)
+        field.enableRichText();
+}
 
 TEST_F(TextFieldTest, ANewFieldWithoutFontIsFontlessHundredWideAndNotDrawn)
 {
@@ -475,19 +511,84 @@ TEST_F(TextFieldTest, CharactersTheFontLacksAreDrawnByTheDynamicGlyphFollower)
     EXPECT_EQ(field.getNumChildren(), 1);
 }
 
-TEST_F(TextFieldTest, AnAlphaOnlyChangeRewritesTheColoursOnce)
+TEST_F(TextFieldTest, AnAlphaOnlyChangeOfTheFieldOrItsParentRewritesTheColoursOnce)
 {
-    TextField& field = make();
-    field.setText("abc");
-    field.enableVertexColors();
-    field.updateRenderItem(nullptr);
-    const std::uint32_t before = field.geometry().colorWrites;
-    field.setAlpha(0.5f);
-    for (int frame = 0; frame < 5; ++frame) {
-        EXPECT_TRUE(field.updateRenderItem(nullptr));
+    for (const bool fadeParent : { false, true }) {
+        SCOPED_TRACE(fadeParent ? "the parent fades" : "the field fades");
+        TextField& field = makeUnder(1.0f);
+        configure(field, FieldKind::vertexColours);
+        Object3D::processInvalidationLists();
+        field.updateRenderItem(nullptr);
+        const std::uint32_t before = field.geometry().colorWrites;
+        (fadeParent ? static_cast<DisplayObject&>(*field.getParent()) : field).setAlpha(0.5f);
+        for (int frame = 0; frame < 5; ++frame) {
+            Object3D::processInvalidationLists();
+            EXPECT_TRUE(field.updateRenderItem(nullptr));
+        }
+        EXPECT_EQ(field.geometry().colorWrites, before + 1);
+        EXPECT_EQ(drawnAlphaByte(field), 127);
     }
-    EXPECT_EQ(field.geometry().colorWrites, before + 1);
-    EXPECT_EQ(field.geometry().colors[3], 127);
+}
+
+TEST_F(TextFieldTest, EveryKindOfFieldDrawsWithTheCombinedAlphaByteOfItsParents)
+{
+    struct Case {
+        float parentAlpha;
+        float ownAlpha;
+        int byte;
+    };
+    // 0.5 x 255 = 127.5 and 0.25 x 255 = 63.75 truncate; 0.99 x 255 = 252.45 is drawn opaque
+    // (252 and up) and 0.01 x 255 = 2.55 not at all (below 4).
+    const Case cases[] = { { 0.5f, 1.0f, 127 }, { 0.5f, 0.5f, 63 }, { 1.0f, 0.99f, 255 }, { 0.01f, 1.0f, 0 } };
+    for (const FieldKind kind : { FieldKind::plain, FieldKind::vertexColours, FieldKind::shadowed, FieldKind::rich }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                << "kind " << static_cast<int>(kind) << ", parent " << c.parentAlpha << ", own " << c.ownAlpha);
+            TextField& field = makeUnder(c.parentAlpha);
+            configure(field, kind);
+            field.setAlpha(c.ownAlpha);
+            Object3D::processInvalidationLists();
+            EXPECT_EQ(drawnAlphaByte(field), c.byte);
+        }
+    }
+}
+
+TEST_F(TextFieldTest, PerVertexAndShadowedFieldsCarryTheirAlphaInTheRenderStateOnly)
+{
+    for (const FieldKind kind : { FieldKind::vertexColours, FieldKind::shadowed }) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        TextField& field = makeUnder(0.5f);
+        configure(field, kind);
+        Object3D::processInvalidationLists();
+        EXPECT_EQ(drawnAlphaByte(field), 127);
+        // The render state's alpha multiplies the vertex colours: the text vertices stay opaque
+        // so that the text fades as much as a plain field, and the shadow keeps its own alpha.
+        const std::vector<std::uint8_t>& colors = field.geometry().colors;
+        const std::size_t textStart = kind == FieldKind::shadowed ? colors.size() / 2 : 0;
+        ASSERT_GT(colors.size(), textStart + 3);
+        EXPECT_EQ(colors[textStart + 3], 255);
+        if (kind == FieldKind::shadowed) {
+            EXPECT_EQ(colors[3], 127);
+        }
+    }
+}
+
+TEST_F(TextFieldTest, FollowersFadeWithTheirMaster)
+{
+    FontLibrary::instance().registerFallbackFonts("dyn_Arial.ttf", "Arial.ttf", "cyrillic.ttf", "");
+    TextStyleRegistry::instance().registerTextStyle(
+        "bold", "CharriotDeluxe.ttf", 20, 0xFF0000, -1, false, 0, 0, 0, 0.5f, -1, -1);
+    // A style follower is made only for a font already loaded.
+    make("CharriotDeluxe.ttf");
+    TextField& field = makeUnder(0.5f);
+    field.enableRichText();
+    field.setText("a\xE2\x82\xAC"
+                  "b [[bold:c]]");
+    ASSERT_NE(field.dynamicGlyphFollower(), nullptr);
+    ASSERT_GE(field.followers().size(), 2u);
+    Object3D::processInvalidationLists();
+    for (TextField* follower : field.followers())
+        EXPECT_EQ(drawnAlphaByte(*follower), 127) << follower->fontName;
 }
 
 TEST_F(TextFieldTest, TheTextEdgesFollowTheAlignmentPivotAndScale)

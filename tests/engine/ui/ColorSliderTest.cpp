@@ -80,6 +80,9 @@ TEST_F(ColorSliderTest, AColourSetsTheShadeAndTheValue)
         { 0xFF00FF, 1.0, 5.0 },
         { 0x7F0000, 127.0 / 255.0, 0.0 },
         { 0xFF8080, 1.0 + 128.0 / 255.0, 0.0 },
+        // Lightened hues: taking the white out leaves the full channel full.
+        { 0xFF8404, 1.0 + 4.0 / 255.0, 130.0 / 255.0 },
+        { 0x14FF50, 1.0 + 20.0 / 255.0, 2.0 + 65.0 / 255.0 },
     };
     for (const Case& c : cases) {
         slider->setFromColor(c.rgb);

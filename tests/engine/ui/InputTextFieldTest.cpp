@@ -158,6 +158,28 @@ TEST_F(InputTextFieldTest, DestroyedFieldsLeaveTheLiveListAndTheOffering)
     EXPECT_FALSE(textFieldsConsumeInput(&inside));
 }
 
+TEST_F(InputTextFieldTest, AFieldDestroyedWhileTypingSendsNoEndOfEditing)
+{
+    auto typing = std::make_unique<InputTextField>(0, "", 0.0f, 0.0f, 50.0f, 20.0f);
+    typing->focus();
+    NativeTextFields::sync();
+    ASSERT_TRUE(NativeTextFields::typeText("abc"));
+    typing.reset();
+    NativeTextFields::sync();
+    EXPECT_EQ(NativeTextFields::viewCount(), 0U);
+    GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
+    EXPECT_EQ(heard(), (std::vector<std::string> { "0" })) << "the view lost its delegate before editing ended";
+}
+
+TEST_F(InputTextFieldTest, ShuttingDownTheApplicationDropsTheEditingListeners)
+{
+    InputTextField::events().dispatch(Contract::EDITING_BEGAN);
+    ASSERT_EQ(heard(), (std::vector<std::string> { "0" }));
+    GlobalEvents::dispatch(GlobalEvent::applicationTeardown);
+    InputTextField::events().dispatch(Contract::EDITING_BEGAN);
+    EXPECT_EQ(heard().size(), 1U) << "no listener is left after the teardown";
+}
+
 TEST_F(InputTextFieldTest, TheStandInAppliesTheRecordAndEditingEventsWaitForTheFirstUpdatePhase)
 {
     InputTextField first(0, "", 0.0f, 0.0f, 50.0f, 20.0f);

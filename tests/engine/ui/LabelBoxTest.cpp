@@ -141,6 +141,8 @@ TEST_F(LabelBoxTest, ALongFormattedTextIsCutAtACharacterBoundary)
     box->setTextFormat("%s", text.c_str());
     const std::string& shown = box->label()->getText();
     EXPECT_EQ(shown.substr(0, 2), "ab");
+    box->setTextFormat("%s", std::string(3000, 'x').c_str());
+    EXPECT_EQ(box->label()->getText(), std::string(2047, 'x')) << "the whole buffer but its terminator is shown";
     EXPECT_EQ(cutAtCharacterBoundary(text, 2047), text.substr(0, 2046));
     EXPECT_EQ(cutAtCharacterBoundary(text, 2046), text.substr(0, 2046));
     EXPECT_EQ(cutAtCharacterBoundary(text, 3), "ab");

@@ -7,6 +7,7 @@
 #include "tests/engine/ui/UIFixture.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -239,6 +240,68 @@ TEST_F(LayoutTest, ScaleAndPivotCountUnlessTurnedOff)
         EXPECT_FLOAT_EQ(first->y, c.firstY) << c.applyScale << c.applyPivot;
         EXPECT_FLOAT_EQ(second->y, c.secondY) << c.applyScale << c.applyPivot;
     }
+}
+
+// Two items, 10 x 4 with pivot (2, 1) and 6 x 8, margin 1, spacing 2, offsets (7, 3): the
+// single forward lines and the layouts that need the alignment pass place them alike.
+TEST_F(LayoutTest, OffsetsPivotsAndAlignmentPlaceEveryItemInEachKindOfLine)
+{
+    struct Case {
+        const char* name;
+        std::int32_t orientation;
+        std::int32_t alignment;
+        std::int32_t direction;
+        float firstX, firstY, secondX, secondY;
+    };
+    const Case cases[] = {
+        { "column", LayoutCode::vertical, LayoutCode::alignLeft, LayoutCode::forward, 10, 5, 8, 10 },
+        { "mirrored column", LayoutCode::vertical, LayoutCode::alignLeft, LayoutCode::mirrored, 10, 12, 8, 1 },
+        { "centred column", LayoutCode::vertical, LayoutCode::alignCentre, LayoutCode::forward, 10, 5, 10, 10 },
+        { "row", LayoutCode::horizontal, LayoutCode::alignBottom, LayoutCode::forward, 10, 5, 20, 4 },
+        { "top-aligned row", LayoutCode::horizontal, LayoutCode::alignTop, LayoutCode::forward, 10, 9, 20, 4 },
+    };
+    for (const Case& c : cases) {
+        Layout& layout = make(c.orientation, 1.0f, 2.0f);
+        layout.autoArrange = false;
+        layout.alignment = c.alignment;
+        layout.direction = c.direction;
+        layout.offsetX = 7.0f;
+        layout.offsetY = 3.0f;
+        DisplayObject* first = box(layout, 10.0f, 4.0f);
+        first->setPivot(2.0f, 1.0f, 0.0f);
+        DisplayObject* second = box(layout, 6.0f, 8.0f);
+        layout.arrange();
+        EXPECT_FLOAT_EQ(first->x, c.firstX) << c.name;
+        EXPECT_FLOAT_EQ(first->y, c.firstY) << c.name;
+        EXPECT_FLOAT_EQ(second->x, c.secondX) << c.name;
+        EXPECT_FLOAT_EQ(second->y, c.secondY) << c.name;
+    }
+}
+
+// A layout that counts its items half as wide when it aligns them.
+class HalvingLayout : public Layout {
+public:
+    using Layout::Layout;
+    std::pair<float, float> measureItem(DisplayObject* item, bool alignPass) override
+    {
+        std::pair<float, float> size = Layout::measureItem(item, alignPass);
+        if (alignPass)
+            size.first /= 2.0f;
+        return size;
+    }
+};
+
+TEST_F(LayoutTest, ASubclassMeasureIsAskedAgainForEveryItemInTheAlignmentPass)
+{
+    HalvingLayout layout(LayoutCode::vertical, 0.0f, 0.0f);
+    layout.autoArrange = false;
+    layout.alignment = LayoutCode::alignRight;
+    DisplayObject* wide = box(layout, 40.0f, 10.0f);
+    DisplayObject* narrow = box(layout, 20.0f, 10.0f);
+    layout.arrange();
+    EXPECT_FLOAT_EQ(layout.width, 40.0f);
+    EXPECT_FLOAT_EQ(wide->x, 20.0f);
+    EXPECT_FLOAT_EQ(narrow->x, 30.0f);
 }
 
 TEST_F(LayoutTest, ChildListChangesRearrangeOnlyWithAutoArrange)

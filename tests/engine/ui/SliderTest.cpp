@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/ReferenceObject.h"
 #include "engine/display/HostedWindow.h"
+#include "engine/display/Sprite.h"
 #include "engine/resources/Data.h"
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
@@ -23,6 +24,11 @@ namespace {
 struct EventCount : ReferenceObject {
     void onEvent(Event* /*event*/) { ++count; }
     int count = 0;
+};
+
+// The fixture's stand-in images, for a test that sits on the font fixture.
+struct Images : UIFixture {
+    using UIFixture::fakeImage;
 };
 
 class SliderTest : public FontFixture {
@@ -220,7 +226,47 @@ TEST_F(SliderTest, ThePadPointerRunsAlongTheTrackAndCarriesTheValue)
     EXPECT_FLOAT_EQ(slider.focusManager()->scrollCursorX, 120.0f);
     slider.focusManager()->scrollCursorX = 40.0f;
     slider.applyFocusPosition();
-    EXPECT_DOUBLE_EQ(slider.getValue(), 40.0);
+    EXPECT_NEAR(slider.getValue(), 40.0, 1e-5) << "the place is read at float precision";
+}
+
+// The pointer stands where the handle would, so a range other than 0..track length is still
+// covered end to end by the pointer's travel along the track.
+TEST_F(SliderTest, ThePadPointerStandsAtTheHandlePlaceAndReadsBackAsAValueOfTheRange)
+{
+    struct Case {
+        std::int32_t orientation;
+        bool reversed;
+        double minimum;
+        double maximum;
+        double value;
+        float pointerAtValue;
+        float pointerMovedTo;
+        double valueFromPointer;
+    };
+    const Case cases[] = {
+        { Slider::horizontal, false, 0.0, 1.0, 0.25, 50.0f, 150.0f, 0.75 },
+        { Slider::horizontal, true, 0.0, 1.0, 0.25, 150.0f, 50.0f, 0.75 },
+        { Slider::horizontal, false, 10.0, 20.0, 15.0, 100.0f, 200.0f, 20.0 },
+        { Slider::vertical, false, 0.0, 1.0, 0.25, 50.0f, 200.0f, 1.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " reversed " << c.reversed << " range "
+                                        << c.minimum << ".." << c.maximum);
+        Slider& slider = make(200.0f, c.minimum, c.maximum, c.minimum);
+        slider.track()->setHeight(200.0f);
+        slider.reversed = c.reversed;
+        slider.setOrientation(c.orientation);
+        slider.setValue(false, c.value);
+        ScrollingFocusManager& pointer = *slider.focusManager();
+        const float along = c.orientation == Slider::horizontal ? pointer.scrollCursorX : pointer.scrollCursorY;
+        EXPECT_FLOAT_EQ(along, c.pointerAtValue);
+        if (c.orientation == Slider::horizontal)
+            pointer.scrollCursorX = c.pointerMovedTo;
+        else
+            pointer.scrollCursorY = c.pointerMovedTo;
+        slider.applyFocusPosition();
+        EXPECT_NEAR(slider.getValue(), c.valueFromPointer, 1e-6);
+    }
 }
 
 TEST_F(SliderTest, DefinitionKeysStyleTrackLabelsAndHandle)
@@ -240,11 +286,87 @@ TEST_F(SliderTest, DefinitionKeysStyleTrackLabelsAndHandle)
     EXPECT_FLOAT_EQ(slider.handle()->x, 60.0f);
 }
 
+TEST_F(SliderTest, TheDefinitionsLookGoesToTheTrackWhileTheSliderItselfDrawsNothing)
+{
+    Images::fakeImage("slider_track_look", 120.0f, 10.0f);
+    struct Case {
+        const char* definition;
+        const char* trackImage;
+    };
+    const Case cases[] = {
+        { R"({"texture":"slider_track_look","a":"0.5"})", "slider_track_look" },
+        { R"({"color":"10,20,30","a":"0.5"})", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition);
+        Slider& slider = make(200.0f, 0.0, 1.0, 0.0);
+        Data node = Data::fromJson(c.definition);
+        slider.applyData(&node);
+        EXPECT_EQ(slider.getImageName(), "");
+        EXPECT_FALSE(slider.solidColor);
+        EXPECT_FLOAT_EQ(slider.alpha, 1.0f);
+        EXPECT_FLOAT_EQ(slider.track()->alpha, 0.5f);
+        const auto* look = slider.track()->getChildById(WidgetChild::background);
+        EXPECT_EQ(look->getImageName(), c.trackImage);
+    }
+}
+
+TEST_F(SliderTest, TheTrackImageTakesTheSheetAnimationAndTilingKeys)
+{
+    Images::fakeImage("slider_strip", 40.0f, 10.0f);
+    struct Case {
+        const char* definition;
+        std::int32_t frames;
+        float width;
+        bool tiling;
+        bool sliced;
+    };
+    const Case cases[] = {
+        { R"({"texture":"slider_strip"})", 1, 40.0f, false, false },
+        { R"({"texture":"slider_strip","anim":"1"})", 2, 20.0f, false, false },
+        { R"({"texture":"slider_strip","texture_frame_width":"10","texture_num_cols":"4"})", 4, 10.0f, false, false },
+        { R"({"texture":"slider_strip","texture_tile":"1"})", 1, 40.0f, true, false },
+        { R"({"texture":"slider_strip","9h":"4"})", 1, 40.0f, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition);
+        Slider& slider = make(200.0f, 0.0, 1.0, 0.0);
+        Data node = Data::fromJson(c.definition);
+        slider.applyData(&node);
+        const auto* look = dynamic_cast<const Sprite*>(slider.track()->getChildById(WidgetChild::background));
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->getImageName(), "slider_strip");
+        EXPECT_EQ(look->frameCount, c.frames);
+        EXPECT_FLOAT_EQ(look->width, c.width);
+        EXPECT_EQ(look->tiling, c.tiling);
+        EXPECT_EQ(look->sliced, c.sliced);
+    }
+}
+
+TEST_F(SliderTest, AbsentLabelFontKeysStillGiveEveryLabelTheDefaultFontSpecification)
+{
+    Slider& slider = make(200.0f, 0.0, 1.0, 0.0);
+    const std::int32_t labels[] = { SliderChild::minimumLabel, SliderChild::maximumLabel, SliderChild::valueLabel };
+    for (const std::int32_t id : labels)
+        ASSERT_FALSE(slider.label(id)->isRichText()) << id;
+    Data node = Data::fromJson(R"({"w":"120"})");
+    slider.applyData(&node);
+    for (const std::int32_t id : labels) {
+        EXPECT_TRUE(slider.label(id)->isRichText()) << id;
+        EXPECT_NE(slider.label(id)->font, nullptr) << id;
+    }
+}
+
 TEST_F(SliderTest, BadDefinitionValuesKeepTheDefaults)
 {
     Slider& slider = make(200.0f, 0.0, 1.0, 0.0);
     Data node = Data::fromJson(R"({"handle_t":"a,b","handle_sc":"x","handle_x":"nan","lbl_x":"inf"})");
+    testing::internal::CaptureStdout();
     slider.applyData(&node);
+    const std::string log = testing::internal::GetCapturedStdout();
+    for (const char* key : { "handle_t", "handle_sc", "handle_x", "lbl_x" })
+        EXPECT_NE(log.find(std::string("Slider::applyData - \"") + key + "\""), std::string::npos) << key << "\n"
+                                                                                                   << log;
     EXPECT_FLOAT_EQ(slider.width, 200.0f);
     EXPECT_FLOAT_EQ(slider.handle()->width, Slider::handleWidth);
     EXPECT_FLOAT_EQ(slider.handle()->scaleX, 1.0f);

@@ -109,8 +109,8 @@ TEST_F(UIDefinitionTest, DocumentsBuildTheirTreesInOrder)
             { { "", 0, 0, 0, 0 } } },
         { "base takes the usable size", "<self><type>base</type></self>", 1, ":UIComponent",
             { { "", 0, 0, 480, 320 } } },
-        { "unknown and later kinds are skipped",
-            "<self><type>base</type></self><a><type>wobble</type></a><b><type>list</type></b>"
+        { "unknown kinds are skipped",
+            "<self><type>base</type></self><a><type>wobble</type></a>"
             "<c><type>SPRITE</type><colour>1</colour></c>",
             1, ":UIComponent{c:UIComponent}", {} },
         { "text fields are made", "<self><type>base</type></self><t><type>textfield</type></t>", 1,
@@ -248,7 +248,7 @@ TEST_F(UIDefinitionTest, TheFactoryMakesOnlyItsKinds)
     };
     const Case cases[] = { { "sprite", "UIComponent" }, { "textfield", "TextField" }, { "button", "LabelButton" },
         { "togglebutton", "LabelToggle" }, { "progressbar", "ProgressBar" }, { "effect", "Effect" },
-        { "slider", "Slider" }, { "list", nullptr }, { "Sprite", nullptr }, { "", nullptr } };
+        { "slider", "Slider" }, { "list", "List" }, { "Sprite", nullptr }, { "", nullptr } };
     for (const Case& c : cases) {
         std::unique_ptr<DisplayObject> made(createComponentByType(c.kind));
         if (c.className == nullptr) {

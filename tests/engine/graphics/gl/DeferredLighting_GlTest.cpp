@@ -6,6 +6,7 @@
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/CvShader.h"
+#include "engine/graphics/CvShaderPipeline.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/MainLight.h"
 #include "engine/graphics/RenderCamera.h"
@@ -15,6 +16,7 @@
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/ShaderKey.h"
 #include "engine/graphics/ShaderSource.h"
+#include "engine/graphics/ShaderVocabulary.h"
 #include "engine/graphics/gl/CvTexture_Gl.h"
 
 #include <memory>
@@ -298,6 +300,7 @@ TEST_P(DeferredLightingGl, EveryGBufferAndLightProgramVariantTranslatesValidates
     constexpr std::uint64_t firstPassFamily = 1ull << 60;
     constexpr std::uint64_t lightFamily = 7ull << 60;
     constexpr std::uint64_t gbuffer = 1ull << KeyBit::DOING_DEFERRED_GBUFFER;
+    constexpr std::uint64_t bones = 1ull << KeyBit::BONES_ENABLED;
     constexpr std::uint64_t gbufferFetch = 1ull << 59;
     constexpr std::uint64_t packed = 1ull << 4;
     constexpr std::uint64_t material = (1ull << KeyBit::TEXTURE_ENABLED) | (1ull << KeyBit::GLOBAL_COLOR);
@@ -326,6 +329,8 @@ TEST_P(DeferredLightingGl, EveryGBufferAndLightProgramVariantTranslatesValidates
         { "G-buffer untextured", "DL_FirstPass", { firstPassFamily, gbuffer }, false },
         { "G-buffer fetched", "DL_FirstPass", { firstPassFamily | material | lit | gbufferFetch, gbuffer }, false },
         { "G-buffer packed", "DL_FirstPass", { firstPassFamily | lit | gbufferFetch, gbuffer | packed }, false },
+        { "G-buffer skinned", "DL_FirstPass", { firstPassFamily | lit, gbuffer | bones }, false },
+        { "G-buffer skinned unlit", "DL_FirstPass", { firstPassFamily | material, gbuffer | bones }, false },
         { "light sampled directional", "DL_Lighting", { lightFamily | ambient, 0 }, false },
         { "light sampled point", "DL_Lighting", { lightFamily | positional | specular, 0 }, false },
         { "light sampled spot", "DL_Lighting", { lightFamily | positional | spot, 0 }, false },
@@ -341,7 +346,13 @@ TEST_P(DeferredLightingGl, EveryGBufferAndLightProgramVariantTranslatesValidates
     for (const Variant& v : variants) {
         if (v.needsFetch && !canFetch)
             continue;
-        expectProgramBuilds(shaderPipelineByName(v.name, v.key, 1), v.label);
+        CvShaderPipeline* pipeline = shaderPipelineByName(v.name, v.key, 1);
+        expectProgramBuilds(pipeline, v.label);
+        // Skinned variants read the bone indices and weights of every vertex.
+        if ((v.key.w1 & bones) != 0 && pipeline != nullptr && pipeline->shader() != nullptr) {
+            EXPECT_GE(pipeline->shader()->attributeOrder(vertexAttributeIdOf("boneIndices")), 0) << v.label;
+            EXPECT_GE(pipeline->shader()->attributeOrder(vertexAttributeIdOf("boneWeights")), 0) << v.label;
+        }
     }
     resetShaderCacheForTests();
     resetShaderSourceCachesForTests();

@@ -8,19 +8,24 @@
 #include "engine/graphics/CvGraphicsDriver.h"
 #include "engine/graphics/CvIndexBuffer.h"
 #include "engine/graphics/CvShader.h"
+#include "engine/graphics/CvShaderPipeline.h"
 #include "engine/graphics/Geometry.h"
 #include "engine/graphics/GraphicsFactory.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/IndexRange.h"
+#include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderOwner.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/graphics/RenderPassForwardLighting.h"
 #include "engine/graphics/RenderQueueObscuredObjects.h"
 #include "engine/graphics/RenderQueueUnorderedBatch.h"
+#include "engine/graphics/RenderState.h"
 #include "engine/graphics/ScreenFramebufferSet.h"
+#include "engine/graphics/ShaderKey.h"
 #include "engine/graphics/ShaderSource.h"
 #include "engine/graphics/ShaderStateController.h"
 #include "engine/graphics/VertexStream.h"
+#include "engine/graphics/gl/CvRenderableObject_Gl.h"
 #include "engine/graphics/gl/CvShader_Gl.h"
 
 #include <memory>
@@ -123,6 +128,42 @@ TEST_P(ForwardFrameGl, TheFiveQuadsShareOneRecordAndOneDraw)
     EXPECT_EQ(scene_->queue()->records()->next, nullptr);
     scene_->queue()->releaseRecords();
     scene_->queue()->clear();
+}
+
+TEST_P(ForwardFrameGl, AMergedDrawOfPositionInterpolatingItemsTakesThePipelineOfTheProgramItsVerticesAreLaidOutFor)
+{
+    scene_->submit(graphics_->mainRenderPass());
+    RenderQueue* queue = scene_->queue();
+    queue->countGeometry();
+    DrawRecord* record = queue->records();
+    ASSERT_NE(record, nullptr);
+    ASSERT_GT(record->itemCount, 1);
+    // The quads draw through the variant of their program that interpolates keyed positions;
+    // their merged vertices are written at their frame for the variant without it.
+    CvShader* own = record->state->resolveProgram();
+    ASSERT_NE(own, nullptr);
+    ShaderKey key = own->key();
+    key.w0 |= 1ull << KeyBit::POSITION_INTERPOLATE_ENABLED;
+    CvShader* interpolating = (own->baseShader() != nullptr ? own->baseShader() : own)->variant(key);
+    ASSERT_NE(interpolating, nullptr);
+    for (RenderItem* item = record->firstItem; item != nullptr; item = item->recordNext)
+        item->state.program = interpolating;
+    CvShader* laidOut = RenderQueue::recordProgram(*record);
+    ASSERT_NE(laidOut, nullptr);
+    EXPECT_NE(laidOut, interpolating);
+    for (CvShader* program : { laidOut, interpolating }) {
+        if (!program->compiled())
+            program->compile();
+    }
+    std::int32_t indexAt = 0;
+    std::int32_t vertexAt = 0;
+    queue->writeGeometry(nullptr, graphics_->getFrameVertexBuffer(), nullptr, nullptr, indexAt, vertexAt);
+    queue->drawRecord(record, false);
+    auto* shared = static_cast<CvRenderableObject_Gl*>(getGraphicsDriver()->getSharedRenderable());
+    ASSERT_NE(shared->currentPipeline(), nullptr);
+    EXPECT_EQ(shared->currentPipeline()->shader(), laidOut);
+    queue->releaseRecords();
+    queue->clear();
 }
 
 TEST_P(ForwardFrameGl, AFrameWithoutDrawablesStillMapsTheReservedBytesAndMovesToTheNextBufferPair)

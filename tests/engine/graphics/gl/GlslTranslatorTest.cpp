@@ -204,22 +204,26 @@ std::string translateEngineShader(const std::string& name, const ShaderKey& key,
     return translateShaderToGlsl(model, options);
 }
 
-// Every combination of the material switches FL_PBR implements, with 0, 1, 3 and the
-// field's maximum of 15 lights.
+// Every combination of the material switches FL_PBR implements (skinning included), with
+// 0, 1, 3 and the field's maximum of 15 lights.
 std::vector<ShaderKey> flPbrKeys()
 {
     constexpr int switches[] = { 51, 7, 6, 8, 5 };
     std::vector<ShaderKey> keys;
     for (int mask = 0; mask < 32; ++mask) {
-        for (int localToWorld = 0; localToWorld < 2; ++localToWorld) {
+        for (int word1 = 0; word1 < 4; ++word1) {
             ShaderKey key;
             for (int i = 0; i < 5; ++i) {
                 if ((mask >> i) & 1) {
                     key.w0 |= std::uint64_t { 1 } << switches[i];
                 }
             }
-            if (localToWorld) {
+            // Local-to-world transform and bones.
+            if ((word1 & 1) != 0) {
                 key.w1 |= 1u << 12;
+            }
+            if ((word1 & 2) != 0) {
+                key.w1 |= 1u << 13;
             }
             const bool lighting = key.bit0(5);
             for (int lights : { 0, 1, 3, 15 }) {
@@ -245,6 +249,12 @@ TEST(GlslTranslatorValidation, EveryFlPbrVariantPassesGlslangForBothVersions)
             char label[96];
             std::snprintf(label, sizeof(label), "FL_PBR %d key %016llx:%016llx", glslVersion,
                 static_cast<unsigned long long>(key.w0), static_cast<unsigned long long>(key.w1));
+            // Both stages were parsed: a stage the parser lost has no main and still validates.
+            std::size_t mains = 0;
+            for (std::size_t at = glsl.find("void main()"); at != std::string::npos;
+                 at = glsl.find("void main()", at + 1))
+                ++mains;
+            ASSERT_EQ(mains, 2u) << label << "\n--- text ---\n" << glsl;
             for (bool vertex : { true, false }) {
                 const std::string failure = validateGlslStage(glsl, glslVersion, vertex, label);
                 ASSERT_TRUE(failure.empty()) << failure << "\n--- text ---\n" << glsl;

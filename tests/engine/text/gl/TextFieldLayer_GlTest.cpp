@@ -5,6 +5,7 @@
 #include "engine/core/DelayObject.h"
 #include "engine/core/Object.h"
 #include "engine/display/Camera.h"
+#include "engine/display/DisplayObject.h"
 #include "engine/display/Layer2D.h"
 #include "engine/display/Object3D.h"
 #include "engine/graphics/GraphicsBootstrap.h"
@@ -20,6 +21,7 @@
 #include "tests/engine/graphics/gl/GoldenImage.h"
 #include "tests/engine/text/FontTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -173,6 +175,63 @@ TEST_P(TextFieldLayerGl, FieldsOnALayerDrawAtTheirPlaceInTheirColoursWithShadowA
     EXPECT_GT(litPixels(out, screenWidth, 0, 0, 24, 14), 10);
     EXPECT_TRUE(off->isOutsideView());
     EXPECT_FALSE(plain->isOutsideView());
+}
+
+// The highest red and green values in a rectangle of the picture.
+int brightestRed(const std::vector<std::uint8_t>& out, int rowLength, int left, int bottom, int right, int top)
+{
+    int brightest = 0;
+    countPixels(out, rowLength, left, bottom, right, top, [&](std::uint8_t r, std::uint8_t, std::uint8_t) {
+        brightest = std::max(brightest, static_cast<int>(r));
+        return false;
+    });
+    return brightest;
+}
+
+int brightestGreen(const std::vector<std::uint8_t>& out, int rowLength, int left, int bottom, int right, int top)
+{
+    int brightest = 0;
+    countPixels(out, rowLength, left, bottom, right, top, [&](std::uint8_t, std::uint8_t g, std::uint8_t) {
+        brightest = std::max(brightest, static_cast<int>(g));
+        return false;
+    });
+    return brightest;
+}
+
+// Text inside a parent faded to half fades with it, plain and shadowed alike, while text beside
+// the parent stays opaque.
+TEST_P(TextFieldLayerGl, FieldsInAHalfFadedParentDrawAtHalfStrength)
+{
+    TextField* opaque = add("Hi", 4, 2, 34, 30);
+    opaque->setTextColor(0xFFFFFF);
+    auto* faded = new DisplayObject();
+    layer().addChild(faded);
+    faded->setAlpha(0.5f);
+    auto addFaded = [&](const std::string& text, float y, std::uint32_t colour) {
+        auto* field = new TextField("Arial.ttf", 4);
+        field->setWidth(30);
+        field->setText(text);
+        field->setPosition(2, y, 0.0f);
+        field->setTextColor(colour);
+        faded->addChild(field);
+        return field;
+    };
+    addFaded("Hi", 20, 0xFFFFFF);
+    addFaded("Go", 3, 0xFFFF00)->setShadow(0xFF0000, 1.0f, 1.5f, -1.5f);
+    const std::vector<std::uint8_t> out = frame();
+    expectPicture("text_field_layer_faded", out);
+    EXPECT_GT(brightestRed(out, screenWidth, 0, 32, 24, 48), 200);
+    // Half of white over black, give or take the glyph edges.
+    const int fadedPeak = brightestRed(out, screenWidth, 0, 18, 24, 30);
+    EXPECT_GT(fadedPeak, 90);
+    EXPECT_LT(fadedPeak, 150);
+    const int shadowedPeak = brightestRed(out, screenWidth, 0, 0, 24, 14);
+    EXPECT_GT(shadowedPeak, 30);
+    EXPECT_LT(shadowedPeak, 150);
+    // The yellow text over its red shadow fades to half as the plain text does, not further.
+    const int shadowedGreen = brightestGreen(out, screenWidth, 0, 0, 24, 14);
+    EXPECT_GT(shadowedGreen, 90);
+    EXPECT_LT(shadowedGreen, 150);
 }
 
 // A field whose glyphs go into a merged draw through the owner's base batched form: its

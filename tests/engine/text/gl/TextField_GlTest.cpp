@@ -2,6 +2,7 @@
 // plain line, wrapped and aligned text, a shadow, rich text with coloured runs in a second
 // font, and a partial typewriter reveal.
 #include "engine/core/Object.h"
+#include "engine/display/Object3D.h"
 #include "engine/graphics/CvFramebuffer.h"
 #include "engine/graphics/CvIndexBuffer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
@@ -81,6 +82,8 @@ protected:
     // left, one unit a pixel.
     void draw(TextField& field, float left, float bottom)
     {
+        // A frame first brings the combined alpha and scale up to date.
+        Object3D::processInvalidationLists();
         std::vector<TextField*> drawn { &field };
         for (TextField* follower : field.followers())
             drawn.push_back(follower);

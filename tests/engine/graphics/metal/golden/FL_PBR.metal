@@ -65,7 +65,8 @@ vertex Interpolated vertexFunction(
 	Interpolated interpolated;
 
 
-    float4 worldPosition = float4(vin.position, 1.0);
+    float3 localPosition = vin.position;
+    float4 worldPosition = float4(localPosition, 1.0);
     interpolated.fragPosition = uniGlobal.cameraProjectionAndTransformMatrix * worldPosition;
 
 	return interpolated;

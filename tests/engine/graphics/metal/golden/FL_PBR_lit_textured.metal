@@ -81,11 +81,13 @@ vertex Interpolated vertexFunction(
 	Interpolated interpolated;
 
 
-    float4 worldPosition = float4(vin.position, 1.0);
+    float3 localPosition = vin.position;
+    float3 localNormal = vin.normal;
+    float4 worldPosition = float4(localPosition, 1.0);
     interpolated.fragPosition = uniGlobal.cameraProjectionAndTransformMatrix * worldPosition;
     interpolated.vColor = vin.color;
     interpolated.vTexCoord = vin.textureCoordDiffuse;
-    float3 worldNormal = normalize(vin.normal);
+    float3 worldNormal = normalize(localNormal);
     float3 light = globalAmbient;    for (int i = 0; i < 2; i++) {
         float3 toLight = FL_LIGHT_DIRECTION(lightParams[i], worldPosition.xyz);
         float diffuse = max(dot(worldNormal, toLight), 0.0);
