@@ -1,12 +1,15 @@
 // Every button kind drawn on llvmpipe, normal, pressed and selected, with a shown tooltip, a
 // badge and a highlight: the control images are flat regions of an atlas the test paints
 // under the names the controls use, the texts an installed Debian font.
+#include "GameButtonTestSupport.h"
 #include "UIPictureTest.h"
 #include "engine/display/Sprite.h"
 #include "engine/resources/Data.h"
 #include "engine/resources/PngEncoder.h"
 #include "engine/text/TextField.h"
 #include "engine/text/TextStyle.h"
+#include "engine/ui/AbilityButton.h"
+#include "engine/ui/BuildableActionToggle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ButtonServices.h"
 #include "engine/ui/LabelBox.h"
@@ -14,7 +17,9 @@
 #include "engine/ui/LabelToggle.h"
 #include "engine/ui/ListLabelButton.h"
 #include "engine/ui/SolidButton.h"
+#include "engine/ui/SolidToggleButton.h"
 #include "engine/ui/ToggleButton.h"
+#include "engine/ui/UsableItemButton.h"
 
 #include <array>
 #include <cstdint>
@@ -240,6 +245,80 @@ TEST_P(ButtonsGl, EveryKindNormalPressedAndSelectedWithATooltipABadgeAndAHighlig
 
     step(3);
     expectPicture("ui_buttons_every_kind");
+}
+
+TEST_P(ButtonsGl, TheInMatchKindsNormalPressedSelectedLockedAndNotReady)
+{
+    FakeCommander commander;
+    commander.tech = 2;
+    commander.heroUnit.levelValue = 2;
+    commander.heroUnit.points = 20.0f;
+    uiGameHooks().localCommander = [&commander] { return &commander; };
+
+    // Usable items: three uses left, and one pressed with unlimited uses.
+    FakeBuildable item;
+    item.icon = "block_face7";
+    item.usable.uses = 3.0f;
+    auto* items = place(new UsableItemButton(&item), 10.0f, 180.0f);
+    useFont(items->getCountLabel());
+    items->updateCount();
+    FakeBuildable endless = item;
+    endless.usable.uses = -1.0f;
+    auto* held = place(new UsableItemButton(&endless), 60.0f, 180.0f);
+    useFont(held->getCountLabel());
+    held->updateCount();
+    held->setPressed(true);
+
+    // Solid toggles off and on, the first with its help button.
+    auto* map = place(new SolidToggleButton("MAP", 6, 0x3366CC, 100.0f, 24.0f, 0.5f), 120.0f, 196.0f);
+    map->addHelpButton(-1.0f, -1.0f);
+    auto* chosen = place(new SolidToggleButton("TEAM", 6, 0x3366CC, 90.0f, 24.0f, 0.5f), 240.0f, 196.0f);
+    chosen->setSelected(true);
+    for (SolidToggleButton* toggle : { map, chosen })
+        for (TextField* label : { toggle->getOnLabel(), toggle->getOffLabel() })
+            useFont(label);
+    map->setLabelText("MAP", "");
+    chosen->setLabelText("TEAM", "");
+
+    // Build-list toggles of block 7: ready, selected with its callout, an equipment toggle,
+    // and one locked above the tech level.
+    FakeBuildable block;
+    block.block = 7;
+    block.levelValue = 1;
+    auto* ready = place(new BuildableActionToggle(&block), 10.0f, 110.0f);
+    auto* open = place(new BuildableActionToggle(&block), 60.0f, 110.0f);
+    open->setSelected(true);
+    open->setCalloutState(BuildableActionToggle::calloutOpen);
+    FakeBuildable cooling = block;
+    cooling.kindCode = UIBuildable::kindEquipment;
+    auto* waiting = place(new BuildableActionToggle(&cooling), 110.0f, 110.0f);
+    FakeBuildable far = block;
+    far.levelValue = 5;
+    auto* locked = place(new BuildableActionToggle(&far), 160.0f, 110.0f);
+    for (BuildableActionToggle* toggle : { ready, open, waiting, locked }) {
+        if (TextField* level = toggle->getLevelLabel(); level != nullptr)
+            useFont(level);
+        toggle->updateAffordability();
+    }
+
+    // Ability buttons: ready, pressed, and one the hero's points cannot pay for.
+    FakeAbility rally;
+    rally.icon = "block_face7";
+    rally.levelValue = 1;
+    rally.costValue = 10.0f;
+    FakeAbility costly = rally;
+    costly.costValue = 50.0f;
+    const FakeAbility* abilities[] = { &rally, &rally, &costly };
+    for (int i = 0; i < 3; ++i) {
+        auto* button = place(new AbilityButton(), 10.0f + 50.0f * static_cast<float>(i), 40.0f);
+        button->setAbility(abilities[i]);
+        if (i == 1)
+            button->setPressed(true);
+    }
+
+    step(10);
+    expectPicture("ui_buttons_in_match_kinds");
+    uiGameHooks() = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ButtonsGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
