@@ -175,7 +175,10 @@ void BuildableActionToggle::showIcon(const UIBuildable& shown)
         made->setPosition2D(std::round((width - made->width) / 2.0f), (height - made->height) / 2.0f);
     } else if (shown.blockType() >= 0) {
         removeIcon();
-        made = new Sprite(blockFacePrefix + std::to_string(shown.blockType()), blockFaceSize, blockFaceSize);
+        // The whole face at its own size, drawn 26 x 26 (a requested image size would crop it).
+        made = new Sprite(blockFacePrefix + std::to_string(shown.blockType()), 0.0f, 0.0f);
+        made->setWidth(blockFaceSize);
+        made->setHeight(blockFaceSize);
         made->setPosition2D((width - blockFaceSize) / 2.0f, (height - blockFaceSize) / 2.0f - blockFaceDrop);
     } else {
         removeIcon();

@@ -142,9 +142,22 @@ Button::~Button()
         GlobalEvents::removeEventListener(GlobalEvent::updateEvent, Functor(this, &Button::onFrameUpdate));
     if (DisplayObject* shown = overlay.get(); shown != nullptr && shown->getParent() != this)
         shown->destroy(true);
-    // The tooltip lives in the top layer, not under the button.
-    if (LabelBox* box = tooltip.get(); box != nullptr)
-        box->destroy(true);
+    // The click area stops reporting to this button before it goes with its tooltip.
+    if (Button* area = tooltipClickArea.get(); area != nullptr) {
+        area->removeListenersOf(this);
+        area->destroy(true);
+    }
+    // The tooltip lives in the top layer, not under the button: a shown one fades out first
+    // and leaves the tree when the fade ends.
+    if (LabelBox* box = tooltip.get(); box != nullptr) {
+        Animation* fade = tooltipShown && box->alpha > 0.0f
+            ? AnimatorObject::animateAlpha(defaultAnimator(), box, 0, &box->alpha, 0, tooltipFadeOutSeconds, 0.0f, 0.0f)
+            : nullptr;
+        if (fade != nullptr)
+            fade->removeTargetOnFinish = true;
+        else
+            box->destroy(true);
+    }
     if (!actionId.empty() && keyMappingHooks().dispatcher)
         if (EventDispatcher* table = keyMappingHooks().dispatcher(); table != nullptr)
             table->removeListenersOf(this);
@@ -186,7 +199,7 @@ void Button::resetPressState()
     touchId = noCode;
     repeatCountdown = repeatInterval;
     if (tooltipShowsOnPress() && !tooltipClickable())
-        hideTooltip(restartDuration, -1.0f);
+        hideTooltip(restartDuration, tooltipHideDelay);
 }
 
 Sprite* Button::getBackground() const
@@ -209,10 +222,11 @@ void Button::jumpLook(bool toPressed)
 {
     Sprite* background = getBackground();
     if (scalesOnPress) {
-        scaleX = scaleY = toPressed ? pressedScale : normalScale;
+        const float value = toPressed ? pressedScale : normalScale;
+        setScale(value, value, scaleZ);
     }
     if (rotatesOnPress)
-        rotationZ = toPressed ? pressedRotation : normalRotation;
+        setRotation(rotationX, rotationY, toPressed ? pressedRotation : normalRotation);
     const float alphaValue = toPressed ? pressedAlpha : normalAlpha;
     if (fadesOnPress)
         setAlpha(alphaValue);
@@ -237,27 +251,34 @@ void Button::animateLook(bool toPressed, bool restart)
         duration = restartDuration;
     defaultAnimator().stopAnimationNamedOf(this, animationName, false);
     Sprite* background = getBackground();
+    // A duration of 0 sets the value at once, through the setter that marks it for drawing.
+    using Setter = void (*)(DisplayObject&, float);
     const auto drive = [&](Animation* (*animate)(AnimatorObject&, Object*, int, float*, int, float, float, float),
-                           Object* target, float* field, float value) {
+                           DisplayObject& target, float* field, float value, Setter set) {
         if (duration <= 0.0f) {
-            *field = value;
+            set(target, value);
             return;
         }
-        if (Animation* a = animate(defaultAnimator(), target, easing, field, 0, duration, value, 0.0f); a != nullptr)
+        if (Animation* a = animate(defaultAnimator(), &target, easing, field, 0, duration, value, 0.0f); a != nullptr)
             a->name = animationName;
     };
+    const Setter setScaleX = [](DisplayObject& o, float v) { o.setScale(v, o.scaleY, o.scaleZ); };
+    const Setter setScaleY = [](DisplayObject& o, float v) { o.setScale(o.scaleX, v, o.scaleZ); };
+    const Setter setRotationZ = [](DisplayObject& o, float v) { o.setRotation(o.rotationX, o.rotationY, v); };
+    const Setter setAlphaOf = [](DisplayObject& o, float v) { o.setAlpha(v); };
     if (scalesOnPress && !isScaledUp()) {
         const float value = toPressed ? pressedScale : normalScale;
-        drive(&AnimatorObject::animateScaleX, this, &scaleX, value);
-        drive(&AnimatorObject::animateScaleY, this, &scaleY, value);
+        drive(&AnimatorObject::animateScaleX, *this, &scaleX, value, setScaleX);
+        drive(&AnimatorObject::animateScaleY, *this, &scaleY, value, setScaleY);
     }
     if (rotatesOnPress)
-        drive(&AnimatorObject::animateRotationZ, this, &rotationZ, toPressed ? pressedRotation : normalRotation);
+        drive(&AnimatorObject::animateRotationZ, *this, &rotationZ, toPressed ? pressedRotation : normalRotation,
+            setRotationZ);
     const float alphaValue = toPressed ? pressedAlpha : normalAlpha;
     if (fadesOnPress)
-        drive(&AnimatorObject::animateAlpha, this, &alpha, alphaValue);
+        drive(&AnimatorObject::animateAlpha, *this, &alpha, alphaValue, setAlphaOf);
     else if (fadesBackgroundOnPress && background != nullptr)
-        drive(&AnimatorObject::animateAlpha, background, &background->alpha, alphaValue);
+        drive(&AnimatorObject::animateAlpha, *background, &background->alpha, alphaValue, setAlphaOf);
     if (tintsOnPress && background != nullptr)
         background->setColorRecursive(toPressed ? pressedColor : normalColor);
     if (DisplayObject* shown = overlay.get(); shown != nullptr) {
@@ -282,10 +303,14 @@ void Button::animatePress(InputEvent* record, bool restart)
     }
 }
 
+bool Button::padPoints(const InputEvent& record) const
+{
+    return record.kind == InputEvent::GAMEPAD && padConnected() && anyPointerModeManager();
+}
+
 bool Button::pointerHovers(const InputEvent& record) const
 {
-    return record.kind == InputEvent::MOUSE
-        || (record.kind == InputEvent::GAMEPAD && padConnected() && anyPointerModeManager());
+    return record.kind == InputEvent::MOUSE || padPoints(record);
 }
 
 void Button::animateRelease(InputEvent* record, bool restart)
@@ -337,6 +362,17 @@ void Button::dispatchButtonEvent(std::int32_t type, InputEvent* record)
     dispatchEvent(&event);
 }
 
+void Button::dispatchTouchEvent(const ButtonEvent* event)
+{
+    if (event == nullptr)
+        return;
+    ButtonEvent copy(event->type, this);
+    copy.touchId = event->touchId;
+    copy.position = event->position;
+    copy.touch = event->touch;
+    dispatchEvent(&copy);
+}
+
 void Button::setFocused(bool on)
 {
     if (on == isFocused())
@@ -356,7 +392,7 @@ void Button::setFocused(bool on)
         resetPressState();
         animateRelease(&blank, false);
         if (sendEvents({ ButtonEventType::left, ButtonEventType::release }, &blank) && tooltipShowsOnPress())
-            hideTooltip(restartDuration, -1.0f);
+            hideTooltip(restartDuration, tooltipHideDelay);
     }
 }
 
@@ -435,8 +471,23 @@ void Button::setHotKey(std::int32_t key, bool showHint, bool hideButton, bool on
     hotKeyHint = showHint;
     if (key == noCode)
         extraHotKeys.clear();
-    updateKeyHint();
+    if (!showBoundHint(key == noCode || !showHint || hideButton))
+        return;
     listenToPadConnection();
+}
+
+bool Button::showBoundHint(bool hidden)
+{
+    if (hidden) {
+        if (LabelBox* box = keyHint.get(); box != nullptr)
+            box->setAlpha(0.0f);
+        return true;
+    }
+    // Without the template there is no hint, and nothing of the binding listens further.
+    if (keyHintTemplate().get() == nullptr)
+        return false;
+    updateKeyHint();
+    return true;
 }
 
 void Button::addHotKey(std::int32_t key)
@@ -463,7 +514,8 @@ void Button::setPadButton(std::int32_t button, bool showHint, bool hideWhilePadC
     padButtonHint = showHint;
     if (button == noCode)
         extraPadButtons.clear();
-    updateKeyHint();
+    if (!showBoundHint(button == noCode || !showHint || hideWhilePadConnected))
+        return;
     listenToPadConnection();
 }
 

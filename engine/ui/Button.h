@@ -37,8 +37,11 @@ inline constexpr std::int32_t opened = 5501;
 } // namespace ButtonWindowEvent
 
 // The anchor kinds of a touch region (how x, y, width and height span each axis).
+// (x, y) is that corner or the centre of the rectangle; any other kind anchors at the top right.
 namespace TouchRegionKind {
+inline constexpr std::int32_t topLeft = 0;
 inline constexpr std::int32_t bottomLeft = 2;
+inline constexpr std::int32_t bottomRight = 3;
 inline constexpr std::int32_t centred = 4;
 } // namespace TouchRegionKind
 
@@ -181,10 +184,14 @@ public:
     static constexpr float tooltipBoxPadding = 3.0f;
     static constexpr float tooltipPhoneScale = 1.0f;
     static constexpr float tooltipScale = 0.75f;
+    // A fixed-size tooltip on a pointer device is this many screen units per UI unit tall.
+    static constexpr float tooltipFixedScreenScale = 1.6f;
     static constexpr std::int32_t black = 0x000000;
     static constexpr std::int32_t tooltipAreaColor = 0xFF0000;
     // How long a dismissing touch keeps the button disabled, and the fade of that dismissal.
     static constexpr float tooltipDismissSeconds = 0.1f;
+    // The fade of a shown tooltip whose button goes.
+    static constexpr float tooltipFadeOutSeconds = 0.2f;
     static constexpr float highlightShowDuration = 0.1f;
     static constexpr const char* paddingName = "padding";
     // Badge text sizes: font size, frame-grid rows and columns.
@@ -251,6 +258,8 @@ public:
     bool tooltipIsClickable = false;
     bool tooltipOnPress = true;
     bool tooltipSuppressed = false;
+    // On a pointer device the tooltip keeps its size on screen whatever the UI scale.
+    bool tooltipFixedSize = false;
     float tooltipBackgroundAlpha = defaultTooltipBackgroundAlpha;
     float tooltipFadeIn = defaultTooltipFadeIn;
     float tooltipDelay = defaultTooltipDelay;
@@ -265,6 +274,9 @@ public:
     static WeakPointer<LabelBox>& keyHintTemplate();
     // Replaces the pause glyph by a text when not empty.
     static std::string pauseGlyphText;
+    // The template goes when the application starts tearing down (registered once per process).
+    static void registerKeyHintTeardown();
+    static void onApplicationTeardown(Event* event);
 
     // ---- Tooltip (absent in a plain button) ----
     virtual bool isTooltipShown() const;
@@ -278,6 +290,8 @@ public:
     // An empty text destroys the box.
     virtual void setTooltip(const std::string& text, const std::string& style);
     virtual void showTooltip(float fadeIn, float delay);
+    // The uniform scale a shown tooltip takes on this device.
+    float tooltipBoxScale() const;
     virtual void hideTooltip(float duration, float delay);
     virtual void hideHighlight(float duration);
 
@@ -294,6 +308,9 @@ public:
     virtual void resetPressState();
     // A ButtonEvent of the type built from the record (a blank touch record for null).
     void dispatchButtonEvent(std::int32_t type, InputEvent* record);
+    // Sends a new ButtonEvent like the given one (type, touch id, position and record) from
+    // this button; nothing for null.
+    virtual void dispatchTouchEvent(const ButtonEvent* event);
 
     // ---- Keys, pad buttons and input actions ----
     virtual void clearActionId();
@@ -428,6 +445,8 @@ public:
 
 protected:
     void listenToPadConnection();
+    // A new binding's hint: hidden, or built from the template; false when there is none.
+    bool showBoundHint(bool hidden);
 
 private:
     // A weak handle on this button: a listener may destroy it mid-sequence.
@@ -437,7 +456,12 @@ private:
     bool clickAllowed(const InputEvent& record, bool stillness) const;
     bool keysUsable(const InputEvent& record) const;
     bool pointerHovers(const InputEvent& record) const;
-    void beginPress(InputEvent* record, bool bySlide);
+    // A game-pad record while a pad is connected and a focus manager works as a pointer.
+    bool padPoints(const InputEvent& record) const;
+    // The press of a touch or pointer moving onto the button; false when a listener ended it.
+    bool slideIn(InputEvent* record);
+    // The tooltip of a move over the pressed button: shown for a hover, hidden far from the press.
+    void followTooltip(const InputEvent& record, bool hover);
     bool handleDown(InputEvent* record);
     bool handleTap(InputEvent* record);
     bool handleUp(InputEvent* record);

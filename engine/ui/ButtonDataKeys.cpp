@@ -31,10 +31,20 @@ std::string withoutSpaces(std::string text)
 
 } // namespace
 
+float finiteOr(const std::string& text, float fallback)
+{
+    const float value = parseFloat(text);
+    if (std::isfinite(value))
+        return value;
+    logMessage("Button::applyData - \"%.40s\" is not a finite number; %g is used", text.c_str(),
+        static_cast<double>(fallback));
+    return fallback;
+}
+
 float numberOr(const Data& node, const char* key, float fallback)
 {
     const std::string* text = node.findChildText(key);
-    return text != nullptr ? parseFloat(*text) : fallback;
+    return text != nullptr ? finiteOr(*text, fallback) : fallback;
 }
 
 void applyBackgroundTexture(Button& button, const Data& node)
@@ -59,11 +69,13 @@ void applyBackgroundTexture(Button& button, const Data& node)
     }
     if (numberOr(node, "texture_tile", 0.0f) != 0.0f)
         background->setTextureTiling(0, 0);
+    background->setSolidColor(false);
     background->setImage(*image, frameWidth, frameHeight);
     if (frames >= 2)
         background->setFrameGrid(frames, rows, columns);
     background->frameCount = std::max(frames, 1);
     background->lastFrameIndex = background->frameCount - 1;
+    button.applyNineSliceTo(*background, node, "");
     button.startUpdatingIfNeeded();
 }
 
@@ -86,8 +98,13 @@ void applyBackgroundSize(Button& button, const Data& node)
         else
             background->setHeight(value);
     };
+    const float previousWidth = background->width;
+    const float previousHeight = background->height;
     side("w", UIProperty::width, true);
     side("h", UIProperty::height, false);
+    if (const std::string* text = node.findChildText("wh_balance"); text != nullptr && !text->empty() && *text != "0")
+        UIComponent::fitSizeToAspect(
+            *background, *text == "1" || text->starts_with("Max"), previousWidth, previousHeight);
 }
 
 std::vector<std::int32_t> colorChannels(const std::string& text)
@@ -138,6 +155,34 @@ std::optional<std::pair<float, float>> fitBox(const std::string& text, float bas
     return std::make_pair(boxWidth, boxHeight);
 }
 
+std::optional<float> applyIconKeys(Button& button, Data& node, DisplayObject* label)
+{
+    const std::string* name = node.findChildText("icon_t");
+    if (name == nullptr || name->empty())
+        return std::nullopt;
+    float scale = 1.0f;
+    const std::string* scaleText = node.findChildText("icon_sc");
+    if (scaleText != nullptr) {
+        if (const float value = parseFloat(*scaleText); std::isfinite(value))
+            scale = value;
+        else
+            logMessage("Button::applyData - \"%.40s\" is no icon scale; 1 is used", scaleText->c_str());
+    }
+    const auto offset = [&](const char* key, std::int32_t property) {
+        const std::string* found = node.findChildText(key);
+        if (found == nullptr)
+            return 0.0f;
+        const float value = evaluateLayoutValue(property, *found, &button);
+        return std::isfinite(value) ? value : 0.0f;
+    };
+    button.setIconTextureAt(*name, scale, offset("icon_x", UIProperty::x), offset("icon_y", UIProperty::y));
+    if (DisplayObject* shown = button.getIcon(); shown != nullptr && label != nullptr && label->getParent() == &button)
+        button.setChildIndex(shown, button.getChildIndex(label));
+    if (scaleText == nullptr)
+        return std::nullopt;
+    return scale;
+}
+
 void applyHotKeyList(Button& button, const std::string& text)
 {
     const std::vector<std::string> pieces = splitString(text, ",");
@@ -157,15 +202,17 @@ void applyHotKeyList(Button& button, const std::string& text)
     else if (letter(1) == 't')
         button.keyHintAlignV = hintTop;
     if (pieces.size() > 2)
-        button.keyHintOffsetX = parseFloat(pieces[2]);
+        button.keyHintOffsetX = finiteOr(pieces[2], button.keyHintOffsetX);
     if (pieces.size() > 3)
-        button.keyHintOffsetY = parseFloat(pieces[3]);
+        button.keyHintOffsetY = finiteOr(pieces[3], button.keyHintOffsetY);
     if (pieces.size() > 4)
         button.setActionId(pieces[4]);
 }
 
-void applyPositionKeys(Button& button, const Data& node)
+void applyPlacementKeys(Button& button, Data& node)
 {
+    button.applyPivotKey(node, "rx", true);
+    button.applyPivotKey(node, "ry", false);
     button.setPosition(0.0f, 0.0f, 0.0f);
     if (const std::string* text = node.findChildText("x"); text != nullptr)
         if (const float value = parseTweenX(UIProperty::x, *text, &button, &button.x); std::isfinite(value))
@@ -173,6 +220,7 @@ void applyPositionKeys(Button& button, const Data& node)
     if (const std::string* text = node.findChildText("y"); text != nullptr)
         if (const float value = parseTweenY(UIProperty::y, *text, &button, &button.y); std::isfinite(value))
             button.setPosition(button.x, value, button.z);
+    button.applyAlignmentKey(node);
 }
 
 } // namespace ButtonDataKeys

@@ -11,12 +11,17 @@
 
 class Button;
 class Data;
+class DisplayObject;
 
 namespace ButtonDataKeys {
 
+// From this document version on "icon_sc" is the icon's fill of the button.
+inline constexpr std::int32_t iconFillDocumentVersion = 2;
+
 // "texture" with its frame keys, "anim" and "texture_tile", applied to the background.
 void applyBackgroundTexture(Button& button, const Data& node);
-// "w" and "h" on the background; a value that does not evaluate keeps the size (logged).
+// "w" and "h" on the background (a value that does not evaluate keeps the size, logged),
+// then "wh_balance": the background keeps the aspect of the size it had before them.
 void applyBackgroundSize(Button& button, const Data& node);
 // The red, green and blue pieces of "r,g,b" (spaces ignored, decimal, low 8 bits), as far as
 // they go (at most three).
@@ -28,11 +33,18 @@ std::string withLineBreaks(const std::string& text);
 // The fit box "dw[,dh]" around a base size: a delta within [-1, 1] (not 0) is a fraction,
 // any other a number of units; none unless both sides are above 0.
 std::optional<std::pair<float, float>> fitBox(const std::string& text, float baseWidth, float baseHeight);
+// "icon_t" (not empty) with "icon_sc", "icon_x" and "icon_y": the button's icon, which then
+// takes the label's place among the children (it is drawn below the label). The "icon_sc"
+// value when it was given and the icon set.
+std::optional<float> applyIconKeys(Button& button, Data& node, DisplayObject* label);
 // "h,v,dx,dy,action": the key-hint anchor, offsets and input action of the button.
 void applyHotKeyList(Button& button, const std::string& text);
-// Resets the position and applies "x" and "y" again (transitions allowed).
-void applyPositionKeys(Button& button, const Data& node);
-// The number of a key's text, or the fallback when absent.
+// With the final size: the pivot ("rx", "ry"), then the position reset and "x" and "y"
+// applied again (transitions allowed), then "ori" against the parent or the "ref" sibling.
+void applyPlacementKeys(Button& button, Data& node);
+// The number a text reads as, or the fallback when it is not finite (logged).
+float finiteOr(const std::string& text, float fallback);
+// The number of a key's text, or the fallback when absent or not finite (logged).
 float numberOr(const Data& node, const char* key, float fallback);
 
 } // namespace ButtonDataKeys

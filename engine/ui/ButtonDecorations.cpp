@@ -1,5 +1,9 @@
 #include "engine/core/AnimatorObject.h"
+#include "engine/core/EngineGlobals.h"
+#include "engine/core/GlobalEventKind.h"
+#include "engine/core/GlobalEvents.h"
 #include "engine/core/IGamePad.h"
+#include "engine/core/Initializer.h"
 #include "engine/core/KeyTable.h"
 #include "engine/display/Fill.h"
 #include "engine/display/Sprite.h"
@@ -11,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 std::string Button::pauseGlyphText;
 
@@ -102,6 +107,21 @@ WeakPointer<LabelBox>& Button::keyHintTemplate()
     static WeakPointer<LabelBox> model;
     return model;
 }
+
+void Button::registerKeyHintTeardown()
+{
+    GlobalEvents::addEventListener(GlobalEvent::applicationTeardown, Functor(&Button::onApplicationTeardown));
+}
+
+void Button::onApplicationTeardown(Event* event)
+{
+    (void)event;
+    if (LabelBox* model = keyHintTemplate().get(); model != nullptr)
+        model->destroy(true);
+    keyHintTemplate() = nullptr;
+}
+
+INITIALIZER(ButtonKeyHintTeardown, { Button::registerKeyHintTeardown(); }, {});
 
 DisplayObject* Button::addChild(DisplayObject* child)
 {
@@ -231,8 +251,8 @@ TextField* Button::setBadgeText(const std::string& text, const std::string& styl
     field->setStyle(style);
     field->setAlignment(sideCentre, field->verticalAlignment);
     field->setText(text);
-    field->x = (shown->width - field->width * field->scaleX) / 2.0f - shown->pivot.x;
-    field->y = (shown->height - field->getTextHeight()) / 2.0f - shown->pivot.y;
+    field->setPosition2D((shown->width - field->width * field->scaleX) / 2.0f - shown->pivot.x,
+        (shown->height - field->getTextHeight()) / 2.0f - shown->pivot.y);
     return field;
 }
 
@@ -274,7 +294,7 @@ void Button::showHighlight(float duration, float holdTime)
     highlightShown = true;
     updateLayout();
     if (duration <= 0.0f)
-        shown->alpha = 1.0f;
+        shown->setAlpha(1.0f);
     else
         AnimatorObject::animateAlpha(defaultAnimator(), shown, 0, &shown->alpha, 0, duration, 1.0f, 0.0f);
     if (holdTime > 0.0f)
@@ -289,7 +309,7 @@ void Button::hideHighlight(float duration)
         return;
     highlightShown = false;
     if (duration <= 0.0f)
-        shown->alpha = 0.0f;
+        shown->setAlpha(0.0f);
     else
         AnimatorObject::animateAlpha(defaultAnimator(), shown, 0, &shown->alpha, 0, duration, 0.0f, 0.0f);
 }
@@ -329,8 +349,8 @@ void Button::updateLayout()
     startUpdatingIfNeeded();
     if (const Sprite* background = getBackground();
         sizeFromBackground && background != nullptr && background->width > 0.0f && background->height > 0.0f) {
-        width = background->width;
-        height = background->height;
+        setWidth(background->width);
+        setHeight(background->height);
     }
     placeKeyHint();
     placeIcon();
@@ -346,10 +366,9 @@ void Button::placeKeyHint()
         return;
     if (keyHintAlignsPivot)
         box->alignPivot(keyHintAlignH, keyHintAlignV, AlignCode::centre);
-    box->x = pick(keyHintAlignH, sideLeft, 0.0f, sideRight, width, sideCentre, width / 2.0f, box->x);
-    box->y = pick(keyHintAlignV, sideTop, height, sideBottom, 0.0f, sideCentre, height / 2.0f, box->y);
-    box->x += keyHintOffsetX;
-    box->y += keyHintOffsetY;
+    const float px = pick(keyHintAlignH, sideLeft, 0.0f, sideRight, width, sideCentre, width / 2.0f, box->x);
+    const float py = pick(keyHintAlignV, sideTop, height, sideBottom, 0.0f, sideCentre, height / 2.0f, box->y);
+    box->setPosition2D(px + keyHintOffsetX, py + keyHintOffsetY);
 }
 
 void Button::placeIcon()
@@ -364,10 +383,10 @@ void Button::placeIcon()
     shown->alignPivot(AlignCode::centre, AlignCode::centre, AlignCode::centre);
     const float w = shown->width * shown->scaleX;
     const float h = shown->height * shown->scaleY;
-    shown->x = pick(iconAlignH, sideCentre, (width - w) / 2.0f, sideRight, width - w, sideLeft, 0.0f, shown->x);
-    shown->y = pick(iconAlignV, sideCentre, (height - h) / 2.0f, sideTop, height - h, sideBottom, 0.0f, shown->y);
-    shown->x += shown->pivot.x * shown->scaleX + iconOffsetX;
-    shown->y += shown->pivot.y * shown->scaleY + iconOffsetY;
+    const float px = pick(iconAlignH, sideCentre, (width - w) / 2.0f, sideRight, width - w, sideLeft, 0.0f, shown->x);
+    const float py = pick(iconAlignV, sideCentre, (height - h) / 2.0f, sideTop, height - h, sideBottom, 0.0f, shown->y);
+    shown->setPosition2D(
+        px + shown->pivot.x * shown->scaleX + iconOffsetX, py + shown->pivot.y * shown->scaleY + iconOffsetY);
 }
 
 void Button::placeBadge()
@@ -381,8 +400,8 @@ void Button::placeBadge()
         = pick(badgeAlignH, sideCentre, (width - w) / 2.0f, sideRight, width - w / 2.0f, sideLeft, -w / 2.0f, shown->x);
     shown->y = pick(
         badgeAlignV, sideTop, height - h / 2.0f, sideBottom, -h / 2.0f, sideCentre, (height - h) / 2.0f, shown->y);
-    shown->x += shown->pivot.x * shown->scaleX + badgeOffsetX;
-    shown->y += shown->pivot.y * shown->scaleY + badgeOffsetY;
+    shown->setPosition2D(shown->x + shown->pivot.x * shown->scaleX + badgeOffsetX,
+        shown->y + shown->pivot.y * shown->scaleY + badgeOffsetY);
 }
 
 void Button::placeHighlight()
@@ -396,8 +415,7 @@ void Button::placeHighlight()
     shown->y = highlightSideV == sideTop ? height
         : highlightSideV == sideCentre   ? (height - shown->height) / 2.0f
                                          : -shown->height;
-    shown->x += highlightShiftX;
-    shown->y += highlightShiftY;
+    shown->setPosition2D(shown->x + highlightShiftX, shown->y + highlightShiftY);
 }
 
 // ---- Key-glyph hint ----
@@ -409,7 +427,7 @@ void Button::updateKeyHint()
     LabelBox* box = keyHint.get();
     if (!keyUsable && !padUsable) {
         if (box != nullptr)
-            box->alpha = 0.0f;
+            box->setAlpha(0.0f);
         return;
     }
     const LabelBox* model = keyHintTemplate().get();
@@ -418,7 +436,7 @@ void Button::updateKeyHint()
     if (box == nullptr)
         box = makeKeyHint(*model);
     else
-        box->alpha = 1.0f;
+        box->setAlpha(1.0f);
     std::int32_t k = hintKeyCode != noCode ? hintKeyCode : hotKey;
     const std::int32_t p = hintPadCode != noCode ? hintPadCode : padButton;
     if (padActive())
@@ -430,6 +448,8 @@ LabelBox* Button::makeKeyHint(const LabelBox& model)
 {
     auto* box = new LabelBox();
     box->autoSize = false;
+    // The template's layout mode: where its label sits vertically in the box.
+    box->labelVAlign = model.labelVAlign;
     box->paddingTop = model.paddingTop;
     box->paddingBottom = model.paddingBottom;
     box->paddingLeft = model.paddingLeft;
@@ -444,9 +464,14 @@ LabelBox* Button::makeKeyHint(const LabelBox& model)
             to->setAlignment(from->alignment, to->verticalAlignment);
             to->setTextColor(from->color);
         }
-    if (const Sprite* from = model.background(); from != nullptr)
-        if (Sprite* to = box->background(); to != nullptr)
-            to->setColor(from->getColor(), -1.0f);
+    // The box's own colour, drawn as a plain rectangle behind the glyph in solid-colour mode
+    // (the background child shows the glyph image untinted).
+    box->setSolidColor(model.solidColor);
+    box->setColor(model.getColor(), -1.0f);
+    if (model.getBorder() != nullptr) {
+        const auto& c = model.borderColor;
+        box->setBorder((c[0] << 16) | (c[1] << 8) | c[2], model.borderAlpha, model.borderWidth);
+    }
     keyHint = box;
     addChild(box);
     if (keyHintOffsetX == 0.0f)
@@ -564,7 +589,7 @@ void Button::applyKeyHint(LabelBox& box, const LabelBox& model, std::int32_t k, 
         keyLook(look, k);
     }
     if (!look.shown)
-        box.alpha = 0.0f;
+        box.setAlpha(0.0f);
     if (!look.icon.empty())
         look.text.clear();
     box.setChildTexture(backgroundId, look.prefix + look.shade);
@@ -579,9 +604,11 @@ void Button::applyKeyHint(LabelBox& box, const LabelBox& model, std::int32_t k, 
         if (modelLabel != nullptr)
             glyph->setColor(static_cast<std::int32_t>(modelLabel->color), -1.0f);
     }
-    if (modelLabel != nullptr) {
-        const std::string& font = modelLabel->styleName.empty() ? modelLabel->fontName : modelLabel->styleName;
-        box.setChildText(hintLabelId, look.text, font, static_cast<float>(modelLabel->fontSize),
+    if (modelLabel != nullptr && !modelLabel->styleName.empty()) {
+        // A size below 1 names a style.
+        box.setChildText(hintLabelId, look.text, modelLabel->styleName, 0.0f, -1);
+    } else if (modelLabel != nullptr) {
+        box.setChildText(hintLabelId, look.text, modelLabel->fontName, static_cast<float>(modelLabel->fontSize),
             static_cast<std::int32_t>(modelLabel->color));
     } else {
         box.setChildText(hintLabelId, look.text, "", 0.0f, white);
@@ -589,8 +616,7 @@ void Button::applyKeyHint(LabelBox& box, const LabelBox& model, std::int32_t k, 
     box.alignPivot(sideCentre, sideCentre, sideCentre);
     if (glyph != nullptr) {
         glyph->alignPivot(sideCentre, sideCentre, sideCentre);
-        glyph->x = box.width / 2.0f;
-        glyph->y = box.height / 2.0f;
+        glyph->setPosition2D(box.width / 2.0f, box.height / 2.0f);
     }
     updateLayout();
 }
@@ -621,7 +647,7 @@ void Button::setTooltip(const std::string& text, const std::string& style)
     }
     box->setChildColorAlpha(backgroundId, black, tooltipBackgroundAlpha, tooltipWidth, tooltipHeight);
     box->setChildText(hintLabelId, text, style, 0.0f, white);
-    box->alpha = 0.0f;
+    box->setAlpha(0.0f);
     if (tooltipIsClickable)
         makeTooltipClickable();
     startUpdatingIfNeeded();
@@ -666,17 +692,28 @@ void Button::showTooltip(float fadeIn, float delay)
     if (tooltipSuppressed || tooltipShown || box == nullptr)
         return;
     tooltipShown = true;
-    const float scale = buttonServices().deviceClass == 0 ? tooltipPhoneScale : tooltipScale;
+    const float scale = tooltipBoxScale();
     box->setScale(scale, scale, scale);
     if (box->getParent() == nullptr && buttonServices().topLayer)
         if (DisplayObject* top = buttonServices().topLayer(); top != nullptr)
             top->addChild(box);
     updateLayout();
     if (fadeIn <= 0.0f && delay <= 0.0f)
-        box->alpha = 1.0f;
+        box->setAlpha(1.0f);
     else
         AnimatorObject::animateAlpha(defaultAnimator(), box, 0, &box->alpha, 0, fadeIn, 1.0f, delay);
     dispatchButtonEvent(ButtonEventType::tooltipShown, nullptr);
+}
+
+float Button::tooltipBoxScale() const
+{
+    const std::int32_t deviceClass = buttonServices().deviceClass;
+    if (deviceClass == ButtonServices::pointerDeviceClass && tooltipFixedSize) {
+        // Before the screen size is known the UI scale is unset: the usual scale stands in.
+        if (const float ui = uiScale(); ui > 0.0f && std::isfinite(ui))
+            return tooltipFixedScreenScale / ui;
+    }
+    return deviceClass == ButtonServices::phoneDeviceClass ? tooltipPhoneScale : tooltipScale;
 }
 
 void Button::hideTooltip(float duration, float delay)
@@ -686,7 +723,7 @@ void Button::hideTooltip(float duration, float delay)
         return;
     tooltipShown = false;
     if (duration <= 0.0f && delay <= 0.0f)
-        box->alpha = 0.0f;
+        box->setAlpha(0.0f);
     else
         AnimatorObject::animateAlpha(defaultAnimator(), box, 0, &box->alpha, 0, duration, 0.0f, std::max(delay, 0.0f));
     dispatchButtonEvent(ButtonEventType::tooltipHidden, nullptr);
@@ -743,5 +780,6 @@ void Button::placeTooltip()
         box->x -= right + box->paddingRight - bounds.getWidthInPoints();
     else if (topEdge + box->paddingTop > bounds.getHeightInPoints())
         box->y -= topEdge + box->paddingTop - bounds.getHeightInPoints();
+    box->setPosition2D(box->x, box->y);
     parent->setChildIndex(box, parent->getNumChildren() - 1);
 }

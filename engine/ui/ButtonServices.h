@@ -22,6 +22,7 @@ public:
 
 struct ButtonServices {
     // The device class of the interface: 0 phone, 1 tablet, 2 pointer device.
+    static constexpr std::int32_t phoneDeviceClass = 0;
     static constexpr std::int32_t pointerDeviceClass = 2;
     static constexpr std::int32_t defaultDeviceClass = 1;
 

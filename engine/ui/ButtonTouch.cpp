@@ -232,7 +232,7 @@ bool Button::handleMove(InputEvent* record)
             if (wasForced && !sendEvents({ ButtonEventType::forcePressEnded }, record))
                 return true;
             if (sendEvents({ ButtonEventType::release }, record) && hover && tooltipShowsOnPress())
-                hideTooltip(restartDuration, -1.0f);
+                hideTooltip(restartDuration, tooltipHideDelay);
             return true;
         }
         tracked = ignoresRegionWhilePressed || mouseAnywhere(*record);
@@ -254,52 +254,56 @@ bool Button::handleMove(InputEvent* record)
                 return true;
             if (sendEvents({ ButtonEventType::release }, record) && hover && tooltipShowsOnPress()
                 && !tooltipClickable())
-                hideTooltip(restartDuration, -1.0f);
+                hideTooltip(restartDuration, tooltipHideDelay);
         }
         return true;
     } else {
         touchX = record->x;
         touchY = record->y;
         if (!pressed) {
-            beginPress(record, true);
+            if (!slideIn(record))
+                return passes;
+        } else if ((holdRepeat || reportsMoves) && !sendEvents({ ButtonEventType::moved }, record)) {
             return passes;
         }
-        if ((holdRepeat || reportsMoves) && !sendEvents({ ButtonEventType::moved }, record))
-            return passes;
     }
-    if (tooltipShowsOnPress() && (hover || pointerHovers(*record))) {
-        showTooltip(tooltipFadeIn, 2.0f * tooltipDelay);
-    } else {
-        const float ddx = record->x - pressX;
-        const float ddy = record->y - pressY;
-        if (std::sqrt(ddx * ddx + ddy * ddy) > tooltipMoveSlack && tooltipShowsOnPress() && !tooltipClickable())
-            hideTooltip(restartDuration, -1.0f);
-    }
+    followTooltip(*record, hover);
     return passes;
 }
 
-void Button::beginPress(InputEvent* record, bool bySlide)
+void Button::followTooltip(const InputEvent& record, bool hover)
+{
+    if (!tooltipShowsOnPress())
+        return;
+    if (hover || padPoints(record)) {
+        showTooltip(tooltipFadeIn, 2.0f * tooltipDelay);
+        return;
+    }
+    const float ddx = record.x - pressX;
+    const float ddy = record.y - pressY;
+    if (std::sqrt(ddx * ddx + ddy * ddy) > tooltipMoveSlack && !tooltipClickable())
+        hideTooltip(restartDuration, -1.0f);
+}
+
+bool Button::slideIn(InputEvent* record)
 {
     pressed = true;
     forcePressed = forceThreshold > 0.0f && forceThreshold <= record->force;
-    enteredBySlide = bySlide;
+    enteredBySlide = true;
     touchId = record->index;
     heldTime = 0.0f;
     animatePress(record, false);
     const WeakPointer<Button> self(this);
     notifyOtherButtonsTouchTaken(this, touchId);
     if (!alive(self))
-        return;
+        return false;
     // A hovering pointer shows the pressed look without reporting a press.
     const bool mouseUp = record->kind == InputEvent::MOUSE && record->phase == InputEvent::POINTER_HOVER;
     if (!sendEvents({ ButtonEventType::entered }, record))
-        return;
+        return false;
     if (!mouseUp && !sendEvents({ ButtonEventType::press }, record))
-        return;
-    if (forcePressed && !sendEvents({ ButtonEventType::forcePressBegan }, record))
-        return;
-    if (tooltipShowsOnPress() && pointerHovers(*record))
-        showTooltip(tooltipFadeIn, 2.0f * tooltipDelay);
+        return false;
+    return !forcePressed || sendEvents({ ButtonEventType::forcePressBegan }, record);
 }
 
 bool Button::handleScroll(InputEvent* record)
@@ -369,12 +373,12 @@ bool Button::isInTouchRegion(InputEvent* record)
     if (hasTouchRegion) {
         const TouchRegion& r = touchRegion;
         float left = r.x - r.width;
-        if (r.kind == 0 || r.kind == TouchRegionKind::bottomLeft)
+        if (r.kind == TouchRegionKind::topLeft || r.kind == TouchRegionKind::bottomLeft)
             left = r.x;
         else if (r.kind == TouchRegionKind::centred)
             left = r.x - r.width / 2.0f;
         float bottom = r.y - r.height;
-        if (r.kind == TouchRegionKind::bottomLeft || r.kind == 3)
+        if (r.kind == TouchRegionKind::bottomLeft || r.kind == TouchRegionKind::bottomRight)
             bottom = r.y;
         else if (r.kind == TouchRegionKind::centred)
             bottom = r.y - r.height / 2.0f;
@@ -499,7 +503,7 @@ void Button::onFrameUpdate(Event* event)
     (void)event;
     if (hasTooltip() && tooltipShowsOnPress() && isTooltipShown()
         && (alpha <= 0.0f || culled || (touchId == noCode && !tooltipClickable())))
-        hideTooltip(restartDuration, -1.0f);
+        hideTooltip(restartDuration, tooltipHideDelay);
     if (Sprite* background = getBackground(); animatesBackgroundFrames && background != nullptr) {
         const float at = background->framePosition;
         if (at < static_cast<float>(backgroundFrame))
@@ -528,7 +532,8 @@ void Button::setPressedScale(float pressedValue, float normalValue)
     scalesOnPress = true;
     pressedScale = pressedValue;
     normalScale = normalValue < 0.0f ? scaleX : normalValue;
-    scaleX = scaleY = pressed ? pressedScale : normalScale;
+    const float value = pressed ? pressedScale : normalScale;
+    setScale(value, value, scaleZ);
 }
 
 void Button::setPressedRotation(float pressedValue, float normalValue)
@@ -536,7 +541,7 @@ void Button::setPressedRotation(float pressedValue, float normalValue)
     rotatesOnPress = true;
     pressedRotation = pressedValue;
     normalRotation = normalValue < 0.0f ? rotationZ : normalValue;
-    rotationZ = pressed ? pressedRotation : normalRotation;
+    setRotation(rotationX, rotationY, pressed ? pressedRotation : normalRotation);
 }
 
 void Button::setPressedAlpha(float pressedValue, float normalValue)

@@ -264,6 +264,7 @@ void LabelButton::applyData(Data* node)
     applyBackgroundKeys(*node);
     // The button's own sprite shows nothing: the background does.
     setImage("", 0.0f, 0.0f);
+    setSolidColor(false);
     useSingleQuad();
     if (const std::string* text = node->findChildText("a"); text != nullptr)
         applyAlphaKey(*text);
@@ -288,33 +289,15 @@ void LabelButton::applyData(Data* node)
     if (const std::string* text = node->findChildText("hotkey"); text != nullptr && !text->empty())
         ButtonDataKeys::applyHotKeyList(*this, *text);
     updateLayout();
-    ButtonDataKeys::applyPositionKeys(*this, *node);
+    ButtonDataKeys::applyPlacementKeys(*this, *node);
 }
 
 void LabelButton::applyIconKeys(Data& node)
 {
-    const std::string* name = node.findChildText("icon_t");
-    if (name == nullptr || name->empty())
-        return;
-    float scale = 1.0f;
-    const std::string* scaleText = node.findChildText("icon_sc");
-    if (scaleText != nullptr)
-        if (const float value = parseFloat(*scaleText); std::isfinite(value))
-            scale = value;
-    float ox = 0.0f;
-    float oy = 0.0f;
-    if (const std::string* found = node.findChildText("icon_x"); found != nullptr)
-        if (const float value = evaluateLayoutValue(UIProperty::x, *found, this); std::isfinite(value))
-            ox = value;
-    if (const std::string* found = node.findChildText("icon_y"); found != nullptr)
-        if (const float value = evaluateLayoutValue(UIProperty::y, *found, this); std::isfinite(value))
-            oy = value;
-    setIconTextureAt(*name, scale, ox, oy);
-    // Drawn below the label: the icon takes the label's place in the children.
-    if (TextField* label = getLabel(); label != nullptr && label->getParent() == this && getIcon() != nullptr)
-        setChildIndex(getIcon(), getChildIndex(label));
-    if (scaleText != nullptr && documentVersion() > iconFillDocumentVersion)
-        setIconInset(scale, true);
+    const std::optional<float> scale = ButtonDataKeys::applyIconKeys(*this, node, getLabel());
+    // From this version on the scale is the icon's fill of the button.
+    if (scale.has_value() && documentVersion() > ButtonDataKeys::iconFillDocumentVersion)
+        setIconInset(*scale, true);
 }
 
 void LabelButton::applyBackgroundKeys(Data& node)
@@ -341,7 +324,7 @@ void LabelButton::applyAlphaKey(const std::string& text)
         std::string number = text;
         number.erase(
             std::remove_if(number.begin(), number.end(), [](char c) { return c == 'b' || c == 'g'; }), number.end());
-        background->setAlpha(parseFloat(number));
+        background->setAlpha(ButtonDataKeys::finiteOr(number, background->alpha));
     }
     if (text.find(',') == std::string::npos)
         return;

@@ -32,8 +32,6 @@ public:
     LabelButton();
     ~LabelButton() override;
 
-    // From this document version on "icon_sc" is the icon's fill of the button.
-    static constexpr std::int32_t iconFillDocumentVersion = 2;
     TextField* getLabel() const;
     virtual void fitLabelToBox(float boxWidth, float boxHeight);
     virtual void layoutLabel();

@@ -210,6 +210,7 @@ void LabelToggle::applyData(Data* node)
     applyScaleKeys(*node);
     applyColorKeys(*node);
     setImage("", 0.0f, 0.0f);
+    setSolidColor(false);
     useSingleQuad();
     if (const std::string* text = node->findChildText("enabled"); text != nullptr)
         setEnabled(parseFloat(*text) != 0.0f, 0.0f);
@@ -223,6 +224,7 @@ void LabelToggle::applyData(Data* node)
         applyLabelKeys(*node, "lbl_", *label, true);
     if (TextField* label = getOffLabel(); label != nullptr)
         applyLabelKeys(*node, "lbl_off_", *label, false);
+    applyIconKeys(*node);
     if (const std::string* text = node->findChildText("tm"); text != nullptr)
         addStringProperty("toggleManagerType", *text);
     if (const std::string* text = node->findChildText("hotkey"); text != nullptr && !text->empty())
@@ -230,10 +232,18 @@ void LabelToggle::applyData(Data* node)
     updateLayout();
     setSelected(false);
     finishAnimationsOf(this, true);
-    ButtonDataKeys::applyPositionKeys(*this, *node);
+    ButtonDataKeys::applyPlacementKeys(*this, *node);
     if (const std::string* text = node->findChildText("sel"); text != nullptr)
         setSelected(parseFloat(*text) != 0.0f);
     finishAnimationsOf(this, true);
+}
+
+void LabelToggle::applyIconKeys(Data& node)
+{
+    const std::optional<float> scale = ButtonDataKeys::applyIconKeys(*this, node, getOnLabel());
+    // From this version on the scale is the icon's fill of the toggle, as on the label button.
+    if (scale.has_value() && documentVersion() > ButtonDataKeys::iconFillDocumentVersion)
+        setIconInset(*scale, true);
 }
 
 void LabelToggle::applyAlphaKey(const std::string& text)
@@ -248,8 +258,8 @@ void LabelToggle::applyAlphaKey(const std::string& text)
     }
     const std::vector<std::string> pieces = splitString(value, ",");
     if (pieces.size() >= 2) {
-        const float onValue = parseFloat(pieces[0]);
-        const float offValue = parseFloat(pieces[1]);
+        const float onValue = ButtonDataKeys::finiteOr(pieces[0], 0.0f);
+        const float offValue = ButtonDataKeys::finiteOr(pieces[1], 0.0f);
         if (onBackground)
             setOnOffBackgroundAlpha(onValue, offValue);
         else
@@ -257,9 +267,9 @@ void LabelToggle::applyAlphaKey(const std::string& text)
         return;
     }
     if (onBackground)
-        background->setAlpha(parseFloat(value));
+        background->setAlpha(ButtonDataKeys::finiteOr(value, background->alpha));
     else
-        setAlpha(parseFloat(value));
+        setAlpha(ButtonDataKeys::finiteOr(value, alpha));
 }
 
 void LabelToggle::applyScaleKeys(Data& node)
@@ -270,15 +280,15 @@ void LabelToggle::applyScaleKeys(Data& node)
     if (sx->find('{') == std::string::npos) {
         const std::vector<std::string> pieces = splitString(*sx, ",");
         if (pieces.size() >= 2) {
-            setOnOffScale(parseFloat(pieces[0]), parseFloat(pieces[1]));
+            setOnOffScale(ButtonDataKeys::finiteOr(pieces[0], -1.0f), ButtonDataKeys::finiteOr(pieces[1], -1.0f));
             return;
         }
-        scaleX = parseFloat(*sx);
+        setScale(ButtonDataKeys::finiteOr(*sx, scaleX), scaleY, scaleZ);
     } else if (const float value = parseTweenScaleX(UIProperty::scaleX, *sx, this, &scaleX); std::isfinite(value)) {
-        scaleX = value;
+        setScale(value, scaleY, scaleZ);
     }
     const std::string* sy = node.findChildText("sy");
-    scaleY = sy != nullptr ? parseFloat(*sy) : scaleX;
+    setScale(scaleX, sy != nullptr ? ButtonDataKeys::finiteOr(*sy, scaleY) : scaleX, scaleZ);
 }
 
 void LabelToggle::applyColorKeys(Data& node)

@@ -53,6 +53,7 @@ public:
 
 private:
     void placeLabel(TextField& label, std::int32_t mode, float ox, float oy);
+    void applyIconKeys(Data& node);
     void applyAlphaKey(const std::string& text);
     void applyScaleKeys(Data& node);
     void applyColorKeys(Data& node);

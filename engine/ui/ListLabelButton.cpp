@@ -6,7 +6,10 @@
 ListLabelButton::ListLabelButton()
 {
     className = "ListLabelButton";
-    buttonRow = new Layout(true, 0.0f, rowSpacing);
+    buttonRow = new Layout(LayoutCode::horizontal, 0.0f, rowSpacing);
+    // Centred across the row; an action made transparent drops out of it.
+    buttonRow->alignment = LayoutCode::alignCentre;
+    buttonRow->skipTransparent = true;
     addChild(buttonRow);
     Button** slots[actionCount] = { &firstButton, &secondButton, &thirdButton };
     for (int i = 0; i < actionCount; ++i) {

@@ -102,6 +102,12 @@ public:
     // Keeps the aspect of the size the component had before "w" and "h" (cover: fill the
     // box, else fit inside it); true when the size changed.
     bool fitSizeToAspect(bool cover, float previousWidth, float previousHeight);
+    // The same for another object of the component (a button's background, say).
+    static bool fitSizeToAspect(DisplayObject& target, bool cover, float previousWidth, float previousHeight);
+    // "rx" or "ry" against the current size, and "ori" (with "ref") against the parent; the
+    // kinds that size themselves after the base keys apply them again.
+    void applyPivotKey(Data& node, const char* key, bool horizontal);
+    void applyAlignmentKey(Data& node);
     // The object-type number ("otype"), truncated.
     std::int32_t getObjectType() const { return static_cast<std::int32_t>(objectType); }
 
@@ -124,7 +130,5 @@ private:
         float fontSize, std::int32_t rgb);
     void applyTextureKeys(Data& node, const std::string& image);
     void applyScaleKeys(Data& node);
-    void applyPivotKey(Data& node, const char* key, bool horizontal);
     void applyColorKey(const std::string& text);
-    void applyAlignmentKey(Data& node);
 };

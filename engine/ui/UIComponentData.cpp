@@ -216,10 +216,17 @@ bool UIComponent::applyNineSliceTo(Sprite& target, const Data& node, const std::
 
 bool UIComponent::fitSizeToAspect(bool cover, float previousWidth, float previousHeight)
 {
-    const float w = width;
-    const float h = height;
-    const auto heightFromWidth = [&] { setHeight(previousWidth <= 0.0f ? w : w / previousWidth * previousHeight); };
-    const auto widthFromHeight = [&] { setWidth(previousHeight <= 0.0f ? h : h / previousHeight * previousWidth); };
+    return fitSizeToAspect(*this, cover, previousWidth, previousHeight);
+}
+
+bool UIComponent::fitSizeToAspect(DisplayObject& target, bool cover, float previousWidth, float previousHeight)
+{
+    const float w = target.width;
+    const float h = target.height;
+    const auto heightFromWidth
+        = [&] { target.setHeight(previousWidth <= 0.0f ? w : w / previousWidth * previousHeight); };
+    const auto widthFromHeight
+        = [&] { target.setWidth(previousHeight <= 0.0f ? h : h / previousHeight * previousWidth); };
     if (w > 0.0f && h <= 0.0f) {
         if (w == previousWidth)
             return false;
@@ -246,5 +253,5 @@ bool UIComponent::fitSizeToAspect(bool cover, float previousWidth, float previou
             return false;
         widthFromHeight();
     }
-    return width != w || height != h;
+    return target.width != w || target.height != h;
 }

@@ -152,6 +152,8 @@ TEST_F(BuildableActionToggleTest, WithoutAnIconTheBlockFaceShowsAt26By26BelowThe
     EXPECT_FLOAT_EQ(face->height, 26.0f);
     EXPECT_FLOAT_EQ(face->x, 7.0f) << "(40 - 26) / 2";
     EXPECT_FLOAT_EQ(face->y, 6.0f) << "(40 - 26) / 2 - 1";
+    EXPECT_FLOAT_EQ(face->imageSize[0], 128.0f) << "the whole 128-pixel face is shown, scaled down";
+    EXPECT_FLOAT_EQ(face->imageSize[1], 128.0f);
 }
 
 TEST_F(BuildableActionToggleTest, TheSameBuildableAgainRebuildsNothing)

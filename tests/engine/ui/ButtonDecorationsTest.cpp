@@ -1,9 +1,12 @@
 // The button's decorations: its size from the background, the icon fit and placement, the
 // badge on its corner and on top, the highlight, the touch padding and the key-glyph hint.
 #include "FocusTestSupport.h"
+#include "UITouch.h"
+#include "engine/core/EngineGlobals.h"
 #include "engine/core/KeyTable.h"
 #include "engine/display/Sprite.h"
 #include "engine/text/TextField.h"
+#include "engine/text/TextStyle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ButtonServices.h"
 #include "engine/ui/LabelBox.h"
@@ -29,6 +32,14 @@ protected:
     {
         model.reset();
         FocusTest::TearDown();
+    }
+    // A new plain button in place of the old one.
+    void freshButton()
+    {
+        root->destroyAllChildren();
+        Object::runPendingDeletions();
+        button = new Button();
+        root->addChild(button);
     }
     // A 100 x 50 button that keeps its own size.
     void ownSize(float w = 100.0f, float h = 50.0f)
@@ -211,6 +222,37 @@ TEST_F(ButtonDecorationsTest, TouchPaddingWidensTheAreaOnEachSide)
     EXPECT_EQ(button->getChildByName(Button::paddingName), nullptr);
 }
 
+TEST_F(ButtonDecorationsTest, DecorationsAndAnInstantPressLookReachTheDrawnTransforms)
+{
+    ownSize();
+    button->setPosition(200.0f, 100.0f, 0.0f);
+    button->getBackground()->setImage("bg_120x40", 0.0f, 0.0f);
+    button->sizeFromBackground = true;
+    button->setBadgeTexture("badge_20");
+    auto* mark = new Sprite("mark_30x10", 0.0f, 0.0f);
+    button->setHighlight(mark, Button::sideRight, Button::sideCentre, false, 0.0f, 0.0f, 0.0f);
+    button->setPressedScale(1.5f, 1.0f);
+    button->pressDuration = 0.0f;
+    // As a frame draws them: the world matrices follow the layout only where the layout
+    // marked what it moved.
+    const auto drawn = [this, mark] {
+        Object3D::processInvalidationLists();
+        for (DisplayObject* o : { static_cast<DisplayObject*>(root.get()), static_cast<DisplayObject*>(button),
+                 static_cast<DisplayObject*>(button->getBadge()), static_cast<DisplayObject*>(mark) })
+            o->updateWorldTransform();
+    };
+    drawn();
+    const auto worldX = [](const DisplayObject* o) { return o->worldMatrix()[12]; };
+    const auto worldY = [](const DisplayObject* o) { return o->worldMatrix()[13]; };
+    EXPECT_FLOAT_EQ(worldX(button->getBadge()), 200.0f + 120.0f - 10.0f) << "centred on the right edge";
+    EXPECT_FLOAT_EQ(worldY(button->getBadge()), 100.0f - 10.0f) << "centred on the bottom edge";
+    EXPECT_FLOAT_EQ(worldX(mark), 200.0f + 120.0f);
+    EXPECT_FLOAT_EQ(worldY(mark), 100.0f + 15.0f);
+    button->setPressed(true);
+    drawn();
+    EXPECT_FLOAT_EQ(button->worldMatrix()[0], 1.5f) << "a press of no duration scales at once";
+}
+
 TEST_F(ButtonDecorationsTest, KeyAndPadNamesFollowTheInputCodes)
 {
     const std::pair<int, const char*> keys[] = { { 0, "UNDEFINED" }, { 4, "FN" }, { 5, "A" }, { 30, "Z" }, { 31, "0" },
@@ -319,6 +361,128 @@ TEST_F(ButtonDecorationsTest, PadHintsShowTheGlyphOfThePadButton)
     button->updateKeyHint();
     EXPECT_EQ(button->keyHint.get()->getLabelText(), "||");
     Button::pauseGlyphText.clear();
+}
+
+TEST_F(ButtonDecorationsTest, ABindingShowsItsHintOnlyWithTheHintFlagAndAShownButton)
+{
+    struct Case {
+        bool withTemplate;
+        bool showHint;
+        bool hideButton;
+        bool hintShown;
+        bool listensToPads;
+    } const cases[] = {
+        { true, true, false, true, true },
+        { true, false, false, false, true },
+        { true, true, true, false, true },
+        // Without the template nothing shows, and the binding ends there.
+        { false, true, false, false, false },
+        { false, false, false, false, true },
+    };
+    testPad->connected = false;
+    KeyTable::setKeyboardAttached(true);
+    for (const Case& c : cases) {
+        freshButton();
+        if (c.withTemplate)
+            makeTemplate();
+        button->setHotKey(5, c.showHint, c.hideButton, false);
+        const LabelBox* box = button->keyHint.get();
+        const bool shown = box != nullptr && box->alpha > 0.0f;
+        EXPECT_EQ(shown, c.hintShown) << c.withTemplate << c.showHint << c.hideButton;
+        EXPECT_EQ(button->listensToPadConnection, c.listensToPads) << c.withTemplate << c.showHint << c.hideButton;
+        EXPECT_EQ(button->getHotKey(), 5);
+        Button::keyHintTemplate() = nullptr;
+        model.reset();
+    }
+}
+
+TEST_F(ButtonDecorationsTest, TheHintTextTakesTheTemplatesStyleOrElseItsFont)
+{
+    testPad->connected = false;
+    KeyTable::setKeyboardAttached(true);
+    TextStyleRegistry::instance().registerTextStyle(
+        "hotKeys", "Arial.ttf", 9, 0xDDDDDD, 6, false, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    for (const bool styled : { true, false }) {
+        freshButton();
+        makeTemplate();
+        if (styled)
+            model->label()->setStyle("hotKeys");
+        else
+            model->label()->setTextColor(0x123456);
+        button->setHotKey(5, true, false, false);
+        const TextField* text = button->keyHint.get()->label();
+        EXPECT_EQ(text->styleName, styled ? "hotKeys" : "") << styled;
+        if (!styled) {
+            EXPECT_EQ(text->color, 0x123456u) << "the template label's colour";
+        }
+        Button::keyHintTemplate() = nullptr;
+        model.reset();
+    }
+    TextStyleRegistry::resetForTests();
+}
+
+TEST_F(ButtonDecorationsTest, TheKeyHintTemplateGoesWhenTheApplicationTearsDown)
+{
+    // The unit registers its listener at start-up (again at every reset).
+    GlobalEvents::resetForTests();
+    auto* made = new LabelBox();
+    root->addChild(made);
+    const WeakPointer<LabelBox> held(made);
+    Button::keyHintTemplate() = made;
+    GlobalEvents::dispatch(GlobalEvent::updateEvent);
+    EXPECT_EQ(Button::keyHintTemplate().get(), made) << "other global events leave it";
+    GlobalEvents::dispatch(GlobalEvent::applicationTeardown);
+    EXPECT_EQ(Button::keyHintTemplate().get(), nullptr);
+    Object::runPendingDeletions();
+    EXPECT_EQ(held.get(), nullptr);
+    GlobalEvents::resetForTests();
+}
+
+TEST_F(ButtonDecorationsTest, ANewKeyHintCopiesTheTemplatesLook)
+{
+    struct Case {
+        bool framed;
+        bool solid;
+        std::int32_t layoutMode;
+        float buttonScale;
+        float hintScale;
+    } const cases[] = {
+        // The application's template on a pointer device, on a button drawn at twice its size.
+        { true, true, 6, 2.0f, 0.2f },
+        { false, false, 0, 1.0f, 0.4f },
+        { true, false, 1, 0.0f, 0.4f },
+    };
+    testPad->connected = false;
+    KeyTable::setKeyboardAttached(true);
+    for (const Case& c : cases) {
+        freshButton();
+        makeTemplate();
+        model->setScale(0.4f, 0.4f, 0.4f);
+        model->setSolidColor(c.solid);
+        model->labelVAlign = c.layoutMode;
+        model->setPadding(-1.0f, 4.0f, 1.0f, 7.0f);
+        model->setColor(0x333333, -1.0f);
+        if (c.framed)
+            model->setBorder(0x555555, 1.0f, 1.5f);
+        button->setScale(c.buttonScale, c.buttonScale, 1.0f);
+        button->setHotKey(5, true, false, false);
+        const LabelBox* box = button->keyHint.get();
+        ASSERT_NE(box, nullptr) << c.framed;
+        EXPECT_FALSE(box->autoSize);
+        EXPECT_EQ(box->labelVAlign, c.layoutMode);
+        EXPECT_FLOAT_EQ(box->paddingLeft, 7.0f);
+        EXPECT_FLOAT_EQ(box->paddingTop, -1.0f);
+        EXPECT_FLOAT_EQ(box->scaleX, c.hintScale) << c.buttonScale;
+        EXPECT_EQ(box->solidColor, c.solid);
+        EXPECT_EQ(box->getColor(), 0x333333);
+        ASSERT_EQ(box->getBorder() != nullptr, c.framed);
+        if (c.framed) {
+            EXPECT_EQ(box->getBorder()->getColor(), 0x555555);
+            EXPECT_FLOAT_EQ(box->borderWidth, 1.5f);
+        }
+        Button::keyHintTemplate() = nullptr;
+        model.reset();
+    }
 }
 
 TEST_F(ButtonDecorationsTest, TheKeyHintIsAnchoredAtTheBottomRightCornerByDefault)
@@ -431,6 +595,196 @@ TEST_F(ButtonTooltipTest, AClickableTooltipIsDismissedByAPressOnItsArea)
     ASSERT_TRUE(button->isTooltipShown());
     area->dispatchButtonEvent(ButtonEventType::press, nullptr);
     EXPECT_FALSE(button->tooltipShown);
+}
+
+TEST_F(ButtonTooltipTest, TheShownScaleFollowsTheDeviceClassAndAFixedSizeOnPointerDevices)
+{
+    struct Case {
+        std::int32_t deviceClass;
+        bool fixedSize;
+        bool screenKnown;
+        float scale;
+    } const cases[] = {
+        { 0, false, true, 1.0f },
+        { 0, true, true, 1.0f },
+        { 1, true, true, 0.75f },
+        { 2, false, true, 0.75f },
+        // 960 x 640 landscape: 2 screen units per UI unit, so 1.6 / 2.
+        { 2, true, true, 0.8f },
+        { 2, true, false, 0.75f },
+    };
+    for (const Case& c : cases) {
+        resetEngineGlobalsForTests();
+        if (c.screenKnown)
+            computeUiScale(960.0f, 640.0f, true);
+        buttonServices().deviceClass = c.deviceClass;
+        button->tooltipFixedSize = c.fixedSize;
+        button->hideTooltip(0.0f, 0.0f);
+        button->showTooltip(0.0f, 0.0f);
+        const LabelBox& box = *button->tooltip.get();
+        EXPECT_FLOAT_EQ(box.scaleX, c.scale) << c.deviceClass << " " << c.fixedSize << " " << c.screenKnown;
+        EXPECT_FLOAT_EQ(box.scaleY, c.scale);
+    }
+    resetEngineGlobalsForTests();
+}
+
+TEST_F(ButtonTooltipTest, TheFrameUpdateHidesAPressTooltipNobodyHoldsOrThatCannotBeSeen)
+{
+    enum class Arrange { heldByTouch, heldButTransparent, heldButCulled, shownWithoutHolder, clickableWithoutHolder };
+    struct Case {
+        Arrange arrange;
+        bool stillShown;
+    } const cases[] = {
+        { Arrange::heldByTouch, true },
+        { Arrange::heldButTransparent, false },
+        { Arrange::heldButCulled, false },
+        { Arrange::shownWithoutHolder, false },
+        { Arrange::clickableWithoutHolder, true },
+    };
+    button->acceptsAnywhere = true;
+    button->tooltipDelay = 0.0f;
+    button->tooltipFadeIn = 0.0f;
+    for (const Case& c : cases) {
+        const int index = static_cast<int>(c.arrange);
+        button->release();
+        button->hideTooltip(0.0f, 0.0f);
+        button->setTooltipClickable(c.arrange == Arrange::clickableWithoutHolder);
+        button->alpha = 1.0f;
+        button->culled = false;
+        if (c.arrange == Arrange::shownWithoutHolder || c.arrange == Arrange::clickableWithoutHolder) {
+            button->showTooltip(0.0f, 0.0f);
+        } else {
+            InputEvent down = touch(0, 10.0f, 10.0f);
+            button->handleTouch(&down);
+            ASSERT_TRUE(button->isPressed()) << index;
+        }
+        ASSERT_TRUE(button->isTooltipShown()) << index;
+        if (c.arrange == Arrange::heldButTransparent)
+            button->alpha = 0.0f;
+        if (c.arrange == Arrange::heldButCulled)
+            button->culled = true;
+        frames(1);
+        EXPECT_EQ(button->tooltipShown, c.stillShown) << index;
+    }
+}
+
+TEST_F(ButtonTooltipTest, AnEndingPressHidesItsTooltipAfterTheHideDelayAModalWindowEvenAClickableOne)
+{
+    enum class End { lift, focusLost, slideOff, modalWindow };
+    struct Case {
+        End end;
+        bool clickable;
+        bool stillShown;
+        bool waitsForTheDelay;
+    } const cases[] = {
+        { End::lift, false, false, true },
+        { End::focusLost, false, false, true },
+        { End::slideOff, false, false, true },
+        { End::lift, true, true, false },
+        { End::modalWindow, true, false, false },
+    };
+    buttonServices().modalCoverShown = [] { return true; };
+    button->tooltipDelay = 0.0f;
+    button->tooltipFadeIn = 0.0f;
+    button->tooltipHideDelay = 0.5f;
+    button->setTouchRegion(0.0f, 0.0f, 0.0f, 100.0f, 50.0f);
+    button->hitTestsBounds = false;
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(static_cast<int>(c.end)) + (c.clickable ? " clickable" : "");
+        button->setTooltip("", "");
+        button->setTooltip("Builds a wall", "");
+        button->setTooltipClickable(c.clickable);
+        if (c.clickable)
+            button->makeTooltipClickable();
+        if (c.end == End::focusLost) {
+            button->setFocused(true);
+        } else {
+            InputEvent down = touch(0, 10.0f, 10.0f);
+            button->handleTouch(&down);
+        }
+        ASSERT_TRUE(button->isPressed()) << name;
+        button->showTooltip(0.0f, 0.0f);
+        ASSERT_TRUE(button->isTooltipShown()) << name;
+        if (c.end == End::lift) {
+            InputEvent up = touch(3, 10.0f, 10.0f);
+            button->handleTouch(&up);
+        } else if (c.end == End::focusLost) {
+            button->setFocused(false);
+        } else if (c.end == End::slideOff) {
+            InputEvent hover = touch(5, 300.0f, 10.0f);
+            hover.kind = InputEvent::MOUSE;
+            hover.index = 1;
+            button->handleTouch(&hover);
+        } else {
+            cancelButtonPressesForModal(nullptr);
+        }
+        ASSERT_FALSE(button->isPressed()) << name;
+        EXPECT_EQ(button->tooltipShown, c.stillShown) << name;
+        if (c.stillShown)
+            continue;
+        // A fifth of a second later: a delayed fade has not begun.
+        advanceFrames(6);
+        EXPECT_EQ(button->tooltip.get()->alpha == 1.0f, c.waitsForTheDelay) << name;
+        advanceFrames(30);
+        EXPECT_FLOAT_EQ(button->tooltip.get()->alpha, 0.0f) << name;
+    }
+}
+
+TEST_F(ButtonTooltipTest, AMouseDragAwayFromThePressHidesTheTooltipAHoverShowsIt)
+{
+    button->tooltipDelay = 0.0f;
+    button->tooltipFadeIn = 0.0f;
+    button->acceptsAnywhere = true;
+    const auto mouse = [](std::uint16_t phase, float x) {
+        InputEvent record = touch(phase, x, 10.0f, 0);
+        record.kind = InputEvent::MOUSE;
+        return record;
+    };
+    InputEvent down = mouse(0, 10.0f);
+    button->handleTouch(&down);
+    ASSERT_TRUE(button->isTooltipShown());
+    InputEvent near = mouse(2, 15.0f);
+    button->handleTouch(&near);
+    EXPECT_TRUE(button->tooltipShown) << "within 10 units of the press";
+    InputEvent far = mouse(2, 40.0f);
+    button->handleTouch(&far);
+    EXPECT_FALSE(button->tooltipShown) << "a drag is no hover";
+    InputEvent hover = mouse(5, 40.0f);
+    button->handleTouch(&hover);
+    EXPECT_TRUE(button->tooltipShown);
+}
+
+TEST_F(ButtonTooltipTest, AGoneButtonsShownTooltipFadesOutBeforeItLeavesAndItsClickAreaStaysQuiet)
+{
+    installDisplayTweenHooks();
+    for (const bool shown : { true, false }) {
+        if (button == nullptr) {
+            button = new Button();
+            root->addChild(button);
+            ownSize();
+            button->setTooltip("Builds a wall", "");
+        }
+        button->setTooltipClickable(true);
+        if (shown)
+            button->showTooltip(0.0f, 0.0f);
+        const WeakPointer<LabelBox> box(button->tooltip.get());
+        const WeakPointer<Button> area(button->tooltipClickArea.get());
+        ASSERT_NE(area.get(), nullptr);
+        button->destroy(false);
+        button = nullptr;
+        Object::runPendingDeletions();
+        if (shown) {
+            ASSERT_NE(box.get(), nullptr) << "still fading";
+            EXPECT_EQ(box.get()->getParent(), top.get());
+            EXPECT_FLOAT_EQ(box.get()->alpha, 1.0f);
+            if (area.get() != nullptr)
+                area.get()->dispatchButtonEvent(ButtonEventType::press, nullptr);
+            advanceFrames(9);
+            Object::runPendingDeletions();
+        }
+        EXPECT_EQ(box.get(), nullptr) << shown;
+        EXPECT_EQ(area.get(), nullptr) << shown;
+    }
 }
 
 } // namespace

@@ -129,4 +129,37 @@ TEST_F(ButtonTest, AnActionBindsTheMappedKeysAndAnUnknownNameIsIgnored)
     root->destroyAllChildren();
 }
 
+TEST_F(ButtonTest, ARelayedTouchEventKeepsTheRecordsFieldsAndComesFromThisButton)
+{
+    struct Relay : ReferenceObject {
+        ButtonEvent got;
+        const void* sender = nullptr;
+        void hear(Event* event)
+        {
+            if (auto* e = dynamic_cast<ButtonEvent*>(event); e != nullptr) {
+                got.type = e->type;
+                got.touchId = e->touchId;
+                got.position = e->position;
+                got.touch = e->touch;
+                sender = e->data;
+            }
+        }
+    } relay;
+    button->addEventListener(ButtonEventType::moved, Functor(&relay, &Relay::hear));
+    InputEvent record;
+    ButtonEvent original(ButtonEventType::moved, nullptr);
+    original.touchId = -3;
+    original.position = { 12.0f, 34.0f };
+    original.touch = &record;
+    button->dispatchTouchEvent(&original);
+    EXPECT_EQ(relay.got.type, ButtonEventType::moved);
+    EXPECT_EQ(relay.got.touchId, -3);
+    EXPECT_FLOAT_EQ(relay.got.position[0], 12.0f);
+    EXPECT_FLOAT_EQ(relay.got.position[1], 34.0f);
+    EXPECT_EQ(relay.got.touch, &record);
+    EXPECT_EQ(relay.sender, button);
+    button->dispatchTouchEvent(nullptr);
+    button->removeListenersOf(&relay);
+}
+
 } // namespace

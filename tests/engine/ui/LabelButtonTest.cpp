@@ -7,6 +7,7 @@
 #include "engine/resources/Data.h"
 #include "engine/text/TextField.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -33,6 +34,14 @@ protected:
     {
         keyMappingHooks() = {};
         FocusTest::TearDown();
+    }
+    LabelButton* fresh()
+    {
+        root->destroyAllChildren();
+        Object::runPendingDeletions();
+        button = new LabelButton();
+        root->addChild(button);
+        return button;
     }
     LabelButton* button = nullptr;
 };
@@ -250,36 +259,27 @@ TEST_F(LabelButtonTest, AnUnknownActionInTheHotKeyKeepsTheOldBinding)
 
 namespace {
 
-TEST_F(LabelButtonTest, IconKeysPlaceAnIconBelowTheLabelAndLaterVersionsFitIt)
+TEST_F(LabelButtonTest, TheScaleKeysScaleTheButtonItself)
 {
     struct Case {
-        std::int32_t version;
-        float scale;
-    } const cases[] = { { 2, 0.5f }, { 3, 0.5f * 50.0f / 64.0f } };
-    fakeImage("icon_64x32", 64.0f, 32.0f);
+        std::vector<std::pair<const char*, std::string>> keys;
+        float scaleX, scaleY;
+    } const cases[] = {
+        { { { "sx", "2" } }, 2.0f, 2.0f },
+        { { { "sx", "2" }, { "sy", "0.5" } }, 2.0f, 0.5f },
+        { { { "sy", "3" } }, 1.0f, 3.0f },
+    };
     for (const Case& c : cases) {
-        root->destroyAllChildren();
-        Object::runPendingDeletions();
-        documentVersion() = c.version;
-        button = new LabelButton();
-        root->addChild(button);
-        Data data = node({ { "w", "100" }, { "h", "50" }, { "icon_t", "icon_64x32" }, { "icon_sc", "0.5" },
-            { "icon_x", "4" }, { "icon_y", "-2" } });
-        button->applyData(&data);
-        const DisplayObject* icon = button->getIcon();
-        ASSERT_NE(icon, nullptr) << c.version;
-        EXPECT_LT(button->getChildIndex(icon), button->getChildIndex(button->getLabel())) << c.version;
-        EXPECT_FLOAT_EQ(button->iconOffsetX, 4.0f);
-        EXPECT_FLOAT_EQ(button->iconOffsetY, -2.0f);
-        EXPECT_NEAR(icon->scaleX, c.scale, 1e-5f) << c.version;
+        LabelButton* made = fresh();
+        Data data;
+        data.child("w").setText("50");
+        for (const auto& [key, value] : c.keys)
+            data.child(key).setText(value);
+        made->applyData(&data);
+        EXPECT_FLOAT_EQ(made->scaleX, c.scaleX);
+        EXPECT_FLOAT_EQ(made->scaleY, c.scaleY);
+        EXPECT_FLOAT_EQ(made->getBackground()->scaleX, 1.0f) << "the background keeps its own scale";
     }
-    Data empty = node({ { "icon_t", "" } });
-    root->destroyAllChildren();
-    Object::runPendingDeletions();
-    button = new LabelButton();
-    root->addChild(button);
-    button->applyData(&empty);
-    EXPECT_EQ(button->getIcon(), nullptr);
 }
 
 } // namespace

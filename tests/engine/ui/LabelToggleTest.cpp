@@ -8,6 +8,7 @@
 #include "engine/text/TextField.h"
 #include "engine/ui/ToggleManager.h"
 
+#include <cmath>
 #include <string>
 
 namespace {

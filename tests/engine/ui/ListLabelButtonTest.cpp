@@ -69,4 +69,15 @@ TEST_F(ListLabelButtonTest, AnActionClickIsTheRowsEventAndATouchElsewhereWorksTh
     }
 }
 
+TEST_F(ListLabelButtonTest, ATransparentActionDropsOutAndTheRestStaysFlushRightAndCentred)
+{
+    row->secondButton->setSize(30.0f, 20.0f);
+    row->thirdButton->setAlpha(0.0f);
+    row->updateLayout();
+    EXPECT_FLOAT_EQ(row->buttonRow->width, 65.0f) << "two buttons and one gap";
+    EXPECT_FLOAT_EQ(row->buttonRow->x, 235.0f);
+    EXPECT_FLOAT_EQ(row->secondButton->x + 30.0f, 65.0f) << "the second ends the row";
+    EXPECT_FLOAT_EQ(row->secondButton->y - row->firstButton->y, 5.0f) << "a shorter button is centred across";
+}
+
 } // namespace
