@@ -242,6 +242,10 @@ std::unique_ptr<Model> Model::clone(const std::string& name, bool copyFrame)
     copy->setReceivesShadows(receivesShadows, false);
     if (!customShaderName.empty())
         copy->setShaderName(customShaderName);
+    // The colour and width go in first, so that a border sprite made for the copy shows them.
+    copy->borderColor = borderColor;
+    copy->borderWidth = borderWidth;
+    copy->setBorderEnabled(getBorder() != nullptr);
     if (copyFrame) {
         copy->gotoFrame(hasSkeleton() ? -1.0f : framePosition);
         copy->syncedToParent = true;

@@ -328,6 +328,8 @@ private:
     bool isEntryOutside(const ModelDrawEntry& entry, const Camera* camera, float farDistance) const;
     bool isEntryOutsideScissor(const ModelDrawEntry& entry, const Camera& camera, bool& decided) const;
     std::array<float, 3> entryCentreLocal(const ModelDrawEntry& entry) const;
+    // The eight corners of the entry's box in world space, in the corner order of view volumes.
+    std::array<Vector3, 8> entryBoxCorners(const ModelDrawEntry& entry) const;
     void queueEntry(ModelDrawEntry& entry);
 
     ModelData* modelData = ModelData::emptyModelData();

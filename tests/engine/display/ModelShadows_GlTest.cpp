@@ -35,6 +35,7 @@ protected:
         ready();
         layer = std::make_unique<Layer3D>();
         layer->getCamera()->setPosition(0, 0, 50);
+        layer->getCamera()->update();
     }
     void TearDown() override
     {
