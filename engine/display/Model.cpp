@@ -480,7 +480,8 @@ bool Model::isMeshDrawn(std::int32_t index) const
     if (index < 0 || static_cast<std::size_t>(index) >= meshEntry.size()
         || meshEntry[static_cast<std::size_t>(index)] == nullptr)
         return false;
-    return cullMode != 0 && meshEntry[static_cast<std::size_t>(index)]->culled;
+    // Cull mode 0 is the per-mesh culling that sets the entries' flags.
+    return cullMode == 0 && meshEntry[static_cast<std::size_t>(index)]->culled;
 }
 
 void Model::setDrawFlag(bool value)

@@ -499,6 +499,11 @@ TEST_F(ModelTest, OnlyTheMeshesInViewAreQueued)
     EXPECT_FALSE(model->getDrawEntries()[0].culled);
     EXPECT_TRUE(model->getDrawEntries()[1].culled);
     EXPECT_FALSE(model->culled);
+    // The per-mesh answer reads the entries' flags of this frame.
+    EXPECT_FALSE(model->isMeshDrawn(0));
+    EXPECT_TRUE(model->isMeshDrawn(1));
+    EXPECT_FALSE(model->isMeshDrawn(2));
+    EXPECT_FALSE(model->isMeshDrawn(-1));
 }
 
 TEST_F(ModelTest, AMeshWhoseSphereIsInViewButWhoseBoxIsNotIsCulled)
