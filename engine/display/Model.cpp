@@ -231,6 +231,15 @@ std::int32_t Model::getTextureSetCount() const
     return modelData->baseCollection->getTextureSetCount();
 }
 
+std::string Model::toString() const
+{
+    return DisplayObject::toString() + ":" + modelName;
+}
+
+void Model::setImage(const std::string&, float, float) { }
+
+void Model::setImageRegion(float, float, float, float) { }
+
 std::unique_ptr<Model> Model::clone(const std::string& name, bool copyFrame)
 {
     auto copy = std::make_unique<Model>(name);

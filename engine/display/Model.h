@@ -56,6 +56,12 @@ public:
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
+    // The inherited text, ":" and the model's name.
+    std::string toString() const override;
+    // A model shows its meshes' materials: images and image regions are not taken.
+    void setImage(const std::string& name, float requestedWidth, float requestedHeight) override;
+    void setImageRegion(float rx, float ry, float rw, float rh) override;
+
     // ---- Loading ----
     virtual void loadModel(const std::string& name);
     virtual void unloadModel();

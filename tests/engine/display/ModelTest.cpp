@@ -158,6 +158,23 @@ TEST_F(ModelTest, AnUnknownNameLeavesTheModelEmptyAndItsSizeAsItWas)
     EXPECT_FALSE(model.hasMesh("body"));
 }
 
+TEST_F(ModelTest, AModelNamesItsModelAndIgnoresImages)
+{
+    install("tower.pmb2", { "base" });
+    ready();
+    Model model("tower.pmb2");
+    const std::string text = model.toString();
+    const std::string suffix = ":tower.pmb2";
+    ASSERT_GE(text.size(), suffix.size());
+    EXPECT_EQ(text.substr(text.size() - suffix.size()), suffix) << text;
+    const std::array<float, 2> imageSize = model.imageSize;
+    const float width = model.width;
+    model.setImage("", 40.0f, 30.0f);
+    model.setImageRegion(0.0f, 0.0f, 8.0f, 8.0f);
+    EXPECT_EQ(model.imageSize, imageSize);
+    EXPECT_FLOAT_EQ(model.width, width);
+}
+
 TEST_F(ModelTest, LoadingTheCurrentNameAgainTakesNoSecondUse)
 {
     install("tower.pmb2", { "base" });
@@ -649,6 +666,13 @@ TEST_F(ModelTest, GlossFactorsSwitchGlossMultiplyAndAddOnTheDrawnMeshes)
     install("tower.pmb2", { "base", "head" });
     ready();
     Model model("tower.pmb2");
+    // The base's material has a gloss map; the head has no material.
+    auto* variant = dynamic_cast<Pmb2Collection*>(model.getBoundVariant());
+    ASSERT_NE(variant, nullptr);
+    ASSERT_FALSE(variant->materials.empty());
+    variant->model(0)->materialIndex = 0;
+    variant->model(1)->materialIndex = -1;
+    ASSERT_NE(variant->materials[0]->createMap(CorvaneModelMaterialMap::gloss, true), nullptr);
     struct Case {
         float factor;
         float add;
@@ -664,12 +688,14 @@ TEST_F(ModelTest, GlossFactorsSwitchGlossMultiplyAndAddOnTheDrawnMeshes)
     };
     for (const Case& c : cases) {
         model.setGlossFactors(c.factor, c.add);
-        for (const auto& item : model.meshRenderItems()) {
+        const auto& items = model.meshRenderItems();
+        for (const auto& item : items) {
             EXPECT_EQ(item->state.feature(Feature::GLOSS_MULTIPLY), c.multiply) << c.factor;
             EXPECT_EQ(item->state.feature(Feature::GLOSS_ADD), c.adds) << c.factor;
-            // The material has no gloss map.
-            EXPECT_FALSE(item->state.feature(Feature::GLOSS_MAP));
         }
+        // The gloss map stays where the material has one, unless the factor turns gloss off.
+        EXPECT_EQ(items[0]->state.feature(Feature::GLOSS_MAP), std::fabs(c.factor) >= 0.01f) << c.factor;
+        EXPECT_FALSE(items[1]->state.feature(Feature::GLOSS_MAP)) << c.factor;
     }
 }
 
