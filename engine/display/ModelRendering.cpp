@@ -165,7 +165,17 @@ void Model::queueEntry(ModelDrawEntry& entry)
 int Model::prepareRender()
 {
     updateWorldTransform();
-    if ((flags & ObjectFlag::drawable) == 0 || drawEntries.empty())
+    // A mask that hides itself draws only into the stencil buffer (renderImmediate): it is
+    // neither culled nor queued here, and one that hides its subtree too skips it, though
+    // the subtree's transforms still follow.
+    const bool maskHidingItself = getMaskId() != 0 && hidesItselfAsMask();
+    if (maskHidingItself && hidesSubtreeAsMask()) {
+        const DisplayObject* end = lastInChain->chainNext;
+        for (DisplayObject* member = chainNext; member != nullptr && member != end; member = member->chainNext)
+            member->updateWorldTransform();
+        return 0;
+    }
+    if ((flags & ObjectFlag::drawable) == 0 || drawEntries.empty() || maskHidingItself)
         return 1;
     ensureWorldBuffer();
     // Skinned meshes and their shadow casters draw through the bone block: its palette is

@@ -559,6 +559,33 @@ TEST_F(ModelTest, AWhollyCulledModelSkipsItsSubtreeOnlyWhenCullFlagsBitZeroIsSet
     }
 }
 
+TEST_F(ModelTest, AMaskThatHidesItselfIsNeitherCulledNorQueuedAndHidesItsSubtreeWhenAsked)
+{
+    install("pair.pmb2", { "near" });
+    install("gone.pmb2", { "a" }, { 0 });
+    ready();
+    CullScene scene;
+    auto* inView = new Model("pair.pmb2");
+    auto* outOfView = new Model("gone.pmb2");
+    for (Model* model : { inView, outOfView }) {
+        scene.layer.addChild(model);
+        model->setModelScaleFactor(100.0f);
+        model->cullFlags = 1;
+    }
+    // Not masks: the mesh in view is queued, the one out of view culls the subtree.
+    EXPECT_EQ(inView->prepareRender(), 1);
+    EXPECT_EQ(outOfView->prepareRender(), 0);
+    // A mask hiding itself only draws into the stencil buffer: nothing is culled or queued.
+    for (Model* model : { inView, outOfView }) {
+        model->setIsMask(true, true, false);
+        model->culled = false;
+        EXPECT_EQ(model->prepareRender(), 1);
+        EXPECT_FALSE(model->culled);
+        model->setIsMask(true, true, true);
+        EXPECT_EQ(model->prepareRender(), 0);
+    }
+}
+
 TEST_F(ModelTest, AScissorCullWithTheCentreBehindTheCameraFallsBackToTheViewVolume)
 {
     install("pair.pmb2", { "near" });
