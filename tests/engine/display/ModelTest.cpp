@@ -17,12 +17,26 @@
 #include "tools/ModelGenerator.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+// Gives the material of the model's first mesh the maps; the second mesh loses its material.
+void giveFirstMeshMaps(Model& model, std::initializer_list<int> maps)
+{
+    auto* variant = dynamic_cast<Pmb2Collection*>(model.getBoundVariant());
+    ASSERT_NE(variant, nullptr);
+    ASSERT_FALSE(variant->materials.empty());
+    ASSERT_GE(variant->modelCount(), 2u);
+    variant->model(0)->materialIndex = 0;
+    variant->model(1)->materialIndex = -1;
+    for (int map : maps)
+        ASSERT_NE(variant->materials[0]->createMap(map, true), nullptr);
+}
 
 TEST_F(ModelTest, AModelIsKindThirteenAndBindsItsBaseMeshes)
 {
@@ -300,15 +314,10 @@ TEST_F(ModelTest, TextureAndReflectionSwitchesFollowWhatEachMaterialHas)
     install("tower.pmb2", { "base", "head" });
     ready();
     Model model("tower.pmb2");
-    auto* variant = dynamic_cast<Pmb2Collection*>(model.getBoundVariant());
-    ASSERT_NE(variant, nullptr);
-    ASSERT_FALSE(variant->materials.empty());
     // The base's material has a diffuse texture and a reflection map; the head has no
     // material at all.
-    variant->model(0)->materialIndex = 0;
-    variant->model(1)->materialIndex = -1;
-    ASSERT_NE(variant->materials[0]->createMap(CorvaneModelMaterialMap::diffuse, true), nullptr);
-    ASSERT_NE(variant->materials[0]->createMap(CorvaneModelMaterialMap::reflection, true), nullptr);
+    giveFirstMeshMaps(model, { CorvaneModelMaterialMap::diffuse, CorvaneModelMaterialMap::reflection });
+    ASSERT_FALSE(HasFatalFailure());
     const auto& items = model.meshRenderItems();
     model.setTexturesEnabled(false);
     EXPECT_FALSE(items[0]->state.feature(Feature::TEXTURE));
@@ -694,12 +703,8 @@ TEST_F(ModelTest, GlossFactorsSwitchGlossMultiplyAndAddOnTheDrawnMeshes)
     ready();
     Model model("tower.pmb2");
     // The base's material has a gloss map; the head has no material.
-    auto* variant = dynamic_cast<Pmb2Collection*>(model.getBoundVariant());
-    ASSERT_NE(variant, nullptr);
-    ASSERT_FALSE(variant->materials.empty());
-    variant->model(0)->materialIndex = 0;
-    variant->model(1)->materialIndex = -1;
-    ASSERT_NE(variant->materials[0]->createMap(CorvaneModelMaterialMap::gloss, true), nullptr);
+    giveFirstMeshMaps(model, { CorvaneModelMaterialMap::gloss });
+    ASSERT_FALSE(HasFatalFailure());
     struct Case {
         float factor;
         float add;
