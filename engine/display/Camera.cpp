@@ -1,5 +1,6 @@
 #include "engine/display/Camera.h"
 
+#include "engine/core/AnimationTemplated.h"
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/BoxVolume.h"
 #include "engine/core/Matrix4.h"
@@ -389,8 +390,13 @@ std::array<int, 2> Camera::worldToPixel(float worldX, float worldY, float worldZ
     transformVector4(clip, point, viewProjection_.data());
     if (clip[3] == 0.0f)
         return { -1, -1 };
-    return { static_cast<int>((clip[0] / clip[3] * 0.5f + 0.5f) * viewportWidth_),
-        static_cast<int>((clip[1] / clip[3] * 0.5f + 0.5f) * viewportHeight_) };
+    const float x = (clip[0] / clip[3] * 0.5f + 0.5f) * viewportWidth_;
+    const float y = (clip[1] / clip[3] * 0.5f + 0.5f) * viewportHeight_;
+    // A point far off screen lies beyond the int range: it saturates there. A point without a
+    // usable projection (not a number) gets the same answer as one on the camera plane.
+    if (std::isnan(x) || std::isnan(y))
+        return { -1, -1 };
+    return { saturatingTruncate(x), saturatingTruncate(y) };
 }
 
 bool Camera::isPointInFront(float pointX, float pointY, float pointZ) const

@@ -248,6 +248,9 @@ public:
     virtual void setMaskLockedRecursive(bool locked);
     static DisplayObject* getMaskById(int id);
     std::uint8_t getMaskId() const { return maskId; }
+    // As a mask: whether it hides itself (draws only into the stencil buffer) and its subtree.
+    bool hidesItselfAsMask() const { return maskHidesItself; }
+    bool hidesSubtreeAsMask() const { return maskHidesSubtree; }
     DisplayObject* getMaskedBy() const { return maskedBy; }
     std::int32_t maskedObjectCount() const { return maskedCount; }
 

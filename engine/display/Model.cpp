@@ -231,6 +231,15 @@ std::int32_t Model::getTextureSetCount() const
     return modelData->baseCollection->getTextureSetCount();
 }
 
+std::string Model::toString() const
+{
+    return DisplayObject::toString() + ":" + modelName;
+}
+
+void Model::setImage(const std::string&, float, float) { }
+
+void Model::setImageRegion(float, float, float, float) { }
+
 std::unique_ptr<Model> Model::clone(const std::string& name, bool copyFrame)
 {
     auto copy = std::make_unique<Model>(name);
@@ -242,6 +251,10 @@ std::unique_ptr<Model> Model::clone(const std::string& name, bool copyFrame)
     copy->setReceivesShadows(receivesShadows, false);
     if (!customShaderName.empty())
         copy->setShaderName(customShaderName);
+    // The colour and width go in first, so that a border sprite made for the copy shows them.
+    copy->borderColor = borderColor;
+    copy->borderWidth = borderWidth;
+    copy->setBorderEnabled(getBorder() != nullptr);
     if (copyFrame) {
         copy->gotoFrame(hasSkeleton() ? -1.0f : framePosition);
         copy->syncedToParent = true;
@@ -479,7 +492,8 @@ bool Model::isMeshDrawn(std::int32_t index) const
     if (index < 0 || static_cast<std::size_t>(index) >= meshEntry.size()
         || meshEntry[static_cast<std::size_t>(index)] == nullptr)
         return false;
-    return cullMode != 0 && meshEntry[static_cast<std::size_t>(index)]->culled;
+    // Cull mode 0 is the per-mesh culling that sets the entries' flags.
+    return cullMode == 0 && meshEntry[static_cast<std::size_t>(index)]->culled;
 }
 
 void Model::setDrawFlag(bool value)

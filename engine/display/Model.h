@@ -56,6 +56,12 @@ public:
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
+    // The inherited text, ":" and the model's name.
+    std::string toString() const override;
+    // A model shows its meshes' materials: images and image regions are not taken.
+    void setImage(const std::string& name, float requestedWidth, float requestedHeight) override;
+    void setImageRegion(float rx, float ry, float rw, float rh) override;
+
     // ---- Loading ----
     virtual void loadModel(const std::string& name);
     virtual void unloadModel();
@@ -334,6 +340,8 @@ private:
     bool isEntryOutside(const ModelDrawEntry& entry, const Camera* camera, float farDistance) const;
     bool isEntryOutsideScissor(const ModelDrawEntry& entry, const Camera& camera, bool& decided) const;
     std::array<float, 3> entryCentreLocal(const ModelDrawEntry& entry) const;
+    // The eight corners of the entry's box in world space, in the corner order of view volumes.
+    std::array<Vector3, 8> entryBoxCorners(const ModelDrawEntry& entry) const;
     void queueEntry(ModelDrawEntry& entry);
 
     ModelData* modelData = ModelData::emptyModelData();

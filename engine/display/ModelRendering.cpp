@@ -1,6 +1,8 @@
 // The model's per-frame work: per-mesh culling against the layer camera and queueing of the
 // meshes in view.
+#include "engine/core/BoxVolume.h"
 #include "engine/core/Matrix4.h"
+#include "engine/core/ViewRecord.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
 #include "engine/display/Model.h"
@@ -20,6 +22,38 @@ constexpr std::uint8_t cullHidesSubtree = 1;
 bool spansOverlap(float a0, float a1, float b0, float b1)
 {
     return a0 <= b1 && b0 <= a1;
+}
+
+// The view volume bounded by the pixel rectangle `rect` (x, y, width, height; y up from the
+// bottom, as the camera's pixel positions): its corners at the far distance (0 to 3), then at
+// the near distance (4 to 7), in the corner order of view volumes.
+void scissorVolume(const Camera& camera, const std::array<std::int16_t, 4>& rect, std::array<Vector3, 8>& out)
+{
+    const std::array<Vector3, 3> axes = const_cast<Camera&>(camera).getAxes();
+    const Vector3& forward = axes[0];
+    const Vector3& up = axes[1];
+    const Vector3& right = axes[2];
+    const Vector3 eye = camera.getPosition();
+    const std::array<float, 16>& projection = camera.getProjectionMatrix();
+    const float width = camera.getViewportWidth();
+    const float height = camera.getViewportHeight();
+    const float spreadX = projection[0] != 0.0f ? 1.0f / projection[0] : 0.0f;
+    const float spreadY = projection[5] != 0.0f ? 1.0f / projection[5] : 0.0f;
+    const float xs[2] = { static_cast<float>(rect[0]), static_cast<float>(rect[0] + rect[2]) };
+    const float ys[2] = { static_cast<float>(rect[1]), static_cast<float>(rect[1] + rect[3]) };
+    const float distances[2] = { camera.getFarDistance(), camera.getNearDistance() };
+    for (std::size_t plane = 0; plane < 2; ++plane) {
+        const float d = distances[plane];
+        for (std::size_t i = 0; i < 4; ++i) {
+            const float ndcX = width > 0.0f ? xs[(i >> 1) & 1u] / width * 2.0f - 1.0f : 0.0f;
+            const float ndcY = height > 0.0f ? ys[i & 1u] / height * 2.0f - 1.0f : 0.0f;
+            const float along = ndcX * spreadX * d;
+            const float upward = ndcY * spreadY * d;
+            out[plane * 4 + i] = { eye.x + forward.x * d + right.x * along + up.x * upward,
+                eye.y + forward.y * d + right.y * along + up.y * upward,
+                eye.z + forward.z * d + right.z * along + up.z * upward };
+        }
+    }
 }
 
 } // namespace
@@ -42,6 +76,24 @@ std::array<float, 3> Model::entryCentreLocal(const ModelDrawEntry& entry) const
     return { entry.sphereCentre[0] * axisFactors.x * contentScale - contentOffsetValue,
         entry.sphereCentre[1] * axisFactors.y * contentScale - contentOffsetValue,
         entry.sphereCentre[2] * axisFactors.z * contentScale - contentOffsetValue };
+}
+
+std::array<Vector3, 8> Model::entryBoxCorners(const ModelDrawEntry& entry) const
+{
+    // The box sits where the mesh's vertices are drawn: scaled by the content scale and
+    // moved by the content offset, then through the world transform.
+    std::array<Vector3, 8> corners {};
+    const std::array<float, 3> factors { axisFactors.x * contentScale, axisFactors.y * contentScale,
+        axisFactors.z * contentScale };
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const float x = (i & 2u) != 0 ? entry.boxMaximum[0] : entry.boxMinimum[0];
+        const float y = (i & 1u) != 0 ? entry.boxMaximum[1] : entry.boxMinimum[1];
+        const float z = (i & 4u) != 0 ? entry.boxMaximum[2] : entry.boxMinimum[2];
+        corners[i] = { x * factors[0] - contentOffsetValue, y * factors[1] - contentOffsetValue,
+            z * factors[2] - contentOffsetValue };
+    }
+    transformPoints(corners.data(), corners.data(), world.data(), corners.size());
+    return corners;
 }
 
 // The scissor-rectangle test: the projected sphere against the item's rectangle. A centre at
@@ -71,7 +123,16 @@ bool Model::isEntryOutsideScissor(const ModelDrawEntry& entry, const Camera& cam
     const auto py = static_cast<float>(pixel[1]);
     const bool overlaps = spansOverlap(px - rx, px + rx, rect[0], static_cast<float>(rect[0] + rect[2]))
         && spansOverlap(py - ry, py + ry, rect[1], static_cast<float>(rect[1] + rect[3]));
-    return !overlaps;
+    if (!overlaps)
+        return true;
+    // The sphere reaches the rectangle: the box is tested against the part of the view that
+    // the rectangle bounds.
+    std::array<Vector3, 8> volume {};
+    scissorVolume(camera, rect, volume);
+    std::array<Vector3, 6> normals {};
+    computeVolumeNormals(volume.data(), normals.data());
+    const std::array<Vector3, 8> corners = entryBoxCorners(entry);
+    return isSeparatedByFaces(volume.data(), normals.data(), corners.data());
 }
 
 bool Model::isEntryOutside(const ModelDrawEntry& entry, const Camera* camera, float farDistance) const
@@ -85,8 +146,13 @@ bool Model::isEntryOutside(const ModelDrawEntry& entry, const Camera* camera, fl
             return outside;
     }
     const std::array<float, 3> local = entryCentreLocal(entry);
-    return camera->isSphereOutside(
-        world.data(), local[0], local[1], local[2], entry.sphereRadius * contentScale * combinedScale, farDistance);
+    if (camera->isSphereOutside(
+            world.data(), local[0], local[1], local[2], entry.sphereRadius * contentScale * combinedScale, farDistance))
+        return true;
+    // A sphere in view is followed by the tighter test of the box against the view volume.
+    const ViewRecord& volume = camera->getWorldVolume();
+    const std::array<Vector3, 8> corners = entryBoxCorners(entry);
+    return isSeparatedByFaces(volume.corners, volume.normals, corners.data());
 }
 
 void Model::queueEntry(ModelDrawEntry& entry)
@@ -99,7 +165,17 @@ void Model::queueEntry(ModelDrawEntry& entry)
 int Model::prepareRender()
 {
     updateWorldTransform();
-    if ((flags & ObjectFlag::drawable) == 0 || drawEntries.empty())
+    // A mask that hides itself draws only into the stencil buffer (renderImmediate): it is
+    // neither culled nor queued here, and one that hides its subtree too skips it, though
+    // the subtree's transforms still follow.
+    const bool maskHidingItself = getMaskId() != 0 && hidesItselfAsMask();
+    if (maskHidingItself && hidesSubtreeAsMask()) {
+        const DisplayObject* end = lastInChain->chainNext;
+        for (DisplayObject* member = chainNext; member != nullptr && member != end; member = member->chainNext)
+            member->updateWorldTransform();
+        return 0;
+    }
+    if ((flags & ObjectFlag::drawable) == 0 || drawEntries.empty() || maskHidingItself)
         return 1;
     ensureWorldBuffer();
     // Skinned meshes and their shadow casters draw through the bone block: its palette is

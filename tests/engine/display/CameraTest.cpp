@@ -6,6 +6,7 @@
 #include "engine/graphics/ScreenMetrics.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -107,6 +108,35 @@ TEST_F(CameraTest, APointOnTheCameraPlaneMapsToMinusOne)
     const std::array<float, 2> screen = camera.worldToScreen(eye.x + 10.0f, eye.y, eye.z, false);
     EXPECT_FLOAT_EQ(screen[0], -1.0f);
     EXPECT_FLOAT_EQ(screen[1], -1.0f);
+}
+
+TEST_F(CameraTest, PixelsOfPointsFarOffScreenSaturateAndUnprojectablePointsGiveMinusOne)
+{
+    Camera camera(nullptr);
+    camera.setViewportSize(480.0f, 320.0f, 0.0f, 0.0f);
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = 1.0e30f;
+    struct Case {
+        float x, y, z;
+        std::array<int, 2> pixel;
+    };
+    const Case cases[] = {
+        { 240.0f, 160.0f, 0.0f, { 240, 160 } },
+        { huge, 160.0f, 0.0f, { most, 160 } },
+        { -huge, 160.0f, 0.0f, { least, 160 } },
+        { 240.0f, huge, 0.0f, { 240, most } },
+        { 240.0f, -huge, 0.0f, { 240, least } },
+        { nan, 160.0f, 0.0f, { -1, -1 } },
+        { 240.0f, 160.0f, nan, { -1, -1 } },
+        { std::numeric_limits<float>::infinity(), 160.0f, 0.0f, { -1, -1 } },
+    };
+    for (const Case& c : cases) {
+        const std::array<int, 2> pixel = camera.worldToPixel(c.x, c.y, c.z);
+        EXPECT_EQ(pixel[0], c.pixel[0]) << c.x << " " << c.y << " " << c.z;
+        EXPECT_EQ(pixel[1], c.pixel[1]) << c.x << " " << c.y << " " << c.z;
+    }
 }
 
 TEST_F(CameraTest, RaysThroughScreenPointsHitTheWorldPointsThatProjectThere)

@@ -1,6 +1,6 @@
 // The binding steps that read the graphics front: the environment map of reflecting meshes
 // and its changes, the lighting level, and the object's scissor reaching the mesh items.
-#include "ModelGlTestFixture.h"
+#include "ModelPictureTest.h"
 #include "engine/display/Layer3D.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
@@ -23,15 +23,13 @@ void countEnvironmentEvent(Event*)
 
 // "pair.pmb2" and "other.pmb2" (meshes "near" and "far" each) and two small sky textures in
 // the bundle; a 3D layer of the screen's size whose camera looks at the origin from above.
-class ModelMaterialsGl : public ModelGlTest, public ModelFiles {
+class ModelMaterialsGl : public ModelPictureTest {
 protected:
     void SetUp() override
     {
-        ModelGlTest::SetUp();
+        ModelPictureTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        graphics = getGraphics();
-        ASSERT_NE(graphics, nullptr);
         // The low lighting choice of the test machine turns reflection and normal maps off.
         noReflections = graphics->noReflectionMaps;
         noNormalMaps = graphics->noNormalMaps;
@@ -63,8 +61,7 @@ protected:
             graphics->noReflectionMaps = noReflections;
             graphics->noNormalMaps = noNormalMaps;
         }
-        layer.reset();
-        ModelGlTest::TearDown();
+        ModelPictureTest::TearDown();
     }
 
     Model* makeModel(const char* file = "pair.pmb2")
@@ -94,10 +91,8 @@ protected:
         return data != nullptr ? data->texture : nullptr;
     }
 
-    IGraphics* graphics = nullptr;
     bool noReflections = false;
     bool noNormalMaps = false;
-    std::unique_ptr<Layer3D> layer;
 };
 
 TEST_P(ModelMaterialsGl, AReflectingMeshShowsTheEnvironmentMapAndFollowsEveryChangeOfIt)

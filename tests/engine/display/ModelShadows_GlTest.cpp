@@ -1,6 +1,6 @@
 // A model's part in both shadow techniques: what it submits for meshes in and out of view,
 // blended and alpha-tested items, receivers, and static casters.
-#include "ModelGlTestFixture.h"
+#include "ModelPictureTest.h"
 #include "engine/display/Layer3D.h"
 #include "engine/display/Light.h"
 #include "engine/graphics/CvShader.h"
@@ -21,15 +21,13 @@ namespace {
 
 // The graphics object with its shadow passes, a layer whose camera looks down -z from z = 50,
 // and "pair.pmb2" with a mesh "near" in view and a mesh "far" 10^6 units off.
-class ModelShadowsGl : public ModelGlTest, public ModelFiles {
+class ModelShadowsGl : public ModelPictureTest {
 protected:
     void SetUp() override
     {
-        ModelGlTest::SetUp();
+        ModelPictureTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        graphics = getGraphics();
-        ASSERT_NE(graphics, nullptr);
         pass = graphics->volumetricShadowsPass();
         ASSERT_NE(pass, nullptr);
         install("pair.pmb2", { "near", "far" }, { 1 });
@@ -37,6 +35,7 @@ protected:
         ready();
         layer = std::make_unique<Layer3D>();
         layer->getCamera()->setPosition(0, 0, 50);
+        layer->getCamera()->update();
     }
     void TearDown() override
     {
@@ -45,7 +44,7 @@ protected:
         layer.reset();
         if (pass != nullptr)
             clearPass();
-        ModelGlTest::TearDown();
+        ModelPictureTest::TearDown();
     }
     // A model of the pair in the layer, casting and receiving, in the given shadow mode.
     // The pair's meshes with their positions stored once: a model that is not animated.
@@ -97,9 +96,7 @@ protected:
         ASSERT_EQ(Light::findMainLight(), light.get());
     }
 
-    IGraphics* graphics = nullptr;
     RenderPassVolumetricShadows* pass = nullptr;
-    std::unique_ptr<Layer3D> layer;
     Model* model = nullptr;
     std::unique_ptr<Light> light;
 };

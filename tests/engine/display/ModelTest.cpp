@@ -6,6 +6,7 @@
 #include "engine/display/Camera.h"
 #include "engine/display/Layer3D.h"
 #include "engine/display/Light.h"
+#include "engine/graphics/GeometryCache.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/Pmb2Collection.h"
 #include "engine/graphics/RenderItem.h"
@@ -16,12 +17,26 @@
 #include "tools/ModelGenerator.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+// Gives the material of the model's first mesh the maps; the second mesh loses its material.
+void giveFirstMeshMaps(Model& model, std::initializer_list<int> maps)
+{
+    auto* variant = dynamic_cast<Pmb2Collection*>(model.getBoundVariant());
+    ASSERT_NE(variant, nullptr);
+    ASSERT_FALSE(variant->materials.empty());
+    ASSERT_GE(variant->modelCount(), 2u);
+    variant->model(0)->materialIndex = 0;
+    variant->model(1)->materialIndex = -1;
+    for (int map : maps)
+        ASSERT_NE(variant->materials[0]->createMap(map, true), nullptr);
+}
 
 TEST_F(ModelTest, AModelIsKindThirteenAndBindsItsBaseMeshes)
 {
@@ -157,6 +172,23 @@ TEST_F(ModelTest, AnUnknownNameLeavesTheModelEmptyAndItsSizeAsItWas)
     EXPECT_FALSE(model.hasMesh("body"));
 }
 
+TEST_F(ModelTest, AModelNamesItsModelAndIgnoresImages)
+{
+    install("tower.pmb2", { "base" });
+    ready();
+    Model model("tower.pmb2");
+    const std::string text = model.toString();
+    const std::string suffix = ":tower.pmb2";
+    ASSERT_GE(text.size(), suffix.size());
+    EXPECT_EQ(text.substr(text.size() - suffix.size()), suffix) << text;
+    const std::array<float, 2> imageSize = model.imageSize;
+    const float width = model.width;
+    model.setImage("", 40.0f, 30.0f);
+    model.setImageRegion(0.0f, 0.0f, 8.0f, 8.0f);
+    EXPECT_EQ(model.imageSize, imageSize);
+    EXPECT_FLOAT_EQ(model.width, width);
+}
+
 TEST_F(ModelTest, LoadingTheCurrentNameAgainTakesNoSecondUse)
 {
     install("tower.pmb2", { "base" });
@@ -254,9 +286,51 @@ TEST_F(ModelTest, AUnitScaleOfZeroKeepsTheContentScaleAtOne)
     install("tower.pmb2", { "base" });
     ready();
     Model model("tower.pmb2");
+    testing::internal::CaptureStdout();
     model.setModelScaleFactor(0.0f);
+    const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_FLOAT_EQ(model.contentScale, 1.0f);
     EXPECT_FLOAT_EQ(model.inverseContentScale, 1.0f);
+    EXPECT_NE(log.find("Model::applyContentScale - "), std::string::npos) << log;
+}
+
+TEST_F(ModelTest, MeshItemsTakeTwoIndexSlotsOnlyAboveEightHundredMegabytes)
+{
+    install("tower.pmb2", { "base", "head" });
+    ready();
+    for (const auto& [megabytes, slots] : { std::pair { 800, 1 }, std::pair { 801, 2 }, std::pair { 512, 1 } }) {
+        Model::deviceMemoryMegabytes() = megabytes;
+        Model model("tower.pmb2");
+        ASSERT_EQ(model.meshRenderItems().size(), 2u);
+        for (const auto& item : model.meshRenderItems()) {
+            ASSERT_NE(item->cache.get(), nullptr);
+            EXPECT_EQ(item->cache.get()->ringSize(), slots) << megabytes;
+        }
+    }
+}
+
+TEST_F(ModelTest, TextureAndReflectionSwitchesFollowWhatEachMaterialHas)
+{
+    install("tower.pmb2", { "base", "head" });
+    ready();
+    Model model("tower.pmb2");
+    // The base's material has a diffuse texture and a reflection map; the head has no
+    // material at all.
+    giveFirstMeshMaps(model, { CorvaneModelMaterialMap::diffuse, CorvaneModelMaterialMap::reflection });
+    ASSERT_FALSE(HasFatalFailure());
+    const auto& items = model.meshRenderItems();
+    model.setTexturesEnabled(false);
+    EXPECT_FALSE(items[0]->state.feature(Feature::TEXTURE));
+    EXPECT_FALSE(items[1]->state.feature(Feature::TEXTURE));
+    model.setTexturesEnabled(true);
+    EXPECT_TRUE(items[0]->state.feature(Feature::TEXTURE));
+    EXPECT_FALSE(items[1]->state.feature(Feature::TEXTURE));
+    model.setReflectionsDisabled(true);
+    EXPECT_TRUE(model.areReflectionsDisabled());
+    EXPECT_FALSE(items[0]->state.feature(Feature::REFLECTION_MAP));
+    model.setReflectionsDisabled(false);
+    EXPECT_TRUE(items[0]->state.feature(Feature::REFLECTION_MAP));
+    EXPECT_FALSE(items[1]->state.feature(Feature::REFLECTION_MAP));
 }
 
 TEST_F(ModelTest, NonUniformScaleIsSetWhenAnAxisRatioLeavesTheBand)
@@ -399,9 +473,15 @@ TEST_F(ModelAnimationTest, AClonedModelTakesTheSettingsAndOptionallyTheFrame)
     model->layerTracked = false;
     model->setCastsShadows(true, false);
     model->setShaderName("flat");
+    model->lightExclusionMask = 0x5A;
+    model->setBorder(0x102030, 1.0f, 3.0f);
     model->playNamedAnimation("walk", 0.5f);
     for (const bool copyFrame : { true, false }) {
         std::unique_ptr<Model> copy = model->clone(model->getName(), copyFrame);
+        EXPECT_EQ(copy->lightExclusionMask, 0x5Au);
+        EXPECT_NE(copy->getBorder(), nullptr);
+        EXPECT_EQ(copy->borderColor, (std::array<std::uint8_t, 3> { 0x10, 0x20, 0x30 }));
+        EXPECT_FLOAT_EQ(copy->borderWidth, 3.0f);
         EXPECT_EQ(copy->getName(), "walker.pmb2");
         EXPECT_TRUE(copy->areReflectionsDisabled());
         EXPECT_FALSE(copy->layerTracked);
@@ -425,7 +505,11 @@ TEST_F(ModelAnimationTest, TheMatrixOfAnUnknownNodeIsTheIdentity)
 // A layer whose camera looks down -z from z = 50 at the origin.
 struct CullScene {
     Layer3D layer;
-    CullScene() { layer.getCamera()->setPosition(0, 0, 50); }
+    CullScene()
+    {
+        layer.getCamera()->setPosition(0, 0, 50);
+        layer.getCamera()->update();
+    }
 };
 
 TEST_F(ModelTest, OnlyTheMeshesInViewAreQueued)
@@ -441,6 +525,31 @@ TEST_F(ModelTest, OnlyTheMeshesInViewAreQueued)
     EXPECT_FALSE(model->getDrawEntries()[0].culled);
     EXPECT_TRUE(model->getDrawEntries()[1].culled);
     EXPECT_FALSE(model->culled);
+    // The per-mesh answer reads the entries' flags of this frame.
+    EXPECT_FALSE(model->isMeshDrawn(0));
+    EXPECT_TRUE(model->isMeshDrawn(1));
+    EXPECT_FALSE(model->isMeshDrawn(2));
+    EXPECT_FALSE(model->isMeshDrawn(-1));
+}
+
+TEST_F(ModelTest, AMeshWhoseSphereIsInViewButWhoseBoxIsNotIsCulled)
+{
+    install("pair.pmb2", { "near", "boxed" });
+    ready();
+    CullScene scene;
+    auto* model = new Model("pair.pmb2");
+    scene.layer.addChild(model);
+    model->setModelScaleFactor(100.0f);
+    CorvaneModel* boxed = model->getBoundVariant()->model(1);
+    for (std::array<float, 3>& corner : boxed->boundsMins)
+        corner[0] += 1.0e6f;
+    for (std::array<float, 3>& corner : boxed->boundsMaxs)
+        corner[0] += 1.0e6f;
+    model->applyFrame(0.0f, 0.0f);
+    EXPECT_EQ(model->prepareRender(), 1);
+    ASSERT_EQ(model->getDrawEntries().size(), 2u);
+    EXPECT_FALSE(model->getDrawEntries()[0].culled);
+    EXPECT_TRUE(model->getDrawEntries()[1].culled);
 }
 
 TEST_F(ModelTest, AWhollyCulledModelSkipsItsSubtreeOnlyWhenCullFlagsBitZeroIsSet)
@@ -456,6 +565,33 @@ TEST_F(ModelTest, AWhollyCulledModelSkipsItsSubtreeOnlyWhenCullFlagsBitZeroIsSet
         EXPECT_EQ(model->prepareRender(), cullFlags == 1 ? 0 : 1);
         EXPECT_TRUE(model->culled);
         EXPECT_TRUE(model->isMeshDrawn(0));
+    }
+}
+
+TEST_F(ModelTest, AMaskThatHidesItselfIsNeitherCulledNorQueuedAndHidesItsSubtreeWhenAsked)
+{
+    install("pair.pmb2", { "near" });
+    install("gone.pmb2", { "a" }, { 0 });
+    ready();
+    CullScene scene;
+    auto* inView = new Model("pair.pmb2");
+    auto* outOfView = new Model("gone.pmb2");
+    for (Model* model : { inView, outOfView }) {
+        scene.layer.addChild(model);
+        model->setModelScaleFactor(100.0f);
+        model->cullFlags = 1;
+    }
+    // Not masks: the mesh in view is queued, the one out of view culls the subtree.
+    EXPECT_EQ(inView->prepareRender(), 1);
+    EXPECT_EQ(outOfView->prepareRender(), 0);
+    // A mask hiding itself only draws into the stencil buffer: nothing is culled or queued.
+    for (Model* model : { inView, outOfView }) {
+        model->setIsMask(true, true, false);
+        model->culled = false;
+        EXPECT_EQ(model->prepareRender(), 1);
+        EXPECT_FALSE(model->culled);
+        model->setIsMask(true, true, true);
+        EXPECT_EQ(model->prepareRender(), 0);
     }
 }
 
@@ -483,6 +619,47 @@ TEST_F(ModelTest, AScissorCullWithTheCentreBehindTheCameraFallsBackToTheViewVolu
     model->updateWorldTransform();
     model->prepareRender();
     EXPECT_FALSE(model->getDrawEntries()[0].culled);
+}
+
+TEST_F(ModelTest, UnderAScissorRectangleTheBoxIsTestedOnceTheSphereReachesTheRectangle)
+{
+    install("pair.pmb2", { "near", "boxed" });
+    ready();
+    CullScene scene;
+    auto* model = new Model("pair.pmb2");
+    scene.layer.addChild(model);
+    model->setModelScaleFactor(100.0f);
+    model->flags |= ObjectFlag::scissorTest;
+    // The second mesh keeps its sphere about the middle of the screen but its box lies far off.
+    CorvaneModel* boxed = model->getBoundVariant()->model(1);
+    for (std::array<float, 3>& corner : boxed->boundsMins)
+        corner[0] += 1.0e6f;
+    for (std::array<float, 3>& corner : boxed->boundsMaxs)
+        corner[0] += 1.0e6f;
+    model->applyFrame(0.0f, 0.0f);
+    const Camera& camera = *scene.layer.getCamera();
+    const std::array<int, 2> middle = camera.worldToPixel(0.0f, 0.0f, 0.0f);
+    const auto width = static_cast<std::int16_t>(camera.getViewportWidth());
+    const auto height = static_cast<std::int16_t>(camera.getViewportHeight());
+    ASSERT_GT(width, 40);
+    ASSERT_GT(height, 40);
+    struct Case {
+        std::array<std::int16_t, 4> rect;
+        bool nearCulled;
+    };
+    const Case cases[] = {
+        { { 0, 0, width, height }, false },
+        { { static_cast<std::int16_t>(middle[0] - 8), static_cast<std::int16_t>(middle[1] - 8), 16, 16 }, false },
+        { { 0, 0, 8, 8 }, true },
+    };
+    for (const Case& c : cases) {
+        for (const auto& item : model->meshRenderItems())
+            item->state.scissor = c.rect;
+        model->prepareRender();
+        ASSERT_EQ(model->getDrawEntries().size(), 2u);
+        EXPECT_EQ(model->getDrawEntries()[0].culled, c.nearCulled) << c.rect[0] << " " << c.rect[1];
+        EXPECT_TRUE(model->getDrawEntries()[1].culled) << c.rect[0] << " " << c.rect[1];
+    }
 }
 
 TEST_F(ModelTest, MeshesReceiveShadowsUnlessTheirSettingsOrTheModeSayOtherwise)
@@ -525,6 +702,9 @@ TEST_F(ModelTest, GlossFactorsSwitchGlossMultiplyAndAddOnTheDrawnMeshes)
     install("tower.pmb2", { "base", "head" });
     ready();
     Model model("tower.pmb2");
+    // The base's material has a gloss map; the head has no material.
+    giveFirstMeshMaps(model, { CorvaneModelMaterialMap::gloss });
+    ASSERT_FALSE(HasFatalFailure());
     struct Case {
         float factor;
         float add;
@@ -540,12 +720,14 @@ TEST_F(ModelTest, GlossFactorsSwitchGlossMultiplyAndAddOnTheDrawnMeshes)
     };
     for (const Case& c : cases) {
         model.setGlossFactors(c.factor, c.add);
-        for (const auto& item : model.meshRenderItems()) {
+        const auto& items = model.meshRenderItems();
+        for (const auto& item : items) {
             EXPECT_EQ(item->state.feature(Feature::GLOSS_MULTIPLY), c.multiply) << c.factor;
             EXPECT_EQ(item->state.feature(Feature::GLOSS_ADD), c.adds) << c.factor;
-            // The material has no gloss map.
-            EXPECT_FALSE(item->state.feature(Feature::GLOSS_MAP));
         }
+        // The gloss map stays where the material has one, unless the factor turns gloss off.
+        EXPECT_EQ(items[0]->state.feature(Feature::GLOSS_MAP), std::fabs(c.factor) >= 0.01f) << c.factor;
+        EXPECT_FALSE(items[1]->state.feature(Feature::GLOSS_MAP)) << c.factor;
     }
 }
 

@@ -1,20 +1,12 @@
 // Models drawn on llvmpipe through the graphics object's whole frame: a block model under a
 // directional light and a skinned model posed by its bones, on a 3D layer, compared with
 // golden images.
-#include "ModelGlTestFixture.h"
-#include "engine/display/Box.h"
-#include "engine/display/Layer3D.h"
-#include "engine/display/Light.h"
-#include "engine/graphics/IGraphics.h"
-#include "engine/graphics/LightTable.h"
+#include "ModelPictureTest.h"
 #include "engine/graphics/RenderItem.h"
-#include "engine/graphics/RenderPass.h"
+#include "engine/display/Box.h"
 #include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/RenderState.h"
-#include "tests/engine/graphics/gl/GlTestSupport.h"
-#include "tests/engine/graphics/gl/GoldenImage.h"
 #include "tools/AtlasGenerator.h"
-#include "tools/ModelGenerator.h"
 
 #include <memory>
 #include <vector>
@@ -79,84 +71,19 @@ void writeSlidingSquare(TempFolder& folder)
         "<?xml?>\n<materialSets><materials><name>m</name></materials></materialSets>");
 }
 
-std::int32_t frameNumber = 0;
-std::int32_t currentFrameNumber()
-{
-    return frameNumber;
-}
-
-class ModelGl : public ModelGlTest {
+class ModelGl : public ModelPictureTest {
 protected:
-    static constexpr int size = 64;
-
     void SetUp() override
     {
-        ModelGlTest::SetUp();
+        ModelPictureTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        graphics_ = getGraphics();
-        ASSERT_NE(graphics_, nullptr);
-        for (const char* text : { litModelText, armModelText, whiteModelText, tiledModelText }) {
-            ModelDescription description;
-            std::string error;
-            ASSERT_TRUE(ModelGenerator::parse(text, description, error)) << error;
-            ASSERT_TRUE(ModelGenerator::write(description, folder_.path()));
-        }
-        writeSlidingSquare(folder_);
-        ASSERT_TRUE(AtlasGenerator::writeBlockAtlas(folder_.path()));
+        writeSlidingSquare(folder);
+        ASSERT_TRUE(AtlasGenerator::writeBlockAtlas(folder.path()));
         ASSERT_FALSE(HasFatalFailure());
-        setBundlePath(folder_.path());
-        frameNumber = 0;
-        displayHooks().frameCounter = &currentFrameNumber;
-        layer_ = std::make_unique<Layer3D>();
-        layer_->submitRenderQueues(graphics_->mainRenderPass());
-        layer_->setSize(static_cast<float>(screenWidth), static_cast<float>(screenHeight));
-        Camera* camera = layer_->getCamera();
-        camera->setNearDistance(1.0f);
-        camera->setFarDistance(50.0f);
-        camera->setPosition(0.0f, -6.0f, 4.0f);
-        camera->setDirection(0.0f, 6.0f, -3.2f);
-        auto* sun = new Light(LightKind::directional);
-        layer_->addLight(sun);
-        sun->setColor(255, 240, 220);
-        sun->dirX = -0.4f, sun->dirY = 0.6f, sun->dirZ = -0.7f;
-        sun->on = true;
-        sun->updateFrame();
-    }
-    void TearDown() override
-    {
-        if (graphics_ != nullptr) {
-            clearAllRenderQueues();
-            if (layer_ != nullptr)
-                layer_->removeRenderQueuesFromPasses();
-            layer_.reset();
-            graphics_->flushReleases();
-        }
-        displayHooks().frameCounter = nullptr;
-        resetSkeletalAnimationsForTests();
-        ModelGlTest::TearDown();
-    }
-
-    // One frame as the application draws it: the layer, its camera in the frame's list, the
-    // graphics object's frame, then the screen read back.
-    std::vector<std::uint8_t> frame()
-    {
-        Object3D::processInvalidationLists();
-        layer_->renderLayer();
-        layer_->getCamera()->addToCameraList();
-        graphics_->finalRender();
-        graphics_->flushReleases();
-        std::vector<std::uint8_t> out = readPixels(screenWidth, screenHeight);
-        clearAllRenderQueues();
-        layer_->releaseRenderQueues();
-        Camera::clearCameraList();
-        graphics_->endFrame();
-        return out;
-    }
-
-    void expectGolden(const std::string& name, const std::vector<std::uint8_t>& out)
-    {
-        expectMatchesGolden(es3() ? name : name + "_es2", screenWidth, screenHeight, out, 3, 8);
+        writeModels({ litModelText, armModelText, whiteModelText, tiledModelText });
+        ASSERT_FALSE(HasFatalFailure());
+        makeLayer({ 0.0f, -6.0f, 4.0f }, { 0.0f, 6.0f, -3.2f }, { -0.4f, 0.6f, -0.7f });
     }
 
     // The first and last columns the model covers on row y, or (-1, -1).
@@ -189,16 +116,12 @@ protected:
         }
         return count;
     }
-
-    IGraphics* graphics_ = nullptr;
-    TempFolder folder_;
-    std::unique_ptr<Layer3D> layer_;
 };
 
 TEST_P(ModelGl, ABlockModelIsLitByTheLayersDirectionalLight)
 {
     auto* model = new Model("lit_block.pmb2");
-    layer_->addChild(model);
+    layer->addChild(model);
     ASSERT_NE(model->getBoundVariant(), nullptr);
     const std::vector<std::uint8_t> out = frame();
     expectGolden("model_lit_block", out);
@@ -216,13 +139,13 @@ TEST_P(ModelGl, ASkinnedModelDrawsItsArmWhereTheBonesPoseIt)
     registerAnimationText(armAnimText, "arm_block");
     ASSERT_FALSE(HasFatalFailure());
     auto* model = new Model("arm_block.pmb2");
-    layer_->addChild(model);
+    layer->addChild(model);
     ASSERT_TRUE(model->hasSkeleton());
     model->playNamedAnimation("rest", 0.0f);
     const std::vector<std::uint8_t> rest = frame();
     model->playNamedAnimation("raised", 0.0f);
     model->advanceAnimation(false, 0.5f);
-    frameNumber = 1;
+    frameNumber() = 1;
     const std::vector<std::uint8_t> raised = frame();
     expectGolden("model_skinned_arm", raised);
     // Upright, the arm stands on the trunk's top; raised, it reaches out to the left of the
@@ -240,12 +163,12 @@ TEST_P(ModelGl, ASkinnedModelDrawsItsArmWhereTheBonesPoseIt)
 TEST_P(ModelGl, AKeyframedModelBetweenTwoStoredFramesDrawsTheShapeBetweenThem)
 {
     auto* model = new Model("slide.pmb2");
-    layer_->addChild(model);
+    layer->addChild(model);
     ASSERT_NE(model->getBoundVariant(), nullptr);
     std::vector<std::vector<std::uint8_t>> pictures;
     for (float frame : { 0.0f, 2.0f, 1.0f }) {
         model->gotoFrame(frame);
-        ++frameNumber;
+        ++frameNumber();
         pictures.push_back(this->frame());
     }
     expectGolden("model_keyframed_halfway", pictures[2]);
@@ -272,11 +195,11 @@ TEST_P(ModelGl, ABlockTexturedFromTheAtlasIsLitLikeTheSameBlockColoured)
     for (const char* name : { "white_block.pmb2", "tiled_block.pmb2" }) {
         // Taken back from the layer after its frame.
         auto model = std::make_unique<Model>(name);
-        layer_->addChild(model.get());
+        layer->addChild(model.get());
         const bool bound = model->getBoundVariant() != nullptr;
         if (bound)
             frames.push_back(frame());
-        layer_->removeChild(model.get());
+        layer->removeChild(model.get());
         ASSERT_TRUE(bound) << name;
     }
     // The head's top, its front and the plinth: the white tile changes nothing the light does
@@ -293,15 +216,15 @@ TEST_P(ModelGl, ABlockTexturedFromTheAtlasIsLitLikeTheSameBlockColoured)
 TEST_P(ModelGl, TheExtraPassQueuesOneObscuredItemPerMeshInViewWhileItIsOn)
 {
     auto* model = new Model("lit_block.pmb2");
-    layer_->addChild(model);
+    layer->addChild(model);
     ASSERT_NE(model->getBoundVariant(), nullptr);
-    RenderQueue* obscured = layer_->bucket(Layer3D::Bucket::opaqueObscured);
+    RenderQueue* obscured = layer->bucket(Layer3D::Bucket::opaqueObscured);
     const auto queuedObscured = [&] {
         Object3D::processInvalidationLists();
-        layer_->renderLayer();
+        layer->renderLayer();
         const bool filled = !obscured->empty();
         clearAllRenderQueues();
-        layer_->releaseRenderQueues();
+        layer->releaseRenderQueues();
         return filled;
     };
     EXPECT_FALSE(queuedObscured()) << "no extra pass, nothing obscured";
@@ -333,14 +256,14 @@ TEST_P(ModelGl, TheExtraPassQueuesOneObscuredItemPerMeshInViewWhileItIsOn)
 TEST_P(ModelGl, TheExtraPassFillsTheModelsHiddenPartWithItsValue)
 {
     auto* model = new Model("lit_block.pmb2");
-    layer_->addChild(model);
+    layer->addChild(model);
     ASSERT_NE(model->getBoundVariant(), nullptr);
     // A grey wall before the model's left half, drawn first as walls and the ground are.
     auto* wall = new Box("", Box::halvesLayout, false, 3.0f, 0.2f, 2.0f, 1, 1, 1);
     wall->setPosition(-3.0f, -2.0f, 0.0f);
     wall->setColor(0x808080, 1.0f);
     wall->setRenderVariantFlag(false);
-    layer_->addChild(wall);
+    layer->addChild(wall);
     const std::vector<std::uint8_t> plain = frame();
     model->enableExtraPass(static_cast<std::int32_t>(0xFF2020FF), false);
     const std::vector<std::uint8_t> marked = frame();

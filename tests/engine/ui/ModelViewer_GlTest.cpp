@@ -62,7 +62,7 @@ TEST_P(ModelViewerGl, AGeneratedBlockModelStandsTurnedOverItsShadow)
     viewer->shadowImage = shadowName;
     viewer->shadowSize = 3.0f;
     viewer->shadowAlpha = 1.0f;
-    layer_->addChild(viewer);
+    layer->addChild(viewer);
     auto* model = new Model("viewer_block.pmb2");
     viewer->setModel(model);
     viewer->setRotation(30.0f, 10.0f, 0.0f);
