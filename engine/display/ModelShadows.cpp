@@ -122,8 +122,13 @@ void Model::updateShadowVolumeData(bool force, const IGraphics* graphics)
         for (std::size_t view = 1; view < maxShadowViews; ++view)
             shadowMapCasters[view].clear();
         resizeItemList(shadowMapCasters[0], meshes);
-        for (std::size_t i = 0; i < meshes; ++i)
+        for (std::size_t i = 0; i < meshes; ++i) {
             setupAuxItem(*shadowMapCasters[0][i], i, depthProgram);
+            // The receiver lays the mesh's stored positions into the volume pass, the same
+            // positions the caster records extrude, so a skinned model's own volume starts on
+            // the surface it lays down and never darkens its sides facing the light.
+            shadowMapCasters[0][i]->state.setBonesEnabled(false);
+        }
     }
 }
 

@@ -4,10 +4,14 @@
 #include "ModelPictureTest.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/display/Box.h"
+#include "engine/display/SceneLights.h"
+#include "engine/graphics/MainLight.h"
+#include "engine/graphics/RenderPassVolumetricShadows.h"
 #include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/RenderState.h"
 #include "tools/AtlasGenerator.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -85,6 +89,13 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         makeLayer({ 0.0f, -6.0f, 4.0f }, { 0.0f, 6.0f, -3.2f }, { -0.4f, 0.6f, -0.7f });
     }
+    void TearDown() override
+    {
+        if (graphics != nullptr)
+            graphics->shadowMode = 0;
+        ModelPictureTest::TearDown();
+        resetSceneLightHooksForTests();
+    }
 
     // The first and last columns the model covers on row y, or (-1, -1).
     static std::pair<int, int> coveredColumns(const std::vector<std::uint8_t>& out, int y)
@@ -158,6 +169,55 @@ TEST_P(ModelGl, ASkinnedModelDrawsItsArmWhereTheBonesPoseIt)
     EXPECT_GT(restMiddle, 15);
     EXPECT_GT(raisedLeft, 15);
     EXPECT_LT(raisedMiddle, restMiddle / 2);
+}
+
+TEST_P(ModelGl, ASkinnedModelFacingTheSunIsNotDarkenedByItsOwnShadowVolume)
+{
+    registerAnimationText(armAnimText, "arm_block");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(layer->getLights().empty());
+    layer->getLights().front()->setCastsShadows(true);
+    // The shadow passes read the sun through the scene's hooks, as in the program.
+    SceneLights::install();
+    // The model turned about its upright axis on a receiving ground, drawn without shadows,
+    // then with shadow volumes (the first frame builds the caster records, the second draws
+    // with them).
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (const std::int32_t mode : { 0, RenderPassVolumetricShadows::volumetricMode }) {
+        graphics->shadowMode = mode;
+        auto ground = std::make_unique<Box>("", Box::halvesLayout, false, 6.0f, 6.0f, 0.1f, 1, 1, 1);
+        ground->setPosition(-3.0f, -3.0f, -0.1f);
+        ground->setColor(0x808080, 1.0f);
+        ground->setReceivesShadows(true, false);
+        auto model = std::make_unique<Model>("arm_block.pmb2");
+        model->setRotation(0.0f, 0.0f, 150.0f);
+        model->playNamedAnimation("rest", 0.0f);
+        model->setCastsShadows(true, false);
+        model->setReceivesShadows(true, false);
+        layer->addChild(ground.get());
+        layer->addChild(model.get());
+        frame();
+        ++frameNumber;
+        pictures.push_back(frame());
+        ++frameNumber;
+        layer->removeChild(model.get());
+        layer->removeChild(ground.get());
+    }
+    const std::vector<std::uint8_t>& plain = pictures[0];
+    const std::vector<std::uint8_t>& shaded = pictures[1];
+    // The sun-facing side of the trunk: lit as without shadows.
+    for (const auto& [x, y] : { std::pair { 29, 25 }, std::pair { 30, 27 }, std::pair { 30, 25 } }) {
+        const auto lit = pixelAt(plain, screenWidth, x, y);
+        const auto seen = pixelAt(shaded, screenWidth, x, y);
+        ASSERT_GT(std::max(lit[0], lit[2]), lit[1] + 0x10)
+            << x << "," << y << " lies on the model, not the grey ground";
+        for (std::size_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(seen[c], lit[c], 6) << x << "," << y << " channel " << c;
+    }
+    // The volume still darkens the ground behind the model, away from the sun.
+    const auto open = pixelAt(plain, screenWidth, 23, 24);
+    const auto behind = pixelAt(shaded, screenWidth, 23, 24);
+    EXPECT_LT(behind[0] + behind[1] + behind[2], open[0] + open[1] + open[2] - 60);
 }
 
 TEST_P(ModelGl, AKeyframedModelBetweenTwoStoredFramesDrawsTheShapeBetweenThem)
