@@ -197,9 +197,9 @@ TEST_P(ModelGl, ASkinnedModelFacingTheSunIsNotDarkenedByItsOwnShadowVolume)
         layer->addChild(ground.get());
         layer->addChild(model.get());
         frame();
-        ++frameNumber;
+        ++frameNumber();
         pictures.push_back(frame());
-        ++frameNumber;
+        ++frameNumber();
         layer->removeChild(model.get());
         layer->removeChild(ground.get());
     }
