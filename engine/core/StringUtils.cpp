@@ -3,6 +3,7 @@
 #include "engine/core/StringUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -15,12 +16,18 @@
 
 namespace {
 
+// Formatted texts up to this size, terminator included, need no heap buffer.
+constexpr std::size_t stackFormatBytes = 2048;
+
 // ---- UTF-8 decoding --------------------------------------------------------------------
 
 bool isContinuation(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
 }
+
+// The most bytes one character takes.
+constexpr std::size_t utf8MaxBytes = 4;
 
 // Byte length of the character that starts with `lead`.
 std::size_t leadLength(unsigned char lead)
@@ -35,6 +42,21 @@ std::size_t leadLength(unsigned char lead)
         return 3;
     }
     return 4;
+}
+
+// The bytes of `text` (at least `limit` long) before `limit` that end with a whole character:
+// `limit`, or the start of the character whose lead byte promises bytes beyond it. Only the
+// last few bytes before the limit can belong to such a character.
+std::size_t wholeCharactersBefore(std::string_view text, std::size_t limit)
+{
+    const std::size_t nearest = limit > utf8MaxBytes - 1 ? limit - (utf8MaxBytes - 1) : 0;
+    for (std::size_t at = limit; at > nearest; --at) {
+        const auto byte = static_cast<unsigned char>(text[at - 1]);
+        if (!isContinuation(byte)) {
+            return at - 1 + leadLength(byte) > limit ? at - 1 : limit;
+        }
+    }
+    return limit;
 }
 
 // The text as the character-wise functions see it: up to the first zero byte.
@@ -330,14 +352,44 @@ std::string formatString(const char* format, ...)
     return text;
 }
 
+std::string formatStringLimited(std::size_t maxBytes, const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::string text = formatStringLimitedV(maxBytes, format, args);
+    va_end(args);
+    return text;
+}
+
 std::string formatStringV(const char* format, std::va_list args)
 {
-    char buffer[1024];
-    const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (written < 0) {
+    return formatStringLimitedV(formatStringMaxBytes, format, args);
+}
+
+std::string formatStringLimitedV(std::size_t maxBytes, const char* format, std::va_list args)
+{
+    if (format == nullptr) {
+        KM_LOG_ERROR("StringUtils::formatString - no format given; the text is empty");
         return {};
     }
-    return std::string(buffer, std::min(static_cast<std::size_t>(written), sizeof buffer - 1));
+    // Texts of the usual limits are formatted on the stack; the terminator takes one byte.
+    std::array<char, stackFormatBytes> stack {};
+    std::vector<char> heap;
+    char* buffer = stack.data();
+    if (maxBytes >= stack.size()) {
+        heap.resize(maxBytes + 1);
+        buffer = heap.data();
+    }
+    const int written = std::vsnprintf(buffer, maxBytes + 1, format, args);
+    if (written < 0) {
+        KM_LOG_ERROR("StringUtils::formatString - the format \"%s\" could not be written; the text is empty", format);
+        return {};
+    }
+    // vsnprintf stops at the limit; the lead bytes before it tell whether a character is cut.
+    const std::size_t length = static_cast<std::size_t>(written) > maxBytes
+        ? wholeCharactersBefore(std::string_view(buffer, maxBytes), maxBytes)
+        : static_cast<std::size_t>(written);
+    return std::string(buffer, length);
 }
 
 std::string intToString(int value)
@@ -692,6 +744,11 @@ std::string urlEncode(std::string_view text)
 }
 
 // ---- UTF-8 ---------------------------------------------------------------------------------
+
+std::string_view cutAtCharacterBoundary(std::string_view text, std::size_t maxBytes)
+{
+    return text.size() <= maxBytes ? text : text.substr(0, wholeCharactersBefore(text, maxBytes));
+}
 
 std::string utf8Substr(std::string_view text, int start, int count)
 {

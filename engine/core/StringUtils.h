@@ -30,9 +30,17 @@ struct Utf8Char {
 
 // --- Formatting -------------------------------------------------------------------------
 
-// printf into a string of at most 1023 bytes (longer results are cut there).
+// The longest text formatString gives, in bytes.
+constexpr std::size_t formatStringMaxBytes = 1023;
+
+// printf into a string of at most formatStringMaxBytes bytes; a longer result is cut there, or
+// before the character that would cross it (cutAtCharacterBoundary).
 std::string formatString(const char* format, ...) KM_PRINTF_FORMAT(1, 2);
 std::string formatStringV(const char* format, std::va_list args) KM_PRINTF_FORMAT(1, 0);
+// printf into a string of at most maxBytes bytes, cut like formatString. A null format or one
+// that cannot be written gives an empty text and a logged error.
+std::string formatStringLimited(std::size_t maxBytes, const char* format, ...) KM_PRINTF_FORMAT(2, 3);
+std::string formatStringLimitedV(std::size_t maxBytes, const char* format, std::va_list args) KM_PRINTF_FORMAT(2, 0);
 std::string intToString(int value);
 std::string int64ToString(std::int64_t value);
 // "%d" with "+" in front of values that are not negative (0 gives "+0").
@@ -102,6 +110,10 @@ std::string replaceChar(char character, char replacement, std::string_view text)
 std::string urlEncode(std::string_view text);
 
 // --- UTF-8 -------------------------------------------------------------------------------
+
+// The longest prefix of at most maxBytes bytes that splits no character: a character whose
+// lead byte promises more bytes than fit is left out whole.
+std::string_view cutAtCharacterBoundary(std::string_view text, std::size_t maxBytes);
 
 // The characters start .. start + count - 1 (start below 0 means 0; count <= 0 gives "").
 std::string utf8Substr(std::string_view text, int start, int count);

@@ -22,7 +22,6 @@ namespace {
 constexpr std::int32_t NO_LANGUAGE = -1;
 constexpr std::string_view languageLabelsFile = "language_labels";
 constexpr std::string_view stringFilePrefix = "corvane_strings_v";
-constexpr std::size_t FORMAT_BUFFER_SIZE = Text::MAX_FORMATTED_LENGTH + 1;
 
 struct TextState {
     std::vector<StringEntry> table;
@@ -124,36 +123,13 @@ Slot slotOf(std::string_view conversion)
     }
 }
 
-std::string cutAtCharacter(std::string text)
-{
-    if (text.size() <= Text::MAX_FORMATTED_LENGTH)
-        return text;
-    std::size_t cut = Text::MAX_FORMATTED_LENGTH;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u)
-        --cut;
-    text.resize(cut);
-    return text;
-}
-
 // Appends the value formatted alone with its conversion, cut at a character boundary.
 template <typename Value> void formatOne(std::string& out, const std::string& conversion, Value value)
 {
-    char buffer[FORMAT_BUFFER_SIZE];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    const int length = std::snprintf(buffer, sizeof(buffer), conversion.c_str(), value);
-    if (length < 0)
-        return;
-    if (static_cast<std::size_t>(length) < sizeof(buffer)) {
-        out.append(buffer, static_cast<std::size_t>(length));
-        return;
-    }
-    // Rare: the whole result, so that the cut can find a character boundary.
-    std::string whole(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(whole.data(), whole.size(), conversion.c_str(), value);
+    out += formatStringLimited(Text::MAX_FORMATTED_LENGTH, conversion.c_str(), value);
 #pragma GCC diagnostic pop
-    whole.resize(static_cast<std::size_t>(length));
-    out += cutAtCharacter(std::move(whole));
 }
 
 bool fits32(std::int64_t value)

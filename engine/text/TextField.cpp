@@ -20,15 +20,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
 constexpr std::int32_t languageWillChangeEvent = GlobalEvent::languageDropTexts;
 constexpr std::int32_t languageDidChangeEvent = GlobalEvent::languageReapplyTexts;
 constexpr std::int32_t frameUpdateEvent = GlobalEvent::updateEvent;
-constexpr std::size_t formatBufferSize = 2048;
-constexpr std::size_t utf8MaxBytes = 4;
 constexpr std::uint8_t kindUnset = 255;
 constexpr std::uint8_t opaqueVertexAlpha = 255;
 constexpr std::uint8_t kindLeaveAlone = 1;
@@ -55,18 +52,6 @@ void ensureLanguageListeners()
     }
 }
 
-// A printf-style text cut at 2047 bytes, at a character boundary.
-std::string formatBounded(const char* format, std::va_list args)
-{
-    // A few bytes beyond the cut show whether its last character is whole.
-    char buffer[formatBufferSize + utf8MaxBytes];
-    const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (written < 0) {
-        return {};
-    }
-    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(written), sizeof buffer - 1);
-    return std::string(cutAtCharacterBoundary(std::string_view(buffer, length), TextField::maxFormattedBytes));
-}
 } // namespace
 
 TextFieldHooks& textFieldHooks()
@@ -234,7 +219,7 @@ int TextField::setTextFormat(const char* format, ...)
 {
     std::va_list args;
     va_start(args, format);
-    const std::string result = formatBounded(format, args);
+    const std::string result = formatStringLimitedV(maxFormattedBytes, format, args);
     va_end(args);
     return setText(result);
 }
@@ -256,7 +241,7 @@ void TextField::appendTextFormat(const char* format, ...)
 {
     std::va_list args;
     va_start(args, format);
-    const std::string result = formatBounded(format, args);
+    const std::string result = formatStringLimitedV(maxFormattedBytes, format, args);
     va_end(args);
     if (richText) {
         assignText(markupText + result);

@@ -103,15 +103,3 @@ void appendUtf8(std::string& out, std::uint32_t codePoint)
         out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
     }
 }
-
-std::string_view cutAtCharacterBoundary(std::string_view text, std::size_t maxBytes)
-{
-    if (text.size() <= maxBytes) {
-        return text;
-    }
-    std::size_t end = maxBytes;
-    while (end > 0 && isContinuation(static_cast<unsigned char>(text[end]))) {
-        --end;
-    }
-    return text.substr(0, end);
-}

@@ -38,5 +38,3 @@ std::vector<std::uint32_t> decodeUtf8(std::string_view text);
 int countUtf8Characters(std::string_view text);
 // The UTF-8 bytes of one code point (above 0x10FFFF: the replacement character).
 void appendUtf8(std::string& out, std::uint32_t codePoint);
-// The longest prefix of at most `maxBytes` bytes that ends at a character boundary.
-std::string_view cutAtCharacterBoundary(std::string_view text, std::size_t maxBytes);

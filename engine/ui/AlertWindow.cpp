@@ -1,13 +1,12 @@
 #include "engine/ui/AlertWindow.h"
 
+#include "engine/core/StringUtils.h"
 #include "engine/display/Sprite.h"
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
-#include "engine/text/Utf8Cursor.h"
 #include "engine/ui/Button.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 AlertWindow::AlertWindow()
 {
@@ -57,19 +56,9 @@ void AlertWindow::setMessageFormat(const char* format, ...)
     }
     std::va_list args;
     va_start(args, format);
-    std::va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    std::string text;
-    if (length > 0) {
-        // The whole output first, so that the cut sees every byte of a character it splits.
-        text.resize(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        text.resize(static_cast<std::size_t>(length));
-    }
+    std::string text = formatStringLimitedV(formatBufferBytes - 1, format, args);
     va_end(args);
-    setMessage(std::string(cutAtCharacterBoundary(text, formatBufferBytes - 1)));
+    setMessage(text);
 }
 
 void AlertWindow::onOpen()

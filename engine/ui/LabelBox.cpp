@@ -1,25 +1,11 @@
 #include "engine/ui/LabelBox.h"
 
+#include "engine/core/StringUtils.h"
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
-#include "engine/text/Utf8Cursor.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <string_view>
-
-namespace {
-
-// The longest UTF-8 character, in bytes.
-constexpr std::size_t longestCharacterBytes = 4;
-
-} // namespace
-
-std::string cutAtCharacterBoundary(std::string text, std::size_t maxBytes)
-{
-    return std::string(cutAtCharacterBoundary(std::string_view(text), maxBytes));
-}
+#include <cstdarg>
 
 LabelBox::LabelBox()
 {
@@ -76,17 +62,10 @@ void LabelBox::setTextFormat(const char* format, ...)
         logMessage("LabelBox::setTextFormat - no format given");
         return;
     }
-    // A few bytes beyond the buffer show whether the character at the cut is whole.
-    std::array<char, formatBufferBytes + longestCharacterBytes> buffer {};
     std::va_list args;
     va_start(args, format);
-    const int written = std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    const std::string text = formatStringLimitedV(formatBufferBytes - 1, format, args);
     va_end(args);
-    if (written < 0) {
-        logMessage("LabelBox::setTextFormat - the format \"%s\" could not be written; the text is empty", format);
-    }
-    const std::size_t length = written < 0 ? 0 : std::min(static_cast<std::size_t>(written), buffer.size() - 1);
-    const std::string text(cutAtCharacterBoundary(std::string_view(buffer.data(), length), formatBufferBytes - 1));
     if (TextField* field = label(); field != nullptr)
         field->assignText(text);
     updateLayout();

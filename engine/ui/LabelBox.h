@@ -74,6 +74,3 @@ public:
 private:
     float labelY(TextField& field, float boxHeight) const;
 };
-
-// The text cut to at most maxBytes bytes without splitting a UTF-8 character.
-std::string cutAtCharacterBoundary(std::string text, std::size_t maxBytes);

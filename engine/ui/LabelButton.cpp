@@ -5,7 +5,6 @@
 #include "engine/display/Sprite.h"
 #include "engine/resources/Data.h"
 #include "engine/text/TextField.h"
-#include "engine/text/Utf8Cursor.h"
 #include "engine/ui/ButtonDataKeys.h"
 #include "engine/ui/UIDefinition.h"
 #include "engine/ui/UILayoutValue.h"

@@ -14,8 +14,11 @@
 #include "engine/ui/UITweenParsers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -65,6 +68,24 @@ bool qualifies(const Data& object)
         return false;
     const Data* ori = self->findChild("ori");
     return ori != nullptr && ori->number >= 0.0;
+}
+
+// A saved coordinate: the decimal number the text starts with (after white space and an
+// optional "+"), read the same in every locale; none without one or when it is not finite.
+std::optional<float> readSavedCoordinate(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n'))
+        text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+            return std::nullopt;
+    }
+    float value = 0.0f;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (result.ec != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -269,10 +290,8 @@ void LayoutManager::revertEdits()
             editsLogged_ = true;
         } else {
             for (const auto& [key, text] : values) {
-                char* end = nullptr;
-                const float value = std::strtof(text.c_str(), &end);
-                if (end != text.c_str() && std::isfinite(value))
-                    savedPositions_[key] = value;
+                if (const std::optional<float> value = readSavedCoordinate(text))
+                    savedPositions_[key] = *value;
             }
         }
     }

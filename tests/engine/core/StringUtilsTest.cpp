@@ -283,6 +283,65 @@ TEST(StringUtils, CharacterFunctionsNeverReadPastTheText)
     }
 }
 
+TEST(StringUtils, CutAtCharacterBoundaryKeepsOnlyWholeCharacters)
+{
+    struct Case {
+        std::string text;
+        std::size_t maxBytes;
+        std::size_t length;
+    };
+    const std::vector<Case> cases = {
+        { "abcd", 2, 2 },
+        { "a\xC3\xA4z", 2, 1 },
+        { "a\xC3\xA4z", 3, 3 },
+        { "\xE2\x82\xAC\xE2\x82\xAC", 5, 3 },
+        { "\xE2\x82\xAC\xE2\x82\xAC", 4, 3 },
+        { "\xE2\x82\xAC\xE2\x82\xAC", 2, 0 },
+        { "ab\xF0\x9F\x98\x80", 5, 2 },
+        { "ab\xF0\x9F\x98\x80", 6, 6 },
+        { "ab", 10, 2 },
+        { "ab", 0, 0 },
+        // A stray continuation byte is a character of its own: cutting after it splits nothing.
+        { "a\x80\x80z", 2, 2 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cutAtCharacterBoundary(c.text, c.maxBytes), c.text.substr(0, c.length))
+            << c.text.size() << " bytes cut to " << c.maxBytes;
+    }
+}
+
+TEST(StringUtils, FormattedTextsAreCutBeforeACharacterThatWouldCrossTheLimit)
+{
+    struct Case {
+        std::size_t fillerBytes; // ASCII bytes before the character, counted back from the limit
+        std::string character;
+        std::size_t droppedBytes; // of the limit's bytes, the ones of the character cut off
+    };
+    const std::vector<Case> cases = {
+        { 1, "\xC3\xA9", 1 },
+        { 2, "\xC3\xA9", 0 },
+        { 1, "\xE2\x82\xAC", 1 },
+        { 2, "\xE2\x82\xAC", 2 },
+        { 3, "\xE2\x82\xAC", 0 },
+        { 1, "\xF0\x9F\x98\x80", 1 },
+        { 2, "\xF0\x9F\x98\x80", 2 },
+        { 3, "\xF0\x9F\x98\x80", 3 },
+        { 4, "\xF0\x9F\x98\x80", 0 },
+        { 0, "\xC3\xA9", 0 },
+    };
+    for (const std::size_t limit : { formatStringMaxBytes, std::size_t { 2047 } }) {
+        for (const Case& c : cases) {
+            const std::string text = std::string(limit - c.fillerBytes, 'x') + c.character + "tail";
+            const std::string expected = text.substr(0, limit - c.droppedBytes);
+            const std::string result = limit == formatStringMaxBytes ? formatString("%s", text.c_str())
+                                                                     : formatStringLimited(limit, "%s", text.c_str());
+            EXPECT_EQ(result, expected) << "limit " << limit << ", " << c.fillerBytes << " bytes before the limit";
+        }
+    }
+    EXPECT_EQ(formatStringLimited(2047, "%d of %s", 3, "five"), "3 of five");
+    EXPECT_EQ(formatStringLimited(0, "%s", "text"), "");
+}
+
 // ---- MurmurHash3 x86_32 against the reference algorithm's published vectors ---------------
 
 TEST(StringUtils, MurmurHashMatchesTheReferenceVectors)

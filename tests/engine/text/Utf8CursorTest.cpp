@@ -38,25 +38,6 @@ TEST(Utf8CursorTest, SteppingBackStopsAtTheStart)
     EXPECT_EQ(cursor.characterCount(), 0);
 }
 
-TEST(Utf8CursorTest, CutsOnlyAtCharacterBoundaries)
-{
-    struct Case {
-        std::string text;
-        std::size_t max;
-        std::size_t length;
-    };
-    for (const Case& c : { Case { "abcd", 2, 2 },
-             Case { "a\xC3\xA4"
-                    "b",
-                 2, 1 },
-             Case { "a\xC3\xA4"
-                    "b",
-                 3, 3 },
-             Case { "\xE2\x82\xAC\xE2\x82\xAC", 5, 3 }, Case { "ab", 10, 2 } }) {
-        EXPECT_EQ(cutAtCharacterBoundary(c.text, c.max).size(), c.length) << c.text;
-    }
-}
-
 TEST(Utf8CursorTest, EncodesWhatItDecodes)
 {
     for (std::uint32_t code : { 0x41u, 0xE4u, 0x20ACu, 0x1F600u }) {

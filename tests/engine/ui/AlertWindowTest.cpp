@@ -3,6 +3,7 @@
 #include "engine/ui/AlertWindow.h"
 
 #include "AlertTestSupport.h"
+#include "engine/core/StringUtils.h"
 #include "engine/display/Layer2D.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
@@ -119,14 +120,21 @@ TEST_F(AlertWindowTest, AFormattedMessageIsCutAt2047BytesOnACharacterBoundary)
     };
     // 3000 ASCII characters keep 2047; a two-byte character that would straddle the cut is
     // dropped whole.
-    const std::vector<Case> cases = { { std::string(3000, 'a'), 2047 },
-        { std::string(2046, 'a') + "\xC3\xA9" + std::string(10, 'b'), 2046 }, { "short", 5 } };
+    const std::vector<Case> cases
+        = { { std::string(3000, 'a'), 2047 }, { std::string(2046, 'a') + "\xC3\xA9" + std::string(10, 'b'), 2046 },
+              { std::string(2045, 'a') + "\xE2\x82\xAC" + std::string(10, 'b'), 2045 },
+              { std::string(2044, 'a') + "\xE2\x82\xAC" + std::string(10, 'b'), 2047 },
+              { std::string(2044, 'a') + "\xF0\x9F\x98\x80" + std::string(10, 'b'), 2044 },
+              { std::string(2043, 'a') + "\xF0\x9F\x98\x80" + std::string(10, 'b'), 2047 }, { "short", 5 } };
+    // With several languages the field keeps non-ASCII characters as they are.
+    setAvailableLanguageCountQuery([] { return 2; });
     for (const Case& c : cases) {
         AlertWindow alert;
         alert.setMessageFormat("%s", c.filler.c_str());
         EXPECT_EQ(alert.getMessageField()->getText().size(), c.expectedBytes);
-        EXPECT_EQ(alert.getMessage().size(), c.expectedBytes);
+        EXPECT_EQ(alert.getMessage(), c.filler.substr(0, c.expectedBytes));
     }
+    setAvailableLanguageCountQuery(nullptr);
     AlertWindow numbers;
     numbers.setMessageFormat("%d of %s", 3, "five");
     EXPECT_EQ(numbers.getMessage(), "3 of five");

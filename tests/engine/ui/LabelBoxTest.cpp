@@ -1,12 +1,15 @@
 #include "engine/ui/LabelBox.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/StringUtils.h"
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
 #include "tests/engine/text/FontTestSupport.h"
 #include "tests/engine/ui/UIFixture.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -132,21 +135,32 @@ TEST_F(LabelBoxTest, AFormattedTextShowsItsPercentSignsUnchanged)
     EXPECT_EQ(box->label()->getText(), "100% sure");
 }
 
-TEST_F(LabelBoxTest, ALongFormattedTextIsCutAtACharacterBoundary)
+TEST_F(LabelBoxTest, ALongFormattedTextKeeps2047BytesCutAtACharacterBoundary)
 {
-    // Two-byte characters from byte 2 on: a cut after byte 2047 would split one.
-    std::string text = "ab";
-    while (text.size() < 3000)
-        text += "\xc3\xa9";
-    box->setTextFormat("%s", text.c_str());
-    const std::string& shown = box->label()->getText();
-    EXPECT_EQ(shown.substr(0, 2), "ab");
-    box->setTextFormat("%s", std::string(3000, 'x').c_str());
-    EXPECT_EQ(box->label()->getText(), std::string(2047, 'x')) << "the whole buffer but its terminator is shown";
-    EXPECT_EQ(cutAtCharacterBoundary(text, 2047), text.substr(0, 2046));
-    EXPECT_EQ(cutAtCharacterBoundary(text, 2046), text.substr(0, 2046));
-    EXPECT_EQ(cutAtCharacterBoundary(text, 3), "ab");
-    EXPECT_EQ(cutAtCharacterBoundary("short", 10), "short");
+    struct Case {
+        std::size_t fillerBytes; // ASCII bytes before the character
+        const char* character;
+        std::size_t shownBytes;
+    };
+    const std::vector<Case> cases = {
+        { 3000, "", 2047 },
+        { 2046, "\xC3\xA9", 2046 },
+        { 2045, "\xC3\xA9", 2047 },
+        { 2045, "\xE2\x82\xAC", 2045 },
+        { 2044, "\xE2\x82\xAC", 2047 },
+        { 2044, "\xF0\x9F\x98\x80", 2044 },
+        { 2043, "\xF0\x9F\x98\x80", 2047 },
+        // Past the 1023 bytes of the general formatter, so the box's own limit shows.
+        { 1022, "\xC3\xA9", 1024 + 10 },
+    };
+    // With several languages the field keeps non-ASCII characters as they are.
+    setAvailableLanguageCountQuery([] { return 2; });
+    for (const Case& c : cases) {
+        const std::string text = std::string(c.fillerBytes, 'x') + c.character + std::string(10, 'y');
+        box->setTextFormat("%s", text.c_str());
+        EXPECT_EQ(box->label()->getText(), text.substr(0, c.shownBytes)) << c.fillerBytes << " bytes before";
+    }
+    setAvailableLanguageCountQuery(nullptr);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -242,6 +243,47 @@ TEST_F(LayoutEditingTest, SavedPositionsAreWrittenWithAPointWhateverTheLocale)
     std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(
         unpackStringMap(store()["hud"]), (StringMap { { "10.stick.x", "150.500000" }, { "10.stick.y", "90.250000" } }));
+}
+
+TEST_F(LayoutEditingTest, SavedPositionsAreReadWithAPointWhateverTheLocale)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma";
+    store()["hud"] = packStringMap({ { "10.stick.x", "150.500000" }, { "10.stick.y", "90.250000" } });
+    build();
+    const float x = component("stick").x;
+    const float y = component("stick").y;
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_FLOAT_EQ(x, 150.5f);
+    EXPECT_FLOAT_EQ(y, 90.25f);
+}
+
+TEST_F(LayoutEditingTest, ASavedPositionIsAppliedOnlyWhenItsTextStartsWithAFiniteNumber)
+{
+    struct Case {
+        const char* text;
+        float x; // the stick's anchored place is 20
+    };
+    const std::vector<Case> cases = {
+        { "150.5", 150.5f },
+        { " +64.25", 64.25f },
+        { "-12.5", -12.5f },
+        { "1e2", 100.0f },
+        { "75.5px", 75.5f },
+        { "abc", 20.0f },
+        { "", 20.0f },
+        { "+-5", 20.0f },
+        { "inf", 20.0f },
+        { "nan", 20.0f },
+        { "1e40", 20.0f },
+    };
+    for (const Case& c : cases) {
+        store()["hud"] = packStringMap({ { "10.stick.x", c.text }, { "10.stick.y", "90" } });
+        build();
+        EXPECT_FLOAT_EQ(component("stick").x, c.x) << '"' << c.text << '"';
+    }
 }
 
 TEST_F(LayoutEditingTest, EditBoundsMakeNamesEditableAndClearingForgetsTheirFixedPlace)
