@@ -28,9 +28,6 @@ constexpr int oneIndexSlot = 1;
 constexpr int twoIndexSlots = 2;
 // The far distance of the out-of-view test of a caster record.
 constexpr float casterViewFar = 1.0e9f;
-// Shadow-map caster queues: opaque, then alpha-tested.
-constexpr int opaqueCasterQueue = 0;
-constexpr int alphaTestedCasterQueue = 1;
 // The record's position format: component type in the low bits, count above.
 constexpr std::uint8_t shortComponents = 4;
 
@@ -309,7 +306,7 @@ void Model::submitShadowVolume(RenderItem* item)
         caster.state.setShadowVolumeCaster(true);
         const bool alphaTested = (caster.state.classFlags & ClassFlag::DISCRETE_ALPHA) != 0;
         if (RenderQueueUnorderedBatch* queue
-            = graphics->shadowMapQueue(alphaTested ? alphaTestedCasterQueue : opaqueCasterQueue))
+            = graphics->shadowMapQueue(alphaTested ? IGraphics::alphaTestedCasterQueue : IGraphics::opaqueCasterQueue))
             queue->addItem(&caster);
     }
 }

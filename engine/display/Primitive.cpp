@@ -6,6 +6,7 @@
 #include "engine/core/VertexKernels.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
+#include "engine/display/Light.h"
 #include "engine/display/NearerChildTouch.h"
 #include "engine/display/ShadowCascadeSelection.h"
 #include "engine/graphics/CvIndexBuffer.h"
@@ -493,6 +494,25 @@ void Primitive::enqueueRenderItem(RenderItem* item)
         item->sortKey = computeSortDepth(boundingCentre.x, boundingCentre.y, boundingCentre.z, 1.0f);
     item->submit(-1, layer);
     submitVolumetricReceiver();
+    if ((item->state.classFlags & ClassFlag::BLENDING) == 0)
+        submitShadowMapCasters();
+}
+
+// With shadow maps a casting primitive lays its depth into the shadow map from the main light:
+// one caster item per shadow view, into the opaque or the alpha-tested caster queue.
+void Primitive::submitShadowMapCasters()
+{
+    IGraphics* graphics = getGraphics();
+    if (graphics == nullptr || graphics->shadowMode != mappedShadowMode || !castsShadows
+        || (flags & ObjectFlag::inLayer3D) == 0 || Light::findMainLight() == nullptr)
+        return;
+    for (const std::unique_ptr<RenderItem>& caster : shadowItems_) {
+        caster->state.setShadowVolumeCaster(true);
+        const bool alphaTested = (caster->state.classFlags & ClassFlag::DISCRETE_ALPHA) != 0;
+        if (RenderQueueUnorderedBatch* queue
+            = graphics->shadowMapQueue(alphaTested ? IGraphics::alphaTestedCasterQueue : IGraphics::opaqueCasterQueue))
+            queue->addItem(caster.get());
+    }
 }
 
 // With volumetric shadows a receiving primitive lays its depth into the volumetric pass, so

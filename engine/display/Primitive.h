@@ -167,6 +167,7 @@ private:
     std::vector<std::int32_t> neighbours_;
     std::vector<std::int8_t> faceNormals_;
     void resizeShadowItems(std::size_t count);
+    void submitShadowMapCasters();
     void submitVolumetricReceiver();
 
     std::unique_ptr<CvIndexBuffer> indexBuffer_;

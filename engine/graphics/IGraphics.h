@@ -512,7 +512,9 @@ public:
     float seenSpecularFactor = -1.0f;
     float seenGlossMultiply = 1.0f;
     float seenGlossAdd = 0.0f;
-    // Shadow-map queues (unordered, mask 0).
+    // Shadow-map queues (unordered, mask 0): casters drawn opaque, then alpha-tested ones.
+    static constexpr int opaqueCasterQueue = 0;
+    static constexpr int alphaTestedCasterQueue = 1;
     RenderQueueUnorderedBatch* shadowMapQueue(int index) const;
 
 private:

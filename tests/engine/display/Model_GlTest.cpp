@@ -43,13 +43,16 @@ constexpr const char* armAnimText = "anim arm_block\nversion 2\nframes 31\nbone 
 
 // "slide.pmb2": a double-sided square of one model unit in the ground plane whose second
 // keyframe (stored frame 2) lies one unit further along x; frame 1 lies halfway between.
-void writeSlidingSquare(TempFolder& folder)
+// Written as `file` with one side only (wound counter-clockwise seen from above) when
+// `bothSides` is false.
+void writeSlidingSquare(TempFolder& folder, const std::string& file = "slide.pmb2", bool bothSides = true)
 {
     Pmb2File data = frameCollection({ "square" });
     Pmb2Mesh& mesh = data.meshes[0];
-    mesh.triangleCount = 4;
+    mesh.triangleCount = bothSides ? 4 : 2;
     mesh.vertexCount = 4;
     mesh.indices = { 0, 0, 1, 0, 2, 0, 0, 0, 2, 0, 3, 0, 0, 0, 2, 0, 1, 0, 0, 0, 3, 0, 2, 0 };
+    mesh.indices.resize(static_cast<std::size_t>(mesh.triangleCount) * 6);
     Pmb2Channel& positions = mesh.channels[0];
     positions.data = int16Triples(
         { 0, 0, 50, 100, 0, 50, 100, 100, 50, 0, 100, 50, 100, 0, 50, 200, 0, 50, 200, 100, 50, 100, 100, 50 });
@@ -70,8 +73,8 @@ void writeSlidingSquare(TempFolder& folder)
     mesh.channels.push_back(normals);
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(Pmb2Writer::write(data, bytes));
-    folder.write("slide.pmb2", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    folder.write(Pmb2Collection::companionPath("slide.pmb2"),
+    folder.write(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    folder.write(Pmb2Collection::companionPath(file),
         "<?xml?>\n<materialSets><materials><name>m</name></materials></materialSets>");
 }
 
@@ -83,6 +86,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         writeSlidingSquare(folder);
+        writeSlidingSquare(folder, "square.pmb2", false);
         ASSERT_TRUE(AtlasGenerator::writeBlockAtlas(folder.path()));
         ASSERT_FALSE(HasFatalFailure());
         writeModels({ litModelText, armModelText, whiteModelText, tiledModelText });
@@ -337,6 +341,34 @@ TEST_P(ModelGl, TheExtraPassFillsTheModelsHiddenPartWithItsValue)
         EXPECT_EQ(pixelAt(marked, screenWidth, x, y), pixelAt(plain, screenWidth, x, y)) << x << "," << y;
     model->disableExtraPass(false);
     EXPECT_EQ(pixelAt(frame(), screenWidth, 26, 18), pixelAt(plain, screenWidth, 26, 18));
+}
+
+// Mask items draw the side of a mesh that faces the camera: a one-sided square seen from
+// above marks the stencil, and the board masked by it shows there only.
+TEST_P(ModelGl, AOneSidedModelAsAMaskShowsTheMaskedBoardOnlyWhereTheModelLies)
+{
+    if (!es3())
+        GTEST_SKIP() << "on the OpenGL ES 2 context no mask in a 3D layer marks the stencil (a box neither)";
+    auto* model = new Model("square.pmb2");
+    layer->addChild(model);
+    ASSERT_NE(model->getBoundVariant(), nullptr);
+    // A white board standing between the camera and the square, larger than it on every side.
+    auto* board = new Box("", Box::halvesLayout, false, 4.0f, 0.2f, 3.0f, 1, 1, 1);
+    board->setPosition(-2.0f, -2.5f, -0.5f);
+    board->setColor(0xFFFFFF, 1.0f);
+    layer->addChild(board);
+    const std::vector<std::uint8_t> plain = frame();
+    board->setMask(model, 1, 0);
+    const std::vector<std::uint8_t> masked = frame();
+    expectMatchesGolden("model_as_mask", screenWidth, screenHeight, masked, 3, 8);
+    // Bottom row first: the square's middle, and the board beside it.
+    const auto red = [](const std::vector<std::uint8_t>& out, int x, int y) {
+        return static_cast<int>(pixelAt(out, screenWidth, x, y)[0]);
+    };
+    EXPECT_GT(red(plain, 36, 23), 80);
+    EXPECT_NEAR(red(masked, 36, 23), red(plain, 36, 23), 3) << "the board shows where the square lies";
+    EXPECT_GT(red(plain, 10, 10), 80) << "the unmasked board covers the side";
+    EXPECT_LT(red(masked, 10, 10), 10) << "beside the square the board is hidden";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ModelGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
