@@ -64,6 +64,7 @@ BuildableActionToggle::BuildableActionToggle(const UIBuildable* shown)
     label->setPosition2D(0.0f, height / 2.0f);
     levelLabel = label;
     addChild(label);
+    fitLevelLabel();
 
     auto* arrow = new Sprite(arrowImage, 0.0f, 0.0f);
     arrow->alignPivot(AlignCode::centre, GameObjectIcon::bottomEdge, GameObjectIcon::keepDepth);
@@ -130,6 +131,7 @@ void BuildableActionToggle::showBuildable(const UIBuildable& shown)
     setGameObjectTooltip(*this, shown.name(), shown.description());
     if (TextField* label = levelLabel.get(); label != nullptr)
         label->assignText(levelPrefix + std::to_string(shown.level()));
+    fitLevelLabel();
     commandId = commandOfKind(shown.kind());
     showIcon(shown);
     if (Sprite* background = getBackground(); background != nullptr) {
@@ -137,8 +139,7 @@ void BuildableActionToggle::showBuildable(const UIBuildable& shown)
         background->setWidth(width);
         background->setHeight(height);
     }
-    if (Fill* bar = usageBar.get(); bar != nullptr)
-        tweenAlpha(bar, calloutState != calloutOpen && showsUsage(true) ? 1.0f : 0.0f, 0.0f);
+    showUsageBar(calloutState != calloutOpen && showsUsage(true), 0.0f);
     if (!shown.isEnabled() && isSelected())
         setSelected(false);
 }
@@ -149,7 +150,7 @@ void BuildableActionToggle::showNoBuildable()
     commandId = noCommand;
     if (Sprite* background = getBackground(); background != nullptr)
         background->setAlpha(0.0f);
-    tweenAlpha(usageBar.get(), 0.0f, 0.0f);
+    showUsageBar(false, 0.0f);
     if (TextField* label = levelLabel.get(); label != nullptr)
         label->assignText("");
     setTooltip("", "");
@@ -209,12 +210,13 @@ void BuildableActionToggle::setCalloutState(std::int32_t state)
     if (state == calloutOpen) {
         if (Sprite* highlight = slotHighlight.get(); highlight != nullptr)
             highlight->setColor(highlightDimColor, -1.0f);
-        tweenAlpha(usageBar.get(), 0.0f, calloutSeconds);
+        showUsageBar(false, calloutSeconds);
         tweenAlpha(slotHighlight.get(), highlightDimAlpha, 0.0f);
+        showCallout();
         return;
     }
     hideCallout();
-    tweenAlpha(usageBar.get(), showsUsage(false) ? 1.0f : 0.0f, calloutSeconds);
+    showUsageBar(showsUsage(false), calloutSeconds);
     if (isSelected())
         lightSlot(true, 0.0f);
 }
@@ -227,6 +229,29 @@ void BuildableActionToggle::hideCallout()
     AnimatorObject::animateY(
         defaultAnimator(), arrow, calloutEasing, &arrow->y, 0, calloutSeconds, height - arrowDrop, 0.0f);
     tweenAlpha(arrow, 0.0f, calloutSeconds);
+}
+
+void BuildableActionToggle::showCallout()
+{
+    Sprite* arrow = calloutArrow.get();
+    if (arrow == nullptr)
+        return;
+    AnimatorObject::animateY(defaultAnimator(), arrow, calloutEasing, &arrow->y, 0, calloutSeconds, height, 0.0f);
+    tweenAlpha(arrow, 1.0f, calloutSeconds, calloutEasing);
+}
+
+void BuildableActionToggle::showUsageBar(bool shown, float seconds)
+{
+    usageShown = shown;
+    tweenAlpha(usageBar.get(), shown ? 1.0f : 0.0f, seconds);
+}
+
+void BuildableActionToggle::fitLevelLabel()
+{
+    // Centred over the toggle as wide as it is now; a longer text shrinks rather than spill
+    // over the neighbouring slots.
+    if (TextField* label = levelLabel.get(); label != nullptr)
+        label->setFitBox(width, 0.0f, 1.0f);
 }
 
 // ---- State and clicks -------------------------------------------------------------------------
@@ -299,12 +324,13 @@ void BuildableActionToggle::updateAffordability()
         if (bar != nullptr) {
             bar->setScale(bar->scaleX, 1.0f, bar->scaleZ);
             bar->setColor(readyColor, -1.0f);
-            tweenAlpha(bar, 0.0f, 0.0f);
+            showUsageBar(false, 0.0f);
         }
         return;
     }
-    if (bar != nullptr && bar->alpha > 0.0f)
+    if (bar != nullptr && usageShown)
         showUsage(*buildable, buildable->linkedUsable());
+    fitLevelLabel();
     const bool locked = isLocked();
     if (Sprite* background = getBackground(); background != nullptr)
         background->setAlpha(locked ? lockedBackgroundAlpha : 1.0f);

@@ -33,7 +33,8 @@ public:
     static constexpr std::int32_t levelColor = 0xCCCCCC;
     static constexpr const char* levelPrefix = "B L.";
     static constexpr const char* arrowImage = "ui_controls_callout_arrow";
-    // The arrow's bottom edge sits this far below the toggle's top.
+    // The hidden arrow's bottom edge sits this far below the toggle's top; an open callout's
+    // arrow points down at the toggle's top edge.
     static constexpr float arrowDrop = 5.0f;
     static constexpr float calloutSeconds = 0.3f;
     static constexpr std::int32_t calloutEasing = 1;
@@ -85,10 +86,18 @@ private:
     bool showsUsage(bool heroAbilitiesToo) const;
     bool clickSelects() const;
     void hideCallout();
+    void showCallout();
+    // The level label fitted into the toggle's width as it is now.
+    void fitLevelLabel();
+    // The usage bar's alpha: at once, or over the callout's time.
+    void showUsageBar(bool shown, float seconds);
     void showUsage(const UIUsable& usable, const UIUsable* linked);
 
     std::int32_t calloutState = calloutClosed;
     const UIBuildable* buildable = nullptr;
+    // Whether the usage bar shows or is fading in: its looks follow the usage from the start of
+    // the fade, not from when its alpha first rises above 0.
+    bool usageShown = false;
     WeakPointer<Fill> usageBar;
     WeakPointer<TextField> levelLabel;
     WeakPointer<Sprite> calloutArrow;

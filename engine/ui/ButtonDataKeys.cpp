@@ -15,8 +15,6 @@ namespace ButtonDataKeys {
 
 namespace {
 
-// A frame grid of outside data is bounded to what a sheet can hold.
-constexpr float largestGrid = 256.0f;
 constexpr std::size_t channelCount = 3;
 // The key-hint vertical codes of the list: 0 top, 1 bottom, 6 centre.
 constexpr std::int32_t hintTop = 0;
@@ -53,29 +51,7 @@ void applyBackgroundTexture(Button& button, const Data& node)
     const std::string* image = node.findChildText("texture");
     if (background == nullptr || image == nullptr)
         return;
-    float frameWidth = numberOr(node, "texture_frame_width", 0.0f);
-    float frameHeight = numberOr(node, "texture_frame_height", 0.0f);
-    auto rows = static_cast<std::int32_t>(std::clamp(numberOr(node, "texture_num_rows", 1.0f), 1.0f, largestGrid));
-    auto columns = static_cast<std::int32_t>(std::clamp(numberOr(node, "texture_num_cols", 1.0f), 1.0f, largestGrid));
-    auto frames = static_cast<std::int32_t>(std::clamp(
-        numberOr(node, "texture_num_frames", static_cast<float>(rows * columns)), 1.0f, largestGrid * largestGrid));
-    if (numberOr(node, "anim", 0.0f) != 0.0f) {
-        background->setImage(*image, 0.0f, 0.0f);
-        frameWidth = background->width / 2.0f;
-        frameHeight = background->height;
-        frames = 2;
-        rows = 1;
-        columns = 2;
-    }
-    if (numberOr(node, "texture_tile", 0.0f) != 0.0f)
-        background->setTextureTiling(0, 0);
-    background->setSolidColor(false);
-    background->setImage(*image, frameWidth, frameHeight);
-    if (frames >= 2)
-        background->setFrameGrid(frames, rows, columns);
-    background->frameCount = std::max(frames, 1);
-    background->lastFrameIndex = background->frameCount - 1;
-    button.applyNineSliceTo(*background, node, "");
+    button.applyTextureKeysTo(*background, node, *image, true);
     button.startUpdatingIfNeeded();
 }
 

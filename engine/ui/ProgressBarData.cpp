@@ -14,9 +14,6 @@
 
 namespace {
 
-// Frame counts and grid sizes of the background beyond this are refused.
-constexpr double largestGrid = 4096.0;
-
 const std::string* text(const Data& node, const char* key)
 {
     return node.findChild(key) != nullptr ? node.findChildText(key) : nullptr;
@@ -102,35 +99,8 @@ void ProgressBar::applyBackgroundKeys(Data& node)
     Sprite* back = childSprite(ProgressBarChild::background);
     if (back == nullptr)
         return;
-    if (const std::string* image = text(node, "texture"); image != nullptr) {
-        float frameWidth = safeFloat(number(node, "texture_frame_width", 0.0));
-        float frameHeight = safeFloat(number(node, "texture_frame_height", 0.0));
-        const double rows = std::clamp(number(node, "texture_num_rows", 1.0), 1.0, largestGrid);
-        const double columns = std::clamp(number(node, "texture_num_cols", 1.0), 1.0, largestGrid);
-        double frames = std::clamp(number(node, "texture_num_frames", rows * columns), 1.0, largestGrid * largestGrid);
-        auto gridRows = static_cast<std::int32_t>(rows);
-        auto gridColumns = static_cast<std::int32_t>(columns);
-        back->setSolidColor(false);
-        back->setImage(*image, 0.0f, 0.0f);
-        if (flag(node, "anim")) {
-            frameWidth = back->width / 2.0f;
-            frameHeight = back->height;
-            gridRows = 1;
-            gridColumns = 2;
-            frames = 2.0;
-        }
-        if (flag(node, "texture_tile"))
-            back->setTextureTiling(0, 0);
-        if (frameWidth > 0.0f || frameHeight > 0.0f)
-            back->setImage(*image, frameWidth, frameHeight);
-        if (frames > 1.0)
-            back->setFrameGrid(static_cast<std::int32_t>(frames), gridRows, gridColumns);
-        if (const std::string* h = text(node, "9h"), *v = text(node, "9v"); h != nullptr || v != nullptr) {
-            const std::array<float, 4> insets = parseNineSliceInsets(h ? *h : "", v ? *v : "", this);
-            // Left, right, bottom, top into the sprite's top, right, bottom, left order.
-            back->setNineSliceInsets(insets[3], insets[1], insets[2], insets[0]);
-        }
-    }
+    if (const std::string* image = text(node, "texture"); image != nullptr)
+        applyTextureKeysTo(*back, node, *image, true);
     const float naturalWidth = back->width;
     const float naturalHeight = back->height;
     if (const std::string* w = text(node, "w"); w != nullptr)

@@ -97,8 +97,10 @@ public:
     bool applyNineSlice(const Data& node, const std::string& suffix);
     // The same for another sprite, fractions taken of this component's size.
     bool applyNineSliceTo(Sprite& target, const Data& node, const std::string& suffix) const;
-    // "texture" with its frame, tiling and nine-slice keys, shown by the target sprite.
-    void applyTextureKeysTo(Sprite& target, const Data& node, const std::string& image) const;
+    // "texture" with its frame, tiling and nine-slice keys, shown by the target sprite (frame
+    // grids bounded to what a sheet can hold). A background also reads "anim": not 0 makes the
+    // image two frames side by side, the released and the pressed look.
+    void applyTextureKeysTo(Sprite& target, const Data& node, const std::string& image, bool readsAnim = false) const;
     // Keeps the aspect of the size the component had before "w" and "h" (cover: fill the
     // box, else fit inside it); true when the size changed.
     bool fitSizeToAspect(bool cover, float previousWidth, float previousHeight);

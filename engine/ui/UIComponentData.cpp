@@ -1,11 +1,13 @@
 // UIComponent: the applier of the UI definition keys, nine-slice insets and aspect fitting.
 #include "engine/core/Log.h"
+#include "engine/core/StringUtils.h"
 #include "engine/display/UIBounds.h"
 #include "engine/resources/Data.h"
 #include "engine/ui/UIComponent.h"
 #include "engine/ui/UILayoutValue.h"
 #include "engine/ui/UITweenParsers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -38,10 +40,23 @@ const std::string* keyText(const Data& node, const char* key)
     return node.findChildText(key);
 }
 
-float keyNumber(const Data& node, const char* key, float fallback)
+// A frame grid of outside data is bounded to what a sheet can hold.
+constexpr float largestSheetGrid = 256.0f;
+
+// A sheet key's number ("true" counts as 1), or the fallback when absent or not finite (logged).
+float sheetKey(const Data& node, const char* key, float fallback)
 {
-    const Data* child = node.findChild(key);
-    return child == nullptr ? fallback : static_cast<float>(child->number);
+    const std::string* text = node.findChildText(key);
+    if (text == nullptr)
+        return fallback;
+    if (*text == "true")
+        return 1.0f;
+    const float value = parseFloat(*text);
+    if (std::isfinite(value))
+        return value;
+    logMessage("UIComponent::applyTextureKeys - \"%s\" is not a finite number; %g is used", key,
+        static_cast<double>(fallback));
+    return fallback;
 }
 
 } // namespace
@@ -98,26 +113,32 @@ void UIComponent::applyTextureKeys(Data& node, const std::string& image)
     applyTextureKeysTo(*this, node, image);
 }
 
-void UIComponent::applyTextureKeysTo(Sprite& target, const Data& node, const std::string& image) const
+void UIComponent::applyTextureKeysTo(Sprite& target, const Data& node, const std::string& image, bool readsAnim) const
 {
-    const float frameWidth = keyNumber(node, "texture_frame_width", 0.0f);
-    const float frameHeight = keyNumber(node, "texture_frame_height", 0.0f);
-    const float rows = keyNumber(node, "texture_num_rows", 1.0f);
-    const float columns = keyNumber(node, "texture_num_cols", 1.0f);
-    const Data* framesNode = node.findChild("texture_num_frames");
-    const double product = static_cast<double>(rows) * static_cast<double>(columns);
-    const std::int32_t frames = framesNode != nullptr
-        ? framesNode->intValue
-        : (fitsWholeNumber(product) ? static_cast<std::int32_t>(product) : 1);
-    if (const Data* tile = node.findChild("texture_tile"); tile != nullptr && tile->intValue != 0)
+    float frameWidth = sheetKey(node, "texture_frame_width", 0.0f);
+    float frameHeight = sheetKey(node, "texture_frame_height", 0.0f);
+    auto rows = static_cast<std::int32_t>(std::clamp(sheetKey(node, "texture_num_rows", 1.0f), 1.0f, largestSheetGrid));
+    auto columns
+        = static_cast<std::int32_t>(std::clamp(sheetKey(node, "texture_num_cols", 1.0f), 1.0f, largestSheetGrid));
+    auto frames
+        = static_cast<std::int32_t>(std::clamp(sheetKey(node, "texture_num_frames", static_cast<float>(rows * columns)),
+            1.0f, largestSheetGrid * largestSheetGrid));
+    if (readsAnim && sheetKey(node, "anim", 0.0f) != 0.0f) {
+        target.setImage(image, 0.0f, 0.0f);
+        frameWidth = target.width / 2.0f;
+        frameHeight = target.height;
+        frames = 2;
+        rows = 1;
+        columns = 2;
+    }
+    if (sheetKey(node, "texture_tile", 0.0f) != 0.0f)
         target.setTextureTiling(0, 0);
     target.setSolidColor(false);
-    target.setImage(
-        image, std::isfinite(frameWidth) ? frameWidth : 0.0f, std::isfinite(frameHeight) ? frameHeight : 0.0f);
-    const bool gridFits = fitsWholeNumber(rows) && fitsWholeNumber(columns);
-    if (frames >= 2 && gridFits)
-        target.setFrameGrid(frames, static_cast<std::int32_t>(rows), static_cast<std::int32_t>(columns));
+    target.setImage(image, frameWidth, frameHeight);
+    if (frames >= 2)
+        target.setFrameGrid(frames, rows, columns);
     target.frameCount = frames;
+    target.lastFrameIndex = frames - 1;
     applyNineSliceTo(target, node, "");
 }
 

@@ -6,6 +6,7 @@
 #include "engine/display/Fill.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/LabelBox.h"
+#include "tests/engine/text/FontTestSupport.h"
 
 #include <algorithm>
 
@@ -305,6 +306,25 @@ TEST_F(BuildableActionToggleTest, BelowTheLevelTheSlotDimsShowsTheLevelAndClicks
     toggle->removeListenersOf(&heard);
 }
 
+TEST_F(BuildableActionToggleTest, ALevelLabelWiderThanTheToggleShrinksIntoIt)
+{
+    FontLibrary::resetForTests();
+    useInstalledTestFonts(FontLibrary::instance());
+    UsedCharacterSet::current().addAllAsciiCharacters();
+    BuildableActionToggle* toggle = make(nullptr);
+    TextField* level = toggle->getLevelLabel();
+    level->setFont("Arial.ttf", 30);
+    wall.levelValue = 12;
+    toggle->setBuildable(&wall);
+    ASSERT_GT(level->getTextWidth(), slotSize) << "the text is wider than the slot at full size";
+    EXPECT_LE(level->getTextWidth() * level->scaleX, slotSize);
+    EXPECT_FLOAT_EQ(level->width * level->scaleX, slotSize) << "centred over the whole toggle";
+    EXPECT_FLOAT_EQ(level->x, 0.0f);
+    toggle->destroy(false);
+    Object::runPendingDeletions();
+    FontLibrary::resetForTests();
+}
+
 TEST_F(BuildableActionToggleTest, TheLockHoldsOnlyWithACommanderBelowTheLevelOutsideTheUnlockedMode)
 {
     struct Case {
@@ -379,6 +399,40 @@ TEST_F(BuildableActionToggleTest, OpeningTheCalloutHidesTheBarAndClicksOnlyPlayT
     EXPECT_EQ(sounds.played, (std::vector<std::string> { "button_click.wav" }));
 }
 
+TEST_F(BuildableActionToggleTest, OpeningTheCalloutRaisesTheArrowOntoTheTopEdgeAndShowsIt)
+{
+    BuildableActionToggle* toggle = make(&wall);
+    Sprite* arrow = toggle->getCalloutArrow();
+    toggle->setSelected(true);
+    toggle->setCalloutState(BuildableActionToggle::calloutOpen);
+    advanceFrames(3);
+    EXPECT_GT(arrow->alpha, 0.0f) << "on its way in";
+    EXPECT_LT(arrow->alpha, 1.0f);
+    EXPECT_GT(arrow->y, 35.0f);
+    EXPECT_LT(arrow->y, 40.0f);
+    advanceFrames(15);
+    EXPECT_FLOAT_EQ(arrow->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(arrow->y, 40.0f) << "its point on the toggle's top edge";
+}
+
+TEST_F(BuildableActionToggleTest, ABarFadingBackInShowsTheUsageFromTheStartOfTheFade)
+{
+    // Two uses a group, one left, a cool-down half run: (1 + 1 - 0.5) / 2.
+    grouped();
+    wall.usable.groupUsesValue = 1.0f;
+    wall.usable.coolDownSeconds = 4.0f;
+    BuildableActionToggle* toggle = make(&wall);
+    toggle->setCalloutState(BuildableActionToggle::calloutOpen);
+    advanceFrames(15);
+    ASSERT_FLOAT_EQ(toggle->getUsageBar()->alpha, 0.0f);
+    wall.usable.coolingDown = true;
+    wall.usable.coolDownElapsed = 0.5f;
+    toggle->setCalloutState(BuildableActionToggle::calloutClosed);
+    toggle->updateAffordability();
+    EXPECT_FLOAT_EQ(toggle->getUsageBar()->scaleY, 0.75f);
+    EXPECT_EQ(toggle->getUsageBar()->getColor(), 0xFFCC00);
+}
+
 TEST_F(BuildableActionToggleTest, ClosingTheCalloutLowersTheArrowAndBringsBackBarAndHighlight)
 {
     grouped();
@@ -386,9 +440,6 @@ TEST_F(BuildableActionToggleTest, ClosingTheCalloutLowersTheArrowAndBringsBackBa
     Sprite* arrow = toggle->getCalloutArrow();
     toggle->setSelected(true);
     toggle->setCalloutState(BuildableActionToggle::calloutOpen);
-    // The in-match controls raise and show the arrow of an open callout.
-    arrow->setPosition2D(arrow->x, 60.0f);
-    arrow->setAlpha(1.0f);
     advanceFrames(15);
     toggle->setCalloutState(BuildableActionToggle::calloutClosed);
     EXPECT_EQ(toggle->getSlotHighlight()->getColor(), 0xFFFFFF);

@@ -3,6 +3,7 @@
 // under the names the controls use, the texts an installed Debian font.
 #include "GameButtonTestSupport.h"
 #include "UIPictureTest.h"
+#include "engine/display/Fill.h"
 #include "engine/display/Sprite.h"
 #include "engine/resources/Data.h"
 #include "engine/resources/PngEncoder.h"
@@ -280,8 +281,9 @@ TEST_P(ButtonsGl, TheInMatchKindsNormalPressedSelectedLockedAndNotReady)
     map->setLabelText("MAP", "");
     chosen->setLabelText("TEAM", "");
 
-    // Build-list toggles of block 7: ready, selected with its callout, an equipment toggle,
-    // and one locked above the tech level.
+    // Build-list toggles of block 7: ready, selected with its callout open, an equipment item
+    // cooling down (a bar of (1 + 1 - 0.5) / 2 = 0.75 in yellow), and one locked above the tech
+    // level.
     FakeBuildable block;
     block.block = 7;
     block.levelValue = 1;
@@ -291,6 +293,11 @@ TEST_P(ButtonsGl, TheInMatchKindsNormalPressedSelectedLockedAndNotReady)
     open->setCalloutState(BuildableActionToggle::calloutOpen);
     FakeBuildable cooling = block;
     cooling.kindCode = UIBuildable::kindEquipment;
+    cooling.usable.coolDownSeconds = 4.0f;
+    cooling.usable.groupSizeValue = 2.0f;
+    cooling.usable.groupUsesValue = 1.0f;
+    cooling.usable.coolingDown = true;
+    cooling.usable.coolDownElapsed = 0.5f;
     auto* waiting = place(new BuildableActionToggle(&cooling), 110.0f, 110.0f);
     FakeBuildable far = block;
     far.levelValue = 5;

@@ -509,6 +509,28 @@ TEST_F(ProgressBarDataTest, BalancedSizesKeepTheBackgroundImagesAspect)
     }
 }
 
+TEST_F(ProgressBarDataTest, TheBackgroundSheetReadsTheTwoFrameKeyAndStaysWithinWhatASheetHolds)
+{
+    fakeFillImage("bar_back", 100.0f, 50.0f);
+    struct Case {
+        const char* json;
+        float wantWidth;
+        std::int32_t frames, rows, columns;
+    };
+    for (const Case& c : { Case { R"({"texture":"bar_back","anim":"1"})", 50.0f, 2, 1, 2 },
+             Case { R"({"texture":"bar_back","texture_num_rows":"3000","texture_num_cols":"2"})", 100.0f, 512, 256, 2 },
+             Case { R"({"texture":"bar_back","texture_num_frames":"0"})", 100.0f, 1, 1, 1 } }) {
+        SCOPED_TRACE(c.json);
+        ProgressBar& bar = applied(c.json);
+        auto* back = dynamic_cast<Sprite*>(bar.getChildById(ProgressBarChild::background));
+        ASSERT_NE(back, nullptr);
+        EXPECT_FLOAT_EQ(back->width, c.wantWidth);
+        EXPECT_EQ(back->frameCount, c.frames);
+        EXPECT_EQ(back->frameRows, c.rows);
+        EXPECT_EQ(back->frameColumns, c.columns);
+    }
+}
+
 TEST_F(ProgressBarDataTest, FillInsetFractionsAreOfTheFillImageNotOfTheBar)
 {
     fakeFillImage("bar_piece", 40.0f, 20.0f);

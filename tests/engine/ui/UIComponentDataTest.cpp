@@ -3,6 +3,8 @@
 #include "engine/ui/UIComponent.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -155,6 +157,36 @@ TEST_F(UIComponentDataTest, TextureKeysSetTheImageAndItsFrameGrid)
     EXPECT_EQ(component.frameCount, 8);
     EXPECT_EQ(component.frameRows, 2);
     EXPECT_EQ(component.frameColumns, 4);
+}
+
+TEST_F(UIComponentDataTest, FrameGridsOfOutsideDataStayWithinWhatASheetHolds)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> keys;
+        std::int32_t frames, rows, columns;
+    };
+    const std::vector<Case> cases = {
+        { "rows beyond a sheet", { { "texture_num_rows", "100000" }, { "texture_num_cols", "3" } }, 768, 256, 3 },
+        { "no frames", { { "texture_num_frames", "0" } }, 1, 1, 1 },
+        { "fewer than none", { { "texture_num_frames", "-5" } }, 1, 1, 1 },
+        { "rows not a number", { { "texture_num_rows", "nan" }, { "texture_num_cols", "2" } }, 2, 1, 2 },
+        // Only a background reads the two-frame key.
+        { "the two-frame key", { { "anim", "1" } }, 1, 1, 1 },
+    };
+    fakeImage("ui_test_sheet", 128.0f, 64.0f);
+    for (const Case& c : cases) {
+        UIComponent component;
+        Data data;
+        data.child("texture").setText("ui_test_sheet");
+        for (const auto& [key, value] : c.keys)
+            data.child(key).setText(value);
+        component.applyData(&data);
+        EXPECT_EQ(component.frameCount, c.frames) << c.what;
+        EXPECT_EQ(component.lastFrameIndex, c.frames - 1) << c.what;
+        EXPECT_EQ(component.frameRows, c.rows) << c.what;
+        EXPECT_EQ(component.frameColumns, c.columns) << c.what;
+    }
 }
 
 TEST_F(UIComponentDataTest, NineSliceAppliesOnlyWhenAnInsetIsNotZero)
