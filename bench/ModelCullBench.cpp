@@ -116,12 +116,12 @@ void PlainMeshSphereCulling(benchmark::State& state)
     std::vector<SphereEntry> spheres;
     for (const Model* model : field.models) {
         for (const ModelDrawEntry& entry : model->getDrawEntries()) {
-            const float scale = model->contentScale;
+            const float scale = model->inverseContentScale;
             spheres.push_back({ model->worldMatrix(),
                 { entry.sphereCentre[0] * scale - model->contentOffsetValue,
                     entry.sphereCentre[1] * scale - model->contentOffsetValue,
                     entry.sphereCentre[2] * scale - model->contentOffsetValue },
-                entry.sphereRadius * scale * model->combinedScale });
+                entry.sphereRadius * model->combinedScale });
         }
     }
     const Camera& camera = *field.layer.getCamera();

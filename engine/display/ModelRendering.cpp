@@ -68,23 +68,31 @@ void Model::refreshEntryBounds()
         entry.sphereRadius = sphere[3];
         const std::int32_t slot = activeVariant != nullptr ? activeVariant->frameIndexAt(framePosition) : 0;
         meshBoxAt(*entry.mesh, slot, entry.boxMinimum, entry.boxMaximum);
+        for (std::size_t k = 0; k < 3; ++k) {
+            entry.boxMinimum[k] *= modelScale;
+            entry.boxMaximum[k] *= modelScale;
+        }
     }
 }
 
+// Entry bounds are in the model's local units (model units times the model scale). The world
+// matrix carries the content scale, which already holds the model scale, and adds the
+// content offset, so a bound point enters it divided by the content scale and less the
+// offset: it then lands where the mesh's vertices are drawn, and a radius in world space is
+// the stored one times the combined scale.
 std::array<float, 3> Model::entryCentreLocal(const ModelDrawEntry& entry) const
 {
-    return { entry.sphereCentre[0] * axisFactors.x * contentScale - contentOffsetValue,
-        entry.sphereCentre[1] * axisFactors.y * contentScale - contentOffsetValue,
-        entry.sphereCentre[2] * axisFactors.z * contentScale - contentOffsetValue };
+    return { entry.sphereCentre[0] * axisFactors.x * inverseContentScale - contentOffsetValue,
+        entry.sphereCentre[1] * axisFactors.y * inverseContentScale - contentOffsetValue,
+        entry.sphereCentre[2] * axisFactors.z * inverseContentScale - contentOffsetValue };
 }
 
 std::array<Vector3, 8> Model::entryBoxCorners(const ModelDrawEntry& entry) const
 {
-    // The box sits where the mesh's vertices are drawn: scaled by the content scale and
-    // moved by the content offset, then through the world transform.
+    // The box goes through the same mapping as the sphere centre, then the world transform.
     std::array<Vector3, 8> corners {};
-    const std::array<float, 3> factors { axisFactors.x * contentScale, axisFactors.y * contentScale,
-        axisFactors.z * contentScale };
+    const std::array<float, 3> factors { axisFactors.x * inverseContentScale, axisFactors.y * inverseContentScale,
+        axisFactors.z * inverseContentScale };
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const float x = (i & 2u) != 0 ? entry.boxMaximum[0] : entry.boxMinimum[0];
         const float y = (i & 1u) != 0 ? entry.boxMaximum[1] : entry.boxMinimum[1];
@@ -115,7 +123,7 @@ bool Model::isEntryOutsideScissor(const ModelDrawEntry& entry, const Camera& cam
     decided = true;
     const std::array<int, 2> pixel = camera.worldToPixel(centre[0], centre[1], centre[2]);
     const std::array<float, 16>& projection = camera.getProjectionMatrix();
-    const float radius = entry.sphereRadius * contentScale * combinedScale;
+    const float radius = entry.sphereRadius * combinedScale;
     const float rx = radius * camera.getViewportWidth() * 0.5f * std::fabs(projection[0]) / depth;
     const float ry = radius * camera.getViewportHeight() * 0.5f * std::fabs(projection[5]) / depth;
     const std::array<std::int16_t, 4>& rect = entry.item->state.scissor;
@@ -147,7 +155,7 @@ bool Model::isEntryOutside(const ModelDrawEntry& entry, const Camera* camera, fl
     }
     const std::array<float, 3> local = entryCentreLocal(entry);
     if (camera->isSphereOutside(
-            world.data(), local[0], local[1], local[2], entry.sphereRadius * contentScale * combinedScale, farDistance))
+            world.data(), local[0], local[1], local[2], entry.sphereRadius * combinedScale, farDistance))
         return true;
     // A sphere in view is followed by the tighter test of the box against the view volume.
     const ViewRecord& volume = camera->getWorldVolume();
@@ -246,8 +254,8 @@ bool Model::updateRenderItem(RenderItem* item)
         const float point[4] = { local[0], local[1], local[2], 1.0f };
         float centre[4] = {};
         transformVector4(centre, point, world.data());
-        applyLights({ centre[0], centre[1], centre[2] }, currentEntry->sphereRadius * contentScale * combinedScale,
-            testLightReach, item->state);
+        applyLights({ centre[0], centre[1], centre[2] }, currentEntry->sphereRadius * combinedScale, testLightReach,
+            item->state);
     }
     return true;
 }

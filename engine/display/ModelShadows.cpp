@@ -286,8 +286,8 @@ void Model::stampRecord(ShadowVolumeRecord& record, const ModelDrawEntry& entry)
     if (camera == nullptr)
         return;
     const std::array<float, 3> centre = entryCentreLocal(entry);
-    record.outOfView = camera->isSphereOutside(world.data(), centre[0], centre[1], centre[2],
-        entry.sphereRadius * contentScale * combinedScale, casterViewFar);
+    record.outOfView = camera->isSphereOutside(
+        world.data(), centre[0], centre[1], centre[2], entry.sphereRadius * combinedScale, casterViewFar);
 }
 
 void Model::submitShadowVolume(RenderItem* item)

@@ -128,6 +128,29 @@ TEST_P(ModelShadowsGl, ACulledMeshStillCastsUnlessCastersAreRestrictedToTheView)
     }
 }
 
+TEST_P(ModelShadowsGl, ACulledMeshWhoseSphereReachesIntoTheViewIsNotOutOfViewAtASmallModelScale)
+{
+    makeModel(Model::volumetricShadowMode);
+    const float modelScale = 0.5f;
+    model->setModelScaleFactor(modelScale);
+    // The far mesh's sphere reaches a little into the view past its right edge (drawn sizes,
+    // divided by the model scale into model units); its box lies far off, so the mesh is culled.
+    const float edge = 50.0f / layer->getCamera()->getProjectionMatrix()[0];
+    const float radius = edge / 10.0f;
+    CorvaneModel* far = model->getBoundVariant()->model(1);
+    for (std::array<float, 4>& sphere : far->boundsSpheres)
+        sphere = { (edge + radius / 2.0f) / modelScale, 0.0f, 0.0f, radius / modelScale };
+    for (std::array<float, 3>& corner : far->boundsMins)
+        corner = { 1.0e6f, 0.0f, 0.0f };
+    for (std::array<float, 3>& corner : far->boundsMaxs)
+        corner = { 1.0e6f + 1.0f, 1.0f, 1.0f };
+    model->applyFrame(0.0f, 0.0f);
+    clearPass();
+    model->prepareRender();
+    ASSERT_TRUE(model->getDrawEntries()[1].culled);
+    EXPECT_FALSE(model->getShadowVolumeRecords()[1].outOfView);
+}
+
 TEST_P(ModelShadowsGl, RecordsCarryTheFramePositionOfFrameModels)
 {
     makeModel(Model::volumetricShadowMode);

@@ -552,6 +552,40 @@ TEST_F(ModelTest, AMeshWhoseSphereIsInViewButWhoseBoxIsNotIsCulled)
     EXPECT_TRUE(model->getDrawEntries()[1].culled);
 }
 
+TEST_F(ModelTest, AtAnyModelScaleAMeshReachingIntoTheViewIsQueuedAndOneJustBeyondItsEdgeIsCulled)
+{
+    install("pair.pmb2", { "edge", "beyond" });
+    ready();
+    for (const float modelScale : { 2.0f, 0.5f }) {
+        CullScene scene;
+        auto* model = new Model("pair.pmb2");
+        scene.layer.addChild(model);
+        model->setModelScaleFactor(modelScale);
+        // Half the view's width where the model stands, 50 in front of the camera.
+        const float edge = 50.0f / scene.layer.getCamera()->getProjectionMatrix()[0];
+        const float radius = edge / 10.0f;
+        // Drawn sizes: the first mesh is centred on the right edge of the view, the second
+        // lies wholly beyond it. Bounds are in model units, which the model scale multiplies.
+        const std::array<float, 2> centres { edge, edge + 2.5f * radius };
+        for (std::size_t mesh = 0; mesh < centres.size(); ++mesh) {
+            CorvaneModel* bounded = model->getBoundVariant()->model(mesh);
+            const float x = centres[mesh] / modelScale;
+            const float r = radius / modelScale;
+            for (std::array<float, 4>& sphere : bounded->boundsSpheres)
+                sphere = { x, 0.0f, 0.0f, r };
+            for (std::array<float, 3>& corner : bounded->boundsMins)
+                corner = { x - r / 2.0f, -r / 2.0f, -r / 2.0f };
+            for (std::array<float, 3>& corner : bounded->boundsMaxs)
+                corner = { x + r / 2.0f, r / 2.0f, r / 2.0f };
+        }
+        model->applyFrame(0.0f, 0.0f);
+        EXPECT_EQ(model->prepareRender(), 1);
+        ASSERT_EQ(model->getDrawEntries().size(), 2u);
+        EXPECT_FALSE(model->getDrawEntries()[0].culled) << "model scale " << modelScale;
+        EXPECT_TRUE(model->getDrawEntries()[1].culled) << "model scale " << modelScale;
+    }
+}
+
 TEST_F(ModelTest, AWhollyCulledModelSkipsItsSubtreeOnlyWhenCullFlagsBitZeroIsSet)
 {
     install("gone.pmb2", { "a", "b" }, { 0, 1 });
