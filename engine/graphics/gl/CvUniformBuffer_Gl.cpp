@@ -8,6 +8,7 @@
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,23 @@ CvUniformBuffer_Gl*& boundUniformBuffer()
 {
     static CvUniformBuffer_Gl* bound = nullptr;
     return bound;
+}
+
+// A 3 x 3 matrix in a block's data: three columns of four floats, the last of each unused
+// (the standard block layout, in which the GPU reads the blocks on OpenGL ES 3).
+constexpr std::size_t blockColumnBytes = 16;
+constexpr std::size_t matrix3Columns = 3;
+constexpr std::size_t blockMatrix3Bytes = blockColumnBytes * matrix3Columns;
+
+// The `count` matrices of block layout at `block`, packed as the nine floats each that a
+// plain 3 x 3 matrix uniform takes.
+std::vector<float> packedMatrices3(const std::uint8_t* block, std::uint32_t count)
+{
+    std::vector<float> packed(static_cast<std::size_t>(count) * matrix3Columns * matrix3Columns);
+    for (std::size_t column = 0; column < static_cast<std::size_t>(count) * matrix3Columns; ++column)
+        std::memcpy(
+            &packed[column * matrix3Columns], block + column * blockColumnBytes, matrix3Columns * sizeof(float));
+    return packed;
 }
 
 } // namespace
@@ -87,13 +105,17 @@ void CvUniformBuffer_Gl::bindToBlocks(std::span<const int> blockIndices,
             if (linker == nullptr || linker->source < 1 || linker->source > 256 || linker->blockKind != blockKind)
                 continue;
             const std::size_t at = static_cast<std::size_t>(offset) + linker->source - 1;
+            const bool matrix3 = linker->typeCode() == UNIFORM_MAT3;
             // The member must lie inside the copy (a short copy would be read past its end).
-            const std::size_t bytes
-                = static_cast<std::size_t>(linker->count()) * uniformElementSize(linker->typeCode());
+            const std::size_t bytes = static_cast<std::size_t>(linker->count())
+                * (matrix3 ? blockMatrix3Bytes : uniformElementSize(linker->typeCode()));
             if (offset < 0 || at + bytes > clientCopy_.size())
                 continue;
             linker->reservedHook();
-            linker->setValue(clientCopy_.data() + at, false, nullptr);
+            if (matrix3)
+                linker->setValue(packedMatrices3(clientCopy_.data() + at, linker->count()).data(), false, nullptr);
+            else
+                linker->setValue(clientCopy_.data() + at, false, nullptr);
         }
         return;
     }

@@ -2,10 +2,10 @@
 // directional light and a skinned model posed by its bones, on a 3D layer, compared with
 // golden images.
 #include "ModelPictureTest.h"
-#include "engine/graphics/RenderItem.h"
 #include "engine/display/Box.h"
 #include "engine/display/SceneLights.h"
 #include "engine/graphics/MainLight.h"
+#include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
 #include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/RenderState.h"
@@ -347,8 +347,6 @@ TEST_P(ModelGl, TheExtraPassFillsTheModelsHiddenPartWithItsValue)
 // above marks the stencil, and the board masked by it shows there only.
 TEST_P(ModelGl, AOneSidedModelAsAMaskShowsTheMaskedBoardOnlyWhereTheModelLies)
 {
-    if (!es3())
-        GTEST_SKIP() << "on the OpenGL ES 2 context no mask in a 3D layer marks the stencil (a box neither)";
     auto* model = new Model("square.pmb2");
     layer->addChild(model);
     ASSERT_NE(model->getBoundVariant(), nullptr);

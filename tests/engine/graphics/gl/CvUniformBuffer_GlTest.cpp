@@ -7,7 +7,9 @@
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/gl/GraphicsDriver_Gl.h"
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -69,6 +71,39 @@ TEST_P(UniformBufferGl, Es2FeedsBlockMembersFromTheCopyAtTheOffset)
     EXPECT_EQ(timeLinker.hooks, 1);
     EXPECT_TRUE(otherKind.values.empty());
     EXPECT_TRUE(pastTheEnd.values.empty()) << "a member beyond the copy is not read";
+}
+
+// Records the nine floats a 3 x 3 matrix linker receives.
+class Matrix3Linker : public CvShaderUniformLinker {
+public:
+    void setValue(const void* value, bool, void*) override
+    {
+        values.assign(9, 0.0f);
+        std::memcpy(values.data(), value, 9 * sizeof(float));
+    }
+    std::vector<float> values;
+};
+
+TEST_P(UniformBufferGl, Es2FeedsA3x3MatrixMemberFromItsPaddedColumns)
+{
+    // The transform block: the world matrix, then the normal matrix in the upper-left 3 x 3
+    // of a 4 x 4 (columns of four floats), here a rotation about z by a quarter turn.
+    std::unique_ptr<CvUniformBuffer> buffer = getGraphicsFactory()->createUniformBuffer(BLOCK_TRANSFORM, 0);
+    const std::array<float, 32> block { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1, //
+        0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+    buffer->setData(block.data(), static_cast<std::int32_t>(sizeof block));
+    Matrix3Linker normal;
+    normal.setTypeCode(UNIFORM_MAT3);
+    normal.source = 65;
+    normal.blockKind = BLOCK_TRANSFORM;
+    Matrix3Linker tooLate;
+    tooLate.setTypeCode(UNIFORM_MAT3);
+    tooLate.source = 85;
+    tooLate.blockKind = BLOCK_TRANSFORM;
+    std::vector<CvShaderUniformLinker*> linkers { &normal, &tooLate };
+    static_cast<CvUniformBuffer_Gl*>(buffer.get())->bindToBlocks({}, linkers, nullptr, 0);
+    EXPECT_EQ(normal.values, (std::vector<float> { 0, 1, 0, -1, 0, 0, 0, 0, 1 }));
+    EXPECT_TRUE(tooLate.values.empty()) << "the third column would lie past the block";
 }
 
 TEST_P(UniformBufferGl, Es3BindsFurtherGlobalBlocksFromPointSeven)
