@@ -343,7 +343,7 @@ TEST_F(SliderTest, TheTrackImageTakesTheSheetAnimationAndTilingKeys)
     }
 }
 
-TEST_F(SliderTest, AbsentLabelFontKeysStillGiveEveryLabelTheDefaultFontSpecification)
+TEST_F(SliderTest, AbsentLabelFontKeysStillGiveEveryLabelTheDefaultFontString)
 {
     Slider& slider = make(200.0f, 0.0, 1.0, 0.0);
     const std::int32_t labels[] = { SliderChild::minimumLabel, SliderChild::maximumLabel, SliderChild::valueLabel };
