@@ -1,6 +1,7 @@
 // Runs the real krellmark program off screen on data folders a user could have: damaged ones,
 // and ones the program cannot write. The program must start, show its frames, lose nothing
 // that was saved, and report through its exit code and standard error what it could not do.
+#include "KrellmarkScreenshot.h"
 #include "engine/core/BlobCodec.h"
 #include "engine/platform/host/HostKeyValueStore.h"
 #include "engine/resources/DataManager.h"
@@ -246,33 +247,11 @@ TEST_F(KrellmarkProgramTest, AScreenshotThatCannotBeWrittenFailsTheRunAfterItsFr
 TEST_F(KrellmarkProgramTest, TenFramesShowTheTwoDimensionalTestScreen)
 {
     TempFolder data;
-    const std::string shot = data.path("out.png");
-    std::vector<std::string> arguments = { KM_BINARY_DIR "/game/krellmark", "--headless", "--frames", "10",
-        "--data-dir", data.path(), "--screenshot", shot };
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
-    const std::string bytes = data.read("out.png");
     PngPixels picture;
-    ASSERT_EQ(PngDecoder::decode(
-                  std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                  PngLayout::Rgba8, picture),
-        0);
+    ASSERT_TRUE(takeKrellmarkScreenshot(data, picture));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
-    // The helper takes the bottom row first, as the graphics reads them.
-    std::vector<std::uint8_t> bottomFirst(picture.pixels.size());
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)), row,
-            bottomFirst.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)));
+    const std::vector<std::uint8_t> bottomFirst = bottomRowFirst(picture);
     expectMatchesGolden("program_test_screen", width, height, bottomFirst, 2, 64);
     // Bottom row first: the panel's face in the upper row, the fill at the bottom left and
     // the tinted patch's red corner.

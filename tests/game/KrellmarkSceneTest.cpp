@@ -1,62 +1,25 @@
 // Runs the real krellmark program off screen and checks its first frames show the 3D test
 // scene of the world layer under the 2D test screen.
-#include "engine/resources/PngDecoder.h"
+#include "KrellmarkScreenshot.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
-#include "tests/engine/resources/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <array>
-#include <cerrno>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-// Runs the program for ten frames and returns the screenshot's pixels, top row first.
-bool screenshot(const TempFolder& data, PngPixels& picture)
-{
-    const std::string shot = data.path("out.png");
-    std::vector<std::string> arguments = { KM_BINARY_DIR "/game/krellmark", "--headless", "--frames", "10",
-        "--data-dir", data.path(), "--screenshot", shot };
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return false;
-    const std::string bytes = data.read("out.png");
-    return PngDecoder::decode(
-               std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-               PngLayout::Rgba8, picture)
-        == 0;
-}
 
 TEST(KrellmarkSceneTest, TheFirstFramesShowTheTurretItsShadowAndTheGroundUnderTheTestScreen)
 {
     TempFolder data;
     PngPixels picture;
-    ASSERT_TRUE(screenshot(data, picture));
+    ASSERT_TRUE(takeKrellmarkScreenshot(data, picture));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
-    // The helper takes the bottom row first, as the graphics reads them.
-    std::vector<std::uint8_t> bottomFirst(picture.pixels.size());
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)), row,
-            bottomFirst.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)));
+    const std::vector<std::uint8_t> bottomFirst = bottomRowFirst(picture);
     expectMatchesGolden("program_test_scene", width, height, bottomFirst, 3, 256);
     // Top row first: the lit ground in the lower right, the plinth's sandstone tile of the
     // block atlas in the middle, the turret's shadow on the ground to its left, and the black

@@ -1,0 +1,57 @@
+// Runs the real krellmark program off screen for its first frames and reads back the
+// screenshot it writes, for the tests of what the program shows.
+#pragma once
+
+#include "engine/resources/PngDecoder.h"
+#include "tests/engine/resources/TempFolder.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+// Runs the program for ten frames with `data` as its data folder and decodes the screenshot's
+// pixels, top row first. False when the program cannot start, fails, or writes no picture.
+inline bool takeKrellmarkScreenshot(const TempFolder& data, PngPixels& picture)
+{
+    const std::string shot = data.path("out.png");
+    std::vector<std::string> arguments = { KM_BINARY_DIR "/game/krellmark", "--headless", "--frames", "10",
+        "--data-dir", data.path(), "--screenshot", shot };
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    const std::string bytes = data.read("out.png");
+    return PngDecoder::decode(
+               std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+               PngLayout::Rgba8, picture)
+        == 0;
+}
+
+// The picture's rows bottom row first, as the graphics reads them and the golden check takes them.
+inline std::vector<std::uint8_t> bottomRowFirst(const PngPixels& picture)
+{
+    const auto width = static_cast<std::size_t>(picture.header.width);
+    const auto height = static_cast<std::size_t>(picture.header.height);
+    std::vector<std::uint8_t> flipped(picture.pixels.size());
+    const std::size_t row = width * 4;
+    for (std::size_t y = 0; y < height; ++y)
+        std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(row * y), row,
+            flipped.begin() + static_cast<std::ptrdiff_t>(row * (height - 1 - y)));
+    return flipped;
+}
