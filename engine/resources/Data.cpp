@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -32,6 +33,18 @@ bool startsWithDecimalNumber(std::string_view text)
 {
     const std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
     return isDigit(text, start) || (start < text.size() && text[start] == '.' && isDigit(text, start + 1));
+}
+
+// A double cut towards zero, saturated to the int32 range.
+std::int32_t saturatedInt(double value)
+{
+    if (!(value > static_cast<double>(std::numeric_limits<std::int32_t>::min()))) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (!(value < static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(value);
 }
 
 bool isXmlSpace(char c)
@@ -199,6 +212,26 @@ private:
         return value;
     }
 
+    // The position just past an exponent ("e" or "E", an optional sign, digits) at the given
+    // position; the position itself when there is none.
+    std::size_t exponentEndAt(std::size_t at) const
+    {
+        if (at >= text.size() || (text[at] != 'e' && text[at] != 'E')) {
+            return at;
+        }
+        std::size_t end = at + 1;
+        if (end < text.size() && (text[end] == '+' || text[end] == '-')) {
+            ++end;
+        }
+        if (!isDigit(text, end)) {
+            return at;
+        }
+        while (isDigit(text, end)) {
+            ++end;
+        }
+        return end;
+    }
+
     void readNumber(Data& node)
     {
         const std::size_t start = position;
@@ -206,7 +239,20 @@ private:
             && ((text[position] >= '0' && text[position] <= '9') || text[position] == '.' || text[position] == '-')) {
             ++position;
         }
-        const std::string_view numberText = text.substr(start, position - start);
+        const std::string_view mantissa = text.substr(start, position - start);
+        if (startsWithDecimalNumber(mantissa)) {
+            const std::size_t exponentEnd = exponentEndAt(position);
+            if (exponentEnd > position) {
+                // An exponent: the number is read whole and the integer reading is that number
+                // cut towards zero, so that the container goes on after it.
+                position = exponentEnd;
+                node.number = parseDouble(text.substr(start, position - start));
+                node.intValue = saturatedInt(node.number);
+                node.floatValue = static_cast<float>(node.number);
+                return;
+            }
+        }
+        const std::string_view numberText = mantissa;
         const std::string_view integerPart = numberText.substr(0, numberText.find('.'));
         // As "%d" of the part before the first '.' and "%lf" of the whole text: a conversion
         // without digits leaves its value as it was.

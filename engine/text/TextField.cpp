@@ -896,10 +896,16 @@ bool TextField::colorizeText(const std::string& substring, std::uint32_t rgb, in
             return false;
         }
         style->color = static_cast<std::int32_t>(rgb & 0xFFFFFFu);
-        if (markupText.find(substring) == std::string::npos) {
+        // Only the shown text is wrapped: markers, style names (earlier colours included) and
+        // object tags stay as they are.
+        MarkupContext context;
+        context.objectTags = objectTagDelimiters;
+        context.stringTags = stringTagDelimiters;
+        const std::optional<std::string> wrapped = TextMarkup::wrapOccurrences(markupText, context, substring, name);
+        if (!wrapped) {
             return false;
         }
-        assignText(replaceAll(substring, "[[" + name + ":" + substring + "]]", markupText));
+        assignText(*wrapped);
         return true;
     }
     enableVertexColors();

@@ -4,6 +4,7 @@
 #include "engine/text/TextStyle.h"
 #include "engine/text/Utf8Cursor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -88,6 +89,7 @@ void MarkupWalk::copySourceUpTo(std::size_t position)
 {
     if (position > copied_) {
         result_.displayText.append(markup_.substr(copied_, position - copied_));
+        result_.plainSpans.emplace_back(copied_, position);
     }
     copied_ = position;
 }
@@ -328,4 +330,97 @@ MarkupResult TextMarkup::parse(std::string_view markup, const MarkupContext& con
         return plain;
     }
     return MarkupWalk(markup, context).run();
+}
+
+namespace {
+// Appends the text with each occurrence of the substring wrapped in a tag of the style, and
+// each piece between occurrences passed to `rest`; false when there is no occurrence.
+bool appendWrapped(std::string& out, std::string_view text, std::string_view substring,
+    const std::function<void(std::string&, std::string_view)>& rest,
+    const std::function<void(std::string&, std::string_view)>& wrapped)
+{
+    bool any = false;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(substring); at != std::string_view::npos; at = text.find(substring, from)) {
+        rest(out, text.substr(from, at - from));
+        wrapped(out, text.substr(at, substring.size()));
+        from = at + substring.size();
+        any = true;
+    }
+    rest(out, text.substr(from));
+    return any;
+}
+
+bool sameObjectPlaces(const std::vector<InlineObjectEntry>& a, const std::vector<InlineObjectEntry>& b)
+{
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const InlineObjectEntry& x, const InlineObjectEntry& y) {
+            return x.characterIndex == y.characterIndex && x.before == y.before;
+        });
+}
+} // namespace
+
+std::optional<std::string> TextMarkup::wrapOccurrences(
+    std::string_view markup, const MarkupContext& context, std::string_view substring, std::string_view style)
+{
+    if (substring.empty()) {
+        return std::nullopt;
+    }
+    MarkupContext reading = context;
+    reading.imageSize = nullptr;
+    const MarkupResult before = parse(markup, reading);
+    if (!before.processed) {
+        logMessage("TextMarkup::wrapOccurrences - the markup is malformed; nothing is wrapped");
+        return std::nullopt;
+    }
+    const TagDelimiters& tags = context.stringTags;
+    const auto tagged = [&tags](std::string_view name) {
+        return [&tags, name](std::string& out, std::string_view inner) {
+            if (!inner.empty()) {
+                out.append(tags.open).append(name).append(":").append(inner).append(tags.close);
+            }
+        };
+    };
+    const auto plain = [](std::string& out, std::string_view inner) { out.append(inner); };
+    const auto wrapped = tagged(style);
+
+    std::string result;
+    bool any = false;
+    std::size_t copied = 0;
+    std::size_t nextSpan = 0;
+    std::size_t nextRun = 0;
+    // Plain spans and runs in source order; what lies between them (object tags) is copied.
+    while (nextSpan < before.plainSpans.size() || nextRun < before.runs.size()) {
+        const bool spanFirst = nextRun >= before.runs.size()
+            || (nextSpan < before.plainSpans.size()
+                && before.plainSpans[nextSpan].first < before.runs[nextRun].openPosition);
+        if (spanFirst) {
+            const auto [begin, end] = before.plainSpans[nextSpan++];
+            result.append(markup.substr(copied, begin - copied));
+            any |= appendWrapped(result, markup.substr(begin, end - begin), substring, plain, wrapped);
+            copied = end;
+            continue;
+        }
+        const StringRun& run = before.runs[nextRun++];
+        result.append(markup.substr(copied, run.openPosition - copied));
+        const std::string_view runText = markup.substr(run.textPosition, run.closePosition - run.textPosition);
+        if (runText.find(substring) == std::string_view::npos) {
+            result.append(markup.substr(run.openPosition, run.endPosition - run.openPosition));
+        } else {
+            any |= appendWrapped(result, runText, substring, tagged(run.styleName), wrapped);
+        }
+        copied = run.endPosition;
+    }
+    result.append(markup.substr(copied));
+    if (!any) {
+        return std::nullopt;
+    }
+    const MarkupResult after = parse(result, reading);
+    if (!after.processed || after.displayText != before.displayText
+        || !sameObjectPlaces(after.objects, before.objects)) {
+        logMessage("TextMarkup::wrapOccurrences - a marker beside \"%.*s\" would change the text; nothing is wrapped",
+            static_cast<int>(substring.size()), substring.data());
+        return std::nullopt;
+    }
+    return result;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,8 @@ struct MarkupResult {
     std::string displayText;
     std::vector<StringRun> runs;
     std::vector<InlineObjectEntry> objects;
+    // The source ranges [begin, end) copied into the display text outside runs, in order.
+    std::vector<std::pair<std::size_t, std::size_t>> plainSpans;
     // False when malformed markup left the text unprocessed (markers shown).
     bool processed = true;
 };
@@ -85,4 +88,14 @@ public:
     static constexpr float maxRotation = 100000.0f;
 
     static MarkupResult parse(std::string_view markup, const MarkupContext& context);
+
+    // The markup with every occurrence of the substring in its shown text wrapped in a string
+    // tag of the style (written with the context's string-tag markers). An occurrence in plain
+    // text gets a tag of its own; one inside a run splits the run, so that it takes the new
+    // style and the rest of the run keeps its own. Markers, style names and object tags are
+    // never touched, and an occurrence that crosses a tag is left as it is. None when nothing
+    // is wrapped, when the markup is malformed, or when the wrapped markup would read as a
+    // different text (a marker character beside an occurrence joining a new marker).
+    static std::optional<std::string> wrapOccurrences(
+        std::string_view markup, const MarkupContext& context, std::string_view substring, std::string_view style);
 };

@@ -139,17 +139,13 @@ bool WordFilter::containsFilteredWord(std::string_view text)
 
 std::string WordFilter::maskFilteredWords(std::string_view text)
 {
+    // Every occurrence of every stem is masked. Stems are letters only and asterisks are not,
+    // so the masked text holds no stem.
     const WordMatcher& words = matcher();
     std::string result(text);
-    std::vector<bool> seen(words.wordCount(), false);
-    std::size_t left = words.wordCount();
     words.search(text, [&](std::size_t word, std::size_t start) {
-        if (!seen[word]) {
-            seen[word] = true;
-            --left;
-            result.replace(start, words.word(word).size(), words.word(word).size(), '*');
-        }
-        return left > 0;
+        result.replace(start, words.word(word).size(), words.word(word).size(), '*');
+        return true;
     });
     return result;
 }

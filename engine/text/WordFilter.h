@@ -20,7 +20,7 @@ public:
     static void loadFilterWords();
     // Whether a stem occurs in the text (loads the list first when it is empty).
     static bool containsFilteredWord(std::string_view text);
-    // The text with the first occurrence of each stem replaced by asterisks of the same byte
+    // The text with every occurrence of every stem replaced by asterisks of the same byte
     // length; every other byte kept as given.
     static std::string maskFilteredWords(std::string_view text);
     // n asterisks (none for n <= 0).

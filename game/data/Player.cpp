@@ -288,8 +288,8 @@ void Player::setPlayerLevel(int32_t newLevel, bool saveNow)
 
 void Player::addExperience(int32_t amount)
 {
-    const bool coop = playerState().world.gameType && playerState().world.gameType() == GAME_TYPE_COOP;
-    const int64_t gain = coop ? 0 : static_cast<int64_t>(EXPERIENCE_GAIN_FACTOR) * amount;
+    const bool sandbox = playerState().world.gameType && playerState().world.gameType() == GAME_TYPE_SANDBOX;
+    const int64_t gain = sandbox ? 0 : static_cast<int64_t>(EXPERIENCE_GAIN_FACTOR) * amount;
     setIntProperty("experience", saturate(static_cast<int64_t>(experience) + gain));
     if (experience > nextLevelExperience) {
         setPlayerLevel(saturate(static_cast<int64_t>(level) + 1), true);

@@ -17,10 +17,12 @@ inline constexpr int32_t PLAYER_TUTORIAL_TIPS = 20;
 inline constexpr int32_t PLAYER_INPUT_ACTIONS = 17;
 // The currency group whose amounts the profile keeps (rare minerals).
 inline constexpr int32_t SAVED_CURRENCY_GROUP = 9;
-// The game types with best levels: campaign, co-op, sandbox and the base editor.
-inline constexpr int32_t GAME_TYPE_COUNT = 4;
-// The game type that gains no experience (co-op).
+// The game types, each with its best levels; experience is not gained in sandbox games.
+inline constexpr int32_t GAME_TYPE_CAMPAIGN = 0;
 inline constexpr int32_t GAME_TYPE_COOP = 1;
+inline constexpr int32_t GAME_TYPE_SANDBOX = 2;
+inline constexpr int32_t GAME_TYPE_EDITOR = 3;
+inline constexpr int32_t GAME_TYPE_COUNT = 4;
 inline constexpr int32_t EXPERIENCE_GAIN_FACTOR = 2;
 
 // One saved game as the game flow describes it.

@@ -98,8 +98,6 @@ TEST(Data, JsonDocumentsBuildTheExpectedTrees)
             "\"\"/0/0/0/none {b: \"true\"/1/1/1/set, n: \"12\"/12/12/12/set, s: \"hi\"/0/0/0/set}" },
         // Escapes stay as written.
         { "\"a\\\"b\"", "\"a\\\"b\"/0/0/0/set" },
-        // Numbers take no exponent.
-        { "1.5e3", "\"\"/1.5/1/1.5/none" },
         { "-2.25", "\"\"/-2.25/-2/-2.25/none" },
         { "true", "\"1\"/1/1/1/none" },
         { "False", "\"\"/0/0/0/none" },
@@ -158,12 +156,31 @@ TEST(Data, JsonNullIsAnEmptyElementAndReadingGoesOnAfterIt)
     EXPECT_EQ(position, 4u);
 }
 
-TEST(Data, JsonNumberLeavesThePositionAtTheExponent)
+TEST(Data, JsonNumbersWithAnExponentAreReadWholeAndReadingGoesOn)
 {
+    const TreeCase cases[] = {
+        // The container goes on after the number, in arrays and in objects.
+        { "[1e5,2,3]", "\"\"/100000/100000/100000/none {#1: \"\"/2/2/2/none, #2: \"\"/3/3/3/none}" },
+        { "{\"a\":1e5,\"b\":2}", "\"\"/0/0/0/none {a: \"\"/100000/100000/100000/none, b: \"\"/2/2/2/none}" },
+        // Either letter case, a signed exponent, a fraction; the integer reading is the number cut
+        // towards zero.
+        { "1.5e3", "\"\"/1500/1500/1500/none" },
+        { "[2.5E-1, 1E+2, -3e0]", "\"\"/0.25/0/0.25/none {#1: \"\"/100/100/100/none, #2: \"\"/-3/-3/-3/none}" },
+        // Out of range: the integer reading saturates, a tiny number is 0.
+        { "{\"big\": 1e999, \"small\": 1e-999, \"c\": 1}",
+            "\"\"/0/0/0/none {big: \"\"/inf/2147483647/inf/none, c: \"\"/1/1/1/none, "
+            "small: \"\"/0/0/0/none}" },
+        { "[-4e9, 5]", "\"\"/-4e+09/-2147483648/-4e+09/none {#1: \"\"/5/5/5/none}" },
+        // An "e" without digits is no exponent: the array ends there.
+        { "[1e, 2]", "\"\"/1/1/1/none" },
+    };
+    for (const TreeCase& c : cases) {
+        EXPECT_EQ(describe(Data::fromJson(c.document)), c.expected) << c.document;
+    }
     std::size_t position = 0;
-    const Data node = Data::readJsonValue("1.5e3", position);
-    EXPECT_EQ(node.number, 1.5);
-    EXPECT_EQ(position, 3u);
+    const Data node = Data::readJsonValue("1.5e3, 7", position);
+    EXPECT_EQ(node.number, 1500.0);
+    EXPECT_EQ(position, 5u);
 }
 
 TEST(Data, JsonArrayItemCountsAndNoValueForNumbers)

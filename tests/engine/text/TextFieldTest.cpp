@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -361,6 +362,75 @@ TEST_F(TextFieldTest, RichColorizeWrapsTheSubstringInADynamicColourStyle)
     other.enableRichText();
     other.setText("gold");
     EXPECT_FALSE(other.colorizeText("gold", 0xFFD700));
+}
+
+// A run of a rich text by its characters and the colour of its style.
+struct Span {
+    std::int32_t start;
+    std::int32_t end;
+    std::int32_t colour;
+    bool operator==(const Span&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Span& span)
+{
+    return out << '[' << span.start << ", " << span.end << ") 0x" << std::hex << span.colour << std::dec;
+}
+
+TEST_F(TextFieldTest, RichColorizeWrapsOnlyTheShownText)
+{
+    constexpr std::uint32_t red = 0xFF0000;
+    constexpr std::uint32_t green = 0x00FF00;
+    constexpr std::int32_t titleColour = 0x0000FF;
+    TextStyleRegistry::instance().registerTextStyle(
+        "title", "Arial.ttf", 20, titleColour, -1, false, 0, 0, 0, 0.5f, -1, -1);
+    struct Call {
+        std::string substring;
+        std::uint32_t colour;
+    };
+    struct Case {
+        std::string text;
+        std::vector<Call> calls;
+        bool lastResult;
+        std::string shown;
+        std::vector<Span> runs;
+        std::size_t images;
+    };
+    const Case cases[] = {
+        // Twice in plain text, side by side and apart.
+        { "odd dog", { { "d", red } }, true, "odd dog", { { 1, 2, red }, { 2, 3, red }, { 4, 5, red } }, 0 },
+        // In the style name the first call wrote ("dsc..."): coloured again, the run changes
+        // colour and the name is left alone.
+        { "dd", { { "d", red }, { "d", green } }, true, "dd", { { 0, 1, green }, { 1, 2, green } }, 0 },
+        { "disc", { { "d", red }, { "sc", green } }, true, "disc", { { 0, 1, red }, { 2, 4, green } }, 0 },
+        // Inside an earlier run: the run is split, the rest keeps its colour.
+        { "gold and goldfish", { { "goldfish", red }, { "gold", green } }, true, "gold and goldfish",
+            { { 0, 4, green }, { 9, 13, green }, { 13, 17, red } }, 0 },
+        { "[[title:big bad]] bad", { { "bad", red } }, true, "big bad bad",
+            { { 0, 4, titleColour }, { 4, 7, red }, { 8, 11, red } }, 0 },
+        // Object tags and style names are not shown text.
+        { "[{coin}] coin", { { "coin", red } }, true, " coin", { { 1, 5, red } }, 1 },
+        { "[[title:x]]", { { "title", red } }, false, "x", { { 0, 1, titleColour } }, 0 },
+        // A marker character next to the occurrence would join the new marker: left alone.
+        { "a[d", { { "d", red } }, false, "a[d", {}, 0 },
+    };
+    for (const Case& c : cases) {
+        TextField& field = make();
+        field.enableRichText();
+        field.setText(c.text);
+        bool result = false;
+        for (const Call& call : c.calls) {
+            result = field.colorizeText(call.substring, call.colour);
+        }
+        EXPECT_EQ(result, c.lastResult) << c.text;
+        EXPECT_EQ(field.getText(), c.shown) << c.text << " -> " << field.getMarkupText();
+        std::vector<Span> runs;
+        for (const StringRun& run : field.stringRuns()) {
+            runs.push_back({ run.startCharacter, run.endCharacter, run.style != nullptr ? run.style->color : -2 });
+        }
+        EXPECT_EQ(runs, c.runs) << c.text << " -> " << field.getMarkupText();
+        EXPECT_EQ(field.inlineObjects.size(), c.images) << c.text;
+    }
 }
 
 TEST_F(TextFieldTest, ARunWithoutShadowInAShadowedFieldHasNoShadowQuads)

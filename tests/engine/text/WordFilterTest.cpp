@@ -46,7 +46,11 @@ TEST_F(WordFilterTest, FindsAndMasksStemsAnywhereInTheText)
         { "", false, "" },
         { "Krellmark commander", false, "Krellmark commander" },
         { "SHIT happens", true, "**** happens" },
-        { "ShIt and shit", true, "**** and shit" },
+        // Every occurrence is masked, not only the first one of each stem.
+        { "ShIt and shit", true, "**** and ****" },
+        { "shit shit", true, "**** ****" },
+        { "shitshitshit", true, "************" },
+        { "fuckerfucker", true, "************" },
         { "unshitty", true, "un****ty" },
         { "bullshit", true, "********" },
         { "fcukfuck", true, "********" },
@@ -55,7 +59,9 @@ TEST_F(WordFilterTest, FindsAndMasksStemsAnywhereInTheText)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WordFilter::containsFilteredWord(c.text), c.contains) << c.text;
-        EXPECT_EQ(WordFilter::maskFilteredWords(c.text), c.masked) << c.text;
+        const std::string masked = WordFilter::maskFilteredWords(c.text);
+        EXPECT_EQ(masked, c.masked) << c.text;
+        EXPECT_FALSE(WordFilter::containsFilteredWord(masked)) << c.text;
     }
 }
 
@@ -94,7 +100,7 @@ TEST_F(WordFilterTest, SearchingCostsStepsLinearInTheTextLength)
         EXPECT_LE(steps, 3 * text->size()) << "steps " << steps;
     }
     const std::string masked = WordFilter::maskFilteredWords(repeated);
-    EXPECT_EQ(masked.substr(0, 8), "****fuck");
+    EXPECT_EQ(masked, std::string(repeated.size(), '*'));
 }
 
 } // namespace

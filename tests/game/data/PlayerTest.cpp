@@ -189,13 +189,20 @@ TEST_F(PlayerTest, TheExperienceCurveAndLevelUps)
     EXPECT_EQ(player->experience, 2147483647);
 }
 
-TEST_F(PlayerTest, CoopGainsNoExperience)
+TEST_F(PlayerTest, OnlySandboxGamesGainNoExperience)
 {
-    setPlayerWorld({ .gameType = [] { return GAME_TYPE_COOP; } });
-    Player* player = install("anna");
-    player->addExperience(1000);
-    EXPECT_EQ(player->experience, 0);
-    EXPECT_EQ(player->level, 1);
+    struct Case {
+        int32_t gameType;
+        int32_t experience;
+    };
+    for (const Case& c : { Case { GAME_TYPE_CAMPAIGN, 20 }, Case { GAME_TYPE_COOP, 20 }, Case { GAME_TYPE_SANDBOX, 0 },
+             Case { GAME_TYPE_EDITOR, 20 } }) {
+        setPlayerWorld({ .gameType = [&c] { return c.gameType; } });
+        Player* player = install("anna");
+        player->addExperience(10);
+        EXPECT_EQ(player->experience, c.experience) << "game type " << c.gameType;
+        EXPECT_EQ(player->level, 1) << "game type " << c.gameType;
+    }
 }
 
 TEST_F(PlayerTest, TheProfileTreeSurvivesARestartOfTheStore)
