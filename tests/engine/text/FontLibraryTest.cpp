@@ -254,6 +254,32 @@ TEST_F(FontLibraryTest, UnloadingFreeTypeFontsDropsTheirFamilies)
     EXPECT_EQ(FontLibrary::instance().findFamily("Arial.ttf"), nullptr);
 }
 
+TEST_F(FontLibraryTest, SpellingsOfOneFontFileAreOneFamilyWithOneFaceAndNamesOutsideTheFolderGiveNoFont)
+{
+    FontLibrary& library = FontLibrary::instance();
+    std::vector<std::string> reads;
+    library.fileReader = [&reads, reader = library.fileReader](const std::string& name) {
+        reads.push_back(name);
+        return reader(name);
+    };
+    FontData* font = getFont("Arial.ttf", 20);
+    ASSERT_NE(font, nullptr);
+    for (const char* alias : { "./Arial.ttf", "shaders/../Arial.ttf", "a//..//Arial.ttf" }) {
+        EXPECT_EQ(getFont(alias, 20), font) << alias;
+        EXPECT_EQ(findFont(alias, 20), font) << alias;
+    }
+    EXPECT_NE(getFont("./Arial.ttf", 12), nullptr);
+    for (const char* refused : { "/Arial.ttf", "../assets/Arial.ttf", "../../../../../../etc/passwd" }) {
+        EXPECT_EQ(getFont(refused, 20), nullptr) << refused;
+    }
+    addDynamicGlyphs("dyn_./Arial.ttf", 12, "");
+    EXPECT_NE(findFont("dyn_Arial.ttf", 12), nullptr);
+    addDynamicGlyphs("dyn_../Arial.ttf", 12, "");
+    EXPECT_EQ(library.families().size(), 2u);
+    EXPECT_EQ(library.families().count("Arial.ttf"), 1u);
+    EXPECT_EQ(reads, std::vector<std::string> { "Arial.ttf" });
+}
+
 TEST(FontFaceTest, BytesThatAreNoFontAreRefused)
 {
     FontFace face;
