@@ -149,6 +149,54 @@ TEST_F(FontLibraryTest, ASmallerSecondSizeDrawsFromTheExistingLargerAtlas)
     EXPECT_FLOAT_EQ(small->glyphScale, 1.0f / 3.0f);
 }
 
+class ReadyCounter : public FontUser {
+public:
+    void onFontReady(FontData*) override { ++ready; }
+    void detachFontTexture(FontData*) override { }
+    void forgetFont(FontData*) override { }
+    int ready = 0;
+};
+
+TEST_F(FontLibraryTest, SmallerSizesTakingUsesOfTheLargestAtlasDoNotBuildItAgain)
+{
+    constexpr int largest = 24;
+    FontData* large = getFont("Arial.ttf", largest);
+    ASSERT_NE(large, nullptr);
+    ReadyCounter user;
+    large->addUser(&user);
+    for (int size = largest - 1; size >= 1; --size) {
+        ASSERT_NE(getFont("Arial.ttf", size), nullptr) << size;
+    }
+    // Built again, the atlas would tell its users once more each time.
+    EXPECT_EQ(user.ready, 0);
+    EXPECT_EQ(large->useCount, largest);
+    large->removeUser(&user);
+}
+
+TEST_F(FontLibraryTest, SizesLoadedInAscendingOrderAllDrawFromTheLargestAtlasScaled)
+{
+    constexpr int largest = 16;
+    std::vector<FontData*> fonts;
+    for (int size = 1; size <= largest; ++size) {
+        fonts.push_back(getFont("Arial.ttf", size));
+        ASSERT_NE(fonts.back(), nullptr) << size;
+    }
+    FontData* large = fonts.back();
+    EXPECT_TRUE(large->ownsAtlas);
+    EXPECT_TRUE(large->glyphs().isPresent('A'));
+    EXPECT_GT(large->lineHeight, 0.0f);
+    for (int size = 1; size < largest; ++size) {
+        const FontData& font = *fonts[static_cast<std::size_t>(size - 1)];
+        EXPECT_FALSE(font.ownsAtlas) << size;
+        EXPECT_EQ(font.atlasSource, large) << size;
+        EXPECT_TRUE(font.ready) << size;
+        EXPECT_FLOAT_EQ(font.glyphScale, static_cast<float>(size) / largest) << size;
+        EXPECT_FLOAT_EQ(font.lineHeight, large->lineHeight * font.glyphScale) << size;
+    }
+    // One use of its own and one held by each smaller size.
+    EXPECT_EQ(large->useCount, largest);
+}
+
 TEST_F(FontLibraryTest, FindFontNeedsTheExactSizeForFreeTypeAndIgnoresItForBitmapFonts)
 {
     ASSERT_NE(getFont("Arial.ttf", 12), nullptr);
