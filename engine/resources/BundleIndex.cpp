@@ -4,6 +4,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/resources/CorvaneReadFileHandle.h"
 #include "engine/resources/FileSystem.h"
+#include "engine/resources/ResourceName.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -200,13 +201,16 @@ void buildBundleIndex()
 std::string findBestVariant(
     std::string_view name, std::int32_t wantedBits, std::int32_t* outBits, std::string_view requiredSuffix)
 {
+    std::string result = ResourceName::canonical(name);
+    if (result.empty()) {
+        return result;
+    }
     BundleState& bundle = state();
     std::lock_guard lock(bundle.variantLock);
     if (!bundle.variantsBuilt) {
         buildVariantMapLocked(bundle);
     }
-    std::string result(name);
-    const auto variants = bundle.variants.find(variantKey(name));
+    const auto variants = bundle.variants.find(variantKey(result));
     if (variants == bundle.variants.end()) {
         return result;
     }
@@ -231,12 +235,16 @@ std::string findBestVariant(
 
 bool hasVariant(std::string_view name, std::int32_t bits)
 {
+    const std::string resource = ResourceName::canonical(name);
+    if (resource.empty()) {
+        return false;
+    }
     BundleState& bundle = state();
     std::lock_guard lock(bundle.variantLock);
     if (!bundle.variantsBuilt) {
         buildVariantMapLocked(bundle);
     }
-    const auto variants = bundle.variants.find(variantKey(name));
+    const auto variants = bundle.variants.find(variantKey(resource));
     if (variants == bundle.variants.end()) {
         return false;
     }
@@ -250,9 +258,13 @@ bool hasVariant(std::string_view name, std::int32_t bits)
 
 bool bundleFileExists(std::string_view name)
 {
+    const std::string resource = ResourceName::canonical(name);
+    if (resource.empty()) {
+        return false;
+    }
     BundleState& bundle = state();
     std::lock_guard lock(bundle.variantLock);
-    return bundle.files.find(std::string(name)) != bundle.files.end();
+    return bundle.files.find(resource) != bundle.files.end();
 }
 
 std::int32_t preferredTagBits()

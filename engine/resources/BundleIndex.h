@@ -54,12 +54,13 @@ constexpr std::int32_t effectiveTagBits(std::int32_t bits)
 // The variant of the name whose effective bits score best against the wanted bits
 // (popcount(wanted & e) - popcount(wanted ^ e); ties keep the lower bits), or the name
 // itself when it has no variant. `outBits` (when given) receives the winner's effective
-// bits. With a non-empty `requiredSuffix` only variants ending with it take part.
+// bits. With a non-empty `requiredSuffix` only variants ending with it take part. Names are
+// made canonical first (ResourceName.h); a refused name gives an empty result.
 std::string findBestVariant(std::string_view name, std::int32_t wantedBits, std::int32_t* outBits = nullptr,
     std::string_view requiredSuffix = {});
 // Whether some variant of the name has all the given bits (effective bits).
 bool hasVariant(std::string_view name, std::int32_t bits);
-// Membership in the bundle file set.
+// Membership in the bundle file set of the canonical name (false for a refused name).
 bool bundleFileExists(std::string_view name);
 
 // The tag bits the resource loaders want (0 at start); the device set-up changes them.

@@ -1,6 +1,11 @@
 #include "engine/resources/CorvaneReadFileHandle.h"
 
+#include "engine/core/Log.h"
 #include "engine/resources/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -49,6 +54,38 @@ std::int64_t ICorvaneReadFileHandle::readableBytes(std::int64_t position, std::i
     return std::min<std::int64_t>(count, available);
 }
 
+namespace {
+
+// Opens the path for reading when it is a regular file. The open does not wait: opening a
+// FIFO for reading would block until a writer came, and a device may never end. The file is
+// measured on the descriptor it was opened with, so a name swapped between a check and the
+// open cannot slip another kind of file in.
+std::FILE* openRegularFile(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    struct stat status { };
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        logMessage("CorvaneReadFileHandle_File::open - %s is not a regular file", path.c_str());
+        ::close(descriptor);
+        return nullptr;
+    }
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(descriptor, "rb");
+    if (file == nullptr) {
+        ::close(descriptor);
+    }
+    return file;
+}
+
+} // namespace
+
 CorvaneReadFileHandle_File::~CorvaneReadFileHandle_File()
 {
     close();
@@ -61,8 +98,8 @@ bool CorvaneReadFileHandle_File::open(std::string_view path)
     if (path.substr(0, prefix.size()) == prefix) {
         path.remove_prefix(prefix.size());
     }
-    file = std::fopen(std::string(path).c_str(), "rb");
     rangeOffset = 0;
+    file = openRegularFile(std::string(path));
     if (file == nullptr) {
         return false;
     }

@@ -52,6 +52,7 @@ protected:
 };
 
 // A file opened through stdio. A path beginning with "file://" loses those 7 characters.
+// Only regular files open: a directory, FIFO or device is refused (logged) without waiting.
 class CorvaneReadFileHandle_File final : public ICorvaneReadFileHandle {
 public:
     CorvaneReadFileHandle_File() = default;

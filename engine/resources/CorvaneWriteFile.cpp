@@ -1,6 +1,7 @@
 #include "engine/resources/CorvaneWriteFile.h"
 
 #include "engine/resources/FileSystem.h"
+#include "engine/resources/ResourceName.h"
 
 #include <bit>
 
@@ -11,7 +12,9 @@ CorvaneWriteFile::CorvaneWriteFile(std::string_view name, int location)
     }
     switch (location) {
     case LocationBundle:
-        open(resourcePath() + std::string(name));
+        if (const std::string resource = ResourceName::canonical(name); !resource.empty()) {
+            open(resourcePath() + resource);
+        }
         break;
     case LocationDocuments:
         open(documentsPath() + std::string(name));

@@ -12,7 +12,7 @@ class CorvaneWriteFile {
 public:
     CorvaneWriteFile() = default;
     // Opens root + name for location 0 or 1, the name itself for location 2; nothing for an
-    // empty name or another location.
+    // empty name or another location, nor for a location 0 name outside the resource folder.
     CorvaneWriteFile(std::string_view name, int location);
     CorvaneWriteFile(const CorvaneWriteFile&) = delete;
     CorvaneWriteFile& operator=(const CorvaneWriteFile&) = delete;

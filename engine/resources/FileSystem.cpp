@@ -5,6 +5,7 @@
 #include "engine/resources/CorvaneReadFile.h"
 #include "engine/resources/CorvaneReadFileHandle.h"
 #include "engine/resources/CorvaneWriteFile.h"
+#include "engine/resources/ResourceName.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -145,14 +146,18 @@ std::unique_ptr<ICorvaneReadFileHandle> openReadFileHandle(std::string_view name
         handle->open(documentsPath() + std::string(name));
         break;
     case LocationBundle: {
+        // A refused name (outside the resource folder) gets a handle that stays closed.
+        const std::string resource = ResourceName::canonical(name);
         const AssetCatalogueTable& table = assetCatalogueTable();
-        const auto entry = table.find(std::string(name));
+        const auto entry = resource.empty() ? table.end() : table.find(resource);
         if (entry != table.end() && !entry->second.second.empty() && hasDataAssetLoader()) {
             handle = newDataAssetHandle();
             handle->open(entry->second.first + ".xcassets/" + entry->second.second);
         } else {
             handle = std::make_unique<CorvaneReadFileHandle_File>();
-            handle->open(resourcePath() + std::string(name));
+            if (!resource.empty()) {
+                handle->open(resourcePath() + resource);
+            }
         }
         break;
     }

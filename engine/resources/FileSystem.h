@@ -8,6 +8,9 @@
 //   2  the name is a literal path;
 //   other codes open nothing.
 // Paths are formed by plain concatenation of the root and the name. Both roots end in "/".
+// Location 0 names are resource names: they are first made canonical (ResourceName.h), so
+// names outside the resource folder (absolute, or climbing out with "..") open nothing.
+// Only regular files are opened for reading: a directory, FIFO or device is refused.
 //
 // The resource folder is "/" until the platform layer sets it through `setBundlePath`
 // (BundleIndex.h), which also builds the bundle index. The documents folder defaults to

@@ -466,7 +466,14 @@ void FontData::shareAtlasOf(FontData* source)
     ownsAtlas = false;
     FontData* previous = atlasSource;
     atlasSource = source;
-    source->acquire();
+    // A source that owns its atlas only gains a use. Building it again here would rebuild it
+    // for every smaller size drawing from it whenever its texture is not complete, so that
+    // each new size would cost a build per size already loaded.
+    if (source->ownsAtlas) {
+        ++source->useCount;
+    } else {
+        source->acquire();
+    }
     if (previous != nullptr) {
         previous->release();
     }

@@ -8,6 +8,7 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/resources/CorvaneReadFile.h"
+#include "engine/resources/ResourceName.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/TextStyle.h"
 #include "engine/text/Utf8Cursor.h"
@@ -145,23 +146,24 @@ float FontLibrary::currentScale() const
 
 FontFamily& FontLibrary::obtainFamily(const std::string& name)
 {
-    auto& slot = families_[name];
+    const std::string key = canonicalFontName(name);
+    auto& slot = families_[key];
     if (!slot) {
         slot = std::make_unique<FontFamily>();
-        slot->name = name;
+        slot->name = key;
     }
     return *slot;
 }
 
 FontFamily* FontLibrary::findFamily(const std::string& name)
 {
-    auto it = families_.find(name);
+    auto it = families_.find(canonicalFontName(name));
     return it == families_.end() ? nullptr : it->second.get();
 }
 
 void FontLibrary::dropFamily(const std::string& name)
 {
-    families_.erase(name);
+    families_.erase(canonicalFontName(name));
 }
 
 void FontLibrary::destroyFaces()
@@ -169,8 +171,12 @@ void FontLibrary::destroyFaces()
     faces_.clear();
 }
 
-FontFace* FontLibrary::getFontFace(const std::string& file, std::int32_t size)
+FontFace* FontLibrary::getFontFace(const std::string& fileName, std::int32_t size)
 {
+    const std::string file = canonicalFontName(fileName);
+    if (file.empty()) {
+        return nullptr;
+    }
     auto& face = faces_[file];
     const float scale = currentScale();
     if (!face) {
@@ -199,17 +205,22 @@ std::vector<FontFace*> FontLibrary::facesFor(const std::string& name, std::int32
 
 const std::vector<std::string>* FontLibrary::fallbackList(const std::string& name) const
 {
-    auto it = fallbacks_.find(name);
+    auto it = fallbacks_.find(canonicalFontName(name));
     return it == fallbacks_.end() ? nullptr : &it->second;
 }
 
 void FontLibrary::registerFallbackFonts(
     const std::string& dynamicName, const std::string& first, const std::string& a, const std::string& b)
 {
-    auto& list = fallbacks_[dynamicName];
+    const std::string key = canonicalFontName(dynamicName);
+    if (key.empty()) {
+        return;
+    }
+    auto& list = fallbacks_[key];
     for (const std::string* file : { &first, &a, &b }) {
-        if (!file->empty()) {
-            list.push_back(*file);
+        if (std::string canonicalFile = file->empty() ? std::string() : canonicalFontName(*file);
+            !canonicalFile.empty()) {
+            list.push_back(std::move(canonicalFile));
         }
     }
 }
@@ -248,6 +259,15 @@ std::string baseFontName(const std::string& name)
     return isDynamicFontName(name) ? name.substr(4) : name;
 }
 
+std::string canonicalFontName(const std::string& name)
+{
+    if (!isDynamicFontName(name)) {
+        return ResourceName::canonical(name);
+    }
+    const std::string base = ResourceName::canonical(baseFontName(name));
+    return base.empty() ? base : std::string(dynamicFontPrefix) + base;
+}
+
 std::int32_t clampFontSize(std::int32_t size, const char* where)
 {
     const std::int32_t clamped = std::clamp(size, FontLimits::minSize, FontLimits::maxSize);
@@ -259,6 +279,9 @@ std::int32_t clampFontSize(std::int32_t size, const char* where)
 
 FontData* findFont(const std::string& name, std::int32_t size)
 {
+    if (name.empty()) {
+        return nullptr;
+    }
     FontFamily* family = FontLibrary::instance().findFamily(name);
     if (family == nullptr) {
         return nullptr;
@@ -268,8 +291,12 @@ FontData* findFont(const std::string& name, std::int32_t size)
     return it == family->sizes.end() ? nullptr : it->second.get();
 }
 
-FontData* loadFreeTypeFont(const std::string& name, std::int32_t size, const UsedCharacterSet& characters)
+FontData* loadFreeTypeFont(const std::string& fontName, std::int32_t size, const UsedCharacterSet& characters)
 {
+    const std::string name = canonicalFontName(fontName);
+    if (name.empty()) {
+        return nullptr;
+    }
     if (FontData* existing = findFont(name, size); existing != nullptr) {
         return existing;
     }
@@ -289,8 +316,12 @@ FontData* loadFreeTypeFont(const std::string& name, std::int32_t size, const Use
     return raw;
 }
 
-FontData* loadBitmapFont(const std::string& name, std::int32_t gridRows, std::int32_t gridColumns)
+FontData* loadBitmapFont(const std::string& fontName, std::int32_t gridRows, std::int32_t gridColumns)
 {
+    const std::string name = canonicalFontName(fontName);
+    if (name.empty()) {
+        return nullptr;
+    }
     if (FontData* existing = findFont(name, 0); existing != nullptr) {
         return existing;
     }
@@ -300,9 +331,13 @@ FontData* loadBitmapFont(const std::string& name, std::int32_t gridRows, std::in
     return family.sizes[0].get();
 }
 
-FontData* getFont(const std::string& name, std::int32_t size)
+FontData* getFont(const std::string& fontName, std::int32_t size)
 {
-    if (name.empty() || size <= 0) {
+    if (fontName.empty() || size <= 0) {
+        return nullptr;
+    }
+    const std::string name = canonicalFontName(fontName);
+    if (name.empty()) {
         return nullptr;
     }
     FontData* font = nullptr;
@@ -337,8 +372,12 @@ FontData* getBitmapFont(const std::string& name, std::int32_t gridRows, std::int
     return font;
 }
 
-void addDynamicGlyphs(const std::string& dynamicName, std::int32_t size, std::string_view text)
+void addDynamicGlyphs(const std::string& fontName, std::int32_t size, std::string_view text)
 {
+    const std::string dynamicName = canonicalFontName(fontName);
+    if (dynamicName.empty()) {
+        return;
+    }
     FontLibrary& library = FontLibrary::instance();
     FontFamily& family = library.obtainFamily(dynamicName);
     auto it = family.sizes.find(size);
@@ -389,6 +428,9 @@ void addDynamicGlyphs(const std::string& dynamicName, std::int32_t size, std::st
 
 bool hasGlyphsForText(const std::string& name, std::string_view text)
 {
+    if (name.empty()) {
+        return false;
+    }
     FontFamily* family = FontLibrary::instance().findFamily(name);
     if (family == nullptr || family->sizes.empty()) {
         return false;

@@ -41,6 +41,11 @@ inline constexpr std::int32_t defaultMaxAtlasSize = 8192;
 inline constexpr const char* dynamicFontPrefix = "dyn_";
 
 // The module's state (one per process, game thread), with a reset for tests.
+//
+// Font names are resource names: families, faces and fallback lists are keyed by the
+// canonical name (ResourceName.h; behind the "dyn_" prefix for dynamic families), so that
+// "./Arial.ttf" and "Arial.ttf" are one family with one atlas. A refused name (absolute,
+// climbing out of the resource folder) gives no font.
 class FontLibrary {
 public:
     static FontLibrary& instance();
@@ -91,6 +96,9 @@ bool isFreeTypeFontName(std::string_view name);
 std::string dynamicFontName(const std::string& name);
 bool isDynamicFontName(std::string_view name);
 std::string baseFontName(const std::string& name);
+// The name fonts are keyed by: the canonical resource name, with the "dyn_" prefix kept in
+// front of a dynamic family's; empty (logged) when the name is refused.
+std::string canonicalFontName(const std::string& name);
 // Loads a FreeType font and keeps it loaded (nothing while the program quits).
 void preloadFreeTypeFont(const std::string& name, std::int32_t size, const UsedCharacterSet& characters);
 // Preloads the fonts of every registered style and gives each font its dynamic family's

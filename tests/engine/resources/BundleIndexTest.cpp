@@ -82,6 +82,21 @@ TEST_F(BundleIndexTest, NameWithoutVariantsIsReturnedAndOutBitsUntouched)
     EXPECT_EQ(bits, 77);
 }
 
+TEST_F(BundleIndexTest, VariantsAreFoundUnderAnySpellingOfTheNameInsideTheFolderOnly)
+{
+    useBundle({ "tank.png", "tank@2x.png" });
+    const std::int32_t twice = 1;
+    EXPECT_EQ(findBestVariant("./tank.png", twice), "tank@2x.png");
+    EXPECT_EQ(findBestVariant("shaders/../tank.png", twice), "tank@2x.png");
+    EXPECT_TRUE(hasVariant("./tank.png", twice));
+    EXPECT_TRUE(bundleFileExists("a/../tank.png"));
+    for (const char* refused : { "/tank.png", "../tank.png", "" }) {
+        EXPECT_EQ(findBestVariant(refused, twice), "") << refused;
+        EXPECT_FALSE(hasVariant(refused, twice)) << refused;
+        EXPECT_FALSE(bundleFileExists(refused)) << refused;
+    }
+}
+
 TEST_F(BundleIndexTest, RequiredSuffixIgnoresOtherVariants)
 {
     useBundle({ "tank.pvr", "tank@2x.pvr.gz", "tank@2x.png" });

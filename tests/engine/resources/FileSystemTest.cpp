@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,59 @@ TEST_F(FileSystemTest, BundleNamesAreRelativeToTheResourceFolder)
     EXPECT_FALSE(fileExistsInLocation("r.txt", LocationDocuments));
     EXPECT_TRUE(fileExistsInLocation(resources.path("r.txt"), LocationPath));
     EXPECT_FALSE(fileExistsInLocation("r.txt", 7));
+}
+
+TEST_F(FileSystemTest, BundleNamesAreReadUnderTheirCanonicalNameAndNeverOutsideTheFolder)
+{
+    TempFolder outside;
+    outside.write("secret", "outside");
+    const std::string resourceFolder = outside.path("assets/");
+    std::filesystem::create_directories(resourceFolder);
+    std::filesystem::create_directories(resourceFolder + "shaders");
+    {
+        std::ofstream(resourceFolder + "r.txt") << "res";
+    }
+    setBundlePath(resourceFolder);
+    struct Case {
+        std::string name;
+        bool opens;
+    };
+    const Case cases[] = {
+        { "r.txt", true },
+        { "./r.txt", true },
+        { "shaders/../r.txt", true },
+        { "/r.txt", false },
+        { "../assets/r.txt", false },
+        { "../secret", false },
+        { outside.path("secret"), false },
+        { "../../../../../../../../../../.." + outside.path("secret"), false },
+    };
+    for (const Case& c : cases) {
+        CorvaneReadFile file(c.name, LocationBundle);
+        EXPECT_EQ(file.isLoaded(), c.opens) << c.name;
+        EXPECT_EQ(fileExistsInLocation(c.name, LocationBundle), c.opens) << c.name;
+        if (c.opens) {
+            EXPECT_EQ(file.text(), "res") << c.name;
+        }
+    }
+    {
+        CorvaneWriteFile escaping("../written", LocationBundle);
+        EXPECT_EQ(escaping.writeByte(1), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(outside.path("written")));
+}
+
+TEST_F(FileSystemTest, OnlyRegularFilesAreReadAndAFifoIsRefusedWithoutWaitingForAWriter)
+{
+    // Nobody ever opens the FIFO for writing: a reader that waited for a writer would hang.
+    ASSERT_EQ(::mkfifo(resources.path("Arial.ttf").c_str(), 0600), 0);
+    std::filesystem::create_directories(resources.path("folder.png"));
+    setBundlePath(resources.path());
+    EXPECT_FALSE(CorvaneReadFile("Arial.ttf", LocationBundle).isLoaded());
+    EXPECT_FALSE(CorvaneReadFile(resources.path("Arial.ttf"), LocationPath).isLoaded());
+    EXPECT_FALSE(CorvaneReadFile("folder.png", LocationBundle).isLoaded());
+    EXPECT_FALSE(CorvaneReadFile("/dev/null", LocationPath).isLoaded());
+    EXPECT_TRUE(readFileToBuffer("Arial.ttf", LocationBundle).bytes.empty());
 }
 
 TEST_F(FileSystemTest, HandleSubRangeBoundsReadsSeeksAndTell)

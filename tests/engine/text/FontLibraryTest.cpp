@@ -149,6 +149,54 @@ TEST_F(FontLibraryTest, ASmallerSecondSizeDrawsFromTheExistingLargerAtlas)
     EXPECT_FLOAT_EQ(small->glyphScale, 1.0f / 3.0f);
 }
 
+class ReadyCounter : public FontUser {
+public:
+    void onFontReady(FontData*) override { ++ready; }
+    void detachFontTexture(FontData*) override { }
+    void forgetFont(FontData*) override { }
+    int ready = 0;
+};
+
+TEST_F(FontLibraryTest, SmallerSizesTakingUsesOfTheLargestAtlasDoNotBuildItAgain)
+{
+    constexpr int largest = 24;
+    FontData* large = getFont("Arial.ttf", largest);
+    ASSERT_NE(large, nullptr);
+    ReadyCounter user;
+    large->addUser(&user);
+    for (int size = largest - 1; size >= 1; --size) {
+        ASSERT_NE(getFont("Arial.ttf", size), nullptr) << size;
+    }
+    // Built again, the atlas would tell its users once more each time.
+    EXPECT_EQ(user.ready, 0);
+    EXPECT_EQ(large->useCount, largest);
+    large->removeUser(&user);
+}
+
+TEST_F(FontLibraryTest, SizesLoadedInAscendingOrderAllDrawFromTheLargestAtlasScaled)
+{
+    constexpr int largest = 16;
+    std::vector<FontData*> fonts;
+    for (int size = 1; size <= largest; ++size) {
+        fonts.push_back(getFont("Arial.ttf", size));
+        ASSERT_NE(fonts.back(), nullptr) << size;
+    }
+    FontData* large = fonts.back();
+    EXPECT_TRUE(large->ownsAtlas);
+    EXPECT_TRUE(large->glyphs().isPresent('A'));
+    EXPECT_GT(large->lineHeight, 0.0f);
+    for (int size = 1; size < largest; ++size) {
+        const FontData& font = *fonts[static_cast<std::size_t>(size - 1)];
+        EXPECT_FALSE(font.ownsAtlas) << size;
+        EXPECT_EQ(font.atlasSource, large) << size;
+        EXPECT_TRUE(font.ready) << size;
+        EXPECT_FLOAT_EQ(font.glyphScale, static_cast<float>(size) / largest) << size;
+        EXPECT_FLOAT_EQ(font.lineHeight, large->lineHeight * font.glyphScale) << size;
+    }
+    // One use of its own and one held by each smaller size.
+    EXPECT_EQ(large->useCount, largest);
+}
+
 TEST_F(FontLibraryTest, FindFontNeedsTheExactSizeForFreeTypeAndIgnoresItForBitmapFonts)
 {
     ASSERT_NE(getFont("Arial.ttf", 12), nullptr);
@@ -252,6 +300,32 @@ TEST_F(FontLibraryTest, UnloadingFreeTypeFontsDropsTheirFamilies)
     unloadFonts(true);
     EXPECT_EQ(findFont("Arial.ttf", 12), nullptr);
     EXPECT_EQ(FontLibrary::instance().findFamily("Arial.ttf"), nullptr);
+}
+
+TEST_F(FontLibraryTest, SpellingsOfOneFontFileAreOneFamilyWithOneFaceAndNamesOutsideTheFolderGiveNoFont)
+{
+    FontLibrary& library = FontLibrary::instance();
+    std::vector<std::string> reads;
+    library.fileReader = [&reads, reader = library.fileReader](const std::string& name) {
+        reads.push_back(name);
+        return reader(name);
+    };
+    FontData* font = getFont("Arial.ttf", 20);
+    ASSERT_NE(font, nullptr);
+    for (const char* alias : { "./Arial.ttf", "shaders/../Arial.ttf", "a//..//Arial.ttf" }) {
+        EXPECT_EQ(getFont(alias, 20), font) << alias;
+        EXPECT_EQ(findFont(alias, 20), font) << alias;
+    }
+    EXPECT_NE(getFont("./Arial.ttf", 12), nullptr);
+    for (const char* refused : { "/Arial.ttf", "../assets/Arial.ttf", "../../../../../../etc/passwd" }) {
+        EXPECT_EQ(getFont(refused, 20), nullptr) << refused;
+    }
+    addDynamicGlyphs("dyn_./Arial.ttf", 12, "");
+    EXPECT_NE(findFont("dyn_Arial.ttf", 12), nullptr);
+    addDynamicGlyphs("dyn_../Arial.ttf", 12, "");
+    EXPECT_EQ(library.families().size(), 2u);
+    EXPECT_EQ(library.families().count("Arial.ttf"), 1u);
+    EXPECT_EQ(reads, std::vector<std::string> { "Arial.ttf" });
 }
 
 TEST(FontFaceTest, BytesThatAreNoFontAreRefused)
