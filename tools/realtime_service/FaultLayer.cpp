@@ -122,17 +122,21 @@ std::vector<FaultLayer::Piece> FaultLayer::pass(Piece piece, bool datagram, int 
                 ^= static_cast<std::uint8_t>(1 + below(255));
     }
     int dueAt = static_cast<int>(static_cast<std::uint32_t>(now) + static_cast<std::uint32_t>(wait));
+    std::vector<Piece> out(static_cast<std::size_t>(copies), piece);
     if (!datagram) {
-        // A stream keeps its order: behind a held piece, every later one waits too.
-        const auto held = mStreamDue.find(piece.connection);
-        if (held != mStreamDue.end() && !reached(now, held->second)) {
-            dueAt = later(dueAt, held->second);
+        // A stream keeps its order in each direction: while a piece of it is held (even one whose
+        // time has come but which due() has not handed out yet), every later one waits behind it.
+        const auto held = mHeldStreams.find({ piece.connection, piece.direction });
+        if (held != mHeldStreams.end()) {
+            dueAt = later(dueAt, held->second.due);
             wait = std::max(wait, 1);
         }
-        if (wait > 0)
-            mStreamDue[piece.connection] = dueAt;
+        if (wait > 0) {
+            HeldStream& stream = mHeldStreams[{ piece.connection, piece.direction }];
+            stream.due = dueAt;
+            stream.count += static_cast<int>(out.size());
+        }
     }
-    std::vector<Piece> out(static_cast<std::size_t>(copies), piece);
     if (wait == 0)
         return out;
     for (Piece& copy : out)
@@ -146,6 +150,11 @@ std::vector<FaultLayer::Piece> FaultLayer::due(int now)
     std::vector<Piece> out;
     for (auto it = mHeld.begin(); it != mHeld.end();) {
         if (reached(now, it->first)) {
+            if (!it->second.datagram) {
+                const auto stream = mHeldStreams.find({ it->second.connection, it->second.direction });
+                if (stream != mHeldStreams.end() && --stream->second.count <= 0)
+                    mHeldStreams.erase(stream);
+            }
             out.push_back(std::move(it->second));
             it = mHeld.erase(it);
         } else
@@ -165,7 +174,8 @@ void FaultLayer::forget(int connection)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mPhases.erase(connection);
-    mStreamDue.erase(connection);
+    mHeldStreams.erase({ connection, Direction::IN });
+    mHeldStreams.erase({ connection, Direction::OUT });
     mSilentConnections.erase(connection);
 }
 

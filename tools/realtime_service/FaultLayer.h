@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace LoopbackRealtime {
@@ -77,8 +78,13 @@ private:
     bool mAllSilent = false;
     std::set<int> mSilentConnections;
     std::map<int, Phase> mPhases;
-    // TCP: the time the last held piece of a connection is due (later pieces wait behind it).
-    std::map<int, int> mStreamDue;
+    // TCP, per connection and direction: when the last held piece is due and how many are still
+    // held. While any is held, every later piece of that direction waits behind it.
+    struct HeldStream {
+        int due = 0;
+        int count = 0;
+    };
+    std::map<std::pair<int, Direction>, HeldStream> mHeldStreams;
     std::vector<std::pair<int, Piece>> mHeld;
     std::vector<std::string> mDecoded;
     int mDecodedTotal = 0;

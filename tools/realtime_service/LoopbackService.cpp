@@ -180,6 +180,14 @@ bool LoopbackService::open()
     return true;
 }
 
+int LoopbackService::udpConnectionCount() const
+{
+    std::size_t count = 0;
+    for (const auto& sessions : mUdpSessions)
+        count += sessions.size();
+    return static_cast<int>(count);
+}
+
 std::string LoopbackService::dumpRegistry()
 {
     std::lock_guard<std::mutex> lock(mOptionsMutex);

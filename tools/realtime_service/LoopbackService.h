@@ -61,6 +61,8 @@ public:
     // Messages the service decoded, and their log lines.
     int decodedMessages() const { return mFaults.decodedCount(); }
     std::vector<std::string> decodedLog() const { return mFaults.decodedLog(); }
+    // Tests that pump the loop on their own thread: the UDP connections the service holds.
+    int udpConnectionCount() const;
     // Received packages dropped for a wrong CRC.
     int packagesLostByCrc() const { return mLostByCrc.load(); }
     // Tests (any thread): every room of the load-balancing roles with its actors, in creation order.

@@ -23,8 +23,8 @@ enum class Direction { IN, OUT, BOTH };
 
 // Faults on the datagrams (UDP) or stream bytes (TCP) of matching connections while their phase
 // lies in from .. until. Loss, duplication and reordering apply to datagrams only; delays, spikes,
-// truncation, corruption and silence to both (TCP keeps its order: bytes behind a delayed piece
-// wait for it, and a truncated piece ends the stream).
+// truncation, corruption and silence to both (TCP keeps its order in each direction: bytes behind a
+// delayed piece of the same direction wait for it, and a truncated piece ends the stream).
 struct FaultRule {
     int endpoint = ANY;
     int connection = ANY;

@@ -100,6 +100,58 @@ TEST(FaultLayer, StreamPiecesKeepTheirOrderBehindADelayedOne)
     EXPECT_FALSE(released[0].datagram);
 }
 
+// Many small pieces each way on one connection, every outgoing one delayed and some incoming ones
+// spiked, with the held pieces collected at uneven times (sometimes exactly as a hold ends, before
+// the next piece arrives): each direction arrives in the order it was sent.
+TEST(FaultLayer, StreamPiecesOfEachDirectionArriveInTheOrderSentUnderDelay)
+{
+    constexpr int PIECES = 400;
+    FaultOptions options;
+    options.seed = 5;
+    options.delayMs = 3;
+    FaultRule spike;
+    spike.direction = Direction::IN;
+    spike.spikePercent = 20;
+    spike.spikeMs = 4;
+    options.rules = { spike };
+    FaultLayer faults(options);
+    std::vector<int> arrived[2];
+    auto collect = [&](const std::vector<FaultLayer::Piece>& pieces) {
+        for (const FaultLayer::Piece& p : pieces)
+            arrived[p.direction == Direction::IN ? 0 : 1].push_back(p.bytes[0] | (p.bytes[1] << 8));
+    };
+    auto tagged = [](Direction direction, int number) {
+        FaultLayer::Piece p = piece(0, 1, direction);
+        p.bytes[0] = static_cast<std::uint8_t>(number & 0xFF);
+        p.bytes[1] = static_cast<std::uint8_t>(number >> 8);
+        return p;
+    };
+    int now = 0;
+    for (int i = 0; i < PIECES; ++i) {
+        collect(faults.pass(tagged(Direction::IN, i), false, now));
+        collect(faults.pass(tagged(Direction::OUT, i), false, now));
+        now += 1 + i % 3;
+        if (i % 4 != 1)
+            collect(faults.due(now));
+    }
+    collect(faults.due(now + 10000));
+    std::vector<int> sent(PIECES);
+    for (int i = 0; i < PIECES; ++i)
+        sent[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(arrived[0], sent) << "incoming";
+    EXPECT_EQ(arrived[1], sent) << "outgoing";
+}
+
+TEST(FaultLayer, AStreamPieceHeldInOneDirectionHoldsNothingInTheOther)
+{
+    FaultOptions options;
+    options.delayMs = 3;
+    FaultLayer faults(options);
+    EXPECT_TRUE(faults.pass(piece(0, 1, Direction::OUT, 1), false, 0).empty());
+    EXPECT_EQ(faults.pass(piece(0, 1, Direction::IN, 2), false, 1).size(), 1u);
+    EXPECT_EQ(faults.due(3).size(), 1u);
+}
+
 TEST(FaultLayer, TruncationShortensAndCorruptionChangesOneByte)
 {
     FaultOptions options;

@@ -662,7 +662,11 @@ void Client::finishRegionPing()
 void Client::chooseRegion()
 {
     if (!mAvailableRegions.getSize()) {
-        CLIENT_LOG(ERROR, L"the name server returned no region; no region chosen");
+        // Without a region there is nothing to authenticate for: the connect has failed, and the
+        // application hears it as it hears any other failure of the flow.
+        CLIENT_LOG(ERROR, L"the name server returned no region; the connect fails");
+        handleConnectionFlowError(
+            mState, Realtime::StatusCode::CONNECT_FAILED, JString(L"the name server returned no region"));
         return;
     }
     switch (mRegionSelectionMode) {

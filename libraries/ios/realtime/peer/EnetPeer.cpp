@@ -586,8 +586,12 @@ void EnetPeer::execute(EnetCommand& command)
     case EnetCommandType::CT_SENDFRAGMENT:
         if (collectingStats())
             mStatsIncoming.countFragmentCommand(command.commandLength);
-        if (mState == PeerState::CONNECTED && acceptFragment(command))
+        if (mState != PeerState::CONNECTED)
+            return;
+        if (acceptFragment(command))
             queueIncomingCommand(command);
+        else
+            refuseFragment();
         return;
     case EnetCommandType::CT_CONNECT:
     case EnetCommandType::CT_PING:
@@ -621,6 +625,20 @@ bool EnetPeer::acceptFragment(const EnetCommand& command)
         return false;
     }
     return true;
+}
+
+// A refused fragment keeps its reliable number from ever being dispatched, and every later message
+// of its channel waits behind it; acknowledged or not, the series never arrives (the sender resends
+// an unacknowledged one until it gives up). So the connection ends at once, and the server is told.
+void EnetPeer::refuseFragment()
+{
+    PEER_LOG(ERROR,
+        L"a fragment series over %d bytes or %d fragments, or with inconsistent fields, cannot be "
+        L"received: refused fragment; disconnecting",
+        EnetLayout::MAX_TOTAL_LENGTH, EnetLayout::MAX_FRAGMENT_COUNT);
+    mState = PeerState::ABORTING;
+    notifyStatus(StatusCode::RECEIVE_FAILED);
+    disconnect();
 }
 
 bool EnetPeer::queueIncomingCommand(EnetCommand& command)

@@ -1,5 +1,12 @@
 // EnetPeer and EnetChannel: the peer over reliable UDP: packages, channels, sequencing, acknowledgements, resends,
 // fragments, pings and time-outs.
+//
+// Limits on what the server may send: a fragmented message holds at most 256 KB
+// (EnetLayout::MAX_TOTAL_LENGTH) in at most 1024 fragments (EnetLayout::MAX_FRAGMENT_COUNT). A
+// fragment of a larger series, or one whose fields contradict each other or its series, is refused,
+// and the refusal ends the connection with StatusCode::RECEIVE_FAILED (the peer sends its disconnect):
+// a refused fragment's reliable number can never be dispatched, so every later message of its
+// channel would wait behind it for ever.
 #pragma once
 
 #include "libraries/ios/realtime/peer/EnetCommand.h"
@@ -75,6 +82,8 @@ private:
     void execute(EnetCommand& command);
     void executeAck(const EnetCommand& command);
     bool acceptFragment(const EnetCommand& command);
+    // Ends the connection with RECEIVE_FAILED after a fragment acceptFragment() refused.
+    void refuseFragment();
     bool dispatchChannel(EnetChannel& channel, bool& dispatched);
     bool dispatchFragments(EnetChannel& channel, bool& dispatched);
     void startPackage();

@@ -206,7 +206,7 @@ TEST_F(ClientFixture, ARegionListOfDifferentLengthsGivesOnlyThePairsBothHold)
     EXPECT_EQ(listener.last(), L"onAvailableRegions [\"us\", \"eu\"] [\"a:1\", \"b:2\"]");
 }
 
-TEST_F(ClientFixture, AnEmptyRegionListIsLoggedAndChoosesNothing)
+TEST_F(ClientFixture, AnEmptyRegionListIsLoggedAndFailsTheConnect)
 {
     OperationParameters parameters;
     parameters.put(ParameterCode::REGION, JString(L"us"));
@@ -214,6 +214,8 @@ TEST_F(ClientFixture, AnEmptyRegionListIsLoggedAndChoosesNothing)
     EXPECT_TRUE(listener.loggedAt(Level::ERROR, L"no region"));
     EXPECT_EQ(wide(client->getSelectedRegion()), L"");
     EXPECT_FALSE(listener.logged(L"opAuthenticate"));
+    EXPECT_EQ(listener.last(), L"onConnected 1023 [the name server returned no region]  ");
+    EXPECT_EQ(client->getState(), ClientState::DISCONNECTING);
     client->onOperationResponse(response(OperationCode::GET_REGIONS, 3));
     EXPECT_TRUE(listener.loggedAt(Level::ERROR, L"GetRegions failed with errorcode 3: failed."));
 }

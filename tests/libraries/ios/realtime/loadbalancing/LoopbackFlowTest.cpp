@@ -284,3 +284,18 @@ TEST_P(LoopbackFlow, AMemberTheServiceDisconnectsLeavesTheRoomOfTheOther)
     ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onPlayerLeft 2 gone"); })) << history(0);
     EXPECT_EQ(service->dumpRegistry(), "us/cut: 1\n");
 }
+
+TEST_P(LoopbackFlow, AnEmptyRegionListEndsTheConnectWithAFailureAndADisconnect)
+{
+    LoopbackRealtime::ServiceOptions none = options();
+    none.regions = {};
+    for (const nByte mode : { RegionSelectionMode::DEFAULT, RegionSelectionMode::SELECT, RegionSelectionMode::BEST }) {
+        start(none, mode);
+        ASSERT_TRUE(clients[0]->connect(AuthenticationValues(), JString(L"Ann"), address));
+        ASSERT_TRUE(serviceUntil([&] { return listeners[0].called(L"onDisconnected"); }))
+            << "mode " << int(mode) << ": " << history(0);
+        EXPECT_TRUE(listeners[0].called(L"onConnected 1023 [the name server returned no region]  ")) << history(0);
+        EXPECT_FALSE(listeners[0].called(L"onAvailableRegions")) << history(0);
+        EXPECT_EQ(clients[0]->getState(), ClientState::DISCONNECTED);
+    }
+}

@@ -19,6 +19,12 @@ int readInt(const Bytes& bytes, std::size_t at)
         | (static_cast<unsigned>(bytes[at + 2]) << 8) | bytes[at + 3]);
 }
 
+// The fragments of a message of `length` bytes.
+int fragmentsFor(int length)
+{
+    return (length + Internal::EnetPeer::FRAGMENT_SIZE - 1) / Internal::EnetPeer::FRAGMENT_SIZE;
+}
+
 // A UDP peer against a raw socket that plays the server, with a clock the test steps.
 class EnetPeerTest : public ::testing::Test {
 public:
@@ -296,13 +302,43 @@ INSTANTIATE_TEST_SUITE_P(Packages, HostilePackageTest,
                 return static_cast<HostilePackageTest&>(t).package(
                     { HostilePackageTest::reliable(0, 0x7FFFFFFF, EVENT_MESSAGE) });
             },
-            L"lies too far ahead" },
-        HostileCase { "FragmentNumberEqualToCount",
-            [](EnetPeerTest& t) {
-                return static_cast<HostilePackageTest&>(t).package(
-                    { HostilePackageTest::fragment(4, 2, 2, 2, 100, 0, Bytes(10)) });
-            },
-            L"Received fragment has bad size" },
+            L"lies too far ahead" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A fragment the peer refuses (fields that contradict each other or its series, or a series over
+// the limits) would leave its reliable number undispatched for ever and stall the channel: the
+// peer ends the connection with 1039, sends its disconnect and does not acknowledge the fragment.
+class RefusedFragmentTest : public HostilePackageTest { };
+
+TEST_P(RefusedFragmentTest, EndsTheConnectionWithReceiveFailedAndADisconnect)
+{
+    accept();
+    sent();
+    const Bytes hostile = GetParam().build(*this);
+    feed(hostile);
+    while (peer->dispatchIncomingCommands()) { }
+    EXPECT_TRUE(listener.logged(GetParam().line));
+    EXPECT_TRUE(listener.logged(L"refused fragment; disconnecting"));
+    EXPECT_TRUE(listener.events.empty());
+    ASSERT_GE(listener.statuses.size(), 2u);
+    EXPECT_EQ(listener.statuses[listener.statuses.size() - 2], StatusCode::RECEIVE_FAILED);
+    EXPECT_EQ(listener.statuses.back(), StatusCode::DISCONNECTED);
+    EXPECT_EQ(peer->getPeerState(), Internal::PeerState::DISCONNECTED);
+    bool disconnectSent = false;
+    for (const UdpCommand& command : sent()) {
+        disconnectSent = disconnectSent || command.type == Udp::DISCONNECT;
+        EXPECT_NE(command.type, Udp::ACK);
+    }
+    EXPECT_TRUE(disconnectSent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fragments, RefusedFragmentTest,
+    ::testing::Values(HostileCase { "FragmentNumberEqualToCount",
+                          [](EnetPeerTest& t) {
+                              return static_cast<HostilePackageTest&>(t).package(
+                                  { HostilePackageTest::fragment(4, 2, 2, 2, 100, 0, Bytes(10)) });
+                          },
+                          L"Received fragment has bad size" },
         HostileCase { "NegativeFragmentOffset",
             [](EnetPeerTest& t) {
                 return static_cast<HostilePackageTest&>(t).package(
@@ -321,8 +357,37 @@ INSTANTIATE_TEST_SUITE_P(Packages, HostilePackageTest,
                 test.feed(test.package({ HostilePackageTest::fragment(3, 3, 3, 0, 100, 0, Bytes(10)) }));
                 return test.package({ HostilePackageTest::fragment(4, 3, 3, 1, 5000, 10, Bytes(10)) });
             },
+            L"Received fragment has bad size" },
+        HostileCase { "TotalLengthOneAboveTheLimit",
+            [](EnetPeerTest& t) {
+                return static_cast<HostilePackageTest&>(t).package(
+                    { HostilePackageTest::fragment(2, 2, fragmentsFor(Internal::EnetLayout::MAX_TOTAL_LENGTH + 1), 0,
+                        Internal::EnetLayout::MAX_TOTAL_LENGTH + 1, 0, Bytes(Internal::EnetPeer::FRAGMENT_SIZE)) });
+            },
+            L"Received fragment has bad size" },
+        HostileCase { "FragmentCountOneAboveTheLimit",
+            [](EnetPeerTest& t) {
+                return static_cast<HostilePackageTest&>(t).package({ HostilePackageTest::fragment(
+                    2, 2, Internal::EnetLayout::MAX_FRAGMENT_COUNT + 1, 0, 100, 0, Bytes(10)) });
+            },
             L"Received fragment has bad size" }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EnetPeerTest, AFragmentOfASeriesAtBothLimitsIsStoredAndAcknowledged)
+{
+    accept();
+    sent();
+    feed(package({ fragment(2, 2, Internal::EnetLayout::MAX_FRAGMENT_COUNT, 0, Internal::EnetLayout::MAX_TOTAL_LENGTH,
+        0, Bytes(Internal::EnetPeer::FRAGMENT_SIZE)) }));
+    EXPECT_FALSE(peer->dispatchIncomingCommands());
+    EXPECT_FALSE(listener.logged(L"Received fragment has bad size"));
+    EXPECT_EQ(peer->getPeerState(), Internal::PeerState::CONNECTED);
+    EXPECT_EQ(enet().getIncomingReliableCommandsCount(), 1);
+    int acks = 0;
+    for (const UdpCommand& command : sent())
+        acks += command.type == Udp::ACK && command.extra[0] == 2;
+    EXPECT_EQ(acks, 1);
+}
 
 TEST_F(EnetPeerTest, ASeriesThatCannotAssembleEndsTheConnection)
 {

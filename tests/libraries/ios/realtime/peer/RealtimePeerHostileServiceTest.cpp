@@ -149,6 +149,12 @@ std::string frameName(const ::testing::TestParamInfo<Hostile>& info)
     return names[static_cast<int>(info.param) - static_cast<int>(Hostile::FRAME_LENGTH_HUGE)];
 }
 
+std::string fragmentName(const ::testing::TestParamInfo<Hostile>& info)
+{
+    static const char* const names[] = { "HugeTotal", "HugeCount", "HugeOffset" };
+    return names[static_cast<int>(info.param) - static_cast<int>(Hostile::FRAGMENT_TOTAL_HUGE)];
+}
+
 std::string disconnectName(const ::testing::TestParamInfo<std::tuple<Phase, int, nByte>>& info)
 {
     return std::string(PHASE_NAMES[static_cast<int>(std::get<0>(info.param))]) + "Reason"
@@ -196,9 +202,6 @@ const HostileCase HOSTILE_ANSWERS[] = {
     { "StringLength7FFF", Hostile::STRING_LENGTH_7FFF, BOTH, L"could not be read; dropped" },
     { "ByteArray7FFFFFFF", Hostile::BYTE_ARRAY_7FFFFFFF, BOTH, L"could not be read; dropped" },
     { "DeepNesting", Hostile::DEEP_NESTING, BOTH, L"could not be read; dropped" },
-    { "HugeFragmentTotal", Hostile::FRAGMENT_TOTAL_HUGE, UDP_ONLY, L"Received fragment has bad size" },
-    { "HugeFragmentCount", Hostile::FRAGMENT_COUNT_HUGE, UDP_ONLY, L"Received fragment has bad size" },
-    { "HugeFragmentOffset", Hostile::FRAGMENT_OFFSET_HUGE, UDP_ONLY, L"Received fragment has bad size" },
     { "ReliableNumberPlus2To31", Hostile::RELIABLE_NUMBER_PLUS_2_31, UDP_ONLY, L"old pCommand. not saved" },
     { "UnreliableNumberPlus2To31", Hostile::UNRELIABLE_NUMBER_PLUS_2_31, UDP_ONLY,
         L"incoming unreliable-seq# < dispatched-unrel-seq#. not saved." },
@@ -266,6 +269,74 @@ INSTANTIATE_TEST_SUITE_P(Frames, HostileFrameTest,
     ::testing::Values(
         Hostile::FRAME_LENGTH_HUGE, Hostile::FRAME_LENGTH_BELOW_HEADER, Hostile::FRAME_FOREIGN_FIRST_BYTE),
     frameName);
+
+// A fragment the peer refuses was acknowledged all the same would leave a gap in its channel that
+// nothing fills: the peer ends the connection with 1039, tells the service, and reports 1025.
+class HostileFragmentTest : public ::testing::TestWithParam<Hostile> { };
+
+TEST_P(HostileFragmentTest, EndsTheConnection)
+{
+    HostileServiceFixture fixture(ConnectionProtocol::UDP, { hostileAt(Phase::OPERATION, GetParam()) });
+    ASSERT_TRUE(fixture.opened);
+    ASSERT_TRUE(fixture.connect());
+    ASSERT_TRUE(fixture.peer->opCustom(OperationRequest(FIRST_OPERATION), true));
+    ASSERT_TRUE(fixture.runUntil([&] { return fixture.ended(); }));
+    EXPECT_TRUE(fixture.listener.logged(L"Received fragment has bad size"));
+    EXPECT_TRUE(fixture.listener.logged(L"refused fragment; disconnecting"));
+    EXPECT_TRUE(fixture.listener.hasStatus(StatusCode::RECEIVE_FAILED));
+    EXPECT_TRUE(fixture.listener.events.empty());
+    EXPECT_EQ(fixture.peer->getPeerState(), Internal::PeerState::DISCONNECTED);
+    // The service heard the disconnect and forgot the connection.
+    ASSERT_TRUE(fixture.runUntil([&] { return fixture.service->udpConnectionCount() == 0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fragments, HostileFragmentTest,
+    ::testing::Values(Hostile::FRAGMENT_TOTAL_HUGE, Hostile::FRAGMENT_COUNT_HUGE, Hostile::FRAGMENT_OFFSET_HUGE),
+    fragmentName);
+
+// The service sends a large reliable event, then a small one, on channel 0. Within the peer's
+// limit (256 KB) both arrive; above it the peer ends the connection with 1039 rather than
+// waiting for ever on the numbers of the refused series. (The limit itself is probed against a
+// raw socket; through the service the burst of a message near it would overflow the loopback
+// socket's buffer, which is the machine's.)
+TEST(HostileServiceLink, AReliableMessageOverTheFragmentLimitEndsTheConnectionOneWithinItArrives)
+{
+    constexpr nByte LARGE_EVENT = 0x2C;
+    constexpr nByte SMALL_EVENT = 0x2D;
+    constexpr nByte PAYLOAD_KEY = 5;
+    const struct {
+        int bytes;
+        bool arrives;
+    } cases[] = { { 40 * 1024, true }, { 300 * 1024, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("a message of " + std::to_string(c.bytes) + " bytes");
+        HostileServiceFixture fixture(ConnectionProtocol::UDP, {});
+        ASSERT_TRUE(fixture.opened);
+        ASSERT_TRUE(fixture.connect());
+        ASSERT_TRUE(fixture.operation(FIRST_OPERATION));
+        LoopbackRealtime::Bytes large = { 0xF3, 0x04 };
+        const LoopbackRealtime::Bytes body = LoopbackRealtime::eventBody(
+            LARGE_EVENT, { { PAYLOAD_KEY, LoopbackRealtime::byteArrayValue(LoopbackRealtime::Bytes(c.bytes, 0xAB)) } });
+        large.insert(large.end(), body.begin(), body.end());
+        const LoopbackRealtime::Bytes small = { 0xF3, 0x04, SMALL_EVENT, 0x00, 0x01, PAYLOAD_KEY, 'i', 0, 0, 0, 77 };
+        fixture.service->control().inject(1, large);
+        fixture.service->control().inject(1, small);
+        // The clock steps so that fragments the loopback socket's buffer could not hold are resent.
+        ASSERT_TRUE(fixture.runUntil([&] { return fixture.listener.events.size() == 2 || fixture.ended(); }, 10));
+        if (c.arrives) {
+            ASSERT_EQ(fixture.listener.events.size(), 2u);
+            EXPECT_EQ(fixture.listener.events[0].getCode(), LARGE_EVENT);
+            EXPECT_EQ(fixture.listener.events[1].getCode(), SMALL_EVENT);
+            EXPECT_FALSE(fixture.ended());
+            EXPECT_TRUE(fixture.operation(SECOND_OPERATION));
+        } else {
+            EXPECT_TRUE(fixture.listener.events.empty());
+            EXPECT_TRUE(fixture.listener.hasStatus(StatusCode::RECEIVE_FAILED));
+            EXPECT_TRUE(fixture.listener.logged(L"refused fragment; disconnecting"));
+            EXPECT_EQ(fixture.peer->getPeerState(), Internal::PeerState::DISCONNECTED);
+        }
+    }
+}
 
 // Drives a connection through every phase while it lasts: connect, key exchange, an operation.
 void driveThroughThePhases(HostileServiceFixture& fixture, int stepMs)
