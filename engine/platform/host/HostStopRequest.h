@@ -9,12 +9,15 @@
 // background job of a shell) stays ignored.
 //
 // A lost display cannot take that path: the window system's library that noticed the loss
-// cannot be called again, and the render thread still draws into the dead connection, so
-// neither the main loop nor the render thread's teardown of the application could run to
-// its end. `displayLost` therefore does the part of the stop that keeps the player's data
-// (the work set with `setDisplayLostStop`: the save store's shutdown) on the thread that
-// noticed, then ends the process at once with `displayLostExitStatus`, without running the
-// process-wide destructors while the engine threads still run.
+// (Xlib, inside its handler of a lost connection) cannot be called again, and returning from
+// the handler would let it end the process itself; the main loop cannot be resumed, and the
+// render thread's teardown of the application draws through the dead connection, so it
+// cannot be relied on to finish. `displayLost` therefore does the part of the stop that keeps
+// the player's data (the work set with `setDisplayLostStop`: the save store's shutdown, which
+// waits for queued saves and then stops saving) on the thread that noticed, then ends the
+// process at once with `displayLostExitStatus`, without running the process-wide destructors
+// while the engine threads still run. The log needs no closing: each entry is written to its
+// file as it is made.
 #pragma once
 
 #include <functional>
