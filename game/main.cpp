@@ -1,6 +1,8 @@
 // The krellmark program: makes sure the game's boot-up interface is registered, then runs
 // the platform's application loop (a window, or off screen with --headless) until the
-// window closes or the requested frames were shown.
+// window closes, the requested frames were shown, or SIGTERM or SIGINT asks it to stop.
+// What keeps it from running (bad options, no data or resource folder) goes to standard
+// error with a non-zero status.
 
 #include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
@@ -22,25 +24,39 @@ constexpr int viewHeight = 768;
 constexpr long headlessDefaultFrames = 60;
 
 // The resource folder, found from the program's own path: "assets" next to it (the build
-// tree), else "../share/krellmark" (an installed program in bin/). Empty when neither exists.
+// tree), else "../share/krellmark" (an installed program in bin/). Empty, with the reason on
+// standard error, when neither exists or the folder found cannot be read or holds nothing.
 std::string findResourceFolder()
 {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
     if (ec) {
-        logMessage("krellmark::findResourceFolder - cannot read the program's path: %s", ec.message().c_str());
+        std::fprintf(
+            stderr, "krellmark::findResourceFolder - cannot read the program's path: %s\n", ec.message().c_str());
         return {};
     }
     const fs::path folder = program.parent_path();
     const fs::path candidates[]
         = { (folder / "assets").lexically_normal(), (folder / ".." / "share" / "krellmark").lexically_normal() };
     for (const fs::path& candidate : candidates) {
-        if (fs::is_directory(candidate, ec))
-            return candidate.string();
+        if (!fs::is_directory(candidate, ec))
+            continue;
+        const fs::directory_iterator entries(candidate, ec);
+        if (ec) {
+            std::fprintf(stderr, "krellmark::findResourceFolder - cannot read the resource folder %s: %s\n",
+                candidate.c_str(), ec.message().c_str());
+            return {};
+        }
+        if (entries == fs::directory_iterator()) {
+            std::fprintf(
+                stderr, "krellmark::findResourceFolder - the resource folder %s is empty\n", candidate.c_str());
+            return {};
+        }
+        return candidate.string();
     }
-    logMessage("krellmark::findResourceFolder - no resource folder: neither %s nor %s exists", candidates[0].c_str(),
-        candidates[1].c_str());
+    std::fprintf(stderr, "krellmark::findResourceFolder - no resource folder: neither %s nor %s exists\n",
+        candidates[0].c_str(), candidates[1].c_str());
     return {};
 }
 

@@ -1,20 +1,63 @@
 #include "engine/platform/host/SdlWindow.h"
 
 #include "engine/core/KeyTable.h"
+#include "engine/core/Log.h"
+#include "engine/platform/host/HostStopRequest.h"
 #include "engine/platform/host/SdlGameControllers.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Xlib's handler of a lost connection, in the form Xlib calls it (the display is opaque here).
+using XIOErrorHandler = int (*)(void* display);
+using XSetIOErrorHandlerFunction = XIOErrorHandler (*)(XIOErrorHandler handler);
+
+// Xlib's own handler of a lost connection prints a line and calls exit(), whose process-wide
+// destructors then run while the engine threads still draw and step: the program crashed or
+// hung there. This one takes the program's stop for a lost display and never returns into
+// Xlib, which cannot go on with a lost connection.
+int onX11ConnectionLost(void* /*display*/)
+{
+    HostStopRequest::displayLost(std::getenv("DISPLAY"));
+}
+
+// SDL loads Xlib itself; the handler goes into the copy SDL loaded, which is process-wide.
+void watchX11Connection()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0)
+        return;
+    // The handle stays open: the library must not go while its handler points here.
+    void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    auto setHandler
+        = xlib != nullptr ? reinterpret_cast<XSetIOErrorHandlerFunction>(::dlsym(xlib, "XSetIOErrorHandler")) : nullptr;
+    if (setHandler == nullptr) {
+        appendLog("SdlWindow::create - cannot watch the X connection: %s", xlib != nullptr ? ::dlerror() : "no Xlib");
+        return;
+    }
+    setHandler(&onX11ConnectionLost);
+}
+
+} // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::create(
     const std::string& title, int width, int height, bool forceEs2, std::string* error)
 {
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    // SIGTERM and SIGINT are the program's own (HostStopRequest), windowed or not.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error != nullptr)
             *error = SDL_GetError();
         return nullptr;
     }
+    watchX11Connection();
     std::unique_ptr<SdlWindow> result(new SdlWindow());
     for (int major : { 3, 2 }) {
         if (major == 3 && forceEs2)

@@ -1,0 +1,164 @@
+// Starts a krellmark program (or another program) as a child process with its standard output
+// and error in files, for the tests of how the program stops. Every wait is bounded
+// generously and ends as soon as what it waits for happens.
+#pragma once
+
+#include "tests/engine/resources/TempFolder.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+// Bounds of the waits: far above what any of them takes on a loaded machine.
+inline constexpr std::chrono::seconds krellmarkStartBound { 180 };
+inline constexpr std::chrono::seconds krellmarkStopBound { 180 };
+
+// The current environment without the named variables, plus `added` ("NAME=value" each).
+inline std::vector<std::string> environmentWith(
+    const std::vector<std::string>& removed, const std::vector<std::string>& added = {})
+{
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text(*entry);
+        bool keep = true;
+        for (const std::string& name : removed)
+            keep = keep && text.rfind(name + "=", 0) != 0;
+        if (keep)
+            result.push_back(text);
+    }
+    result.insert(result.end(), added.begin(), added.end());
+    return result;
+}
+
+// Polls until `done` answers true or `bound` has passed; the answer of the last look.
+inline bool waitUntil(const std::function<bool()>& done, std::chrono::seconds bound)
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+inline std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+class KrellmarkProcess {
+public:
+    // The descriptor number under which the child gets `passedDescriptor`.
+    static constexpr int passedDescriptorNumber = 3;
+
+    // Starts `program` with `arguments`; standard output and error go to "<name>.out" and
+    // "<name>.err" in `scratch`, and a `passedDescriptor` other than -1 is the child's
+    // descriptor 3. The child starts with SIGTERM and SIGINT at their default handling and
+    // no signal blocked, whatever the test runner's are (a background job ignores SIGINT).
+    KrellmarkProcess(const TempFolder& scratch, const std::string& name, const std::string& program,
+        const std::vector<std::string>& arguments, const std::vector<std::string>& environment = environmentWith({}),
+        int passedDescriptor = -1)
+        : outPath_(scratch.path(name + ".out"))
+        , errPath_(scratch.path(name + ".err"))
+    {
+        std::vector<std::string> all = { program };
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : all)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env = environment;
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (passedDescriptor >= 0)
+            posix_spawn_file_actions_adddup2(&actions, passedDescriptor, passedDescriptorNumber);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t stopSignals;
+        sigemptyset(&stopSignals);
+        sigaddset(&stopSignals, SIGTERM);
+        sigaddset(&stopSignals, SIGINT);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &stopSignals);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        if (posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+            pid_ = 0;
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    KrellmarkProcess(const KrellmarkProcess&) = delete;
+    KrellmarkProcess& operator=(const KrellmarkProcess&) = delete;
+    // A child still running is killed and reaped.
+    ~KrellmarkProcess()
+    {
+        if (pid_ != 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            reap(0);
+        }
+    }
+
+    bool started() const { return pid_ != 0; }
+    bool ended() { return ended_ || reap(WNOHANG); }
+    void signal(int signalNumber) const
+    {
+        if (pid_ != 0)
+            ::kill(pid_, signalNumber);
+    }
+    // Waits for the child's end; false (and the child is killed) when it outlives `bound`.
+    bool waitForExit(std::chrono::seconds bound = krellmarkStopBound)
+    {
+        if (pid_ == 0)
+            return false;
+        if (waitUntil([this] { return ended(); }, bound))
+            return true;
+        ::kill(pid_, SIGKILL);
+        reap(0);
+        return false;
+    }
+    // The exit status, -1 while running or after a death by a signal.
+    int exitCode() const { return ended_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+    // The signal that ended the child, 0 when none did.
+    int killedBy() const { return ended_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
+    std::string out() const { return fileText(outPath_); }
+    std::string err() const { return fileText(errPath_); }
+
+private:
+    bool reap(int options)
+    {
+        pid_t got = 0;
+        while ((got = ::waitpid(pid_, &status_, options)) < 0 && errno == EINTR) { }
+        ended_ = got == pid_;
+        return ended_;
+    }
+
+    std::string outPath_;
+    std::string errPath_;
+    pid_t pid_ = 0;
+    int status_ = 0;
+    bool ended_ = false;
+};
