@@ -23,6 +23,9 @@ foreach(file bin/krellmark share/krellmark/shaders)
   endif()
 endforeach()
 
+# The program runs with a home folder of its own, so that nothing it writes reaches the user's.
+set(ENV{HOME} ${WORK_DIR}/home)
+set(ENV{XDG_DATA_HOME} ${WORK_DIR}/home/.local/share)
 execute_process(COMMAND ${prefix}/bin/krellmark --headless --frames 10 --data-dir ${WORK_DIR}/data
   WORKING_DIRECTORY ${elsewhere}
   RESULT_VARIABLE ran OUTPUT_VARIABLE output ERROR_VARIABLE output)

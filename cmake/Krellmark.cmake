@@ -9,6 +9,8 @@
 #       In tests/<path>: one GoogleTest executable from the folder's *.cpp, linked to the
 #       library of the same path, registered with CTest test by test. WHOLE links that
 #       library whole, so that all of its start-up registration objects are there.
+#       Every test program links km_test_main (never GTest::gtest_main): its tests run with
+#       a temporary home folder of their own (see tests/TestMain.cpp).
 #   km_program(target)
 #       Marks an executable that must keep every start-up registration object.
 
@@ -76,7 +78,7 @@ function(km_tests)
     return()
   endif()
   add_executable(${exe} ${sources})
-  target_link_libraries(${exe} PRIVATE km_options ${lib} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${exe} PRIVATE km_options ${lib} ${ARG_DEPS} GTest::gtest GTest::gmock km_test_main)
   if(ARG_WHOLE)
     km_link_whole(${exe} ${lib})
   endif()
@@ -94,6 +96,22 @@ function(km_link_whole target lib)
   # leave every library after the first outside the whole-archive bracket.
   target_link_options(${target} PRIVATE
     "SHELL:LINKER:--whole-archive $<TARGET_FILE:${lib}> LINKER:--no-whole-archive")
+endfunction()
+
+# Called once after the test folders are added: stops the configuration when a target under
+# `folder` links GoogleTest's own main, whose tests would run in the user's real home folder.
+function(km_check_test_mains folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    if(libraries AND "GTest::gtest_main" IN_LIST libraries)
+      message(FATAL_ERROR "${target} links GTest::gtest_main; test programs link km_test_main")
+    endif()
+  endforeach()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    km_check_test_mains(${subfolder})
+  endforeach()
 endfunction()
 
 function(km_program target)

@@ -83,12 +83,6 @@ std::int32_t shadowMode()
     return graphics != nullptr ? graphics->shadowMode : 0;
 }
 
-bool fullDeferredPath()
-{
-    const IGraphics* graphics = getGraphics();
-    return graphics != nullptr && graphics->deferredLighting;
-}
-
 bool readFloat(const Data* node, const char* key, float& out)
 {
     const Data* child = node->findChild(key);
@@ -503,7 +497,10 @@ void Light::updateShaderKeyFlags()
                 & ~(LightKeyBit::shadowVolume | LightKeyBit::positional | LightKeyBit::spotCone);
             return;
         }
-        if (mode == shadowModeVolumes && !fullDeferredPath()) {
+        // Volume shadows reach the light through the volumetric pass's shadow texture on every
+        // path and at every lighting level: the volumes are stencilled in that pass's own target,
+        // never in the lighting target's stencil.
+        if (mode == shadowModeVolumes) {
             w = (w | LightKeyBit::shadowVolume)
                 & ~(LightKeyBit::shadowMapped | LightKeyBit::positional | LightKeyBit::spotCone);
             return;

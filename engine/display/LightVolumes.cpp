@@ -104,7 +104,6 @@ bool cascadesActive(std::int32_t shadowMode, bool cascaded)
     return shadowMode == shadowModeMaps && cascaded;
 }
 
-constexpr std::int32_t shadowModeVolumes = 1;
 constexpr int pipelinesPerLayout = 64;
 // Pipeline variants: float positions without colour output (volumes), float positions in the
 // full shading mode (no blending), and float positions added to the target (multi-pass).
@@ -461,11 +460,9 @@ void Light::drawLightingPass(std::int32_t pass, bool last, bool masked, const st
         target->attachmentLayoutCode() * pipelinesPerLayout
             + (full ? fullShadingPipelineVariant : additivePipelineVariant));
     PipelineStateRecord record;
-    if (castsShadows_ && graphics->shadowMode == shadowModeVolumes && full)
-        record.state
-            = DEPTH_TEST | depthCompare(compareGreater) | STENCIL_TEST | stencilBytes(0, 0, allBits, COMPARE_EQUAL);
-    else
-        record.state = lightingStencilWord(masked, target->getMaskLevel());
+    // A volume-shadowed light reads its shadow from the volumetric pass's texture (its key has
+    // the shadow-volume bit), so it draws with the same stencil word as every other light.
+    record.state = lightingStencilWord(masked, target->getMaskLevel());
     if (pipeline != nullptr) {
         const auto bind = [pipeline](std::string_view sampler, CvTexture* texture) {
             if (texture != nullptr)

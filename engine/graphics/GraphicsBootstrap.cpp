@@ -317,7 +317,7 @@ GraphicsPrefs parseGraphicsPrefs(std::string_view text)
         if (end == std::string_view::npos)
             end = text.size();
         std::string_view line = text.substr(start, end - start);
-        // The file ends in a NUL byte: whatever follows it is not text.
+        // Files from earlier versions end in a NUL byte: whatever follows it is not text.
         const std::size_t nul = line.find('\0');
         const bool stop = nul != std::string_view::npos;
         if (stop)
@@ -347,7 +347,6 @@ std::string formatGraphicsPrefs(const GraphicsPrefs& prefs)
         text += value;
         text += '\n';
     }
-    text += '\0';
     return text;
 }
 

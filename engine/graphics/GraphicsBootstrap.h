@@ -168,9 +168,10 @@ using GraphicsPrefs = std::map<std::string, std::string>;
 const GraphicsPrefs& loadGraphicsPrefs();
 // Replaces the map and rewrites the file (a write failure is not reported).
 void saveGraphicsPrefs(const GraphicsPrefs& prefs);
-// The file's text form: "key|value\n" per entry in key order, then one NUL byte.
+// The file's text form: "key|value\n" per entry in key order, nothing more.
 std::string formatGraphicsPrefs(const GraphicsPrefs& prefs);
-// Parses the text form; malformed lines are ignored.
+// Parses the text form; malformed lines are ignored, and so is everything from a NUL byte on
+// (files written by earlier versions end in one).
 GraphicsPrefs parseGraphicsPrefs(std::string_view text);
 
 // Test support: forgets the back-end choice, the capability flags, the render-queue lists,

@@ -92,6 +92,18 @@ protected:
         setGraphicsHostHooks({});
     }
 
+    // Chooses and applies a "lighting" option value, as the options screen does: the test sets
+    // it itself rather than take whatever a stored preferences file says.
+    void applyLighting(const std::string& level)
+    {
+        graphics_->selectOptionValue("lighting", level);
+        graphics_->applyOptions();
+        OptionSet* lighting = graphics_->findOption("lighting");
+        ASSERT_NE(lighting, nullptr);
+        ASSERT_NE(lighting->getSelected(), nullptr);
+        ASSERT_EQ(lighting->getSelected()->value, level);
+    }
+
     // The scene on the chosen path, in the chosen shadow mode, framed for the screen.
     void makeScene(std::int32_t shadowMode, bool cascaded, bool deferred = false)
     {
@@ -144,6 +156,8 @@ protected:
         return p[0] + p[1] + p[2];
     }
 
+    static constexpr const char* defaultLightingLevel = "1";
+    static constexpr const char* lowLightingLevel = "0";
     static constexpr std::int32_t deferredDeviceMemory = 2048;
     static constexpr std::int32_t deferredDeviceTier = 5;
 
@@ -165,23 +179,32 @@ TEST_P(TestSceneGl, TheSunCastsTheTurretsShadowOntoTheGroundOnBothPathsInEverySh
     };
     constexpr std::int32_t volumes = RenderPassVolumetricShadows::volumetricMode;
     constexpr std::int32_t maps = RenderPassShadowMap::shadowMappingMode;
-    for (const bool deferred : { false, true }) {
-        const std::string path = deferred ? "scene_deferred_" : "scene_forward_";
-        const std::vector<std::uint8_t> plain = sceneFrame(0, false, deferred);
-        ASSERT_EQ(plain.size(), static_cast<std::size_t>(width * height * 4)) << path;
-        expectMatchesGolden(path + "no_shadows", width, height, plain, 3, 64);
-        dropScene();
-        for (const Case& c : { Case { "volumes", volumes, false }, Case { "shadow_map", maps, false },
-                 Case { "cascades", maps, true } }) {
-            const std::string name = path + c.golden;
-            const std::vector<std::uint8_t> shaded = sceneFrame(c.mode, c.cascaded, deferred);
-            ASSERT_EQ(shaded.size(), plain.size()) << name;
-            expectMatchesGolden(name, width, height, shaded, 3, 64);
-            for (const auto& [x, y] : shadowedGround)
-                EXPECT_LT(sum(shaded, x, y), sum(plain, x, y) - 60) << name << " " << x << "," << y << " in shadow";
-            for (const auto& [x, y] : openGround)
-                EXPECT_NEAR(sum(shaded, x, y), sum(plain, x, y), 6) << name << " " << x << "," << y << " in the open";
+    // The default lighting level, then the low one: the scene has no extra material maps, so
+    // both give the same pictures.
+    for (const std::string level : { defaultLightingLevel, lowLightingLevel }) {
+        SCOPED_TRACE("at lighting level " + level);
+        applyLighting(level);
+        if (HasFatalFailure())
+            return;
+        for (const bool deferred : { false, true }) {
+            const std::string path = deferred ? "scene_deferred_" : "scene_forward_";
+            const std::vector<std::uint8_t> plain = sceneFrame(0, false, deferred);
+            ASSERT_EQ(plain.size(), static_cast<std::size_t>(width * height * 4)) << path;
+            expectMatchesGolden(path + "no_shadows", width, height, plain, 3, 64);
             dropScene();
+            for (const Case& c : { Case { "volumes", volumes, false }, Case { "shadow_map", maps, false },
+                     Case { "cascades", maps, true } }) {
+                const std::string name = path + c.golden;
+                const std::vector<std::uint8_t> shaded = sceneFrame(c.mode, c.cascaded, deferred);
+                ASSERT_EQ(shaded.size(), plain.size()) << name;
+                expectMatchesGolden(name, width, height, shaded, 3, 64);
+                for (const auto& [x, y] : shadowedGround)
+                    EXPECT_LT(sum(shaded, x, y), sum(plain, x, y) - 60) << name << " " << x << "," << y << " in shadow";
+                for (const auto& [x, y] : openGround)
+                    EXPECT_NEAR(sum(shaded, x, y), sum(plain, x, y), 6)
+                        << name << " " << x << "," << y << " in the open";
+                dropScene();
+            }
         }
     }
 }

@@ -43,12 +43,15 @@ TEST_F(GraphicsBootstrap, ParsesOnlyWellFormedPreferenceLines)
     EXPECT_EQ(parseGraphicsPrefs("k|1\nk|2\n"), (GraphicsPrefs { { "k", "2" } }));
     EXPECT_TRUE(parseGraphicsPrefs("").empty());
     EXPECT_TRUE(parseGraphicsPrefs(std::string_view("\0fps|60", 7)).empty());
+    // A file written by an earlier version ends in a NUL byte.
+    EXPECT_EQ(parseGraphicsPrefs(std::string_view("fps|60\nssao|1\n\0", 15)),
+        (GraphicsPrefs { { "fps", "60" }, { "ssao", "1" } }));
 }
 
-TEST_F(GraphicsBootstrap, WritesPreferencesInKeyOrderEndedByNul)
+TEST_F(GraphicsBootstrap, WritesOnlyThePreferenceLinesInKeyOrder)
 {
-    const std::string text = formatGraphicsPrefs({ { "b", "2" }, { "a", "1" } });
-    EXPECT_EQ(text, std::string("a|1\nb|2\n\0", 9));
+    EXPECT_EQ(formatGraphicsPrefs({ { "b", "2" }, { "a", "1" } }), "a|1\nb|2\n");
+    EXPECT_EQ(formatGraphicsPrefs({}), "");
 }
 
 TEST_F(GraphicsBootstrap, SavesAndLoadsThePreferencesFile)
@@ -61,7 +64,7 @@ TEST_F(GraphicsBootstrap, SavesAndLoadsThePreferencesFile)
     saveGraphicsPrefs({ { "resolution", "1" }, { "fps", "30" } });
     std::ifstream in(folder / "bootup_graphics_prefs.dat", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, std::string("fps|30\nresolution|1\n\0", 21));
+    EXPECT_EQ(bytes, "fps|30\nresolution|1\n");
     resetGraphicsBootstrapForTests();
     EXPECT_EQ(loadGraphicsPrefs(), (GraphicsPrefs { { "fps", "30" }, { "resolution", "1" } }));
     std::filesystem::remove_all(folder);

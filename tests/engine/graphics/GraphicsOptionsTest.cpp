@@ -289,8 +289,7 @@ TEST_F(GraphicsOptions, ApplyingSavesEveryChoiceInKeyOrder)
     EXPECT_EQ(savedFile(),
         std::string("ambient_occlusion|1\nlighting|1\nreflections|0\nresolution|2\nshadowmap_blur1|0\n"
                     "shadowmap_blur2|0\nshadowmap_cascaded|0\nshadowmap_proj|1\nshadowmap_resolution|2\n"
-                    "shadows_mode|0\nssao|0\n")
-            + '\0');
+                    "shadows_mode|0\nssao|0\n"));
     EXPECT_EQ(g.getSavedOptions().size(), 11u);
     EXPECT_EQ(g.getSavedOptions().front(), "ambient_occlusion");
 }

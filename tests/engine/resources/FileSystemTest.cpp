@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,12 +42,32 @@ protected:
 
 TEST_F(FileSystemTest, DocumentsFolderDefaultsToTheDataFolderUnderXdgDataHome)
 {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string previous = saved != nullptr ? saved : "";
     ::setenv("XDG_DATA_HOME", "/tmp/km-xdg", 1);
     resetFileSystemForTests();
     EXPECT_EQ(documentsPath(), "/tmp/km-xdg/krellmark/");
     EXPECT_EQ(resourcePath(), "/");
     setDocumentsPath("/x/y");
     EXPECT_EQ(documentsPath(), "/x/y/");
+    if (saved != nullptr)
+        ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
+// The test programs' main gives each process a temporary home: a test that forgets to choose a
+// documents folder still never reaches the user's real data folder.
+TEST_F(FileSystemTest, TestProcessesFindTheirDefaultDataFolderInATemporaryHomeOfTheirOwn)
+{
+    const char* variable = std::getenv("HOME");
+    ASSERT_NE(variable, nullptr);
+    const std::filesystem::path home = variable;
+    resetFileSystemForTests();
+    EXPECT_EQ(home.filename().string().rfind("krellmark-test-home-", 0), 0u) << home;
+    EXPECT_EQ(home.parent_path(), std::filesystem::temp_directory_path()) << home;
+    EXPECT_TRUE(std::filesystem::is_directory(home)) << home;
+    EXPECT_EQ(documentsPath(), (home / ".local/share/krellmark/").string());
 }
 
 TEST_F(FileSystemTest, ReadFileLoadsTheWholeFileWithOneNulAppended)
