@@ -60,12 +60,6 @@ void Canvas::setImageRegion(float rx, float ry, float rw, float rh)
     (void)rh;
 }
 
-std::array<float, 16> Canvas::renderImmediate(const std::array<float, 16>& parentMatrix)
-{
-    (void)parentMatrix;
-    return world;
-}
-
 std::uint64_t Canvas::drawRenderItem(RenderPass* pass, RenderItem* item)
 {
     (void)pass;

@@ -22,7 +22,8 @@ public:
 
     void setImage(const std::string& name, float displayWidth, float displayHeight) override;
     void setImageRegion(float rx, float ry, float rw, float rh) override;
-    std::array<float, 16> renderImmediate(const std::array<float, 16>& parentMatrix) override;
+    // A canvas draws only through its queue.
+    void renderImmediate() override { }
     void enqueueRenderItem(RenderItem* item) override;
     bool isOutsideView() override;
     bool updateRenderItem(RenderItem* item) override;

@@ -1136,15 +1136,15 @@ int DisplayObject::prepareRender()
 {
     updateWorldTransform();
     const bool isMaskHidingItself = maskId != 0 && maskHidesItself;
-    if ((flags & ObjectFlag::drawable) == 0) {
-        if (isMaskHidingItself && maskHidesSubtree) {
-            DisplayObject* end = lastInChain->chainNext;
-            for (DisplayObject* member = chainNext; member != nullptr && member != end; member = member->chainNext)
-                member->updateWorldTransform();
-            return 0;
-        }
-        return 1;
+    // A mask that hides its subtree skips it here, but draws it into the stencil later: the
+    // subtree's transforms still follow.
+    if (isMaskHidingItself && maskHidesSubtree) {
+        DisplayObject* end = lastInChain->chainNext;
+        for (DisplayObject* member = chainNext; member != nullptr && member != end; member = member->chainNext)
+            member->updateWorldTransform();
     }
+    if ((flags & ObjectFlag::drawable) == 0)
+        return isMaskHidingItself && maskHidesSubtree ? 0 : 1;
     const std::int32_t frame = currentDisplayFrame();
     if (cullMode != 0) {
         if (cullFrame >= frame && culled)
@@ -1278,15 +1278,27 @@ CvUniformBuffer* DisplayObject::transformUniformBuffer()
     return worldBuffer_.get();
 }
 
-std::array<float, 16> DisplayObject::renderImmediate(const std::array<float, 16>& parentMatrix)
+void DisplayObject::renderImmediate()
 {
-    (void)parentMatrix;
     RenderItem* item = mainRenderItem_;
     if ((flags & ObjectFlag::drawable) == 0 || item == nullptr || item->geometry.get() == nullptr)
-        return world;
+        return;
     updateRenderGeometry();
     drawRenderItem(nullptr, item);
-    return world;
+}
+
+void DisplayObject::renderMaskContents()
+{
+    renderImmediate();
+    if (maskId == 0 || !maskHidesSubtree)
+        return;
+    // The hidden subtree never reached the queues: its members are drawn here, in chain order.
+    const std::int32_t frame = currentDisplayFrame();
+    const DisplayObject* end = lastInChain != nullptr ? lastInChain->chainNext : nullptr;
+    for (DisplayObject* member = chainNext; member != nullptr && member != end; member = member->chainNext) {
+        if (!(member->culled && member->cullFrame >= frame))
+            member->renderImmediate();
+    }
 }
 
 void DisplayObject::onEvent(Event* event)

@@ -227,8 +227,11 @@ public:
     virtual void releaseGraphicsResources();
     virtual void restoreGeometryBuffers() { }
     // Draws the main render item at once, outside the queues (masks into the stencil), over
-    // the object's own world block; returns the world matrix for the next descendant.
-    std::array<float, 16> renderImmediate(const std::array<float, 16>& parentMatrix) override;
+    // the object's own world block.
+    void renderImmediate() override;
+    // The object's own item and, for a mask that hides its subtree, every member of that
+    // subtree's draw chain that is not culled this frame.
+    void renderMaskContents() override;
     // The object's own world block, uploaded again when the world matrix changed; null until
     // an immediate draw needed one.
     CvUniformBuffer* transformUniformBuffer() override;

@@ -158,7 +158,7 @@ public:
     void updateMaskRenderStates() override;
     // Draws the mask item of every entry in view at once (built first when the object is no
     // mask); nothing for a model culled as a whole this frame or out of the draw chain.
-    std::array<float, 16> renderImmediate(const std::array<float, 16>& parentMatrix) override;
+    void renderImmediate() override;
     std::size_t maskItemCount() const { return maskItems.size(); }
     // The extra pass: one item per mesh while it is on, drawn where other geometry hides the
     // mesh (the obscured-objects bucket); released when it goes off or the variant goes.

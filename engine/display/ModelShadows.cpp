@@ -412,13 +412,12 @@ void Model::updateMaskItems(bool force)
     }
 }
 
-std::array<float, 16> Model::renderImmediate(const std::array<float, 16>& parentMatrix)
+void Model::renderImmediate()
 {
-    (void)parentMatrix;
     const std::int32_t frame = currentDisplayFrame();
     const bool culledThisFrame = culled && static_cast<std::uint32_t>(cullFrame) >= static_cast<std::uint32_t>(frame);
     if (culledThisFrame || (flags & ObjectFlag::inDrawChain) == 0 || activeVariant == nullptr)
-        return world;
+        return;
     if (getMaskId() == 0 || maskItems.size() != activeVariant->modelCount())
         updateMaskItems(true);
     ensureWorldBuffer();
@@ -427,5 +426,4 @@ std::array<float, 16> Model::renderImmediate(const std::array<float, 16>& parent
         if (!entry.culled && index < maskItems.size())
             drawRenderItem(nullptr, maskItems[index].get());
     }
-    return world;
 }

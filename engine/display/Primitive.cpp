@@ -532,11 +532,11 @@ void Primitive::submitVolumetricReceiver()
     depth->addItem(&receiver);
 }
 
-std::array<float, 16> Primitive::renderImmediate(const std::array<float, 16>& parentMatrix)
+void Primitive::renderImmediate()
 {
     prepareGeometry();
     readyIndexRange();
-    return DisplayObject::renderImmediate(parentMatrix);
+    DisplayObject::renderImmediate();
 }
 
 void Primitive::releaseGraphicsResources()

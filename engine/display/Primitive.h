@@ -85,7 +85,7 @@ public:
     void enqueueRenderItem(RenderItem* item) override;
     void releaseGraphicsResources() override;
     // Readies the geometry and the index range, then draws as every display object does.
-    std::array<float, 16> renderImmediate(const std::array<float, 16>& parentMatrix) override;
+    void renderImmediate() override;
     // Receiving and casting for the graphics object's shadow mode: the shadow textures of the
     // render state, the volumetric record (mode 1) and one shadow item per shadow view (mode 2).
     void updateShadows() override;

@@ -944,11 +944,6 @@ CvUniformBuffer* ParticleSystem::transformUniformBuffer()
     return nullptr;
 }
 
-std::array<float, 16> ParticleSystem::renderImmediate(const std::array<float, 16>& /*parentMatrix*/)
-{
-    return worldMatrix();
-}
-
 void ParticleSystem::onImageLoaded(TextureData* texture)
 {
     DisplayObject::onImageLoaded(texture);

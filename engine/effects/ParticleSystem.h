@@ -190,7 +190,8 @@ public:
     // what was reserved and written; answers the vertices reserved (4 per quad to draw, at
     // most what the cursor has room for) and sets `triangles` to 2 per quad written.
     std::int32_t writeSharedStreams(WriteCursor& cursor, std::int32_t& triangles);
-    std::array<float, 16> renderImmediate(const std::array<float, 16>& parentMatrix) override;
+    // Particles draw only through their queue.
+    void renderImmediate() override { }
     // A loaded image becomes the diffuse texture (texturing on, its size for the insets); a
     // released one is taken out again.
     void onImageLoaded(TextureData* texture) override;

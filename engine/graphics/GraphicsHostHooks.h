@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+class RenderCamera;
+
 // The device facts the quality options and the renderer choice read.
 struct GraphicsDeviceFacts {
     // Device performance score (memory in megabytes).
@@ -36,6 +38,10 @@ struct GraphicsHostHooks {
     std::function<void()> restoreModelExtraMaps;
     // The main light's four cascade split distances; false when there is no main light.
     std::function<bool(std::array<float, 4>& splits)> mainLightSplits;
+    // The cameras of the application's world layer and screen layer; null when there is no
+    // such layer (or it has no camera).
+    std::function<RenderCamera*()> worldLayerCamera;
+    std::function<RenderCamera*()> screenLayerCamera;
 };
 
 void setGraphicsHostHooks(GraphicsHostHooks hooks);

@@ -1065,12 +1065,44 @@ void IGraphics::writeFrameGeometry(std::int32_t indexBytes, std::int32_t vertexB
         pass->writeGeometry(indices, vertices, indexOffset, vertexOffset, writeIndices, writeVertices);
     for (const std::unique_ptr<RenderPass>& pass : passes_)
         pass->writeGeometry(indices, vertices, indexOffset, vertexOffset, writeIndices, writeVertices);
-    if (vertexBase != nullptr)
+    if (vertexBase != nullptr) {
         std::memset(vertexBase + vertexBytes, 0, reservedVertexBytes);
+        writeViewPlaneGrids(vertexBase + vertexBytes);
+    }
     if (indexBase != nullptr)
         indices->unmap();
     if (vertexBase != nullptr)
         vertices->unmap();
+}
+
+void IGraphics::computeViewPlaneGrid(const RenderCamera& camera, float* out, float x0, float x1, float y0, float y1)
+{
+    const std::array<float, 3>& p = camera.worldPosition;
+    const std::array<float, 3>& f = camera.forward;
+    const std::array<float, 3> base { p[0] - f[0], p[1] - f[1], p[2] - f[2] };
+    for (const float y : { y1, 0.0f, y0 }) {
+        for (const float x : { x0, 0.0f, x1 }) {
+            for (std::size_t c = 0; c < 3; ++c)
+                *out++ = base[c] + x * camera.right[c] + y * camera.up[c];
+        }
+    }
+}
+
+void IGraphics::writeViewPlaneGrids(std::uint8_t* at) const
+{
+    const GraphicsHostHooks& hooks = graphicsHostHooks();
+    std::array<float, viewPlaneGridPoints * 3> grid {};
+    for (const std::function<RenderCamera*()>* cameraOf : { &hooks.worldLayerCamera, &hooks.screenLayerCamera }) {
+        const RenderCamera* camera = *cameraOf ? (*cameraOf)() : nullptr;
+        if (camera == nullptr)
+            continue;
+        const float hx = camera->halfExtentX;
+        const float hy = camera->halfExtentY;
+        computeViewPlaneGrid(*camera, grid.data(), -hx, hx, -hy, hy);
+        // The mapped bytes need not be aligned for floats.
+        std::memcpy(at, grid.data(), viewPlaneGridBytes);
+        at += viewPlaneGridBytes;
+    }
 }
 
 void IGraphics::drawBlackout()

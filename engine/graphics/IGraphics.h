@@ -137,7 +137,8 @@ public:
     static constexpr int frameSlotCount = 3;
     // Vertex bytes every frame maps beyond the passes' geometry: the two view-plane grids.
     static constexpr int reservedVertexBytes = 216;
-    static constexpr int viewPlaneGridBytes = 108;
+    static constexpr int viewPlaneGridPoints = 9;
+    static constexpr int viewPlaneGridBytes = viewPlaneGridPoints * 3 * static_cast<int>(sizeof(float));
 
     IGraphics();
     ~IGraphics() override;
@@ -325,6 +326,14 @@ public:
     std::array<std::int32_t, 4> frameGeometryCounts {};
     // The frame's vertex bytes mapped last (the passes' bytes plus the reserved ones).
     std::int32_t lastMappedVertexBytes() const { return lastMappedVertexBytes_; }
+    // Nine world-space points (x, y, z each) over the camera's view rectangle x0..x1 by
+    // y0..y1 at the base point B = position - forward: B + x right + y up for y = y1, 0, y0
+    // (outer) and x = x0, 0, x1 (inner).
+    static void computeViewPlaneGrid(const RenderCamera& camera, float* out, float x0, float x1, float y0, float y1);
+    // Writes the world layer camera's grid over its whole view plane at `at`, then the screen
+    // layer camera's behind it (at `at` when there is no world camera); reserved bytes left
+    // over stay as they are.
+    void writeViewPlaneGrids(std::uint8_t* at) const;
 
     // ---- shadow passes ----
     // Cascade n's matrix and projection vectors, read by the shadow uniforms.

@@ -118,6 +118,22 @@ const std::array<float, 16>& RenderOwner::worldMatrix() const
     return identity;
 }
 
+void RenderOwner::renderAsMask(RenderCamera* camera)
+{
+    IGraphics* graphics = getGraphics();
+    if (graphics == nullptr || camera == nullptr || camera == graphics->currentCamera) {
+        renderMaskContents();
+        return;
+    }
+    // The draw that asked for the mask goes on with its own camera and view record.
+    RenderCamera* previous = graphics->currentCamera;
+    const IGraphics::BlockBinding previousRecord = graphics->blockBindings[BLOCK_GLOBAL];
+    graphics->setCurrentCamera(camera);
+    renderMaskContents();
+    graphics->currentCamera = previous;
+    graphics->blockBindings[BLOCK_GLOBAL] = previousRecord;
+}
+
 void RenderOwner::setAttachedLayer(RenderLayer* layer)
 {
     if (attachedLayer_ != nullptr)

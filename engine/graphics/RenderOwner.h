@@ -9,6 +9,7 @@
 
 class CvShader;
 class CvUniformBuffer;
+class RenderCamera;
 class RenderItem;
 class RenderQueue;
 class RenderState;
@@ -56,9 +57,14 @@ public:
     virtual void spareRenderHook2() { }
     // An axis-aligned object's on-screen pixel rectangle; false when it has none.
     virtual bool getScreenRect(ScreenRect& /*out*/) const { return false; }
-    // Draws the object's own render item at once (masks into the stencil); returns its world
-    // matrix for the next descendant.
-    virtual std::array<float, 16> renderImmediate(const std::array<float, 16>& /*parent*/) { return worldMatrix(); }
+    // Draws the object's own render item at once, outside the queues.
+    virtual void renderImmediate() { }
+    // Draws the object into the stencil as a mask, seen through `camera` (the current camera
+    // when null), which is current only for this draw.
+    void renderAsMask(RenderCamera* camera);
+    // What a mask writes into the stencil: the object's own item here; display objects add
+    // the subtree a mask hides.
+    virtual void renderMaskContents() { renderImmediate(); }
     // Picks the lights that reach the object and writes them into the state.
     virtual void applyLights(RenderState& /*state*/) { }
     // Writes the item's indices and vertices into the frame buffers through the queue's

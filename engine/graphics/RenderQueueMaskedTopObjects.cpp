@@ -6,12 +6,6 @@
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderOwner.h"
 
-namespace {
-
-constexpr std::array<float, 16> identity { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
-
-} // namespace
-
 RenderQueueMaskedTopObjects::RenderQueueMaskedTopObjects(std::string name, std::uint32_t flagsMask)
     : RenderQueueOrderedBatch(std::move(name), flagsMask)
 {
@@ -40,7 +34,7 @@ void RenderQueueMaskedTopObjects::render(bool& /*maskReset*/, bool recycle)
         if (!needsStencil || framebuffer->findMask(mask) != -1)
             continue;
         framebuffer->pushMask(mask, true);
-        mask->renderImmediate(identity);
+        mask->renderAsMask(camera);
         framebuffer->popMask();
         ++drawn;
     }

@@ -927,7 +927,7 @@ bool RenderState::maskToStencil(RenderOwner* mask, std::uint64_t& word) const
     int level = framebuffer != nullptr ? framebuffer->findMask(mask) : -1;
     if (level < 0 && framebuffer != nullptr) {
         framebuffer->pushMask(mask, stencilForced != 0);
-        mask->renderImmediate(identity);
+        mask->renderAsMask(queue != nullptr ? queue->camera : nullptr);
         level = framebuffer->popMask();
     }
     if (level < 0)

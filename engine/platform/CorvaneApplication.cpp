@@ -323,6 +323,14 @@ void CorvaneApplication::installGraphicsHostHooks()
             application->attachLayersToRenderPasses();
     };
     hooks.mainLightSplits = &SceneLights::mainLightSplits;
+    hooks.worldLayerCamera = []() -> RenderCamera* {
+        Camera* camera = worldLayer_ != nullptr ? worldLayer_->getCamera() : nullptr;
+        return camera != nullptr ? &camera->renderCamera() : nullptr;
+    };
+    hooks.screenLayerCamera = []() -> RenderCamera* {
+        Camera* camera = screenLayer_ != nullptr ? screenLayer_->getCamera() : nullptr;
+        return camera != nullptr ? &camera->renderCamera() : nullptr;
+    };
     setGraphicsHostHooks(std::move(hooks));
     // The passes read the scene's lights through the display layer's hooks.
     SceneLights::install();

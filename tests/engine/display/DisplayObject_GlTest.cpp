@@ -1,5 +1,6 @@
 // Display objects drawn on llvmpipe: the immediate draw over the object's own world block,
-// stencil masks and scissor clipping, with the items handed out the way the draw chain
+// stencil masks (one shape, and a container of shapes drawn by the masked item or through the
+// masked-top queue) and scissor clipping, with the items handed out the way the draw chain
 // hands them to a queue.
 #include "DisplayTestFixture.h"
 #include "engine/graphics/CvShader.h"
@@ -9,6 +10,7 @@
 #include "engine/graphics/LightTable.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderQueue.h"
+#include "engine/graphics/RenderQueueMaskedTopObjects.h"
 #include "engine/graphics/ShaderSource.h"
 #include "engine/graphics/ShaderStateController.h"
 #include "engine/graphics/TextureData.h"
@@ -17,6 +19,7 @@
 #include "tests/engine/graphics/gl/GoldenImage.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -88,15 +91,20 @@ protected:
     }
 
     // Walks the root's draw chain as a layer does (a zero answer skips the member's
-    // segment), then draws every item handed out, in order.
-    void drawChain(DisplayObject& root)
+    // segment), then draws every item handed out, in order; with `maskedTop`, masked items go
+    // into that queue instead.
+    void drawChain(DisplayObject& root, RenderQueue* maskedTop = nullptr)
     {
         queued_.clear();
         DisplayObject* end = root.lastInChain->chainNext;
         for (DisplayObject* object = &root; object != nullptr && object != end;)
             object = object->prepareRender() == 0 ? object->lastInChain->chainNext : object->chainNext;
-        for (RenderItem* item : queued_)
-            static_cast<DisplayObject*>(item->owner)->drawRenderItem(nullptr, item);
+        for (RenderItem* item : queued_) {
+            if (maskedTop != nullptr && item->state.stencilMaskId != 0)
+                maskedTop->addItem(item);
+            else
+                static_cast<DisplayObject*>(item->owner)->drawRenderItem(nullptr, item);
+        }
     }
 
     std::vector<std::uint8_t> pixels() { return readPixels(size, size); }
@@ -111,7 +119,7 @@ TEST_P(DisplayObjectGl, AnImmediateDrawIssuesOneDrawOverTheObjectsOwnWorldBlock)
     QuadObject object(-1, -1, 1, 1, 0x00FF00FFu, nullptr);
     {
         GlCallCounter counter;
-        object.renderImmediate(object.worldMatrix());
+        object.renderImmediate();
         EXPECT_EQ(counter.count("glDrawArrays") + counter.count("glDrawElements"), 1);
         EXPECT_EQ(object.transformUniformBuffer(), nullptr) << "an identity world uses the shared block";
     }
@@ -119,7 +127,7 @@ TEST_P(DisplayObjectGl, AnImmediateDrawIssuesOneDrawOverTheObjectsOwnWorldBlock)
     object.setPosition(0.25f, 0.0f, 0.0f);
     object.updateWorldTransform();
     GlCallCounter counter;
-    object.renderImmediate(object.worldMatrix());
+    object.renderImmediate();
     EXPECT_EQ(counter.count("glDrawArrays") + counter.count("glDrawElements"), 1);
     CvUniformBuffer* block = object.transformUniformBuffer();
     ASSERT_NE(block, nullptr);
@@ -129,11 +137,11 @@ TEST_P(DisplayObjectGl, AnImmediateDrawIssuesOneDrawOverTheObjectsOwnWorldBlock)
     EXPECT_GE(counter.count("glBufferData"), 1) << "the world block is uploaded";
     counter.clear();
     object.updateWorldTransform();
-    object.renderImmediate(object.worldMatrix());
+    object.renderImmediate();
     EXPECT_EQ(counter.count("glBufferData"), 0) << "an unchanged world is not uploaded again";
     object.setPosition(0.5f, 0.0f, 0.0f);
     object.updateWorldTransform();
-    object.renderImmediate(object.worldMatrix());
+    object.renderImmediate();
     EXPECT_GE(counter.count("glBufferData"), 1) << "a moved object uploads its new world";
 }
 
@@ -142,7 +150,7 @@ TEST_P(DisplayObjectGl, AnObjectThatIsNotDrawableDrawsNothingImmediately)
     QuadObject object(-1, -1, 1, 1, 0x00FF00FFu, nullptr);
     object.flags &= ~ObjectFlag::drawable;
     GlCallCounter counter;
-    object.renderImmediate(object.worldMatrix());
+    object.renderImmediate();
     EXPECT_EQ(counter.count("glDrawArrays") + counter.count("glDrawElements"), 0);
     EXPECT_EQ(pixelAt(pixels(), size, 8, 8), black);
 }
@@ -164,6 +172,58 @@ TEST_P(DisplayObjectGl, AMaskedObjectIsHiddenOutsideItsMask)
     EXPECT_EQ(pixelAt(out, size, 3, 8), green);
     EXPECT_EQ(pixelAt(out, size, 12, 8), white) << "outside the mask the masked object is hidden";
     EXPECT_EQ(pixelAt(out, size, 3, 1), white) << "the mask itself is not drawn";
+}
+
+TEST_P(DisplayObjectGl, AContainerMaskWritesEveryShapeOfItsSubtreeAndAnInvertedOneKeepsTheRest)
+{
+    // Pixel columns: the left shape covers 0-3, the right one 12-15; the masked band covers
+    // rows 4-11 across the whole width. The masked object is drawn by itself (its draw pushes
+    // the mask) or through the masked-top queue (which draws the masks first).
+    struct Case {
+        int maskedOptions;
+        bool throughMaskedTopQueue;
+        const char* golden;
+        Rgba inShapes;
+        Rgba betweenShapes;
+    };
+    const Case cases[] = { { 0, false, "display_container_mask", green, white },
+        { 1, false, "display_container_mask_inverted", white, green },
+        { 0, true, "display_container_mask", green, white },
+        { 1, true, "display_container_mask_inverted", white, green } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.golden) + (c.throughMaskedTopQueue ? " through the masked-top queue" : ""));
+        QuadObject root(-1, -1, 1, 1, 0xFFFFFFFFu, &queued_);
+        // The mask is a plain container: it has nothing to draw of its own, only its shapes.
+        auto* container = new DisplayObject();
+        auto* left = new QuadObject(-1, -1, -0.5f, 1, 0xFF0000FFu, &queued_);
+        auto* right = new QuadObject(0.5f, -1, 1, 1, 0xFF0000FFu, &queued_);
+        auto* masked = new QuadObject(-1, -0.5f, 1, 0.5f, 0x00FF00FFu, &queued_);
+        root.addChild(container);
+        container->addChild(left);
+        container->addChild(right);
+        root.addChild(masked);
+        // The mask hides itself and its subtree; option 1 of the masked object inverts it.
+        masked->setMask(container, 0x101, c.maskedOptions);
+        for (QuadObject* object : { left, right, masked })
+            object->rebuild();
+        framebuffer_->bind();
+        framebuffer_->clearStencilAndMasks();
+        RenderQueueMaskedTopObjects top("top", 0);
+        drawChain(root, c.throughMaskedTopQueue ? &top : nullptr);
+        EXPECT_EQ(queued_.size(), 2u) << "the mask's shapes are not queued";
+        if (c.throughMaskedTopQueue) {
+            top.countGeometry();
+            bool maskReset = false;
+            top.render(maskReset, true);
+            top.clear();
+        }
+        const std::vector<std::uint8_t> out = pixels();
+        expectMatchesGolden(c.golden, size, size, out);
+        EXPECT_EQ(pixelAt(out, size, 2, 8), c.inShapes) << "left shape";
+        EXPECT_EQ(pixelAt(out, size, 13, 8), c.inShapes) << "right shape";
+        EXPECT_EQ(pixelAt(out, size, 8, 8), c.betweenShapes);
+        EXPECT_EQ(pixelAt(out, size, 2, 1), white) << "the shapes themselves are not drawn";
+    }
 }
 
 TEST_P(DisplayObjectGl, AClipRectangleLimitsTheSubtreeAndAFullyClippedOneDrawsNothing)

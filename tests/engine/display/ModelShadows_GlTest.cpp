@@ -266,7 +266,7 @@ TEST_P(ModelShadowsGl, AMaskModelKeepsOneMaskItemPerMeshAndAWhollyCulledOneDraws
     model->updateMaskRenderStates();
     EXPECT_EQ(model->maskItemCount(), 0u) << "not a mask";
     model->prepareRender();
-    model->renderImmediate(model->worldMatrix());
+    model->renderImmediate();
     EXPECT_EQ(model->maskItemCount(), 2u) << "drawing as a mask builds the items first";
     // Unloading the resource lets the items go with the variant.
     model->getModelData()->unload();
@@ -277,7 +277,7 @@ TEST_P(ModelShadowsGl, AMaskModelKeepsOneMaskItemPerMeshAndAWhollyCulledOneDraws
     model->flags |= ObjectFlag::localTransform;
     model->prepareRender();
     ASSERT_TRUE(model->culled);
-    model->renderImmediate(model->worldMatrix());
+    model->renderImmediate();
     EXPECT_EQ(model->maskItemCount(), 0u);
 }
 

@@ -206,7 +206,7 @@ TEST_P(PrimitiveGl, ASphereDrawnAtOnceFillsItsDisc)
         item->state.setShaderType(queueTag);
         item->state.rebuildKey();
         item->state.updateTextureUnits();
-        sphere.renderImmediate(sphere.worldMatrix());
+        sphere.renderImmediate();
         const std::vector<std::uint8_t> out = readPixels(size, size);
         expectMatchesGolden("primitive_sphere_disc", size, size, out, 2, 4);
         EXPECT_EQ(pixelAt(out, size, 16, 16)[0], 255);

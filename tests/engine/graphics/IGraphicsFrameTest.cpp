@@ -1,12 +1,16 @@
 // The graphics object's shader values (fog, colours, light map, blur), the scissor
-// conversion, the frame counter and the view-record offsets.
+// conversion, the frame counter, the view-record offsets and the view-plane grids.
+#include "GraphicsTestFakes.h"
 #include "engine/graphics/BlurKernel.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/GraphicsHostHooks.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/RenderCamera.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -173,6 +177,97 @@ TEST_F(IGraphicsValues, AnEnvironmentMapThatCannotBeHadLeavesNoMapAndAnEmptyName
     graphics.setEnvironmentMap("");
     EXPECT_EQ(environmentEvents, 1);
     graphics.removeEventListener(GRAPHICS_EVENT_ENVIRONMENT_CHANGED, Functor(&countEnvironmentEvent));
+}
+
+// A camera at (10, 20, 30) whose right, up and forward columns are the world's z, x and y:
+// its grid base point is (10, 19, 30), one forward step back.
+RenderCamera& sideCamera()
+{
+    static RenderCamera camera;
+    camera.worldPosition = { 10, 20, 30 };
+    camera.right = { 0, 0, 1 };
+    camera.up = { 1, 0, 0 };
+    camera.forward = { 0, 1, 0 };
+    camera.halfExtentX = 2.0f;
+    camera.halfExtentY = 0.5f;
+    return camera;
+}
+
+// A camera at (0, 0, 5) with the world's axes and a 4 x 3 half view plane: base (0, 0, 4).
+RenderCamera& frontCamera()
+{
+    static RenderCamera camera;
+    camera.worldPosition = { 0, 0, 5 };
+    camera.halfExtentX = 4.0f;
+    camera.halfExtentY = 3.0f;
+    return camera;
+}
+
+using GridPoints = std::vector<std::array<float, 3>>;
+
+// The side camera's grid over its whole view plane (x -2..2 along z, y -0.5..0.5 along x),
+// rows from the top (y1) down, each row from x0 to x1.
+const GridPoints sideGrid { { 10.5f, 19, 28 }, { 10.5f, 19, 30 }, { 10.5f, 19, 32 }, { 10, 19, 28 }, { 10, 19, 30 },
+    { 10, 19, 32 }, { 9.5f, 19, 28 }, { 9.5f, 19, 30 }, { 9.5f, 19, 32 } };
+const GridPoints frontGrid { { -4, 3, 4 }, { 0, 3, 4 }, { 4, 3, 4 }, { -4, 0, 4 }, { 0, 0, 4 }, { 4, 0, 4 },
+    { -4, -3, 4 }, { 0, -3, 4 }, { 4, -3, 4 } };
+
+GridPoints pointsAt(const std::uint8_t* bytes, int count)
+{
+    GridPoints points(static_cast<std::size_t>(count));
+    std::memcpy(points.data(), bytes, points.size() * sizeof(points[0]));
+    return points;
+}
+
+TEST(IGraphicsViewPlaneGrid, SpansAnUnevenRectangleFromTheTopRowAndTheLeftColumn)
+{
+    std::array<float, 27> out {};
+    IGraphics::computeViewPlaneGrid(sideCamera(), out.data(), -2.0f, 3.0f, -0.5f, 1.5f);
+    const GridPoints expected { { 11.5f, 19, 28 }, { 11.5f, 19, 30 }, { 11.5f, 19, 33 }, { 10, 19, 28 }, { 10, 19, 30 },
+        { 10, 19, 33 }, { 9.5f, 19, 28 }, { 9.5f, 19, 30 }, { 9.5f, 19, 33 } };
+    EXPECT_EQ(pointsAt(reinterpret_cast<const std::uint8_t*>(out.data()), 9), expected);
+}
+
+// A whole frame on recording buffers: the 216 reserved bytes behind the passes' (here no)
+// vertex data hold the grids of the layers' cameras that exist.
+class IGraphicsFrameGrids : public testing::Test {
+protected:
+    void SetUp() override { setGraphicsFactory(std::make_unique<RecordingBufferFactory>()); }
+    void TearDown() override
+    {
+        setGraphicsHostHooks({});
+        setGraphicsFactory(nullptr);
+    }
+};
+
+TEST_F(IGraphicsFrameGrids, TheReservedBytesHoldTheWorldCameraGridAndThenTheScreenCameraGrid)
+{
+    struct Case {
+        const char* name;
+        RenderCamera* world;
+        RenderCamera* screen;
+        GridPoints first;
+        GridPoints second;
+    };
+    const GridPoints zeros(9, { 0, 0, 0 });
+    const std::vector<Case> cases { { "both layers", &sideCamera(), &frontCamera(), sideGrid, frontGrid },
+        { "screen layer only", nullptr, &frontCamera(), frontGrid, zeros },
+        { "world layer only", &sideCamera(), nullptr, sideGrid, zeros },
+        { "no layer", nullptr, nullptr, zeros, zeros } };
+    for (const Case& c : cases) {
+        GraphicsHostHooks hooks;
+        hooks.worldLayerCamera = [&c] { return c.world; };
+        hooks.screenLayerCamera = [&c] { return c.screen; };
+        setGraphicsHostHooks(std::move(hooks));
+        IGraphics graphics;
+        auto* vertices = dynamic_cast<RecordedBuffer*>(graphics.getFrameVertexBuffer());
+        ASSERT_NE(vertices, nullptr);
+        graphics.finalRender();
+        ASSERT_EQ(vertices->storage.size(), static_cast<std::size_t>(IGraphics::reservedVertexBytes)) << c.name;
+        EXPECT_EQ(pointsAt(vertices->storage.data(), 9), c.first) << c.name;
+        EXPECT_EQ(pointsAt(vertices->storage.data() + IGraphics::viewPlaneGridBytes, 9), c.second) << c.name;
+        graphics.flushReleases();
+    }
 }
 
 } // namespace

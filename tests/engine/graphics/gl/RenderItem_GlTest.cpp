@@ -8,6 +8,7 @@
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/IndexRange.h"
 #include "engine/graphics/LightTable.h"
+#include "engine/graphics/RenderCamera.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderOwner.h"
 #include "engine/graphics/RenderQueue.h"
@@ -71,13 +72,14 @@ public:
         out = rect;
         return hasRect;
     }
-    std::array<float, 16> renderImmediate(const std::array<float, 16>& parent) override
+    void renderImmediate() override
     {
+        drawnWith = getGraphics()->currentCamera;
         if (item != nullptr)
             item->draw();
-        return parent;
     }
     bool hasRect = false;
+    RenderCamera* drawnWith = nullptr;
     ScreenRect rect;
     RenderItem* item = nullptr;
 };
@@ -223,6 +225,38 @@ TEST_P(RenderItemGl, AStencilMaskLimitsTheItemToTheMaskAndAnInvertedOneToTheRest
         framebuffer_->resetMasks();
         setMaskById(9, nullptr);
     }
+}
+
+TEST_P(RenderItemGl, AStencilMaskIsDrawnWithItsQueuesCameraAndTheItemWithTheCurrentOne)
+{
+    RenderCamera queueCamera;
+    RenderCamera current;
+    queueCamera.addToCameraList();
+    current.addToCameraList();
+    queue_->camera = &queueCamera;
+    IGraphics* graphics = getGraphics();
+    graphics->setCurrentCamera(&current);
+    const IGraphics::BlockBinding record = graphics->blockBindings[BLOCK_GLOBAL];
+    Quad maskQuad(-1, -1, 0, 1);
+    RenderItem& maskItem = item(maskQuad, [](RenderState& s) { s.setColor(-1); });
+    MaskOwner mask;
+    mask.item = &maskItem;
+    maskItem.owner = &mask;
+    ASSERT_TRUE(setMaskById(9, &mask));
+    Quad quad;
+    RenderItem& drawn = item(quad, [&](RenderState& s) {
+        s.setColor(static_cast<std::int32_t>(0x00FF00FFu));
+        s.setStencilMask(9, true, false);
+    });
+    ASSERT_TRUE(drawn.draw());
+    EXPECT_EQ(mask.drawnWith, &queueCamera);
+    EXPECT_EQ(graphics->currentCamera, &current);
+    EXPECT_EQ(graphics->blockBindings[BLOCK_GLOBAL].offset, record.offset) << "the item's view record is bound again";
+    graphics->setCurrentCamera(nullptr);
+    queue_->camera = nullptr;
+    framebuffer_->resetMasks();
+    setMaskById(9, nullptr);
+    clearCameraList();
 }
 
 TEST_P(RenderItemGl, ASpriteMaskBecomesAScissorRectangle)
