@@ -1,9 +1,11 @@
 // IGameNetwork: the match network's interface, in the part the application shell and the game
 // data use: signing the local player in, whether a player is signed in or a match runs, and
-// the players of the match.
+// the players of the match; and what the lockstep turn queue asks of it (the match events it
+// hears, player look-up by number, leaving the match).
 #pragma once
 
 #include "engine/core/EventDispatcher.h"
+#include "engine/online/GamePlayerRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -13,6 +15,14 @@
 // installs its own.
 class IGameNetwork {
 public:
+    // Events posted on `events()` that the lockstep turn queue listens to.
+    static constexpr int32_t MATCH_STARTED = 288; // the match has started: the turn queue resets
+    static constexpr int32_t DISCONNECTED_FROM_MATCH = 291; // left an active match; key "reason"
+
+    // Reasons given to `disconnect` by the lockstep turn queue.
+    static constexpr int32_t REASON_OUT_OF_SYNC = 2250; // the devices diverged at turn 10 or later
+    static constexpr int32_t REASON_OUT_OF_SYNC_EARLY = 2251; // they diverged before turn 10
+
     virtual ~IGameNetwork() = default;
 
     // The installed network, or null.
@@ -38,6 +48,20 @@ public:
     // The channel on which the network posts its events to the game (for example
     // GlobalEvent::localPlayerAuthenticated); it exists whether or not a network is installed.
     static EventDispatcher& events();
+
+    // --- What the lockstep turn queue and the versus ratings ask of the network ---------------
+    // Whether this device is in a match over the internet (not a local session).
+    virtual bool isInOnlineMatch() const { return false; }
+    // The player with that one-based number (the local one first, then the match players,
+    // with `includeLeft` also those that left), or null. The base knows no players.
+    virtual const GamePlayerRecord* getPlayerByNumber(int32_t number, bool includeLeft) const
+    {
+        (void)number;
+        (void)includeLeft;
+        return nullptr;
+    }
+    // Leaves the match with a reason; the base is never connected, so there is nothing to leave.
+    virtual void disconnect(int32_t reason) { (void)reason; }
 
     // Reports an achievement's progress (percent, 100 = earned) to the platform's service.
     virtual void reportAchievement(const std::string& idName, double percent)

@@ -1,0 +1,17 @@
+#include "game/multiplayer/TurnList.h"
+
+#include <algorithm>
+
+ActionRecord& TurnList::insert(const ActionRecord& record)
+{
+    ActionRecord& stored = storage.emplace_back(record);
+    // Records mostly arrive player by player in ascending order: then the place is the end.
+    if (order.empty() || order.back()->player <= record.player) {
+        order.push_back(&stored);
+        return stored;
+    }
+    const auto place = std::upper_bound(order.begin(), order.end(), record.player,
+        [](uint8_t player, const ActionRecord* other) { return player < other->player; });
+    order.insert(place, &stored);
+    return stored;
+}

@@ -1,0 +1,38 @@
+// TurnList: the action records filed under one lockstep turn, kept in execution order.
+#pragma once
+
+#include "game/multiplayer/ActionRecord.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+// Execution order is by player byte ascending; records of one player stay in the order they
+// were filed. A record keeps its address for the life of the list, so the caller that filed
+// it may still change its fields until the turn is executed.
+class TurnList {
+public:
+    explicit TurnList(int32_t listTurn)
+        : turn(listTurn)
+    {
+    }
+
+    // Files a copy before the first record whose player byte is greater than its own (after
+    // every record of a smaller or equal player) and returns it.
+    ActionRecord& insert(const ActionRecord& record);
+
+    std::size_t size() const { return order.size(); }
+    bool empty() const { return order.empty(); }
+    // The record at that position of the execution order.
+    ActionRecord& at(std::size_t index) { return *order[index]; }
+    const ActionRecord& at(std::size_t index) const { return *order[index]; }
+
+    const int32_t turn;
+
+private:
+    // The records in filing order: a deque keeps their addresses as it grows.
+    std::deque<ActionRecord> storage;
+    // The same records in execution order.
+    std::vector<ActionRecord*> order;
+};
