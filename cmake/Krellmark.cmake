@@ -10,7 +10,7 @@
 #       library of the same path, registered with CTest test by test. WHOLE links that
 #       library whole, so that all of its start-up registration objects are there.
 #       Every test program links km_test_main (never GTest::gtest_main): its tests run with
-#       a temporary home folder of their own (see tests/TestMain.cpp).
+#       a temporary home folder of their own (see tests/TemporaryHome.h).
 #   km_program(target)
 #       Marks an executable that must keep every start-up registration object.
 
