@@ -14,14 +14,23 @@
 // Objects per block of a pool (the first block and every further one).
 inline constexpr int animationPoolBlockObjects = 273;
 
+// The tween pools are one process-wide singleton for their teardown: every kind's pool adds
+// its teardown here, and the group is registered with ProcessSingletons before the global
+// animators that hold the pools' objects, so at exit the animators are cleared first.
+// Registers the group once (any thread); the global animators call it before they register.
+void ensureAnimationPoolsRegistered();
+// Adds a kind's pool to the group's teardown.
+void addAnimationPoolTeardown(void (*teardown)());
+
 // A free list threaded through the first word of each free object; blocks are kept until the
-// pool is destroyed at exit. One pool per kind, created on first use.
+// tween pools' teardown at exit. One pool per kind, created on first use and never destroyed,
+// so an object released late finds the pool whole.
 template <typename Kind> class AnimationMemPool {
 public:
     static AnimationMemPool& instance()
     {
-        static AnimationMemPool pool;
-        return pool;
+        static AnimationMemPool* const pool = create();
+        return *pool;
     }
 
     void* allocate()
@@ -48,7 +57,25 @@ public:
     std::size_t blockCount() const { return blocks_.size(); }
     const char* name() const { return "AnimationMemPool"; }
 
+    // Frees every block when no object is handed out; with objects still held (by an owner
+    // not torn down) the blocks stay, so those never point into freed memory.
+    void freeBlocksWhenUnused()
+    {
+        if (inUse_ != 0)
+            return;
+        std::vector<std::unique_ptr<Slot[]>>().swap(blocks_);
+        freeList_ = nullptr;
+    }
+
 private:
+    static AnimationMemPool* create()
+    {
+        alignas(AnimationMemPool) static unsigned char storage[sizeof(AnimationMemPool)];
+        auto* made = ::new (static_cast<void*>(storage)) AnimationMemPool;
+        addAnimationPoolTeardown([] { instance().freeBlocksWhenUnused(); });
+        return made;
+    }
+
     struct FreeNode {
         FreeNode* next;
     };

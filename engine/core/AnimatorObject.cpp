@@ -3,6 +3,7 @@
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
+#include "engine/core/ProcessSingletons.h"
 
 #include <atomic>
 #include <cmath>
@@ -28,8 +29,9 @@ struct GlobalAnimators {
 };
 
 // Never destroyed: objects dying during static destruction still reach the death hook, and
-// the hook must find the animators whole. They are built in place in static storage, so
-// nothing owns them and no destructor runs at exit.
+// the hook must find the animators whole. They are built in place in static storage and
+// cleared by their teardown at exit (ProcessSingletons), which runs before the tween pools
+// holding their animations are freed; a death after that finds them empty.
 std::atomic<GlobalAnimators*> globalAnimators { nullptr };
 // Set on the thread that builds them: the animators' own constructors ask for them again.
 thread_local bool creatingGlobalAnimators = false;
@@ -52,12 +54,15 @@ void ensureGlobalAnimators()
     if (globalAnimators.load(std::memory_order_acquire) != nullptr) {
         return;
     }
+    // The animators hold the pools' objects: the pools are registered first, torn down last.
+    ensureAnimationPoolsRegistered();
     alignas(GlobalAnimators) static unsigned char storage[sizeof(GlobalAnimators)];
     creatingGlobalAnimators = true;
     GlobalAnimators* made = ::new (static_cast<void*>(storage)) GlobalAnimators;
     creatingGlobalAnimators = false;
     globalAnimators.store(made, std::memory_order_release);
     Object::setDeathHook(ObjectDeathHook::Animators, &AnimatorObject::onObjectDeath);
+    ProcessSingletons::process().add("global animators", &AnimatorObject::clearGlobalAnimators);
 }
 
 bool inGroup(const Animation* a, uint8_t group)

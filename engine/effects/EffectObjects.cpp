@@ -1,4 +1,5 @@
 // The child-object, light, follow and document operations of Effect.
+#include "engine/core/AnimationTemplated.h"
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/Functor.h"
@@ -46,6 +47,13 @@ float numberChild(const Data& node, std::string_view key, float fallback)
     if (c == nullptr || c->text.empty() || !std::isfinite(c->number))
         return fallback;
     return static_cast<float>(c->number);
+}
+
+// A code read from a number child: truncated toward zero, values beyond 32 bits saturating
+// (a document may hold any number there).
+std::int32_t codeChild(const Data& node, std::string_view key)
+{
+    return saturatingTruncate(numberChild(node, key, 0.0f));
 }
 
 std::vector<std::string> splitAt(const std::string& text, char separator)
@@ -449,7 +457,7 @@ void Effect::playDocumentLights(float px, float py, float pz, float scale)
         byName.emplace(itemName != nullptr ? *itemName : std::string(), &item);
     }
     for (const auto& [itemName, item] : byName) {
-        const int code = static_cast<int>(numberChild(*item, "layer", 0.0f));
+        const int code = codeChild(*item, "layer");
         Layer* layer = code == noLayer ? nullptr : lightLayer(code);
         if (!(numberChild(*item, "time_total", 0.0f) > 0.0f) || layer == nullptr)
             continue;
@@ -651,7 +659,7 @@ void Effect::readDocument(Data& node)
             emitter->emissionEnabled = emissionEnabled;
             addObject(emitter.release());
         } else if (*kind == "light" && lightsEnabled) {
-            const int code = static_cast<int>(numberChild(item, "layer", 0.0f));
+            const int code = codeChild(item, "layer");
             Layer* layer = code == noLayer ? nullptr : lightLayer(code);
             if (layer == nullptr)
                 continue;
@@ -668,7 +676,7 @@ void Effect::readDocument(Data& node)
 void Effect::readPlacement(Data& node)
 {
     if (node.findChild("otype") != nullptr)
-        objectType = static_cast<std::int32_t>(numberChild(node, "otype", 0.0f));
+        objectType = codeChild(node, "otype");
     std::string file;
     if (const std::string* f = node.findChildText("file"))
         file = *f;
@@ -714,7 +722,7 @@ void Effect::alignPlacement(Data& node)
     DisplayObject* parent = getParent();
     if (node.findChild("ori") == nullptr || parent == nullptr)
         return;
-    const int code = static_cast<int>(numberChild(node, "ori", 0.0f));
+    const int code = codeChild(node, "ori");
     DisplayObject* reference = parent;
     if (const std::string* ref = node.findChildText("ref"))
         if (DisplayObject* named = parent->getChildByName(*ref); named != nullptr && *ref != getName())

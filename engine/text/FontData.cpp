@@ -336,7 +336,9 @@ void FontData::renderGlyph(FontFace& face, std::uint32_t code, std::vector<std::
         slot->present = 0;
         return;
     }
-    for (std::int32_t row = 0; row < bitmap.rows; ++row) {
+    // A glyph without width has no pixel buffer (FreeType leaves it null): nothing to copy.
+    const bool hasPixels = bitmap.width > 0 && bitmap.pixels != nullptr;
+    for (std::int32_t row = 0; hasPixels && row < bitmap.rows; ++row) {
         const std::uint8_t* source = bitmap.pixels + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
         std::memcpy(pixels.data() + static_cast<std::size_t>(y + row) * static_cast<std::size_t>(w) + x, source,
             static_cast<std::size_t>(bitmap.width));

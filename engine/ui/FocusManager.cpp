@@ -4,6 +4,7 @@
 #include "engine/core/DelayObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/IGamePad.h"
+#include "engine/core/ProcessSingletons.h"
 #include "engine/core/SoundCalls.h"
 #include "engine/display/UIBounds.h"
 #include "engine/ui/FocusHighlight.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 
 using corvane::UIBounds;
 using corvane::uiBounds;
@@ -30,10 +32,29 @@ struct FocusGlobals {
     std::unique_ptr<FocusHighlight> keptHighlight;
 };
 
+FocusGlobals& globals();
+
+// At exit: the highlight goes while the global animators and the tween pools are still whole.
+void tearDownFocusGlobals()
+{
+    FocusGlobals& state = globals();
+    state.stack.clear();
+    state.highlight.reset();
+    state.keptHighlight.reset();
+}
+
+// Built in place and never destroyed; torn down by ProcessSingletons. The highlight is
+// animated by the global animators, so they are created (and registered) first.
 FocusGlobals& globals()
 {
-    static FocusGlobals state;
-    return state;
+    static FocusGlobals* const state = [] {
+        static_cast<void>(defaultAnimator());
+        alignas(FocusGlobals) static unsigned char storage[sizeof(FocusGlobals)];
+        auto* made = ::new (static_cast<void*>(storage)) FocusGlobals;
+        ProcessSingletons::process().add("focus navigation", &tearDownFocusGlobals);
+        return made;
+    }();
+    return *state;
 }
 
 constexpr int highlightFadeEasing = 0;

@@ -77,6 +77,25 @@ TEST_F(AnimationTemplatedTest, PoolsGrowByBlocksOf273AndReuseReleasedStorage)
     EXPECT_STREQ(pool.name(), "AnimationMemPool");
 }
 
+// A pool of its own: no other test hands out its objects.
+struct TeardownProbeKind {
+    double value;
+};
+
+TEST(AnimationMemPool, TheTeardownKeepsTheBlocksWhileAnObjectIsHandedOutAndFreesThemAfter)
+{
+    AnimationMemPool<TeardownProbeKind>& pool = AnimationMemPool<TeardownProbeKind>::instance();
+    void* held = pool.allocate();
+    pool.freeBlocksWhenUnused();
+    EXPECT_EQ(pool.blockCount(), 1u);
+    pool.release(held);
+    pool.freeBlocksWhenUnused();
+    EXPECT_EQ(pool.blockCount(), 0u);
+    void* again = pool.allocate();
+    EXPECT_EQ(pool.blockCount(), 1u) << "a pool torn down grows again on use";
+    pool.release(again);
+}
+
 TEST_F(AnimationTemplatedTest, CloneKeepsTheTargetAndFieldOnly)
 {
     float field = 3.0f;

@@ -13,6 +13,8 @@
 #include "tests/engine/resources/TempFolder.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -510,6 +512,45 @@ TEST_F(EffectTest, APlacementSetsTheObjectTypeAndAlignsToTheNamedSiblingOrThePar
 }
 
 CameraLayer* lightsLayer = nullptr;
+
+TEST_F(EffectTest, CodesBeyondThirtyTwoBitsSaturateInPlacementsAndLights)
+{
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        const char* code;
+        std::int32_t expected;
+    };
+    for (const Case& c : { Case { "9999999999", most }, Case { "-9999999999", least }, Case { "2147483648", most } }) {
+        DisplayObject parent;
+        auto* effect = new Effect();
+        effect->removeWhenFinished = false;
+        parent.addChild(effect);
+        Data item = Data::fromJson(
+            std::string(R"({"type": "effect", "otype": ")") + c.code + R"(", "ori": ")" + c.code + "\"}");
+        effect->applyData(&item);
+        EXPECT_EQ(effect->objectType, c.expected) << c.code;
+        EXPECT_EQ(effect->alignmentCode, c.expected) << c.code;
+        parent.destroyAllChildren();
+        Object::runPendingDeletions();
+    }
+    // Neither the top (1) nor the screen (2) code: the world layer.
+    Data scene = Data::fromJson(R"({"name": "far", "objects": [
+        {"type": "light", "layer": "9999999999"}, {"type": "light", "layer": "-9999999999"}]})");
+    CameraLayer world;
+    lightsLayer = &world;
+    effectHooks().worldLayer = [] { return static_cast<Layer*>(lightsLayer); };
+    Effect::lightsEnabled = true;
+    {
+        Effect effect;
+        effect.applyData(&scene);
+        EXPECT_EQ(effect.liveLights().size(), 2u);
+        EXPECT_EQ(world.getLights().size(), 2u);
+    }
+    world.removeAllLights();
+    effectHooks() = EffectHooks {};
+    lightsLayer = nullptr;
+}
 
 TEST_F(EffectTest, PlayingAtAPointAddsTheTimedLightsOfItsDocumentOncePerName)
 {

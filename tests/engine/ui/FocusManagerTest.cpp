@@ -5,6 +5,7 @@
 
 #include "FocusTestSupport.h"
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -418,6 +419,19 @@ TEST_F(FocusManagerTest, ConstructionHidesTheHighlightFromInputAndPulsesItOnce)
     EXPECT_NEAR(highlight().scaleX, 1.0f, 0.001f);
     EXPECT_NEAR(highlight().scaleY, 1.0f, 0.001f);
     EXPECT_EQ(defaultAnimator().animationCountOf(&highlight()), 0) << "the pulse completes";
+}
+
+// The highlight is built before the tween pools its pulse draws from; at exit it dies after
+// them and its animations must still be found whole.
+TEST(FocusManagerDeathTest, TheHighlightStillPulsingAtExitDiesSafely)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FocusManager manager;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 class PointerModeTest : public FocusManagerTest {
