@@ -67,13 +67,3 @@ SceneTweenHook sceneTweenHook()
     return hookStorage();
 }
 
-std::int32_t saturatingTruncate(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return std::numeric_limits<std::int32_t>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(value);
-}

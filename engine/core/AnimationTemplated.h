@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Animation.h"
+#include "engine/core/SaturatingCast.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -128,8 +129,8 @@ template <SceneTweenField F> struct SceneFloat {
 };
 
 // The value conversions: int and byte truncate toward zero after saturating into 32 bits
-// (NaN gives 0); a byte keeps the low 8 bits, so 300.7 stores 44 and -1.5 stores 255.
-std::int32_t saturatingTruncate(float value);
+// (NaN gives 0, saturatingTruncate); a byte keeps the low 8 bits, so 300.7 stores 44 and -1.5
+// stores 255.
 
 template <typename T> struct TweenValue;
 template <> struct TweenValue<float> {

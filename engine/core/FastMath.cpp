@@ -1,5 +1,7 @@
 #include "engine/core/FastMath.h"
 
+#include "engine/core/SaturatingCast.h"
+
 #include <limits>
 
 namespace {
@@ -53,22 +55,6 @@ void buildTables()
 }
 
 int32_t uniqueIdCounter = 0;
-
-// Truncation toward zero that saturates instead of invoking undefined behaviour on values
-// outside the int range; NaN gives 0.
-int truncToInt(float v)
-{
-    if (!(v == v)) {
-        return 0;
-    }
-    if (v >= 2147483647.0f) {
-        return std::numeric_limits<int>::max();
-    }
-    if (v <= -2147483648.0f) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(v);
-}
 
 float tableLookup(const std::array<float, inverseTableSteps + 1>& table, float v)
 {
@@ -221,7 +207,7 @@ uint32_t makeColor(int r, int g, int b)
 
 uint32_t makeColorFromFloats(float r, float g, float b)
 {
-    return makeColor(truncToInt(r), truncToInt(g), truncToInt(b));
+    return makeColor(saturatingTruncate(r), saturatingTruncate(g), saturatingTruncate(b));
 }
 
 uint32_t lerpColor(uint32_t from, uint32_t to, float t)
@@ -229,7 +215,7 @@ uint32_t lerpColor(uint32_t from, uint32_t to, float t)
     const auto channel = [t](uint32_t a, uint32_t b, int shift) {
         const int ca = static_cast<int>((a >> shift) & 255u);
         const int cb = static_cast<int>((b >> shift) & 255u);
-        return truncToInt(static_cast<float>(cb - ca) * t + static_cast<float>(ca));
+        return saturatingTruncate(static_cast<float>(cb - ca) * t + static_cast<float>(ca));
     };
     const int r = channel(from, to, 16);
     const int g = channel(from, to, 8);

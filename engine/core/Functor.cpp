@@ -1,5 +1,7 @@
 #include "engine/core/Functor.h"
 
+#include "engine/core/SaturatingCast.h"
+
 #include <cmath>
 #include <limits>
 
@@ -17,23 +19,6 @@
 // value beyond the integer range saturates, where a plain cast would be undefined.
 
 namespace {
-
-template <typename I> I truncateToInteger(double value)
-{
-    if (std::isnan(value)) {
-        return 0;
-    }
-    constexpr double low = static_cast<double>(std::numeric_limits<I>::min());
-    // 2^31 or 2^63: the first value past the range, exact in a double.
-    constexpr double high = -low;
-    if (value <= low) {
-        return std::numeric_limits<I>::min();
-    }
-    if (value >= high) {
-        return std::numeric_limits<I>::max();
-    }
-    return static_cast<I>(value);
-}
 
 float nearestFloat(double value)
 {
@@ -94,9 +79,9 @@ bool Functor::callWithFloat(float value) const
     case FunctorArgument::Float:
         return callFloat(value);
     case FunctorArgument::Int:
-        return callInt(truncateToInteger<int32_t>(value));
+        return callInt(saturatingTruncate<int32_t>(value));
     case FunctorArgument::Int64:
-        return callInt64(truncateToInteger<int64_t>(value));
+        return callInt64(saturatingTruncate<int64_t>(value));
     default:
         return false;
     }
@@ -112,9 +97,9 @@ bool Functor::callWithDouble(double value) const
     case FunctorArgument::Float:
         return callFloat(nearestFloat(value));
     case FunctorArgument::Int:
-        return callInt(truncateToInteger<int32_t>(value));
+        return callInt(saturatingTruncate<int32_t>(value));
     case FunctorArgument::Int64:
-        return callInt64(truncateToInteger<int64_t>(value));
+        return callInt64(saturatingTruncate<int64_t>(value));
     default:
         return false;
     }

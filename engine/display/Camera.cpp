@@ -1,6 +1,7 @@
 #include "engine/display/Camera.h"
 
 #include "engine/core/AnimationTemplated.h"
+#include "engine/core/SaturatingCast.h"
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/BoxVolume.h"
 #include "engine/core/Matrix4.h"

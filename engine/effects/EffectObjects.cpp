@@ -1,5 +1,5 @@
 // The child-object, light, follow and document operations of Effect.
-#include "engine/core/AnimationTemplated.h"
+#include "engine/core/SaturatingCast.h"
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/Functor.h"

@@ -1,6 +1,7 @@
 #include "engine/resources/Data.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SaturatingCast.h"
 #include "engine/core/StringUtils.h"
 #include "engine/resources/CorvaneReadFile.h"
 #include "engine/resources/FileSystem.h"
@@ -33,18 +34,6 @@ bool startsWithDecimalNumber(std::string_view text)
 {
     const std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
     return isDigit(text, start) || (start < text.size() && text[start] == '.' && isDigit(text, start + 1));
-}
-
-// A double cut towards zero, saturated to the int32 range.
-std::int32_t saturatedInt(double value)
-{
-    if (!(value > static_cast<double>(std::numeric_limits<std::int32_t>::min()))) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    if (!(value < static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return static_cast<std::int32_t>(value);
 }
 
 bool isXmlSpace(char c)
@@ -247,7 +236,7 @@ private:
                 // cut towards zero, so that the container goes on after it.
                 position = exponentEnd;
                 node.number = parseDouble(text.substr(start, position - start));
-                node.intValue = saturatedInt(node.number);
+                node.intValue = saturatingTruncate<std::int32_t>(node.number);
                 node.floatValue = static_cast<float>(node.number);
                 return;
             }
