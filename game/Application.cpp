@@ -4,9 +4,9 @@
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/TextureData.h"
 #include "engine/online/IGameNetwork.h"
-#include "engine/graphics/ScreenMetrics.h"
 #include "engine/platform/Device.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/FontLibrary.h"
@@ -22,10 +22,10 @@
 #include "game/TestScreen.h"
 #include "game/data/InputAction.h"
 #include "game/data/Player.h"
+#include "game/data/UIGameObjectViews.h"
 #include "game/flow/GameState.h"
 #include "game/hud/TopLayerRZ.h"
 #include "game/multiplayer/ChatSound.h"
-#include "game/data/UIGameObjectViews.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,5 @@
 // The start-up registrations of Application: font slots, text styles, atlas regions,
 // currencies, key caps and the hot-key hint template.
-#include "game/Application.h"
-
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/platform/Device.h"
 #include "engine/text/FontSlots.h"
@@ -9,6 +7,7 @@
 #include "engine/text/TextStyle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelBox.h"
+#include "game/Application.h"
 #include "game/StartupAtlases.h"
 #include "game/data/GameCurrency.h"
 
@@ -170,8 +169,8 @@ void Application::registerTextureRegions()
 
 void Application::registerCurrencies()
 {
-    GameCurrency* minerals = registerCurrency(
-        "minerals", "Minerals", "In-game currency", "", currencyStartAmount, noCurrencyMaximum);
+    GameCurrency* minerals
+        = registerCurrency("minerals", "Minerals", "In-game currency", "", currencyStartAmount, noCurrencyMaximum);
     minerals->category = CURRENCY_CATEGORY_MATCH;
     minerals->prefix = "m: ";
     GameCurrency* rare = registerCurrency("rare_minerals", "Rare Minerals", "Global currency",

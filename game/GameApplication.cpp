@@ -77,7 +77,7 @@ GameApplication::GameApplication()
     className = "GameApplication";
     resourcesLoaded = false;
     WordFilter::loadFilterWords();
-    GameOpeningLoadingWindow::loadingSteps()[GameOpeningLoadingWindow::FIRST_LOADING_STEP] = [] { };
+    GameOpeningLoadingWindow::loadingSteps()[GameOpeningLoadingWindow::FIRST_LOADING_STEP] = [] {};
     GameOpeningLoadingWindow::loadingSteps()[GameOpeningLoadingWindow::SECOND_LOADING_STEP] = &registerTestAchievement;
     GameOpeningLoadingWindow::resourceLoader() = [] {
         if (auto* application = dynamic_cast<GameApplication*>(CorvaneApplication::instance()))

@@ -53,8 +53,7 @@ public:
 private:
     FontSlots();
 
-    static std::array<std::string, slotCount> withFallbacks(
-        std::string a, std::string b, std::string c, std::string d);
+    static std::array<std::string, slotCount> withFallbacks(std::string a, std::string b, std::string c, std::string d);
 
     // Slot by language.
     std::array<std::array<std::string, entryCount>, slotCount> entries_;

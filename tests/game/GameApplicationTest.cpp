@@ -412,8 +412,7 @@ TEST_F(GameApplicationTest, ResigningOpensThePauseWindowOnlyInAnUnpausedBattle)
         resetGamePausedForTests();
         if (c.paused)
             pausePausables();
-        std::unique_ptr<RecordingPauseWindow> window
-            = c.window ? std::make_unique<RecordingPauseWindow>() : nullptr;
+        std::unique_ptr<RecordingPauseWindow> window = c.window ? std::make_unique<RecordingPauseWindow>() : nullptr;
         app.showScreen(c.screen);
         app.onWillResignActive();
         const std::vector<std::pair<bool, int>> expected

@@ -38,7 +38,8 @@ protected:
     // switches the slots.
     static void selectLanguage(int index)
     {
-        Text::hooks().applyLanguageFontTables = [](int language) { FontSlots::instance().applyLanguageFonts(language); };
+        Text::hooks().applyLanguageFontTables
+            = [](int language) { FontSlots::instance().applyLanguageFonts(language); };
         Text::setLanguageIndex(index);
     }
 };
