@@ -38,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The states of a PlayerTurnRecord.
 namespace PlayerTurnState {
@@ -108,6 +109,13 @@ struct LockstepState {
     int32_t frameHookRegistrations = 0;
     // Whether the bound on held turn lists has been logged in this match.
     bool heldTurnsBoundLogged = false;
+
+    // The last executed turn and the records handed to the controller in it, in order,
+    // departures included (-1 and empty before the first): what the per-turn state hash and
+    // the action log take. `executedTurnTaken` is false until the turn loop has taken them.
+    int32_t lastExecutedTurn = -1;
+    std::vector<ActionRecord> lastExecutedRecords;
+    bool executedTurnTaken = true;
 };
 
 // Held turn lists stay within this many turns behind the executing turn whatever a peer
