@@ -45,6 +45,18 @@ void StateHashWriter::writeBytes(const char* name, std::span<const uint8_t> byte
     }
 }
 
+void StateHashWriter::capture(uint8_t byte)
+{
+    capturedBytes->push_back(byte);
+}
+
+void StateHashWriter::captureWord(uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) {
+        capturedBytes->push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
 void StateHashWriter::dump(const char* name, std::string value)
 {
     dumpEntries->push_back(StateDumpEntry { contributor, objectKind, objectId, name, std::move(value) });

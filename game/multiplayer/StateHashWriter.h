@@ -108,25 +108,40 @@ public:
     uint64_t value() const { return hash; }
 
 private:
+    // The hash is kept in a local across the bytes of a value, and the captured bytes are
+    // appended apart: a vector append between the bytes would make the compiler store and reload
+    // the hash after each one, doubling the cost of the field.
     void putByte(uint8_t byte)
     {
         hash = (hash ^ byte) * FNV_PRIME;
         if (capturedBytes != nullptr) [[unlikely]] {
-            capturedBytes->push_back(byte);
+            capture(byte);
         }
     }
     void putU32(uint32_t value)
     {
+        uint64_t h = hash;
         for (int i = 0; i < 4; ++i) {
-            putByte(static_cast<uint8_t>(value >> (8 * i)));
+            h = (h ^ static_cast<uint8_t>(value >> (8 * i))) * FNV_PRIME;
+        }
+        hash = h;
+        if (capturedBytes != nullptr) [[unlikely]] {
+            captureWord(value, 4);
         }
     }
     void putU64(uint64_t value)
     {
+        uint64_t h = hash;
         for (int i = 0; i < 8; ++i) {
-            putByte(static_cast<uint8_t>(value >> (8 * i)));
+            h = (h ^ static_cast<uint8_t>(value >> (8 * i))) * FNV_PRIME;
+        }
+        hash = h;
+        if (capturedBytes != nullptr) [[unlikely]] {
+            captureWord(value, 8);
         }
     }
+    void capture(uint8_t byte);
+    void captureWord(uint64_t value, int bytes);
     void dump(const char* name, std::string value);
     void dumpSigned(const char* name, int64_t value);
     void dumpUnsigned(const char* name, uint64_t value);
