@@ -24,6 +24,11 @@
 // arrive as relays until the devices agree on its last turn (relayCounter 0); its departure
 // record is then executed on every device at the turn after its last records.
 //
+// Desync tools. After every executed turn (at the end of the ready step, once the objects
+// destroyed in it are deleted) the turn loop calls `hashExecutedTurn` (StateHash.h), which
+// hashes the synchronised state with the records the turn applied and, under --desync-dir,
+// writes the hash and action logs (DesyncRecorder.h). They change nothing on the wire.
+//
 // Everything here runs on the game thread and takes no lock. `resetLockstepForTests` puts the
 // queue back to its start state.
 #pragma once
