@@ -32,7 +32,7 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--frames" || argument == "--screenshot" || argument == "--data-dir"
-            || argument == "--cloud-dir") {
+            || argument == "--cloud-dir" || argument == "--desync-dir") {
             if (!hasValue) {
                 error = std::string(argument) + " needs a value";
                 return std::nullopt;
@@ -50,6 +50,8 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
                 options.screenshotPath = value;
             } else if (argument == "--cloud-dir") {
                 options.cloudDir = value;
+            } else if (argument == "--desync-dir") {
+                options.desyncDir = value;
             } else {
                 options.dataDir = value;
             }
@@ -66,7 +68,7 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
 const char* LaunchOptions::usage()
 {
     return "usage: krellmark [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR] [--gles2]\n"
-           "                 [--metal-stand-in] [--cloud-dir DIR]\n"
+           "                 [--metal-stand-in] [--cloud-dir DIR] [--desync-dir DIR]\n"
            "  --headless        render off screen (EGL surfaceless), no window\n"
            "  --frames N        stop after N frames (0: run until the window closes)\n"
            "  --screenshot FILE write the last frame as a PNG file\n"
@@ -74,7 +76,8 @@ const char* LaunchOptions::usage()
            "  --gles2           use an OpenGL ES 2 context even where ES 3 is available\n"
            "  --metal-stand-in  draw with the Metal back-end on the recording stand-in device\n"
            "  --cloud-dir DIR   the folder standing in for the cloud container (default: cloud in the\n"
-           "                    data folder; two programs on one folder are two devices)\n";
+           "                    data folder; two programs on one folder are two devices)\n"
+           "  --desync-dir DIR  write the per-turn hashes, lockstep lines and actions into DIR\n";
 }
 
 std::string LaunchOptions::defaultDataDir()

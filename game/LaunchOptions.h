@@ -18,6 +18,8 @@ struct LaunchOptions {
     std::string dataDir;
     // Empty: the cloud container's folder in the data folder.
     std::string cloudDir;
+    // Empty: no desync logs. Else the folder of the per-turn hash, line and action logs.
+    std::string desyncDir;
 
     // Parses the arguments after the program name. On a bad argument returns nothing and
     // puts the reason into `error`.

@@ -87,6 +87,7 @@ void applyDepartures(GameActionController& controller)
         departure.objectKind = ActionKind::none;
         departure.player = static_cast<uint8_t>(number);
         departure.actionType = ActionRecord::departureActionType;
+        s.lastExecutedRecords.push_back(departure);
         controller.applyAction(departure);
         record.state = PlayerTurnState::removed;
     }
@@ -201,6 +202,9 @@ bool executeTurnActions()
         return false;
     }
     GameActionController& controller = *s.controller;
+    s.lastExecutedTurn = s.executingTurn;
+    s.lastExecutedRecords.clear();
+    s.executedTurnTaken = false;
     if (TurnList* list = heldTurnList(s.executingTurn); list != nullptr && !list->empty()) {
         lockstepLog(">> doing actions: pending turn = %d, oldest turn = %d, queuedActions size = %d, num queued "
                     "actions = %d",
@@ -213,6 +217,7 @@ bool executeTurnActions()
                 static_cast<double>(record.params[0]), static_cast<double>(record.params[1]),
                 static_cast<double>(record.params[2]), static_cast<double>(record.params[3]),
                 static_cast<double>(record.params[4]));
+            s.lastExecutedRecords.push_back(record);
             controller.applyAction(record);
         }
     }
@@ -371,6 +376,9 @@ void resetLockstep()
     s.playerTurnRecords.clear();
     s.syncLog.clear();
     s.heldTurnsBoundLogged = false;
+    s.lastExecutedTurn = -1;
+    s.lastExecutedRecords.clear();
+    s.executedTurnTaken = true;
     if (const IGameNetwork* network = IGameNetwork::instance(); network != nullptr) {
         for (const int32_t number : network->playerIds()) {
             PlayerTurnRecord record;

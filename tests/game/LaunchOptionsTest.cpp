@@ -53,6 +53,21 @@ TEST(LaunchOptions, ParsesTheCommandLine)
     }
 }
 
+TEST(LaunchOptions, TakesTheDesyncFolder)
+{
+    std::string error;
+    const std::vector<std::string_view> given { "--desync-dir", "/tmp/desync" };
+    const auto options = LaunchOptions::parse(given, error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->desyncDir, "/tmp/desync");
+    EXPECT_TRUE(LaunchOptions::parse(std::vector<std::string_view> {}, error)->desyncDir.empty());
+    for (const std::vector<std::string_view>& bad :
+        { std::vector<std::string_view> { "--desync-dir" }, std::vector<std::string_view> { "--desync-dir", "" } }) {
+        EXPECT_FALSE(LaunchOptions::parse(bad, error).has_value());
+        EXPECT_NE(error.find("--desync-dir"), std::string::npos);
+    }
+}
+
 TEST(LaunchOptions, PutsTheDataFolderUnderXdgDataHome)
 {
     const char* saved = std::getenv("XDG_DATA_HOME");

@@ -9,8 +9,10 @@
 #include "engine/core/RandomGenerator.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/CorvaneApplication.h"
+#include "game/multiplayer/DesyncRecorder.h"
 #include "game/multiplayer/GameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
+#include "game/multiplayer/StateHash.h"
 
 #include <gtest/gtest.h>
 
@@ -110,9 +112,11 @@ protected:
 
     FakeGameNetwork network;
 
-private:
+    // Every process-wide state the queue and its tools touch, back to the start.
     static void resetAll()
     {
+        resetDesyncRecorderForTests();
+        resetStateHashForTests();
         resetLockstepForTests();
         GlobalEvents::resetForTests();
         resetSyncedRandomForTests();
