@@ -66,9 +66,18 @@ INITIALIZER(IGameNetwork,
 IGameNetwork& getDefaultGameNetwork()
 {
     SharedNetworks& s = shared();
+    {
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (s.defaultNetwork) {
+            return *s.defaultNetwork;
+        }
+    }
+    // Built outside the lock: the constructor takes the global event lock, which a thread
+    // inside a global event holds while it asks for the network.
+    auto created = std::make_unique<IGameNetwork>();
     std::lock_guard<std::mutex> hold(s.lock);
     if (!s.defaultNetwork) {
-        s.defaultNetwork = std::make_unique<IGameNetwork>();
+        s.defaultNetwork = std::move(created);
     }
     return *s.defaultNetwork;
 }
