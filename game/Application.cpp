@@ -70,8 +70,7 @@ Application::Application()
     }
     setChatSoundName(chatSound);
     Window::defaultOpenSound() = windowOpenSound;
-    if (IGameNetwork* network = IGameNetwork::instance(); network != nullptr)
-        network->setDisplayName(networkDisplayName);
+    getGameNetwork().setDisplayName(networkDisplayName);
     SoundSettings::setDefaultMaxDistance(soundMaxDistance);
     SoundSettings::setDefaultReferenceDistance(soundReferenceDistance);
     registerFontSlots();

@@ -52,13 +52,13 @@ std::string stringEntry(const Event* event, const char* key)
 } // namespace
 
 const std::array<GameApplication::Binding, 7> GameApplication::networkBindings { {
-    { GameNetworkEvent::matchStarting, &GameApplication::onMatchStarting },
-    { GameNetworkEvent::matchStarted, &GameApplication::onMatchStarted },
-    { GameNetworkEvent::data, &GameApplication::onNetworkData },
-    { GameNetworkEvent::disconnected, &GameApplication::onNetworkDisconnected },
-    { GameNetworkEvent::invitePlayerGroup, &GameApplication::onInvitePlayerGroup },
-    { GameNetworkEvent::inviteReceived, &GameApplication::onInviteReceived },
-    { GameNetworkEvent::playerDisconnected, &GameApplication::onPlayerDisconnected },
+    { IGameNetwork::MATCH_STARTED, &GameApplication::onMatchStarting },
+    { IGameNetwork::MATCH_BATTLE_START, &GameApplication::onMatchStarted },
+    { IGameNetwork::DATA_RECEIVED, &GameApplication::onNetworkData },
+    { IGameNetwork::DISCONNECTED_FROM_MATCH, &GameApplication::onNetworkDisconnected },
+    { IGameNetwork::PLAYER_GROUP_INVITE, &GameApplication::onInvitePlayerGroup },
+    { IGameNetwork::INVITE_RECEIVED, &GameApplication::onInviteReceived },
+    { IGameNetwork::PLAYER_LEFT_MATCH, &GameApplication::onPlayerDisconnected },
 } };
 
 const std::array<GameApplication::Binding, 2> GameApplication::onlineBindings { {
@@ -171,10 +171,10 @@ void GameApplication::onNetworkDisconnected(Event* event)
     if (currentScreen() != BATTLE_SCREEN || isScreenChangeBusy())
         return;
     switch (intEntry(event, "reason")) {
-    case GameNetworkReason::timedOut:
+    case IGameNetwork::REASON_TIMED_OUT:
         showDefaultAlert(connectionTimedOutText);
         break;
-    case GameNetworkReason::playersGone:
+    case IGameNetwork::REASON_TOO_FEW_PLAYERS:
         showDefaultAlert(opponentLeftText);
         break;
     default:
@@ -190,8 +190,7 @@ void GameApplication::onInviteReceived(Event* event)
 
 void GameApplication::acceptWaitingInvite()
 {
-    if (IGameNetwork* network = IGameNetwork::instance(); network != nullptr)
-        network->acceptInvite();
+    getGameNetwork().acceptInvite();
 }
 
 void GameApplication::onInvitePlayerGroup(Event* event)

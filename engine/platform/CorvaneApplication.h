@@ -61,6 +61,8 @@ public:
     static constexpr int FIRST_SCREEN = -100;
     static constexpr int BATTLE_SCREEN = -99;
     static constexpr int OPTIONS_SCREEN = -98;
+    // Showing the options screen signs the local player in, giving the game service this long.
+    static constexpr float OPTIONS_SCREEN_LOG_IN_TIMEOUT = 3.0f;
     static constexpr int INPUT_BUFFER_SIZE = 256;
 
     CorvaneApplication();

@@ -32,8 +32,7 @@ RecorderState& recorderState()
 
 int32_t localPlayerNumber()
 {
-    const IGameNetwork* network = IGameNetwork::instance();
-    return network != nullptr ? network->localPlayerId() : 0;
+    return getGameNetwork().localPlayerId();
 }
 
 } // namespace
@@ -116,9 +115,7 @@ void DesyncRecorder::recordTurn(const TurnHash& line, std::span<const ActionReco
         header.frameRate = static_cast<int32_t>(frameRate());
         header.seed = getSyncedRandomSeed();
         header.localPlayer = localPlayerNumber();
-        if (const IGameNetwork* network = IGameNetwork::instance(); network != nullptr) {
-            header.remotePlayers = network->playerIds();
-        }
+        header.remotePlayers = getGameNetwork().playerIds();
         header.startParameters = startParameters();
         const auto bytes = ActionLog::encodeHeader(header);
         actions.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -27,8 +27,7 @@ bool isSyncLogTaking()
     if (!s.syncLogEnabled || s.syncLogLimit == 0 || s.outOfSyncTurn != -1) {
         return false;
     }
-    const IGameNetwork* network = IGameNetwork::instance();
-    return network != nullptr && network->isMatchActive();
+    return getGameNetwork().isMatchActive();
 }
 
 void lockstepLog(const char* format, ...)
@@ -69,8 +68,7 @@ void writeSyncLogLine(const std::string& line)
 
 std::string syncErrorReportText()
 {
-    const IGameNetwork* network = IGameNetwork::instance();
-    const int32_t localPlayer = network != nullptr ? network->localPlayerId() : 0;
+    const int32_t localPlayer = getGameNetwork().localPlayerId();
     std::string text = "Device " + intToString(Device::deviceClass()) + ", OS version " + Device::systemVersion()
         + ", Player " + intToString(localPlayer) + " - " + appName() + " v" + appVersion() + "\n\n";
     for (const std::string& line : lockstepState().syncLog) {

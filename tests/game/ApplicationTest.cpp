@@ -24,6 +24,7 @@
 #include "game/hud/TopLayerRZ.h"
 #include "game/menus/GameOpeningLoadingWindow.h"
 #include "game/multiplayer/ChatSound.h"
+#include "tests/engine/online/InstalledGameNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override { reset(); }
     void TearDown() override
     {
-        IGameNetwork::setInstance(nullptr);
+        resetGameNetworkForTests();
         reset();
     }
     static void reset()
@@ -108,8 +109,7 @@ struct NamingNetwork : IGameNetwork {
 
 TEST_F(ApplicationTest, ConstructionEndsWithTheGamesTopLayerAndTheLoadingScreen)
 {
-    NamingNetwork network;
-    IGameNetwork::setInstance(&network);
+    NamingNetwork& network = installGameNetwork<NamingNetwork>();
     SoundSettings::setDefaultMaxDistance(10.0f);
     SoundSettings::setDefaultReferenceDistance(10.0f);
     Application application;

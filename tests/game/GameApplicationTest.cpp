@@ -21,6 +21,7 @@
 #include "game/menus/GameOpeningLoadingWindow.h"
 #include "game/menus/GameOptionsScreen.h"
 #include "game/menus/MenuMusic.h"
+#include "tests/engine/online/InstalledGameNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -130,12 +131,12 @@ protected:
     {
         reset();
         ISoundEngine::setInstance(&sounds);
-        IGameNetwork::setInstance(&network);
+        network = &installGameNetwork<CountingNetwork>();
     }
     void TearDown() override
     {
         application.reset();
-        IGameNetwork::setInstance(nullptr);
+        resetGameNetworkForTests();
         ISoundEngine::setInstance(nullptr);
         reset();
     }
@@ -167,7 +168,7 @@ protected:
     }
 
     RecordingSounds sounds;
-    CountingNetwork network;
+    CountingNetwork* network = nullptr;
     std::unique_ptr<RecordingApplication> application;
 };
 
@@ -305,10 +306,10 @@ TEST_F(GameApplicationTest, AnInvitationIsAcceptedAfterSixTenthsOfASecond)
     // 30 steps a second: 18 steps.
     for (int step = 0; step < 17; ++step)
         DelayObject::tickAll();
-    EXPECT_EQ(network.accepted, 0);
+    EXPECT_EQ(network->accepted, 0);
     DelayObject::tickAll();
     DelayObject::tickAll();
-    EXPECT_EQ(network.accepted, 1);
+    EXPECT_EQ(network->accepted, 1);
 }
 
 TEST_F(GameApplicationTest, LoadingInstallsALoadedProfileAndStartsTheMenuTrack)

@@ -214,11 +214,10 @@ protected:
     RunLogs runBattle(const TempFolder& folder, const Variant& variant)
     {
         resetAll();
-        network = FakeGameNetwork();
-        network.localPlayer = LOCAL_PLAYER;
-        network.addRemote(FIRST_REMOTE);
-        network.addRemote(LEAVING_REMOTE);
-        IGameNetwork::setInstance(&network);
+        FakeGameNetwork& battleNetwork = installGameNetwork<FakeGameNetwork>();
+        battleNetwork.localPlayer = LOCAL_PLAYER;
+        battleNetwork.addRemote(FIRST_REMOTE);
+        battleNetwork.addRemote(LEAVING_REMOTE);
         installDesyncRecorder(DesyncRecorder::create(folder.path()));
         setSyncedRandomSeed(BATTLE_SEED);
 
@@ -228,7 +227,7 @@ protected:
         registerStateHashContributor("test units", [&world](StateHashWriter& writer) { world.contribute(writer); });
         installLockstepController(std::make_unique<WorldController>(world));
 
-        RecordSource source(network, variant);
+        RecordSource source(battleNetwork, variant);
         TurnLoopDriver driver;
         driver.inputPhase = [&] { source.fileOpenTurns(); };
         driver.worldUpdate = [&](int32_t turn) { world.update(turn); };
@@ -240,8 +239,7 @@ protected:
     RunLogs replayBattle(const ActionLog& log, const TempFolder& folder)
     {
         resetAll();
-        ReplayGameNetwork replayNetwork(log.header);
-        IGameNetwork::setInstance(&replayNetwork);
+        setGameNetwork(std::make_unique<ReplayGameNetwork>(log.header));
         installDesyncRecorder(DesyncRecorder::create(folder.path()));
 
         TestWorld world;
@@ -259,9 +257,7 @@ protected:
         }
         EXPECT_TRUE(replay.isFinished());
         EXPECT_EQ(replay.refusedRecords(), 0u);
-        RunLogs logs = finish(folder, driver);
-        IGameNetwork::setInstance(&network);
-        return logs;
+        return finish(folder, driver);
     }
 
     RunLogs finish(const TempFolder& folder, const TurnLoopDriver& driver)

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/online/IGameNetwork.h"
+#include "tests/engine/online/InstalledGameNetwork.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "game/multiplayer/DesyncRecorder.h"
 #include "game/multiplayer/GameActionController.h"
@@ -83,12 +84,11 @@ protected:
     void SetUp() override
     {
         resetAll();
-        IGameNetwork::setInstance(&network);
     }
     void TearDown() override
     {
         resetAll();
-        IGameNetwork::setInstance(nullptr);
+        resetGameNetworkForTests();
     }
 
     // Installs a recording controller (which resets the queue) and returns it.
@@ -110,7 +110,7 @@ protected:
         }
     }
 
-    FakeGameNetwork network;
+    FakeGameNetwork& network = installGameNetwork<FakeGameNetwork>();
 
     // Every process-wide state the queue and its tools touch, back to the start.
     static void resetAll()
