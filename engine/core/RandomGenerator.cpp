@@ -5,8 +5,8 @@
 #include "engine/core/FrameRate.h"
 
 #include <atomic>
-#include <limits>
 #include <ctime>
+#include <limits>
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include "engine/platform/InputScript.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -97,7 +98,8 @@ std::optional<InputScript> InputScript::parse(
     while (position < text.size()) {
         ++lineNumber;
         const std::size_t end = text.find('\n', position);
-        std::string_view line = text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
+        std::string_view line
+            = text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
         position = end == std::string_view::npos ? text.size() : end + 1;
         // Files written with CR LF line ends read as well.
         if (!line.empty() && line.back() == '\r')
@@ -130,7 +132,7 @@ std::optional<InputScript> InputScript::parse(
 std::optional<InputScript> InputScript::readFile(
     const std::string& path, const InputScriptCommands& commands, InputScriptError& error)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0) {
         fail(error, 0, std::string("cannot open the script: ") + std::strerror(errno));
         return std::nullopt;

@@ -109,8 +109,8 @@ InputScriptCommand touchCommand()
                 && pointArguments(arguments[2], arguments[3], values, error);
         },
         [](const InputScriptValues& values, InputScriptRunner& runner) {
-            runner.target().touch(intAt(values, 0), static_cast<Phase>(intAt(values, 1)), floatAt(values, 2),
-                floatAt(values, 3));
+            runner.target().touch(
+                intAt(values, 0), static_cast<Phase>(intAt(values, 1)), floatAt(values, 2), floatAt(values, 3));
         } };
 }
 

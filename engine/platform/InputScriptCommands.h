@@ -23,8 +23,8 @@ struct InputScriptValues {
 struct InputScriptCommand {
     // Reads the arguments (the words after the command's name) into `values`; on a bad
     // argument returns false with the reason in `error`. Runs while the script is read.
-    using Parser
-        = std::function<bool(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)>;
+    using Parser = std::function<bool(
+        std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)>;
     // Does what the line says (game thread, before a frame's input phase).
     using Executor = std::function<void(const InputScriptValues& values, InputScriptRunner& runner)>;
 

@@ -67,8 +67,8 @@ TEST(KrellmarkScriptTest, ALifecycleTerminateLineEndsTheRun)
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.waitForExit());
     EXPECT_EQ(run.exitCode(), 0) << run.err();
-    EXPECT_NE(data.read("data/bug_report.txt").find("applicationMain - the script ends the program"),
-        std::string::npos);
+    EXPECT_NE(
+        data.read("data/bug_report.txt").find("applicationMain - the script ends the program"), std::string::npos);
 }
 
 TEST(KrellmarkScriptTest, ABadScriptExitsWithStatusTwoNamingItsLineAndStartsNothing)
@@ -81,12 +81,13 @@ TEST(KrellmarkScriptTest, ABadScriptExitsWithStatusTwoNamingItsLineAndStartsNoth
         std::string script;
         std::string message;
     } cases[] = {
-        { scratch.path("bad/command.txt"), "krellmark: " + scratch.path("bad/command.txt")
-                + ":3: unknown command 'jump'\n" },
-        { scratch.path("bad/value.txt"), "krellmark: " + scratch.path("bad/value.txt")
+        { scratch.path("bad/command.txt"),
+            "krellmark: " + scratch.path("bad/command.txt") + ":3: unknown command 'jump'\n" },
+        { scratch.path("bad/value.txt"),
+            "krellmark: " + scratch.path("bad/value.txt")
                 + ":1: touch: the finger must be a whole number from 0 to 7, not '9'\n" },
-        { scratch.path("bad/missing.txt"), "krellmark: " + scratch.path("bad/missing.txt")
-                + ": cannot open the script: No such file or directory\n" },
+        { scratch.path("bad/missing.txt"),
+            "krellmark: " + scratch.path("bad/missing.txt") + ": cannot open the script: No such file or directory\n" },
         { scratch.path("bad/folder"), "krellmark: " + scratch.path("bad/folder") + ": the script is not a file\n" },
     };
     int index = 0;

@@ -61,8 +61,8 @@ bool applyLifecycleChange(AppController& controller, InputScriptTarget::Lifecycl
 class RefreshTimer {
 public:
     explicit RefreshTimer(float seconds)
-        : period_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-              std::chrono::duration<double>(seconds)))
+        : period_(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)))
         , next_(std::chrono::steady_clock::now() + period_)
     {
     }

@@ -26,7 +26,10 @@ public:
         note(std::string("pointer ") + (down ? "down " : "up ") + std::to_string(button) + " " + number(x) + " "
             + number(y));
     }
-    void key(int code, bool down) override { note(std::string("key ") + (down ? "down " : "up ") + std::to_string(code)); }
+    void key(int code, bool down) override
+    {
+        note(std::string("key ") + (down ? "down " : "up ") + std::to_string(code));
+    }
     void lifecycle(Lifecycle change) override
     {
         static const char* const names[] = { "resign", "background", "foreground", "active", "terminate" };
@@ -98,8 +101,8 @@ TEST_F(InputScriptRunnerTest, RunsFrameLinesAtTheirFramesInFileOrder)
          "frame 3 touch 2 move 5.5 6",
         2, 5);
     EXPECT_EQ(target.calls,
-        (std::vector<std::string> { "2: touch 2 begin 5 6", "3: pointer hover 1 2", "3: touch 2 move 5.5 6",
-            "4: key down 9", "4: key up 9" }))
+        (std::vector<std::string> {
+            "2: touch 2 begin 5 6", "3: pointer hover 1 2", "3: touch 2 move 5.5 6", "4: key down 9", "4: key up 9" }))
         << "frame 1 has no input phase of its own: its lines run with frame 2's; frame 6 has not come";
     EXPECT_FALSE(runner->finished());
     target.frame = 6;
@@ -120,8 +123,8 @@ TEST_F(InputScriptRunnerTest, ARefusedScreenIsAskedForAgainEveryFrameAndTheNextW
     target.refusals = 2;
     play("frame 3 screen -99\nframe 3 screen 445\nframe 3 key down 5", 2, 7);
     EXPECT_EQ(target.calls,
-        (std::vector<std::string> { "3: screen -99 refused", "3: key down 5", "4: screen -99 refused", "5: screen -99",
-            "6: screen 445" }));
+        (std::vector<std::string> {
+            "3: screen -99 refused", "3: key down 5", "4: screen -99 refused", "5: screen -99", "6: screen 445" }));
     EXPECT_TRUE(runner->finished());
 }
 
@@ -145,8 +148,8 @@ TEST_F(InputScriptRunnerTest, TurnLinesWaitForABattleAndRunInTheFirstFrameAtOrPa
         runner->runFrame(f.frame);
     }
     EXPECT_EQ(target.calls,
-        (std::vector<std::string> { "2: key down 2", "4: key down 1", "4: key down 6", "6: key down 3",
-            "6: key down 4" }))
+        (std::vector<std::string> {
+            "2: key down 2", "4: key down 1", "4: key down 6", "6: key down 3", "6: key down 4" }))
         << "no turn line runs while there is no battle; due lines run in file order";
     EXPECT_FALSE(runner->finished()) << "turn 9 has not come";
 }
@@ -169,9 +172,8 @@ TEST_F(InputScriptRunnerTest, EveryBuiltInCommandReachesItsTargetCall)
     EXPECT_EQ(target.calls,
         (std::vector<std::string> { "2: touch 1 begin 1 2", "2: touch 1 move 3 4", "2: touch 1 end 3 4",
             "2: touch 1 cancel 3 4", "2: pointer move 5 6", "2: pointer hover 7 8", "2: pointer down 2 9 10",
-            "2: pointer up 2 9 10", "2: key down 102", "2: key up 1", "2: lifecycle resign",
-            "2: lifecycle background", "2: lifecycle foreground", "2: lifecycle active", "2: lifecycle terminate",
-            "2: screen -4000" }));
+            "2: pointer up 2 9 10", "2: key down 102", "2: key up 1", "2: lifecycle resign", "2: lifecycle background",
+            "2: lifecycle foreground", "2: lifecycle active", "2: lifecycle terminate", "2: screen -4000" }));
 }
 
 TEST_F(InputScriptRunnerTest, AnAddedCommandRunsItsExecutorWithItsValues)

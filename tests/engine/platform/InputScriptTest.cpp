@@ -43,13 +43,16 @@ TEST_F(InputScriptTest, ReadsEveryCommandOfAGoodScript)
     const GoodCase cases[] = {
         { "empty", "", {} },
         { "blank and comment lines only", "\n   \n\t\n# a comment\n   # indented\n", {} },
-        { "touch phases", "frame 1 touch 0 begin 10 20\nframe 2 touch 7 move 10.5 -3\nframe 3 touch 3 end 0 0\n"
-                          "frame 4 touch 1 cancel 1 2",
+        { "touch phases",
+            "frame 1 touch 0 begin 10 20\nframe 2 touch 7 move 10.5 -3\nframe 3 touch 3 end 0 0\n"
+            "frame 4 touch 1 cancel 1 2",
             { { When::Frame, 1, "touch", { 0, 0, 10, 20 } }, { When::Frame, 2, "touch", { 7, 1, 10.5, -3 } },
                 { When::Frame, 3, "touch", { 3, 2, 0, 0 } }, { When::Frame, 4, "touch", { 1, 3, 1, 2 } } } },
-        { "tap, tabs and runs of blanks", "frame\t9   tap\t\t512.25  384", { { When::Frame, 9, "tap", { 512.25, 384 } } } },
-        { "pointer forms", "frame 5 pointer move 1 2\nframe 5 pointer hover 3 4\nframe 6 pointer down 2 5 6\n"
-                           "frame 7 pointer up 0 7 8",
+        { "tap, tabs and runs of blanks", "frame\t9   tap\t\t512.25  384",
+            { { When::Frame, 9, "tap", { 512.25, 384 } } } },
+        { "pointer forms",
+            "frame 5 pointer move 1 2\nframe 5 pointer hover 3 4\nframe 6 pointer down 2 5 6\n"
+            "frame 7 pointer up 0 7 8",
             { { When::Frame, 5, "pointer", { 0, 1, 2 } }, { When::Frame, 5, "pointer", { 1, 3, 4 } },
                 { When::Frame, 6, "pointer", { 2, 2, 5, 6 } }, { When::Frame, 7, "pointer", { 3, 0, 7, 8 } } } },
         { "keys at both ends of the table", "frame 2 key down 1\nframe 3 key up 102",
@@ -207,8 +210,7 @@ TEST_F(InputScriptTest, ReadsAFileAndRefusesAMissingOneAFolderAndAnOversizedOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         error = {};
-        const std::optional<InputScript> script
-            = InputScript::readFile(c.path, InputScriptCommands::instance(), error);
+        const std::optional<InputScript> script = InputScript::readFile(c.path, InputScriptCommands::instance(), error);
         EXPECT_EQ(script.has_value(), c.ok);
         if (c.ok) {
             ASSERT_EQ(script->lines().size(), 1U);
@@ -231,7 +233,7 @@ TEST_F(InputScriptTest, ACommandAddedToTheTableIsReadWithoutChangingTheReader)
             values.words.emplace_back(arguments[0]);
             return true;
         },
-        [](const InputScriptValues&, InputScriptRunner&) { } });
+        [](const InputScriptValues&, InputScriptRunner&) {} });
     const std::optional<InputScript> script = read("turn 3 mark here");
     ASSERT_TRUE(script.has_value()) << error.reason;
     EXPECT_EQ(script->lines()[0].values.words, std::vector<std::string> { "here" });

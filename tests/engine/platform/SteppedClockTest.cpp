@@ -37,7 +37,7 @@ TEST_F(SteppedClockTest, APacerOnTheSteppedClockNeverCatchesUpWhateverTheRate)
             // The game thread's order: the pacer advances, then the drawn frame steps the clock.
             pacer.advance();
             clock.step();
-            catchUpSteps += pacer.catchUp({}, [] { });
+            catchUpSteps += pacer.catchUp({}, [] {});
         }
     }
     EXPECT_EQ(catchUpSteps, 0);
