@@ -18,13 +18,17 @@
 
 extern char** environ;
 
-// Runs the program for ten frames with `data` as its data folder and decodes the screenshot's
-// pixels, top row first. False when the program cannot start, fails, or writes no picture.
-inline bool takeKrellmarkScreenshot(const TempFolder& data, PngPixels& picture)
+// Runs the program off screen with `data` as its data folder and the further `options` (by
+// default ten frames) and decodes the screenshot's pixels, top row first. False when the
+// program cannot start, fails, or writes no picture.
+inline bool takeKrellmarkScreenshot(
+    const TempFolder& data, PngPixels& picture, const std::vector<std::string>& options = { "--frames", "10" })
 {
     const std::string shot = data.path("out.png");
-    std::vector<std::string> arguments = { KM_BINARY_DIR "/game/krellmark", "--headless", "--frames", "10",
-        "--data-dir", data.path(), "--screenshot", shot };
+    std::vector<std::string> arguments = { KM_BINARY_DIR "/game/krellmark", "--headless" };
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    for (const std::string& argument : { std::string("--data-dir"), data.path(), std::string("--screenshot"), shot })
+        arguments.push_back(argument);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
