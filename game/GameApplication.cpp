@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
+#include "engine/core/RandomGenerator.h"
 #include "engine/core/SoundCalls.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/online/INetworking.h"
@@ -21,7 +22,6 @@
 #include "game/menus/MenuMusic.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -90,7 +90,8 @@ GameApplication::GameApplication()
     listen(onlineEvents_.get(), onlineBindings.data(), onlineBindings.size());
     listen(storeEvents_.get(), storeBindings.data(), storeBindings.size());
     // The standard generator serves cosmetic choices only; the simulation never draws from it.
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // Seeded from the run's --seed when one is given, so a scripted run repeats.
+    std::srand(static_cast<unsigned>(clockSeed()));
 }
 
 GameApplication::~GameApplication()
