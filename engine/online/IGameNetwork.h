@@ -69,4 +69,33 @@ public:
         (void)idName;
         (void)percent;
     }
+
+    // Accepts the invitation waiting for the local player; the base has none.
+    virtual void acceptInvite() { }
+    // The name the local player shows to the others in a match.
+    virtual void setDisplayName(const std::string& name) { (void)name; }
 };
+
+// The match events the network posts on `IGameNetwork::events()` for the application, with
+// the keys of their data.
+namespace GameNetworkEvent {
+inline constexpr int32_t inviteReceived = 286;
+inline constexpr int32_t matchStarting = 288;
+inline constexpr int32_t matchStarted = 289;
+// "data", "dataSize", "playerNumber", "playerId", "host".
+inline constexpr int32_t data = 290;
+// "reason".
+inline constexpr int32_t disconnected = 291;
+// "playerGroup".
+inline constexpr int32_t invitePlayerGroup = 292;
+// "playerId", "name".
+inline constexpr int32_t playerDisconnected = 293;
+} // namespace GameNetworkEvent
+
+// Reasons a match ends with (the "reason" of GameNetworkEvent::disconnected).
+namespace GameNetworkReason {
+// Fewer players than the network's minimum remain.
+inline constexpr int32_t playersGone = 45;
+// The lockstep stalled for longer than its time-out.
+inline constexpr int32_t timedOut = 46;
+} // namespace GameNetworkReason
