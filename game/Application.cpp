@@ -4,6 +4,8 @@
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/TextureData.h"
+#include "engine/online/IGameNetwork.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/platform/Device.h"
 #include "engine/text/FontFace.h"
@@ -12,12 +14,17 @@
 #include "engine/text/StringIds.h"
 #include "engine/text/TextField.h"
 #include "engine/text/TextStyle.h"
-#include "engine/text/WordFilter.h"
 #include "engine/ui/TopLayer.h"
+#include "engine/ui/Window.h"
 #include "game/KMText.h"
+#include "game/StartupAtlases.h"
 #include "game/TestScene.h"
 #include "game/TestScreen.h"
 #include "game/data/InputAction.h"
+#include "game/data/Player.h"
+#include "game/flow/GameState.h"
+#include "game/hud/TopLayerRZ.h"
+#include "game/multiplayer/ChatSound.h"
 #include "game/data/UIGameObjectViews.h"
 
 #include <algorithm>
@@ -28,6 +35,10 @@ namespace {
 
 constexpr float soundMaxDistance = 3000.0f;
 constexpr float soundReferenceDistance = 120.0f;
+constexpr const char* chatSound = "alert_message.wav";
+constexpr const char* windowOpenSound = "window_open.wav";
+// The name the local player shows in a match until the player names one.
+constexpr const char* networkDisplayName = "1";
 
 // How many languages the device offers; quotes are kept typographic on multilingual devices.
 int availableLanguageCount()
@@ -41,8 +52,7 @@ int availableLanguageCount()
 Application::Application()
 {
     className = "Application";
-    // The word list first, as the game application's part of construction.
-    WordFilter::loadFilterWords();
+    // The string table, with the hooks it reaches the device, the layers and the fonts by.
     KMText::installHooks();
     // Buttons bound to a named input action read its keys from the game's action table.
     installInputActionKeyMapping();
@@ -50,12 +60,49 @@ Application::Application()
     installUIGameHooks();
     setAvailableLanguageCountQuery(&availableLanguageCount);
     Text::initialize(std::make_unique<KMText>());
+    const int deviceType = Device::deviceType();
+    if (deviceType == Device::DEVICE_TYPE_POINTER)
+        setAspectLimits(minAspect, maxAspect);
+    if (IGraphics* graphics = getGraphics(); graphics != nullptr) {
+        graphics->specularFactor = specularFactor;
+        graphics->glossMultiply = glossMultiply;
+        graphics->glossAdd = glossAdd;
+    }
+    setChatSoundName(chatSound);
+    Window::defaultOpenSound() = windowOpenSound;
+    if (IGameNetwork* network = IGameNetwork::instance(); network != nullptr)
+        network->setDisplayName(networkDisplayName);
     SoundSettings::setDefaultMaxDistance(soundMaxDistance);
     SoundSettings::setDefaultReferenceDistance(soundReferenceDistance);
+    registerFontSlots();
+    registerTextStyles(deviceType);
     prepareStyleFonts("cyrillic.ttf", FontFace::asianFileName);
+    registerTextureRegions();
+    registerCurrencies();
+    TextureData::keepLoaded(StartupAtlases::uiFile);
+    if (deviceType == Device::DEVICE_TYPE_POINTER) {
+        registerKeyCapRegions();
+        makeHotKeyHintTemplate();
+    }
+    // The profile reads the game type from the game flow.
+    PlayerWorld world;
+    world.gameType = &gameType;
+    setPlayerWorld(std::move(world));
+    setTopLayer(std::make_unique<TopLayerRZ>().release());
+    setState(LOADING_SCREEN);
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    // Stored as it is: nothing of the game is freed or announced while the program quits.
+    storeGamePhase(GAME_PHASE_QUIT);
+    musicTrack.clear();
+}
+
+void Application::showPendingScreen()
+{
+    CorvaneApplication::showPendingScreen();
+}
 
 void Application::render()
 {
