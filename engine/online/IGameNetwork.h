@@ -62,6 +62,15 @@ public:
     }
     // Leaves the match with a reason; the base is never connected, so there is nothing to leave.
     virtual void disconnect(int32_t reason) { (void)reason; }
+    // The per-frame pump of the network's posted events (normally on GlobalEvent::updatePhaseOne)
+    // and the per-frame service that sends the frame's packet (normally on
+    // GlobalEvent::afterLayersUpdated); the battle step calls both itself while it waits for a
+    // turn. The event may be null. The base has nothing to pump or send.
+    virtual void processEvents(Event* event) { (void)event; }
+    virtual void serviceFrame(Event* event) { (void)event; }
+
+    // With no more players than this left besides this device, a match ends (reason 45).
+    int32_t minRemainingPlayers = 1;
 
     // Reports an achievement's progress (percent, 100 = earned) to the platform's service.
     virtual void reportAchievement(const std::string& idName, double percent)
