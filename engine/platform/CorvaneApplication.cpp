@@ -351,7 +351,9 @@ bool CorvaneApplication::isScreenChangeBusy()
 
 bool CorvaneApplication::setState(int16_t newState)
 {
-    if (isScreenChangeBusy())
+    // A change already requested and not yet shown keeps its id: a second request would
+    // replace it and show the screen twice.
+    if (isScreenChangeBusy() || screenChangeInProgress)
         return false;
     screenChangeInProgress = true;
     pendingScreen = newState;

@@ -102,8 +102,8 @@ public:
     static bool findBootUpInterface();
 
     // --- screens ------------------------------------------------------------------------------
-    // Requests a screen; false (and nothing changes) while a change or transition runs or the
-    // main window is open.
+    // Requests a screen; false (and nothing changes) while a change is requested and not yet
+    // shown, while a transition runs or while the main window is open.
     bool setState(int16_t newState) override;
     virtual void beginScreenChange();
     virtual void showPendingScreen();
