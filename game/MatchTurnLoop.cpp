@@ -1,0 +1,411 @@
+#include "game/MatchTurnLoop.h"
+
+#include "engine/core/FrameRate.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/RandomGenerator.h"
+#include "engine/core/StringUtils.h"
+#include "engine/display/DisplayObject.h"
+#include "engine/display/Layer.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/online/IGameNetwork.h"
+#include "engine/platform/CorvaneApplication.h"
+#include "engine/ui/TopLayer.h"
+#include "game/flow/GameFlow.h"
+#include "game/multiplayer/LockstepQueue.h"
+#include "game/multiplayer/LockstepSyncLog.h"
+#include "game/multiplayer/MatchMessages.h"
+#include "game/world/WorldSeams.h"
+
+#include <algorithm>
+
+std::atomic<bool>& waitingForTurn()
+{
+    static std::atomic<bool> waiting { false };
+    return waiting;
+}
+
+namespace {
+
+std::function<void()>& turnExecutedListener()
+{
+    static std::function<void()> listener;
+    return listener;
+}
+
+// A ">> " line with the generator's draw count, formatted only when the sync log keeps it.
+void logStage(TurnLoopCalls& calls, const char* stage)
+{
+    if (calls.isLogging())
+        calls.logLine(formatString(">> %s (srands = %d)", stage, calls.syncedRandomCount()));
+}
+
+void logTurn(TurnLoopCalls& calls, const char* edge)
+{
+    if (calls.isLogging())
+        calls.logLine(formatString(">> %s turn %d (srands = %d, checksum = %d)", edge, calls.getExecutingTurn(),
+            calls.syncedRandomCount(), calls.checksum()));
+}
+
+// The pacing of a live match; answers whether the step counts as advanced.
+bool paceLiveMatch(TurnLoopCalls& calls, bool ready, float& stallTimer, float stallTimeout)
+{
+    const float period = calls.frameTime();
+    if (ready) {
+        stallTimer = std::min(stallTimer + MatchTurnLoop::STALL_REFILL_FRAMES * period, stallTimeout);
+        // Summed in double and stored as float, so every peer rounds the same way.
+        float delay = static_cast<float>(static_cast<double>(calls.extraTurnDelay()) - MatchTurnLoop::EXTRA_DELAY_DECAY);
+        calls.setExtraTurnDelay(std::max(delay, 0.0f));
+    } else if (calls.getLatestTurn() >= 1 && calls.getCompleteTurn() >= 0) {
+        stallTimer -= period;
+        float delay = calls.extraTurnDelay();
+        if (calls.getExecutingTurn() >= MatchTurnLoop::DELAY_GROWTH_FROM_TURN)
+            delay = static_cast<float>(static_cast<double>(delay) + MatchTurnLoop::EXTRA_DELAY_GROWTH);
+        const auto cap = static_cast<float>(calls.turnWindow() - calls.baseTurnDelay());
+        calls.setExtraTurnDelay(std::min(delay, cap));
+    }
+    const int32_t latest = calls.getLatestTurn();
+    // Some player has not delivered its first turn yet.
+    const bool nobodyStarted = latest >= 1 && calls.getCompleteTurn() < 0;
+    // Ahead of the delay the local turn advances on two steps of three only.
+    const bool ahead = latest >= 1 && latest - calls.getTurnDelay() > calls.getExecutingTurn()
+        && calls.frameCounter() % MatchTurnLoop::ADVANCE_SKIP_PERIOD == 0;
+    const bool advanced = !nobodyStarted && !ahead;
+    // Counted as advanced also when the window is full and the queue refuses.
+    if (advanced)
+        calls.advanceLatestTurn();
+    calls.sendMatchMessage(MatchTurnLoop::TURN_MESSAGE_CODE, true);
+    return advanced;
+}
+
+void executeTurn(TurnLoopCalls& calls)
+{
+    calls.addToChecksum(calls.syncedRandomCount());
+    logStage(calls, "do actions");
+    calls.executeTurnActions();
+    logStage(calls, "game update");
+    calls.updateGameWorld();
+    logStage(calls, "after update");
+    calls.dispatch(GlobalEvent::layersUpdated);
+    calls.dispatch(GlobalEvent::afterLayersUpdated);
+    logStage(calls, "delete objects");
+    calls.runDeferredDeletions();
+    calls.deleteDeferredBlocks();
+    calls.onTurnExecuted();
+}
+
+// The phases and layers of a ready step; false when they changed the screen.
+bool runPhases(TurnLoopCalls& calls)
+{
+    logStage(calls, "before update1");
+    calls.dispatch(GlobalEvent::updatePhaseOne);
+    logStage(calls, "before update2");
+    calls.dispatch(GlobalEvent::updatePhaseTwo);
+    logStage(calls, "before update3");
+    calls.dispatch(GlobalEvent::updatePhaseThree);
+    logStage(calls, "top layer update");
+    calls.updateTopLayer();
+    if (!calls.isMainWindowOpen()) {
+        logStage(calls, "update event");
+        calls.dispatch(GlobalEvent::updateEvent);
+        logStage(calls, "layer2D");
+        calls.updateScreenLayer();
+        logStage(calls, "layer3D");
+        calls.updateWorldLayer();
+    }
+    return calls.currentScreen() == CorvaneApplication::BATTLE_SCREEN;
+}
+
+} // namespace
+
+void setTurnExecutedListener(std::function<void()> listener)
+{
+    turnExecutedListener() = std::move(listener);
+}
+
+void MatchTurnLoop::update(TurnLoopCalls& calls, float& stallTimer, float stallTimeout)
+{
+    if (calls.currentScreen() == CorvaneApplication::BATTLE_SCREEN)
+        updateBattle(calls, stallTimer, stallTimeout);
+    else
+        updateOffScreen(calls);
+}
+
+void MatchTurnLoop::updateOffScreen(TurnLoopCalls& calls)
+{
+    waitingForTurn() = false;
+    calls.setAnimationsPaused(false);
+    calls.engineUpdate();
+    calls.deleteDeferredBlocks();
+    calls.pruneExecutedTurns();
+}
+
+void MatchTurnLoop::updateBattle(TurnLoopCalls& calls, float& stallTimer, float stallTimeout)
+{
+    for (int iteration = 1; iteration <= MAX_ITERATIONS; ++iteration) {
+        if (iteration == CATCH_UP_ITERATION) {
+            if (calls.isLogging())
+                calls.logLine(formatString(">> catching up, update %d", CATCH_UP_ITERATION));
+            // The render thread reads the animations these advance.
+            calls.lockGraphics();
+            calls.dispatch(GlobalEvent::animationFrameBegin);
+            calls.dispatch(GlobalEvent::animationFrameEnd);
+            calls.unlockGraphics();
+        }
+        calls.countUpdateStep(calls.frameTime());
+        bool ready = calls.isNextTurnReady();
+        if (!ready) {
+            calls.processEvents();
+            ready = calls.isNextTurnReady();
+        }
+        waitingForTurn() = !ready;
+        calls.setAnimationsPaused(!ready);
+        logTurn(calls, "start");
+        if (ready) {
+            if (!runPhases(calls)) {
+                // No turn runs on a screen that is going away.
+                calls.dispatch(GlobalEvent::layersUpdated);
+                calls.dispatch(GlobalEvent::afterLayersUpdated);
+                calls.runDeferredDeletions();
+                return;
+            }
+        } else {
+            // A waiting step broadcasts neither pump event, so it pumps the network itself.
+            calls.processEvents();
+        }
+        bool advanced = true;
+        if (calls.isMatchActive()) {
+            advanced = paceLiveMatch(calls, ready, stallTimer, stallTimeout);
+        } else if (calls.getExecutingTurn() == calls.getLatestTurn()
+            || calls.frameCounter() % ADVANCE_SKIP_PERIOD == 0) {
+            calls.advanceLatestTurn();
+        }
+        if (ready)
+            executeTurn(calls);
+        else
+            calls.serviceFrame();
+        logTurn(calls, "finish");
+        if (stallTimer <= 0.0f)
+            calls.disconnect(STALL_DISCONNECT_REASON);
+        calls.pruneExecutedTurns();
+        const bool catchUp = advanced && calls.getLatestTurn() >= 1 && iteration == 1 && calls.isMatchActive()
+            && calls.isBehindPeers() && calls.isNextTurnReady();
+        if (!catchUp)
+            break;
+    }
+    calls.pruneExecutedTurns();
+}
+
+// --- the live calls -------------------------------------------------------------------------------
+
+LiveTurnLoopCalls::LiveTurnLoopCalls(CorvaneApplication& application)
+    : application_(application)
+{
+}
+
+int LiveTurnLoopCalls::currentScreen()
+{
+    return application_.getState();
+}
+
+void LiveTurnLoopCalls::engineUpdate()
+{
+    application_.CorvaneApplication::update();
+}
+
+float LiveTurnLoopCalls::frameTime()
+{
+    return ::frameTime();
+}
+
+void LiveTurnLoopCalls::countUpdateStep(float period)
+{
+    ::countUpdateStep(period);
+}
+
+int32_t LiveTurnLoopCalls::frameCounter()
+{
+    return ::frameCounter();
+}
+
+void LiveTurnLoopCalls::dispatch(int32_t globalEvent)
+{
+    GlobalEvents::dispatch(globalEvent);
+}
+
+void LiveTurnLoopCalls::updateTopLayer()
+{
+    if (TopLayer* layer = CorvaneApplication::topLayer(); layer != nullptr)
+        layer->update();
+}
+
+void LiveTurnLoopCalls::updateScreenLayer()
+{
+    if (Layer* layer = CorvaneApplication::screenLayer(); layer != nullptr)
+        layer->update();
+}
+
+void LiveTurnLoopCalls::updateWorldLayer()
+{
+    if (Layer* layer = CorvaneApplication::worldLayer(); layer != nullptr)
+        layer->update();
+}
+
+bool LiveTurnLoopCalls::isMainWindowOpen()
+{
+    return application_.isMainWindowOpen();
+}
+
+void LiveTurnLoopCalls::runDeferredDeletions()
+{
+    CorvaneApplication::runDeferredDeletions();
+}
+
+void LiveTurnLoopCalls::lockGraphics()
+{
+    ::lockGraphics();
+}
+
+void LiveTurnLoopCalls::unlockGraphics()
+{
+    ::unlockGraphics();
+}
+
+void LiveTurnLoopCalls::setAnimationsPaused(bool paused)
+{
+    DisplayObject::animationsPaused() = paused;
+}
+
+bool LiveTurnLoopCalls::isMatchActive()
+{
+    const IGameNetwork* network = IGameNetwork::instance();
+    return network != nullptr && network->isMatchActive();
+}
+
+void LiveTurnLoopCalls::processEvents()
+{
+    if (IGameNetwork* network = IGameNetwork::instance(); network != nullptr)
+        network->processEvents(nullptr);
+}
+
+void LiveTurnLoopCalls::serviceFrame()
+{
+    if (IGameNetwork* network = IGameNetwork::instance(); network != nullptr)
+        network->serviceFrame(nullptr);
+}
+
+void LiveTurnLoopCalls::disconnect(int32_t reason)
+{
+    if (IGameNetwork* network = IGameNetwork::instance(); network != nullptr)
+        network->disconnect(reason);
+}
+
+bool LiveTurnLoopCalls::isNextTurnReady()
+{
+    return ::isNextTurnReady();
+}
+
+int32_t LiveTurnLoopCalls::getLatestTurn()
+{
+    return ::getLatestTurn();
+}
+
+int32_t LiveTurnLoopCalls::getExecutingTurn()
+{
+    return ::getExecutingTurn();
+}
+
+int32_t LiveTurnLoopCalls::getCompleteTurn()
+{
+    return ::getCompleteTurn();
+}
+
+int32_t LiveTurnLoopCalls::getTurnDelay()
+{
+    return ::getTurnDelay();
+}
+
+int32_t LiveTurnLoopCalls::turnWindow()
+{
+    return lockstepState().turnWindow;
+}
+
+int32_t LiveTurnLoopCalls::baseTurnDelay()
+{
+    return lockstepState().baseTurnDelay;
+}
+
+float LiveTurnLoopCalls::extraTurnDelay()
+{
+    return lockstepState().extraTurnDelay;
+}
+
+void LiveTurnLoopCalls::setExtraTurnDelay(float delay)
+{
+    lockstepState().extraTurnDelay = delay;
+}
+
+void LiveTurnLoopCalls::advanceLatestTurn()
+{
+    ::advanceLatestTurn();
+}
+
+bool LiveTurnLoopCalls::isBehindPeers()
+{
+    return ::isBehindPeers();
+}
+
+void LiveTurnLoopCalls::sendMatchMessage(int32_t code, bool reliable)
+{
+    ::sendMatchMessage(code, reliable);
+}
+
+void LiveTurnLoopCalls::addToChecksum(int32_t value)
+{
+    ::addToChecksum(value);
+}
+
+int32_t LiveTurnLoopCalls::checksum()
+{
+    return lockstepState().checksum;
+}
+
+bool LiveTurnLoopCalls::executeTurnActions()
+{
+    return ::executeTurnActions();
+}
+
+void LiveTurnLoopCalls::pruneExecutedTurns()
+{
+    ::pruneExecutedTurns();
+}
+
+int32_t LiveTurnLoopCalls::syncedRandomCount()
+{
+    return ::syncedRandomCount();
+}
+
+bool LiveTurnLoopCalls::isLogging()
+{
+    return isSyncLogTaking();
+}
+
+void LiveTurnLoopCalls::logLine(const std::string& line)
+{
+    writeSyncLogLine(line);
+}
+
+void LiveTurnLoopCalls::updateGameWorld()
+{
+    ::updateGameWorld();
+}
+
+void LiveTurnLoopCalls::deleteDeferredBlocks()
+{
+    ::deleteDeferredBlocks();
+}
+
+void LiveTurnLoopCalls::onTurnExecuted()
+{
+    if (const std::function<void()>& listener = turnExecutedListener(); listener)
+        listener();
+}
