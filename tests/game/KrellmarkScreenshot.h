@@ -18,12 +18,18 @@
 
 extern char** environ;
 
-// Runs the program for ten frames with `data` as its data folder and decodes the screenshot's
-// pixels, top row first. False when the program cannot start, fails, or writes no picture.
+// Frames enough for the loading screen to lead to the main menu (two clearing waits of two
+// steps and two delays of 0.1 s), with room to spare: each drawn frame runs at least one step.
+inline constexpr const char* krellmarkScreenshotFrames = "30";
+
+// Runs the program until the main menu shows, with `data` as its data folder, and decodes the
+// screenshot's pixels, top row first. False when the program cannot start, fails, or writes no
+// picture.
 inline bool takeKrellmarkScreenshot(const TempFolder& data, PngPixels& picture)
 {
     const std::string shot = data.path("out.png");
-    std::vector<std::string> arguments = { KM_BINARY_DIR "/game/krellmark", "--headless", "--frames", "10",
+    std::vector<std::string> arguments = { KM_BINARY_DIR "/game/krellmark", "--headless", "--frames",
+        krellmarkScreenshotFrames,
         "--data-dir", data.path(), "--screenshot", shot };
     std::vector<char*> argv;
     for (std::string& argument : arguments)
