@@ -39,6 +39,9 @@ public:
     void showPendingScreen() override;
     // Away from the battle screen the engine's step; on it the lockstep turn loop.
     void update() override;
+    // The engine's chain of screens, except from the battle screen: the battle has its own
+    // update, also when the engine's step showed it.
+    void chainScreens() override;
     // Once: the run's textures, achievements, store products, catalogues, the player, the
     // campaigns, the lockstep controller and help, then the sign-in.
     void loadResources() override;

@@ -1,8 +1,7 @@
 // The application's screens, music, resource loading, reactions to the match network and the
 // data restore; its update step is the turn loop of MatchTurnLoop.
-#include "game/Application.h"
-
 #include "engine/core/DelayObject.h"
+#include "engine/core/EngineGlobals.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
@@ -18,9 +17,9 @@
 #include "engine/platform/ICloud.h"
 #include "engine/resources/Data.h"
 #include "engine/resources/DataManager.h"
-#include "engine/core/EngineGlobals.h"
 #include "engine/text/HelpTopics.h"
 #include "engine/ui/TopLayer.h"
+#include "game/Application.h"
 #include "game/MatchTurnLoop.h"
 #include "game/data/Achievement.h"
 #include "game/data/BuildableCatalogue.h"
@@ -236,6 +235,12 @@ void Application::update()
 {
     LiveTurnLoopCalls calls(*this);
     MatchTurnLoop::update(calls, stallTimer, stallTimeout);
+}
+
+void Application::chainScreens()
+{
+    if (currentScreen() != BATTLE_SCREEN)
+        CorvaneApplication::chainScreens();
 }
 
 // --- music ------------------------------------------------------------------------------------

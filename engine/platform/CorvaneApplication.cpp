@@ -705,6 +705,11 @@ void CorvaneApplication::update()
     GlobalEvents::dispatch(GlobalEvent::afterDeferredDeletions);
     GlobalEvents::dispatch(GlobalEvent::layersUpdated);
     GlobalEvents::dispatch(GlobalEvent::afterLayersUpdated);
+    chainScreens();
+}
+
+void CorvaneApplication::chainScreens()
+{
     switch (state) {
     case -99:
     case -98:

@@ -156,6 +156,9 @@ public:
     // --- frame phases ---------------------------------------------------------------------
     virtual void step();
     virtual void update();
+    // The last part of `update`: screens -99, -98 and -97 ask for -96, and -96 for -95 (refused
+    // while a change runs).
+    virtual void chainScreens();
     // GlobalEvent::animationFrameBegin.
     virtual void onUpdatesDone();
     virtual void render();
