@@ -32,18 +32,27 @@ std::function<void()>& turnExecutedListener()
     return listener;
 }
 
+// Whether the sync log takes lines, asked again only where the answer can change: after the
+// network was pumped (a match starts or ends, a divergence is found). The log itself checks
+// every line once more, so a stale yes costs a formatting and never keeps a line.
+struct LineGate {
+    TurnLoopCalls& calls;
+    bool open = false;
+    void refresh() { open = calls.isLogging(); }
+};
+
 // A ">> " line with the generator's draw count, formatted only when the sync log keeps it.
-void logStage(TurnLoopCalls& calls, const char* stage)
+void logStage(const LineGate& gate, const char* stage)
 {
-    if (calls.isLogging())
-        calls.logLine(formatString(">> %s (srands = %d)", stage, calls.syncedRandomCount()));
+    if (gate.open)
+        gate.calls.logLine(formatString(">> %s (srands = %d)", stage, gate.calls.syncedRandomCount()));
 }
 
-void logTurn(TurnLoopCalls& calls, const char* edge)
+void logTurn(const LineGate& gate, const char* edge)
 {
-    if (calls.isLogging())
-        calls.logLine(formatString(">> %s turn %d (srands = %d, checksum = %d)", edge, calls.getExecutingTurn(),
-            calls.syncedRandomCount(), calls.checksum()));
+    if (gate.open)
+        gate.calls.logLine(formatString(">> %s turn %d (srands = %d, checksum = %d)", edge,
+            gate.calls.getExecutingTurn(), gate.calls.syncedRandomCount(), gate.calls.checksum()));
 }
 
 // The pacing of a live match; answers whether the step counts as advanced.
@@ -53,7 +62,8 @@ bool paceLiveMatch(TurnLoopCalls& calls, bool ready, float& stallTimer, float st
     if (ready) {
         stallTimer = std::min(stallTimer + MatchTurnLoop::STALL_REFILL_FRAMES * period, stallTimeout);
         // Summed in double and stored as float, so every peer rounds the same way.
-        float delay = static_cast<float>(static_cast<double>(calls.extraTurnDelay()) - MatchTurnLoop::EXTRA_DELAY_DECAY);
+        float delay
+            = static_cast<float>(static_cast<double>(calls.extraTurnDelay()) - MatchTurnLoop::EXTRA_DELAY_DECAY);
         calls.setExtraTurnDelay(std::max(delay, 0.0f));
     } else if (calls.getLatestTurn() >= 1 && calls.getCompleteTurn() >= 0) {
         stallTimer -= period;
@@ -77,39 +87,41 @@ bool paceLiveMatch(TurnLoopCalls& calls, bool ready, float& stallTimer, float st
     return advanced;
 }
 
-void executeTurn(TurnLoopCalls& calls)
+void executeTurn(TurnLoopCalls& calls, const LineGate& gate)
 {
     calls.addToChecksum(calls.syncedRandomCount());
-    logStage(calls, "do actions");
+    logStage(gate, "do actions");
     calls.executeTurnActions();
-    logStage(calls, "game update");
+    logStage(gate, "game update");
     calls.updateGameWorld();
-    logStage(calls, "after update");
+    logStage(gate, "after update");
     calls.dispatch(GlobalEvent::layersUpdated);
     calls.dispatch(GlobalEvent::afterLayersUpdated);
-    logStage(calls, "delete objects");
+    logStage(gate, "delete objects");
     calls.runDeferredDeletions();
     calls.deleteDeferredBlocks();
     calls.onTurnExecuted();
 }
 
 // The phases and layers of a ready step; false when they changed the screen.
-bool runPhases(TurnLoopCalls& calls)
+bool runPhases(TurnLoopCalls& calls, LineGate& gate)
 {
-    logStage(calls, "before update1");
+    logStage(gate, "before update1");
     calls.dispatch(GlobalEvent::updatePhaseOne);
-    logStage(calls, "before update2");
+    // The network is pumped on this event.
+    gate.refresh();
+    logStage(gate, "before update2");
     calls.dispatch(GlobalEvent::updatePhaseTwo);
-    logStage(calls, "before update3");
+    logStage(gate, "before update3");
     calls.dispatch(GlobalEvent::updatePhaseThree);
-    logStage(calls, "top layer update");
+    logStage(gate, "top layer update");
     calls.updateTopLayer();
     if (!calls.isMainWindowOpen()) {
-        logStage(calls, "update event");
+        logStage(gate, "update event");
         calls.dispatch(GlobalEvent::updateEvent);
-        logStage(calls, "layer2D");
+        logStage(gate, "layer2D");
         calls.updateScreenLayer();
-        logStage(calls, "layer3D");
+        logStage(gate, "layer3D");
         calls.updateWorldLayer();
     }
     return calls.currentScreen() == CorvaneApplication::BATTLE_SCREEN;
@@ -141,9 +153,11 @@ void MatchTurnLoop::updateOffScreen(TurnLoopCalls& calls)
 
 void MatchTurnLoop::updateBattle(TurnLoopCalls& calls, float& stallTimer, float stallTimeout)
 {
+    LineGate gate { calls };
     for (int iteration = 1; iteration <= MAX_ITERATIONS; ++iteration) {
+        gate.refresh();
         if (iteration == CATCH_UP_ITERATION) {
-            if (calls.isLogging())
+            if (gate.open)
                 calls.logLine(formatString(">> catching up, update %d", CATCH_UP_ITERATION));
             // The render thread reads the animations these advance.
             calls.lockGraphics();
@@ -155,13 +169,14 @@ void MatchTurnLoop::updateBattle(TurnLoopCalls& calls, float& stallTimer, float 
         bool ready = calls.isNextTurnReady();
         if (!ready) {
             calls.processEvents();
+            gate.refresh();
             ready = calls.isNextTurnReady();
         }
         waitingForTurn() = !ready;
         calls.setAnimationsPaused(!ready);
-        logTurn(calls, "start");
+        logTurn(gate, "start");
         if (ready) {
-            if (!runPhases(calls)) {
+            if (!runPhases(calls, gate)) {
                 // No turn runs on a screen that is going away.
                 calls.dispatch(GlobalEvent::layersUpdated);
                 calls.dispatch(GlobalEvent::afterLayersUpdated);
@@ -171,6 +186,7 @@ void MatchTurnLoop::updateBattle(TurnLoopCalls& calls, float& stallTimer, float 
         } else {
             // A waiting step broadcasts neither pump event, so it pumps the network itself.
             calls.processEvents();
+            gate.refresh();
         }
         bool advanced = true;
         if (calls.isMatchActive()) {
@@ -180,10 +196,10 @@ void MatchTurnLoop::updateBattle(TurnLoopCalls& calls, float& stallTimer, float 
             calls.advanceLatestTurn();
         }
         if (ready)
-            executeTurn(calls);
+            executeTurn(calls, gate);
         else
             calls.serviceFrame();
-        logTurn(calls, "finish");
+        logTurn(gate, "finish");
         if (stallTimer <= 0.0f)
             calls.disconnect(STALL_DISCONNECT_REASON);
         calls.pruneExecutedTurns();
