@@ -409,8 +409,8 @@ TEST_P(MatchTurnLoopNoCatchUp, RunsOneStepOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MatchTurnLoopNoCatchUp,
-    ::testing::Values(CatchUpCase { "Offline", false, true, 5, true }, CatchUpCase { "NotBehind", true, false, 5, true },
-        CatchUpCase { "NextTurnIncomplete", true, true, 5, false }),
+    ::testing::Values(CatchUpCase { "Offline", false, true, 5, true },
+        CatchUpCase { "NotBehind", true, false, 5, true }, CatchUpCase { "NextTurnIncomplete", true, true, 5, false }),
     [](const ::testing::TestParamInfo<CatchUpCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MatchTurnLoopTest, AScreenChangeDuringThePhasesEndsTheStepWithoutATurnOrAPacket)
