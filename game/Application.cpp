@@ -4,6 +4,8 @@
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/TextureData.h"
+#include "engine/online/IGameNetwork.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/TextureData.h"
 #include "engine/online/IGameNetwork.h"
@@ -18,10 +20,11 @@
 #include "engine/ui/Window.h"
 #include "game/KMText.h"
 #include "game/StartupAtlases.h"
-#include "game/TestScene.h"
-#include "game/TestScreen.h"
 #include "game/data/InputAction.h"
 #include "game/data/Player.h"
+#include "game/flow/GameState.h"
+#include "game/hud/TopLayerRZ.h"
+#include "game/multiplayer/ChatSound.h"
 #include "game/data/UIGameObjectViews.h"
 #include "game/flow/GameState.h"
 #include "game/hud/TopLayerRZ.h"
@@ -96,28 +99,6 @@ Application::~Application()
     // Stored as it is: nothing of the game is freed or announced while the program quits.
     storeGamePhase(GAME_PHASE_QUIT);
     musicTrack.clear();
-}
-
-void Application::showPendingScreen()
-{
-    CorvaneApplication::showPendingScreen();
-}
-
-void Application::render()
-{
-    CorvaneApplication::render();
-    if (testScreenShown_ || getGraphics() == nullptr)
-        return;
-    // The screen layer slot owns the layer from here and destroys it when replaced.
-    testScreenShown_ = true;
-    setScreenLayer(std::make_unique<TestScreen>().release());
-    // The world layer under it: the 3D test scene, framed for the screen.
-    auto scene = std::make_unique<TestScene>();
-    const std::array<std::int32_t, 2> screen = getScreenSize();
-    scene->frameCamera(static_cast<float>(screen[0]), static_cast<float>(screen[1]));
-    TestScene::askForShadows();
-    setWorldLayer(scene.release());
-    showLoadingText();
 }
 
 void Application::showLoadingText()

@@ -1,5 +1,7 @@
 // The start-up registrations of Application: font slots, text styles, atlas regions,
 // currencies, key caps and the hot-key hint template.
+#include "game/Application.h"
+
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/platform/Device.h"
 #include "engine/text/FontSlots.h"
@@ -7,7 +9,6 @@
 #include "engine/text/TextStyle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelBox.h"
-#include "game/Application.h"
 #include "game/StartupAtlases.h"
 #include "game/data/GameCurrency.h"
 

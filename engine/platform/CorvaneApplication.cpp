@@ -375,7 +375,9 @@ bool CorvaneApplication::isScreenChangeBusy()
 
 bool CorvaneApplication::setState(int16_t newState)
 {
-    if (isScreenChangeBusy())
+    // A change already requested and not yet shown keeps its id: a second request would
+    // replace it and show the screen twice.
+    if (isScreenChangeBusy() || screenChangeInProgress)
         return false;
     screenChangeInProgress = true;
     pendingScreen = newState;
@@ -726,6 +728,11 @@ void CorvaneApplication::update()
     GlobalEvents::dispatch(GlobalEvent::afterDeferredDeletions);
     GlobalEvents::dispatch(GlobalEvent::layersUpdated);
     GlobalEvents::dispatch(GlobalEvent::afterLayersUpdated);
+    chainScreens();
+}
+
+void CorvaneApplication::chainScreens()
+{
     switch (state) {
     case -99:
     case -98:

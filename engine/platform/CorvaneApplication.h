@@ -104,8 +104,8 @@ public:
     static bool findBootUpInterface();
 
     // --- screens ------------------------------------------------------------------------------
-    // Requests a screen; false (and nothing changes) while a change or transition runs or the
-    // main window is open.
+    // Requests a screen; false (and nothing changes) while a change is requested and not yet
+    // shown, while a transition runs or while the main window is open.
     bool setState(int16_t newState) override;
     virtual void beginScreenChange();
     virtual void showPendingScreen();
@@ -158,6 +158,9 @@ public:
     // --- frame phases ---------------------------------------------------------------------
     virtual void step();
     virtual void update();
+    // The last part of `update`: screens -99, -98 and -97 ask for -96, and -96 for -95 (refused
+    // while a change runs).
+    virtual void chainScreens();
     // GlobalEvent::animationFrameBegin.
     virtual void onUpdatesDone();
     virtual void render();

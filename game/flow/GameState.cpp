@@ -34,3 +34,8 @@ void resetGameStateForTests()
 {
     values() = GameStateValues {};
 }
+
+void storeGameType(int32_t type)
+{
+    values().type = type;
+}

@@ -19,3 +19,5 @@ int32_t gamePhase();
 void storeGamePhase(int32_t phase);
 // Type -1, phase 4. For tests.
 void resetGameStateForTests();
+// Stores the game type as it is (the game flow's new-game operation).
+void storeGameType(int32_t type);
