@@ -312,8 +312,7 @@ void Application::loadResources()
     // The match networking's controller replaces the base one once matches can be played.
     installLockstepController(std::make_unique<GameActionController>());
     HelpTopics::registerHelpTopics(HelpTopicList::instance(), Device::deviceType());
-    if (network != nullptr)
-        network->authenticateLocalPlayer(0.0f);
+    getGameNetwork().authenticateLocalPlayer(0.0f);
 }
 
 // --- lifecycle --------------------------------------------------------------------------------
