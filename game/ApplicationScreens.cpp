@@ -49,7 +49,6 @@
 
 #include <array>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <memory>
 
@@ -169,9 +168,10 @@ void Application::showPendingScreen()
     resetLockstep();
     switch (pending) {
     case BATTLE_SCREEN:
-        // A networked match has its peers' shared seed.
+        // A networked match has its peers' shared seed; otherwise the clock's, or the run's
+        // --seed so that a scripted run repeats.
         if (!isMatchLive())
-            setSyncedRandomSeed(static_cast<int32_t>(std::time(nullptr)));
+            setSyncedRandomSeed(clockSeed());
         setScreenLayers(std::make_unique<Controls>().release(), std::make_unique<Environment>().release());
         loadGame(std::string());
         break;

@@ -11,6 +11,7 @@
 #include "engine/platform/InputScript.h"
 #include "engine/platform/ios/ApplicationMain.h"
 #include "game/LaunchOptions.h"
+#include "game/RunRecording.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -145,5 +146,8 @@ int main(int argc, char** argv)
             headless = true;
         }
     }
-    return applicationMain(launchSettings(*options, headless, resourceDir, std::move(script)));
+    RunRecording::install(options->desyncDir);
+    const int status = applicationMain(launchSettings(*options, headless, resourceDir, std::move(script)));
+    RunRecording::remove();
+    return status;
 }

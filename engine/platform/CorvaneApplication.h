@@ -219,7 +219,6 @@ public:
     int screenCounter = 0;
     bool inGameScreen = false;
 
-protected:
     // The current screen id (the object's state).
     int currentScreen() const { return state; }
 
