@@ -211,12 +211,14 @@ bool Block::takeHit(GameWeapon* weapon, float damage, float sourceX, float sourc
     if (weapon != nullptr) {
         damage = damage + damage * weapon->blockDamageBonus;
     }
+    // A killed block leaves its terrain at once; the hit's terrain is the one it had.
+    Terrain* hitTerrain = terrain;
     const bool result = damage > 0.0f ? takeDamage(damage, typeCode, 0.0f) : false;
-    if (dead && terrain != nullptr && weapon != nullptr) {
+    if (dead && hitTerrain != nullptr && weapon != nullptr) {
         const std::int32_t attackerPlayer = weapon->ints[WEAPON_OWNER_PLAYER_INT];
         if (worldHooks().countBlockDestroyed && worldHooks().countBlockDestroyed(attackerPlayer)) {
             const std::int32_t unitId = weapon->ints[WEAPON_ATTACKER_ID_INT];
-            ITerrainCharacter* unit = unitId >= 0 ? terrain->findCharacterById(unitId) : nullptr;
+            ITerrainCharacter* unit = unitId >= 0 ? hitTerrain->findCharacterById(unitId) : nullptr;
             const BuildableObject* entry = getBuildableObject(typeCode);
             // A type without a catalogue entry is worth no experience.
             if (unit != nullptr && unit->levelable() != nullptr && entry != nullptr) {
