@@ -1,5 +1,6 @@
 #include "game/world/BlockFactory.h"
 
+#include "engine/core/Event.h"
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Initializer.h"
@@ -165,7 +166,7 @@ void resetBlockFactoryLog()
 
 namespace {
 
-void onStaticTables()
+void onStaticTables(Event* /*event*/)
 {
     installBlockDescriptionSource();
 }

@@ -7,6 +7,8 @@
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
 #include "engine/resources/SerialNumbers.h"
+#include "engine/core/GlobalEventKind.h"
+#include "engine/core/GlobalEvents.h"
 #include "tests/game/world/WorldTestHarness.h"
 
 namespace {
@@ -180,5 +182,18 @@ TEST_F(BlockFactoryTest, TheCatalogueDescribesBlocksThroughTheInstalledHook)
     const std::string with = entry->getDescriptionText();
     EXPECT_NE(with, without);
     EXPECT_NE(with.find("HP: 200"), std::string::npos) << with;
+    setBlockDescriptionSource(nullptr);
+}
+
+TEST_F(BlockFactoryTest, TheStaticTablesStepInstallsTheDescriptionSource)
+{
+    buildBuildableCatalogue();
+    BuildableObject* entry = getBuildableObject(54);
+    ASSERT_NE(entry, nullptr);
+    entry->unlocked = true;
+    setBlockDescriptionSource(nullptr);
+    EXPECT_EQ(entry->getDescriptionText().find("HP: 200"), std::string::npos);
+    GlobalEvents::dispatch(GlobalEvent::bootStaticTables);
+    EXPECT_NE(entry->getDescriptionText().find("HP: 200"), std::string::npos);
     setBlockDescriptionSource(nullptr);
 }

@@ -744,3 +744,55 @@ TEST_F(TerrainTest, TheDestructorRemovesEveryBlockAndLetsTheCharactersGo)
     deleteDeferredBlocks();
     EXPECT_TRUE(deferredBlocks().empty());
 }
+
+TEST_F(TerrainTest, MoveBlockToCellRefusesOutsideAndOccupiedCellsAndLeavesTheBlock)
+{
+    auto terrain = floorTerrain(12, 3, 3);
+    Block* block = terrain->createBlockAt(wall, 1, 1, 1, 1, -1);
+    terrain->take();
+    const std::array<std::array<std::int32_t, 3>, 4> refused { { { 12, 1, 1 }, { 1, -1, 1 }, { 1, 1, 3 }, { 1, 0, 1 } } };
+    for (const auto& cell : refused) {
+        EXPECT_FALSE(terrain->moveBlockToCell(block, cell[0], cell[1], cell[2]));
+        EXPECT_EQ(terrain->blockAt(1, 1, 1), block);
+        EXPECT_EQ(block->getPosition(), (std::array<float, 3> { 1.0f, 1.0f, 1.0f }));
+    }
+    EXPECT_TRUE(terrain->take().empty());
+    // Into the next chunk: the old cell empties, the chunk lists follow, both cells refresh.
+    terrain->supportCheckQueue.clear();
+    ASSERT_TRUE(terrain->moveBlockToCell(block, 11, 2, 1));
+    EXPECT_EQ(terrain->blockAt(1, 1, 1), nullptr);
+    EXPECT_EQ(terrain->blockAt(11, 2, 1), block);
+    EXPECT_EQ(block->getShape(), terrain->chunkAtCell(11, 2, 1));
+    EXPECT_EQ(block->cornerX, 550.0f);
+    const std::vector<Block*>& first = terrain->chunkBlocksOf(terrain->chunkAtCell(1, 1, 1));
+    EXPECT_EQ(std::count(first.begin(), first.end(), block), 0);
+    const std::vector<Block*>& second = terrain->chunkBlocksOf(terrain->chunkAtCell(11, 2, 1));
+    EXPECT_EQ(std::count(second.begin(), second.end(), block), 1);
+    EXPECT_EQ(terrain->take(),
+        (std::vector<std::string> { "faces 1 1 1", "shade 1 1 none", "lights 1 1 1", "flow 1 1 1", "faces 11 2 1",
+            "shade 11 1 block", "lights 11 2 1" }));
+    EXPECT_EQ(terrain->supportCheckQueue, (std::vector<std::array<float, 3>> { { 1.0f, 1.0f, 1.0f } }));
+}
+
+TEST_F(TerrainTest, AMovedBlockIsDisabledOutsideThePlayableArea)
+{
+    auto terrain = floorTerrain(6, 3, 6);
+    terrain->setPlayableArea(0, 3, 0, 6, 0.0f);
+    Block* block = terrain->createBlockAt(wall, 1, 1, 1, 1, -1);
+    EXPECT_EQ(block->disabled, 0);
+    ASSERT_TRUE(terrain->moveBlockToCell(block, 4, 2, 1));
+    EXPECT_EQ(block->disabled, 1);
+    ASSERT_TRUE(terrain->moveBlockToCell(block, 2, 2, 1));
+    EXPECT_EQ(block->disabled, 0);
+}
+
+TEST_F(TerrainTest, ALiquidBlockIsFullUnderLiquidAndSeventyPercentInTheOpen)
+{
+    auto terrain = floorTerrain(3, 4, 3);
+    Block* upper = terrain->createBlockAt(water, 1, 1, 1, 0, -1);
+    Block* lower = createBlock(terrain.get(), water, 0, -1).release();
+    ASSERT_TRUE(terrain->moveBlockToCell(upper, 1, 2, 1));
+    EXPECT_EQ(upper->height, 35.0f);
+    ASSERT_TRUE(terrain->moveBlockToCell(lower, 1, 1, 1));
+    EXPECT_EQ(lower->height, 50.0f);
+}
