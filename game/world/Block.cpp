@@ -357,9 +357,7 @@ void Block::onAddedToTerrain()
     // The power network is recomputed here once blocks carry power objects.
 }
 
-void Block::onRemovedFromTerrain()
-{
-}
+void Block::onRemovedFromTerrain() { }
 
 void Block::onPlaced()
 {

@@ -175,6 +175,5 @@ void onStaticTables(Event* /*event*/)
 
 // The catalogue describes blocks from the factory once the static tables are booted.
 INITIALIZER(
-    BlockDescriptions,
-    { GlobalEvents::addEventListener(GlobalEvent::bootStaticTables, Functor(&onStaticTables)); },
+    BlockDescriptions, { GlobalEvents::addEventListener(GlobalEvent::bootStaticTables, Functor(&onStaticTables)); },
     { GlobalEvents::removeEventListener(GlobalEvent::bootStaticTables, Functor(&onStaticTables)); })

@@ -164,8 +164,8 @@ void Terrain::createGrid(std::int32_t width, std::int32_t height, std::int32_t d
     setWidth(cellSize * sizeX);
     setHeight(cellSize * sizeY);
 
-    const auto cellCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height)
-        * static_cast<std::size_t>(depth);
+    const auto cellCount
+        = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(depth);
     cells.assign(cellCount, nullptr);
     cellRecords.resize(cellCount);
     for (std::int32_t x = 0; x < width; ++x) {
@@ -358,7 +358,8 @@ Block* Terrain::placeBlock(Block* block, std::int32_t x, std::int32_t y, std::in
             return nullptr;
         }
         if (Block* old = blockAt(x, y, z)) {
-            const bool displaces = old->liquid != 0 && (block->liquid != 0 || block->liquidContact == Block::displacesLiquid);
+            const bool displaces
+                = old->liquid != 0 && (block->liquid != 0 || block->liquidContact == Block::displacesLiquid);
             if (block->replaceOnPlace == 0 && !displaces) {
                 return nullptr;
             }
@@ -431,9 +432,12 @@ bool Terrain::canPlaceStructure(BlockStructure* structure, std::int32_t x, std::
     }
     bool attached = false;
     for (Block* block : structure->getBlocks()) {
-        const std::int32_t tx = truncateToInt(static_cast<float>(block->gridX) + static_cast<float>(x) - structure->gridAnchor[0]);
-        const std::int32_t ty = truncateToInt(static_cast<float>(block->gridY) + static_cast<float>(y) - structure->gridAnchor[1]);
-        const std::int32_t tz = truncateToInt(static_cast<float>(block->gridZ) + static_cast<float>(z) - structure->gridAnchor[2]);
+        const std::int32_t tx
+            = truncateToInt(static_cast<float>(block->gridX) + static_cast<float>(x) - structure->gridAnchor[0]);
+        const std::int32_t ty
+            = truncateToInt(static_cast<float>(block->gridY) + static_cast<float>(y) - structure->gridAnchor[1]);
+        const std::int32_t tz
+            = truncateToInt(static_cast<float>(block->gridZ) + static_cast<float>(z) - structure->gridAnchor[2]);
         if (!isCellInside(tx, ty, tz) || blockAt(tx, ty, tz) != nullptr || !block->canPlaceAt(tx, ty, tz)) {
             return false;
         }
@@ -567,7 +571,8 @@ bool Terrain::moveBlockToCell(Block* block, std::int32_t x, std::int32_t y, std:
         if (isBuilt()) {
             updateFacesAround(oldX, oldY, oldZ);
             if (block->liquid == 0) {
-                supportCheckQueue.push_back({ static_cast<float>(oldX), static_cast<float>(oldY), static_cast<float>(oldZ) });
+                supportCheckQueue.push_back(
+                    { static_cast<float>(oldX), static_cast<float>(oldY), static_cast<float>(oldZ) });
             }
             updateColumnShade(oldX, oldZ, nullptr);
             if (block->seeThrough == 0) {
@@ -664,7 +669,8 @@ std::size_t Terrain::chunkIndex(std::int32_t cx, std::int32_t cy, std::int32_t c
 {
     const auto countY = static_cast<std::size_t>(chunkCountY);
     const auto countZ = static_cast<std::size_t>(chunkCountZ);
-    return (static_cast<std::size_t>(cx) * countY + static_cast<std::size_t>(cy)) * countZ + static_cast<std::size_t>(cz);
+    return (static_cast<std::size_t>(cx) * countY + static_cast<std::size_t>(cy)) * countZ
+        + static_cast<std::size_t>(cz);
 }
 
 TerrainCellRecord* Terrain::cellRecordAt(std::int32_t x, std::int32_t y, std::int32_t z)

@@ -117,8 +117,8 @@ public:
     // ---- Playable area ----
     // Clamps the area into the grid and tweens to it over the seconds (-1: 0.034 s per cell
     // of the largest change; 0: at once).
-    virtual void setPlayableArea(std::int32_t minX, std::int32_t maxX, std::int32_t minZ, std::int32_t maxZ,
-        float seconds);
+    virtual void setPlayableArea(
+        std::int32_t minX, std::int32_t maxX, std::int32_t minZ, std::int32_t maxZ, float seconds);
     // When live: every block in a cell is disabled outside the area, enabled inside.
     virtual void applyPlayableArea();
     virtual bool isInPlayableArea(std::int32_t x, std::int32_t z) const;
@@ -132,8 +132,8 @@ public:
     virtual Block* replaceCellWithType(std::int32_t typeCode, std::int32_t x, std::int32_t y, std::int32_t z);
     virtual Block* replaceCellWithBlock(Block* block, std::int32_t x, std::int32_t y, std::int32_t z);
     // Makes a block with the factory and places it; a refused one is removed (deferred).
-    virtual Block* createBlockAt(std::int32_t typeCode, std::int32_t x, std::int32_t y, std::int32_t z,
-        std::int32_t team, std::int32_t player);
+    virtual Block* createBlockAt(
+        std::int32_t typeCode, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t team, std::int32_t player);
     // Places a block the caller hands over: on success the world owns it (it ends only
     // through Block::remove); on refusal (none) the caller still does.
     virtual Block* placeBlock(Block* block, std::int32_t x, std::int32_t y, std::int32_t z);

@@ -45,8 +45,8 @@ struct WorldHooks {
     // The game's 3-D layer, or null.
     std::function<Layer3D*()> gameLayer3D;
     // One particle of the shared single-particle effects object, without velocity.
-    std::function<void(std::int32_t kind, std::int32_t r, std::int32_t g, std::int32_t b, float size, float x,
-        float y, float z)>
+    std::function<void(
+        std::int32_t kind, std::int32_t r, std::int32_t g, std::int32_t b, float size, float x, float y, float z)>
         spawnParticle;
     // A burst of particles of the shared single-particle effects object.
     std::function<void(std::int32_t kind, std::int32_t count, std::int32_t r, std::int32_t g, std::int32_t b,

@@ -1,14 +1,14 @@
 #include "game/world/BlockFactory.h"
 
+#include "engine/core/GlobalEventKind.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/resources/SerialNumbers.h"
 #include "game/data/BuildableCatalogue.h"
 #include "game/world/Block.h"
 #include "game/world/BuildingBlock.h"
 #include "game/world/ItemBlock.h"
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
-#include "engine/resources/SerialNumbers.h"
-#include "engine/core/GlobalEventKind.h"
-#include "engine/core/GlobalEvents.h"
 #include "tests/game/world/WorldTestHarness.h"
 
 namespace {

@@ -262,8 +262,8 @@ TEST_F(BlockTest, DestroyingABlockWithAWeaponCountsItAndGivesTheAttackerExperien
         const float before = attacker.totalExperience;
         EXPECT_TRUE(block->takeHit(&weapon, 1000.0f, -1.0f, 0.0f, 0.0f));
         EXPECT_TRUE(block->dead);
-        EXPECT_FLOAT_EQ(attacker.totalExperience - before,
-            static_cast<float>(entry->requiredLevel) * 5.0f * c.experience);
+        EXPECT_FLOAT_EQ(
+            attacker.totalExperience - before, static_cast<float>(entry->requiredLevel) * 5.0f * c.experience);
     }
     EXPECT_EQ(seams.blocksDestroyed[2], 2);
     // A player without a commander counts nothing and gives nothing.
@@ -310,7 +310,8 @@ TEST_F(BlockTest, DestroyFiresTheTriggerCountsTheLossShowsDebrisAndRemovesTheBlo
     EXPECT_TRUE(block->dead);
     EXPECT_EQ(block->hp, 0.0f);
     ASSERT_EQ(seams.triggers.size(), 1u);
-    EXPECT_EQ(seams.triggers[0], (std::pair<std::int32_t, float> { SCENARIO_TRIGGER_BLOCK_DESTROYED, static_cast<float>(block->id) }));
+    EXPECT_EQ(seams.triggers[0],
+        (std::pair<std::int32_t, float> { SCENARIO_TRIGGER_BLOCK_DESTROYED, static_cast<float>(block->id) }));
     EXPECT_EQ(seams.blocksLost[4], 1);
     EXPECT_EQ(seams.effects, (std::vector<std::string> { "burst 2 x12 (59 49 34) 25 at 75 75 75 spread 15" }));
     EXPECT_EQ(block->removed, 1);

@@ -67,10 +67,11 @@ TEST_F(TerrainEditSequenceTest, EachStepGivesItsGoldenLinesEventsAndIndexes)
             { "7284 117 1 1 1" }, "team 0: 118 | team 1: 120 | kind 2: 118 | kind 5: 120" },
         { "the deposit is removed", [](Terrain& t) { t.removeBlockAt(2, 1, 2); }, {}, { "7284 118 2 1 2" },
             "team 1: 120 | kind 5: 120" },
-        { "ice, then its removal", [](Terrain& t) {
-             t.createBlockAt(36, 3, 1, 3, 0, -1);
-             t.removeBlockAt(3, 1, 3);
-         },
+        { "ice, then its removal",
+            [](Terrain& t) {
+                t.createBlockAt(36, 3, 1, 3, 0, -1);
+                t.removeBlockAt(3, 1, 3);
+            },
             {}, { "7283 121 3 1 3", "7283 122 3 1 3", "7284 121 3 1 3" }, "team 1: 120 | kind 5: 120" },
         { "the floor under the water is damaged", [](Terrain& t) { t.blockAt(3, 0, 3)->takeDamage(499.0f, 0, 0.0f); },
             { ">> 116: take 499.000000 damage (type = 0, piercing = 0.000000) -- srands = 1, checksum = 3" }, {},

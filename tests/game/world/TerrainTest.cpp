@@ -1,10 +1,10 @@
 #include "game/world/Terrain.h"
 
+#include "game/data/Destructable.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFactory.h"
 #include "game/world/BlockStructure.h"
 #include "game/world/ITerrainPickup.h"
-#include "game/data/Destructable.h"
 #include "tests/game/world/WorldTestHarness.h"
 
 #include <cmath>
@@ -30,9 +30,8 @@ std::vector<std::int32_t> ids(const std::vector<Block*>& list)
 // Whether the block is listed anywhere in the terrain's indexes.
 bool isListed(const Terrain& terrain, const Block* block)
 {
-    auto contains = [block](const std::vector<Block*>& list) {
-        return std::find(list.begin(), list.end(), block) != list.end();
-    };
+    auto contains
+        = [block](const std::vector<Block*>& list) { return std::find(list.begin(), list.end(), block) != list.end(); };
     for (const auto& [team, list] : terrain.blocksByTeam) {
         if (contains(list)) {
             return true;
@@ -316,7 +315,8 @@ TEST_F(TerrainTest, EventsCarryTheBlockIdAndCellOnlyWhileLive)
     Block* block = terrain->createBlockAt(wall, 1, 1, 2, 1, -1);
     const std::int32_t id = block->id;
     terrain->removeBlockAt(1, 1, 2);
-    EXPECT_EQ(hud.take(), (std::vector<std::string> { formatString("7283 %d 1 1 2", id), formatString("7284 %d 1 1 2", id) }));
+    EXPECT_EQ(hud.take(),
+        (std::vector<std::string> { formatString("7283 %d 1 1 2", id), formatString("7284 %d 1 1 2", id) }));
     // An empty cell raises nothing.
     terrain->removeBlockAt(1, 1, 2);
     EXPECT_TRUE(hud.lines.empty());
@@ -462,8 +462,8 @@ TEST_F(TerrainTest, PlaceBlockRefusesCellsOutsideAndBlocksItDoesNotOwn)
 {
     auto terrain = floorTerrain(3, 3, 3);
     auto other = std::make_unique<Terrain>(3, 3, 3);
-    const std::array<std::array<std::int32_t, 3>, 6> outside { {
-        { -1, 1, 1 }, { 3, 1, 1 }, { 1, -1, 1 }, { 1, 3, 1 }, { 1, 1, -1 }, { 1, 1, 3 } } };
+    const std::array<std::array<std::int32_t, 3>, 6> outside { { { -1, 1, 1 }, { 3, 1, 1 }, { 1, -1, 1 }, { 1, 3, 1 },
+        { 1, 1, -1 }, { 1, 1, 3 } } };
     for (const auto& cell : outside) {
         EXPECT_EQ(terrain->createBlockAt(wall, cell[0], cell[1], cell[2], 1, -1), nullptr);
     }
@@ -533,7 +533,8 @@ TEST_F(TerrainTest, PlayableAreaAtOnceDisablesTheBlocksOutside)
     auto terrain = floorTerrain(6, 3, 6);
     terrain->setPlayableArea(1, 4, 2, 5, 0.0f);
     EXPECT_FALSE(terrain->isPlayableAreaTweening());
-    const std::array<std::array<std::int32_t, 2>, 6> cells { { { 0, 3 }, { 1, 2 }, { 3, 4 }, { 4, 3 }, { 2, 1 }, { 2, 5 } } };
+    const std::array<std::array<std::int32_t, 2>, 6> cells { { { 0, 3 }, { 1, 2 }, { 3, 4 }, { 4, 3 }, { 2, 1 },
+        { 2, 5 } } };
     const std::array<bool, 6> inside { false, true, true, false, false, false };
     for (std::size_t i = 0; i < cells.size(); ++i) {
         EXPECT_EQ(terrain->blockAt(cells[i][0], 0, cells[i][1])->disabled, inside[i] ? 0 : 1) << i;
@@ -750,7 +751,8 @@ TEST_F(TerrainTest, MoveBlockToCellRefusesOutsideAndOccupiedCellsAndLeavesTheBlo
     auto terrain = floorTerrain(12, 3, 3);
     Block* block = terrain->createBlockAt(wall, 1, 1, 1, 1, -1);
     terrain->take();
-    const std::array<std::array<std::int32_t, 3>, 4> refused { { { 12, 1, 1 }, { 1, -1, 1 }, { 1, 1, 3 }, { 1, 0, 1 } } };
+    const std::array<std::array<std::int32_t, 3>, 4> refused { { { 12, 1, 1 }, { 1, -1, 1 }, { 1, 1, 3 },
+        { 1, 0, 1 } } };
     for (const auto& cell : refused) {
         EXPECT_FALSE(terrain->moveBlockToCell(block, cell[0], cell[1], cell[2]));
         EXPECT_EQ(terrain->blockAt(1, 1, 1), block);

@@ -29,7 +29,8 @@ std::vector<TurnRecord> runScenario(std::int32_t seed, std::uint32_t cosmeticSee
     setSyncedRandomSeed(seed);
     SeamRecorder seams;
     LockstepCapture capture;
-    std::unique_ptr<Terrain> terrain = SeededTerrainBuilder(static_cast<std::uint32_t>(seed)).build(gridX, gridY, gridZ);
+    std::unique_ptr<Terrain> terrain
+        = SeededTerrainBuilder(static_cast<std::uint32_t>(seed)).build(gridX, gridY, gridZ);
     const std::int32_t codes[] = { 54, 56, 24, 72, 28, 52, 32, 36, 42, 63, 20, 30, 76, 200 };
     std::vector<TurnRecord> turns;
     for (int turn = 1; turn <= scenarioTurns; ++turn) {
@@ -119,9 +120,11 @@ TEST_F(WorldStateHashTest, SimulatedFieldsChangeTheHashColoursDoNot)
         { "hit points", [block] { block->hp -= 1.0f; }, [block] { block->hp += 1.0f; } },
         { "team", [block] { block->team = 2; }, [block] { block->team = 1; } },
         { "disabled", [block] { block->disabled = 1; }, [block] { block->disabled = 0; } },
-        { "a face strength", [block] { block->getFace(3)->strength = 2; }, [block] { block->getFace(3)->strength = 255; } },
+        { "a face strength", [block] { block->getFace(3)->strength = 2; },
+            [block] { block->getFace(3)->strength = 255; } },
         { "an action", [block] { block->addAction(18, ""); }, [block] { block->removeAction(18); } },
-        { "the playable area", [&terrain] { terrain->playableMinX = 1.0f; }, [&terrain] { terrain->playableMinX = 0.0f; } },
+        { "the playable area", [&terrain] { terrain->playableMinX = 1.0f; },
+            [&terrain] { terrain->playableMinX = 0.0f; } },
     };
     for (const Change& change : changes) {
         change.apply();

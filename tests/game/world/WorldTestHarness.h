@@ -98,8 +98,8 @@ public:
     void hear(Event* event)
     {
         auto* data = static_cast<DataEvent*>(event);
-        lines.push_back(formatString("%d %d %d %d %d", event->type, data->ints["blockId"], data->ints["x"],
-            data->ints["y"], data->ints["z"]));
+        lines.push_back(formatString(
+            "%d %d %d %d %d", event->type, data->ints["blockId"], data->ints["x"], data->ints["y"], data->ints["z"]));
     }
     std::vector<std::string> take()
     {
@@ -156,11 +156,11 @@ public:
             effects.push_back(formatString("particle %d (%d %d %d) %.0f at %.0f %.0f %.0f", kind, r, g, b,
                 static_cast<double>(size), static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)));
         };
-        hooks.spawnBurst = [this](std::int32_t kind, std::int32_t count, std::int32_t r, std::int32_t g,
-                               std::int32_t b, float size, float x, float y, float z, float spread) {
-            effects.push_back(formatString("burst %d x%d (%d %d %d) %.0f at %.0f %.0f %.0f spread %.0f", kind, count,
-                r, g, b, static_cast<double>(size), static_cast<double>(x), static_cast<double>(y),
-                static_cast<double>(z), static_cast<double>(spread)));
+        hooks.spawnBurst = [this](std::int32_t kind, std::int32_t count, std::int32_t r, std::int32_t g, std::int32_t b,
+                               float size, float x, float y, float z, float spread) {
+            effects.push_back(formatString("burst %d x%d (%d %d %d) %.0f at %.0f %.0f %.0f spread %.0f", kind, count, r,
+                g, b, static_cast<double>(size), static_cast<double>(x), static_cast<double>(y), static_cast<double>(z),
+                static_cast<double>(spread)));
         };
     }
     ~SeamRecorder() { resetWorldHooks(); }
