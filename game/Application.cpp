@@ -25,10 +25,11 @@
 #include "game/flow/GameState.h"
 #include "game/hud/TopLayerRZ.h"
 #include "game/multiplayer/ChatSound.h"
+#include "game/multiplayer/LockstepQueue.h"
+#include "game/world/WorldHooks.h"
 #include "game/data/UIGameObjectViews.h"
 #include "game/flow/GameState.h"
 #include "game/hud/TopLayerRZ.h"
-#include "game/multiplayer/ChatSound.h"
 
 #include <algorithm>
 #include <array>
@@ -90,8 +91,20 @@ Application::Application()
     PlayerWorld world;
     world.gameType = &gameType;
     setPlayerWorld(std::move(world));
+    installWorldHooks();
     setTopLayer(std::make_unique<TopLayerRZ>().release());
     setState(LOADING_SCREEN);
+}
+
+void Application::installWorldHooks()
+{
+    // The world sits below the turn queue and the game flow: it reads the executing turn, the
+    // running checksum and the game type through its hooks.
+    WorldHooks& hooks = worldHooks();
+    hooks.getExecutingTurn = [] { return getExecutingTurn(); };
+    hooks.getChecksum = [] { return lockstepState().checksum; };
+    hooks.addToChecksum = [](int32_t value) { addToChecksum(value); };
+    hooks.gameType = [] { return gameType(); };
 }
 
 Application::~Application()

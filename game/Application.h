@@ -92,6 +92,8 @@ public:
 
 private:
     void showLoadingText();
+    // Fills the world's hooks into the turn queue and the game flow.
+    static void installWorldHooks();
     void showFirstScreen();
     void completeRestoredMissions(int32_t raceId, int32_t n);
     void acceptInvitation();

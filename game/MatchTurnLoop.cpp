@@ -14,6 +14,7 @@
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/multiplayer/LockstepSyncLog.h"
 #include "game/multiplayer/MatchMessages.h"
+#include "game/world/Block.h"
 #include "game/world/WorldSeams.h"
 
 #include <algorithm>
