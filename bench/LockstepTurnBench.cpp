@@ -50,8 +50,7 @@ ActionParams paramsOf(int index)
 // Target: within 2x of BM_SortRecordsInVectorAndWalk (measured about 1.3x).
 void BM_ExecuteLockstepTurn(benchmark::State& state)
 {
-    OfflineNetwork network;
-    IGameNetwork::setInstance(&network);
+    setGameNetwork(std::make_unique<OfflineNetwork>());
     auto owned = std::make_unique<CountingController>();
     CountingController& controller = *owned;
     installLockstepController(std::move(owned));
@@ -75,7 +74,7 @@ void BM_ExecuteLockstepTurn(benchmark::State& state)
     }
     benchmark::DoNotOptimize(controller.sum);
     resetLockstepForTests();
-    IGameNetwork::setInstance(nullptr);
+    resetGameNetwork();
 }
 BENCHMARK(BM_ExecuteLockstepTurn);
 

@@ -4,7 +4,11 @@
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/TextureData.h"
+#include "engine/online/IGameNetwork.h"
 #include "engine/graphics/ScreenMetrics.h"
+#include "engine/graphics/TextureData.h"
+#include "engine/online/IGameNetwork.h"
 #include "engine/platform/Device.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/FontLibrary.h"
@@ -12,13 +16,20 @@
 #include "engine/text/StringIds.h"
 #include "engine/text/TextField.h"
 #include "engine/text/TextStyle.h"
-#include "engine/text/WordFilter.h"
 #include "engine/ui/TopLayer.h"
+#include "engine/ui/Window.h"
 #include "game/KMText.h"
-#include "game/TestScene.h"
-#include "game/TestScreen.h"
+#include "game/StartupAtlases.h"
 #include "game/data/InputAction.h"
+#include "game/data/Player.h"
+#include "game/flow/GameState.h"
+#include "game/hud/TopLayerRZ.h"
+#include "game/multiplayer/ChatSound.h"
+#include "game/multiplayer/LockstepQueue.h"
+#include "game/world/WorldHooks.h"
 #include "game/data/UIGameObjectViews.h"
+#include "game/flow/GameState.h"
+#include "game/hud/TopLayerRZ.h"
 
 #include <algorithm>
 #include <array>
@@ -28,6 +39,10 @@ namespace {
 
 constexpr float soundMaxDistance = 3000.0f;
 constexpr float soundReferenceDistance = 120.0f;
+constexpr const char* chatSound = "alert_message.wav";
+constexpr const char* windowOpenSound = "window_open.wav";
+// The name the local player shows in a match until the player names one.
+constexpr const char* networkDisplayName = "1";
 
 // How many languages the device offers; quotes are kept typographic on multilingual devices.
 int availableLanguageCount()
@@ -41,8 +56,7 @@ int availableLanguageCount()
 Application::Application()
 {
     className = "Application";
-    // The word list first, as the game application's part of construction.
-    WordFilter::loadFilterWords();
+    // The string table, with the hooks it reaches the device, the layers and the fonts by.
     KMText::installHooks();
     // Buttons bound to a named input action read its keys from the game's action table.
     installInputActionKeyMapping();
@@ -50,28 +64,54 @@ Application::Application()
     installUIGameHooks();
     setAvailableLanguageCountQuery(&availableLanguageCount);
     Text::initialize(std::make_unique<KMText>());
+    const int deviceType = Device::deviceType();
+    if (deviceType == Device::DEVICE_TYPE_POINTER)
+        setAspectLimits(minAspect, maxAspect);
+    if (IGraphics* graphics = getGraphics(); graphics != nullptr) {
+        graphics->specularFactor = specularFactor;
+        graphics->glossMultiply = glossMultiply;
+        graphics->glossAdd = glossAdd;
+    }
+    setChatSoundName(chatSound);
+    Window::defaultOpenSound() = windowOpenSound;
+    getGameNetwork().setDisplayName(networkDisplayName);
     SoundSettings::setDefaultMaxDistance(soundMaxDistance);
     SoundSettings::setDefaultReferenceDistance(soundReferenceDistance);
+    registerFontSlots();
+    registerTextStyles(deviceType);
     prepareStyleFonts("cyrillic.ttf", FontFace::asianFileName);
+    registerTextureRegions();
+    registerCurrencies();
+    TextureData::keepLoaded(StartupAtlases::uiFile);
+    if (deviceType == Device::DEVICE_TYPE_POINTER) {
+        registerKeyCapRegions();
+        makeHotKeyHintTemplate();
+    }
+    // The profile reads the game type from the game flow.
+    PlayerWorld world;
+    world.gameType = &gameType;
+    setPlayerWorld(std::move(world));
+    installWorldHooks();
+    setTopLayer(std::make_unique<TopLayerRZ>().release());
+    setState(LOADING_SCREEN);
 }
 
-Application::~Application() = default;
-
-void Application::render()
+void Application::installWorldHooks()
 {
-    CorvaneApplication::render();
-    if (testScreenShown_ || getGraphics() == nullptr)
-        return;
-    // The screen layer slot owns the layer from here and destroys it when replaced.
-    testScreenShown_ = true;
-    setScreenLayer(std::make_unique<TestScreen>().release());
-    // The world layer under it: the 3D test scene, framed for the screen.
-    auto scene = std::make_unique<TestScene>();
-    const std::array<std::int32_t, 2> screen = getScreenSize();
-    scene->frameCamera(static_cast<float>(screen[0]), static_cast<float>(screen[1]));
-    TestScene::askForShadows();
-    setWorldLayer(scene.release());
-    showLoadingText();
+    // The world sits below the turn queue and the game flow: it reads the executing turn, the
+    // running checksum and the game type through its hooks.
+    WorldHooks& hooks = worldHooks();
+    hooks.getExecutingTurn = [] { return getExecutingTurn(); };
+    hooks.getChecksum = [] { return lockstepState().checksum; };
+    hooks.addToChecksum = [](int32_t value) { addToChecksum(value); };
+    hooks.gameType = [] { return gameType(); };
+}
+
+Application::~Application()
+{
+    // Stored as it is: nothing of the game is freed or announced while the program quits.
+    storeGamePhase(GAME_PHASE_QUIT);
+    musicTrack.clear();
 }
 
 void Application::showLoadingText()

@@ -1,24 +1,111 @@
 // Application: the game's application object, created by the boot-up interface.
 #pragma once
 
-#include "engine/platform/CorvaneApplication.h"
+#include "game/GameApplication.h"
 
-// The game's screens are built by the game flow over this object; until they exist the
-// first screen shows the 2D test screen, with the loading line on the top layer.
-class Application : public CorvaneApplication {
+#include <cstdint>
+#include <string>
+
+class Event;
+class TopLayer;
+
+// Its constructor fills the registries every screen relies on (string table, default sounds,
+// font slots, text styles, atlas regions, currencies, and on pointer devices the key caps and
+// the hot-key hint template), installs the game's top layer and asks for the loading screen.
+// Screens: 445 loads the resources (with the loading line on the top layer) and leads to the
+// main menu (-100); -99 is every battle, whose update is the lockstep turn loop; 446 restarts a
+// battle. Until the menus and the world are built, the main menu shows the 2D test screen over
+// the 3D test scene.
+class Application : public GameApplication {
 public:
+    static constexpr int LOADING_SCREEN = 445;
+    static constexpr int RESTART_SCREEN = 446;
+    static constexpr float defaultStallTimeout = 10.0f;
+
+    // The lighting values the game runs with (see the constructor).
+    static constexpr float specularFactor = 1.25f;
+    static constexpr float glossMultiply = 1.0f;
+    static constexpr float glossAdd = 0.0f;
+    // Pointer devices letterbox screens outside these aspect ratios.
+    static constexpr float minAspect = 1.0f;
+    static constexpr float maxAspect = 2.0f;
+
     Application();
     ~Application() override;
 
-    void render() override;
+    // --- screens, music, the match network and the data restore -----------------------------
+    // The music of the new screen, a fresh lockstep, the screen's layers and windows, then the
+    // engine's part of the change.
+    void showPendingScreen() override;
+    // Away from the battle screen the engine's step; on it the lockstep turn loop.
+    void update() override;
+    // The engine's chain of screens, except from the battle screen: the battle has its own
+    // update, also when the engine's step showed it.
+    void chainScreens() override;
+    // Once: the run's textures, achievements, store products, catalogues, the player, the
+    // campaigns, the lockstep controller and help, then the sign-in.
+    void loadResources() override;
+    // On the battle screen: opens the HUD's pause window.
+    void onWillResignActive() override;
+    // Leaving a networked battle for the background ends the match and goes to the main menu.
+    void onPause() override;
+    void onMatchStarted(Event* event) override;
+    void onNetworkData(Event* event) override;
+    void onNetworkDisconnected(Event* event) override;
+    void onInviteReceived(Event* event) override;
+    void onPlayerDisconnected(Event* event) override;
+    // The data restore: races, campaign progress, one save-store write.
+    void onRedeemSucceeded(Event* event) override;
+    // Retries every 0.1 s while a screen change is busy, then goes to the main menu 0.1 s later.
+    virtual void returnToMainMenu();
+    // The main menu; from the restart screen back to the battle with a partly reset game.
+    virtual void goToMainMenu();
+    virtual std::string getMusicTrack() const { return musicTrack; }
+    // A changed name fades the old track out and, with `play`, starts the new one looped.
+    virtual void setMusicTrack(const std::string& name, bool play, float volume);
+    virtual void playMusic();
+    virtual void stopMusic();
+    virtual void emptyHookA() { }
+    virtual void emptyHookB() { }
+
+    static constexpr const char* mainMenuTrack = "main_menu.caf";
+    static constexpr float mainMenuVolume = 0.8f;
+    static constexpr float returnDelaySeconds = 0.1f;
+    static constexpr int32_t syncLogLines = 600;
+    static constexpr const char* outOfSyncText
+        = "The game is out of sync with the other players and had to be disconnected.";
+    static constexpr const char* allPlayersGoneText
+        = "All of the players you were matched up with have been disconnected.";
+    static constexpr const char* playerLeftSuffix = " has been disconnected.";
+    static constexpr const char* restoredText = "Data restoration successful!";
 
     // The loading line: font slot 1, right-aligned in the bottom corner of the top layer.
     static constexpr int loadingFontSlot = 1;
     static constexpr int loadingFontSize = 12;
     static constexpr float loadingMargin = 8.0f;
 
+    // The name of the current music track.
+    std::string musicTrack;
+    // The lockstep stall timer (seconds) and the value it is refilled with.
+    float stallTimeout = defaultStallTimeout;
+    float stallTimer = defaultStallTimeout;
+
 private:
     void showLoadingText();
-
-    bool testScreenShown_ = false;
+    // Fills the world's hooks into the turn queue and the game flow.
+    static void installWorldHooks();
+    void showFirstScreen();
+    void completeRestoredMissions(int32_t raceId, int32_t n);
+    void acceptInvitation();
+    static void registerFontSlots();
+    static void registerTextStyles(int deviceType);
+    static void registerTextureRegions();
+    static void registerCurrencies();
+    static void registerKeyCapRegions();
+    static void makeHotKeyHintTemplate();
 };
+
+// The application the boot thread created, or null (game thread).
+Application* getApplication();
+// Its top layer, or null.
+TopLayer* getTopLayer();

@@ -12,11 +12,7 @@
 #include "engine/resources/DataManager.h"
 #include "game/Application.h"
 
-#include <atomic>
-
 namespace {
-
-std::atomic<float> chosenFrameRate { 0.0f };
 
 // The save store keeps its blob as Base64 of the packed pairs, without the zlib step.
 void registerBootUp()
@@ -66,7 +62,7 @@ void ApplicationBootUp::setupSettings()
 {
     registerShaderSnippet(SHADER_HOOK_FEATURE, shaderHookText());
     const int rate = Device::performanceTier() > 2 ? 60 : 30;
-    chosenFrameRate = static_cast<float>(rate);
+    setBootUpFrameRate(static_cast<float>(rate));
     setFrameRate(rate);
 }
 
@@ -81,9 +77,4 @@ void ApplicationBootUp::createAndSetApplicationSettings(Event* event)
     // Created once; the engine keeps it for the whole process.
     static ApplicationBootUp bootUp;
     CorvaneApplication::setBootUpInterface(&bootUp);
-}
-
-float ApplicationBootUp::bootUpFrameRate()
-{
-    return chosenFrameRate.load();
 }

@@ -21,7 +21,8 @@ public:
     // Appends 1 (Metal), 4, 2 (OpenGL ES), in that order.
     void getGraphicsBackends(std::vector<int>& list) override;
     void applyGraphicsSettings() override;
-    // Registers the shader hook; 60 frames a second above performance tier 2, else 30.
+    // Registers the shader hook; 60 frames a second above performance tier 2, else 30 (kept as
+    // the boot-up frame rate).
     void setupSettings() override;
     std::unique_ptr<CorvaneApplication> createApplication() override;
 
@@ -29,6 +30,4 @@ public:
     static std::string shaderHookText();
     // The listener of GlobalEvent::createBootUpInterface.
     static void createAndSetApplicationSettings(Event* event);
-    // The rate chosen by `setupSettings` (0 before); the game network returns to it.
-    static float bootUpFrameRate();
 };

@@ -2,6 +2,8 @@
 
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Device.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/FontSlots.h"
 #include "engine/ui/TopLayer.h"
 
 namespace {
@@ -23,6 +25,11 @@ Layer2D* topLayer()
     return CorvaneApplication::topLayer();
 }
 
+void applyLanguageFonts(int languageIndex)
+{
+    FontSlots::instance().applyLanguageFonts(languageIndex);
+}
+
 } // namespace
 
 void KMText::installHooks()
@@ -31,6 +38,7 @@ void KMText::installHooks()
     hooks.preferredLanguage = &preferredLanguage;
     hooks.isLanguageAvailable = &isLanguageAvailable;
     hooks.topLayer = &topLayer;
-    // The fonts' dynamic glyph sets and the application's font tables come with the fonts
-    // and the game application; until then the language change has no fonts to switch.
+    // A language change drops the glyphs drawn for the old texts, then switches the slots.
+    hooks.releaseDynamicGlyphSets = &releaseDynamicGlyphSets;
+    hooks.applyLanguageFontTables = &applyLanguageFonts;
 }

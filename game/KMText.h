@@ -9,6 +9,7 @@ public:
     void onStringFilesRegistered() override { }
     void onDefaultsRegistered() override { }
 
-    // Points the string table's hooks at the device plug-in and the application's top layer.
+    // Points the string table's hooks at the device plug-in, the application's top layer, the
+    // font library and the font slots.
     static void installHooks();
 };

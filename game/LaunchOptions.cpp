@@ -15,6 +15,16 @@ bool parseFrameCount(std::string_view text, long& out)
     return true;
 }
 
+bool parseSeed(std::string_view text, std::int32_t& out)
+{
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return false;
+    out = value;
+    return true;
+}
+
 } // namespace
 
 std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_view> arguments, std::string& error)
@@ -29,10 +39,13 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
             options.forceEs2 = true;
         } else if (argument == "--metal-stand-in") {
             options.metalStandIn = true;
+        } else if (argument == "--realtime") {
+            options.realtime = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--frames" || argument == "--screenshot" || argument == "--data-dir"
-            || argument == "--cloud-dir") {
+            || argument == "--cloud-dir" || argument == "--desync-dir" || argument == "--script"
+            || argument == "--seed") {
             if (!hasValue) {
                 error = std::string(argument) + " needs a value";
                 return std::nullopt;
@@ -43,6 +56,14 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
                     error = "--frames needs a whole number of frames, not '" + std::string(value) + "'";
                     return std::nullopt;
                 }
+            } else if (argument == "--seed") {
+                std::int32_t seed = 0;
+                if (!parseSeed(value, seed)) {
+                    error = "--seed needs a whole number from -2147483648 to 2147483647, not '" + std::string(value)
+                        + "'";
+                    return std::nullopt;
+                }
+                options.seed = seed;
             } else if (value.empty()) {
                 error = std::string(argument) + " needs a non-empty value";
                 return std::nullopt;
@@ -50,6 +71,10 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
                 options.screenshotPath = value;
             } else if (argument == "--cloud-dir") {
                 options.cloudDir = value;
+            } else if (argument == "--desync-dir") {
+                options.desyncDir = value;
+            } else if (argument == "--script") {
+                options.scriptPath = value;
             } else {
                 options.dataDir = value;
             }
@@ -66,7 +91,8 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
 const char* LaunchOptions::usage()
 {
     return "usage: krellmark [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR] [--gles2]\n"
-           "                 [--metal-stand-in] [--cloud-dir DIR]\n"
+           "                 [--metal-stand-in] [--cloud-dir DIR] [--desync-dir DIR] [--script FILE]\n"
+           "                 [--seed S] [--realtime]\n"
            "  --headless        render off screen (EGL surfaceless), no window\n"
            "  --frames N        stop after N frames (0: run until the window closes)\n"
            "  --screenshot FILE write the last frame as a PNG file\n"
@@ -74,7 +100,12 @@ const char* LaunchOptions::usage()
            "  --gles2           use an OpenGL ES 2 context even where ES 3 is available\n"
            "  --metal-stand-in  draw with the Metal back-end on the recording stand-in device\n"
            "  --cloud-dir DIR   the folder standing in for the cloud container (default: cloud in the\n"
-           "                    data folder; two programs on one folder are two devices)\n";
+           "                    data folder; two programs on one folder are two devices)\n"
+           "  --desync-dir DIR  write the per-turn hashes, lockstep lines and actions into DIR\n"
+           "  --script FILE     play the input script FILE (the window's own input is ignored); a\n"
+           "                    headless scripted run steps its clock one update step per frame\n"
+           "  --seed S          seed with S (signed 32-bit) wherever the clock would seed\n"
+           "  --realtime        headless frames keep real time (a 60 Hz refresh) instead of stepping\n";
 }
 
 std::string LaunchOptions::defaultDataDir()

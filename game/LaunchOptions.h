@@ -1,6 +1,7 @@
 // The command line of the krellmark program.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,14 @@ struct LaunchOptions {
     std::string dataDir;
     // Empty: the cloud container's folder in the data folder.
     std::string cloudDir;
+    // Empty: no desync logs. Else the folder of the per-turn hash, line and action logs.
+    std::string desyncDir;
+    // The input script played into the view; empty: none.
+    std::string scriptPath;
+    // Replaces the clock in the seeds (signed 32-bit).
+    std::optional<std::int32_t> seed;
+    // Headless frames keep real time (a 60 Hz refresh) instead of stepping.
+    bool realtime = false;
 
     // Parses the arguments after the program name. On a bad argument returns nothing and
     // puts the reason into `error`.

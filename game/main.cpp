@@ -1,18 +1,23 @@
 // The krellmark program: makes sure the game's boot-up interface is registered, then runs
 // the platform's application loop (a window, or off screen with --headless) until the
 // window closes, the requested frames were shown, or SIGTERM or SIGINT asks it to stop.
-// What keeps it from running (bad options, no data or resource folder) goes to standard
-// error with a non-zero status.
+// What keeps it from running (bad options, a bad input script, no data or resource folder)
+// goes to standard error with a non-zero status; a bad script is found before anything of the
+// engine starts.
 
 #include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CorvaneApplication.h"
+#include "engine/platform/InputScript.h"
 #include "engine/platform/ios/ApplicationMain.h"
 #include "game/LaunchOptions.h"
+#include "game/RunRecording.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,7 +65,28 @@ std::string findResourceFolder()
     return {};
 }
 
-HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless, const std::string& resourceDir)
+// The script named by the options, read with the commands registered at start-up; null with
+// the fault on standard error ("krellmark: FILE:LINE: reason") when it cannot be played.
+std::shared_ptr<const InputScript> readScript(const std::string& path, bool& ok)
+{
+    ok = true;
+    if (path.empty())
+        return nullptr;
+    InputScriptError error;
+    std::optional<InputScript> script = InputScript::readFile(path, InputScriptCommands::instance(), error);
+    if (!script) {
+        ok = false;
+        if (error.line > 0)
+            std::fprintf(stderr, "krellmark: %s:%d: %s\n", path.c_str(), error.line, error.reason.c_str());
+        else
+            std::fprintf(stderr, "krellmark: %s: %s\n", path.c_str(), error.reason.c_str());
+        return nullptr;
+    }
+    return std::make_shared<const InputScript>(std::move(*script));
+}
+
+HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless, const std::string& resourceDir,
+    std::shared_ptr<const InputScript> script)
 {
     HostLaunchSettings settings;
     settings.headless = headless;
@@ -73,7 +99,10 @@ HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless, c
     settings.resourceDir = resourceDir;
     settings.frames = options.frames > 0 ? options.frames : (headless ? headlessDefaultFrames : 0);
     settings.screenshotPath = options.screenshotPath;
-    settings.paceToDisplay = !headless;
+    settings.paceToDisplay = !headless || options.realtime;
+    settings.steppedClock = headless && script != nullptr && !options.realtime;
+    settings.script = std::move(script);
+    settings.seed = options.seed;
     return settings;
 }
 
@@ -92,6 +121,12 @@ int main(int argc, char** argv)
         std::fputs(LaunchOptions::usage(), stdout);
         return 0;
     }
+    // The game's start-up registrations add their script commands.
+    Initializer::runPending();
+    bool scriptOk = true;
+    std::shared_ptr<const InputScript> script = readScript(options->scriptPath, scriptOk);
+    if (!scriptOk)
+        return 2;
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
     if (ec) {
@@ -102,7 +137,6 @@ int main(int argc, char** argv)
     const std::string resourceDir = findResourceFolder();
     if (resourceDir.empty())
         return 1;
-    Initializer::runPending();
     CorvaneApplication::requireBootUpInterface();
     bool headless = options->headless;
     if (!headless) {
@@ -112,5 +146,8 @@ int main(int argc, char** argv)
             headless = true;
         }
     }
-    return applicationMain(launchSettings(*options, headless, resourceDir));
+    RunRecording::install(options->desyncDir);
+    const int status = applicationMain(launchSettings(*options, headless, resourceDir, std::move(script)));
+    RunRecording::remove();
+    return status;
 }

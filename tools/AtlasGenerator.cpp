@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/PngEncoder.h"
-#include "game/TestScreenAtlas.h"
+#include "game/menus/TestScreenAtlas.h"
 #include "tools/ModelGenerator.h"
 
 #include <algorithm>

@@ -16,6 +16,7 @@ struct Constants {
     std::atomic<float> stepScale60 { 0.0f };
     std::atomic<int> stepsPer30 { 0 };
     std::atomic<float> initialFrameRate { 0.0f };
+    std::atomic<float> bootUpFrameRate { 0.0f };
     std::atomic<bool> set { false };
 };
 
@@ -64,6 +65,16 @@ float initialFrameRate()
     return load(constants.initialFrameRate);
 }
 
+float bootUpFrameRate()
+{
+    return load(constants.bootUpFrameRate);
+}
+
+void setBootUpFrameRate(float fps)
+{
+    constants.bootUpFrameRate.store(fps, std::memory_order_relaxed);
+}
+
 void setFrameRate(int fps)
 {
     const float rate = static_cast<float>(std::max(fps, 1));
@@ -84,4 +95,5 @@ void resetFrameRateForTests()
 {
     constants.set.store(false, std::memory_order_relaxed);
     constants.initialFrameRate.store(0.0f, std::memory_order_relaxed);
+    constants.bootUpFrameRate.store(0.0f, std::memory_order_relaxed);
 }

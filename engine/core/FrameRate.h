@@ -24,9 +24,14 @@ int stepsPer30();
 // The first rate ever set, 0 before that; the network code returns to it after a match.
 float initialFrameRate();
 
+// The rate the application chose at boot-up (0 before); the network code returns to it after
+// a match. Set once by the boot-up settings.
+float bootUpFrameRate();
+void setBootUpFrameRate(float fps);
+
 // Sets every constant from `fps` (a positive number of steps per second; anything below 1 is
 // taken as 1). Sets `initialFrameRate` only the first time.
 void setFrameRate(int fps);
 
-// Back to the start values (30 steps a second, no initial rate). For tests.
+// Back to the start values (30 steps a second, no initial or boot-up rate). For tests.
 void resetFrameRateForTests();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -29,9 +30,16 @@ void countSyncedDraw()
 // Threads that draw A at the same second still get sequences of their own.
 std::atomic<std::uint32_t> cosmeticThreadCounter { 0 };
 
+// The run seed, or `noRunSeed`; every change raises the generation, which makes each thread's
+// A seed itself again at its next draw.
+constexpr std::int64_t noRunSeed = std::numeric_limits<std::int64_t>::min();
+std::atomic<std::int64_t> runSeedValue { noRunSeed };
+std::atomic<std::uint32_t> runSeedGeneration { 0 };
+
 struct CosmeticState {
     RandomGenerator generator;
     bool seeded = false;
+    std::uint32_t generation = 0;
 };
 
 constinit thread_local CosmeticState cosmetic;
@@ -62,12 +70,20 @@ bool chanceDraw(RandomGenerator& generator, float p)
 RandomGenerator& cosmeticRandomGenerator()
 {
     CosmeticState& state = cosmetic;
-    if (!state.seeded) {
-        // The calendar time in whole seconds, taken as 32 bits; later threads are told apart.
-        const auto clock = static_cast<std::uint32_t>(std::time(nullptr));
-        const std::uint32_t thread = cosmeticThreadCounter.fetch_add(1, std::memory_order_relaxed);
-        state.generator.seed(clock + thread * 0x9E3779B9U);
+    const std::uint32_t generation = runSeedGeneration.load(std::memory_order_acquire);
+    if (!state.seeded || state.generation != generation) {
+        const std::int64_t fixed = runSeedValue.load(std::memory_order_acquire);
+        if (fixed != noRunSeed) {
+            // Every thread the same start: which thread draws first depends on timing.
+            state.generator.seed(static_cast<std::uint32_t>(static_cast<std::int32_t>(fixed)));
+        } else {
+            // The calendar time in whole seconds, taken as 32 bits; later threads are told apart.
+            const auto clock = static_cast<std::uint32_t>(std::time(nullptr));
+            const std::uint32_t thread = cosmeticThreadCounter.fetch_add(1, std::memory_order_relaxed);
+            state.generator.seed(clock + thread * 0x9E3779B9U);
+        }
         state.seeded = true;
+        state.generation = generation;
     }
     return state.generator;
 }
@@ -165,4 +181,25 @@ const RandomGenerator& syncedRandomGenerator()
 void resetSyncedRandomForTests()
 {
     setSyncedRandomSeed(initialSyncedSeed);
+}
+
+void setRunSeed(std::optional<std::int32_t> seed)
+{
+    runSeedValue.store(seed.has_value() ? std::int64_t { *seed } : noRunSeed, std::memory_order_release);
+    runSeedGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
+std::optional<std::int32_t> runSeed()
+{
+    const std::int64_t value = runSeedValue.load(std::memory_order_acquire);
+    if (value == noRunSeed)
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::int32_t clockSeed()
+{
+    if (const std::optional<std::int32_t> seed = runSeed(); seed.has_value())
+        return *seed;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::time(nullptr)));
 }

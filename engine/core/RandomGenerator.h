@@ -7,9 +7,14 @@
 // fixed rules. B and its counter belong to the game thread. A serves everything cosmetic and
 // never touches B or the counter; nothing drawn from it has to agree between devices, so each
 // thread has an A of its own, seeded from the clock on its first draw.
+//
+// A repeatable run gives a seed of its own (the run seed) in place of the clock: every
+// thread's A then starts from that seed, and the other seeds taken from the clock read it
+// through `clockSeed`.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // Marsaglia's Mother-of-All multiply-with-carry generator: a plain copyable value.
 class RandomGenerator {
@@ -111,3 +116,15 @@ const RandomGenerator& syncedRandomGenerator();
 
 // B back to its start state (seed 123456789, count 0). For tests.
 void resetSyncedRandomForTests();
+
+// --- The run seed -----------------------------------------------------------------------------
+
+// Sets (or, with nothing, clears) the run seed; any thread. Every thread's generator A seeds
+// itself again at its next draw: from the run seed when there is one, else from the clock.
+// Clearing it is also the test reset.
+void setRunSeed(std::optional<std::int32_t> seed);
+std::optional<std::int32_t> runSeed();
+// The seed of whatever the clock seeds: the run seed when there is one, else the calendar time
+// in whole seconds taken as 32 bits. The standard library's generator, B of a battle that is
+// not networked and the network's fixed seed take theirs from here.
+std::int32_t clockSeed();

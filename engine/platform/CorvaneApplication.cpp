@@ -28,6 +28,7 @@
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/GestureListener.h"
+#include "engine/platform/IReachability.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/OSPlugin.h"
 #include "engine/platform/OrientationController.h"
@@ -145,6 +146,28 @@ void installButtonServices()
     CorvaneApplication::globalDispatcher().addEventListener(ButtonWindowEvent::opened, listener);
 }
 
+// The game network reads the frame counter, the system version, the reachability service and
+// the top layer's "loading" alert through its hooks. The platform views hand nothing back: the
+// shell keeps no input mode for them.
+void installGameNetworkHooks()
+{
+    GameNetworkHooks& hooks = IGameNetwork::hooks();
+    hooks.frameCounter = &frameCounter;
+    hooks.isOSVersionAtLeast = [](std::string_view version) { return Device::isOSVersionAtLeast(version); };
+    hooks.isNetworkReachable = [] {
+        IReachability* reachability = IReachability::instance();
+        return reachability != nullptr && reachability->isReachable();
+    };
+    hooks.showNamedAlert = [](const std::string& name, int level) {
+        if (CorvaneApplication::topLayer() != nullptr)
+            CorvaneApplication::showNamedAlert(name, level);
+    };
+    hooks.closeAlert = [](const std::string& name) {
+        if (CorvaneApplication::topLayer() != nullptr)
+            CorvaneApplication::closeAlert(name);
+    };
+}
+
 } // namespace
 
 namespace {
@@ -194,6 +217,7 @@ CorvaneApplication::CorvaneApplication()
     installFocusHooks();
     InputTextField::systemVersionQuery() = [](std::string_view version) { return Device::isOSVersionAtLeast(version); };
     installButtonServices();
+    installGameNetworkHooks();
     layer2DHooks().isApplicationPaused = &CorvaneApplication::isPaused;
     installWindowHooks();
     state = NO_SCREEN;
@@ -351,7 +375,9 @@ bool CorvaneApplication::isScreenChangeBusy()
 
 bool CorvaneApplication::setState(int16_t newState)
 {
-    if (isScreenChangeBusy())
+    // A change already requested and not yet shown keeps its id: a second request would
+    // replace it and show the screen twice.
+    if (isScreenChangeBusy() || screenChangeInProgress)
         return false;
     screenChangeInProgress = true;
     pendingScreen = newState;
@@ -418,8 +444,7 @@ void CorvaneApplication::showPendingScreen()
         break;
     case OPTIONS_SCREEN:
         // The profile's session counter is cleared by the profile module once it exists.
-        if (IGameNetwork* network = IGameNetwork::instance(); network != nullptr)
-            network->authenticateLocalPlayer(3.0f);
+        getGameNetwork().authenticateLocalPlayer(OPTIONS_SCREEN_LOG_IN_TIMEOUT);
         break;
     default:
         break;
@@ -703,6 +728,11 @@ void CorvaneApplication::update()
     GlobalEvents::dispatch(GlobalEvent::afterDeferredDeletions);
     GlobalEvents::dispatch(GlobalEvent::layersUpdated);
     GlobalEvents::dispatch(GlobalEvent::afterLayersUpdated);
+    chainScreens();
+}
+
+void CorvaneApplication::chainScreens()
+{
     switch (state) {
     case -99:
     case -98:

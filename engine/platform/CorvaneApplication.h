@@ -61,6 +61,8 @@ public:
     static constexpr int FIRST_SCREEN = -100;
     static constexpr int BATTLE_SCREEN = -99;
     static constexpr int OPTIONS_SCREEN = -98;
+    // Showing the options screen signs the local player in, giving the game service this long.
+    static constexpr float OPTIONS_SCREEN_LOG_IN_TIMEOUT = 3.0f;
     static constexpr int INPUT_BUFFER_SIZE = 256;
 
     CorvaneApplication();
@@ -102,8 +104,8 @@ public:
     static bool findBootUpInterface();
 
     // --- screens ------------------------------------------------------------------------------
-    // Requests a screen; false (and nothing changes) while a change or transition runs or the
-    // main window is open.
+    // Requests a screen; false (and nothing changes) while a change is requested and not yet
+    // shown, while a transition runs or while the main window is open.
     bool setState(int16_t newState) override;
     virtual void beginScreenChange();
     virtual void showPendingScreen();
@@ -156,6 +158,9 @@ public:
     // --- frame phases ---------------------------------------------------------------------
     virtual void step();
     virtual void update();
+    // The last part of `update`: screens -99, -98 and -97 ask for -96, and -96 for -95 (refused
+    // while a change runs).
+    virtual void chainScreens();
     // GlobalEvent::animationFrameBegin.
     virtual void onUpdatesDone();
     virtual void render();
@@ -214,7 +219,6 @@ public:
     int screenCounter = 0;
     bool inGameScreen = false;
 
-protected:
     // The current screen id (the object's state).
     int currentScreen() const { return state; }
 

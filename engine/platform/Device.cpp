@@ -128,6 +128,18 @@ void Device::install(std::unique_ptr<Device> device)
         device.release(); // owned through instance_ until it is replaced by null
 }
 
+std::int32_t Device::deviceType()
+{
+    const std::int32_t type = deviceType_.load();
+    return type >= 0 ? type : isTabletValue();
+}
+
+void Device::setDeviceType(std::int32_t type)
+{
+    const bool known = type >= DEVICE_TYPE_PHONE && type <= DEVICE_TYPE_POINTER;
+    deviceType_ = known ? type : -1;
+}
+
 void Device::setFormFactor(bool tablet, bool phone, bool haptics)
 {
     isTablet_ = tablet;
@@ -304,6 +316,7 @@ void Device::resetForTests()
     performanceTier_ = 1;
     memoryMegabytes_ = 512;
     setFormFactor(false, false, false);
+    deviceType_ = -1;
     setSystemVersion({});
     setDeviceName({});
     setDeviceIdentifier({});

@@ -59,6 +59,16 @@ public:
     static void setVibrationEnabled(bool on) { vibrationEnabled_.store(on); }
     // The int copy of `isTablet` (0 phone, 1 tablet) for readers that take an int.
     static std::int32_t isTabletValue() { return isTablet_.load() ? 1 : 0; }
+    // The device type: how the player handles the device, which decides the pointer-device
+    // extras (hot-key hints, key caps, the aspect limits). Until set it follows the form
+    // factor: the int copy of `isTablet`. The platform layer never reports a pointer device;
+    // runs and tests set it (any thread).
+    static constexpr std::int32_t DEVICE_TYPE_PHONE = 0;
+    static constexpr std::int32_t DEVICE_TYPE_TABLET = 1;
+    static constexpr std::int32_t DEVICE_TYPE_POINTER = 2;
+    static std::int32_t deviceType();
+    // 0 to 2; any other value goes back to following the form factor.
+    static void setDeviceType(std::int32_t type);
     static bool isPhone() { return isPhone_.load(); }
     static bool hasHaptics() { return hasHaptics_.load(); }
     // The form factor and the haptics fact, as the platform's device object finds them.
@@ -101,6 +111,8 @@ private:
     inline static std::atomic<std::int32_t> performanceTier_ { 1 };
     inline static std::atomic<std::int32_t> memoryMegabytes_ { 512 };
     inline static std::atomic<bool> isTablet_ { false };
+    // -1 while the type follows the form factor.
+    inline static std::atomic<std::int32_t> deviceType_ { -1 };
     inline static std::atomic<bool> vibrationEnabled_ { true };
     inline static std::atomic<bool> isPhone_ { false };
     inline static std::atomic<bool> hasHaptics_ { false };

@@ -75,6 +75,7 @@ void Mouse::resetForTests()
     mouse.pointerReleased = false;
     mouse.queueCount_ = 0;
     mouse.pressTimes_ = {};
+    mouse.clock = {};
 }
 
 bool Mouse::isReplaced() const
@@ -152,7 +153,7 @@ void Mouse::onPointerEvent(int type, int button, float px, float py, float dx, f
     queued.previousY = 0.0f;
     queued.startX = 0.0f;
     queued.startY = 0.0f;
-    const TimeValue now = currentTimeval();
+    const TimeValue now = clock ? clock() : currentTimeval();
     ButtonState& state = buttons[static_cast<std::size_t>(button)];
 
     auto writeRecord = [&](std::uint16_t phase, float rdx, float rdy) {

@@ -4,9 +4,11 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Mutex.h"
+#include "engine/core/Stopwatch.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 // A platform thread reports pointer occurrences with `onPointerEvent`; each becomes a
 // queued MouseEvent (at most 128 between two frames; more are dropped whole) and, for the
@@ -73,6 +75,8 @@ public:
     bool cursorHidden = false;
     float tapTime = 0.2f;
     bool pointerReleased = false;
+    // The time stamps' clock: the wall clock while empty; a repeatable run sets its own.
+    std::function<TimeValue()> clock;
 
     int queuedCount() const;
 

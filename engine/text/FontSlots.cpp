@@ -1,5 +1,7 @@
 #include "engine/text/FontSlots.h"
 
+#include "engine/text/Text.h"
+
 #include <memory>
 
 namespace {
@@ -12,9 +14,6 @@ std::unique_ptr<FontSlots>& storage()
 
 FontSlots::FontSlots()
 {
-    for (auto& language : languages_) {
-        language.fill(defaultFontName);
-    }
     current_.fill(defaultFontName);
 }
 
@@ -48,24 +47,88 @@ int FontSlots::getFontSlotIndex(std::string_view name) const
     return -1;
 }
 
-void FontSlots::setFontSlotsForAllLanguages(std::string slot0, std::string slot1, std::string slot2, std::string slot3)
+const std::string* FontSlots::findFontSlotName(std::string_view name) const
 {
-    if (slot2.empty()) {
-        slot2 = slot1;
+    const int slot = getFontSlotIndex(name);
+    return slot >= 0 ? &current_[static_cast<std::size_t>(slot)] : nullptr;
+}
+
+const std::string& FontSlots::getLanguageEntry(int slot, int languageIndex) const
+{
+    static const std::string none;
+    if (slot < 0 || slot >= slotCount || languageIndex < 0 || languageIndex >= entryCount) {
+        return none;
     }
-    if (slot3.empty()) {
-        slot3 = slot2.empty() ? slot1 : slot2;
+    return entries_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(languageIndex)];
+}
+
+std::array<std::string, FontSlots::slotCount> FontSlots::withFallbacks(
+    std::string a, std::string b, std::string c, std::string d)
+{
+    if (c.empty()) {
+        c = b;
     }
-    current_ = { std::move(slot0), std::move(slot1), std::move(slot2), std::move(slot3) };
-    for (auto& language : languages_) {
-        language = current_;
+    if (d.empty()) {
+        d = c;
+    }
+    return { std::move(a), std::move(b), std::move(c), std::move(d) };
+}
+
+void FontSlots::setFontSlots(std::string a, std::string b, std::string c, std::string d)
+{
+    current_ = withFallbacks(std::move(a), std::move(b), std::move(c), std::move(d));
+    for (std::size_t slot = 0; slot < slotCount; ++slot) {
+        for (std::size_t language = 0; language < languageCount; ++language) {
+            entries_[slot][language] = current_[slot];
+        }
     }
 }
 
-void FontSlots::selectLanguage(int languageIndex)
+void FontSlots::setCjkFontSlots(std::string a, std::string b, std::string c, std::string d)
 {
-    if (languageIndex >= 0 && languageIndex < languageCount) {
-        current_ = languages_[static_cast<std::size_t>(languageIndex)];
+    const std::array<std::string, slotCount> names
+        = withFallbacks(std::move(a), std::move(b), std::move(c), std::move(d));
+    for (int slot = 0; slot < slotCount; ++slot) {
+        setCjkFontSlot(slot, names[static_cast<std::size_t>(slot)]);
+    }
+    const int language = Text::getLanguageIndex();
+    if (Text::isCjkLanguage(language)) {
+        applyLanguageFonts(language);
+    }
+}
+
+void FontSlots::setCjkFontSlot(int slot, const std::string& name)
+{
+    if (slot < 0 || slot >= slotCount) {
+        return;
+    }
+    for (const int language : cjkLanguages) {
+        entries_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(language)] = name;
+    }
+}
+
+void FontSlots::setRussianFontSlots(std::string a, std::string b, std::string c, std::string d)
+{
+    const std::array<std::string, slotCount> names
+        = withFallbacks(std::move(a), std::move(b), std::move(c), std::move(d));
+    for (std::size_t slot = 0; slot < slotCount; ++slot) {
+        entries_[slot][russianLanguage] = names[slot];
+    }
+    if (Text::getLanguageIndex() == russianLanguage) {
+        applyLanguageFonts(russianLanguage);
+    }
+}
+
+void FontSlots::applyLanguageFonts(int languageIndex)
+{
+    if (languageIndex < 0 || languageIndex >= entryCount) {
+        return;
+    }
+    for (std::size_t slot = 0; slot < slotCount; ++slot) {
+        const std::string& entry = entries_[slot][static_cast<std::size_t>(languageIndex)];
+        if (!entry.empty()) {
+            current_[slot] = entry;
+        }
     }
 }
 

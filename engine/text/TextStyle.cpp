@@ -222,7 +222,7 @@ std::string resolveStyleFont(std::string_view value)
         for (int i = 0; i < FontSlots::slotCount; ++i) {
             names[i] = i == slot ? file : slots.getFontSlotName(i);
         }
-        slots.setFontSlotsForAllLanguages(names[0], names[1], names[2], names[3]);
+        slots.setFontSlots(names[0], names[1], names[2], names[3]);
     }
     return file;
 }

@@ -110,9 +110,7 @@ void GameAchievement::unlock()
     event.strings["imageFile"] = imageFile;
     event.strings["modelFile"] = modelFile;
     achievementEvents().dispatchEvent(&event);
-    if (IGameNetwork* network = IGameNetwork::instance()) {
-        network->reportAchievement(idName, ACHIEVEMENT_EARNED_PERCENT);
-    }
+    getGameNetwork().reportAchievement(idName, ACHIEVEMENT_EARNED_PERCENT);
     playSound(achievementSound());
     if (CorvaneApplication::topLayer() != nullptr) {
         CorvaneApplication::showStickyMessage(

@@ -145,12 +145,10 @@ void clearPlayerWallets()
 void resetPlayerWallets(const GameCurrencyAmount* initial)
 {
     clearPlayerWallets();
-    IGameNetwork* network = IGameNetwork::instance();
-    createPlayerWallet(network != nullptr ? network->localPlayerId() : 0, initial);
-    if (network != nullptr) {
-        for (int32_t player : network->playerIds()) {
-            createPlayerWallet(player, initial);
-        }
+    const IGameNetwork& network = getGameNetwork();
+    createPlayerWallet(network.localPlayerId(), initial);
+    for (int32_t player : network.playerIds()) {
+        createPlayerWallet(player, initial);
     }
 }
 

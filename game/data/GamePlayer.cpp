@@ -62,13 +62,13 @@ void GamePlayer::selectPlayerSection()
 void GamePlayer::onLocalPlayerAuthenticated(Event* event)
 {
     (void)event;
-    IGameNetwork* network = IGameNetwork::instance();
-    if (network == nullptr || !network->isPlatformAvailable() || !network->isLoggedIn(false)) {
+    IGameNetwork& network = getGameNetwork();
+    if (!network.isPlatformAvailable() || !network.isLoggedIn(false)) {
         return;
     }
     for (const GameAchievement* achievement : registeredAchievements()) {
         if (achievement->unlocked) {
-            network->reportAchievement(achievement->idName, ACHIEVEMENT_EARNED_PERCENT);
+            network.reportAchievement(achievement->idName, ACHIEVEMENT_EARNED_PERCENT);
         }
     }
     sleepSeconds(ACHIEVEMENT_REPORT_PAUSE_SECONDS);

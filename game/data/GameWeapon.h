@@ -18,6 +18,13 @@
 #include <string>
 #include <vector>
 
+// Places in GameWeapon::flags and GameWeapon::ints that other parts read.
+// Set: a block destroyed by the weapon gives full experience (else half).
+inline constexpr std::size_t WEAPON_FULL_EXPERIENCE_FLAG = 2;
+// The player whose commander the weapon fights for, and the id of the unit that fires it.
+inline constexpr std::size_t WEAPON_OWNER_PLAYER_INT = 0;
+inline constexpr std::size_t WEAPON_ATTACKER_ID_INT = 3;
+
 // Events a weapon sends, with itself as data.
 inline constexpr int32_t WEAPON_ATTACK_STARTED = 9127;
 inline constexpr int32_t WEAPON_ATTACK_IMPACT = 9128;

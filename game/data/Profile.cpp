@@ -229,8 +229,7 @@ bool Profile::save()
     }
     DataManager::setSection(playerSectionName(""));
     DataManager::beginBatch();
-    IGameNetwork* network = IGameNetwork::instance();
-    setIntProperty("loggedInToGameNetwork", network != nullptr && network->isLoggedIn(false) ? 1 : 0);
+    setIntProperty("loggedInToGameNetwork", getGameNetwork().isLoggedIn(false) ? 1 : 0);
     DataManager::setString(dataKey, serialize());
     DataManager::endBatch();
     applySoundSettings();
@@ -808,8 +807,7 @@ bool Profile::markTutorialTipShown(int32_t tip, bool force)
     if (isTutorialTipDone(tip, 1)) {
         return false;
     }
-    const IGameNetwork* network = IGameNetwork::instance();
-    if (!force && network != nullptr && network->isMatchActive()) {
+    if (!force && getGameNetwork().isMatchActive()) {
         return false;
     }
     ++tutorialTipCounts()[tip];

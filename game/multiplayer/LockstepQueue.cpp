@@ -25,8 +25,7 @@ int32_t wrappingAdd(int32_t a, int32_t b)
 
 uint8_t localPlayerNumber()
 {
-    const IGameNetwork* network = IGameNetwork::instance();
-    return static_cast<uint8_t>(network != nullptr ? network->localPlayerId() : 0);
+    return static_cast<uint8_t>(getGameNetwork().localPlayerId());
 }
 
 // The list of that turn, or null when none is held.
@@ -87,6 +86,7 @@ void applyDepartures(GameActionController& controller)
         departure.objectKind = ActionKind::none;
         departure.player = static_cast<uint8_t>(number);
         departure.actionType = ActionRecord::departureActionType;
+        s.lastExecutedRecords.push_back(departure);
         controller.applyAction(departure);
         record.state = PlayerTurnState::removed;
     }
@@ -180,12 +180,8 @@ int32_t getTurnDelay()
 
 bool isNextTurnReady()
 {
-    const IGameNetwork* network = IGameNetwork::instance();
-    if (network == nullptr) {
-        return false;
-    }
     const LockstepState& s = lockstepState();
-    if (!network->isMatchActive() && s.executingTurn <= s.latestTurn) {
+    if (!getGameNetwork().isMatchActive() && s.executingTurn <= s.latestTurn) {
         return true;
     }
     if (s.executingTurn > getCompleteTurn()) {
@@ -201,6 +197,9 @@ bool executeTurnActions()
         return false;
     }
     GameActionController& controller = *s.controller;
+    s.lastExecutedTurn = s.executingTurn;
+    s.lastExecutedRecords.clear();
+    s.executedTurnTaken = false;
     if (TurnList* list = heldTurnList(s.executingTurn); list != nullptr && !list->empty()) {
         lockstepLog(">> doing actions: pending turn = %d, oldest turn = %d, queuedActions size = %d, num queued "
                     "actions = %d",
@@ -213,6 +212,7 @@ bool executeTurnActions()
                 static_cast<double>(record.params[0]), static_cast<double>(record.params[1]),
                 static_cast<double>(record.params[2]), static_cast<double>(record.params[3]),
                 static_cast<double>(record.params[4]));
+            s.lastExecutedRecords.push_back(record);
             controller.applyAction(record);
         }
     }
@@ -297,7 +297,7 @@ bool insertReceivedAction(const ActionRecord& record)
 void updateLockstepPlayers()
 {
     LockstepState& s = lockstepState();
-    const IGameNetwork* network = IGameNetwork::instance();
+    const IGameNetwork& network = getGameNetwork();
     const uint8_t local = localPlayerNumber();
     for (auto& [number, record] : s.playerTurnRecords) {
         if (number == local) {
@@ -305,7 +305,7 @@ void updateLockstepPlayers()
             continue;
         }
         if (record.state == PlayerTurnState::connected
-            && (network == nullptr || network->getPlayerByNumber(number, false) == nullptr)) {
+            && network.getPlayerByNumber(number, false) == nullptr) {
             record.state = PlayerTurnState::lost;
         }
         if (record.state != PlayerTurnState::connected && record.relayCounter != 0) {
@@ -344,16 +344,13 @@ void checkOutOfSyncDisconnect()
         || static_cast<int64_t>(s.outOfSyncTurn) >= static_cast<int64_t>(getAgreedTurn()) - s.outOfSyncMargin) {
         return;
     }
-    IGameNetwork* network = IGameNetwork::instance();
-    if (network == nullptr) {
-        return;
-    }
+    IGameNetwork& network = getGameNetwork();
     if (s.outOfSyncTurn >= REPORTED_DIVERGENCE_TURN) {
-        if (network->isMatchActive()) {
-            network->disconnect(IGameNetwork::REASON_OUT_OF_SYNC);
+        if (network.isMatchActive()) {
+            network.disconnect(IGameNetwork::REASON_OUT_OF_SYNC);
         }
     } else {
-        network->disconnect(IGameNetwork::REASON_OUT_OF_SYNC_EARLY);
+        network.disconnect(IGameNetwork::REASON_OUT_OF_SYNC_EARLY);
     }
 }
 
@@ -371,12 +368,13 @@ void resetLockstep()
     s.playerTurnRecords.clear();
     s.syncLog.clear();
     s.heldTurnsBoundLogged = false;
-    if (const IGameNetwork* network = IGameNetwork::instance(); network != nullptr) {
-        for (const int32_t number : network->playerIds()) {
-            PlayerTurnRecord record;
-            record.playerNumber = number;
-            s.playerTurnRecords.emplace(number, record);
-        }
+    s.lastExecutedTurn = -1;
+    s.lastExecutedRecords.clear();
+    s.executedTurnTaken = true;
+    for (const int32_t number : getGameNetwork().playerIds()) {
+        PlayerTurnRecord record;
+        record.playerNumber = number;
+        s.playerTurnRecords.emplace(number, record);
     }
     s.turnLists.emplace_back(0);
 }

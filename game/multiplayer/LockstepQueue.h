@@ -24,6 +24,11 @@
 // arrive as relays until the devices agree on its last turn (relayCounter 0); its departure
 // record is then executed on every device at the turn after its last records.
 //
+// Desync tools. After every executed turn (at the end of the ready step, once the objects
+// destroyed in it are deleted) the turn loop calls `hashExecutedTurn` (StateHash.h), which
+// hashes the synchronised state with the records the turn applied and, under --desync-dir,
+// writes the hash and action logs (DesyncRecorder.h). They change nothing on the wire.
+//
 // Everything here runs on the game thread and takes no lock. `resetLockstepForTests` puts the
 // queue back to its start state.
 #pragma once
@@ -38,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The states of a PlayerTurnRecord.
 namespace PlayerTurnState {
@@ -108,6 +114,13 @@ struct LockstepState {
     int32_t frameHookRegistrations = 0;
     // Whether the bound on held turn lists has been logged in this match.
     bool heldTurnsBoundLogged = false;
+
+    // The last executed turn and the records handed to the controller in it, in order,
+    // departures included (-1 and empty before the first): what the per-turn state hash and
+    // the action log take. `executedTurnTaken` is false until the turn loop has taken them.
+    int32_t lastExecutedTurn = -1;
+    std::vector<ActionRecord> lastExecutedRecords;
+    bool executedTurnTaken = true;
 };
 
 // Held turn lists stay within this many turns behind the executing turn whatever a peer

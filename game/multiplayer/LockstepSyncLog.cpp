@@ -6,13 +6,13 @@
 #include "engine/online/IGameNetwork.h"
 #include "engine/online/INetworking.h"
 #include "engine/platform/Device.h"
+#include "game/multiplayer/DesyncRecorder.h"
 #include "game/multiplayer/LockstepQueue.h"
 
 #include <cstdarg>
 #include <map>
 
 namespace {
-
 
 void keepLine(std::string line)
 {
@@ -27,35 +27,48 @@ bool isSyncLogTaking()
     if (!s.syncLogEnabled || s.syncLogLimit == 0 || s.outOfSyncTurn != -1) {
         return false;
     }
-    const IGameNetwork* network = IGameNetwork::instance();
-    return network != nullptr && network->isMatchActive();
+    return getGameNetwork().isMatchActive();
 }
 
 void lockstepLog(const char* format, ...)
 {
-    // Checked before formatting: the turn's lines cost nothing while they are not kept.
-    if (!isSyncLogTaking()) {
+    // Checked before formatting: the turn's lines cost nothing while nobody takes them.
+    const bool keep = isSyncLogTaking();
+    DesyncRecorder* recorder = desyncRecorder();
+    if (!keep && recorder == nullptr) {
         return;
     }
     std::va_list args;
     va_start(args, format);
     std::string line = formatStringLimitedV(MAX_LOCKSTEP_LINE_BYTES, format, args);
     va_end(args);
-    keepLine(std::move(line));
+    if (recorder != nullptr) {
+        recorder->recordLine(line);
+    }
+    if (keep) {
+        keepLine(std::move(line));
+    }
 }
 
 void writeSyncLogLine(const std::string& line)
 {
-    if (!isSyncLogTaking()) {
+    const bool keep = isSyncLogTaking();
+    DesyncRecorder* recorder = desyncRecorder();
+    if (!keep && recorder == nullptr) {
         return;
     }
-    keepLine(std::string(cutAtCharacterBoundary(line, MAX_LOCKSTEP_LINE_BYTES)));
+    std::string cut(cutAtCharacterBoundary(line, MAX_LOCKSTEP_LINE_BYTES));
+    if (recorder != nullptr) {
+        recorder->recordLine(cut);
+    }
+    if (keep) {
+        keepLine(std::move(cut));
+    }
 }
 
 std::string syncErrorReportText()
 {
-    const IGameNetwork* network = IGameNetwork::instance();
-    const int32_t localPlayer = network != nullptr ? network->localPlayerId() : 0;
+    const int32_t localPlayer = getGameNetwork().localPlayerId();
     std::string text = "Device " + intToString(Device::deviceClass()) + ", OS version " + Device::systemVersion()
         + ", Player " + intToString(localPlayer) + " - " + appName() + " v" + appVersion() + "\n\n";
     for (const std::string& line : lockstepState().syncLog) {

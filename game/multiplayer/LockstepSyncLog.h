@@ -16,11 +16,11 @@ inline constexpr std::size_t MAX_LOCKSTEP_LINE_BYTES = 2047;
 // Where the report goes on the web service.
 inline constexpr const char* SYNC_ERROR_REPORT_PATH = "downloads/sync_error/sync_error.php";
 
-// Formats a ">> " line printf-style and keeps it in the sync log; nothing is formatted when
-// the line would not be kept.
+// Formats a ">> " line printf-style, keeps it in the sync log and hands it to the desync
+// recorder when one is installed (offline too); nothing is formatted when neither takes it.
 void lockstepLog(const char* format, ...) KM_PRINTF_FORMAT(1, 2);
-// Keeps a formatted line (cut to MAX_LOCKSTEP_LINE_BYTES) under the same conditions; the
-// writer of the simulation's lines.
+// Keeps a formatted line (cut to MAX_LOCKSTEP_LINE_BYTES) and hands it on in the same way;
+// the writer of the simulation's lines.
 void writeSyncLogLine(const std::string& line);
 // Whether a line would be kept now.
 bool isSyncLogTaking();

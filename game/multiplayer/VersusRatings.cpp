@@ -75,8 +75,7 @@ void setVersusRatingsForced(bool forced)
 
 void addMatchPlayerRating(int32_t playerNumber, float rating)
 {
-    const IGameNetwork* network = IGameNetwork::instance();
-    if (!state().forced && (network == nullptr || !network->isInOnlineMatch())) {
+    if (!state().forced && !getGameNetwork().isInOnlineMatch()) {
         return;
     }
     // NaN is raised to the floor too.

@@ -68,7 +68,7 @@ TEST_F(ApplicationBootUpTest, TheFrameRateFollowsThePerformanceTier)
         ApplicationBootUp bootUp;
         bootUp.setupSettings();
         EXPECT_EQ(frameRate(), c.rate) << c.tier;
-        EXPECT_EQ(ApplicationBootUp::bootUpFrameRate(), c.rate) << c.tier;
+        EXPECT_EQ(bootUpFrameRate(), c.rate) << c.tier;
     }
 }
 

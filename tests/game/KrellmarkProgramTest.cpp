@@ -244,7 +244,7 @@ TEST_F(KrellmarkProgramTest, AScreenshotThatCannotBeWrittenFailsTheRunAfterItsFr
     EXPECT_TRUE(std::filesystem::is_regular_file(data.path("shot.png")));
 }
 
-TEST_F(KrellmarkProgramTest, TenFramesShowTheTwoDimensionalTestScreen)
+TEST_F(KrellmarkProgramTest, TheMainMenuShowsTheTwoDimensionalTestScreen)
 {
     TempFolder data;
     PngPixels picture;

@@ -18,13 +18,21 @@
 
 extern char** environ;
 
-// Runs the program for ten frames with `data` as its data folder and decodes the screenshot's
-// pixels, top row first. False when the program cannot start, fails, or writes no picture.
-inline bool takeKrellmarkScreenshot(const TempFolder& data, PngPixels& picture)
+// Frames enough for the loading screen to lead to the main menu (two clearing waits of two
+// steps and two delays of 0.1 s), with room to spare: each drawn frame runs at least one step.
+inline constexpr const char* krellmarkScreenshotFrames = "30";
+
+// Runs the program off screen with `data` as its data folder and the further `options` (by
+// default until the main menu shows) and decodes the screenshot's pixels, top row first. False
+// when the program cannot start, fails, or writes no picture.
+inline bool takeKrellmarkScreenshot(const TempFolder& data, PngPixels& picture,
+    const std::vector<std::string>& options = { "--frames", krellmarkScreenshotFrames })
 {
     const std::string shot = data.path("out.png");
-    std::vector<std::string> arguments = { KM_BINARY_DIR "/game/krellmark", "--headless", "--frames", "10",
-        "--data-dir", data.path(), "--screenshot", shot };
+    std::vector<std::string> arguments = { KM_BINARY_DIR "/game/krellmark", "--headless" };
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    for (const std::string& argument : { std::string("--data-dir"), data.path(), std::string("--screenshot"), shot })
+        arguments.push_back(argument);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -15,6 +17,9 @@ struct Case {
     const char* dataDir;
     bool metalStandIn = false;
     const char* cloudDir = "";
+    const char* script = "";
+    std::optional<std::int32_t> seed = std::nullopt;
+    bool realtime = false;
 };
 
 } // namespace
@@ -35,6 +40,15 @@ TEST(LaunchOptions, ParsesTheCommandLine)
         { { "--cloud-dir", "/tmp/shared-cloud" }, true, false, 0, "", nullptr, false, "/tmp/shared-cloud" },
         { { "--cloud-dir" }, false, false, 0, "", nullptr },
         { { "--cloud-dir", "" }, false, false, 0, "", nullptr },
+        { { "--headless", "--script", "run.txt", "--seed", "7" }, true, true, 0, "", nullptr, false, "", "run.txt", 7 },
+        { { "--seed", "-2147483648", "--realtime" }, true, false, 0, "", nullptr, false, "", "", INT32_MIN, true },
+        { { "--seed", "2147483647" }, true, false, 0, "", nullptr, false, "", "", 2147483647 },
+        { { "--seed", "2147483648" }, false, false, 0, "", nullptr },
+        { { "--seed", "7.5" }, false, false, 0, "", nullptr },
+        { { "--seed", "" }, false, false, 0, "", nullptr },
+        { { "--seed" }, false, false, 0, "", nullptr },
+        { { "--script" }, false, false, 0, "", nullptr },
+        { { "--script", "" }, false, false, 0, "", nullptr },
     };
     for (const Case& c : cases) {
         std::string error;
@@ -49,7 +63,25 @@ TEST(LaunchOptions, ParsesTheCommandLine)
         EXPECT_EQ(options->screenshotPath, c.screenshot);
         EXPECT_EQ(options->metalStandIn, c.metalStandIn);
         EXPECT_EQ(options->cloudDir, c.cloudDir);
+        EXPECT_EQ(options->scriptPath, c.script);
+        EXPECT_EQ(options->seed, c.seed);
+        EXPECT_EQ(options->realtime, c.realtime);
         EXPECT_EQ(options->dataDir, c.dataDir != nullptr ? std::string(c.dataDir) : LaunchOptions::defaultDataDir());
+    }
+}
+
+TEST(LaunchOptions, TakesTheDesyncFolder)
+{
+    std::string error;
+    const std::vector<std::string_view> given { "--desync-dir", "/tmp/desync" };
+    const auto options = LaunchOptions::parse(given, error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->desyncDir, "/tmp/desync");
+    EXPECT_TRUE(LaunchOptions::parse(std::vector<std::string_view> {}, error)->desyncDir.empty());
+    for (const std::vector<std::string_view>& bad :
+        { std::vector<std::string_view> { "--desync-dir" }, std::vector<std::string_view> { "--desync-dir", "" } }) {
+        EXPECT_FALSE(LaunchOptions::parse(bad, error).has_value());
+        EXPECT_NE(error.find("--desync-dir"), std::string::npos);
     }
 }
 

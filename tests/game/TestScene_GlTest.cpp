@@ -19,7 +19,7 @@
 #include "engine/graphics/RenderPassShadowMap.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
 #include "engine/resources/BundleIndex.h"
-#include "game/TestScene.h"
+#include "game/world/TestScene.h"
 #include "tests/engine/display/DisplayTestFixture.h"
 #include "tests/engine/display/ModelFrameSupport.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"

@@ -1,7 +1,7 @@
 #include "tools/AtlasGenerator.h"
 
 #include "engine/resources/PngDecoder.h"
-#include "game/TestScreenAtlas.h"
+#include "game/menus/TestScreenAtlas.h"
 #include "tests/engine/resources/TempFolder.h"
 #include "tools/ModelGenerator.h"
 

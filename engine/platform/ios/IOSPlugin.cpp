@@ -63,6 +63,18 @@ IOSPlugin::IOSPlugin(HostLaunchSettings settings)
     // The host keeps the user defaults in the data folder, known once the paths are set.
     IOSPluginOrientationController::getInstance(documentsPath(), settings_.width, settings_.height);
     setupMainThread();
+    if (settings_.steppedClock) {
+        steppedClock_ = std::make_unique<SteppedClock>();
+        const SteppedClock* clock = steppedClock_.get();
+        frameTimer.setClock([clock] { return clock->micros(); });
+        frameTimer.restart();
+        viewEngine_.clock = [clock] { return clock->timeValue(); };
+        Mouse::instance()->clock = [clock] { return clock->timeValue(); };
+    }
+    if (settings_.script != nullptr) {
+        scriptedInput_ = std::make_unique<ScriptedInput>(*this);
+        scriptRunner_ = std::make_unique<InputScriptRunner>(*settings_.script, *scriptedInput_);
+    }
     gameWake.clear();
     displayLinkRunning_ = true;
     setWaitForVSync(settings_.paceToDisplay);
@@ -80,6 +92,10 @@ IOSPlugin::~IOSPlugin()
 {
     if (gameThread_.joinable() || renderThread_.joinable())
         quit();
+    if (steppedClock_ != nullptr) {
+        frameTimer.setClock({});
+        Mouse::instance()->clock = {};
+    }
     // The application's destruction takes the graphics down; without an application (a
     // quit before boot) the view's graphics go here.
     if (getGraphicsDriver() != nullptr || getGraphics() != nullptr) {
@@ -347,6 +363,22 @@ void IOSPlugin::present()
     presentedFrames_.store(shown);
 }
 
+void IOSPlugin::beforeGameFrame()
+{
+    ++drawnFrames_;
+    if (steppedClock_ != nullptr)
+        steppedClock_->step();
+    if (scriptRunner_ != nullptr)
+        scriptRunner_->runFrame(drawnFrames_);
+}
+
+std::vector<InputScriptTarget::Lifecycle> IOSPlugin::takeScriptedLifecycleChanges()
+{
+    if (scriptedInput_ == nullptr)
+        return {};
+    return scriptedInput_->takeLifecycleChanges();
+}
+
 bool IOSPlugin::pumpViewEvents()
 {
     if (view_ == nullptr)
@@ -363,7 +395,12 @@ bool IOSPlugin::pumpViewEvents()
         viewWidth_ = width;
         viewHeight_ = height;
     }
-    return view_->pumpEvents([this](const HostView::InputSample& sample) { handleViewInput(sample); });
+    // During a scripted run the script is the only input; the window still reports its closing.
+    const bool scripted = scriptRunner_ != nullptr;
+    return view_->pumpEvents([this, scripted](const HostView::InputSample& sample) {
+        if (!scripted)
+            handleViewInput(sample);
+    });
 }
 
 void IOSPlugin::handleViewInput(const HostView::InputSample& sample)

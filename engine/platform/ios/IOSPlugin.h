@@ -3,23 +3,29 @@
 // link, presents the frames and hands touches on.
 #pragma once
 
+#include "engine/platform/InputScript.h"
+#include "engine/platform/InputScriptRunner.h"
 #include "engine/platform/OSPlugin.h"
+#include "engine/platform/SteppedClock.h"
 #include "engine/platform/host/HostView.h"
 #include "engine/platform/ios/EAGLViewEngine.h"
+#include "engine/platform/ios/ScriptedInput.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class MTLView;
 
 // What the host's launch chooses for the view: an off-screen view or a window, its size,
-// ES 2 only, the data and resource folders, and for repeatable runs a frame count and a
-// screenshot of the last counted frame.
+// ES 2 only, the data and resource folders, and for repeatable runs a frame count, a
+// screenshot of the last counted frame, an input script, a stepped clock and a seed.
 struct HostLaunchSettings {
     bool headless = true;
     int width = 1024;
@@ -32,9 +38,18 @@ struct HostLaunchSettings {
     // Frames to show before the run ends by itself; 0: until the window closes.
     long frames = 0;
     std::string screenshotPath;
-    // Drawing waits for the display's refresh signal (windows); headless runs draw as fast
-    // as the frames come.
+    // Drawing waits for the display's refresh signal (windows, and headless runs asked to
+    // keep real time, whose refresh is a 60 Hz timer); other headless runs draw as fast as
+    // the frames come.
     bool paceToDisplay = false;
+    // Played into the view's handlers before each frame's input phase; the window's own input
+    // is not read meanwhile.
+    std::shared_ptr<const InputScript> script;
+    // The frame pacer, the touches and the pointer read a clock that moves one update step
+    // per drawn frame, so the same frame shows the same picture in every run.
+    bool steppedClock = false;
+    // Seeds what the clock would seed (see `setRunSeed`).
+    std::optional<std::int32_t> seed;
     // The run asks for the recording stand-in Metal device; without it this host has no
     // Metal device and the back-end list falls through to OpenGL ES.
     bool metalStandIn = false;
@@ -63,6 +78,9 @@ public:
     bool providesDisplayTexture() override;
     void makeContextCurrent() override;
     void beginBackgroundTask() override { }
+    // Before each drawn frame's input phase (game thread): steps the stepped clock and plays
+    // the script's due lines.
+    void beforeGameFrame() override;
     void share(const std::string& link, const std::string& subject, const std::string& text) override;
     void log(const std::string& line) override;
 
@@ -87,6 +105,10 @@ public:
     // False when a screenshot was requested and has not been written (it could not be, or
     // the run ended before its last frame).
     bool screenshotWritten() const { return screenshotWritten_.load(); }
+    // Main thread: the lifecycle changes the script asked for since the last call, in order.
+    std::vector<InputScriptTarget::Lifecycle> takeScriptedLifecycleChanges();
+    // The clock of a stepped run, else null.
+    const SteppedClock* steppedClock() const { return steppedClock_.get(); }
 
 private:
     bool createView();
@@ -114,4 +136,9 @@ private:
     int viewHeight_ = 0;
     // Touch-screen fingers by SDL's id: their last view positions.
     std::map<std::int64_t, std::array<float, 2>> touchPositions_;
+    std::unique_ptr<SteppedClock> steppedClock_;
+    std::unique_ptr<ScriptedInput> scriptedInput_;
+    std::unique_ptr<InputScriptRunner> scriptRunner_;
+    // Frames drawn so far, the boot's frame included (game thread).
+    std::int64_t drawnFrames_ = 1;
 };

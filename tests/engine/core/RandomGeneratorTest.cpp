@@ -5,20 +5,41 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
 
 class RandomGeneratorTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetSyncedRandomForTests(); }
+    void SetUp() override
+    {
+        resetSyncedRandomForTests();
+        setRunSeed(std::nullopt);
+    }
     void TearDown() override
     {
         resetSyncedRandomForTests();
         resetFrameRateForTests();
+        setRunSeed(std::nullopt);
     }
 };
+
+// The first draws of generator A on a thread of its own.
+std::vector<std::int32_t> firstDrawsOnAThread()
+{
+    std::vector<std::int32_t> draws;
+    std::thread thread([&draws] {
+        for (int i = 0; i < 4; ++i)
+            draws.push_back(randomInt(0, 1000000));
+    });
+    thread.join();
+    return draws;
+}
 
 TEST_F(RandomGeneratorTest, SeedFillsTheWordsOfTheReferenceVector)
 {
@@ -213,3 +234,39 @@ TEST_F(RandomGeneratorTest, SignAndChanceDrawsFollowTheOutput)
 }
 
 } // namespace
+
+TEST_F(RandomGeneratorTest, RunSeedStartsGeneratorAOfEveryThreadFromTheSeed)
+{
+    RandomGenerator reference(7);
+    std::vector<std::int32_t> expected;
+    for (int i = 0; i < 4; ++i)
+        expected.push_back(reference.nextInt(0, 1000000));
+    // This thread has drawn before the seed is set: it starts again from the seed too.
+    (void)randomInt(0, 10);
+    setRunSeed(7);
+    std::vector<std::int32_t> here;
+    for (int i = 0; i < 4; ++i)
+        here.push_back(randomInt(0, 1000000));
+    EXPECT_EQ(here, expected);
+    EXPECT_EQ(firstDrawsOnAThread(), expected);
+    EXPECT_EQ(firstDrawsOnAThread(), expected) << "a later thread starts from the seed as well";
+    EXPECT_EQ(syncedRandomCount(), 0) << "seeding A leaves B's count alone";
+}
+
+TEST_F(RandomGeneratorTest, ClockSeedIsTheRunSeedWhileThereIsOne)
+{
+    setRunSeed(-5);
+    EXPECT_EQ(runSeed(), std::optional<std::int32_t>(-5));
+    EXPECT_EQ(clockSeed(), -5);
+    setRunSeed(std::nullopt);
+    EXPECT_FALSE(runSeed().has_value());
+    const auto now = static_cast<std::int32_t>(static_cast<std::uint32_t>(std::time(nullptr)));
+    EXPECT_LE(std::abs(static_cast<std::int64_t>(clockSeed()) - now), 2) << "without a run seed the clock seeds";
+}
+
+TEST_F(RandomGeneratorTest, ThreadsWithoutARunSeedDrawSequencesOfTheirOwn)
+{
+    setRunSeed(7);
+    setRunSeed(std::nullopt);
+    EXPECT_NE(firstDrawsOnAThread(), firstDrawsOnAThread());
+}

@@ -14,7 +14,7 @@
 #include "engine/resources/PngEncoder.h"
 #include "engine/ui/UIToolkit.h"
 #include "engine/ui/Window.h"
-#include "game/TestScreenAtlas.h"
+#include "game/menus/TestScreenAtlas.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 #include "tools/AtlasGenerator.h"

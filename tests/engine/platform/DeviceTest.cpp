@@ -64,3 +64,37 @@ TEST(DeviceTest, AMachineNameMatchesOnlyWholeOrBeforeAComma)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DeviceTest, TheDeviceTypeFollowsTheFormFactorUntilSet)
+{
+    Device::resetForTests();
+    struct Case {
+        bool tablet;
+        std::int32_t set; // -1: not set
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        { false, -1, Device::DEVICE_TYPE_PHONE },
+        { true, -1, Device::DEVICE_TYPE_TABLET },
+        { true, Device::DEVICE_TYPE_POINTER, Device::DEVICE_TYPE_POINTER },
+        { false, Device::DEVICE_TYPE_TABLET, Device::DEVICE_TYPE_TABLET },
+        { true, Device::DEVICE_TYPE_PHONE, Device::DEVICE_TYPE_PHONE },
+        // Unknown types go back to following the form factor.
+        { true, 3, Device::DEVICE_TYPE_TABLET },
+        { false, -7, Device::DEVICE_TYPE_PHONE },
+    };
+    for (const Case& c : cases) {
+        Device::setDeviceType(-1);
+        Device::setFormFactor(c.tablet, !c.tablet, false);
+        if (c.set != -1)
+            Device::setDeviceType(c.set);
+        EXPECT_EQ(Device::deviceType(), c.expected) << c.tablet << " " << c.set;
+    }
+    Device::setDeviceType(Device::DEVICE_TYPE_POINTER);
+    Device::resetForTests();
+    EXPECT_EQ(Device::deviceType(), Device::DEVICE_TYPE_PHONE) << "the reset forgets a set type";
+}
+
+} // namespace

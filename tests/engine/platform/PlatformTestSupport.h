@@ -9,12 +9,15 @@
 #include "engine/core/KeyTable.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/RandomGenerator.h"
 #include "engine/core/Threads.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/online/IAnalytics.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/InputScriptCommands.h"
+#include "engine/platform/InputScriptRunner.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/OSPlugin.h"
 #include "engine/platform/OrientationController.h"
@@ -29,6 +32,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +69,9 @@ inline void resetPlatformForTests()
     resetScrollPaneHooksForTests();
     CorvaneApplication::setBootUpInterface(nullptr);
     Mouse::resetForTests();
+    InputScriptCommands::resetForTests();
+    InputScriptRunner::resetForTests();
+    setRunSeed(std::nullopt);
     OrientationController::resetForTests();
     FocusManager::resetForTests();
     resetUpdateStepsForTests();

@@ -455,7 +455,7 @@ TEST_F(TextFieldTest, ARunWithoutShadowInAShadowedFieldHasNoShadowQuads)
 
 TEST_F(TextFieldTest, FontStringsConfigureTheField)
 {
-    FontSlots::instance().setFontSlotsForAllLanguages("Arial.ttf", "CharriotDeluxe.ttf", "", "");
+    FontSlots::instance().setFontSlots("Arial.ttf", "CharriotDeluxe.ttf", "", "");
     TextField& field = make("", 0);
     field.setFontSpec("s,12,c,2,0.5r");
     EXPECT_TRUE(field.richText);
@@ -731,7 +731,7 @@ TEST_F(TextFieldTest, ASizeChangeLaysTheTextOutAgain)
 
 TEST_F(TextFieldTest, ALanguageChangeReappliesSlotFontsAndStringIdsButKeepsDirectTexts)
 {
-    FontSlots::instance().setFontSlotsForAllLanguages("Arial.ttf", "CharriotDeluxe.ttf", "", "");
+    FontSlots::instance().setFontSlots("Arial.ttf", "CharriotDeluxe.ttf", "", "");
     TextField& byId = make("Arial.ttf", 20);
     byId.setTextById(840);
     const std::string shown = byId.getText();
@@ -743,7 +743,7 @@ TEST_F(TextFieldTest, ALanguageChangeReappliesSlotFontsAndStringIdsButKeepsDirec
     EXPECT_EQ(byId.getFont(), nullptr);
     EXPECT_EQ(byId.languageFontKind, 3);
     EXPECT_EQ(bitmap.languageFontKind, 1);
-    FontSlots::instance().setFontSlotsForAllLanguages("CharriotDeluxe.ttf", "Arial.ttf", "", "");
+    FontSlots::instance().setFontSlots("CharriotDeluxe.ttf", "Arial.ttf", "", "");
     GlobalEvents::dispatch(GlobalEvent::languageReapplyTexts);
 
     EXPECT_EQ(byId.fontName, "CharriotDeluxe.ttf");

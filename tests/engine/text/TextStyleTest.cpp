@@ -13,7 +13,7 @@ protected:
     {
         TextStyleRegistry::resetForTests();
         FontSlots::resetForTests();
-        FontSlots::instance().setFontSlotsForAllLanguages("Arial.ttf", "CharriotDeluxe.ttf", "", "");
+        FontSlots::instance().setFontSlots("Arial.ttf", "CharriotDeluxe.ttf", "", "");
     }
     void TearDown() override
     {
@@ -110,7 +110,7 @@ TEST_F(TextStyleTest, AFontWithASlotCodeBecomesThatSlotsFontInEveryLanguage)
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->fontName, "Minercraftory.ttf");
     EXPECT_EQ(style->fontSlot, 2);
-    FontSlots::instance().selectLanguage(5);
+    FontSlots::instance().applyLanguageFonts(5);
     EXPECT_EQ(FontSlots::instance().getFontSlotName(2), "Minercraftory.ttf");
     EXPECT_EQ(FontSlots::instance().getFontSlotName(1), "CharriotDeluxe.ttf");
 }

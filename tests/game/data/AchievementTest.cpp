@@ -5,6 +5,7 @@
 #include "engine/core/ISoundEngine.h"
 #include "engine/core/SoundSettings.h"
 #include "engine/online/IGameNetwork.h"
+#include "tests/engine/online/InstalledGameNetwork.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/resources/DataManager.h"
 #include "engine/ui/TopLayer.h"
@@ -91,7 +92,7 @@ protected:
         steps().clear();
         SoundSettings::resetForTests();
         ISoundEngine::setInstance(&sound);
-        IGameNetwork::setInstance(&network);
+        installGameNetwork<ReportingNetwork>();
         achievementEvents().addEventListener(ACHIEVEMENT_UNLOCKED, Functor(&events, &EventLog::hear));
         setAchievementRecorder([](int32_t type) {
             steps().push_back(
@@ -110,7 +111,7 @@ protected:
         setAchievementRecorder({});
         achievementEvents().removeAllEventListeners();
         CorvaneApplication::setTopLayerForTests(nullptr);
-        IGameNetwork::setInstance(nullptr);
+        resetGameNetworkForTests();
         ISoundEngine::setInstance(nullptr);
         SoundSettings::resetForTests();
         resetCurrenciesForTests();
@@ -133,7 +134,6 @@ protected:
     }
 
     RecordingSound sound;
-    ReportingNetwork network;
     EventLog events;
     FakeCatalogue units;
     FakeCatalogue equipment;

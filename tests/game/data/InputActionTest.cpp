@@ -3,6 +3,7 @@
 #include "GameDataTestSupport.h"
 #include "engine/core/KeyTable.h"
 #include "engine/online/IGameNetwork.h"
+#include "tests/engine/online/InstalledGameNetwork.h"
 #include "engine/ui/Button.h"
 #include "game/data/Profile.h"
 
@@ -39,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        IGameNetwork::setInstance(nullptr);
+        resetGameNetworkForTests();
         resetProfilesForTests();
         resetInputTablesForTests();
         GameDataTest::TearDown();
@@ -119,9 +120,7 @@ TEST_F(InputActionTest, ATipShownOnceIsDoneEvenWhenForced)
 
 TEST_F(InputActionTest, DuringAMatchATipCountsOnlyWhenForced)
 {
-    MatchNetwork network;
-    network.matchActive = true;
-    IGameNetwork::setInstance(&network);
+    installGameNetwork<MatchNetwork>().matchActive = true;
     profile->defineTutorialTip(4);
     EXPECT_FALSE(profile->markTutorialTipShown(4, false));
     EXPECT_FALSE(isTutorialTipDone(4, 1));

@@ -4,6 +4,7 @@
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/SoundSettings.h"
 #include "engine/online/IGameNetwork.h"
+#include "tests/engine/online/InstalledGameNetwork.h"
 #include "engine/online/INetworking.h"
 #include "engine/platform/Device.h"
 #include "engine/resources/DataManager.h"
@@ -59,7 +60,7 @@ protected:
         SoundSettings::resetForTests();
         Text::resetForTests();
         Device::resetForTests();
-        IGameNetwork::setInstance(&network);
+        network = &installGameNetwork<FakeNetwork>();
         resetCurrenciesForTests();
         registerCurrency("minerals", "Minerals", "", "", 0, -1)->category = CURRENCY_CATEGORY_MATCH;
         registerCurrency("rare_minerals", "Rare Minerals", "", "", 0, -1)->category = CURRENCY_CATEGORY_GLOBAL;
@@ -71,7 +72,7 @@ protected:
         releaseCatalogues();
         clearAchievements();
         resetCurrenciesForTests();
-        IGameNetwork::setInstance(nullptr);
+        resetGameNetworkForTests();
         resetPlayerStateForTests();
         Device::resetForTests();
         SoundSettings::resetForTests();
@@ -129,7 +130,7 @@ protected:
     }
 
     TempFolder documents;
-    FakeNetwork network;
+    FakeNetwork* network = nullptr;
 };
 
 } // namespace
@@ -411,7 +412,7 @@ TEST_F(PlayerTest, GamePlayerCurrenciesAndAchievements)
 TEST_F(PlayerTest, TipsRefuseDuringAMatchUnlessForced)
 {
     Player* player = install("anna");
-    network.matchActive = true;
+    network->matchActive = true;
     EXPECT_FALSE(player->showTutorialTip(1, false));
     EXPECT_TRUE(player->showTutorialTip(1, true));
     EXPECT_FALSE(player->showTutorialTip(1, true));
@@ -424,12 +425,12 @@ TEST_F(PlayerTest, AuthenticationReportsUnlockedAchievementsAgain)
     findAchievement(7)->unlocked = true;
     Event authenticated(GlobalEvent::localPlayerAuthenticated);
     IGameNetwork::events().dispatchEvent(&authenticated);
-    ASSERT_EQ(network.reports.size(), 2u);
-    EXPECT_EQ(network.reports[0], findAchievement(0)->idName + " 100");
-    network.reports.clear();
-    network.platform = false;
+    ASSERT_EQ(network->reports.size(), 2u);
+    EXPECT_EQ(network->reports[0], findAchievement(0)->idName + " 100");
+    network->reports.clear();
+    network->platform = false;
     IGameNetwork::events().dispatchEvent(&authenticated);
-    EXPECT_TRUE(network.reports.empty());
+    EXPECT_TRUE(network->reports.empty());
 }
 
 TEST_F(PlayerTest, ADamagedDataValueIsKept)

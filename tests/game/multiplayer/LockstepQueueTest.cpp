@@ -153,7 +153,7 @@ TEST_F(LockstepQueueTest, ARecordReceivedTwiceIsFiledOnce)
     EXPECT_EQ(lockstepState().turnLists[1].size(), 1u);
 }
 
-TEST_F(LockstepQueueTest, OfflineEveryHeldTurnIsReadyAndNeverWithoutANetwork)
+TEST_F(LockstepQueueTest, OfflineEveryHeldTurnIsReady)
 {
     RecordingController& controller = installRecorder();
     ASSERT_TRUE(isNextTurnReady()) << "turn 0 is held";
@@ -163,9 +163,8 @@ TEST_F(LockstepQueueTest, OfflineEveryHeldTurnIsReadyAndNeverWithoutANetwork)
     EXPECT_FALSE(isNextTurnReady()) << "turn 1 is not open yet";
     EXPECT_FALSE(executeTurnActions());
     advanceLatestTurn();
-    IGameNetwork::setInstance(nullptr);
-    EXPECT_FALSE(isNextTurnReady());
-    EXPECT_FALSE(executeTurnActions());
+    resetGameNetwork();
+    EXPECT_TRUE(isNextTurnReady()) << "the default network plays offline";
 }
 
 TEST_F(LockstepQueueTest, InAMatchATurnIsReadyOnceEveryRelevantPlayerHoldsIt)

@@ -8,9 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/online/IGameNetwork.h"
+#include "tests/engine/online/InstalledGameNetwork.h"
 #include "engine/platform/CorvaneApplication.h"
+#include "game/multiplayer/DesyncRecorder.h"
 #include "game/multiplayer/GameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
+#include "game/multiplayer/StateHash.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +84,11 @@ protected:
     void SetUp() override
     {
         resetAll();
-        IGameNetwork::setInstance(&network);
     }
     void TearDown() override
     {
         resetAll();
-        IGameNetwork::setInstance(nullptr);
+        resetGameNetworkForTests();
     }
 
     // Installs a recording controller (which resets the queue) and returns it.
@@ -108,11 +110,13 @@ protected:
         }
     }
 
-    FakeGameNetwork network;
+    FakeGameNetwork& network = installGameNetwork<FakeGameNetwork>();
 
-private:
+    // Every process-wide state the queue and its tools touch, back to the start.
     static void resetAll()
     {
+        resetDesyncRecorderForTests();
+        resetStateHashForTests();
         resetLockstepForTests();
         GlobalEvents::resetForTests();
         resetSyncedRandomForTests();

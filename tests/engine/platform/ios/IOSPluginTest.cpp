@@ -238,6 +238,52 @@ TEST_F(IOSPluginTest, AHeadlessRunOfSetFramesShowsExactlyThemAndWritesItsScreens
     EXPECT_TRUE(std::filesystem::exists(settings.screenshotPath));
 }
 
+TEST_F(IOSPluginTest, AScriptedSteppedRunPlaysItsLinesIntoTheViewAtTheirFrames)
+{
+    InputScriptError error;
+    std::optional<InputScript> script = InputScript::parse("frame 3 screen 5\n"
+                                                           "frame 10 tap 160 60\n"
+                                                           "frame 11 key down 5\n"
+                                                           "frame 12 lifecycle resign\n"
+                                                           "frame 12 lifecycle active\n",
+        InputScriptCommands::instance(), error);
+    ASSERT_TRUE(script.has_value()) << error.reason;
+    settings.script = std::make_shared<const InputScript>(std::move(*script));
+    settings.steppedClock = true;
+    KeyTable::setKeyboardAttached(true);
+    controller = std::make_unique<AppController>(settings);
+    controller->viewDidAppear();
+    controller->applicationDidBecomeActive();
+    IOSPlugin* plugin = controller->plugin();
+    ASSERT_TRUE(runUntil([&] { return bootUp.made != nullptr && bootUp.made.load()->shown == 5; }))
+        << "the screen line is played";
+    RecordingLayer* layer = bootUp.made.load()->current;
+    ASSERT_TRUE(runUntil([&] { return layer->taken().size() >= 3; }));
+    const std::vector<InputEvent> records = layer->taken();
+    EXPECT_EQ(records[0].phase, InputEvent::TOUCH_BEGAN);
+    EXPECT_EQ(records[1].phase, InputEvent::TOUCH_TAPPED) << "the tap ends in the next frame";
+    EXPECT_FLOAT_EQ(records[1].y, 180.0f) << "view points, y down";
+    EXPECT_EQ(records[2].kind, InputEvent::KEY);
+    EXPECT_EQ(records[2].index, 5);
+    // Frame 10's input phase comes nine update steps after the boot's: 1 s + 9 x 33333.3 us
+    // on the stepped clock, and the tap's end one step later, whatever the machine's speed.
+    EXPECT_EQ(records[0].seconds, 1);
+    EXPECT_EQ(records[0].microseconds, 300000);
+    EXPECT_EQ(records[1].seconds, 1);
+    EXPECT_EQ(records[1].microseconds, 333333);
+    std::vector<InputScriptTarget::Lifecycle> changes;
+    ASSERT_TRUE(runUntil([&] {
+        for (const InputScriptTarget::Lifecycle change : plugin->takeScriptedLifecycleChanges())
+            changes.push_back(change);
+        return changes.size() >= 2;
+    }));
+    EXPECT_EQ(changes,
+        (std::vector<InputScriptTarget::Lifecycle> {
+            InputScriptTarget::Lifecycle::Resign, InputScriptTarget::Lifecycle::Active }))
+        << "lifecycle lines wait for the main thread";
+    controller->applicationWillTerminate();
+}
+
 } // namespace
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/TestScene.h"
+#include "game/world/TestScene.h"
 
 #include "engine/display/Box.h"
 #include "engine/display/Camera.h"

@@ -1,11 +1,11 @@
-#include "game/TestScreen.h"
+#include "game/menus/TestScreen.h"
 
 #include "engine/core/AnimatorObject.h"
 #include "engine/display/Canvas.h"
 #include "engine/display/Fill.h"
 #include "engine/display/Sprite.h"
 #include "engine/graphics/ScreenMetrics.h"
-#include "game/TestScreenAtlas.h"
+#include "game/menus/TestScreenAtlas.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,60 @@
+// InputScriptCommands: the table of the commands an input script may use, each a name with
+// the parser of its arguments and the executor of the parsed values.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class InputScriptRunner;
+
+// What a parser keeps of a line's arguments for its executor.
+struct InputScriptValues {
+    std::vector<double> numbers;
+    std::vector<std::string> words;
+
+    friend bool operator==(const InputScriptValues&, const InputScriptValues&) = default;
+};
+
+struct InputScriptCommand {
+    // Reads the arguments (the words after the command's name) into `values`; on a bad
+    // argument returns false with the reason in `error`. Runs while the script is read.
+    using Parser = std::function<bool(
+        std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)>;
+    // Does what the line says (game thread, before a frame's input phase).
+    using Executor = std::function<void(const InputScriptValues& values, InputScriptRunner& runner)>;
+
+    std::string name;
+    Parser parse;
+    Executor run;
+};
+
+// The built-in commands are there from the start: touch, tap, pointer, key, lifecycle and
+// screen. Other parts of the program add theirs with `add` at start-up, before a script is
+// read; the reader needs no change for them.
+class InputScriptCommands {
+public:
+    InputScriptCommands();
+
+    // The process-wide table.
+    static InputScriptCommands& instance();
+    // The process-wide table back to the built-in commands. For tests.
+    static void resetForTests();
+
+    // Adds a command, replacing one of the same name.
+    void add(InputScriptCommand command);
+    // The command of that name, or null.
+    const InputScriptCommand* find(std::string_view name) const;
+
+    // Argument readers for the parsers: decimal, locale-free, the whole word. A whole number
+    // in [low, high]; a finite number that a float holds.
+    static bool readInteger(std::string_view word, std::int64_t low, std::int64_t high, std::int64_t& out);
+    static bool readNumber(std::string_view word, double& out);
+
+private:
+    std::map<std::string, InputScriptCommand, std::less<>> commands_;
+};

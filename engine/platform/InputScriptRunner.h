@@ -1,0 +1,55 @@
+// InputScriptRunner: plays a read input script into its target, frame by frame.
+#pragma once
+
+#include "engine/platform/InputScript.h"
+#include "engine/platform/InputScriptTarget.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Game thread. `runFrame` runs before the input phase of every drawn frame. Frame 1 is the
+// boot's frame, which has no input phase: the lines of frame 1 run before the first one,
+// frame 2's. Each call first finishes what the previous frame started (a tap's end), then
+// asks again for a screen that was refused, then runs the lines that are due in file order:
+// `frame N` lines of every frame up to this one, and `turn N` lines up to the turn at which
+// this frame's battle step starts executing.
+class InputScriptRunner {
+public:
+    // The executing turn that the coming battle step starts at; nothing while no battle runs.
+    using TurnSource = std::function<std::optional<std::int32_t>()>;
+
+    InputScriptRunner(const InputScript& script, InputScriptTarget& target);
+
+    void runFrame(std::int64_t frame);
+
+    InputScriptTarget& target() { return target_; }
+    // For executors: runs `action` at the start of the next frame's call.
+    void atNextFrame(std::function<void(InputScriptTarget&)> action);
+    // For executors: asks for the screen now and, while it is refused, again every frame (in
+    // the order asked for).
+    void requestScreen(std::int16_t id);
+    // Every line has run and nothing waits for a later frame.
+    bool finished() const;
+
+    // The battle's turn, as the lockstep turn queue tells it; by default (and after the
+    // reset) there is no battle, so `turn` lines never run.
+    static void setTurnSource(TurnSource source);
+    static void resetForTests();
+
+private:
+    void runLine(const InputScriptLine& line);
+
+    const InputScript& script_;
+    InputScriptTarget& target_;
+    // Indexes into the script's lines, each list ordered by (frame or turn, line).
+    std::vector<std::size_t> frameOrder_;
+    std::vector<std::size_t> turnOrder_;
+    std::size_t nextFrameLine_ = 0;
+    std::size_t nextTurnLine_ = 0;
+    std::vector<std::function<void(InputScriptTarget&)>> nextFrame_;
+    std::deque<std::int16_t> pendingScreens_;
+};

@@ -1,0 +1,495 @@
+// The application's screens, music, resource loading, reactions to the match network and the
+// data restore; its update step is the turn loop of MatchTurnLoop.
+#include "engine/core/DelayObject.h"
+#include "engine/core/EngineGlobals.h"
+#include "engine/core/Event.h"
+#include "engine/core/Log.h"
+#include "engine/core/RandomGenerator.h"
+#include "engine/core/SoundCalls.h"
+#include "engine/core/StringUtils.h"
+#include "engine/effects/Effect.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/ScreenMetrics.h"
+#include "engine/graphics/TextureData.h"
+#include "engine/online/IGameNetwork.h"
+#include "engine/online/IStore.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/ICloud.h"
+#include "engine/resources/Data.h"
+#include "engine/resources/DataManager.h"
+#include "engine/text/HelpTopics.h"
+#include "engine/ui/TopLayer.h"
+#include "game/Application.h"
+#include "game/MatchTurnLoop.h"
+#include "game/data/Achievement.h"
+#include "game/data/BuildableCatalogue.h"
+#include "game/data/EquipmentCatalogue.h"
+#include "game/data/GameCurrency.h"
+#include "game/data/GameRace.h"
+#include "game/data/HeroAbilityObject.h"
+#include "game/data/NPCUnitType.h"
+#include "game/data/Player.h"
+#include "game/data/UsableItemObject.h"
+#include "game/flow/Campaign.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameState.h"
+#include "game/hud/Controls.h"
+#include "game/hud/HelpTopicList.h"
+#include "game/hud/PauseWindow.h"
+#include "game/menus/HeroSelectWindow.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MultiplayerWindow.h"
+#include "game/menus/OpeningLoadingWindow.h"
+#include "game/multiplayer/GameActionController.h"
+#include "game/multiplayer/LockstepQueue.h"
+#include "game/multiplayer/MatchMessages.h"
+#include "game/world/BlockUniverse.h"
+#include "game/world/Environment.h"
+#include "game/world/WorldSeams.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr float silentTrackVolume = 1.0f;
+constexpr float musicFadeSeconds = 1.0f;
+constexpr float musicReferenceDistance = 100000.0f;
+constexpr float playMusicVolume = 1.0f;
+// Leaving to the main menu or the background.
+constexpr int32_t leavingReason = 52;
+constexpr int32_t menuIdleState = 0;
+constexpr std::array<int32_t, 2> matchmakingMenuStates { 9, 10 };
+// An accepted invitation starts the co-op scenario of this id.
+constexpr int32_t invitedScenario = 2;
+constexpr int windowLevel = 1;
+constexpr float playerLeftSeconds = 2.0f;
+constexpr int defaultMessageTag = -1;
+constexpr float inviteAcceptDelaySeconds = 0.6f;
+// Campaigns the restore visits in turn, one per race.
+constexpr int32_t campaignCount = 5;
+
+constexpr std::array<const char*, 10> runTextures { "block_textures.pvr", EffectTextures::explosion,
+    EffectTextures::single, EffectTextures::aura, EffectTextures::shooting, EffectTextures::sun,
+    "lightningParticles.pvr", "bloodParticlesPixelated.pvr", "muzzleFlash.pvr", "ui_game_icons.pvr" };
+constexpr const char* plasmaSphereTexture = "plasmaSphereBW.pvr";
+constexpr const char* powerUpSound = "sfx_powerup8.wav";
+constexpr const char* rewardCurrency = "rare_minerals";
+constexpr const char* localPlayerName = "player";
+
+struct ProductReward {
+    const char* suffix;
+    int32_t amount;
+};
+constexpr std::array<ProductReward, 5> productRewards { {
+    { ".minerals1", 2500 },
+    { ".minerals2", 7500 },
+    { ".minerals3", 15000 },
+    { ".minerals4", 40000 },
+    { ".minerals5", 100000 },
+} };
+constexpr int32_t productFlag = 1;
+constexpr int32_t productValue = -1;
+
+// An int of a data event; 0 when the event carries none (outside input).
+int32_t intEntry(const Event* event, const char* key)
+{
+    const auto* data = dynamic_cast<const DataEvent*>(event);
+    if (data == nullptr)
+        return 0;
+    const auto found = data->ints.find(key);
+    return found != data->ints.end() ? found->second : 0;
+}
+
+std::string stringEntry(const Event* event, const char* key)
+{
+    const auto* data = dynamic_cast<const DataEvent*>(event);
+    if (data == nullptr)
+        return {};
+    const auto found = data->strings.find(key);
+    return found != data->strings.end() ? found->second : std::string();
+}
+
+// A reply's count: a number that is not finite reads 0; others are cut to 32 bits.
+int32_t replyCount(const Data& entry)
+{
+    const double value = entry.number;
+    if (!std::isfinite(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+bool isMatchLive()
+{
+    return getGameNetwork().isMatchActive();
+}
+
+void alert(const std::string& text)
+{
+    if (CorvaneApplication::topLayer() == nullptr) {
+        logMessage("Application::alert - no top layer for the alert \"%s\"", text.c_str());
+        return;
+    }
+    CorvaneApplication::showAlert(text, -1);
+}
+
+} // namespace
+
+Application* getApplication()
+{
+    return dynamic_cast<Application*>(CorvaneApplication::instance());
+}
+
+TopLayer* getTopLayer()
+{
+    return getApplication() != nullptr ? CorvaneApplication::topLayer() : nullptr;
+}
+
+// --- screens ----------------------------------------------------------------------------------
+
+void Application::showPendingScreen()
+{
+    const int pending = pendingScreen;
+    // While the screens are cleared the current id reads "none": the screen being left is the
+    // one the change began on.
+    const int leaving = currentScreen() == NO_SCREEN ? previousScreen : currentScreen();
+    if (pending != RESTART_SCREEN && leaving != RESTART_SCREEN) {
+        if (pending == FIRST_SCREEN)
+            setMusicTrack(mainMenuTrack, true, mainMenuVolume);
+        else
+            setMusicTrack(std::string(), true, silentTrackVolume);
+    }
+    resetLockstep();
+    switch (pending) {
+    case BATTLE_SCREEN:
+        // A networked match has its peers' shared seed; otherwise the clock's, or the run's
+        // --seed so that a scripted run repeats.
+        if (!isMatchLive())
+            setSyncedRandomSeed(clockSeed());
+        setScreenLayers(std::make_unique<Controls>().release(), std::make_unique<Environment>().release());
+        loadGame(std::string());
+        break;
+    case FIRST_SCREEN:
+        showFirstScreen();
+        break;
+    case LOADING_SCREEN:
+        showLoadingText();
+        if (!resourcesLoaded)
+            loadResources();
+        callLater(Functor(this, &Application::returnToMainMenu), returnDelaySeconds);
+        break;
+    case RESTART_SCREEN:
+        setGamePhase(GAME_PHASE_PREPARING);
+        callLater(Functor(this, &Application::returnToMainMenu), returnDelaySeconds);
+        break;
+    default:
+        break;
+    }
+    CorvaneApplication::showPendingScreen();
+}
+
+void Application::showFirstScreen()
+{
+    if (!resourcesLoaded) {
+        setMainWindow(std::make_unique<OpeningLoadingWindow>().release());
+        return;
+    }
+    getGameNetwork().disconnect(leavingReason);
+    newGame(GAME_TYPE_CAMPAIGN);
+    auto universe = std::make_unique<BlockUniverse>();
+    if (getGraphics() != nullptr) {
+        const std::array<std::int32_t, 2> screen = getScreenSize();
+        universe->frameCamera(static_cast<float>(screen[0]), static_cast<float>(screen[1]));
+        TestScene::askForShadows();
+    }
+    setScreenLayers(std::make_unique<MainMenu>(-1).release(), universe.release());
+}
+
+void Application::returnToMainMenu()
+{
+    if (isScreenChangeBusy())
+        callLater(Functor(this, &Application::returnToMainMenu), returnDelaySeconds);
+    else
+        callLater(Functor(this, &Application::goToMainMenu), returnDelaySeconds);
+}
+
+void Application::goToMainMenu()
+{
+    if (currentScreen() == RESTART_SCREEN) {
+        resetGameState(0);
+        setState(BATTLE_SCREEN);
+        return;
+    }
+    setState(FIRST_SCREEN);
+}
+
+void Application::update()
+{
+    LiveTurnLoopCalls calls(*this);
+    MatchTurnLoop::update(calls, stallTimer, stallTimeout);
+}
+
+void Application::chainScreens()
+{
+    if (currentScreen() != BATTLE_SCREEN)
+        CorvaneApplication::chainScreens();
+}
+
+// --- music ------------------------------------------------------------------------------------
+
+void Application::setMusicTrack(const std::string& name, bool play, float volume)
+{
+    const std::string old = musicTrack;
+    musicTrack = name;
+    if (old == name)
+        return;
+    if (!old.empty() && isSoundPlaying(old))
+        fadeOutSound(old, musicFadeSeconds);
+    if (!name.empty() && play)
+        playMusicTrack(name, true, 0.0f, 0.0f, 0.0f, musicReferenceDistance, volume);
+}
+
+void Application::playMusic()
+{
+    if (musicTrack.empty())
+        return;
+    if (isSoundPlaying(musicTrack))
+        fadeInSound(musicTrack, musicFadeSeconds);
+    else
+        playMusicTrack(musicTrack, true, 0.0f, 0.0f, 0.0f, musicReferenceDistance, playMusicVolume);
+}
+
+void Application::stopMusic()
+{
+    if (!musicTrack.empty() && isSoundPlaying(musicTrack))
+        fadeOutSound(musicTrack, musicFadeSeconds);
+}
+
+// --- resources --------------------------------------------------------------------------------
+
+void Application::loadResources()
+{
+    if (resourcesLoaded)
+        return;
+    for (const char* texture : runTextures)
+        TextureData::keepLoaded(texture);
+    TextureData::keepLoaded(plasmaSphereTexture);
+    if (ICloud* cloud = ICloud::instance(); cloud != nullptr)
+        cloud->init();
+    registerAchievements();
+    powerUpSoundName() = powerUpSound;
+    getGameNetwork().minRemainingPlayers = 1;
+    IStore& store = IStore::instance();
+    store.setProductIdPrefix(appIdentifier());
+    for (const ProductReward& reward : productRewards)
+        store.addProduct(store.productIdPrefix() + reward.suffix, productFlag, productValue);
+    store.requestProducts();
+    for (const ProductReward& reward : productRewards)
+        registerCurrencyBundle(store.productIdPrefix() + reward.suffix, rewardCurrency, reward.amount);
+    buildRaceCatalogue();
+    buildBuildableCatalogue();
+    buildUsableItemCatalogue();
+    buildEquipmentCatalogue();
+    buildHeroAbilityCatalogue();
+    buildUnitTypeCatalogue();
+    setCurrentProfile(std::make_unique<Player>().release(), true);
+    setCurrentPlayerName(localPlayerName);
+    if (Player* player = currentPlayer(); player != nullptr)
+        player->refreshSavedGames();
+    createScenarios();
+    createCampaigns();
+    resourcesLoaded = true;
+    DataManager::requestSync({}, false, {});
+    LockstepState& lockstep = lockstepState();
+    lockstep.syncLogEnabled = true;
+    lockstep.syncLogLimit = syncLogLines;
+    // The match networking's controller replaces the base one once matches can be played.
+    installLockstepController(std::make_unique<GameActionController>());
+    HelpTopics::registerHelpTopics(HelpTopicList::instance(), Device::deviceType());
+    getGameNetwork().authenticateLocalPlayer(0.0f);
+}
+
+// --- lifecycle --------------------------------------------------------------------------------
+
+void Application::onWillResignActive()
+{
+    if (currentScreen() != BATTLE_SCREEN)
+        return;
+    if (Controls* controls = Controls::current(); controls != nullptr && controls->pauseWindow != nullptr)
+        controls->pauseWindow->open(true, windowLevel);
+}
+
+void Application::onPause()
+{
+    if (gameType() == GAME_TYPE_COOP && currentScreen() == BATTLE_SCREEN) {
+        setState(FIRST_SCREEN);
+        getGameNetwork().disconnect(leavingReason);
+    }
+    GameApplication::onPause();
+}
+
+// --- the match network ------------------------------------------------------------------------
+
+void Application::onMatchStarted(Event* event)
+{
+    (void)event;
+    stallTimer = stallTimeout;
+    newGame(gameType());
+    startScenario(currentScenarioId());
+    setState(BATTLE_SCREEN);
+}
+
+void Application::onNetworkData(Event* event)
+{
+    receiveMatchMessage(dynamic_cast<DataEvent*>(event));
+}
+
+void Application::onNetworkDisconnected(Event* event)
+{
+    const int32_t reason = intEntry(event, "reason");
+    stallTimer = stallTimeout;
+    const bool battle = currentScreen() == BATTLE_SCREEN;
+    if (battle && gamePhase() == GAME_PHASE_OVER) {
+        updateLockstepPlayers();
+        return;
+    }
+    if (battle && gameType() == GAME_TYPE_COOP)
+        setGamePhase(GAME_PHASE_OVER);
+    if (reason == IGameNetwork::REASON_OUT_OF_SYNC || isOutOfSync())
+        alert(outOfSyncText);
+    else if (reason == IGameNetwork::REASON_TIMED_OUT)
+        alert(connectionTimedOutText);
+    else if (reason == IGameNetwork::REASON_TOO_FEW_PLAYERS)
+        alert(allPlayersGoneText);
+    if (battle) {
+        updateLockstepPlayers();
+        return;
+    }
+    MainMenu* menu = MainMenu::current();
+    if (menu == nullptr)
+        return;
+    for (int32_t matchmaking : matchmakingMenuStates)
+        if (menu->getState() == matchmaking) {
+            menu->setState(menuIdleState);
+            break;
+        }
+}
+
+void Application::onPlayerDisconnected(Event* event)
+{
+    stallTimer = stallTimeout;
+    showStickyMessage(stringEntry(event, "name") + playerLeftSuffix, defaultMessageTag, playerLeftSeconds);
+    updateLockstepPlayers();
+}
+
+void Application::onInviteReceived(Event* event)
+{
+    (void)event;
+    inviteReceived() = true;
+    if (currentScreen() != FIRST_SCREEN) {
+        setState(FIRST_SCREEN);
+        return;
+    }
+    // The first screen before the resources are loaded has no menu to answer from.
+    MainMenu* menu = MainMenu::current();
+    if (menu == nullptr)
+        return;
+    if (menu->getState() != menuIdleState) {
+        menu->setState(menuIdleState);
+        return;
+    }
+    if (menu->multiplayerWindow != nullptr && menu->multiplayerWindow->isOpen()) {
+        callLater(Functor(this, &Application::acceptInvitation), inviteAcceptDelaySeconds);
+        return;
+    }
+    newGame(GAME_TYPE_COOP);
+    startScenario(invitedScenario);
+    if (menu->heroSelectWindow != nullptr)
+        menu->heroSelectWindow->open(true, windowLevel);
+}
+
+void Application::acceptInvitation()
+{
+    getGameNetwork().acceptInvite();
+}
+
+// --- the data restore -------------------------------------------------------------------------
+
+void Application::onRedeemSucceeded(Event* event)
+{
+    GameApplication::onRedeemSucceeded(event);
+    DataManager::beginBatch();
+    Player* player = currentPlayer();
+    const int32_t startRace = player != nullptr ? player->getSavedRace() : 0;
+    int32_t race = startRace;
+    const Data* reply = event != nullptr ? static_cast<const Data*>(event->data) : nullptr;
+    const Data* redeem = reply != nullptr ? reply->findChild("redeem") : nullptr;
+    const Data* restored = redeem != nullptr ? redeem->findChild("data") : nullptr;
+    const int32_t races = getRaceCount();
+    for (int32_t index = 0; index < races && restored != nullptr; ++index) {
+        GameRace* entry = getGameRace(index);
+        if (entry == nullptr)
+            continue;
+        const Data* found = restored->findChild(utf8ToLower(entry->name));
+        if (found == nullptr)
+            continue;
+        entry->unlocked = true;
+        const int32_t n = replyCount(*found);
+        race = entry->race;
+        if (player != nullptr)
+            player->setSavedRace(race);
+        if (entry->race == 0 && n >= 1)
+            firstCampaignRestored() = true;
+        completeRestoredMissions(entry->race, n);
+    }
+    if (player != nullptr && race != startRace)
+        player->setSavedRace(startRace);
+    DataManager::endBatch();
+    if (MainMenu* menu = MainMenu::current(); menu != nullptr) {
+        menu->refreshRaces();
+        menu->refreshCampaigns();
+        menu->refreshCurrencies();
+    }
+    alert(restoredText);
+}
+
+void Application::completeRestoredMissions(int32_t raceId, int32_t n)
+{
+    // Nothing to complete: the walk below counts down to 1 and would never stop at 0 or less.
+    const int32_t races = getRaceCount();
+    if (n <= 0 || races <= 0)
+        return;
+    // Missing campaigns are skipped, so the walk also ends once no other campaign has mission m.
+    int32_t longest = 0;
+    for (int32_t c = 0; c < campaignCount; ++c)
+        if (c != raceId)
+            if (const Campaign* campaign = findCampaignByRace(c); campaign != nullptr)
+                longest = std::max(longest, campaign->missionCount());
+    int32_t c = 0;
+    int32_t m = 0;
+    for (int32_t k = 1; m < longest; ++k) {
+        if (c != raceId) {
+            if (Campaign* campaign = findCampaignByRace(c); campaign != nullptr) {
+                Campaign::Mission* mission = campaign->mission(m);
+                if (mission == nullptr)
+                    return;
+                if (!mission->completed) {
+                    mission->completed = true;
+                    campaign->changed = true;
+                }
+                if (n == 1)
+                    return;
+                --n;
+            }
+        }
+        c = (c + 1) % campaignCount;
+        if (k % races == 0)
+            ++m;
+    }
+}

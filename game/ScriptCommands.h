@@ -1,0 +1,12 @@
+// ScriptCommands: the game's own commands for input scripts, added to the script command
+// table at start-up: `action TYPE FLAGS P1 P2 P3 P4 P5` files a lockstep action.
+#pragma once
+
+#include "engine/platform/InputScriptCommands.h"
+
+namespace ScriptCommands {
+
+// Adds the game's commands to `table` (start-up does this for the process-wide table).
+void addTo(InputScriptCommands& table);
+
+} // namespace ScriptCommands

@@ -1,0 +1,19 @@
+// Controls: the battle screen's 2D layer, the match HUD, which holds the in-match pause window.
+#pragma once
+
+#include "engine/display/Layer2D.h"
+
+class PauseWindow;
+
+// For now the layer and its pause window; the HUD builds its controls into it.
+class Controls : public Layer2D {
+public:
+    Controls();
+    ~Controls() override;
+
+    // The live HUD, or null (game thread).
+    static Controls* current();
+
+    // A child of the layer, made with it.
+    PauseWindow* pauseWindow = nullptr;
+};

@@ -1,0 +1,6 @@
+#include "game/hud/PauseWindow.h"
+
+PauseWindow::PauseWindow()
+{
+    className = "PauseWindow";
+}

@@ -1,0 +1,10 @@
+// PauseWindow: the match HUD's pause window, opened from the pause button and when the
+// application stops being the active one.
+#pragma once
+
+#include "engine/ui/Window.h"
+
+class PauseWindow : public Window {
+public:
+    PauseWindow();
+};

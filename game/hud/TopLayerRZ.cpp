@@ -1,0 +1,6 @@
+#include "game/hud/TopLayerRZ.h"
+
+TopLayerRZ::TopLayerRZ()
+{
+    className = "TopLayerRZ";
+}

@@ -1,0 +1,6 @@
+#include "game/menus/GameMainMenu.h"
+
+GameMainMenu::GameMainMenu()
+{
+    className = "GameMainMenu";
+}

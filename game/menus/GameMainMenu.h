@@ -1,0 +1,10 @@
+// GameMainMenu: the engine's default main-menu screen, shown on the first screen once the
+// resources are loaded when the game has no main menu of its own.
+#pragma once
+
+#include "engine/display/Layer2D.h"
+
+class GameMainMenu : public Layer2D {
+public:
+    GameMainMenu();
+};

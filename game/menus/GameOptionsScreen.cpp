@@ -1,0 +1,6 @@
+#include "game/menus/GameOptionsScreen.h"
+
+GameOptionsScreen::GameOptionsScreen()
+{
+    className = "GameOptionsScreen";
+}

@@ -1,0 +1,6 @@
+#include "game/menus/HeroSelectWindow.h"
+
+HeroSelectWindow::HeroSelectWindow()
+{
+    className = "HeroSelectWindow";
+}

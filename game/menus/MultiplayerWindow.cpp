@@ -1,0 +1,6 @@
+#include "game/menus/MultiplayerWindow.h"
+
+MultiplayerWindow::MultiplayerWindow()
+{
+    className = "MultiplayerWindow";
+}

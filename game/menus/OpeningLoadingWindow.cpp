@@ -1,0 +1,6 @@
+#include "game/menus/OpeningLoadingWindow.h"
+
+OpeningLoadingWindow::OpeningLoadingWindow()
+{
+    className = "OpeningLoadingWindow";
+}

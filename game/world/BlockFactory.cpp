@@ -1,0 +1,179 @@
+#include "game/world/BlockFactory.h"
+
+#include "engine/core/Event.h"
+#include "engine/core/GlobalEventKind.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/Initializer.h"
+#include "engine/core/Log.h"
+#include "game/data/BuildableCatalogue.h"
+#include "game/world/Block.h"
+#include "game/world/BuildingBlock.h"
+#include "game/world/ItemBlock.h"
+#include "game/world/TerrainBlock.h"
+#include "game/world/TerrainResourceBlock.h"
+
+#include <array>
+#include <bitset>
+
+namespace {
+
+constexpr std::size_t typeCodeCount = 256;
+
+// The class of every type code: one table, built once.
+constexpr std::array<BlockClass, typeCodeCount> makeClassTable()
+{
+    std::array<BlockClass, typeCodeCount> table {};
+    for (std::int32_t code = BlockType::first; code <= BlockType::last; ++code) {
+        table[static_cast<std::size_t>(code)] = BlockClass::building;
+    }
+    auto set = [&table](std::initializer_list<std::int32_t> codes, BlockClass blockClass) {
+        for (std::int32_t code : codes) {
+            table[static_cast<std::size_t>(code)] = blockClass;
+        }
+    };
+    auto setRange = [&table](std::int32_t first, std::int32_t last, BlockClass blockClass) {
+        for (std::int32_t code = first; code <= last; ++code) {
+            table[static_cast<std::size_t>(code)] = blockClass;
+        }
+    };
+    set({ 21 }, BlockClass::terrain);
+    setRange(32, 44, BlockClass::terrain);
+    set({ 22 }, BlockClass::barracksTurret);
+    set({ 23, 139 }, BlockClass::light);
+    set({ 27, 75, 90, 91, 100, 114, 126 }, BlockClass::powerGrid);
+    set({ 28 }, BlockClass::item);
+    set({ 29, 30, 31, 82, 138 }, BlockClass::none);
+    setRange(66, 71, BlockClass::none);
+    setRange(45, 51, BlockClass::tree);
+    set({ 52 }, BlockClass::resource);
+    set({ 76, 77, 80, 85, 92, 93, 95, 117, 118, 127, 128, 130, 131, 135, 137 }, BlockClass::turret);
+    set({ 78 }, BlockClass::flameThrowerTurret);
+    set({ 79, 81, 94 }, BlockClass::archingTurret);
+    set({ 83 }, BlockClass::power);
+    set({ 84 }, BlockClass::food);
+    set({ 86, 97, 133 }, BlockClass::bomb);
+    set({ 96, 99, 101, 102 }, BlockClass::unitSpawn);
+    set({ 98, 103, 104, 105, 107, 108, 109, 110, 115, 121, 122 }, BlockClass::area);
+    set({ 106, 120 }, BlockClass::unitReaction);
+    set({ 116, 136 }, BlockClass::multiHitTurret);
+    set({ 119, 134 }, BlockClass::chargeUp);
+    set({ 129 }, BlockClass::orbitalLaserTurret);
+    set({ 132 }, BlockClass::unitSpawnLocation);
+    set({ 140, 141 }, BlockClass::targetLight);
+    set({ 142 }, BlockClass::flare);
+    set({ 143 }, BlockClass::lookout);
+    set({ 144 }, BlockClass::storage);
+    set({ 145 }, BlockClass::killAll);
+    return table;
+}
+
+constexpr std::array<BlockClass, typeCodeCount> classTable = makeClassTable();
+
+std::bitset<typeCodeCount>& loggedCodes()
+{
+    static std::bitset<typeCodeCount> codes;
+    return codes;
+}
+
+std::unique_ptr<Block> makeOfClass(BlockClass blockClass, Terrain* terrain, std::int32_t typeCode)
+{
+    switch (blockClass) {
+    case BlockClass::terrain:
+        return std::make_unique<TerrainBlock>(terrain, typeCode);
+    case BlockClass::item:
+        return std::make_unique<ItemBlock>(terrain, typeCode);
+    case BlockClass::resource:
+        return std::make_unique<TerrainResourceBlock>(terrain, typeCode);
+    case BlockClass::building:
+        return std::make_unique<BuildingBlock>(terrain, typeCode);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+BlockClass blockClassOf(std::int32_t typeCode)
+{
+    if (typeCode < 0 || typeCode >= static_cast<std::int32_t>(typeCodeCount)) {
+        return BlockClass::none;
+    }
+    return classTable[static_cast<std::size_t>(typeCode)];
+}
+
+bool isBlockClassWired(BlockClass blockClass)
+{
+    switch (blockClass) {
+    case BlockClass::terrain:
+    case BlockClass::item:
+    case BlockClass::resource:
+    case BlockClass::building:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::unique_ptr<Block> createBlock(Terrain* terrain, std::int32_t typeCode, std::int32_t team, std::int32_t player)
+{
+    const BlockClass blockClass = blockClassOf(typeCode);
+    if (blockClass == BlockClass::none) {
+        return nullptr;
+    }
+    if (!isBlockClassWired(blockClass)) {
+        if (!loggedCodes().test(static_cast<std::size_t>(typeCode))) {
+            loggedCodes().set(static_cast<std::size_t>(typeCode));
+            logMessage("BlockFactory::createBlock - no block class for type code %d yet; no block made", typeCode);
+        }
+        return nullptr;
+    }
+    std::unique_ptr<Block> block = makeOfClass(blockClass, terrain, typeCode);
+    // Team and player are bytes; a peer's or a saved game's value is taken as those bytes.
+    block->team = static_cast<std::uint8_t>(team);
+    block->player = static_cast<std::int8_t>(player);
+    if (block->player >= 0) {
+        if (const BuildableObject* entry = getBuildableObject(typeCode)) {
+            block->race = static_cast<std::uint8_t>(entry->race);
+        }
+    }
+    block->init();
+    return block;
+}
+
+std::optional<BlockDescriptionFacts> describeBlockType(std::int32_t typeCode)
+{
+    const std::unique_ptr<Block> block = createBlock(nullptr, typeCode, 0, -1);
+    if (block == nullptr) {
+        return std::nullopt;
+    }
+    BlockDescriptionFacts facts;
+    facts.hitPoints = block->maxHp;
+    if (block->kind == BLOCK_ROLE_POWER_GRID || block->kind == BLOCK_ROLE_FOOD) {
+        facts.role = block->kind;
+    }
+    return facts;
+}
+
+void installBlockDescriptionSource()
+{
+    setBlockDescriptionSource(&describeBlockType);
+}
+
+void resetBlockFactoryLog()
+{
+    loggedCodes().reset();
+}
+
+namespace {
+
+void onStaticTables(Event* /*event*/)
+{
+    installBlockDescriptionSource();
+}
+
+} // namespace
+
+// The catalogue describes blocks from the factory once the static tables are booted.
+INITIALIZER(
+    BlockDescriptions, { GlobalEvents::addEventListener(GlobalEvent::bootStaticTables, Functor(&onStaticTables)); },
+    { GlobalEvents::removeEventListener(GlobalEvent::bootStaticTables, Functor(&onStaticTables)); })

@@ -1,0 +1,6 @@
+#include "game/world/BlockUniverse.h"
+
+BlockUniverse::BlockUniverse()
+{
+    className = "BlockUniverse";
+}

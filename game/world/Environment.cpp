@@ -1,0 +1,6 @@
+#include "game/world/Environment.h"
+
+Environment::Environment()
+{
+    className = "Environment";
+}

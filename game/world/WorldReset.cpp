@@ -1,0 +1,19 @@
+#include "game/world/WorldReset.h"
+
+#include "engine/core/RandomGenerator.h"
+#include "engine/resources/SerialNumbers.h"
+#include "game/world/Block.h"
+#include "game/world/BlockFactory.h"
+#include "game/world/Terrain.h"
+#include "game/world/WorldHooks.h"
+
+void resetWorldState()
+{
+    deleteDeferredBlocks();
+    resetTerrainCellPool();
+    resetSerialNumbers();
+    resetSyncedRandomForTests();
+    resetWorldHooks();
+    setSuppressDestroyEffects(false);
+    resetBlockFactoryLog();
+}

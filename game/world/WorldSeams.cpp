@@ -1,0 +1,12 @@
+#include "game/world/WorldSeams.h"
+
+std::string& powerUpSoundName()
+{
+    static std::string name;
+    return name;
+}
+
+void resetWorldSeamsForTests()
+{
+    powerUpSoundName().clear();
+}

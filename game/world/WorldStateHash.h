@@ -1,0 +1,36 @@
+// WorldStateHash: the world's contribution to the per-turn full-state hash that peers compare -
+// every cell in grid order, every list in its order, each block's simulated fields in a fixed
+// order, floats by their bit patterns. Colours and everything else that is presentation stay
+// out: peers may show other shades.
+#pragma once
+
+#include <cstdint>
+
+class Block;
+class Terrain;
+
+// A 64-bit FNV-1a accumulator over the values fed to it, in order.
+class StateHasher {
+public:
+    static constexpr std::uint64_t offsetBasis = 14695981039346656037ull;
+    static constexpr std::uint64_t prime = 1099511628211ull;
+
+    void addByte(std::uint8_t value);
+    // Little-endian bytes, so every machine hashes the same value alike.
+    void addInt(std::int32_t value);
+    // The float's bit pattern (so -0 and 0, and NaNs, differ as their bits do).
+    void addFloat(float value);
+    std::uint64_t value() const { return state; }
+
+private:
+    std::uint64_t state = offsetBasis;
+};
+
+// Feeds one block's simulated fields.
+void addBlockToStateHash(const Block& block, StateHasher& hasher);
+// Feeds the terrain: sizes, build stage, playable area and its tween, every cell (the id of
+// its block, or -1, and the block's fields), the active, falling, team and kind lists by id,
+// the queues, and the deferred deletion list by id.
+void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher);
+// The terrain hashed alone.
+std::uint64_t terrainStateHash(const Terrain& terrain);

@@ -1,0 +1,196 @@
+#include "engine/platform/InputScriptRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Writes every call as a line, with the frame the test says it is in.
+class RecordingTarget : public InputScriptTarget {
+public:
+    void touch(int finger, TouchPhase phase, float x, float y) override
+    {
+        static const char* const names[] = { "begin", "move", "end", "cancel" };
+        note("touch " + std::to_string(finger) + " " + names[static_cast<int>(phase)] + " " + number(x) + " "
+            + number(y));
+    }
+    void pointerMotion(PointerMotion motion, float x, float y) override
+    {
+        note(std::string("pointer ") + (motion == PointerMotion::Move ? "move " : "hover ") + number(x) + " "
+            + number(y));
+    }
+    void pointerButton(int button, bool down, float x, float y) override
+    {
+        note(std::string("pointer ") + (down ? "down " : "up ") + std::to_string(button) + " " + number(x) + " "
+            + number(y));
+    }
+    void key(int code, bool down) override
+    {
+        note(std::string("key ") + (down ? "down " : "up ") + std::to_string(code));
+    }
+    void lifecycle(Lifecycle change) override
+    {
+        static const char* const names[] = { "resign", "background", "foreground", "active", "terminate" };
+        note(std::string("lifecycle ") + names[static_cast<int>(change)]);
+    }
+    bool requestScreen(std::int16_t id) override
+    {
+        const bool accepted = refusals == 0;
+        if (refusals > 0)
+            --refusals;
+        note("screen " + std::to_string(id) + (accepted ? "" : " refused"));
+        return accepted;
+    }
+
+    std::int64_t frame = 0;
+    int refusals = 0;
+    std::vector<std::string> calls;
+
+private:
+    static std::string number(float value)
+    {
+        std::string text = std::to_string(value);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+        return text;
+    }
+    void note(const std::string& call) { calls.push_back(std::to_string(frame) + ": " + call); }
+};
+
+class InputScriptRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InputScriptCommands::resetForTests();
+        InputScriptRunner::resetForTests();
+    }
+    void TearDown() override
+    {
+        InputScriptCommands::resetForTests();
+        InputScriptRunner::resetForTests();
+    }
+
+    // Reads the script and plays frames first..last into the target.
+    void play(const char* text, std::int64_t first, std::int64_t last)
+    {
+        InputScriptError error;
+        script = InputScript::parse(text, InputScriptCommands::instance(), error);
+        ASSERT_TRUE(script.has_value()) << error.line << ": " << error.reason;
+        runner = std::make_unique<InputScriptRunner>(*script, target);
+        for (std::int64_t frame = first; frame <= last; ++frame) {
+            target.frame = frame;
+            runner->runFrame(frame);
+        }
+    }
+
+    RecordingTarget target;
+    std::optional<InputScript> script;
+    std::unique_ptr<InputScriptRunner> runner;
+};
+
+TEST_F(InputScriptRunnerTest, RunsFrameLinesAtTheirFramesInFileOrder)
+{
+    play("frame 4 key down 9\n"
+         "frame 3 pointer hover 1 2\n"
+         "frame 4 key up 9\n"
+         "frame 1 touch 2 begin 5 6\n"
+         "frame 6 pointer down 1 7 8\n"
+         "frame 3 touch 2 move 5.5 6",
+        2, 5);
+    EXPECT_EQ(target.calls,
+        (std::vector<std::string> {
+            "2: touch 2 begin 5 6", "3: pointer hover 1 2", "3: touch 2 move 5.5 6", "4: key down 9", "4: key up 9" }))
+        << "frame 1 has no input phase of its own: its lines run with frame 2's; frame 6 has not come";
+    EXPECT_FALSE(runner->finished());
+    target.frame = 6;
+    runner->runFrame(6);
+    EXPECT_EQ(target.calls.back(), "6: pointer down 1 7 8");
+    EXPECT_TRUE(runner->finished());
+}
+
+TEST_F(InputScriptRunnerTest, ATapEndsInTheNextFrameBeforeThatFramesLines)
+{
+    play("frame 3 tap 10 20\nframe 4 touch 0 begin 30 40", 2, 5);
+    EXPECT_EQ(target.calls,
+        (std::vector<std::string> { "3: touch 0 begin 10 20", "4: touch 0 end 10 20", "4: touch 0 begin 30 40" }));
+}
+
+TEST_F(InputScriptRunnerTest, ARefusedScreenIsAskedForAgainEveryFrameAndTheNextWaitsBehindIt)
+{
+    target.refusals = 2;
+    play("frame 3 screen -99\nframe 3 screen 445\nframe 3 key down 5", 2, 7);
+    EXPECT_EQ(target.calls,
+        (std::vector<std::string> {
+            "3: screen -99 refused", "3: key down 5", "4: screen -99 refused", "5: screen -99", "6: screen 445" }));
+    EXPECT_TRUE(runner->finished());
+}
+
+TEST_F(InputScriptRunnerTest, TurnLinesWaitForABattleAndRunInTheFirstFrameAtOrPastTheirTurn)
+{
+    std::optional<std::int32_t> turn;
+    InputScriptRunner::setTurnSource([&turn] { return turn; });
+    InputScriptError error;
+    script = InputScript::parse("turn 0 key down 1\nframe 2 key down 2\nturn 5 key down 3\nturn 3 key down 4\n"
+                                "frame 4 key down 6\nturn 9 key down 5",
+        InputScriptCommands::instance(), error);
+    ASSERT_TRUE(script.has_value()) << error.reason;
+    runner = std::make_unique<InputScriptRunner>(*script, target);
+    const struct {
+        std::int64_t frame;
+        std::optional<std::int32_t> turn;
+    } frames[] = { { 2, std::nullopt }, { 3, std::nullopt }, { 4, 2 }, { 5, 2 }, { 6, 6 }, { 7, 8 } };
+    for (const auto& f : frames) {
+        target.frame = f.frame;
+        turn = f.turn;
+        runner->runFrame(f.frame);
+    }
+    EXPECT_EQ(target.calls,
+        (std::vector<std::string> {
+            "2: key down 2", "4: key down 1", "4: key down 6", "6: key down 3", "6: key down 4" }))
+        << "no turn line runs while there is no battle; due lines run in file order";
+    EXPECT_FALSE(runner->finished()) << "turn 9 has not come";
+}
+
+TEST_F(InputScriptRunnerTest, WithoutATurnSourceTurnLinesNeverRun)
+{
+    play("turn 0 key down 1\nframe 2 key down 2", 2, 50);
+    EXPECT_EQ(target.calls, (std::vector<std::string> { "2: key down 2" }));
+    EXPECT_FALSE(runner->finished());
+}
+
+TEST_F(InputScriptRunnerTest, EveryBuiltInCommandReachesItsTargetCall)
+{
+    play("frame 2 touch 1 begin 1 2\nframe 2 touch 1 move 3 4\nframe 2 touch 1 end 3 4\nframe 2 touch 1 cancel 3 4\n"
+         "frame 2 pointer move 5 6\nframe 2 pointer hover 7 8\nframe 2 pointer down 2 9 10\n"
+         "frame 2 pointer up 2 9 10\nframe 2 key down 102\nframe 2 key up 1\nframe 2 lifecycle resign\n"
+         "frame 2 lifecycle background\nframe 2 lifecycle foreground\nframe 2 lifecycle active\n"
+         "frame 2 lifecycle terminate\nframe 2 screen -4000",
+        2, 2);
+    EXPECT_EQ(target.calls,
+        (std::vector<std::string> { "2: touch 1 begin 1 2", "2: touch 1 move 3 4", "2: touch 1 end 3 4",
+            "2: touch 1 cancel 3 4", "2: pointer move 5 6", "2: pointer hover 7 8", "2: pointer down 2 9 10",
+            "2: pointer up 2 9 10", "2: key down 102", "2: key up 1", "2: lifecycle resign", "2: lifecycle background",
+            "2: lifecycle foreground", "2: lifecycle active", "2: lifecycle terminate", "2: screen -4000" }));
+}
+
+TEST_F(InputScriptRunnerTest, AnAddedCommandRunsItsExecutorWithItsValues)
+{
+    std::vector<std::string> seen;
+    InputScriptCommands::instance().add({ "mark",
+        [](std::span<const std::string_view> arguments, InputScriptValues& values, std::string&) {
+            values.words.assign(arguments.begin(), arguments.end());
+            return true;
+        },
+        [&seen](const InputScriptValues& values, InputScriptRunner& runner) {
+            seen.insert(seen.end(), values.words.begin(), values.words.end());
+            runner.target().key(5, true);
+        } });
+    play("frame 3 mark a b", 2, 3);
+    EXPECT_EQ(seen, (std::vector<std::string> { "a", "b" }));
+    EXPECT_EQ(target.calls, (std::vector<std::string> { "3: key down 5" }));
+}
+
+} // namespace

@@ -1,0 +1,561 @@
+#include "engine/core/DelayObject.h"
+#include "engine/core/Event.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/ISoundEngine.h"
+#include "engine/core/StringUtils.h"
+#include "engine/online/IGameNetwork.h"
+#include "engine/platform/Device.h"
+#include "engine/resources/Data.h"
+#include "engine/resources/DataManager.h"
+#include "engine/resources/IDataManagerIO.h"
+#include "engine/text/Text.h"
+#include "engine/text/WordFilter.h"
+#include "engine/ui/TopLayer.h"
+#include "game/Application.h"
+#include "game/MatchTurnLoop.h"
+#include "game/data/GameRace.h"
+#include "game/data/Player.h"
+#include "game/data/Profile.h"
+#include "game/flow/Campaign.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameState.h"
+#include "game/hud/Controls.h"
+#include "game/menus/GameOpeningLoadingWindow.h"
+#include "game/menus/HeroSelectWindow.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MultiplayerWindow.h"
+#include "game/multiplayer/LockstepQueue.h"
+#include "game/world/BlockUniverse.h"
+#include "game/world/Environment.h"
+#include "game/world/WorldSeams.h"
+#include "tests/engine/online/InstalledGameNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The top layer with its alerts and sticky messages recorded.
+class RecordingTopLayer : public TopLayer {
+public:
+    HostedWindow* showAlert(const std::string& text, int windowLevel) override
+    {
+        alerts.push_back(text);
+        (void)windowLevel;
+        return nullptr;
+    }
+    UIWidget* showStickyMessage(const std::string& text, std::int32_t tag, std::int32_t mode, float hold) override
+    {
+        (void)tag;
+        (void)mode;
+        sticky.push_back(text);
+        stickySeconds = hold;
+        return nullptr;
+    }
+    std::vector<std::string> alerts;
+    std::vector<std::string> sticky;
+    float stickySeconds = 0.0f;
+};
+
+class RecordingNetwork : public IGameNetwork {
+public:
+    bool isMatchActive() const override { return live; }
+    void disconnect(int32_t reason) override { disconnects.push_back(reason); }
+    void acceptInvite() override { ++accepted; }
+    bool live = false;
+    std::vector<int32_t> disconnects;
+    int accepted = 0;
+};
+
+class RecordingFlow : public GameFlow {
+public:
+    void newGame(int32_t type) override
+    {
+        calls.push_back("newGame " + std::to_string(type));
+        GameFlow::newGame(type);
+    }
+    void startScenario(int32_t id) override
+    {
+        calls.push_back("startScenario " + std::to_string(id));
+        GameFlow::startScenario(id);
+    }
+    Campaign* findCampaignByRace(int32_t race) override
+    {
+        if (race < 0 || race >= static_cast<int32_t>(campaigns.size()) || !campaigns[static_cast<std::size_t>(race)])
+            return nullptr;
+        return &*campaigns[static_cast<std::size_t>(race)];
+    }
+    std::vector<std::string> calls;
+    std::vector<std::optional<Campaign>> campaigns;
+};
+
+class CountingIO : public IDataManagerIO {
+public:
+    explicit CountingIO(int& writes)
+        : writes_(writes)
+    {
+    }
+    void writeBlob(const FileBuffer& blob) override
+    {
+        (void)blob;
+        ++writes_;
+    }
+
+private:
+    int& writes_;
+};
+
+// Exposes the screen id for tests that start on a given screen.
+class TestApplication : public Application {
+public:
+    void showScreen(int id)
+    {
+        state = static_cast<int16_t>(id);
+        screenChangeInProgress = false;
+        pendingScreen = NO_SCREEN;
+    }
+};
+
+class ApplicationScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAll();
+        network = &installGameNetwork<RecordingNetwork>();
+        installGameFlow(&flow);
+    }
+    void TearDown() override
+    {
+        application.reset();
+        CorvaneApplication::runDeferredDeletions();
+        resetGameNetworkForTests();
+        resetAll();
+    }
+    static void resetAll()
+    {
+        GlobalEvents::resetForTests();
+        DelayObject::resetForTests();
+        Text::resetForTests();
+        WordFilter::resetForTests();
+        Device::resetForTests();
+        GameOpeningLoadingWindow::resetLoadingForTests();
+        resetGameFlowForTests();
+        resetGameStateForTests();
+        resetLockstepForTests();
+        resetWorldSeamsForTests();
+        resetInviteReceivedForTests();
+        resetProfilesForTests();
+        releaseRaceCatalogue();
+        DataManager::resetForTests();
+        waitingForTurn() = false;
+    }
+
+    TestApplication& make()
+    {
+        application = std::make_unique<TestApplication>();
+        top = new RecordingTopLayer();
+        application->setTopLayer(top);
+        return *application;
+    }
+
+    // Steps the application until the screen shows, at most `limit` steps; the screens shown on
+    // the way, in order, without repeats.
+    std::vector<int> stepUntil(int screen, int limit)
+    {
+        std::vector<int> shown;
+        for (int i = 0; i < limit && application->getState() != screen; ++i) {
+            application->update();
+            if (shown.empty() || shown.back() != application->getState())
+                shown.push_back(application->getState());
+        }
+        return shown;
+    }
+
+    RecordingNetwork* network = nullptr;
+    RecordingFlow flow;
+    std::unique_ptr<TestApplication> application;
+    RecordingTopLayer* top = nullptr;
+};
+
+TEST_F(ApplicationScreensTest, ARequestWhileAnotherChangeIsRequestedAndNotShownIsRefused)
+{
+    TestApplication& app = make();
+    // The constructor asked for the loading screen; it is being cleared now.
+    ASSERT_TRUE(app.screenChangeInProgress);
+    EXPECT_FALSE(app.setState(CorvaneApplication::FIRST_SCREEN)) << "the boot's own request";
+    EXPECT_EQ(app.pendingScreen, Application::LOADING_SCREEN);
+}
+
+TEST_F(ApplicationScreensTest, FromBootTheLoadingScreenLoadsTheResourcesAndLeadsToTheMainMenu)
+{
+    TestApplication& app = make();
+    app.setState(CorvaneApplication::FIRST_SCREEN);
+    EXPECT_EQ(stepUntil(Application::LOADING_SCREEN, 20),
+        (std::vector<int> { CorvaneApplication::NO_SCREEN, Application::LOADING_SCREEN }));
+    EXPECT_TRUE(app.resourcesLoaded);
+    EXPECT_EQ(powerUpSoundName(), "sfx_powerup8.wav");
+    EXPECT_EQ(network->minRemainingPlayers, 1);
+    EXPECT_TRUE(lockstepState().syncLogEnabled);
+    EXPECT_EQ(lockstepState().syncLogLimit, 600);
+    EXPECT_NE(lockstepController(), nullptr);
+    EXPECT_NE(currentPlayer(), nullptr);
+    EXPECT_EQ(stepUntil(CorvaneApplication::FIRST_SCREEN, 40),
+        (std::vector<int> {
+            Application::LOADING_SCREEN, CorvaneApplication::NO_SCREEN, CorvaneApplication::FIRST_SCREEN }));
+    EXPECT_NE(dynamic_cast<MainMenu*>(CorvaneApplication::screenLayer()), nullptr);
+    EXPECT_NE(dynamic_cast<BlockUniverse*>(CorvaneApplication::worldLayer()), nullptr);
+    EXPECT_EQ(app.getMusicTrack(), Application::mainMenuTrack);
+    EXPECT_EQ(network->disconnects, (std::vector<int32_t> { 52 }));
+    EXPECT_EQ(gameType(), GAME_TYPE_CAMPAIGN);
+}
+
+TEST_F(ApplicationScreensTest, TheRestartScreenReturnsToTheBattleWithAPartlyResetGame)
+{
+    TestApplication& app = make();
+    stepUntil(CorvaneApplication::FIRST_SCREEN, 80);
+    ASSERT_EQ(app.getState(), CorvaneApplication::FIRST_SCREEN);
+    ASSERT_TRUE(app.setState(Application::RESTART_SCREEN));
+    const std::vector<int> shown = stepUntil(CorvaneApplication::BATTLE_SCREEN, 60);
+    EXPECT_EQ(shown,
+        (std::vector<int> { CorvaneApplication::NO_SCREEN, Application::RESTART_SCREEN, CorvaneApplication::NO_SCREEN,
+            CorvaneApplication::BATTLE_SCREEN }));
+    EXPECT_NE(dynamic_cast<Controls*>(CorvaneApplication::screenLayer()), nullptr);
+    EXPECT_NE(dynamic_cast<Environment*>(CorvaneApplication::worldLayer()), nullptr);
+    EXPECT_EQ(gamePhase(), GAME_PHASE_PREPARING) << "the battle loads its game";
+    EXPECT_EQ(app.getMusicTrack(), Application::mainMenuTrack) << "a restart leaves the music alone";
+}
+
+struct DisconnectCase {
+    const char* name;
+    int32_t reason;
+    bool outOfSync;
+    const char* alert;
+};
+
+class ApplicationDisconnectAlerts : public ApplicationScreensTest,
+                                    public ::testing::WithParamInterface<DisconnectCase> { };
+
+TEST_P(ApplicationDisconnectAlerts, ShowTheTextOfTheReason)
+{
+    const DisconnectCase& c = GetParam();
+    TestApplication& app = make();
+    if (c.outOfSync)
+        lockstepState().outOfSyncTurn = 12;
+    app.stallTimer = 1.0f;
+    DataEvent event(291);
+    event.ints["reason"] = c.reason;
+    app.onNetworkDisconnected(&event);
+    if (c.alert == nullptr)
+        EXPECT_TRUE(top->alerts.empty());
+    else
+        EXPECT_EQ(top->alerts, (std::vector<std::string> { c.alert }));
+    EXPECT_FLOAT_EQ(app.stallTimer, app.stallTimeout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ApplicationDisconnectAlerts,
+    ::testing::Values(DisconnectCase { "OutOfSync", 2250, false, Application::outOfSyncText },
+        DisconnectCase { "AnyReasonWhileOutOfSync", 52, true, Application::outOfSyncText },
+        DisconnectCase { "TimedOut", 46, false, GameApplication::connectionTimedOutText },
+        DisconnectCase { "PlayersGone", 45, false, Application::allPlayersGoneText },
+        DisconnectCase { "Other", 52, false, nullptr }, DisconnectCase { "EarlyDivergence", 2251, false, nullptr }),
+    [](const ::testing::TestParamInfo<DisconnectCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ApplicationScreensTest, ADisconnectionFromANetworkedBattleEndsTheGameAndOneAfterTheEndShowsNothing)
+{
+    TestApplication& app = make();
+    app.showScreen(CorvaneApplication::BATTLE_SCREEN);
+    newGame(GAME_TYPE_COOP);
+    DataEvent event(291);
+    event.ints["reason"] = 46;
+    app.onNetworkDisconnected(&event);
+    EXPECT_EQ(gamePhase(), GAME_PHASE_OVER);
+    EXPECT_EQ(top->alerts.size(), 1u);
+    app.onNetworkDisconnected(&event);
+    EXPECT_EQ(top->alerts.size(), 1u) << "the game is over already";
+}
+
+TEST_F(ApplicationScreensTest, ADisconnectionOffTheBattleTakesTheMenuOutOfMatchmaking)
+{
+    TestApplication& app = make();
+    app.showScreen(CorvaneApplication::FIRST_SCREEN);
+    MainMenu menu(-1);
+    for (int state : { 9, 10, 4 }) {
+        menu.setState(static_cast<int16_t>(state));
+        DataEvent event(291);
+        app.onNetworkDisconnected(&event);
+        EXPECT_EQ(menu.getState(), state == 4 ? 4 : 0) << state;
+    }
+}
+
+TEST_F(ApplicationScreensTest, APlayerWhoLeftIsNamedForTwoSecondsAndTheStallTimerRefilled)
+{
+    TestApplication& app = make();
+    app.stallTimer = 0.5f;
+    DataEvent event(293);
+    event.strings["name"] = "Ana";
+    app.onPlayerDisconnected(&event);
+    EXPECT_EQ(top->sticky, (std::vector<std::string> { "Ana has been disconnected." }));
+    EXPECT_FLOAT_EQ(top->stickySeconds, 2.0f);
+    EXPECT_FLOAT_EQ(app.stallTimer, app.stallTimeout);
+}
+
+TEST_F(ApplicationScreensTest, AnInvitationOffTheMainMenuAsksForItAndOnItWithoutAMenuOnlySetsTheFlag)
+{
+    TestApplication& app = make();
+    app.showScreen(CorvaneApplication::BATTLE_SCREEN);
+    DataEvent event(286);
+    app.onInviteReceived(&event);
+    EXPECT_TRUE(inviteReceived());
+    EXPECT_EQ(app.pendingScreen, CorvaneApplication::FIRST_SCREEN);
+    resetInviteReceivedForTests();
+    app.showScreen(CorvaneApplication::FIRST_SCREEN);
+    app.onInviteReceived(&event);
+    EXPECT_TRUE(inviteReceived());
+    EXPECT_EQ(app.pendingScreen, CorvaneApplication::NO_SCREEN);
+    EXPECT_TRUE(flow.calls.empty());
+}
+
+TEST_F(ApplicationScreensTest, AnInvitationOnABusyMenuOnlyBringsTheMenuBack)
+{
+    TestApplication& app = make();
+    app.showScreen(CorvaneApplication::FIRST_SCREEN);
+    MainMenu menu(-1);
+    menu.setState(9);
+    DataEvent event(286);
+    app.onInviteReceived(&event);
+    EXPECT_EQ(menu.getState(), 0);
+    EXPECT_TRUE(flow.calls.empty());
+    EXPECT_FALSE(menu.heroSelectWindow->isOpen());
+}
+
+TEST_F(ApplicationScreensTest, AnInvitationWhileMatchmakingIsAcceptedAfterSixTenthsOfASecond)
+{
+    TestApplication& app = make();
+    app.showScreen(CorvaneApplication::FIRST_SCREEN);
+    MainMenu menu(-1);
+    menu.multiplayerWindow->open(false, 1);
+    ASSERT_TRUE(menu.multiplayerWindow->isOpen());
+    DataEvent event(286);
+    app.onInviteReceived(&event);
+    EXPECT_EQ(network->accepted, 0);
+    // 0.6 s at 30 steps a second: not before the 18th step.
+    for (int i = 0; i < 17; ++i)
+        GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
+    EXPECT_EQ(network->accepted, 0);
+    for (int i = 0; i < 3; ++i)
+        GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
+    EXPECT_EQ(network->accepted, 1);
+    EXPECT_TRUE(flow.calls.empty());
+}
+
+TEST_F(ApplicationScreensTest, AnInvitationOnAnIdleMenuStartsTheCoopScenarioAndOpensHeroSelection)
+{
+    TestApplication& app = make();
+    app.showScreen(CorvaneApplication::FIRST_SCREEN);
+    MainMenu menu(-1);
+    DataEvent event(286);
+    app.onInviteReceived(&event);
+    EXPECT_EQ(flow.calls, (std::vector<std::string> { "newGame 1", "startScenario 2" }));
+    EXPECT_TRUE(menu.heroSelectWindow->isOpen());
+}
+
+TEST_F(ApplicationScreensTest, TheMatchStartRefillsTheStallTimerAndAsksForTheBattle)
+{
+    TestApplication& app = make();
+    app.showScreen(CorvaneApplication::FIRST_SCREEN);
+    newGame(GAME_TYPE_COOP);
+    startScenario(7);
+    flow.calls.clear();
+    app.stallTimer = 0.0f;
+    app.onMatchStarted(nullptr);
+    EXPECT_FLOAT_EQ(app.stallTimer, app.stallTimeout);
+    EXPECT_EQ(flow.calls, (std::vector<std::string> { "newGame 1", "startScenario 7" }));
+    EXPECT_EQ(app.pendingScreen, CorvaneApplication::BATTLE_SCREEN);
+}
+
+TEST_F(ApplicationScreensTest, GoingToTheBackgroundLeavesOnlyANetworkedBattle)
+{
+    TestApplication& app = make();
+    app.showScreen(CorvaneApplication::BATTLE_SCREEN);
+    newGame(GAME_TYPE_CAMPAIGN);
+    app.onPause();
+    EXPECT_TRUE(network->disconnects.empty());
+    EXPECT_EQ(app.pendingScreen, CorvaneApplication::NO_SCREEN);
+    newGame(GAME_TYPE_COOP);
+    app.onPause();
+    EXPECT_EQ(network->disconnects, (std::vector<int32_t> { 52 }));
+    EXPECT_EQ(app.pendingScreen, CorvaneApplication::FIRST_SCREEN);
+}
+
+// --- music ------------------------------------------------------------------------------------
+
+class RecordingSound : public ISoundEngine {
+public:
+    Sound play(std::string_view name, const SoundPlayParameters& parameters) override
+    {
+        plays.emplace_back(name);
+        volumes.push_back(parameters.volume);
+        playing.emplace_back(name);
+        return Sound(static_cast<uint32_t>(plays.size()));
+    }
+    bool fadeSound(std::string_view name, float seconds, bool fadeIn) override
+    {
+        fades.push_back(std::string(fadeIn ? "in " : "out ") + std::string(name));
+        (void)seconds;
+        return true;
+    }
+    bool isSoundPlaying(std::string_view name) override
+    {
+        for (const std::string& track : playing)
+            if (track == name)
+                return true;
+        return false;
+    }
+    bool loadSound(std::string_view name) override
+    {
+        (void)name;
+        return true;
+    }
+    std::vector<std::string> plays;
+    std::vector<float> volumes;
+    std::vector<std::string> playing;
+    std::vector<std::string> fades;
+};
+
+TEST_F(ApplicationScreensTest, AnUnchangedTrackRestartsNothingAndANewOneFadesTheOldOut)
+{
+    RecordingSound sound;
+    ISoundEngine::setInstance(&sound);
+    TestApplication& app = make();
+    app.setMusicTrack("main_menu.caf", true, 0.8f);
+    app.setMusicTrack("main_menu.caf", true, 0.8f);
+    EXPECT_EQ(sound.plays, (std::vector<std::string> { "main_menu.caf" }));
+    EXPECT_FLOAT_EQ(sound.volumes[0], 0.8f);
+    app.setMusicTrack("", true, 1.0f);
+    EXPECT_EQ(sound.fades, (std::vector<std::string> { "out main_menu.caf" }));
+    EXPECT_EQ(sound.plays.size(), 1u);
+    EXPECT_EQ(app.getMusicTrack(), "");
+    app.playMusic();
+    EXPECT_EQ(sound.plays.size(), 1u) << "no track to play";
+    ISoundEngine::setInstance(nullptr);
+}
+
+// --- the data restore -------------------------------------------------------------------------
+
+class ApplicationRestoreTest : public ApplicationScreensTest {
+protected:
+    void SetUp() override
+    {
+        ApplicationScreensTest::SetUp();
+        make();
+        buildRaceCatalogue();
+        setCurrentProfile(std::make_unique<Player>().release(), false);
+        for (int race = 0; race < 5; ++race) {
+            Campaign campaign;
+            campaign.missions.resize(3);
+            flow.campaigns.emplace_back(campaign);
+        }
+        DataManager::setStorageIO(std::make_unique<CountingIO>(writes));
+        DataManager::onApplicationCreated();
+        DataManager::setStorageMode(0);
+        writes = 0;
+    }
+
+    // The reply {"redeem": {"data": {key: n}}}.
+    void restore(const std::string& key, double n)
+    {
+        Data reply;
+        if (!key.empty())
+            reply.child("redeem").child("data").child(key).number = n;
+        Event event(4325, &reply);
+        application->onRedeemSucceeded(&event);
+    }
+
+    std::vector<std::vector<bool>> completed()
+    {
+        std::vector<std::vector<bool>> all;
+        for (std::optional<Campaign>& campaign : flow.campaigns) {
+            std::vector<bool> row;
+            if (campaign)
+                for (const Campaign::Mission& mission : campaign->missions)
+                    row.push_back(mission.completed);
+            all.push_back(row);
+        }
+        return all;
+    }
+
+    int writes = 0;
+};
+
+const std::vector<bool> none { false, false, false };
+const std::vector<bool> first { true, false, false };
+
+TEST_F(ApplicationRestoreTest, ThreeMissionsForRaceOneCompleteTheFirstOfTheOtherCampaignsInTurn)
+{
+    restore(utf8ToLower(getGameRace(1)->name), 3);
+    EXPECT_EQ(completed(), (std::vector<std::vector<bool>> { first, none, first, first, none }));
+    EXPECT_TRUE(flow.campaigns[0]->changed);
+    EXPECT_FALSE(flow.campaigns[1]->changed);
+    EXPECT_EQ(writes, 1) << "one save for the whole restore";
+    EXPECT_EQ(top->alerts, (std::vector<std::string> { Application::restoredText }));
+    EXPECT_EQ(currentPlayer()->getSavedRace(), 0) << "the player's race is put back";
+    EXPECT_FALSE(firstCampaignRestored());
+}
+
+TEST_F(ApplicationRestoreTest, AMissingCampaignIsSkipped)
+{
+    flow.campaigns[2].reset();
+    restore(utf8ToLower(getGameRace(1)->name), 3);
+    EXPECT_EQ(completed(), (std::vector<std::vector<bool>> { first, none, {}, first, first }));
+}
+
+TEST_F(ApplicationRestoreTest, TheFirstRacesRestoreIsFlagged)
+{
+    restore(utf8ToLower(getGameRace(0)->name), 1);
+    EXPECT_TRUE(firstCampaignRestored());
+    EXPECT_EQ(completed(), (std::vector<std::vector<bool>> { none, first, none, none, none }));
+}
+
+TEST_F(ApplicationRestoreTest, NoMissionsOrFewerUnlockTheRaceAndCompleteNothing)
+{
+    // Before the walk stopped only when n was 1, so 0 or less completed every mission.
+    for (double n : { 0.0, -2.0 }) {
+        getGameRace(3)->unlocked = false;
+        writes = 0;
+        restore(utf8ToLower(getGameRace(3)->name), n);
+        EXPECT_EQ(completed(), (std::vector<std::vector<bool>>(5, none))) << n;
+        EXPECT_TRUE(getGameRace(3)->unlocked) << n;
+        EXPECT_EQ(writes, 1) << n;
+        EXPECT_FALSE(firstCampaignRestored());
+    }
+}
+
+TEST_F(ApplicationRestoreTest, AReplyWithoutEntriesRestoresNothingAndSavesOnce)
+{
+    restore("", 0);
+    EXPECT_EQ(completed(), (std::vector<std::vector<bool>>(5, none)));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(top->alerts.size(), 1u);
+}
+
+TEST_F(ApplicationRestoreTest, AnEmptyRaceListRestoresNothing)
+{
+    releaseRaceCatalogue();
+    restore("goblocks", 3);
+    EXPECT_EQ(completed(), (std::vector<std::vector<bool>>(5, none)));
+    EXPECT_EQ(writes, 1);
+}
+
+TEST_F(ApplicationRestoreTest, ANumberThatIsNotFiniteReadsZero)
+{
+    restore(utf8ToLower(getGameRace(1)->name), std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(completed(), (std::vector<std::vector<bool>>(5, none)));
+    EXPECT_TRUE(getGameRace(1)->unlocked);
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// Runs the real krellmark program with input scripts: a scripted headless run shows the same
+// picture at the same frame in every run, a script's line changes exactly its frame, and a bad
+// script stops the program before anything starts.
+#include "KrellmarkProcess.h"
+#include "KrellmarkScreenshot.h"
+#include "tests/engine/resources/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string program = KM_BINARY_DIR "/game/krellmark";
+
+// Taps, a finger's drag, the pointer and a key before the screen is left at frame 20.
+constexpr const char* scriptText = "# taps and a screen change\n"
+                                   "frame 1 tap 100 100\n"
+                                   "frame 4 touch 1 begin 300 200\n"
+                                   "frame 5 touch 1 move 340 230\n"
+                                   "frame 6 touch 1 end 340 230\n"
+                                   "frame 8 tap 512 384\n"
+                                   "frame 9 pointer move 500 400\n"
+                                   "frame 10 pointer down 0 500 400\n"
+                                   "frame 11 pointer up 0 500 400\n"
+                                   "frame 12 key down 5\n"
+                                   "frame 13 key up 5\n"
+                                   "frame 20 screen -99\n";
+constexpr const char* screenFrame = "20";
+constexpr const char* frameBeforeScreen = "19";
+
+std::vector<std::string> scriptedRun(const std::string& script, const char* frames)
+{
+    return { "--frames", frames, "--seed", "7", "--script", script };
+}
+
+} // namespace
+
+TEST(KrellmarkScriptTest, TwoScriptedRunsWithOneSeedShowTheSamePictureAtTheSameFrame)
+{
+    const TempFolder scripts;
+    scripts.write("run.txt", scriptText);
+    const TempFolder first;
+    const TempFolder second;
+    const TempFolder before;
+    PngPixels one;
+    PngPixels two;
+    PngPixels earlier;
+    ASSERT_TRUE(takeKrellmarkScreenshot(first, one, scriptedRun(scripts.path("run.txt"), screenFrame)));
+    ASSERT_TRUE(takeKrellmarkScreenshot(second, two, scriptedRun(scripts.path("run.txt"), screenFrame)));
+    ASSERT_TRUE(takeKrellmarkScreenshot(before, earlier, scriptedRun(scripts.path("run.txt"), frameBeforeScreen)));
+    ASSERT_EQ(one.header.width, two.header.width);
+    ASSERT_EQ(one.header.height, two.header.height);
+    EXPECT_TRUE(one.pixels == two.pixels) << "the same frame of the same script is the same picture";
+    EXPECT_FALSE(one.pixels == earlier.pixels) << "the screen line changes its own frame, not a later one";
+}
+
+TEST(KrellmarkScriptTest, ALifecycleTerminateLineEndsTheRun)
+{
+    const TempFolder data;
+    data.write("script/end.txt", "frame 5 lifecycle terminate\n");
+    KrellmarkProcess run(data, "end", program,
+        { "--headless", "--frames", "100000000", "--script", data.path("script/end.txt"), "--data-dir",
+            data.path("data") });
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.exitCode(), 0) << run.err();
+    EXPECT_NE(
+        data.read("data/bug_report.txt").find("applicationMain - the script ends the program"), std::string::npos);
+}
+
+TEST(KrellmarkScriptTest, ABadScriptExitsWithStatusTwoNamingItsLineAndStartsNothing)
+{
+    const TempFolder scratch;
+    scratch.write("bad/command.txt", "# fine\nframe 1 tap 1 2\nframe 3 jump 4 5\n");
+    scratch.write("bad/value.txt", "frame 2 touch 9 begin 1 2\n");
+    scratch.write("bad/folder/keep.txt", "");
+    const struct {
+        std::string script;
+        std::string message;
+    } cases[] = {
+        { scratch.path("bad/command.txt"),
+            "krellmark: " + scratch.path("bad/command.txt") + ":3: unknown command 'jump'\n" },
+        { scratch.path("bad/value.txt"),
+            "krellmark: " + scratch.path("bad/value.txt")
+                + ":1: touch: the finger must be a whole number from 0 to 7, not '9'\n" },
+        { scratch.path("bad/missing.txt"),
+            "krellmark: " + scratch.path("bad/missing.txt") + ": cannot open the script: No such file or directory\n" },
+        { scratch.path("bad/folder"), "krellmark: " + scratch.path("bad/folder") + ": the script is not a file\n" },
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string dataDir = scratch.path("data" + std::to_string(index));
+        KrellmarkProcess run(scratch, "run" + std::to_string(index), program,
+            { "--headless", "--frames", "5", "--script", c.script, "--data-dir", dataDir });
+        ++index;
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.exitCode(), 2);
+        EXPECT_EQ(run.err(), c.message);
+        EXPECT_FALSE(std::filesystem::exists(dataDir)) << "nothing started: not even the data folder is made";
+    }
+}

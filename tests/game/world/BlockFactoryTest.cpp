@@ -1,0 +1,199 @@
+#include "game/world/BlockFactory.h"
+
+#include "engine/core/GlobalEventKind.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/resources/SerialNumbers.h"
+#include "game/data/BuildableCatalogue.h"
+#include "game/world/Block.h"
+#include "game/world/BuildingBlock.h"
+#include "game/world/ItemBlock.h"
+#include "game/world/TerrainBlock.h"
+#include "game/world/TerrainResourceBlock.h"
+#include "tests/game/world/WorldTestHarness.h"
+
+namespace {
+
+// What the factory makes of a type code, class by class: the kind and the class.
+struct Made {
+    bool made = false;
+    std::int32_t kind = -1;
+    std::string className;
+};
+
+Made makeOf(std::int32_t code)
+{
+    Made result;
+    std::unique_ptr<Block> block = createBlock(nullptr, code, 0, -1);
+    if (block == nullptr) {
+        return result;
+    }
+    result.made = true;
+    result.kind = block->kind;
+    if (dynamic_cast<TerrainBlock*>(block.get()) != nullptr) {
+        result.className = "TerrainBlock";
+    } else if (dynamic_cast<BuildingBlock*>(block.get()) != nullptr) {
+        result.className = "BuildingBlock";
+    } else if (dynamic_cast<TerrainResourceBlock*>(block.get()) != nullptr) {
+        result.className = "TerrainResourceBlock";
+    } else if (dynamic_cast<ItemBlock*>(block.get()) != nullptr) {
+        result.className = "ItemBlock";
+    } else {
+        result.className = "Block";
+    }
+    return result;
+}
+
+} // namespace
+
+class BlockFactoryTest : public WorldTest { };
+
+TEST_F(BlockFactoryTest, EveryTypeCodeGivesTheClassOfTheTable)
+{
+    // The wired rows; the codes of unwired classes give none until their classes land.
+    std::map<std::int32_t, std::pair<std::string, std::int32_t>> expected;
+    auto expect = [&expected](std::initializer_list<std::int32_t> codes, const char* name, std::int32_t kind) {
+        for (std::int32_t code : codes) {
+            expected[code] = { name, kind };
+        }
+    };
+    expect({ 21, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44 }, "TerrainBlock", BlockKind::terrain);
+    expect({ 28 }, "ItemBlock", BlockKind::item);
+    expect({ 52 }, "TerrainResourceBlock", BlockKind::terrain);
+    expect({ 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 72, 73, 74, 87, 88, 89, 111, 112, 113, 123, 124, 125 },
+        "BuildingBlock", BlockKind::building);
+    expect({ 20 }, "BuildingBlock", BlockKind::barracksPart);
+    expect({ 24, 25, 26 }, "BuildingBlock", BlockKind::colouredBuilding);
+    for (std::int32_t code = 0; code <= 255; ++code) {
+        const Made made = makeOf(code);
+        auto found = expected.find(code);
+        if (found == expected.end()) {
+            EXPECT_FALSE(made.made) << "type code " << code << " gave a " << made.className;
+            continue;
+        }
+        EXPECT_TRUE(made.made) << "type code " << code;
+        EXPECT_EQ(made.className, found->second.first) << "type code " << code;
+        EXPECT_EQ(made.kind, found->second.second) << "type code " << code;
+    }
+    EXPECT_FALSE(createBlock(nullptr, -1, 0, -1));
+    EXPECT_FALSE(createBlock(nullptr, 256, 0, -1));
+    EXPECT_FALSE(createBlock(nullptr, 100000, 0, -1));
+}
+
+TEST_F(BlockFactoryTest, TheTableNamesTheClassOfEveryCodeAndTheGaps)
+{
+    struct Case {
+        std::int32_t code;
+        BlockClass blockClass;
+    };
+    const Case cases[] = {
+        { 19, BlockClass::none },
+        { 146, BlockClass::none },
+        { 20, BlockClass::building },
+        { 145, BlockClass::killAll },
+        { 29, BlockClass::none },
+        { 30, BlockClass::none },
+        { 31, BlockClass::none },
+        { 66, BlockClass::none },
+        { 71, BlockClass::none },
+        { 82, BlockClass::none },
+        { 138, BlockClass::none },
+        { 22, BlockClass::barracksTurret },
+        { 23, BlockClass::light },
+        { 139, BlockClass::light },
+        { 27, BlockClass::powerGrid },
+        { 126, BlockClass::powerGrid },
+        { 45, BlockClass::tree },
+        { 51, BlockClass::tree },
+        { 78, BlockClass::flameThrowerTurret },
+        { 94, BlockClass::archingTurret },
+        { 116, BlockClass::multiHitTurret },
+        { 136, BlockClass::multiHitTurret },
+        { 106, BlockClass::unitReaction },
+        { 129, BlockClass::orbitalLaserTurret },
+        { 132, BlockClass::unitSpawnLocation },
+        { 141, BlockClass::targetLight },
+        { 144, BlockClass::storage },
+        { 125, BlockClass::building },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(blockClassOf(c.code), c.blockClass) << c.code;
+    }
+    EXPECT_FALSE(isBlockClassWired(BlockClass::multiHitTurret));
+    EXPECT_TRUE(isBlockClassWired(BlockClass::building));
+}
+
+TEST_F(BlockFactoryTest, OwnerBytesAndTheRaceOfTheEntryForAnOwnedBlock)
+{
+    buildBuildableCatalogue();
+    // A block whose entry names a race other than none.
+    std::int32_t raced = -1;
+    for (std::int32_t code = BlockType::first; code <= BlockType::last && raced < 0; ++code) {
+        const BuildableObject* entry = getBuildableObject(code);
+        if (entry != nullptr && entry->race != RACE_NONE && createBlock(nullptr, code, 0, -1) != nullptr) {
+            raced = code;
+        }
+    }
+    ASSERT_GE(raced, 0);
+    auto unowned = createBlock(nullptr, raced, 3, -1);
+    EXPECT_EQ(unowned->race, Block::noRace);
+    EXPECT_EQ(unowned->team, 3);
+    auto owned = createBlock(nullptr, raced, 3, 0);
+    EXPECT_EQ(owned->race, getBuildableObject(raced)->race);
+    EXPECT_EQ(owned->player, 0);
+    // Bytes from outside are taken as bytes.
+    auto wrapped = createBlock(nullptr, 54, 257, 255);
+    EXPECT_EQ(wrapped->team, 1);
+    EXPECT_EQ(wrapped->player, -1);
+    EXPECT_EQ(wrapped->race, Block::noRace);
+    releaseBuildableCatalogue();
+    // Without a catalogue entry an owned block keeps no race.
+    auto lonely = createBlock(nullptr, raced, 3, 0);
+    EXPECT_EQ(lonely->race, Block::noRace);
+}
+
+TEST_F(BlockFactoryTest, TheDescriptionHookAnswersFromAThrowAwayBlock)
+{
+    for (std::int32_t code = 0; code <= 255; ++code) {
+        const std::optional<BlockDescriptionFacts> facts = describeBlockType(code);
+        std::unique_ptr<Block> block = createBlock(nullptr, code, 0, -1);
+        ASSERT_EQ(facts.has_value(), block != nullptr) << code;
+        if (block == nullptr) {
+            continue;
+        }
+        EXPECT_EQ(facts->hitPoints, block->maxHp) << code;
+        EXPECT_FALSE(facts->hasPower);
+        EXPECT_EQ(facts->role, 0) << code;
+    }
+    EXPECT_EQ(describeBlockType(54)->hitPoints, 200.0f);
+    EXPECT_EQ(describeBlockType(52)->hitPoints, 10000.0f);
+    // The throw-away blocks take no serial numbers.
+    EXPECT_EQ(currentSerialNumber(), 100);
+}
+
+TEST_F(BlockFactoryTest, TheCatalogueDescribesBlocksThroughTheInstalledHook)
+{
+    buildBuildableCatalogue();
+    BuildableObject* entry = getBuildableObject(54);
+    ASSERT_NE(entry, nullptr);
+    entry->unlocked = true;
+    setBlockDescriptionSource(nullptr);
+    const std::string without = entry->getDescriptionText();
+    installBlockDescriptionSource();
+    const std::string with = entry->getDescriptionText();
+    EXPECT_NE(with, without);
+    EXPECT_NE(with.find("HP: 200"), std::string::npos) << with;
+    setBlockDescriptionSource(nullptr);
+}
+
+TEST_F(BlockFactoryTest, TheStaticTablesStepInstallsTheDescriptionSource)
+{
+    buildBuildableCatalogue();
+    BuildableObject* entry = getBuildableObject(54);
+    ASSERT_NE(entry, nullptr);
+    entry->unlocked = true;
+    setBlockDescriptionSource(nullptr);
+    EXPECT_EQ(entry->getDescriptionText().find("HP: 200"), std::string::npos);
+    GlobalEvents::dispatch(GlobalEvent::bootStaticTables);
+    EXPECT_NE(entry->getDescriptionText().find("HP: 200"), std::string::npos);
+    setBlockDescriptionSource(nullptr);
+}

@@ -1,0 +1,324 @@
+#include "tools/StartupAtlasGenerator.h"
+
+#include "engine/resources/PngEncoder.h"
+#include "game/StartupAtlases.h"
+#include "tools/PanelImageGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+using namespace StartupAtlases;
+
+constexpr std::uint8_t opaque = 255;
+
+AtlasPicture blank(int width, int height)
+{
+    AtlasPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    return picture;
+}
+
+void put(AtlasPicture& picture, int x, int y, std::uint32_t rgb, std::uint8_t alpha)
+{
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height)
+        return;
+    const std::size_t at
+        = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)) * 4;
+    picture.rgba[at] = static_cast<std::uint8_t>(rgb >> 16);
+    picture.rgba[at + 1] = static_cast<std::uint8_t>(rgb >> 8);
+    picture.rgba[at + 2] = static_cast<std::uint8_t>(rgb);
+    picture.rgba[at + 3] = alpha;
+}
+
+std::uint32_t scaled(std::uint32_t rgb, float factor)
+{
+    const auto channel = [&](int shift) {
+        const float value = static_cast<float>((rgb >> shift) & 0xFFu) * factor;
+        return static_cast<std::uint32_t>(std::clamp(value, 0.0f, 255.0f)) << shift;
+    };
+    return channel(16) | channel(8) | channel(0);
+}
+
+// A stable colour for a name (FNV-1a), bright enough to read on the dark panels.
+std::uint32_t nameColor(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) {
+        hash ^= static_cast<std::uint8_t>(c);
+        hash *= 16777619u;
+    }
+    return (hash & 0x7F7F7Fu) + 0x606060u;
+}
+
+// Distance of a local pixel centre from the middle of a w x h box, in half-extents (1 at the
+// edge of the inscribed ellipse).
+float radial(int u, int v, int w, int h)
+{
+    const float dx = (static_cast<float>(u) + 0.5f) / static_cast<float>(w) * 2.0f - 1.0f;
+    const float dy = (static_cast<float>(v) + 0.5f) / static_cast<float>(h) * 2.0f - 1.0f;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Copies RGBA pixels (first row first) into the picture at (x, y).
+void blit(AtlasPicture& picture, int x, int y, int w, int h, const std::vector<std::uint8_t>& pixels)
+{
+    for (int v = 0; v < h; ++v) {
+        for (int u = 0; u < w; ++u) {
+            const std::size_t from
+                = (static_cast<std::size_t>(v) * static_cast<std::size_t>(w) + static_cast<std::size_t>(u)) * 4;
+            const std::uint32_t rgb = (static_cast<std::uint32_t>(pixels[from]) << 16)
+                | (static_cast<std::uint32_t>(pixels[from + 1]) << 8) | pixels[from + 2];
+            put(picture, x + u, y + v, rgb, pixels[from + 3]);
+        }
+    }
+}
+
+void paintMenusRegion(AtlasPicture& picture, const MenusRegion& region)
+{
+    for (int v = 0; v < region.height; ++v) {
+        for (int u = 0; u < region.width; ++u) {
+            const float r = radial(u, v, region.width, region.height);
+            if (r > 0.92f)
+                continue;
+            const int x = region.x + u;
+            const int y = region.y + v;
+            const float fy = (static_cast<float>(v) + 0.5f) / static_cast<float>(region.height);
+            switch (region.paint) {
+            case MenusPaint::planet: {
+                // Lit from the upper left.
+                const float light
+                    = 1.1f - 0.5f * (static_cast<float>(u + v) / static_cast<float>(region.width + region.height));
+                put(picture, x, y, scaled(region.color, light), opaque);
+                break;
+            }
+            case MenusPaint::lights:
+                if ((u / 6 * 7 + v / 6 * 13) % 11 == 0 && u % 6 < 2 && v % 6 < 2)
+                    put(picture, x, y, region.color, opaque);
+                break;
+            case MenusPaint::poles:
+                if (fy < 0.16f || fy > 0.84f)
+                    put(picture, x, y, region.color, opaque);
+                break;
+            case MenusPaint::meteor:
+                if (r < 0.7f)
+                    put(picture, x, y, scaled(region.color, 1.0f - 0.4f * r), opaque);
+                break;
+            }
+        }
+    }
+}
+
+void paintSharedRegion(AtlasPicture& picture, const SharedRegion& region)
+{
+    const int w = region.width;
+    const int h = region.height;
+    const std::uint32_t color = nameColor(region.name);
+    switch (region.paint) {
+    case SharedPaint::frame:
+        blit(picture, region.x, region.y, w, h, PanelImageGenerator::frame(w, h));
+        return;
+    case SharedPaint::glow:
+        blit(picture, region.x, region.y, w, h, PanelImageGenerator::glow(w, h));
+        return;
+    default:
+        break;
+    }
+    for (int v = 0; v < h; ++v) {
+        for (int u = 0; u < w; ++u) {
+            const int x = region.x + u;
+            const int y = region.y + v;
+            const int edge = std::min({ u, v, w - 1 - u, h - 1 - v });
+            const float r = radial(u, v, w, h);
+            switch (region.paint) {
+            case SharedPaint::title:
+                put(picture, x, y, edge < 4 ? 0xF0C040 : ((u / 24 + v / 24) % 2 == 0 ? 0x283050 : 0x303860), opaque);
+                break;
+            case SharedPaint::panel:
+                put(picture, x, y, edge < 2 ? 0xE0E0E0 : 0x404850, edge < 2 ? opaque : 220);
+                break;
+            case SharedPaint::twoAcross:
+            case SharedPaint::twoDown: {
+                // The second frame (right or bottom half) is the pressed look: darker.
+                const bool across = region.paint == SharedPaint::twoAcross;
+                const int frameW = across ? w / 2 : w;
+                const int frameH = across ? h : h / 2;
+                const bool pressed = across ? u >= frameW : v >= frameH;
+                const int fu = u % frameW;
+                const int fv = v % frameH;
+                const int frameEdge = std::min({ fu, fv, frameW - 1 - fu, frameH - 1 - fv });
+                const std::uint32_t face = pressed ? scaled(color, 0.6f) : color;
+                put(picture, x, y, frameEdge < 3 ? scaled(face, 0.5f) : face, opaque);
+                break;
+            }
+            case SharedPaint::block:
+                put(picture, x, y,
+                    edge < 3 ? scaled(color, 0.55f) : ((u * 7 + v * 3) % 17 == 0 ? scaled(color, 0.8f) : color),
+                    opaque);
+                break;
+            case SharedPaint::gradientDown:
+                put(picture, x, y, 0xFFFFFF, static_cast<std::uint8_t>(255 - v * 255 / std::max(h - 1, 1)));
+                break;
+            case SharedPaint::gradientAcross: {
+                const float t = 1.0f - std::fabs((static_cast<float>(u) + 0.5f) / static_cast<float>(w) * 2.0f - 1.0f);
+                put(picture, x, y, 0xFFFFFF, static_cast<std::uint8_t>(t * 255.0f));
+                break;
+            }
+            case SharedPaint::gradientRadial:
+                put(picture, x, y, 0xFFFFFF, static_cast<std::uint8_t>(std::clamp(1.0f - r, 0.0f, 1.0f) * 255.0f));
+                break;
+            case SharedPaint::shadow:
+                put(picture, x, y, 0x000000, static_cast<std::uint8_t>(std::min(edge * 16, 160)));
+                break;
+            case SharedPaint::bar:
+                put(picture, x, y, edge < 2 ? scaled(color, 0.5f) : color, opaque);
+                break;
+            case SharedPaint::disc:
+                if (r <= 1.0f)
+                    put(picture, x, y, r > 0.85f ? scaled(color, 0.5f) : color, opaque);
+                break;
+            case SharedPaint::ring:
+                if (r <= 1.0f && r >= 0.75f)
+                    put(picture, x, y, color, opaque);
+                break;
+            case SharedPaint::icon: {
+                // A glyph: a diamond in the name's colour with a light rim.
+                const float diamond = std::fabs((static_cast<float>(u) + 0.5f) / static_cast<float>(w) * 2.0f - 1.0f)
+                    + std::fabs((static_cast<float>(v) + 0.5f) / static_cast<float>(h) * 2.0f - 1.0f);
+                if (diamond <= 1.0f)
+                    put(picture, x, y, diamond > 0.8f ? 0xF0F0F0 : color, opaque);
+                break;
+            }
+            case SharedPaint::frame:
+            case SharedPaint::glow:
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+AtlasPicture StartupAtlasGenerator::paintMenus()
+{
+    AtlasPicture picture = blank(menusSize, menusSize);
+    for (const MenusRegion& region : menusRegions)
+        paintMenusRegion(picture, region);
+    return picture;
+}
+
+AtlasPicture StartupAtlasGenerator::paintShared()
+{
+    AtlasPicture picture = blank(sharedSize, sharedSize);
+    for (const SharedRegion& region : sharedRegions)
+        paintSharedRegion(picture, region);
+    return picture;
+}
+
+AtlasPicture StartupAtlasGenerator::paintBlockTextures()
+{
+    AtlasPicture picture = blank(blockTexturesSize, blockTexturesSize);
+    for (int i = 0; i < blockFaceCount; ++i) {
+        const std::uint32_t color = nameColor(std::string(blockFacePrefix) + std::to_string(i));
+        const int x0 = (i % blockFaceColumns) * blockFaceSize;
+        const int y0 = (i / blockFaceColumns) * blockFaceSize;
+        for (int v = 0; v < blockFaceSize; ++v) {
+            for (int u = 0; u < blockFaceSize; ++u) {
+                const int edge = std::min({ u, v, blockFaceSize - 1 - u, blockFaceSize - 1 - v });
+                const bool speck = ((u / 8) * 31 + (v / 8) * 17 + i) % 7 == 0;
+                const std::uint32_t rgb = edge < 6 ? scaled(color, 0.55f) : speck ? scaled(color, 0.8f) : color;
+                put(picture, x0 + u, y0 + v, rgb, opaque);
+            }
+        }
+    }
+    return picture;
+}
+
+AtlasPicture StartupAtlasGenerator::paintUi()
+{
+    AtlasPicture picture = blank(uiSize, uiSize);
+    for (int v = 0; v < uiSize; ++v)
+        for (int u = 0; u < uiSize; ++u)
+            put(picture, u, v, ((u / 16 + v / 16) % 2) == 0 ? 0x505860 : 0x3A4048, opaque);
+    return picture;
+}
+
+AtlasPicture StartupAtlasGenerator::paintGameIcons()
+{
+    AtlasPicture picture = blank(gameIconsSize, gameIconsSize);
+    const int frames = gameIconColumns * gameIconColumns;
+    for (int frame = 0; frame < frames; ++frame) {
+        const std::uint32_t color = nameColor("game_icon_" + std::to_string(frame));
+        const int x0 = (frame % gameIconColumns) * gameIconCell;
+        const int y0 = (frame / gameIconColumns) * gameIconCell;
+        for (int v = 0; v < gameIconCell; ++v) {
+            for (int u = 0; u < gameIconCell; ++u) {
+                const float r = radial(u, v, gameIconCell, gameIconCell);
+                if (r > 0.9f)
+                    continue;
+                // Frame by frame a different number of bars across the disc, so frames tell apart.
+                const bool bar = (v * (frame % 4 + 2) / gameIconCell) % 2 == 0;
+                put(picture, x0 + u, y0 + v, r > 0.75f ? 0xF0F0F0 : (bar ? color : scaled(color, 0.6f)), opaque);
+            }
+        }
+    }
+    return picture;
+}
+
+AtlasPicture StartupAtlasGenerator::paintMuzzleFlash()
+{
+    AtlasPicture picture = blank(muzzleFlashSize, muzzleFlashSize);
+    for (int v = 0; v < muzzleFlashSize; ++v) {
+        for (int u = 0; u < muzzleFlashSize; ++u) {
+            const float dx = (static_cast<float>(u) + 0.5f) / static_cast<float>(muzzleFlashSize) * 2.0f - 1.0f;
+            const float dy = (static_cast<float>(v) + 0.5f) / static_cast<float>(muzzleFlashSize) * 2.0f - 1.0f;
+            // A bright core with four spikes, fading to clear.
+            const float core = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy) * 2.0f);
+            const float spikes = std::max(0.0f, 1.0f - std::min(std::fabs(dx), std::fabs(dy)) * 8.0f)
+                * std::max(0.0f, 1.0f - std::max(std::fabs(dx), std::fabs(dy)));
+            const float t = std::clamp(core + spikes, 0.0f, 1.0f);
+            put(picture, u, v, 0xFFF0C0, static_cast<std::uint8_t>(t * 255.0f));
+        }
+    }
+    return picture;
+}
+
+std::vector<StartupImage> StartupAtlasGenerator::paintAll()
+{
+    std::vector<StartupImage> images;
+    images.push_back({ menusFile, paintMenus() });
+    images.push_back({ sharedFile, paintShared() });
+    images.push_back({ blockTexturesFile, paintBlockTextures() });
+    images.push_back({ uiFile, paintUi() });
+    images.push_back({ gameIconsFile, paintGameIcons() });
+    images.push_back({ muzzleFlashFile, paintMuzzleFlash() });
+    return images;
+}
+
+std::string StartupAtlasGenerator::fileNameFor(const std::string& name)
+{
+    std::string file = name;
+    if (file.size() > 4 && file.compare(file.size() - 4, 4, ".pvr") == 0)
+        file.replace(file.size() - 4, 4, ".png");
+    return file;
+}
+
+bool StartupAtlasGenerator::writeAll(const std::string& folder)
+{
+    bool written = true;
+    for (const StartupImage& image : paintAll()) {
+        const std::string path = folder + "/" + fileNameFor(image.name);
+        if (!PngEncoder::writeFile(path, image.picture.rgba.data(), static_cast<std::uint32_t>(image.picture.width),
+                static_cast<std::uint32_t>(image.picture.height), true)) {
+            std::fprintf(stderr, "StartupAtlasGenerator::writeAll - cannot write %s\n", path.c_str());
+            written = false;
+        }
+    }
+    return written;
+}

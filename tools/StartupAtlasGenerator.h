@@ -1,0 +1,32 @@
+// StartupAtlasGenerator: paints the placeholder atlas images the application registers its
+// start-up regions in ("menus.pvr", "shared.pvr", "block_textures.pvr") and the images it
+// keeps loaded ("ui.pvr", "ui_game_icons.pvr", "muzzleFlash.pvr"), by the layouts of
+// game/StartupAtlases.h, and writes each as a PNG under the same base name.
+// The pixels depend only on the tables.
+#pragma once
+
+#include "tools/AtlasGenerator.h"
+
+#include <string>
+#include <vector>
+
+struct StartupImage {
+    std::string name; // the name the game asks for (".pvr")
+    AtlasPicture picture;
+};
+
+class StartupAtlasGenerator {
+public:
+    static AtlasPicture paintMenus();
+    // The window frames and the inner glow are the panel images' own pictures.
+    static AtlasPicture paintShared();
+    static AtlasPicture paintBlockTextures();
+    static AtlasPicture paintUi();
+    static AtlasPicture paintGameIcons();
+    static AtlasPicture paintMuzzleFlash();
+    static std::vector<StartupImage> paintAll();
+    // "menus.pvr" gives "menus.png".
+    static std::string fileNameFor(const std::string& name);
+    // Writes every image into the folder; false (logged) when one could not be written.
+    static bool writeAll(const std::string& folder);
+};
