@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
+#include "engine/core/SaturatingCast.h"
 #include "engine/core/SoundCalls.h"
 #include "engine/core/StringUtils.h"
 #include "engine/effects/Effect.h"
@@ -93,36 +94,11 @@ constexpr std::array<ProductReward, 5> productRewards { {
 constexpr int32_t productFlag = 1;
 constexpr int32_t productValue = -1;
 
-// An int of a data event; 0 when the event carries none (outside input).
-int32_t intEntry(const Event* event, const char* key)
-{
-    const auto* data = dynamic_cast<const DataEvent*>(event);
-    if (data == nullptr)
-        return 0;
-    const auto found = data->ints.find(key);
-    return found != data->ints.end() ? found->second : 0;
-}
-
-std::string stringEntry(const Event* event, const char* key)
-{
-    const auto* data = dynamic_cast<const DataEvent*>(event);
-    if (data == nullptr)
-        return {};
-    const auto found = data->strings.find(key);
-    return found != data->strings.end() ? found->second : std::string();
-}
-
 // A reply's count: a number that is not finite reads 0; others are cut to 32 bits.
 int32_t replyCount(const Data& entry)
 {
     const double value = entry.number;
-    if (!std::isfinite(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
+    return std::isfinite(value) ? saturatingTruncate<int32_t>(value) : 0;
 }
 
 bool isMatchLive()
@@ -352,7 +328,7 @@ void Application::onNetworkData(Event* event)
 
 void Application::onNetworkDisconnected(Event* event)
 {
-    const int32_t reason = intEntry(event, "reason");
+    const int32_t reason = dataEventInt(event, "reason");
     stallTimer = stallTimeout;
     const bool battle = currentScreen() == BATTLE_SCREEN;
     if (battle && gamePhase() == GAME_PHASE_OVER) {
@@ -384,7 +360,7 @@ void Application::onNetworkDisconnected(Event* event)
 void Application::onPlayerDisconnected(Event* event)
 {
     stallTimer = stallTimeout;
-    showStickyMessage(stringEntry(event, "name") + playerLeftSuffix, defaultMessageTag, playerLeftSeconds);
+    showStickyMessage(dataEventString(event, "name") + playerLeftSuffix, defaultMessageTag, playerLeftSeconds);
     updateLockstepPlayers();
 }
 

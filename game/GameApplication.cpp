@@ -29,26 +29,6 @@ namespace {
 
 constexpr int pauseWindowLevel = 1;
 
-// The int of a data event's key; 0 when the event carries none.
-int32_t intEntry(const Event* event, const char* key)
-{
-    const auto* data = dynamic_cast<const DataEvent*>(event);
-    if (data == nullptr)
-        return 0;
-    const auto found = data->ints.find(key);
-    return found != data->ints.end() ? found->second : 0;
-}
-
-// The text of a data event's key; empty when the event carries none.
-std::string stringEntry(const Event* event, const char* key)
-{
-    const auto* data = dynamic_cast<const DataEvent*>(event);
-    if (data == nullptr)
-        return {};
-    const auto found = data->strings.find(key);
-    return found != data->strings.end() ? found->second : std::string();
-}
-
 } // namespace
 
 const std::array<GameApplication::Binding, 7> GameApplication::networkBindings { {
@@ -171,7 +151,7 @@ void GameApplication::onNetworkDisconnected(Event* event)
 {
     if (currentScreen() != BATTLE_SCREEN || isScreenChangeBusy())
         return;
-    switch (intEntry(event, "reason")) {
+    switch (dataEventInt(event, "reason")) {
     case IGameNetwork::REASON_TIMED_OUT:
         showDefaultAlert(connectionTimedOutText);
         break;
@@ -229,7 +209,7 @@ void GameApplication::onPurchasesRestored(Event* event)
 
 void GameApplication::onPurchasesRestoreFailed(Event* event)
 {
-    const std::string error = stringEntry(event, "error");
+    const std::string error = dataEventString(event, "error");
     showDefaultAlert(error.empty() ? std::string(restoreFailedText) : restoreErrorPrefix + error);
 }
 

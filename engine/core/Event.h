@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 class InputEvent;
 
@@ -62,6 +63,11 @@ public:
     std::map<std::string, std::string, std::less<>> strings;
     std::map<std::string, void*, std::less<>> pointers;
 };
+
+// The int or text under `key` of an event that is a DataEvent; 0 or empty when the event is
+// none or carries no such entry (events from outside may lack any key).
+int32_t dataEventInt(const Event* event, std::string_view key);
+std::string dataEventString(const Event* event, std::string_view key);
 
 // The pointer and touch record queued for the layers. The type is the pointer event type.
 class MouseEvent : public Event {
