@@ -47,6 +47,8 @@ public:
     void loadResources() override;
     // On the battle screen: opens the HUD's pause window.
     void onWillResignActive() override;
+    // Clears the current profile's session counter.
+    void onOptionsScreenShown() override;
     // Leaving a networked battle for the background ends the match and goes to the main menu.
     void onPause() override;
     void onMatchStarted(Event* event) override;

@@ -30,6 +30,7 @@
 #include "game/data/HeroAbilityObject.h"
 #include "game/data/NPCUnitType.h"
 #include "game/data/Player.h"
+#include "game/data/Profile.h"
 #include "game/data/UsableItemObject.h"
 #include "game/flow/Campaign.h"
 #include "game/flow/GameFlow.h"
@@ -292,6 +293,12 @@ void Application::loadResources()
 }
 
 // --- lifecycle --------------------------------------------------------------------------------
+
+void Application::onOptionsScreenShown()
+{
+    if (Profile* profile = currentProfile(); profile != nullptr)
+        profile->clearSessionCounter();
+}
 
 void Application::onWillResignActive()
 {

@@ -443,7 +443,7 @@ void CorvaneApplication::showPendingScreen()
         screenCounter = 0;
         break;
     case OPTIONS_SCREEN:
-        // The profile's session counter is cleared by the profile module once it exists.
+        onOptionsScreenShown();
         getGameNetwork().authenticateLocalPlayer(OPTIONS_SCREEN_LOG_IN_TIMEOUT);
         break;
     default:

@@ -141,6 +141,8 @@ public:
     // GlobalEvent::resumed; restarts the resume clock; not paused.
     virtual void onResume();
     virtual void onNotificationReceived() { }
+    // The options screen (-98) has been shown; the game clears its profile's session counter.
+    virtual void onOptionsScreenShown() { }
     virtual bool isInGameScreen() { return inGameScreen; }
     virtual bool hasScreenCounterAtLeast(int n) { return screenCounter > 0 && screenCounter >= n; }
     virtual bool isMainWindowOpen();

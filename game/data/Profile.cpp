@@ -68,6 +68,7 @@ struct ProfileState {
     float firstPlayTick = 0.0f;
     bool playTicked = false;
     std::string storedAppVersion;
+    bool sessionCounterCleared = false;
 };
 
 ProfileState& profileState()
@@ -683,9 +684,21 @@ void updateRetention()
     saveCurrentProfile();
 }
 
+void Profile::clearSessionCounter()
+{
+    sessionCounter = 0;
+    profileState().sessionCounterCleared = true;
+}
+
+bool sessionCounterCleared()
+{
+    return profileState().sessionCounterCleared;
+}
+
 void resetProfilesForTests()
 {
     ProfileState& current = profileState();
+    current.sessionCounterCleared = false;
     current.current.reset();
     registerProfileListeners(false);
     current.playerName.clear();

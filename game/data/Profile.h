@@ -88,6 +88,10 @@ public:
     virtual float getAveragePurchaseValue();
     virtual bool isEngaged();
     virtual bool isReady() { return ready; }
+    // Sets the session counter to 0 and raises the module's cleared flag (the options screen
+    // does this when it shows).
+    void clearSessionCounter();
+    int32_t sessionCounter = 0;
     // Whether the retention days may be counted; never in the system's own classes.
     virtual bool canCountRetention(int32_t days, int32_t flag)
     {
@@ -178,4 +182,7 @@ bool currentProfileMarkTutorialTipShown(int32_t tip, bool force);
 
 // Deletes the current profile, forgets the player name, the play tick and the clocks. For
 // test fixtures.
+// Whether a profile's session counter has been cleared since start-up (or the reset).
+bool sessionCounterCleared();
+
 void resetProfilesForTests();

@@ -230,6 +230,23 @@ TEST_F(ApplicationScreensTest, TheRestartScreenReturnsToTheBattleWithAPartlyRese
     EXPECT_EQ(app.getMusicTrack(), Application::mainMenuTrack) << "a restart leaves the music alone";
 }
 
+TEST_F(ApplicationScreensTest, ShowingTheOptionsScreenClearsTheProfilesSessionCounter)
+{
+    TestApplication& app = make();
+    stepUntil(CorvaneApplication::FIRST_SCREEN, 80);
+    ASSERT_EQ(app.getState(), CorvaneApplication::FIRST_SCREEN);
+    Profile* profile = currentProfile();
+    ASSERT_NE(profile, nullptr);
+    profile->sessionCounter = 7;
+    ASSERT_FALSE(sessionCounterCleared());
+    ASSERT_TRUE(app.setState(CorvaneApplication::OPTIONS_SCREEN));
+    // The options screen chains on to -96 and -95 in the step that shows it.
+    stepUntil(-95, 40);
+    ASSERT_EQ(app.getState(), -95);
+    EXPECT_EQ(profile->sessionCounter, 0);
+    EXPECT_TRUE(sessionCounterCleared());
+}
+
 struct DisconnectCase {
     const char* name;
     int32_t reason;
