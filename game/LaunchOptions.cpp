@@ -25,6 +25,11 @@ bool parseSeed(std::string_view text, std::int32_t& out)
     return true;
 }
 
+bool parseTurn(std::string_view text, std::int32_t& out)
+{
+    return parseSeed(text, out) && out >= 0;
+}
+
 } // namespace
 
 std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_view> arguments, std::string& error)
@@ -45,7 +50,7 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
             options.help = true;
         } else if (argument == "--frames" || argument == "--screenshot" || argument == "--data-dir"
             || argument == "--cloud-dir" || argument == "--desync-dir" || argument == "--script"
-            || argument == "--seed") {
+            || argument == "--seed" || argument == "--replay" || argument == "--dump-turn") {
             if (!hasValue) {
                 error = std::string(argument) + " needs a value";
                 return std::nullopt;
@@ -64,6 +69,13 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
                     return std::nullopt;
                 }
                 options.seed = seed;
+            } else if (argument == "--dump-turn") {
+                std::int32_t turn = 0;
+                if (!parseTurn(value, turn)) {
+                    error = "--dump-turn needs a turn from 0 to 2147483647, not '" + std::string(value) + "'";
+                    return std::nullopt;
+                }
+                options.dumpTurn = turn;
             } else if (value.empty()) {
                 error = std::string(argument) + " needs a non-empty value";
                 return std::nullopt;
@@ -73,6 +85,8 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
                 options.cloudDir = value;
             } else if (argument == "--desync-dir") {
                 options.desyncDir = value;
+            } else if (argument == "--replay") {
+                options.replayPath = value;
             } else if (argument == "--script") {
                 options.scriptPath = value;
             } else {
@@ -83,6 +97,11 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
             return std::nullopt;
         }
     }
+    // A replay takes its input and its seed from its log.
+    if (!options.replayPath.empty() && (!options.scriptPath.empty() || options.seed)) {
+        error = "--replay takes its input and seed from the log: no --script or --seed with it";
+        return std::nullopt;
+    }
     if (options.dataDir.empty())
         options.dataDir = defaultDataDir();
     return options;
@@ -92,7 +111,7 @@ const char* LaunchOptions::usage()
 {
     return "usage: krellmark [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR] [--gles2]\n"
            "                 [--metal-stand-in] [--cloud-dir DIR] [--desync-dir DIR] [--script FILE]\n"
-           "                 [--seed S] [--realtime]\n"
+           "                 [--seed S] [--realtime] [--replay FILE] [--dump-turn T]\n"
            "  --headless        render off screen (EGL surfaceless), no window\n"
            "  --frames N        stop after N frames (0: run until the window closes)\n"
            "  --screenshot FILE write the last frame as a PNG file\n"
@@ -105,7 +124,11 @@ const char* LaunchOptions::usage()
            "  --script FILE     play the input script FILE (the window's own input is ignored); a\n"
            "                    headless scripted run steps its clock one update step per frame\n"
            "  --seed S          seed with S (signed 32-bit) wherever the clock would seed\n"
-           "  --realtime        headless frames keep real time (a 60 Hz refresh) instead of stepping\n";
+           "  --realtime        headless frames keep real time (a 60 Hz refresh) instead of stepping\n"
+           "  --replay FILE     replay the action log FILE (a desync folder's actions-P.bin) offline\n"
+           "                    and exit after its last turn\n"
+           "  --dump-turn T     after executed turn T write every hashed field of the state into the\n"
+           "                    desync folder (state-P-T.txt), else to standard output\n";
 }
 
 std::string LaunchOptions::defaultDataDir()

@@ -21,6 +21,10 @@ struct LaunchOptions {
     std::string cloudDir;
     // Empty: no desync logs. Else the folder of the per-turn hash, line and action logs.
     std::string desyncDir;
+    // The action log replayed in place of input and network; empty: none.
+    std::string replayPath;
+    // The executed turn whose state is dumped (into the desync folder, else standard output).
+    std::optional<std::int32_t> dumpTurn;
     // The input script played into the view; empty: none.
     std::string scriptPath;
     // Replaces the clock in the seeds (signed 32-bit).

@@ -2,8 +2,8 @@
 // the platform's application loop (a window, or off screen with --headless) until the
 // window closes, the requested frames were shown, or SIGTERM or SIGINT asks it to stop.
 // What keeps it from running (bad options, a bad input script, no data or resource folder)
-// goes to standard error with a non-zero status; a bad script is found before anything of the
-// engine starts.
+// goes to standard error with a non-zero status; a bad script or action log is found before
+// anything of the engine starts.
 
 #include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
@@ -11,6 +11,7 @@
 #include "engine/platform/InputScript.h"
 #include "engine/platform/ios/ApplicationMain.h"
 #include "game/LaunchOptions.h"
+#include "game/ReplayRun.h"
 #include "game/RunRecording.h"
 
 #include <cstdio>
@@ -86,8 +87,9 @@ std::shared_ptr<const InputScript> readScript(const std::string& path, bool& ok)
 }
 
 HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless, const std::string& resourceDir,
-    std::shared_ptr<const InputScript> script)
+    std::shared_ptr<const InputScript> script, ReplayRun* replay)
 {
+    const bool driven = script != nullptr || replay != nullptr;
     HostLaunchSettings settings;
     settings.headless = headless;
     settings.width = viewWidth;
@@ -97,12 +99,17 @@ HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless, c
     settings.dataDir = options.dataDir;
     settings.cloudDir = options.cloudDir;
     settings.resourceDir = resourceDir;
-    settings.frames = options.frames > 0 ? options.frames : (headless ? headlessDefaultFrames : 0);
+    // A replay runs to its last turn unless the frames bound it.
+    settings.frames = options.frames > 0 ? options.frames : (headless && replay == nullptr ? headlessDefaultFrames : 0);
     settings.screenshotPath = options.screenshotPath;
     settings.paceToDisplay = !headless || options.realtime;
-    settings.steppedClock = headless && script != nullptr && !options.realtime;
+    settings.steppedClock = headless && driven && !options.realtime;
     settings.script = std::move(script);
     settings.seed = options.seed;
+    if (replay != nullptr) {
+        settings.seed = replay->seed();
+        settings.frameDriver = [replay](std::int64_t) { return replay->runFrame(); };
+    }
     return settings;
 }
 
@@ -127,6 +134,14 @@ int main(int argc, char** argv)
     std::shared_ptr<const InputScript> script = readScript(options->scriptPath, scriptOk);
     if (!scriptOk)
         return 2;
+    std::unique_ptr<ReplayRun> replay;
+    if (!options->replayPath.empty()) {
+        replay = ReplayRun::open(options->replayPath, options->dumpTurn, error);
+        if (replay == nullptr) {
+            std::fprintf(stderr, "krellmark: %s: %s\n", options->replayPath.c_str(), error.c_str());
+            return 2;
+        }
+    }
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
     if (ec) {
@@ -146,8 +161,11 @@ int main(int argc, char** argv)
             headless = true;
         }
     }
-    RunRecording::install(options->desyncDir);
-    const int status = applicationMain(launchSettings(*options, headless, resourceDir, std::move(script)));
+    if (replay != nullptr)
+        replay->install();
+    RunRecording::install(options->desyncDir, options->dumpTurn);
+    const int status
+        = applicationMain(launchSettings(*options, headless, resourceDir, std::move(script), replay.get()));
     RunRecording::remove();
     return status;
 }

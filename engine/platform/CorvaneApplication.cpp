@@ -423,6 +423,7 @@ void CorvaneApplication::showPendingScreen()
     state = static_cast<int16_t>(pendingScreen);
     pendingScreen = NO_SCREEN;
     screenTime = 0.0f;
+    appendLog("CorvaneApplication::showPendingScreen - showing screen %d", static_cast<int>(state));
     if (topLayer_ == nullptr)
         setTopLayer(new TopLayer());
     if (topLayer_ != nullptr && !isMainWindowOpen())

@@ -119,6 +119,10 @@ int applicationMain(const HostLaunchSettings& settings)
             appendLog("applicationMain - the script ends the program");
             break;
         }
+        if (plugin->frameDriverFinished()) {
+            appendLog("applicationMain - the frame driver ends the program");
+            break;
+        }
         plugin->onDisplayRefresh();
         if (settings.frames > 0 && plugin->presentedFrames() >= settings.frames)
             break;

@@ -1,7 +1,7 @@
 // applicationMain: the host's stand-in for the platform's application main loop: launches
 // the delegate, runs the main thread's run loop (window events, the display link) and
 // terminates when the window closes, the requested frames were shown, the input script says
-// `lifecycle terminate`, or SIGTERM or SIGINT asks it to stop (see HostStopRequest). The
+// `lifecycle terminate`, the launch's frame driver is done, or SIGTERM or SIGINT asks it to stop (see HostStopRequest). The
 // script's lifecycle changes reach the delegate on the loop's next tick.
 #pragma once
 

@@ -370,6 +370,8 @@ void IOSPlugin::beforeGameFrame()
         steppedClock_->step();
     if (scriptRunner_ != nullptr)
         scriptRunner_->runFrame(drawnFrames_);
+    if (settings_.frameDriver && !frameDriverFinished_.load() && !settings_.frameDriver(drawnFrames_))
+        frameDriverFinished_.store(true);
 }
 
 std::vector<InputScriptTarget::Lifecycle> IOSPlugin::takeScriptedLifecycleChanges()
@@ -396,7 +398,7 @@ bool IOSPlugin::pumpViewEvents()
         viewHeight_ = height;
     }
     // During a scripted run the script is the only input; the window still reports its closing.
-    const bool scripted = scriptRunner_ != nullptr;
+    const bool scripted = scriptRunner_ != nullptr || settings_.frameDriver != nullptr;
     return view_->pumpEvents([this, scripted](const HostView::InputSample& sample) {
         if (!scripted)
             handleViewInput(sample);

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +46,10 @@ struct HostLaunchSettings {
     // Played into the view's handlers before each frame's input phase; the window's own input
     // is not read meanwhile.
     std::shared_ptr<const InputScript> script;
+    // In place of a script, a driver called before each frame's input phase (game thread)
+    // with the frame's number; the window's own input is not read meanwhile. Once it returns
+    // false it is called no more and the run ends as a script's `lifecycle terminate` ends it.
+    std::function<bool(std::int64_t frame)> frameDriver;
     // The frame pacer, the touches and the pointer read a clock that moves one update step
     // per drawn frame, so the same frame shows the same picture in every run.
     bool steppedClock = false;
@@ -107,6 +112,8 @@ public:
     bool screenshotWritten() const { return screenshotWritten_.load(); }
     // Main thread: the lifecycle changes the script asked for since the last call, in order.
     std::vector<InputScriptTarget::Lifecycle> takeScriptedLifecycleChanges();
+    // Whether the launch's frame driver has asked the run to end. Any thread.
+    bool frameDriverFinished() const { return frameDriverFinished_.load(); }
     // The clock of a stepped run, else null.
     const SteppedClock* steppedClock() const { return steppedClock_.get(); }
 
@@ -132,6 +139,7 @@ private:
     std::atomic<bool> viewReady_ { false };
     std::atomic<long> presentedFrames_ { 0 };
     std::atomic<bool> screenshotWritten_ { true };
+    std::atomic<bool> frameDriverFinished_ { false };
     int viewWidth_ = 0;
     int viewHeight_ = 0;
     // Touch-screen fingers by SDL's id: their last view positions.

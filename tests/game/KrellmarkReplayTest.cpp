@@ -1,0 +1,177 @@
+// Runs the real krellmark program into a battle and back out of its action log: the screens it
+// shows in order, two scripted battle runs that agree in their hash logs, lockstep lines and
+// pictures, a replay of the action log that writes the same hashes, a bad log refused before
+// anything starts, and desync-report naming the first differing field of two runs.
+#include "KrellmarkProcess.h"
+#include "KrellmarkScreenshot.h"
+#include "game/multiplayer/LockstepLineComparison.h"
+#include "tests/engine/resources/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string program = KM_BINARY_DIR "/game/krellmark";
+const std::string reportProgram = KM_BINARY_DIR "/tools/desync_report/desync-report";
+
+// The main menu shows well before frame 60; the battle's turns then take the action lines.
+constexpr const char* battleScript = "frame 60 screen -99\n"
+                                     "turn 3 action 5 0 1 2 3 4 5\n"
+                                     "turn 10 action 7 1 0.5 0 0 0 -2\n"
+                                     "turn 40 action 9 0 1 1 1 1 1\n";
+// The same run with one parameter of turn 10's action changed.
+constexpr const char* changedScript = "frame 60 screen -99\n"
+                                      "turn 3 action 5 0 1 2 3 4 5\n"
+                                      "turn 10 action 7 1 0.5 0 0 0 -3\n"
+                                      "turn 40 action 9 0 1 1 1 1 1\n";
+constexpr const char* battleFrames = "600";
+// Offline the local player is number 1.
+constexpr const char* hashLog = "desync/hashes-1.txt";
+constexpr const char* lineLog = "desync/lines-1.txt";
+constexpr const char* actionLog = "desync/actions-1.bin";
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> battleRun(const TempFolder& data, const std::string& script)
+{
+    return { "--frames", battleFrames, "--seed", "7", "--script", script, "--desync-dir", data.path("desync") };
+}
+
+// Runs the program to its end; its exit status, -1 when it did not end in the bound.
+int runToEnd(const TempFolder& scratch, const std::string& name, const std::vector<std::string>& arguments,
+    std::string* err = nullptr, const std::string& executable = program)
+{
+    KrellmarkProcess run(scratch, name, executable, arguments);
+    if (!run.started() || !run.waitForExit())
+        return -1;
+    if (err != nullptr)
+        *err = run.err();
+    return run.exitCode();
+}
+
+} // namespace
+
+TEST(KrellmarkReplayTest, AScriptedBattleScreenIsShownAfterTheBootScreensAndTheRunExitsZero)
+{
+    const TempFolder data;
+    data.write("script.txt", "frame 120 screen -99\n");
+    std::string err;
+    ASSERT_EQ(runToEnd(data, "screens",
+                  { "--headless", "--frames", "200", "--seed", "7", "--script", data.path("script.txt"),
+                      "--data-dir", data.path("data") },
+                  &err),
+        0)
+        << err;
+    const std::string log = data.read("data/bug_report.txt");
+    const std::string shown = "CorvaneApplication::showPendingScreen - showing screen ";
+    std::vector<std::string> screens;
+    for (std::size_t at = log.find(shown); at != std::string::npos; at = log.find(shown, at + 1)) {
+        const std::size_t begin = at + shown.size();
+        screens.push_back(log.substr(begin, log.find('\n', begin) - begin));
+    }
+    EXPECT_EQ(screens, (std::vector<std::string> { "445", "-100", "-99" }));
+}
+
+TEST(KrellmarkReplayTest, TwoBattleRunsAgreeAndTheReplayOfTheActionLogWritesTheSameHashes)
+{
+    const TempFolder scripts;
+    scripts.write("battle.txt", battleScript);
+    const TempFolder first;
+    const TempFolder second;
+    PngPixels one;
+    PngPixels two;
+    ASSERT_TRUE(takeKrellmarkScreenshot(first, one, battleRun(first, scripts.path("battle.txt"))));
+    ASSERT_TRUE(takeKrellmarkScreenshot(second, two, battleRun(second, scripts.path("battle.txt"))));
+
+    const std::string hashes = first.read(hashLog);
+    ASSERT_FALSE(hashes.empty()) << "the battle executed turns";
+    EXPECT_EQ(hashes, second.read(hashLog));
+    const std::vector<std::string> firstLines = splitLines(first.read(lineLog));
+    const std::vector<std::string> secondLines = splitLines(second.read(lineLog));
+    ASSERT_FALSE(firstLines.empty());
+    const auto lineDifference = compareLockstepLines(firstLines, secondLines);
+    EXPECT_FALSE(lineDifference.has_value()) << "turn " << lineDifference->turn << ": " << lineDifference->first
+                                             << " against " << lineDifference->second;
+    EXPECT_EQ(first.read(actionLog), second.read(actionLog));
+    ASSERT_EQ(one.header.width, two.header.width);
+    ASSERT_EQ(one.header.height, two.header.height);
+    EXPECT_TRUE(one.pixels == two.pixels) << "the same frame of the same battle is the same picture";
+
+    // The replay ends by itself after the log's last turn, with its hash log equal.
+    const TempFolder replay;
+    std::string err;
+    ASSERT_EQ(runToEnd(replay, "replay",
+                  { "--headless", "--replay", first.path(actionLog), "--desync-dir", replay.path("desync"),
+                      "--data-dir", replay.path("data") },
+                  &err),
+        0)
+        << err;
+    EXPECT_EQ(replay.read(hashLog), hashes);
+    EXPECT_EQ(replay.read("data/bug_report.txt").find("not filed"), std::string::npos)
+        << "every recorded record was filed";
+}
+
+TEST(KrellmarkReplayTest, DesyncReportReplaysBothRunsToTheFirstDifferingTurnAndNamesTheField)
+{
+    const TempFolder scratch;
+    scratch.write("battle.txt", battleScript);
+    scratch.write("changed.txt", changedScript);
+    const TempFolder first;
+    const TempFolder second;
+    ASSERT_EQ(runToEnd(first, "first",
+                  { "--headless", "--frames", "200", "--seed", "7", "--script", scratch.path("battle.txt"),
+                      "--desync-dir", first.path("desync"), "--data-dir", first.path("data") }),
+        0);
+    ASSERT_EQ(runToEnd(second, "second",
+                  { "--headless", "--frames", "200", "--seed", "7", "--script", scratch.path("changed.txt"),
+                      "--desync-dir", second.path("desync"), "--data-dir", second.path("data") }),
+        0);
+    KrellmarkProcess report(scratch, "report", reportProgram,
+        { "--program", program, first.path(hashLog), second.path(hashLog), first.path(actionLog),
+            second.path(actionLog) });
+    ASSERT_TRUE(report.started());
+    ASSERT_TRUE(report.waitForExit());
+    EXPECT_EQ(report.exitCode(), 1) << report.err();
+    const std::string out = report.out();
+    EXPECT_NE(out.find("first differing turn: 10"), std::string::npos) << out;
+    EXPECT_NE(out.find("the first differing field: contributor lockstep, object (kind -1, id 0), field record: "),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("first differing record: turn 10, record 0"), std::string::npos) << out;
+}
+
+TEST(KrellmarkReplayTest, ABadActionLogExitsWithStatusTwoNamingTheFileAndStartsNothing)
+{
+    const TempFolder scratch;
+    scratch.write("logs/garbage.bin", "not an action log");
+    // A valid start of a log, cut inside its header.
+    scratch.write("logs/truncated.bin", std::string("KMAL\x01\x00\x00\x00\x05\x00\x00\x00", 12));
+    scratch.write("logs/folder/keep.txt", "");
+    const std::string paths[]
+        = { scratch.path("logs/garbage.bin"), scratch.path("logs/truncated.bin"), scratch.path("logs/folder"),
+              scratch.path("logs/missing.bin") };
+    int index = 0;
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const std::string dataDir = scratch.path("data" + std::to_string(index));
+        std::string err;
+        EXPECT_EQ(runToEnd(scratch, "run" + std::to_string(index),
+                      { "--headless", "--frames", "5", "--replay", path, "--data-dir", dataDir }, &err),
+            2);
+        ++index;
+        EXPECT_EQ(err.rfind("krellmark: " + path + ": ", 0), 0U) << err;
+        EXPECT_FALSE(std::filesystem::exists(dataDir)) << "nothing started: not even the data folder is made";
+    }
+}
