@@ -12,7 +12,7 @@ Object::~Object()
 {
     if (queued != 0) {
         // Deleted by other means while queued: the walk must not delete it a second time.
-        for (Object*& entry : pendingDeletions_) {
+        for (Object*& entry : pendingList()) {
             if (entry == this) {
                 entry = nullptr;
             }
@@ -43,7 +43,7 @@ void Object::destroy(bool deferred)
     destroyed = 1;
     if (deferred) {
         queued = 1;
-        pendingDeletions_.push_back(this);
+        pendingList().push_back(this);
     } else {
         delete this;
     }
@@ -98,14 +98,14 @@ void Object::runPendingDeletions()
 {
     // Indexing (not iterators): destructors may append to the queue during the walk, and the
     // objects they append die in this same walk.
-    for (size_t index = 0; index < pendingDeletions_.size(); ++index) {
-        Object* doomed = std::exchange(pendingDeletions_[index], nullptr);
+    for (size_t index = 0; index < pendingList().size(); ++index) {
+        Object* doomed = std::exchange(pendingList()[index], nullptr);
         if (doomed != nullptr) {
             doomed->queued = 0;
             delete doomed;
         }
     }
-    pendingDeletions_.clear();
+    pendingList().clear();
 }
 
 void Object::setDeathHook(ObjectDeathHook slot, ObjectDeathHookFunction hook)

@@ -255,7 +255,7 @@ public:
 
     // Objects destroyed with deferral, owned until runPendingDeletions deletes them (an entry
     // is null once its object was deleted otherwise).
-    static const std::vector<Object*>& pendingDeletions() { return pendingDeletions_; }
+    static const std::vector<Object*>& pendingDeletions() { return pendingList(); }
     // The object whose per-name / property-set listeners are being called (set before each
     // call, not reset afterwards).
     static Object* currentPropertySender() { return currentPropertySender_; }
@@ -288,7 +288,13 @@ private:
     // The last id handed out; the next object gets nextId_ + 1. Atomic: the main and render
     // threads build objects too (tick dispatchers, the top layer) while the game thread runs.
     inline static std::atomic<int32_t> nextId_ { 1000 };
-    inline static std::vector<Object*> pendingDeletions_;
+    // The deferred-deletion queue. It is never destroyed: objects still queued when the process
+    // ends stay owned by it rather than lost with a destroyed list.
+    static std::vector<Object*>& pendingList()
+    {
+        static auto* queue = new std::vector<Object*>();
+        return *queue;
+    }
     inline static Object* currentPropertySender_ = nullptr;
     inline static Object* currentPropertiesSender_ = nullptr;
     inline static ObjectDeathHookFunction deathHooks[static_cast<int>(ObjectDeathHook::Count)] = {};

@@ -24,8 +24,9 @@ struct CurrencyState {
 
 CurrencyState& state()
 {
-    static CurrencyState current;
-    return current;
+    // Never destroyed: the registered currencies and bundles stay owned until the process ends.
+    static auto* current = new CurrencyState();
+    return *current;
 }
 
 void changed()
