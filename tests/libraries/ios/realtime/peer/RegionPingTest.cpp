@@ -78,8 +78,12 @@ TEST(RegionPing, ADelayedServerGivesTheDelay)
     Internal::RegionPing::run(ConnectionProtocol::UDP, jstring(service.nameServerAddress()), 2, results);
     std::lock_guard<std::mutex> lock(Internal::RegionPing::resultsMutex());
     ASSERT_EQ(results->results.size(), 2u);
+    // The service holds each reply for 50 ms counted on its own millisecond clock from the
+    // millisecond the ping arrived in, so the ping can read one millisecond less; a loaded
+    // machine only makes it longer.
+    constexpr int heldAtLeastMs = 50 - 1;
     for (const auto& result : results->results) {
-        EXPECT_GE(result.pingMs, 50);
+        EXPECT_GE(result.pingMs, heldAtLeastMs);
         EXPECT_LE(result.pingMs, Internal::RegionPing::PING_TIMEOUT_MS);
     }
 }
