@@ -464,6 +464,14 @@ void OSPlugin::runGameThread()
             afterPausedTick = true;
             continue;
         }
+        if (!mayBeginGameFrame()) {
+            // The run's last frame is under way: no step past it, so what the run computes does
+            // not depend on how soon the stop comes.
+            sleepSeconds(frameTime());
+            processInterrupts();
+            afterPausedTick = true;
+            continue;
+        }
         frameTimer.advance();
         beforeGameFrame();
         CorvaneApplication* app = application();

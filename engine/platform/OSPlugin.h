@@ -122,6 +122,9 @@ public:
     // --- hooks ------------------------------------------------------------------------------
     virtual void beforeStep() { }
     virtual void beforeGameFrame() { }
+    // Whether the game thread may begin another frame (game thread). A run with a frame limit
+    // begins none past its last frame.
+    virtual bool mayBeginGameFrame() { return true; }
     virtual void onGameThreadStart() { }
     virtual void onGameThreadLoop() { }
     virtual void setFullscreen(bool fullscreen) { (void)fullscreen; }

@@ -4,14 +4,11 @@
 // anything starts, and desync-report naming the first differing field of two runs.
 #include "KrellmarkProcess.h"
 #include "KrellmarkScreenshot.h"
-#include "game/multiplayer/ActionLog.h"
 #include "game/multiplayer/LockstepLineComparison.h"
 #include "tests/engine/resources/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstddef>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -33,10 +30,6 @@ constexpr const char* changedScript = "frame 60 screen -99\n"
                                       "turn 10 action 7 1 0.5 0 0 0 -3\n"
                                       "turn 40 action 9 0 1 1 1 1 1\n";
 constexpr const char* battleFrames = "600";
-// The battle starts by frame 60, so 600 frames execute well over 500 turns.
-constexpr std::size_t minimumBattleTurns = 500;
-// A battle step runs at most two iterations of the turn loop.
-constexpr std::size_t maximumTurnsPastTheStop = 2;
 // Offline the local player is number 1.
 constexpr const char* hashLog = "desync/hashes-1.txt";
 constexpr const char* lineLog = "desync/lines-1.txt";
@@ -104,31 +97,14 @@ TEST(KrellmarkReplayTest, TwoBattleRunsAgreeAndTheReplayOfTheActionLogWritesTheS
 
     const std::string hashes = first.read(hashLog);
     ASSERT_FALSE(hashes.empty()) << "the battle executed turns";
-    // The stop after the last frame races the game thread, which may already run the next
-    // frame's step: a run can end one turn later than the other. Every turn both executed must
-    // agree.
-    const std::vector<std::string> firstHashes = splitLines(hashes);
-    const std::vector<std::string> secondHashes = splitLines(second.read(hashLog));
-    const std::size_t bothRan = std::min(firstHashes.size(), secondHashes.size());
-    ASSERT_GE(bothRan, minimumBattleTurns);
-    EXPECT_LE(std::max(firstHashes.size(), secondHashes.size()) - bothRan, maximumTurnsPastTheStop);
-    EXPECT_TRUE(std::equal(firstHashes.begin(), firstHashes.begin() + static_cast<std::ptrdiff_t>(bothRan),
-        secondHashes.begin()));
+    EXPECT_EQ(hashes, second.read(hashLog));
     const std::vector<std::string> firstLines = splitLines(first.read(lineLog));
     const std::vector<std::string> secondLines = splitLines(second.read(lineLog));
     ASSERT_FALSE(firstLines.empty());
     const auto lineDifference = compareLockstepLines(firstLines, secondLines);
     EXPECT_FALSE(lineDifference.has_value()) << "turn " << lineDifference->turn << ": " << lineDifference->first
                                              << " against " << lineDifference->second;
-    std::string error;
-    const auto firstActions = ActionLog::readFile(first.path(actionLog), error);
-    ASSERT_TRUE(firstActions.has_value()) << error;
-    const auto secondActions = ActionLog::readFile(second.path(actionLog), error);
-    ASSERT_TRUE(secondActions.has_value()) << error;
-    EXPECT_EQ(firstActions->header, secondActions->header);
-    const std::size_t turnsInBoth = std::min(firstActions->turns.size(), secondActions->turns.size());
-    EXPECT_TRUE(std::equal(firstActions->turns.begin(),
-        firstActions->turns.begin() + static_cast<std::ptrdiff_t>(turnsInBoth), secondActions->turns.begin()));
+    EXPECT_EQ(first.read(actionLog), second.read(actionLog));
     ASSERT_EQ(one.header.width, two.header.width);
     ASSERT_EQ(one.header.height, two.header.height);
     EXPECT_TRUE(one.pixels == two.pixels) << "the same frame of the same battle is the same picture";

@@ -86,6 +86,8 @@ public:
     // Before each drawn frame's input phase (game thread): steps the stepped clock and plays
     // the script's due lines.
     void beforeGameFrame() override;
+    // With a frame limit, the game frame that draws the last frame is the last one begun.
+    bool mayBeginGameFrame() override { return settings_.frames <= 0 || drawnFrames_ < settings_.frames; }
     void share(const std::string& link, const std::string& subject, const std::string& text) override;
     void log(const std::string& line) override;
 
