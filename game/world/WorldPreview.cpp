@@ -78,37 +78,17 @@ void WorldPreview::aimCamera()
 void WorldPreview::queuePlace(std::int32_t typeCode, std::int32_t x, std::int32_t y, std::int32_t z,
     std::int32_t team, std::int32_t player, std::int32_t facing)
 {
-    Edit edit;
-    edit.kind = EditKind::place;
-    edit.typeCode = typeCode;
-    edit.x = x;
-    edit.y = y;
-    edit.z = z;
-    edit.team = team;
-    edit.player = player;
-    edit.facing = facing;
-    edits_.push_back(edit);
+    edits_.push_back(Edit { EditKind::place, typeCode, x, y, z, team, player, facing, 0.0f });
 }
 
 void WorldPreview::queueRemove(std::int32_t x, std::int32_t y, std::int32_t z)
 {
-    Edit edit;
-    edit.kind = EditKind::remove;
-    edit.x = x;
-    edit.y = y;
-    edit.z = z;
-    edits_.push_back(edit);
+    edits_.push_back(Edit { .kind = EditKind::remove, .x = x, .y = y, .z = z });
 }
 
 void WorldPreview::queueDamage(std::int32_t x, std::int32_t y, std::int32_t z, float amount)
 {
-    Edit edit;
-    edit.kind = EditKind::damage;
-    edit.x = x;
-    edit.y = y;
-    edit.z = z;
-    edit.amount = amount;
-    edits_.push_back(edit);
+    edits_.push_back(Edit { .kind = EditKind::damage, .x = x, .y = y, .z = z, .amount = amount });
 }
 
 void WorldPreview::executeTurn()

@@ -9,6 +9,8 @@
 #include "game/world/WorldPreview.h"
 #include "game/world/WorldReset.h"
 
+#include "tests/engine/platform/IdleScriptTarget.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,16 +18,6 @@
 #include <string>
 
 namespace {
-
-class NoTarget : public InputScriptTarget {
-public:
-    void touch(int, TouchPhase, float, float) override { }
-    void pointerMotion(PointerMotion, float, float) override { }
-    void pointerButton(int, bool, float, float) override { }
-    void key(int, bool) override { }
-    void lifecycle(Lifecycle) override { }
-    bool requestScreen(std::int16_t) override { return false; }
-};
 
 class WorldScriptCommandsTest : public ::testing::Test {
 protected:
@@ -51,7 +43,7 @@ protected:
         InputScriptError error;
         const std::optional<InputScript> script = parse(text, error);
         ASSERT_TRUE(script.has_value()) << error.reason;
-        NoTarget target;
+        IdleScriptTarget target;
         InputScriptRunner runner(*script, target);
         runner.runFrame(1);
     }
