@@ -19,10 +19,7 @@
 class PacketNetwork : public FakeGameNetwork {
 public:
     PacketNetwork() { matchStarted = true; }
-    std::vector<uint8_t> written() const
-    {
-        return std::vector<uint8_t>(packet.begin(), packet.begin() + packetLength);
-    }
+    std::vector<uint8_t> written() const { return std::vector<uint8_t>(packet.begin(), packet.begin() + packetLength); }
     void clearPacket() { packetLength = 0; }
     // A remote player the network knows by that number and name.
     void addNamed(int32_t number, const std::string& name)

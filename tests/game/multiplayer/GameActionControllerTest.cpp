@@ -1,5 +1,6 @@
-#include "ChatTestSupport.h"
 #include "game/multiplayer/GameActionController.h"
+
+#include "ChatTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -76,9 +77,8 @@ TEST_P(ChatReceiveTest, AChatBodyShowsWhatItHoldsUpToItsFirstNulWithinSixtyFourB
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, ChatReceiveTest,
-    ::testing::Values(ReceivedCase { "full", textBody("hi there", 64), "hi there" },
-        ReceivedCase { "empty", {}, "" }, ReceivedCase { "shortWithoutNul", { 'o', 'k' }, "ok" },
-        ReceivedCase { "nulInside", { 'a', 0, 'b', 'c' }, "a" },
+    ::testing::Values(ReceivedCase { "full", textBody("hi there", 64), "hi there" }, ReceivedCase { "empty", {}, "" },
+        ReceivedCase { "shortWithoutNul", { 'o', 'k' }, "ok" }, ReceivedCase { "nulInside", { 'a', 0, 'b', 'c' }, "a" },
         ReceivedCase { "sixtyFourWithoutNul", std::vector<uint8_t>(64, 'x'), std::string(64, 'x') },
         ReceivedCase { "longerThanABody", std::vector<uint8_t>(90, 'y'), std::string(64, 'y') }),
     [](const ::testing::TestParamInfo<ReceivedCase>& info) { return std::string(info.param.name); });
