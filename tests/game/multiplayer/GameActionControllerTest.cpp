@@ -58,6 +58,17 @@ INSTANTIATE_TEST_SUITE_P(Cuts, ChatCutTest,
         CutCase { "asciiThenFourByte", repeated("a", 61) + e4 + "b", repeated("a", 61) }),
     [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
+TEST(ChatBodyTest, BytesThatAreNotUtf8StillGiveATerminatedBodyOfAtMost63Bytes)
+{
+    const std::string inputs[] = { std::string(100, '\xFF'), std::string(100, '\x80'), repeated("a", 62) + "\xF0\x9F",
+        std::string(70, '\xC3'), repeated(e4, 15) + "\xF0\x9F\x98" + "zzzz" };
+    for (const std::string& input : inputs) {
+        const GameActionController::ChatBody body = GameActionController::chatBody(input);
+        EXPECT_EQ(body[GameActionController::CHAT_TEXT_BYTES], 0);
+        EXPECT_LE(bodyText(body).size(), GameActionController::CHAT_TEXT_BYTES);
+    }
+}
+
 struct ReceivedCase {
     const char* name;
     std::vector<uint8_t> body;
