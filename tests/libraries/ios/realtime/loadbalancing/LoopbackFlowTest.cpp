@@ -21,7 +21,7 @@ using Nexus::Common::nByte;
 
 namespace {
 
-constexpr int FLOW_LIMIT_MS = 15000;
+constexpr int FLOW_LIMIT_MS = 120000;
 
 // Two clients against a loopback service with the load-balancing roles, over the protocol of the parameter.
 class LoopbackFlow : public ::testing::TestWithParam<nByte> {

@@ -21,7 +21,7 @@ namespace State = Nexus::Realtime::Internal::Punchthrough::PunchState;
 
 namespace {
 
-constexpr int FLOW_LIMIT_MS = 15000;
+constexpr int FLOW_LIMIT_MS = 120000;
 // The punch clock moves this far on every round of service calls.
 constexpr int PUNCH_STEP_MS = 5;
 

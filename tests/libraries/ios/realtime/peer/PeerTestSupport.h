@@ -74,8 +74,14 @@ struct SteppedClock {
     static void advance(int ms) { now().fetch_add(ms); }
 };
 
+// The bound of a wait on the network: far above what a look-up, a ping or a reply takes on a
+// loaded machine (a busy resolver can hold a look-up for seconds); waits end as soon as what
+// they wait for happens.
+inline constexpr int networkWaitLimitMs = 120000;
+
 // Services the peer until `done` holds or the real-time limit passes; false on time-out.
-inline bool serviceUntil(Nexus::Realtime::RealtimePeer& peer, const std::function<bool()>& done, int limitMs = 5000)
+inline bool serviceUntil(
+    Nexus::Realtime::RealtimePeer& peer, const std::function<bool()>& done, int limitMs = networkWaitLimitMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!done()) {

@@ -26,7 +26,7 @@ TEST_P(RegionPingTest, AnUnresolvableNameGivesTimeoutsForEveryPing)
     RealtimePeer peer(listener, GetParam());
     ASSERT_TRUE(peer.pingServer(jstring("no-such-region.invalid"), 3));
     ASSERT_TRUE(serviceUntil(
-        peer, [&] { return listener.pings.size() == 3; }, 10000));
+        peer, [&] { return listener.pings.size() == 3; }));
     for (const auto& ping : listener.pings) {
         EXPECT_EQ(ping.first, L"no-such-region.invalid");
         EXPECT_EQ(ping.second, static_cast<unsigned>(Internal::RegionPing::PING_TIMEOUT_MS));
@@ -41,7 +41,7 @@ TEST_P(RegionPingTest, TwoEndpointsPingedThreeTimesGiveSixResults)
     ASSERT_TRUE(peer.pingServer(jstring(first), 3));
     ASSERT_TRUE(peer.pingServer(jstring(second), 3));
     ASSERT_TRUE(serviceUntil(
-        peer, [&] { return listener.pings.size() == 6; }, 10000));
+        peer, [&] { return listener.pings.size() == 6; }));
     int firstCount = 0;
     for (const auto& ping : listener.pings) {
         firstCount += ping.first == std::wstring(first.begin(), first.end());

@@ -58,7 +58,7 @@ public:
 
 template <class Done> bool pollUntil(SocketConnect& connection, Done done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(networkWaitLimitMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
