@@ -342,7 +342,10 @@ void readMatchPayload(std::span<const uint8_t> whole, int32_t sender)
             }
             readAcknowledgement(ackingPlayer, sequence, messageSender);
             if (!readInt32At(payload, position + 12, code)) {
-                // The acknowledgement was the payload's last message.
+                // The acknowledgement was the payload's last message, or the next code is cut.
+                if (static_cast<int64_t>(payload.size()) > position + 12) {
+                    appendLog("receiveMatchMessage - a payload from player %d ends inside a message code", sender);
+                }
                 cut = true;
                 break;
             }
