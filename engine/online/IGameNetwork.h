@@ -24,10 +24,10 @@
 //   player number is a key searched for in the tables, never an index.
 // - Player ids and names that transports hand in are checked (`isUsablePlayerId`,
 //   `cleanPlayerName`) before they enter a table.
-// - What the class needs of the layers above (frame counter, system version, reachability, the
-//   "loading" alert, the pointer hand-back of platform views) comes through `hooks()`, which the
-//   application shell fills when it starts; unset hooks answer as a headless device with no
-//   network.
+// - What the class needs of the layers above (frame counter, system version, device model,
+//   reachability and Wi-Fi, the "loading" alert, the pointer hand-back of platform views) comes
+//   through `hooks()`, which the application shell fills when it starts; unset hooks answer as
+//   a headless device with no network.
 // - Threads: only `queueAuthenticated`, `queueLoggedOut` and `queueLoginCancelled` may be called
 //   from other threads (they append a code under the network's recursive mutex). Everything
 //   else, every event included, runs on the game thread.

@@ -273,6 +273,32 @@ TEST_F(GameNetworkPacketsTest, TheFramesPacketGoesOutWithItsLengthAndFrameOrAsRe
     EXPECT_TRUE(takeSent().empty()) << "nothing goes out while lists are pending";
 }
 
+TEST_F(GameNetworkPacketsTest, ListNamesAreCutTo31BytesAndTheReaderKeepsTheBytesOfACutCharacter)
+{
+    // 30 letters and a two-byte character: 31 characters, 32 bytes.
+    const std::string name = std::string(30, 'x') + "\xC3\xA9";
+    QueueNetwork& server = add("S", name);
+    server.local = true;
+    server.sessionMode = IGameNetwork::SESSION_SERVER;
+    server.onPeerStateChanged("C", "Cleo", IGameNetwork::PEER_CONNECTED);
+    takeSent();
+    server.broadcastPeerList();
+    const std::vector<SentPacket> sent = takeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string cut = std::string(30, 'x') + "\xC3";
+    EXPECT_EQ(sent[0].bytes, ByteComposer().header(-1, -1, 0, -999).text("C", 32).text("Cleo", 32).text("S", 32).text(cut, 32).bytes);
+
+    QueueNetwork& client = add("C", "Cleo");
+    client.local = true;
+    client.sessionMode = IGameNetwork::SESSION_CLIENT;
+    client.onPeerStateChanged("S", "Sam", IGameNetwork::PEER_CONNECTED);
+    client.onDataReceived("S", sent[0].bytes.data(), static_cast<int32_t>(sent[0].bytes.size()));
+    ASSERT_NE(client.getPlayerByName("S", false), nullptr);
+    // The cut character is one character of the name, as the name check shows any other.
+    EXPECT_EQ(client.getPlayerByName("S", false)->displayName, IGameNetwork::cleanPlayerName(cut));
+    EXPECT_EQ(client.getPlayerByName("S", false)->displayName, std::string(30, 'x') + "?");
+}
+
 // --- Beginning the session ----------------------------------------------------------------------
 
 TEST_F(GameNetworkPacketsTest, TheHostPriorityComesFromTheModelAndWiFiAndTheSeedFromTheFixedSeed)
