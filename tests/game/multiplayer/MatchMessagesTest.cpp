@@ -1,6 +1,6 @@
 // Turn messages, acknowledgements and control messages: the bytes written into the frame's
-// packet, the reader's rules and its handling of damaged payloads, and two peers exchanging
-// a few hundred turns over a lossy queue.
+// packet, the reader's rules and its handling of damaged payloads. Two devices exchanging whole
+// matches are in NetworkedLockstepTest.cpp.
 #include "game/multiplayer/MatchMessages.h"
 
 #include "MultiplayerTestSupport.h"
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -521,104 +520,6 @@ TEST_F(MatchMessagesTest, EveryTruncationOfEveryMessageKindIsReadWithinThePayloa
             }
         }
     }
-}
-
-// --- Two peers over a lossy queue ------------------------------------------------------------------
-
-// Each peer has its own turn queue (swapped into the process-wide one while it runs) and its
-// own view of the network; their payloads cross through inboxes, unreliable ones lost at 10 %.
-class TwoPeerLockstep : public MatchMessagesTest {
-protected:
-    struct Peer {
-        int32_t number = 0;
-        int32_t other = 0;
-        LockstepState parked;
-        ControlRecorder* recorder = nullptr;
-        std::vector<Bytes> inbox;
-        std::mt19937 rng;
-        // Per executed turn, the records applied in it (in order).
-        std::vector<std::vector<ActionRecord>> turns;
-    };
-
-    void setUpPeer(Peer& peer, int32_t number, int32_t other, uint32_t seed)
-    {
-        peer.number = number;
-        peer.other = other;
-        peer.rng.seed(seed);
-        activate(peer);
-        net->known.clear();
-        net->addRemote(other);
-        auto owned = std::make_unique<ControlRecorder>();
-        peer.recorder = owned.get();
-        installLockstepController(std::move(owned));
-        deactivate(peer);
-    }
-
-    void activate(Peer& peer)
-    {
-        std::swap(lockstepState(), peer.parked);
-        net->localPlayer = peer.number;
-        net->known.clear();
-        net->addRemote(peer.other);
-    }
-    void deactivate(Peer& peer) { std::swap(lockstepState(), peer.parked); }
-
-    void step(Peer& peer, Peer& remote, std::mt19937& wire)
-    {
-        activate(peer);
-        for (const Bytes& payload : peer.inbox) {
-            read(payload, peer.other);
-        }
-        peer.inbox.clear();
-        if (std::uniform_int_distribution<int>(0, 2)(peer.rng) == 0) {
-            const auto type = static_cast<int32_t>(std::uniform_int_distribution<int>(1, 200)(peer.rng));
-            queueLockstepAction(type, 0, { static_cast<float>(type), 0.5f, 0, 0, 0 });
-        }
-        const std::size_t before = peer.recorder->applied.size();
-        if (executeTurnActions()) {
-            peer.turns.emplace_back(peer.recorder->applied.begin() + static_cast<std::ptrdiff_t>(before),
-                peer.recorder->applied.end());
-        }
-        LockstepState& s = lockstepState();
-        if (!(s.latestTurn >= 1 && getCompleteTurn() < 0) && s.latestTurn - s.executingTurn < getTurnDelay()) {
-            advanceLatestTurn();
-        }
-        sendMatchMessage(TURN_MESSAGE_CODE, true);
-        pruneExecutedTurns();
-        bool reliable = false;
-        Bytes payload = net->take(&reliable);
-        deactivate(peer);
-        const bool lost = !reliable && std::uniform_int_distribution<int>(0, 9)(wire) == 0;
-        lostPayloads += lost ? 1 : 0;
-        if (!lost && !payload.empty()) {
-            remote.inbox.push_back(std::move(payload));
-        }
-    }
-    int lostPayloads = 0;
-};
-
-TEST_F(TwoPeerLockstep, TwoPeersExecuteTheSameRecordsInEveryTurnDespiteLostPayloads)
-{
-    Peer one;
-    Peer two;
-    // The fixture's own queue state is parked away while the peers run.
-    setUpPeer(one, 1, 2, 11);
-    setUpPeer(two, 2, 1, 22);
-    std::mt19937 wire(7);
-    for (int frame = 0; frame < 3000 && (one.turns.size() < 400 || two.turns.size() < 400); ++frame) {
-        countUpdateStep(1.0f / 30.0f);
-        step(one, two, wire);
-        step(two, one, wire);
-    }
-    ASSERT_GE(one.turns.size(), 400u);
-    ASSERT_GE(two.turns.size(), 400u);
-    std::size_t records = 0;
-    for (std::size_t t = 0; t < 400; ++t) {
-        ASSERT_EQ(one.turns[t], two.turns[t]) << "turn " << t;
-        records += one.turns[t].size();
-    }
-    EXPECT_GT(records, 100u) << "both peers filed records throughout";
-    EXPECT_GT(lostPayloads, 40) << "about one payload in ten was lost";
 }
 
 } // namespace
