@@ -193,8 +193,12 @@ void readAcknowledgement(int32_t ackingPlayer, int32_t sequence, int32_t message
     if (acking != s.playerTurnRecords.end() && acking->second.ackedSequence < sequence) {
         acking->second.ackedSequence = sequence;
     }
+    // Only connected players can acknowledge: a lost or departed player never will, and waiting
+    // for it would hold back every later reliable message for the rest of the match.
     const bool everyone = std::all_of(s.playerTurnRecords.begin(), s.playerTurnRecords.end(),
-        [sequence](const auto& entry) { return entry.second.ackedSequence >= sequence; });
+        [sequence](const auto& entry) {
+            return entry.second.state != PlayerTurnState::connected || entry.second.ackedSequence >= sequence;
+        });
     if (everyone) {
         s.pendingControlMessages.erase(sequence);
     }

@@ -265,6 +265,19 @@ TEST_F(MatchMessagesTest, ANewerReliableMessageWaitsUntilTheOlderIsAcknowledgedB
     EXPECT_EQ(controlSequenceBeingWritten(), 0);
 }
 
+TEST_F(MatchMessagesTest, ALostPlayerIsNotWaitedForToAcknowledge)
+{
+    sendMatchMessage(3451, true);
+    sendMatchMessage(3452, true);
+    (void)net->take();
+    player(3).state = PlayerTurnState::lost;
+    // The one connected peer's acknowledgement is everyone's: the next message can go.
+    read(ByteComposer().i32(6797).i32(2).i32(2).i32(1).bytes, 2);
+    EXPECT_EQ(lockstepState().pendingControlMessages.count(2), 0u);
+    lockstepFrameHook(nullptr);
+    EXPECT_EQ(net->take(), ByteComposer().i32(3452).i32(1).i32(3).i32(1).i32(64).text("hi", 64).bytes);
+}
+
 TEST_F(MatchMessagesTest, AcknowledgementsAreNeverAddressedToThisDevice)
 {
     sendAcknowledgement(4, 1);
