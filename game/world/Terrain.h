@@ -30,6 +30,7 @@
 
 #include "game/world/TerrainShape.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -78,6 +79,51 @@ struct TerrainCellRecord {
     float light = 0.0f;
     std::int32_t searchStamp = 0;
     TerrainSearchNode* searchNode = nullptr;
+};
+
+// Cells, each once, read in coordinate order (x, then y, then z): adding is cheap, the order is
+// made when the cells are read.
+class TerrainCellSet {
+public:
+    using Cell = std::array<std::int32_t, 3>;
+    void insert(const Cell& cell)
+    {
+        cells.push_back(cell);
+        ordered = false;
+    }
+    void clear()
+    {
+        cells.clear();
+        ordered = true;
+    }
+    bool empty() const { return cells.empty(); }
+    std::size_t size() const
+    {
+        order();
+        return cells.size();
+    }
+    std::vector<Cell>::const_iterator begin() const
+    {
+        order();
+        return cells.cbegin();
+    }
+    std::vector<Cell>::const_iterator end() const
+    {
+        order();
+        return cells.cend();
+    }
+
+private:
+    void order() const
+    {
+        if (!ordered) {
+            std::sort(cells.begin(), cells.end());
+            cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+            ordered = true;
+        }
+    }
+    mutable std::vector<Cell> cells;
+    mutable bool ordered = true;
 };
 
 class Terrain : public TerrainShape {
@@ -213,7 +259,7 @@ public:
     void detachAllLights();
 
     // The cells whose faces take new light at the next update, in cell order.
-    std::set<std::array<std::int32_t, 3>> dirtyLightCells;
+    TerrainCellSet dirtyLightCells;
     // The lights, in the order they were made.
     std::vector<TerrainLight*> terrainLights;
 

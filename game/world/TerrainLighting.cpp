@@ -36,13 +36,29 @@ float dot(const Vector3& a, float x, float y, float z)
 }
 
 // The sorted open list of a search: lowest distance first; a new entry goes before the first
-// entry of at least its distance.
+// entry of at least its key. Each run of equal distances is contiguous, and the first node of
+// every run below `bucketLimit` is kept, so a walk from the tail skips whole runs.
 struct OpenList {
+    static constexpr std::int32_t bucketLimit = 4096;
+
     TerrainSearchNode* head = nullptr;
     TerrainSearchNode* tail = nullptr;
+    std::vector<TerrainSearchNode*>& firstOf;
+
+    explicit OpenList(std::vector<TerrainSearchNode*>& buckets)
+        : firstOf(buckets)
+    {
+        firstOf.assign(static_cast<std::size_t>(bucketLimit), nullptr);
+    }
+    static bool tracked(std::int32_t distance) { return distance >= 0 && distance < bucketLimit; }
 
     void unlink(TerrainSearchNode* node)
     {
+        if (tracked(node->distance) && firstOf[static_cast<std::size_t>(node->distance)] == node) {
+            TerrainSearchNode* next = node->next;
+            firstOf[static_cast<std::size_t>(node->distance)]
+                = next != nullptr && next->distance == node->distance ? next : nullptr;
+        }
         (node->previous != nullptr ? node->previous->next : head) = node->next;
         (node->next != nullptr ? node->next->previous : tail) = node->previous;
         node->previous = nullptr;
@@ -51,15 +67,19 @@ struct OpenList {
     // Before the first entry whose distance is at least `key` (the untruncated cost).
     void insert(TerrainSearchNode* node, float key)
     {
-        // From the tail: new entries are mostly the farthest.
+        // From the tail, a run of equal distances at a time: new entries are mostly the farthest.
         TerrainSearchNode* after = tail;
         while (after != nullptr && static_cast<float>(after->distance) >= key) {
-            after = after->previous;
+            after = tracked(after->distance) ? firstOf[static_cast<std::size_t>(after->distance)]->previous
+                                             : after->previous;
         }
         node->previous = after;
         node->next = after != nullptr ? after->next : head;
         (node->next != nullptr ? node->next->previous : tail) = node;
         (after != nullptr ? after->next : head) = node;
+        if (tracked(node->distance) && (after == nullptr || after->distance != node->distance)) {
+            firstOf[static_cast<std::size_t>(node->distance)] = node;
+        }
     }
     TerrainSearchNode* takeFirst()
     {
@@ -70,6 +90,12 @@ struct OpenList {
         return node;
     }
 };
+
+std::vector<TerrainSearchNode*>& openBuckets()
+{
+    static std::vector<TerrainSearchNode*> buckets;
+    return buckets;
+}
 
 } // namespace
 
@@ -325,7 +351,7 @@ void Terrain::spreadLight(TerrainLight* light, std::int32_t x, std::int32_t y, s
         return node;
     };
 
-    OpenList open;
+    OpenList open(openBuckets());
     TerrainSearchNode* closedChain = nullptr;
     {
         const std::size_t startIndex = cellIndex(x, y, z);
@@ -336,6 +362,9 @@ void Terrain::spreadLight(TerrainLight* light, std::int32_t x, std::int32_t y, s
         open.insert(start.searchNode, 0.0f);
     }
     const float penalty = static_cast<float>(reach) * directionPenaltyShare;
+    const std::int32_t width = gridWidth();
+    const std::int32_t height = gridHeight();
+    const std::int32_t depth = gridDepth();
     const std::int32_t direction = light->direction;
     while (TerrainSearchNode* node = open.takeFirst()) {
         TerrainCellRecord& here = cellRecords[static_cast<std::size_t>(node->value)];
@@ -350,10 +379,10 @@ void Terrain::spreadLight(TerrainLight* light, std::int32_t x, std::int32_t y, s
             const std::int32_t nx = here.x + step[0];
             const std::int32_t ny = here.y + step[1];
             const std::int32_t nz = here.z + step[2];
-            if (!isCellInside(nx, ny, nz)) {
+            if (nx < 0 || ny < 0 || nz < 0 || nx >= width || ny >= height || nz >= depth) {
                 continue;
             }
-            const std::size_t neighbourIndex = cellIndex(nx, ny, nz);
+            const auto neighbourIndex = static_cast<std::size_t>((nx * height + ny) * depth + nz);
             TerrainCellRecord& neighbour = cellRecords[neighbourIndex];
             if (neighbour.searchStamp == closedId) {
                 continue;
