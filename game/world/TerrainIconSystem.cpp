@@ -47,7 +47,6 @@ constexpr float sideTurns[4] = { 90.0f, 270.0f, 180.0f, 0.0f };
 TerrainIconSystem::TerrainIconSystem()
 {
     className = "TerrainIconSystem";
-    setImage(textureName, textureSize, textureSize);
     setFrameGrid(frameCount, frameRows, frameColumns);
 }
 
@@ -84,6 +83,11 @@ void TerrainIconSystem::onBlockRemoved(Event* event)
 
 Particle* TerrainIconSystem::newIcon(Block* block)
 {
+    // The texture loads with the first icon: most terrains of the tests and tools show none.
+    if (imageName().empty()) {
+        setImage(textureName, textureSize, textureSize);
+        setFrameGrid(frameCount, frameRows, frameColumns);
+    }
     Particle* icon = ParticleSystem::newParticle();
     icon->textureFrame = 0;
     icon->scaleX = icon->scaleY = icon->scaleZ = 1.0f;
