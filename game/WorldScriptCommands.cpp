@@ -140,6 +140,35 @@ void runDamage(const InputScriptValues& values, InputScriptRunner&)
             static_cast<float>(values.numbers[3]));
 }
 
+// world-light X Y Z INTENSITY RADIUS
+bool parseLight(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
+{
+    if (arguments.size() != 5) {
+        error = "world-light needs X Y Z INTENSITY RADIUS";
+        return false;
+    }
+    if (!readCell(arguments, values, error))
+        return false;
+    const char* names[] = { "INTENSITY", "RADIUS" };
+    for (std::size_t i = 0; i < 2; ++i) {
+        double number = 0.0;
+        if (!InputScriptCommands::readNumber(arguments[3 + i], number)) {
+            error = std::string("world-light ") + names[i] + " must be a finite number, not '"
+                + std::string(arguments[3 + i]) + "'";
+            return false;
+        }
+        values.numbers.push_back(number);
+    }
+    return true;
+}
+
+void runLight(const InputScriptValues& values, InputScriptRunner&)
+{
+    if (WorldPreview* preview = previewFor("runLight"); preview != nullptr)
+        preview->queueLight(numberAt(values, 0), numberAt(values, 1), numberAt(values, 2),
+            static_cast<float>(values.numbers[3]), static_cast<float>(values.numbers[4]));
+}
+
 } // namespace
 
 void WorldScriptCommands::addTo(InputScriptCommands& table)
@@ -148,6 +177,7 @@ void WorldScriptCommands::addTo(InputScriptCommands& table)
     table.add(InputScriptCommand { "world-place", parsePlace, runPlace });
     table.add(InputScriptCommand { "world-remove", parseRemove, runRemove });
     table.add(InputScriptCommand { "world-damage", parseDamage, runDamage });
+    table.add(InputScriptCommand { "world-light", parseLight, runLight });
 }
 
 INITIALIZER(WorldScriptCommands, { WorldScriptCommands::addTo(InputScriptCommands::instance()); }, {});

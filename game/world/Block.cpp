@@ -15,6 +15,7 @@
 #include "game/data/GameWeapon.h"
 #include "game/data/Levelable.h"
 #include "game/data/LockstepLog.h"
+#include "game/world/BlockPower.h"
 #include "game/world/BlockStructure.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/Terrain.h"
@@ -93,6 +94,10 @@ Block::Block(Terrain* owner, std::int32_t typeCode_)
 
 Block::~Block()
 {
+    if (power != nullptr) {
+        power->block = nullptr;
+        power.reset();
+    }
     removeBuiltCount(typeCode, player);
     if (structure != nullptr) {
         structure->removeBlock(this);
@@ -354,13 +359,24 @@ void Block::removeFromTerrain()
 
 void Block::onAddedToTerrain()
 {
-    // The power network is recomputed here once blocks carry power objects.
+    if (hasPowerEffect()) {
+        propagatePower();
+    }
 }
 
-void Block::onRemovedFromTerrain() { }
+void Block::onRemovedFromTerrain()
+{
+    // The block still has its terrain here: the recomputation counts it as gone already.
+    if (hasPowerEffect()) {
+        propagatePower(this);
+    }
+}
 
 void Block::onPlaced()
 {
+    if (hasPowerEffect()) {
+        propagatePower();
+    }
     if (terrain != nullptr && getNeighbourDown() != nullptr && liquid == 0) {
         terrain->showImpactPuff(centreX, cornerY + impactPuffRaise, centreZ, 1.0f);
     }
@@ -735,6 +751,18 @@ bool Block::ownsAction(const BlockAction* action) const
 bool Block::hasActionOfType(const BlockAction& action) const
 {
     return findAction(action.type) != nullptr;
+}
+
+// ---- Acting blocks and power -------------------------------------------------------------------
+
+bool Block::performAction(const BlockAction& /*action*/)
+{
+    return false;
+}
+
+bool Block::hasPowerEffect() const
+{
+    return power != nullptr && (power->getDemand() != 0.0f || power->getSupply() != 0.0f || power->boost != 0.0f);
 }
 
 // ---- process-wide ------------------------------------------------------------------------------

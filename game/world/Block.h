@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+class BlockPower;
 class BlockStructure;
 class DisplayObject;
 class Event;
@@ -94,6 +95,19 @@ struct BlockAction {
     std::string name;
     // The block the action acts on (its id).
     std::int32_t subjectId = -1;
+};
+
+// The settings of one aura ring: the aura's recipe type, colour, scale, life time, emission
+// interval and spread.
+struct AuraRingSettings {
+    std::int32_t type = 0;
+    std::int32_t red = 255;
+    std::int32_t green = 255;
+    std::int32_t blue = 255;
+    float scale = 1.0f;
+    float lifeTime = 0.0f;
+    float interval = 0.0f;
+    float spread = 0.0f;
 };
 
 class Block : public BlockDestructable {
@@ -204,6 +218,20 @@ public:
     virtual bool ownsAction(const BlockAction* action) const;
     virtual bool hasActionOfType(const BlockAction& action) const;
 
+    // ---- Acting blocks and power ----
+    // Acts on an action record; false when the block has no use for it.
+    virtual bool performAction(const BlockAction& action);
+    // The ring display around the block (acting blocks only).
+    virtual void createAura() { }
+    // Adds a named ring to the aura; false when the block has no aura.
+    virtual bool addAuraRing(const std::string& /*name*/, const AuraRingSettings& /*ring*/) { return false; }
+    virtual void removeAuraRing(const std::string& /*name*/) { }
+    // The block's power record: what it needs, gives or boosts; none for most blocks.
+    BlockPower* getPower() const { return power.get(); }
+    // Whether the power record needs, supplies or boosts anything (its changes recompute the
+    // network).
+    bool hasPowerEffect() const;
+
     // Not liquid.
     bool isSolid() const { return liquid == 0; }
     bool isActive() const { return active != 0; }
@@ -282,6 +310,8 @@ protected:
     Object* contents = nullptr;
     // A child of the terrain; weak, since the terrain may go first.
     WeakPointer<DisplayObject> hitFlash;
+    // Owned; the block clears the record's link before it goes.
+    std::unique_ptr<BlockPower> power;
 };
 
 // ---- process-wide ----

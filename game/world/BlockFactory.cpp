@@ -7,8 +7,11 @@
 #include "engine/core/Log.h"
 #include "game/data/BuildableCatalogue.h"
 #include "game/world/Block.h"
+#include "game/world/BlockPower.h"
 #include "game/world/BuildingBlock.h"
 #include "game/world/ItemBlock.h"
+#include "game/world/PowerBlock.h"
+#include "game/world/PowerGridBlock.h"
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
 
@@ -86,6 +89,10 @@ std::unique_ptr<Block> makeOfClass(BlockClass blockClass, Terrain* terrain, std:
         return std::make_unique<TerrainResourceBlock>(terrain, typeCode);
     case BlockClass::building:
         return std::make_unique<BuildingBlock>(terrain, typeCode);
+    case BlockClass::power:
+        return std::make_unique<PowerBlock>(terrain, typeCode);
+    case BlockClass::powerGrid:
+        return std::make_unique<PowerGridBlock>(terrain, typeCode);
     default:
         return nullptr;
     }
@@ -108,6 +115,8 @@ bool isBlockClassWired(BlockClass blockClass)
     case BlockClass::item:
     case BlockClass::resource:
     case BlockClass::building:
+    case BlockClass::power:
+    case BlockClass::powerGrid:
         return true;
     default:
         return false;
@@ -150,6 +159,15 @@ std::optional<BlockDescriptionFacts> describeBlockType(std::int32_t typeCode)
     facts.hitPoints = block->maxHp;
     if (block->kind == BLOCK_ROLE_POWER_GRID || block->kind == BLOCK_ROLE_FOOD) {
         facts.role = block->kind;
+    }
+    if (const BlockPower* power = block->getPower()) {
+        facts.hasPower = true;
+        facts.powerProvided = power->getSupply();
+        facts.powerNeeded = power->getDemand();
+    }
+    if (const auto* grid = dynamic_cast<const PowerGridBlock*>(block.get())) {
+        facts.powerRangeX = static_cast<float>(grid->rangeX);
+        facts.powerRangeZ = static_cast<float>(grid->rangeZ);
     }
     return facts;
 }

@@ -9,6 +9,7 @@
 #include "game/world/BlockFactory.h"
 #include "game/world/BlockStructure.h"
 #include "game/world/ITerrainCharacter.h"
+#include "game/world/TerrainIconSystem.h"
 #include "game/world/WorldHooks.h"
 
 #include <algorithm>
@@ -58,8 +59,10 @@ Terrain::Terrain(std::int32_t width, std::int32_t height, std::int32_t depth)
     createLights();
     shadowSystem = addChild(new DisplayObject());
     shadowSystem->setName("shadowSystem");
-    iconSystem = addChild(new DisplayObject());
+    auto* icons = new TerrainIconSystem();
+    iconSystem = addChild(icons);
     iconSystem->setName("iconSystem");
+    icons->setEventSource(this);
     blockHighlight = addChild(new DisplayObject());
     blockHighlight->setName("blockHighlight");
     blockHighlight->setAlpha(0.0f);
@@ -99,7 +102,11 @@ void Terrain::createLights()
 
 Terrain::~Terrain()
 {
-    // The map and the icon system's link to the terrain go first (neither exists yet).
+    // The map (none yet), the icon system's link and the lights' links to the terrain go first.
+    if (TerrainIconSystem* icons = getTerrainIcons()) {
+        icons->setEventSource(nullptr);
+    }
+    detachAllLights();
     for (Block* block : fallingBlocks) {
         block->remove(true);
     }

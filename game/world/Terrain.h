@@ -30,6 +30,7 @@
 
 #include "game/world/TerrainShape.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -40,6 +41,9 @@
 
 class Block;
 class BlockStructure;
+class Camera;
+class TerrainIconSystem;
+class TerrainLight;
 class IDestructable;
 class ITerrainCharacter;
 class ITerrainPickup;
@@ -77,6 +81,51 @@ struct TerrainCellRecord {
     TerrainSearchNode* searchNode = nullptr;
 };
 
+// Cells, each once, read in coordinate order (x, then y, then z): adding is cheap, the order is
+// made when the cells are read.
+class TerrainCellSet {
+public:
+    using Cell = std::array<std::int32_t, 3>;
+    void insert(const Cell& cell)
+    {
+        cells.push_back(cell);
+        ordered = false;
+    }
+    void clear()
+    {
+        cells.clear();
+        ordered = true;
+    }
+    bool empty() const { return cells.empty(); }
+    std::size_t size() const
+    {
+        order();
+        return cells.size();
+    }
+    std::vector<Cell>::const_iterator begin() const
+    {
+        order();
+        return cells.cbegin();
+    }
+    std::vector<Cell>::const_iterator end() const
+    {
+        order();
+        return cells.cend();
+    }
+
+private:
+    void order() const
+    {
+        if (!ordered) {
+            std::sort(cells.begin(), cells.end());
+            cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+            ordered = true;
+        }
+    }
+    mutable std::vector<Cell> cells;
+    mutable bool ordered = true;
+};
+
 class Terrain : public TerrainShape {
 public:
     static constexpr float cellSize = 50.0f;
@@ -111,8 +160,8 @@ public:
     std::int32_t getBuildStage() const { return buildStage; }
     // Moves the build on (2 -> 1 -> 0); a live terrain is never built again.
     void setBuildStage(std::int32_t stage);
-    // Recomputes the power network (with power).
-    virtual void refreshPower() { }
+    // Recomputes the power network after the blocks were built or loaded.
+    virtual void refreshPower();
 
     // ---- Playable area ----
     // Clamps the area into the grid and tweens to it over the seconds (-1: 0.034 s per cell
@@ -172,14 +221,54 @@ public:
 
     // ---- Steps of the world dynamics (declared; they do nothing yet) ----
     virtual void updateFacesAround(std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*z*/) { }
-    virtual void updateColumnShade(std::int32_t /*x*/, std::int32_t /*z*/, Block* /*block*/) { }
-    virtual void markLightsNear(std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*z*/) { }
     virtual void flowLiquid(std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*z*/) { }
-    virtual float getPositionLight(float /*px*/, float /*py*/, float /*pz*/) const { return ambientLevel; }
     virtual void showImpactPuff(float /*px*/, float /*py*/, float /*pz*/, float /*scale*/) { }
-    // The icon system shows or hides an icon over a block; the shown icon, or none.
-    virtual DisplayObject* showIcon(Block* /*block*/, std::int32_t /*iconType*/) { return nullptr; }
-    virtual void hideIcon(Block* /*block*/, std::int32_t /*iconType*/) { }
+    // Outlines a rectangle of the ground (x and z from, x and z to); the outline, or none.
+    // Filled by the block highlight and callouts.
+    virtual DisplayObject* showAreaOutline(float /*fromX*/, float /*fromZ*/, float /*toX*/, float /*toZ*/)
+    {
+        return nullptr;
+    }
+
+    // ---- Light and shade ----
+    // Per frame, presentation: flags the chunks outside the camera's view as culled.
+    virtual void cullChunks(Camera* camera);
+    virtual void setAmbientColour(std::int32_t red, std::int32_t green, std::int32_t blue, float level);
+    // The main light takes the ambient colour times the level (unchanged for the same level).
+    virtual void setAmbientLevel(float level);
+    // The sky shade of a column; with a block, first the block's own side faces.
+    virtual void updateColumnShade(std::int32_t x, std::int32_t z, Block* block);
+    // The larger of the cell's light and the ambient level; the ambient level outside.
+    virtual float getCellLight(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual float getPositionLight(float px, float py, float pz) const;
+    // A new light, listed, placed and waiting for the next update to spread. The caller owns it.
+    virtual TerrainLight* addLightAtPosition(float intensity, float radius, float px, float py, float pz);
+    virtual TerrainLight* addLightAtCell(std::int32_t x, std::int32_t y, std::int32_t z, float intensity, float radius);
+    // Withdraws the light's contributions at once and unlists it (the caller keeps the object).
+    virtual void removeLight(TerrainLight* light);
+    // Places the light; with force, withdraws and floods its light now.
+    virtual void spreadLight(TerrainLight* light, std::int32_t x, std::int32_t y, std::int32_t z, bool force);
+    virtual void spreadLightAtPosition(TerrainLight* light, bool force, float px, float py, float pz);
+    // The faces looking into the cell take its light; its own block refreshes its model.
+    virtual void applyCellLight(std::int32_t x, std::int32_t y, std::int32_t z);
+    // Each face of the block takes the light of the cell it looks into.
+    virtual void applyLightToBlock(Block* block);
+    // Lights reaching the cell spread again at the next update.
+    virtual void markLightsNear(std::int32_t x, std::int32_t y, std::int32_t z);
+    // Every listed light forgets this terrain. The destructor calls it.
+    void detachAllLights();
+
+    // The cells whose faces take new light at the next update, in cell order.
+    TerrainCellSet dirtyLightCells;
+    // The lights, in the order they were made.
+    std::vector<TerrainLight*> terrainLights;
+
+    // ---- Terrain icons ----
+    // The icon system shows or hides icons of a type over a block; a shown icon is a particle
+    // of the system, so none is returned.
+    virtual DisplayObject* showIcon(Block* block, std::int32_t iconType);
+    virtual void hideIcon(Block* block, std::int32_t iconType);
+    TerrainIconSystem* getTerrainIcons() const;
 
     // ---- Characters, pick-ups and destructables ----
     void addCharacter(ITerrainCharacter* character);

@@ -25,6 +25,9 @@ public:
     virtual void markGeometryChanged() { geometryChanged = true; }
     virtual bool isTerrainShape() const { return true; }
 
+    // Set by the terrain's per-frame culling against the camera.
+    void setCulled(bool on) { culled = on; }
+
     Terrain* getOwnerTerrain() const { return ownerTerrain; }
     bool isGeometryChanged() const { return geometryChanged; }
 

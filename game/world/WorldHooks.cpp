@@ -42,3 +42,18 @@ Layer3D* worldLayer3D()
 {
     return worldHooks().gameLayer3D ? worldHooks().gameLayer3D() : nullptr;
 }
+
+bool worldIsMultiplayerGame()
+{
+    return worldHooks().isMultiplayerGame ? worldHooks().isMultiplayerGame() : false;
+}
+
+std::int32_t worldScenarioId()
+{
+    return worldHooks().currentScenarioId ? worldHooks().currentScenarioId() : -1;
+}
+
+std::int32_t worldLocalPlayer()
+{
+    return worldHooks().localPlayer ? worldHooks().localPlayer() : -1;
+}

@@ -54,6 +54,21 @@ struct WorldHooks {
     std::function<void(std::int32_t kind, std::int32_t count, std::int32_t r, std::int32_t g, std::int32_t b,
         float size, float x, float y, float z, float spread)>
         spawnBurst;
+
+    // --- acting blocks and power (filled by the game flow, the commanders and the effects) ----
+    // Whether the match is a multiplayer game.
+    std::function<bool()> isMultiplayerGame;
+    // The current scenario's id (-1 without one).
+    std::function<std::int32_t()> currentScenarioId;
+    // The local player's number (-1 without one).
+    std::function<std::int32_t()> localPlayer;
+    // Changes the tech bonus of the player's commander (a human commander's; never below 0).
+    std::function<void(std::int32_t player, std::int32_t delta)> changeTechBonus;
+    // One particle of the shared single-particle effects object, its velocity raised by
+    // (vx, vy, vz). Presentation.
+    std::function<void(std::int32_t kind, std::int32_t r, std::int32_t g, std::int32_t b, float size, float x, float y,
+        float z, float vx, float vy, float vz)>
+        spawnMovingParticle;
 };
 
 // The hooks in use.
@@ -68,6 +83,9 @@ void worldAddToChecksum(std::int32_t value);
 std::int32_t worldGameType();
 bool worldGameScreenShown();
 Layer3D* worldLayer3D();
+bool worldIsMultiplayerGame();
+std::int32_t worldScenarioId();
+std::int32_t worldLocalPlayer();
 
 // The scenario trigger a destroyed block fires, with its id.
 inline constexpr std::int32_t SCENARIO_TRIGGER_BLOCK_DESTROYED = 5;

@@ -7,6 +7,7 @@
 #include "game/world/Block.h"
 #include "game/world/SeededTerrainBuilder.h"
 #include "game/world/Terrain.h"
+#include "game/world/TerrainLight.h"
 #include "game/world/WorldHooks.h"
 
 #include <cmath>
@@ -91,6 +92,18 @@ void WorldPreview::queueDamage(std::int32_t x, std::int32_t y, std::int32_t z, f
     edits_.push_back(Edit { .kind = EditKind::damage, .x = x, .y = y, .z = z, .amount = amount });
 }
 
+void WorldPreview::queueLight(std::int32_t x, std::int32_t y, std::int32_t z, float intensity, float radius)
+{
+    Edit edit;
+    edit.kind = EditKind::light;
+    edit.x = x;
+    edit.y = y;
+    edit.z = z;
+    edit.amount = intensity;
+    edit.radius = radius;
+    edits_.push_back(edit);
+}
+
 void WorldPreview::executeTurn()
 {
     // Edits queued while these apply (none today) wait for the next turn.
@@ -139,6 +152,10 @@ void WorldPreview::apply(const Edit& edit)
         block->takeDamage(edit.amount, scriptedDamageType, scriptedPiercing);
         return;
     }
+    case EditKind::light:
+        // Placed now; the terrain's update spreads it.
+        lights_.emplace_back(terrain_->addLightAtCell(edit.x, edit.y, edit.z, edit.amount, edit.radius));
+        return;
     }
 }
 

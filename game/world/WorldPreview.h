@@ -20,6 +20,7 @@
 
 class Event;
 class Terrain;
+class TerrainLight;
 
 class WorldPreview : public Layer3D {
 public:
@@ -43,13 +44,16 @@ public:
         std::int32_t player, std::int32_t facing);
     void queueRemove(std::int32_t x, std::int32_t y, std::int32_t z);
     void queueDamage(std::int32_t x, std::int32_t y, std::int32_t z, float amount);
+    // A light of the intensity and radius (world units) at the cell; the preview keeps it.
+    void queueLight(std::int32_t x, std::int32_t y, std::int32_t z, float intensity, float radius);
+    const std::vector<std::unique_ptr<TerrainLight>>& getLights() const { return lights_; }
     std::size_t queuedEditCount() const { return edits_.size(); }
 
     // One executed turn: the queued edits in order, then the playable area's tween.
     void executeTurn();
 
 private:
-    enum class EditKind { place, remove, damage };
+    enum class EditKind { place, remove, damage, light };
     struct Edit {
         EditKind kind = EditKind::place;
         std::int32_t typeCode = 0;
@@ -60,6 +64,7 @@ private:
         std::int32_t player = -1;
         std::int32_t facing = 0;
         float amount = 0.0f;
+        float radius = 0.0f;
     };
 
     void apply(const Edit& edit);
@@ -67,5 +72,7 @@ private:
     void aimCamera();
 
     std::unique_ptr<Terrain> terrain_;
+    // The lights placed by the script; a terrain that goes first lets go of them.
+    std::vector<std::unique_ptr<TerrainLight>> lights_;
     std::vector<Edit> edits_;
 };

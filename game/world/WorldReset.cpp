@@ -2,7 +2,9 @@
 
 #include "engine/core/RandomGenerator.h"
 #include "engine/resources/SerialNumbers.h"
+#include "game/world/ActiveBlock.h"
 #include "game/world/Block.h"
+#include "game/world/BlockPower.h"
 #include "game/world/BlockFactory.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
@@ -16,4 +18,6 @@ void resetWorldState()
     resetWorldHooks();
     setSuppressDestroyEffects(false);
     resetBlockFactoryLog();
+    resetStackRevision();
+    resetPowerState();
 }

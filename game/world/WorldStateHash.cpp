@@ -1,6 +1,10 @@
 #include "game/world/WorldStateHash.h"
 
+#include "game/world/ActiveBlock.h"
 #include "game/world/Block.h"
+#include "game/world/BlockPower.h"
+#include "game/world/PowerGridBlock.h"
+#include "game/world/TerrainLight.h"
 #include "game/world/Terrain.h"
 
 #include <bit>
@@ -147,6 +151,135 @@ void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher)
     addCells(terrain.supportCheckQueue, hasher);
     addCells(terrain.liquidFlowQueue, hasher);
     addIds(deferredBlocks(), hasher);
+    addActiveLightPowerToStateHash(terrain, hasher);
+}
+
+namespace {
+
+void addPowerRecord(const BlockPower& record, StateHasher& hasher)
+{
+    hasher.addInt(record.block != nullptr ? record.block->id : -1);
+    hasher.addByte(record.firstPass);
+    hasher.addFloat(record.demand);
+    hasher.addFloat(record.supplied);
+    hasher.addFloat(record.supply);
+    hasher.addFloat(record.boost);
+}
+
+void addActiveBlock(const Block& block, StateHasher& hasher)
+{
+    hasher.addInt(block.id);
+    if (block.isActive()) {
+        const auto& acting = static_cast<const ActiveBlock&>(block);
+        hasher.addFloat(acting.activeTime);
+        hasher.addFloat(acting.nextTriggerTime);
+        hasher.addInt(acting.triggerCount);
+        hasher.addInt(acting.stackRevisionSeen);
+        hasher.addFloat(acting.stunTime);
+        hasher.addByte(acting.autoTrigger ? 1 : 0);
+        hasher.addFloat(acting.triggerInterval);
+        hasher.addInt(acting.maxTriggers);
+        hasher.addFloat(acting.stackBonusFactor);
+        hasher.addInt(acting.stackGroup);
+        hasher.addInt(acting.maxStackHeight);
+    }
+    if (const BlockPower* record = block.getPower()) {
+        addPowerRecord(*record, hasher);
+    } else {
+        hasher.addInt(-1);
+    }
+    if (block.kind == BlockKind::powerGrid) {
+        const auto& grid = static_cast<const PowerGridBlock&>(block);
+        hasher.addFloat(grid.boostTotal);
+        hasher.addFloat(grid.productionTimer);
+        hasher.addFloat(grid.productionInterval);
+        hasher.addFloat(grid.productionAmount);
+        hasher.addByte(grid.producing);
+        hasher.addFloat(grid.stock);
+        hasher.addInt(grid.rangeX);
+        hasher.addInt(grid.rangeY);
+        hasher.addInt(grid.rangeZ);
+        hasher.addInt(grid.techBonus);
+        hasher.addFloat(grid.modelTurn);
+        hasher.addFloat(grid.animationStart);
+    }
+}
+
+} // namespace
+
+void addActiveLightPowerToStateHash(const Terrain& terrain, StateHasher& hasher)
+{
+    hasher.addInt(stackRevision());
+    hasher.addInt(powerRevision());
+    hasher.addInt(static_cast<std::int32_t>(terrain.activeBlocks.size()));
+    for (const Block* block : terrain.activeBlocks) {
+        addActiveBlock(*block, hasher);
+    }
+    // The records of this terrain's blocks (and of blocks in none), in list order.
+    std::int32_t records = 0;
+    for (const BlockPower* record : powerRecords()) {
+        if (record->block == nullptr || record->block->terrain == &terrain || record->block->terrain == nullptr) {
+            addPowerRecord(*record, hasher);
+            ++records;
+        }
+    }
+    hasher.addInt(records);
+    for (const auto& [key, pool] : powerPools()) {
+        hasher.addInt(key);
+        hasher.addFloat(pool.supply);
+        hasher.addFloat(pool.used);
+        hasher.addFloat(pool.demand);
+    }
+    hasher.addInt(static_cast<std::int32_t>(terrain.terrainLights.size()));
+    for (const TerrainLight* light : terrain.terrainLights) {
+        for (float value : light->cell) {
+            hasher.addFloat(value);
+        }
+        hasher.addByte(light->axisFlag);
+        hasher.addFloat(light->intensity);
+        hasher.addFloat(light->radius);
+        hasher.addFloat(light->falloff);
+        hasher.addByte(light->needsRespread);
+        hasher.addInt(light->direction);
+        hasher.addInt(static_cast<std::int32_t>(light->contributions.size()));
+        for (const std::array<float, 4>& record : light->contributions) {
+            for (float value : record) {
+                hasher.addFloat(value);
+            }
+        }
+    }
+    for (const TerrainCellRecord& record : terrain.cellRecords) {
+        hasher.addFloat(record.light);
+    }
+    const std::int32_t w = terrain.gridWidth();
+    const std::int32_t h = terrain.gridHeight();
+    const std::int32_t d = terrain.gridDepth();
+    for (std::int32_t x = 0; x < w; ++x) {
+        for (std::int32_t y = 0; y < h; ++y) {
+            for (std::int32_t z = 0; z < d; ++z) {
+                const Block* block = terrain.blockAt(x, y, z);
+                if (block == nullptr || block->shared != 0) {
+                    continue;
+                }
+                for (const BlockFace& face : block->getFaces()) {
+                    hasher.addByte(face.shaded);
+                    hasher.addFloat(face.light);
+                }
+            }
+        }
+    }
+    for (const Block* block : terrain.fallingBlocks) {
+        for (const BlockFace& face : block->getFaces()) {
+            hasher.addByte(face.shaded);
+            hasher.addFloat(face.light);
+        }
+    }
+    hasher.addInt(static_cast<std::int32_t>(terrain.dirtyLightCells.size()));
+    for (const std::array<std::int32_t, 3>& cell : terrain.dirtyLightCells) {
+        for (std::int32_t value : cell) {
+            hasher.addInt(value);
+        }
+    }
 }
 
 std::uint64_t terrainStateHash(const Terrain& terrain)

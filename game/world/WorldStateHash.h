@@ -32,5 +32,12 @@ void addBlockToStateHash(const Block& block, StateHasher& hasher);
 // its block, or -1, and the block's fields), the active, falling, team and kind lists by id,
 // the queues, and the deferred deletion list by id.
 void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher);
+// Feeds the acting blocks, power, light and shade: the stack and power revisions, every acting
+// block's stun, trigger and stack fields and its power record (grid blocks with their ranges,
+// boosts, production and stock), the power records of the terrain's blocks in list order, the
+// pools in key order, the lights in list order with their contributions, every cell's light,
+// the shade and light of every face in grid order, and the cells waiting for new light.
+// Called by addTerrainToStateHash.
+void addActiveLightPowerToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);

@@ -6,6 +6,7 @@
 #include "game/WorldScriptCommands.h"
 #include "game/world/Block.h"
 #include "game/world/Terrain.h"
+#include "game/world/TerrainLight.h"
 #include "game/world/WorldPreview.h"
 #include "game/world/WorldReset.h"
 
@@ -79,6 +80,12 @@ TEST_F(WorldScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
         { "frame 1 world-damage 1 2 3 nan", "world-damage AMOUNT must be a finite number, not 'nan'" },
         { "frame 1 world-damage 1 2 3 1e300", "world-damage AMOUNT must be a finite number, not '1e300'" },
         { "frame 1 world-damage 1 2 3", "world-damage needs X Y Z AMOUNT" },
+        { "frame 1 world-light 3 2 4 0.8 200", "" },
+        { "frame 1 world-light 15 11 15 -1 0", "" },
+        { "frame 1 world-light 16 2 4 0.8 200", "X must be a whole number from 0 to 15, not '16'" },
+        { "frame 1 world-light 3 2 4 inf 200", "world-light INTENSITY must be a finite number, not 'inf'" },
+        { "frame 1 world-light 3 2 4 1 nan", "world-light RADIUS must be a finite number, not 'nan'" },
+        { "frame 1 world-light 3 2 4 1", "world-light needs X Y Z INTENSITY RADIUS" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -110,4 +117,22 @@ TEST_F(WorldScriptCommandsTest, EditLinesQueueOnTheActivePreviewAndAreDroppedWit
     EXPECT_EQ(preview->queuedEditCount(), 0U);
     ASSERT_NE(terrain->blockAt(1, 0, 1), nullptr);
     EXPECT_EQ(terrain->blockAt(1, 0, 1)->typeCode, 54);
+}
+
+TEST_F(WorldScriptCommandsTest, ALightLinePlacesALightOnThePreviewsTerrainAtTheNextTurn)
+{
+    auto preview = std::make_unique<WorldPreview>(7U);
+    run("frame 1 world-light 3 5 4 0.75 200\n");
+    EXPECT_TRUE(preview->getLights().empty());
+    EXPECT_EQ(preview->queuedEditCount(), 1U);
+    preview->executeTurn();
+    ASSERT_EQ(preview->getLights().size(), 1U);
+    const TerrainLight& light = *preview->getLights().front();
+    EXPECT_EQ(light.cell, (std::array<float, 3> { 3.0f, 5.0f, 4.0f }));
+    EXPECT_EQ(light.intensity, 0.75f);
+    EXPECT_EQ(light.radius, 200.0f);
+    ASSERT_EQ(preview->getTerrain()->terrainLights.size(), 1U);
+    EXPECT_EQ(preview->getTerrain()->terrainLights.front(), &light);
+    // It waits for the terrain's update to spread.
+    EXPECT_EQ(light.needsRespread, 1);
 }

@@ -7,6 +7,8 @@
 #include "game/world/Block.h"
 #include "game/world/BuildingBlock.h"
 #include "game/world/ItemBlock.h"
+#include "game/world/PowerBlock.h"
+#include "game/world/PowerGridBlock.h"
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
 #include "tests/game/world/WorldTestHarness.h"
@@ -29,7 +31,11 @@ Made makeOf(std::int32_t code)
     }
     result.made = true;
     result.kind = block->kind;
-    if (dynamic_cast<TerrainBlock*>(block.get()) != nullptr) {
+    if (dynamic_cast<PowerGridBlock*>(block.get()) != nullptr) {
+        result.className = "PowerGridBlock";
+    } else if (dynamic_cast<PowerBlock*>(block.get()) != nullptr) {
+        result.className = "PowerBlock";
+    } else if (dynamic_cast<TerrainBlock*>(block.get()) != nullptr) {
         result.className = "TerrainBlock";
     } else if (dynamic_cast<BuildingBlock*>(block.get()) != nullptr) {
         result.className = "BuildingBlock";
@@ -63,6 +69,8 @@ TEST_F(BlockFactoryTest, EveryTypeCodeGivesTheClassOfTheTable)
         "BuildingBlock", BlockKind::building);
     expect({ 20 }, "BuildingBlock", BlockKind::barracksPart);
     expect({ 24, 25, 26 }, "BuildingBlock", BlockKind::colouredBuilding);
+    expect({ 27, 75, 90, 91, 100, 114, 126 }, "PowerGridBlock", BlockKind::powerGrid);
+    expect({ 83 }, "PowerBlock", BlockKind::power);
     for (std::int32_t code = 0; code <= 255; ++code) {
         const Made made = makeOf(code);
         auto found = expected.find(code);
@@ -161,9 +169,14 @@ TEST_F(BlockFactoryTest, TheDescriptionHookAnswersFromAThrowAwayBlock)
             continue;
         }
         EXPECT_EQ(facts->hitPoints, block->maxHp) << code;
-        EXPECT_FALSE(facts->hasPower);
-        EXPECT_EQ(facts->role, 0) << code;
+        const bool powerKind = block->kind == BlockKind::power || block->kind == BlockKind::powerGrid;
+        EXPECT_EQ(facts->hasPower, powerKind) << code;
+        EXPECT_EQ(facts->role, block->kind == BlockKind::powerGrid ? BLOCK_ROLE_POWER_GRID : 0) << code;
     }
+    // A grid block gives 10000, the booster 1; the plain grid block reaches 300 units.
+    EXPECT_EQ(describeBlockType(27)->powerProvided, 10000.0f);
+    EXPECT_EQ(describeBlockType(27)->powerRangeX, 300.0f);
+    EXPECT_EQ(describeBlockType(83)->powerProvided, 1.0f);
     EXPECT_EQ(describeBlockType(54)->hitPoints, 200.0f);
     EXPECT_EQ(describeBlockType(52)->hitPoints, 10000.0f);
     // The throw-away blocks take no serial numbers.
