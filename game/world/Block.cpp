@@ -94,9 +94,8 @@ Block::Block(Terrain* owner, std::int32_t typeCode_)
 Block::~Block()
 {
     removeBuiltCount(typeCode, player);
-    if (structure != nullptr) {
-        structure->removeBlock(this);
-    }
+    // The structure holds its members weakly: this entry reads null from now on.
+    structure = nullptr;
     if (kindObject != nullptr) {
         kindObject->destroy(true);
         kindObject = nullptr;
