@@ -101,6 +101,9 @@ Terrain::~Terrain()
 {
     // The map and the icon system's link to the terrain go first (neither exists yet).
     for (Block* block : fallingBlocks) {
+        if (block->structure != nullptr) {
+            block->structure->releaseBlocks();
+        }
         block->remove(true);
     }
     fallingBlocks.clear();
