@@ -45,7 +45,8 @@ public:
     void queueDamage(std::int32_t x, std::int32_t y, std::int32_t z, float amount);
     std::size_t queuedEditCount() const { return edits_.size(); }
 
-    // One executed turn: the queued edits in order, then the playable area's tween.
+    // One executed turn: the queued edits in order, the playable area's tween, then the
+    // terrain's turn update (before the turn loop deletes the removed blocks).
     void executeTurn();
 
 private:
