@@ -32,5 +32,9 @@ void addBlockToStateHash(const Block& block, StateHasher& hasher);
 // its block, or -1, and the block's fields), the active, falling, team and kind lists by id,
 // the queues, and the deferred deletion list by id.
 void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher);
+// Feeds the world dynamics: the pause flag, the drain queue and every block structure met in
+// the cells (grid order) and the falling list, each once, with its fields and member ids.
+// Split and search marks stay out: they are only compared for equality.
+void addDynamicsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);
