@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -29,12 +30,14 @@ constexpr std::int32_t sizeZ = 8;
 constexpr std::size_t stepBytes = 14;
 constexpr int unitCount = 3;
 
-void check(bool condition)
+void checkAt(bool condition, int line)
 {
     if (!condition) {
+        std::fprintf(stderr, "terrain_dynamics: invariant of line %d broken\n", line);
         std::abort();
     }
 }
+#define check(condition) checkAt((condition), __LINE__)
 
 // A unit with hit points, a position and a knock-back, as the terrain sees one.
 class Unit : public Destructable<Object>, public ITerrainCharacter {

@@ -39,6 +39,7 @@ constexpr float jitterHigh = 1.0f;
 constexpr float pushScale = 30.0f;
 constexpr float pushMax = 205.0f;
 constexpr float cylinderMaxForce = 3.0f;
+constexpr double maxCellReach = 8589934592.0; // 2^33 cells
 // Cosmetic.
 constexpr std::int32_t dustKind = 4;
 constexpr std::int32_t splashKind = 24;
@@ -131,7 +132,11 @@ void Terrain::applyForceToArea(std::int32_t team, bool hitsTerrainBlocks, bool l
         const std::int64_t cx = truncateToInt(x * inverseCellSizeDefault);
         const std::int64_t cy = truncateToInt(y * inverseCellSizeDefault);
         const std::int64_t cz = truncateToInt(z * inverseCellSizeDefault);
-        const std::int64_t r = static_cast<std::int64_t>(std::ceil(radius * inverseCellSizeDefault));
+        // Centre cells saturate at the int32 range, so a reach beyond twice that already covers
+        // every cell any centre can see: capping it there changes no visited cell, only keeps
+        // the conversion defined.
+        const std::int64_t r = static_cast<std::int64_t>(
+            std::min(std::ceil(static_cast<double>(radius) * inverseCellSizeDefault), maxCellReach));
         // The loops run from c - r to c + r - 1, clipped to the grid: the same cells, bounded time.
         const std::int64_t x0 = std::max<std::int64_t>(cx - r, 0);
         const std::int64_t x1 = std::min<std::int64_t>(cx + r - 1, gridWidth() - 1);
@@ -151,7 +156,8 @@ void Terrain::applyForceToArea(std::int32_t team, bool hitsTerrainBlocks, bool l
                     const float ey = block->centreY - y;
                     const float ez = block->centreZ - z;
                     const float squared = ex * ex + ey * ey + ez * ez;
-                    if (squared > radiusSquared) {
+                    // A distance too large for a float (a huge radius) would make the amount NaN.
+                    if (!std::isfinite(squared) || squared > radiusSquared) {
                         continue;
                     }
                     if (block->typeCode == BlockType::rareMineralDeposit || block->liquid != 0) {
@@ -186,7 +192,8 @@ void Terrain::applyForceToArea(std::int32_t team, bool hitsTerrainBlocks, bool l
         }
         const std::array<float, 3> at = c->getCenterPosition();
         const float s = (at[0] - x) * (at[0] - x) + (at[1] - y) * (at[1] - y) + (at[2] - z) * (at[2] - z);
-        if (s > radiusSquared) {
+        // A character at a non-finite position, or too far for a float, is out of range too.
+        if (!std::isfinite(s) || !(s <= radiusSquared)) {
             continue;
         }
         const std::array<float, 3> d = directionFrom(at, centre);
@@ -230,7 +237,7 @@ void Terrain::applyForceToCharacters(
         }
         const std::array<float, 3> ground = c->getPosition();
         const float hs = (ground[0] - x) * (ground[0] - x) + (ground[2] - z) * (ground[2] - z);
-        if (hs > radiusSquared) {
+        if (!std::isfinite(hs) || !(hs <= radiusSquared)) {
             continue;
         }
         const std::array<float, 3> d = directionFrom(c->getCenterPosition(), centre);
@@ -318,14 +325,10 @@ void Terrain::showImpactDust(float px, float py, float pz, float scale)
         }
         return;
     }
-    // The drift: three draws of generator A; the particle hook takes no velocity, so the
-    // particle is placed where the drift starts.
-    const float driftX = randomFloat(-1.0f, 1.0f) * scale;
-    const float driftY = randomFloat(-1.0f, 1.0f) * scale;
-    const float driftZ = randomFloat(-1.0f, 1.0f) * scale;
-    (void)driftX;
-    (void)driftY;
-    (void)driftZ;
+    // The drift: three draws of generator A, x, y, z. The particle hook takes no velocity yet,
+    // so the particle starts where the drift would; the draws keep generator A's sequence.
+    [[maybe_unused]] const std::array<float, 3> drift { randomFloat(-1.0f, 1.0f) * scale,
+        randomFloat(-1.0f, 1.0f) * scale, randomFloat(-1.0f, 1.0f) * scale };
     if (hooks.spawnParticle) {
         hooks.spawnParticle(dustKind, dustGrey, dustGrey, dustGrey, scale * dustSize, px, py, pz);
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -234,4 +235,35 @@ TEST_F(TerrainForceTest, TheSurfaceEffectsDrawOnlyTheCosmeticGenerator)
     ASSERT_EQ(seams.effects.size(), 5u);
     EXPECT_EQ(seams.effects[2].rfind("burst 4 x5 (136 136 136) 50", 0), 0u) << seams.effects[2];
     EXPECT_EQ(seams.effects[4].rfind("particle 24", 0), 0u) << seams.effects[4];
+}
+
+TEST_F(TerrainForceTest, ACharacterAtANonFinitePositionIsOutOfRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    FakeUnit& unit = unitCentredAt(nan, 150.0f, 200.0f);
+    terrain->applyForceToArea(attacker, false, false, nullptr, 200.0f, 150.0f, 200.0f, 80.0f, 2.0f, 10.0f);
+    terrain->applyForceToCharacters(attacker, nullptr, 200.0f, 150.0f, 200.0f, 80.0f, 2.0f, 10.0f);
+    EXPECT_TRUE(unit.hits.empty());
+    EXPECT_TRUE(unit.pushes.empty());
+    EXPECT_EQ(unit.hp, 1000.0f);
+}
+
+TEST_F(TerrainForceTest, AHugeRadiusHitsEverythingInTheGridWithFiniteAmounts)
+{
+    Block* block = terrain->createBlockAt(wall, 7, 1, 7, defender, -1);
+    FakeUnit& unit = unitCentredAt(300.0f, 100.0f, 300.0f);
+    const float hp = block->hp;
+    for (float radius : { 1.0e30f, std::numeric_limits<float>::max() }) {
+        terrain->applyForceToArea(attacker, false, false, nullptr, 10.0f, 60.0f, 10.0f, radius, 2.0f, 10.0f);
+        terrain->applyForceToCharacters(attacker, nullptr, 10.0f, 60.0f, 10.0f, radius, 2.0f, 10.0f);
+    }
+    EXPECT_LT(block->hp, hp);
+    EXPECT_TRUE(std::isfinite(block->hp));
+    ASSERT_EQ(unit.hits.size(), 4u);
+    for (const auto& push : unit.pushes) {
+        for (float value : push) {
+            EXPECT_TRUE(std::isfinite(value));
+        }
+    }
+    EXPECT_TRUE(std::isfinite(unit.hp));
 }
