@@ -367,3 +367,44 @@ TEST_F(TerrainUpdateTest, AFlightWithANonFiniteOrHugeVelocityEnds)
         terrain->removeCharacter(&unit);
     }
 }
+
+namespace {
+// A unit whose tick takes another unit off the terrain and destroys it.
+class RemovingUnit : public FakeUnit {
+public:
+    RemovingUnit(Terrain& terrain, FakeUnit& victim)
+        : FakeUnit(1)
+        , terrain(terrain)
+        , victim(victim)
+    {
+    }
+    void tick() override
+    {
+        FakeUnit::tick();
+        terrain.removeCharacter(&victim);
+        victim.destroy(true);
+    }
+    Terrain& terrain;
+    FakeUnit& victim;
+};
+} // namespace
+
+TEST_F(TerrainUpdateTest, ACharacterRemovedDuringTheWalkIsPassedOverAndTheRestStillTick)
+{
+    auto terrain = floorTerrain(4, 3, 4);
+    auto* victim = new FakeUnit(2);
+    FakeUnit last(3);
+    RemovingUnit first(*terrain, *victim);
+    for (FakeUnit* unit : { static_cast<FakeUnit*>(&first), victim, &last }) {
+        unit->maxHp = 10.0f;
+        unit->hp = 10.0f;
+        terrain->addCharacter(unit);
+    }
+    terrain->update();
+    EXPECT_EQ(first.ticks, 1);
+    EXPECT_EQ(victim->ticks, 0);
+    EXPECT_EQ(last.ticks, 1);
+    terrain->removeCharacter(&first);
+    terrain->removeCharacter(&last);
+    Object::runPendingDeletions();
+}
