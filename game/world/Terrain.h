@@ -19,8 +19,9 @@
 // deletion at the end of the turn). A shared interior block stands in many cells and is in
 // no list.
 //
-// Dynamics. Faces, column shade, light, liquids, power and support are computed by the world
-// dynamics; their steps here are declared calls that do nothing yet.
+// Dynamics. Support and falling (TerrainSupport.cpp), the per-turn update with liquids and
+// knock-back flight (TerrainUpdate.cpp) and area force (TerrainForce.cpp) work; faces, column
+// shade, light and power are declared calls that do nothing yet.
 //
 // Determinism. Every list is kept and walked in insertion order, maps in key order; no
 // decision depends on an address. The playable-area tween advances once per executed turn
