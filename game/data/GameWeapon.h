@@ -21,6 +21,8 @@
 // Places in GameWeapon::flags and GameWeapon::ints that other parts read.
 // Set: a block destroyed by the weapon gives full experience (else half).
 inline constexpr std::size_t WEAPON_FULL_EXPERIENCE_FLAG = 2;
+// Set: the weapon's area hits harm blocks (a missing weapon always harms them).
+inline constexpr std::size_t WEAPON_HITS_BLOCKS_FLAG = 4;
 // The player whose commander the weapon fights for, and the id of the unit that fires it.
 inline constexpr std::size_t WEAPON_OWNER_PLAYER_INT = 0;
 inline constexpr std::size_t WEAPON_ATTACKER_ID_INT = 3;

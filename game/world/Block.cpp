@@ -99,9 +99,8 @@ Block::~Block()
         power.reset();
     }
     removeBuiltCount(typeCode, player);
-    if (structure != nullptr) {
-        structure->removeBlock(this);
-    }
+    // The structure holds its members weakly: this entry reads null from now on.
+    structure = nullptr;
     if (kindObject != nullptr) {
         kindObject->destroy(true);
         kindObject = nullptr;

@@ -296,6 +296,10 @@ public:
     float height = cellSize;
     BlockStructure* structure = nullptr;
 
+    // ---- Structures ----
+    // The mark a structure's split gives its blocks (compared only for equality).
+    std::int32_t splitMark = 0;
+
 protected:
     // Lets go of the model: its parent schedules its deletion, else it is destroyed deferred.
     void releaseModel();

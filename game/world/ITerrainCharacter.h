@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+class GameWeapon;
+class IDestructable;
 class ILevelable;
 
 class ITerrainCharacter {
@@ -32,4 +34,45 @@ public:
     // The terrain is going: the character forgets it, then is destroyed.
     virtual void clearTerrain() = 0;
     virtual void destroyWithTerrain() = 0;
+
+    // ---- Motion, knock-back and hits (the update and the area force) ----
+    // The height of a character's box and how far its centre sits above its feet.
+    static constexpr float standardHeight = 47.5f;
+    static constexpr float centreRaise = 37.5f;
+    // The idle state a landing character takes.
+    static constexpr std::int16_t STATE_IDLE = 320;
+
+    // The feet position in world units.
+    virtual std::array<float, 3> getPosition() const { return { 0.0f, 0.0f, 0.0f }; }
+    virtual void setPosition(float /*x*/, float /*y*/, float /*z*/) { }
+    virtual std::array<float, 3> getCenterPosition() const
+    {
+        const std::array<float, 3> p = getPosition();
+        return { p[0], p[1] + centreRaise, p[2] };
+    }
+    virtual float getHeight() const { return standardHeight; }
+    virtual float getCollisionRadius() const { return 0.0f; }
+    // From 0 to 1; 1 is not moved by explosions.
+    virtual float getWeight() const { return 0.0f; }
+    virtual bool isInvulnerable() const { return false; }
+    virtual bool isKnockedBack() const { return false; }
+    virtual void setKnockedBack(bool /*flag*/) { }
+    virtual std::array<float, 3> getKnockBackVelocity() const { return { 0.0f, 0.0f, 0.0f }; }
+    virtual void setKnockBackVelocity(float /*vx*/, float /*vy*/, float /*vz*/) { }
+    // Starts or adds to a knock-back; ignored when immovable; with clamp the velocity is held
+    // to +-10 horizontally and +-15 vertically.
+    virtual void knockBack(bool /*clamp*/, float /*vx*/, float /*vy*/, float /*vz*/) { }
+    virtual void attachToBlockFace(std::int32_t /*face*/, std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*z*/) { }
+    virtual void onKnockBackEnded() { }
+    virtual void setCharacterState(std::int16_t /*state*/) { }
+    // A weapon hit (ignored while invulnerable).
+    virtual void takeWeaponHit(GameWeapon* /*weapon*/, float /*damage*/, float /*dx*/, float /*dy*/, float /*dz*/) { }
+    // The character's health mixin, or none.
+    virtual IDestructable* destructable() { return nullptr; }
+    // Destroyed as an object (it may still be listed until it is deleted).
+    virtual bool isCharacterDestroyed() const { return false; }
+    // One turn of the character's model.
+    virtual void tick() { }
+    virtual void pause() { }
+    virtual void resume() { }
 };

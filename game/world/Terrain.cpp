@@ -108,6 +108,9 @@ Terrain::~Terrain()
     }
     detachAllLights();
     for (Block* block : fallingBlocks) {
+        if (block->structure != nullptr) {
+            block->structure->releaseBlocks();
+        }
         block->remove(true);
     }
     fallingBlocks.clear();

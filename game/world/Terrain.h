@@ -19,8 +19,9 @@
 // deletion at the end of the turn). A shared interior block stands in many cells and is in
 // no list.
 //
-// Dynamics. Faces, column shade, light, liquids, power and support are computed by the world
-// dynamics; their steps here are declared calls that do nothing yet.
+// Dynamics. Support and falling (TerrainSupport.cpp), the per-turn update with liquids and
+// knock-back flight (TerrainUpdate.cpp) and area force (TerrainForce.cpp) work; faces, column
+// shade, light and power are declared calls that do nothing yet.
 //
 // Determinism. Every list is kept and walked in insertion order, maps in key order; no
 // decision depends on an address. The playable-area tween advances once per executed turn
@@ -42,6 +43,7 @@
 class Block;
 class BlockStructure;
 class Camera;
+class GameWeapon;
 class TerrainIconSystem;
 class TerrainLight;
 class IDestructable;
@@ -221,8 +223,6 @@ public:
 
     // ---- Steps of the world dynamics (declared; they do nothing yet) ----
     virtual void updateFacesAround(std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*z*/) { }
-    virtual void flowLiquid(std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*z*/) { }
-    virtual void showImpactPuff(float /*px*/, float /*py*/, float /*pz*/, float /*scale*/) { }
     // Outlines a rectangle of the ground (x and z from, x and z to); the outline, or none.
     // Filled by the block highlight and callouts.
     virtual DisplayObject* showAreaOutline(float /*fromX*/, float /*fromZ*/, float /*toX*/, float /*toZ*/)
@@ -257,6 +257,10 @@ public:
     virtual void markLightsNear(std::int32_t x, std::int32_t y, std::int32_t z);
     // Every listed light forgets this terrain. The destructor calls it.
     void detachAllLights();
+    // The per-turn light steps: every light marked for it spreads again (in list order), then
+    // the faces of every dirty cell take their new light and the dirty set empties.
+    virtual void spreadTerrainLights();
+    virtual void applyDirtyCellLights();
 
     // The cells whose faces take new light at the next update, in cell order.
     TerrainCellSet dirtyLightCells;
@@ -269,6 +273,58 @@ public:
     virtual DisplayObject* showIcon(Block* block, std::int32_t iconType);
     virtual void hideIcon(Block* block, std::int32_t iconType);
     TerrainIconSystem* getTerrainIcons() const;
+
+    // ---- Support and falling ----
+    // Starts every neighbouring group of the emptied cell that no chain of joined blocks ties
+    // to the ground falling. A check that would need more nodes than the pool holds ends as
+    // grounded: nothing falls.
+    virtual void checkSupport(std::int32_t x, std::int32_t y, std::int32_t z);
+    // Turns the cell's block into a falling block (with the rest of a structure that falls as one).
+    virtual void startBlockFalling(std::int32_t x, std::int32_t y, std::int32_t z, float velocity);
+    // Puts a falling block into the cell, with the falling blocks glued to it; true when it
+    // stopped falling. A block whose cell is then refused (above the top layer) is removed.
+    virtual bool landFallingBlock(Block* block, std::int32_t x, std::int32_t y, std::int32_t z);
+
+    // ---- Per-turn update ----
+    // One executed lockstep turn: active blocks, falling blocks, knocked-back characters,
+    // support checks, liquids, lights and the changed event, in a fixed order.
+    virtual void update();
+    // One step of liquid movement around a cell.
+    virtual void flowLiquid(std::int32_t x, std::int32_t y, std::int32_t z);
+    // Removes the neighbouring liquid of the type (any liquid when negative) and queues its
+    // cells to drain further next turn.
+    virtual void drainLiquid(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t typeCode);
+    virtual void pause();
+    virtual void resume();
+    // Liquid flow and drain entries handled per turn.
+    static constexpr std::size_t liquidCellsPerTurn = 20;
+    // The search node pool a support check draws from ran out (for tests).
+    bool supportPoolExhausted = false;
+
+    // ---- Area force ----
+    // Damages the blocks and hits and knocks back the characters inside the sphere, and shakes
+    // the camera near it; the attacker's team is never touched.
+    virtual void applyForceToArea(std::int32_t team, bool hitsTerrainBlocks, bool lightKnockBack, GameWeapon* weapon,
+        float x, float y, float z, float radius, float force, float damage);
+    // Hits and knocks back the characters inside the vertical cylinder of the radius.
+    virtual void applyForceToCharacters(
+        std::int32_t team, GameWeapon* weapon, float x, float y, float z, float radius, float force, float damage);
+    // Cosmetic effects on the surface under a point (generator A only).
+    virtual void showGroundBurst(std::int32_t variant, bool showDebris, float x, float y, float z, float scale);
+    virtual void showImpactPuff(float px, float py, float pz, float scale);
+    virtual void showImpactDust(float px, float py, float pz, float scale);
+
+    // ---- Steps of other world groups that the update and support call ----
+    // filled by the terrain queries: the first block at y, y - 1, ... down to 0; none when y
+    // is negative. Until then a plain scan of the column.
+    virtual Block* findBlockBelow(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    // filled by the queries: findBlockBelow at the cell of a world position.
+    virtual Block* findBlockBelowPosition(float px, float py, float pz) const;
+    // filled by the face add-ons: updates the active face add-ons once this turn, walking with
+    // restarts; true when a restart happened.
+    virtual bool updateActiveFaceAddOns(std::int32_t /*turn*/) { return false; }
+    // filled by the highlight: hides the block highlight.
+    virtual void clearHighlight() { }
 
     // ---- Characters, pick-ups and destructables ----
     void addCharacter(ITerrainCharacter* character);
@@ -362,6 +418,22 @@ protected:
     void removeFromChunkList(Block* block);
     void raiseBlockEvent(std::int32_t type, std::int32_t blockId, std::int32_t x, std::int32_t y, std::int32_t z);
     void createLights();
+
+    // ---- Per-turn update steps ----
+    void updateFallingBlocks();
+    // Takes a falling block out of the world and, whatever that did, out of the falling list.
+    void dropFallingBlock(Block* block);
+    void collideFallingBlock(Block* block);
+    // The block and, when its structure falls as one, every member take the velocity.
+    void setFallVelocity(Block* block, float velocity);
+    void crushCharacters(Block* block);
+    void showSplash(const Block& falling, const Block& liquid);
+    void updateCharacters();
+    void flyKnockedBack(ITerrainCharacter* character);
+    // Still listed and not destroyed.
+    bool isStillPresent(ITerrainCharacter* character) const;
+    // The position holds a block that is not liquid.
+    bool probeSolid(float px, float py, float pz) const;
 
     std::int32_t buildStage = buildStageNatural;
     Light* mainLight = nullptr;

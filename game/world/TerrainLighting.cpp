@@ -460,6 +460,33 @@ void Terrain::spreadLight(TerrainLight* light, std::int32_t x, std::int32_t y, s
     }
 }
 
+// ---- the per-turn light steps ----------------------------------------------------------------
+
+void Terrain::spreadTerrainLights()
+{
+    // A copy: spreading never adds or removes lights, but the list must not move under the walk.
+    const std::vector<TerrainLight*> lights = terrainLights;
+    for (TerrainLight* light : lights) {
+        if (light->needsRespread == 0) {
+            continue;
+        }
+        spreadLight(light, static_cast<std::int32_t>(light->cell[0]), static_cast<std::int32_t>(light->cell[1]),
+            static_cast<std::int32_t>(light->cell[2]), true);
+        light->needsRespread = 0;
+    }
+}
+
+void Terrain::applyDirtyCellLights()
+{
+    if (dirtyLightCells.empty()) {
+        return;
+    }
+    for (const std::array<std::int32_t, 3>& cell : dirtyLightCells) {
+        applyCellLight(cell[0], cell[1], cell[2]);
+    }
+    dirtyLightCells.clear();
+}
+
 // ---- writing light into faces --------------------------------------------------------------
 
 void Terrain::applyCellLight(std::int32_t x, std::int32_t y, std::int32_t z)

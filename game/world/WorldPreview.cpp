@@ -111,8 +111,11 @@ void WorldPreview::executeTurn()
     turnEdits.swap(edits_);
     for (const Edit& edit : turnEdits)
         apply(edit);
-    if (terrain_ != nullptr)
+    if (terrain_ != nullptr) {
         terrain_->advancePlayableArea();
+        // The terrain's own turn: falling blocks, support checks, liquids, the changed event.
+        terrain_->update();
+    }
 }
 
 void WorldPreview::apply(const Edit& edit)

@@ -49,7 +49,8 @@ public:
     const std::vector<std::unique_ptr<TerrainLight>>& getLights() const { return lights_; }
     std::size_t queuedEditCount() const { return edits_.size(); }
 
-    // One executed turn: the queued edits in order, then the playable area's tween.
+    // One executed turn: the queued edits in order, the playable area's tween, then the
+    // terrain's turn update (before the turn loop deletes the removed blocks).
     void executeTurn();
 
 private:

@@ -3,10 +3,12 @@
 #include "game/world/ActiveBlock.h"
 #include "game/world/Block.h"
 #include "game/world/BlockPower.h"
+#include "game/world/BlockStructure.h"
 #include "game/world/PowerGridBlock.h"
 #include "game/world/TerrainLight.h"
 #include "game/world/Terrain.h"
 
+#include <algorithm>
 #include <bit>
 
 void StateHasher::addByte(std::uint8_t value)
@@ -152,6 +154,7 @@ void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher)
     addCells(terrain.liquidFlowQueue, hasher);
     addIds(deferredBlocks(), hasher);
     addActiveLightPowerToStateHash(terrain, hasher);
+    addDynamicsToStateHash(terrain, hasher);
 }
 
 namespace {
@@ -278,6 +281,59 @@ void addActiveLightPowerToStateHash(const Terrain& terrain, StateHasher& hasher)
     for (const std::array<std::int32_t, 3>& cell : terrain.dirtyLightCells) {
         for (std::int32_t value : cell) {
             hasher.addInt(value);
+        }
+    }
+}
+
+void addDynamicsToStateHash(const Terrain& terrain, StateHasher& hasher)
+{
+    hasher.addByte(terrain.paused ? 1 : 0);
+    hasher.addInt(static_cast<std::int32_t>(terrain.drainQueue.size()));
+    for (const std::array<float, 4>& entry : terrain.drainQueue) {
+        for (float value : entry) {
+            hasher.addFloat(value);
+        }
+    }
+    // Structures in the order their first block is met; a short list, searched in order.
+    std::vector<const BlockStructure*> structures;
+    auto meet = [&structures](const Block* block) {
+        if (block != nullptr && block->structure != nullptr
+            && std::find(structures.begin(), structures.end(), block->structure) == structures.end()) {
+            structures.push_back(block->structure);
+        }
+    };
+    for (std::int32_t x = 0; x < terrain.gridWidth(); ++x) {
+        for (std::int32_t y = 0; y < terrain.gridHeight(); ++y) {
+            for (std::int32_t z = 0; z < terrain.gridDepth(); ++z) {
+                meet(terrain.blockAt(x, y, z));
+            }
+        }
+    }
+    for (const Block* block : terrain.fallingBlocks) {
+        meet(block);
+    }
+    hasher.addInt(static_cast<std::int32_t>(structures.size()));
+    for (const BlockStructure* structure : structures) {
+        hasher.addInt(structure->structureId);
+        hasher.addInt(structure->kind);
+        hasher.addInt(structure->team);
+        hasher.addInt(structure->player);
+        for (float value : structure->gridAnchor) {
+            hasher.addFloat(value);
+        }
+        for (float value : structure->size) {
+            hasher.addFloat(value);
+        }
+        hasher.addByte(structure->falling);
+        hasher.addByte(structure->fallsAsOne);
+        hasher.addByte(structure->sharedHitPoints);
+        hasher.addFloat(structure->hp);
+        hasher.addFloat(structure->maxHp);
+        hasher.addInt(structure->dead);
+        hasher.addInt(structure->getBlockCount());
+        for (const WeakPointer<Block>& member : structure->members) {
+            const Block* block = member.get();
+            hasher.addInt(block != nullptr ? block->id : -1);
         }
     }
 }

@@ -39,5 +39,9 @@ void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher);
 // the shade and light of every face in grid order, and the cells waiting for new light.
 // Called by addTerrainToStateHash.
 void addActiveLightPowerToStateHash(const Terrain& terrain, StateHasher& hasher);
+// Feeds the world dynamics: the pause flag, the drain queue and every block structure met in
+// the cells (grid order) and the falling list, each once, with its fields and member ids.
+// Split and search marks stay out: they are only compared for equality.
+void addDynamicsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);

@@ -115,7 +115,9 @@ TEST_F(BlockTest, AStructureSharingHitPointsTakesTheScaledDamage)
     LockstepCapture capture;
     auto terrain = floorTerrain(3, 3, 3);
     Block* block = terrain->createBlockAt(wall, 1, 1, 1, 1, -1);
-    BlockStructure structure(terrain.get(), 1, 1, 1);
+    // Structures end with a deferred destroy: the deletion queue owns them then.
+    auto* made = new BlockStructure(terrain.get(), 1, 1, 1);
+    BlockStructure& structure = *made;
     structure.addBlock(block);
     ASSERT_EQ(structure.hp, 200.0f);
     block->damageMultiplier = 0.5f;
@@ -135,26 +137,35 @@ TEST_F(BlockTest, AStructureSharingHitPointsTakesTheScaledDamage)
     structure.releaseBlocks();
 }
 
-TEST_F(BlockTest, ABlockDestroyedWhileItsStructureSharesHitPointsKillsTheStructureInstead)
+TEST_F(BlockTest, ABlockDestroyedWhileItsStructureSharesHitPointsKillsTheWholeStructure)
 {
     auto terrain = floorTerrain(3, 3, 3);
     Block* block = terrain->createBlockAt(wall, 1, 1, 1, 1, -1);
-    BlockStructure structure(terrain.get(), 1, 1, 1);
+    // Structures end with a deferred destroy: the deletion queue owns them then.
+    auto* made = new BlockStructure(terrain.get(), 1, 1, 1);
+    BlockStructure& structure = *made;
     structure.addBlock(block);
+    Block* second = terrain->createBlockAt(wall, 1, 2, 1, 1, -1);
+    structure.addBlock(second);
     block->destroy();
+    // The structure dies and takes every member with it.
     EXPECT_EQ(structure.dead, 1);
-    EXPECT_FALSE(block->dead);
-    EXPECT_EQ(terrain->blockAt(1, 1, 1), block);
+    EXPECT_TRUE(block->dead);
+    EXPECT_TRUE(second->dead);
+    EXPECT_EQ(terrain->blockAt(1, 1, 1), nullptr);
+    EXPECT_EQ(terrain->blockAt(1, 2, 1), nullptr);
+    EXPECT_EQ(block->structure, nullptr);
+    EXPECT_TRUE(structure.isDestroyed());
     // Without shared hit points the block leaves the structure and dies itself.
-    BlockStructure loose(terrain.get(), 1, 1, 1);
-    loose.sharedHitPoints = 0;
+    auto* loose = new BlockStructure(terrain.get(), 1, 1, 1);
+    loose->sharedHitPoints = 0;
     Block* other = terrain->createBlockAt(wall, 2, 1, 1, 1, -1);
-    structure.releaseBlocks();
-    loose.addBlock(other);
+    loose->addBlock(other);
     other->destroy();
     EXPECT_TRUE(other->dead);
     EXPECT_EQ(other->structure, nullptr);
-    EXPECT_EQ(loose.getBlockCount(), 0);
+    EXPECT_EQ(loose->getBlockCount(), 0);
+    EXPECT_TRUE(loose->isDestroyed());
 }
 
 TEST_F(BlockTest, TheHitFlashShowsOnlyForALiveBlockInView)

@@ -598,11 +598,12 @@ TEST_F(TerrainTest, AStructureIsPlacedWholeWhenOneBlockIsAttached)
     EXPECT_EQ(terrain->blockAt(3, 2, 3), upper);
     EXPECT_EQ(structure->gridAnchor, (std::array<float, 3> { 3.0f, 1.0f, 3.0f }));
     EXPECT_EQ(hud.take().size(), 2u);
+    // A block of a structure sharing its hit points leaves: the whole group goes free.
     terrain->removeBlockAt(3, 2, 3);
-    EXPECT_EQ(structure->getBlockCount(), 1);
-    terrain->removeBlockAt(3, 1, 3);
     EXPECT_EQ(structure->getBlockCount(), 0);
-    structure->destroy(false);
+    EXPECT_EQ(lower->structure, nullptr);
+    EXPECT_EQ(terrain->blockAt(3, 1, 3), lower);
+    EXPECT_TRUE(structure->isDestroyed());
 }
 
 TEST_F(TerrainTest, LookupsRefuseCellsAndPositionsOutsideTheGrid)

@@ -1,207 +1,219 @@
+// Two fully reset instances of one seeded scenario - liquids, ice, bridges, knocked-back units,
+// scripted removals and forces - must agree on the state hash and every ">> " line each turn,
+// whatever the unique-id counter or the cosmetic generator hold.
 #include "engine/core/FastMath.h"
-#include "game/world/PowerGridBlock.h"
-#include "game/world/TerrainResourceBlock.h"
+#include "engine/core/RandomGenerator.h"
+#include "game/world/Block.h"
+#include "game/world/BlockStructure.h"
+#include "game/world/SeededTerrainBuilder.h"
+#include "game/world/Terrain.h"
 #include "game/world/WorldStateHash.h"
-#include "tests/game/world/FakeActiveBlocks.h"
+#include "tests/game/world/FakeUnit.h"
 #include "tests/game/world/WorldTestHarness.h"
 
-namespace {
+#include <gtest/gtest.h>
 
+#include <cmath>
+
+namespace {
 constexpr int scenarioTurns = 600;
-constexpr std::int32_t size = 16;
-constexpr std::int32_t height = 10;
+constexpr std::int32_t gridX = 16;
+constexpr std::int32_t gridY = 12;
+constexpr std::int32_t gridZ = 16;
+constexpr int unitCount = 5;
+constexpr std::int32_t wall = 54;
+constexpr std::int32_t water = 32;
+constexpr std::int32_t ice = 36;
 
 struct TurnRecord {
     std::uint64_t hash = 0;
     std::vector<std::string> lines;
+    std::size_t falling = 0;
+    std::size_t liquidQueued = 0;
     bool operator==(const TurnRecord&) const = default;
 };
 
-// How the second instance differs from the first in what must not matter.
-struct Variation {
-    std::int32_t syncedSeed = 77;
-    std::int32_t uniqueIdsSkipped = 0;
-    std::uint32_t cosmeticSeed = 1234;
-};
-
-// The lowest free cell of the column, or -1.
-std::int32_t freeY(const Terrain& terrain, std::int32_t x, std::int32_t z)
+// The terrain's hash with every unit's simulated state.
+std::uint64_t stateHash(const Terrain& terrain, const std::vector<std::unique_ptr<FakeUnit>>& units)
 {
-    for (std::int32_t y = 0; y < height; ++y) {
-        if (terrain.blockAt(x, y, z) == nullptr) {
-            return y;
+    StateHasher hasher;
+    addTerrainToStateHash(terrain, hasher);
+    for (const auto& unit : units) {
+        for (float value : unit->position) {
+            hasher.addFloat(value);
         }
+        for (float value : unit->velocity) {
+            hasher.addFloat(value);
+        }
+        hasher.addFloat(unit->hp);
+        hasher.addInt(unit->dead);
+        hasher.addByte(unit->knockedBack ? 1 : 0);
+        hasher.addInt(unit->landings);
     }
-    return -1;
+    return hasher.value();
 }
 
-// A seeded scenario of power grids, mines on deposits, boosters, consumers in stacks, lights,
-// stuns, damage and removals, its per-turn choices drawn from generator B.
-std::vector<TurnRecord> runScenario(const Variation& variation)
+enum class Twist { none, uniqueIdsAdvanced, cosmeticReseeded };
+
+std::vector<TurnRecord> runScenario(std::int32_t seed, Twist twist)
 {
     resetWorldForTests();
-    for (std::int32_t i = 0; i < variation.uniqueIdsSkipped; ++i) {
-        nextUniqueId();
+    setSyncedRandomSeed(seed);
+    if (twist == Twist::uniqueIdsAdvanced) {
+        for (int i = 0; i < 777; ++i) {
+            nextUniqueId();
+        }
     }
-    cosmeticRandomGenerator().seed(variation.cosmeticSeed);
-    setSyncedRandomSeed(variation.syncedSeed);
+    if (twist == Twist::cosmeticReseeded) {
+        cosmeticRandomGenerator().seed(98765);
+    }
     SeamRecorder seams;
-    seams.gameType = GAME_TYPE_COOP;
     LockstepCapture capture;
-    std::vector<TurnRecord> records;
-    {
-        Terrain terrain(size, height, size);
-        for (std::int32_t x = 0; x < size; ++x) {
-            for (std::int32_t z = 0; z < size; ++z) {
-                terrain.createBlockAt(42, x, 0, z, 0, -1);
-            }
-        }
-        terrain.createBlockAt(BlockType::rareMineralDeposit, 3, 1, 3, 0, -1);
-        terrain.createBlockAt(BlockType::rareMineralDeposit, 12, 1, 12, 0, -1);
-        terrain.setBuildStage(Terrain::buildStageLive);
-        for (std::int32_t x = 0; x < size; ++x) {
-            for (std::int32_t z = 0; z < size; ++z) {
-                terrain.updateColumnShade(x, z, nullptr);
-            }
-        }
-        placeOfType(terrain, 27, 8, 1, 8, 1, 0);
-        placeOfType(terrain, PowerGridBlock::goblockMineType, 3, 1, 3, 2, 1, 3);
-        placeOfType(terrain, PowerGridBlock::goblockMineType, 12, 1, 12, 2, 1, 3);
-        std::vector<std::unique_ptr<TerrainLight>> lights;
-        for (int turn = 0; turn < scenarioTurns; ++turn) {
-            seams.turn = turn;
-            const std::int32_t action = syncedRandomInt(0, 9);
-            const std::int32_t x = syncedRandomInt(0, size - 1);
-            const std::int32_t z = syncedRandomInt(0, size - 1);
-            const std::int32_t y = freeY(terrain, x, z);
-            const std::int32_t team = syncedRandomInt(1, 2);
-            switch (action) {
-            case 0:
-            case 1:
-                if (y > 0) {
-                    if (FakeConsumer* block = placeConsumer(terrain, x, y, z, team, team - 1)) {
-                        block->stackGroup = 3;
-                        block->triggerInterval = 0.5f;
+    std::vector<std::unique_ptr<FakeUnit>> units;
+    std::unique_ptr<Terrain> terrain
+        = SeededTerrainBuilder(static_cast<std::uint32_t>(seed)).build(gridX, gridY, gridZ);
+    for (int i = 0; i < unitCount; ++i) {
+        units.push_back(std::make_unique<FakeUnit>(i + 1, i % 3));
+        FakeUnit& unit = *units.back();
+        unit.maxHp = 400.0f;
+        unit.hp = 400.0f;
+        unit.weight = static_cast<float>(i) * 0.2f;
+        unit.position = { 100.0f + 120.0f * static_cast<float>(i), 400.0f, 300.0f };
+        unit.knockedBack = true;
+        terrain->addCharacter(&unit);
+    }
+    std::vector<TurnRecord> turns;
+    for (int turn = 1; turn <= scenarioTurns; ++turn) {
+        seams.turn = turn;
+        const std::int32_t edits = syncedRandomInt(0, 3);
+        for (std::int32_t e = 0; e < edits; ++e) {
+            const std::int32_t what = syncedRandomInt(0, 5);
+            const std::int32_t x = syncedRandomInt(0, gridX - 1);
+            const std::int32_t y = syncedRandomInt(1, gridY - 2);
+            const std::int32_t z = syncedRandomInt(0, gridZ - 1);
+            switch (what) {
+            case 0: { // a bridge of walls from a column, some of them one structure
+                const std::int32_t length = syncedRandomInt(2, 6);
+                auto* structure = syncedRandomChance(0.3f) ? new BlockStructure(terrain.get(), length, 1, 1) : nullptr;
+                for (std::int32_t i = 0; i < length; ++i) {
+                    Block* block = terrain->createBlockAt(wall, x + i, y, z, 1 + (i % 2), 0);
+                    if (structure != nullptr && block != nullptr) {
+                        structure->addBlock(block);
                     }
                 }
+                if (structure != nullptr && structure->getBlockCount() == 0) {
+                    structure->destroy(false);
+                }
+                break;
+            }
+            case 1:
+                terrain->createBlockAt(syncedRandomChance(0.2f) ? ice : water, x, y, z, 0, -1);
                 break;
             case 2:
-                if (y > 0) {
-                    placeOfType(terrain, PowerBlock::boosterType, x, y, z, team, team - 1);
-                }
-                break;
             case 3:
-                if (y > 1) {
-                    terrain.removeBlockAt(x, y - 1, z);
-                }
+                // Removals from the ground up make the most fall.
+                terrain->removeBlockAt(x, syncedRandomInt(0, 3), z);
                 break;
-            case 4:
-                if (y > 1) {
-                    if (Block* block = terrain.blockAt(x, y - 1, z)) {
-                        block->takeDamage(static_cast<float>(syncedRandomInt(1, 300)), 0, 0.0f);
-                    }
-                }
-                break;
-            case 5:
-                if (y > 0 && lights.size() < 6) {
-                    lights.emplace_back(terrain.addLightAtCell(x, y, z, syncedRandomFloat(0.3f, 1.0f), 150.0f));
-                }
-                break;
-            case 6:
-                if (!lights.empty()) {
-                    const auto index = static_cast<std::size_t>(syncedRandomInt(0, static_cast<std::int32_t>(lights.size()) - 1));
-                    lights.erase(lights.begin() + static_cast<std::ptrdiff_t>(index));
-                }
-                break;
-            case 7:
-                if (!terrain.activeBlocks.empty()) {
-                    const auto index = static_cast<std::size_t>(
-                        syncedRandomInt(0, static_cast<std::int32_t>(terrain.activeBlocks.size()) - 1));
-                    static_cast<ActiveBlock*>(terrain.activeBlocks[index])->addStunTime(syncedRandomFloat(0.1f, 1.0f));
-                }
-                break;
-            default:
+            case 4: {
+                const FakeUnit& target = *units[static_cast<std::size_t>(syncedRandomInt(0, unitCount - 1))];
+                terrain->applyForceToArea(syncedRandomInt(0, 3), syncedRandomChance(0.5f), syncedRandomChance(0.3f),
+                    nullptr, target.position[0] + syncedRandomFloat(-40.0f, 40.0f), target.position[1],
+                    target.position[2] + syncedRandomFloat(-40.0f, 40.0f), syncedRandomFloat(20.0f, 200.0f),
+                    syncedRandomFloat(0.0f, 4.0f), syncedRandomFloat(0.0f, 80.0f));
                 break;
             }
-            runActingTurn(terrain);
-            deleteDeferredBlocks();
-            records.push_back({ terrainStateHash(terrain), capture.take() });
+            default:
+                terrain->drainQueue.push_back(
+                    { static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), static_cast<float>(water) });
+                break;
+            }
         }
-        lights.clear();
+        terrain->update();
+        TurnRecord record;
+        record.hash = stateHash(*terrain, units);
+        record.lines = capture.take();
+        record.falling = terrain->fallingBlocks.size();
+        record.liquidQueued = terrain->liquidFlowQueue.size();
+        deleteDeferredBlocks();
+        Object::runPendingDeletions();
+        turns.push_back(std::move(record));
     }
+    for (auto& unit : units) {
+        terrain->removeCharacter(unit.get());
+    }
+    terrain.reset();
     deleteDeferredBlocks();
-    return records;
+    Object::runPendingDeletions();
+    return turns;
 }
 
+void expectSameTurns(const std::vector<TurnRecord>& a, const std::vector<TurnRecord>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t turn = 0; turn < a.size(); ++turn) {
+        ASSERT_EQ(a[turn].lines, b[turn].lines) << "turn " << turn + 1;
+        ASSERT_EQ(a[turn].hash, b[turn].hash) << "turn " << turn + 1;
+        ASSERT_EQ(a[turn].falling, b[turn].falling) << "turn " << turn + 1;
+    }
+}
 } // namespace
 
 class WorldDynamicsDeterminismTest : public WorldTest { };
 
-TEST_F(WorldDynamicsDeterminismTest, TwoResetInstancesAgreeEveryTurn)
+TEST_F(WorldDynamicsDeterminismTest, TwoInstancesAgreeEveryTurnWhateverTheIdsAndTheCosmeticGenerator)
 {
-    const std::vector<TurnRecord> first = runScenario({});
-    // The unique-id counter advanced and generator A reseeded change nothing compared.
-    const std::vector<TurnRecord> second = runScenario({ 77, 5000, 99 });
-    ASSERT_EQ(first.size(), second.size());
-    for (std::size_t turn = 0; turn < first.size(); ++turn) {
-        ASSERT_EQ(first[turn].hash, second[turn].hash) << "turn " << turn;
-        ASSERT_EQ(first[turn].lines, second[turn].lines) << "turn " << turn;
-    }
-    // The scenario does something: lines were written and the state moved.
-    std::size_t lines = 0;
+    const std::vector<TurnRecord> first = runScenario(4242, Twist::none);
+    // The scenario really moves: blocks fall, forces are applied, hashes change.
+    std::size_t forceLines = 0;
     for (const TurnRecord& record : first) {
-        lines += record.lines.size();
-    }
-    EXPECT_GT(lines, 0u);
-    EXPECT_NE(first.front().hash, first.back().hash);
-}
-
-TEST_F(WorldDynamicsDeterminismTest, AnotherSynchronisedSeedDisagrees)
-{
-    const std::vector<TurnRecord> first = runScenario({});
-    const std::vector<TurnRecord> other = runScenario({ 78, 0, 1234 });
-    EXPECT_NE(first.back().hash, other.back().hash);
-}
-
-TEST_F(WorldDynamicsDeterminismTest, TheHashSeesActingPowerAndLightState)
-{
-    struct Case {
-        const char* name;
-        void (*change)(Terrain&, FakeConsumer&, PowerGridBlock&, TerrainLight&);
-    };
-    const Case cases[] = {
-        { "stun", [](Terrain&, FakeConsumer& b, PowerGridBlock&, TerrainLight&) { b.stunTime = 0.5f; } },
-        { "trigger count", [](Terrain&, FakeConsumer& b, PowerGridBlock&, TerrainLight&) { b.triggerCount = 3; } },
-        { "stack revision", [](Terrain&, FakeConsumer&, PowerGridBlock&, TerrainLight&) { raiseStackRevision(); } },
-        { "power supplied", [](Terrain&, FakeConsumer& b, PowerGridBlock&, TerrainLight&) { b.getPower()->setSupplied(0.0f); } },
-        { "pool", [](Terrain&, FakeConsumer&, PowerGridBlock&, TerrainLight&) { powerPoolOf(1, 0).used = 9.0f; } },
-        { "grid range", [](Terrain&, FakeConsumer&, PowerGridBlock& g, TerrainLight&) { g.rangeX += 1; } },
-        { "stock", [](Terrain&, FakeConsumer&, PowerGridBlock& g, TerrainLight&) { g.stock = 2.0f; } },
-        { "light intensity", [](Terrain&, FakeConsumer&, PowerGridBlock&, TerrainLight& l) { l.intensity = 0.2f; } },
-        { "cell light", [](Terrain& t, FakeConsumer&, PowerGridBlock&, TerrainLight&) { t.cellRecordAt(0, 3, 0)->light = 0.1f; } },
-        { "face shade", [](Terrain&, FakeConsumer& b, PowerGridBlock&, TerrainLight&) { b.getFace(0)->setShaded(1.0f); } },
-        { "face light", [](Terrain&, FakeConsumer& b, PowerGridBlock&, TerrainLight&) { b.getFace(2)->setLight(0.4f); } },
-        { "dirty cell", [](Terrain& t, FakeConsumer&, PowerGridBlock&, TerrainLight&) { t.dirtyLightCells.insert({ 1, 1, 1 }); } },
-    };
-    for (const Case& c : cases) {
-        resetWorldForTests();
-        Terrain terrain(8, 5, 8);
-        for (std::int32_t x = 0; x < 8; ++x) {
-            for (std::int32_t z = 0; z < 8; ++z) {
-                terrain.createBlockAt(42, x, 0, z, 0, -1);
-            }
+        for (const std::string& line : record.lines) {
+            forceLines += line.rfind(">> apply force", 0) == 0 ? 1 : 0;
         }
-        terrain.setBuildStage(Terrain::buildStageLive);
-        auto* grid = static_cast<PowerGridBlock*>(placeOfType(terrain, 27, 4, 1, 4, 1, 0));
-        FakeConsumer* consumer = placeConsumer(terrain, 5, 1, 4, 1, 0);
-        ASSERT_NE(grid, nullptr);
-        ASSERT_NE(consumer, nullptr);
-        std::unique_ptr<TerrainLight> light(terrain.addLightAtCell(2, 1, 2, 1.0f, 100.0f));
-        runActingTurn(terrain);
-        const std::uint64_t before = terrainStateHash(terrain);
-        c.change(terrain, *consumer, *grid, *light);
-        EXPECT_NE(terrainStateHash(terrain), before) << c.name;
-        light.reset();
     }
-    deleteDeferredBlocks();
+    EXPECT_GT(forceLines, 50u);
+    std::size_t fallingTurns = 0;
+    std::size_t flowingTurns = 0;
+    for (const TurnRecord& record : first) {
+        fallingTurns += record.falling > 0 ? 1 : 0;
+        flowingTurns += record.liquidQueued > 0 ? 1 : 0;
+    }
+    EXPECT_GT(fallingTurns, 20u);
+    EXPECT_GT(flowingTurns, 20u);
+    EXPECT_NE(first.front().hash, first.back().hash);
+    expectSameTurns(first, runScenario(4242, Twist::none));
+    expectSameTurns(first, runScenario(4242, Twist::uniqueIdsAdvanced));
+    expectSameTurns(first, runScenario(4242, Twist::cosmeticReseeded));
+    // Another seed is another game.
+    EXPECT_NE(first.back().hash, runScenario(4243, Twist::none).back().hash);
+}
+
+TEST_F(WorldDynamicsDeterminismTest, TheHashSeesVelocitiesQueuesAndStructures)
+{
+    auto terrain = floorTerrain(6, 5, 6);
+    Block* a = terrain->createBlockAt(wall, 1, 1, 1, 1, -1);
+    Block* b = terrain->createBlockAt(wall, 2, 1, 1, 1, -1);
+    const std::uint64_t plain = terrainStateHash(*terrain);
+    auto* structure = new BlockStructure(terrain.get(), 2, 1, 1);
+    structure->addBlock(a);
+    structure->addBlock(b);
+    const std::uint64_t joined = terrainStateHash(*terrain);
+    EXPECT_NE(joined, plain);
+    structure->hp -= 1.0f;
+    const std::uint64_t hurt = terrainStateHash(*terrain);
+    EXPECT_NE(hurt, joined);
+    terrain->drainQueue.push_back({ 1.0f, 1.0f, 1.0f, 32.0f });
+    const std::uint64_t draining = terrainStateHash(*terrain);
+    EXPECT_NE(draining, hurt);
+    terrain->startBlockFalling(1, 1, 1, -1.0f);
+    const std::uint64_t falling = terrainStateHash(*terrain);
+    a->fallVelocity = -2.0f;
+    EXPECT_NE(terrainStateHash(*terrain), falling);
+    // Marks drawn from the unique-id counter stay out.
+    a->splitMark = nextUniqueId();
+    const std::uint64_t marked = terrainStateHash(*terrain);
+    a->splitMark = nextUniqueId();
+    EXPECT_EQ(terrainStateHash(*terrain), marked);
+    terrain->pause();
+    EXPECT_NE(terrainStateHash(*terrain), marked);
+    structure->releaseBlocks();
 }

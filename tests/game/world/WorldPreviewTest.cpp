@@ -99,3 +99,28 @@ TEST_F(WorldPreviewTest, EditsApplyInTheirOrderOnTheNextTurnAndRefusedOnesChange
     preview.executeTurn();
     EXPECT_EQ(terrainStateHash(terrain), afterEdits);
 }
+
+TEST_F(WorldPreviewTest, EachExecutedTurnRunsTheTerrainsTurnSoATowerFallsOnItsSupportsRemoval)
+{
+    WorldPreview preview(3U);
+    Terrain* terrain = preview.getTerrain();
+    // Above the tallest column of the seeded ground: a two-block tower on a pillar.
+    std::int32_t ground = 0;
+    while (ground < WorldPreview::height && terrain->blockAt(4, ground, 4) != nullptr) {
+        ++ground;
+    }
+    ASSERT_LT(ground + 3, WorldPreview::height);
+    preview.queuePlace(wallType, 4, ground, 4, 1, -1, 0);
+    preview.queuePlace(wallType, 4, ground + 1, 4, 1, -1, 0);
+    preview.queuePlace(wallType, 4, ground + 2, 4, 1, -1, 0);
+    preview.executeTurn();
+    Block* top = terrain->blockAt(4, ground + 2, 4);
+    ASSERT_NE(top, nullptr);
+    preview.queueRemove(4, ground, 4);
+    preview.executeTurn();
+    EXPECT_TRUE(top->isFalling()) << "the support check ran in the same turn";
+    for (int turn = 0; turn < 100 && !terrain->fallingBlocks.empty(); ++turn) {
+        preview.executeTurn();
+    }
+    EXPECT_EQ(terrain->blockAt(4, ground + 1, 4), top);
+}
