@@ -5,8 +5,26 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class Block;
+class BlockFace;
+
+// ---- Walk links and path-search records (filled by the block faces work) ----
+// One record of the path search: cost so far, estimate (f), the face it was reached from,
+// and the search's own bookkeeping (its place in the open list and its insertion count).
+struct PathNode {
+    static constexpr float unreached = 1e8f;
+    float total = 0.0f;
+    float g = unreached;
+    float f = unreached;
+    BlockFace* parent = nullptr;
+    std::int32_t openSlot = -1;
+    std::uint32_t inserted = 0;
+};
+inline constexpr std::size_t pathNodePoolSize = 10000;
+// The process-wide pool of search records, made on first use.
+std::vector<PathNode>& pathNodePool();
 
 // Face indexes.
 namespace FaceIndex {
@@ -55,4 +73,19 @@ public:
     std::array<std::uint8_t, 4> cornerLight { fullCornerLight, fullCornerLight, fullCornerLight, fullCornerLight };
     std::int32_t quadIndex = -1;
     float light = 0.0f;
+
+    // ---- Walk links and path-search records (filled by the block faces work) ----
+    static constexpr std::int32_t linkSlots = 4;
+    // Puts the other face into the first free slot (both ways with `both`); nothing when
+    // either face is covered, it is already linked or every slot is taken.
+    void link(BlockFace* other, bool both);
+    void unlink(BlockFace* other, bool both);
+    void unlinkAll();
+    bool isLinkedTo(const BlockFace* other) const;
+    BlockFace* getLink(std::int32_t slot) const { return links[static_cast<std::size_t>(slot)]; }
+    // The face centre moved 0.0001 into the block; zero without a block.
+    std::array<float, 3> getAnchorPoint() const;
+
+    std::array<BlockFace*, linkSlots> links {};
+    PathNode* pathNode = nullptr;
 };

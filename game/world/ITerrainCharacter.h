@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+class Block;
 class ILevelable;
 
 class ITerrainCharacter {
@@ -30,4 +31,28 @@ public:
     // The terrain is going: the character forgets it, then is destroyed.
     virtual void clearTerrain() = 0;
     virtual void destroyWithTerrain() = 0;
+
+    // ---- Terrain queries, picking and paths ----
+    // The height a standing character reaches above its feet.
+    static constexpr float standingHeight = 47.5f;
+    // The state code of an idle character.
+    static constexpr std::int32_t STATE_IDLE = 320;
+    // The world position of the character's feet.
+    virtual std::array<float, 3> getCharacterPosition() const { return { 0.0f, 0.0f, 0.0f }; }
+    virtual void setCharacterPosition(float /*x*/, float /*y*/, float /*z*/) { }
+    // Where picking reports the character: its centre.
+    virtual std::array<float, 3> getCenterPosition() const { return getCharacterPosition(); }
+    virtual float getHeight() const { return standingHeight; }
+    // Attaches the character to a face of the block (it then stands or climbs there).
+    virtual void attachToBlockFace(Block* /*block*/, std::int32_t /*faceIndex*/) { }
+    virtual bool isKnockedBack() const { return false; }
+    virtual void zeroKnockBack() { }
+    virtual void setCharacterState(std::int32_t /*state*/) { }
+    virtual void onKnockBackEnded() { }
+    virtual void setSelected(bool /*selected*/) { }
+    virtual bool isSelected() const { return false; }
+    // Dead or destroyed characters are never picked.
+    virtual bool isDeadOrDestroyed() const { return false; }
+    // Whether the character's display hit test passes at the screen point.
+    virtual bool hitTestScreen(float /*screenX*/, float /*screenY*/) { return false; }
 };

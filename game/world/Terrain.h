@@ -39,6 +39,7 @@
 #include <vector>
 
 class Block;
+class BlockFace;
 class BlockStructure;
 class IDestructable;
 class ITerrainCharacter;
@@ -169,6 +170,64 @@ public:
     static std::int32_t worldToCell(float position);
     // Truncated toward zero, saturating at the int32 range; NaN gives -1.
     static std::int32_t truncateToInt(float value);
+
+    // ---- Queries, ray casts and picking ----
+    // The first block met from the cell down to level 0 (none for a negative y), up to the
+    // top layer, or along x or z to the grid's border.
+    virtual Block* findBlockBelow(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual Block* findBlockAbove(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual Block* findBlockTowardMinusX(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual Block* findBlockTowardPlusX(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual Block* findBlockTowardMinusZ(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual Block* findBlockTowardPlusZ(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    // The top of the unbroken stack through the cell; for an empty cell the block below.
+    virtual Block* findSurfaceBlock(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    // The position forms: each coordinate x 0.02 truncated toward zero.
+    virtual Block* findBlockBelowPosition(float px, float py, float pz) const;
+    virtual Block* findBlockAbovePosition(float px, float py, float pz) const;
+    virtual Block* findBlockTowardMinusXPosition(float px, float py, float pz) const;
+    virtual Block* findBlockTowardPlusXPosition(float px, float py, float pz) const;
+    virtual Block* findBlockTowardMinusZPosition(float px, float py, float pz) const;
+    virtual Block* findBlockTowardPlusZPosition(float px, float py, float pz) const;
+    virtual Block* findSurfaceBlockPosition(float px, float py, float pz) const;
+    // The level of the first block of the column that is not a terrain block, or of the top
+    // of the unbroken run of terrain blocks from level 0 (0 when level 0 is empty).
+    virtual std::int32_t getGroundLevel(std::int32_t x, std::int32_t z) const;
+    // Whether the cell lies inside the grid on x and z (y is not tested).
+    virtual bool isInsideBounds(std::int32_t x, std::int32_t z) const;
+    // Marches from `from` to `to` in steps and gives the first block face struck (the face
+    // toward the cell the march came from) with its hit point, or none. A step of 0 or less
+    // or a non-finite point gives none; only the part of the segment inside the grid is
+    // walked.
+    virtual BlockFace* castRay(std::array<float, 3>& hitOut, bool terrainOnly, bool includeLiquid,
+        bool includeSeeThrough, bool testModels, const std::array<float, 3>& from, const std::array<float, 3>& to,
+        float step) const;
+    // castRay with step 10 struck a face; testModels non-zero tests models.
+    virtual bool isSegmentBlocked(bool terrainOnly, bool includeLiquid, bool includeSeeThrough,
+        const std::array<float, 3>& from, const std::array<float, 3>& to, float testModels) const;
+    // No character stands in or on the cell's level, none that can move is attached to the
+    // cell's block, and no falling block is in the cell.
+    virtual bool isCellFree(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual ITerrainCharacter* findCharacterAtCell(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual ITerrainCharacter* findCharacterAtPosition(float px, float py, float pz) const;
+    virtual ITerrainCharacter* findCharacterAtPositionCell(float px, float py, float pz) const;
+    // The characters of the team; all of them for a negative team.
+    virtual std::int32_t countCharacters(std::int32_t team) const;
+    // Exclusive first deselects each; then characters of the team (any for a negative team)
+    // are selected.
+    virtual void selectCharacters(std::int32_t team, bool exclusive);
+    // Deselects every character, whatever its team.
+    virtual void deselectCharacters(std::int32_t team);
+    // Puts the character on top of the stack of its column (x and z clamped into the grid).
+    virtual void dropCharacterAt(ITerrainCharacter* character, std::int32_t x, std::int32_t y, std::int32_t z);
+    // The nearest uncovered face under the screen point, for input only (none while the
+    // terrain is invisible).
+    virtual BlockFace* pickBlockFace(
+        std::array<float, 3>& hitOut, bool terrainOnly, float screenX, float screenY, float maxDistance);
+    // The nearest live character under the screen point; filter -1 keeps other teams than
+    // `team`, 1 only `team`, anything else all.
+    virtual ITerrainCharacter* pickCharacter(std::array<float, 3>& positionOut, std::int32_t filter,
+        std::int32_t team, float screenX, float screenY, float maxDistance);
 
     // ---- Steps of the world dynamics (declared; they do nothing yet) ----
     virtual void updateFacesAround(std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*z*/) { }

@@ -5,6 +5,7 @@
 #include "game/world/Block.h"
 #include "game/world/BlockFactory.h"
 #include "game/world/Terrain.h"
+#include "game/world/TerrainPath.h"
 #include "game/world/WorldHooks.h"
 
 void resetWorldState()
@@ -16,4 +17,5 @@ void resetWorldState()
     resetWorldHooks();
     setSuppressDestroyEffects(false);
     resetBlockFactoryLog();
+    resetPathReservationGrid();
 }

@@ -2,6 +2,7 @@
 
 #include "game/world/Block.h"
 #include "game/world/Terrain.h"
+#include "game/world/TerrainPath.h"
 
 #include <bit>
 
@@ -147,6 +148,48 @@ void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher)
     addCells(terrain.supportCheckQueue, hasher);
     addCells(terrain.liquidFlowQueue, hasher);
     addIds(deferredBlocks(), hasher);
+    addPathsToStateHash(hasher);
+}
+
+void addPathsToStateHash(StateHasher& hasher)
+{
+    const std::vector<std::uint8_t>& bits = pathReservationBits();
+    hasher.addInt(static_cast<std::int32_t>(bits.size()));
+    for (std::uint8_t bit : bits) {
+        hasher.addByte(bit);
+    }
+    const std::vector<TerrainPath*>& paths = livePaths();
+    hasher.addInt(static_cast<std::int32_t>(paths.size()));
+    for (const TerrainPath* path : paths) {
+        hasher.addInt(path->getPathId());
+        hasher.addByte(path->failed);
+        hasher.addByte(path->finished);
+        hasher.addByte(path->partial);
+        hasher.addInt(path->movementMode);
+        for (float value : path->getClaimedCell()) {
+            hasher.addFloat(value);
+        }
+        hasher.addInt(path->getCurrentIndex());
+        hasher.addFloat(path->getFraction());
+        hasher.addFloat(path->getTravelled());
+        hasher.addFloat(path->getTotalLength());
+        hasher.addInt(path->swimDipCount);
+        hasher.addInt(path->swimDipPause);
+        hasher.addInt(path->getPointCount());
+        for (const TerrainPath::Point& point : path->getPoints()) {
+            for (float value : point.cell) {
+                hasher.addFloat(value);
+            }
+            for (float value : point.position) {
+                hasher.addFloat(value);
+            }
+            hasher.addInt(point.blockId);
+            hasher.addByte(point.faceIndex);
+            hasher.addInt(point.addOnType);
+            hasher.addFloat(point.cumulative);
+            hasher.addFloat(point.length);
+        }
+    }
 }
 
 std::uint64_t terrainStateHash(const Terrain& terrain)

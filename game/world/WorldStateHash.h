@@ -32,5 +32,8 @@ void addBlockToStateHash(const Block& block, StateHasher& hasher);
 // its block, or -1, and the block's fields), the active, falling, team and kind lists by id,
 // the queues, and the deferred deletion list by id.
 void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher);
+// Feeds the paths: the reservation grid's bits, then every live path in the order made - its
+// id, flags, claim, progress and points.
+void addPathsToStateHash(StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);
