@@ -332,6 +332,9 @@ void Block::remove(bool deferred)
     }
     removed = 1;
     releaseModel();
+    for (BlockFace& face : faces) {
+        face.detachAddOn();
+    }
     terrain = nullptr;
     shape = nullptr;
     for (BlockFace& face : faces) {

@@ -154,7 +154,15 @@ public:
     // Face 0-5, null for any other index.
     virtual BlockFace* getFace(std::int32_t index);
     virtual void setLiquidLevel(float level);
-    virtual bool hasFaceAddOns() const { return false; }
+    virtual bool hasFaceAddOns() const
+    {
+        for (const BlockFace& face : faces) {
+            if (face.getAddOn() != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     // ---- Position ----
     // Grid x, y, z as floats.

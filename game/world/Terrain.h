@@ -39,6 +39,7 @@
 #include <vector>
 
 class Block;
+class BlockFaceAddOn;
 class BlockStructure;
 class IDestructable;
 class ITerrainCharacter;
@@ -263,6 +264,10 @@ public:
     std::int32_t ambientRed = 255;
     std::int32_t ambientGreen = 255;
     std::int32_t ambientBlue = 255;
+
+    // ---- Block faces ----
+    // The face add-ons the terrain updates every turn, in the order they were attached.
+    std::vector<BlockFaceAddOn*> activeFaceAddOns;
 
 protected:
     // Whether the index rule lists the block: every block but a natural terrain block

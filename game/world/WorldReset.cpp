@@ -3,6 +3,7 @@
 #include "engine/core/RandomGenerator.h"
 #include "engine/resources/SerialNumbers.h"
 #include "game/world/Block.h"
+#include "game/world/BlockFaceAddOn.h"
 #include "game/world/BlockFactory.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
@@ -16,4 +17,6 @@ void resetWorldState()
     resetWorldHooks();
     setSuppressDestroyEffects(false);
     resetBlockFactoryLog();
+    resetPathNodePool();
+    setFaceAddOnMaker(nullptr);
 }
