@@ -40,6 +40,7 @@
 
 class Block;
 class BlockFace;
+class BlockFaceAddOn;
 class BlockStructure;
 class IDestructable;
 class ITerrainCharacter;
@@ -230,7 +231,6 @@ public:
         std::int32_t team, float screenX, float screenY, float maxDistance);
 
     // ---- Steps of the world dynamics (declared; they do nothing yet) ----
-    virtual void updateFacesAround(std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*z*/) { }
     virtual void updateColumnShade(std::int32_t /*x*/, std::int32_t /*z*/, Block* /*block*/) { }
     virtual void markLightsNear(std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*z*/) { }
     virtual void flowLiquid(std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*z*/) { }
@@ -239,6 +239,15 @@ public:
     // The icon system shows or hides an icon over a block; the shown icon, or none.
     virtual DisplayObject* showIcon(Block* /*block*/, std::int32_t /*iconType*/) { return nullptr; }
     virtual void hideIcon(Block* /*block*/, std::int32_t /*iconType*/) { }
+
+    // ---- Face visibility, walk links and corner shading ----
+    // Which faces of the cell's block and of its six neighbours are drawn and covered, their
+    // walk links, then the corner shading of the cells around (all 27 once built). A shared
+    // interior block is replaced by a block of its own before any of its faces shows.
+    virtual void updateFacesAround(std::int32_t x, std::int32_t y, std::int32_t z);
+    // The corner light of the six faces of the cell's block from the cells beside each
+    // corner, then the block's colours again; nothing for an empty cell or a shared block.
+    virtual void updateCornerShading(std::int32_t x, std::int32_t y, std::int32_t z);
 
     // ---- Characters, pick-ups and destructables ----
     void addCharacter(ITerrainCharacter* character);
@@ -323,6 +332,10 @@ public:
     std::int32_t ambientGreen = 255;
     std::int32_t ambientBlue = 255;
 
+    // ---- Block faces ----
+    // The face add-ons the terrain updates every turn, in the order they were attached.
+    std::vector<BlockFaceAddOn*> activeFaceAddOns;
+
 protected:
     // Whether the index rule lists the block: every block but a natural terrain block
     // (kind 2 other than the deposit).
@@ -332,6 +345,22 @@ protected:
     void removeFromChunkList(Block* block);
     void raiseBlockEvent(std::int32_t type, std::int32_t blockId, std::int32_t x, std::int32_t y, std::int32_t z);
     void createLights();
+
+    // ---- Face visibility helpers ----
+    Block* blockToward(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t dx, std::int32_t dy,
+        std::int32_t dz) const;
+    // The block of its own that replaces a shared interior block in the cell; any other block
+    // as it is.
+    Block* exposeSharedBlock(Block* block, std::int32_t x, std::int32_t y, std::int32_t z);
+    // Whether the side face of a block in column (x, z) looks out of the grid.
+    bool isOnOuterBorder(std::int32_t face, std::int32_t x, std::int32_t z) const;
+    bool isOwnFaceHidden(const Block& block, std::int32_t face, std::int32_t x, std::int32_t y, std::int32_t z) const;
+    // Links one face of the block in (x, y, z) across each of its edges.
+    void linkFaceEdges(Block* block, std::int32_t face, std::int32_t x, std::int32_t y, std::int32_t z,
+        bool exposedBottom);
+    // Links (empty cell) or unlinks (cell holding a block) the faces of the diagonal blocks
+    // that meet next to the cell.
+    void updateDiagonalLinks(std::int32_t x, std::int32_t y, std::int32_t z, bool cellHoldsBlock);
 
     std::int32_t buildStage = buildStageNatural;
     Light* mainLight = nullptr;

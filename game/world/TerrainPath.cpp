@@ -86,19 +86,27 @@ std::vector<TerrainPath*>& pathRegistry()
 }
 
 // The open list: a binary heap of faces over the search records, lowest f first and, among
-// equal f, the face inserted last. Its storage is made once, as large as the record pool.
+// equal f, the face inserted last. Each record's place in the heap and insertion count are
+// kept beside the pool, by record number. Its storage is made once, as large as the pool.
 class OpenHeap {
 public:
-    OpenHeap() { items.resize(pathNodePoolSize); }
+    OpenHeap()
+    {
+        items.resize(pathNodePoolSize);
+        slots.resize(pathNodePoolSize, -1);
+        inserted.resize(pathNodePoolSize, 0);
+    }
 
     void clear() { count = 0; }
+    // Gives the face's record its insertion count (a new face, or one whose g fell).
+    void stamp(const BlockFace* face, std::uint32_t order) { inserted[record(face)] = order; }
     bool empty() const { return count == 0; }
     BlockFace* head() const { return items[0]; }
 
     void push(BlockFace* face)
     {
         items[count] = face;
-        face->pathNode->openSlot = static_cast<std::int32_t>(count);
+        slots[record(face)] = static_cast<std::int32_t>(count);
         ++count;
         siftUp(count - 1);
     }
@@ -106,27 +114,32 @@ public:
     // Takes the face out wherever it is.
     void remove(BlockFace* face)
     {
-        const std::int32_t slot = face->pathNode->openSlot;
+        const std::int32_t slot = slots[record(face)];
         if (slot >= 0 && static_cast<std::size_t>(slot) < count && items[static_cast<std::size_t>(slot)] == face) {
             removeAt(static_cast<std::size_t>(slot));
         }
     }
 
 private:
-    static bool before(const BlockFace* a, const BlockFace* b)
+    // The record's number in the pool (an index only: no order depends on it).
+    static std::size_t record(const BlockFace* face)
     {
-        const PathNode& na = *a->pathNode;
-        const PathNode& nb = *b->pathNode;
-        return na.f < nb.f || (na.f == nb.f && na.inserted > nb.inserted);
+        return static_cast<std::size_t>(face->pathNode - pathNodePool().data());
+    }
+    bool before(const BlockFace* a, const BlockFace* b) const
+    {
+        const float fa = a->pathNode->estimate;
+        const float fb = b->pathNode->estimate;
+        return fa < fb || (fa == fb && inserted[record(a)] > inserted[record(b)]);
     }
     void place(std::size_t slot, BlockFace* face)
     {
         items[slot] = face;
-        face->pathNode->openSlot = static_cast<std::int32_t>(slot);
+        slots[record(face)] = static_cast<std::int32_t>(slot);
     }
     void removeAt(std::size_t slot)
     {
-        items[slot]->pathNode->openSlot = -1;
+        slots[record(items[slot])] = -1;
         --count;
         if (slot == count) {
             return;
@@ -169,6 +182,8 @@ private:
     }
 
     std::vector<BlockFace*> items;
+    std::vector<std::int32_t> slots;
+    std::vector<std::uint32_t> inserted;
     std::size_t count = 0;
 };
 
@@ -481,9 +496,9 @@ BlockFace* TerrainPath::search(
     const std::array<float, 3> targetBlockCentre { targetBlock->centreX, targetBlock->centreY, targetBlock->centreZ };
     takeRecord(start);
     start->searchStamp = openStamp;
-    start->pathNode->g = 0.0f;
-    start->pathNode->f = distanceOf(targetCentre, start->getAnchorPoint());
-    start->pathNode->inserted = insertions++;
+    start->pathNode->costSoFar = 0.0f;
+    start->pathNode->estimate = distanceOf(targetCentre, start->getAnchorPoint());
+    open.stamp(start, insertions++);
     open.push(start);
     BlockFace* best = nullptr;
     std::int32_t expansions = 0;
@@ -560,7 +575,7 @@ BlockFace* TerrainPath::search(
         current->searchStamp = closedStamp;
         open.popHead();
         const PathNode& currentNode = *current->pathNode;
-        lastCosts = { currentNode.f, currentNode.g };
+        lastCosts = { currentNode.estimate, currentNode.costSoFar };
         for (std::int32_t slot = 0; slot < BlockFace::linkSlots; ++slot) {
             BlockFace* neighbour = current->getLink(slot);
             if (neighbour == nullptr || neighbour->searchStamp == closedStamp) {
@@ -586,14 +601,14 @@ BlockFace* TerrainPath::search(
                 continue;
             }
             const float step = randomiseCosts != 0 ? stepCost * syncedRandomFloat(randomCostLow, randomCostHigh) : stepCost;
-            const float g = currentNode.g + neighbour->getMoveCostFactor() * step;
+            const float g = currentNode.costSoFar + neighbour->getMoveCostFactor() * step;
             PathNode& node = *neighbour->pathNode;
-            if (!isOpen || g < node.g) {
+            if (!isOpen || g < node.costSoFar) {
                 const float h = distanceOf(targetBlockCentre, neighbour->getAnchorPoint());
                 node.parent = current;
-                node.g = g;
-                node.f = g + h;
-                if (best == nullptr || h < best->pathNode->f - best->pathNode->g) {
+                node.costSoFar = g;
+                node.estimate = g + h;
+                if (best == nullptr || h < best->pathNode->estimate - best->pathNode->costSoFar) {
                     best = neighbour;
                 }
                 if (isOpen) {
@@ -601,7 +616,7 @@ BlockFace* TerrainPath::search(
                 } else {
                     neighbour->searchStamp = openStamp;
                 }
-                node.inserted = insertions++;
+                open.stamp(neighbour, insertions++);
                 open.push(neighbour);
             }
         }
@@ -669,7 +684,7 @@ void TerrainPath::addPoint(BlockFace* face, std::int32_t mode, BlockFace* nextFa
         added.cell = block.getPosition();
         added.blockId = block.id;
         added.faceIndex = face->index;
-        added.addOnType = -1;
+        added.addOnType = face->getAddOnType();
         added.position = first ? startPosition : facePoint;
     }
     endPoint = facePoint;

@@ -84,40 +84,8 @@ bool clipToBox(const std::array<float, 3>& from, const std::array<float, 3>& d, 
     return enter <= leave;
 }
 
-// One of the two triangles of a face in world coordinates (the terrain's position added).
-Triangle faceTriangle(const Block& block, std::int32_t faceIndex, bool second, const std::array<float, 3>& offset)
-{
-    const float x0 = block.cornerX + offset[0];
-    const float y0 = block.cornerY + offset[1];
-    const float z0 = block.cornerZ + offset[2];
-    const float x1 = x0 + Block::cellSize;
-    const float y1 = y0 + block.height;
-    const float z1 = z0 + Block::cellSize;
-    std::array<Vector3, 4> c {};
-    switch (faceIndex) {
-    case FaceIndex::top:
-        c = { Vector3 { x0, y1, z0 }, Vector3 { x0, y1, z1 }, Vector3 { x1, y1, z1 }, Vector3 { x1, y1, z0 } };
-        break;
-    case FaceIndex::bottom:
-        c = { Vector3 { x0, y0, z0 }, Vector3 { x1, y0, z0 }, Vector3 { x1, y0, z1 }, Vector3 { x0, y0, z1 } };
-        break;
-    case FaceIndex::minusX:
-        c = { Vector3 { x0, y0, z0 }, Vector3 { x0, y0, z1 }, Vector3 { x0, y1, z1 }, Vector3 { x0, y1, z0 } };
-        break;
-    case FaceIndex::plusX:
-        c = { Vector3 { x1, y0, z1 }, Vector3 { x1, y0, z0 }, Vector3 { x1, y1, z0 }, Vector3 { x1, y1, z1 } };
-        break;
-    case FaceIndex::minusZ:
-        c = { Vector3 { x1, y0, z0 }, Vector3 { x0, y0, z0 }, Vector3 { x0, y1, z0 }, Vector3 { x1, y1, z0 } };
-        break;
-    default:
-        c = { Vector3 { x0, y0, z1 }, Vector3 { x1, y0, z1 }, Vector3 { x1, y1, z1 }, Vector3 { x0, y1, z1 } };
-        break;
-    }
-    return second ? Triangle(c[0], c[2], c[3]) : Triangle(c[0], c[1], c[2]);
-}
-
-// Whether the ray meets the chunk's box (10 cells a side).
+// Whether the ray meets the chunk's box (10 cells a side): chunks the ray misses hold no face
+// it could strike.
 bool rayMeetsChunk(
     const TerrainShape& chunk, const std::array<float, 3>& offset, const Vector3& start, const Vector3& direction)
 {
@@ -546,7 +514,7 @@ BlockFace* Terrain::pickBlockFace(
                 }
                 for (const bool second : { false, true }) {
                     Vector3 hit {};
-                    if (!faceTriangle(*block, index, second, offset).intersectRay(hit, ray.start, ray.direction)) {
+                    if (!face->getTriangle(second).intersectRay(hit, ray.start, ray.direction)) {
                         continue;
                     }
                     const float squared = squaredDistance(hit, ray.start);

@@ -3,6 +3,7 @@
 #include "engine/core/RandomGenerator.h"
 #include "engine/resources/SerialNumbers.h"
 #include "game/world/Block.h"
+#include "game/world/BlockFaceAddOn.h"
 #include "game/world/BlockFactory.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainPath.h"
@@ -18,4 +19,6 @@ void resetWorldState()
     setSuppressDestroyEffects(false);
     resetBlockFactoryLog();
     resetPathReservationGrid();
+    resetPathNodePool();
+    setFaceAddOnMaker(nullptr);
 }

@@ -72,6 +72,22 @@ void addBlockToStateHash(const Block& block, StateHasher& hasher)
     for (const std::unique_ptr<BlockAction>& action : block.getActions()) {
         hasher.addInt(action != nullptr ? action->type : -1);
     }
+    addFaceLinksToStateHash(block, hasher);
+}
+
+void addFaceLinksToStateHash(const Block& block, StateHasher& hasher)
+{
+    for (const BlockFace& face : block.getFaces()) {
+        for (std::int32_t slot = 0; slot < BlockFace::linkSlots; ++slot) {
+            const BlockFace* other = face.getLink(slot);
+            if (other == nullptr || other->block == nullptr) {
+                hasher.addInt(-1);
+                continue;
+            }
+            hasher.addInt(other->block->id);
+            hasher.addByte(other->index);
+        }
+    }
 }
 
 namespace {

@@ -26,6 +26,9 @@ private:
     std::uint64_t state = offsetBasis;
 };
 
+// Feeds the walk links of a block's faces: per face, per slot, the linked face's block id and
+// face index, or -1 for an empty slot.
+void addFaceLinksToStateHash(const Block& block, StateHasher& hasher);
 // Feeds one block's simulated fields.
 void addBlockToStateHash(const Block& block, StateHasher& hasher);
 // Feeds the terrain: sizes, build stage, playable area and its tween, every cell (the id of

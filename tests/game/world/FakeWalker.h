@@ -1,7 +1,6 @@
 // A character that walks the terrain: a position, an attached face, selection, knock-back and
-// a screen hit answer, for the terrain's queries, picking and paths. And a whole-terrain walk
-// graph builder for tests that need the faces' covered flags and walk links on terrains whose
-// faces are not kept up by the world.
+// a screen hit answer, for the terrain's queries, picking and paths; and the walk graph of a
+// whole terrain.
 #pragma once
 
 #include "game/world/Block.h"
@@ -66,66 +65,14 @@ public:
     bool underPoint = false;
 };
 
-// Covers and links every face of the terrain: a face is covered when a block touches it, on
-// the grid's floor (bottom) and on its outer border (sides); each uncovered face links, edge
-// by edge, to the face rising beyond the edge, else the face going on flat, else its own
-// block's face around the edge.
+// Brings every cell's faces, covered flags and walk links up to date, in grid order, on a
+// terrain laid out while building (which skips the face bookkeeping).
 inline void buildWalkGraph(Terrain& terrain)
 {
-    struct Dir {
-        std::int32_t dx, dy, dz, face;
-    };
-    static constexpr std::array<Dir, 6> dirs { Dir { 0, 1, 0, FaceIndex::top }, Dir { 0, -1, 0, FaceIndex::bottom },
-        Dir { -1, 0, 0, FaceIndex::minusX }, Dir { 1, 0, 0, FaceIndex::plusX }, Dir { 0, 0, -1, FaceIndex::minusZ },
-        Dir { 0, 0, 1, FaceIndex::plusZ } };
-    // Edge orders per face, as direction indexes into dirs.
-    static constexpr std::array<std::array<int, 4>, 6> edges { std::array<int, 4> { 5, 4, 2, 3 }, { 5, 4, 2, 3 },
-        { 0, 1, 4, 5 }, { 0, 1, 4, 5 }, { 0, 1, 3, 2 }, { 0, 1, 3, 2 } };
-    const auto opposite = [](int d) { return d ^ 1; };
-    const std::int32_t w = terrain.gridWidth();
-    const std::int32_t h = terrain.gridHeight();
-    const std::int32_t d = terrain.gridDepth();
-    for (std::int32_t x = 0; x < w; ++x) {
-        for (std::int32_t y = 0; y < h; ++y) {
-            for (std::int32_t z = 0; z < d; ++z) {
-                Block* block = terrain.blockAt(x, y, z);
-                if (block == nullptr || block->isShared()) {
-                    continue;
-                }
-                for (int f = 0; f < FaceIndex::count; ++f) {
-                    BlockFace* face = block->getFace(f);
-                    face->unlinkAll();
-                    const Dir& n = dirs[static_cast<std::size_t>(f)];
-                    const bool border = !terrain.isCellInside(x + n.dx, y + n.dy, z + n.dz) && f != FaceIndex::top;
-                    face->covered = (terrain.blockAt(x + n.dx, y + n.dy, z + n.dz) != nullptr || border) ? 1 : 0;
-                }
-            }
-        }
-    }
-    for (std::int32_t x = 0; x < w; ++x) {
-        for (std::int32_t y = 0; y < h; ++y) {
-            for (std::int32_t z = 0; z < d; ++z) {
-                Block* block = terrain.blockAt(x, y, z);
-                if (block == nullptr || block->isShared()) {
-                    continue;
-                }
-                for (int f = 0; f < FaceIndex::count; ++f) {
-                    BlockFace* face = block->getFace(f);
-                    if (face->covered != 0) {
-                        continue;
-                    }
-                    const Dir& n = dirs[static_cast<std::size_t>(f)];
-                    for (int e : edges[static_cast<std::size_t>(f)]) {
-                        const Dir& ed = dirs[static_cast<std::size_t>(e)];
-                        if (Block* rising = terrain.blockAt(x + n.dx + ed.dx, y + n.dy + ed.dy, z + n.dz + ed.dz)) {
-                            face->link(rising->getFace(dirs[static_cast<std::size_t>(opposite(e))].face), true);
-                        } else if (Block* flat = terrain.blockAt(x + ed.dx, y + ed.dy, z + ed.dz)) {
-                            face->link(flat->getFace(f), true);
-                        } else {
-                            face->link(block->getFace(ed.face), true);
-                        }
-                    }
-                }
+    for (std::int32_t x = 0; x < terrain.gridWidth(); ++x) {
+        for (std::int32_t y = 0; y < terrain.gridHeight(); ++y) {
+            for (std::int32_t z = 0; z < terrain.gridDepth(); ++z) {
+                terrain.updateFacesAround(x, y, z);
             }
         }
     }
