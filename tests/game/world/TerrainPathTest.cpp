@@ -5,6 +5,7 @@
 #include "game/world/Block.h"
 #include "game/world/BlockFace.h"
 #include "game/world/Terrain.h"
+#include "game/world/WorldStateHash.h"
 #include "tests/game/world/FakeWalker.h"
 #include "tests/game/world/WorldTestHarness.h"
 
@@ -434,4 +435,77 @@ TEST_F(TerrainPathTest, EndAtNextPointKeepsTheCurrentAndTheNextPoint)
     path.advance(100.0f);
     EXPECT_TRUE(path.isFinished());
     EXPECT_TRUE(path.endAtNextPoint(-1)) << "no next point";
+}
+
+TEST_F(TerrainPathTest, GoalRulesDecideWhichFaceEndsTheRoute)
+{
+    // A building block standing on the floor at (3, 1, 3); the walker far off at (0, 0, 0).
+    struct Case {
+        const char* name;
+        std::int32_t flags;
+        std::int32_t wanted;
+        bool onTarget;
+        std::int32_t lastFace;
+    };
+    const Case cases[] = {
+        { "on the target, any face", 0, -1, true, -1 },
+        { "on the target's top", 0, FaceIndex::top, true, FaceIndex::top },
+        { "beside the target, any face", TerrainPath::endBesideTarget, -1, false, -1 },
+        { "beside the target's -x face", TerrainPath::endBesideTarget, FaceIndex::minusX, false, -1 },
+    };
+    for (const Case& c : cases) {
+        resetWorldForTests();
+        PathWorld world(7, 3, 7);
+        Block* target = world.put(wall, 3, 1, 3);
+        world.live();
+        FakeWalker walker(1);
+        walker.standOn(world.at(0, 0, 0));
+        TerrainPath path;
+        path.randomiseCosts = 0;
+        path.findPath(&walker, 3, 1, 3, c.wanted, c.flags);
+        ASSERT_FALSE(path.isFailed()) << c.name;
+        ASSERT_FALSE(path.isPartial()) << c.name << ": " << route(path);
+        const TerrainPath::Point& last = path.getPoints().back();
+        EXPECT_EQ(last.blockId == target->id, c.onTarget) << c.name << ": " << route(path);
+        if (c.lastFace >= 0) {
+            EXPECT_EQ(last.faceIndex, c.lastFace) << c.name;
+        }
+        if (!c.onTarget) {
+            // The last face links to the target block (to its -x face when that is wanted).
+            Block* endBlock = world.at(static_cast<std::int32_t>(last.cell[0]), static_cast<std::int32_t>(last.cell[1]),
+                static_cast<std::int32_t>(last.cell[2]));
+            ASSERT_NE(endBlock, nullptr);
+            const BlockFace* endFace = endBlock->getFace(last.faceIndex);
+            bool touches = false;
+            for (std::int32_t slot = 0; slot < BlockFace::linkSlots; ++slot) {
+                const BlockFace* n = endFace->getLink(slot);
+                touches = touches || (n != nullptr && n->block == target && (c.wanted < 0 || n->index == c.wanted));
+            }
+            EXPECT_TRUE(touches) << c.name << ": " << route(path);
+        }
+    }
+}
+
+TEST_F(TerrainPathTest, PathsAndClaimsJoinTheWorldsStateHash)
+{
+    PathWorld world(5, 2, 5);
+    Terrain& terrain = world.live();
+    const std::uint64_t bare = terrainStateHash(terrain);
+    TerrainPath path;
+    const std::uint64_t withPath = terrainStateHash(terrain);
+    EXPECT_NE(withPath, bare) << "a live path is hashed";
+    ASSERT_TRUE(claimPathCell(1, 1, 1, &path));
+    const std::uint64_t claimed = terrainStateHash(terrain);
+    EXPECT_NE(claimed, withPath) << "a claim is hashed";
+    FakeWalker walker(1);
+    walker.standOn(world.at(0, 0, 0));
+    path.randomiseCosts = 0;
+    path.findPath(&walker, 4, 0, 4, -1, 0);
+    const std::uint64_t routed = terrainStateHash(terrain);
+    path.advance(10.0f);
+    EXPECT_NE(terrainStateHash(terrain), routed) << "progress is hashed";
+    world.at(4, 0, 4)->red = 1;
+    const std::uint64_t recoloured = terrainStateHash(terrain);
+    path.advance(0.0f);
+    EXPECT_EQ(terrainStateHash(terrain), recoloured);
 }
