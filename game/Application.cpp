@@ -7,8 +7,6 @@
 #include "engine/graphics/TextureData.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/graphics/ScreenMetrics.h"
-#include "engine/graphics/TextureData.h"
-#include "engine/online/IGameNetwork.h"
 #include "engine/platform/Device.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/FontLibrary.h"
@@ -26,10 +24,12 @@
 #include "game/hud/TopLayerRZ.h"
 #include "game/multiplayer/ChatSound.h"
 #include "game/multiplayer/LockstepQueue.h"
+#include "game/multiplayer/StateHash.h"
+#include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
+#include "game/world/WorldPreview.h"
+#include "game/world/WorldStateHash.h"
 #include "game/data/UIGameObjectViews.h"
-#include "game/flow/GameState.h"
-#include "game/hud/TopLayerRZ.h"
 
 #include <algorithm>
 #include <array>
@@ -43,6 +43,9 @@ constexpr const char* chatSound = "alert_message.wav";
 constexpr const char* windowOpenSound = "window_open.wav";
 // The name the local player shows in a match until the player names one.
 constexpr const char* networkDisplayName = "1";
+// The world's entry among the per-turn state hash's contributors, and its terrain's object kind.
+constexpr const char* worldStateContributor = "world";
+constexpr int32_t worldTerrainObjectKind = 1;
 
 // How many languages the device offers; quotes are kept typographic on multilingual devices.
 int availableLanguageCount()
@@ -105,6 +108,15 @@ void Application::installWorldHooks()
     hooks.getChecksum = [] { return lockstepState().checksum; };
     hooks.addToChecksum = [](int32_t value) { addToChecksum(value); };
     hooks.gameType = [] { return gameType(); };
+    // The world's state joins every executed turn's hash: the terrain of the world shown, hashed
+    // by the world in its own fixed order.
+    registerStateHashContributor(worldStateContributor, [](StateHashWriter& writer) {
+        const WorldPreview* preview = WorldPreview::active();
+        if (preview == nullptr || preview->getTerrain() == nullptr)
+            return;
+        writer.beginObject(worldTerrainObjectKind, 0);
+        writer.writeUint64("terrain", terrainStateHash(*preview->getTerrain()));
+    });
 }
 
 Application::~Application()

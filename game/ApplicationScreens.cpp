@@ -38,11 +38,14 @@
 #include "game/hud/Controls.h"
 #include "game/hud/HelpTopicList.h"
 #include "game/hud/PauseWindow.h"
+#include "game/menus/EquipScreen.h"
 #include "game/menus/HeroSelectWindow.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/MapVoteScreen.h"
 #include "game/menus/MultiplayerWindow.h"
 #include "game/menus/OpeningLoadingWindow.h"
-#include "game/multiplayer/GameActionController.h"
+#include "game/multiplayer/ActionControllerHooks.h"
+#include "game/multiplayer/KMGameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/multiplayer/MatchMessages.h"
 #include "game/world/BlockUniverse.h"
@@ -55,6 +58,29 @@
 #include <memory>
 
 namespace {
+
+// The game's action controller reaches the HUD and the lobby screens through its hooks.
+void installActionControllerHooks()
+{
+    ActionControllerHooks& hooks = actionControllerHooks();
+    hooks.controlsExist = [] { return Controls::current() != nullptr; };
+    hooks.controlsOnPlayerActionApplied = [](const ActionRecord& record) {
+        if (Controls* controls = Controls::current(); controls != nullptr)
+            controls->onPlayerActionApplied(record);
+    };
+    hooks.equipScreenOnPlayerStarted = [](int32_t playerNumber) {
+        if (auto* screen = dynamic_cast<EquipScreen*>(CorvaneApplication::screenLayer()); screen != nullptr)
+            screen->onPlayerStarted(playerNumber);
+    };
+    hooks.equipScreenRefreshPlayers = [] {
+        if (auto* screen = dynamic_cast<EquipScreen*>(CorvaneApplication::screenLayer()); screen != nullptr)
+            screen->refreshPlayers();
+    };
+    hooks.mapVoteScreenRefreshVotes = [] {
+        if (auto* screen = dynamic_cast<MapVoteScreen*>(CorvaneApplication::screenLayer()); screen != nullptr)
+            screen->refreshVotes();
+    };
+}
 
 constexpr float silentTrackVolume = 1.0f;
 constexpr float musicFadeSeconds = 1.0f;
@@ -286,8 +312,8 @@ void Application::loadResources()
     LockstepState& lockstep = lockstepState();
     lockstep.syncLogEnabled = true;
     lockstep.syncLogLimit = syncLogLines;
-    // The match networking's controller replaces the base one once matches can be played.
-    installLockstepController(std::make_unique<GameActionController>());
+    installActionControllerHooks();
+    installLockstepController(std::make_unique<KMGameActionController>());
     HelpTopics::registerHelpTopics(HelpTopicList::instance(), Device::deviceType());
     getGameNetwork().authenticateLocalPlayer(0.0f);
 }

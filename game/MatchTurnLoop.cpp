@@ -15,6 +15,7 @@
 #include "game/multiplayer/LockstepSyncLog.h"
 #include "game/multiplayer/MatchMessages.h"
 #include "game/world/Block.h"
+#include "game/world/WorldPreview.h"
 #include "game/world/WorldSeams.h"
 
 #include <algorithm>
@@ -410,6 +411,9 @@ void LiveTurnLoopCalls::logLine(const std::string& line)
 void LiveTurnLoopCalls::updateGameWorld()
 {
     ::updateGameWorld();
+    // A scripted run's world preview takes its turn with the game's.
+    if (WorldPreview* preview = WorldPreview::active(); preview != nullptr)
+        preview->executeTurn();
 }
 
 void LiveTurnLoopCalls::deleteDeferredBlocks()

@@ -33,3 +33,8 @@ Controls* Controls::current()
 {
     return live();
 }
+
+void Controls::onPlayerActionApplied(const ActionRecord& record)
+{
+    (void)record;
+}

@@ -4,6 +4,7 @@
 #include "engine/display/Layer2D.h"
 
 class PauseWindow;
+struct ActionRecord;
 
 // For now the layer and its pause window; the HUD builds its controls into it.
 class Controls : public Layer2D {
@@ -13,6 +14,9 @@ public:
 
     // The live HUD, or null (game thread).
     static Controls* current();
+
+    // A player's record was carried out (the controls show it); nothing yet.
+    virtual void onPlayerActionApplied(const ActionRecord& record);
 
     // A child of the layer, made with it.
     PauseWindow* pauseWindow = nullptr;

@@ -4,7 +4,7 @@
 
 ActionRecord& TurnList::insert(const ActionRecord& record)
 {
-    ActionRecord& stored = storage.emplace_back(record);
+    ActionRecord& stored = *storage.emplace_back(std::make_unique<ActionRecord>(record));
     // Records mostly arrive player by player in ascending order: then the place is the end.
     if (order.empty() || order.back()->player <= record.player) {
         order.push_back(&stored);

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 // Execution order is by player byte ascending; records of one player stay in the order they
@@ -31,8 +31,9 @@ public:
     const int32_t turn;
 
 private:
-    // The records in filing order: a deque keeps their addresses as it grows.
-    std::deque<ActionRecord> storage;
+    // The records in filing order, each in its own allocation so that it keeps its address as
+    // the list grows. Most turns have no record: an empty list allocates nothing.
+    std::vector<std::unique_ptr<ActionRecord>> storage;
     // The same records in execution order.
     std::vector<ActionRecord*> order;
 };

@@ -163,5 +163,8 @@ public:
 private:
     // The shape that draws the block's faces, or none.
     TerrainShape* drawingShape() const;
+    // A corner's vertex colour at brightness d.
+    std::array<std::uint8_t, 3> cornerColour(float d, std::size_t corner) const;
     void writeColours();
+    void writeLight();
 };

@@ -20,6 +20,8 @@ public:
     // The character's object id (the unit id of weapons and actions).
     virtual std::int32_t characterId() const = 0;
     virtual std::int32_t characterTeam() const = 0;
+    // Neither dead nor destroyed: only such a character takes orders.
+    virtual bool isAlive() const { return true; }
     // The cell of the block the character is attached to, and the face index (-1: none).
     virtual std::array<float, 3> getAttachedBlockCoords() const = 0;
     virtual std::int32_t getAttachedFaceIndex() const = 0;

@@ -24,6 +24,8 @@
 #include "game/menus/HeroSelectWindow.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MultiplayerWindow.h"
+#include "game/multiplayer/ActionControllerHooks.h"
+#include "game/multiplayer/KMGameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/world/BlockUniverse.h"
 #include "game/world/Environment.h"
@@ -138,6 +140,7 @@ protected:
     }
     static void resetAll()
     {
+        resetActionControllerHooksForTests();
         GlobalEvents::resetForTests();
         DelayObject::resetForTests();
         Text::resetForTests();
@@ -202,7 +205,9 @@ TEST_F(ApplicationScreensTest, FromBootTheLoadingScreenLoadsTheResourcesAndLeads
     EXPECT_EQ(network->minRemainingPlayers, 1);
     EXPECT_TRUE(lockstepState().syncLogEnabled);
     EXPECT_EQ(lockstepState().syncLogLimit, 600);
-    EXPECT_NE(lockstepController(), nullptr);
+    EXPECT_NE(dynamic_cast<KMGameActionController*>(lockstepController()), nullptr);
+    ASSERT_TRUE(actionControllerHooks().controlsExist);
+    EXPECT_FALSE(actionControllerHooks().controlsExist()) << "no match HUD off the battle screen";
     EXPECT_NE(currentPlayer(), nullptr);
     EXPECT_EQ(stepUntil(CorvaneApplication::FIRST_SCREEN, 40),
         (std::vector<int> {

@@ -7,6 +7,8 @@
 #include "game/multiplayer/GameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
 
+#include "tests/engine/platform/IdleScriptTarget.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,17 +16,6 @@
 #include <string>
 
 namespace {
-
-// A target that takes nothing: the action command files into the queue, not into the view.
-class NoTarget : public InputScriptTarget {
-public:
-    void touch(int, TouchPhase, float, float) override { }
-    void pointerMotion(PointerMotion, float, float) override { }
-    void pointerButton(int, bool, float, float) override { }
-    void key(int, bool) override { }
-    void lifecycle(Lifecycle) override { }
-    bool requestScreen(std::int16_t) override { return false; }
-};
 
 class ScriptCommandsTest : public ::testing::Test {
 protected:
@@ -86,7 +77,7 @@ TEST_F(ScriptCommandsTest, AnActionLineFilesItsRecordIntoTheOpenTurn)
     InputScriptError error;
     const std::optional<InputScript> script = parse("frame 2 action 9 1 1.5 -2 3 4 5\n", error);
     ASSERT_TRUE(script.has_value()) << error.reason;
-    NoTarget target;
+    IdleScriptTarget target;
     InputScriptRunner runner(*script, target);
     runner.runFrame(2);
 

@@ -1,0 +1,153 @@
+// The world preview's input-script commands.
+#include "game/WorldScriptCommands.h"
+
+#include "engine/core/Initializer.h"
+#include "engine/core/Log.h"
+#include "engine/core/RandomGenerator.h"
+#include "engine/platform/CorvaneApplication.h"
+#include "game/world/WorldPreview.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr std::int64_t maxTypeCode = 255;
+constexpr std::int64_t maxTeam = 255;
+constexpr std::int64_t minPlayer = -1;
+constexpr std::int64_t maxPlayer = 127;
+
+// One whole-number argument within [low, high], read into `values.numbers`.
+bool readArgument(std::string_view word, const char* name, std::int64_t low, std::int64_t high,
+    InputScriptValues& values, std::string& error)
+{
+    std::int64_t number = 0;
+    if (!InputScriptCommands::readInteger(word, low, high, number)) {
+        error = std::string(name) + " must be a whole number from " + std::to_string(low) + " to "
+            + std::to_string(high) + ", not '" + std::string(word) + "'";
+        return false;
+    }
+    values.numbers.push_back(static_cast<double>(number));
+    return true;
+}
+
+// X Y Z: a cell of the preview's grid.
+bool readCell(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
+{
+    return readArgument(arguments[0], "X", 0, WorldPreview::width - 1, values, error)
+        && readArgument(arguments[1], "Y", 0, WorldPreview::height - 1, values, error)
+        && readArgument(arguments[2], "Z", 0, WorldPreview::depth - 1, values, error);
+}
+
+std::int32_t numberAt(const InputScriptValues& values, std::size_t index)
+{
+    return static_cast<std::int32_t>(values.numbers[index]);
+}
+
+// The preview the edit goes to; null (logged) without one.
+WorldPreview* previewFor(const char* command)
+{
+    WorldPreview* preview = WorldPreview::active();
+    if (preview == nullptr)
+        logMessage("WorldScriptCommands::%s - there is no world preview: the line is refused", command);
+    return preview;
+}
+
+bool parsePreview(std::span<const std::string_view> arguments, InputScriptValues&, std::string& error)
+{
+    if (!arguments.empty()) {
+        error = "world-preview takes no arguments";
+        return false;
+    }
+    return true;
+}
+
+void runPreview(const InputScriptValues&, InputScriptRunner&)
+{
+    CorvaneApplication* application = CorvaneApplication::instance();
+    if (application == nullptr) {
+        logMessage("WorldScriptCommands::runPreview - there is no application to show the preview in");
+        return;
+    }
+    // The run's seed, or 0 without one, so a script shows the same terrain every run.
+    const auto seed = static_cast<std::uint32_t>(runSeed().value_or(0));
+    auto preview = std::make_unique<WorldPreview>(seed);
+    application->setWorldLayer(preview.release());
+}
+
+// world-place CODE X Y Z TEAM PLAYER [FACING]
+bool parsePlace(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
+{
+    if (arguments.size() != 6 && arguments.size() != 7) {
+        error = "world-place needs CODE X Y Z TEAM PLAYER and an optional FACING";
+        return false;
+    }
+    if (!readArgument(arguments[0], "CODE", 0, maxTypeCode, values, error) || !readCell(arguments.subspan(1), values, error)
+        || !readArgument(arguments[4], "TEAM", 0, maxTeam, values, error)
+        || !readArgument(arguments[5], "PLAYER", minPlayer, maxPlayer, values, error))
+        return false;
+    if (arguments.size() == 7)
+        return readArgument(arguments[6], "FACING", 0, WorldPreview::maxFacing, values, error);
+    values.numbers.push_back(0.0);
+    return true;
+}
+
+void runPlace(const InputScriptValues& values, InputScriptRunner&)
+{
+    if (WorldPreview* preview = previewFor("runPlace"); preview != nullptr)
+        preview->queuePlace(numberAt(values, 0), numberAt(values, 1), numberAt(values, 2), numberAt(values, 3),
+            numberAt(values, 4), numberAt(values, 5), numberAt(values, 6));
+}
+
+// world-remove X Y Z
+bool parseRemove(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
+{
+    if (arguments.size() != 3) {
+        error = "world-remove needs X Y Z";
+        return false;
+    }
+    return readCell(arguments, values, error);
+}
+
+void runRemove(const InputScriptValues& values, InputScriptRunner&)
+{
+    if (WorldPreview* preview = previewFor("runRemove"); preview != nullptr)
+        preview->queueRemove(numberAt(values, 0), numberAt(values, 1), numberAt(values, 2));
+}
+
+// world-damage X Y Z AMOUNT
+bool parseDamage(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
+{
+    if (arguments.size() != 4) {
+        error = "world-damage needs X Y Z AMOUNT";
+        return false;
+    }
+    if (!readCell(arguments, values, error))
+        return false;
+    double amount = 0.0;
+    if (!InputScriptCommands::readNumber(arguments[3], amount)) {
+        error = "world-damage AMOUNT must be a finite number, not '" + std::string(arguments[3]) + "'";
+        return false;
+    }
+    values.numbers.push_back(amount);
+    return true;
+}
+
+void runDamage(const InputScriptValues& values, InputScriptRunner&)
+{
+    if (WorldPreview* preview = previewFor("runDamage"); preview != nullptr)
+        preview->queueDamage(numberAt(values, 0), numberAt(values, 1), numberAt(values, 2),
+            static_cast<float>(values.numbers[3]));
+}
+
+} // namespace
+
+void WorldScriptCommands::addTo(InputScriptCommands& table)
+{
+    table.add(InputScriptCommand { "world-preview", parsePreview, runPreview });
+    table.add(InputScriptCommand { "world-place", parsePlace, runPlace });
+    table.add(InputScriptCommand { "world-remove", parseRemove, runRemove });
+    table.add(InputScriptCommand { "world-damage", parseDamage, runDamage });
+}
+
+INITIALIZER(WorldScriptCommands, { WorldScriptCommands::addTo(InputScriptCommands::instance()); }, {});

@@ -1,0 +1,8 @@
+#include "game/menus/MapVoteScreen.h"
+
+MapVoteScreen::MapVoteScreen()
+{
+    className = "MapVoteScreen";
+}
+
+void MapVoteScreen::refreshVotes() { }

@@ -1,0 +1,150 @@
+#include "game/world/WorldPreview.h"
+
+#include "engine/core/Event.h"
+#include "engine/core/Functor.h"
+#include "engine/core/Log.h"
+#include "engine/display/Camera.h"
+#include "game/world/Block.h"
+#include "game/world/SeededTerrainBuilder.h"
+#include "game/world/Terrain.h"
+#include "game/world/WorldHooks.h"
+
+#include <cmath>
+
+namespace {
+
+// The damage type and piercing of a scripted hit.
+constexpr std::int32_t scriptedDamageType = 0;
+constexpr float scriptedPiercing = 0.0f;
+
+// The camera looks down on the terrain from beyond its low corner.
+constexpr float cameraEyeX = -350.0f;
+constexpr float cameraEyeY = 900.0f;
+constexpr float cameraEyeZ = -350.0f;
+constexpr float cameraNear = 10.0f;
+constexpr float cameraFar = 5000.0f;
+
+WorldPreview*& activePreview()
+{
+    static WorldPreview* preview = nullptr;
+    return preview;
+}
+
+} // namespace
+
+WorldPreview::WorldPreview(std::uint32_t seed)
+{
+    className = "WorldPreview";
+    if (activePreview() != nullptr)
+        logMessage("WorldPreview::WorldPreview - a second preview replaces the first as the active one");
+    activePreview() = this;
+    // The terrain adds its lights to the game's 3-D layer while it is made.
+    worldHooks().gameLayer3D = [this] { return static_cast<Layer3D*>(this); };
+    terrain_ = SeededTerrainBuilder(seed).build(width, height, depth);
+    if (terrain_ != nullptr) {
+        addChild(terrain_.get());
+        terrain_->addEventListener(TerrainEvent::blockPlaced, Functor(this, &WorldPreview::hearBlockEvent));
+        terrain_->addEventListener(TerrainEvent::blockRemoved, Functor(this, &WorldPreview::hearBlockEvent));
+    }
+    aimCamera();
+}
+
+WorldPreview::~WorldPreview()
+{
+    // The terrain goes first, while it can still reach this layer through the hook.
+    terrain_.reset();
+    worldHooks().gameLayer3D = nullptr;
+    if (activePreview() == this)
+        activePreview() = nullptr;
+}
+
+WorldPreview* WorldPreview::active()
+{
+    return activePreview();
+}
+
+void WorldPreview::aimCamera()
+{
+    Camera* camera = getCamera();
+    if (camera == nullptr)
+        return;
+    camera->setNearDistance(cameraNear);
+    camera->setFarDistance(cameraFar);
+    camera->setPosition(cameraEyeX, cameraEyeY, cameraEyeZ);
+    const float half = 0.5f * Terrain::cellSize;
+    camera->lookAt(half * static_cast<float>(width), 0.0f, half * static_cast<float>(depth));
+}
+
+void WorldPreview::queuePlace(std::int32_t typeCode, std::int32_t x, std::int32_t y, std::int32_t z,
+    std::int32_t team, std::int32_t player, std::int32_t facing)
+{
+    edits_.push_back(Edit { EditKind::place, typeCode, x, y, z, team, player, facing, 0.0f });
+}
+
+void WorldPreview::queueRemove(std::int32_t x, std::int32_t y, std::int32_t z)
+{
+    edits_.push_back(Edit { .kind = EditKind::remove, .x = x, .y = y, .z = z });
+}
+
+void WorldPreview::queueDamage(std::int32_t x, std::int32_t y, std::int32_t z, float amount)
+{
+    edits_.push_back(Edit { .kind = EditKind::damage, .x = x, .y = y, .z = z, .amount = amount });
+}
+
+void WorldPreview::executeTurn()
+{
+    // Edits queued while these apply (none today) wait for the next turn.
+    std::vector<Edit> turnEdits;
+    turnEdits.swap(edits_);
+    for (const Edit& edit : turnEdits)
+        apply(edit);
+    if (terrain_ != nullptr)
+        terrain_->advancePlayableArea();
+}
+
+void WorldPreview::apply(const Edit& edit)
+{
+    if (terrain_ == nullptr) {
+        logMessage("WorldPreview::apply - there is no terrain to edit");
+        return;
+    }
+    if (!terrain_->isCellInside(edit.x, edit.y, edit.z)) {
+        logMessage("WorldPreview::apply - the cell %d %d %d is outside the terrain", edit.x, edit.y, edit.z);
+        return;
+    }
+    switch (edit.kind) {
+    case EditKind::place: {
+        Block* block = terrain_->createBlockAt(edit.typeCode, edit.x, edit.y, edit.z, edit.team, edit.player);
+        if (block == nullptr) {
+            logMessage("WorldPreview::apply - placing type %d at %d %d %d was refused", edit.typeCode, edit.x, edit.y,
+                edit.z);
+            return;
+        }
+        block->setOrientation(edit.facing);
+        return;
+    }
+    case EditKind::remove:
+        if (terrain_->blockAt(edit.x, edit.y, edit.z) == nullptr) {
+            logMessage("WorldPreview::apply - there is no block to remove at %d %d %d", edit.x, edit.y, edit.z);
+            return;
+        }
+        terrain_->removeBlockAt(edit.x, edit.y, edit.z);
+        return;
+    case EditKind::damage: {
+        Block* block = terrain_->blockAt(edit.x, edit.y, edit.z);
+        if (block == nullptr) {
+            logMessage("WorldPreview::apply - there is no block to damage at %d %d %d", edit.x, edit.y, edit.z);
+            return;
+        }
+        block->takeDamage(edit.amount, scriptedDamageType, scriptedPiercing);
+        return;
+    }
+    }
+}
+
+void WorldPreview::hearBlockEvent(Event* event)
+{
+    auto* data = static_cast<DataEvent*>(event);
+    logMessage("WorldPreview::hearBlockEvent - event %d block %d at %d %d %d", event->type, dataEventInt(data, "blockId"),
+        dataEventInt(data, "x"), dataEventInt(data, "y"), dataEventInt(data, "z"));
+}

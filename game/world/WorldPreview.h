@@ -1,0 +1,71 @@
+// WorldPreview: a world layer that shows a small seeded terrain and takes scripted edits, so a
+// headless run can exercise placement, damage and removal before the battle scene exists.
+//
+// The layer owns a 16 x 12 x 16 terrain built by `SeededTerrainBuilder` from the run's seed and a
+// fixed camera looking at it. Edits are queued as they arrive and applied, in arrival order, at
+// the start of the next executed lockstep turn (`executeTurn`, which the turn loop calls once
+// per executed turn), so every peer and every repeat of a script applies them on the same turn.
+// A refused edit is logged and changes nothing. Each block event of the terrain (placed 7283,
+// removed 7284) is logged as one line with the event number, the block id and the cell.
+//
+// While it lives, the preview is the game's 3-D layer (the world hook) and the one `active`
+// preview. Threads: the game thread only.
+#pragma once
+
+#include "engine/display/Layer3D.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Event;
+class Terrain;
+
+class WorldPreview : public Layer3D {
+public:
+    static constexpr std::int32_t width = 16;
+    static constexpr std::int32_t height = 12;
+    static constexpr std::int32_t depth = 16;
+    static constexpr std::int32_t maxFacing = 5;
+
+    explicit WorldPreview(std::uint32_t seed);
+    ~WorldPreview() override;
+    WorldPreview(const WorldPreview&) = delete;
+    WorldPreview& operator=(const WorldPreview&) = delete;
+
+    // The preview alive now, or null.
+    static WorldPreview* active();
+
+    Terrain* getTerrain() const { return terrain_.get(); }
+
+    // Queued edits, applied by the next executed turn.
+    void queuePlace(std::int32_t typeCode, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t team,
+        std::int32_t player, std::int32_t facing);
+    void queueRemove(std::int32_t x, std::int32_t y, std::int32_t z);
+    void queueDamage(std::int32_t x, std::int32_t y, std::int32_t z, float amount);
+    std::size_t queuedEditCount() const { return edits_.size(); }
+
+    // One executed turn: the queued edits in order, then the playable area's tween.
+    void executeTurn();
+
+private:
+    enum class EditKind { place, remove, damage };
+    struct Edit {
+        EditKind kind = EditKind::place;
+        std::int32_t typeCode = 0;
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::int32_t z = 0;
+        std::int32_t team = 0;
+        std::int32_t player = -1;
+        std::int32_t facing = 0;
+        float amount = 0.0f;
+    };
+
+    void apply(const Edit& edit);
+    void hearBlockEvent(Event* event);
+    void aimCamera();
+
+    std::unique_ptr<Terrain> terrain_;
+    std::vector<Edit> edits_;
+};

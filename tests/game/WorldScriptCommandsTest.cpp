@@ -1,0 +1,113 @@
+// The world preview's script commands: which lines they read, and that a read line reaches the
+// active preview's queue (and nothing else) or is refused without one.
+#include "engine/platform/InputScript.h"
+#include "engine/platform/InputScriptCommands.h"
+#include "engine/platform/InputScriptRunner.h"
+#include "game/WorldScriptCommands.h"
+#include "game/world/Block.h"
+#include "game/world/Terrain.h"
+#include "game/world/WorldPreview.h"
+#include "game/world/WorldReset.h"
+
+#include "tests/engine/platform/IdleScriptTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+class WorldScriptCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InputScriptCommands::resetForTests();
+        WorldScriptCommands::addTo(InputScriptCommands::instance());
+        resetWorldState();
+    }
+    void TearDown() override
+    {
+        resetWorldState();
+        InputScriptCommands::resetForTests();
+    }
+
+    static std::optional<InputScript> parse(const std::string& text, InputScriptError& error)
+    {
+        return InputScript::parse(text, InputScriptCommands::instance(), error);
+    }
+
+    static void run(const std::string& text)
+    {
+        InputScriptError error;
+        const std::optional<InputScript> script = parse(text, error);
+        ASSERT_TRUE(script.has_value()) << error.reason;
+        IdleScriptTarget target;
+        InputScriptRunner runner(*script, target);
+        runner.runFrame(1);
+    }
+};
+
+} // namespace
+
+TEST_F(WorldScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
+{
+    const struct {
+        const char* line;
+        const char* reason; // empty: read
+    } cases[] = {
+        { "frame 1 world-preview", "" },
+        { "frame 1 world-preview 3", "world-preview takes no arguments" },
+        { "frame 1 world-place 54 0 0 0 0 -1", "" },
+        { "frame 1 world-place 255 15 11 15 255 127 5", "" },
+        { "frame 1 world-place 256 0 0 0 0 0", "CODE must be a whole number from 0 to 255, not '256'" },
+        { "frame 1 world-place 54 16 0 0 0 0", "X must be a whole number from 0 to 15, not '16'" },
+        { "frame 1 world-place 54 0 12 0 0 0", "Y must be a whole number from 0 to 11, not '12'" },
+        { "frame 1 world-place 54 0 0 -1 0 0", "Z must be a whole number from 0 to 15, not '-1'" },
+        { "frame 1 world-place 54 0 0 0 256 0", "TEAM must be a whole number from 0 to 255, not '256'" },
+        { "frame 1 world-place 54 0 0 0 0 -2", "PLAYER must be a whole number from -1 to 127, not '-2'" },
+        { "frame 1 world-place 54 0 0 0 0 128", "PLAYER must be a whole number from -1 to 127, not '128'" },
+        { "frame 1 world-place 54 0 0 0 0 0 6", "FACING must be a whole number from 0 to 5, not '6'" },
+        { "frame 1 world-place 54 0 0 0 0", "world-place needs CODE X Y Z TEAM PLAYER and an optional FACING" },
+        { "frame 1 world-place 54 0 0 0 0 0 0 0", "world-place needs CODE X Y Z TEAM PLAYER and an optional FACING" },
+        { "frame 1 world-remove 15 11 15", "" },
+        { "frame 1 world-remove 1.5 0 0", "X must be a whole number from 0 to 15, not '1.5'" },
+        { "frame 1 world-remove 0 0", "world-remove needs X Y Z" },
+        { "frame 1 world-damage 1 2 3 12.5", "" },
+        { "frame 1 world-damage 1 2 3 -4", "" },
+        { "frame 1 world-damage 1 2 3 nan", "world-damage AMOUNT must be a finite number, not 'nan'" },
+        { "frame 1 world-damage 1 2 3 1e300", "world-damage AMOUNT must be a finite number, not '1e300'" },
+        { "frame 1 world-damage 1 2 3", "world-damage needs X Y Z AMOUNT" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        InputScriptError error;
+        const std::optional<InputScript> script = parse(std::string(c.line) + "\n", error);
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(script.has_value()) << error.reason;
+            continue;
+        }
+        EXPECT_FALSE(script.has_value());
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
+    }
+}
+
+TEST_F(WorldScriptCommandsTest, EditLinesQueueOnTheActivePreviewAndAreDroppedWithoutOne)
+{
+    // No preview: the lines are refused and nothing is queued anywhere.
+    run("frame 1 world-remove 1 0 1\nframe 1 world-damage 1 0 1 5\nframe 1 world-place 54 1 0 1 1 0\n");
+    EXPECT_EQ(WorldPreview::active(), nullptr);
+
+    auto preview = std::make_unique<WorldPreview>(7U);
+    run("frame 1 world-remove 1 0 1\nframe 1 world-place 54 1 0 1 1 0 3\nframe 1 world-damage 1 0 1 5\n");
+    EXPECT_EQ(preview->queuedEditCount(), 3U);
+    Terrain* terrain = preview->getTerrain();
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_NE(terrain->blockAt(1, 0, 1), nullptr);
+    EXPECT_NE(terrain->blockAt(1, 0, 1)->typeCode, 54) << "nothing applies before the next turn";
+    preview->executeTurn();
+    EXPECT_EQ(preview->queuedEditCount(), 0U);
+    ASSERT_NE(terrain->blockAt(1, 0, 1), nullptr);
+    EXPECT_EQ(terrain->blockAt(1, 0, 1)->typeCode, 54);
+}
