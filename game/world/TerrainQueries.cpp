@@ -84,19 +84,6 @@ bool clipToBox(const std::array<float, 3>& from, const std::array<float, 3>& d, 
     return enter <= leave;
 }
 
-// Whether the ray meets the chunk's box (10 cells a side): chunks the ray misses hold no face
-// it could strike.
-bool rayMeetsChunk(
-    const TerrainShape& chunk, const std::array<float, 3>& offset, const Vector3& start, const Vector3& direction)
-{
-    const std::array<std::int32_t, 3> corner = chunk.getChunkCorner();
-    const float side = Terrain::cellSize * static_cast<float>(Terrain::chunkSize);
-    const Vector3 low { static_cast<float>(corner[0]) * side + offset[0], static_cast<float>(corner[1]) * side + offset[1],
-        static_cast<float>(corner[2]) * side + offset[2] };
-    const Vector3 high { low.x + side, low.y + side, low.z + side };
-    return intersectRayBox(nullptr, nullptr, low, high, start, direction);
-}
-
 float squaredDistance(const Vector3& a, const Vector3& b)
 {
     const float dx = a.x - b.x;
@@ -496,7 +483,7 @@ BlockFace* Terrain::pickBlockFace(
     BlockFace* best = nullptr;
     float bestSquared = std::numeric_limits<float>::infinity();
     for (TerrainShape* chunk : chunkList) {
-        if (!rayMeetsChunk(*chunk, offset, ray.start, ray.direction)) {
+        if (!chunk->hitTest(screenX, screenY)) {
             continue;
         }
         for (Block* block : chunkBlocksOf(chunk)) {

@@ -368,7 +368,9 @@ TEST_F(TerrainQueriesTest, PickBlockFaceTakesTheNearestUncoveredFace)
     Builder b(6, 3, 6);
     Block* nearBlock = b.put(rock, 2, 0, 3);
     Block* farBlock = b.put(rock, 2, 0, 2);
-    auto t = b.live();
+    // The layer owns the terrain: its chunks find the layer's camera.
+    Terrain* t = b.live().release();
+    layer.addChild(t);
     layer.aim({ 125.0f, 400.0f, 500.0f }, { 125.0f, 25.0f, 100.0f });
     Camera* camera = layer.getCamera();
     const std::array<float, 2> nearScreen = camera->worldToScreen(125.0f, 50.0f, 175.0f, false);
