@@ -207,7 +207,7 @@ TEST_F(TerrainPathTest, FacesOfStrengthZeroAreAvoidedUnlessTheOwnerIgnoresStreng
     }
 }
 
-TEST_F(TerrainPathTest, RandomCostsDrawOncePerCostedNeighbourAndFollowTheGenerator)
+TEST_F(TerrainPathTest, RandomCostsFollowTheGeneratorAndFixedCostsDrawNothing)
 {
     const auto run = [](bool randomise, std::int32_t seed, std::int32_t& draws) {
         resetWorldForTests();
