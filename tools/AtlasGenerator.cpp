@@ -187,6 +187,110 @@ bool AtlasGenerator::writeBlockAtlas(const std::string& folder)
     return writePicture(paintBlockAtlas(), folder, ModelGenerator::atlasTexture);
 }
 
+namespace {
+
+// Terrain tiles with a material of their own: water, grass, dirt, sand, gravel, rock, stone,
+// snow, their sides, and the building tiles; the others take a colour from their number.
+struct TerrainTileColour {
+    int tile;
+    std::uint32_t rgb;
+};
+constexpr std::array<TerrainTileColour, 15> terrainTileColours { {
+    { 0, 0xB8D8F0 },
+    { 1, 0xB8E890 },
+    { 2, 0xC8D8A0 },
+    { 3, 0xD8B890 },
+    { 4, 0xF0E0B0 },
+    { 5, 0xD0C8B8 },
+    { 6, 0xC0B8B0 },
+    { 7, 0xD8D8D8 },
+    { 8, 0xF8F8FF },
+    { 9, 0xE8E8F0 },
+    { 10, 0xE0E8F0 },
+    { 32, 0xD0B080 },
+    { 40, 0xE8D0B0 },
+    { 41, 0xD8C0A0 },
+    { 63, 0xF0F0F0 },
+} };
+constexpr int terrainPatterns = 5;
+// How strongly a pattern darkens its dark parts, in hundredths of the tile colour.
+constexpr int terrainPatternShade = 82;
+constexpr int terrainEdgeShade = 74;
+constexpr int terrainSpeckle = 5;
+constexpr int brickHeight = 32;
+constexpr int brickWidth = 64;
+constexpr int mortar = 3;
+constexpr int stripeHeight = 16;
+constexpr int checkerSize = 32;
+constexpr int diagonalPeriod = 24;
+
+bool darkPart(int pattern, int u, int v)
+{
+    switch (pattern) {
+    case 1: // strata
+        return (v / stripeHeight) % 2 == 1;
+    case 2: { // bricks, every other row half a brick along
+        const int row = v / brickHeight;
+        const int shifted = u + (row % 2) * (brickWidth / 2);
+        return v % brickHeight < mortar || shifted % brickWidth < mortar;
+    }
+    case 3: // checker
+        return ((u / checkerSize) + (v / checkerSize)) % 2 == 1;
+    case 4: // diagonal stripes
+        return ((u + v) / (diagonalPeriod / 2)) % 2 == 1;
+    default: // speckle only
+        return false;
+    }
+}
+
+std::uint32_t terrainPixel(int tile, int u, int v)
+{
+    const std::uint32_t base = AtlasGenerator::terrainTileColor(tile);
+    const int last = AtlasGenerator::terrainTileSize - 1;
+    if (u == 0 || v == 0 || u == last || v == last)
+        return shade(base, terrainEdgeShade);
+    const int pattern = AtlasGenerator::terrainTilePattern(tile);
+    const int hundredths = (darkPart(pattern, u, v) ? terrainPatternShade : 100) + speckle(tile, u, v) * terrainSpeckle
+        / blockSpeckle;
+    return shade(base, hundredths);
+}
+
+} // namespace
+
+std::uint32_t AtlasGenerator::terrainTileColor(int tile)
+{
+    for (const TerrainTileColour& entry : terrainTileColours) {
+        if (entry.tile == tile)
+            return entry.rgb;
+    }
+    // A light colour from the tile number: each channel between 150 and 245.
+    const auto h = static_cast<std::uint32_t>(tile) * 2654435761u;
+    const std::uint32_t r = 150 + (h >> 8) % 96;
+    const std::uint32_t g = 150 + (h >> 16) % 96;
+    const std::uint32_t b = 150 + (h >> 24) % 96;
+    return (r << 16) | (g << 8) | b;
+}
+
+int AtlasGenerator::terrainTilePattern(int tile)
+{
+    return ((tile % terrainPatterns) + terrainPatterns) % terrainPatterns;
+}
+
+AtlasPicture AtlasGenerator::paintTerrainAtlas()
+{
+    AtlasPicture picture;
+    picture.width = terrainAtlasTiles * terrainTileSize;
+    picture.height = picture.width;
+    picture.rgba.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4, 0);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const int tile = (y / terrainTileSize) * terrainAtlasTiles + x / terrainTileSize;
+            put(picture, x, y, terrainPixel(tile, x % terrainTileSize, y % terrainTileSize));
+        }
+    }
+    return picture;
+}
+
 bool AtlasGenerator::writeTestScreenAtlas(const std::string& folder)
 {
     const bool atlas = writePicture(paintTestScreenAtlas(), folder, TestScreenAtlas::fileName);

@@ -1,6 +1,7 @@
 // AtlasGenerator: paints the 2D test screen's atlas from its layout table (a framed panel, a
 // sheet of frames, a checker tile, a ring and a white patch), the lone checker tile and the
-// block atlas of the block models, and writes them as PNG files.
+// block atlas of the block models and the terrain's block textures, and writes them as PNG
+// files.
 // The pixels depend only on the table.
 #pragma once
 
@@ -30,6 +31,17 @@ public:
     // Writes the block atlas under ModelGenerator::atlasTexture into the folder; false (logged)
     // when it failed.
     static bool writeBlockAtlas(const std::string& folder);
+    // The terrain's block textures, which the chunk meshes draw from: terrainAtlasTiles x
+    // terrainAtlasTiles tiles of `terrainTileSize` pixels, tile t at column t mod 8, row t / 8
+    // from the top. Every tile has a light colour of its own (the faces' vertex colours tint
+    // it) and one of five patterns, so each material reads apart. The start-up images write
+    // it as "block_textures.png", which serves "block_textures.pvr".
+    static constexpr int terrainAtlasTiles = 8;
+    static constexpr int terrainTileSize = 128;
+    static AtlasPicture paintTerrainAtlas();
+    // The base colour of a terrain tile (0xRRGGBB) and its pattern (0-4).
+    static std::uint32_t terrainTileColor(int tile);
+    static int terrainTilePattern(int tile);
     // Writes the atlas and the tile under their file names into the folder; false (logged)
     // when either failed.
     static bool writeTestScreenAtlas(const std::string& folder);

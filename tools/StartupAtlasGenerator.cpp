@@ -223,21 +223,8 @@ AtlasPicture StartupAtlasGenerator::paintShared()
 
 AtlasPicture StartupAtlasGenerator::paintBlockTextures()
 {
-    AtlasPicture picture = blank(blockTexturesSize, blockTexturesSize);
-    for (int i = 0; i < blockFaceCount; ++i) {
-        const std::uint32_t color = nameColor(std::string(blockFacePrefix) + std::to_string(i));
-        const int x0 = (i % blockFaceColumns) * blockFaceSize;
-        const int y0 = (i / blockFaceColumns) * blockFaceSize;
-        for (int v = 0; v < blockFaceSize; ++v) {
-            for (int u = 0; u < blockFaceSize; ++u) {
-                const int edge = std::min({ u, v, blockFaceSize - 1 - u, blockFaceSize - 1 - v });
-                const bool speck = ((u / 8) * 31 + (v / 8) * 17 + i) % 7 == 0;
-                const std::uint32_t rgb = edge < 6 ? scaled(color, 0.55f) : speck ? scaled(color, 0.8f) : color;
-                put(picture, x0 + u, y0 + v, rgb, opaque);
-            }
-        }
-    }
-    return picture;
+    // The terrain's block textures, painted by the atlas generator (the chunk meshes' tiles).
+    return AtlasGenerator::paintTerrainAtlas();
 }
 
 AtlasPicture StartupAtlasGenerator::paintUi()

@@ -336,6 +336,9 @@ void Block::remove(bool deferred)
     }
     removed = 1;
     releaseModel();
+    for (BlockFace& face : faces) {
+        face.detachAddOn();
+    }
     terrain = nullptr;
     shape = nullptr;
     for (BlockFace& face : faces) {
@@ -411,6 +414,9 @@ void Block::detachFaces(bool clear)
     if (clear) {
         clearFaces();
     }
+    for (BlockFace& face : faces) {
+        face.unlinkAll();
+    }
 }
 
 void Block::buildFaces()
@@ -418,30 +424,38 @@ void Block::buildFaces()
     if (facesVisible == 0 || shared != 0) {
         return;
     }
-    // Quads are built by the terrain shape.
+    for (BlockFace& face : faces) {
+        face.buildQuad();
+    }
 }
 
 void Block::clearFaces()
 {
     for (BlockFace& face : faces) {
-        face.quadIndex = -1;
+        face.clearQuad();
     }
 }
 
 void Block::updateFace(std::int32_t index, bool build)
 {
-    if (facesVisible == 0 || shared != 0 || getFace(index) == nullptr) {
+    if (facesVisible == 0 || shared != 0) {
         return;
     }
-    if (!build) {
-        clearFace(index);
+    BlockFace* face = getFace(index);
+    if (face == nullptr) {
+        return;
+    }
+    if (build) {
+        face->buildQuad();
+    } else {
+        face->clearQuad();
     }
 }
 
 void Block::clearFace(std::int32_t index)
 {
     if (BlockFace* face = getFace(index)) {
-        face->quadIndex = -1;
+        face->clearQuad();
     }
 }
 

@@ -160,15 +160,26 @@ public:
     // ---- Shape and faces ----
     virtual TerrainShape* getShape() const { return shape; }
     virtual void setShape(TerrainShape* newShape);
+    // Clears the quads (with clear), then takes every face out of the walk graph.
     virtual void detachFaces(bool clear);
+    // Each face builds its quad, 0 to 5; nothing for a block drawn as a model or shared.
     virtual void buildFaces();
     virtual void clearFaces();
+    // Builds or clears one face's quad; nothing for a block drawn as a model or shared.
     virtual void updateFace(std::int32_t index, bool build);
     virtual void clearFace(std::int32_t index);
     // Face 0-5, null for any other index.
     virtual BlockFace* getFace(std::int32_t index);
     virtual void setLiquidLevel(float level);
-    virtual bool hasFaceAddOns() const { return false; }
+    virtual bool hasFaceAddOns() const
+    {
+        for (const BlockFace& face : faces) {
+            if (face.getAddOn() != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     // ---- Position ----
     // Grid x, y, z as floats.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+class Block;
 class GameWeapon;
 class IDestructable;
 class ILevelable;
@@ -35,22 +36,23 @@ public:
     virtual void clearTerrain() = 0;
     virtual void destroyWithTerrain() = 0;
 
-    // ---- Motion, knock-back and hits (the update and the area force) ----
-    // The height of a character's box and how far its centre sits above its feet.
-    static constexpr float standardHeight = 47.5f;
+    // ---- Position, motion, knock-back and hits (queries, paths, the update, area force) ----
+    // The height a standing character reaches above its feet, and how far its centre sits
+    // above them.
+    static constexpr float standingHeight = 47.5f;
     static constexpr float centreRaise = 37.5f;
-    // The idle state a landing character takes.
-    static constexpr std::int16_t STATE_IDLE = 320;
+    // The state code of an idle character (a landing one takes it).
+    static constexpr std::int32_t STATE_IDLE = 320;
 
-    // The feet position in world units.
-    virtual std::array<float, 3> getPosition() const { return { 0.0f, 0.0f, 0.0f }; }
-    virtual void setPosition(float /*x*/, float /*y*/, float /*z*/) { }
+    // The world position of the character's feet.
+    virtual std::array<float, 3> getCharacterPosition() const { return { 0.0f, 0.0f, 0.0f }; }
+    virtual void setCharacterPosition(float /*x*/, float /*y*/, float /*z*/) { }
     virtual std::array<float, 3> getCenterPosition() const
     {
-        const std::array<float, 3> p = getPosition();
+        const std::array<float, 3> p = getCharacterPosition();
         return { p[0], p[1] + centreRaise, p[2] };
     }
-    virtual float getHeight() const { return standardHeight; }
+    virtual float getHeight() const { return standingHeight; }
     virtual float getCollisionRadius() const { return 0.0f; }
     // From 0 to 1; 1 is not moved by explosions.
     virtual float getWeight() const { return 0.0f; }
@@ -62,17 +64,25 @@ public:
     // Starts or adds to a knock-back; ignored when immovable; with clamp the velocity is held
     // to +-10 horizontally and +-15 vertically.
     virtual void knockBack(bool /*clamp*/, float /*vx*/, float /*vy*/, float /*vz*/) { }
+    // Attaches the character to a face of the cell's block (it then stands or climbs there).
     virtual void attachToBlockFace(std::int32_t /*face*/, std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*z*/) { }
     virtual void onKnockBackEnded() { }
-    virtual void setCharacterState(std::int16_t /*state*/) { }
+    virtual void setCharacterState(std::int32_t /*state*/) { }
     // A weapon hit (ignored while invulnerable).
     virtual void takeWeaponHit(GameWeapon* /*weapon*/, float /*damage*/, float /*dx*/, float /*dy*/, float /*dz*/) { }
     // The character's health mixin, or none.
     virtual IDestructable* destructable() { return nullptr; }
     // Destroyed as an object (it may still be listed until it is deleted).
     virtual bool isCharacterDestroyed() const { return false; }
+    // Dead or destroyed characters are never picked.
+    virtual bool isDeadOrDestroyed() const { return false; }
     // One turn of the character's model.
     virtual void tick() { }
     virtual void pause() { }
     virtual void resume() { }
+    // Selection, which only the player's input reads.
+    virtual void setSelected(bool /*selected*/) { }
+    virtual bool isSelected() const { return false; }
+    // Whether the character's display hit test passes at the screen point.
+    virtual bool hitTestScreen(float /*screenX*/, float /*screenY*/) { return false; }
 };

@@ -341,7 +341,7 @@ void Terrain::removeFromChunkList(Block* block)
     if (block->shape == nullptr || block->shape == this) {
         return;
     }
-    const std::array<std::int32_t, 3> corner = block->shape->getChunkCorner();
+    const std::array<std::int32_t, 3> corner = block->shape->getChunkCoords();
     if (chunkAt(corner[0], corner[1], corner[2]) != block->shape) {
         return;
     }
@@ -694,7 +694,7 @@ const std::vector<Block*>& Terrain::chunkBlocksOf(const TerrainShape* chunk) con
     if (chunk == nullptr) {
         return none;
     }
-    const std::array<std::int32_t, 3> corner = chunk->getChunkCorner();
+    const std::array<std::int32_t, 3> corner = chunk->getChunkCoords();
     if (chunkAt(corner[0], corner[1], corner[2]) != chunk) {
         return none;
     }

@@ -41,6 +41,8 @@
 #include <vector>
 
 class Block;
+class BlockFace;
+class BlockFaceAddOn;
 class BlockStructure;
 class Camera;
 class GameWeapon;
@@ -221,8 +223,65 @@ public:
     // Truncated toward zero, saturating at the int32 range; NaN gives -1.
     static std::int32_t truncateToInt(float value);
 
+    // ---- Queries, ray casts and picking ----
+    // The first block met from the cell down to level 0 (none for a negative y), up to the
+    // top layer, or along x or z to the grid's border.
+    virtual Block* findBlockBelow(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual Block* findBlockAbove(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual Block* findBlockTowardMinusX(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual Block* findBlockTowardPlusX(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual Block* findBlockTowardMinusZ(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual Block* findBlockTowardPlusZ(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    // The top of the unbroken stack through the cell; for an empty cell the block below.
+    virtual Block* findSurfaceBlock(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    // The position forms: each coordinate x 0.02 truncated toward zero.
+    virtual Block* findBlockBelowPosition(float px, float py, float pz) const;
+    virtual Block* findBlockAbovePosition(float px, float py, float pz) const;
+    virtual Block* findBlockTowardMinusXPosition(float px, float py, float pz) const;
+    virtual Block* findBlockTowardPlusXPosition(float px, float py, float pz) const;
+    virtual Block* findBlockTowardMinusZPosition(float px, float py, float pz) const;
+    virtual Block* findBlockTowardPlusZPosition(float px, float py, float pz) const;
+    virtual Block* findSurfaceBlockPosition(float px, float py, float pz) const;
+    // The level of the first block of the column that is not a terrain block, or of the top
+    // of the unbroken run of terrain blocks from level 0 (0 when level 0 is empty).
+    virtual std::int32_t getGroundLevel(std::int32_t x, std::int32_t z) const;
+    // Whether the cell lies inside the grid on x and z (y is not tested).
+    virtual bool isInsideBounds(std::int32_t x, std::int32_t z) const;
+    // Marches from `from` to `to` in steps and gives the first block face struck (the face
+    // toward the cell the march came from) with its hit point, or none. A step of 0 or less
+    // or a non-finite point gives none; only the part of the segment inside the grid is
+    // walked.
+    virtual BlockFace* castRay(std::array<float, 3>& hitOut, bool terrainOnly, bool includeLiquid,
+        bool includeSeeThrough, bool testModels, const std::array<float, 3>& from, const std::array<float, 3>& to,
+        float step) const;
+    // castRay with step 10 struck a face; testModels non-zero tests models.
+    virtual bool isSegmentBlocked(bool terrainOnly, bool includeLiquid, bool includeSeeThrough,
+        const std::array<float, 3>& from, const std::array<float, 3>& to, float testModels) const;
+    // No character stands in or on the cell's level, none that can move is attached to the
+    // cell's block, and no falling block is in the cell.
+    virtual bool isCellFree(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual ITerrainCharacter* findCharacterAtCell(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    virtual ITerrainCharacter* findCharacterAtPosition(float px, float py, float pz) const;
+    virtual ITerrainCharacter* findCharacterAtPositionCell(float px, float py, float pz) const;
+    // The characters of the team; all of them for a negative team.
+    virtual std::int32_t countCharacters(std::int32_t team) const;
+    // Exclusive first deselects each; then characters of the team (any for a negative team)
+    // are selected.
+    virtual void selectCharacters(std::int32_t team, bool exclusive);
+    // Deselects every character, whatever its team.
+    virtual void deselectCharacters(std::int32_t team);
+    // Puts the character on top of the stack of its column (x and z clamped into the grid).
+    virtual void dropCharacterAt(ITerrainCharacter* character, std::int32_t x, std::int32_t y, std::int32_t z);
+    // The nearest uncovered face under the screen point, for input only (none while the
+    // terrain is invisible).
+    virtual BlockFace* pickBlockFace(
+        std::array<float, 3>& hitOut, bool terrainOnly, float screenX, float screenY, float maxDistance);
+    // The nearest live character under the screen point; filter -1 keeps other teams than
+    // `team`, 1 only `team`, anything else all.
+    virtual ITerrainCharacter* pickCharacter(std::array<float, 3>& positionOut, std::int32_t filter,
+        std::int32_t team, float screenX, float screenY, float maxDistance);
+
     // ---- Steps of the world dynamics (declared; they do nothing yet) ----
-    virtual void updateFacesAround(std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*z*/) { }
     // Outlines a rectangle of the ground (x and z from, x and z to); the outline, or none.
     // Filled by the block highlight and callouts.
     virtual DisplayObject* showAreaOutline(float /*fromX*/, float /*fromZ*/, float /*toX*/, float /*toZ*/)
@@ -315,16 +374,20 @@ public:
     virtual void showImpactDust(float px, float py, float pz, float scale);
 
     // ---- Steps of other world groups that the update and support call ----
-    // filled by the terrain queries: the first block at y, y - 1, ... down to 0; none when y
-    // is negative. Until then a plain scan of the column.
-    virtual Block* findBlockBelow(std::int32_t x, std::int32_t y, std::int32_t z) const;
-    // filled by the queries: findBlockBelow at the cell of a world position.
-    virtual Block* findBlockBelowPosition(float px, float py, float pz) const;
     // filled by the face add-ons: updates the active face add-ons once this turn, walking with
     // restarts; true when a restart happened.
     virtual bool updateActiveFaceAddOns(std::int32_t /*turn*/) { return false; }
     // filled by the highlight: hides the block highlight.
     virtual void clearHighlight() { }
+
+    // ---- Face visibility, walk links and corner shading ----
+    // Which faces of the cell's block and of its six neighbours are drawn and covered, their
+    // walk links, then the corner shading of the cells around (all 27 once built). A shared
+    // interior block is replaced by a block of its own before any of its faces shows.
+    virtual void updateFacesAround(std::int32_t x, std::int32_t y, std::int32_t z);
+    // The corner light of the six faces of the cell's block from the cells beside each
+    // corner, then the block's colours again; nothing for an empty cell or a shared block.
+    virtual void updateCornerShading(std::int32_t x, std::int32_t y, std::int32_t z);
 
     // ---- Characters, pick-ups and destructables ----
     void addCharacter(ITerrainCharacter* character);
@@ -409,6 +472,10 @@ public:
     std::int32_t ambientGreen = 255;
     std::int32_t ambientBlue = 255;
 
+    // ---- Block faces ----
+    // The face add-ons the terrain updates every turn, in the order they were attached.
+    std::vector<BlockFaceAddOn*> activeFaceAddOns;
+
 protected:
     // Whether the index rule lists the block: every block but a natural terrain block
     // (kind 2 other than the deposit).
@@ -434,6 +501,21 @@ protected:
     bool isStillPresent(ITerrainCharacter* character) const;
     // The position holds a block that is not liquid.
     bool probeSolid(float px, float py, float pz) const;
+    // ---- Face visibility helpers ----
+    Block* blockToward(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t dx, std::int32_t dy,
+        std::int32_t dz) const;
+    // The block of its own that replaces a shared interior block in the cell; any other block
+    // as it is.
+    Block* exposeSharedBlock(Block* block, std::int32_t x, std::int32_t y, std::int32_t z);
+    // Whether the side face of a block in column (x, z) looks out of the grid.
+    bool isOnOuterBorder(std::int32_t face, std::int32_t x, std::int32_t z) const;
+    bool isOwnFaceHidden(const Block& block, std::int32_t face, std::int32_t x, std::int32_t y, std::int32_t z) const;
+    // Links one face of the block in (x, y, z) across each of its edges.
+    void linkFaceEdges(Block* block, std::int32_t face, std::int32_t x, std::int32_t y, std::int32_t z,
+        bool exposedBottom);
+    // Links (empty cell) or unlinks (cell holding a block) the faces of the diagonal blocks
+    // that meet next to the cell.
+    void updateDiagonalLinks(std::int32_t x, std::int32_t y, std::int32_t z, bool cellHoldsBlock);
 
     std::int32_t buildStage = buildStageNatural;
     Light* mainLight = nullptr;

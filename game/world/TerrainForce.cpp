@@ -235,7 +235,7 @@ void Terrain::applyForceToCharacters(
         if (!isStillPresent(c) || c->characterTeam() == team) {
             continue;
         }
-        const std::array<float, 3> ground = c->getPosition();
+        const std::array<float, 3> ground = c->getCharacterPosition();
         const float hs = (ground[0] - x) * (ground[0] - x) + (ground[2] - z) * (ground[2] - z);
         if (!std::isfinite(hs) || !(hs <= radiusSquared)) {
             continue;

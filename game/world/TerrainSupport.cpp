@@ -49,27 +49,6 @@ constexpr std::array<std::array<std::int32_t, 3>, 6> emptiedNeighbours { {
     { 1, 0, 0 }, { -1, 0, 0 }, { 0, 1, 0 }, { 0, -1, 0 }, { 0, 0, 1 }, { 0, 0, -1 } } };
 } // namespace
 
-Block* Terrain::findBlockBelow(std::int32_t x, std::int32_t y, std::int32_t z) const
-{
-    if (y < 0) {
-        return nullptr;
-    }
-    for (std::int32_t level = std::min(y, gridHeight() - 1); level >= 0; --level) {
-        if (Block* block = blockAt(x, level, z)) {
-            return block;
-        }
-    }
-    return nullptr;
-}
-
-Block* Terrain::findBlockBelowPosition(float px, float py, float pz) const
-{
-    if (px < 0.0f || py < 0.0f || pz < 0.0f) {
-        return nullptr;
-    }
-    return findBlockBelow(worldToCell(px), worldToCell(py), worldToCell(pz));
-}
-
 void Terrain::checkSupport(std::int32_t x, std::int32_t y, std::int32_t z)
 {
     if (blockAt(x, y, z) != nullptr) {

@@ -60,7 +60,7 @@ bool isAlive(ITerrainCharacter* character)
 
 std::array<std::int32_t, 3> currentCellOf(const ITerrainCharacter& character)
 {
-    const std::array<float, 3> p = character.getPosition();
+    const std::array<float, 3> p = character.getCharacterPosition();
     return { Terrain::worldToCell(p[0]), Terrain::worldToCell(p[1]), Terrain::worldToCell(p[2]) };
 }
 } // namespace
@@ -366,11 +366,11 @@ void Terrain::flyKnockedBack(ITerrainCharacter* c)
     const float depth = sizeZ * cellSize;
     const float r = c->getCollisionRadius();
     const float h = c->getHeight();
-    const std::array<float, 3> p0 = c->getPosition();
+    const std::array<float, 3> p0 = c->getCharacterPosition();
     std::array<float, 3> q { p0[0] + v[0] * step, p0[1] + v[1] * step, p0[2] + v[2] * step };
     q[0] = std::clamp(q[0], wallMargin, width - wallMargin);
     q[2] = std::clamp(q[2], wallMargin, depth - wallMargin);
-    c->setPosition(q[0], q[1], q[2]);
+    c->setCharacterPosition(q[0], q[1], q[2]);
 
     // The box's corners at head height, then at foot height.
     auto cornersHit = [this, r](float x, float y, float z) {
@@ -441,12 +441,12 @@ void Terrain::flyKnockedBack(ITerrainCharacter* c)
                     above[1] += stackStep;
                 }
                 const float landY = struck->cornerY + (struck->liquid == 0 ? struck->height : 0.0f) + landingRaise;
-                c->setPosition(p[0], landY, p[2]);
+                c->setCharacterPosition(p[0], landY, p[2]);
                 c->attachToBlockFace(FaceIndex::top, struck->gridX, struck->gridY, struck->gridZ);
                 c->setCharacterState(ITerrainCharacter::STATE_IDLE);
                 c->onKnockBackEnded();
                 c->setKnockBackVelocity(0.0f, 0.0f, 0.0f);
-                const std::array<float, 3> at = c->getPosition();
+                const std::array<float, 3> at = c->getCharacterPosition();
                 showImpactDust(at[0], at[1], at[2], 1.0f);
                 return;
             }
@@ -482,7 +482,7 @@ void Terrain::flyKnockedBack(ITerrainCharacter* c)
             break;
         }
     }
-    c->setPosition(p[0], p[1], p[2]);
+    c->setCharacterPosition(p[0], p[1], p[2]);
     c->setKnockBackVelocity(v[0], v[1], v[2]);
 }
 

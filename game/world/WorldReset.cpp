@@ -5,8 +5,10 @@
 #include "game/world/ActiveBlock.h"
 #include "game/world/Block.h"
 #include "game/world/BlockPower.h"
+#include "game/world/BlockFaceAddOn.h"
 #include "game/world/BlockFactory.h"
 #include "game/world/Terrain.h"
+#include "game/world/TerrainPath.h"
 #include "game/world/WorldHooks.h"
 
 void resetWorldState()
@@ -20,4 +22,7 @@ void resetWorldState()
     resetBlockFactoryLog();
     resetStackRevision();
     resetPowerState();
+    resetPathReservationGrid();
+    resetPathNodePool();
+    setFaceAddOnMaker(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "game/world/PowerGridBlock.h"
 #include "game/world/TerrainLight.h"
 #include "game/world/Terrain.h"
+#include "game/world/TerrainPath.h"
 
 #include <algorithm>
 #include <bit>
@@ -77,7 +78,24 @@ void addBlockToStateHash(const Block& block, StateHasher& hasher)
     for (const std::unique_ptr<BlockAction>& action : block.getActions()) {
         hasher.addInt(action != nullptr ? action->type : -1);
     }
+    addFaceLinksToStateHash(block, hasher);
 }
+
+void addFaceLinksToStateHash(const Block& block, StateHasher& hasher)
+{
+    for (const BlockFace& face : block.getFaces()) {
+        for (std::int32_t slot = 0; slot < BlockFace::linkSlots; ++slot) {
+            const BlockFace* other = face.getLink(slot);
+            if (other == nullptr || other->block == nullptr) {
+                hasher.addInt(-1);
+                continue;
+            }
+            hasher.addInt(other->block->id);
+            hasher.addByte(other->index);
+        }
+    }
+}
+
 
 namespace {
 
@@ -155,6 +173,7 @@ void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher)
     addIds(deferredBlocks(), hasher);
     addActiveLightPowerToStateHash(terrain, hasher);
     addDynamicsToStateHash(terrain, hasher);
+    addPathsToStateHash(hasher);
 }
 
 namespace {
@@ -334,6 +353,47 @@ void addDynamicsToStateHash(const Terrain& terrain, StateHasher& hasher)
         for (const WeakPointer<Block>& member : structure->members) {
             const Block* block = member.get();
             hasher.addInt(block != nullptr ? block->id : -1);
+        }
+    }
+}
+
+void addPathsToStateHash(StateHasher& hasher)
+{
+    const std::vector<std::uint8_t>& bits = pathReservationBits();
+    hasher.addInt(static_cast<std::int32_t>(bits.size()));
+    for (std::uint8_t bit : bits) {
+        hasher.addByte(bit);
+    }
+    const std::vector<TerrainPath*>& paths = livePaths();
+    hasher.addInt(static_cast<std::int32_t>(paths.size()));
+    for (const TerrainPath* path : paths) {
+        hasher.addInt(path->getPathId());
+        hasher.addByte(path->failed);
+        hasher.addByte(path->finished);
+        hasher.addByte(path->partial);
+        hasher.addInt(path->movementMode);
+        for (float value : path->getClaimedCell()) {
+            hasher.addFloat(value);
+        }
+        hasher.addInt(path->getCurrentIndex());
+        hasher.addFloat(path->getFraction());
+        hasher.addFloat(path->getTravelled());
+        hasher.addFloat(path->getTotalLength());
+        hasher.addInt(path->swimDipCount);
+        hasher.addInt(path->swimDipPause);
+        hasher.addInt(path->getPointCount());
+        for (const TerrainPath::Point& point : path->getPoints()) {
+            for (float value : point.cell) {
+                hasher.addFloat(value);
+            }
+            for (float value : point.position) {
+                hasher.addFloat(value);
+            }
+            hasher.addInt(point.blockId);
+            hasher.addByte(point.faceIndex);
+            hasher.addInt(point.addOnType);
+            hasher.addFloat(point.cumulative);
+            hasher.addFloat(point.length);
         }
     }
 }

@@ -26,6 +26,9 @@ private:
     std::uint64_t state = offsetBasis;
 };
 
+// Feeds the walk links of a block's faces: per face, per slot, the linked face's block id and
+// face index, or -1 for an empty slot.
+void addFaceLinksToStateHash(const Block& block, StateHasher& hasher);
 // Feeds one block's simulated fields.
 void addBlockToStateHash(const Block& block, StateHasher& hasher);
 // Feeds the terrain: sizes, build stage, playable area and its tween, every cell (the id of
@@ -43,5 +46,8 @@ void addActiveLightPowerToStateHash(const Terrain& terrain, StateHasher& hasher)
 // the cells (grid order) and the falling list, each once, with its fields and member ids.
 // Split and search marks stay out: they are only compared for equality.
 void addDynamicsToStateHash(const Terrain& terrain, StateHasher& hasher);
+// Feeds the paths: the reservation grid's bits, then every live path in the order made - its
+// id, flags, claim, progress and points.
+void addPathsToStateHash(StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);

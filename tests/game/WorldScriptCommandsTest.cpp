@@ -133,6 +133,7 @@ TEST_F(WorldScriptCommandsTest, ALightLinePlacesALightOnThePreviewsTerrainAtTheN
     EXPECT_EQ(light.radius, 200.0f);
     ASSERT_EQ(preview->getTerrain()->terrainLights.size(), 1U);
     EXPECT_EQ(preview->getTerrain()->terrainLights.front(), &light);
-    // It waits for the terrain's update to spread.
-    EXPECT_EQ(light.needsRespread, 1);
+    // The turn's terrain update, after the edits, spread it.
+    EXPECT_EQ(light.needsRespread, 0);
+    EXPECT_FALSE(light.contributions.empty());
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace {
 
@@ -185,6 +186,49 @@ TEST(AtlasGeneratorTest, TheBlockAtlasIsWrittenUnderTheNameTheModelsUse)
     PngPixels decoded;
     ASSERT_EQ(PngDecoder::decode(bytes, PngLayout::Rgba8, decoded), 0);
     EXPECT_EQ(decoded.pixels, AtlasGenerator::paintBlockAtlas().rgba);
+}
+
+TEST(AtlasGeneratorTest, TheTerrainAtlasHasSixtyFourFramedTilesOfTheirOwnColourAndPattern)
+{
+    const AtlasPicture atlas = AtlasGenerator::paintTerrainAtlas();
+    constexpr int size = AtlasGenerator::terrainTileSize;
+    ASSERT_EQ(atlas.width, 1024);
+    ASSERT_EQ(atlas.height, 1024);
+    EXPECT_EQ(atlas.rgba, AtlasGenerator::paintTerrainAtlas().rgba);
+    std::set<std::uint32_t> colours;
+    std::set<std::vector<bool>> patterns;
+    for (int tile = 0; tile < 64; ++tile) {
+        // Tile t sits at column t mod 8, row t / 8 from the top.
+        const int x0 = (tile % 8) * size;
+        const int y0 = (tile / 8) * size;
+        const std::uint32_t base = AtlasGenerator::terrainTileColor(tile);
+        colours.insert(base);
+        const Rgba edge = at(atlas, x0, y0 + size / 2);
+        const Rgba inside = at(atlas, x0 + 5, y0 + 5);
+        EXPECT_LT(edge[0] + edge[1] + edge[2], inside[0] + inside[1] + inside[2] + 1) << tile;
+        EXPECT_EQ(inside[3], 255) << tile;
+        // Every pixel inside stays near the tile's colour: no tile bleeds into another.
+        for (int v = 1; v < size - 1; v += 9) {
+            for (int u = 1; u < size - 1; u += 9) {
+                const Rgba p = at(atlas, x0 + u, y0 + v);
+                EXPECT_NEAR(p[0], static_cast<int>((base >> 16) & 0xFF), 60) << tile;
+                EXPECT_NEAR(p[1], static_cast<int>((base >> 8) & 0xFF), 60) << tile;
+            }
+        }
+        // The tile's pattern: which pixels of a sample row and column are the dark ones.
+        std::vector<bool> dark;
+        const int baseSum = static_cast<int>(((base >> 16) & 0xFF) + ((base >> 8) & 0xFF) + (base & 0xFF));
+        for (int i = 2; i < size - 2; i += 3) {
+            const Rgba row = at(atlas, x0 + i, y0 + 40);
+            const Rgba column = at(atlas, x0 + 40, y0 + i);
+            dark.push_back(row[0] + row[1] + row[2] < baseSum * 90 / 100);
+            dark.push_back(column[0] + column[1] + column[2] < baseSum * 90 / 100);
+        }
+        patterns.insert(dark);
+    }
+    EXPECT_EQ(colours.size(), 64u);
+    // Five patterns, the bricks and stripes repeating along the sampled row and column.
+    EXPECT_EQ(patterns.size(), 5u);
 }
 
 } // namespace

@@ -35,8 +35,8 @@ public:
     void clearTerrain() override { }
     void destroyWithTerrain() override { }
 
-    std::array<float, 3> getPosition() const override { return position; }
-    void setPosition(float x, float y, float z) override { position = { x, y, z }; }
+    std::array<float, 3> getCharacterPosition() const override { return position; }
+    void setCharacterPosition(float x, float y, float z) override { position = { x, y, z }; }
     float getCollisionRadius() const override { return radius; }
     float getWeight() const override { return weight; }
     bool isInvulnerable() const override { return invulnerable; }
@@ -64,7 +64,7 @@ public:
         attachedCell = { static_cast<float>(x), static_cast<float>(y), static_cast<float>(z) };
     }
     void onKnockBackEnded() override { ++landings; }
-    void setCharacterState(std::int16_t newState) override { state = newState; }
+    void setCharacterState(std::int32_t newState) override { state = newState; }
     void takeWeaponHit(GameWeapon* /*weapon*/, float damage, float dx, float dy, float dz) override
     {
         hits.push_back({ damage, dx, dy, dz });
@@ -89,7 +89,7 @@ public:
     bool immovable = false;
     bool invulnerable = false;
     bool knockedBack = false;
-    std::int16_t state = -1;
+    std::int32_t state = -1;
     int landings = 0;
     int ticks = 0;
     int pauses = 0;

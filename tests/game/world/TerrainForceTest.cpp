@@ -229,8 +229,8 @@ TEST_F(TerrainForceTest, TheSurfaceEffectsDrawOnlyTheCosmeticGenerator)
     terrain->showImpactPuff(125.0f, 80.0f, 125.0f, 1.0f);
     terrain->showImpactDust(125.0f, 80.0f, 125.0f, 1.0f);
     terrain->showImpactDust(275.0f, 80.0f, 275.0f, 1.0f);
-    // Nothing below a point outside the grid.
-    terrain->showImpactPuff(-10.0f, 80.0f, 125.0f, 1.0f);
+    // Nothing below a point outside the grid (positions truncate toward zero: -60 is cell -1).
+    terrain->showImpactPuff(-60.0f, 80.0f, 125.0f, 1.0f);
     EXPECT_EQ(syncedRandomCount(), before);
     ASSERT_EQ(seams.effects.size(), 5u);
     EXPECT_EQ(seams.effects[2].rfind("burst 4 x5 (136 136 136) 50", 0), 0u) << seams.effects[2];

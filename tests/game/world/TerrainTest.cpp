@@ -105,7 +105,7 @@ TEST_F(TerrainTest, ChunksAreMadeInCxCyCzOrderWithTheirCentres)
     ASSERT_EQ(terrain.chunkList.size(), 4u);
     const std::array<std::array<std::int32_t, 3>, 4> order { { { 0, 0, 0 }, { 0, 0, 1 }, { 1, 0, 0 }, { 1, 0, 1 } } };
     for (std::size_t i = 0; i < order.size(); ++i) {
-        EXPECT_EQ(terrain.chunkList[i]->getChunkCorner(), order[i]);
+        EXPECT_EQ(terrain.chunkList[i]->getChunkCoords(), order[i]);
         EXPECT_EQ(terrain.chunkAt(order[i][0], order[i][1], order[i][2]), terrain.chunkList[i]);
     }
     EXPECT_EQ(terrain.chunkList[3]->getChunkCentre(), (std::array<float, 3> { 750.0f, 250.0f, 750.0f }));

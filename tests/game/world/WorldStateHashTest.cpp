@@ -108,8 +108,10 @@ TEST_F(WorldStateHashTest, SimulatedFieldsChangeTheHashColoursDoNot)
     auto terrain = floorTerrain(3, 3, 3);
     Block* block = terrain->createBlockAt(54, 1, 1, 1, 1, -1);
     const std::uint64_t start = terrainStateHash(*terrain);
+    const float startLight = block->getFace(FaceIndex::top)->light;
     block->setColour(1, 2, 3);
     block->getFace(FaceIndex::top)->setColour(9, 9, 9);
+    block->getFace(FaceIndex::top)->cornerLight = { 190, 190, 190, 190 };
     EXPECT_EQ(terrainStateHash(*terrain), start);
     struct Change {
         const char* name;
@@ -122,6 +124,12 @@ TEST_F(WorldStateHashTest, SimulatedFieldsChangeTheHashColoursDoNot)
         { "disabled", [block] { block->disabled = 1; }, [block] { block->disabled = 0; } },
         { "a face strength", [block] { block->getFace(3)->strength = 2; },
             [block] { block->getFace(3)->strength = 255; } },
+        { "a face's covered flag", [block] { block->getFace(2)->covered = 1; },
+            [block] { block->getFace(2)->covered = 0; } },
+        { "a walk link", [block] { block->getFace(0)->link(block->getFace(1), false); },
+            [block] { block->getFace(0)->unlink(block->getFace(1), false); } },
+        { "a face's light", [block] { block->getFace(FaceIndex::top)->setLight(0.5f); },
+            [block, startLight] { block->getFace(FaceIndex::top)->setLight(startLight); } },
         { "an action", [block] { block->addAction(18, ""); }, [block] { block->removeAction(18); } },
         { "the playable area", [&terrain] { terrain->playableMinX = 1.0f; },
             [&terrain] { terrain->playableMinX = 0.0f; } },
@@ -132,6 +140,16 @@ TEST_F(WorldStateHashTest, SimulatedFieldsChangeTheHashColoursDoNot)
         change.undo();
         EXPECT_EQ(terrainStateHash(*terrain), start) << change.name;
     }
+    // The slot a link sits in counts: the path search expands links in slot order.
+    BlockFace* top = block->getFace(FaceIndex::top);
+    top->link(block->getFace(2), false);
+    top->link(block->getFace(3), false);
+    const std::uint64_t oneOrder = terrainStateHash(*terrain);
+    top->unlinkAll();
+    top->link(block->getFace(3), false);
+    top->link(block->getFace(2), false);
+    EXPECT_NE(terrainStateHash(*terrain), oneOrder);
+    top->unlinkAll();
     // Moving a block to another cell changes the hash.
     terrain->removeBlockAt(1, 1, 1);
     EXPECT_NE(terrainStateHash(*terrain), start);

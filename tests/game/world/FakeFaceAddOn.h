@@ -1,0 +1,51 @@
+// A face add-on kind for the tests: type 7 attaches and is updated every turn, type 8 refuses
+// every face, any other type has no kind. It records what the face asks of it.
+#pragma once
+
+#include "game/world/BlockFaceAddOn.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class FakeFaceAddOn : public BlockFaceAddOn {
+public:
+    static constexpr std::int32_t attachingType = 7;
+    static constexpr std::int32_t refusingType = 8;
+
+    bool canAttach(BlockFace& /*target*/) override { return type != refusingType; }
+    void start() override { calls().push_back("start"); }
+    bool hasModel() const override { return true; }
+    void removeModel() override { calls().push_back("remove model"); }
+    void moveModelBy(float dx, float dy, float dz) override
+    {
+        calls().push_back("move " + std::to_string(static_cast<int>(dx)) + " " + std::to_string(static_cast<int>(dy))
+            + " " + std::to_string(static_cast<int>(dz)));
+    }
+    void onCharacterEnter(ITerrainCharacter* /*character*/) override { calls().push_back("enter"); }
+    void onCharacterLeave(ITerrainCharacter* /*character*/) override { calls().push_back("leave"); }
+    ~FakeFaceAddOn() override { calls().push_back("destroyed"); }
+
+    // What every fake add-on was asked, in order.
+    static std::vector<std::string>& calls()
+    {
+        static std::vector<std::string> list;
+        return list;
+    }
+
+    static std::unique_ptr<BlockFaceAddOn> make(
+        std::int32_t type, BlockFace& /*face*/, std::int32_t /*team*/, std::int32_t /*player*/)
+    {
+        if (type != attachingType && type != refusingType) {
+            return nullptr;
+        }
+        auto made = std::make_unique<FakeFaceAddOn>();
+        made->type = type;
+        made->strength = 4;
+        made->moveCostPercent = 20;
+        made->speedPercent = -30;
+        made->climbable = 1;
+        made->updatedEachTurn = 1;
+        return made;
+    }
+};
