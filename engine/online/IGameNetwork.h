@@ -497,6 +497,8 @@ public:
     bool isConnectedPeer(const std::string& peerId) const { return connectedPeers.count(peerId) != 0; }
     bool isConnectingPeer(const std::string& peerId) const { return connectingPeers.count(peerId) != 0; }
     bool isKnownServer(const std::string& peerId) const { return knownServers.count(peerId) != 0; }
+    // The servers a local session has found, in id order.
+    std::vector<std::string> knownServerIds() const;
     const std::set<std::string>& inviteeIds() const { return invitees; }
 
     // Whether a player id from a transport may enter a table: not empty, no NUL byte, at most

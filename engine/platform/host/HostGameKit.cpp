@@ -120,10 +120,11 @@ void HostGameKit::resetForTests()
     old.reset();
 }
 
-void HostGameKit::configure(const std::string& dataDir, int rendezvousPort)
+void HostGameKit::configure(const std::string& dataDir, int rendezvousPort, bool chosen)
 {
     dataDir_ = dataDir;
     port_ = rendezvousPort;
+    chosen_ = chosen;
     if (!dataDir.empty()) {
         std::lock_guard hold(lock_);
         playerID_ = loadPlayerId(dataDir);
@@ -243,6 +244,8 @@ void HostGameKit::setMatchPlayerState(const std::string& key, bool byEndpoint, i
         if (member == nullptr || member->state == state || member->state == GKPlayerStateDisconnected)
             return;
         member->state = state;
+        appendLog("HostGameKit::setMatchPlayerState - player %s is %s (%d still expected)", member->player.playerID.c_str(),
+            state == GKPlayerStateConnected ? "connected" : "disconnected", match->expectedPlayerCount());
         if (match->delegate != nullptr)
             match->delegate->matchPlayerDidChangeState(*match, member->player.playerID, state);
     });
@@ -962,6 +965,7 @@ void HostGameKit::handleMatched(const GameKitWire::Frame& frame)
         match->addMember(GKMatch::Member { player, f[at], GKPlayerStateUnknown });
         links.emplace_back(f[at], static_cast<int>(*tcp), static_cast<int>(*udp));
     }
+    appendLog("HostGameKit::handleMatched - match %s found with %zu other players", f[1].c_str(), links.size());
     match_ = match;
     completion(match, std::nullopt);
     for (const auto& [endpoint, tcp, udp] : links) {
@@ -1066,6 +1070,7 @@ void HostGameKit::onLinkDown(const std::string& endpoint, bool failed)
                         match->delegate->matchDidFailWithError(*match, GKError { GKError::FAILED, "The match failed." });
                 } else if (member->state != GKPlayerStateDisconnected) {
                     member->state = GKPlayerStateDisconnected;
+                    appendLog("HostGameKit::onLinkDown - player %s is disconnected", member->player.playerID.c_str());
                     if (match->delegate != nullptr)
                         match->delegate->matchPlayerDidChangeState(*match, member->player.playerID, GKPlayerStateDisconnected);
                 }

@@ -62,9 +62,14 @@ public:
     // answers dropped). For tests.
     static void resetForTests();
 
-    // The data folder keeps the player's id; a port above 0 is the rendezvous.
-    void configure(const std::string& dataDir, int rendezvousPort);
+    // The launch's name of the Game Center network.
+    static constexpr const char* GAME_NETWORK_NAME = "gamecenter";
+
+    // The data folder keeps the player's id; a port above 0 is the rendezvous; `chosen`: the
+    // run asked for the Game Center network.
+    void configure(const std::string& dataDir, int rendezvousPort, bool chosen);
     int rendezvousPort() const;
+    bool isChosen() const { return chosen_; }
 
     // --- Test controls ------------------------------------------------------------------------
     void setReply(Operation operation, Reply reply, int times = 1);
@@ -204,6 +209,7 @@ private:
 
     std::string dataDir_;
     int port_ = 0;
+    bool chosen_ = false;
     std::unique_ptr<GameKitConnections> connections_;
     bool connectionsTried_ = false;
     GameKitConnections::Faults faults_;
