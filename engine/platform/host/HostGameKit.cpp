@@ -132,6 +132,13 @@ void HostGameKit::configure(const std::string& dataDir, int rendezvousPort, bool
     }
 }
 
+void HostGameKit::stopConnections()
+{
+    waitForAuthentication();
+    if (connections_)
+        connections_->stop();
+}
+
 int HostGameKit::rendezvousPort() const
 {
     return port_;

@@ -70,6 +70,9 @@ public:
     void configure(const std::string& dataDir, int rendezvousPort, bool chosen);
     int rendezvousPort() const;
     bool isChosen() const { return chosen_; }
+    // Closes the sockets and ends their thread (at the program's end); the log-in's thread is
+    // joined too.
+    void stopConnections();
 
     // --- Test controls ------------------------------------------------------------------------
     void setReply(Operation operation, Reply reply, int times = 1);

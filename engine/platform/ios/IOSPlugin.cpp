@@ -95,6 +95,9 @@ IOSPlugin::~IOSPlugin()
 {
     if (gameThread_.joinable() || renderThread_.joinable())
         quit();
+    // The GameKit stand-in's sockets close with the engine: its thread hands nothing more to
+    // the game thread once that is gone.
+    HostGameKit::instance().stopConnections();
     if (steppedClock_ != nullptr) {
         frameTimer.setClock({});
         Mouse::instance()->clock = {};
