@@ -119,10 +119,14 @@ protected:
         const GameKitWire::Frame matched = sinkA.frames.front();
         ASSERT_EQ(matched.kind, GameKitMessage::MATCHED);
         ASSERT_EQ(matched.fields.size(), 12u);
-        tcpA = std::stoi(matched.fields[5]);
-        const int udpA = std::stoi(matched.fields[6]);
-        const int tcpB = std::stoi(matched.fields[10]);
-        const int udpB = std::stoi(matched.fields[11]);
+        // The players come in the order the requests reached the rendezvous.
+        const std::size_t atA = matched.fields[2] == endpointA ? 2 : 7;
+        const std::size_t atB = atA == 2 ? 7 : 2;
+        ASSERT_EQ(matched.fields[atB], endpointB);
+        tcpA = std::stoi(matched.fields[atA + 3]);
+        const int udpA = std::stoi(matched.fields[atA + 4]);
+        const int tcpB = std::stoi(matched.fields[atB + 3]);
+        const int udpB = std::stoi(matched.fields[atB + 4]);
         a->openLink(endpointB, tcpB, udpB);
         b->openLink(endpointA, tcpA, udpA);
         ASSERT_TRUE(sinkA.waitFor([&] { return !sinkA.up.empty(); }));
