@@ -5,6 +5,7 @@
 #include "engine/core/Threads.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -125,11 +126,40 @@ void HostGameKit::configure(const std::string& dataDir, int rendezvousPort, bool
     dataDir_ = dataDir;
     port_ = rendezvousPort;
     chosen_ = chosen;
+    if (const char* faults = std::getenv(FAULTS_VARIABLE); faults != nullptr && *faults != '\0') {
+        if (const auto parsed = parseFaults(faults)) {
+            appendLog("HostGameKit::configure - unreliable messages get faults: %s", faults);
+            setFaults(*parsed);
+        } else {
+            appendLog("HostGameKit::configure - %s is not 'SEED LOSS DUPLICATION DELAY_MS': %s", FAULTS_VARIABLE, faults);
+        }
+    }
     if (!dataDir.empty()) {
         std::lock_guard hold(lock_);
         playerID_ = loadPlayerId(dataDir);
         alias_ = "Player " + playerID_.substr(playerID_.size() - DEFAULT_ALIAS_DIGITS);
     }
+}
+
+std::optional<GameKitConnections::Faults> HostGameKit::parseFaults(std::string_view text)
+{
+    constexpr int maxDelayMilliseconds = 10000;
+    std::istringstream in { std::string(text) };
+    std::int64_t seed = -1;
+    double loss = -1.0;
+    double duplication = -1.0;
+    int delay = -1;
+    std::string rest;
+    if (!(in >> seed >> loss >> duplication >> delay) || (in >> rest) || seed < 0 || seed > 0xffffffffLL
+        || !(loss >= 0.0 && loss <= 1.0) || !(duplication >= 0.0 && duplication <= 1.0) || delay < 0
+        || delay > maxDelayMilliseconds)
+        return std::nullopt;
+    GameKitConnections::Faults faults;
+    faults.seed = static_cast<std::uint32_t>(seed);
+    faults.loss = loss;
+    faults.duplication = duplication;
+    faults.maxDelayMilliseconds = delay;
+    return faults;
 }
 
 void HostGameKit::stopConnections()

@@ -30,6 +30,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -70,6 +72,11 @@ public:
     void configure(const std::string& dataDir, int rendezvousPort, bool chosen);
     int rendezvousPort() const;
     bool isChosen() const { return chosen_; }
+    // The environment variable through which a run's unreliable messages get faults:
+    // "SEED LOSS DUPLICATION DELAY_MS" (loss and duplication as fractions 0-1).
+    static constexpr const char* FAULTS_VARIABLE = "KRELLMARK_GAME_CENTER_FAULTS";
+    // The faults of such a text; none (nothing changed) when it is malformed.
+    static std::optional<GameKitConnections::Faults> parseFaults(std::string_view text);
     // Closes the sockets and ends their thread (at the program's end); the log-in's thread is
     // joined too.
     void stopConnections();

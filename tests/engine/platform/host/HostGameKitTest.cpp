@@ -136,3 +136,16 @@ TEST_F(HostGameKitTest, LogInOptionsAndMatchmakingWithoutARendezvous)
     ASSERT_TRUE(failure);
     EXPECT_NE(failure->code, GKError::CANCELLED);
 }
+
+TEST_F(HostGameKitTest, TheFaultsOfARunAreReadWhole)
+{
+    const auto faults = HostGameKit::parseFaults("7 0.1 0.05 100");
+    ASSERT_TRUE(faults);
+    EXPECT_EQ(faults->seed, 7u);
+    EXPECT_DOUBLE_EQ(faults->loss, 0.1);
+    EXPECT_DOUBLE_EQ(faults->duplication, 0.05);
+    EXPECT_EQ(faults->maxDelayMilliseconds, 100);
+    for (const char* bad : { "", "7 0.1 0.05", "7 0.1 0.05 100 9", "-1 0 0 0", "7 1.5 0 0", "7 0 -0.1 0", "7 nan 0 0",
+             "7 0 0 -5", "7 0 0 999999", "x 0 0 0" })
+        EXPECT_FALSE(HostGameKit::parseFaults(bad)) << bad;
+}
