@@ -661,8 +661,10 @@ void HostGameKit::cancel()
         connections_->sendToRendezvous(GameKitMessage::CANCEL_FIND, {});
     std::map<std::string, MatchCompletion> cancelled = std::move(findRequests_);
     findRequests_.clear();
-    for (auto& [id, completion] : cancelled) {
-        deliver([completion] { completion(nullptr, GKError { GKError::CANCELLED, "Matchmaking was cancelled." }); });
+    for (auto& entry : cancelled) {
+        deliver([completion = std::move(entry.second)] {
+            completion(nullptr, GKError { GKError::CANCELLED, "Matchmaking was cancelled." });
+        });
     }
 }
 
