@@ -982,7 +982,7 @@ void HostGameKit::handleMatched(const GameKitWire::Frame& frame)
         return;
     }
     const auto request = findRequests_.find(f[0]);
-    if (request == findRequests_.end())
+    if (request == findRequests_.end() || !connections_)
         return;
     MatchCompletion completion = std::move(request->second);
     findRequests_.erase(request);
@@ -1070,7 +1070,7 @@ void HostGameKit::handleAnswered(const GameKitWire::Frame& frame)
         return;
     GKSession::Peer& peer = session->peer(f[0]);
     peer.displayName = f[1];
-    if (*accepted == 1) {
+    if (*accepted == 1 && connections_) {
         connections_->openLink(f[0], static_cast<int>(*tcp), static_cast<int>(*udp));
         peer.state = GKPeerStateConnected;
         if (session->delegate != nullptr)
