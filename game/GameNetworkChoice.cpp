@@ -18,5 +18,8 @@ void GameNetworkChoice::installChosenNetwork(Event* event)
 }
 
 INITIALIZER(GameNetworkChoice,
-    { GlobalEvents::addEventListener(GlobalEvent::bootPlatformPlugins, Functor(&GameNetworkChoice::installChosenNetwork)); },
+    {
+        GlobalEvents::addEventListener(
+            GlobalEvent::bootPlatformPlugins, Functor(&GameNetworkChoice::installChosenNetwork));
+    },
     {});

@@ -52,9 +52,9 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--frames" || argument == "--screenshot" || argument == "--data-dir"
-            || argument == "--cloud-dir" || argument == "--desync-dir" || argument == "--script"
-            || argument == "--seed" || argument == "--replay" || argument == "--dump-turn"
-            || argument == "--game-network" || argument == "--game-center-port") {
+            || argument == "--cloud-dir" || argument == "--desync-dir" || argument == "--script" || argument == "--seed"
+            || argument == "--replay" || argument == "--dump-turn" || argument == "--game-network"
+            || argument == "--game-center-port") {
             if (!hasValue) {
                 error = std::string(argument) + " needs a value";
                 return std::nullopt;

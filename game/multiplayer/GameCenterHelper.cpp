@@ -1,8 +1,8 @@
 #include "game/multiplayer/GameCenterHelper.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/host/GKMatch.h"
 #include "engine/platform/host/GKSession.h"
-#include "engine/core/Log.h"
 #include "game/multiplayer/IOSPluginGameNetwork.h"
 
 void GameCenterHelper::authenticationChanged()
@@ -44,7 +44,8 @@ void GameCenterHelper::matchmakerViewControllerWasCancelled(GKMatchmakerViewCont
     network_->onMatchmakerCancelled();
 }
 
-void GameCenterHelper::matchmakerViewControllerDidFailWithError(GKMatchmakerViewController& controller, const GKError& error)
+void GameCenterHelper::matchmakerViewControllerDidFailWithError(
+    GKMatchmakerViewController& controller, const GKError& error)
 {
     (void)controller;
     if (network_ == nullptr)
@@ -55,7 +56,8 @@ void GameCenterHelper::matchmakerViewControllerDidFailWithError(GKMatchmakerView
     appendLog("GameCenterHelper::matchmakerViewControllerDidFailWithError - %s", error.localizedDescription.c_str());
 }
 
-void GameCenterHelper::matchmakerViewControllerDidFindMatch(GKMatchmakerViewController& controller, std::shared_ptr<GKMatch> match)
+void GameCenterHelper::matchmakerViewControllerDidFindMatch(
+    GKMatchmakerViewController& controller, std::shared_ptr<GKMatch> match)
 {
     (void)controller;
     if (network_ != nullptr)
@@ -74,7 +76,8 @@ void GameCenterHelper::matchPlayerDidChangeState(GKMatch& match, const std::stri
         network_->onMatchPlayerState(match, playerID, state);
 }
 
-void GameCenterHelper::matchConnectionWithPlayerFailed(GKMatch& match, const std::string& playerID, const GKError& error)
+void GameCenterHelper::matchConnectionWithPlayerFailed(
+    GKMatch& match, const std::string& playerID, const GKError& error)
 {
     (void)playerID;
     (void)error;
@@ -107,7 +110,8 @@ void GameCenterHelper::sessionDidReceiveConnectionRequestFromPeer(GKSession& ses
         network_->onSessionConnectionRequest(session, peerID);
 }
 
-void GameCenterHelper::sessionConnectionWithPeerFailed(GKSession& session, const std::string& peerID, const GKError& error)
+void GameCenterHelper::sessionConnectionWithPeerFailed(
+    GKSession& session, const std::string& peerID, const GKError& error)
 {
     (void)error;
     if (network_ != nullptr)

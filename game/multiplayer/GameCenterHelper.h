@@ -24,8 +24,10 @@ public:
     void achievementViewControllerDidFinish() override;
 
     void matchmakerViewControllerWasCancelled(GKMatchmakerViewController& controller) override;
-    void matchmakerViewControllerDidFailWithError(GKMatchmakerViewController& controller, const GKError& error) override;
-    void matchmakerViewControllerDidFindMatch(GKMatchmakerViewController& controller, std::shared_ptr<GKMatch> match) override;
+    void matchmakerViewControllerDidFailWithError(
+        GKMatchmakerViewController& controller, const GKError& error) override;
+    void matchmakerViewControllerDidFindMatch(
+        GKMatchmakerViewController& controller, std::shared_ptr<GKMatch> match) override;
 
     void matchDidReceiveData(GKMatch& match, const std::string& bytes, const std::string& playerID) override;
     void matchPlayerDidChangeState(GKMatch& match, const std::string& playerID, int state) override;

@@ -310,15 +310,17 @@ void IOSPluginGameNetwork::platformFindMatch(int32_t minimum, int32_t maximum, i
         matchmakingRunning = true;
         if (invitation) {
             joiningByInvite = true;
-            kit().matchForInvite(*invitation, guarded([this](std::shared_ptr<GKMatch> found, const GKErrorResult& error) {
-                onMatchFound(std::move(found), error, false);
-            }));
+            kit().matchForInvite(
+                *invitation, guarded([this](std::shared_ptr<GKMatch> found, const GKErrorResult& error) {
+                    onMatchFound(std::move(found), error, false);
+                }));
         } else {
             joiningByInvite = false;
             setPlayerGroup(group);
-            kit().findMatchForRequest(request, guarded([this](std::shared_ptr<GKMatch> found, const GKErrorResult& error) {
-                onMatchFound(std::move(found), error, true);
-            }));
+            kit().findMatchForRequest(
+                request, guarded([this](std::shared_ptr<GKMatch> found, const GKErrorResult& error) {
+                    onMatchFound(std::move(found), error, true);
+                }));
         }
         return;
     }
@@ -354,7 +356,8 @@ void IOSPluginGameNetwork::afterPlayersFound()
         beginSession(false);
 }
 
-void IOSPluginGameNetwork::onMatchFound(std::shared_ptr<GKMatch> found, const GKErrorResult& error, bool ignoreCancelled)
+void IOSPluginGameNetwork::onMatchFound(
+    std::shared_ptr<GKMatch> found, const GKErrorResult& error, bool ignoreCancelled)
 {
     if (error) {
         if (ignoreCancelled && error->code == GKError::CANCELLED)
@@ -528,7 +531,8 @@ bool IOSPluginGameNetwork::platformSendToPlayers(
         const std::string data(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
         GKErrorResult error;
         if (match)
-            sent = match->sendData(data, playerIds, reliable ? GKMatchSendDataReliable : GKMatchSendDataUnreliable, error);
+            sent = match->sendData(
+                data, playerIds, reliable ? GKMatchSendDataReliable : GKMatchSendDataUnreliable, error);
         else if (session)
             sent = session->sendData(data, playerIds, reliable ? GKSendDataReliable : GKSendDataUnreliable, error);
     }
@@ -544,7 +548,8 @@ bool IOSPluginGameNetwork::platformSendToAll(const uint8_t* bytes, int32_t size,
         const std::string data(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
         GKErrorResult error;
         if (match)
-            sent = match->sendDataToAllPlayers(data, reliable ? GKMatchSendDataReliable : GKMatchSendDataUnreliable, error);
+            sent = match->sendDataToAllPlayers(
+                data, reliable ? GKMatchSendDataReliable : GKMatchSendDataUnreliable, error);
         else if (session)
             sent = session->sendDataToAllPeers(data, reliable ? GKSendDataReliable : GKSendDataUnreliable, error);
     }
@@ -787,10 +792,11 @@ void IOSPluginGameNetwork::reportAchievement(const std::string& identifier, doub
     const AchievementRecord* record = findAchievement(identifier);
     if (record != nullptr && (record->completed || record->percent == ACHIEVEMENT_FULL_PERCENT))
         return;
-    kit().reportAchievement(GKAchievement { identifier, percent }, guarded([this, identifier, percent](const GKErrorResult& error) {
-        if (!error)
-            setAchievementProgress(identifier, percent);
-    }));
+    kit().reportAchievement(
+        GKAchievement { identifier, percent }, guarded([this, identifier, percent](const GKErrorResult& error) {
+            if (!error)
+                setAchievementProgress(identifier, percent);
+        }));
 }
 
 void IOSPluginGameNetwork::showAchievements()
@@ -810,16 +816,16 @@ void IOSPluginGameNetwork::loadAchievements()
     if (!canUseService())
         return;
     achievementRecords.clear();
-    kit().loadAchievementDescriptions(
-        guarded([this](std::vector<GKAchievementDescription> descriptions, const GKErrorResult& error) {
-            if (error || descriptions.empty())
-                return;
-            onAchievementDescriptionsLoaded(descriptions);
-            kit().loadAchievements(guarded([this](std::vector<GKAchievement> achievements, const GKErrorResult& loadError) {
-                if (!loadError)
-                    onAchievementProgressLoaded(achievements);
-            }));
+    kit().loadAchievementDescriptions(guarded([this](std::vector<GKAchievementDescription> descriptions,
+                                                  const GKErrorResult& error) {
+        if (error || descriptions.empty())
+            return;
+        onAchievementDescriptionsLoaded(descriptions);
+        kit().loadAchievements(guarded([this](std::vector<GKAchievement> achievements, const GKErrorResult& loadError) {
+            if (!loadError)
+                onAchievementProgressLoaded(achievements);
         }));
+    }));
 }
 
 void IOSPluginGameNetwork::resetAchievements()

@@ -1,11 +1,12 @@
-// The game's `action` script command: which lines it reads, and that a read line files its
-// record into the queue's open turn.
+// The game's script commands: which `action` and `net` lines they read, that a read action line
+// files its record into the queue's open turn, and what the net lines ask of the network.
+#include "game/ScriptCommands.h"
+
+#include "engine/core/GlobalEvents.h"
+#include "engine/online/IGameNetwork.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptCommands.h"
 #include "engine/platform/InputScriptRunner.h"
-#include "engine/core/GlobalEvents.h"
-#include "engine/online/IGameNetwork.h"
-#include "game/ScriptCommands.h"
 #include "game/flow/GameFlow.h"
 #include "game/multiplayer/GameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"

@@ -59,7 +59,8 @@ int listenOn(int port, bool reuse)
     if (reuse)
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
     const sockaddr_in address = loopback(port);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, LISTEN_BACKLOG) != 0) {
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0
+        || listen(fd, LISTEN_BACKLOG) != 0) {
         close(fd);
         return -1;
     }
@@ -278,8 +279,9 @@ bool GameKitConnections::send(const std::string& endpointId, int channel, const 
     for (int copy = 0; copy < copies; ++copy) {
         if (faults_.maxDelayMilliseconds > 0) {
             std::uniform_int_distribution<int> delay(0, faults_.maxDelayMilliseconds);
-            delayed_.push_back(Delayed { std::chrono::steady_clock::now() + std::chrono::milliseconds(delay(faultRandom_)),
-                found->second.udpPort, datagram });
+            delayed_.push_back(
+                Delayed { std::chrono::steady_clock::now() + std::chrono::milliseconds(delay(faultRandom_)),
+                    found->second.udpPort, datagram });
         } else {
             sendDatagram(found->second.udpPort, datagram);
         }
@@ -357,7 +359,8 @@ void GameKitConnections::serviceServer(Events& events)
             }
         }
         if (result == GameKitWire::Reader::Result::failed)
-            appendLog("GameKitConnections::serviceServer - dropped a client that sent %s", stream->reader.error().c_str());
+            appendLog(
+                "GameKitConnections::serviceServer - dropped a client that sent %s", stream->reader.error().c_str());
         if (!readOk || closed || result == GameKitWire::Reader::Result::failed)
             gone.push_back(client);
     }
@@ -396,7 +399,7 @@ void GameKitConnections::serviceRendezvous(Events& events)
         events.push_back([this, frame] { sink_.onRendezvousFrame(frame); });
     if (!ok || closed || result == GameKitWire::Reader::Result::failed) {
         const std::string reason = result == GameKitWire::Reader::Result::failed ? rendezvousStream_.reader.error()
-                                                                                  : std::string("the connection closed");
+                                                                                 : std::string("the connection closed");
         closeFd(rendezvousStream_.fd);
         rendezvousLost_ = true;
         events.push_back([this, reason] { sink_.onRendezvousLost(reason); });
@@ -445,15 +448,17 @@ void GameKitConnections::serviceLinks(Events& events)
         GameKitWire::Reader::Result result;
         bool malformed = false;
         while ((result = link.stream.reader.next(frame)) == GameKitWire::Reader::Result::frame) {
-            const auto channel = frame.fields.size() == 2 ? GameKitWire::readNumber(frame.fields[0], CHANNEL_MATCH, CHANNEL_SESSION)
-                                                          : std::nullopt;
+            const auto channel = frame.fields.size() == 2
+                ? GameKitWire::readNumber(frame.fields[0], CHANNEL_MATCH, CHANNEL_SESSION)
+                : std::nullopt;
             if (frame.kind != GameKitMessage::DATA || !channel) {
                 malformed = true;
                 break;
             }
-            events.push_back([this, id = endpointId, c = static_cast<int>(*channel), bytes = std::move(frame.fields[1])]() mutable {
-                sink_.onData(c, id, std::move(bytes), true);
-            });
+            events.push_back(
+                [this, id = endpointId, c = static_cast<int>(*channel), bytes = std::move(frame.fields[1])]() mutable {
+                    sink_.onData(c, id, std::move(bytes), true);
+                });
         }
         if (result == GameKitWire::Reader::Result::failed || malformed) {
             appendLog("GameKitConnections::serviceLinks - the link to %s sent %s", endpointId.c_str(),
@@ -518,8 +523,8 @@ void GameKitConnections::serviceUdp(Events& events)
     for (;;) {
         sockaddr_in from {};
         socklen_t length = sizeof(from);
-        const ssize_t got = recvfrom(udpFd_, buffer.data(), buffer.size(), MSG_TRUNC,
-            reinterpret_cast<sockaddr*>(&from), &length);
+        const ssize_t got
+            = recvfrom(udpFd_, buffer.data(), buffer.size(), MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &length);
         if (got < 0)
             break;
         if (static_cast<std::size_t>(got) > GameKitWire::MAX_FRAME_BYTES) {
@@ -536,9 +541,10 @@ void GameKitConnections::serviceUdp(Events& events)
             appendLog("GameKitConnections::serviceUdp - dropped a malformed or unknown datagram");
             continue;
         }
-        events.push_back([this, id = link->first, c = static_cast<int>(*channel), bytes = std::move((*fields)[2])]() mutable {
-            sink_.onData(c, id, std::move(bytes), false);
-        });
+        events.push_back(
+            [this, id = link->first, c = static_cast<int>(*channel), bytes = std::move((*fields)[2])]() mutable {
+                sink_.onData(c, id, std::move(bytes), false);
+            });
     }
 }
 
@@ -594,7 +600,6 @@ void GameKitConnections::run()
             continue;
         poll(watched.data(), watched.size(), timeout);
         char drain[64];
-        while (read(wakeRead_, drain, sizeof(drain)) > 0) {
-        }
+        while (read(wakeRead_, drain, sizeof(drain)) > 0) { }
     }
 }

@@ -55,7 +55,8 @@ GameKitRendezvous::Outgoing GameKitRendezvous::onMessage(int client, const GameK
         std::erase_if(finds_, [client](const Find& find) { return find.client == client; });
         return out;
     case GameKitMessage::ADVERTISE: {
-        const auto mode = f.size() == ADVERTISE_FIELDS ? GameKitWire::readNumber(f[2], MODE_SERVER, MODE_PEER) : std::nullopt;
+        const auto mode
+            = f.size() == ADVERTISE_FIELDS ? GameKitWire::readNumber(f[2], MODE_SERVER, MODE_PEER) : std::nullopt;
         const auto available = f.size() == ADVERTISE_FIELDS ? GameKitWire::readNumber(f[3], 0, 1) : std::nullopt;
         if (!known || !mode || !available) {
             appendLog("GameKitRendezvous::onMessage - a malformed session notice");
@@ -96,7 +97,8 @@ GameKitRendezvous::Outgoing GameKitRendezvous::onMessage(int client, const GameK
         }
         const Endpoint& self = endpoints_[client];
         out.emplace_back(target,
-            frameOf(GameKitMessage::REQUEST, { self.endpointId, from->second.displayName, self.tcpPort, self.udpPort }));
+            frameOf(
+                GameKitMessage::REQUEST, { self.endpointId, from->second.displayName, self.tcpPort, self.udpPort }));
         return out;
     }
     case GameKitMessage::ANSWER: {
@@ -165,7 +167,8 @@ void GameKitRendezvous::tryMatch(Outgoing& out, const std::string& group)
             allowed = std::min(allowed, finds_[i].maximum);
         }
     }
-    const auto taken = static_cast<std::size_t>(std::min<std::int64_t>(allowed, static_cast<std::int64_t>(waiting.size())));
+    const auto taken
+        = static_cast<std::size_t>(std::min<std::int64_t>(allowed, static_cast<std::int64_t>(waiting.size())));
     if (taken < 2)
         return;
     std::int64_t needed = 0;

@@ -110,7 +110,8 @@ public:
     virtual void receiveData(const std::string& bytes, const std::string& peerID, GKSession& session) = 0;
     virtual void sessionPeerDidChangeState(GKSession& session, const std::string& peerID, int state) = 0;
     virtual void sessionDidReceiveConnectionRequestFromPeer(GKSession& session, const std::string& peerID) = 0;
-    virtual void sessionConnectionWithPeerFailed(GKSession& session, const std::string& peerID, const GKError& error) = 0;
+    virtual void sessionConnectionWithPeerFailed(GKSession& session, const std::string& peerID, const GKError& error)
+        = 0;
     virtual void sessionDidFailWithError(GKSession& session, const GKError& error) = 0;
 };
 
@@ -120,9 +121,11 @@ class GKMatchmakerViewControllerDelegate {
 public:
     virtual ~GKMatchmakerViewControllerDelegate() = default;
     virtual void matchmakerViewControllerWasCancelled(GKMatchmakerViewController& controller) = 0;
-    virtual void matchmakerViewControllerDidFailWithError(GKMatchmakerViewController& controller, const GKError& error) = 0;
+    virtual void matchmakerViewControllerDidFailWithError(GKMatchmakerViewController& controller, const GKError& error)
+        = 0;
     virtual void matchmakerViewControllerDidFindMatch(
-        GKMatchmakerViewController& controller, std::shared_ptr<GKMatch> match) = 0;
+        GKMatchmakerViewController& controller, std::shared_ptr<GKMatch> match)
+        = 0;
 };
 
 // The delegate of the dashboard, leaderboard and achievement views.

@@ -102,8 +102,8 @@ Reader::Result Reader::next(Frame& frame)
     if (length == 0)
         return fail("an empty frame");
     if (length > maxFrameBytes_)
-        return fail("a frame of " + std::to_string(length) + " bytes, above the limit of "
-            + std::to_string(maxFrameBytes_));
+        return fail(
+            "a frame of " + std::to_string(length) + " bytes, above the limit of " + std::to_string(maxFrameBytes_));
     if (held - LENGTH_BYTES < length)
         return Result::needMore;
     const std::uint8_t* body = buffer_.data() + start_ + LENGTH_BYTES;

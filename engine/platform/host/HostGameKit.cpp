@@ -77,7 +77,8 @@ std::string loadPlayerId(const std::string& dataDir)
     }
     std::filesystem::rename(temporary, path, ec);
     if (ec)
-        appendLog("HostGameKit::configure - the player file %s cannot be written: %s", path.c_str(), ec.message().c_str());
+        appendLog(
+            "HostGameKit::configure - the player file %s cannot be written: %s", path.c_str(), ec.message().c_str());
     return id;
 }
 
@@ -131,7 +132,8 @@ void HostGameKit::configure(const std::string& dataDir, int rendezvousPort, bool
             appendLog("HostGameKit::configure - unreliable messages get faults: %s", faults);
             setFaults(*parsed);
         } else {
-            appendLog("HostGameKit::configure - %s is not 'SEED LOSS DUPLICATION DELAY_MS': %s", FAULTS_VARIABLE, faults);
+            appendLog(
+                "HostGameKit::configure - %s is not 'SEED LOSS DUPLICATION DELAY_MS': %s", FAULTS_VARIABLE, faults);
         }
     }
     if (!dataDir.empty()) {
@@ -281,8 +283,9 @@ void HostGameKit::setMatchPlayerState(const std::string& key, bool byEndpoint, i
         if (member == nullptr || member->state == state || member->state == GKPlayerStateDisconnected)
             return;
         member->state = state;
-        appendLog("HostGameKit::setMatchPlayerState - player %s is %s (%d still expected)", member->player.playerID.c_str(),
-            state == GKPlayerStateConnected ? "connected" : "disconnected", match->expectedPlayerCount());
+        appendLog("HostGameKit::setMatchPlayerState - player %s is %s (%d still expected)",
+            member->player.playerID.c_str(), state == GKPlayerStateConnected ? "connected" : "disconnected",
+            match->expectedPlayerCount());
         if (match->delegate != nullptr)
             match->delegate->matchPlayerDidChangeState(*match, member->player.playerID, state);
     });
@@ -636,7 +639,8 @@ void HostGameKit::matchForInvite(const GKInvite& invite, MatchCompletion complet
     });
 }
 
-void HostGameKit::addPlayersToMatch(std::shared_ptr<GKMatch> match, const GKMatchRequest& request, Completion completion)
+void HostGameKit::addPlayersToMatch(
+    std::shared_ptr<GKMatch> match, const GKMatchRequest& request, Completion completion)
 {
     matchRequests_.push_back(request);
     if (const auto error = replyError(Operation::addPlayers)) {
@@ -805,7 +809,8 @@ void HostGameKit::resetAchievements(Completion completion)
 
 // --- Local sessions --------------------------------------------------------------------------------
 
-std::shared_ptr<GKSession> HostGameKit::createSession(const std::string& sessionID, const std::string& displayName, int mode)
+std::shared_ptr<GKSession> HostGameKit::createSession(
+    const std::string& sessionID, const std::string& displayName, int mode)
 {
     if (session_)
         endSession(*session_);
@@ -813,7 +818,8 @@ std::shared_ptr<GKSession> HostGameKit::createSession(const std::string& session
     return session_;
 }
 
-void HostGameKit::advertiseSession(const std::string& sessionID, const std::string& displayName, int mode, bool available)
+void HostGameKit::advertiseSession(
+    const std::string& sessionID, const std::string& displayName, int mode, bool available)
 {
     if (!ensureConnections())
         return;
@@ -1106,18 +1112,21 @@ void HostGameKit::onLinkDown(const std::string& endpoint, bool failed)
                 if (failed) {
                     appendLog("HostGameKit::onLinkDown - the link to %s failed", endpoint.c_str());
                     if (match->delegate != nullptr)
-                        match->delegate->matchDidFailWithError(*match, GKError { GKError::FAILED, "The match failed." });
+                        match->delegate->matchDidFailWithError(
+                            *match, GKError { GKError::FAILED, "The match failed." });
                 } else if (member->state != GKPlayerStateDisconnected) {
                     member->state = GKPlayerStateDisconnected;
                     appendLog("HostGameKit::onLinkDown - player %s is disconnected", member->player.playerID.c_str());
                     if (match->delegate != nullptr)
-                        match->delegate->matchPlayerDidChangeState(*match, member->player.playerID, GKPlayerStateDisconnected);
+                        match->delegate->matchPlayerDidChangeState(
+                            *match, member->player.playerID, GKPlayerStateDisconnected);
                 }
             }
         }
         const std::shared_ptr<GKSession> session = session_;
         if (session && !session->isEnded()) {
-            if (GKSession::Peer* peer = session->findPeer(endpoint); peer != nullptr && peer->state == GKPeerStateConnected) {
+            if (GKSession::Peer* peer = session->findPeer(endpoint);
+                peer != nullptr && peer->state == GKPeerStateConnected) {
                 peer->state = GKPeerStateDisconnected;
                 if (session->delegate != nullptr)
                     session->delegate->sessionPeerDidChangeState(*session, endpoint, GKPeerStateDisconnected);

@@ -29,8 +29,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -38,7 +38,19 @@
 class HostGameKit : public GameKitConnections::Sink {
 public:
     // The operations whose answers a test can change.
-    enum class Operation { login, matchmaking, addPlayers, players, friends, scores, categories, achievements, report, activity, count };
+    enum class Operation {
+        login,
+        matchmaking,
+        addPlayers,
+        players,
+        friends,
+        scores,
+        categories,
+        achievements,
+        report,
+        activity,
+        count
+    };
     enum class Reply { normal, cancel, fail };
 
     static constexpr const char* PLAYER_FILE_NAME = "game_center_player.txt";
@@ -53,8 +65,10 @@ public:
     using IdsCompletion = std::function<void(std::vector<std::string> ids, const GKErrorResult& error)>;
     using ActivityCompletion = std::function<void(int activity, const GKErrorResult& error)>;
     using ScoresCompletion = std::function<void(std::vector<GKScore> scores, const GKErrorResult& error)>;
-    using DescriptionsCompletion = std::function<void(std::vector<GKAchievementDescription> descriptions, const GKErrorResult& error)>;
-    using AchievementsCompletion = std::function<void(std::vector<GKAchievement> achievements, const GKErrorResult& error)>;
+    using DescriptionsCompletion
+        = std::function<void(std::vector<GKAchievementDescription> descriptions, const GKErrorResult& error)>;
+    using AchievementsCompletion
+        = std::function<void(std::vector<GKAchievement> achievements, const GKErrorResult& error)>;
 
     HostGameKit();
     ~HostGameKit() override;

@@ -61,8 +61,8 @@ IOSPlugin::IOSPlugin(HostLaunchSettings settings)
     // A requested screenshot counts as missing until it has been written.
     screenshotWritten_ = settings_.screenshotPath.empty();
     setupPaths();
-    HostGameKit::instance().configure(settings_.dataDir, settings_.gameCenterPort,
-        settings_.gameNetwork == HostGameKit::GAME_NETWORK_NAME);
+    HostGameKit::instance().configure(
+        settings_.dataDir, settings_.gameCenterPort, settings_.gameNetwork == HostGameKit::GAME_NETWORK_NAME);
     // The host keeps the user defaults in the data folder, known once the paths are set.
     IOSPluginOrientationController::getInstance(documentsPath(), settings_.width, settings_.height);
     setupMainThread();

@@ -58,7 +58,8 @@ protected:
         Device::setSystemVersion("6.0");
         Device::setDeviceClass(hostModelClass);
         IGameNetwork::hooks().isNetworkReachable = [] { return true; };
-        IGameNetwork::hooks().isOSVersionAtLeast = [](std::string_view version) { return Device::isOSVersionAtLeast(version); };
+        IGameNetwork::hooks().isOSVersionAtLeast
+            = [](std::string_view version) { return Device::isOSVersionAtLeast(version); };
         network = std::make_unique<RecordingNetwork>();
         network->addAnyEventListener(Functor(&listener, &Listener::hear));
     }
@@ -165,7 +166,8 @@ TEST_F(IOSPluginGameNetworkTest, LogInGivesTheIdentityOrEndsCancelledWithItsLine
         { HostGameKit::Reply::normal, IGameNetwork::LOCAL_PLAYER_AUTHENTICATED,
             "IOSPluginGameNetwork::platformAuthenticatePlayer - isAuthenticated" },
         { HostGameKit::Reply::cancel, IGameNetwork::LOGIN_CANCELLED,
-            "IOSPluginGameNetwork::platformAuthenticatePlayer - Failed to authenticate player: The request was cancelled." },
+            "IOSPluginGameNetwork::platformAuthenticatePlayer - Failed to authenticate player: The request was "
+            "cancelled." },
         { HostGameKit::Reply::fail, IGameNetwork::LOGIN_CANCELLED,
             "IOSPluginGameNetwork::platformAuthenticatePlayer - Failed to authenticate player: The request failed." },
     };
@@ -184,7 +186,8 @@ TEST_F(IOSPluginGameNetworkTest, LogInGivesTheIdentityOrEndsCancelledWithItsLine
         step();
         step();
         const std::string log = Log::text();
-        EXPECT_NE(log.find("IOSPluginGameNetwork::platformAuthenticatePlayer - Attempting to authenticate local player..."),
+        EXPECT_NE(
+            log.find("IOSPluginGameNetwork::platformAuthenticatePlayer - Attempting to authenticate local player..."),
             std::string::npos);
         EXPECT_NE(log.find("IOSPluginGameNetwork::platformAuthenticatePlayer - adding handler... (reachability = "),
             std::string::npos);
@@ -342,7 +345,8 @@ TEST_F(IOSPluginGameNetworkTest, FriendsLoadAsPendingPlayersAndFailuresPostTheir
         step();
         step();
         if (c.event == none) {
-            EXPECT_EQ(listener.count(IGameNetwork::FRIENDS_LOADED) + listener.count(IGameNetwork::FRIENDS_LOAD_FAILED), 0);
+            EXPECT_EQ(
+                listener.count(IGameNetwork::FRIENDS_LOADED) + listener.count(IGameNetwork::FRIENDS_LOAD_FAILED), 0);
         } else {
             EXPECT_EQ(listener.count(c.event), 1) << c.name;
         }
@@ -402,10 +406,11 @@ TEST_F(IOSPluginGameNetworkTest, MatchFailuresLeaveWithTheirReasons)
     const std::vector<Case> cases = {
         { "the match failed", [](HostGameKit& k) { k.injectMatchFailure(); }, 50 },
         { "a player's connection failed", [](HostGameKit& k) { k.injectConnectionFailure(ann.playerID); }, 45 },
-        { "loading the players failed", [this](HostGameKit& k) {
-             k.setReply(HostGameKit::Operation::players, HostGameKit::Reply::fail);
-             network->platformGetConnectedCount();
-         },
+        { "loading the players failed",
+            [this](HostGameKit& k) {
+                k.setReply(HostGameKit::Operation::players, HostGameKit::Reply::fail);
+                network->platformGetConnectedCount();
+            },
             45 },
     };
     for (const Case& c : cases) {

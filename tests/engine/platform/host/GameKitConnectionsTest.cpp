@@ -2,12 +2,12 @@
 // bounded generously and ends as soon as what it waits for has happened.
 #include "engine/platform/host/GameKitConnections.h"
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -30,9 +30,18 @@ public:
         bool reliable;
     };
 
-    void onRendezvousFrame(const GameKitWire::Frame& frame) override { record([&] { frames.push_back(frame); }); }
-    void onRendezvousLost(const std::string&) override { record([&] { ++lost; }); }
-    void onLinkUp(const std::string& endpointId) override { record([&] { up.push_back(endpointId); }); }
+    void onRendezvousFrame(const GameKitWire::Frame& frame) override
+    {
+        record([&] { frames.push_back(frame); });
+    }
+    void onRendezvousLost(const std::string&) override
+    {
+        record([&] { ++lost; });
+    }
+    void onLinkUp(const std::string& endpointId) override
+    {
+        record([&] { up.push_back(endpointId); });
+    }
     void onLinkDown(const std::string& endpointId, bool failed) override
     {
         record([&] { down.emplace_back(endpointId, failed); });

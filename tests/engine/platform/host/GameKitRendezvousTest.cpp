@@ -30,10 +30,12 @@ void hello(GameKitRendezvous& rendezvous, int client)
                 std::to_string(5000 + client) }));
 }
 
-GameKitRendezvous::Outgoing find(GameKitRendezvous& rendezvous, int client, int minimum, int maximum, const std::string& group)
+GameKitRendezvous::Outgoing find(
+    GameKitRendezvous& rendezvous, int client, int minimum, int maximum, const std::string& group)
 {
     return rendezvous.onMessage(client,
-        frame(GameKitMessage::FIND, { "r" + std::to_string(client), std::to_string(minimum), std::to_string(maximum), group }));
+        frame(GameKitMessage::FIND,
+            { "r" + std::to_string(client), std::to_string(minimum), std::to_string(maximum), group }));
 }
 
 // The clients told of a match, in the order they were told.

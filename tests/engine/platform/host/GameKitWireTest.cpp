@@ -63,7 +63,8 @@ TEST(GameKitWireTest, DamagedStreamsEndTheConnectionOrWaitForMore)
             Reader::Result::failed },
         { "a cut field length", lengthPrefix(3) + std::string("\x01\0\0", 3), Reader::Result::failed },
         { "garbage", std::string("\x7f\xff\xfe\x00garbage", 11), Reader::Result::failed },
-        { "the limit exactly, all there", lengthPrefix(GameKitWire::MAX_FRAME_BYTES) + std::string("\x01", 1)
+        { "the limit exactly, all there",
+            lengthPrefix(GameKitWire::MAX_FRAME_BYTES) + std::string("\x01", 1)
                 + lengthPrefix(GameKitWire::MAX_FRAME_BYTES - 5) + std::string(GameKitWire::MAX_FRAME_BYTES - 5, 'p'),
             Reader::Result::frame },
     };

@@ -110,8 +110,9 @@ TEST_F(HostGameKitTest, LogInOptionsAndMatchmakingWithoutARendezvous)
         bool authenticated;
         int errorCode;
     };
-    for (const Case& c : { Case { HostGameKit::Reply::cancel, false, GKError::CANCELLED },
-             Case { HostGameKit::Reply::fail, false, GKError::FAILED }, Case { HostGameKit::Reply::normal, true, 0 } }) {
+    for (const Case& c :
+        { Case { HostGameKit::Reply::cancel, false, GKError::CANCELLED },
+            Case { HostGameKit::Reply::fail, false, GKError::FAILED }, Case { HostGameKit::Reply::normal, true, 0 } }) {
         kit.setReply(HostGameKit::Operation::login, c.reply);
         int seenCode = 0;
         std::thread::id handlerThread;
