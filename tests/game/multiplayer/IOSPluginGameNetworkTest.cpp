@@ -34,6 +34,12 @@ public:
         ++sessionsBegun;
         IOSPluginGameNetwork::beginSession(noBroadcast);
     }
+    void onDataReceived(const std::string& senderId, const uint8_t* bytes, int32_t size) override
+    {
+        received.emplace_back(
+            senderId, std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)));
+    }
+    std::vector<std::pair<std::string, std::string>> received;
     std::vector<int32_t> reasons;
     int sessionsBegun = 0;
 };
@@ -630,4 +636,57 @@ TEST_F(IOSPluginGameNetworkTest, ScoresKeepTheirOrderAndNameTheirPlayersThroughT
     network->shutdown();
     EXPECT_TRUE(network->scoreRecords().empty());
     EXPECT_FALSE(network->hasDelegateObject());
+}
+
+TEST_F(IOSPluginGameNetworkTest, WhatAnotherProcessSendsReachesTheNetworkAsItsPlayer)
+{
+    const std::string process = "0000000000000000077";
+    const GKPlayer remote { "G:" + process, "Rem", "Rem R.", false };
+    struct Case {
+        const char* name;
+        std::function<void(HostGameKit&)> arrive;
+        std::vector<int32_t> reasons;
+        std::size_t received;
+    };
+    const std::vector<Case> cases = {
+        { "data from the player's process",
+            [&](HostGameKit& k) { k.onData(GameKitConnections::CHANNEL_MATCH, process, "abc", true); }, {}, 1 },
+        { "data from a process not in the match",
+            [](HostGameKit& k) { k.onData(GameKitConnections::CHANNEL_MATCH, "0000000000000000099", "abc", true); }, {},
+            0 },
+        { "session data to a match",
+            [&](HostGameKit& k) { k.onData(GameKitConnections::CHANNEL_SESSION, process, "abc", true); }, {}, 0 },
+        // A link that broke on malformed input is a failed match.
+        { "a failed link", [&](HostGameKit& k) { k.onLinkDown(process, true); }, { 50 }, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        network.reset();
+        HostGameKit::resetForTests();
+        clearThreadJobsForTests();
+        network = std::make_unique<RecordingNetwork>();
+        logIn();
+        matchWith({ ann });
+        kit().currentMatch()->addMember(GKMatch::Member { remote, process, GKPlayerStateConnected });
+        c.arrive(kit());
+        step();
+        EXPECT_EQ(network->reasons, c.reasons);
+        ASSERT_EQ(network->received.size(), c.received);
+        if (c.received > 0) {
+            EXPECT_EQ(network->received[0].first, remote.playerID);
+            EXPECT_EQ(network->received[0].second, "abc");
+        }
+    }
+    // A link closed in order: the player left, the match goes on.
+    network.reset();
+    HostGameKit::resetForTests();
+    clearThreadJobsForTests();
+    network = std::make_unique<RecordingNetwork>();
+    logIn();
+    matchWith({ ann });
+    kit().currentMatch()->addMember(GKMatch::Member { remote, process, GKPlayerStateConnected });
+    kit().onLinkDown(process, false);
+    runThreadJobs(GAME_THREAD_JOBS);
+    EXPECT_TRUE(network->isDeparting(remote.playerID));
+    EXPECT_TRUE(network->isInOnlineMatch());
 }
