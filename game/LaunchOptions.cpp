@@ -30,6 +30,9 @@ bool parseTurn(std::string_view text, std::int32_t& out)
     return parseSeed(text, out) && out >= 0;
 }
 
+constexpr std::string_view gameCenterNetworkName = "gamecenter";
+constexpr std::int32_t maxPort = 65535;
+
 } // namespace
 
 std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_view> arguments, std::string& error)
@@ -49,8 +52,9 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--frames" || argument == "--screenshot" || argument == "--data-dir"
-            || argument == "--cloud-dir" || argument == "--desync-dir" || argument == "--script"
-            || argument == "--seed" || argument == "--replay" || argument == "--dump-turn") {
+            || argument == "--cloud-dir" || argument == "--desync-dir" || argument == "--script" || argument == "--seed"
+            || argument == "--replay" || argument == "--dump-turn" || argument == "--game-network"
+            || argument == "--game-center-port") {
             if (!hasValue) {
                 error = std::string(argument) + " needs a value";
                 return std::nullopt;
@@ -76,6 +80,19 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
                     return std::nullopt;
                 }
                 options.dumpTurn = turn;
+            } else if (argument == "--game-network") {
+                if (value != gameCenterNetworkName) {
+                    error = "--game-network knows only 'gamecenter', not '" + std::string(value) + "'";
+                    return std::nullopt;
+                }
+                options.gameNetwork = value;
+            } else if (argument == "--game-center-port") {
+                std::int32_t port = 0;
+                if (!parseSeed(value, port) || port < 1 || port > maxPort) {
+                    error = "--game-center-port needs a port from 1 to 65535, not '" + std::string(value) + "'";
+                    return std::nullopt;
+                }
+                options.gameCenterPort = port;
             } else if (value.empty()) {
                 error = std::string(argument) + " needs a non-empty value";
                 return std::nullopt;
@@ -112,6 +129,7 @@ const char* LaunchOptions::usage()
     return "usage: krellmark [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR] [--gles2]\n"
            "                 [--metal-stand-in] [--cloud-dir DIR] [--desync-dir DIR] [--script FILE]\n"
            "                 [--seed S] [--realtime] [--replay FILE] [--dump-turn T]\n"
+           "                 [--game-network gamecenter] [--game-center-port PORT]\n"
            "  --headless        render off screen (EGL surfaceless), no window\n"
            "  --frames N        stop after N frames (0: run until the window closes)\n"
            "  --screenshot FILE write the last frame as a PNG file\n"
@@ -128,7 +146,9 @@ const char* LaunchOptions::usage()
            "  --replay FILE     replay the action log FILE (a desync folder's actions-P.bin) offline\n"
            "                    and exit after its last turn\n"
            "  --dump-turn T     after executed turn T write every hashed field of the state into the\n"
-           "                    desync folder (state-P-T.txt), else to standard output\n";
+           "                    desync folder (state-P-T.txt), else to standard output\n"
+           "  --game-network gamecenter  play matches over the Game Center network (its stand-in)\n"
+           "  --game-center-port PORT    the stand-in's rendezvous port on 127.0.0.1\n";
 }
 
 std::string LaunchOptions::defaultDataDir()

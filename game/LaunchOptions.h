@@ -31,6 +31,10 @@ struct LaunchOptions {
     std::optional<std::int32_t> seed;
     // Headless frames keep real time (a 60 Hz refresh) instead of stepping.
     bool realtime = false;
+    // The game network ("gamecenter"); empty: the default one.
+    std::string gameNetwork;
+    // The Game Center stand-in's rendezvous port on 127.0.0.1; 0: none.
+    int gameCenterPort = 0;
 
     // Parses the arguments after the program name. On a bad argument returns nothing and
     // puts the reason into `error`.

@@ -106,6 +106,8 @@ HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless, c
     settings.steppedClock = headless && driven && !options.realtime;
     settings.script = std::move(script);
     settings.seed = options.seed;
+    settings.gameNetwork = options.gameNetwork;
+    settings.gameCenterPort = options.gameCenterPort;
     if (replay != nullptr) {
         settings.seed = replay->seed();
         settings.frameDriver = [replay](std::int64_t) { return replay->runFrame(); };

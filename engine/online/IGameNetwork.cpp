@@ -227,6 +227,14 @@ std::string IGameNetwork::getPlayerDisplayName(const std::string& playerId) cons
     return {};
 }
 
+std::vector<std::string> IGameNetwork::knownServerIds() const
+{
+    std::vector<std::string> ids;
+    for (const auto& [id, name] : knownServers)
+        ids.push_back(id);
+    return ids;
+}
+
 bool IGameNetwork::canAcceptPeer() const
 {
     return isInLocalSession() && static_cast<int64_t>(connectedPeers.size()) < maxPeers;

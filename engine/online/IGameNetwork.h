@@ -560,6 +560,8 @@ public:
     bool isConnectedPeer(const std::string& peerId) const { return connectedPeers.count(peerId) != 0; }
     bool isConnectingPeer(const std::string& peerId) const { return connectingPeers.count(peerId) != 0; }
     bool isKnownServer(const std::string& peerId) const { return knownServers.count(peerId) != 0; }
+    // The servers a local session has found, in id order.
+    std::vector<std::string> knownServerIds() const;
     const std::set<std::string>& inviteeIds() const { return invitees; }
 
     // Whether a player id from a transport may enter a table: not empty, no NUL byte, at most
@@ -608,6 +610,9 @@ public:
     bool askBeforeJoin = true;
     bool hostDecides = false;
     bool matchmakingRequested = false;
+    // A transport's matchmaker is running (set when it starts looking for players, cleared when
+    // matchmaking is finished); finishing matchmaking is asked of the platform only meanwhile.
+    bool matchmakingRunning = false;
     bool programmaticMatch = false;
     bool viewReady = true;
     int32_t loadingCountdown = 0;
@@ -619,9 +624,6 @@ public:
     bool force30FpsInMatch = true;
     bool packetReliable = false;
     float matchStartDelay = 2.5f;
-    // Set by a transport while its platform's matchmaking runs; beginning the session finishes
-    // the matchmaking (and clears it) only while it is set.
-    bool matchmakingRunning = false;
     // Frames left of the handshake's current wait, and the hellos this device has sent.
     int32_t handshakeTimer = 0;
     int32_t hellosSent = 0;

@@ -96,3 +96,37 @@ TEST(LaunchOptions, PutsTheDataFolderUnderXdgDataHome)
     if (saved != nullptr)
         setenv("XDG_DATA_HOME", previous.c_str(), 1);
 }
+
+TEST(LaunchOptions, TakesTheGameCenterNetworkAndItsPort)
+{
+    struct NetworkCase {
+        std::vector<std::string_view> arguments;
+        bool ok;
+        const char* network;
+        int port;
+    };
+    const NetworkCase cases[] = {
+        { { "--game-network", "gamecenter", "--game-center-port", "47000" }, true, "gamecenter", 47000 },
+        { { "--game-center-port", "1" }, true, "", 1 },
+        { { "--game-center-port", "65535" }, true, "", 65535 },
+        { { "--game-network", "realtime" }, false, "", 0 },
+        { { "--game-network", "" }, false, "", 0 },
+        { { "--game-network" }, false, "", 0 },
+        { { "--game-center-port", "0" }, false, "", 0 },
+        { { "--game-center-port", "65536" }, false, "", 0 },
+        { { "--game-center-port", "-5" }, false, "", 0 },
+        { { "--game-center-port", "80x" }, false, "", 0 },
+        { { "--game-center-port" }, false, "", 0 },
+    };
+    for (const NetworkCase& c : cases) {
+        std::string error;
+        const auto options = LaunchOptions::parse(c.arguments, error);
+        ASSERT_EQ(options.has_value(), c.ok) << c.arguments[0] << ": " << error;
+        if (!options) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(options->gameNetwork, c.network);
+        EXPECT_EQ(options->gameCenterPort, c.port);
+    }
+}

@@ -1,9 +1,13 @@
-// The game's `action` script command: which lines it reads, and that a read line files its
-// record into the queue's open turn.
+// The game's script commands: which `action` and `net` lines they read, that a read action line
+// files its record into the queue's open turn, and what the net lines ask of the network.
+#include "game/ScriptCommands.h"
+
+#include "engine/core/GlobalEvents.h"
+#include "engine/online/IGameNetwork.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptCommands.h"
 #include "engine/platform/InputScriptRunner.h"
-#include "game/ScriptCommands.h"
+#include "game/flow/GameFlow.h"
 #include "game/multiplayer/GameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
 
@@ -37,7 +41,102 @@ protected:
     }
 };
 
+// Records what the net commands ask of the network.
+class NetCommandNetwork : public IGameNetwork {
+public:
+    bool startMatchmaking(int32_t minimum, int32_t maximum, int32_t group, bool hostDecidesStart) override
+    {
+        calls.push_back("matchmake " + std::to_string(minimum) + " " + std::to_string(maximum) + " "
+            + std::to_string(group) + (hostDecidesStart ? " host" : ""));
+        return true;
+    }
+    void startServerSession(const std::string& name, const std::string& session) override
+    {
+        calls.push_back("server " + name + " " + session);
+    }
+    void startClientSession(const std::string& name, const std::string& session) override
+    {
+        calls.push_back("client " + name + " " + session);
+    }
+    void connectToPeer(const std::string& peerId) override { calls.push_back("connect " + peerId); }
+    void beginSession(bool noBroadcast) override { calls.push_back(noBroadcast ? "begin quiet" : "begin"); }
+    void disconnect(int32_t reason) override { calls.push_back("leave " + std::to_string(reason)); }
+    std::vector<std::string> calls;
+};
+
+class RecordingFlow : public GameFlow {
+public:
+    void newGame(int32_t type) override { types.push_back(type); }
+    std::vector<int32_t> types;
+};
+
 } // namespace
+
+TEST_F(ScriptCommandsTest, NetLinesAreReadOrNamedAsFaulty)
+{
+    const struct {
+        const char* line;
+        const char* reason; // empty: read
+    } cases[] = {
+        { "frame 2 net matchmake 2 4 17", "" },
+        { "frame 2 net server Ann", "" },
+        { "frame 2 net client Bob", "" },
+        { "frame 2 net join", "" },
+        { "frame 2 net begin", "" },
+        { "frame 2 net leave", "" },
+        { "frame 2 net", "net needs matchmake" },
+        { "frame 2 net matchmake 3 2 1", "net matchmake needs MIN MAX GROUP" },
+        { "frame 2 net matchmake 0 2 1", "net matchmake needs MIN MAX GROUP" },
+        { "frame 2 net matchmake 2 17 1", "net matchmake needs MIN MAX GROUP" },
+        { "frame 2 net matchmake 2 4 -1", "net matchmake needs MIN MAX GROUP" },
+        { "frame 2 net matchmake 2 4", "net matchmake needs MIN MAX GROUP" },
+        { "frame 2 net server", "net server needs a NAME" },
+        { "frame 2 net join now", "net join takes nothing more" },
+        { "frame 2 net dance", "net knows matchmake, server, client, join, begin and leave, not 'dance'" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        InputScriptError error;
+        const std::optional<InputScript> script = parse(std::string(c.line) + "\n", error);
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(script.has_value()) << error.reason;
+            continue;
+        }
+        EXPECT_FALSE(script.has_value());
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
+    }
+}
+
+TEST_F(ScriptCommandsTest, NetLinesDoWhatTheMultiplayerMenusDo)
+{
+    GlobalEvents::resetForTests();
+    resetGameNetworkForTests();
+    auto owned = std::make_unique<NetCommandNetwork>();
+    NetCommandNetwork& network = *owned;
+    setGameNetwork(std::move(owned));
+    RecordingFlow flow;
+    installGameFlow(&flow);
+    InputScriptError error;
+    const std::optional<InputScript> script = parse("frame 2 net matchmake 2 4 17\nframe 3 net server Ann\n"
+                                                    "frame 4 net client Bob\nframe 5 net join\nframe 6 net begin\n"
+                                                    "frame 7 net leave\n",
+        error);
+    ASSERT_TRUE(script.has_value()) << error.reason;
+    IdleScriptTarget target;
+    InputScriptRunner runner(*script, target);
+    network.onServerFound("server-b", "B");
+    network.onServerFound("server-a", "A");
+    for (std::int64_t frame = 2; frame <= 7; ++frame)
+        runner.runFrame(frame);
+    EXPECT_EQ(flow.types, std::vector<int32_t> { 1 });
+    // Join takes the first server in id order.
+    EXPECT_EQ(network.calls,
+        (std::vector<std::string> { "matchmake 2 4 17", "server Ann krellmark", "client Bob krellmark",
+            "connect server-a", "begin", "leave 52" }));
+    installGameFlow(nullptr);
+    resetGameNetworkForTests();
+    GlobalEvents::resetForTests();
+}
 
 TEST_F(ScriptCommandsTest, ReadsGoodActionLinesAndNamesTheFaultOfBadOnes)
 {

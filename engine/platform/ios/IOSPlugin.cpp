@@ -15,6 +15,7 @@
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Mouse.h"
 #include "engine/platform/host/HostCloudContainer.h"
+#include "engine/platform/host/HostGameKit.h"
 #include "engine/platform/host/HostShareSheet.h"
 #include "engine/platform/host/HostTextView.h"
 #include "engine/platform/host/HostUrlOpener.h"
@@ -60,6 +61,8 @@ IOSPlugin::IOSPlugin(HostLaunchSettings settings)
     // A requested screenshot counts as missing until it has been written.
     screenshotWritten_ = settings_.screenshotPath.empty();
     setupPaths();
+    HostGameKit::instance().configure(
+        settings_.dataDir, settings_.gameCenterPort, settings_.gameNetwork == HostGameKit::GAME_NETWORK_NAME);
     // The host keeps the user defaults in the data folder, known once the paths are set.
     IOSPluginOrientationController::getInstance(documentsPath(), settings_.width, settings_.height);
     setupMainThread();
@@ -92,6 +95,9 @@ IOSPlugin::~IOSPlugin()
 {
     if (gameThread_.joinable() || renderThread_.joinable())
         quit();
+    // The GameKit stand-in's sockets close with the engine: its thread hands nothing more to
+    // the game thread once that is gone.
+    HostGameKit::instance().stopConnections();
     if (steppedClock_ != nullptr) {
         frameTimer.setClock({});
         Mouse::instance()->clock = {};

@@ -58,6 +58,11 @@ struct HostLaunchSettings {
     // The run asks for the recording stand-in Metal device; without it this host has no
     // Metal device and the back-end list falls through to OpenGL ES.
     bool metalStandIn = false;
+    // The game network the run asks for ("gamecenter": the Game Center network over the
+    // GameKit stand-in); empty: the default.
+    std::string gameNetwork;
+    // The GameKit stand-in's rendezvous port on 127.0.0.1; 0: none (matchmaking fails).
+    int gameCenterPort = 0;
     std::string title = "Krellmark War";
 };
 

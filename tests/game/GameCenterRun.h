@@ -1,0 +1,117 @@
+// Drives several krellmark programs that meet through the GameKit stand-in's rendezvous: each is
+// headless on the real clock with its own data folder, the Game Center network and one
+// rendezvous port, and plays its own input script. The helper hands out each program's log
+// (the data folder's "bug_report.txt"), waits (bounded) for lines in the logs, and stops or
+// kills single programs, so that longer runs (scripted actions, a killed peer, hash logs in a
+// desync folder through `extraArguments`) build on it.
+#pragma once
+
+#include "KrellmarkProcess.h"
+#include "tests/engine/resources/TempFolder.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+inline const std::string gameCenterProgram = KM_BINARY_DIR "/game/krellmark";
+
+class GameCenterRun {
+public:
+    // Longest a run may take before it counts as failed.
+    static constexpr long maxFrames = 36000;
+
+    struct Peer {
+        std::unique_ptr<TempFolder> dataDir;
+        std::unique_ptr<KrellmarkProcess> process;
+    };
+
+    // A port of this machine that was free a moment ago: the first program binds it.
+    static int freePort()
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t length = sizeof(address);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        close(fd);
+        return ntohs(address.sin_port);
+    }
+
+    explicit GameCenterRun(int port = freePort())
+        : port_(port)
+    {
+    }
+
+    // Starts one more program with the script's text and the extra arguments.
+    KrellmarkProcess& start(const std::string& scriptText, const std::vector<std::string>& extraArguments = {})
+    {
+        const std::size_t index = peers_.size();
+        const std::string name = "peer" + std::to_string(index);
+        scratch_.write(name + ".txt", scriptText);
+        Peer peer;
+        peer.dataDir = std::make_unique<TempFolder>();
+        std::vector<std::string> arguments = { "--headless", "--realtime", "--seed", "7", "--frames",
+            std::to_string(maxFrames), "--game-network", "gamecenter", "--game-center-port", std::to_string(port_),
+            "--data-dir", peer.dataDir->path(), "--script", scratch_.path(name + ".txt") };
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        peer.process = std::make_unique<KrellmarkProcess>(scratch_, name, gameCenterProgram, arguments,
+            environmentWith({ "DISPLAY", "WAYLAND_DISPLAY" }, { "ALSOFT_DRIVERS=null", "EGL_PLATFORM=surfaceless" }));
+        peers_.push_back(std::move(peer));
+        return *peers_.back().process;
+    }
+
+    std::size_t size() const { return peers_.size(); }
+    KrellmarkProcess& process(std::size_t index) { return *peers_.at(index).process; }
+    const TempFolder& dataDir(std::size_t index) const { return *peers_.at(index).dataDir; }
+    std::string log(std::size_t index) const { return fileText(peers_.at(index).dataDir->path("bug_report.txt")); }
+
+    // Waits until every running program's log holds `text`.
+    bool waitForEveryLog(const std::string& text, std::chrono::seconds bound = krellmarkStartBound)
+    {
+        return waitUntil(
+            [&] {
+                for (std::size_t i = 0; i < peers_.size(); ++i) {
+                    if (log(i).find(text) == std::string::npos)
+                        return false;
+                }
+                return true;
+            },
+            bound);
+    }
+    bool waitForLog(std::size_t index, const std::string& text, std::chrono::seconds bound = krellmarkStartBound)
+    {
+        return waitUntil([&] { return log(index).find(text) != std::string::npos; }, bound);
+    }
+
+    // Ends every program as closing its window does; true when each exited with status 0.
+    bool stopAll()
+    {
+        bool clean = true;
+        for (Peer& peer : peers_)
+            peer.process->signal(SIGTERM);
+        for (Peer& peer : peers_)
+            clean = peer.process->waitForExit() && peer.process->exitCode() == 0 && clean;
+        return clean;
+    }
+
+    std::string report() const
+    {
+        std::string text;
+        for (std::size_t i = 0; i < peers_.size(); ++i)
+            text += "--- peer " + std::to_string(i) + " log:\n" + log(i) + "\n--- its error output:\n"
+                + peers_[i].process->err() + "\n";
+        return text;
+    }
+
+private:
+    int port_;
+    TempFolder scratch_;
+    std::vector<Peer> peers_;
+};
