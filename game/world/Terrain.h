@@ -189,6 +189,9 @@ public:
     // The corner light of the six faces of the cell's block from the cells beside each
     // corner, then the block's colours again; nothing for an empty cell or a shared block.
     virtual void updateCornerShading(std::int32_t x, std::int32_t y, std::int32_t z);
+    // Builds a chunk's mesh anew from the grid: every quad dropped, then the faces that show
+    // built again, block by block in the chunk's order (links and flags stay as they are).
+    void rebuildChunkMesh(TerrainShape* chunk);
 
     // ---- Characters, pick-ups and destructables ----
     void addCharacter(ITerrainCharacter* character);

@@ -346,3 +346,27 @@ void Terrain::updateCornerShading(std::int32_t x, std::int32_t y, std::int32_t z
     }
     block->refreshColour();
 }
+
+void Terrain::rebuildChunkMesh(TerrainShape* chunk)
+{
+    if (chunk == nullptr || chunk == this) {
+        return;
+    }
+    const std::vector<Block*>& blocks = chunkBlocksOf(chunk);
+    chunk->clearMesh();
+    for (Block* block : blocks) {
+        for (std::int32_t face = 0; face < FaceIndex::count; ++face) {
+            block->getFace(face)->quadIndex = -1;
+        }
+    }
+    for (Block* block : blocks) {
+        if (block->gridX < 0 || blockAt(block->gridX, block->gridY, block->gridZ) != block) {
+            continue;
+        }
+        for (std::int32_t face = 0; face < FaceIndex::count; ++face) {
+            if (!isOwnFaceHidden(*block, face, block->gridX, block->gridY, block->gridZ)) {
+                block->updateFace(face, true);
+            }
+        }
+    }
+}

@@ -226,8 +226,9 @@ void TerrainShape::eraseQuad(std::int32_t quad)
     if (indexBuffer != nullptr) {
         indexBuffer->eraseCpuRange(q * indicesPerQuad * indexBytes, static_cast<std::int32_t>(indicesPerQuad * indexBytes));
         if (std::uint16_t* data = indexData()) {
+            // Only the quads after q use vertices past q's: their indices start where q's were.
             const std::uint32_t remaining = indices - indicesPerQuad;
-            for (std::uint32_t i = 0; i < remaining; ++i) {
+            for (std::uint32_t i = q * indicesPerQuad; i < remaining; ++i) {
                 if (data[i] >= firstVertex + verticesPerQuad) {
                     data[i] = static_cast<std::uint16_t>(data[i] - verticesPerQuad);
                 }
@@ -236,6 +237,19 @@ void TerrainShape::eraseQuad(std::int32_t quad)
         indexBuffer->cpuDirty = true;
     }
     indices -= indicesPerQuad;
+    markGeometryChanged();
+}
+
+void TerrainShape::clearMesh()
+{
+    positions.clearCount();
+    texCoords.clearCount();
+    colours.clearCount();
+    lights.clearCount();
+    indices = 0;
+    if (indexBuffer != nullptr) {
+        indexBuffer->cpuDirty = true;
+    }
     markGeometryChanged();
 }
 

@@ -83,6 +83,8 @@ public:
     void addQuadIndices(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d);
     // Takes quad q's four vertices and six indices out and lowers every index past them by 4.
     void eraseQuad(std::int32_t quad);
+    // Drops every quad at once, keeping the reserved memory (the faces are told by the caller).
+    void clearMesh();
     std::uint32_t vertexCount() const { return positions.count(); }
     std::uint32_t indexCount() const { return indices; }
     std::uint32_t quadCount() const { return indices / indicesPerQuad; }

@@ -5,6 +5,7 @@
 #include "engine/graphics/RenderItem.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFactory.h"
+#include "game/world/SeededTerrainBuilder.h"
 #include "game/world/Terrain.h"
 #include "tests/game/world/FakeShapeGraphics.h"
 #include "tests/game/world/WorldTestHarness.h"
@@ -395,4 +396,39 @@ TEST_F(TerrainShapeTest, EachFrameTakesTheAmbientColourAndTheIndexRangeAfterNewG
     EXPECT_EQ(chunk->getIndexRange().primitiveCount, chunk->indexCount() / 3);
     EXPECT_EQ(item->vertexCount(), static_cast<std::int32_t>(chunk->vertexCount()));
     EXPECT_GT(chunk->indexCount(), 0u);
+}
+
+TEST_F(TerrainShapeTest, ARebuiltChunkDrawsTheSameFacesWithTheSameVertices)
+{
+    std::unique_ptr<Terrain> terrain = SeededTerrainBuilder(7).build(12, 6, 12);
+    ASSERT_NE(terrain, nullptr);
+    terrain->createBlockAt(rock, 3, 4, 3, 0, -1);
+    terrain->removeBlockAt(5, 0, 5);
+    TerrainShape* chunk = terrain->chunkAt(0, 0, 0);
+    using Quad = std::array<std::array<float, 3>, 4>;
+    using Colours = std::array<std::array<std::uint8_t, 4>, 4>;
+    auto snapshot = [&] {
+        std::map<const BlockFace*, std::pair<Quad, Colours>> out;
+        for (Block* block : terrain->chunkBlocksOf(chunk)) {
+            for (const BlockFace& face : block->getFaces()) {
+                if (face.quadIndex < 0) {
+                    continue;
+                }
+                std::pair<Quad, Colours> entry {};
+                for (std::uint32_t k = 0; k < 4; ++k) {
+                    const auto vertex = static_cast<std::uint32_t>(face.quadIndex) * 4 + k;
+                    entry.first[k] = vertexPosition(*chunk, vertex);
+                    entry.second[k] = vertexColour(*chunk, vertex);
+                }
+                out[&face] = entry;
+            }
+        }
+        return out;
+    };
+    const auto before = snapshot();
+    ASSERT_GT(before.size(), 100u);
+    terrain->rebuildChunkMesh(chunk);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(chunk->quadCount(), before.size());
+    EXPECT_EQ(chunk->vertexCount(), before.size() * 4);
 }
