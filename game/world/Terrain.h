@@ -39,6 +39,7 @@
 #include <vector>
 
 class Block;
+class BlockFace;
 class BlockFaceAddOn;
 class BlockStructure;
 class IDestructable;
@@ -189,8 +190,8 @@ public:
     // The corner light of the six faces of the cell's block from the cells beside each
     // corner, then the block's colours again; nothing for an empty cell or a shared block.
     virtual void updateCornerShading(std::int32_t x, std::int32_t y, std::int32_t z);
-    // Builds a chunk's mesh anew from the grid: every quad dropped, then the faces that show
-    // built again, block by block in the chunk's order (links and flags stay as they are).
+    // Builds a chunk's mesh anew: every quad dropped, then the faces that were drawn built
+    // again, block by block in the chunk's order (links and flags stay as they are).
     void rebuildChunkMesh(TerrainShape* chunk);
 
     // ---- Characters, pick-ups and destructables ----
@@ -305,6 +306,8 @@ protected:
     // Links (empty cell) or unlinks (cell holding a block) the faces of the diagonal blocks
     // that meet next to the cell.
     void updateDiagonalLinks(std::int32_t x, std::int32_t y, std::int32_t z, bool cellHoldsBlock);
+    // The faces a chunk rebuild builds again, kept to spare an allocation per rebuild.
+    std::vector<BlockFace*> rebuildFaces;
 
     std::int32_t buildStage = buildStageNatural;
     Light* mainLight = nullptr;

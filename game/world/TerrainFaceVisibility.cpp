@@ -352,21 +352,19 @@ void Terrain::rebuildChunkMesh(TerrainShape* chunk)
     if (chunk == nullptr || chunk == this) {
         return;
     }
-    const std::vector<Block*>& blocks = chunkBlocksOf(chunk);
-    chunk->clearMesh();
-    for (Block* block : blocks) {
-        for (std::int32_t face = 0; face < FaceIndex::count; ++face) {
-            block->getFace(face)->quadIndex = -1;
-        }
-    }
-    for (Block* block : blocks) {
-        if (block->gridX < 0 || blockAt(block->gridX, block->gridY, block->gridZ) != block) {
-            continue;
-        }
-        for (std::int32_t face = 0; face < FaceIndex::count; ++face) {
-            if (!isOwnFaceHidden(*block, face, block->gridX, block->gridY, block->gridZ)) {
-                block->updateFace(face, true);
+    // The faces drawn now, in the chunk's block order, are the ones built again.
+    std::vector<BlockFace*>& drawn = rebuildFaces;
+    drawn.clear();
+    for (Block* block : chunkBlocksOf(chunk)) {
+        for (BlockFace& face : block->getFaces()) {
+            if (face.quadIndex >= 0) {
+                drawn.push_back(&face);
+                face.quadIndex = -1;
             }
         }
+    }
+    chunk->clearMesh();
+    for (BlockFace* face : drawn) {
+        face->buildQuad();
     }
 }
