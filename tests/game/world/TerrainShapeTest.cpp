@@ -340,14 +340,22 @@ TEST_F(TerrainShapeTest, AQuadPastTheSixteenBitRangeIsRefusedWithALoggedError)
     block->setShape(nullptr);
 }
 
-TEST_F(TerrainShapeTest, TheIndexCopyGrowsInDoublingSteps)
+TEST_F(TerrainShapeTest, TheStreamsAndTheIndexCopyGrowInDoublingSteps)
 {
     TerrainShape shape;
     std::set<std::uint32_t> lengths;
+    std::set<std::uint32_t> capacities;
     for (std::uint16_t q = 0; q < 4000; ++q) {
+        for (int k = 0; k < 4; ++k) {
+            shape.addVertex({ 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f }, 0, 0, 0, 255);
+        }
         shape.addQuadIndices(0, 1, 2, 3);
         lengths.insert(shape.getIndexBuffer()->cpuLength());
+        capacities.insert(shape.positionStream().capacity());
     }
+    // 16000 vertices from 64: 8 doublings of the streams.
+    EXPECT_LE(capacities.size(), 9u);
+    EXPECT_EQ(shape.vertexCount(), 16000u);
     EXPECT_EQ(shape.indexCount(), 24000u);
     // 4000 quads from a copy of 96 indices: 8 doublings.
     EXPECT_LE(lengths.size(), 9u);
