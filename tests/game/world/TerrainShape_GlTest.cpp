@@ -4,6 +4,7 @@
 #include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
 #include "engine/display/Layer3D.h"
+#include "engine/display/Sprite.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/RenderPass.h"
@@ -41,6 +42,8 @@ protected:
         DisplayTest::resetAll();
         Layer::resetLayerTableForTests();
         resetWorldState();
+        // Textures an earlier test left registered would be found loaded without this context.
+        TextureData::resetForTests();
         GlGraphicsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -64,8 +67,14 @@ protected:
             graphics_->flushReleases();
         }
         resetWorldState();
+        IGraphics::resetDeferredRendererForTests();
         removeTestFrameCounter();
         TextureData::resetForTests();
+        // The shared sprite indices hold a GL buffer of this context: they go with it.
+        if (graphics_ != nullptr) {
+            Sprite::releaseSharedIndexBuffer();
+            graphics_->flushReleases();
+        }
         resetModelSceneRegistries();
         setBundlePath("/");
         DisplayTest::resetAll();
