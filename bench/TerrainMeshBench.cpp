@@ -110,9 +110,9 @@ std::vector<std::vector<PlainFace>> drawnFacesByChunk(Terrain& terrain)
         for (Block* block : terrain.chunkBlocksOf(chunk)) {
             for (const BlockFace& face : block->getFaces()) {
                 if (face.isDrawn()) {
-                    faces.push_back({ { block->cornerX, block->cornerY, block->cornerZ }, block->height, face.index,
-                        face.tile, { face.red, face.green, face.blue }, face.cornerLight, face.shaded != 0,
-                        face.light });
+                    faces.push_back(
+                        { { block->cornerX, block->cornerY, block->cornerZ }, block->height, face.index, face.tile,
+                            { face.red, face.green, face.blue }, face.cornerLight, face.shaded != 0, face.light });
                 }
             }
         }

@@ -1,11 +1,9 @@
-#include "game/world/BlockFace.h"
-
+#include "engine/core/Log.h"
 #include "game/world/Block.h"
+#include "game/world/BlockFace.h"
 #include "game/world/BlockFaceAddOn.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainShape.h"
-
-#include "engine/core/Log.h"
 
 #include <algorithm>
 
@@ -231,14 +229,16 @@ void BlockFace::setLight(float level)
 
 std::array<std::int32_t, 3> BlockFace::litColour(float d) const
 {
-    return { static_cast<std::int32_t>(d * static_cast<float>(red)), static_cast<std::int32_t>(d * static_cast<float>(green)),
+    return { static_cast<std::int32_t>(d * static_cast<float>(red)),
+        static_cast<std::int32_t>(d * static_cast<float>(green)),
         static_cast<std::int32_t>(d * static_cast<float>(blue)) };
 }
 
 std::array<std::uint8_t, 3> BlockFace::cornerColour(const std::array<std::int32_t, 3>& lit, std::size_t corner) const
 {
     const std::int32_t l = cornerLight[corner];
-    return { static_cast<std::uint8_t>(lit[0] * l / fullCornerLight), static_cast<std::uint8_t>(lit[1] * l / fullCornerLight),
+    return { static_cast<std::uint8_t>(lit[0] * l / fullCornerLight),
+        static_cast<std::uint8_t>(lit[1] * l / fullCornerLight),
         static_cast<std::uint8_t>(lit[2] * l / fullCornerLight) };
 }
 

@@ -292,8 +292,8 @@ protected:
     void createLights();
 
     // ---- Face visibility helpers ----
-    Block* blockToward(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t dx, std::int32_t dy,
-        std::int32_t dz) const;
+    Block* blockToward(
+        std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t dx, std::int32_t dy, std::int32_t dz) const;
     // The block of its own that replaces a shared interior block in the cell; any other block
     // as it is.
     Block* exposeSharedBlock(Block* block, std::int32_t x, std::int32_t y, std::int32_t z);
@@ -301,8 +301,8 @@ protected:
     bool isOnOuterBorder(std::int32_t face, std::int32_t x, std::int32_t z) const;
     bool isOwnFaceHidden(const Block& block, std::int32_t face, std::int32_t x, std::int32_t y, std::int32_t z) const;
     // Links one face of the block in (x, y, z) across each of its edges.
-    void linkFaceEdges(Block* block, std::int32_t face, std::int32_t x, std::int32_t y, std::int32_t z,
-        bool exposedBottom);
+    void linkFaceEdges(
+        Block* block, std::int32_t face, std::int32_t x, std::int32_t y, std::int32_t z, bool exposedBottom);
     // Links (empty cell) or unlinks (cell holding a block) the faces of the diagonal blocks
     // that meet next to the cell.
     void updateDiagonalLinks(std::int32_t x, std::int32_t y, std::int32_t z, bool cellHoldsBlock);

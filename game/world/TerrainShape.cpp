@@ -142,8 +142,8 @@ float TerrainShape::pickDistance(Vector3& hitOut, bool firstHitOnly, float scree
     } };
     float best = -1.0f;
     for (const std::array<int, 3>& t : triangles) {
-        const Triangle side(c[static_cast<std::size_t>(t[0])], c[static_cast<std::size_t>(t[1])],
-            c[static_cast<std::size_t>(t[2])]);
+        const Triangle side(
+            c[static_cast<std::size_t>(t[0])], c[static_cast<std::size_t>(t[1])], c[static_cast<std::size_t>(t[2])]);
         Vector3 hit {};
         if (!side.intersectRay(hit, ray.start, ray.direction)) {
             continue;
@@ -271,7 +271,8 @@ void TerrainShape::eraseQuad(std::int32_t quad)
     colours.removeRange(firstVertex, verticesPerQuad);
     lights.removeRange(firstVertex, verticesPerQuad);
     if (indexBuffer != nullptr) {
-        indexBuffer->eraseCpuRange(q * indicesPerQuad * indexBytes, static_cast<std::int32_t>(indicesPerQuad * indexBytes));
+        indexBuffer->eraseCpuRange(
+            q * indicesPerQuad * indexBytes, static_cast<std::int32_t>(indicesPerQuad * indexBytes));
         if (std::uint16_t* data = indexData()) {
             // Only the quads after q use vertices past q's: their indices start where q's were.
             const std::uint32_t remaining = indices - indicesPerQuad;

@@ -79,8 +79,8 @@ public:
 
     // ---- Mesh ----
     // Appends one vertex (light 0); its index is the vertex count before the call.
-    void addVertex(const std::array<float, 3>& position, const std::array<float, 2>& uv, std::uint8_t r,
-        std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    void addVertex(const std::array<float, 3>& position, const std::array<float, 2>& uv, std::uint8_t r, std::uint8_t g,
+        std::uint8_t b, std::uint8_t a);
     // One vertex of a quad: position, texture coordinates, colour.
     struct QuadVertex {
         std::array<float, 3> position;

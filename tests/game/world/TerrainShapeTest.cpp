@@ -187,8 +187,8 @@ TEST_F(TerrainShapeTest, TileUvsAreInsetInsideTheirAtlasCell)
         }
         // Tile 9: column 1, row 1.
         EXPECT_EQ(own,
-            (std::set<std::pair<float, float>> { { 0.12575f, 0.87425f }, { 0.24925f, 0.87425f },
-                { 0.12575f, 0.75075f }, { 0.24925f, 0.75075f } }))
+            (std::set<std::pair<float, float>> {
+                { 0.12575f, 0.87425f }, { 0.24925f, 0.87425f }, { 0.12575f, 0.75075f }, { 0.24925f, 0.75075f } }))
             << f;
     }
     block->setShape(nullptr);
@@ -260,8 +260,8 @@ TEST_F(TerrainShapeTest, ClearingAQuadRenumbersTheChunkAndKeepsEveryOtherVertex)
     };
     const auto before = snapshot();
     Block* removed = terrain.blockAt(3, 1, 2);
-    const std::size_t removedQuads = static_cast<std::size_t>(std::count_if(removed->getFaces().begin(),
-        removed->getFaces().end(), [](const BlockFace& face) { return face.isDrawn(); }));
+    const std::size_t removedQuads = static_cast<std::size_t>(std::count_if(
+        removed->getFaces().begin(), removed->getFaces().end(), [](const BlockFace& face) { return face.isDrawn(); }));
     ASSERT_GT(removedQuads, 0u);
     std::vector<const BlockFace*> removedFaces;
     for (const BlockFace& face : removed->getFaces()) {
