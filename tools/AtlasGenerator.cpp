@@ -250,8 +250,8 @@ std::uint32_t terrainPixel(int tile, int u, int v)
     if (u == 0 || v == 0 || u == last || v == last)
         return shade(base, terrainEdgeShade);
     const int pattern = AtlasGenerator::terrainTilePattern(tile);
-    const int hundredths = (darkPart(pattern, u, v) ? terrainPatternShade : 100) + speckle(tile, u, v) * terrainSpeckle
-        / blockSpeckle;
+    const int hundredths
+        = (darkPart(pattern, u, v) ? terrainPatternShade : 100) + speckle(tile, u, v) * terrainSpeckle / blockSpeckle;
     return shade(base, hundredths);
 }
 

@@ -254,6 +254,7 @@ public:
     DisplayObject* getHitFlash() const;
     const std::array<std::unique_ptr<BlockAction>, actionSlots>& getActions() const { return actions; }
     const std::array<BlockFace, FaceIndex::count>& getFaces() const { return faces; }
+    std::array<BlockFace, FaceIndex::count>& getFaces() { return faces; }
 
     // Every face takes the tile; the side faces only (2-5) with sidesOnly.
     void setFaceTiles(std::uint8_t top, std::uint8_t bottom, std::uint8_t sides);

@@ -163,8 +163,10 @@ public:
 private:
     // The shape that draws the block's faces, or none.
     TerrainShape* drawingShape() const;
-    // A corner's vertex colour at brightness d.
-    std::array<std::uint8_t, 3> cornerColour(float d, std::size_t corner) const;
+    // The face colour at brightness d, each channel truncated.
+    std::array<std::int32_t, 3> litColour(float d) const;
+    // A corner's vertex colour: the lit colour times the corner's light.
+    std::array<std::uint8_t, 3> cornerColour(const std::array<std::int32_t, 3>& lit, std::size_t corner) const;
     void writeColours();
     void writeLight();
 };

@@ -1,11 +1,9 @@
-#include "game/world/BlockFace.h"
-
+#include "engine/core/Log.h"
 #include "game/world/Block.h"
+#include "game/world/BlockFace.h"
 #include "game/world/BlockFaceAddOn.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainShape.h"
-
-#include "engine/core/Log.h"
 
 #include <algorithm>
 
@@ -111,9 +109,10 @@ void BlockFace::buildQuad()
     const float u1 = static_cast<float>(column + 1) * atlasTileSize - atlasTileInset;
     const float vTop = 1.0f - static_cast<float>(row) * atlasTileSize - atlasTileInset;
     const float vBottom = 1.0f - static_cast<float>(row + 1) * atlasTileSize + atlasTileInset;
-    const float d = brightness();
+    const std::array<std::int32_t, 3> lit = litColour(brightness());
     const auto first = static_cast<std::uint16_t>(shape->vertexCount());
     quadIndex = static_cast<std::int32_t>(shape->quadCount());
+    std::array<TerrainShape::QuadVertex, 4> vertices {};
     for (std::size_t k = 0; k < corners.corner.size(); ++k) {
         const std::array<float, 3>& c = corners.corner[k];
         std::array<float, 2> uv {};
@@ -135,10 +134,13 @@ void BlockFace::buildQuad()
             uv = { c[0] == 0.0f ? u0 : u1, c[1] == 0.0f ? vBottom : vTop };
             break;
         }
-        const std::array<std::uint8_t, 3> colour = cornerColour(d, k);
-        shape->addVertex({ block->cornerX + c[0], block->cornerY + c[1], block->cornerZ + c[2] }, uv, colour[0],
-            colour[1], colour[2], opaque);
+        const std::int32_t l = cornerLight[k];
+        vertices[k] = { { block->cornerX + c[0], block->cornerY + c[1], block->cornerZ + c[2] }, uv,
+            { static_cast<std::uint8_t>(lit[0] * l / fullCornerLight),
+                static_cast<std::uint8_t>(lit[1] * l / fullCornerLight),
+                static_cast<std::uint8_t>(lit[2] * l / fullCornerLight), opaque } };
     }
+    shape->addQuadVertices(vertices);
     if (corners.forward) {
         shape->addQuadIndices(first, static_cast<std::uint16_t>(first + 1), static_cast<std::uint16_t>(first + 2),
             static_cast<std::uint16_t>(first + 3));
@@ -225,13 +227,19 @@ void BlockFace::setLight(float level)
     writeColours();
 }
 
-std::array<std::uint8_t, 3> BlockFace::cornerColour(float d, std::size_t corner) const
+std::array<std::int32_t, 3> BlockFace::litColour(float d) const
 {
-    auto channel = [&](std::uint8_t c) {
-        const auto lit = static_cast<std::int32_t>(d * static_cast<float>(c));
-        return static_cast<std::uint8_t>(lit * cornerLight[corner] / fullCornerLight);
-    };
-    return { channel(red), channel(green), channel(blue) };
+    return { static_cast<std::int32_t>(d * static_cast<float>(red)),
+        static_cast<std::int32_t>(d * static_cast<float>(green)),
+        static_cast<std::int32_t>(d * static_cast<float>(blue)) };
+}
+
+std::array<std::uint8_t, 3> BlockFace::cornerColour(const std::array<std::int32_t, 3>& lit, std::size_t corner) const
+{
+    const std::int32_t l = cornerLight[corner];
+    return { static_cast<std::uint8_t>(lit[0] * l / fullCornerLight),
+        static_cast<std::uint8_t>(lit[1] * l / fullCornerLight),
+        static_cast<std::uint8_t>(lit[2] * l / fullCornerLight) };
 }
 
 void BlockFace::writeColours()
@@ -241,10 +249,10 @@ void BlockFace::writeColours()
         return;
     }
     VertexStream& colours = shape->colourStream();
-    const float d = brightness();
+    const std::array<std::int32_t, 3> lit = litColour(brightness());
     const std::size_t first = static_cast<std::size_t>(quadIndex) * TerrainShape::verticesPerQuad;
     for (std::size_t k = 0; k < TerrainShape::verticesPerQuad; ++k) {
-        const std::array<std::uint8_t, 3> colour = cornerColour(d, k);
+        const std::array<std::uint8_t, 3> colour = cornerColour(lit, k);
         std::uint8_t* rgba = colours.data() + (first + k) * 4;
         rgba[0] = colour[0];
         rgba[1] = colour[1];

@@ -41,5 +41,13 @@ std::unique_ptr<Terrain> SeededTerrainBuilder::build(std::int32_t width, std::in
     }
     terrain->setBuildStage(Terrain::buildStageAdditions);
     terrain->setBuildStage(Terrain::buildStageLive);
+    // The faces, walk links and corner shading of the laid-out terrain, once, cell by cell.
+    for (std::int32_t x = 0; x < width; ++x) {
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t z = 0; z < depth; ++z) {
+                terrain->updateFacesAround(x, y, z);
+            }
+        }
+    }
     return terrain;
 }

@@ -1,5 +1,6 @@
 // SeededTerrainBuilder: a small natural terrain from a seed - every column filled from level 0
-// up to a height of 1 to 4 - laid out at build stage 2 and made live. It serves the world
+// up to a height of 1 to 4 - laid out at build stage 2 and made live, then its faces, walk
+// links and corner shading computed cell by cell. It serves the world
 // preview and the tests, until terrain generation from maps exists.
 //
 // The heights come from a generator of its own (unsigned 32-bit arithmetic), so building

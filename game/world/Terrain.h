@@ -388,6 +388,9 @@ public:
     // The corner light of the six faces of the cell's block from the cells beside each
     // corner, then the block's colours again; nothing for an empty cell or a shared block.
     virtual void updateCornerShading(std::int32_t x, std::int32_t y, std::int32_t z);
+    // Builds a chunk's mesh anew: every quad dropped, then the faces that were drawn built
+    // again, block by block in the chunk's order (links and flags stay as they are).
+    void rebuildChunkMesh(TerrainShape* chunk);
 
     // ---- Characters, pick-ups and destructables ----
     void addCharacter(ITerrainCharacter* character);
@@ -502,8 +505,8 @@ protected:
     // The position holds a block that is not liquid.
     bool probeSolid(float px, float py, float pz) const;
     // ---- Face visibility helpers ----
-    Block* blockToward(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t dx, std::int32_t dy,
-        std::int32_t dz) const;
+    Block* blockToward(
+        std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t dx, std::int32_t dy, std::int32_t dz) const;
     // The block of its own that replaces a shared interior block in the cell; any other block
     // as it is.
     Block* exposeSharedBlock(Block* block, std::int32_t x, std::int32_t y, std::int32_t z);
@@ -511,11 +514,13 @@ protected:
     bool isOnOuterBorder(std::int32_t face, std::int32_t x, std::int32_t z) const;
     bool isOwnFaceHidden(const Block& block, std::int32_t face, std::int32_t x, std::int32_t y, std::int32_t z) const;
     // Links one face of the block in (x, y, z) across each of its edges.
-    void linkFaceEdges(Block* block, std::int32_t face, std::int32_t x, std::int32_t y, std::int32_t z,
-        bool exposedBottom);
+    void linkFaceEdges(
+        Block* block, std::int32_t face, std::int32_t x, std::int32_t y, std::int32_t z, bool exposedBottom);
     // Links (empty cell) or unlinks (cell holding a block) the faces of the diagonal blocks
     // that meet next to the cell.
     void updateDiagonalLinks(std::int32_t x, std::int32_t y, std::int32_t z, bool cellHoldsBlock);
+    // The faces a chunk rebuild builds again, kept to spare an allocation per rebuild.
+    std::vector<BlockFace*> rebuildFaces;
 
     std::int32_t buildStage = buildStageNatural;
     Light* mainLight = nullptr;

@@ -121,8 +121,8 @@ BlockFace* linkableFace(Block* block, std::int32_t face)
 
 } // namespace
 
-Block* Terrain::blockToward(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t dx, std::int32_t dy,
-    std::int32_t dz) const
+Block* Terrain::blockToward(
+    std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t dx, std::int32_t dy, std::int32_t dz) const
 {
     return blockAt(x + dx, y + dy, z + dz);
 }
@@ -151,7 +151,8 @@ bool Terrain::isOnOuterBorder(std::int32_t face, std::int32_t x, std::int32_t z)
     }
 }
 
-bool Terrain::isOwnFaceHidden(const Block& block, std::int32_t face, std::int32_t x, std::int32_t y, std::int32_t z) const
+bool Terrain::isOwnFaceHidden(
+    const Block& block, std::int32_t face, std::int32_t x, std::int32_t y, std::int32_t z) const
 {
     const Direction n = normalOf[static_cast<std::size_t>(face)];
     const Block* neighbour = blockToward(x, y, z, n.dx, n.dy, n.dz);
@@ -161,11 +162,12 @@ bool Terrain::isOwnFaceHidden(const Block& block, std::int32_t face, std::int32_
     if (face == FaceIndex::top) {
         return showsFaces(neighbour) && block.height >= Block::cellSize;
     }
-    return (!showOuterWalls && isOnOuterBorder(face, x, z)) || (showsFaces(neighbour) && block.height <= neighbour->height);
+    return (!showOuterWalls && isOnOuterBorder(face, x, z))
+        || (showsFaces(neighbour) && block.height <= neighbour->height);
 }
 
-void Terrain::linkFaceEdges(Block* block, std::int32_t face, std::int32_t x, std::int32_t y, std::int32_t z,
-    bool exposedBottom)
+void Terrain::linkFaceEdges(
+    Block* block, std::int32_t face, std::int32_t x, std::int32_t y, std::int32_t z, bool exposedBottom)
 {
     BlockFace* own = linkableFace(block, face);
     if (own == nullptr || own->isCovered()) {
@@ -345,4 +347,26 @@ void Terrain::updateCornerShading(std::int32_t x, std::int32_t y, std::int32_t z
         }
     }
     block->refreshColour();
+}
+
+void Terrain::rebuildChunkMesh(TerrainShape* chunk)
+{
+    if (chunk == nullptr || chunk == this) {
+        return;
+    }
+    // The faces drawn now, in the chunk's block order, are the ones built again.
+    std::vector<BlockFace*>& drawn = rebuildFaces;
+    drawn.clear();
+    for (Block* block : chunkBlocksOf(chunk)) {
+        for (BlockFace& face : block->getFaces()) {
+            if (face.quadIndex >= 0) {
+                drawn.push_back(&face);
+                face.quadIndex = -1;
+            }
+        }
+    }
+    chunk->clearMesh();
+    for (BlockFace* face : drawn) {
+        face->buildQuad();
+    }
 }

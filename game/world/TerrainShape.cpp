@@ -142,8 +142,8 @@ float TerrainShape::pickDistance(Vector3& hitOut, bool firstHitOnly, float scree
     } };
     float best = -1.0f;
     for (const std::array<int, 3>& t : triangles) {
-        const Triangle side(c[static_cast<std::size_t>(t[0])], c[static_cast<std::size_t>(t[1])],
-            c[static_cast<std::size_t>(t[2])]);
+        const Triangle side(
+            c[static_cast<std::size_t>(t[0])], c[static_cast<std::size_t>(t[1])], c[static_cast<std::size_t>(t[2])]);
         Vector3 hit {};
         if (!side.intersectRay(hit, ray.start, ray.direction)) {
             continue;
@@ -175,13 +175,60 @@ void TerrainShape::markGeometryChanged()
 
 // ---- Mesh ------------------------------------------------------------------------------------
 
+bool TerrainShape::growStreams(std::uint32_t count)
+{
+    // The streams grow in doubling steps: an append alone would grow them by one element,
+    // copying every vertex each time.
+    if (positions.capacity() < count) {
+        const std::uint32_t capacity = std::max({ positions.capacity() * 2, initialVertexCapacity, count });
+        if (!positions.reserve(capacity) || !texCoords.reserve(capacity) || !colours.reserve(capacity)
+            || !lights.reserve(capacity)) {
+            return false;
+        }
+    }
+    positions.grow(count);
+    texCoords.grow(count);
+    colours.grow(count);
+    lights.grow(count);
+    return true;
+}
+
+void TerrainShape::writeVertex(std::uint32_t vertex, const QuadVertex& data)
+{
+    float* p = reinterpret_cast<float*>(positions.data()) + std::size_t { vertex } * 3;
+    p[0] = data.position[0];
+    p[1] = data.position[1];
+    p[2] = data.position[2];
+    float* t = reinterpret_cast<float*>(texCoords.data()) + std::size_t { vertex } * 2;
+    t[0] = data.uv[0];
+    t[1] = data.uv[1];
+    std::memcpy(colours.data() + std::size_t { vertex } * 4, data.colour.data(), 4);
+    reinterpret_cast<float*>(lights.data())[vertex] = 0.0f;
+}
+
 void TerrainShape::addVertex(const std::array<float, 3>& position, const std::array<float, 2>& uv, std::uint8_t r,
     std::uint8_t g, std::uint8_t b, std::uint8_t a)
 {
-    positions.append3f(position[0], position[1], position[2]);
-    texCoords.append2f(uv[0], uv[1]);
-    colours.append4b(r, g, b, a);
-    lights.append1f(0.0f);
+    const std::uint32_t vertex = positions.count();
+    if (!growStreams(vertex + 1)) {
+        return;
+    }
+    writeVertex(vertex, QuadVertex { position, uv, { r, g, b, a } });
+    // The geometry hears of the new vertex once, through the position stream.
+    positions.markChanged();
+    markGeometryChanged();
+}
+
+void TerrainShape::addQuadVertices(const std::array<QuadVertex, 4>& vertices)
+{
+    const std::uint32_t first = positions.count();
+    if (!growStreams(first + verticesPerQuad)) {
+        return;
+    }
+    for (std::uint32_t k = 0; k < verticesPerQuad; ++k) {
+        writeVertex(first + k, vertices[k]);
+    }
+    positions.markChanged();
     markGeometryChanged();
 }
 
@@ -224,10 +271,12 @@ void TerrainShape::eraseQuad(std::int32_t quad)
     colours.removeRange(firstVertex, verticesPerQuad);
     lights.removeRange(firstVertex, verticesPerQuad);
     if (indexBuffer != nullptr) {
-        indexBuffer->eraseCpuRange(q * indicesPerQuad * indexBytes, static_cast<std::int32_t>(indicesPerQuad * indexBytes));
+        indexBuffer->eraseCpuRange(
+            q * indicesPerQuad * indexBytes, static_cast<std::int32_t>(indicesPerQuad * indexBytes));
         if (std::uint16_t* data = indexData()) {
+            // Only the quads after q use vertices past q's: their indices start where q's were.
             const std::uint32_t remaining = indices - indicesPerQuad;
-            for (std::uint32_t i = 0; i < remaining; ++i) {
+            for (std::uint32_t i = q * indicesPerQuad; i < remaining; ++i) {
                 if (data[i] >= firstVertex + verticesPerQuad) {
                     data[i] = static_cast<std::uint16_t>(data[i] - verticesPerQuad);
                 }
@@ -236,6 +285,19 @@ void TerrainShape::eraseQuad(std::int32_t quad)
         indexBuffer->cpuDirty = true;
     }
     indices -= indicesPerQuad;
+    markGeometryChanged();
+}
+
+void TerrainShape::clearMesh()
+{
+    positions.clearCount();
+    texCoords.clearCount();
+    colours.clearCount();
+    lights.clearCount();
+    indices = 0;
+    if (indexBuffer != nullptr) {
+        indexBuffer->cpuDirty = true;
+    }
     markGeometryChanged();
 }
 

@@ -39,6 +39,8 @@ public:
     static constexpr std::uint32_t verticesPerQuad = 4;
     // The index copy's first reservation, in indices.
     static constexpr std::uint32_t initialIndexCapacity = 96;
+    // The streams' first reservation, in vertices.
+    static constexpr std::uint32_t initialVertexCapacity = 64;
     // Vertex stream kinds.
     static constexpr std::uint8_t positionKind = 0;
     static constexpr std::uint8_t colourKind = 4;
@@ -79,12 +81,22 @@ public:
 
     // ---- Mesh ----
     // Appends one vertex (light 0); its index is the vertex count before the call.
-    void addVertex(const std::array<float, 3>& position, const std::array<float, 2>& uv, std::uint8_t r,
-        std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    void addVertex(const std::array<float, 3>& position, const std::array<float, 2>& uv, std::uint8_t r, std::uint8_t g,
+        std::uint8_t b, std::uint8_t a);
+    // One vertex of a quad: position, texture coordinates, colour.
+    struct QuadVertex {
+        std::array<float, 3> position;
+        std::array<float, 2> uv;
+        std::array<std::uint8_t, 4> colour;
+    };
+    // The four vertices of a quad at once, as four addVertex calls in order would append them.
+    void addQuadVertices(const std::array<QuadVertex, 4>& vertices);
     // Appends the triangles (a, b, c) and (a, c, d).
     void addQuadIndices(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d);
     // Takes quad q's four vertices and six indices out and lowers every index past them by 4.
     void eraseQuad(std::int32_t quad);
+    // Drops every quad at once, keeping the reserved memory (the faces are told by the caller).
+    void clearMesh();
     std::uint32_t vertexCount() const { return positions.count(); }
     std::uint32_t indexCount() const { return indices; }
     std::uint32_t quadCount() const { return indices / indicesPerQuad; }
@@ -119,6 +131,9 @@ protected:
 private:
     void construct();
     std::uint16_t* indexData() const;
+    // Every stream to `count` elements (false when memory ran out).
+    bool growStreams(std::uint32_t count);
+    void writeVertex(std::uint32_t vertex, const QuadVertex& data);
 
     std::unique_ptr<CvIndexBuffer> indexBuffer;
     // Indices in use; the CPU copy may hold more bytes than these.

@@ -78,14 +78,14 @@ TEST_F(BlockFaceTest, BothTrianglesOfEveryFaceLieOnItsSideAndFaceOutward)
     ASSERT_NE(block, nullptr);
     block->height = 30.0f;
     // The outward normal and the plane coordinate of each side.
-    const std::array<std::array<float, 3>, 6> normals { {
-        { 0, 1, 0 }, { 0, -1, 0 }, { -1, 0, 0 }, { 1, 0, 0 }, { 0, 0, -1 }, { 0, 0, 1 } } };
+    const std::array<std::array<float, 3>, 6> normals { { { 0, 1, 0 }, { 0, -1, 0 }, { -1, 0, 0 }, { 1, 0, 0 },
+        { 0, 0, -1 }, { 0, 0, 1 } } };
     const std::array<float, 6> plane { 30.0f, 0.0f, 1050.0f, 1100.0f, 100.0f, 150.0f };
     for (std::int32_t i = 0; i < FaceIndex::count; ++i) {
         for (bool second : { false, true }) {
             const Triangle t = block->getFace(i)->getTriangle(second);
-            const Vector3 n { t.edge1.y * t.edge2.z - t.edge1.z * t.edge2.y, t.edge1.z * t.edge2.x - t.edge1.x * t.edge2.z,
-                t.edge1.x * t.edge2.y - t.edge1.y * t.edge2.x };
+            const Vector3 n { t.edge1.y * t.edge2.z - t.edge1.z * t.edge2.y,
+                t.edge1.z * t.edge2.x - t.edge1.x * t.edge2.z, t.edge1.x * t.edge2.y - t.edge1.y * t.edge2.x };
             const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
             ASSERT_GT(length, 0.0f);
             EXPECT_NEAR(n.x / length, normals[i][0], 1e-5f) << i;
@@ -116,10 +116,11 @@ TEST_F(BlockFaceTest, LinksFillSlotsInOrderAndRefuseCoveredDuplicateAndFifthFace
         { "first link", [&] { face->link(b0, true); }, { b0, nullptr, nullptr, nullptr } },
         { "a duplicate is ignored", [&] { face->link(b0, true); }, { b0, nullptr, nullptr, nullptr } },
         { "one-way link", [&] { face->link(b1, false); }, { b0, b1, nullptr, nullptr } },
-        { "the slots fill up", [&] {
-             face->link(b2, true);
-             face->link(b3, true);
-         },
+        { "the slots fill up",
+            [&] {
+                face->link(b2, true);
+                face->link(b3, true);
+            },
             { b0, b1, b2, b3 } },
         { "a fifth face finds no slot", [&] { face->link(b4, true); }, { b0, b1, b2, b3 } },
         { "unlink frees its slot only", [&] { face->unlink(b1, true); }, { b0, nullptr, b2, b3 } },

@@ -5,6 +5,7 @@
 #include "engine/graphics/RenderItem.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFactory.h"
+#include "game/world/SeededTerrainBuilder.h"
 #include "game/world/Terrain.h"
 #include "tests/game/world/FakeShapeGraphics.h"
 #include "tests/game/world/WorldTestHarness.h"
@@ -186,8 +187,8 @@ TEST_F(TerrainShapeTest, TileUvsAreInsetInsideTheirAtlasCell)
         }
         // Tile 9: column 1, row 1.
         EXPECT_EQ(own,
-            (std::set<std::pair<float, float>> { { 0.12575f, 0.87425f }, { 0.24925f, 0.87425f },
-                { 0.12575f, 0.75075f }, { 0.24925f, 0.75075f } }))
+            (std::set<std::pair<float, float>> {
+                { 0.12575f, 0.87425f }, { 0.24925f, 0.87425f }, { 0.12575f, 0.75075f }, { 0.24925f, 0.75075f } }))
             << f;
     }
     block->setShape(nullptr);
@@ -259,8 +260,8 @@ TEST_F(TerrainShapeTest, ClearingAQuadRenumbersTheChunkAndKeepsEveryOtherVertex)
     };
     const auto before = snapshot();
     Block* removed = terrain.blockAt(3, 1, 2);
-    const std::size_t removedQuads = static_cast<std::size_t>(std::count_if(removed->getFaces().begin(),
-        removed->getFaces().end(), [](const BlockFace& face) { return face.isDrawn(); }));
+    const std::size_t removedQuads = static_cast<std::size_t>(std::count_if(
+        removed->getFaces().begin(), removed->getFaces().end(), [](const BlockFace& face) { return face.isDrawn(); }));
     ASSERT_GT(removedQuads, 0u);
     std::vector<const BlockFace*> removedFaces;
     for (const BlockFace& face : removed->getFaces()) {
@@ -339,14 +340,22 @@ TEST_F(TerrainShapeTest, AQuadPastTheSixteenBitRangeIsRefusedWithALoggedError)
     block->setShape(nullptr);
 }
 
-TEST_F(TerrainShapeTest, TheIndexCopyGrowsInDoublingSteps)
+TEST_F(TerrainShapeTest, TheStreamsAndTheIndexCopyGrowInDoublingSteps)
 {
     TerrainShape shape;
     std::set<std::uint32_t> lengths;
+    std::set<std::uint32_t> capacities;
     for (std::uint16_t q = 0; q < 4000; ++q) {
+        for (int k = 0; k < 4; ++k) {
+            shape.addVertex({ 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f }, 0, 0, 0, 255);
+        }
         shape.addQuadIndices(0, 1, 2, 3);
         lengths.insert(shape.getIndexBuffer()->cpuLength());
+        capacities.insert(shape.positionStream().capacity());
     }
+    // 16000 vertices from 64: 8 doublings of the streams.
+    EXPECT_LE(capacities.size(), 9u);
+    EXPECT_EQ(shape.vertexCount(), 16000u);
     EXPECT_EQ(shape.indexCount(), 24000u);
     // 4000 quads from a copy of 96 indices: 8 doublings.
     EXPECT_LE(lengths.size(), 9u);
@@ -395,4 +404,39 @@ TEST_F(TerrainShapeTest, EachFrameTakesTheAmbientColourAndTheIndexRangeAfterNewG
     EXPECT_EQ(chunk->getIndexRange().primitiveCount, chunk->indexCount() / 3);
     EXPECT_EQ(item->vertexCount(), static_cast<std::int32_t>(chunk->vertexCount()));
     EXPECT_GT(chunk->indexCount(), 0u);
+}
+
+TEST_F(TerrainShapeTest, ARebuiltChunkDrawsTheSameFacesWithTheSameVertices)
+{
+    std::unique_ptr<Terrain> terrain = SeededTerrainBuilder(7).build(12, 6, 12);
+    ASSERT_NE(terrain, nullptr);
+    terrain->createBlockAt(rock, 3, 4, 3, 0, -1);
+    terrain->removeBlockAt(5, 0, 5);
+    TerrainShape* chunk = terrain->chunkAt(0, 0, 0);
+    using Quad = std::array<std::array<float, 3>, 4>;
+    using Colours = std::array<std::array<std::uint8_t, 4>, 4>;
+    auto snapshot = [&] {
+        std::map<const BlockFace*, std::pair<Quad, Colours>> out;
+        for (Block* block : terrain->chunkBlocksOf(chunk)) {
+            for (const BlockFace& face : block->getFaces()) {
+                if (face.quadIndex < 0) {
+                    continue;
+                }
+                std::pair<Quad, Colours> entry {};
+                for (std::uint32_t k = 0; k < 4; ++k) {
+                    const auto vertex = static_cast<std::uint32_t>(face.quadIndex) * 4 + k;
+                    entry.first[k] = vertexPosition(*chunk, vertex);
+                    entry.second[k] = vertexColour(*chunk, vertex);
+                }
+                out[&face] = entry;
+            }
+        }
+        return out;
+    };
+    const auto before = snapshot();
+    ASSERT_GT(before.size(), 100u);
+    terrain->rebuildChunkMesh(chunk);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(chunk->quadCount(), before.size());
+    EXPECT_EQ(chunk->vertexCount(), before.size() * 4);
 }
