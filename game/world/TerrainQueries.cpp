@@ -96,67 +96,54 @@ float squaredDistance(const Vector3& a, const Vector3& b)
 
 // ---- rows and columns --------------------------------------------------------------------------
 
-Block* Terrain::findBlockBelow(std::int32_t x, std::int32_t y, std::int32_t z) const
+namespace {
+
+// The first block met walking from the cell along one axis (0 x, 1 y, 2 z), one cell a step
+// toward the lower (-1) or the upper (+1) border of the grid, the cell itself first. A start
+// beyond a border is brought to it; a start beyond the border walked away from meets nothing.
+Block* firstBlockAlong(const Terrain& terrain, std::array<std::int32_t, 3> cell, std::size_t axis, std::int32_t step)
 {
-    if (y < 0) {
-        return nullptr;
-    }
-    for (std::int32_t k = std::min(y, gridHeight() - 1); k >= 0; --k) {
-        if (Block* block = blockAt(x, k, z)) {
+    const std::int32_t size = axis == 0 ? terrain.gridWidth() : axis == 1 ? terrain.gridHeight() : terrain.gridDepth();
+    std::int32_t& k = cell[axis];
+    k = step < 0 ? std::min(k, size - 1) : std::max(k, 0);
+    for (; k >= 0 && k < size; k += step) {
+        if (Block* block = terrain.blockAt(cell[0], cell[1], cell[2])) {
             return block;
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+Block* Terrain::findBlockBelow(std::int32_t x, std::int32_t y, std::int32_t z) const
+{
+    return firstBlockAlong(*this, { x, y, z }, 1, -1);
 }
 
 Block* Terrain::findBlockAbove(std::int32_t x, std::int32_t y, std::int32_t z) const
 {
-    for (std::int32_t k = std::max(y, 0); k < gridHeight(); ++k) {
-        if (Block* block = blockAt(x, k, z)) {
-            return block;
-        }
-    }
-    return nullptr;
+    return firstBlockAlong(*this, { x, y, z }, 1, 1);
 }
 
 Block* Terrain::findBlockTowardMinusX(std::int32_t x, std::int32_t y, std::int32_t z) const
 {
-    for (std::int32_t k = std::min(x, gridWidth() - 1); k >= 0; --k) {
-        if (Block* block = blockAt(k, y, z)) {
-            return block;
-        }
-    }
-    return nullptr;
+    return firstBlockAlong(*this, { x, y, z }, 0, -1);
 }
 
 Block* Terrain::findBlockTowardPlusX(std::int32_t x, std::int32_t y, std::int32_t z) const
 {
-    for (std::int32_t k = std::max(x, 0); k < gridWidth(); ++k) {
-        if (Block* block = blockAt(k, y, z)) {
-            return block;
-        }
-    }
-    return nullptr;
+    return firstBlockAlong(*this, { x, y, z }, 0, 1);
 }
 
 Block* Terrain::findBlockTowardMinusZ(std::int32_t x, std::int32_t y, std::int32_t z) const
 {
-    for (std::int32_t k = std::min(z, gridDepth() - 1); k >= 0; --k) {
-        if (Block* block = blockAt(x, y, k)) {
-            return block;
-        }
-    }
-    return nullptr;
+    return firstBlockAlong(*this, { x, y, z }, 2, -1);
 }
 
 Block* Terrain::findBlockTowardPlusZ(std::int32_t x, std::int32_t y, std::int32_t z) const
 {
-    for (std::int32_t k = std::max(z, 0); k < gridDepth(); ++k) {
-        if (Block* block = blockAt(x, y, k)) {
-            return block;
-        }
-    }
-    return nullptr;
+    return firstBlockAlong(*this, { x, y, z }, 2, 1);
 }
 
 Block* Terrain::findSurfaceBlock(std::int32_t x, std::int32_t y, std::int32_t z) const
