@@ -17,7 +17,9 @@
 #include "game/units/CommanderView.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
+#include "game/data/IDestructable.h"
 #include "game/world/Environment.h"
+#include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
 
 #include <algorithm>
@@ -39,6 +41,8 @@ constexpr double ENDLESS_REWARD_MAX = 500.0;
 constexpr const char* ENDLESS_REWARD_CURRENCY = "rare_minerals";
 constexpr const char* STARTING_CURRENCY = "minerals";
 constexpr const char* PAUSED_PROPERTY = "paused";
+// Hit points of the local team's destructables when sandbox attacks stop.
+constexpr float SANDBOX_REVIVE_HIT_POINTS = 10000.0f;
 
 GameFlow*& installed()
 {
@@ -346,8 +350,7 @@ void setPlaySubState(int32_t subState)
         return;
     module.playSubState = subState;
     const int32_t type = module.gameType;
-    // Characters of the attacking teams die through the characters' group once it exists;
-    // destructables are revived through the terrain's own list then as well.
+    // The characters of the teams other than 0 die through the characters once they exist.
     if (isCampaignOrCoop(type) && subState == PLAY_ATTACKS_RUNNING) {
         setHeldOnEvery(0);
     } else if (type == GAME_TYPE_SANDBOX && subState == PLAY_ATTACKS_RUNNING) {
@@ -357,6 +360,12 @@ void setPlaySubState(int32_t subState)
         setHeldOnEvery(0);
     } else if (type == GAME_TYPE_SANDBOX && subState == PLAY_ATTACKS_STOPPED) {
         setHeldOnEvery(1);
+        const Environment* environment = module.environment;
+        if (environment != nullptr && environment->terrain != nullptr) {
+            const auto& destructables = environment->terrain->destructablesOfTeam(module.localTeam);
+            for (std::size_t i = 0; i < destructables.size(); ++i)
+                destructables[i]->revive(SANDBOX_REVIVE_HIT_POINTS);
+        }
     }
     gameEvents().dispatch(GAME_EVENT_SUBSTATE_CHANGED);
 }
