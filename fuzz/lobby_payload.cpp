@@ -104,6 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(stored.bytes[end - 1] == 0);
         }
     }
+    // Each input starts from nothing: every commander goes, the local one too.
+    for (PlayerCommander* commander : commanders()) {
+        if (commander != getLocalCommander())
+            commander->destroy(true);
+    }
+    resetCommandersForTests();
+    matchPlayerSetups().clear();
     Object::runPendingDeletions();
     return 0;
 }
