@@ -90,6 +90,11 @@ protected:
     }
     static void resetAll()
     {
+        // The list's commanders are the objects' own; the local one goes with the list.
+        for (PlayerCommander* commander : commanders()) {
+            if (commander != getLocalCommander())
+                commander->destroy(false);
+        }
         resetCommandersForTests();
         resetMatchPlayerSetupsForTests();
         resetGameFlowForTests();
