@@ -20,7 +20,10 @@
 #include "game/StartupAtlases.h"
 #include "game/data/InputAction.h"
 #include "game/data/Player.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
+#include "game/flow/GameStateFields.h"
+#include "game/data/UsableItemObject.h"
 #include "game/hud/TopLayerRZ.h"
 #include "game/multiplayer/ChatSound.h"
 #include "game/multiplayer/LockstepQueue.h"
@@ -46,6 +49,9 @@ constexpr const char* networkDisplayName = "1";
 // The world's entry among the per-turn state hash's contributors, and its terrain's object kind.
 constexpr const char* worldStateContributor = "world";
 constexpr int32_t worldTerrainObjectKind = 1;
+// The game state module's and the commanders' entries, after the world's.
+constexpr const char* gameStateContributor = "game state";
+constexpr const char* commandersContributor = "commanders";
 
 // How many languages the device offers; quotes are kept typographic on multilingual devices.
 int availableLanguageCount()
@@ -90,9 +96,18 @@ Application::Application()
         registerKeyCapRegions();
         makeHotKeyHintTemplate();
     }
-    // The profile reads the game type from the game flow.
+    // The profile reads the game type from the game flow and the local commander's items.
     PlayerWorld world;
     world.gameType = &gameType;
+    world.localCommanderItems = []() -> std::optional<std::vector<UsableItemObject*>> {
+        const PlayerCommander* local = getLocalCommander();
+        if (local == nullptr)
+            return std::nullopt;
+        std::vector<UsableItemObject*> items;
+        for (const auto& item : local->items)
+            items.push_back(item.get());
+        return items;
+    };
     setPlayerWorld(std::move(world));
     installWorldHooks();
     setTopLayer(std::make_unique<TopLayerRZ>().release());
@@ -117,6 +132,14 @@ void Application::installWorldHooks()
         writer.beginObject(worldTerrainObjectKind, 0);
         writer.writeUint64("terrain", terrainStateHash(*preview->getTerrain()));
     });
+    // The game state and the commanders (in list order) read the world's turn through theirs.
+    installGameStateHooks();
+    gameFlowHooks().shownScreenId = [] {
+        const CorvaneApplication* application = CorvaneApplication::instance();
+        return application != nullptr ? application->currentScreen() : 0;
+    };
+    registerStateHashContributor(gameStateContributor, [](StateHashWriter& writer) { writeGameStateFields(writer); });
+    registerStateHashContributor(commandersContributor, [](StateHashWriter& writer) { writeCommanderFields(writer); });
 }
 
 Application::~Application()

@@ -349,8 +349,10 @@ void Application::onMatchStarted(Event* event)
 {
     (void)event;
     stallTimer = stallTimeout;
+    // The new game's full reset forgets the scenario: its id is read first.
+    const int32_t scenario = currentScenarioId();
     newGame(gameType());
-    startScenario(currentScenarioId());
+    startScenario(scenario);
     setState(BATTLE_SCREEN);
 }
 

@@ -1,5 +1,8 @@
 #include "game/data/LockstepLog.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace {
 
 std::function<void(const std::string&)>& writer()
@@ -20,4 +23,23 @@ void lockstepLog(const std::string& line)
     if (writer()) {
         writer()(line);
     }
+}
+
+bool lockstepLogActive()
+{
+    return static_cast<bool>(writer());
+}
+
+void lockstepLogf(const char* format, ...)
+{
+    if (!writer()) {
+        return;
+    }
+    constexpr std::size_t lineBytes = 512;
+    char line[lineBytes];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof(line), format, arguments);
+    va_end(arguments);
+    writer()(std::string(line));
 }

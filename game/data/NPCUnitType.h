@@ -69,6 +69,10 @@ public:
     float sizeMax = 1.0f;
     int32_t squadBonus = 0;
     float spawnTimeBonus = 0.0f;
+    // Seconds the commander's timer has counted towards the next squad (for a hero type the
+    // respawn timer; 0 = not waiting), and seconds that must run out before it counts.
+    float spawnTimer = 0.0f;
+    float squadDelay = 0.0f;
     // Entries of the equipment catalogue, not owned.
     std::vector<CharacterEquipmentObject*> equipment;
 

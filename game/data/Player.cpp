@@ -327,6 +327,16 @@ void Player::loadItems()
     });
 }
 
+void Player::applySavedItems(const std::function<void(int32_t itemId, int32_t uses)>& addItemCount)
+{
+    if (!addItemCount) {
+        return;
+    }
+    forEachStored("item", "items", [&addItemCount](int32_t k, int32_t type) {
+        addItemCount(type, DataManager::getInt(indexed("item", k, ".uses")));
+    });
+}
+
 void Player::computeBestLevels(int32_t gameType)
 {
     int32_t maxNormal = 0;

@@ -67,7 +67,7 @@ public:
 
     virtual void refreshSavedGames();
     virtual void syncSavedGames();
-    // Twice the amount (none in co-op); passing the level's experience raises one level and saves.
+    // Twice the amount (none in sandbox games); passing the level's experience raises one level and saves.
     virtual void addExperience(int32_t amount);
     virtual void setPlayerLevel(int32_t newLevel, bool saveNow);
     // 30 x (n - 1), saturated to 32 bits.
@@ -76,6 +76,9 @@ public:
     virtual int32_t getSavedRace();
     virtual void setSavedRace(int32_t race);
     virtual void loadItems();
+    // Gives the saved "items" list to the local commander through `addItemCount` (item id,
+    // uses); nothing is saved meanwhile.
+    virtual void applySavedItems(const std::function<void(int32_t itemId, int32_t uses)>& addItemCount);
     virtual void computeBestLevels(int32_t gameType);
 
     int32_t level = 1;

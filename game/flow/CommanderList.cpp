@@ -1,8 +1,42 @@
 #include "game/flow/CommanderList.h"
 
+#include "engine/core/Log.h"
+#include "engine/online/IGameNetwork.h"
+#include "game/data/GameRace.h"
+#include "game/data/Player.h"
+#include "game/flow/GameState.h"
+#include "game/flow/MatchPlayerSetup.h"
 #include "game/units/PlayerCommander.h"
 
 #include <algorithm>
+#include <memory>
+
+namespace {
+
+PlayerCommander*& localSlot()
+{
+    static PlayerCommander* commander = nullptr;
+    return commander;
+}
+
+int32_t teamOfPlayer(int32_t number)
+{
+    return (number & 1) + 1;
+}
+
+int32_t automatchScoreOf(int32_t race)
+{
+    const GameRace* entry = getGameRace(race);
+    return entry != nullptr ? entry->automatchScore : getHighestAutomatchScore();
+}
+
+std::string nameOfPlayer(const IGameNetwork& network, int32_t number)
+{
+    const GamePlayerRecord* record = network.getPlayerByNumber(number, false);
+    return record != nullptr ? record->displayName : std::string();
+}
+
+} // namespace
 
 std::vector<PlayerCommander*>& commanders()
 {
@@ -18,7 +52,112 @@ PlayerCommander* findCommander(int32_t playerNumber)
     return found != list.end() ? *found : nullptr;
 }
 
+PlayerCommander* getLocalCommander()
+{
+    return localSlot();
+}
+
+void setLocalCommander(PlayerCommander* commander)
+{
+    localSlot() = commander;
+}
+
+void buildCommanderList()
+{
+    GameStateModule& module = gameState();
+    PlayerCommander* local = localSlot();
+    for (PlayerCommander* commander : commanders()) {
+        if (commander != local)
+            commander->destroy(true);
+    }
+    commanders().clear();
+    matchPlayerSetups().clear();
+
+    const IGameNetwork& network = getGameNetwork();
+    const bool editor = module.gameType == GAME_TYPE_EDITOR;
+    if (editor) {
+        module.localPlayerNumber = EDITOR_PLAYER_NUMBER;
+        module.localTeam = EDITOR_PLAYER_NUMBER;
+    } else {
+        module.localPlayerNumber = network.isConnected() ? network.localPlayerId() : OFFLINE_PLAYER_NUMBER;
+        module.localTeam = teamOfPlayer(module.localPlayerNumber);
+    }
+    addMatchPlayerSetup(MatchPlayerSetup::placeholder(module.localPlayerNumber, true));
+
+    const std::string localName = network.getLocalPlayerName();
+    if (local != nullptr) {
+        local->reset();
+        local->setPlayerNumber(module.localPlayerNumber);
+        local->name = localName;
+        local->team = module.localTeam;
+        local->rating = automatchScoreOf(local->race);
+        commanders().push_back(local);
+    } else {
+        auto made = std::make_unique<PlayerCommander>(module.localPlayerNumber, 0);
+        made->team = module.localTeam;
+        made->name = localName;
+        local = made.release();
+        commanders().push_back(local);
+        localSlot() = local;
+        Player* player = currentPlayer();
+        local->setRace(player != nullptr ? player->getSavedRace() : 0);
+        local->rating = automatchScoreOf(local->race);
+        if (player != nullptr) {
+            player->applySavedItems(
+                [local](int32_t itemId, int32_t uses) { local->addItemCount(itemId, uses, false); });
+        }
+    }
+    fillLocalPlayerSetup();
+    if (editor)
+        return;
+
+    for (const int32_t number : network.playerIds()) {
+        if (number == module.localPlayerNumber)
+            continue;
+        addMatchPlayerSetup(MatchPlayerSetup::placeholder(number, false));
+        auto remote = std::make_unique<PlayerCommander>(number, 0);
+        remote->team = teamOfPlayer(number);
+        remote->name = nameOfPlayer(network, number);
+        commanders().push_back(remote.release());
+    }
+    module.localSessionMatch = matchPlayerSetups().size() >= 2 && !network.isInOnlineMatch();
+    sortCommanderList();
+}
+
+void sortCommanderList()
+{
+    auto& list = commanders();
+    std::stable_sort(list.begin(), list.end(), [](const PlayerCommander* a, const PlayerCommander* b) {
+        if (a->team != b->team)
+            return a->team < b->team;
+        return a->playerNumber < b->playerNumber;
+    });
+    const PlayerCommander* local = localSlot();
+    std::vector<PlayerCommander*> kept;
+    kept.reserve(list.size());
+    for (PlayerCommander* commander : list) {
+        if (!kept.empty() && kept.back()->team == commander->team
+            && kept.back()->playerNumber == commander->playerNumber) {
+            PlayerCommander* dropped = kept.back() == local ? commander : kept.back();
+            if (dropped == commander) {
+                appendLog("CommanderList::sortCommanderList - player %d claims the local player's number: dropped",
+                    commander->playerNumber);
+            } else {
+                kept.back() = commander;
+            }
+            dropped->destroy(true);
+            continue;
+        }
+        kept.push_back(commander);
+    }
+    list = std::move(kept);
+}
+
 void resetCommandersForTests()
 {
     commanders().clear();
+    if (PlayerCommander* local = localSlot()) {
+        localSlot() = nullptr;
+        local->destroy(false);
+    }
 }

@@ -1,8 +1,48 @@
 #include "game/flow/GameFlow.h"
 
+#include "engine/core/FrameRate.h"
+#include "engine/core/RandomGenerator.h"
+#include "engine/online/IGameNetwork.h"
+#include "engine/platform/CorvaneApplication.h"
+#include "engine/resources/SerialNumbers.h"
+#include "game/data/BuildableCatalogue.h"
+#include "game/data/BuildableObject.h"
+#include "game/data/GameCurrency.h"
+#include "game/data/LockstepLog.h"
+#include "game/data/Profile.h"
+#include "game/flow/CommanderList.h"
 #include "game/flow/GameState.h"
+#include "game/flow/MatchPlayerSetup.h"
+#include "engine/ui/UIGameObjects.h"
+#include "game/units/CommanderView.h"
+#include "game/units/CommanderWorld.h"
+#include "game/units/PlayerCommander.h"
+#include "game/data/IDestructable.h"
+#include "game/world/Environment.h"
+#include "game/world/Terrain.h"
+#include "game/world/WorldHooks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace {
+
+// Attack level each game type starts at.
+constexpr int32_t START_ATTACK_LEVEL = 1;
+constexpr int32_t EDITOR_START_ATTACK_LEVEL = 10;
+// A defeated side keeps a quarter of the reward, and nothing before this many match seconds.
+constexpr int32_t DEFEAT_REWARD_MIN_SECONDS = 121;
+constexpr float DEFEAT_REWARD_FACTOR = 0.25f;
+// The Endless scenario pays half a rare mineral a second past its first two minutes, at most 500.
+constexpr int32_t ENDLESS_FREE_SECONDS = 120;
+constexpr double ENDLESS_REWARD_PER_SECOND = 0.5;
+constexpr double ENDLESS_REWARD_MAX = 500.0;
+constexpr const char* ENDLESS_REWARD_CURRENCY = "rare_minerals";
+constexpr const char* STARTING_CURRENCY = "minerals";
+constexpr const char* PAUSED_PROPERTY = "paused";
+// Hit points of the local team's destructables when sandbox attacks stop.
+constexpr float SANDBOX_REVIVE_HIT_POINTS = 10000.0f;
 
 GameFlow*& installed()
 {
@@ -10,7 +50,7 @@ GameFlow*& installed()
     return flow;
 }
 
-GameFlow& neutral()
+GameFlow& own()
 {
     static GameFlow flow;
     return flow;
@@ -22,28 +62,159 @@ bool& restoredFlag()
     return restored;
 }
 
+int32_t shownScreen()
+{
+    const GameFlowHooks& hooks = gameFlowHooks();
+    return hooks.shownScreenId ? hooks.shownScreenId() : 0;
+}
+
+bool networkedMatchActive()
+{
+    return getGameNetwork().isMatchActive();
+}
+
+bool isCampaignOrCoop(int32_t type)
+{
+    return type == GAME_TYPE_CAMPAIGN || type == GAME_TYPE_COOP;
+}
+
+void setHeldOnEvery(uint8_t held)
+{
+    for (PlayerCommander* commander : commanders()) {
+        commander->held = held;
+        commander->resetSpawnCounts();
+    }
+}
+
+void grantEndReward()
+{
+    GameStateModule& module = gameState();
+    const PlayerCommander* local = getLocalCommander();
+    if (local != nullptr && local->getState() == COMMANDER_DEFEATED) {
+        if (module.matchSeconds < DEFEAT_REWARD_MIN_SECONDS)
+            module.endReward.clear();
+        else
+            module.endReward.scale(DEFEAT_REWARD_FACTOR);
+    }
+    if (module.currentScenarioId == ENDLESS_SCENARIO_ID) {
+        module.endReward.clear();
+        if (module.matchSeconds > ENDLESS_FREE_SECONDS) {
+            const double earned = std::min(
+                (module.matchSeconds - ENDLESS_FREE_SECONDS) * ENDLESS_REWARD_PER_SECOND, ENDLESS_REWARD_MAX);
+            module.endReward.set(ENDLESS_REWARD_CURRENCY, static_cast<int32_t>(earned));
+        }
+    }
+    if (module.endReward.getTotal() >= 1) {
+        addPlayerCurrencyAmount(module.endReward, -1);
+        saveCurrentProfile();
+    }
+}
+
 } // namespace
+
+GameFlowHooks& gameFlowHooks()
+{
+    static GameFlowHooks hooks;
+    return hooks;
+}
 
 void GameFlow::newGame(int32_t type)
 {
     storeGameType(type);
-    resetGameState(1);
+    resetGameState(shownScreen() == RESTART_SCREEN_ID ? 0 : 1);
 }
 
-void GameFlow::resetGameState(int32_t full)
+void GameFlow::resetGameState(int32_t fullReset)
 {
-    (void)full;
-    storeGamePhase(GAME_PHASE_RESET);
+    GameStateModule& module = gameState();
+    const bool full = fullReset != 0;
+    setGamePhase(GAME_PHASE_RESET);
+    resetSerialNumbers();
+    if (full) {
+        module.savedGameId.clear();
+        module.baseKey.clear();
+        module.baseName.clear();
+        module.baseImage.clear();
+        module.currentScenarioId = -1;
+        module.currentCampaign = -1;
+        module.difficulty = 0;
+    }
+    module.playSubState = PLAY_SUBSTATE_NONE;
+    module.controls = nullptr;
+    module.environment = nullptr;
+    module.turnScratch.clear();
+    if (full) {
+        buildCommanderList();
+        module.currentCampaign = -1;
+        module.currentScenarioId = -1;
+        module.endReward.clear();
+    } else {
+        auto& list = commanders();
+        std::vector<PlayerCommander*> kept;
+        for (PlayerCommander* commander : list) {
+            if (commander->isComputer != 0) {
+                commander->destroy(true);
+                continue;
+            }
+            commander->reset();
+            kept.push_back(commander);
+        }
+        list = std::move(kept);
+        if (module.currentScenarioId >= 0)
+            startScenario(module.currentScenarioId);
+    }
+    module.equipReadyFlags.clear();
+    lobbyFlags().clear();
+    resetBuildableCatalogue(true);
+    if (full)
+        module.currentInfo = SavedGameInfo {};
+    resumeGame();
+    module.attackLevel = 0;
+    module.attackInterval = 0.0f;
+    module.attackElapsed = 0.0f;
+    if (full) {
+        module.terrainMapType = -1;
+        module.mapSizeClass = DEFAULT_MAP_SIZE_CLASS;
+        module.squareMap = 0;
+    }
+    module.matchSeconds = 0;
+    module.matchSecondFraction = 0.0f;
+    module.controlsToolMode = RESET_TOOL_MODE;
+    const int32_t type = module.gameType;
+    if (type >= GAME_TYPE_CAMPAIGN && type <= GAME_TYPE_EDITOR) {
+        ::setAttackLevel(type == GAME_TYPE_EDITOR ? EDITOR_START_ATTACK_LEVEL : START_ATTACK_LEVEL);
+        setUnrestrictedBuild(type == GAME_TYPE_SANDBOX || type == GAME_TYPE_EDITOR);
+    }
+    setupStartingCurrencies();
 }
 
 void GameFlow::setGamePhase(int32_t phase)
 {
-    storeGamePhase(phase);
+    GameStateModule& module = gameState();
+    if (module.gamePhase == phase)
+        return;
+    module.gamePhase = phase;
+    if (phase != GAME_PHASE_APPLYING) {
+        module.loadedGame.clear();
+        module.hasLoadedGame = false;
+    }
+    if (phase == GAME_PHASE_OVER)
+        grantEndReward();
+    if (phase == GAME_PHASE_PLAYING && gameFlowHooks().playGameMusic) {
+        const bool music = isCampaignOrCoop(module.gameType);
+        const PlayerCommander* local = getLocalCommander();
+        const int32_t race
+            = module.currentCampaign >= 0 ? module.currentCampaign : (local != nullptr ? local->race : 0);
+        gameFlowHooks().playGameMusic(module.gameType, music ? race : -1);
+    }
+    gameEvents().dispatch(GAME_EVENT_PHASE_CHANGED);
 }
 
 void GameFlow::startScenario(int32_t id)
 {
-    scenarioId_ = id;
+    buildCommanderList();
+    // Without a scenario catalogue every id other than -1 is kept as the current one.
+    gameState().currentScenarioId = id < 0 ? -1 : id;
 }
 
 void GameFlow::loadGame(const std::string& name)
@@ -52,10 +223,69 @@ void GameFlow::loadGame(const std::string& name)
     storeGamePhase(GAME_PHASE_PREPARING);
 }
 
+int32_t GameFlow::currentScenarioId() const
+{
+    return gameState().currentScenarioId;
+}
+
+void GameFlow::updateGameWorld()
+{
+    GameStateModule& module = gameState();
+    if (shownScreen() != GAME_SCREEN_ID || module.gamePhase != GAME_PHASE_PLAYING)
+        return;
+    if (module.paused && !networkedMatchActive())
+        return;
+    const GameFlowHooks& hooks = gameFlowHooks();
+    const float step = frameTime();
+    if (module.currentScenarioId >= 0 && hooks.updateScenario)
+        hooks.updateScenario();
+    if (Environment* environment = module.environment) {
+        if (hooks.updateTimeOfDay)
+            hooks.updateTimeOfDay(*environment, step);
+        lockstepLogf(">> update terrain (srands = %d, checksum = %d)", syncedRandomCount(), worldChecksum());
+        if (environment->terrain != nullptr)
+            environment->terrain->update();
+        const auto& list = commanders();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            PlayerCommander* commander = list[i];
+            lockstepLogf(">> update commander %d (srands = %d, checksum = %d)", commander->playerNumber,
+                syncedRandomCount(), worldChecksum());
+            commander->update();
+            if (commander->barracks != nullptr) {
+                const CommanderWorld& units = commanderWorld();
+                const int32_t level = units.barracksLevel ? units.barracksLevel(*commander->barracks) : 0;
+                lockstepLogf(">> update commander barracks (lv %d, pc lvl = %d) (srands = %d, checksum = %d)", level,
+                    module.attackLevel, syncedRandomCount(), worldChecksum());
+                if (hooks.updateBarracks)
+                    hooks.updateBarracks(*commander->barracks);
+            }
+        }
+    }
+    lockstepLogf(">> update projectiles (srands = %d, checksum = %d)", syncedRandomCount(), worldChecksum());
+    if (hooks.updateProjectiles)
+        hooks.updateProjectiles();
+    if (isCampaignOrCoop(module.gameType)) {
+        if (module.attackElapsed < module.attackInterval) {
+            if (module.playSubState == PLAY_ATTACKS_RUNNING)
+                module.attackElapsed += step;
+        } else {
+            advanceAttackLevel();
+        }
+    }
+    if (module.playSubState == PLAY_ATTACKS_RUNNING) {
+        if (module.matchSecondFraction >= 1.0f) {
+            module.matchSeconds += 1;
+            module.matchSecondFraction -= 1.0f;
+        }
+        module.matchSecondFraction += step;
+    }
+    module.turnScratch.clear();
+}
+
 GameFlow& gameFlow()
 {
     GameFlow* flow = installed();
-    return flow != nullptr ? *flow : neutral();
+    return flow != nullptr ? *flow : own();
 }
 
 void installGameFlow(GameFlow* flow)
@@ -113,6 +343,161 @@ int32_t currentScenarioId()
     return gameFlow().currentScenarioId();
 }
 
+void setPlaySubState(int32_t subState)
+{
+    GameStateModule& module = gameState();
+    if (module.gamePhase != GAME_PHASE_PLAYING || module.playSubState == subState)
+        return;
+    module.playSubState = subState;
+    const int32_t type = module.gameType;
+    // The characters of the teams other than 0 die through the characters once they exist.
+    if (isCampaignOrCoop(type) && subState == PLAY_ATTACKS_RUNNING) {
+        setHeldOnEvery(0);
+    } else if (type == GAME_TYPE_SANDBOX && subState == PLAY_ATTACKS_RUNNING) {
+        setAttackLevel(START_ATTACK_LEVEL);
+        module.matchSeconds = 0;
+        module.matchSecondFraction = 0.0f;
+        setHeldOnEvery(0);
+    } else if (type == GAME_TYPE_SANDBOX && subState == PLAY_ATTACKS_STOPPED) {
+        setHeldOnEvery(1);
+        const Environment* environment = module.environment;
+        if (environment != nullptr && environment->terrain != nullptr) {
+            const auto& destructables = environment->terrain->destructablesOfTeam(module.localTeam);
+            for (std::size_t i = 0; i < destructables.size(); ++i)
+                destructables[i]->revive(SANDBOX_REVIVE_HIT_POINTS);
+        }
+    }
+    gameEvents().dispatch(GAME_EVENT_SUBSTATE_CHANGED);
+}
+
+void setAttackLevel(int32_t level)
+{
+    GameStateModule& module = gameState();
+    module.attackLevel = level < 2 ? START_ATTACK_LEVEL : level;
+    module.attackElapsed = 0.0f;
+    module.attackInterval = 0.0f;
+    if (module.gameType == GAME_TYPE_COOP) {
+        module.attackInterval = COOP_ATTACK_INTERVAL;
+        for (PlayerCommander* commander : commanders()) {
+            if (commander->isComputer == 1)
+                commander->setTechLevel(module.attackLevel);
+        }
+    } else if (module.gameType == GAME_TYPE_SANDBOX) {
+        for (PlayerCommander* commander : commanders())
+            commander->setTechLevel(module.attackLevel);
+    }
+    if (module.gamePhase == GAME_PHASE_PLAYING)
+        gameEvents().dispatch(GAME_EVENT_ATTACK_LEVEL_SET);
+}
+
+void advanceAttackLevel()
+{
+    GameStateModule& module = gameState();
+    if (gameFlowHooks().recordAttackLevel)
+        gameFlowHooks().recordAttackLevel(module.gameType, module.difficulty, module.attackLevel);
+    if (isCampaignOrCoop(module.gameType) && module.gamePhase == GAME_PHASE_PLAYING)
+        setAttackLevel(module.attackLevel + 1);
+}
+
+void pauseGame()
+{
+    GameStateModule& module = gameState();
+    if (module.paused || networkedMatchActive())
+        return;
+    module.paused = true;
+    CorvaneApplication::globalDispatcher().setIntProperty(PAUSED_PROPERTY, 1);
+    if (gameFlowHooks().pauseEverything)
+        gameFlowHooks().pauseEverything();
+    gameEvents().dispatch(GAME_EVENT_PAUSED);
+}
+
+void resumeGame()
+{
+    GameStateModule& module = gameState();
+    if (!module.paused)
+        return;
+    module.paused = false;
+    CorvaneApplication::globalDispatcher().setIntProperty(PAUSED_PROPERTY, 0);
+    if (gameFlowHooks().resumeEverything)
+        gameFlowHooks().resumeEverything();
+    gameEvents().dispatch(GAME_EVENT_RESUMED);
+}
+
+void setupStartingCurrencies()
+{
+    GameCurrencyAmount start;
+    start.set(STARTING_CURRENCY, 0);
+    resetPlayerWallets(&start);
+    const int32_t type = gameState().gameType;
+    if (isCampaignOrCoop(type))
+        setCurrencyFreeBuild(false);
+    else if (type == GAME_TYPE_SANDBOX || type == GAME_TYPE_EDITOR)
+        setCurrencyFreeBuild(true);
+}
+
+bool isMultiplayerGame()
+{
+    return matchPlayerSetups().size() >= 2;
+}
+
+bool isLocalSessionMatch()
+{
+    return gameState().localSessionMatch && matchPlayerSetups().size() >= 2;
+}
+
+std::string getLeaderboardId()
+{
+    const int32_t type = gameState().gameType;
+    if (type == GAME_TYPE_COOP)
+        return "grp.KRELLMARK_WAR_COOP_" + std::to_string(matchPlayerSetups().size());
+    return type == GAME_TYPE_CAMPAIGN ? "grp.KRELLMARK_WAR_CAMPAIGN" : "grp.KRELLMARK_WAR";
+}
+
+void installGameStateHooks()
+{
+    CommanderWorld& units = commanderWorld();
+    units.localPlayerNumber = [] { return gameState().localPlayerNumber; };
+    units.localTeam = [] { return gameState().localTeam; };
+    units.gameType = [] { return gameState().gameType; };
+    units.difficulty = [] { return gameState().difficulty; };
+    units.isMultiplayerGame = [] { return isMultiplayerGame(); };
+    units.battleTerrain = []() -> Terrain* {
+        Environment* environment = gameState().environment;
+        return environment != nullptr ? environment->terrain : nullptr;
+    };
+    units.reloadProgress = [] {
+        createScenarios();
+        createCampaigns();
+    };
+    uiGameHooks().localCommander = []() -> const UICommander* {
+        // One view, re-pointed when the local commander changes.
+        static std::unique_ptr<CommanderView> view;
+        static const PlayerCommander* viewed = nullptr;
+        const PlayerCommander* local = getLocalCommander();
+        if (local == nullptr)
+            return nullptr;
+        if (local != viewed) {
+            view = std::make_unique<CommanderView>(*local);
+            viewed = local;
+        }
+        return view.get();
+    };
+    WorldHooks& world = worldHooks();
+    world.gameType = [] { return gameState().gameType; };
+    world.isGameScreenShown = [] { return shownScreen() == GAME_SCREEN_ID; };
+    world.countBlockDestroyed = [](int32_t player) {
+        PlayerCommander* commander = findCommander(player);
+        if (commander == nullptr)
+            return false;
+        commander->blocksDestroyed += 1;
+        return true;
+    };
+    world.countBlockLost = [](int32_t player) {
+        if (PlayerCommander* commander = findCommander(player))
+            commander->blocksLost += 1;
+    };
+}
+
 bool& firstCampaignRestored()
 {
     return restoredFlag();
@@ -121,6 +506,6 @@ bool& firstCampaignRestored()
 void resetGameFlowForTests()
 {
     installed() = nullptr;
-    neutral() = GameFlow {};
+    gameFlowHooks() = GameFlowHooks {};
     restoredFlag() = false;
 }

@@ -3,14 +3,20 @@
 // race's campaign was restored.
 #pragma once
 
+#include "game/data/Achievement.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
+class Barracks;
 class Campaign;
+class Environment;
+class Terrain;
 
-// The operations behind the free functions below. This neutral form keeps the game state's
-// values and builds nothing: no scenarios, no campaigns, no world turn. The game flow installs
-// its own; tests install recording ones. Game thread.
+// The operations behind the free functions below. This form is the game state module's own:
+// it resets, builds the commanders, changes phases and runs the world's turn; it has no
+// scenario or campaign catalogue yet. Tests install recording ones. Game thread.
 class GameFlow {
 public:
     virtual ~GameFlow() = default;
@@ -25,7 +31,7 @@ public:
     // Loads the saved game of that name (empty: the current game's) and sets phase 4.
     virtual void loadGame(const std::string& name);
     // One turn of the world; nothing off the battle screen or outside phase 6.
-    virtual void updateGameWorld() { }
+    virtual void updateGameWorld();
     virtual void createScenarios() { }
     virtual void createCampaigns() { }
     // The campaign of a race 0 to 4, or null.
@@ -35,11 +41,32 @@ public:
         return nullptr;
     }
     // The current scenario's id; -1 before any was started.
-    virtual int32_t currentScenarioId() const { return scenarioId_; }
-
-private:
-    int32_t scenarioId_ = -1;
+    virtual int32_t currentScenarioId() const;
 };
+
+// What the game state reaches of the layers above it and of the groups built later; unset
+// hooks do nothing (no screen shown, no scenario clock, no time of day, no barracks
+// turn, no projectiles, no music, nothing paused beyond the module's own flag).
+struct GameFlowHooks {
+    // The id of the screen the application shows.
+    std::function<int32_t()> shownScreenId;
+    // One turn of the current scenario's clock.
+    std::function<void()> updateScenario;
+    // The environment's time of day and lighting, by one turn step.
+    std::function<void(Environment& environment, float step)> updateTimeOfDay;
+    std::function<void(Barracks& barracks)> updateBarracks;
+    // Every projectile, in creation order; the list's length is read again after each.
+    std::function<void()> updateProjectiles;
+    // The music of phase 6: a race's music track, or the terrain's ambient sound (race -1).
+    std::function<void(int32_t gameType, int32_t race)> playGameMusic;
+    // Effects, the pause registry, delayed sounds, calls and animations of the controls and
+    // the environment, paused and resumed.
+    std::function<void()> pauseEverything;
+    std::function<void()> resumeEverything;
+    // Whether the profile's record of the game type is raised (difficulty, level).
+    std::function<void(int32_t gameType, int32_t difficulty, int32_t level)> recordAttackLevel;
+};
+GameFlowHooks& gameFlowHooks();
 
 // The installed operations (the neutral form until one is installed).
 GameFlow& gameFlow();
@@ -50,6 +77,11 @@ void installGameFlow(GameFlow* flow);
 inline constexpr int32_t GAME_PHASE_RESET = 3;
 inline constexpr int32_t GAME_PHASE_PLAYING = 6;
 inline constexpr int32_t GAME_PHASE_OVER = 7;
+// The application's battle screen and restart screen.
+inline constexpr int32_t GAME_SCREEN_ID = -99;
+inline constexpr int32_t RESTART_SCREEN_ID = 446;
+// Seconds of running attacks between two co-op attack levels.
+inline constexpr float COOP_ATTACK_INTERVAL = 90.0f;
 
 void newGame(int32_t type);
 void resetGameState(int32_t full);
@@ -61,8 +93,22 @@ void createScenarios();
 void createCampaigns();
 Campaign* findCampaignByRace(int32_t race);
 int32_t currentScenarioId();
+void setPlaySubState(int32_t state);
+void setAttackLevel(int32_t level);
+// Records the attack level in the profile and, in campaign and co-op play, raises it by one.
+void advanceAttackLevel();
+void pauseGame();
+void resumeGame();
+// Every player's wallet becomes 0 minerals; infinite resources in sandbox and editor games.
+void setupStartingCurrencies();
+bool isMultiplayerGame();
+bool isLocalSessionMatch();
+std::string getLeaderboardId();
+// Connects the world, the units and the profile to the game state's values and commanders.
+void installGameStateHooks();
+
 // Set by the data restore when the first race's campaign was restored (game thread).
 bool& firstCampaignRestored();
 
-// The neutral operations, a fresh scenario id and the flag cleared. For tests.
+// The module's own operations, its hooks unset and the flag cleared. For tests.
 void resetGameFlowForTests();

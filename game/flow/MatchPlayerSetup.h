@@ -17,6 +17,7 @@
 #include <deque>
 #include <map>
 #include <span>
+#include <string>
 
 struct MatchPlayerSetup {
     static constexpr std::size_t byteSize = 492;
@@ -28,7 +29,18 @@ struct MatchPlayerSetup {
     static constexpr std::size_t textsEnd = 348;
     static constexpr std::size_t levelOffset = 8;
     static constexpr std::size_t heroOffset = 12;
+    static constexpr std::size_t raceOffset = 16;
+    static constexpr std::size_t scoreOffset = 20;
     static constexpr std::size_t mapTypeOffset = 24;
+    static constexpr std::size_t baseKeyOffset = 28;
+    static constexpr std::size_t baseKeySize = 64;
+    static constexpr std::size_t baseNameOffset = 92;
+    static constexpr std::size_t baseNameSize = 128;
+    static constexpr std::size_t baseImageOffset = 220;
+    static constexpr std::size_t baseImageSize = 128;
+    static constexpr std::size_t equipmentOffset = 348;
+    static constexpr std::size_t equipmentRows = 6;
+    static constexpr std::size_t equipmentColumns = 6;
 
     // The placeholder of a player: valid for the local player, level 1, no hero, no map type.
     static MatchPlayerSetup placeholder(int32_t playerNumber, bool local);
@@ -40,6 +52,15 @@ struct MatchPlayerSetup {
     void setPlayerNumber(int32_t number) { setInt32At(playerNumberOffset, number); }
     int32_t int32At(std::size_t offset) const;
     void setInt32At(std::size_t offset, int32_t value);
+    // The text of a field, up to its first NUL (the whole field when it has none).
+    std::string textAt(std::size_t offset, std::size_t size) const;
+    // Writes the text cut to the field's size less one byte, the rest of the field NUL.
+    void setTextAt(std::size_t offset, std::size_t size, const std::string& text);
+    // The equipment id of a unit type row and column.
+    int32_t equipmentAt(std::size_t row, std::size_t column) const
+    {
+        return int32At(equipmentOffset + 4 * (row * equipmentColumns + column));
+    }
 
     std::array<uint8_t, byteSize> bytes {};
 };
@@ -50,12 +71,15 @@ void addMatchPlayerSetup(const MatchPlayerSetup& setup);
 // The record with that player number, the first (the local player's) for a negative number;
 // null when the list is empty or the number is absent.
 MatchPlayerSetup* findMatchPlayerSetup(int32_t playerNumber);
-// Fills the local player's record (the first; nothing when there is none): valid, with the
-// game network's local player number. The profile's and the commander's choices join it when
-// the lobby is built.
+// Fills the local player's record (the first; nothing when there is none): valid, the
+// network's local player number, the profile level, the local commander's race, its automatch
+// score, first hero type and the equipment of its first six unit types, the proposed map type
+// and the chosen base's three texts.
 void fillLocalPlayerSetup();
-// Gives a received record's choices to the stored record of the same player number; nothing
-// when there is none. (Its commander takes them too once commanders carry choices.)
+// Gives a received record's choices to the stored record of the same player number and to
+// that player's first commander (score, race, hero type, unit type equipment); nothing when
+// there is no stored record. A race outside 0-4 is logged and taken as 0; the texts are kept
+// NUL-terminated within their fields.
 void applyMatchPlayerSetup(const MatchPlayerSetup& setup);
 
 // The lobby's ready table: player number to 1 once the player said it is ready.

@@ -1,15 +1,181 @@
-// PlayerCommander: one player's commander in a battle. For now it holds only what the match
-// looks it up by, its player number; the commanders' own behaviour is built on it later.
+// PlayerCommander: one side of a battle - the local player, a remote player of an online
+// match or a computer opponent. It owns the side's hero and unit types, its usable items and
+// scenario script actions, earns tech points that raise its barracks level, brings a dead hero
+// back, times the squads of every unit type and wakes from dormancy when an enemy comes near.
+//
+// Everything here is lockstep simulation: it runs alike on every peer and draws only from the
+// synchronised generator. Whether the commander is the local player decides only whether a
+// message is shown or a sound played. Spawning, script actions and the players' actions are
+// declared here with empty bodies; the groups that build them fill them in.
+//
+// Threads: the game thread only.
 #pragma once
 
-#include "engine/core/Object.h"
+#include "engine/core/EventDispatcher.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
-class PlayerCommander : public Object {
+class Barracks;
+class BuildableObject;
+class NPCHero;
+class NPCUnitType;
+class Squad;
+class Terrain;
+class UsableItemObject;
+
+// Object states of a commander.
+inline constexpr int16_t COMMANDER_IN_PLAY = 7654;
+inline constexpr int16_t COMMANDER_DEFEATED = 7655;
+
+inline constexpr int32_t COMMANDER_ITEM_COUNT = 6;
+inline constexpr int32_t HUMAN_START_LEVEL_POINTS = 240;
+inline constexpr float TECH_POINTS_PER_LEVEL = 120.0f;
+inline constexpr int32_t DEFAULT_MAX_TECH_LEVEL = 3;
+inline constexpr int32_t DEFAULT_MAX_UNIT_TYPES = 3;
+inline constexpr int32_t DEFAULT_RACE_SCORE = 1000;
+inline constexpr int32_t DEFAULT_UNIT_CAP = 100;
+inline constexpr int32_t COMMANDER_NO_RACE = 100;
+// The hero respawns this many seconds (plus its level) later for a computer enemy in an easy
+// campaign game.
+inline constexpr float EASY_HERO_RESPAWN_EXTRA = 15.0f;
+// Scenario trigger a commander fires when it starts.
+inline constexpr int32_t SCRIPT_TRIGGER_STARTED = 3;
+
+class PlayerCommander : public EventDispatcher {
 public:
-    explicit PlayerCommander(int32_t number);
+    PlayerCommander(int32_t playerNumber, int32_t isComputer = 0);
+    ~PlayerCommander() override;
 
-    // The one-based number of the player the commander belongs to.
+    virtual float applyStartConditions();
+    virtual void setPlayerNumber(int32_t number);
+    virtual void setRace(int32_t newRace);
+    // The hero type made for the id, or null when the id is no hero type (nothing added).
+    virtual NPCUnitType* setHeroType(int32_t id);
+    virtual void removeHeroTypeById(int32_t id);
+    virtual void removeHeroTypeAt(int32_t index);
+    virtual void clearHeroTypes();
+    // The unit type appended, or null when refused.
+    virtual NPCUnitType* addUnitType(int32_t id, int32_t rank, int32_t startLevel, int32_t equipment1,
+        int32_t equipment2, int32_t equipment3, int32_t equipment4);
+    virtual void removeUnitTypeById(int32_t id);
+    virtual void removeUnitTypeAt(int32_t index);
+    virtual void clearUnitTypes();
+    virtual bool isActive() const;
+    virtual bool isLocalPlayer() const;
+    virtual void selectBuildableByType(int32_t id);
+    virtual void setSelectedBuildable(BuildableObject* buildable);
+    virtual BuildableObject* getSelectedBuildable() const;
+    virtual UsableItemObject* findItem(int32_t id);
+    virtual void addItemCount(int32_t id, int32_t n, bool save);
+    virtual void removeItemCount(int32_t id, int32_t n, bool save);
+    virtual void levelUp();
+    virtual void setTechLevel(int32_t level);
+    virtual int32_t getTechLevel() const;
+    // Spawning (hero, squads, units), base points and markers: filled in by the spawning group.
+    virtual void spawnHero(NPCUnitType* type) { (void)type; }
+    virtual void setHeroWeaponMode(int32_t mode) { heroWeaponMode = mode; }
+    virtual void spawnSquad(NPCUnitType* type, float x, float y, float z)
+    {
+        (void)type, (void)x, (void)y, (void)z;
+    }
+    virtual void spawnUnit(NPCUnitType* type, float x, float y, float z)
+    {
+        (void)type, (void)x, (void)y, (void)z;
+    }
+    virtual std::array<float, 3> getSpawnPoint() { return startCell; }
+    virtual std::array<float, 3> getBasePoint();
+    virtual NPCHero* getHero() const { return hero; }
+    virtual void updateMoveMarkers() { }
+    virtual void onHeroDied() { }
+    virtual void onUnitDied() { }
+    virtual void onStructureDestroyed() { }
+    virtual void reset();
+    // One turn of the side (see the class comment).
+    virtual void update();
+    virtual void start(bool force);
+    virtual void resetSpawnCounts();
+    // Scenario script actions: filled in by the scripting group.
+    virtual void addScriptAction(std::unique_ptr<Object> action);
+    virtual void checkScriptTriggers(int32_t kind, float value) { (void)kind, (void)value; }
+    virtual void runScriptAction(Object* action) { (void)action; }
+    // Offered player actions and the lockstep action records: filled in by the actions group.
+    virtual void addAction(int32_t type, const std::string& name) { (void)type, (void)name; }
+    virtual void removeAction(int32_t type) { (void)type; }
+    virtual Object* findAction(int32_t type) { (void)type; return nullptr; }
+    virtual bool performAction(Object* action) { (void)action; return false; }
+    virtual bool performActionOnUnit(Object* action, Object* unit) { (void)action, (void)unit; return false; }
+    virtual bool performActionOnBlock(Object* action, Object* block) { (void)action, (void)block; return false; }
+    virtual bool performActionOnFace(Object* action, Object* face) { (void)action, (void)face; return false; }
+    virtual bool ownsAction(const Object* action) const { (void)action; return false; }
+    virtual bool hasActionOfType(int32_t type) const { (void)type; return false; }
+
+    bool setState(int16_t newState) override;
+
+    Squad* currentSquad = nullptr;
+    std::vector<std::array<float, 3>> moveMarkerCells;
+    Terrain* terrain = nullptr;
+    Barracks* barracks = nullptr;
+    NPCHero* hero = nullptr;
     int32_t playerNumber = 0;
+    int32_t isComputer = 0;
+    int32_t race = COMMANDER_NO_RACE;
+    int32_t team = 0;
+    uint8_t held = 1;
+    float pauseTime = 0.0f;
+    uint8_t heroEnabled = 1;
+    uint8_t squadsEnabled = 1;
+    int32_t techLevel = 1;
+    int32_t maxTechLevel = DEFAULT_MAX_TECH_LEVEL;
+    int32_t startBlockId = -1;
+    int32_t raceScore = DEFAULT_RACE_SCORE;
+    float elapsedTime = 0.0f;
+    float techPoints = 0.0f;
+    float techBonus = 0.0f;
+    float nextLevelPoints = 0.0f;
+    float computerLevelUpPoints = 0.0f;
+    uint8_t awake = 1;
+    float aggroRadius = 0.0f;
+    uint8_t waitsForStartAction = 0;
+    int32_t hasBarracks = 1;
+    float barracksFacing = -1.0f;
+    int32_t computerHeroTypeId = 0;
+    int32_t heroLevel = 1;
+    float heroExperience = 0.0f;
+    int32_t heroWeaponMode = 0;
+    int32_t heroSpawnCount = 0;
+    int32_t maxHeroSpawns = 0;
+    int32_t heroDeaths = 0;
+    int32_t maxHeroDeaths = -1;
+    int32_t maxUnitTypes = DEFAULT_MAX_UNIT_TYPES;
+    int32_t maxSquadsPerRank = 0;
+    int32_t unitCap = DEFAULT_UNIT_CAP;
+    int32_t liveUnits = 0;
+    int32_t unitsSpawned = 0;
+    int32_t unitsLost = 0;
+    int32_t unitsKilled = 0;
+    int32_t blocksBuilt = 0;
+    int32_t blocksLost = 0;
+    int32_t blocksDestroyed = 0;
+    float spawnRate = 1.0f;
+    std::array<float, 3> startCell { 0.0f, 0.0f, 0.0f };
+    std::vector<std::unique_ptr<NPCUnitType>> heroTypes;
+    std::vector<std::unique_ptr<NPCUnitType>> unitTypes;
+    std::map<int32_t, int32_t> squadsPerRank;
+    std::vector<std::unique_ptr<UsableItemObject>> items;
+    std::vector<std::unique_ptr<Object>> scriptActions;
+    BuildableObject* selectedBuildable = nullptr;
+    // The player's name and automatch rating, given by the game state's commander list.
+    std::string name;
+    int32_t rating = 0;
+
+private:
+    void updateDormant(float dt);
+    void checkLevelUp(float threshold);
+    void updateHeroRespawn(float dt);
+    void updateSquads(float dt);
 };

@@ -286,6 +286,23 @@ TEST_F(PlayerTest, StoredCountsStopAtTheFirstGapAndUnknownIdsAreSkipped)
     EXPECT_FALSE(getNPCUnitType(2)->unlocked) << "after the gap at unit2";
 }
 
+TEST_F(PlayerTest, TheSavedItemsAreGivenInTheirOrderUpToTheFirstGap)
+{
+    Player* player = install("anna");
+    player->save();
+    DataManager::setInt("items", 3);
+    DataManager::setInt("item0.type", 4);
+    DataManager::setInt("item0.uses", 2);
+    DataManager::setInt("item1.type", 1);
+    DataManager::setInt("item1.uses", 5);
+    DataManager::setInt("item3.type", 2);
+    DataManager::setInt("item3.uses", 9);
+    std::vector<std::pair<int32_t, int32_t>> given;
+    player->applySavedItems([&given](int32_t id, int32_t uses) { given.emplace_back(id, uses); });
+    EXPECT_EQ(given, (std::vector<std::pair<int32_t, int32_t>> { { 4, 2 }, { 1, 5 } }));
+    player->applySavedItems({});
+}
+
 TEST_F(PlayerTest, TheSavedRaceFallsBackToTheFirst)
 {
     Player* player = install("anna");

@@ -61,14 +61,17 @@ TEST_F(MatchPlayerSetupTest, ApplyingGivesTheStoredRecordTheChoicesAndTextsButNo
     MatchPlayerSetup received;
     received.bytes.fill(0x5A);
     received.setPlayerNumber(2);
+    received.setInt32At(MatchPlayerSetup::raceOffset, 3);
     applyMatchPlayerSetup(received);
     const MatchPlayerSetup& stored = *findMatchPlayerSetup(2);
-    EXPECT_TRUE(stored.valid());
     EXPECT_EQ(stored.bytes[0], 1);
     EXPECT_EQ(stored.playerNumber(), 2);
-    for (std::size_t i = MatchPlayerSetup::choicesOffset; i < MatchPlayerSetup::textsEnd; ++i) {
-        ASSERT_EQ(stored.bytes[i], 0x5A) << "byte " << i;
-    }
+    EXPECT_EQ(stored.int32At(MatchPlayerSetup::raceOffset), 3);
+    EXPECT_EQ(stored.int32At(MatchPlayerSetup::levelOffset), 0x5A5A5A5A);
+    EXPECT_EQ(stored.int32At(MatchPlayerSetup::mapTypeOffset), 0x5A5A5A5A);
+    EXPECT_EQ(stored.textAt(MatchPlayerSetup::baseNameOffset, MatchPlayerSetup::baseNameSize),
+        std::string(MatchPlayerSetup::baseNameSize - 1, 'Z'))
+        << "a text without its NUL is stored cut to its field less one byte";
     for (std::size_t i = MatchPlayerSetup::textsEnd; i < MatchPlayerSetup::byteSize; ++i) {
         ASSERT_EQ(stored.bytes[i], 0) << "byte " << i;
     }

@@ -526,6 +526,8 @@ TEST_F(LobbyTest, ASetUpMessageIsTheHeaderAndTheLocalSetUpFilledAfreshWithForced
     std::vector<uint8_t> body(MatchPlayerSetup::byteSize, 0);
     const std::vector<uint8_t> fields = int32Bytes({ 1, 1, 1, -1, 0, 0, -1 });
     std::copy(fields.begin(), fields.end(), body.begin());
+    // Without a local commander every equipment id is -1.
+    std::fill(body.begin() + MatchPlayerSetup::equipmentOffset, body.end(), uint8_t { 0xFF });
     EXPECT_EQ(network.written(), joined(int32Bytes({ 3451, 1, 2, 1, 492 }), body));
     EXPECT_TRUE(network.packetReliable);
 }

@@ -1,0 +1,55 @@
+// CommanderWorld: what the commanders read of the layers above them - the game state module's
+// values, the battle's terrain, the barracks, the hero and squad spawning of later groups, and
+// the local-only presentation (messages, sounds).
+//
+// The units sit below the game flow, so each value comes through one hook here; the game flow
+// fills the game-state hooks when it is set up. An unfilled hook answers neutrally: local
+// player 1 on team 2, campaign, normal difficulty, no multiplayer game, no battle terrain, no
+// barracks, nothing spawned, nothing shown or heard.
+//
+// Threads: the game thread only. The presentation hooks never feed back into the simulation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class Barracks;
+class ITerrainCharacter;
+class NPCUnitType;
+class PlayerCommander;
+class Terrain;
+
+struct CommanderWorld {
+    // --- game state -------------------------------------------------------------------------
+    std::function<int32_t()> localPlayerNumber;
+    std::function<int32_t()> localTeam;
+    std::function<int32_t()> gameType;
+    std::function<int32_t()> difficulty;
+    // Two or more set-up records in the match.
+    std::function<bool()> isMultiplayerGame;
+    // The battle environment's terrain, or null (also without an environment).
+    std::function<Terrain*()> battleTerrain;
+    // Fires the current scenario's trigger; nothing without a scenario.
+    std::function<void(int32_t kind, float value)> fireScenarioTrigger;
+    // The scenarios and campaigns reload their progress for the local player's new race.
+    std::function<void()> reloadProgress;
+
+    // --- barracks ---------------------------------------------------------------------------
+    std::function<int32_t(const Barracks& barracks)> barracksLevel;
+    std::function<void(Barracks& barracks, int32_t level)> upgradeBarracks;
+    std::function<std::array<float, 3>(const Barracks& barracks)> barracksDoorPosition;
+
+    // --- characters -------------------------------------------------------------------------
+    // A character's world position; unset: the centre of the cell it is attached to.
+    std::function<std::array<float, 3>(const ITerrainCharacter& character)> characterPosition;
+
+    // --- presentation (local player only) ---------------------------------------------------
+    std::function<void(const std::string& text, float seconds)> showMessage;
+    std::function<void(const std::string& sound)> playSound;
+};
+
+CommanderWorld& commanderWorld();
+// Every hook back to unset. For tests.
+void resetCommanderWorldForTests();
