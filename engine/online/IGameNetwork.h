@@ -545,6 +545,9 @@ public:
     bool askBeforeJoin = true;
     bool hostDecides = false;
     bool matchmakingRequested = false;
+    // A transport's matchmaker is running (set when it starts looking for players, cleared when
+    // matchmaking is finished); finishing matchmaking is asked of the platform only meanwhile.
+    bool matchmakingRunning = false;
     bool programmaticMatch = false;
     bool viewReady = true;
     int32_t loadingCountdown = 0;
