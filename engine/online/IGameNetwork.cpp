@@ -1041,35 +1041,13 @@ void IGameNetwork::resetSessionFlags()
     handshakeState = HANDSHAKE_IDLE;
 }
 
-// --- Match protocol ----------------------------------------------------------------------------
-
-void IGameNetwork::onDataReceived(const std::string& senderId, const uint8_t* bytes, int32_t size)
-{
-    (void)senderId;
-    (void)bytes;
-    (void)size;
-}
-
-void IGameNetwork::endMatch()
-{
-    handshakeState = HANDSHAKE_HELLO;
-    postEvent(HANDSHAKE_STARTED);
-}
-
-void IGameNetwork::handleInvite(
-    const std::string& senderId, const std::string& name, int32_t priority, int32_t seedContribution, int32_t group)
-{
-    (void)senderId;
-    (void)name;
-    (void)priority;
-    (void)seedContribution;
-    (void)group;
-}
+// --- Match protocol (the packets, handshake and match start are in IGameNetworkMatchProtocol.cpp) ---
 
 void IGameNetwork::resetMatchState()
 {
     hellosReceived.clear();
     readiesReceived.clear();
+    lastHelloNumbers.clear();
     connectionQuality = 100;
     handshakeState = HANDSHAKE_IDLE;
 }
@@ -1124,6 +1102,7 @@ void IGameNetwork::disconnect(int32_t reason)
     connectTimeout = 0;
     playerData.clear();
     heldPackets.clear();
+    lastDataFrames.clear();
     packetLength = 0;
     resetMatchState();
 

@@ -42,6 +42,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,10 @@ struct GameNetworkHooks {
     // Hands pointer input back to the game after a platform view, when the application's input
     // mode asks for it.
     void (*handPointerInputBack)() = nullptr;
+    // The device's model index (Device::deviceClass) and whether the reachability service reports
+    // a Wi-Fi connection: the two parts of the host priority.
+    std::int32_t (*deviceModelIndex)() = nullptr;
+    bool (*isReachableViaWiFi)() = nullptr;
 };
 
 class IGameNetwork : public EventDispatcher {
@@ -156,6 +161,48 @@ public:
     static constexpr int32_t CODE_AUTHENTICATED = 0;
     static constexpr int32_t CODE_LOGGED_OUT = 1;
     static constexpr int32_t CODE_LOGIN_CANCELLED = 2;
+
+    // --- Packets -------------------------------------------------------------------------------
+    // Every packet starts with a 12-byte header: int32 a, int32 b, uint16 c, int16 code.
+    struct PacketHeader {
+        static constexpr int32_t BYTES = 12;
+        int32_t a = 0;
+        int32_t b = 0;
+        uint16_t c = 0;
+        int16_t code = 0;
+    };
+    static constexpr int16_t PACKET_GAME_DATA = -1;
+    static constexpr int16_t PACKET_HELLO = -998;
+    static constexpr int16_t PACKET_READY = -997;
+    static constexpr int16_t PACKET_BEGIN = -996;
+    static constexpr int16_t PACKET_PEER_LIST = -999;
+    // A player list carries the sender's host priority as its code (0 or more).
+    // The hello's name field; the lists' id and name fields, and one list entry (id and name).
+    static constexpr int32_t HELLO_NAME_BYTES = 64;
+    static constexpr int32_t LIST_TEXT_BYTES = 32;
+    static constexpr int32_t LIST_NAME_CHARACTERS = LIST_TEXT_BYTES - 1;
+    static constexpr int32_t LIST_ENTRY_BYTES = 2 * LIST_TEXT_BYTES;
+    // A player list's seed contribution and name before its message buffer.
+    static constexpr int32_t PLAYER_LIST_FIXED_BYTES = 4 + LIST_TEXT_BYTES;
+    // A list whose c is above this is ignored.
+    static constexpr int32_t MAX_LIST_C = 65530;
+    // Player numbers are one byte: a list naming more players than this is ignored.
+    static constexpr int32_t MAX_LIST_PLAYERS = 255;
+    // The held packet of a sender is kept under this prefix followed by the sender's id.
+    static constexpr const char* HELD_PACKET_PREFIX = "host";
+
+    // --- Handshake ---------------------------------------------------------------------------
+    static constexpr int32_t HELLO_COUNT = 100;
+    static constexpr int32_t HELLOS_PER_FRAME = 3;
+    static constexpr int32_t HELLO_TIMER_FRAMES = 2;
+    static constexpr float HANDSHAKE_QUIET_SECONDS = 1.0f;
+    static constexpr float HANDSHAKE_FINISH_SECONDS = 2.0f;
+    static constexpr float CONNECT_TIMEOUT_SECONDS = 15.0f;
+    // The host priority of a device of an unknown model, and the bonus on Wi-Fi.
+    static constexpr int32_t UNKNOWN_MODEL_HOST_PRIORITY = 11;
+    static constexpr int32_t WIFI_HOST_PRIORITY_BONUS = 20;
+    // The frame rate of a match when force30FpsInMatch is on.
+    static constexpr int MATCH_FRAME_RATE = 30;
 
     static constexpr int32_t MAX_RELIABLE_PACKET_BYTES = 89088;
     static constexpr int32_t MAX_UNRELIABLE_PACKET_BYTES = 960;
@@ -397,21 +444,37 @@ public:
     virtual void resetSessionFlags();
 
     // --- Match protocol (packets, handshake, match start) -----------------------------------
-    // Until the match protocol is in place no match can be live: these do nothing, and the
-    // handshake reports idle.
+    // Reads one packet a transport received (begin packets, lists, hellos and readies, held
+    // packets, game data). A packet shorter than its kind needs is dropped whole with a log line.
     virtual void onDataReceived(const std::string& senderId, const uint8_t* bytes, int32_t size);
-    virtual void beginSession(bool noBroadcast) { (void)noBroadcast; }
-    virtual void startMatch() { }
+    // The transport reports the match or session formed (also on a begin packet, then with
+    // noBroadcast): host priority, seed, and the handshake or the player lists.
+    virtual void beginSession(bool noBroadcast);
+    // Seeds the synchronised generator with the agreed seed and posts 288 and 289, once the
+    // session has begun and no list is pending; begins the session before that.
+    virtual void startMatch();
     // Handshake state 0 (hello) and event 298.
     virtual void endMatch();
-    virtual void finishHandshake() { }
-    // Whether the handshake is busy this frame.
-    virtual bool handshakeStep() { return false; }
-    virtual void onPlayerListStep() { }
-    virtual void sendPlayerList() { }
-    virtual void sendKeepAlive() { }
-    virtual void broadcastPeerList() { }
-    virtual void restartSession() { }
+    // The end of the ready state: reason 49 for an empty handshake or a player under the
+    // activity threshold, then the finishing state.
+    virtual void finishHandshake();
+    // The handshake's work of one frame (first thing of serviceFrame); whether it is busy.
+    virtual bool handshakeStep();
+    // One list fewer pending: the match start is scheduled when none remains, else the held
+    // packets are replayed once.
+    virtual void onPlayerListStep();
+    // This device's player list (host priority, seed, name, message buffer, and a server's
+    // entries), reliably to all.
+    virtual void sendPlayerList();
+    // Sends the frame's packet (no list pending); then it is empty and unreliable again.
+    virtual void sendKeepAlive();
+    // A local server's list of every player (at least two), reliably to all.
+    virtual void broadcastPeerList();
+    // In a local session, once: every match player's priority back to -1 and the session begun
+    // again with the loading indicator.
+    virtual void restartSession();
+    // The player list of a sender whose priority is still -1: host choice, seed sum, the group
+    // (below system version 6.0), and one list fewer pending.
     virtual void handleInvite(const std::string& senderId, const std::string& name, int32_t priority,
         int32_t seedContribution, int32_t group);
     // Handshake tables cleared, connection quality 100, handshake idle.
@@ -559,6 +622,12 @@ public:
     bool force30FpsInMatch = true;
     bool packetReliable = false;
     float matchStartDelay = 2.5f;
+    // Set by a transport while its platform's matchmaking runs; beginning the session finishes
+    // the matchmaking (and clears it) only while it is set.
+    bool matchmakingRunning = false;
+    // Frames left of the handshake's current wait, and the hellos this device has sent.
+    int32_t handshakeTimer = 0;
+    int32_t hellosSent = 0;
     std::string version;
 
 protected:
@@ -593,6 +662,9 @@ protected:
     std::map<std::string, int32_t> readiesReceived;
     std::set<std::string> invitees;
     std::map<std::string, std::vector<uint8_t>> heldPackets;
+    // Per sender: the last hello number, and the last frame counter of unreliable game data.
+    std::map<std::string, int32_t> lastHelloNumbers;
+    std::map<std::string, int32_t> lastDataFrames;
     std::vector<AchievementRecord> achievementRecords;
 
     std::vector<uint8_t> packet;
@@ -621,8 +693,25 @@ private:
     void onPumpEvent(Event* event);
     void onServiceEvent(Event* event);
     void onShutdownEvent(Event* event);
+    // The match protocol's parts.
+    int32_t currentFrame() const;
+    int32_t modelHostPriority() const;
+    std::string announcedLocalName() const;
+    bool allReadiesIn() const;
+    void sendHello(int32_t number);
+    void sendReadies();
+    void sendHeaderOnly(const PacketHeader& header, const std::vector<std::string>* to);
+    void receiveHello(const std::string& senderId, const PacketHeader& header, std::span<const uint8_t> packet);
+    void receiveReady(const std::string& senderId, const PacketHeader& header);
+    void receiveList(const std::string& senderId, const PacketHeader& header, std::span<const uint8_t> packet);
+    void receiveGameData(const std::string& senderId, const PacketHeader& header, std::span<const uint8_t> packet);
+    void holdPacket(const std::string& senderId, std::span<const uint8_t> packet);
+    void replayHeldPackets();
+    void scheduleStartMatch();
 
     std::vector<PostedEvent> posted;
+    // Set while the held packets are replayed: a replayed packet is never held again.
+    bool replayingHeldPackets = false;
     Mutex queueMutex;
     std::vector<int32_t> queuedCodes;
 };

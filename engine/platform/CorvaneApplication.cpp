@@ -146,7 +146,8 @@ void installButtonServices()
     CorvaneApplication::globalDispatcher().addEventListener(ButtonWindowEvent::opened, listener);
 }
 
-// The game network reads the frame counter, the system version, the reachability service and
+// The game network reads the frame counter, the system version, the device model, the
+// reachability service (reachable at all, and over Wi-Fi) and
 // the top layer's "loading" alert through its hooks. The platform views hand nothing back: the
 // shell keeps no input mode for them.
 void installGameNetworkHooks()
@@ -158,6 +159,11 @@ void installGameNetworkHooks()
         IReachability* reachability = IReachability::instance();
         return reachability != nullptr && reachability->isReachable();
     };
+    hooks.isReachableViaWiFi = [] {
+        IReachability* reachability = IReachability::instance();
+        return reachability != nullptr && reachability->isReachableViaWiFi();
+    };
+    hooks.deviceModelIndex = [] { return Device::deviceClass(); };
     hooks.showNamedAlert = [](const std::string& name, int level) {
         if (CorvaneApplication::topLayer() != nullptr)
             CorvaneApplication::showNamedAlert(name, level);
