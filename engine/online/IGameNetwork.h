@@ -38,6 +38,7 @@
 #include "engine/core/Mutex.h"
 #include "engine/online/GamePlayerRecord.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -607,7 +608,8 @@ public:
     std::string displayName;
     bool askBeforeJoin = true;
     bool hostDecides = false;
-    bool matchmakingRequested = false;
+    // Set by the game thread, taken over by a transport's main-thread tick.
+    std::atomic<bool> matchmakingRequested { false };
     // A transport's matchmaker is running (set when it starts looking for players, cleared when
     // matchmaking is finished); finishing matchmaking is asked of the platform only meanwhile.
     bool matchmakingRunning = false;
@@ -622,9 +624,6 @@ public:
     bool force30FpsInMatch = true;
     bool packetReliable = false;
     float matchStartDelay = 2.5f;
-    // Set by a transport while its platform's matchmaking runs; beginning the session finishes
-    // the matchmaking (and clears it) only while it is set.
-    bool matchmakingRunning = false;
     // Frames left of the handshake's current wait, and the hellos this device has sent.
     int32_t handshakeTimer = 0;
     int32_t hellosSent = 0;
