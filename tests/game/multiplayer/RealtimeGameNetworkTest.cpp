@@ -4,7 +4,9 @@
 
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
+#include "game/multiplayer/RealtimeMatchEvents.h"
 #include "libraries/ios/realtime/common/ValueObject.h"
+#include "tests/libraries/ios/realtime/loadbalancing/MessageBytes.h"
 #include "libraries/ios/realtime/loadbalancing/MutableRoom.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +264,94 @@ TEST_F(RealtimeNetworkTest, NamesArriveWithTheNameEvent)
         << describeAll() << Log::text();
     EXPECT_EQ(ann.remote("bob")->alias, "Bobby Tables");
     EXPECT_GE(ann.log.count(IGameNetwork::PLAYER_NAME_CHANGED), 1);
+}
+
+// Two players in a named room (no session begins by itself).
+class RealtimeRoomTest : public RealtimeNetworkTest {
+protected:
+    void SetUp() override
+    {
+        RealtimeNetworkTest::SetUp();
+        startService();
+        ann = &addNetwork("ann");
+        bob = &addNetwork("bob");
+        ASSERT_TRUE(ann->startNamedMatchmaking("pair", 2, 2, 0, false));
+        ASSERT_TRUE(runUntil([&] { return inRoom(*ann); }));
+        ASSERT_TRUE(bob->startNamedMatchmaking("pair", 2, 2, 0, false));
+        ASSERT_TRUE(runUntil([&] { return hasRemote(*ann, "bob") && hasRemote(*bob, "ann"); })) << describeAll();
+    }
+    RecordingNetwork* ann = nullptr;
+    RecordingNetwork* bob = nullptr;
+};
+
+TEST_F(RealtimeRoomTest, DataFromARoomPlayerWithoutARecordWaitsForThePlayerListStep)
+{
+    ann->forward = false;
+    ann->matchPlayers.clear();
+    const std::vector<Nexus::Common::nByte> first(20, 1);
+    const std::vector<Nexus::Common::nByte> latest(24, 2);
+    for (const auto* bytes : { &first, &latest })
+        ann->realtimeListener().onCustomEvent(2, RealtimeMatchEvents::GAME_DATA,
+            Nexus::Common::ValueObject<Nexus::Common::nByte>(bytes->data(), static_cast<int>(bytes->size())));
+    // A number that is not in the room's player list gets no buffer.
+    ann->realtimeListener().onCustomEvent(77, RealtimeMatchEvents::GAME_DATA,
+        Nexus::Common::ValueObject<Nexus::Common::nByte>(first.data(), static_cast<int>(first.size())));
+    ASSERT_EQ(ann->bufferedMessages().size(), 1u);
+    EXPECT_TRUE(ann->received.empty());
+
+    ann->refreshPlayersFromRoom();
+    ann->pendingPlayerLists = 0;
+    ann->onPlayerListStep();
+    ASSERT_EQ(ann->received.size(), 1u);
+    EXPECT_EQ(ann->received[0].first, "bob");
+    EXPECT_EQ(ann->received[0].second, std::vector<uint8_t>(latest.begin(), latest.end()));
+    EXPECT_TRUE(ann->bufferedMessages().empty());
+}
+
+TEST_F(RealtimeRoomTest, GameDataTravelsAsEventOneOnlyToTheNamedPlayers)
+{
+    ann->forward = false;
+    bob->forward = false;
+    const uint8_t bytes[] = { 1, 2, 3 };
+    ASSERT_TRUE(bob->platformSendToPlayers({ "ann", "nobody" }, bytes, 3, true));
+    ASSERT_TRUE(runUntil([&] { return !ann->received.empty(); }));
+    EXPECT_EQ(ann->received[0].first, "bob");
+    EXPECT_EQ(ann->received[0].second, (std::vector<uint8_t> { 1, 2, 3 }));
+    ASSERT_TRUE(ann->platformSendToAll(bytes, 3, false));
+    ASSERT_TRUE(runUntil([&] { return !bob->received.empty(); }));
+    EXPECT_EQ(bob->received[0].first, "ann");
+    EXPECT_TRUE(ann->received.size() == 1u);
+}
+
+TEST_F(RealtimeRoomTest, APunchEventChangesNothing)
+{
+    const std::vector<Nexus::Common::nByte> body { 220, 0x00, 0x02, 0xF5, 0x78, 0x00, 0x00, 0x00, 0x04, 1, 2, 3, 4,
+        0xFE, 0x69, 0x00, 0x00, 0x00, 0x02 };
+    const auto event = LoadBalancingTest::readEvent(body.data(), static_cast<int>(body.size()));
+    ASSERT_TRUE(event);
+    const std::size_t events = ann->log.types.size();
+    const std::string before = describe(*ann);
+    ann->realtimeClient().onEvent(*event);
+    ann->processEvents();
+    EXPECT_TRUE(ann->received.empty());
+    EXPECT_EQ(ann->log.types.size(), events);
+    EXPECT_EQ(describe(*ann), before);
+    EXPECT_TRUE(inRoom(*ann));
+}
+
+TEST_F(RealtimeRoomTest, AnUnknownBeginPacketBeginsANamedSession)
+{
+    EXPECT_FALSE(bob->sessionBegun);
+    std::vector<Nexus::Common::nByte> begin(IGameNetwork::PacketHeader::BYTES, 0);
+    begin[10] = static_cast<Nexus::Common::nByte>(IGameNetwork::PACKET_BEGIN & 0xFF);
+    begin[11] = static_cast<Nexus::Common::nByte>((IGameNetwork::PACKET_BEGIN >> 8) & 0xFF);
+    // From a number without a record, as a begin packet can come before the player table has the sender.
+    bob->realtimeListener().onCustomEvent(9, RealtimeMatchEvents::GAME_DATA,
+        Nexus::Common::ValueObject<Nexus::Common::nByte>(begin.data(), static_cast<int>(begin.size())));
+    EXPECT_TRUE(bob->bufferedMessages().empty());
+    EXPECT_TRUE(bob->sessionBegun);
+    EXPECT_FALSE(bob->realtimeClient().getCurrentRoom().getIsOpen());
+    EXPECT_TRUE(inRoom(*bob));
 }
 
 TEST_F(RealtimeNetworkTest, TheHandshakeIsAFixedPauseEndingWithQualityFromLatency)
