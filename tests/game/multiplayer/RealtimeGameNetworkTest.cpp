@@ -5,7 +5,9 @@
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
 #include "game/multiplayer/RealtimeMatchEvents.h"
+#include "libraries/ios/realtime/common/Serializer.h"
 #include "libraries/ios/realtime/common/ValueObject.h"
+#include "tests/libraries/ios/realtime/loadbalancing/RecordingListener.h"
 #include "tests/libraries/ios/realtime/loadbalancing/MessageBytes.h"
 #include "libraries/ios/realtime/loadbalancing/MutableRoom.h"
 
@@ -404,6 +406,112 @@ TEST(RealtimeQuality, LatencyGivesTheConnectionQuality)
              { 0, 100 }, { 250, 80 }, { 1249, 0 }, { 1250, 0 }, { 1300, 0 }, { 2147483647, 0 }, { -500, 100 },
              { -2147483647 - 1, 100 } })
         EXPECT_EQ(Network::qualityForLatency(latency), quality) << latency;
+}
+
+} // namespace
+
+namespace {
+
+// A plain load-balancing client in the named room beside the two networks: the events it
+// receives, with their payloads written back by the value encoder, are the golden bytes.
+class RealtimeEventBytes : public RealtimeRoomTest {
+protected:
+    void SetUp() override
+    {
+        RealtimeRoomTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        eve = std::make_unique<Nexus::LoadBalancing::Client>(eveListener,
+            JString(Network::DEFAULT_APPLICATION_ID), JString(), 0, false,
+            Nexus::LoadBalancing::RegionSelectionMode::DEFAULT);
+        ASSERT_TRUE(eve->connect(Nexus::LoadBalancing::AuthenticationValues(), JString("eve"),
+            JString(service->nameServerAddress().c_str())));
+        ASSERT_TRUE(serviceAll([&] { return eveListener.called(L"onConnected 0"); })) << eveListener.last();
+        ASSERT_TRUE(eve->opJoinRoom(JString(roomName(*ann).c_str())));
+        ASSERT_TRUE(serviceAll([&] { return hasRemote(*bob, "eve") && hasRemote(*ann, "eve"); })) << describeAll();
+        ann->forward = false;
+        bob->forward = false;
+    }
+    void TearDown() override
+    {
+        eve.reset();
+        RealtimeRoomTest::TearDown();
+    }
+    bool serviceAll(const std::function<bool()>& done)
+    {
+        return runUntil([&] {
+            eve->service();
+            return done();
+        });
+    }
+    // The payloads of the events of that code that Eve received, encoded again.
+    std::vector<std::vector<uint8_t>> received(int code) const
+    {
+        std::vector<std::vector<uint8_t>> payloads;
+        const std::wstring prefix = L"onCustomEvent 2 " + std::to_wstring(code) + L" ";
+        std::size_t content = 0;
+        for (const std::wstring& call : eveListener.calls) {
+            if (call.rfind(L"onCustomEvent", 0) != 0)
+                continue;
+            if (call.rfind(prefix, 0) == 0) {
+                Nexus::Common::Serializer writer;
+                writer.push(eveListener.contents[content]);
+                payloads.emplace_back(writer.getData(), writer.getData() + writer.getSize());
+            }
+            ++content;
+        }
+        return payloads;
+    }
+    LoadBalancingTest::RecordingListener eveListener;
+    std::unique_ptr<Nexus::LoadBalancing::Client> eve;
+};
+
+std::vector<uint8_t> byteArrayBytes(const std::vector<uint8_t>& content)
+{
+    std::vector<uint8_t> bytes { 'x' };
+    const auto size = static_cast<uint32_t>(content.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<uint8_t>(size >> shift));
+    bytes.insert(bytes.end(), content.begin(), content.end());
+    return bytes;
+}
+
+TEST_F(RealtimeEventBytes, GameDataIsEventOneWithTheMessageBytes)
+{
+    const uint8_t bytes[] = { 1, 2, 3 };
+    ASSERT_TRUE(bob->platformSendToAll(bytes, 3, true));
+    ASSERT_TRUE(serviceAll([&] { return !received(RealtimeMatchEvents::GAME_DATA).empty(); }));
+    EXPECT_EQ(received(RealtimeMatchEvents::GAME_DATA)[0], (std::vector<uint8_t> { 0x78, 0, 0, 0, 3, 1, 2, 3 }));
+}
+
+TEST_F(RealtimeEventBytes, TheNameEventCarriesThirtyOneCharactersAndZeros)
+{
+    const std::string forty = "0123456789abcdefghijABCDEFGHIJklmnopqrst";
+    bob->ensureLocalRecord().displayName = forty;
+    const std::vector<uint8_t> expected = byteArrayBytes(
+        [&] {
+            std::vector<uint8_t> name(forty.begin(), forty.begin() + 31);
+            name.resize(32, 0);
+            return name;
+        }());
+    ASSERT_TRUE(serviceAll([&] {
+        const auto names = received(RealtimeMatchEvents::PLAYER_NAME);
+        return !names.empty() && names.back() == expected;
+    })) << describeAll();
+}
+
+TEST_F(RealtimeEventBytes, LatencyAndRemovalAreInts)
+{
+    ASSERT_TRUE(serviceAll([&] { return !received(RealtimeMatchEvents::LATENCY).empty(); }));
+    for (const std::vector<uint8_t>& latency : received(RealtimeMatchEvents::LATENCY)) {
+        ASSERT_EQ(latency.size(), 5u);
+        EXPECT_EQ(latency[0], 'i');
+    }
+    bob->platformKickPlayer("eve");
+    bob->platformKickPlayer("nobody");
+    ASSERT_TRUE(serviceAll([&] { return !received(RealtimeMatchEvents::REMOVE_PLAYER).empty(); }));
+    EXPECT_EQ(received(RealtimeMatchEvents::REMOVE_PLAYER),
+        (std::vector<std::vector<uint8_t>> { { 'i', 0, 0, 0, 3 } }));
 }
 
 } // namespace
