@@ -145,7 +145,9 @@ void CorvaneRealtimeListener::onAvailableRegions(
 {
     (void)regions;
     (void)regionServers;
-    network.realtimeClient().selectRegion(JString(getGameNetwork().getSessionName().c_str()));
+    // The owning network is the current one in the program; asking it keeps two networks of one
+    // process (tests) apart.
+    network.realtimeClient().selectRegion(JString(network.getSessionName().c_str()));
 }
 
 void CorvaneRealtimeListener::onCustomEvent(int playerNr, nByte eventCode, const RealtimeObject& eventContent)

@@ -329,10 +329,13 @@ void GenericOSPluginRealtimeGameNetwork::reportLatency()
         return;
     const int32_t rate = std::max(1, static_cast<int32_t>(frameRate()));
     const int32_t frame = hooks().frameCounter ? hooks().frameCounter() : 0;
-    if (latency != 0 && frame % rate != 0)
+    // A round trip that reads 0 ms (a fast link) is a measurement too: after the first report of
+    // a connection the reports keep to once a second.
+    if (latencyMeasured && frame % rate != 0)
         return;
     const int32_t rtt = client->getRoundTripTime();
     latency = rtt;
+    latencyMeasured = true;
     if (state != CorvaneRealtimeClient::STATE_IN_ROOM)
         return;
     double largest = rtt;
@@ -386,7 +389,7 @@ void GenericOSPluginRealtimeGameNetwork::platformFindMatch(int32_t minimum, int3
     matchProperties.put(JString(PROPERTY_GROUP), hasServerSelected() ? PROBE_GROUP : group);
     matchProperties.put(JString(PROPERTY_MAX_PLAYERS), maximum);
     matchProperties.put(JString(PROPERTY_GROUP_NAME), JString());
-    if (client->opJoinRandomRoom(matchProperties, static_cast<nByte>(maximum)))
+    if (client->opJoinRandomRoom(matchProperties, static_cast<nByte>(std::clamp(maximum, 0, 255))))
         client->setState(CorvaneRealtimeClient::STATE_JOINING);
 }
 
@@ -630,6 +633,7 @@ void GenericOSPluginRealtimeGameNetwork::disconnectFromService(int32_t reason)
     playerLatencies.clear();
     bufferedData.clear();
     roomPlayerCount = 0;
+    latencyMeasured = false;
     if (reason != REASON_SERVICE_LOST) {
         matchmakingRequested = false;
         matchmakingPending = false;

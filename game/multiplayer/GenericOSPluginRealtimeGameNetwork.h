@@ -189,4 +189,6 @@ private:
     std::unique_ptr<CorvaneRealtimeListener> listener;
     std::unique_ptr<CorvaneRealtimeClient> client;
     std::map<int32_t, int32_t> playerLatencies;
+    // A round trip was read since the connection began.
+    bool latencyMeasured = false;
 };

@@ -274,7 +274,10 @@ protected:
     void SetUp() override
     {
         RealtimeNetworkTest::SetUp();
-        startService();
+        // One region, so that a plain client beside the networks finds their room.
+        LoopbackRealtime::ServiceOptions options = serviceOptions();
+        options.regions = { "eu" };
+        startService(options);
         ann = &addNetwork("ann");
         bob = &addNetwork("bob");
         ASSERT_TRUE(ann->startNamedMatchmaking("pair", 2, 2, 0, false));
@@ -378,6 +381,28 @@ TEST_F(RealtimeNetworkTest, TheHandshakeIsAFixedPauseEndingWithQualityFromLatenc
     EXPECT_EQ(ann.log.count(IGameNetwork::HANDSHAKE_STARTED), 0);
     EXPECT_EQ(ann.deferredDisconnectReason, 0);
     EXPECT_EQ(std::count(ann.disconnects.begin(), ann.disconnects.end(), IGameNetwork::REASON_PLAYER_REQUEST), 2);
+}
+
+TEST_F(RealtimeNetworkTest, TheProbeVisitsTheFourRegionsOnceAndSavesTheFastest)
+{
+    startService();
+    RecordingNetwork& ann = addNetwork("ann");
+    ann.sessionNames.clear();
+    ann.updateBestServer(false);
+    EXPECT_TRUE(ann.hasServerSelected());
+    ASSERT_TRUE(runUntil([&] {
+        GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
+        return !ann.hasServerSelected();
+    })) << describeAll();
+    EXPECT_EQ(ann.sessionNames, (std::vector<std::string> { "us", "usw", "eu", "asia" }));
+    ASSERT_EQ(ann.probeResults().size(), 4u);
+    std::string best;
+    DataManager::getStringInto(Network::KEY_BEST_SERVER, best);
+    EXPECT_EQ(best, Network::bestRegion(ann.probeResults()));
+    EXPECT_EQ(ann.getBestServer(), best);
+    // With a best region saved, asking again without force probes nothing.
+    ann.updateBestServer(false);
+    EXPECT_FALSE(ann.hasServerSelected());
 }
 
 TEST(RealtimeRegions, DisplayNamesAndTheProbedCycle)
@@ -498,6 +523,24 @@ TEST_F(RealtimeEventBytes, TheNameEventCarriesThirtyOneCharactersAndZeros)
         const auto names = received(RealtimeMatchEvents::PLAYER_NAME);
         return !names.empty() && names.back() == expected;
     })) << describeAll();
+}
+
+std::int32_t firstFrameOfASecond()
+{
+    return 1;
+}
+
+TEST_F(RealtimeEventBytes, AZeroRoundTripIsAMeasurementAndTheReportsKeepToOnceASecond)
+{
+    const std::size_t before = received(RealtimeMatchEvents::LATENCY).size();
+    // No frame from here on starts a second.
+    IGameNetwork::hooks().frameCounter = &firstFrameOfASecond;
+    for (int i = 0; i < 200; ++i) {
+        eve->service();
+        frame();
+    }
+    EXPECT_EQ(received(RealtimeMatchEvents::LATENCY).size(), before);
+    EXPECT_EQ(bob->latency, bob->realtimeClient().getRoundTripTime());
 }
 
 TEST_F(RealtimeEventBytes, LatencyAndRemovalAreInts)

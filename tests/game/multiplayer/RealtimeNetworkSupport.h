@@ -95,6 +95,11 @@ public:
         disconnects.push_back(reason);
         GenericOSPluginRealtimeGameNetwork::disconnect(reason);
     }
+    void setSessionName(const std::string& name) override
+    {
+        sessionNames.push_back(name);
+        GenericOSPluginRealtimeGameNetwork::setSessionName(name);
+    }
     // A guest with a chosen id, kept whenever the identity is loaded again (two guests of one
     // process loaded in the same millisecond would share an id).
     void loadAs(const std::string& id)
@@ -118,6 +123,7 @@ public:
 
     EventLog log;
     std::string fixedId;
+    std::vector<std::string> sessionNames;
     std::vector<int32_t> disconnects;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> received;
     bool forward = true;
