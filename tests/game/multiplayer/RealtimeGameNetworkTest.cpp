@@ -334,12 +334,13 @@ TEST_F(RealtimeRoomTest, APunchEventChangesNothing)
         0xFE, 0x69, 0x00, 0x00, 0x00, 0x02 };
     const auto event = LoadBalancingTest::readEvent(body.data(), static_cast<int>(body.size()));
     ASSERT_TRUE(event);
-    const std::size_t events = ann->log.types.size();
+    // Handed to the client directly, outside a pump, so that nothing else arrives meanwhile.
+    const std::size_t posted = ann->postedEventCount();
     const std::string before = describe(*ann);
     ann->realtimeClient().onEvent(*event);
-    ann->processEvents();
     EXPECT_TRUE(ann->received.empty());
-    EXPECT_EQ(ann->log.types.size(), events);
+    EXPECT_TRUE(ann->bufferedMessages().empty());
+    EXPECT_EQ(ann->postedEventCount(), posted);
     EXPECT_EQ(describe(*ann), before);
     EXPECT_TRUE(inRoom(*ann));
 }
@@ -558,6 +559,23 @@ TEST_F(RealtimeEventBytes, LatencyAndRemovalAreInts)
     ASSERT_TRUE(serviceAll([&] { return !received(RealtimeMatchEvents::REMOVE_PLAYER).empty(); }));
     EXPECT_EQ(received(RealtimeMatchEvents::REMOVE_PLAYER),
         (std::vector<std::vector<uint8_t>> { { 'i', 0, 0, 0, 3 } }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RealtimeNetworkTest, TheFirstBootStepInstallsTheRealtimeNetwork)
+{
+    GlobalEvents::dispatch(GlobalEvent::bootPlatformPlugins);
+    auto* installed = dynamic_cast<GenericOSPluginRealtimeGameNetwork*>(&getGameNetwork());
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(installed->realtimeClient().getState(), CorvaneRealtimeClient::STATE_DISCONNECTED);
+    EXPECT_TRUE(installed->realtimeClient().isDisconnectRequested());
+    EXPECT_TRUE(installed->usesServerRegions());
+    EXPECT_EQ(installed->getMaxReliablePacketSize(), 32767 - IGameNetwork::PacketHeader::BYTES);
+    resetGameNetwork();
+    EXPECT_EQ(&getGameNetwork(), &getDefaultGameNetwork());
 }
 
 } // namespace
