@@ -621,7 +621,9 @@ void HostGameKit::cancel()
         connections_->sendToRendezvous(GameKitMessage::CANCEL_FIND, {});
     std::map<std::string, MatchCompletion> cancelled = std::move(findRequests_);
     findRequests_.clear();
-    for (auto& [id, completion] : cancelled) {
+    for (auto& entry : cancelled) {
+        // A named copy: a structured binding cannot be captured by every compiler the builds use.
+        MatchCompletion completion = entry.second;
         deliver([completion] { completion(nullptr, GKError { GKError::CANCELLED, "Matchmaking was cancelled." }); });
     }
 }
