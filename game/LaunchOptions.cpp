@@ -54,7 +54,7 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
         } else if (argument == "--frames" || argument == "--screenshot" || argument == "--data-dir"
             || argument == "--cloud-dir" || argument == "--desync-dir" || argument == "--script" || argument == "--seed"
             || argument == "--replay" || argument == "--dump-turn" || argument == "--game-network"
-            || argument == "--game-center-port") {
+            || argument == "--game-center-port" || argument == "--nameserver") {
             if (!hasValue) {
                 error = std::string(argument) + " needs a value";
                 return std::nullopt;
@@ -106,6 +106,8 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
                 options.replayPath = value;
             } else if (argument == "--script") {
                 options.scriptPath = value;
+            } else if (argument == "--nameserver") {
+                options.nameServer = value;
             } else {
                 options.dataDir = value;
             }
@@ -129,7 +131,7 @@ const char* LaunchOptions::usage()
     return "usage: krellmark [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR] [--gles2]\n"
            "                 [--metal-stand-in] [--cloud-dir DIR] [--desync-dir DIR] [--script FILE]\n"
            "                 [--seed S] [--realtime] [--replay FILE] [--dump-turn T]\n"
-           "                 [--game-network gamecenter] [--game-center-port PORT]\n"
+           "                 [--game-network gamecenter] [--game-center-port PORT] [--nameserver HOST:PORT]\n"
            "  --headless        render off screen (EGL surfaceless), no window\n"
            "  --frames N        stop after N frames (0: run until the window closes)\n"
            "  --screenshot FILE write the last frame as a PNG file\n"
@@ -148,7 +150,9 @@ const char* LaunchOptions::usage()
            "  --dump-turn T     after executed turn T write every hashed field of the state into the\n"
            "                    desync folder (state-P-T.txt), else to standard output\n"
            "  --game-network gamecenter  play matches over the Game Center network (its stand-in)\n"
-           "  --game-center-port PORT    the stand-in's rendezvous port on 127.0.0.1\n";
+           "  --game-center-port PORT    the stand-in's rendezvous port on 127.0.0.1\n"
+           "  --nameserver HOST:PORT  the realtime service's name server (default 127.0.0.1; without a\n"
+           "                    port the client's UDP name-server port)\n";
 }
 
 std::string LaunchOptions::defaultDataDir()

@@ -29,6 +29,8 @@ struct LaunchOptions {
     std::string scriptPath;
     // Replaces the clock in the seeds (signed 32-bit).
     std::optional<std::int32_t> seed;
+    // The realtime service's name server for online matches; empty: the network's default.
+    std::string nameServer;
     // Headless frames keep real time (a 60 Hz refresh) instead of stepping.
     bool realtime = false;
     // The game network ("gamecenter"); empty: the default one.

@@ -1,8 +1,6 @@
 // ScriptCommands: the game's own commands for input scripts, added to the script command
-// table at start-up: `action TYPE FLAGS P1 P2 P3 P4 P5` files a lockstep action; `net ...` does
-// what the multiplayer menus do: `net matchmake MIN MAX GROUP` (a new match game, then
-// matchmaking), `net server NAME` and `net client NAME` (local sessions), `net join` (the first
-// server found), `net begin` (the lobby's start) and `net leave` (leaving at the player's request).
+// table at start-up: `action TYPE FLAGS P1 P2 P3 P4 P5` files a lockstep action. The `net` lines
+// are NetScriptCommands'.
 #pragma once
 
 #include "engine/platform/InputScriptCommands.h"

@@ -13,6 +13,7 @@
 #include "game/LaunchOptions.h"
 #include "game/ReplayRun.h"
 #include "game/RunRecording.h"
+#include "game/multiplayer/GenericOSPluginRealtimeGameNetwork.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +167,8 @@ int main(int argc, char** argv)
     if (replay != nullptr)
         replay->install();
     RunRecording::install(options->desyncDir, options->dumpTurn);
+    if (!options->nameServer.empty())
+        GenericOSPluginRealtimeGameNetwork::settings().nameServer = options->nameServer;
     const int status
         = applicationMain(launchSettings(*options, headless, resourceDir, std::move(script), replay.get()));
     RunRecording::remove();

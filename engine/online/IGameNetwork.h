@@ -38,6 +38,7 @@
 #include "engine/core/Mutex.h"
 #include "engine/online/GamePlayerRecord.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -609,7 +610,8 @@ public:
     std::string displayName;
     bool askBeforeJoin = true;
     bool hostDecides = false;
-    bool matchmakingRequested = false;
+    // Set by the game thread, taken over by a transport's main-thread tick.
+    std::atomic<bool> matchmakingRequested { false };
     // A transport's matchmaker is running (set when it starts looking for players, cleared when
     // matchmaking is finished); finishing matchmaking is asked of the platform only meanwhile.
     bool matchmakingRunning = false;

@@ -1,6 +1,7 @@
 #include "game/multiplayer/IOSPluginGameNetwork.h"
 
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Threads.h"
 #include "engine/platform/Device.h"
@@ -65,15 +66,36 @@ template <typename Function> auto IOSPluginGameNetwork::guarded(Function functio
     };
 }
 
+namespace {
+
+// The main thread's tick reaches the current network as a game-thread job. Neither the listener
+// nor the job holds the network: its weak references are game-thread state, and a Functor made
+// on the main thread would link one while the network is used, or destroyed at shutdown, on
+// another thread.
+void runTickOnGameThread()
+{
+    if (auto* network = dynamic_cast<IOSPluginGameNetwork*>(&getGameNetwork()); network != nullptr)
+        network->onMainThreadTick();
+}
+
+void forwardMainThreadTick(Event*)
+{
+    addThreadJob(GAME_THREAD_JOBS, Functor(&runTickOnGameThread));
+}
+
+} // namespace
+
+INITIALIZER(IOSPluginGameNetworkTick,
+    { GlobalEvents::addEventListener(GlobalEvent::mainThreadTick, Functor(&forwardMainThreadTick)); },
+    { GlobalEvents::removeEventListener(GlobalEvent::mainThreadTick, Functor(&forwardMainThreadTick)); });
+
 IOSPluginGameNetwork::IOSPluginGameNetwork()
 {
     className = "IOSPluginGameNetwork";
-    GlobalEvents::addEventListener(GlobalEvent::mainThreadTick, Functor(this, &IOSPluginGameNetwork::onTickEvent));
 }
 
 IOSPluginGameNetwork::~IOSPluginGameNetwork()
 {
-    GlobalEvents::removeEventListener(GlobalEvent::mainThreadTick, Functor(this, &IOSPluginGameNetwork::onTickEvent));
     // The log-in's thread calls into the network: it ends first.
     kit().waitForAuthentication();
     lifeToken_.reset();
@@ -87,12 +109,6 @@ IOSPluginGameNetwork::~IOSPluginGameNetwork()
         match->delegate = nullptr;
     if (session)
         session->delegate = nullptr;
-}
-
-void IOSPluginGameNetwork::onTickEvent(Event* event)
-{
-    (void)event;
-    addThreadJob(GAME_THREAD_JOBS, Functor(this, &IOSPluginGameNetwork::onMainThreadTick));
 }
 
 // --- Availability and state ---------------------------------------------------------------------

@@ -189,7 +189,6 @@ public:
 private:
     // A completion that does nothing once the network is gone.
     template <typename Function> auto guarded(Function function);
-    void onTickEvent(Event* event);
     void adoptMatch(std::shared_ptr<GKMatch> found);
     void afterPlayersFound();
     void onMatchFound(std::shared_ptr<GKMatch> found, const GKErrorResult& error, bool ignoreCancelled);

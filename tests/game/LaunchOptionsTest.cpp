@@ -85,6 +85,21 @@ TEST(LaunchOptions, TakesTheDesyncFolder)
     }
 }
 
+TEST(LaunchOptions, TakesTheNameServer)
+{
+    std::string error;
+    const std::vector<std::string_view> given { "--nameserver", "127.0.0.1:40123" };
+    const auto options = LaunchOptions::parse(given, error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->nameServer, "127.0.0.1:40123");
+    EXPECT_TRUE(LaunchOptions::parse(std::vector<std::string_view> {}, error)->nameServer.empty());
+    for (const std::vector<std::string_view>& bad :
+        { std::vector<std::string_view> { "--nameserver" }, std::vector<std::string_view> { "--nameserver", "" } }) {
+        EXPECT_FALSE(LaunchOptions::parse(bad, error).has_value());
+        EXPECT_NE(error.find("--nameserver"), std::string::npos);
+    }
+}
+
 TEST(LaunchOptions, PutsTheDataFolderUnderXdgDataHome)
 {
     const char* saved = std::getenv("XDG_DATA_HOME");

@@ -1,5 +1,6 @@
 // The game's script commands: which `action` and `net` lines they read, that a read action line
 // files its record into the queue's open turn, and what the net lines ask of the network.
+#include "game/NetScriptCommands.h"
 #include "game/ScriptCommands.h"
 
 #include "engine/core/GlobalEvents.h"
@@ -27,6 +28,7 @@ protected:
     {
         InputScriptCommands::resetForTests();
         ScriptCommands::addTo(InputScriptCommands::instance());
+        NetScriptCommands::addTo(InputScriptCommands::instance());
         resetLockstepForTests();
     }
     void TearDown() override
@@ -92,7 +94,7 @@ TEST_F(ScriptCommandsTest, NetLinesAreReadOrNamedAsFaulty)
         { "frame 2 net matchmake 2 4", "net matchmake needs MIN MAX GROUP" },
         { "frame 2 net server", "net server needs a NAME" },
         { "frame 2 net join now", "net join takes nothing more" },
-        { "frame 2 net dance", "net knows matchmake, server, client, join, begin and leave, not 'dance'" },
+        { "frame 2 net dance", "net knows matchmake, server, client, join, begin, leave, region and named, not 'dance'" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -15,7 +15,7 @@ void usage()
     std::fprintf(stderr,
         "usage: loopback_realtime_service [--port N] [--app-id ID] [--idle-ms N] [--no-echo] [--log-decoded]\n"
         "       [--fault-seed N] [--loss PERCENT] [--duplicate PERCENT] [--reorder PERCENT] [--delay-ms N]\n"
-        "       [--load-balancing] [--regions CODE,CODE...]\n");
+        "       [--load-balancing] [--regions CODE,CODE...] [--client-timeout-ms N]\n");
 }
 } // namespace
 
@@ -48,6 +48,8 @@ int main(int argc, char** argv)
             options.faults.delayMs = std::atoi(argv[++i]);
         else if (argument == "--load-balancing")
             options.loadBalancing = true;
+        else if (argument == "--client-timeout-ms" && hasValue)
+            options.clientTimeoutMs = std::atoi(argv[++i]);
         else if (argument == "--regions" && hasValue) {
             options.regions.clear();
             std::string list = argv[++i];
@@ -62,7 +64,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (options.port < 0 || options.port > 65535) {
+    if (options.port < 0 || options.port > 65535 || options.clientTimeoutMs <= 0) {
         usage();
         return 2;
     }

@@ -666,9 +666,9 @@ void HostGameKit::cancel()
     std::map<std::string, MatchCompletion> cancelled = std::move(findRequests_);
     findRequests_.clear();
     for (auto& entry : cancelled) {
-        deliver([completion = std::move(entry.second)] {
-            completion(nullptr, GKError { GKError::CANCELLED, "Matchmaking was cancelled." });
-        });
+        // A named copy: a structured binding cannot be captured by every compiler the builds use.
+        MatchCompletion completion = entry.second;
+        deliver([completion] { completion(nullptr, GKError { GKError::CANCELLED, "Matchmaking was cancelled." }); });
     }
 }
 

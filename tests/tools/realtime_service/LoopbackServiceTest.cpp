@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -52,6 +54,41 @@ TEST(LoopbackServiceProgram, PrintsItsAddressServesAClientAndStopsByItself)
     }
     // Idle without clients, the program ends on its own.
     EXPECT_EQ(pclose(program), 0);
+}
+
+TEST(LoopbackServiceProgram, DropsASilentClientAfterTheGivenTimeOut)
+{
+    FILE* program = popen(LOOPBACK_SERVICE_PROGRAM " --port 0 --idle-ms 500 --client-timeout-ms 200", "r");
+    ASSERT_NE(program, nullptr);
+    char line[128] = {};
+    ASSERT_NE(std::fgets(line, sizeof(line), program), nullptr);
+    const std::string text(line);
+    ASSERT_EQ(text.rfind("NAMESERVER 127.0.0.1:", 0), 0u) << text;
+    const std::string address = text.substr(11, text.find('\n') - 11);
+    Listener listener;
+    {
+        RealtimePeer peer(listener, ConnectionProtocol::UDP);
+        ASSERT_TRUE(peer.connect(JString(address.c_str()), JString(L"krellmarkloopback")));
+        ASSERT_TRUE(PeerTest::serviceUntil(peer, [&] { return listener.has(StatusCode::CONNECTED); }));
+        // Far below the default ten seconds: only the socket is read, nothing is sent.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!listener.has(StatusCode::DISCONNECTED) && std::chrono::steady_clock::now() < deadline) {
+            peer.serviceBasic();
+            while (peer.dispatchIncomingCommands()) { }
+            std::this_thread::yield();
+        }
+        EXPECT_TRUE(listener.has(StatusCode::SERVER_DISCONNECTED));
+    }
+    EXPECT_EQ(pclose(program), 0);
+}
+
+TEST(LoopbackServiceProgram, RefusesATimeOutThatIsNotPositive)
+{
+    FILE* program = popen(LOOPBACK_SERVICE_PROGRAM " --client-timeout-ms 0 2>/dev/null", "r");
+    ASSERT_NE(program, nullptr);
+    const int status = pclose(program);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 TEST(LoopbackService, AClientSilentTooLongIsDropped)

@@ -1,0 +1,191 @@
+// The game network's input-script commands.
+#include "game/NetScriptCommands.h"
+
+#include "engine/core/Initializer.h"
+#include "engine/core/Log.h"
+#include "engine/online/IGameNetwork.h"
+#include "game/flow/GameFlow.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game type of a match.
+constexpr int32_t matchGameType = 1;
+// The session id every local session of the game shares; the NAME is the display name.
+constexpr const char* localSessionId = "krellmark";
+constexpr std::int64_t maxMatchPlayers = 16;
+constexpr std::int64_t maxPlayerGroup = 2147483647;
+
+// net matchmake MIN MAX GROUP | net server NAME | net client NAME | net join | net begin |
+// net leave.
+bool parseSessionLine(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
+{
+    const std::string_view what = arguments[0];
+    values.words = { std::string(what) };
+    if (what == "matchmake") {
+        std::int64_t minimum = 0;
+        std::int64_t maximum = 0;
+        std::int64_t group = 0;
+        if (arguments.size() != 4 || !InputScriptCommands::readInteger(arguments[1], 1, maxMatchPlayers, minimum)
+            || !InputScriptCommands::readInteger(arguments[2], minimum, maxMatchPlayers, maximum)
+            || !InputScriptCommands::readInteger(arguments[3], 0, maxPlayerGroup, group)) {
+            error = "net matchmake needs MIN MAX GROUP: 1 <= MIN <= MAX <= 16 and a group from 0";
+            return false;
+        }
+        values.numbers = { static_cast<double>(minimum), static_cast<double>(maximum), static_cast<double>(group) };
+        return true;
+    }
+    if (what == "server" || what == "client") {
+        if (arguments.size() != 2) {
+            error = "net " + std::string(what) + " needs a NAME";
+            return false;
+        }
+        values.words.emplace_back(arguments[1]);
+        return true;
+    }
+    if (what == "join" || what == "begin" || what == "leave") {
+        if (arguments.size() != 1) {
+            error = "net " + std::string(what) + " takes nothing more";
+            return false;
+        }
+        return true;
+    }
+    error = "net knows matchmake, server, client, join, begin, leave, region and named, not '" + std::string(what)
+        + "'";
+    return false;
+}
+
+void runSessionLine(const InputScriptValues& values, InputScriptRunner&)
+{
+    IGameNetwork& network = getGameNetwork();
+    const std::string& what = values.words[0];
+    if (what == "matchmake") {
+        newGame(matchGameType);
+        if (!network.startMatchmaking(static_cast<int32_t>(values.numbers[0]), static_cast<int32_t>(values.numbers[1]),
+                static_cast<int32_t>(values.numbers[2]), false))
+            logMessage("NetScriptCommands::runNet - matchmaking could not start");
+    } else if (what == "server") {
+        network.startServerSession(values.words[1], localSessionId);
+    } else if (what == "client") {
+        network.startClientSession(values.words[1], localSessionId);
+    } else if (what == "join") {
+        const std::vector<std::string> servers = network.knownServerIds();
+        if (servers.empty())
+            logMessage("NetScriptCommands::runNet - no server has been found to join");
+        else
+            network.connectToPeer(servers.front());
+    } else if (what == "begin") {
+        network.beginSession(false);
+    } else {
+        network.disconnect(IGameNetwork::REASON_PLAYER_REQUEST);
+    }
+}
+
+
+// Region codes and match names are short words of the command line.
+constexpr std::size_t maxWordBytes = 64;
+constexpr std::int64_t maxPlayerCount = 255;
+constexpr std::int64_t maxGroup = 2147483647;
+
+bool readWord(std::string_view word, const char* what, std::string& out, std::string& error)
+{
+    if (word.empty() || word.size() > maxWordBytes) {
+        error = std::string("net ") + what + " must be 1 to 64 bytes, not '" + std::string(word) + "'";
+        return false;
+    }
+    out = std::string(word);
+    return true;
+}
+
+bool parseRegionLine(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
+{
+    const std::string_view sub = arguments[0];
+    std::string word;
+    if (sub == "region") {
+        if (arguments.size() != 2) {
+            error = "net region needs one region code";
+            return false;
+        }
+        if (!readWord(arguments[1], "region", word, error))
+            return false;
+        values.words = { "region", word };
+        return true;
+    }
+    if (sub == "named") {
+        if (arguments.size() != 5) {
+            error = "net named needs NAME MIN MAX GROUP";
+            return false;
+        }
+        if (!readWord(arguments[1], "match name", word, error))
+            return false;
+        std::int64_t minimum = 0;
+        std::int64_t maximum = 0;
+        std::int64_t group = 0;
+        if (!InputScriptCommands::readInteger(arguments[2], 1, maxPlayerCount, minimum)
+            || !InputScriptCommands::readInteger(arguments[3], 1, maxPlayerCount, maximum)) {
+            error = "net named player counts must be whole numbers from 1 to 255";
+            return false;
+        }
+        if (!InputScriptCommands::readInteger(arguments[4], 0, maxGroup, group)) {
+            error = "net named group must be a whole number from 0 to 2147483647, not '" + std::string(arguments[4])
+                + "'";
+            return false;
+        }
+        values.words = { "named", word };
+        values.numbers = { static_cast<double>(minimum), static_cast<double>(maximum), static_cast<double>(group) };
+        return true;
+    }
+    return false;
+}
+
+void runRegionLine(const InputScriptValues& values, InputScriptRunner&)
+{
+    IGameNetwork& network = getGameNetwork();
+    if (values.words.size() == 2 && values.words[0] == "region") {
+        network.setSessionName(values.words[1]);
+        return;
+    }
+    if (values.words.size() == 2 && values.numbers.size() == 3) {
+        const auto minimum = static_cast<int32_t>(values.numbers[0]);
+        const auto maximum = static_cast<int32_t>(values.numbers[1]);
+        const auto group = static_cast<int32_t>(values.numbers[2]);
+        if (!network.startNamedMatchmaking(values.words[1], minimum, maximum, group, false))
+            logMessage("NetScriptCommands::runNet - the named matchmaking '%s' was refused", values.words[1].c_str());
+    }
+}
+
+bool isRegionLine(std::string_view sub)
+{
+    return sub == "region" || sub == "named";
+}
+
+bool parseNet(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
+{
+    if (arguments.empty()) {
+        error = "net needs matchmake, server, client, join, begin, leave, region or named";
+        return false;
+    }
+    return isRegionLine(arguments[0]) ? parseRegionLine(arguments, values, error)
+                                      : parseSessionLine(arguments, values, error);
+}
+
+void runNet(const InputScriptValues& values, InputScriptRunner& runner)
+{
+    if (!values.words.empty() && isRegionLine(values.words[0]))
+        runRegionLine(values, runner);
+    else
+        runSessionLine(values, runner);
+}
+
+} // namespace
+
+void NetScriptCommands::addTo(InputScriptCommands& table)
+{
+    table.add(InputScriptCommand { "net", parseNet, runNet });
+}
+
+INITIALIZER(NetScriptCommands, { NetScriptCommands::addTo(InputScriptCommands::instance()); }, {});

@@ -1,0 +1,18 @@
+// NetScriptCommands: the `net` input-script lines, which drive the current game network as the
+// multiplayer menus do:
+//   net matchmake MIN MAX GROUP      a new match game, then matchmaking
+//   net server NAME | net client NAME  a local session as its server or a client
+//   net join                         connects to the first server found
+//   net begin | net leave            the lobby's start; leaving at the player's request
+//   net region CODE                  sets the session name (the realtime service's region)
+//   net named NAME MIN MAX GROUP     starts a named matchmaking
+#pragma once
+
+#include "engine/platform/InputScriptCommands.h"
+
+namespace NetScriptCommands {
+
+// Adds the commands to `table` (start-up does this for the process-wide table).
+void addTo(InputScriptCommands& table);
+
+} // namespace NetScriptCommands
