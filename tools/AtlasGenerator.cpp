@@ -2,11 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/PngEncoder.h"
+#include "game/StartupAtlases.h"
 #include "game/menus/TestScreenAtlas.h"
 #include "tools/ModelGenerator.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -286,6 +288,108 @@ AtlasPicture AtlasGenerator::paintTerrainAtlas()
         for (int x = 0; x < picture.width; ++x) {
             const int tile = (y / terrainTileSize) * terrainAtlasTiles + x / terrainTileSize;
             put(picture, x, y, terrainPixel(tile, x % terrainTileSize, y % terrainTileSize));
+        }
+    }
+    return picture;
+}
+
+namespace {
+
+// Colours of the icon glyphs.
+constexpr std::uint32_t iconRim = 0xF0F0F0;
+constexpr std::uint32_t workColor = 0xE0A020;
+constexpr std::uint32_t unpoweredGround = 0x303030;
+constexpr std::uint32_t boltColor = 0xFFD820;
+constexpr std::uint32_t strikeColor = 0xE02020;
+constexpr std::uint32_t flashColor = 0xFFFFFF;
+constexpr std::uint32_t flashEdgeColor = 0xFFF0A0;
+constexpr std::uint32_t resourceColor = 0x30D050;
+constexpr std::array<std::uint32_t, 8> plainIconColors
+    = { 0x4080E0, 0xC04040, 0x40A060, 0xA060C0, 0x40B0B0, 0xC08040, 0x8080A0, 0x6090D0 };
+// Radii of the glyphs as fractions of the half cell.
+constexpr float discRadius = 0.9f;
+constexpr float rimRadius = 0.75f;
+constexpr float strikeHalfWidth = 0.12f;
+
+// The icon pixel at centred coordinates (x, y) in [-1, 1] of a frame, or false for clear.
+bool iconPixel(int frame, float x, float y, std::uint32_t& rgb)
+{
+    const float r = std::sqrt(x * x + y * y);
+    switch (frame) {
+    case AtlasGenerator::workFrame: {
+        // A ring with eight teeth around a clear hub.
+        const float angle = std::atan2(y, x);
+        const bool tooth = std::cos(angle * 8.0f) > 0.0f;
+        if (r > (tooth ? discRadius : rimRadius) || r < 0.35f)
+            return false;
+        rgb = workColor;
+        return true;
+    }
+    case AtlasGenerator::unpoweredFrame: {
+        if (r > discRadius)
+            return false;
+        // A red ring and a red stroke from top left to bottom right over a yellow bolt.
+        const float strike = std::fabs(x - y) / std::sqrt(2.0f);
+        if (r > rimRadius || strike < strikeHalfWidth) {
+            rgb = strikeColor;
+            return true;
+        }
+        // The bolt: two slanted bars meeting at the middle.
+        const bool upper = y < 0.0f && std::fabs(x - (0.1f - y * 0.5f) + 0.1f) < 0.14f;
+        const bool lower = y >= 0.0f && std::fabs(x + 0.1f + y * 0.5f - 0.1f) < 0.14f;
+        rgb = upper || lower ? boltColor : unpoweredGround;
+        return true;
+    }
+    case AtlasGenerator::flashFrame: {
+        // A burst: a bright core with eight rays.
+        const float angle = std::atan2(y, x);
+        const float reach = 0.45f + 0.5f * std::pow(std::fabs(std::cos(angle * 4.0f)), 4.0f);
+        if (r > reach)
+            return false;
+        rgb = r < 0.4f ? flashColor : flashEdgeColor;
+        return true;
+    }
+    case AtlasGenerator::resourceFrame: {
+        const float diamond = std::fabs(x) + std::fabs(y);
+        if (diamond > discRadius)
+            return false;
+        rgb = diamond > rimRadius ? iconRim : resourceColor;
+        return true;
+    }
+    default: {
+        if (r > discRadius)
+            return false;
+        const std::uint32_t color = plainIconColors[static_cast<std::size_t>(frame) % plainIconColors.size()];
+        // Frame by frame a different number of bars across the disc, so frames tell apart.
+        const int bars = frame / 4 + 2;
+        const bool bar = static_cast<int>((y + 1.0f) * 0.5f * static_cast<float>(bars)) % 2 == 0;
+        rgb = r > rimRadius ? iconRim : (bar ? color : shade(color, 60));
+        return true;
+    }
+    }
+}
+
+} // namespace
+
+AtlasPicture AtlasGenerator::paintGameIcons()
+{
+    using StartupAtlases::gameIconCell;
+    using StartupAtlases::gameIconColumns;
+    AtlasPicture picture;
+    picture.width = StartupAtlases::gameIconsSize;
+    picture.height = picture.width;
+    picture.rgba.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4, 0);
+    for (int frame = 0; frame < gameIconColumns * gameIconColumns; ++frame) {
+        const int x0 = (frame % gameIconColumns) * gameIconCell;
+        const int y0 = (frame / gameIconColumns) * gameIconCell;
+        for (int v = 0; v < gameIconCell; ++v) {
+            for (int u = 0; u < gameIconCell; ++u) {
+                const float x = (static_cast<float>(u) + 0.5f) / static_cast<float>(gameIconCell) * 2.0f - 1.0f;
+                const float y = (static_cast<float>(v) + 0.5f) / static_cast<float>(gameIconCell) * 2.0f - 1.0f;
+                std::uint32_t rgb = 0;
+                if (iconPixel(frame, x, y, rgb))
+                    put(picture, x0 + u, y0 + v, rgb);
+            }
         }
     }
     return picture;

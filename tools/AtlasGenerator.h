@@ -42,6 +42,17 @@ public:
     // The base colour of a terrain tile (0xRRGGBB) and its pattern (0-4).
     static std::uint32_t terrainTileColor(int tile);
     static int terrainTilePattern(int tile);
+    // The terrain's status icons ("ui_game_icons.png", which serves "ui_game_icons.pvr"):
+    // gameIconColumns x gameIconColumns frames of gameIconCell pixels, frame f at column
+    // f mod 4, row f / 4 from the top, each a round glyph on a clear ground. Frame 0 marks a
+    // block being worked on (a gear-like ring), frame 1 a block without power (a struck-out
+    // bolt), frame 5 a flash (a white burst), frame 15 a resource marker (a green diamond);
+    // the others are discs in colours of their own with a different number of bars each.
+    static constexpr int workFrame = 0;
+    static constexpr int unpoweredFrame = 1;
+    static constexpr int flashFrame = 5;
+    static constexpr int resourceFrame = 15;
+    static AtlasPicture paintGameIcons();
     // Writes the atlas and the tile under their file names into the folder; false (logged)
     // when either failed.
     static bool writeTestScreenAtlas(const std::string& folder);

@@ -238,24 +238,8 @@ AtlasPicture StartupAtlasGenerator::paintUi()
 
 AtlasPicture StartupAtlasGenerator::paintGameIcons()
 {
-    AtlasPicture picture = blank(gameIconsSize, gameIconsSize);
-    const int frames = gameIconColumns * gameIconColumns;
-    for (int frame = 0; frame < frames; ++frame) {
-        const std::uint32_t color = nameColor("game_icon_" + std::to_string(frame));
-        const int x0 = (frame % gameIconColumns) * gameIconCell;
-        const int y0 = (frame / gameIconColumns) * gameIconCell;
-        for (int v = 0; v < gameIconCell; ++v) {
-            for (int u = 0; u < gameIconCell; ++u) {
-                const float r = radial(u, v, gameIconCell, gameIconCell);
-                if (r > 0.9f)
-                    continue;
-                // Frame by frame a different number of bars across the disc, so frames tell apart.
-                const bool bar = (v * (frame % 4 + 2) / gameIconCell) % 2 == 0;
-                put(picture, x0 + u, y0 + v, r > 0.75f ? 0xF0F0F0 : (bar ? color : scaled(color, 0.6f)), opaque);
-            }
-        }
-    }
-    return picture;
+    // The terrain's status icons, painted by the atlas generator.
+    return AtlasGenerator::paintGameIcons();
 }
 
 AtlasPicture StartupAtlasGenerator::paintMuzzleFlash()

@@ -1,6 +1,7 @@
 #include "tools/AtlasGenerator.h"
 
 #include "engine/resources/PngDecoder.h"
+#include "game/StartupAtlases.h"
 #include "game/menus/TestScreenAtlas.h"
 #include "tests/engine/resources/TempFolder.h"
 #include "tools/ModelGenerator.h"
@@ -229,6 +230,40 @@ TEST(AtlasGeneratorTest, TheTerrainAtlasHasSixtyFourFramedTilesOfTheirOwnColourA
     EXPECT_EQ(colours.size(), 64u);
     // Five patterns, the bricks and stripes repeating along the sampled row and column.
     EXPECT_EQ(patterns.size(), 5u);
+}
+
+TEST(AtlasGeneratorTest, TheIconSheetHasSixteenRoundFramesAndTheTerrainsIconsReadApart)
+{
+    const AtlasPicture icons = AtlasGenerator::paintGameIcons();
+    ASSERT_EQ(icons.width, StartupAtlases::gameIconsSize);
+    ASSERT_EQ(icons.height, StartupAtlases::gameIconsSize);
+    const int cell = StartupAtlases::gameIconCell;
+    const int columns = StartupAtlases::gameIconColumns;
+    std::set<std::vector<std::uint8_t>> looks;
+    for (int frame = 0; frame < columns * columns; ++frame) {
+        const int x0 = (frame % columns) * cell;
+        const int y0 = (frame / columns) * cell;
+        int painted = 0;
+        std::vector<std::uint8_t> look;
+        for (int v = 0; v < cell; ++v) {
+            for (int u = 0; u < cell; ++u) {
+                const Rgba p = at(icons, x0 + u, y0 + v);
+                painted += p[3] != 0 ? 1 : 0;
+                look.insert(look.end(), p.begin(), p.end());
+            }
+        }
+        EXPECT_EQ(at(icons, x0, y0)[3], 0) << frame << ": clear corners keep frames apart";
+        EXPECT_EQ(at(icons, x0 + cell - 1, y0 + cell - 1)[3], 0) << frame;
+        EXPECT_GT(painted, cell * cell / 4) << frame;
+        looks.insert(look);
+    }
+    EXPECT_EQ(looks.size(), 16u) << "every frame differs";
+    // The unpowered frame's centre is its bolt, struck out in red across the middle.
+    const int unpoweredX = (AtlasGenerator::unpoweredFrame % columns) * cell;
+    const int unpoweredY = (AtlasGenerator::unpoweredFrame / columns) * cell;
+    EXPECT_EQ(at(icons, unpoweredX + cell / 2, unpoweredY + cell / 2), (Rgba { 0xE0, 0x20, 0x20, 255 }));
+    EXPECT_EQ(at(icons, unpoweredX + cell / 2 + 2, unpoweredY + cell / 2 - 12), (Rgba { 0xFF, 0xD8, 0x20, 255 }));
+    EXPECT_EQ(AtlasGenerator::paintGameIcons().rgba, icons.rgba) << "the same bytes every time";
 }
 
 } // namespace

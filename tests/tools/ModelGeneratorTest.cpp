@@ -34,7 +34,9 @@ std::vector<std::uint8_t> bytesOf(const ModelDescription& description)
 
 TEST(ModelGenerator, EveryModelReadsBackAndSavesToTheSameBytes)
 {
-    for (const char* name : { "turret_base.txt", "turret_MG.txt", "human_creep.txt" }) {
+    for (const char* name :
+        { "turret_base.txt", "turret_MG.txt", "human_creep.txt", "block_genbooster.txt", "block_generator.txt",
+            "goblock_mine.txt", "zomblock_mine.txt", "viravadi_mine.txt", "blockoid_mine.txt" }) {
         const std::vector<std::uint8_t> bytes = bytesOf(describe(name));
         // The companion's material puts the atlas channel into the texture-coordinate slot.
         Pmb2ReadOptions options;
@@ -77,6 +79,41 @@ TEST(ModelGenerator, TheCreepHasItsSlotNodesAndWalkerClips)
     for (const char* clip : { "idle", "walk", "climb", "climbtowalk" })
         EXPECT_TRUE(animations->hasChild(clip)) << clip;
     EXPECT_EQ(animations->findChild("climbtowalk")->findChild("end")->intValue, 119);
+}
+
+TEST(ModelGenerator, ThePowerModelsStandInTheirCellYUpAndTheGoblockMineHasItsIdleClipAndSmoke)
+{
+    // A block model sits at its block's centre: every box keeps within the half cell (25 stored
+    // units each way) and rests on the cell's floor, y being up.
+    constexpr float halfCell = 25.0f;
+    for (const char* name : { "block_genbooster.txt", "block_generator.txt", "goblock_mine.txt", "zomblock_mine.txt",
+             "viravadi_mine.txt", "blockoid_mine.txt" }) {
+        const ModelDescription description = describe(name);
+        EXPECT_EQ(description.name + ".txt", name);
+        const Pmb2File file = ModelGenerator::build(description);
+        float floor = halfCell;
+        for (const Pmb2Mesh& mesh : file.meshes) {
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                EXPECT_GE(mesh.minimums[0][axis] * description.scale, -halfCell) << name << " axis " << axis;
+                EXPECT_LE(mesh.maximums[0][axis] * description.scale, halfCell) << name << " axis " << axis;
+            }
+            floor = std::min(floor, mesh.minimums[0][1] * description.scale);
+        }
+        EXPECT_FLOAT_EQ(floor, -halfCell) << name << ": stands on the floor";
+    }
+    // The mine starts its idle loop up to 20 frames in, so the clip spans at least 21 frames.
+    const ModelDescription mine = describe("goblock_mine.txt");
+    const Pmb2File file = ModelGenerator::build(mine);
+    Data document;
+    document.parseXml(ModelGenerator::companionDocument(mine));
+    const Data* idle = document.findChild("animations") ? document.findChild("animations")->findChild("idle") : nullptr;
+    ASSERT_NE(idle, nullptr);
+    EXPECT_GE(idle->findChild("end")->intValue - idle->findChild("start")->intValue + 1, 21);
+    EXPECT_LT(idle->findChild("end")->intValue, file.frameCount);
+    const auto smoke
+        = std::find_if(file.dummies.begin(), file.dummies.end(), [](const Pmb2Dummy& d) { return d.name == "smoke"; });
+    ASSERT_NE(smoke, file.dummies.end());
+    EXPECT_GT(smoke->track[1], 0.0f) << "the smoke leaves above the middle";
 }
 
 TEST(ModelGenerator, AMalformedLineIsReportedWithItsNumber)
