@@ -6,6 +6,7 @@
 #include "game/data/BuildableCatalogue.h"
 #include "game/data/BuildableObject.h"
 #include "game/data/Destructable.h"
+#include "game/data/GameWeapon.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFace.h"
 #include "game/world/BlockFaceAddOn.h"
@@ -80,22 +81,27 @@ public:
     {
         WorldTest::SetUp();
         DelayObject::resetForTests();
+        // Made after the world reset, which clears the hooks and the line writer.
+        seamsHolder = std::make_unique<SeamRecorder>();
+        captureHolder = std::make_unique<LockstepCapture>();
         FakeFaceAddOn::calls().clear();
         buildBuildableCatalogue();
         worldHooks().localPlayer = [this] { return localPlayer; };
         faceAddOnHooks().isGamePaused = [this] { return paused; };
         faceAddOnHooks().playSoundAt = [this](const std::string& name, float x, float y, float z) {
-            seams.effects.push_back(formatString("sound %s at %.0f %.0f %.0f", name.c_str(), static_cast<double>(x),
+            seams().effects.push_back(formatString("sound %s at %.0f %.0f %.0f", name.c_str(), static_cast<double>(x),
                 static_cast<double>(y), static_cast<double>(z)));
         };
         faceAddOnHooks().burstPixels = [this](std::int32_t count, std::int32_t, std::int32_t, std::int32_t, float,
                                            float, float, float speed, float spread, float) {
-            seams.effects.push_back(formatString(
+            seams().effects.push_back(formatString(
                 "pixels %d speed %.2f spread %.0f", count, static_cast<double>(speed), static_cast<double>(spread)));
         };
     }
     void TearDown() override
     {
+        captureHolder.reset();
+        seamsHolder.reset();
         DelayObject::resetForTests();
         WorldTest::TearDown();
     }
@@ -109,12 +115,14 @@ public:
     // One executed turn of the terrain.
     void runTurn(Terrain& terrain)
     {
-        ++seams.turn;
+        ++seams().turn;
         terrain.update();
     }
 
-    SeamRecorder seams;
-    LockstepCapture capture;
+    std::unique_ptr<SeamRecorder> seamsHolder;
+    std::unique_ptr<LockstepCapture> captureHolder;
+    SeamRecorder& seams() { return *seamsHolder; }
+    LockstepCapture& capture() { return *captureHolder; }
     std::int32_t localPlayer = 0;
     bool paused = false;
 };
@@ -279,7 +287,7 @@ TEST_F(FaceAddOnTest, UpdatedAddOnsRunOnceATurnInListOrderAcrossRestarts)
     }
     FakeFaceAddOn::calls().clear();
     terrain->changed = false;
-    seams.turn = 1;
+    seams().turn = 1;
     EXPECT_FALSE(terrain->updateActiveFaceAddOns(1));
     // The same turn again updates nothing.
     EXPECT_FALSE(terrain->updateActiveFaceAddOns(1));
@@ -307,4 +315,233 @@ TEST_F(FaceAddOnTest, AnAddOnDetachingItselfIsDestroyedOnlyWhenItsCallReturns)
     EXPECT_EQ(FakeFaceAddOn::calls(), (std::vector<std::string> { "after detach, type 9", "destroyed" }));
     EXPECT_EQ(face->getAddOn(), nullptr);
     EXPECT_TRUE(terrain->activeFaceAddOns.empty());
+}
+
+// ---- traps -----------------------------------------------------------------------------------
+
+TEST_F(FaceAddOnTest, TrapsOnlyGoOnTheTopOfTheirGround)
+{
+    struct Case {
+        std::int32_t type;
+        std::int32_t ground;
+        std::int32_t face;
+        bool attaches;
+    };
+    const Case cases[] = {
+        { FaceAddOnType::landMine, grass, FaceIndex::top, true },
+        { FaceAddOnType::landMine, grass, FaceIndex::plusX, false },
+        { FaceAddOnType::landMine, water, FaceIndex::top, false },
+        { FaceAddOnType::depthCharge, water, FaceIndex::top, true },
+        { FaceAddOnType::depthCharge, grass, FaceIndex::top, false },
+        { FaceAddOnType::depthCharge, water, FaceIndex::minusZ, false },
+    };
+    for (const Case& c : cases) {
+        auto terrain = floorTerrain(4, 4, 4);
+        Block* block = terrain->createBlockAt(c.ground, 1, 1, 1, 1, 0);
+        ASSERT_NE(block, nullptr);
+        BlockFace* face = block->getFace(c.face);
+        // The face's strength does not matter to a trap.
+        face->strength = 0;
+        EXPECT_EQ(face->attachAddOn(c.type, 1, 0) != nullptr, c.attaches) << "type " << c.type << " on " << c.ground;
+    }
+}
+
+TEST_F(FaceAddOnTest, AMineArmsAfterFiveSecondsAndGoesOffUnderTheFirstEnemy)
+{
+    auto terrain = floorTerrain(6, 4, 6);
+    Block* block = terrain->createBlockAt(rock, 2, 1, 2, 1, 0);
+    BlockFace* top = block->getFace(FaceIndex::top);
+    const std::int32_t drawsBefore = syncedRandomCount();
+    auto* trap = dynamic_cast<TrapAddOn*>(top->attachAddOn(FaceAddOnType::landMine, 1, 0));
+    ASSERT_NE(trap, nullptr);
+    // One synchronised draw: the model's turn.
+    EXPECT_EQ(syncedRandomCount(), drawsBefore + 1);
+    ASSERT_NE(trap->getWeapon(), nullptr);
+    EXPECT_EQ(trap->armed, 0);
+    EXPECT_EQ(getBuildableObject(FaceAddOnType::landMine)->getBuiltCount(0), 1);
+    ExposedCharacter enemy(5, 2, 1);
+    ExposedCharacter ally(6, 1, 1);
+    const int armingSteps = static_cast<int>(std::lround(TrapAddOn::armingSeconds * frameRate()));
+    runSteps(armingSteps - 1);
+    top->onCharacterEnter(&enemy);
+    EXPECT_EQ(top->getAddOn(), trap);
+    EXPECT_TRUE(seams().effects.empty());
+    runSteps(1);
+    EXPECT_EQ(trap->armed, 1);
+    EXPECT_EQ(seams().effects,
+        (std::vector<std::string> { "sound beep.wav at 125 100 125", "particle 18 (255 51 0) 20 at 125 110 125" }));
+    seams().effects.clear();
+    top->onCharacterEnter(&ally);
+    EXPECT_EQ(top->getAddOn(), trap);
+    capture().take();
+    top->onCharacterEnter(&enemy);
+    EXPECT_EQ(top->getAddOn(), nullptr);
+    EXPECT_EQ(getBuildableObject(FaceAddOnType::landMine)->getBuiltCount(0), 0);
+    const std::vector<std::string> lines = capture().take();
+    ASSERT_GE(lines.size(), 1u);
+    // The blast at the anchor point with the weapon's aoe, force and damage roll, then the
+    // blocks it damages.
+    EXPECT_EQ(lines[0],
+        ">> apply force to area: 125.000000, 99.999901, 125.000000 ... rad = 150.000000, force = 1.000000, dmg = "
+        "97.523178");
+    EXPECT_EQ(lines[1], ">> 102: take 19.745806 damage (type = 42, piercing = 0.000000) -- srands = 2, checksum = 0");
+    // The terrain's ground burst 20 above the anchor, the two bursts and the pixels.
+    EXPECT_EQ(seams().effects,
+        (std::vector<std::string> { "burst 4 x20 (66 46 34) 1 at 125 105 125 spread 15",
+            "burst 12 x3 (255 136 0) 8 at 125 120 125 spread 20", "burst 0 x10 (-1 -1 -1) 36 at 125 120 125 spread 30",
+            "pixels 15 speed 0.75 spread 15" }));
+}
+
+TEST_F(FaceAddOnTest, ArmingWhileBuildingPausedBeepsAndTheOwnerOnlyModel)
+{
+    // Laid while the terrain is still being built: armed at once, nothing scheduled.
+    {
+        auto terrain = std::make_unique<RecordingTerrain>(4, 4, 4);
+        Block* block = terrain->createBlockAt(rock, 1, 0, 1, 1, 0);
+        auto* trap = dynamic_cast<TrapAddOn*>(block->getFace(FaceIndex::top)->attachAddOn(FaceAddOnType::landMine, 1, 0));
+        ASSERT_NE(trap, nullptr);
+        EXPECT_EQ(trap->armed, 1);
+        EXPECT_EQ(DelayObject::defaultManager().pendingCount(), 0u);
+    }
+    // Arming while the game is paused is silent; a depth charge never glows.
+    {
+        auto terrain = floorTerrain(4, 4, 4);
+        Block* pool = terrain->createBlockAt(water, 1, 1, 1, 1, 0);
+        auto* charge = dynamic_cast<TrapAddOn*>(pool->getFace(FaceIndex::top)->attachAddOn(FaceAddOnType::depthCharge, 1, 0));
+        ASSERT_NE(charge, nullptr);
+        paused = true;
+        charge->arm();
+        EXPECT_TRUE(seams().effects.empty());
+        paused = false;
+        charge->arm();
+        EXPECT_EQ(seams().effects, (std::vector<std::string> { "sound beep.wav at 75 85 75" }));
+    }
+    // Only the owner's device shows the trap.
+    struct Case {
+        std::int32_t owner;
+        float alpha;
+    };
+    for (const Case c : { Case { 0, 1.0f }, Case { 3, 0.0f } }) {
+        auto terrain = floorTerrain(4, 4, 4);
+        Block* block = terrain->createBlockAt(rock, 1, 1, 1, 1, c.owner);
+        BlockFaceAddOn* trap = block->getFace(FaceIndex::top)->attachAddOn(FaceAddOnType::landMine, 1, c.owner);
+        ASSERT_NE(trap, nullptr);
+        ASSERT_NE(trap->getModel(), nullptr);
+        EXPECT_FLOAT_EQ(trap->getModel()->alpha, c.alpha) << "owner " << c.owner;
+    }
+}
+
+TEST_F(FaceAddOnTest, ATrapWhoseBlastRemovesItsBlockIsNotDetachedTwice)
+{
+    auto terrain = floorTerrain(6, 4, 6);
+    terrain->neutralBlocksDamageable = true;
+    Block* block = terrain->createBlockAt(rock, 2, 1, 2, 2, 0);
+    block->hp = 1.0f;
+    BlockFace* top = block->getFace(FaceIndex::top);
+    auto* trap = dynamic_cast<TrapAddOn*>(top->attachAddOn(FaceAddOnType::landMine, 1, 0));
+    ASSERT_NE(trap, nullptr);
+    trap->armed = 1;
+    ExposedCharacter enemy(5, 2, 1);
+    top->onCharacterEnter(&enemy);
+    EXPECT_NE(block->removed, 0);
+    EXPECT_EQ(top->getAddOn(), nullptr);
+    EXPECT_EQ(getBuildableObject(FaceAddOnType::landMine)->getBuiltCount(0), 0);
+}
+
+TEST_F(FaceAddOnTest, ATrapWithoutAWeaponNeverGoesOff)
+{
+    auto terrain = floorTerrain(4, 4, 4);
+    Block* block = terrain->createBlockAt(rock, 1, 1, 1, 1, 0);
+    BlockFace* top = block->getFace(FaceIndex::top);
+    auto* trap = dynamic_cast<TrapAddOn*>(top->attachAddOn(FaceAddOnType::landMine, 1, 0));
+    ASSERT_NE(trap, nullptr);
+    trap->weapon.reset();
+    trap->armed = 1;
+    ExposedCharacter enemy(5, 2, 1);
+    top->onCharacterEnter(&enemy);
+    EXPECT_EQ(top->getAddOn(), trap);
+    EXPECT_TRUE(capture().take().empty());
+}
+
+// ---- radioactive coatings ----------------------------------------------------------------------
+
+TEST_F(FaceAddOnTest, CoatingsHealZomblocksAndPoisonThenSlowEnemies)
+{
+    auto terrain = floorTerrain(4, 4, 4);
+    Block* block = terrain->createBlockAt(rock, 1, 1, 1, 1, 0);
+    BlockFace* top = block->getFace(FaceIndex::top);
+    ASSERT_NE(top->attachAddOn(FaceAddOnType::radioactive, 1, -1), nullptr);
+    struct Case {
+        std::int32_t team;
+        std::int32_t race;
+        float hp;
+        std::vector<std::string> done;
+    };
+    const Case cases[] = {
+        { 2, 2, 52.0f, {} },
+        { 1, 2, 52.0f, {} },
+        { 1, 1, 50.0f, {} },
+        { 2, 1, 50.0f, { "poison 1.0 for 5.0", "slow for 3.0" } },
+    };
+    for (const Case& c : cases) {
+        ExposedCharacter character(7, c.team, c.race);
+        top->onCharacterEnter(&character);
+        EXPECT_FLOAT_EQ(character.health.hp, c.hp) << "team " << c.team << " race " << c.race;
+        EXPECT_EQ(character.done, c.done) << "team " << c.team << " race " << c.race;
+    }
+}
+
+TEST_F(FaceAddOnTest, ACoatingLivesEightToTenSecondsFadesAndLeavesTheTurnItRunsOut)
+{
+    auto terrain = floorTerrain(4, 4, 4);
+    Block* block = terrain->createBlockAt(rock, 1, 1, 1, 1, 0);
+    BlockFace* top = block->getFace(FaceIndex::top);
+    const std::int32_t drawsBefore = syncedRandomCount();
+    auto* coating = dynamic_cast<RadioactiveAddOn*>(top->attachAddOn(FaceAddOnType::radioactive, 1, -1));
+    ASSERT_NE(coating, nullptr);
+    EXPECT_EQ(syncedRandomCount(), drawsBefore + 1);
+    EXPECT_GE(coating->secondsLeft, RadioactiveAddOn::leastLife);
+    EXPECT_LE(coating->secondsLeft, RadioactiveAddOn::mostLife);
+    EXPECT_EQ(terrain->activeFaceAddOns, (std::vector<BlockFaceAddOn*> { coating }));
+    ASSERT_NE(dynamic_cast<Sprite*>(coating->getModel()), nullptr);
+
+    // Two seconds in, a renewal gives a fresh life counted from then.
+    const int stepsPerSecond = static_cast<int>(std::lround(frameRate()));
+    for (int i = 0; i < 2 * stepsPerSecond; ++i) {
+        runTurn(*terrain);
+    }
+    EXPECT_FLOAT_EQ(coating->getModel()->alpha, std::min(coating->secondsLeft / 10.0f, 0.75f));
+    coating->renew();
+    const float life = coating->secondsLeft;
+    EXPECT_GE(life, RadioactiveAddOn::leastLife);
+    EXPECT_LE(life, RadioactiveAddOn::mostLife);
+    int turns = 0;
+    while (top->getAddOn() != nullptr && turns < 20 * stepsPerSecond) {
+        runTurn(*terrain);
+        ++turns;
+    }
+    EXPECT_EQ(top->getAddOn(), nullptr);
+    EXPECT_TRUE(terrain->activeFaceAddOns.empty());
+    // Gone on the turn its life ran out, not before.
+    EXPECT_NEAR(static_cast<float>(turns), life * frameRate(), 1.0f);
+}
+
+// ---- side lights -----------------------------------------------------------------------------
+
+TEST_F(FaceAddOnTest, ASideLightShinesAlongItsFaceUntilItGoes)
+{
+    auto terrain = floorTerrain(6, 4, 6);
+    Block* block = terrain->createBlockAt(rock, 2, 1, 3, 1, 0);
+    BlockFace* side = block->getFace(FaceIndex::minusZ);
+    auto* lamp = dynamic_cast<LightAddOn*>(side->attachAddOn(FaceAddOnType::sideLight, 1, 0));
+    ASSERT_NE(lamp, nullptr);
+    TerrainLight* light = lamp->getLight();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(terrain->terrainLights, (std::vector<TerrainLight*> { light }));
+    EXPECT_EQ(light->direction, FaceIndex::minusZ);
+    EXPECT_FLOAT_EQ(light->intensity, 1.0f);
+    EXPECT_FLOAT_EQ(light->radius, 400.0f);
+    EXPECT_EQ(light->cell, (std::array<float, 3> { 2.0f, 1.0f, 3.0f }));
+    side->detachAddOn();
+    EXPECT_TRUE(terrain->terrainLights.empty());
 }
