@@ -98,8 +98,8 @@ void RadioactiveAddOn::update()
     fadeDelay -= step;
     DisplayObject* sprite = getModel();
     if (sprite != nullptr && fadeDelay <= 0.0f) {
-        sprite->setAlpha(static_cast<float>(std::min(
-            static_cast<double>(secondsLeft) / lifeAlphaDivisor * static_cast<double>(potency), mostAlpha)));
+        sprite->setAlpha(static_cast<float>(
+            std::min(static_cast<double>(secondsLeft) / lifeAlphaDivisor * static_cast<double>(potency), mostAlpha)));
     }
     if (!(secondsLeft > 0.0f)) {
         if (face != nullptr) {
@@ -117,7 +117,7 @@ void RadioactiveAddOn::update()
     const float alpha = glowAlphaShare * (sprite != nullptr ? sprite->alpha : 1.0f);
     if (hooks.spawnFadedParticle) {
         const std::array<float, 3> at = face->getAnchorPoint();
-        hooks.spawnFadedParticle(glowKind, red, (colour >> 8) & 0xFF, colour & 0xFF, size, at[0], at[1] + glowRaise,
-            at[2], alpha);
+        hooks.spawnFadedParticle(
+            glowKind, red, (colour >> 8) & 0xFF, colour & 0xFF, size, at[0], at[1] + glowRaise, at[2], alpha);
     }
 }

@@ -161,13 +161,14 @@ void TrapAddOn::explode()
     terrain->showGroundBurst(groundBurstVariant, false, x, y + blastRaise, z, aoe / burstScaleDivisor);
     const WorldHooks& hooks = worldHooks();
     if (hooks.spawnBurst) {
-        hooks.spawnBurst(sparkKind, sparkCount, sparkColour[0], sparkColour[1], sparkColour[2], sparkSize, x, y + blastRaise, z, sparkSpread);
+        hooks.spawnBurst(sparkKind, sparkCount, sparkColour[0], sparkColour[1], sparkColour[2], sparkSize, x,
+            y + blastRaise, z, sparkSpread);
         hooks.spawnBurst(
             smokeKind, smokeCount, ownColour, ownColour, ownColour, smokeSize, x, y + blastRaise, z, smokeSpread);
     }
     if (faceAddOnHooks().burstPixels) {
-        faceAddOnHooks().burstPixels(pixelCount, pixelColour[0], pixelColour[1], pixelColour[2], x, y + blastRaise, z, aoe / pixelSpeedDivisor,
-            aoe * pixelSpreadFactor, pixelSize);
+        faceAddOnHooks().burstPixels(pixelCount, pixelColour[0], pixelColour[1], pixelColour[2], x, y + blastRaise, z,
+            aoe / pixelSpeedDivisor, aoe * pixelSpreadFactor, pixelSize);
     }
     const float damage = weapon->rollDamage();
     terrain->applyForceToArea(team, true, false, weapon.get(), x, y, z, aoe, weapon->force, damage);

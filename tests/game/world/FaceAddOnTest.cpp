@@ -42,7 +42,8 @@ public:
     std::int32_t characterRace() const override { return race; }
     void poison(float strength, float seconds) override
     {
-        done.push_back(formatString("poison %.1f for %.1f", static_cast<double>(strength), static_cast<double>(seconds)));
+        done.push_back(
+            formatString("poison %.1f for %.1f", static_cast<double>(strength), static_cast<double>(seconds)));
     }
     void slow(float seconds) override { done.push_back(formatString("slow for %.1f", static_cast<double>(seconds))); }
     IDestructable* destructable() override { return &health; }
@@ -398,7 +399,8 @@ TEST_F(FaceAddOnTest, ArmingWhileBuildingPausedBeepsAndTheOwnerOnlyModel)
     {
         auto terrain = std::make_unique<RecordingTerrain>(4, 4, 4);
         Block* block = terrain->createBlockAt(rock, 1, 0, 1, 1, 0);
-        auto* trap = dynamic_cast<TrapAddOn*>(block->getFace(FaceIndex::top)->attachAddOn(FaceAddOnType::landMine, 1, 0));
+        auto* trap
+            = dynamic_cast<TrapAddOn*>(block->getFace(FaceIndex::top)->attachAddOn(FaceAddOnType::landMine, 1, 0));
         ASSERT_NE(trap, nullptr);
         EXPECT_EQ(trap->armed, 1);
         EXPECT_EQ(DelayObject::defaultManager().pendingCount(), 0u);
@@ -407,7 +409,8 @@ TEST_F(FaceAddOnTest, ArmingWhileBuildingPausedBeepsAndTheOwnerOnlyModel)
     {
         auto terrain = floorTerrain(4, 4, 4);
         Block* pool = terrain->createBlockAt(water, 1, 1, 1, 1, 0);
-        auto* charge = dynamic_cast<TrapAddOn*>(pool->getFace(FaceIndex::top)->attachAddOn(FaceAddOnType::depthCharge, 1, 0));
+        auto* charge
+            = dynamic_cast<TrapAddOn*>(pool->getFace(FaceIndex::top)->attachAddOn(FaceAddOnType::depthCharge, 1, 0));
         ASSERT_NE(charge, nullptr);
         paused = true;
         charge->arm();
