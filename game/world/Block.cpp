@@ -15,6 +15,7 @@
 #include "game/data/GameWeapon.h"
 #include "game/data/Levelable.h"
 #include "game/data/LockstepLog.h"
+#include "game/world/BlockFaceAddOn.h"
 #include "game/world/BlockPower.h"
 #include "game/world/BlockStructure.h"
 #include "game/world/ITerrainCharacter.h"
@@ -209,9 +210,13 @@ bool Block::takeHit(GameWeapon* weapon, float damage, float sourceX, float sourc
     if (terrain != nullptr && !terrain->neutralBlocksDamageable && team == 0) {
         return false;
     }
-    // The struck face changes the damage through its add-on's armour once faces carry
-    // add-ons; a face without one leaves it as it is.
-    (void)faceHitFrom(sourceX, sourceY, sourceZ);
+    // The struck face's add-on armours the hit; a face without one leaves it as it is.
+    const std::int32_t struck = faceHitFrom(sourceX, sourceY, sourceZ);
+    if (const BlockFace* face = getFace(struck)) {
+        if (const BlockFaceAddOn* armour = face->getAddOn()) {
+            damage = armour->armouredDamage(damage);
+        }
+    }
     if (weapon != nullptr) {
         damage = damage + damage * weapon->blockDamageBonus;
     }

@@ -219,7 +219,7 @@ void BlockFace::detachAddOn()
     }
     if (block != nullptr && block->terrain != nullptr) {
         Terrain* terrain = block->terrain;
-        if (addOn->hasModel()) {
+        if (addOn->hasModel != 0) {
             addOn->removeModel();
         }
         terrain->markChanged();
@@ -229,6 +229,8 @@ void BlockFace::detachAddOn()
         }
     }
     addOn->face = nullptr;
+    // Destroyed now, or once the add-on's own running call returns when it detached itself.
+    BlockFaceAddOn::dispose(std::move(addOn));
     addOn.reset();
 }
 

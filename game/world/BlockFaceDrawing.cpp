@@ -187,7 +187,7 @@ void BlockFace::clearQuad()
 void BlockFace::moveBy(float dx, float dy, float dz)
 {
     if (addOn != nullptr) {
-        addOn->moveModelBy(dx, dy, dz);
+        addOn->moveBy(dx, dy, dz);
     }
     TerrainShape* shape = drawingShape();
     if (quadIndex < 0 || shape == nullptr) {

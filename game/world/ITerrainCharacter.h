@@ -85,4 +85,12 @@ public:
     virtual bool isSelected() const { return false; }
     // Whether the character's display hit test passes at the screen point.
     virtual bool hitTestScreen(float /*screenX*/, float /*screenY*/) { return false; }
+
+    // ---- What face add-ons do to the characters on them ----
+    // The character's race (2 zomblocks; -1 none).
+    virtual std::int32_t characterRace() const { return -1; }
+    // Poisons with the strength for the seconds (the character may resist).
+    virtual void poison(float /*strength*/, float /*seconds*/) { }
+    // Slows for the seconds (the character may resist).
+    virtual void slow(float /*seconds*/) { }
 };

@@ -374,9 +374,9 @@ public:
     virtual void showImpactDust(float px, float py, float pz, float scale);
 
     // ---- Steps of other world groups that the update and support call ----
-    // filled by the face add-ons: updates the active face add-ons once this turn, walking with
-    // restarts; true when a restart happened.
-    virtual bool updateActiveFaceAddOns(std::int32_t /*turn*/) { return false; }
+    // Updates the active face add-ons once this turn, walking with restarts (TerrainFaceAddOns.cpp);
+    // true when a restart happened.
+    virtual bool updateActiveFaceAddOns(std::int32_t turn);
     // filled by the highlight: hides the block highlight.
     virtual void clearHighlight() { }
 

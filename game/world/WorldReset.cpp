@@ -7,6 +7,7 @@
 #include "game/world/BlockPower.h"
 #include "game/world/BlockFaceAddOn.h"
 #include "game/world/BlockFactory.h"
+#include "game/world/FaceAddOnHooks.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainPath.h"
 #include "game/world/WorldHooks.h"
@@ -25,4 +26,5 @@ void resetWorldState()
     resetPathReservationGrid();
     resetPathNodePool();
     setFaceAddOnMaker(nullptr);
+    resetFaceAddOnHooks();
 }

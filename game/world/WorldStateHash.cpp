@@ -173,6 +173,7 @@ void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher)
     addIds(deferredBlocks(), hasher);
     addActiveLightPowerToStateHash(terrain, hasher);
     addDynamicsToStateHash(terrain, hasher);
+    addFaceAddOnsToStateHash(terrain, hasher);
     addPathsToStateHash(hasher);
 }
 

@@ -49,5 +49,9 @@ void addDynamicsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // Feeds the paths: the reservation grid's bits, then every live path in the order made - its
 // id, flags, claim, progress and points.
 void addPathsToStateHash(StateHasher& hasher);
+// Feeds the face add-ons: per block carrying any (grid order), its id and each face's add-on
+// with its kind's fields, then the terrain's updated add-ons by id in list order. Called by
+// addTerrainToStateHash.
+void addFaceAddOnsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);

@@ -158,8 +158,6 @@ TEST_F(BlockFaceTest, AnAddOnAttachesOnceOverridesTheValuesAndLeavesWhenCovered)
     Block* block = terrain->createBlockAt(rock, 1, 0, 1, 0, -1);
     ASSERT_NE(block, nullptr);
     BlockFace* face = block->getFace(FaceIndex::plusX);
-    // No add-on kind is installed: nothing attaches.
-    EXPECT_EQ(face->attachAddOn(FakeFaceAddOn::attachingType, 1, 0), nullptr);
     setFaceAddOnMaker(&FakeFaceAddOn::make);
     EXPECT_EQ(face->attachAddOn(99, 1, 0), nullptr);
     EXPECT_EQ(face->attachAddOn(FakeFaceAddOn::refusingType, 1, 0), nullptr);
