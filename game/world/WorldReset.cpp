@@ -9,6 +9,7 @@
 #include "game/world/BlockFactory.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainPath.h"
+#include "game/world/TurretHooks.h"
 #include "game/world/WorldHooks.h"
 
 void resetWorldState()
@@ -25,4 +26,5 @@ void resetWorldState()
     resetPathReservationGrid();
     resetPathNodePool();
     setFaceAddOnMaker(nullptr);
+    resetTurretHooks();
 }
