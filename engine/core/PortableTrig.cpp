@@ -9,12 +9,12 @@ namespace {
 constexpr double sqrtThree = 1.73205080756887729353;
 // tan(pi / 12): above it the argument is moved down by pi / 6.
 constexpr double tanTwelfth = 0.26794919243112270647;
-constexpr int seriesTerms = 9;
+constexpr int seriesTerms = 14;
 constexpr double halfTurnDegrees = 180.0;
 constexpr double quarterTurnDegrees = 90.0;
 constexpr double turnDegrees = 360.0;
 
-// The arctangent series for |x| <= tan(pi / 12): its first neglected term is below 1e-11.
+// The arctangent series for |x| <= tan(pi / 12): its first neglected term is below 1e-17.
 double atanSeries(double x)
 {
     const double x2 = x * x;

@@ -30,8 +30,8 @@ ArchingTurretBlock::ArchingTurretBlock(Terrain* owner, std::int32_t typeCode_)
     turnsHeading = true;
     maxElevationStep = archingStep;
     maxHeadingStep = archingStep;
-    for (std::int32_t face : { FaceIndex::top, FaceIndex::minusX, FaceIndex::plusX, FaceIndex::minusZ,
-             FaceIndex::plusZ }) {
+    for (std::int32_t face :
+        { FaceIndex::top, FaceIndex::minusX, FaceIndex::plusX, FaceIndex::minusZ, FaceIndex::plusZ }) {
         faces[static_cast<std::size_t>(face)].strength = lightFaceStrength;
     }
     baseScale = 1.0f;

@@ -594,8 +594,7 @@ void TurretBlock::startAttack()
         } else {
             targetUnit->playAttackEffect();
             const float damage = weapon->rollDamage();
-            targetUnit->takeWeaponHit(
-                weapon.get(), damage, aim[0] - centreX, aim[1] - centreY, aim[2] - centreZ);
+            targetUnit->takeWeaponHit(weapon.get(), damage, aim[0] - centreX, aim[1] - centreY, aim[2] - centreZ);
         }
     }
     fireAt(aim[0], aim[1], aim[2]);
@@ -801,8 +800,8 @@ void TurretBlock::remove(bool deferred)
 void TurretBlock::setOrientation(std::int32_t newFacing)
 {
     if (newFacing < 0 || newFacing >= facingCount) {
-        KM_LOG_ERROR("TurretBlock::setOrientation - facing %d is not one of 0-5: taken as %d", newFacing,
-            defaultFacing);
+        KM_LOG_ERROR(
+            "TurretBlock::setOrientation - facing %d is not one of 0-5: taken as %d", newFacing, defaultFacing);
         newFacing = defaultFacing;
     }
     facing = static_cast<std::uint8_t>(newFacing);
@@ -818,8 +817,7 @@ void TurretBlock::setOrientation(std::int32_t newFacing)
     if (TerrainModel* shown = getModel()) {
         shown->rotationOrder = 1;
         shown->setRotation(mounting.rotation[0], mounting.rotation[1], mounting.rotation[2]);
-        shown->setPosition(
-            centreX + mounting.offset[0], cornerY + mounting.offset[1], centreZ + mounting.offset[2]);
+        shown->setPosition(centreX + mounting.offset[0], cornerY + mounting.offset[1], centreZ + mounting.offset[2]);
     }
     idleElevation = elevation;
     idleHeading = heading;
@@ -914,8 +912,7 @@ void TurretBlock::update()
     }
     if (turnsSinceSearch >= searchInterval) {
         const bool invalid = targetUnit != nullptr && !canTarget(targetUnit);
-        const bool outOfTilt
-            = limitElevation && elevationLimit >= 0.0f && std::fabs(aimElevation) > elevationLimit;
+        const bool outOfTilt = limitElevation && elevationLimit >= 0.0f && std::fabs(aimElevation) > elevationLimit;
         if (invalid || outOfTilt) {
             setTargetUnit(nullptr);
         }

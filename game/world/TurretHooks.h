@@ -48,7 +48,8 @@ struct TurretHooks {
     // A sound at a point (presentation).
     std::function<void(const std::string& name, float x, float y, float z)> playSoundAt;
     // One fire particle of the single-particle effects (presentation).
-    std::function<void(std::int32_t kind, std::int32_t colour, float size, float x, float y, float z)> spawnFireParticle;
+    std::function<void(std::int32_t kind, std::int32_t colour, float size, float x, float y, float z)>
+        spawnFireParticle;
     // The position of a node of a model in model space at its first frame, or none.
     std::function<std::optional<std::array<float, 3>>(const std::string& model, const std::string& node)>
         modelNodePosition;

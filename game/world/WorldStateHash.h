@@ -49,5 +49,8 @@ void addDynamicsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // Feeds the paths: the reservation grid's bits, then every live path in the order made - its
 // id, flags, claim, progress and points.
 void addPathsToStateHash(StateHasher& hasher);
+// The turrets of the terrain in the acting-block list's order: mode, angles, timers, muzzle
+// point, last aim point and targets (by unit id).
+void addTurretsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);

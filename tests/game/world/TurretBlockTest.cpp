@@ -191,7 +191,8 @@ TEST_F(TurretBlockTest, AGoalAcrossTheHalfTurnIsTakenTheShortWayAndANonFiniteOne
     turret->heading = 170.0f;
     // Facing 0: heading -170 lies at atan2 angle -260 = +100 degrees from +x.
     const float angle = 100.0f * 3.14159265f / 180.0f;
-    turret->aimAt(turret->centreX + 100.0f * std::cos(angle), turret->centreY, turret->centreZ + 100.0f * std::sin(angle));
+    turret->aimAt(
+        turret->centreX + 100.0f * std::cos(angle), turret->centreY, turret->centreZ + 100.0f * std::sin(angle));
     EXPECT_NEAR(turret->aimHeading, 190.0f, 1e-3f);
     // The idle goal equals the aim so the turning rule alone is seen: 2 degrees (the most),
     // then 0.1 of the rest.
@@ -223,10 +224,10 @@ TEST_F(TurretBlockTest, TheSearchKeepsTiesPrefersMarksAndReachesFurtherFromAbove
         { "nearest wins", { { 300, 0, 0 }, { 200, 0, 0 } }, { false, false }, -1, 1 },
         { "a tie keeps the earlier", { { 200, 0, 0 }, { 0, 0, 200 } }, { false, false }, -1, 0 },
         { "a marked unit beats a nearer one", { { 100, 0, 0 }, { 500, 0, 0 } }, { false, true }, -1, 1 },
-        { "the current target stays against nearer units before it", { { 100, 0, 0 }, { 400, 0, 0 } },
-            { false, false }, 1, 1 },
-        { "a nearer unit after the current target replaces it", { { 400, 0, 0 }, { 100, 0, 0 } }, { false, false },
-            0, 1 },
+        { "the current target stays against nearer units before it", { { 100, 0, 0 }, { 400, 0, 0 } }, { false, false },
+            1, 1 },
+        { "a nearer unit after the current target replaces it", { { 400, 0, 0 }, { 100, 0, 0 } }, { false, false }, 0,
+            1 },
         { "out of range", { { 700, 0, 0 } }, { false }, -1, -1 },
         { "3 cells above reaches 1.3 x", { { 700, -150, 0 } }, { false }, -1, 0 },
         { "3 cells above not 1.4 x", { { 800, -150, 0 } }, { false }, -1, -1 },
@@ -301,8 +302,7 @@ TEST_F(TurretBlockTest, EachRefusalOfTheAttackWritesItsLineInOrder)
             ">> out of ammo", true },
         { "x angle", [](TurretBlock& t, FakeTarget&) { t.aimElevation = t.elevation + 3.0f; }, ">> out of x angle",
             true },
-        { "y angle", [](TurretBlock& t, FakeTarget&) { t.aimHeading = t.heading - 3.0f; }, ">> out of y angle",
-            true },
+        { "y angle", [](TurretBlock& t, FakeTarget&) { t.aimHeading = t.heading - 3.0f; }, ">> out of y angle", true },
         { "no line of sight",
             [this](TurretBlock& t, FakeTarget&) {
                 terrain->placeBlock(createBlock(terrain.get(), 53, 0, -1).release(), t.gridX + 2, t.gridY, t.gridZ);
@@ -326,8 +326,8 @@ TEST_F(TurretBlockTest, EachRefusalOfTheAttackWritesItsLineInOrder)
         turret->startAttack();
         const std::vector<std::string> lines = capture->take();
         ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[0], formatString(">> block %d: type = 76, start attack1 -- state = 82 -- srands = %d",
-                                turret->id, draws));
+        EXPECT_EQ(lines[0],
+            formatString(">> block %d: type = 76, start attack1 -- state = 82 -- srands = %d", turret->id, draws));
         EXPECT_EQ(lines.back(), c.line);
         EXPECT_EQ(turret->getTargetUnit() == unit, c.targetKept);
         EXPECT_TRUE(unit->hits.empty());
