@@ -396,12 +396,6 @@ void TurretBlock::findTarget()
         if (!isForced && unit == forcedTarget) {
             return Outcome::next;
         }
-        if (!canTarget(unit)) {
-            return Outcome::next;
-        }
-        if (best != nullptr && best->hasFocusMark() && !unit->hasFocusMark()) {
-            return isForced ? Outcome::stop : Outcome::next;
-        }
         const std::array<float, 3> at = unit->getCenterPosition();
         float maxRange = plainMax;
         if (heightRangeBonus > 0.0f) {
@@ -409,11 +403,21 @@ void TurretBlock::findTarget()
             maxRange = range * (1.0f + std::min(cellsAbove * heightRangeBonus, 1.0f)) + fallOff;
         }
         const float d2 = distanceSquaredBetween(reference, at);
-        if (!(d2 >= minRange * minRange && d2 <= maxRange * maxRange)) {
-            return unit == targetUnit ? Outcome::restart : Outcome::next;
-        }
-        if (!isForced && unit != targetUnit && !(d2 < bestScore) && !unit->hasFocusMark()) {
+        const bool inRange = d2 >= minRange * minRange && d2 <= maxRange * maxRange;
+        const bool ordinary = !isForced && unit != targetUnit;
+        // For a unit that is neither the forced nor the current target, the validity, mark,
+        // range and nearness tests all just pass it over, so the cheap ones go first.
+        if (ordinary && (!inRange || (!(d2 < bestScore) && !unit->hasFocusMark()))) {
             return Outcome::next;
+        }
+        if (!canTarget(unit)) {
+            return Outcome::next;
+        }
+        if (best != nullptr && best->hasFocusMark() && !unit->hasFocusMark()) {
+            return isForced ? Outcome::stop : Outcome::next;
+        }
+        if (!inRange) {
+            return unit == targetUnit ? Outcome::restart : Outcome::next;
         }
         if (elevationLimit >= 0.0f) {
             const float tilt = getElevationTo(at[0], at[1], at[2], std::sqrt(d2));
