@@ -1,5 +1,6 @@
 #include "game/world/TurretBlock.h"
 
+#include "engine/core/DelayObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
 #include "game/data/GameWeapon.h"
@@ -542,4 +543,65 @@ TEST_F(TurretBlockTest, AMultiHitAttackStrikesUpToItsMostHitsAndKeepsItsFormerTa
         turret->setTargetUnit(nullptr);
         units.clear();
     }
+}
+
+TEST_F(TurretBlockTest, TheMuzzleFollowsMountHeadingAndElevationAndTheTwinBarrelsAlternate)
+{
+    turretHooks().modelNodePosition
+        = [](const std::string& model, const std::string& node) -> std::optional<std::array<float, 3>> {
+        if (model != "turret_MG.pmb2") {
+            return std::nullopt;
+        }
+        if (node == "shoot2") {
+            return std::array<float, 3> { 0.0f, 0.0f, -30.0f };
+        }
+        if (node == "shoot1") {
+            return std::array<float, 3> { 5.0f, 0.0f, -30.0f };
+        }
+        return std::nullopt;
+    };
+    TurretBlock* turret = place(76, 4, 0, 4, 0);
+    ASSERT_NE(turret, nullptr);
+    const float cx = turret->centreX;
+    const float by = turret->cornerY;
+    const float cz = turret->centreZ;
+    struct Case {
+        std::int32_t facing;
+        float heading;
+        float elevation;
+        std::int32_t variant;
+        std::array<float, 3> expected;
+    };
+    // The node, raised by the head's 24 and scaled by 0.8 with the base, turned and mounted.
+    const Case cases[] = {
+        { 0, 0.0f, 0.0f, 0, { cx, by + 1.0f + 19.2f, cz - 24.0f } },
+        { 0, 90.0f, 0.0f, 0, { cx - 24.0f, by + 20.2f, cz } },
+        { 0, 0.0f, 90.0f, 0, { cx, by + 1.0f + 43.2f, cz } },
+        { 1, 0.0f, 0.0f, 0, { cx, by + 49.0f - 19.2f, cz + 24.0f } },
+        { 0, 0.0f, 0.0f, 1, { cx + 4.0f, by + 20.2f, cz - 24.0f } },
+    };
+    for (const Case& c : cases) {
+        turret->setOrientation(c.facing);
+        turret->heading = c.heading;
+        turret->elevation = c.elevation;
+        turret->updateMuzzlePoint(c.variant);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(turret->muzzlePoint[i], c.expected[i], 1e-3f)
+                << "facing " << c.facing << " heading " << c.heading << " axis " << i;
+        }
+    }
+    // The delayed second barrel is scheduled by the shot and is shown only.
+    turret->setOrientation(0);
+    FakeTarget* unit = unitAt({ cx + 200.0f, turret->centreY, cz });
+    turret->setTargetUnit(unit);
+    turret->aimAt(unit->centre[0], unit->centre[1], unit->centre[2]);
+    turret->heading = turret->aimHeading;
+    turret->elevation = turret->aimElevation;
+    turret->startAttack();
+    EXPECT_EQ(shots, (std::vector<std::int32_t> { 0 }));
+    for (std::int32_t tick = 0; tick < 4; ++tick) {
+        DelayObject::defaultManager().tick();
+    }
+    EXPECT_EQ(shots, (std::vector<std::int32_t> { 0, 1 }));
+    EXPECT_EQ(unit->hits.size(), 1u);
 }
