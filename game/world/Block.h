@@ -33,6 +33,7 @@ class BlockStructure;
 class DisplayObject;
 class Event;
 class GameWeapon;
+class ITerrainCharacter;
 class Object;
 class Terrain;
 class TerrainModel;
@@ -95,6 +96,20 @@ struct BlockAction {
     std::string name;
     // The block the action acts on (its id).
     std::int32_t subjectId = -1;
+
+    // ---- Turret orders ----
+    // The player whose order the record carries (-1: none).
+    std::int32_t actingPlayer = -1;
+    // Two 16-bit values the targeting window reads: the low half its mode, the high half
+    // the team it lets the player pick from.
+    std::int32_t spare = 0;
+    std::int16_t targetMode() const { return static_cast<std::int16_t>(spare & 0xFFFF); }
+    std::int16_t targetTeam() const { return static_cast<std::int16_t>((spare >> 16) & 0xFFFF); }
+    void setTargetFields(std::int16_t mode, std::int16_t team)
+    {
+        spare = static_cast<std::int32_t>(
+            (static_cast<std::uint32_t>(static_cast<std::uint16_t>(team)) << 16) | static_cast<std::uint16_t>(mode));
+    }
 };
 
 // The settings of one aura ring: the aura's recipe type, colour, scale, life time, emission
@@ -232,6 +247,8 @@ public:
     // ---- Acting blocks and power ----
     // Acts on an action record; false when the block has no use for it.
     virtual bool performAction(const BlockAction& action);
+    // Acts on an action record aimed at a character; false when the block has no use for it.
+    virtual bool performActionOnUnit(const BlockAction& /*action*/, ITerrainCharacter* /*unit*/) { return false; }
     // The ring display around the block (acting blocks only).
     virtual void createAura() { }
     // Adds a named ring to the aura; false when the block has no aura.

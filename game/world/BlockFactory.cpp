@@ -14,6 +14,11 @@
 #include "game/world/PowerGridBlock.h"
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
+#include "game/world/ArchingTurretBlock.h"
+#include "game/world/BarracksTurretBlock.h"
+#include "game/world/FlameThrowerTurretBlock.h"
+#include "game/world/MultiHitTurretBlock.h"
+#include "game/world/TurretBlock.h"
 
 #include <array>
 #include <bitset>
@@ -93,6 +98,17 @@ std::unique_ptr<Block> makeOfClass(BlockClass blockClass, Terrain* terrain, std:
         return std::make_unique<PowerBlock>(terrain, typeCode);
     case BlockClass::powerGrid:
         return std::make_unique<PowerGridBlock>(terrain, typeCode);
+    // The turrets and their kinds.
+    case BlockClass::turret:
+        return std::make_unique<TurretBlock>(terrain, typeCode);
+    case BlockClass::archingTurret:
+        return std::make_unique<ArchingTurretBlock>(terrain, typeCode);
+    case BlockClass::flameThrowerTurret:
+        return std::make_unique<FlameThrowerTurretBlock>(terrain, typeCode);
+    case BlockClass::multiHitTurret:
+        return std::make_unique<MultiHitTurretBlock>(terrain, typeCode);
+    case BlockClass::barracksTurret:
+        return std::make_unique<BarracksTurretBlock>(terrain, typeCode);
     default:
         return nullptr;
     }
@@ -117,6 +133,11 @@ bool isBlockClassWired(BlockClass blockClass)
     case BlockClass::building:
     case BlockClass::power:
     case BlockClass::powerGrid:
+    case BlockClass::turret:
+    case BlockClass::archingTurret:
+    case BlockClass::flameThrowerTurret:
+    case BlockClass::multiHitTurret:
+    case BlockClass::barracksTurret:
         return true;
     default:
         return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Block;
+class EventDispatcher;
 class GameWeapon;
 class IDestructable;
 class ILevelable;
@@ -93,4 +94,27 @@ public:
     virtual void poison(float /*strength*/, float /*seconds*/) { }
     // Slows for the seconds (the character may resist).
     virtual void slow(float /*seconds*/) { }
+
+    // ---- Targeting by turrets ----
+    // The events a character's dispatcher sends when it dies and when it is removed.
+    static constexpr std::int32_t EVENT_CHARACTER_DIED = 72801;
+    static constexpr std::int32_t EVENT_CHARACTER_REMOVED = 72802;
+
+    // The dispatcher of the two events, or none (then nobody hears of the loss).
+    virtual EventDispatcher* characterEvents() { return nullptr; }
+    virtual bool isSpawned() const { return true; }
+    // Hidden inside a block.
+    virtual bool isHeadBlocked() const { return false; }
+    // 0: no turret or unit may pick the character.
+    virtual std::int32_t targetableCount() const { return 1; }
+    virtual bool isRevealed() const { return false; }
+    virtual bool isCamouflaged() const { return false; }
+    // The focus mark a player's order toggles.
+    virtual bool hasFocusMark() const { return false; }
+    // Whether the character dodges the weapon's hit (draws as the units' rules say).
+    virtual bool rollDodge(GameWeapon* /*weapon*/) { return false; }
+    // The character's hit effect (presentation).
+    virtual void playAttackEffect() { }
+    // A status icon over the character (presentation).
+    virtual void showStatusIcon(std::int32_t /*icon*/, std::int32_t /*r*/, std::int32_t /*g*/, std::int32_t /*b*/) { }
 };

@@ -10,6 +10,7 @@
 #include "game/world/FaceAddOnHooks.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainPath.h"
+#include "game/world/TurretHooks.h"
 #include "game/world/WorldHooks.h"
 
 void resetWorldState()
@@ -27,4 +28,5 @@ void resetWorldState()
     resetPathNodePool();
     setFaceAddOnMaker(nullptr);
     resetFaceAddOnHooks();
+    resetTurretHooks();
 }

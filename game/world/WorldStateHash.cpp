@@ -4,10 +4,12 @@
 #include "game/world/Block.h"
 #include "game/world/BlockPower.h"
 #include "game/world/BlockStructure.h"
+#include "game/world/ITerrainCharacter.h"
 #include "game/world/PowerGridBlock.h"
-#include "game/world/TerrainLight.h"
 #include "game/world/Terrain.h"
+#include "game/world/TerrainLight.h"
 #include "game/world/TerrainPath.h"
+#include "game/world/TurretBlock.h"
 
 #include <algorithm>
 #include <bit>
@@ -96,7 +98,6 @@ void addFaceLinksToStateHash(const Block& block, StateHasher& hasher)
     }
 }
 
-
 namespace {
 
 void addIds(const std::vector<Block*>& list, StateHasher& hasher)
@@ -175,6 +176,36 @@ void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher)
     addDynamicsToStateHash(terrain, hasher);
     addFaceAddOnsToStateHash(terrain, hasher);
     addPathsToStateHash(hasher);
+    addTurretsToStateHash(terrain, hasher);
+}
+
+void addTurretsToStateHash(const Terrain& terrain, StateHasher& hasher)
+{
+    for (const Block* block : terrain.activeBlocks) {
+        const auto* turret = dynamic_cast<const TurretBlock*>(block);
+        if (turret == nullptr) {
+            continue;
+        }
+        hasher.addInt(turret->id);
+        hasher.addByte(turret->facing);
+        hasher.addByte(turret->stateCode);
+        hasher.addInt(turret->ammoLeft);
+        hasher.addInt(turret->turnsSinceSearch);
+        hasher.addByte(turret->firing ? 1 : 0);
+        for (float value :
+            { turret->aimElevation, turret->aimHeading, turret->idleElevationTimer, turret->idleElevation,
+                turret->idleHeadingTimer, turret->idleHeading, turret->elevation, turret->heading }) {
+            hasher.addFloat(value);
+        }
+        for (float value : turret->lastAimPoint) {
+            hasher.addFloat(value);
+        }
+        for (float value : turret->muzzlePoint) {
+            hasher.addFloat(value);
+        }
+        hasher.addInt(turret->getTargetUnit() != nullptr ? turret->getTargetUnit()->characterId() : -1);
+        hasher.addInt(turret->getForcedTarget() != nullptr ? turret->getForcedTarget()->characterId() : -1);
+    }
 }
 
 namespace {

@@ -53,5 +53,8 @@ void addPathsToStateHash(StateHasher& hasher);
 // with its kind's fields, then the terrain's updated add-ons by id in list order. Called by
 // addTerrainToStateHash.
 void addFaceAddOnsToStateHash(const Terrain& terrain, StateHasher& hasher);
+// The turrets of the terrain in the acting-block list's order: mode, angles, timers, muzzle
+// point, last aim point and targets (by unit id).
+void addTurretsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);

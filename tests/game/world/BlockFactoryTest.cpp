@@ -11,6 +11,7 @@
 #include "game/world/PowerGridBlock.h"
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
+#include "game/world/TurretBlock.h"
 #include "tests/game/world/WorldTestHarness.h"
 
 namespace {
@@ -31,7 +32,9 @@ Made makeOf(std::int32_t code)
     }
     result.made = true;
     result.kind = block->kind;
-    if (dynamic_cast<PowerGridBlock*>(block.get()) != nullptr) {
+    if (dynamic_cast<TurretBlock*>(block.get()) != nullptr) {
+        result.className = "TurretBlock";
+    } else if (dynamic_cast<PowerGridBlock*>(block.get()) != nullptr) {
         result.className = "PowerGridBlock";
     } else if (dynamic_cast<PowerBlock*>(block.get()) != nullptr) {
         result.className = "PowerBlock";
@@ -71,6 +74,9 @@ TEST_F(BlockFactoryTest, EveryTypeCodeGivesTheClassOfTheTable)
     expect({ 24, 25, 26 }, "BuildingBlock", BlockKind::colouredBuilding);
     expect({ 27, 75, 90, 91, 100, 114, 126 }, "PowerGridBlock", BlockKind::powerGrid);
     expect({ 83 }, "PowerBlock", BlockKind::power);
+    expect({ 76, 77, 78, 79, 80, 81, 85, 92, 93, 94, 95, 116, 117, 118, 127, 128, 130, 131, 135, 136, 137 },
+        "TurretBlock", BlockKind::turret);
+    expect({ 22 }, "TurretBlock", BlockKind::barracksPart);
     for (std::int32_t code = 0; code <= 255; ++code) {
         const Made made = makeOf(code);
         auto found = expected.find(code);
@@ -126,7 +132,7 @@ TEST_F(BlockFactoryTest, TheTableNamesTheClassOfEveryCodeAndTheGaps)
     for (const Case& c : cases) {
         EXPECT_EQ(blockClassOf(c.code), c.blockClass) << c.code;
     }
-    EXPECT_FALSE(isBlockClassWired(BlockClass::multiHitTurret));
+    EXPECT_FALSE(isBlockClassWired(BlockClass::orbitalLaserTurret));
     EXPECT_TRUE(isBlockClassWired(BlockClass::building));
 }
 
@@ -169,7 +175,8 @@ TEST_F(BlockFactoryTest, TheDescriptionHookAnswersFromAThrowAwayBlock)
             continue;
         }
         EXPECT_EQ(facts->hitPoints, block->maxHp) << code;
-        const bool powerKind = block->kind == BlockKind::power || block->kind == BlockKind::powerGrid;
+        const bool powerKind = block->kind == BlockKind::power || block->kind == BlockKind::powerGrid
+            || dynamic_cast<TurretBlock*>(block.get()) != nullptr;
         EXPECT_EQ(facts->hasPower, powerKind) << code;
         EXPECT_EQ(facts->role, block->kind == BlockKind::powerGrid ? BLOCK_ROLE_POWER_GRID : 0) << code;
     }
