@@ -98,6 +98,20 @@ std::string IGameNetwork::announcedLocalName() const
     return getLocalPlayerName();
 }
 
+bool IGameNetwork::hasMatchPlayer(const std::string& playerId) const
+{
+    if (matchPlayers.count(playerId) != 0) {
+        return true;
+    }
+    const int32_t count = getMatchPlayerCount();
+    for (int32_t index = 0; index < count; ++index) {
+        if (getMatchPlayerId(index) == playerId) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IGameNetwork::allReadiesIn() const
 {
     return std::all_of(matchPlayers.begin(), matchPlayers.end(),
@@ -119,7 +133,9 @@ void IGameNetwork::beginSession(bool noBroadcast)
         return;
     }
     if (isInOnlineMatch()) {
-        if (matchPlayers.empty()) {
+        // The transport's own match players: a transport may fill the player tables only in
+        // step 5 (platformGetConnectedCount), after this check.
+        if (getMatchPlayerCount() == 0) {
             if (invitees.empty()) {
                 disconnect(REASON_NO_PLAYERS);
             }
@@ -131,7 +147,7 @@ void IGameNetwork::beginSession(bool noBroadcast)
                 return;
             }
             const bool inviteesMissing = std::any_of(invitees.begin(), invitees.end(),
-                [this](const std::string& id) { return matchPlayers.count(id) == 0; });
+                [this](const std::string& id) { return !hasMatchPlayer(id); });
             if (inviteesMissing) {
                 return;
             }
