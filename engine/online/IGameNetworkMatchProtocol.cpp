@@ -179,6 +179,7 @@ void IGameNetwork::beginSession(bool noBroadcast)
     matchmakerShown = false;
     isHost = hostPriority > 0;
     connectTimeout = framesFor(CONNECT_TIMEOUT_SECONDS);
+    appendLog("IGameNetwork::beginSession - session begun: host priority %d, seed %d", hostPriority, seed);
 
     if (isInOnlineMatch()) {
         cancelInvites();
@@ -218,6 +219,7 @@ void IGameNetwork::endMatch()
     handshakeState = HANDSHAKE_HELLO;
     hellosSent = 0;
     handshakeTimer = 0;
+    appendLog("IGameNetwork::endMatch - handshake started (%d)", HANDSHAKE_STARTED);
     postEvent(HANDSHAKE_STARTED);
 }
 
@@ -307,8 +309,12 @@ bool IGameNetwork::handshakeStep()
         if (handshakeTimer == 0) {
             handshakeState = HANDSHAKE_DONE;
             applyDeferredDisconnect();
-            postEvent(isInOnlineMatch() || !invitees.empty() || joiningByInvite ? HANDSHAKE_FINISHED_ONLINE
-                                                                              : HANDSHAKE_FINISHED_LOCAL);
+            const int32_t finished = isInOnlineMatch() || !invitees.empty() || joiningByInvite
+                ? HANDSHAKE_FINISHED_ONLINE
+                : HANDSHAKE_FINISHED_LOCAL;
+            appendLog("IGameNetwork::handshakeStep - handshake finished (%d), connection quality %d", finished,
+                connectionQuality);
+            postEvent(finished);
         }
         return true;
     default:
@@ -568,6 +574,8 @@ void IGameNetwork::handleInvite(
         isHost = false;
     }
     seedSum = wrappingAdd(seedSum, seedContribution);
+    appendLog("IGameNetwork::handleInvite - player list of %s: priority %d, seed %d", senderId.c_str(), priority,
+        seedContribution);
     // From system version 6.0 on the invitation itself carries the group.
     const bool groupInInvite = hooks().isOSVersionAtLeast != nullptr && hooks().isOSVersionAtLeast(INVITE_GROUP_OS_VERSION);
     if (!groupInInvite && joiningByInvite && group != -1 && group != playerGroup) {
@@ -603,6 +611,8 @@ void IGameNetwork::startMatch()
     lastDataFrames.clear();
     connectTimeout = 0;
     setSyncedRandomSeed(seed);
+    appendLog("IGameNetwork::startMatch - match started with seed %d (%d, %d), %s", seed, MATCH_STARTED,
+        MATCH_BATTLE_START, isHost ? "host" : "not host");
     postEvent(MATCH_STARTED);
     postEvent(MATCH_BATTLE_START);
     if (force30FpsInMatch) {
