@@ -135,6 +135,7 @@ bool isMatchLive()
 
 void alert(const std::string& text)
 {
+    appendLog("Application::alert - %s", text.c_str());
     if (CorvaneApplication::topLayer() == nullptr) {
         logMessage("Application::alert - no top layer for the alert \"%s\"", text.c_str());
         return;
@@ -395,7 +396,9 @@ void Application::onNetworkDisconnected(Event* event)
 void Application::onPlayerDisconnected(Event* event)
 {
     stallTimer = stallTimeout;
-    showStickyMessage(dataEventString(event, "name") + playerLeftSuffix, defaultMessageTag, playerLeftSeconds);
+    const std::string text = dataEventString(event, "name") + playerLeftSuffix;
+    appendLog("Application::onPlayerDisconnected - %s", text.c_str());
+    showStickyMessage(text, defaultMessageTag, playerLeftSeconds);
     updateLockstepPlayers();
 }
 

@@ -1091,6 +1091,7 @@ void IGameNetwork::disconnect(int32_t reason)
         return;
     }
     const bool wasActive = isMatchActive();
+    appendLog("IGameNetwork::disconnect - leaving the %s with reason %d", wasActive ? "match" : "session", reason);
     if (isInOnlineMatch()) {
         cancelInvites();
     }

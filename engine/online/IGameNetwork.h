@@ -698,6 +698,8 @@ private:
     int32_t currentFrame() const;
     int32_t modelHostPriority() const;
     std::string announcedLocalName() const;
+    // In the player tables or among the transport's match players.
+    bool hasMatchPlayer(const std::string& playerId) const;
     bool allReadiesIn() const;
     void sendHello(int32_t number);
     void sendReadies();

@@ -98,6 +98,20 @@ std::string IGameNetwork::announcedLocalName() const
     return getLocalPlayerName();
 }
 
+bool IGameNetwork::hasMatchPlayer(const std::string& playerId) const
+{
+    if (matchPlayers.count(playerId) != 0) {
+        return true;
+    }
+    const int32_t count = getMatchPlayerCount();
+    for (int32_t index = 0; index < count; ++index) {
+        if (getMatchPlayerId(index) == playerId) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IGameNetwork::allReadiesIn() const
 {
     return std::all_of(matchPlayers.begin(), matchPlayers.end(),
@@ -119,7 +133,9 @@ void IGameNetwork::beginSession(bool noBroadcast)
         return;
     }
     if (isInOnlineMatch()) {
-        if (matchPlayers.empty()) {
+        // The transport's own match players: a transport may fill the player tables only in
+        // step 5 (platformGetConnectedCount), after this check.
+        if (getMatchPlayerCount() == 0) {
             if (invitees.empty()) {
                 disconnect(REASON_NO_PLAYERS);
             }
@@ -131,7 +147,7 @@ void IGameNetwork::beginSession(bool noBroadcast)
                 return;
             }
             const bool inviteesMissing = std::any_of(invitees.begin(), invitees.end(),
-                [this](const std::string& id) { return matchPlayers.count(id) == 0; });
+                [this](const std::string& id) { return !hasMatchPlayer(id); });
             if (inviteesMissing) {
                 return;
             }
@@ -163,6 +179,7 @@ void IGameNetwork::beginSession(bool noBroadcast)
     matchmakerShown = false;
     isHost = hostPriority > 0;
     connectTimeout = framesFor(CONNECT_TIMEOUT_SECONDS);
+    appendLog("IGameNetwork::beginSession - session begun: host priority %d, seed %d", hostPriority, seed);
 
     if (isInOnlineMatch()) {
         cancelInvites();
@@ -202,6 +219,7 @@ void IGameNetwork::endMatch()
     handshakeState = HANDSHAKE_HELLO;
     hellosSent = 0;
     handshakeTimer = 0;
+    appendLog("IGameNetwork::endMatch - handshake started (%d)", HANDSHAKE_STARTED);
     postEvent(HANDSHAKE_STARTED);
 }
 
@@ -291,8 +309,12 @@ bool IGameNetwork::handshakeStep()
         if (handshakeTimer == 0) {
             handshakeState = HANDSHAKE_DONE;
             applyDeferredDisconnect();
-            postEvent(isInOnlineMatch() || !invitees.empty() || joiningByInvite ? HANDSHAKE_FINISHED_ONLINE
-                                                                              : HANDSHAKE_FINISHED_LOCAL);
+            const int32_t finished = isInOnlineMatch() || !invitees.empty() || joiningByInvite
+                ? HANDSHAKE_FINISHED_ONLINE
+                : HANDSHAKE_FINISHED_LOCAL;
+            appendLog("IGameNetwork::handshakeStep - handshake finished (%d), connection quality %d", finished,
+                connectionQuality);
+            postEvent(finished);
         }
         return true;
     default:
@@ -552,6 +574,8 @@ void IGameNetwork::handleInvite(
         isHost = false;
     }
     seedSum = wrappingAdd(seedSum, seedContribution);
+    appendLog("IGameNetwork::handleInvite - player list of %s: priority %d, seed %d", senderId.c_str(), priority,
+        seedContribution);
     // From system version 6.0 on the invitation itself carries the group.
     const bool groupInInvite = hooks().isOSVersionAtLeast != nullptr && hooks().isOSVersionAtLeast(INVITE_GROUP_OS_VERSION);
     if (!groupInInvite && joiningByInvite && group != -1 && group != playerGroup) {
@@ -587,6 +611,8 @@ void IGameNetwork::startMatch()
     lastDataFrames.clear();
     connectTimeout = 0;
     setSyncedRandomSeed(seed);
+    appendLog("IGameNetwork::startMatch - match started with seed %d (%d, %d), %s", seed, MATCH_STARTED,
+        MATCH_BATTLE_START, isHost ? "host" : "not host");
     postEvent(MATCH_STARTED);
     postEvent(MATCH_BATTLE_START);
     if (force30FpsInMatch) {

@@ -50,7 +50,9 @@ public:
     }
 
     // Starts one more program with the script's text and the extra arguments.
-    KrellmarkProcess& start(const std::string& scriptText, const std::vector<std::string>& extraArguments = {})
+    // `extraEnvironment` holds "NAME=value" entries for that program alone.
+    KrellmarkProcess& start(const std::string& scriptText, const std::vector<std::string>& extraArguments = {},
+        const std::vector<std::string>& extraEnvironment = {})
     {
         const std::size_t index = peers_.size();
         const std::string name = "peer" + std::to_string(index);
@@ -61,8 +63,10 @@ public:
             std::to_string(maxFrames), "--game-network", "gamecenter", "--game-center-port", std::to_string(port_),
             "--data-dir", peer.dataDir->path(), "--script", scratch_.path(name + ".txt") };
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        std::vector<std::string> environment = { "ALSOFT_DRIVERS=null", "EGL_PLATFORM=surfaceless" };
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         peer.process = std::make_unique<KrellmarkProcess>(scratch_, name, gameCenterProgram, arguments,
-            environmentWith({ "DISPLAY", "WAYLAND_DISPLAY" }, { "ALSOFT_DRIVERS=null", "EGL_PLATFORM=surfaceless" }));
+            environmentWith({ "DISPLAY", "WAYLAND_DISPLAY" }, environment));
         peers_.push_back(std::move(peer));
         return *peers_.back().process;
     }

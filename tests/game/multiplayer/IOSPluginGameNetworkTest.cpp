@@ -389,16 +389,23 @@ TEST_F(IOSPluginGameNetworkTest, TheViewFindsAMatchThatBeginsOnceEveryPlayerIsCo
     step();
     EXPECT_EQ(network->sessionsBegun, 1);
     EXPECT_FALSE(network->platformIsWaitingForPlayers());
+    // The begun session loaded both players into the tables and sent its player list.
+    EXPECT_TRUE(network->reasons.empty());
+    EXPECT_EQ(network->matchPlayerTableSize(), 2u);
+    EXPECT_EQ(network->pendingPlayerLists, 2);
+    const auto& sent = kit().currentMatch()->sent;
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().mode, GKMatchSendDataReliable);
     // Reliable data goes in mode 0, unreliable in mode 1, to the players named.
+    const std::size_t before = sent.size();
     const uint8_t bytes[] = { 9, 8 };
     EXPECT_TRUE(network->platformSendToAll(bytes, 2, true));
     EXPECT_TRUE(network->platformSendToPlayers({ bob.playerID }, bytes, 2, false));
-    const auto& sent = kit().currentMatch()->sent;
-    ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(sent[0].mode, GKMatchSendDataReliable);
-    EXPECT_EQ(sent[2].playerID, bob.playerID);
-    EXPECT_EQ(sent[2].mode, GKMatchSendDataUnreliable);
-    EXPECT_EQ(sent[2].bytes, std::string("\x09\x08", 2));
+    ASSERT_EQ(sent.size(), before + 3u);
+    EXPECT_EQ(sent[before].mode, GKMatchSendDataReliable);
+    EXPECT_EQ(sent[before + 2].playerID, bob.playerID);
+    EXPECT_EQ(sent[before + 2].mode, GKMatchSendDataUnreliable);
+    EXPECT_EQ(sent[before + 2].bytes, std::string("\x09\x08", 2));
     EXPECT_TRUE(network->reasons.empty());
 }
 
