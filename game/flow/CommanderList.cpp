@@ -38,10 +38,12 @@ std::string nameOfPlayer(const IGameNetwork& network, int32_t number)
 
 } // namespace
 
+// Never destroyed: the commanders still listed when the process ends stay owned by the list
+// rather than leaking with a destroyed one.
 std::vector<PlayerCommander*>& commanders()
 {
-    static std::vector<PlayerCommander*> list;
-    return list;
+    static auto* list = new std::vector<PlayerCommander*>();
+    return *list;
 }
 
 PlayerCommander* findCommander(int32_t playerNumber)

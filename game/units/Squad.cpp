@@ -4,10 +4,11 @@
 
 namespace {
 
+// Never destroyed: a squad that ends during the process's exit still finds its list.
 std::vector<Squad*>& liveSquads()
 {
-    static std::vector<Squad*> list;
-    return list;
+    static auto* list = new std::vector<Squad*>();
+    return *list;
 }
 
 } // namespace

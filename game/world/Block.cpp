@@ -29,10 +29,12 @@
 
 namespace {
 
+// Never destroyed: blocks still queued when the process ends stay owned by the queue rather
+// than leaking with a destroyed list (no turn deletes them after the last one).
 std::vector<Block*>& deferredList()
 {
-    static std::vector<Block*> list;
-    return list;
+    static auto* list = new std::vector<Block*>();
+    return *list;
 }
 
 bool& suppressDestroyEffectsFlag()
