@@ -56,8 +56,8 @@ public:
     ILevelable* levelable() override { return nullptr; }
     void clearTerrain() override { }
     void destroyWithTerrain() override { }
-    std::array<float, 3> getPosition() const override { return position; }
-    void setPosition(float x, float y, float z) override { position = { x, y, z }; }
+    std::array<float, 3> getCharacterPosition() const override { return position; }
+    void setCharacterPosition(float x, float y, float z) override { position = { x, y, z }; }
     float getCollisionRadius() const override { return 10.0f; }
     bool isKnockedBack() const override { return knocked; }
     void setKnockedBack(bool flag) override { knocked = flag; }

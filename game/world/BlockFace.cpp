@@ -192,7 +192,8 @@ std::array<float, 3> BlockFace::getAnchorPoint() const
 
 BlockFaceAddOn* BlockFace::attachAddOn(std::int32_t type, std::int32_t team, std::int32_t player)
 {
-    if (addOn != nullptr) {
+    // A covered face has no add-on: another block stands against it.
+    if (addOn != nullptr || covered != 0) {
         return nullptr;
     }
     std::unique_ptr<BlockFaceAddOn> made = createFaceAddOn(type, *this, team, player);

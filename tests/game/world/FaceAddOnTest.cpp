@@ -137,9 +137,13 @@ TEST_F(FaceAddOnTest, WhichAddOnsAttachToWhichFaces)
         std::int32_t face;
         std::uint8_t faceStrength;
         bool attaches;
+        bool covered = false;
     };
     const Case cases[] = {
         { FaceAddOnType::ladder, FaceIndex::plusX, 255, true },
+        // A covered face has no add-on, whatever the kind.
+        { FaceAddOnType::ladder, FaceIndex::plusX, 255, false, true },
+        { FaceAddOnType::sideLight, FaceIndex::top, 255, false, true },
         { FaceAddOnType::ladder, FaceIndex::top, 255, false },
         { FaceAddOnType::ladder, FaceIndex::bottom, 255, false },
         { FaceAddOnType::wallArmour, FaceIndex::minusZ, 255, true },
@@ -161,8 +165,10 @@ TEST_F(FaceAddOnTest, WhichAddOnsAttachToWhichFaces)
         ASSERT_NE(block, nullptr);
         BlockFace* face = block->getFace(c.face);
         face->strength = c.faceStrength;
+        if (c.covered)
+            face->setCovered(true);
         BlockFaceAddOn* addOn = face->attachAddOn(c.type, 1, 0);
-        EXPECT_EQ(addOn != nullptr, c.attaches) << "type " << c.type << " face " << c.face;
+        EXPECT_EQ(addOn != nullptr, c.attaches) << "type " << c.type << " face " << c.face << " covered " << c.covered;
         EXPECT_EQ(face->getAddOnType(), c.attaches ? c.type : -1);
         EXPECT_EQ(getBuildableObject(FaceAddOnType::wallArmour)->getBuiltCount(0),
             c.attaches && c.type == FaceAddOnType::wallArmour ? 1 : 0);
