@@ -7,6 +7,7 @@
 #include "game/NetScriptCommands.h"
 #include "tests/engine/online/InstalledGameNetwork.h"
 #include "tests/engine/platform/IdleScriptTarget.h"
+#include "tests/engine/platform/ScriptLineCases.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +51,7 @@ protected:
 
 TEST_F(NetScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
 {
-    const struct {
-        const char* line;
-        const char* reason; // empty: read
-    } cases[] = {
+    const ScriptLineCase cases[] = {
         { "frame 2 net region eu", "" },
         { "frame 2 net named duel 2 2 0", "" },
         { "frame 2 net named duel 1 255 2147483647", "" },
@@ -66,17 +64,7 @@ TEST_F(NetScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
         { "frame 2 net named duel 2 2 -1", "net named group must be a whole number from 0 to 2147483647, not '-1'" },
         { "frame 2 net dance", "net knows matchmake, server, client, join, begin, leave, region and named, not 'dance'" },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        InputScriptError error;
-        const std::optional<InputScript> script = parse(std::string(c.line) + "\n", error);
-        if (*c.reason == '\0') {
-            EXPECT_TRUE(script.has_value()) << error.reason;
-            continue;
-        }
-        EXPECT_FALSE(script.has_value());
-        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
-    }
+    expectScriptLineCases(cases);
 }
 
 TEST_F(NetScriptCommandsTest, RegionSetsTheSessionNameAndNamedStartsTheMatchmaking)

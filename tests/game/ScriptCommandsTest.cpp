@@ -13,6 +13,7 @@
 #include "game/multiplayer/LockstepQueue.h"
 
 #include "tests/engine/platform/IdleScriptTarget.h"
+#include "tests/engine/platform/ScriptLineCases.h"
 
 #include <gtest/gtest.h>
 
@@ -76,10 +77,7 @@ public:
 
 TEST_F(ScriptCommandsTest, NetLinesAreReadOrNamedAsFaulty)
 {
-    const struct {
-        const char* line;
-        const char* reason; // empty: read
-    } cases[] = {
+    const ScriptLineCase cases[] = {
         { "frame 2 net matchmake 2 4 17", "" },
         { "frame 2 net server Ann", "" },
         { "frame 2 net client Bob", "" },
@@ -96,17 +94,7 @@ TEST_F(ScriptCommandsTest, NetLinesAreReadOrNamedAsFaulty)
         { "frame 2 net join now", "net join takes nothing more" },
         { "frame 2 net dance", "net knows matchmake, server, client, join, begin, leave, region and named, not 'dance'" },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        InputScriptError error;
-        const std::optional<InputScript> script = parse(std::string(c.line) + "\n", error);
-        if (*c.reason == '\0') {
-            EXPECT_TRUE(script.has_value()) << error.reason;
-            continue;
-        }
-        EXPECT_FALSE(script.has_value());
-        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
-    }
+    expectScriptLineCases(cases);
 }
 
 TEST_F(ScriptCommandsTest, NetLinesDoWhatTheMultiplayerMenusDo)
@@ -142,10 +130,7 @@ TEST_F(ScriptCommandsTest, NetLinesDoWhatTheMultiplayerMenusDo)
 
 TEST_F(ScriptCommandsTest, ReadsGoodActionLinesAndNamesTheFaultOfBadOnes)
 {
-    const struct {
-        const char* line;
-        const char* reason; // empty: read
-    } cases[] = {
+    const ScriptLineCase cases[] = {
         { "frame 2 action 0 0 0 0 0 0 0", "" },
         { "turn 5 action 255 1 -1.5 2 3000 0.25 7", "" },
         { "frame 2 action 256 0 0 0 0 0 0", "action type must be a whole number from 0 to 255, not '256'" },

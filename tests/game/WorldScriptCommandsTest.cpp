@@ -11,6 +11,7 @@
 #include "game/world/WorldReset.h"
 
 #include "tests/engine/platform/IdleScriptTarget.h"
+#include "tests/engine/platform/ScriptLineCases.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +55,7 @@ protected:
 
 TEST_F(WorldScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
 {
-    const struct {
-        const char* line;
-        const char* reason; // empty: read
-    } cases[] = {
+    const ScriptLineCase cases[] = {
         { "frame 1 world-preview", "" },
         { "frame 1 world-preview 3", "world-preview takes no arguments" },
         { "frame 1 world-place 54 0 0 0 0 -1", "" },
@@ -87,17 +85,7 @@ TEST_F(WorldScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
         { "frame 1 world-light 3 2 4 1 nan", "world-light RADIUS must be a finite number, not 'nan'" },
         { "frame 1 world-light 3 2 4 1", "world-light needs X Y Z INTENSITY RADIUS" },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        InputScriptError error;
-        const std::optional<InputScript> script = parse(std::string(c.line) + "\n", error);
-        if (*c.reason == '\0') {
-            EXPECT_TRUE(script.has_value()) << error.reason;
-            continue;
-        }
-        EXPECT_FALSE(script.has_value());
-        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
-    }
+    expectScriptLineCases(cases);
 }
 
 TEST_F(WorldScriptCommandsTest, EditLinesQueueOnTheActivePreviewAndAreDroppedWithoutOne)
