@@ -139,7 +139,7 @@ void ParticleSystem::linkAtTail(Particle* p)
     (tail != nullptr ? tail->next : head) = p;
     tail = p;
     ++particleCount;
-    hasParticles = true;
+    setHasParticles(true);
 }
 
 void ParticleSystem::linkAtTail(AdvancedParticle* p)
@@ -149,7 +149,16 @@ void ParticleSystem::linkAtTail(AdvancedParticle* p)
     (advancedTail != nullptr ? advancedTail->next : advancedHead) = p;
     advancedTail = p;
     ++particleCount;
-    hasParticles = true;
+    setHasParticles(true);
+}
+
+void ParticleSystem::setHasParticles(bool any)
+{
+    hasParticles = any;
+    if (any)
+        flags |= ObjectFlag::drawable;
+    else
+        flags &= ~ObjectFlag::drawable;
 }
 
 void ParticleSystem::unlink(Particle* p)
@@ -327,7 +336,7 @@ void ParticleSystem::removeParticle(Particle* p)
         return;
     unlink(p);
     releaseRecord(p);
-    hasParticles = particleCount != 0;
+    setHasParticles(particleCount != 0);
 }
 
 void ParticleSystem::removeParticle(AdvancedParticle* p)
@@ -337,7 +346,7 @@ void ParticleSystem::removeParticle(AdvancedParticle* p)
     onParticleRemoved(p);
     unlink(p);
     releaseRecord(p);
-    hasParticles = particleCount != 0;
+    setHasParticles(particleCount != 0);
 }
 
 void ParticleSystem::clearParticles()
@@ -349,7 +358,7 @@ void ParticleSystem::clearParticles()
     head = tail = nullptr;
     advancedHead = advancedTail = nullptr;
     particleCount = 0;
-    hasParticles = false;
+    setHasParticles(false);
     visibleList.clear();
     quadsToDraw = quadsWritten = 0;
 }
@@ -468,7 +477,7 @@ void ParticleSystem::updateSystem()
         }
         walkStep = 0.0f;
     }
-    hasParticles = particleCount != 0;
+    setHasParticles(particleCount != 0);
 }
 
 void ParticleSystem::updateAll()

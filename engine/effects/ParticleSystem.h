@@ -222,6 +222,10 @@ public:
     float timeScale = 1.0f;
     bool repeatAwareStepping = false;
     float alphaFactor = 1.0f;
+    // The display object's has-particles flag is its drawable flag: only a system with
+    // particles is entered in the draw walk.
+    void setHasParticles(bool any);
+
     int defaultBillboardMode = ParticleBillboard::off;
     int quadsToDraw = 0;
     int quadsWritten = 0;

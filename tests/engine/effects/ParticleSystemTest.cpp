@@ -76,6 +76,30 @@ TEST_F(EffectsTest, TransparentParticlesAreRemovedOnlyWhenAsked)
     }
 }
 
+// The display walk draws only drawable objects: a system is drawable exactly while it holds
+// particles, in either mode and whichever way they leave.
+TEST_F(EffectsTest, ASystemIsDrawableExactlyWhileItHasParticles)
+{
+    const auto drawable = [](const ParticleSystem& system) { return (system.flags & ObjectFlag::drawable) != 0; };
+    ParticleSystem simple;
+    EXPECT_FALSE(drawable(simple));
+    Particle* p = simple.newParticle();
+    EXPECT_TRUE(drawable(simple));
+    p->dead = 1;
+    simple.updateSystem();
+    EXPECT_FALSE(drawable(simple));
+    simple.newParticle();
+    simple.newParticle();
+    simple.clearParticles();
+    EXPECT_FALSE(drawable(simple));
+
+    ParticleSystem advanced;
+    AdvancedParticle* a = advanced.newAdvancedParticle();
+    EXPECT_TRUE(drawable(advanced));
+    advanced.removeParticle(a);
+    EXPECT_FALSE(drawable(advanced));
+}
+
 TEST_F(EffectsTest, GetParticleAtAnswersNullOutsideTheList)
 {
     ParticleSystem system;

@@ -1,6 +1,9 @@
 // The world dynamics' pictures on llvmpipe, compared with golden images: the sky shade under an
-// overhang and a terrain light's glow under it.
+// overhang, a terrain light's glow under it, and the disabled icon on an unpowered consumer.
+#include "engine/effects/ParticleSystem.h"
+#include "game/world/TerrainIconSystem.h"
 #include "game/world/TerrainLight.h"
+#include "tests/game/world/FakeActiveBlocks.h"
 #include "tests/game/world/TerrainGlFixture.h"
 
 namespace {
@@ -70,6 +73,35 @@ TEST_P(TerrainDynamicsGl, ATerrainLightGlowsOnTheShadedFloorAroundIt)
     terrain_->applyDirtyCellLights();
     ASSERT_GT(terrain_->blockAt(3, 0, 3)->getFaces()[FaceIndex::top].light, 0.9f);
     expectMatchesGolden("terrain_light_glow", width, height, picture(), 3, 64);
+}
+
+TEST_P(TerrainDynamicsGl, AnUnpoweredConsumerShowsTheDisabledIconOnItsFaces)
+{
+    makeLayerTerrain(4, 3, 4);
+    terrain_->neverFall = true;
+    for (std::int32_t x = 0; x < 4; ++x) {
+        for (std::int32_t z = 0; z < 4; ++z) {
+            terrain_->createBlockAt(rock, x, 0, z, 0, -1);
+        }
+    }
+    // No generator anywhere: the consumer cannot operate and shows its disabled icon.
+    FakeConsumer* consumer = placeConsumer(*terrain_, 2, 1, 2, 1, 0);
+    ASSERT_NE(consumer, nullptr);
+    ASSERT_FALSE(consumer->canOperate());
+    whitenBlocks();
+    lookFrom(-60.0f, 150.0f, -60.0f, 125.0f, 50.0f, 125.0f);
+    TerrainIconSystem* icons = terrain_->getTerrainIcons();
+    ASSERT_NE(icons, nullptr);
+    ASSERT_EQ(icons->getParticleCount(), FaceIndex::count);
+    // The icons fade in by a tenth an update.
+    constexpr int fadeInUpdates = 10;
+    for (int i = 0; i < fadeInUpdates; ++i) {
+        ParticleSystem::updateAll();
+    }
+    for (const Particle* icon = icons->firstParticle(); icon != nullptr; icon = icon->next) {
+        ASSERT_FLOAT_EQ(icon->alpha, 1.0f);
+    }
+    expectMatchesGolden("terrain_disabled_icon", width, height, picture(), 3, 64);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, TerrainDynamicsGl, testing::Values(GlVersion::Es3), glVersionName);
