@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +25,11 @@ void putU32(std::span<uint8_t, ActionRecord::byteSize> out, std::size_t at, uint
 
 uint32_t getU32(std::span<const uint8_t> in, std::size_t at)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t value = 0;
+        std::memcpy(&value, in.data() + at, sizeof value);
+        return value;
+    }
     uint32_t value = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         value |= static_cast<uint32_t>(in[at + i]) << (8 * i);

@@ -4,7 +4,13 @@
 
 ActionRecord& TurnList::insert(const ActionRecord& record)
 {
-    ActionRecord& stored = *storage.emplace_back(std::make_unique<ActionRecord>(record));
+    const std::size_t count = order.size();
+    if (count % recordsPerBlock == 0) {
+        blocks.push_back(std::make_unique<ActionRecord[]>(recordsPerBlock));
+        order.reserve(count + recordsPerBlock);
+    }
+    ActionRecord& stored = blocks.back()[count % recordsPerBlock];
+    stored = record;
     // Records mostly arrive player by player in ascending order: then the place is the end.
     if (order.empty() || order.back()->player <= record.player) {
         order.push_back(&stored);

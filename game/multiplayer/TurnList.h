@@ -31,9 +31,11 @@ public:
     const int32_t turn;
 
 private:
-    // The records in filing order, each in its own allocation so that it keeps its address as
-    // the list grows. Most turns have no record: an empty list allocates nothing.
-    std::vector<std::unique_ptr<ActionRecord>> storage;
+    // Records are kept in blocks of `recordsPerBlock`, made as they fill, so that each keeps
+    // its address as the list grows and a turn's few records cost one allocation. Most turns
+    // have no record: an empty list allocates nothing.
+    static constexpr std::size_t recordsPerBlock = 8;
+    std::vector<std::unique_ptr<ActionRecord[]>> blocks;
     // The same records in execution order.
     std::vector<ActionRecord*> order;
 };
