@@ -268,6 +268,8 @@ public:
     // In an online match or in a local session.
     virtual bool isConnected() const { return false; }
     virtual bool isInOnlineMatch() const { return false; }
+    // The measured ping time in milliseconds; 0 before a transport measured one.
+    virtual int32_t getPingTime() const { return latency; }
     virtual bool isInLocalSession() const { return false; }
     // Connected and the match has started (event 288).
     virtual bool isMatchActive() const { return false; }

@@ -562,6 +562,30 @@ void CorvaneApplication::installWindowHooks()
         return application != nullptr ? application->getTopWindow() : nullptr;
     };
     hooks.globalDispatcher = [] { return &globalDispatcher(); };
+    TopLayerHooks& top = topLayerHooks();
+    top.pingTime = [] { return getGameNetwork().getPingTime(); };
+    top.isInOnlineMatch = [] { return getGameNetwork().isInOnlineMatch(); };
+    top.serviceName = [] { return getGameNetwork().getServiceName(); };
+    // Without an orientation controller (a desktop window) the screen cannot be turned, so
+    // every orientation is one the application takes.
+    top.prefersLandscape = [] {
+        const CorvaneApplication* application = instance();
+        return OrientationController::instance() == nullptr
+            || (application != nullptr && application->prefersLandscape());
+    };
+    top.prefersPortrait = [] {
+        const CorvaneApplication* application = instance();
+        return OrientationController::instance() == nullptr
+            || (application != nullptr && application->prefersPortrait());
+    };
+    top.toggleOrientation = [] {
+        if (CorvaneApplication* application = instance(); application != nullptr)
+            application->toggleOrientation();
+    };
+    top.cursorEnabled = [] {
+        const Mouse* mouse = Mouse::instance();
+        return mouse != nullptr && mouse->cursorEnabled;
+    };
     layoutEditHooks().topLayer = []() -> DisplayObject* { return topLayer_; };
     ScrollPaneHooks& panes = scrollPaneHooks();
     panes.isApplicationLayer = [](const DisplayObject* node) {

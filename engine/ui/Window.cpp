@@ -8,6 +8,7 @@
 #include "engine/display/UIBounds.h"
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
+#include "engine/ui/TopLayer.h"
 #include "engine/ui/Button.h"
 
 #include <memory>
@@ -79,6 +80,7 @@ void Window::resetWindowStatics()
     defaultUsesFocusManager() = true;
     defaultFocusPointerMode() = false;
     windowHooks() = WindowHooks {};
+    topLayerHooks() = TopLayerHooks {};
 }
 
 // ---- Construction -----------------------------------------------------------------------------
