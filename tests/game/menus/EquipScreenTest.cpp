@@ -128,9 +128,18 @@ protected:
         resetGameNetworkForTests();
         UIFixture::TearDown();
     }
+    // The list's commanders are the objects' own; the local one goes with the list.
+    static void dropCommanders()
+    {
+        for (PlayerCommander* commander : commanders()) {
+            if (commander != getLocalCommander())
+                commander->destroy(false);
+        }
+        resetCommandersForTests();
+    }
     static void resetAll()
     {
-        resetCommandersForTests();
+        dropCommanders();
         resetMatchPlayerSetupsForTests();
         resetActionControllerHooksForTests();
         resetLockstepForTests();
@@ -225,7 +234,7 @@ TEST_F(EquipScreenTest, ThePageOpensAtTheHeroStepListingOnlyTheCommandersRaceTyp
 
 TEST_F(EquipScreenTest, WithoutALocalCommanderTheListHoldsTheSpacerAndTheHeadingOnly)
 {
-    resetCommandersForTests();
+    dropCommanders();
     page = std::make_unique<EquipScreen>();
     EXPECT_EQ(page->getChoiceList()->getItemCount(), 2);
     EXPECT_EQ(page->getChoiceToggles().getToggleCount(), 0);

@@ -68,6 +68,10 @@ protected:
         KeyTable::resetForTests();
         layer.reset();
         Object::runPendingDeletions();
+        for (PlayerCommander* commander : commanders()) {
+            if (commander != getLocalCommander())
+                commander->destroy(false);
+        }
         resetCommandersForTests();
         resetMatchPlayerSetupsForTests();
         releaseUnitTypeCatalogue();
