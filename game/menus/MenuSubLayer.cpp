@@ -4,15 +4,21 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelButton.h"
 #include "engine/ui/Layout.h"
+#include "game/menus/MainMenu.h"
 
 #include <memory>
 
 MenuSubLayer::MenuSubLayer()
 {
     className = "MenuSubLayer";
-    // A page covers the usable screen, as the menu does.
-    setSize(corvane::uiBounds().getWidth(), corvane::uiBounds().getHeight());
+    // A page covers the menu it is shown on, which already places and scales its units onto
+    // the screen: the page itself stays at the menu's origin, unscaled, at the menu's size.
+    setPosition(0.0f, 0.0f, 0.0f);
+    setScale(1.0f, 1.0f, 1.0f);
+    takeMenuSize();
     auto layout = std::make_unique<Layout>(LayoutCode::vertical, layoutMargin, layoutSpacing);
+    // A column read from the top down, its first button on top.
+    layout->direction = LayoutCode::mirrored;
     buttonLayout = layout.get();
     addChild(layout.release());
 }
@@ -30,9 +36,18 @@ void MenuSubLayer::onMenuButton(Event* event)
     (void)event;
 }
 
+void MenuSubLayer::takeMenuSize()
+{
+    if (const MainMenu* menu = MainMenu::current(); menu != nullptr)
+        setSize(menu->width, menu->height);
+    else
+        setSize(corvane::uiBounds().getWidth(), corvane::uiBounds().getHeight());
+}
+
 void MenuSubLayer::onScreenResized(Event* event)
 {
-    Layer2D::onScreenResized(event);
+    (void)event;
+    takeMenuSize();
     if (Layout* layout = buttonLayout.get(); layout != nullptr)
         layout->arrange();
 }

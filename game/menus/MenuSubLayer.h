@@ -32,7 +32,8 @@ public:
     // A click of one of the page's menu buttons; the event's data is the button. Nothing here:
     // the pages act on their buttons.
     virtual void onMenuButton(Event* event);
-    // The layer's size changes, then the button layout is arranged again.
+    // The page takes the size of the main menu it shows on (the usable screen without one),
+    // then the button layout is arranged again.
     void onScreenResized(Event* event) override;
     // A menu button with the label and button id, listened to by onMenuButton; the caller
     // adds it where it belongs (usually the button layout).
@@ -41,5 +42,6 @@ public:
     Layout* getButtonLayout() const { return buttonLayout.get(); }
 
 protected:
+    void takeMenuSize();
     WeakPointer<Layout> buttonLayout;
 };

@@ -4,12 +4,13 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelButton.h"
+#include "engine/display/UIBounds.h"
 #include "engine/ui/Layout.h"
+#include "game/menus/MainMenu.h"
 #include "tests/engine/ui/UIFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -60,7 +61,28 @@ TEST_F(MenuSubLayerTest, ShowingThePageStacksItsButtonsInAColumn)
     page.onShow();
     EXPECT_EQ(layout->getArrangedCount(), 2);
     EXPECT_FLOAT_EQ(first->x, second->x);
-    EXPECT_FLOAT_EQ(std::abs(first->y - second->y), MenuSubLayer::buttonHeight + MenuSubLayer::layoutSpacing);
+    // The first button on top (y runs up).
+    EXPECT_FLOAT_EQ(first->y - second->y, MenuSubLayer::buttonHeight + MenuSubLayer::layoutSpacing);
+}
+
+TEST_F(MenuSubLayerTest, APageCoversTheMenuItShowsOnAtItsOriginUnscaled)
+{
+    // Usable bounds with an inset and a scale of their own, which the menu already applies.
+    screen(480.0f, 320.0f, 0.1f, 0.0f, 0.05f, 0.0f);
+    corvane::uiBounds().scale = 2.0f;
+    MainMenu menu(-1);
+    menu.setSize(1024.0f, 768.0f);
+    HearingPage page;
+    EXPECT_FLOAT_EQ(page.x, 0.0f);
+    EXPECT_FLOAT_EQ(page.y, 0.0f);
+    EXPECT_FLOAT_EQ(page.scaleX, 1.0f);
+    EXPECT_FLOAT_EQ(page.scaleY, 1.0f);
+    EXPECT_FLOAT_EQ(page.width, 1024.0f);
+    EXPECT_FLOAT_EQ(page.height, 768.0f);
+    menu.setSize(800.0f, 600.0f);
+    page.onScreenResized(nullptr);
+    EXPECT_FLOAT_EQ(page.width, 800.0f);
+    EXPECT_FLOAT_EQ(page.height, 600.0f);
 }
 
 } // namespace
