@@ -35,6 +35,7 @@
 #include "game/flow/Campaign.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
+#include "game/flow/MatchPlayerSetup.h"
 #include "game/hud/Controls.h"
 #include "game/hud/HelpTopicList.h"
 #include "game/hud/PauseWindow.h"
@@ -59,6 +60,13 @@
 
 namespace {
 
+// The lobby page the main menu shows, or null.
+EquipScreen* shownEquipScreen()
+{
+    const MainMenu* menu = MainMenu::current();
+    return menu != nullptr ? dynamic_cast<EquipScreen*>(menu->currentPage()) : nullptr;
+}
+
 // The game's action controller reaches the HUD and the lobby screens through its hooks.
 void installActionControllerHooks()
 {
@@ -68,12 +76,26 @@ void installActionControllerHooks()
         if (Controls* controls = Controls::current(); controls != nullptr)
             controls->onPlayerActionApplied(record);
     };
+    // While the main menu shows, the lobby screens are its pages: the screen id is the menu's
+    // page and the class name that of the page it shows.
+    hooks.currentScreenId = [] {
+        if (const MainMenu* menu = MainMenu::current(); menu != nullptr && menu == CorvaneApplication::screenLayer())
+            return static_cast<int32_t>(menu->getState());
+        const CorvaneApplication* application = CorvaneApplication::instance();
+        return application != nullptr ? application->currentScreen() : CorvaneApplication::NO_SCREEN;
+    };
+    hooks.currentScreenClassName = []() -> std::string {
+        if (const MainMenu* menu = MainMenu::current(); menu != nullptr && menu == CorvaneApplication::screenLayer())
+            return menu->currentPage() != nullptr ? menu->currentPage()->getClassName() : menu->getClassName();
+        const Layer* screen = CorvaneApplication::screenLayer();
+        return screen != nullptr ? screen->getClassName() : std::string();
+    };
     hooks.equipScreenOnPlayerStarted = [](int32_t playerNumber) {
-        if (auto* screen = dynamic_cast<EquipScreen*>(CorvaneApplication::screenLayer()); screen != nullptr)
+        if (EquipScreen* screen = shownEquipScreen(); screen != nullptr)
             screen->onPlayerStarted(playerNumber);
     };
     hooks.equipScreenRefreshPlayers = [] {
-        if (auto* screen = dynamic_cast<EquipScreen*>(CorvaneApplication::screenLayer()); screen != nullptr)
+        if (EquipScreen* screen = shownEquipScreen(); screen != nullptr)
             screen->refreshPlayers();
     };
     hooks.mapVoteScreenRefreshVotes = [] {
@@ -352,6 +374,8 @@ void Application::onMatchStarted(Event* event)
     stallTimer = stallTimeout;
     // The new game's full reset forgets the scenario: its id is read first.
     const int32_t scenario = currentScenarioId();
+    // A new match: no set-up of an earlier one is handed to its commanders.
+    receivedLobbySetups().clear();
     newGame(gameType());
     startScenario(scenario);
     setState(BATTLE_SCREEN);
@@ -366,6 +390,7 @@ void Application::onNetworkDisconnected(Event* event)
 {
     const int32_t reason = dataEventInt(event, "reason");
     stallTimer = stallTimeout;
+    receivedLobbySetups().clear();
     const bool battle = currentScreen() == BATTLE_SCREEN;
     if (battle && gamePhase() == GAME_PHASE_OVER) {
         updateLockstepPlayers();
