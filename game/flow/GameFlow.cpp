@@ -509,6 +509,13 @@ void installGameStateHooks()
         createCampaigns();
     };
     units.fireScenarioTrigger = [](int32_t kind, float value) { fireScenarioTrigger(kind, value, 0.0f, 0.0f); };
+    // Alerts go to the top layer while there is one (none in a program without its screens).
+    auto alert = [](const std::string& text) {
+        if (CorvaneApplication::topLayer() != nullptr)
+            CorvaneApplication::showAlert(text, -1);
+    };
+    units.showAlert = alert;
+    savedGameHooks().showAlert = alert;
     units.commanders = [] { return commanders(); };
     uiGameHooks().localCommander = []() -> const UICommander* {
         // One view, re-pointed when the local commander changes.
@@ -550,5 +557,6 @@ void resetGameFlowForTests()
 {
     installed() = nullptr;
     gameFlowHooks() = GameFlowHooks {};
+    resetSavedGamesForTests();
     restoredFlag() = false;
 }

@@ -258,4 +258,27 @@ TEST_F(ScenarioTest, StartReplacesTheLocalWalletByTheStartingFunds)
     EXPECT_EQ(endless.clock, 0.0f);
 }
 
+TEST_F(ScenarioTest, TriggersFromTheWorldAndTheCommandersReachEveryCommanderThroughTheCurrentScenario)
+{
+    campaignGame(1);
+    startScenario(DEFAULT_SCENARIO_ID);
+    PlayerCommander* local = getLocalCommander();
+    local->addScriptAction(SCRIPT_TRIGGER_BLOCK_DESTROYED, SCRIPT_ACTION_SQUADS_OFF, "", 1, 412, 0, 0, -1, -1, -1,
+        -1, -1, -1);
+    local->addScriptAction(SCRIPT_TRIGGER_DEFEATED, SCRIPT_ACTION_HERO_OFF, "", 1, 0, 0, 0, -1, -1, -1, -1, -1, -1);
+    PlayerCommander* computer = commanders().back();
+    local->scriptActions.back()->triggerValue = static_cast<float>(computer->playerNumber);
+    worldHooks().fireScenarioTrigger(SCRIPT_TRIGGER_BLOCK_DESTROYED, 411.0f, 0.0f, 0.0f);
+    EXPECT_EQ(local->squadsEnabled, 1);
+    worldHooks().fireScenarioTrigger(SCRIPT_TRIGGER_BLOCK_DESTROYED, 412.0f, 0.0f, 0.0f);
+    EXPECT_EQ(local->squadsEnabled, 0);
+    computer->setState(COMMANDER_DEFEATED);
+    EXPECT_EQ(local->heroEnabled, 0);
+    // Without a current scenario nothing is handed on.
+    gameState().currentScenarioId = -1;
+    local->addScriptAction(SCRIPT_TRIGGER_STARTED, SCRIPT_ACTION_SQUADS_ON, "", 1, 9, 0, 0, -1, -1, -1, -1, -1, -1);
+    fireScenarioTrigger(SCRIPT_TRIGGER_STARTED, 9.0f, 0.0f, 0.0f);
+    EXPECT_EQ(local->squadsEnabled, 0);
+}
+
 } // namespace

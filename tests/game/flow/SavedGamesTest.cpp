@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -155,6 +156,30 @@ TEST_F(SavedGamesTest, SaveLoadAndSaveAgainGiveTheSameBytesAndTheDescriptorSurvi
     EXPECT_EQ(gameState().attackLevel, 1);
     ASSERT_TRUE(saveGameData(""));
     EXPECT_EQ(fileBytes(id), first);
+}
+
+TEST_F(SavedGamesTest, ASavedGameLoadedTwiceGivesTheSameState)
+{
+    Terrain& world = battle();
+    world.removeBlockAt(3, 7, 12);
+    gameState().matchSeconds = 321;
+    gameState().difficulty = 2;
+    setPlayerCurrency("minerals", 77, gameState().localPlayerNumber);
+    ASSERT_TRUE(saveGameData("twice"));
+    const std::string id = gameState().savedGameId;
+    auto loadedState = [&id] {
+        newGame(GAME_TYPE_CAMPAIGN);
+        loadGame(id);
+        return std::make_tuple(gameState().matchSeconds, gameState().difficulty, gameState().terrainMapType,
+            gameState().attackLevel, getPlayerCurrency("minerals", gameState().localPlayerNumber),
+            gameState().gamePhase, gameState().savedGameId);
+    };
+    const auto first = loadedState();
+    EXPECT_EQ(first, loadedState());
+    EXPECT_EQ(std::get<0>(first), 321);
+    EXPECT_EQ(std::get<1>(first), 2);
+    EXPECT_EQ(std::get<2>(first), 7);
+    EXPECT_EQ(std::get<4>(first), 77);
 }
 
 TEST_F(SavedGamesTest, DamagedFilesAreRefusedAndLeaveFileAndDescriptorAsTheyWere)
