@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             floatAt(r + 12), p1, 2.0f, 0.0f, 3.0f, floatAt(r + 20), 2.0f);
         fired.push_back({ static_cast<float>(r[0] % 13), value, p1 });
     }
-    auto check = [&sides](long runsBefore) {
+    auto check = [&sides] {
         for (auto& side : sides) {
             checkAt(!(side->pauseTime < 0.0f), __LINE__);
             for (const auto& record : side->scriptActions) {
@@ -101,7 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 checkAt(record->runCount >= 0, __LINE__);
             }
         }
-        (void)runsBefore;
     };
     auto fire = [&sides, &check](int kind, float value, float second) {
         std::vector<long> before;
@@ -116,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const long runs = static_cast<long>(records[i]) + 1;
             checkAt(sides[i]->spawned - before[i] <= runs * sides[i]->unitCap, __LINE__);
         }
-        check(0);
+        check();
     };
     for (const auto& trigger : fired)
         fire(static_cast<int>(trigger[0]), trigger[1], trigger[2]);

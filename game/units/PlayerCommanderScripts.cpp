@@ -341,8 +341,6 @@ void PlayerCommander::runMoveMarker(ScriptAction& record)
 void PlayerCommander::runSpawnUnits(const ScriptAction& record)
 {
     NPCUnitType* unitType = getNPCUnitType(paramInt(record.param1));
-    const std::array<float, 3> base = getBasePoint();
-    (void)base;
     if (unitType == nullptr)
         return;
     const std::array<float, 3> edge = getSpawnPoint();
@@ -364,6 +362,7 @@ void PlayerCommander::runSpawnUnits(const ScriptAction& record)
             z = record.param4 + static_cast<float>(syncedRandomInt(-spread, spread));
             y = record.param3;
         } else {
+            // The commander's spawn point of the unit (the spawning seam gives one point).
             const std::array<float, 3> point = getSpawnPoint();
             if (point[0] >= 0.0f && point[2] >= 0.0f) {
                 x = point[0];

@@ -281,4 +281,28 @@ TEST_F(ScenarioTest, TriggersFromTheWorldAndTheCommandersReachEveryCommanderThro
     EXPECT_EQ(local->squadsEnabled, 0);
 }
 
+// A chain of commanders each woken by the previous one's start nested triggers without end.
+TEST_F(ScenarioTest, TriggersFiredInsideActionsStopNestingAtAFixedDepth)
+{
+    campaignGame(1);
+    startScenario(VERSUS_SCENARIO_ID);
+    std::vector<PlayerCommander*> chain;
+    for (int i = 0; i < 12; ++i) {
+        PlayerCommander* next = createComputerCommander(-1, 1, -1);
+        next->awake = 0;
+        const float previous = chain.empty() ? 100.0f : static_cast<float>(chain.back()->playerNumber);
+        next->addScriptAction(SCRIPT_TRIGGER_STARTED, SCRIPT_ACTION_START, "", 1, previous, 0, 0, -1, -1, -1, -1, -1,
+            -1);
+        chain.push_back(next);
+    }
+    Log::setLogToFile(false);
+    fireScenarioTrigger(SCRIPT_TRIGGER_STARTED, 100.0f, 0.0f, 0.0f);
+    int woken = 0;
+    for (const PlayerCommander* c : chain)
+        woken += c->awake != 0 ? 1 : 0;
+    EXPECT_EQ(woken, SCENARIO_TRIGGER_MAX_DEPTH);
+    EXPECT_EQ(chain[SCENARIO_TRIGGER_MAX_DEPTH - 1]->awake, 1);
+    EXPECT_EQ(chain[SCENARIO_TRIGGER_MAX_DEPTH]->awake, 0);
+}
+
 } // namespace

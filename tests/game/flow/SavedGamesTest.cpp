@@ -283,6 +283,18 @@ TEST_F(SavedGamesTest, DeletingAGameRemovesOnlyItsOwnKeys)
     EXPECT_FALSE(savedGameExists("77"));
 }
 
+// Cells are stored as single bytes: an axis of 256 cells would wrap onto cell 0.
+TEST_F(SavedGamesTest, ATerrainTooLargeForByteCellsIsNotSaved)
+{
+    Terrain& world = battle();
+    Log::setLogToFile(false);
+    world.sizeX = 256.0f;
+    EXPECT_TRUE(buildSavedGameBytes(world).empty());
+    EXPECT_FALSE(saveGameData("wide"));
+    world.sizeX = 16.0f;
+    EXPECT_EQ(buildSavedGameBytes(world).size(), 521u);
+}
+
 TEST_F(SavedGamesTest, SavingNeedsABattleAndAName)
 {
     EXPECT_FALSE(saveGameData("x"));
