@@ -43,6 +43,8 @@ bool readWord(std::span<const std::string_view> arguments, const char* usage, In
 
 void runCampaign(const InputScriptValues& values, InputScriptRunner&)
 {
+    if (scenarioList().empty())
+        createScenarios();
     if (campaignList().empty())
         createCampaigns();
     const GameCampaign* campaign = findCampaignByIndex(static_cast<int32_t>(values.numbers[0]));
