@@ -17,9 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -94,8 +95,8 @@ void BM_SaveGameBaselineFlatArraysThroughFwrite(benchmark::State& state)
                     const Block* block = battle.terrain->blockAt(x, y, z);
                     if (block != nullptr && block->typeCode != battle.terrain->naturalTypeCodeAt(x, y, z)) {
                         types.push_back(block->typeCode);
-                        cells.insert(cells.end(), { static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                                                      static_cast<uint8_t>(z) });
+                        cells.insert(
+                            cells.end(), { static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(z) });
                     }
                 }
             }

@@ -28,8 +28,8 @@ void checkAt(bool condition, int line)
 
 std::int32_t axis(const std::vector<std::uint8_t>& bytes, std::size_t at)
 {
-    return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16
-        | static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    return static_cast<std::int32_t>(
+        bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
 } // namespace

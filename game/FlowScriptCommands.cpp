@@ -30,8 +30,8 @@ bool readWhole(std::span<const std::string_view> arguments, const char* usage, s
     return true;
 }
 
-bool readWord(std::span<const std::string_view> arguments, const char* usage, InputScriptValues& values,
-    std::string& error)
+bool readWord(
+    std::span<const std::string_view> arguments, const char* usage, InputScriptValues& values, std::string& error)
 {
     if (arguments.size() != 1 || arguments[0].empty()) {
         error = std::string(usage) + " takes one word";
@@ -70,7 +70,8 @@ void runSave(const InputScriptValues& values, InputScriptRunner&)
 void runLoad(const InputScriptValues& values, InputScriptRunner& runner)
 {
     if (!isSafeSavedGameId(values.words[0])) {
-        logMessage("FlowScriptCommands::runLoad - %s names no saved game: the line is refused", values.words[0].c_str());
+        logMessage(
+            "FlowScriptCommands::runLoad - %s names no saved game: the line is refused", values.words[0].c_str());
         return;
     }
     gameState().savedGameId = values.words[0];

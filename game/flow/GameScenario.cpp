@@ -66,31 +66,54 @@ struct MissionEntry {
 
 // The campaign missions, ids 3 to 27.
 constexpr std::array<MissionEntry, 25> MISSIONS { {
-    { 3, "Border Checkpoint", "Attack and break through a small military checkpoint.", "human_road.dat", 1, 1, 2, 3, 0.82f, 0.74f },
+    { 3, "Border Checkpoint", "Attack and break through a small military checkpoint.", "human_road.dat", 1, 1, 2, 3,
+        0.82f, 0.74f },
     { 4, "Fort Tetrax", "Lay waste to a heavily fortified base.", "human_fort.dat", 2, 1, 2, 3, 0.60f, 0.62f },
     { 5, "Shipyards", "Attack and destroy a major naval shipyard.", "human_harbor.dat", 3, 1, 3, 3, 0.44f, 0.50f },
-    { 6, "Hydro Plant", "Take out an important source of planetary power.", "human_cliffs.dat", 4, 1, 3, 3, 0.80f, 0.50f },
-    { 7, "Imperial Palace", "Lay siege to a prominent government palace.", "human_palace.dat", 5, 1, 2, 3, 0.40f, 0.58f },
-    { 8, "Tribal Skirmish", "Attack and destroy a small Goblock tribe.", "goblock_simple.dat", 1, 1, 2, 3, 0.66f, 0.54f },
-    { 9, "Supply Depot", "Take out an outpost hidden deep in a swamp.", "goblock_outpost.dat", 2, 1, 2, 3, 0.92f, 0.28f },
-    { 10, "The Mines of Gobbs-Grimm", "Disrupt Gobbo's flow of rare minerals.", "goblock_beach.dat", 3, 1, 3, 3, 0.10f, 0.34f },
-    { 11, "The Block Gate", "Attack an ancient and nearly impregnable fortress.", "goblock_fortress.dat", 4, 1, 3, 3, 0.20f, 0.80f },
-    { 12, "Cave City", "Raze a hidden city of Goblock outlaws built underground.", "goblock_jungle.dat", 5, 1, 3, 3, 0.48f, 0.38f },
-    { 13, "Wasteland", "Destroy a remote Zomblock monolith in a radioactive desert.", "zomblock_simple.dat", 1, 1, 2, 3, 0.80f, 0.60f },
-    { 14, "Ruined Temple", "Secure the remains of an ancient temple deep in a stagnant swamp.", "zomblock_ruins.dat", 2, 1, 3, 3, 0.30f, 0.71f },
-    { 15, "Zomblock Horde", "Survive a massive attack from a long dormant power.", "zomblock_survival.dat", 3, 3, 3, 3, 0.10f, 0.56f },
-    { 16, "Ancient City", "Fight through the icy ruins of a once glorious city.", "zomblock_snow.dat", 4, 1, 3, 3, 0.68f, 0.90f },
-    { 17, "Desecrated Palace", "Purge the remnants of a destroyed government complex.", "zomblock_mountains.dat", 5, 1, 3, 3, 0.68f, 0.74f },
-    { 18, "The Outer Grid", "Break through Mecha's defense perimeter.", "viravadi_simple.dat", 1, 1, 2, 3, 0.09f, 0.85f },
-    { 19, "Reclamation Facility 284", "Destroy a terrain conversion facility.", "viravadi_jungle.dat", 3, 1, 3, 3, 0.56f, 0.73f },
-    { 20, "Inner Grid, Sector 528", "Fight through a completely mechanized environment.", "viravadi_channels.dat", 2, 1, 3, 3, 0.65f, 0.59f },
-    { 21, "Mineral Refinery 36-B", "Take out a facility used for harvesting minerals.", "viravadi_mountains.dat", 4, 1, 3, 3, 0.85f, 0.73f },
-    { 22, "Omega City, Section 4", "Launch an attack deep within Mecha's central grid.", "viravadi_water.dat", 5, 1, 3, 3, 0.32f, 0.56f },
-    { 23, "Shar'khan Monolith", "Attack a remote military staging point.", "blockoid_simple.dat", 1, 1, 2, 3, 0.52f, 0.78f },
-    { 24, "Quartine Temple", "Destroy an ancient and sacred military shrine.", "blockoid_swamp.dat", 2, 1, 3, 3, 0.26f, 0.48f },
-    { 25, "Waterways of Ka'tat", "Attack an important planetary water system.", "blockoid_water.dat", 3, 1, 3, 3, 0.44f, 0.62f },
-    { 26, "Qua'zi Shrine", "Destroy a temple dedicated to the study of war.", "blockoid_mountains.dat", 4, 1, 3, 3, 0.84f, 0.68f },
-    { 27, "Palace of Kor'at", "Lay siege to an ancient military cathedral.", "blockoid_desert.dat", 5, 1, 3, 3, 0.12f, 0.86f },
+    { 6, "Hydro Plant", "Take out an important source of planetary power.", "human_cliffs.dat", 4, 1, 3, 3, 0.80f,
+        0.50f },
+    { 7, "Imperial Palace", "Lay siege to a prominent government palace.", "human_palace.dat", 5, 1, 2, 3, 0.40f,
+        0.58f },
+    { 8, "Tribal Skirmish", "Attack and destroy a small Goblock tribe.", "goblock_simple.dat", 1, 1, 2, 3, 0.66f,
+        0.54f },
+    { 9, "Supply Depot", "Take out an outpost hidden deep in a swamp.", "goblock_outpost.dat", 2, 1, 2, 3, 0.92f,
+        0.28f },
+    { 10, "The Mines of Gobbs-Grimm", "Disrupt Gobbo's flow of rare minerals.", "goblock_beach.dat", 3, 1, 3, 3, 0.10f,
+        0.34f },
+    { 11, "The Block Gate", "Attack an ancient and nearly impregnable fortress.", "goblock_fortress.dat", 4, 1, 3, 3,
+        0.20f, 0.80f },
+    { 12, "Cave City", "Raze a hidden city of Goblock outlaws built underground.", "goblock_jungle.dat", 5, 1, 3, 3,
+        0.48f, 0.38f },
+    { 13, "Wasteland", "Destroy a remote Zomblock monolith in a radioactive desert.", "zomblock_simple.dat", 1, 1, 2, 3,
+        0.80f, 0.60f },
+    { 14, "Ruined Temple", "Secure the remains of an ancient temple deep in a stagnant swamp.", "zomblock_ruins.dat", 2,
+        1, 3, 3, 0.30f, 0.71f },
+    { 15, "Zomblock Horde", "Survive a massive attack from a long dormant power.", "zomblock_survival.dat", 3, 3, 3, 3,
+        0.10f, 0.56f },
+    { 16, "Ancient City", "Fight through the icy ruins of a once glorious city.", "zomblock_snow.dat", 4, 1, 3, 3,
+        0.68f, 0.90f },
+    { 17, "Desecrated Palace", "Purge the remnants of a destroyed government complex.", "zomblock_mountains.dat", 5, 1,
+        3, 3, 0.68f, 0.74f },
+    { 18, "The Outer Grid", "Break through Mecha's defense perimeter.", "viravadi_simple.dat", 1, 1, 2, 3, 0.09f,
+        0.85f },
+    { 19, "Reclamation Facility 284", "Destroy a terrain conversion facility.", "viravadi_jungle.dat", 3, 1, 3, 3,
+        0.56f, 0.73f },
+    { 20, "Inner Grid, Sector 528", "Fight through a completely mechanized environment.", "viravadi_channels.dat", 2, 1,
+        3, 3, 0.65f, 0.59f },
+    { 21, "Mineral Refinery 36-B", "Take out a facility used for harvesting minerals.", "viravadi_mountains.dat", 4, 1,
+        3, 3, 0.85f, 0.73f },
+    { 22, "Omega City, Section 4", "Launch an attack deep within Mecha's central grid.", "viravadi_water.dat", 5, 1, 3,
+        3, 0.32f, 0.56f },
+    { 23, "Shar'khan Monolith", "Attack a remote military staging point.", "blockoid_simple.dat", 1, 1, 2, 3, 0.52f,
+        0.78f },
+    { 24, "Quartine Temple", "Destroy an ancient and sacred military shrine.", "blockoid_swamp.dat", 2, 1, 3, 3, 0.26f,
+        0.48f },
+    { 25, "Waterways of Ka'tat", "Attack an important planetary water system.", "blockoid_water.dat", 3, 1, 3, 3, 0.44f,
+        0.62f },
+    { 26, "Qua'zi Shrine", "Destroy a temple dedicated to the study of war.", "blockoid_mountains.dat", 4, 1, 3, 3,
+        0.84f, 0.68f },
+    { 27, "Palace of Kor'at", "Lay siege to an ancient military cathedral.", "blockoid_desert.dat", 5, 1, 3, 3, 0.12f,
+        0.86f },
 } };
 
 struct EndlessCommanderUnits {
@@ -105,11 +128,21 @@ struct EndlessRace {
 const std::array<EndlessRace, RACES>& endlessRaces()
 {
     static const std::array<EndlessRace, RACES> table { {
-        { { 7, 5, 1, 2, 8, 1, 0, 3, 14 }, { { { 0, { 102, 101, 104 } }, { 1, { 102, 103, 104 } }, { 2, { 103, 106, 105 } }, { 0, { 104, 106, 107 } } } } }, // race 0
-        { { 7, 5, 1, 2, 8, 1, 0, 3, 14 }, { { { 6, { 111, 115, 118 } }, { 7, { 113, 116, 119 } }, { 8, { 113, 116, 119 } }, { 6, { 114, 120, 117 } } } } }, // race 1
-        { { 9, 10, 17, 16 }, { { { 12, { 123, 123, 126 } }, { 13, { 123, 126, 124 } }, { 14, { 124, 126, 125 } }, { 12, { 127, 125, 127 } } } } }, // race 2
-        { { 11, 18, 19 }, { { { 18, { 136, 132, 136 } }, { 19, { 132, 133, 137 } }, { 20, { 133, 137, 134 } }, { 18, { 132, 135, 134 } } } } }, // race 3
-        { { 7, 5, 1, 2, 8, 1, 0, 3, 14, 15 }, { { { 24, { 141, 141, 142 } }, { 25, { 143, 145, 144 } }, { 26, { 142, 146, 146 } }, { 24, { 147, 142, 147 } } } } }, // race 4
+        { { 7, 5, 1, 2, 8, 1, 0, 3, 14 },
+            { { { 0, { 102, 101, 104 } }, { 1, { 102, 103, 104 } }, { 2, { 103, 106, 105 } },
+                { 0, { 104, 106, 107 } } } } }, // race 0
+        { { 7, 5, 1, 2, 8, 1, 0, 3, 14 },
+            { { { 6, { 111, 115, 118 } }, { 7, { 113, 116, 119 } }, { 8, { 113, 116, 119 } },
+                { 6, { 114, 120, 117 } } } } }, // race 1
+        { { 9, 10, 17, 16 },
+            { { { 12, { 123, 123, 126 } }, { 13, { 123, 126, 124 } }, { 14, { 124, 126, 125 } },
+                { 12, { 127, 125, 127 } } } } }, // race 2
+        { { 11, 18, 19 },
+            { { { 18, { 136, 132, 136 } }, { 19, { 132, 133, 137 } }, { 20, { 133, 137, 134 } },
+                { 18, { 132, 135, 134 } } } } }, // race 3
+        { { 7, 5, 1, 2, 8, 1, 0, 3, 14, 15 },
+            { { { 24, { 141, 141, 142 } }, { 25, { 143, 145, 144 } }, { 26, { 142, 146, 146 } },
+                { 24, { 147, 142, 147 } } } } }, // race 4
     } };
     return table;
 }
@@ -130,11 +163,19 @@ struct EndlessC1Script {
 const std::array<EndlessC1Script, RACES>& endlessC1Scripts()
 {
     static const std::array<EndlessC1Script, RACES> table { {
-        { "I'll sacrifice myself, and this whole planet before I let you take this place...\nChaaaarge!!", { { 1, 3, 102, 2, 10, 30 } } }, // race 0
-        { "Oi! You gonna regret comin' here!\nWe ain't gonna stop until you's dead!!!", { { 1, 4, 111, 2, 10, 30 } } }, // race 1
-        { "You cannot esscape deeath...\nYouu willl not survive this daay...", { { 1, 5, 123, 3, 10, 25 }, { 2, 6, 126, 6, 10, 20 }, { 3, 5, 125, 8, 10, 20 }, { 4, 6, 126, 12, 10, 20 } } }, // race 2
-        { "Initiate recursive attack algorithm 10.6.\nIncrease production output until hostile entities are terminated.", { { 1, 1, 132, 6, 30, 8 }, { 2, 1, 133, 6, 30, 12 }, { 3, 1, 134, 10, 30, 16 } } }, // race 3
-        { "Our warriors will come from all corners of the Quadrane to purge you from this sacred place.", { { 1, 1, 141, 3, 20, 16 }, { 2, 1, 144, 6, 20, 16 }, { 3, 1, 142, 9, 20, 16 }, { 4, 1, 147, 12, 20, 16 } } }, // race 4
+        { "I'll sacrifice myself, and this whole planet before I let you take this place...\nChaaaarge!!",
+            { { 1, 3, 102, 2, 10, 30 } } }, // race 0
+        { "Oi! You gonna regret comin' here!\nWe ain't gonna stop until you's dead!!!",
+            { { 1, 4, 111, 2, 10, 30 } } }, // race 1
+        { "You cannot esscape deeath...\nYouu willl not survive this daay...",
+            { { 1, 5, 123, 3, 10, 25 }, { 2, 6, 126, 6, 10, 20 }, { 3, 5, 125, 8, 10, 20 },
+                { 4, 6, 126, 12, 10, 20 } } }, // race 2
+        { "Initiate recursive attack algorithm 10.6.\nIncrease production output until hostile entities are "
+          "terminated.",
+            { { 1, 1, 132, 6, 30, 8 }, { 2, 1, 133, 6, 30, 12 }, { 3, 1, 134, 10, 30, 16 } } }, // race 3
+        { "Our warriors will come from all corners of the Quadrane to purge you from this sacred place.",
+            { { 1, 1, 141, 3, 20, 16 }, { 2, 1, 144, 6, 20, 16 }, { 3, 1, 142, 9, 20, 16 },
+                { 4, 1, 147, 12, 20, 16 } } }, // race 4
     } };
     return table;
 }
@@ -151,14 +192,19 @@ constexpr std::array<std::array<WaveCell, RACES>, C4_WAVES> C4_WAVE_TABLE { {
     { { { 3, 105, 6, 35 }, { 3, 121, 1, 35 }, { 6, 125, 10, 25 }, { 1, 138, 8, 8 }, { 1, 148, 10, 16 } } }, // delay 150
     { { { 3, 107, 6, 35 }, { 6, 114, 8, 35 }, { 8, 126, 10, 25 }, { 1, 139, 8, 8 }, { 1, 144, 10, 16 } } }, // delay 180
     { { { 5, 106, 6, 35 }, { 5, 116, 6, 35 }, { 4, 127, 10, 25 }, { 1, 135, 6, 8 }, { 1, 147, 10, 12 } } }, // delay 210
-    { { { 3, 107, 8, 35 }, { 6, 120, 12, 35 }, { 6, 125, 16, 25 }, { 1, 138, 20, 8 }, { 1, 148, 20, 12 } } }, // delay 240
-    { { { 3, 106, 8, 35 }, { 6, 119, 12, 35 }, { 4, 127, 18, 25 }, { 1, 139, 20, 8 }, { 1, 148, 20, 12 } } }, // delay 270
+    { { { 3, 107, 8, 35 }, { 6, 120, 12, 35 }, { 6, 125, 16, 25 }, { 1, 138, 20, 8 },
+        { 1, 148, 20, 12 } } }, // delay 240
+    { { { 3, 106, 8, 35 }, { 6, 119, 12, 35 }, { 4, 127, 18, 25 }, { 1, 139, 20, 8 },
+        { 1, 148, 20, 12 } } }, // delay 270
     { { { 1, 1, 12, 35 }, { 1, 7, 10, 35 }, { 1, 13, 12, 25 }, { 1, 19, 10, 35 }, { 1, 26, 10, 35 } } }, // delay 300
     { { { 1, 2, 12, 35 }, { 1, 8, 10, 35 }, { 1, 14, 12, 25 }, { 1, 20, 10, 35 }, { 1, 25, 10, 35 } } }, // delay 330
     { { { 1, 0, 12, 35 }, { 1, 6, 10, 35 }, { 1, 12, 12, 25 }, { 1, 18, 10, 35 }, { 1, 24, 10, 35 } } }, // delay 360
-    { { { 5, 107, 20, 35 }, { 6, 119, 20, 35 }, { 8, 126, 30, 35 }, { 1, 135, 16, 8 }, { 3, 147, 20, 12 } } }, // delay 390
-    { { { 5, 105, 20, 35 }, { 6, 117, 20, 35 }, { 6, 127, 40, 35 }, { 1, 139, 30, 8 }, { 1, 148, 30, 12 } } }, // delay 420
-    { { { 5, 107, 20, 35 }, { 8, 120, 20, 35 }, { 6, 127, 40, 35 }, { 1, 139, 30, 8 }, { 1, 148, 30, 12 } } }, // delay 450
+    { { { 5, 107, 20, 35 }, { 6, 119, 20, 35 }, { 8, 126, 30, 35 }, { 1, 135, 16, 8 },
+        { 3, 147, 20, 12 } } }, // delay 390
+    { { { 5, 105, 20, 35 }, { 6, 117, 20, 35 }, { 6, 127, 40, 35 }, { 1, 139, 30, 8 },
+        { 1, 148, 30, 12 } } }, // delay 420
+    { { { 5, 107, 20, 35 }, { 8, 120, 20, 35 }, { 6, 127, 40, 35 }, { 1, 139, 30, 8 },
+        { 1, 148, 30, 12 } } }, // delay 450
     { { { 1, 1, 20, 35 }, { 1, 7, 20, 35 }, { 1, 13, 30, 35 }, { 1, 19, 30, 35 }, { 1, 26, 30, 35 } } }, // delay 480
     { { { 1, 2, 30, 35 }, { 1, 8, 30, 35 }, { 1, 14, 40, 35 }, { 1, 20, 40, 35 }, { 1, 25, 40, 35 } } }, // delay 510
     { { { 1, 0, 40, 35 }, { 1, 6, 40, 35 }, { 1, 12, 50, 35 }, { 1, 18, 50, 35 }, { 1, 24, 50, 35 } } }, // delay 540

@@ -461,8 +461,8 @@ void loadSavedGame(const std::string& requested)
             const std::string fileName = savedGameFileName(id);
             FileBuffer read = DataManager::readFileBytes(fileName, DOCUMENTS_FOLDER);
             if (!read.hasData()) {
-                KM_LOG_ERROR("loadGame - %s could not be read: the game starts from generated terrain",
-                    fileName.c_str());
+                KM_LOG_ERROR(
+                    "loadGame - %s could not be read: the game starts from generated terrain", fileName.c_str());
             } else if (checkSavedGameBytes(read.bytes, fileName)) {
                 appendLog("loadGame - read %s (%zu bytes)", fileName.c_str(), read.bytes.size());
                 takeLoadedGame(std::move(read.bytes));
@@ -539,8 +539,8 @@ void onBaseDownloaded(Event* event)
 {
     const auto* sender = event != nullptr ? static_cast<const EventDispatcher*>(event->data) : nullptr;
     const auto* request = dynamic_cast<const NetworkingRequest*>(sender);
-    const std::string fileName = request != nullptr && !request->writtenFileName.empty() ? request->writtenFileName
-                                                                                        : DOWNLOADED_BASE_FILE;
+    const std::string fileName
+        = request != nullptr && !request->writtenFileName.empty() ? request->writtenFileName : DOWNLOADED_BASE_FILE;
     const FileBuffer read = DataManager::readFileBytes(fileName, DOCUMENTS_FOLDER);
     if (!read.hasData() || !checkSavedGameBytes(read.bytes, fileName)) {
         // A base every peer cannot build alike is not played: the failure path keeps peers on

@@ -1,7 +1,5 @@
 // The commander's scenario script records: adding them, testing them against a fired trigger
 // and running their actions.
-#include "game/units/PlayerCommander.h"
-
 #include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/core/StringUtils.h"
@@ -9,6 +7,7 @@
 #include "game/data/NPCUnitType.h"
 #include "game/data/Profile.h"
 #include "game/units/CommanderWorld.h"
+#include "game/units/PlayerCommander.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/Terrain.h"
 
@@ -54,8 +53,8 @@ bool allFinite(const ScriptAction& record)
 }
 
 // Whether the record reacts to a fired trigger of its own kind.
-bool triggerMatches(const ScriptAction& record, int32_t kind, float value, float secondValue, int32_t playerNumber,
-    bool hasBarracks)
+bool triggerMatches(
+    const ScriptAction& record, int32_t kind, float value, float secondValue, int32_t playerNumber, bool hasBarracks)
 {
     switch (kind) {
     case SCRIPT_TRIGGER_TIME:
@@ -294,8 +293,8 @@ bool PlayerCommander::performScriptAction(ScriptAction& record)
     }
     case SCRIPT_ACTION_SET_REGION:
         if (Terrain* battle = battleTerrain()) {
-            battle->setPlayableArea(paramInt(record.param1), paramInt(record.param2), 0, battle->gridDepth(),
-                Terrain::automaticSeconds);
+            battle->setPlayableArea(
+                paramInt(record.param1), paramInt(record.param2), 0, battle->gridDepth(), Terrain::automaticSeconds);
         }
         break;
     case SCRIPT_ACTION_WIN:
@@ -331,9 +330,10 @@ void PlayerCommander::runMoveMarker(ScriptAction& record)
         return;
     }
     const std::array<int32_t, 3> cell { paramInt(record.param1), paramInt(record.param2), paramInt(record.param3) };
-    const std::string name = MOVE_MARKER_PREFIX + std::to_string(cell[0]) + "." + std::to_string(cell[1]) + "."
-        + std::to_string(cell[2]);
-    if (world().showFaceMarker && world().showFaceMarker(cell, paramInt(record.param4), name, record.message, MARKER_SOUND))
+    const std::string name
+        = MOVE_MARKER_PREFIX + std::to_string(cell[0]) + "." + std::to_string(cell[1]) + "." + std::to_string(cell[2]);
+    if (world().showFaceMarker
+        && world().showFaceMarker(cell, paramInt(record.param4), name, record.message, MARKER_SOUND))
         moveMarkerCells.push_back({ record.param1, record.param2, record.param3 });
     record.message.clear();
 }
@@ -350,8 +350,8 @@ void PlayerCommander::runSpawnUnits(const ScriptAction& record)
     int32_t count = record.param5 > 0.0f ? paramInt(record.param5) : 1;
     count = std::clamp(count, 1, std::max(unitCap, 1));
     const int32_t spread = count >= SPAWN_LARGE_GROUP ? SCRIPT_SPAWN_SPREAD_LARGE
-        : count >= SPAWN_SMALL_GROUP                   ? SCRIPT_SPAWN_SPREAD_SMALL
-                                                       : 0;
+        : count >= SPAWN_SMALL_GROUP                  ? SCRIPT_SPAWN_SPREAD_SMALL
+                                                      : 0;
     const bool atCell = record.param2 >= 0.0f || record.param3 >= 0.0f || record.param4 >= 0.0f;
     for (int32_t i = 0; i < count; ++i) {
         float x = 0.0f;

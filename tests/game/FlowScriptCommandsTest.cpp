@@ -1,13 +1,13 @@
 // The game flow's script commands: which lines they read, and what a read line changes.
+#include "game/FlowScriptCommands.h"
+
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptCommands.h"
 #include "engine/platform/InputScriptRunner.h"
-#include "game/FlowScriptCommands.h"
 #include "game/flow/GameCampaign.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameScenario.h"
 #include "game/flow/GameState.h"
-
 #include "tests/engine/platform/IdleScriptTarget.h"
 #include "tests/engine/platform/ScriptLineCases.h"
 

@@ -1,5 +1,4 @@
 #include "ScenarioTestSupport.h"
-
 #include "engine/online/CurlWebTransport.h"
 #include "engine/online/INetworking.h"
 #include "tests/engine/online/LoopbackHttpServer.h"

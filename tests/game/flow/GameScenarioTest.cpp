@@ -263,8 +263,8 @@ TEST_F(ScenarioTest, TriggersFromTheWorldAndTheCommandersReachEveryCommanderThro
     campaignGame(1);
     startScenario(DEFAULT_SCENARIO_ID);
     PlayerCommander* local = getLocalCommander();
-    local->addScriptAction(SCRIPT_TRIGGER_BLOCK_DESTROYED, SCRIPT_ACTION_SQUADS_OFF, "", 1, 412, 0, 0, -1, -1, -1,
-        -1, -1, -1);
+    local->addScriptAction(
+        SCRIPT_TRIGGER_BLOCK_DESTROYED, SCRIPT_ACTION_SQUADS_OFF, "", 1, 412, 0, 0, -1, -1, -1, -1, -1, -1);
     local->addScriptAction(SCRIPT_TRIGGER_DEFEATED, SCRIPT_ACTION_HERO_OFF, "", 1, 0, 0, 0, -1, -1, -1, -1, -1, -1);
     PlayerCommander* computer = commanders().back();
     local->scriptActions.back()->triggerValue = static_cast<float>(computer->playerNumber);
@@ -291,8 +291,8 @@ TEST_F(ScenarioTest, TriggersFiredInsideActionsStopNestingAtAFixedDepth)
         PlayerCommander* next = createComputerCommander(-1, 1, -1);
         next->awake = 0;
         const float previous = chain.empty() ? 100.0f : static_cast<float>(chain.back()->playerNumber);
-        next->addScriptAction(SCRIPT_TRIGGER_STARTED, SCRIPT_ACTION_START, "", 1, previous, 0, 0, -1, -1, -1, -1, -1,
-            -1);
+        next->addScriptAction(
+            SCRIPT_TRIGGER_STARTED, SCRIPT_ACTION_START, "", 1, previous, 0, 0, -1, -1, -1, -1, -1, -1);
         chain.push_back(next);
     }
     Log::setLogToFile(false);

@@ -1,5 +1,4 @@
 #include "ScenarioTestSupport.h"
-
 #include "engine/online/INetworking.h"
 #include "game/world/Block.h"
 #include "game/world/Environment.h"
@@ -104,8 +103,8 @@ TEST_F(SavedGamesTest, AnUnchangedTerrainIsAHeaderWithoutRecords)
     EXPECT_EQ(bytes[446], 7);
     EXPECT_EQ(read32(bytes, 449), 1234u);
     EXPECT_EQ(read32(bytes, 453), 0u);
-    for (const auto& [from, to] : std::vector<std::pair<int, int>> { { 9, 53 }, { 57, 105 }, { 109, 121 },
-             { 125, 157 }, { 413, 433 }, { 447, 449 }, { 457, 521 } }) {
+    for (const auto& [from, to] : std::vector<std::pair<int, int>> {
+             { 9, 53 }, { 57, 105 }, { 109, 121 }, { 125, 157 }, { 413, 433 }, { 447, 449 }, { 457, 521 } }) {
         for (int i = from; i < to; ++i)
             EXPECT_EQ(bytes[static_cast<std::size_t>(i)], 0) << "offset " << i;
     }

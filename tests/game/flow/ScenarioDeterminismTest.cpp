@@ -1,5 +1,4 @@
 #include "ScenarioTestSupport.h"
-
 #include "game/flow/GameStateFields.h"
 
 #include <cstring>

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "GameFlowTestSupport.h"
-
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
 #include "game/data/BuildableCatalogue.h"

@@ -1,11 +1,10 @@
-#include "game/units/PlayerCommander.h"
-
 #include "engine/core/FrameRate.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
 #include "game/data/EquipmentCatalogue.h"
 #include "game/data/NPCUnitType.h"
 #include "game/units/CommanderWorld.h"
+#include "game/units/PlayerCommander.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/Terrain.h"
 
@@ -32,8 +31,8 @@ public:
     {
         spawned.push_back("hero " + std::to_string(type->id));
         for (int i = 0; i < appendOnHeroSpawn; ++i)
-            addScriptAction(SCRIPT_TRIGGER_TIME, SCRIPT_ACTION_LEVEL_UP, "", 1, 1.0e9f, 0, 0, NONE, NONE, NONE, NONE,
-                NONE, NONE);
+            addScriptAction(
+                SCRIPT_TRIGGER_TIME, SCRIPT_ACTION_LEVEL_UP, "", 1, 1.0e9f, 0, 0, NONE, NONE, NONE, NONE, NONE, NONE);
     }
     void spawnSquad(NPCUnitType* type, float, float, float) override
     {
@@ -173,9 +172,8 @@ TEST_F(ScriptActionTest, EachTriggerKindComparesItsValueAsItsTableSays)
         ScriptedCommander& side = commander();
         add(side, c.recordKind, SCRIPT_ACTION_SQUADS_OFF, c.recordValue);
         side.checkScriptTriggers(c.firedKind, c.value, c.second);
-        EXPECT_EQ(side.squadsEnabled == 0, c.runs)
-            << "record kind " << c.recordKind << " value " << c.recordValue << ", fired " << c.firedKind << " with "
-            << c.value;
+        EXPECT_EQ(side.squadsEnabled == 0, c.runs) << "record kind " << c.recordKind << " value " << c.recordValue
+                                                   << ", fired " << c.firedKind << " with " << c.value;
     }
 }
 
@@ -289,7 +287,12 @@ TEST_F(ScriptActionTest, SpawnCountsAreCappedAndNonFiniteRecordsDoNothing)
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<SpawnCase> cases {
-        { 3, 4, 3 }, { -1, -1, 1 }, { 1.0e9f, 2, DEFAULT_UNIT_CAP }, { inf, 2, 0 }, { 2, nan, 0 }, { -inf, 2, 0 },
+        { 3, 4, 3 },
+        { -1, -1, 1 },
+        { 1.0e9f, 2, DEFAULT_UNIT_CAP },
+        { inf, 2, 0 },
+        { 2, nan, 0 },
+        { -inf, 2, 0 },
     };
     Log::setLogToFile(false);
     for (const SpawnCase& c : cases) {
@@ -372,11 +375,10 @@ TEST_F(ScriptActionTest, MarkerMessagesAreUsedOnceAndOtherMessagesShowAfterTheAc
         return true;
     };
     ScriptedCommander& side = commander();
-    ScriptAction& marker
-        = *side.addScriptAction(SCRIPT_TRIGGER_TIME, SCRIPT_ACTION_MOVE_MARKER, "Go here", 2, 1, 0, 0, 3, 1, 4, 0,
-            NONE, NONE);
-    side.addScriptAction(SCRIPT_TRIGGER_TIME, SCRIPT_ACTION_LEVEL_UP, "Stronger!", 1, 1, 0, 0, NONE, NONE, NONE,
-        NONE, NONE, NONE);
+    ScriptAction& marker = *side.addScriptAction(
+        SCRIPT_TRIGGER_TIME, SCRIPT_ACTION_MOVE_MARKER, "Go here", 2, 1, 0, 0, 3, 1, 4, 0, NONE, NONE);
+    side.addScriptAction(
+        SCRIPT_TRIGGER_TIME, SCRIPT_ACTION_LEVEL_UP, "Stronger!", 1, 1, 0, 0, NONE, NONE, NONE, NONE, NONE, NONE);
     side.checkScriptTriggers(SCRIPT_TRIGGER_TIME, 1, 0);
     side.checkScriptTriggers(SCRIPT_TRIGGER_TIME, 2, 0);
     EXPECT_EQ(markers,
@@ -391,8 +393,8 @@ TEST_F(ScriptActionTest, ADialogueWithoutControlsIsAnAlertAndWinDefeatsEveryOthe
     ScriptedCommander& side = commander();
     ScriptedCommander& foe = commander();
     ScriptedCommander& third = commander();
-    side.addScriptAction(SCRIPT_TRIGGER_TIME, SCRIPT_ACTION_DIALOGUE, "Oi!\nGo!", 1, 1, 0, 0, NONE, NONE, NONE, NONE,
-        NONE, NONE);
+    side.addScriptAction(
+        SCRIPT_TRIGGER_TIME, SCRIPT_ACTION_DIALOGUE, "Oi!\nGo!", 1, 1, 0, 0, NONE, NONE, NONE, NONE, NONE, NONE);
     add(side, SCRIPT_TRIGGER_TIME, SCRIPT_ACTION_WIN, 1);
     side.checkScriptTriggers(SCRIPT_TRIGGER_TIME, 1, 0);
     EXPECT_EQ(shown, std::vector<std::string> { "alert Oi!\nGo!" });
