@@ -1,6 +1,7 @@
 #include "ScenarioTestSupport.h"
 #include "engine/online/INetworking.h"
 #include "game/world/Block.h"
+#include "game/world/BlockFace.h"
 #include "game/world/Environment.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldReset.h"
@@ -127,6 +128,21 @@ TEST_F(SavedGamesTest, RemovedAndChangedCellsBecomeRecordsInCellOrder)
     EXPECT_EQ(bytes[525 + 9], 1);
     EXPECT_EQ(bytes[525 + 10], 5);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 565, bytes.end()), (std::vector<uint8_t> { 0, 3, 7, 12 }));
+}
+
+TEST_F(SavedGamesTest, ANaturalBlockWithAFaceAddOnIsStoredAsABlockRecord)
+{
+    Terrain& world = battle();
+    Block* edge = world.blockAt(0, 0, 4);
+    ASSERT_NE(edge, nullptr);
+    // The outer side of the border block is open: a ladder may hang there.
+    ASSERT_NE(edge->getFace(FaceIndex::minusX)->attachAddOn(7, 0, -1), nullptr);
+    ASSERT_TRUE(saveGameData("ladder"));
+    const std::vector<uint8_t> bytes = fileBytes(gameState().savedGameId);
+    ASSERT_EQ(bytes.size(), 521u + 40u);
+    EXPECT_EQ(read32(bytes, 453), 1u);
+    EXPECT_EQ(bytes[521], ROCK);
+    EXPECT_EQ((std::vector<uint8_t> { bytes[529], bytes[530], bytes[531] }), (std::vector<uint8_t> { 0, 0, 4 }));
 }
 
 TEST_F(SavedGamesTest, SaveLoadAndSaveAgainGiveTheSameBytesAndTheDescriptorSurvivesARestart)
