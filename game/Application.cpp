@@ -23,6 +23,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
 #include "game/flow/GameStateFields.h"
+#include "game/flow/SavedGames.h"
 #include "game/data/UsableItemObject.h"
 #include "game/hud/TopLayerRZ.h"
 #include "game/multiplayer/ChatSound.h"
@@ -108,6 +109,7 @@ Application::Application()
             items.push_back(item.get());
         return items;
     };
+    addSavedGameWorld(world);
     setPlayerWorld(std::move(world));
     installWorldHooks();
     setTopLayer(std::make_unique<TopLayerRZ>().release());

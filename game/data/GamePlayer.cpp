@@ -98,6 +98,20 @@ void GamePlayer::unlockAchievement(int32_t achievementType)
     DataManager::setBool(achievementKey(achievementType), true);
 }
 
+bool GamePlayer::awardAchievement(int32_t achievementType, bool force)
+{
+    if (!force && getGameNetwork().isMatchActive())
+        return false;
+    const GameAchievement* achievement = findAchievement(achievementType);
+    if (achievement != nullptr && achievement->unlocked)
+        return false;
+    selectPlayerSection();
+    if (achievement == nullptr && DataManager::getBool(achievementKey(achievementType)))
+        return false;
+    unlockAchievement(achievementType);
+    return true;
+}
+
 void GamePlayer::resetCurrencies(int32_t group)
 {
     forEachCurrency(group, [](GameCurrency& currency) { currency.value = 0; });

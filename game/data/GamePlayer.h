@@ -34,6 +34,9 @@ public:
     virtual void loadAchievements();
     // Unlocks through the registry, and stores the flag even for an id no achievement has.
     virtual void unlockAchievement(int32_t achievementType);
+    // Unlocks an achievement that is not unlocked yet; without `force` nothing happens while a
+    // networked match is active. True when it was unlocked now.
+    virtual bool awardAchievement(int32_t achievementType, bool force);
     virtual void resetCurrencies(int32_t group);
     virtual void loadCurrencies(int32_t group);
     virtual void saveCurrencies(int32_t group);

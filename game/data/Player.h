@@ -4,7 +4,9 @@
 
 #include "game/data/GamePlayer.h"
 
+#include <array>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,12 +27,31 @@ inline constexpr int32_t GAME_TYPE_EDITOR = 3;
 inline constexpr int32_t GAME_TYPE_COUNT = 4;
 inline constexpr int32_t EXPERIENCE_GAIN_FACTOR = 2;
 
-// One saved game as the game flow describes it.
+// The descriptor of one saved game: what the load screens list without opening its file.
 struct SavedGameInfo {
     std::string id;
-    int32_t mode = 0;
+    int32_t version = 0;
+    // The game type; -1 none.
+    int32_t mode = -1;
+    // The scenario id; -1 none.
+    int32_t scenario = -1;
     int32_t difficulty = 0;
+    // Seconds since 1970, the time the descriptor was made.
+    int32_t date = static_cast<int32_t>(std::time(nullptr));
+    std::string name;
+    std::string description;
+    std::string author;
+    // The attack level when saved.
     int32_t level = 0;
+    int32_t terrainMapType = -1;
+    // Width x height x depth of the terrain in cells.
+    int32_t blockCount = 0;
+    // Not stored in the descriptor keys.
+    int32_t number1 = 0;
+    int64_t number2 = 0;
+    // Not stored in the descriptor keys: the first holds a shared base's web-service key, the
+    // fourth the reference of its preview image.
+    std::array<std::string, 5> texts {};
 };
 
 // The best levels reached in one game type.

@@ -11,6 +11,9 @@
 #include "game/data/LockstepLog.h"
 #include "game/data/Profile.h"
 #include "game/flow/CommanderList.h"
+#include "game/flow/GameCampaign.h"
+#include "game/flow/GameScenario.h"
+#include "game/flow/SavedGames.h"
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "engine/ui/UIGameObjects.h"
@@ -41,6 +44,8 @@ constexpr double ENDLESS_REWARD_MAX = 500.0;
 constexpr const char* ENDLESS_REWARD_CURRENCY = "rare_minerals";
 constexpr const char* STARTING_CURRENCY = "minerals";
 constexpr const char* PAUSED_PROPERTY = "paused";
+// A mission won before pays half its reward again.
+constexpr float COMPLETED_REWARD_FACTOR = 0.5f;
 // Hit points of the local team's destructables when sandbox attacks stop.
 constexpr float SANDBOX_REVIVE_HIT_POINTS = 10000.0f;
 
@@ -212,15 +217,47 @@ void GameFlow::setGamePhase(int32_t phase)
 
 void GameFlow::startScenario(int32_t id)
 {
+    GameStateModule& module = gameState();
     buildCommanderList();
-    // Without a scenario catalogue every id other than -1 is kept as the current one.
-    gameState().currentScenarioId = id < 0 ? -1 : id;
+    if (scenarioList().empty())
+        loadScenarioRegistry();
+    GameScenario* scenario = findScenario(id);
+    module.currentScenarioId = scenario != nullptr ? scenario->id : -1;
+    if (scenario == nullptr || module.gameType == GAME_TYPE_EDITOR)
+        return;
+    scenario->setUp();
+    module.mapSizeClass = scenario->mapSizeClass;
+    module.squareMap = scenario->squareMap;
+    const auto& types = scenario->terrainMapTypes;
+    // A proposal only: in a match the map vote copies the winner's type into every peer.
+    module.terrainMapType
+        = types.empty() ? -1 : types[static_cast<std::size_t>(randomInt(0, static_cast<int32_t>(types.size()) - 1))];
+    module.endReward.clear();
+    module.endReward.addAll(scenario->reward);
+    if (scenario->isCompletedNow())
+        module.endReward.scale(COMPLETED_REWARD_FACTOR);
+    const auto& list = commanders();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->isComputer != 0)
+            continue;
+        list[i]->maxTechLevel = scenario->maxTechLevel;
+        list[i]->setTechLevel(scenario->startTechLevel);
+    }
 }
 
 void GameFlow::loadGame(const std::string& name)
 {
-    (void)name;
-    storeGamePhase(GAME_PHASE_PREPARING);
+    loadSavedGame(name);
+}
+
+void GameFlow::createScenarios()
+{
+    loadScenarioRegistry();
+}
+
+void GameFlow::createCampaigns()
+{
+    loadCampaignList();
 }
 
 int32_t GameFlow::currentScenarioId() const
@@ -237,8 +274,10 @@ void GameFlow::updateGameWorld()
         return;
     const GameFlowHooks& hooks = gameFlowHooks();
     const float step = frameTime();
-    if (module.currentScenarioId >= 0 && hooks.updateScenario)
+    if (hooks.updateScenario)
         hooks.updateScenario();
+    else if (GameScenario* scenario = currentScenario())
+        scenario->update();
     if (Environment* environment = module.environment) {
         if (hooks.updateTimeOfDay)
             hooks.updateTimeOfDay(*environment, step);
@@ -469,6 +508,15 @@ void installGameStateHooks()
         createScenarios();
         createCampaigns();
     };
+    units.fireScenarioTrigger = [](int32_t kind, float value) { fireScenarioTrigger(kind, value, 0.0f, 0.0f); };
+    // Alerts go to the top layer while there is one (none in a program without its screens).
+    auto alert = [](const std::string& text) {
+        if (CorvaneApplication::topLayer() != nullptr)
+            CorvaneApplication::showAlert(text, -1);
+    };
+    units.showAlert = alert;
+    savedGameHooks().showAlert = alert;
+    units.commanders = [] { return commanders(); };
     uiGameHooks().localCommander = []() -> const UICommander* {
         // One view, re-pointed when the local commander changes.
         static std::unique_ptr<CommanderView> view;
@@ -484,6 +532,8 @@ void installGameStateHooks()
     };
     WorldHooks& world = worldHooks();
     world.gameType = [] { return gameState().gameType; };
+    world.fireScenarioTrigger
+        = [](int32_t kind, float value, float second, float third) { fireScenarioTrigger(kind, value, second, third); };
     world.isGameScreenShown = [] { return shownScreen() == GAME_SCREEN_ID; };
     world.countBlockDestroyed = [](int32_t player) {
         PlayerCommander* commander = findCommander(player);
@@ -507,5 +557,6 @@ void resetGameFlowForTests()
 {
     installed() = nullptr;
     gameFlowHooks() = GameFlowHooks {};
+    resetSavedGamesForTests();
     restoredFlag() = false;
 }

@@ -15,8 +15,8 @@ class Environment;
 class Terrain;
 
 // The operations behind the free functions below. This form is the game state module's own:
-// it resets, builds the commanders, changes phases and runs the world's turn; it has no
-// scenario or campaign catalogue yet. Tests install recording ones. Game thread.
+// it resets, builds the commanders, changes phases, runs the world's turn, starts scenarios
+// and loads saved games. Tests install recording ones. Game thread.
 class GameFlow {
 public:
     virtual ~GameFlow() = default;
@@ -32,8 +32,9 @@ public:
     virtual void loadGame(const std::string& name);
     // One turn of the world; nothing off the battle screen or outside phase 6.
     virtual void updateGameWorld();
-    virtual void createScenarios() { }
-    virtual void createCampaigns() { }
+    // The scenario registry and the campaign list, created once and reloaded afterwards.
+    virtual void createScenarios();
+    virtual void createCampaigns();
     // The campaign of a race 0 to 4, or null.
     virtual Campaign* findCampaignByRace(int32_t race)
     {

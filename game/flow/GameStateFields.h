@@ -9,6 +9,7 @@
 
 #include "game/data/NPCUnitType.h"
 #include "game/flow/CommanderList.h"
+#include "game/flow/GameScenario.h"
 #include "game/flow/GameState.h"
 #include "game/units/PlayerCommander.h"
 
@@ -33,6 +34,9 @@ template <typename Writer> void writeGameStateFields(Writer& writer)
     writer.writeFloat("matchSecondFraction", module.matchSecondFraction);
     writer.writeInt32("terrainMapType", module.terrainMapType);
     writer.writeInt32("commanders", static_cast<int32_t>(commanders().size()));
+    writer.writeInt32("currentScenario", module.currentScenarioId);
+    const GameScenario* scenario = currentScenario();
+    writer.writeFloat("scenarioClock", scenario != nullptr ? scenario->clock : 0.0f);
 }
 
 // Every commander in list order (the order the world update runs them), with its unit and
@@ -82,6 +86,13 @@ template <typename Writer> void writeCommanderFields(Writer& writer)
             writer.writeInt32("unitTypeRank", type->requiredLevel);
             writer.writeFloat("spawnTimer", type->spawnTimer);
             writer.writeFloat("squadDelay", type->squadDelay);
+        }
+        writer.writeInt32("scriptActions", static_cast<int32_t>(c.scriptActions.size()));
+        for (const auto& record : c.scriptActions) {
+            writer.writeInt32("scriptState", record->state);
+            writer.writeInt32("scriptRuns", record->runCount);
+            writer.writeFloat("scriptTimer", record->delayTimer);
+            writer.writeFloat("scriptDelay", record->delay);
         }
         writer.writeInt32("squadRanks", static_cast<int32_t>(c.squadsPerRank.size()));
         for (const auto& [rank, count] : c.squadsPerRank) {

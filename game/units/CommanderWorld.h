@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class Barracks;
 class ITerrainCharacter;
@@ -48,6 +49,23 @@ struct CommanderWorld {
     // --- presentation (local player only) ---------------------------------------------------
     std::function<void(const std::string& text, float seconds)> showMessage;
     std::function<void(const std::string& sound)> playSound;
+
+    // --- scenario script actions ------------------------------------------------------------
+    // The game's commanders in list order (empty when unset).
+    std::function<std::vector<PlayerCommander*>()> commanders;
+    // The barracks dies as a destructable, which defeats its side.
+    std::function<void(Barracks& barracks)> killBarracks;
+    // The message as an alert on the 2D layer (a dialogue without in-match controls).
+    std::function<void(const std::string& text)> showAlert;
+    // The in-match dialogue window: cleared, the lines added (with the icon when not empty),
+    // opened. Unset: the controls do not exist (the caller shows an alert instead).
+    std::function<void(const std::vector<std::string>& lines, const std::string& icon)> showDialogue;
+    // A marker at a block face with a label and a sound; true when one was made.
+    std::function<bool(const std::array<int32_t, 3>& cell, int32_t face, const std::string& name,
+        const std::string& label, const std::string& sound)>
+        showFaceMarker;
+    // The controls' pointing arrow at a screen position for the seconds.
+    std::function<void(float x, float y, float seconds)> showArrow;
 };
 
 CommanderWorld& commanderWorld();

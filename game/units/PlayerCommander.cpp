@@ -372,14 +372,13 @@ void PlayerCommander::resetSpawnCounts()
         type->spawnTimer = 0.0f;
 }
 
-void PlayerCommander::addScriptAction(std::unique_ptr<Object> action)
-{
-    (void)action;
-}
-
 bool PlayerCommander::setState(int16_t newState)
 {
-    return EventDispatcher::setState(newState);
+    const bool entersDefeat = newState == COMMANDER_DEFEATED && state != COMMANDER_DEFEATED;
+    const bool changed = EventDispatcher::setState(newState);
+    if (entersDefeat && world().fireScenarioTrigger)
+        world().fireScenarioTrigger(SCRIPT_TRIGGER_DEFEATED, static_cast<float>(playerNumber));
+    return changed;
 }
 
 void PlayerCommander::update()

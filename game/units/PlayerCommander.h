@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/core/EventDispatcher.h"
+#include "game/units/ScriptAction.h"
 
 #include <array>
 #include <cstdint>
@@ -43,8 +44,11 @@ inline constexpr int32_t COMMANDER_NO_RACE = 100;
 // The hero respawns this many seconds (plus its level) later for a computer enemy in an easy
 // campaign game.
 inline constexpr float EASY_HERO_RESPAWN_EXTRA = 15.0f;
-// Scenario trigger a commander fires when it starts.
-inline constexpr int32_t SCRIPT_TRIGGER_STARTED = 3;
+// Spawn counts of one script record are capped at the commander's unit cap.
+inline constexpr int32_t SCRIPT_SPAWN_SPREAD_SMALL = 1;
+inline constexpr int32_t SCRIPT_SPAWN_SPREAD_LARGE = 2;
+// A spawn, release or respawn timer set this high goes off in the next update.
+inline constexpr float SCRIPT_RELEASE_TIMER = 10000.0f;
 
 class PlayerCommander : public EventDispatcher {
 public:
@@ -99,10 +103,17 @@ public:
     virtual void update();
     virtual void start(bool force);
     virtual void resetSpawnCounts();
-    // Scenario script actions: filled in by the scripting group.
-    virtual void addScriptAction(std::unique_ptr<Object> action);
-    virtual void checkScriptTriggers(int32_t kind, float value) { (void)kind, (void)value; }
-    virtual void runScriptAction(Object* action) { (void)action; }
+    // Scenario script records. Adding one switches the commander at once: a START record keeps
+    // it dormant until it runs, a HERO_ON record keeps its hero off, a SQUADS_ON record its
+    // squads. The record stays the commander's; the pointer is valid until the next add.
+    virtual ScriptAction* addScriptAction(int32_t triggerKind, int32_t actionType, const std::string& message,
+        int32_t maxRuns, float triggerValue, float delay, float repeatInterval, float param1, float param2,
+        float param3, float param4, float param5, float param6);
+    // Tests and runs the records for one fired trigger (in play only). Actions may add
+    // records: the walk goes by index and re-reads the end after each.
+    virtual void checkScriptTriggers(int32_t kind, float value, float secondValue);
+    // One run of the record at that index (see checkScriptTriggers).
+    virtual void runScriptAction(std::size_t index);
     // Offered player actions and the lockstep action records: filled in by the actions group.
     virtual void addAction(int32_t type, const std::string& name) { (void)type, (void)name; }
     virtual void removeAction(int32_t type) { (void)type; }
@@ -167,7 +178,7 @@ public:
     std::vector<std::unique_ptr<NPCUnitType>> unitTypes;
     std::map<int32_t, int32_t> squadsPerRank;
     std::vector<std::unique_ptr<UsableItemObject>> items;
-    std::vector<std::unique_ptr<Object>> scriptActions;
+    std::vector<std::unique_ptr<ScriptAction>> scriptActions;
     BuildableObject* selectedBuildable = nullptr;
     // The player's name and automatch rating, given by the game state's commander list.
     std::string name;
@@ -178,4 +189,10 @@ private:
     void checkLevelUp(float threshold);
     void updateHeroRespawn(float dt);
     void updateSquads(float dt);
+    // The action of a record; false when it did not run (types 6-9 while inactive).
+    bool performScriptAction(ScriptAction& record);
+    void runDialogue(ScriptAction& record);
+    void runMoveMarker(ScriptAction& record);
+    void runSpawnUnits(const ScriptAction& record);
+    bool isEnemyNearAlongX(float reach) const;
 };

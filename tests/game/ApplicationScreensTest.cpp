@@ -231,7 +231,7 @@ TEST_F(ApplicationScreensTest, TheRestartScreenReturnsToTheBattleWithAPartlyRese
             CorvaneApplication::BATTLE_SCREEN }));
     EXPECT_NE(dynamic_cast<Controls*>(CorvaneApplication::screenLayer()), nullptr);
     EXPECT_NE(dynamic_cast<Environment*>(CorvaneApplication::worldLayer()), nullptr);
-    EXPECT_EQ(gamePhase(), GAME_PHASE_PREPARING) << "the battle loads its game";
+    EXPECT_EQ(gamePhase(), GAME_PHASE_PLAYING) << "the battle loads its game (none saved: generated terrain)";
     EXPECT_EQ(app.getMusicTrack(), Application::mainMenuTrack) << "a restart leaves the music alone";
 }
 

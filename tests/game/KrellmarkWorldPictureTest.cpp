@@ -113,9 +113,14 @@ TEST(KrellmarkWorldPictureTest, TheTowerFallsOneLevelAndEveryTurnWritesTheSixUpd
         << "the top block came down to level 7\n"
         << out;
 
-    // One hash line per executed turn, and for each the terrain update's six lines in order.
+    // One hash line per executed turn, and for each the terrain update's six lines in order
+    // (the game's own world update, playing since the battle loaded, adds its lines around them).
     const std::vector<std::string> hashes = textLines(scratch.read("desync/hashes-1.txt"));
-    const std::vector<std::string> lines = textLines(scratch.read("desync/lines-1.txt"));
+    std::vector<std::string> lines;
+    for (const std::string& line : textLines(scratch.read("desync/lines-1.txt"))) {
+        if (line.find(">> terrain update") != std::string::npos)
+            lines.push_back(line);
+    }
     ASSERT_GT(hashes.size(), 51U) << "the run executed the probes' turns";
     ASSERT_EQ(lines.size(), 6 * hashes.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -329,7 +329,12 @@ TEST_F(PlayerTest, SavedGamesFollowTheirFiles)
     std::vector<std::string> deleted;
     std::vector<std::string> written;
     setPlayerWorld({ .loadSavedGameInfo = [](const std::string& id) -> std::optional<SavedGameInfo> {
-                        return SavedGameInfo { id, 0, id == "3" ? 1 : 0, id == "3" ? 9 : 4 };
+                        SavedGameInfo info;
+                        info.id = id;
+                        info.mode = 0;
+                        info.difficulty = id == "3" ? 1 : 0;
+                        info.level = id == "3" ? 9 : 4;
+                        return info;
                     },
         .saveSavedGameInfo = [&written](const SavedGameInfo& info) { written.push_back(info.id); },
         .deleteSavedGame = [&deleted](const std::string& id) { deleted.push_back(id); } });
