@@ -1,4 +1,5 @@
 #include "game/Application.h"
+#include "game/menus/MainMenu.h"
 
 #include "engine/core/SoundSettings.h"
 #include "engine/core/StringUtils.h"
@@ -107,6 +108,10 @@ Application::Application()
         for (const auto& item : local->items)
             items.push_back(item.get());
         return items;
+    };
+    world.refreshMainMenu = [] {
+        if (MainMenu* menu = MainMenu::current(); menu != nullptr)
+            menu->refresh();
     };
     setPlayerWorld(std::move(world));
     installWorldHooks();

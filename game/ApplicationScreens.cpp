@@ -59,7 +59,15 @@
 
 namespace {
 
-// The game's action controller reaches the HUD and the lobby screens through its hooks.
+// The page the main menu shows, when it is the screen layer.
+Layer2D* shownMenuPage()
+{
+    MainMenu* menu = MainMenu::current();
+    return menu != nullptr && CorvaneApplication::screenLayer() == menu ? menu->getShownPage() : nullptr;
+}
+
+// The game's action controller reaches the HUD and the lobby screens through its hooks. On the
+// main menu the lobby messages see the menu's page as the screen: its number and its class.
 void installActionControllerHooks()
 {
     ActionControllerHooks& hooks = actionControllerHooks();
@@ -68,16 +76,28 @@ void installActionControllerHooks()
         if (Controls* controls = Controls::current(); controls != nullptr)
             controls->onPlayerActionApplied(record);
     };
+    hooks.currentScreenId = [] {
+        if (shownMenuPage() != nullptr)
+            return static_cast<int32_t>(MainMenu::current()->getState());
+        const CorvaneApplication* application = CorvaneApplication::instance();
+        return application != nullptr ? application->currentScreen() : CorvaneApplication::NO_SCREEN;
+    };
+    hooks.currentScreenClassName = []() -> std::string {
+        if (const Layer2D* page = shownMenuPage(); page != nullptr)
+            return page->getClassName();
+        const Layer* screen = CorvaneApplication::screenLayer();
+        return screen != nullptr ? screen->getClassName() : std::string();
+    };
     hooks.equipScreenOnPlayerStarted = [](int32_t playerNumber) {
-        if (auto* screen = dynamic_cast<EquipScreen*>(CorvaneApplication::screenLayer()); screen != nullptr)
+        if (auto* screen = dynamic_cast<EquipScreen*>(shownMenuPage()); screen != nullptr)
             screen->onPlayerStarted(playerNumber);
     };
     hooks.equipScreenRefreshPlayers = [] {
-        if (auto* screen = dynamic_cast<EquipScreen*>(CorvaneApplication::screenLayer()); screen != nullptr)
+        if (auto* screen = dynamic_cast<EquipScreen*>(shownMenuPage()); screen != nullptr)
             screen->refreshPlayers();
     };
     hooks.mapVoteScreenRefreshVotes = [] {
-        if (auto* screen = dynamic_cast<MapVoteScreen*>(CorvaneApplication::screenLayer()); screen != nullptr)
+        if (auto* screen = dynamic_cast<MapVoteScreen*>(shownMenuPage()); screen != nullptr)
             screen->refreshVotes();
     };
 }

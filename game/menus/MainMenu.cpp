@@ -1,16 +1,39 @@
 #include "game/menus/MainMenu.h"
 
+#include "engine/core/Event.h"
+#include "engine/core/Log.h"
+#include "engine/online/IGameNetwork.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ConfirmWindow.h"
+#include "engine/ui/LabelButton.h"
+#include "game/menus/CampaignPage.h"
+#include "game/menus/EquipScreen.h"
 #include "game/menus/HeroSelectWindow.h"
+#include "game/menus/MapVoteScreen.h"
+#include "game/menus/MenuSubLayer.h"
+#include "game/menus/ModePage.h"
 #include "game/menus/MultiplayerWindow.h"
+#include "game/menus/StoreWindow.h"
+#include "game/multiplayer/VersusRatings.h"
 
+#include <array>
 #include <memory>
 
 namespace {
+
+constexpr std::array<int32_t, 4> menuPages { MainMenu::modePage, MainMenu::campaignPage, MainMenu::mapVotePage,
+    MainMenu::lobbyPage };
 
 MainMenu*& live()
 {
     static MainMenu* menu = nullptr;
     return menu;
+}
+
+bool& firstMenuMade()
+{
+    static bool made = false;
+    return made;
 }
 
 bool& inviteFlag()
@@ -25,14 +48,30 @@ MainMenu::MainMenu(int32_t page)
     : firstPage(page)
 {
     className = "MainMenu";
-    state = 0;
+    // The pending result of a match the program did not see end counts once per run.
+    if (!firstMenuMade()) {
+        firstMenuMade() = true;
+        applyPendingRating();
+    }
     auto multiplayer = std::make_unique<MultiplayerWindow>();
     multiplayerWindow = multiplayer.get();
     addWindow(multiplayer.release());
     auto heroSelect = std::make_unique<HeroSelectWindow>();
     heroSelectWindow = heroSelect.get();
     addWindow(heroSelect.release());
+    auto store = std::make_unique<StoreWindow>();
+    storeWindow = store.get();
+    addWindow(store.release());
+    auto back = std::make_unique<LabelButton>();
+    back->setChildTexture(Button::backgroundId, backButtonImage, backButtonSize, backButtonSize);
+    back->setSize(backButtonSize, backButtonSize);
+    back->setPosition(backButtonMargin, backButtonMargin, 0.0f);
+    back->addEventListener(ButtonEventType::click, Functor(this, &MainMenu::onBackClicked));
+    back->setVisible(false);
+    backButton = back.get();
+    addChild(back.release());
     live() = this;
+    showPage(hasPage(page) ? page : modePage);
 }
 
 MainMenu::~MainMenu()
@@ -44,6 +83,164 @@ MainMenu::~MainMenu()
 MainMenu* MainMenu::current()
 {
     return live();
+}
+
+bool MainMenu::hasPage(int32_t page)
+{
+    for (int32_t known : menuPages)
+        if (known == page)
+            return true;
+    return false;
+}
+
+bool MainMenu::setState(int16_t page)
+{
+    if (!hasPage(page)) {
+        appendLog("MainMenu::setState - the menu has no page %d", page);
+        return false;
+    }
+    showPage(page);
+    return true;
+}
+
+MenuSubLayer* MainMenu::getPage(int32_t page) const
+{
+    return dynamic_cast<MenuSubLayer*>(getPageLayer(page));
+}
+
+Layer2D* MainMenu::getPageLayer(int32_t page) const
+{
+    const auto found = pages.find(page);
+    return found != pages.end() ? found->second.get() : nullptr;
+}
+
+Layer2D* MainMenu::makePage(int32_t page)
+{
+    std::unique_ptr<Layer2D> made;
+    switch (page) {
+    case modePage:
+        made = std::make_unique<ModePage>();
+        break;
+    case campaignPage:
+        made = std::make_unique<CampaignPage>();
+        break;
+    case mapVotePage:
+        made = std::make_unique<MapVoteScreen>();
+        break;
+    case lobbyPage:
+        if (const auto& factory = lobbyPageFactory(); factory)
+            made.reset(factory());
+        else
+            made = std::make_unique<EquipScreen>();
+        break;
+    default:
+        return nullptr;
+    }
+    if (made == nullptr)
+        return nullptr;
+    made->setSize(width, height);
+    Layer2D* added = made.get();
+    addChild(made.release());
+    // The back button stays above every page.
+    if (LabelButton* back = backButton.get(); back != nullptr)
+        addChild(back);
+    pages[page] = added;
+    return added;
+}
+
+void MainMenu::showPage(int32_t page)
+{
+    const int32_t leaving = getState();
+    if (Layer2D* old = getPageLayer(leaving); old != nullptr && leaving != page)
+        old->setVisible(false);
+    // The lobby page is made afresh each time it comes up.
+    if (page == lobbyPage)
+        if (Layer2D* old = getPageLayer(lobbyPage); old != nullptr) {
+            pages.erase(lobbyPage);
+            old->destroy(true);
+        }
+    Layer2D* shown = getPageLayer(page);
+    if (shown == nullptr)
+        shown = makePage(page);
+    if (leaving != page && hasPage(leaving)) {
+        if (!visited.empty() && visited.back() == page)
+            visited.pop_back();
+        else
+            visited.push_back(leaving);
+    }
+    if (page == modePage)
+        visited.clear();
+    state = static_cast<int16_t>(page);
+    setBackButton(noBackButton, std::string());
+    if (shown == nullptr)
+        return;
+    shown->setVisible(true);
+    if (auto* sub = dynamic_cast<MenuSubLayer*>(shown); sub != nullptr)
+        sub->onShow();
+}
+
+void MainMenu::refresh()
+{
+    for (const auto& [number, page] : pages)
+        if (auto* refreshing = dynamic_cast<RefreshingPage*>(page.get()); refreshing != nullptr)
+            refreshing->refreshPage();
+}
+
+void MainMenu::setBackButton(int32_t id, const std::string& confirmText)
+{
+    backButtonId = id;
+    backButtonText = confirmText;
+    if (LabelButton* back = backButton.get(); back != nullptr)
+        back->setVisible(id != noBackButton);
+}
+
+void MainMenu::onBackClicked(Event* event)
+{
+    (void)event;
+    onBackButton();
+}
+
+void MainMenu::onBackButton()
+{
+    if (backButtonId == previousPageButton) {
+        const int32_t previous = visited.empty() ? modePage : visited.back();
+        setState(static_cast<int16_t>(previous));
+        return;
+    }
+    if (backButtonId != leaveMatchButton)
+        return;
+    // One question at a time; an answered one (perhaps still fading out) makes way for a new one.
+    if (ConfirmWindow* old = leaveQuestion.get(); old != nullptr) {
+        if (old->isOpen())
+            return;
+        destroyWindow(old);
+    }
+    auto question = std::make_unique<ConfirmWindow>();
+    question->setMessage(backButtonText);
+    question->addEventListener(Layer2DEvent::confirmed, Functor(this, &MainMenu::onLeaveConfirmed));
+    leaveQuestion = question.get();
+    ConfirmWindow* shown = question.get();
+    addWindow(question.release());
+    showWindow(shown, windowLevel, true);
+}
+
+void MainMenu::onLeaveConfirmed(Event* event)
+{
+    (void)event;
+    getGameNetwork().disconnect(IGameNetwork::REASON_PLAYER_REQUEST);
+    setState(modePage);
+}
+
+std::function<Layer2D*()>& MainMenu::lobbyPageFactory()
+{
+    static std::function<Layer2D*()> factory;
+    return factory;
+}
+
+void MainMenu::resetFirstMenuForTests()
+{
+    firstMenuMade() = false;
+    lobbyPageFactory() = nullptr;
 }
 
 bool& inviteReceived()
