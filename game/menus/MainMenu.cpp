@@ -3,9 +3,13 @@
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/online/IGameNetwork.h"
+#include "engine/platform/CorvaneApplication.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ConfirmWindow.h"
 #include "engine/ui/LabelButton.h"
+#include "game/data/Player.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameState.h"
 #include "game/menus/CampaignPage.h"
 #include "game/menus/EquipScreen.h"
 #include "game/menus/HeroSelectWindow.h"
@@ -58,6 +62,7 @@ MainMenu::MainMenu(int32_t page)
     addWindow(multiplayer.release());
     auto heroSelect = std::make_unique<HeroSelectWindow>();
     heroSelectWindow = heroSelect.get();
+    heroSelect->addEventListener(heroChosenEvent, Functor(this, &MainMenu::onHeroChosen));
     addWindow(heroSelect.release());
     auto store = std::make_unique<StoreWindow>();
     storeWindow = store.get();
@@ -222,6 +227,18 @@ void MainMenu::onBackButton()
     ConfirmWindow* shown = question.get();
     addWindow(question.release());
     showWindow(shown, windowLevel, true);
+}
+
+void MainMenu::onHeroChosen(Event* event)
+{
+    (void)event;
+    if (gameType() == GAME_TYPE_COOP) {
+        if (multiplayerWindow != nullptr)
+            multiplayerWindow->open(true, windowLevel);
+        return;
+    }
+    if (CorvaneApplication* application = CorvaneApplication::instance(); application != nullptr)
+        application->setState(GAME_SCREEN_ID);
 }
 
 void MainMenu::onLeaveConfirmed(Event* event)

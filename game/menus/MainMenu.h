@@ -44,6 +44,8 @@ public:
     static constexpr const char* backButtonImage = "menu_back_button_panel";
     static constexpr float backButtonSize = 40.0f;
     static constexpr float backButtonMargin = 5.0f;
+    // The hero window's answer once a hero is chosen.
+    static constexpr int32_t heroChosenEvent = 98752;
 
     // The page the menu opens on; -1 the mode page.
     explicit MainMenu(int32_t firstPage);
@@ -75,6 +77,8 @@ public:
     const std::string& getBackButtonText() const { return backButtonText; }
     // What a click of the back button does.
     virtual void onBackButton();
+    // A hero was chosen: a co-op game goes on to the multiplayer window, any other to the battle.
+    virtual void onHeroChosen(Event* event);
     // The question of button 6, while it is open; null otherwise.
     ConfirmWindow* getLeaveQuestion() const { return leaveQuestion.get(); }
 
