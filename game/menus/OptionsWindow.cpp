@@ -17,6 +17,7 @@
 #include "engine/ui/ToggleButton.h"
 #include "game/data/InputAction.h"
 #include "game/data/Player.h"
+#include "game/data/Profile.h"
 
 #include <cmath>
 #include <memory>
@@ -104,7 +105,6 @@ void OptionsWindow::writeSettings(const Settings& settings)
 {
     SoundSettings::setMusicEnabled(settings.music);
     SoundSettings::setSoundEffectsEnabled(settings.soundEffects);
-    SoundSettings::setInterfaceSoundsEnabled(settings.interfaceSounds);
     SoundSettings::setMusicVolume(settings.musicVolume);
     SoundSettings::setSoundVolume(settings.soundVolume);
     ICloud::withCurrent([&settings](ICloud& cloud) {
@@ -113,14 +113,25 @@ void OptionsWindow::writeSettings(const Settings& settings)
     });
     if (IGraphics* graphics = getGraphics(); graphics != nullptr)
         graphics->applyOptions();
-    Player* player = currentPlayer();
-    if (player == nullptr)
-        return;
-    player->setIntProperty("moveScheme", settings.moveScheme ? 1 : 0);
-    player->setIntProperty("showTeams", settings.showTeams ? 1 : 0);
-    DataManager::beginBatch();
-    player->save();
-    DataManager::endBatch();
+    // The profile keeps the sound settings (one switch for effects and clicks) and applies
+    // them when it saves; the click switch of this run is set after that.
+    if (Profile* profile = currentProfile(); profile != nullptr) {
+        profile->setIntProperty("musicEnabled", settings.music ? 1 : 0);
+        profile->setIntProperty("soundEnabled", settings.soundEffects ? 1 : 0);
+        profile->setFloatProperty("musicVolume", settings.musicVolume);
+        profile->setFloatProperty("soundVolume", settings.soundVolume);
+        profile->setIntProperty("iCloudAutomatic", settings.autoCloud ? 1 : 0);
+    }
+    if (Player* player = currentPlayer(); player != nullptr) {
+        player->setIntProperty("moveScheme", settings.moveScheme ? 1 : 0);
+        player->setIntProperty("showTeams", settings.showTeams ? 1 : 0);
+    }
+    if (Profile* profile = currentProfile(); profile != nullptr) {
+        DataManager::beginBatch();
+        profile->save();
+        DataManager::endBatch();
+    }
+    SoundSettings::setInterfaceSoundsEnabled(settings.interfaceSounds);
 }
 
 void OptionsWindow::buildRows()

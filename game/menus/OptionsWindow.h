@@ -14,8 +14,8 @@ class Player;
 
 // The rows write their values into the window's copy of the settings; the copy is read when
 // the window is made and whenever it shows, and written back (sound switches and volumes, the
-// profile's move scheme and team rings, the cloud's automatic transfers) and saved with the
-// profile when the window closes. Graphics option rows change the registry's sets, which are
+// move scheme and team rings, the cloud's automatic transfers) into the profile, which is
+// saved, when the window closes. Graphics option rows change the registry's sets, which are
 // applied then. A stored setting outside its range reads as its default, with a log line.
 class OptionsWindow : public Window {
 public:

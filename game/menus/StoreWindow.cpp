@@ -10,6 +10,7 @@
 #include "game/data/GameCurrencyAmount.h"
 #include "game/menus/StorePurchases.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -99,8 +100,8 @@ bool StoreWindow::buy(const std::string& productId)
             CorvaneApplication::showStickyMessage(busyText, messageTag, busyMessageSeconds);
         return false;
     }
-    if (IStore::instance().findProduct(productId) == nullptr) {
-        appendLog("StoreWindow::buy - the store has no product %s", productId.c_str());
+    if (std::find(productIds.begin(), productIds.end(), productId) == productIds.end()) {
+        appendLog("StoreWindow::buy - the store lists no product %s", productId.c_str());
         return false;
     }
     pendingProduct = productId;

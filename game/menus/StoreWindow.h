@@ -41,7 +41,7 @@ public:
     // Re-reads the products into the rows.
     virtual void refreshProducts();
     // Starts the purchase of the product; false while another is under way (a floating
-    // message says so) or for a product the store does not have.
+    // message says so) or for a product the window does not list.
     virtual bool buy(const std::string& productId);
     bool isPurchasing() const { return !pendingProduct.empty(); }
     // The text of a product's row.
