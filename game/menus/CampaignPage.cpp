@@ -26,6 +26,8 @@ std::string CampaignPage::campaignTitle(std::int32_t campaign)
 void CampaignPage::onShow()
 {
     MenuSubLayer::onShow();
+    if (MainMenu* menu = MainMenu::current(); menu != nullptr && getButtonLayout() != nullptr)
+        menu->centreColumn(*getButtonLayout());
     if (MainMenu* menu = MainMenu::current(); menu != nullptr)
         menu->setBackButton(MainMenu::previousPageButton, std::string());
 }

@@ -6,7 +6,9 @@
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ConfirmWindow.h"
+#include "engine/graphics/ScreenMetrics.h"
 #include "engine/ui/LabelButton.h"
+#include "engine/ui/Layout.h"
 #include "game/data/Player.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
@@ -46,6 +48,15 @@ bool& inviteFlag()
     return received;
 }
 
+// Drawing follows the alpha and touches follow both: a hidden object has neither.
+void showObject(DisplayObject* object, bool on)
+{
+    if (object == nullptr)
+        return;
+    object->setVisible(on);
+    object->setAlpha(on ? 1.0f : 0.0f);
+}
+
 } // namespace
 
 MainMenu::MainMenu(int32_t page)
@@ -72,7 +83,7 @@ MainMenu::MainMenu(int32_t page)
     back->setSize(backButtonSize, backButtonSize);
     back->setPosition(backButtonMargin, backButtonMargin, 0.0f);
     back->addEventListener(ButtonEventType::click, Functor(this, &MainMenu::onBackClicked));
-    back->setVisible(false);
+    showObject(back.get(), false);
     backButton = back.get();
     addChild(back.release());
     live() = this;
@@ -157,7 +168,7 @@ void MainMenu::showPage(int32_t page)
 {
     const int32_t leaving = getState();
     if (Layer2D* old = getPageLayer(leaving); old != nullptr && leaving != page)
-        old->setVisible(false);
+        showObject(old, false);
     // The lobby page is made afresh each time it comes up.
     if (page == lobbyPage)
         if (Layer2D* old = getPageLayer(lobbyPage); old != nullptr) {
@@ -179,9 +190,26 @@ void MainMenu::showPage(int32_t page)
     setBackButton(noBackButton, std::string());
     if (shown == nullptr)
         return;
-    shown->setVisible(true);
+    showObject(shown, true);
     if (auto* sub = dynamic_cast<MenuSubLayer*>(shown); sub != nullptr)
         sub->onShow();
+}
+
+std::array<float, 2> MainMenu::pageSize() const
+{
+    if (width > 0.0f && height > 0.0f)
+        return { width, height };
+    const std::array<std::int32_t, 2> screen = getScreenSize();
+    const float scale = scaleX > 0.0f ? scaleX : 1.0f;
+    return { static_cast<float>(screen[0]) / scale, static_cast<float>(screen[1]) / scale };
+}
+
+void MainMenu::centreColumn(Layout& column) const
+{
+    column.direction = LayoutCode::mirrored;
+    column.arrange();
+    const std::array<float, 2> size = pageSize();
+    column.setPosition((size[0] - column.width) * 0.5f, (size[1] - column.height) * 0.5f, 0.0f);
 }
 
 void MainMenu::refresh()
@@ -196,7 +224,7 @@ void MainMenu::setBackButton(int32_t id, const std::string& confirmText)
     backButtonId = id;
     backButtonText = confirmText;
     if (LabelButton* back = backButton.get(); back != nullptr)
-        back->setVisible(id != noBackButton);
+        showObject(back, id != noBackButton);
 }
 
 void MainMenu::onBackClicked(Event* event)

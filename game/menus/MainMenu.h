@@ -5,6 +5,7 @@
 #include "engine/core/WeakReference.h"
 #include "engine/display/Layer2D.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 class ConfirmWindow;
 class HeroSelectWindow;
 class LabelButton;
+class Layout;
 class MenuSubLayer;
 class MultiplayerWindow;
 class StoreWindow;
@@ -87,6 +89,11 @@ public:
     MultiplayerWindow* multiplayerWindow = nullptr;
     HeroSelectWindow* heroSelectWindow = nullptr;
     StoreWindow* storeWindow = nullptr;
+
+    // The size the pages take: the menu's, or the screen's while the menu has none yet.
+    std::array<float, 2> pageSize() const;
+    // Places a page's button column in the middle of the page, its first button on top.
+    void centreColumn(Layout& column) const;
 
     // Makes the lobby page of page 10 (unset: an `EquipScreen`). For tests.
     static std::function<Layer2D*()>& lobbyPageFactory();

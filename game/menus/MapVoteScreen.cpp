@@ -27,6 +27,8 @@ MapVoteScreen::~MapVoteScreen() = default;
 void MapVoteScreen::onShow()
 {
     MenuSubLayer::onShow();
+    if (MainMenu* menu = MainMenu::current(); menu != nullptr && getButtonLayout() != nullptr)
+        menu->centreColumn(*getButtonLayout());
     if (MainMenu* menu = MainMenu::current(); menu != nullptr)
         menu->setBackButton(MainMenu::leaveMatchButton, leaveText);
     if (!MapVote::anyoneReady(MapVote::candidates()))

@@ -26,6 +26,13 @@ ModePage::ModePage()
 
 ModePage::~ModePage() = default;
 
+void ModePage::onShow()
+{
+    MenuSubLayer::onShow();
+    if (MainMenu* menu = MainMenu::current(); menu != nullptr && getButtonLayout() != nullptr)
+        menu->centreColumn(*getButtonLayout());
+}
+
 void ModePage::onMenuButton(Event* event)
 {
     const auto* button = event != nullptr ? static_cast<const Button*>(event->data) : nullptr;

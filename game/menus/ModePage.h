@@ -32,6 +32,7 @@ public:
     ModePage();
     ~ModePage() override;
 
+    void onShow() override;
     void onMenuButton(Event* event) override;
     // The mode's start (a button id of the four modes; others do nothing).
     void startMode(std::int32_t mode);

@@ -1,5 +1,5 @@
 // Runs the real krellmark program off screen and checks its first frames show the 3D test
-// scene of the world layer under the 2D test screen.
+// scene of the world layer under the main menu's mode page.
 #include "KrellmarkScreenshot.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(KrellmarkSceneTest, TheFirstFramesShowTheTurretItsShadowAndTheGroundUnderTheTestScreen)
+TEST(KrellmarkSceneTest, TheFirstFramesShowTheTurretItsShadowAndTheGroundUnderTheModePage)
 {
     TempFolder data;
     PngPixels picture;
@@ -22,7 +22,7 @@ TEST(KrellmarkSceneTest, TheFirstFramesShowTheTurretItsShadowAndTheGroundUnderTh
     const std::vector<std::uint8_t> bottomFirst = bottomRowFirst(picture);
     expectMatchesGolden("program_test_scene", width, height, bottomFirst, 3, 256);
     // Top row first: the lit ground in the lower right, the plinth's sandstone tile of the
-    // block atlas in the middle, the turret's shadow on the ground to its left, and the black
+    // block atlas right of the menu's buttons, the turret's shadow on the ground to its left, and the black
     // sky in the upper left corner.
     auto pixel = [&](int px, int py) {
         const std::size_t at
@@ -33,7 +33,7 @@ TEST(KrellmarkSceneTest, TheFirstFramesShowTheTurretItsShadowAndTheGroundUnderTh
     const std::array<int, 3> ground = pixel(960, 700);
     EXPECT_GT(ground[1], ground[0] + 16);
     EXPECT_GT(ground[1], ground[2] + 16);
-    const std::array<int, 3> plinth = pixel(500, 500);
+    const std::array<int, 3> plinth = pixel(610, 500);
     EXPECT_GT(plinth[0], plinth[2] + 30) << "a warm, textured plinth, not the untextured white";
     EXPECT_LT(sum(plinth), 600);
     for (const auto& [x, y] : { std::pair { 360, 450 }, std::pair { 350, 420 } })

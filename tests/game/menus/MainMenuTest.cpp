@@ -47,6 +47,7 @@ TEST_F(MainMenuTest, OnlyTheShownPageIsVisibleAndTheLobbyPageIsMadeAfreshEachTim
     ASSERT_NE(firstLobby, nullptr);
     menu.setState(MainMenu::campaignPage);
     EXPECT_FALSE(firstLobby->visible);
+    EXPECT_EQ(firstLobby->alpha, 0.0f) << "neither drawn nor touched";
     Layer2D* campaign = menu.getPageLayer(MainMenu::campaignPage);
     menu.setState(MainMenu::lobbyPage);
     EXPECT_FALSE(campaign->visible);
