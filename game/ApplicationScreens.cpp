@@ -35,6 +35,7 @@
 #include "game/flow/Campaign.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
+#include "game/flow/MatchPlayerSetup.h"
 #include "game/hud/Controls.h"
 #include "game/hud/HelpTopicList.h"
 #include "game/hud/PauseWindow.h"
@@ -372,6 +373,8 @@ void Application::onMatchStarted(Event* event)
     stallTimer = stallTimeout;
     // The new game's full reset forgets the scenario: its id is read first.
     const int32_t scenario = currentScenarioId();
+    // A new match: no set-up of an earlier one is handed to its commanders.
+    receivedLobbySetups().clear();
     newGame(gameType());
     startScenario(scenario);
     setState(BATTLE_SCREEN);
@@ -386,6 +389,7 @@ void Application::onNetworkDisconnected(Event* event)
 {
     const int32_t reason = dataEventInt(event, "reason");
     stallTimer = stallTimeout;
+    receivedLobbySetups().clear();
     const bool battle = currentScreen() == BATTLE_SCREEN;
     if (battle && gamePhase() == GAME_PHASE_OVER) {
         updateLockstepPlayers();

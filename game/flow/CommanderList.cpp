@@ -121,6 +121,13 @@ void buildCommanderList()
         remote->team = teamOfPlayer(number);
         remote->name = nameOfPlayer(network, number);
         commanders().push_back(remote.release());
+        // A set-up the player already sent gives the new record and commander its choices.
+        const auto received = receivedLobbySetups().find(number);
+        if (received != receivedLobbySetups().end()) {
+            MatchPlayerSetup setup = received->second;
+            setup.setPlayerNumber(number);
+            applyMatchPlayerSetup(setup);
+        }
     }
     module.localSessionMatch = matchPlayerSetups().size() >= 2 && !network.isInOnlineMatch();
     sortCommanderList();

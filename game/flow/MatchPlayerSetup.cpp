@@ -170,6 +170,12 @@ void applyMatchPlayerSetup(const MatchPlayerSetup& setup)
     }
 }
 
+std::map<int32_t, MatchPlayerSetup>& receivedLobbySetups()
+{
+    static std::map<int32_t, MatchPlayerSetup> received;
+    return received;
+}
+
 std::map<int32_t, int32_t>& lobbyFlags()
 {
     static std::map<int32_t, int32_t> flags;
@@ -179,5 +185,6 @@ std::map<int32_t, int32_t>& lobbyFlags()
 void resetMatchPlayerSetupsForTests()
 {
     matchPlayerSetups().clear();
+    receivedLobbySetups().clear();
     lobbyFlags().clear();
 }

@@ -82,8 +82,14 @@ void fillLocalPlayerSetup();
 // NUL-terminated within their fields.
 void applyMatchPlayerSetup(const MatchPlayerSetup& setup);
 
+// The last set-up message (3451) each remote player of the match sent, by player number. The
+// commander list's rebuild empties the match's records; it hands these again to the new ones
+// so that every player's commander keeps the choices already received. Emptied when a match
+// starts and when the network leaves it.
+std::map<int32_t, MatchPlayerSetup>& receivedLobbySetups();
+
 // The lobby's ready table: player number to 1 once the player said it is ready.
 std::map<int32_t, int32_t>& lobbyFlags();
 
-// Empties the records and the ready table. For tests.
+// Empties the records, the received set-up messages and the ready table. For tests.
 void resetMatchPlayerSetupsForTests();

@@ -169,6 +169,7 @@ void MainMenu::showPage(int32_t page)
     const int32_t leaving = getState();
     if (Layer2D* old = getPageLayer(leaving); old != nullptr && leaving != page)
         showObject(old, false);
+    setBackButton(noBackButton, std::string());
     // The lobby page is made afresh each time it comes up.
     if (page == lobbyPage)
         if (Layer2D* old = getPageLayer(lobbyPage); old != nullptr) {
@@ -187,7 +188,6 @@ void MainMenu::showPage(int32_t page)
     if (page == modePage)
         visited.clear();
     state = static_cast<int16_t>(page);
-    setBackButton(noBackButton, std::string());
     if (shown == nullptr)
         return;
     showObject(shown, true);
@@ -210,6 +210,16 @@ void MainMenu::centreColumn(Layout& column) const
     column.arrange();
     const std::array<float, 2> size = pageSize();
     column.setPosition((size[0] - column.width) * 0.5f, (size[1] - column.height) * 0.5f, 0.0f);
+}
+
+MenuSubLayer* MainMenu::currentPage() const
+{
+    return dynamic_cast<MenuSubLayer*>(getShownPage());
+}
+
+bool MainMenu::isStoreWindowOpen() const
+{
+    return storeWindow != nullptr && storeWindow->isOpen();
 }
 
 void MainMenu::refresh()

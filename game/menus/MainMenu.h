@@ -72,11 +72,17 @@ public:
     virtual void refreshCampaigns() { refresh(); }
     virtual void refreshCurrencies() { refresh(); }
 
+    // The page shown, when it is a menu page.
+    MenuSubLayer* currentPage() const;
+
     // The back button's setting while the current page shows: its id (-1 hides it) and the
-    // text asked before leaving (id 6).
+    // text asked before leaving (id 6). Showing a page clears it before the page is made or
+    // shown, so a page sets it when it is made or when it shows.
     virtual void setBackButton(int32_t id, const std::string& confirmText);
     int32_t getBackButtonId() const { return backButtonId; }
     const std::string& getBackButtonText() const { return backButtonText; }
+    // Whether the store window is open over the menu.
+    virtual bool isStoreWindowOpen() const;
     // What a click of the back button does.
     virtual void onBackButton();
     // A hero was chosen: a co-op game goes on to the multiplayer window, any other to the battle.
@@ -89,6 +95,9 @@ public:
     MultiplayerWindow* multiplayerWindow = nullptr;
     HeroSelectWindow* heroSelectWindow = nullptr;
     StoreWindow* storeWindow = nullptr;
+    // The back button's setting.
+    int32_t backButtonId = noBackButton;
+    std::string backButtonText;
 
     // The size the pages take: the menu's, or the screen's while the menu has none yet.
     std::array<float, 2> pageSize() const;
@@ -108,8 +117,6 @@ private:
 
     std::map<int32_t, WeakPointer<Layer2D>> pages;
     std::vector<int32_t> visited;
-    int32_t backButtonId = noBackButton;
-    std::string backButtonText;
     WeakPointer<LabelButton> backButton;
     WeakPointer<ConfirmWindow> leaveQuestion;
 };

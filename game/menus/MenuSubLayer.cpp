@@ -1,5 +1,6 @@
 #include "game/menus/MenuSubLayer.h"
 
+#include "engine/display/UIBounds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelButton.h"
 #include "engine/ui/Layout.h"
@@ -9,6 +10,8 @@
 MenuSubLayer::MenuSubLayer()
 {
     className = "MenuSubLayer";
+    // A page covers the usable screen, as the menu does.
+    setSize(corvane::uiBounds().getWidth(), corvane::uiBounds().getHeight());
     auto layout = std::make_unique<Layout>(LayoutCode::vertical, layoutMargin, layoutSpacing);
     buttonLayout = layout.get();
     addChild(layout.release());

@@ -172,6 +172,9 @@ void KMGameActionController::onGameMessage(int32_t sender, int32_t code, std::sp
         return;
     }
     applyMatchPlayerSetup(setup);
+    if (code == SETUP_MESSAGE_CODE) {
+        receivedLobbySetups()[player] = setup;
+    }
     if (code == READY_MESSAGE_CODE) {
         lobbyFlags()[player] = READY_FLAG;
     }

@@ -28,7 +28,8 @@ class Terrain;
 // Lobby messages 3451 (set-up), 3452 (ready) and 3453 (equipped) carry the sender's 492-byte
 // set-up record. A received one must be whole, and its player number (body offset 4) must be
 // the sender's and name a player the game network knows; anything else is dropped with a log
-// line, so no peer can change another player's set-up.
+// line, so no peer can change another player's set-up. An accepted 3451 is also kept
+// (`receivedLobbySetups`) for the commander list's next rebuild.
 class KMGameActionController : public GameActionController {
 public:
     static constexpr int32_t SETUP_MESSAGE_CODE = 3451;

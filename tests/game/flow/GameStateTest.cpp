@@ -52,6 +52,31 @@ TEST_F(GameFlowTest, TheCommanderListRunsByTeamThenPlayerNumberAndTheEditorHasOn
     EXPECT_EQ(gameState().localPlayerNumber, -1);
 }
 
+TEST_F(GameFlowTest, ASetUpAlreadyReceivedGivesTheRebuiltRecordAndCommanderItsChoices)
+{
+    network->localPlayer = 1;
+    network->addNumberedPlayer(2, "two");
+    network->addNumberedPlayer(3, "three");
+    MatchPlayerSetup sent = MatchPlayerSetup::placeholder(9, false);
+    sent.bytes[0] = 1;
+    sent.setInt32At(MatchPlayerSetup::levelOffset, 7);
+    sent.setInt32At(MatchPlayerSetup::raceOffset, 2);
+    // Kept under the sender's number; the number inside is taken from the key.
+    receivedLobbySetups()[2] = sent;
+    newGame(GAME_TYPE_COOP);
+    ASSERT_NE(findMatchPlayerSetup(2), nullptr);
+    EXPECT_TRUE(findMatchPlayerSetup(2)->valid());
+    EXPECT_EQ(findMatchPlayerSetup(2)->int32At(MatchPlayerSetup::levelOffset), 7);
+    EXPECT_EQ(findCommander(2)->race, 2);
+    EXPECT_EQ(findMatchPlayerSetup(9), nullptr);
+    // A player who sent nothing keeps the placeholder and a commander without a race.
+    EXPECT_FALSE(findMatchPlayerSetup(3)->valid());
+    EXPECT_EQ(findCommander(3)->race, PlayerCommander(3).race);
+    // The rebuild keeps the received set-up for the next one.
+    newGame(GAME_TYPE_COOP);
+    EXPECT_EQ(findCommander(2)->race, 2);
+}
+
 TEST_F(GameFlowTest, OfTwoEqualCommandersTheDroppedOneIsDestroyedAndTheLocalOneIsNeverDropped)
 {
     network->addNumberedPlayer(1, "me");

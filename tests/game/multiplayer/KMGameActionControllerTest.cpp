@@ -501,6 +501,19 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenTableTest,
         ScreenCase { "noScreen", CorvaneApplication::NO_SCREEN, "", 3453, {} }),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
+TEST_F(LobbyTest, OnlyAcceptedSetUpMessagesAreKeptForTheNextCommanderList)
+{
+    controller.onGameMessage(2, KMGameActionController::READY_MESSAGE_CODE, setupOf(2));
+    controller.onGameMessage(2, KMGameActionController::EQUIPPED_MESSAGE_CODE, setupOf(2));
+    controller.onGameMessage(5, KMGameActionController::SETUP_MESSAGE_CODE, setupOf(5));
+    controller.onGameMessage(2, KMGameActionController::SETUP_MESSAGE_CODE, setupOf(7));
+    EXPECT_TRUE(receivedLobbySetups().empty());
+    controller.onGameMessage(7, KMGameActionController::SETUP_MESSAGE_CODE, setupOf(7));
+    ASSERT_EQ(receivedLobbySetups().count(7), 1u);
+    EXPECT_EQ(receivedLobbySetups().size(), 1u);
+    EXPECT_EQ(receivedLobbySetups()[7].int32At(MatchPlayerSetup::levelOffset), 9);
+}
+
 TEST_F(LobbyTest, AnyOtherGameMessageChangesNothing)
 {
     screenId = 10;

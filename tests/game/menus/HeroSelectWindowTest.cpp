@@ -1,0 +1,195 @@
+// The hero selection window: the race's listed heroes and their keys, what "Select" does for
+// unlocked, locked and missing heroes, the unlock, and the per-hero lifts of the viewer.
+#include "game/menus/HeroSelectWindow.h"
+
+#include "engine/core/KeyTable.h"
+#include "engine/core/Object.h"
+#include "engine/display/Layer2D.h"
+#include "engine/text/TextField.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/SolidButton.h"
+#include "engine/ui/ToggleButton.h"
+#include "engine/ui/Window.h"
+#include "game/data/BuildableCatalogue.h"
+#include "game/data/EquipmentCatalogue.h"
+#include "game/data/GameCurrency.h"
+#include "game/data/GameCurrencyAmount.h"
+#include "game/data/GameRace.h"
+#include "game/data/HeroAbilityObject.h"
+#include "game/data/NPCUnitType.h"
+#include "game/data/UsableItemObject.h"
+#include "game/flow/CommanderList.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameState.h"
+#include "game/flow/MatchPlayerSetup.h"
+#include "game/units/PlayerCommander.h"
+#include "tests/engine/ui/UIFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Heard : ReferenceObject {
+    int chosen = 0;
+    void hear(Event*) { ++chosen; }
+};
+
+class HeroSelectWindowTest : public UIFixture {
+protected:
+    void SetUp() override
+    {
+        UIFixture::SetUp();
+        screen(480.0f, 320.0f);
+        Window::resetWindowStatics();
+        resetCommandersForTests();
+        resetMatchPlayerSetupsForTests();
+        registerCurrency("minerals", "Minerals", "", "", 0, -1);
+        registerCurrency("rare_minerals", "Rare Minerals", "", "", 0, -1);
+        buildRaceCatalogue();
+        buildBuildableCatalogue();
+        buildUsableItemCatalogue();
+        buildHeroAbilityCatalogue();
+        setModelScaleHook([](const std::string&, float) {});
+        buildEquipmentCatalogue();
+        buildUnitTypeCatalogue();
+        gameState().gameType = GAME_TYPE_CAMPAIGN;
+        buildCommanderList();
+        getLocalCommander()->race = 0;
+        layer = std::make_unique<Layer2D>();
+        window = new HeroSelectWindow();
+        layer->addWindow(window);
+        window->addEventListener(HeroSelectWindow::heroChosenEvent, Functor(&heard, &Heard::hear));
+    }
+    void TearDown() override
+    {
+        KeyTable::resetForTests();
+        layer.reset();
+        Object::runPendingDeletions();
+        resetCommandersForTests();
+        resetMatchPlayerSetupsForTests();
+        releaseUnitTypeCatalogue();
+        releaseEquipmentCatalogue();
+        setModelScaleHook({});
+        releaseHeroAbilityCatalogue();
+        releaseUsableItemCatalogue();
+        releaseBuildableCatalogue();
+        releaseRaceCatalogue();
+        resetCurrenciesForTests();
+        Window::resetWindowStatics();
+        UIFixture::TearDown();
+    }
+    // The listable heroes of the race, in id order.
+    static std::vector<int32_t> heroesOf(int32_t race)
+    {
+        std::vector<int32_t> ids;
+        for (int32_t id = HeroSelectWindow::firstHeroId; id <= HeroSelectWindow::lastHeroId; ++id)
+            if (const NPCUnitType* type = getNPCUnitType(id); type != nullptr && type->race == race && !type->hidden)
+                ids.push_back(id);
+        return ids;
+    }
+
+    std::unique_ptr<Layer2D> layer;
+    HeroSelectWindow* window = nullptr;
+    Heard heard;
+};
+
+TEST_F(HeroSelectWindowTest, TheListHoldsTheRacesUnhiddenHeroesWithKeysFrom32)
+{
+    KeyTable::setKeyboardAttached(true);
+    const std::vector<int32_t> heroes = heroesOf(0);
+    ASSERT_GE(heroes.size(), 2u);
+    getNPCUnitType(heroes.back())->hidden = true;
+    window->open(false);
+    ToggleManager& toggles = window->getHeroToggles();
+    ASSERT_EQ(toggles.getToggleCount(), static_cast<int32_t>(heroes.size()) - 1);
+    for (int32_t index = 0; index < toggles.getToggleCount(); ++index) {
+        EXPECT_EQ(toggles.getToggleAt(index)->buttonId, heroes[static_cast<std::size_t>(index)]);
+        EXPECT_EQ(toggles.getToggleAt(index)->hotKey, HeroSelectWindow::firstHeroKey + index);
+    }
+    EXPECT_EQ(window->getShownHero(), heroes.front());
+}
+
+TEST_F(HeroSelectWindowTest, SelectGivesTheShownHeroOrNoneAndAlwaysAnnouncesTheChoiceUnlessLocked)
+{
+    struct Case {
+        const char* what;
+        bool locked;
+        bool emptyList;
+        bool hasHero;
+        int announced;
+    };
+    const std::vector<int32_t> heroes = heroesOf(0);
+    ASSERT_FALSE(heroes.empty());
+    for (const Case& c : { Case { "unlocked", false, false, true, 1 }, Case { "locked", true, false, false, 0 },
+             Case { "an empty list", false, true, false, 1 } }) {
+        SCOPED_TRACE(c.what);
+        heard.chosen = 0;
+        for (const int32_t id : heroes) {
+            getNPCUnitType(id)->unlocked = !c.locked;
+            getNPCUnitType(id)->hidden = c.emptyList;
+        }
+        getLocalCommander()->setHeroType(heroes.front());
+        window->open(false);
+        window->rebuildList();
+        window->onSelectClicked();
+        PlayerCommander* commander = getLocalCommander();
+        EXPECT_EQ(!commander->heroTypes.empty(), c.hasHero);
+        if (c.hasHero) {
+            EXPECT_EQ(commander->heroTypes.front()->id, window->getShownHero());
+        }
+        EXPECT_EQ(heard.chosen, c.announced);
+        window->close(false);
+    }
+}
+
+TEST_F(HeroSelectWindowTest, AnUnlockSpendsThePriceAndTheButtonReadsSelectOnlyWhenItWasPaid)
+{
+    const std::vector<int32_t> heroes = heroesOf(0);
+    NPCUnitType* type = getNPCUnitType(heroes.front());
+    type->unlocked = false;
+    GameCurrencyAmount price;
+    price.set("rare_minerals", 50);
+    type->unlockPrice->clear();
+    type->unlockPrice->addAll(price);
+    window->open(false);
+    ASSERT_EQ(window->getShownHero(), type->id);
+    EXPECT_EQ(window->getSelectButton()->getLabelText(), HeroSelectWindow::unlockText);
+    // Too few minerals: the spend fails and the hero stays locked.
+    setPlayerCurrency("rare_minerals", 10, GLOBAL_CURRENCY_PLAYER);
+    window->onUnlockConfirmed();
+    EXPECT_FALSE(type->unlocked);
+    setPlayerCurrency("rare_minerals", 80, GLOBAL_CURRENCY_PLAYER);
+    window->onUnlockConfirmed();
+    EXPECT_TRUE(type->unlocked);
+    EXPECT_EQ(getPlayerCurrency("rare_minerals", GLOBAL_CURRENCY_PLAYER), 30);
+    EXPECT_EQ(window->getSelectButton()->getLabelText(), HeroSelectWindow::selectText);
+}
+
+TEST_F(HeroSelectWindowTest, TheShownHeroListsItsAbilitiesAfterItsDescription)
+{
+    window->open(false);
+    const int32_t hero = window->getShownHero();
+    ASSERT_GE(hero, 0);
+    std::string expected = getNPCUnitType(hero)->description;
+    std::string names;
+    for (const HeroAbilityObject* ability : getHeroAbilitiesOfHeroType(hero)) {
+        expected += "\n\n" + ability->name + " - " + ability->description;
+        names += ability->name + "\n";
+    }
+    EXPECT_EQ(window->getDescription()->getText(), expected);
+    EXPECT_EQ(window->getAbilityNames()->getText(), names);
+}
+
+TEST_F(HeroSelectWindowTest, TheViewerLiftsTheLowerStandingHeroes)
+{
+    const std::vector<std::pair<int32_t, float>> cases = {
+        { 0, 5.0f }, { 1, 15.0f }, { 7, 6.0f }, { 14, 15.0f }, { 18, 25.0f }, { 26, 10.0f }, { 3, 0.0f }, { 29, 0.0f },
+    };
+    for (const auto& [id, lift] : cases)
+        EXPECT_FLOAT_EQ(HeroSelectWindow::heroLift(id), lift) << id;
+}
+
+} // namespace
