@@ -50,6 +50,7 @@
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/multiplayer/MatchMessages.h"
 #include "game/world/BlockUniverse.h"
+#include "game/world/TestScene.h"
 #include "game/world/Environment.h"
 #include "game/world/WorldSeams.h"
 

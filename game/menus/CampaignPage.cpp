@@ -6,6 +6,8 @@
 #include "engine/ui/Layout.h"
 #include "game/data/GameRace.h"
 #include "game/flow/GameState.h"
+#include "game/world/BlockUniverse.h"
+#include "engine/platform/CorvaneApplication.h"
 
 CampaignPage::CampaignPage()
 {
@@ -55,4 +57,7 @@ void CampaignPage::chooseCampaign(std::int32_t campaign)
         return;
     }
     gameState().currentCampaign = campaign;
+    // The universe turns to the campaign's planet.
+    if (auto* universe = dynamic_cast<BlockUniverse*>(CorvaneApplication::worldLayer()); universe != nullptr)
+        universe->choosePlanet(campaign, {});
 }

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // One button per campaign (the race of the same index names it); choosing one makes it the
-// game state's current campaign. The back button goes back one page.
+// game state's current campaign and turns the universe to its planet. The back button goes
+// back one page.
 class CampaignPage : public MenuSubLayer, public RefreshingPage {
 public:
     static constexpr std::int32_t campaignCount = 5;

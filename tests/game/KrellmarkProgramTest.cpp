@@ -253,9 +253,8 @@ TEST_F(KrellmarkProgramTest, TheMainMenuShowsTheModePage)
     const auto height = static_cast<int>(picture.header.height);
     const std::vector<std::uint8_t> bottomFirst = bottomRowFirst(picture);
     expectMatchesGolden("program_test_screen", width, height, bottomFirst, 2, 64);
-    // Bottom row first: the mode page's column of menu buttons in the middle of the screen,
-    // with the ground beside it; the hidden back button leaves the lower left corner to the
-    // ground.
+    // Bottom row first: the mode page's column of menu buttons in the middle of the screen;
+    // the hidden back button leaves the lower left corner to the universe's black.
     auto pixel = [&](int px, int py) {
         const std::size_t at
             = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 4;
@@ -266,8 +265,7 @@ TEST_F(KrellmarkProgramTest, TheMainMenuShowsTheModePage)
         EXPECT_GT(button[1], 200) << "a menu button at " << py;
         EXPECT_GT(button[1], button[0] + 60) << py;
     }
-    const std::array<int, 3> corner = pixel(20, 23);
-    EXPECT_LT(corner[1], 150) << "no back button on the mode page";
+    EXPECT_EQ(pixel(20, 23), (std::array<int, 3> { 0, 0, 0 })) << "no back button on the mode page";
     // The loading line in white in the bottom right corner, right-aligned 8 pixels in.
     int lit = 0;
     for (int py = 0; py < 40; ++py) {
