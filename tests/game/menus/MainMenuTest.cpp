@@ -146,3 +146,24 @@ TEST_F(MainMenuTest, ARefreshReachesThePagesThatFollowTheSavedData)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, TheCampaignPageMakesAChosenCampaignCurrentAndIgnoresOthers)
+{
+    MainMenu menu(MainMenu::campaignPage);
+    auto* page = dynamic_cast<CampaignPage*>(menu.getPage(MainMenu::campaignPage));
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        int32_t chosen;
+        int32_t current;
+    };
+    const Case cases[] = { { 2, 2 }, { 0, 0 }, { 5, 0 }, { -1, 0 }, { 4, 4 } };
+    for (const Case& c : cases) {
+        page->chooseCampaign(c.chosen);
+        EXPECT_EQ(gameState().currentCampaign, c.current) << c.chosen;
+    }
+    EXPECT_EQ(page->getButtonLayout()->childList().get().size(), 5u);
+}
+
+} // namespace
