@@ -1,4 +1,5 @@
 #include "game/Application.h"
+#include "game/menus/MainMenu.h"
 
 #include "engine/core/SoundSettings.h"
 #include "engine/core/StringUtils.h"
@@ -110,6 +111,10 @@ Application::Application()
         return items;
     };
     addSavedGameWorld(world);
+    world.refreshMainMenu = [] {
+        if (MainMenu* menu = MainMenu::current(); menu != nullptr)
+            menu->refresh();
+    };
     setPlayerWorld(std::move(world));
     installWorldHooks();
     setTopLayer(std::make_unique<TopLayerRZ>().release());

@@ -50,6 +50,7 @@
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/multiplayer/MatchMessages.h"
 #include "game/world/BlockUniverse.h"
+#include "game/world/TestScene.h"
 #include "game/world/Environment.h"
 #include "game/world/WorldSeams.h"
 
@@ -60,14 +61,15 @@
 
 namespace {
 
-// The lobby page the main menu shows, or null.
-EquipScreen* shownEquipScreen()
+// The page the main menu shows, when it is the screen layer.
+Layer2D* shownMenuPage()
 {
-    const MainMenu* menu = MainMenu::current();
-    return menu != nullptr ? dynamic_cast<EquipScreen*>(menu->currentPage()) : nullptr;
+    MainMenu* menu = MainMenu::current();
+    return menu != nullptr && CorvaneApplication::screenLayer() == menu ? menu->getShownPage() : nullptr;
 }
 
-// The game's action controller reaches the HUD and the lobby screens through its hooks.
+// The game's action controller reaches the HUD and the lobby screens through its hooks. On the
+// main menu the lobby messages see the menu's page as the screen: its number and its class.
 void installActionControllerHooks()
 {
     ActionControllerHooks& hooks = actionControllerHooks();
@@ -76,30 +78,28 @@ void installActionControllerHooks()
         if (Controls* controls = Controls::current(); controls != nullptr)
             controls->onPlayerActionApplied(record);
     };
-    // While the main menu shows, the lobby screens are its pages: the screen id is the menu's
-    // page and the class name that of the page it shows.
     hooks.currentScreenId = [] {
-        if (const MainMenu* menu = MainMenu::current(); menu != nullptr && menu == CorvaneApplication::screenLayer())
-            return static_cast<int32_t>(menu->getState());
+        if (shownMenuPage() != nullptr)
+            return static_cast<int32_t>(MainMenu::current()->getState());
         const CorvaneApplication* application = CorvaneApplication::instance();
         return application != nullptr ? application->currentScreen() : CorvaneApplication::NO_SCREEN;
     };
     hooks.currentScreenClassName = []() -> std::string {
-        if (const MainMenu* menu = MainMenu::current(); menu != nullptr && menu == CorvaneApplication::screenLayer())
-            return menu->currentPage() != nullptr ? menu->currentPage()->getClassName() : menu->getClassName();
+        if (const Layer2D* page = shownMenuPage(); page != nullptr)
+            return page->getClassName();
         const Layer* screen = CorvaneApplication::screenLayer();
         return screen != nullptr ? screen->getClassName() : std::string();
     };
     hooks.equipScreenOnPlayerStarted = [](int32_t playerNumber) {
-        if (EquipScreen* screen = shownEquipScreen(); screen != nullptr)
+        if (auto* screen = dynamic_cast<EquipScreen*>(shownMenuPage()); screen != nullptr)
             screen->onPlayerStarted(playerNumber);
     };
     hooks.equipScreenRefreshPlayers = [] {
-        if (EquipScreen* screen = shownEquipScreen(); screen != nullptr)
+        if (auto* screen = dynamic_cast<EquipScreen*>(shownMenuPage()); screen != nullptr)
             screen->refreshPlayers();
     };
     hooks.mapVoteScreenRefreshVotes = [] {
-        if (auto* screen = dynamic_cast<MapVoteScreen*>(CorvaneApplication::screenLayer()); screen != nullptr)
+        if (auto* screen = dynamic_cast<MapVoteScreen*>(shownMenuPage()); screen != nullptr)
             screen->refreshVotes();
     };
 }

@@ -234,6 +234,7 @@ void Player::bindPlayerProperties()
     bindIntProperty("inverseMove", &inverseMove, 0, true);
     bindIntProperty("moveScheme", &moveScheme, moveScheme, true);
     bindIntProperty("moveMomentum", &moveMomentum, 1, true);
+    bindIntProperty("showTeams", &showTeams, 1, true);
     bindIntProperty("recievedStartingItems", &recievedStartingItems, 0, true);
 }
 

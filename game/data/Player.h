@@ -113,6 +113,8 @@ public:
     int32_t inverseMove = 0;
     int32_t moveScheme = 1;
     int32_t moveMomentum = 1;
+    // The on/off option "Show Teams" (1 on): team rings on pointer devices.
+    int32_t showTeams = 1;
     int32_t recievedStartingItems = 0;
     // The experience needed in all to pass the current level: 15 x level x (level + 1).
     int32_t nextLevelExperience = 0;

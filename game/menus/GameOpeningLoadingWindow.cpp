@@ -1,5 +1,9 @@
 #include "game/menus/GameOpeningLoadingWindow.h"
 
+#include "engine/platform/ICloud.h"
+
+#include <algorithm>
+
 GameOpeningLoadingWindow::GameOpeningLoadingWindow()
 {
     className = "GameOpeningLoadingWindow";
@@ -34,10 +38,20 @@ void GameOpeningLoadingWindow::resetLoadingForTests()
     resourceLoader() = nullptr;
 }
 
+void GameOpeningLoadingWindow::setProgress(float percent)
+{
+    progress = std::clamp(percent, 0.0f, loadedProgress);
+}
+
 void GameOpeningLoadingWindow::runLoading()
 {
+    ICloud::withCurrent([](ICloud& cloud) { cloud.init(); });
+    setProgress(startedProgress);
     runLoadingStep(FIRST_LOADING_STEP);
+    setProgress(firstStepProgress);
     runLoadingStep(SECOND_LOADING_STEP);
+    setProgress(secondStepProgress);
     if (const Step loader = resourceLoader(); loader)
         loader();
+    setProgress(loadedProgress);
 }

@@ -306,11 +306,11 @@ TEST_F(ApplicationScreensTest, ADisconnectionOffTheBattleTakesTheMenuOutOfMatchm
     TestApplication& app = make();
     app.showScreen(CorvaneApplication::FIRST_SCREEN);
     MainMenu menu(-1);
-    for (int state : { 9, 10, 4 }) {
+    for (int state : { 9, 10, 1 }) {
         menu.setState(static_cast<int16_t>(state));
         DataEvent event(291);
         app.onNetworkDisconnected(&event);
-        EXPECT_EQ(menu.getState(), state == 4 ? 4 : 0) << state;
+        EXPECT_EQ(menu.getState(), state == 1 ? 1 : 0) << state;
     }
 }
 

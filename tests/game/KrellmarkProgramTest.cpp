@@ -244,7 +244,7 @@ TEST_F(KrellmarkProgramTest, AScreenshotThatCannotBeWrittenFailsTheRunAfterItsFr
     EXPECT_TRUE(std::filesystem::is_regular_file(data.path("shot.png")));
 }
 
-TEST_F(KrellmarkProgramTest, TheMainMenuShowsTheTwoDimensionalTestScreen)
+TEST_F(KrellmarkProgramTest, TheMainMenuShowsTheModePage)
 {
     TempFolder data;
     PngPixels picture;
@@ -253,15 +253,19 @@ TEST_F(KrellmarkProgramTest, TheMainMenuShowsTheTwoDimensionalTestScreen)
     const auto height = static_cast<int>(picture.header.height);
     const std::vector<std::uint8_t> bottomFirst = bottomRowFirst(picture);
     expectMatchesGolden("program_test_screen", width, height, bottomFirst, 2, 64);
-    // Bottom row first: the panel's face in the upper row, the fill at the bottom left and
-    // the tinted patch's red corner.
+    // Bottom row first: the mode page's column of menu buttons in the middle of the screen;
+    // the hidden back button leaves the lower left corner to the universe's black.
     auto pixel = [&](int px, int py) {
         const std::size_t at
             = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 4;
         return std::array<int, 3> { bottomFirst[at], bottomFirst[at + 1], bottomFirst[at + 2] };
     };
-    EXPECT_EQ(pixel(192, 544), (std::array<int, 3> { 0x4F, 0x86, 0xC6 }));
-    EXPECT_EQ(pixel(192, 96), (std::array<int, 3> { 0x33, 0x66, 0xCC }));
+    for (int py : { height - 285, height - 500 }) {
+        const std::array<int, 3> button = pixel(width / 2 + 38, py);
+        EXPECT_GT(button[1], 200) << "a menu button at " << py;
+        EXPECT_GT(button[1], button[0] + 60) << py;
+    }
+    EXPECT_EQ(pixel(20, 23), (std::array<int, 3> { 0, 0, 0 })) << "no back button on the mode page";
     // The loading line in white in the bottom right corner, right-aligned 8 pixels in.
     int lit = 0;
     for (int py = 0; py < 40; ++py) {

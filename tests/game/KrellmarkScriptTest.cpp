@@ -15,16 +15,17 @@ namespace {
 
 const std::string program = KM_BINARY_DIR "/game/krellmark";
 
-// Taps, a finger's drag, the pointer and a key before the screen is left at frame 20.
+// Taps, a finger's drag, the pointer and a key before the screen is left at frame 20, all
+// beside the main menu's buttons so that none of them leaves the menu first.
 constexpr const char* scriptText = "# taps and a screen change\n"
                                    "frame 1 tap 100 100\n"
                                    "frame 4 touch 1 begin 300 200\n"
                                    "frame 5 touch 1 move 340 230\n"
                                    "frame 6 touch 1 end 340 230\n"
-                                   "frame 8 tap 512 384\n"
-                                   "frame 9 pointer move 500 400\n"
-                                   "frame 10 pointer down 0 500 400\n"
-                                   "frame 11 pointer up 0 500 400\n"
+                                   "frame 8 tap 900 384\n"
+                                   "frame 9 pointer move 900 400\n"
+                                   "frame 10 pointer down 0 900 400\n"
+                                   "frame 11 pointer up 0 900 400\n"
                                    "frame 12 key down 5\n"
                                    "frame 13 key up 5\n"
                                    "frame 20 screen -99\n";
@@ -55,6 +56,30 @@ TEST(KrellmarkScriptTest, TwoScriptedRunsWithOneSeedShowTheSamePictureAtTheSameF
     ASSERT_EQ(one.header.height, two.header.height);
     EXPECT_TRUE(one.pixels == two.pixels) << "the same frame of the same script is the same picture";
     EXPECT_FALSE(one.pixels == earlier.pixels) << "the screen line changes its own frame, not a later one";
+}
+
+// A click with the mouse on the mode page's "Editor Mode" button, in the middle column of a
+// 1024 x 768 window, starts an editor game on the battle screen; a click beside the column
+// leaves the menu where it is.
+TEST(KrellmarkScriptTest, AMouseClickOnEditorModeLeadsFromBootToTheBattle)
+{
+    struct Case {
+        int x;
+        bool battle;
+    };
+    for (const Case c : { Case { 510, true }, Case { 900, false } }) {
+        const TempFolder data;
+        const std::string at = std::to_string(c.x) + " 404\n";
+        data.write(
+            "click.txt", "frame 30 pointer move " + at + "frame 31 pointer down 0 " + at + "frame 32 pointer up 0 " + at);
+        KrellmarkProcess run(data, "click", program,
+            { "--headless", "--frames", "60", "--script", data.path("click.txt"), "--data-dir", data.path("data") });
+        ASSERT_TRUE(run.waitForExit()) << run.err();
+        ASSERT_EQ(run.exitCode(), 0) << run.err();
+        const std::string log = data.read("data/bug_report.txt");
+        EXPECT_NE(log.find("showing screen -100"), std::string::npos) << c.x;
+        EXPECT_EQ(log.find("showing screen -99") != std::string::npos, c.battle) << c.x;
+    }
 }
 
 TEST(KrellmarkScriptTest, ALifecycleTerminateLineEndsTheRun)

@@ -1,0 +1,41 @@
+// GameOptionsWindow: the engine's options window - the sound switches and volumes and the
+// graphics options, for a game that has no options window of its own.
+#pragma once
+
+#include "engine/core/WeakReference.h"
+#include "engine/ui/Window.h"
+
+#include <cstdint>
+
+class GameOptionsList;
+
+// The rows edit the window's copy of the sound settings, which is read when the window shows
+// and written back when it closes; graphics option rows change the registry's sets, which are
+// applied then.
+class GameOptionsWindow : public Window {
+public:
+    static constexpr const char* windowName = "GameOptionsWindow";
+    static constexpr float listWidth = 300.0f;
+    static constexpr float listHeight = 220.0f;
+    static constexpr std::int32_t verticalList = 1;
+    static constexpr float headerSpacing = 10.0f;
+
+    GameOptionsWindow();
+    ~GameOptionsWindow() override;
+
+    void onShow() override;
+    void onHide() override;
+    void buildRows();
+    GameOptionsList* getList() const { return list.get(); }
+
+    bool music = true;
+    bool soundEffects = true;
+    bool interfaceSounds = true;
+    float musicVolume = 1.0f;
+    float soundVolume = 1.0f;
+
+private:
+    void readSettings();
+
+    WeakPointer<GameOptionsList> list;
+};

@@ -1,0 +1,80 @@
+#include "game/menus/SaveGameWindow.h"
+
+#include "engine/core/Event.h"
+#include "engine/core/Log.h"
+#include "engine/text/FontSlots.h"
+#include "engine/text/TextField.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputTextField.h"
+#include "engine/ui/LabelButton.h"
+
+SaveGameWindow::SaveGameWindow()
+    : nameField(std::make_unique<InputTextField>(leftAlignment, placeholder, margin, margin * 2.0f + fieldHeight,
+          fieldWidth, fieldHeight))
+{
+    className = "SaveGameWindow";
+    setName(windowName);
+    nameField->setMaxLength(maxNameLength);
+    const std::string font = FontSlots::instance().getFontSlotName(0);
+    auto text = std::make_unique<TextField>(font, textFontSize);
+    text->setPosition(margin, margin * 3.0f + fieldHeight * 2.0f, 0.0f);
+    messageField = text.get();
+    addChild(text.release());
+    auto button = std::make_unique<LabelButton>();
+    button->setChildColor(WindowChild::background, buttonColor, buttonWidth, fieldHeight);
+    button->setSize(buttonWidth, fieldHeight);
+    button->setChildText(LabelButton::labelId, saveTitle, font, textFontSize, -1);
+    button->setPosition(margin * 2.0f + fieldWidth, margin * 2.0f + fieldHeight, 0.0f);
+    button->addEventListener(ButtonEventType::click, Functor(this, &SaveGameWindow::onSaveClicked));
+    addChild(button.release());
+}
+
+SaveGameWindow::~SaveGameWindow() = default;
+
+SaveGameWindow::SaveOperation& SaveGameWindow::saveOperation()
+{
+    static SaveOperation operation;
+    return operation;
+}
+
+void SaveGameWindow::onShow()
+{
+    showMessage(std::string());
+    nameField->setText(std::string());
+    nameField->enableInteraction();
+}
+
+std::string SaveGameWindow::getTypedName() const
+{
+    return nameField->getText();
+}
+
+bool SaveGameWindow::save(const std::string& name)
+{
+    if (name.empty()) {
+        showMessage(emptyNameText);
+        return false;
+    }
+    const SaveOperation& operation = saveOperation();
+    if (!operation || !operation(name)) {
+        appendLog("SaveGameWindow::save - the game could not be saved as \"%.40s\"", name.c_str());
+        showMessage(failedText);
+        return false;
+    }
+    dispatch(savedEvent);
+    close(true);
+    return true;
+}
+
+void SaveGameWindow::onSaveClicked(Event* event)
+{
+    (void)event;
+    save(getTypedName());
+}
+
+void SaveGameWindow::showMessage(const std::string& text)
+{
+    message = text;
+    if (TextField* field = messageField.get(); field != nullptr)
+        field->setText(text);
+}
