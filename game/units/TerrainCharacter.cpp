@@ -866,7 +866,7 @@ bool TerrainCharacter::handleUnitOrder(const UnitOrder& /*order*/, TerrainCharac
     return false;
 }
 
-bool TerrainCharacter::handleOrderHook(const UnitOrder& /*order*/, Object* /*object*/, int32_t /*objectKind*/)
+bool TerrainCharacter::handleOrderHook(const UnitOrder& /*order*/, ReferenceObject* /*object*/, int32_t /*objectKind*/)
 {
     return false;
 }

@@ -146,7 +146,7 @@ public:
     virtual bool handleUnitOrder(const UnitOrder& order, TerrainCharacter* unit);
     // An order on an object the other forms do not take (a whole block, object kind 12):
     // nothing is done.
-    virtual bool handleOrderHook(const UnitOrder& order, Object* object, int32_t objectKind);
+    virtual bool handleOrderHook(const UnitOrder& order, ReferenceObject* object, int32_t objectKind);
     virtual bool handleBlockOrder(const UnitOrder& order, Block* target);
 
     // Sends the removal event first while the terrain lives.
