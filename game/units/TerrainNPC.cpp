@@ -327,7 +327,9 @@ void TerrainNPC::tick()
 
 void TerrainNPC::liftOutOfBlock()
 {
-    if (terrain == nullptr || knockedBack != 0 || isInSolidBlock()) {
+    // The block the character stands on is below its centre's block, so only the knock-back
+    // keeps a character in the grown block from being lifted.
+    if (terrain == nullptr || knockedBack != 0) {
         return;
     }
     const std::array<float, 3> c = getCenterPosition();

@@ -21,6 +21,9 @@ constexpr float REFERENCE_SPEED = 2.5f;
 constexpr float MIN_SPEED_MULTIPLIER = 0.1f;
 constexpr float MIN_SURFACE_FACTOR = 0.1f;
 constexpr float MIN_STEP = 0.5f;
+// A path whose end is no farther than this has arrived: its points stand a unit (less a
+// ten-thousandth) above their faces, so the walk to the cell the walker stands on is this long.
+constexpr float ARRIVED_DISTANCE = 1.0f;
 // A partial path that brings the walker no closer than this widens the search.
 constexpr float NO_CLOSER = 50.0f;
 constexpr int32_t FIRST_WIDE_CAP = 1000;
@@ -123,7 +126,7 @@ bool TerrainNPC::moveToCell(int32_t cx, int32_t cy, int32_t cz, int32_t mode, bo
     pathFlag = flag ? 1 : 0;
     const Block* there = terrain->blockAt(cx, cy, cz);
     destinationBlockId = there != nullptr ? there->id : -1;
-    if (movePath->distanceToEnd() == 0.0f) {
+    if (movePath->distanceToEnd() <= ARRIVED_DISTANCE) {
         movePath->finished = 1;
         goIdle();
         return true;
