@@ -4,8 +4,9 @@
 // targets, and its path. Written for any writer with beginObject, writeInt32, writeFloat and
 // writeBool, so that the characters do not depend on the lockstep machinery that hashes them.
 //
-// Presentation stays out: the light, icons, rings, animations and selection differ between
-// devices that simulate alike.
+// A path's id stays out: the engine objects' counter gives it, and peers whose interfaces made
+// other objects differ in it. Presentation stays out too: the light, icons, rings, animations
+// and selection differ between devices that simulate alike.
 #pragma once
 
 #include "game/units/TerrainCharacter.h"
@@ -26,7 +27,6 @@ std::vector<const TerrainCharacter*> charactersInIdOrder(const Terrain& terrain)
 
 template <typename Writer> void writePathFields(Writer& writer, const TerrainPath& path)
 {
-    writer.writeInt32("pathId", path.getPathId());
     writer.writeInt32("pathIndex", path.getCurrentIndex());
     writer.writeFloat("pathTravelled", path.getTravelled());
     writer.writeFloat("pathFraction", path.getFraction());
