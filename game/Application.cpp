@@ -153,7 +153,7 @@ void Application::installWorldHooks()
             terrain = preview != nullptr ? preview->getTerrain() : nullptr;
         }
         if (terrain != nullptr)
-            writeCharacterFields(writer, *terrain);
+            writeCharacterDigests(writer, *terrain);
     });
 }
 

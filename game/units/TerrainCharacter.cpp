@@ -147,6 +147,20 @@ int32_t camouflagePeriodFrames(float framesPerSecond)
 
 // ---- construction and removal ------------------------------------------------------------------
 
+TerrainCharacter* TerrainCharacter::of(ITerrainCharacter* character)
+{
+    return character != nullptr && character->characterClassTag() == UNITS_CHARACTER_TAG
+        ? static_cast<TerrainCharacter*>(character)
+        : nullptr;
+}
+
+const TerrainCharacter* TerrainCharacter::of(const ITerrainCharacter* character)
+{
+    return character != nullptr && character->characterClassTag() == UNITS_CHARACTER_TAG
+        ? static_cast<const TerrainCharacter*>(character)
+        : nullptr;
+}
+
 TerrainCharacter::TerrainCharacter(Terrain* owner)
 {
     className = "TerrainCharacter";

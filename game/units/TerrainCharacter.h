@@ -34,6 +34,7 @@ class PlayerCommander;
 class Sprite;
 class AuraEffect;
 class Terrain;
+class TerrainNPC;
 
 using CharacterBase = Destructable<Levelable<Stats<TerrainModel>>>;
 
@@ -204,6 +205,14 @@ public:
     {
         showStatusIconOfType(icon, r, g, b);
     }
+
+    int32_t characterClassTag() const override { return UNITS_CHARACTER_TAG; }
+    // The character as the computer-moved class, or null.
+    virtual TerrainNPC* asNPC() { return nullptr; }
+    virtual const TerrainNPC* asNPC() const { return nullptr; }
+    // The terrain's character as one of this class, or null (a stand-in of the world's tests).
+    static TerrainCharacter* of(ITerrainCharacter* character);
+    static const TerrainCharacter* of(const ITerrainCharacter* character);
 
     int32_t characterState() const { return state; }
     Terrain* getTerrain() const { return terrain; }

@@ -139,6 +139,15 @@ public:
     bool handleUnitOrder(const UnitOrder& order, TerrainCharacter* unit) override;
     bool handleBlockOrder(const UnitOrder& order, Block* target) override;
 
+    TerrainNPC* asNPC() override { return this; }
+    const TerrainNPC* asNPC() const override { return this; }
+    // The terrain's character as a computer-moved one, or null.
+    static TerrainNPC* npcOf(ITerrainCharacter* character)
+    {
+        TerrainCharacter* c = TerrainCharacter::of(character);
+        return c != nullptr ? c->asNPC() : nullptr;
+    }
+
     TerrainPath* getMovePath() const { return movePath.get(); }
     TerrainPath* getProbePath() const { return probePath.get(); }
     NPCAI* getAi() const { return ai.get(); }

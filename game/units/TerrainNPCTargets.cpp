@@ -32,11 +32,6 @@ float squaredDistance(const std::array<float, 3>& a, const std::array<float, 3>&
     return dx * dx + dy * dy + dz * dz;
 }
 
-TerrainNPC* asNPC(ITerrainCharacter* character)
-{
-    return dynamic_cast<TerrainNPC*>(character);
-}
-
 } // namespace
 
 // ---- targets -----------------------------------------------------------------------------------
@@ -260,7 +255,7 @@ void TerrainNPC::disengageMelee()
     if (terrain == nullptr || meleeOpponentId < 0) {
         return;
     }
-    TerrainNPC* opponent = asNPC(terrain->findCharacterById(meleeOpponentId));
+    TerrainNPC* opponent = npcOf(terrain->findCharacterById(meleeOpponentId));
     meleeOpponentId = -1;
     if (opponent != nullptr && opponent->canBeTargeted() && opponent->meleeOpponentId < 0) {
         const bool wasEngaged = opponent->meleeEngaged != 0;
@@ -284,7 +279,7 @@ void TerrainNPC::findMeleeOpponent()
         return;
     }
     for (std::size_t i = 0; i < terrain->characters.size(); ++i) {
-        TerrainNPC* other = asNPC(terrain->characters[i]);
+        TerrainNPC* other = npcOf(terrain->characters[i]);
         if (other == nullptr || other == this || !other->canBeTargeted() || other->team == team
             || other->meleeOpponentId != unitId || other->state != STATE_ATTACKING) {
             continue;

@@ -70,6 +70,11 @@ public:
     void writeInt32(const char* /*name*/, std::int32_t value) { hasher.addInt(value); }
     void writeFloat(const char* /*name*/, float value) { hasher.addFloat(value); }
     void writeBool(const char* /*name*/, bool value) { hasher.addByte(value ? 1 : 0); }
+    void writeUint64(const char* /*name*/, std::uint64_t value)
+    {
+        hasher.addInt(static_cast<std::int32_t>(value));
+        hasher.addInt(static_cast<std::int32_t>(value >> 32));
+    }
     StateHasher hasher;
 };
 
@@ -155,11 +160,11 @@ public:
         weapon->ints[WEAPON_OWNER_PLAYER_INT] = player;
         return weapon;
     }
-    // Every character's synchronised fields hashed with the terrain's.
+    // Every character's digest, as the per-turn hash takes them, hashed with the terrain's.
     std::uint64_t stateHash() const
     {
         HashingWriter writer;
-        writeCharacterFields(writer, *terrain);
+        writeCharacterDigests(writer, *terrain);
         addTerrainToStateHash(*terrain, writer.hasher);
         addPathsToStateHash(writer.hasher);
         return writer.hasher.value();
