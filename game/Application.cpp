@@ -25,11 +25,13 @@
 #include "game/flow/GameState.h"
 #include "game/flow/GameStateFields.h"
 #include "game/flow/SavedGames.h"
+#include "game/units/CharacterStateFields.h"
 #include "game/data/UsableItemObject.h"
 #include "game/hud/TopLayerRZ.h"
 #include "game/multiplayer/ChatSound.h"
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/multiplayer/StateHash.h"
+#include "game/world/Environment.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
 #include "game/world/WorldPreview.h"
@@ -54,6 +56,7 @@ constexpr int32_t worldTerrainObjectKind = 1;
 // The game state module's and the commanders' entries, after the world's.
 constexpr const char* gameStateContributor = "game state";
 constexpr const char* commandersContributor = "commanders";
+constexpr const char* charactersContributor = "characters";
 
 // How many languages the device offers; quotes are kept typographic on multilingual devices.
 int availableLanguageCount()
@@ -147,6 +150,18 @@ void Application::installWorldHooks()
     };
     registerStateHashContributor(gameStateContributor, [](StateHashWriter& writer) { writeGameStateFields(writer); });
     registerStateHashContributor(commandersContributor, [](StateHashWriter& writer) { writeCommanderFields(writer); });
+    // The characters of the battle's terrain (or of the world shown), in unit-id order with
+    // their paths.
+    registerStateHashContributor(charactersContributor, [](StateHashWriter& writer) {
+        const Environment* environment = gameState().environment;
+        const Terrain* terrain = environment != nullptr ? environment->terrain : nullptr;
+        if (terrain == nullptr) {
+            const WorldPreview* preview = WorldPreview::active();
+            terrain = preview != nullptr ? preview->getTerrain() : nullptr;
+        }
+        if (terrain != nullptr)
+            writeCharacterDigests(writer, *terrain);
+    });
 }
 
 Application::~Application()

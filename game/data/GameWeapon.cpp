@@ -110,6 +110,8 @@ void GameWeapon::initFromTemplate(GameWeapon* from)
         blockDamageBonus = from->blockDamageBonus;
         unitDamageBonus = from->unitDamageBonus;
         meleeUsable = from->meleeUsable;
+        checksLineOfSight = from->checksLineOfSight;
+        verticalAngleLimit = from->verticalAngleLimit;
         ints = from->ints;
         setOwner(from->getOwnerObject());
         intParameter = from->intParameter;
@@ -128,6 +130,8 @@ void GameWeapon::initFromTemplate(GameWeapon* from)
         blockDamageBonus = 0.0f;
         unitDamageBonus = 0.0f;
         meleeUsable = 0.0f;
+        checksLineOfSight = 0;
+        verticalAngleLimit = 0.0f;
     }
     copyStatsFrom(from);
 }

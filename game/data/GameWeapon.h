@@ -131,6 +131,11 @@ public:
     std::string stopSound;
     std::vector<std::string> startSounds;
     std::vector<std::string> impactSounds;
+    // ---- Character weapons ----
+    // Set: a character's shot needs a clear line through the block grid; the vertical angle
+    // limit in degrees (hero weapons 35).
+    uint8_t checksLineOfSight = 0;
+    float verticalAngleLimit = 0.0f;
 
 private:
     void playAtOwner(const std::string& name);

@@ -18,10 +18,12 @@
 #include "game/flow/MatchPlayerSetup.h"
 #include "engine/ui/UIGameObjects.h"
 #include "game/units/CommanderView.h"
+#include "game/units/CharacterWorld.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
 #include "game/data/IDestructable.h"
 #include "game/world/Environment.h"
+#include "game/world/ITerrainCharacter.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
 
@@ -76,6 +78,20 @@ int32_t shownScreen()
 bool networkedMatchActive()
 {
     return getGameNetwork().isMatchActive();
+}
+
+// Every character of the terrain whose team is not 0 dies, in list order (a copy: a death
+// may change the list).
+void killTeamCharacters(const Environment* environment)
+{
+    if (environment == nullptr || environment->terrain == nullptr)
+        return;
+    const std::vector<ITerrainCharacter*> present = environment->terrain->characters;
+    for (ITerrainCharacter* character : present) {
+        IDestructable* health = character->destructable();
+        if (character->characterTeam() != 0 && health != nullptr && health->dead == 0)
+            health->die();
+    }
 }
 
 bool isCampaignOrCoop(int32_t type)
@@ -389,9 +405,10 @@ void setPlaySubState(int32_t subState)
         return;
     module.playSubState = subState;
     const int32_t type = module.gameType;
-    // The characters of the teams other than 0 die through the characters once they exist.
     if (isCampaignOrCoop(type) && subState == PLAY_ATTACKS_RUNNING) {
         setHeldOnEvery(0);
+    } else if (isCampaignOrCoop(type) && subState == PLAY_ATTACKS_STOPPED) {
+        killTeamCharacters(module.environment);
     } else if (type == GAME_TYPE_SANDBOX && subState == PLAY_ATTACKS_RUNNING) {
         setAttackLevel(START_ATTACK_LEVEL);
         module.matchSeconds = 0;
@@ -399,6 +416,7 @@ void setPlaySubState(int32_t subState)
         setHeldOnEvery(0);
     } else if (type == GAME_TYPE_SANDBOX && subState == PLAY_ATTACKS_STOPPED) {
         setHeldOnEvery(1);
+        killTeamCharacters(module.environment);
         const Environment* environment = module.environment;
         if (environment != nullptr && environment->terrain != nullptr) {
             const auto& destructables = environment->terrain->destructablesOfTeam(module.localTeam);
@@ -530,6 +548,11 @@ void installGameStateHooks()
         }
         return view.get();
     };
+    CharacterWorld& characters = characterWorld();
+    characters.gamePhase = [] { return gameState().gamePhase; };
+    characters.playSubState = [] { return gameState().playSubState; };
+    characters.findCommander = [](int32_t player) { return findCommander(player); };
+    characters.localCommander = [] { return getLocalCommander(); };
     WorldHooks& world = worldHooks();
     world.gameType = [] { return gameState().gameType; };
     world.fireScenarioTrigger

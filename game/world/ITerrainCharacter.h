@@ -117,4 +117,10 @@ public:
     virtual void playAttackEffect() { }
     // A status icon over the character (presentation).
     virtual void showStatusIcon(std::int32_t /*icon*/, std::int32_t /*r*/, std::int32_t /*g*/, std::int32_t /*b*/) { }
+
+    // ---- The units' characters ----
+    // Non-zero for the units' own character class (which then answers its tag), so that the
+    // units find their characters in the terrain's list without a run-time type search.
+    static constexpr std::int32_t UNITS_CHARACTER_TAG = 1;
+    virtual std::int32_t characterClassTag() const { return 0; }
 };

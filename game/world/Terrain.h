@@ -392,6 +392,21 @@ public:
     // again, block by block in the chunk's order (links and flags stay as they are).
     void rebuildChunkMesh(TerrainShape* chunk);
 
+    // ---- Order markers of the characters ----
+    // filled by the callouts: a marker at the centre of the block face, and one that follows
+    // the unit (nothing shown yet).
+    virtual DisplayObject* showFaceCallout(std::int32_t /*type*/, std::int32_t /*x*/, std::int32_t /*y*/,
+        std::int32_t /*z*/, std::int32_t /*face*/, const std::string& /*name*/, const std::string& /*label*/,
+        const std::string& /*sound*/)
+    {
+        return nullptr;
+    }
+    virtual DisplayObject* showUnitCallout(std::int32_t /*type*/, ITerrainCharacter* /*unit*/,
+        const std::string& /*name*/, const std::string& /*label*/, const std::string& /*sound*/)
+    {
+        return nullptr;
+    }
+
     // ---- Characters, pick-ups and destructables ----
     void addCharacter(ITerrainCharacter* character);
     void removeCharacter(ITerrainCharacter* character);

@@ -15,6 +15,9 @@ public:
     static constexpr std::int32_t maxLightLevel = 15;
 
     TerrainModel(Terrain* owner, const std::string& modelFile);
+    // ---- Characters ----
+    // The variant without a terrain that the characters' mixins stand on.
+    TerrainModel() { className = "TerrainModel"; }
 
     // Takes the light level from the terrain at the model's position.
     virtual void updateLightLevel();

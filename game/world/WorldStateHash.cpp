@@ -398,8 +398,10 @@ void addPathsToStateHash(StateHasher& hasher)
     }
     const std::vector<TerrainPath*>& paths = livePaths();
     hasher.addInt(static_cast<std::int32_t>(paths.size()));
+    // The path id comes from the engine objects' unique-id counter, which differs between peers
+    // whose interfaces made other objects: it only tells whether a path was planned again, so it
+    // stays out.
     for (const TerrainPath* path : paths) {
-        hasher.addInt(path->getPathId());
         hasher.addByte(path->failed);
         hasher.addByte(path->finished);
         hasher.addByte(path->partial);

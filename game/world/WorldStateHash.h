@@ -47,7 +47,7 @@ void addActiveLightPowerToStateHash(const Terrain& terrain, StateHasher& hasher)
 // Split and search marks stay out: they are only compared for equality.
 void addDynamicsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // Feeds the paths: the reservation grid's bits, then every live path in the order made - its
-// id, flags, claim, progress and points.
+// flags, claim, progress and points (not its id, which the engine objects' counter gives).
 void addPathsToStateHash(StateHasher& hasher);
 // Feeds the face add-ons: per block carrying any (grid order), its id and each face's add-on
 // with its kind's fields, then the terrain's updated add-ons by id in list order. Called by

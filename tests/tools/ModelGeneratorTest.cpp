@@ -76,7 +76,7 @@ TEST(ModelGenerator, TheCreepHasItsSlotNodesAndWalkerClips)
     document.parseXml(ModelGenerator::companionDocument(description));
     const Data* animations = document.findChild("animations");
     ASSERT_NE(animations, nullptr);
-    for (const char* clip : { "idle", "walk", "climb", "climbtowalk" })
+    for (const char* clip : { "idle", "walk", "climb", "climbtowalk", "walktoclimb", "climbidle", "jumpidle" })
         EXPECT_TRUE(animations->hasChild(clip)) << clip;
     EXPECT_EQ(animations->findChild("climbtowalk")->findChild("end")->intValue, 119);
 }

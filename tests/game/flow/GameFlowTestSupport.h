@@ -15,6 +15,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
+#include "game/units/CharacterWorld.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
 #include "game/world/WorldHooks.h"
@@ -100,6 +101,7 @@ protected:
         resetGameFlowForTests();
         resetGameStateForTests();
         resetCommanderWorldForTests();
+        resetCharacterWorldForTests();
         resetWorldHooks();
         resetGameNetworkForTests();
         releaseEquipmentCatalogue();

@@ -1,0 +1,222 @@
+// TerrainNPC: the character that walks by itself. It keeps a destination cell, asks its path
+// for a way there over block faces, walks the path point by point on block tops and up and
+// down block sides with turning and climbing transitions, falls when its support disappears,
+// is lifted out of blocks that grow around it and is removed when it leaves the map. It holds
+// an attack target (a character or a block cell), follows a unit, chooses its weapon, tests
+// its reach and locks onto melee opponents. Its decisions live in its AI, which it refreshes;
+// the attack itself, projectiles and the unit classes come later through the neutral virtual
+// operations below.
+//
+// Determinism. The only synchronised draw here is the start of the AI's think countdown;
+// angles that feed positions and facings come from PortableTrig; the landing dust draws from
+// the cosmetic generator. Characters are searched in the terrain's list order. Game thread.
+#pragma once
+
+#include "engine/core/WeakReference.h"
+#include "game/units/TerrainCharacter.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Event;
+class NPCAI;
+class TerrainPath;
+
+class TerrainNPC : public TerrainCharacter {
+public:
+    // Move-animation kinds.
+    static constexpr int32_t MOVE_ANIM_RESET = -1;
+    static constexpr int32_t MOVE_ANIM_TOP = 2;
+    static constexpr int32_t MOVE_ANIM_BOTTOM = 3;
+    static constexpr int32_t MOVE_ANIM_CLIMB_UP = 4;
+    static constexpr int32_t MOVE_ANIM_CLIMB_DOWN = 5;
+    static constexpr int32_t MOVE_ANIM_SIDEWAYS = 6;
+    static constexpr int32_t MOVE_ANIM_TOP_SOLID = 7;
+    // Transitions between face types, decided at each path step.
+    static constexpr int32_t TRANSITION_NONE = -1;
+    static constexpr int32_t TRANSITION_TOP_TO_WALL_UP = 10;
+    static constexpr int32_t TRANSITION_TOP_TO_WALL = 11;
+    static constexpr int32_t TRANSITION_CLIMB_TO_TOP = 12;
+    static constexpr int32_t TRANSITION_TO_TOP = 13;
+    static constexpr int32_t TRANSITION_TO_BOTTOM = 14;
+    static constexpr int32_t TRANSITION_TO_BOTTOM_LOWER = 15;
+    static constexpr int32_t TRANSITION_BOTTOM_TO_SIDE_UP = 16;
+    static constexpr int32_t TRANSITION_BOTTOM_TO_SIDE = 17;
+    // Ground modes: 2 needs no supporting block.
+    static constexpr int32_t GROUND_FREE = 2;
+    // AI modes the orders set.
+    static constexpr int32_t AI_MODE_ATTACK_STRUCTURE = 5;
+    static constexpr int32_t AI_MODE_ATTACK_TARGET = 11;
+    static constexpr int32_t PROBE_SEARCH_CAP = 20;
+
+    TerrainNPC(Terrain* owner, int32_t unitTypeId);
+    ~TerrainNPC() override;
+
+    // ---- states, model, removal ----
+    bool setState(int16_t newState) override;
+    void loadModel(const std::string& modelName) override;
+    void destroy(bool deferred) override;
+    virtual void removeSelf();
+    void tick() override;
+    void die() override;
+
+    // ---- destinations and walking ----
+    virtual bool moveToCell(int32_t cx, int32_t cy, int32_t cz, int32_t mode, bool flag);
+    virtual bool moveToBlock(Block* block, int32_t mode, bool flag);
+    virtual Block* getDestinationBlock() const;
+    virtual bool hasDestination() const { return hasDestinationFlag != 0; }
+    virtual void stopMoving();
+    virtual void resumeMoving();
+    virtual bool canMove() const { return true; }
+    virtual void setAutoResume() { autoResume = 1; }
+    virtual void requestAutoResume() { autoResume = 1; }
+    virtual bool isDestinationValid() const;
+    virtual Block* getOrderTargetBlock() const;
+    virtual bool isCellOnPath(int32_t cx, int32_t cy, int32_t cz) const;
+    virtual bool isNearPath(int32_t cx, int32_t cy, int32_t cz) const;
+    virtual bool isNearCurrentPathPoint(int32_t cx, int32_t cy, int32_t cz) const;
+    virtual void onPathStep() { }
+    virtual void onDestinationLost() { stopMoving(); }
+    virtual void onPathNearlyDone();
+    virtual void goIdle() { setState(static_cast<int16_t>(ITerrainCharacter::STATE_IDLE)); }
+    virtual void refreshAi();
+    virtual void setMoveAnimation(int32_t kind);
+    virtual void updateFacingTarget();
+
+    // ---- attacks: filled by the attack and the unit classes ----
+    virtual void updateAttack() { }
+    virtual void playAttackSound() { }
+    virtual void playAttackAnimation() { }
+    // The delayed melee strike.
+    virtual void performAttackNow(Event* /*event*/) { }
+    virtual bool performAttack() { return false; }
+    virtual std::array<float, 3> getMuzzlePosition() const { return muzzlePoint; }
+    virtual void launchProjectile() { }
+
+    // ---- targets, weapons, melee ----
+    virtual bool canAttackTarget();
+    virtual bool canWeaponReach(GameWeapon* weapon, float px, float py, float pz) const;
+    virtual void setAttackTargetUnit(TerrainCharacter* unit);
+    virtual void setAttackTarget(Block* block);
+    virtual void setAttackTargetCell(int32_t cx, int32_t cy, int32_t cz);
+    virtual Block* getAttackTargetBlock() const;
+    virtual bool hasAttackTarget() const { return attackTargetId >= 0; }
+    virtual void clearAttackTargetCell();
+    virtual GameWeapon* selectWeapon();
+    virtual void findMeleeOpponent();
+    virtual void engageMelee(TerrainNPC* unit);
+    virtual void onMeleeEngaged() { }
+    virtual void disengageMelee();
+    virtual void onMeleeDisengaged() { }
+    virtual bool isValidBlock(const Block* block) const;
+    virtual bool isEnemyBlock(const Block* block) const;
+    virtual bool isAliveUnit(const TerrainCharacter* unit) const;
+    virtual bool isEnemyUnit(const TerrainCharacter* unit) const;
+    virtual bool isTargetUnitValid() const;
+    virtual bool isAttackTargetBlockValid() const;
+    virtual void followTargetUnit(TerrainCharacter* unit);
+    virtual TerrainCharacter* getTargetUnit() const;
+    virtual bool hasTargetUnit() const { return getTargetUnit() != nullptr; }
+    virtual void dropTargetUnit(Event* event);
+
+    // ---- status overrides ----
+    void takeWeaponHit(GameWeapon* weapon, float damage, float dx, float dy, float dz) override;
+    void stun(float duration) override;
+    void onStunEnded() override;
+    void slow(float duration) override;
+    void onSlowEnded() override;
+    void knockBack(bool clamp, float vx, float vy, float vz) override;
+    void onKnockBackEnded() override;
+    bool isHeadBlocked() const override;
+    void onCellChanged() override { }
+    void playAttackEffect() override { }
+    void playDeathEffect() override { }
+
+    // ---- orders ----
+    bool handleOrder(const UnitOrder& order) override;
+    bool handleUnitOrder(const UnitOrder& order, TerrainCharacter* unit) override;
+    bool handleBlockOrder(const UnitOrder& order, Block* target) override;
+
+    TerrainNPC* asNPC() override { return this; }
+    const TerrainNPC* asNPC() const override { return this; }
+    // The terrain's character as a computer-moved one, or null.
+    static TerrainNPC* npcOf(ITerrainCharacter* character)
+    {
+        TerrainCharacter* c = TerrainCharacter::of(character);
+        return c != nullptr ? c->asNPC() : nullptr;
+    }
+
+    TerrainPath* getMovePath() const { return movePath.get(); }
+    TerrainPath* getProbePath() const { return probePath.get(); }
+    NPCAI* getAi() const { return ai.get(); }
+
+    // ---- fields, in the system's order ----
+    int32_t aiThinkCountdown = 0;
+    int32_t aiThinkInterval = 0;
+    int32_t savedSearchCap = -1;
+    uint8_t searchWidened = 0;
+    uint8_t spareByte = 0;
+    int32_t destinationBlockId = -1;
+    uint8_t hasDestinationFlag = 0;
+    uint8_t autoResume = 0;
+    int32_t stepIndex = -1;
+    int32_t moveAnimKind = -1;
+    int32_t moveTransition = -1;
+    uint8_t canAttack = 1;
+    GameWeapon* tempWeapon = nullptr;
+    int32_t groundMode = 0;
+    float stepSaved = 0.0f;
+    float desiredFacing = 0.0f;
+    float desiredTilt = 0.0f;
+    uint8_t hovering = 0;
+    uint8_t meleeEngaged = 0;
+    uint8_t noMeleeEngage = 0;
+    int32_t meleeOpponentId = -1;
+    std::string walkAnimation = "walk";
+    std::string idleAnimation = "idle";
+    std::string climbAnimation = "climb";
+    float aimTime = 0.0f;
+    float aimTimer = 0.0f;
+    std::array<float, 3> attackTargetCell { -1.0f, -1.0f, -1.0f };
+    int32_t attackTargetId = -1;
+    std::array<float, 3> destinationCell { -1.0f, -1.0f, -1.0f };
+    int32_t pathMode = 0;
+    uint8_t pathFlag = 0;
+    std::array<float, 3> orderTargetCell { -1.0f, -1.0f, -1.0f };
+    int32_t orderFace = -1;
+    int32_t behaviourCode = 0;
+
+protected:
+    // The walking step of the tick; false when the rest of the tick is skipped.
+    bool walkStep();
+    // A pending transition near the next point; true while it holds the walker.
+    bool handleTransition(float speed);
+    // The new path step's checks, attachment, facing, animation and next transition; false
+    // when the path was replaced and the rest of the tick is skipped.
+    bool beginPathStep(float speed);
+    void chooseTransition();
+    // Whether the path point still matches the block and face it was planned over.
+    bool isPathPointValid(int32_t index) const;
+    // Restores a widened path search.
+    void restoreSearchCap();
+    void meleeBookkeeping();
+    void liftOutOfBlock();
+    // The attacking state's facing and reach check.
+    void tickAttacking();
+    void playAnimationNamed(const std::string& animation);
+    void queueAnimationNamed(const std::string& animation);
+    bool isPlaying(const std::string& animation) const;
+    // `angle` brought within 180 degrees of the current facing by whole turns.
+    float nearFacing(float angle) const;
+    void cancelDelayedStrike();
+
+    std::unique_ptr<TerrainPath> movePath;
+    std::unique_ptr<TerrainPath> probePath;
+    std::unique_ptr<NPCAI> ai;
+    // The followed unit; the weak reference reads null once the unit is deleted.
+    TerrainCharacter* followedUnit = nullptr;
+    WeakReference followedLink;
+    std::array<float, 3> pendingPosition { 0.0f, 0.0f, 0.0f };
+};
