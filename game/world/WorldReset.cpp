@@ -10,6 +10,7 @@
 #include "game/world/FaceAddOnHooks.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainPath.h"
+#include "game/world/SpecialBlockHooks.h"
 #include "game/world/TurretHooks.h"
 #include "game/world/WorldHooks.h"
 
@@ -29,4 +30,5 @@ void resetWorldState()
     setFaceAddOnMaker(nullptr);
     resetFaceAddOnHooks();
     resetTurretHooks();
+    resetSpecialBlockHooks();
 }

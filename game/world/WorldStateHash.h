@@ -56,5 +56,9 @@ void addFaceAddOnsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The turrets of the terrain in the acting-block list's order: mode, angles, timers, muzzle
 // point, last aim point and targets (by unit id).
 void addTurretsToStateHash(const Terrain& terrain, StateHasher& hasher);
+// The special blocks in the acting-block list's order - unit spawners (type, settings, beast
+// by unit id), area blocks with their engines, reaction blocks' counts, bombs - then the
+// process-wide area registry in key order. Called by addTerrainToStateHash.
+void addSpecialBlocksToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);

@@ -12,6 +12,7 @@
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
 #include "game/world/TurretBlock.h"
+#include "game/world/UnitSpawnBlock.h"
 #include "tests/game/world/WorldTestHarness.h"
 
 namespace {
@@ -44,6 +45,8 @@ Made makeOf(std::int32_t code)
         result.className = "BuildingBlock";
     } else if (dynamic_cast<TerrainResourceBlock*>(block.get()) != nullptr) {
         result.className = "TerrainResourceBlock";
+    } else if (dynamic_cast<UnitSpawnBlock*>(block.get()) != nullptr) {
+        result.className = "UnitSpawnBlock";
     } else if (dynamic_cast<ItemBlock*>(block.get()) != nullptr) {
         result.className = "ItemBlock";
     } else {
@@ -77,6 +80,7 @@ TEST_F(BlockFactoryTest, EveryTypeCodeGivesTheClassOfTheTable)
     expect({ 76, 77, 78, 79, 80, 81, 85, 92, 93, 94, 95, 116, 117, 118, 127, 128, 130, 131, 135, 136, 137 },
         "TurretBlock", BlockKind::turret);
     expect({ 22 }, "TurretBlock", BlockKind::barracksPart);
+    expect({ 96, 99, 101, 102 }, "UnitSpawnBlock", BlockKind::unitSpawner);
     for (std::int32_t code = 0; code <= 255; ++code) {
         const Made made = makeOf(code);
         auto found = expected.find(code);
