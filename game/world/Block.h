@@ -331,6 +331,11 @@ public:
     float height = cellSize;
     BlockStructure* structure = nullptr;
 
+    // ---- Range displays of the area and reaction blocks ----
+    // Shows the block's reach on the ground; the outline, or none (filled by the block
+    // highlight for the other kinds).
+    virtual DisplayObject* createRangeDisplay() { return nullptr; }
+
     // ---- Structures ----
     // The mark a structure's split gives its blocks (compared only for equality).
     std::int32_t splitMark = 0;

@@ -14,6 +14,7 @@
 #include "game/world/PowerGridBlock.h"
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
+#include "game/world/AOEBlock.h"
 #include "game/world/ArchingTurretBlock.h"
 #include "game/world/BarracksTurretBlock.h"
 #include "game/world/FlameThrowerTurretBlock.h"
@@ -113,6 +114,8 @@ std::unique_ptr<Block> makeOfClass(BlockClass blockClass, Terrain* terrain, std:
     // The unit spawners, area blocks, reaction blocks and bombs.
     case BlockClass::unitSpawn:
         return std::make_unique<UnitSpawnBlock>(terrain, typeCode);
+    case BlockClass::area:
+        return std::make_unique<AOEBlock>(terrain, typeCode);
     default:
         return nullptr;
     }
@@ -143,6 +146,7 @@ bool isBlockClassWired(BlockClass blockClass)
     case BlockClass::multiHitTurret:
     case BlockClass::barracksTurret:
     case BlockClass::unitSpawn:
+    case BlockClass::area:
         return true;
     default:
         return false;

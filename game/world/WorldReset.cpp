@@ -2,6 +2,7 @@
 
 #include "engine/core/RandomGenerator.h"
 #include "engine/resources/SerialNumbers.h"
+#include "game/world/AOEEffect.h"
 #include "game/world/ActiveBlock.h"
 #include "game/world/Block.h"
 #include "game/world/BlockPower.h"
@@ -31,4 +32,5 @@ void resetWorldState()
     resetFaceAddOnHooks();
     resetTurretHooks();
     resetSpecialBlockHooks();
+    clearAreaRegistry();
 }

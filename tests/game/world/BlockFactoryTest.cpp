@@ -4,6 +4,7 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/resources/SerialNumbers.h"
 #include "game/data/BuildableCatalogue.h"
+#include "game/world/AOEBlock.h"
 #include "game/world/Block.h"
 #include "game/world/BuildingBlock.h"
 #include "game/world/ItemBlock.h"
@@ -14,6 +15,8 @@
 #include "game/world/TurretBlock.h"
 #include "game/world/UnitSpawnBlock.h"
 #include "tests/game/world/WorldTestHarness.h"
+
+#include <set>
 
 namespace {
 
@@ -45,6 +48,8 @@ Made makeOf(std::int32_t code)
         result.className = "BuildingBlock";
     } else if (dynamic_cast<TerrainResourceBlock*>(block.get()) != nullptr) {
         result.className = "TerrainResourceBlock";
+    } else if (dynamic_cast<AOEBlock*>(block.get()) != nullptr) {
+        result.className = "AOEBlock";
     } else if (dynamic_cast<UnitSpawnBlock*>(block.get()) != nullptr) {
         result.className = "UnitSpawnBlock";
     } else if (dynamic_cast<ItemBlock*>(block.get()) != nullptr) {
@@ -81,6 +86,7 @@ TEST_F(BlockFactoryTest, EveryTypeCodeGivesTheClassOfTheTable)
         "TurretBlock", BlockKind::turret);
     expect({ 22 }, "TurretBlock", BlockKind::barracksPart);
     expect({ 96, 99, 101, 102 }, "UnitSpawnBlock", BlockKind::unitSpawner);
+    expect({ 98, 103, 104, 105, 107, 108, 109, 110, 115, 121, 122 }, "AOEBlock", BlockKind::area);
     for (std::int32_t code = 0; code <= 255; ++code) {
         const Made made = makeOf(code);
         auto found = expected.find(code);
@@ -179,8 +185,10 @@ TEST_F(BlockFactoryTest, TheDescriptionHookAnswersFromAThrowAwayBlock)
             continue;
         }
         EXPECT_EQ(facts->hitPoints, block->maxHp) << code;
+        // The special blocks that need power.
+        const std::set<std::int32_t> poweredSpecials { 115, 121, 122 };
         const bool powerKind = block->kind == BlockKind::power || block->kind == BlockKind::powerGrid
-            || dynamic_cast<TurretBlock*>(block.get()) != nullptr;
+            || dynamic_cast<TurretBlock*>(block.get()) != nullptr || poweredSpecials.count(code) != 0;
         EXPECT_EQ(facts->hasPower, powerKind) << code;
         EXPECT_EQ(facts->role, block->kind == BlockKind::powerGrid ? BLOCK_ROLE_POWER_GRID : 0) << code;
     }
