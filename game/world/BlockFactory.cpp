@@ -20,6 +20,7 @@
 #include "game/world/FlameThrowerTurretBlock.h"
 #include "game/world/MultiHitTurretBlock.h"
 #include "game/world/TurretBlock.h"
+#include "game/world/UnitReactionBlock.h"
 #include "game/world/UnitSpawnBlock.h"
 
 #include <array>
@@ -116,6 +117,8 @@ std::unique_ptr<Block> makeOfClass(BlockClass blockClass, Terrain* terrain, std:
         return std::make_unique<UnitSpawnBlock>(terrain, typeCode);
     case BlockClass::area:
         return std::make_unique<AOEBlock>(terrain, typeCode);
+    case BlockClass::unitReaction:
+        return std::make_unique<UnitReactionBlock>(terrain, typeCode);
     default:
         return nullptr;
     }
@@ -147,6 +150,7 @@ bool isBlockClassWired(BlockClass blockClass)
     case BlockClass::barracksTurret:
     case BlockClass::unitSpawn:
     case BlockClass::area:
+    case BlockClass::unitReaction:
         return true;
     default:
         return false;

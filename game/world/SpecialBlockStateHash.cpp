@@ -6,6 +6,7 @@
 #include "game/world/AOEEffect.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/Terrain.h"
+#include "game/world/UnitReactionBlock.h"
 #include "game/world/UnitSpawnBlock.h"
 #include "game/world/WorldStateHash.h"
 
@@ -90,6 +91,19 @@ void addSpecialBlocksToStateHash(const Terrain& terrain, StateHasher& hasher)
             hasher.addByte(effect != nullptr ? 1 : 0);
             if (effect != nullptr) {
                 addAreaEffectToStateHash(*effect, hasher);
+            }
+        } else if (const auto* reaction = dynamic_cast<const UnitReactionBlock*>(block)) {
+            hasher.addInt(reaction->id);
+            for (float value : { reaction->radius, reaction->depthDivisor, reaction->radiusBonus, reaction->radiusPerStack }) {
+                hasher.addFloat(value);
+            }
+            hasher.addByte(reaction->countHeroes);
+            for (const std::map<std::int32_t, std::int32_t>* counts : { &reaction->spawnedCount, &reaction->diedCount }) {
+                hasher.addInt(static_cast<std::int32_t>(counts->size()));
+                for (const auto& [type, count] : *counts) {
+                    hasher.addInt(type);
+                    hasher.addInt(count);
+                }
             }
         }
     }

@@ -13,6 +13,7 @@
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
 #include "game/world/TurretBlock.h"
+#include "game/world/UnitReactionBlock.h"
 #include "game/world/UnitSpawnBlock.h"
 #include "tests/game/world/WorldTestHarness.h"
 
@@ -48,6 +49,8 @@ Made makeOf(std::int32_t code)
         result.className = "BuildingBlock";
     } else if (dynamic_cast<TerrainResourceBlock*>(block.get()) != nullptr) {
         result.className = "TerrainResourceBlock";
+    } else if (dynamic_cast<UnitReactionBlock*>(block.get()) != nullptr) {
+        result.className = "UnitReactionBlock";
     } else if (dynamic_cast<AOEBlock*>(block.get()) != nullptr) {
         result.className = "AOEBlock";
     } else if (dynamic_cast<UnitSpawnBlock*>(block.get()) != nullptr) {
@@ -86,6 +89,7 @@ TEST_F(BlockFactoryTest, EveryTypeCodeGivesTheClassOfTheTable)
         "TurretBlock", BlockKind::turret);
     expect({ 22 }, "TurretBlock", BlockKind::barracksPart);
     expect({ 96, 99, 101, 102 }, "UnitSpawnBlock", BlockKind::unitSpawner);
+    expect({ 106, 120 }, "UnitReactionBlock", BlockKind::plain);
     expect({ 98, 103, 104, 105, 107, 108, 109, 110, 115, 121, 122 }, "AOEBlock", BlockKind::area);
     for (std::int32_t code = 0; code <= 255; ++code) {
         const Made made = makeOf(code);
@@ -186,7 +190,7 @@ TEST_F(BlockFactoryTest, TheDescriptionHookAnswersFromAThrowAwayBlock)
         }
         EXPECT_EQ(facts->hitPoints, block->maxHp) << code;
         // The special blocks that need power.
-        const std::set<std::int32_t> poweredSpecials { 115, 121, 122 };
+        const std::set<std::int32_t> poweredSpecials { 115, 120, 121, 122 };
         const bool powerKind = block->kind == BlockKind::power || block->kind == BlockKind::powerGrid
             || dynamic_cast<TurretBlock*>(block.get()) != nullptr || poweredSpecials.count(code) != 0;
         EXPECT_EQ(facts->hasPower, powerKind) << code;
