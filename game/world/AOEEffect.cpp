@@ -8,6 +8,7 @@
 #include "game/data/IDestructable.h"
 #include "game/world/AOEBlock.h"
 #include "game/world/Block.h"
+#include "game/world/BombBlock.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/SpecialBlockHooks.h"
 #include "game/world/Terrain.h"
@@ -201,6 +202,9 @@ GameWeapon* blockWeapon(Block& block)
     }
     if (auto* area = dynamic_cast<AOEBlock*>(&block)) {
         return area->getWeapon();
+    }
+    if (auto* bomb = dynamic_cast<BombBlock*>(&block)) {
+        return bomb->getWeapon();
     }
     return nullptr;
 }

@@ -8,8 +8,10 @@
 #include "game/data/BuildableCatalogue.h"
 #include "game/world/Block.h"
 #include "game/world/BlockPower.h"
+#include "game/world/BombBlock.h"
 #include "game/world/BuildingBlock.h"
 #include "game/world/ItemBlock.h"
+#include "game/world/KillAllBlock.h"
 #include "game/world/PowerBlock.h"
 #include "game/world/PowerGridBlock.h"
 #include "game/world/TerrainBlock.h"
@@ -119,6 +121,10 @@ std::unique_ptr<Block> makeOfClass(BlockClass blockClass, Terrain* terrain, std:
         return std::make_unique<AOEBlock>(terrain, typeCode);
     case BlockClass::unitReaction:
         return std::make_unique<UnitReactionBlock>(terrain, typeCode);
+    case BlockClass::bomb:
+        return std::make_unique<BombBlock>(terrain, typeCode);
+    case BlockClass::killAll:
+        return std::make_unique<KillAllBlock>(terrain, typeCode);
     default:
         return nullptr;
     }
@@ -151,6 +157,8 @@ bool isBlockClassWired(BlockClass blockClass)
     case BlockClass::unitSpawn:
     case BlockClass::area:
     case BlockClass::unitReaction:
+    case BlockClass::bomb:
+    case BlockClass::killAll:
         return true;
     default:
         return false;

@@ -4,6 +4,7 @@
 #include "game/data/NPCUnitType.h"
 #include "game/world/AOEBlock.h"
 #include "game/world/AOEEffect.h"
+#include "game/world/BombBlock.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/Terrain.h"
 #include "game/world/UnitReactionBlock.h"
@@ -105,6 +106,17 @@ void addSpecialBlocksToStateHash(const Terrain& terrain, StateHasher& hasher)
                     hasher.addInt(count);
                 }
             }
+        }
+    }
+    // Bombs and kill-all blocks: the bombs' fuses, then nothing more (a kill-all block's
+    // state is its cell and actions, hashed with the cells).
+    for (const Block* block : terrain.activeBlocks) {
+        if (const auto* bomb = dynamic_cast<const BombBlock*>(block)) {
+            hasher.addInt(bomb->id);
+            hasher.addByte(bomb->armed);
+            hasher.addByte(bomb->explodeOnDeath);
+            hasher.addFloat(bomb->fuseDelay);
+            hasher.addFloat(bomb->countdown);
         }
     }
     hasher.addInt(static_cast<std::int32_t>(areaRegistry().size()));

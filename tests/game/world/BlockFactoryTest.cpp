@@ -6,6 +6,8 @@
 #include "game/data/BuildableCatalogue.h"
 #include "game/world/AOEBlock.h"
 #include "game/world/Block.h"
+#include "game/world/BombBlock.h"
+#include "game/world/KillAllBlock.h"
 #include "game/world/BuildingBlock.h"
 #include "game/world/ItemBlock.h"
 #include "game/world/PowerBlock.h"
@@ -49,6 +51,10 @@ Made makeOf(std::int32_t code)
         result.className = "BuildingBlock";
     } else if (dynamic_cast<TerrainResourceBlock*>(block.get()) != nullptr) {
         result.className = "TerrainResourceBlock";
+    } else if (dynamic_cast<BombBlock*>(block.get()) != nullptr) {
+        result.className = "BombBlock";
+    } else if (dynamic_cast<KillAllBlock*>(block.get()) != nullptr) {
+        result.className = "KillAllBlock";
     } else if (dynamic_cast<UnitReactionBlock*>(block.get()) != nullptr) {
         result.className = "UnitReactionBlock";
     } else if (dynamic_cast<AOEBlock*>(block.get()) != nullptr) {
@@ -89,6 +95,8 @@ TEST_F(BlockFactoryTest, EveryTypeCodeGivesTheClassOfTheTable)
         "TurretBlock", BlockKind::turret);
     expect({ 22 }, "TurretBlock", BlockKind::barracksPart);
     expect({ 96, 99, 101, 102 }, "UnitSpawnBlock", BlockKind::unitSpawner);
+    expect({ 86, 97, 133 }, "BombBlock", BlockKind::bomb);
+    expect({ 145 }, "KillAllBlock", BlockKind::utility);
     expect({ 106, 120 }, "UnitReactionBlock", BlockKind::plain);
     expect({ 98, 103, 104, 105, 107, 108, 109, 110, 115, 121, 122 }, "AOEBlock", BlockKind::area);
     for (std::int32_t code = 0; code <= 255; ++code) {
@@ -190,7 +198,7 @@ TEST_F(BlockFactoryTest, TheDescriptionHookAnswersFromAThrowAwayBlock)
         }
         EXPECT_EQ(facts->hitPoints, block->maxHp) << code;
         // The special blocks that need power.
-        const std::set<std::int32_t> poweredSpecials { 115, 120, 121, 122 };
+        const std::set<std::int32_t> poweredSpecials { 115, 120, 121, 122, 133 };
         const bool powerKind = block->kind == BlockKind::power || block->kind == BlockKind::powerGrid
             || dynamic_cast<TurretBlock*>(block.get()) != nullptr || poweredSpecials.count(code) != 0;
         EXPECT_EQ(facts->hasPower, powerKind) << code;
