@@ -240,6 +240,42 @@ float boxDepthDivisor(const AreaRecord& area)
     return area.depthDivisor > 0.0f ? area.depthDivisor : 1.0f;
 }
 
+std::int32_t* AffectedObjects::find(std::int32_t objectId)
+{
+    auto at = std::lower_bound(entries.begin(), entries.end(), objectId,
+        [](const Entry& entry, std::int32_t id) { return entry.first < id; });
+    return at != entries.end() && at->first == objectId ? &at->second : nullptr;
+}
+
+bool AffectedObjects::contains(std::int32_t objectId) const
+{
+    auto at = std::lower_bound(entries.begin(), entries.end(), objectId,
+        [](const Entry& entry, std::int32_t id) { return entry.first < id; });
+    return at != entries.end() && at->first == objectId;
+}
+
+void AffectedObjects::set(std::int32_t objectId, std::int32_t pass)
+{
+    auto at = std::lower_bound(entries.begin(), entries.end(), objectId,
+        [](const Entry& entry, std::int32_t id) { return entry.first < id; });
+    if (at != entries.end() && at->first == objectId) {
+        at->second = pass;
+        return;
+    }
+    entries.insert(at, { objectId, pass });
+}
+
+bool AffectedObjects::erase(std::int32_t objectId)
+{
+    auto at = std::lower_bound(entries.begin(), entries.end(), objectId,
+        [](const Entry& entry, std::int32_t id) { return entry.first < id; });
+    if (at == entries.end() || at->first != objectId) {
+        return false;
+    }
+    entries.erase(at);
+    return true;
+}
+
 AreaRecord::AreaRecord() = default;
 AreaRecord::~AreaRecord() = default;
 
@@ -297,7 +333,7 @@ std::string AOEEffect::getRingName(const AreaRecord& area, std::int32_t index) c
 bool AOEEffect::isAffecting(std::int32_t objectId, const AreaRecord& area) const
 {
     const auto byKey = affected.find(area.key);
-    return byKey != affected.end() && byKey->second.count(objectId) != 0;
+    return byKey != affected.end() && byKey->second.contains(objectId);
 }
 
 bool AOEEffect::isInside(const AreaRecord& area, float x, float y, float z) const
@@ -349,9 +385,8 @@ bool AOEEffect::applyToCharacter(AreaRecord& area, ITerrainCharacter& character)
     const std::int32_t objectId = character.characterId();
     auto byKey = affected.find(area.key);
     if (byKey != affected.end()) {
-        auto entry = byKey->second.find(objectId);
-        if (entry != byKey->second.end()) {
-            entry->second = passCount;
+        if (std::int32_t* pass = byKey->second.find(objectId)) {
+            *pass = passCount;
             return false;
         }
     }
@@ -360,7 +395,7 @@ bool AOEEffect::applyToCharacter(AreaRecord& area, ITerrainCharacter& character)
         return false;
     }
     registry()[objectId].insert(area.key);
-    affected[area.key][objectId] = passCount;
+    affected[area.key].set(objectId, passCount);
     if (area.repeatModifiers == 0) {
         addCharacterModifiers(area, character);
     }
@@ -379,10 +414,9 @@ bool AOEEffect::releaseCharacter(AreaRecord& area, ITerrainCharacter& character)
 {
     const std::int32_t objectId = character.characterId();
     auto byKey = affected.find(area.key);
-    if (byKey == affected.end() || byKey->second.count(objectId) == 0) {
+    if (byKey == affected.end() || !byKey->second.erase(objectId)) {
         return false;
     }
-    byKey->second.erase(objectId);
     if (byKey->second.empty()) {
         affected.erase(byKey);
     }
@@ -411,9 +445,8 @@ bool AOEEffect::applyToBlock(AreaRecord& area, Block& block)
     const std::int32_t objectId = block.id;
     auto byKey = affected.find(area.key);
     if (byKey != affected.end()) {
-        auto entry = byKey->second.find(objectId);
-        if (entry != byKey->second.end()) {
-            entry->second = passCount;
+        if (std::int32_t* pass = byKey->second.find(objectId)) {
+            *pass = passCount;
             return false;
         }
     }
@@ -422,7 +455,7 @@ bool AOEEffect::applyToBlock(AreaRecord& area, Block& block)
         return false;
     }
     registry()[objectId].insert(area.key);
-    affected[area.key][objectId] = passCount;
+    affected[area.key].set(objectId, passCount);
     if (area.repeatModifiers == 0) {
         addBlockModifiers(area, block);
     }
@@ -439,10 +472,9 @@ bool AOEEffect::releaseBlock(AreaRecord& area, Block& block)
 {
     const std::int32_t objectId = block.id;
     auto byKey = affected.find(area.key);
-    if (byKey == affected.end() || byKey->second.count(objectId) == 0) {
+    if (byKey == affected.end() || !byKey->second.erase(objectId)) {
         return false;
     }
-    byKey->second.erase(objectId);
     if (byKey->second.empty()) {
         affected.erase(byKey);
     }
@@ -659,14 +691,14 @@ void AOEEffect::runPass()
     // Objects not walked in this pass (dead, destroyed, gone from the lists) are forgotten,
     // their modifiers and rings left as they are.
     for (auto byKey = affected.begin(); byKey != affected.end();) {
-        for (auto entry = byKey->second.begin(); entry != byKey->second.end();) {
-            if (entry->second != passCount) {
-                forget(byKey->first, entry->first);
-                entry = byKey->second.erase(entry);
-            } else {
-                ++entry;
+        const std::int32_t key = byKey->first;
+        byKey->second.eraseIf([this, key](std::int32_t objectId, std::int32_t pass) {
+            if (pass == passCount) {
+                return false;
             }
-        }
+            forget(key, objectId);
+            return true;
+        });
         byKey = byKey->second.empty() ? affected.erase(byKey) : std::next(byKey);
     }
 }

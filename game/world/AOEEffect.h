@@ -25,6 +25,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Block;
@@ -100,6 +101,31 @@ struct AreaRecord {
     std::int32_t fieldEquipmentId = -1;
 };
 
+// The objects one area key affects, by object id in ascending order, each with the pass that
+// last confirmed it. A sorted array: a pass confirms every object inside, so lookups dominate.
+class AffectedObjects {
+public:
+    using Entry = std::pair<std::int32_t, std::int32_t>;
+
+    // The pass slot of the object, or none.
+    std::int32_t* find(std::int32_t objectId);
+    bool contains(std::int32_t objectId) const;
+    void set(std::int32_t objectId, std::int32_t pass);
+    bool erase(std::int32_t objectId);
+    // Drops every entry the predicate (object id, pass) holds for, in id order.
+    template <typename Predicate> void eraseIf(Predicate predicate)
+    {
+        std::erase_if(entries, [&predicate](const Entry& entry) { return predicate(entry.first, entry.second); });
+    }
+    bool empty() const { return entries.empty(); }
+    std::size_t size() const { return entries.size(); }
+    std::vector<Entry>::const_iterator begin() const { return entries.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries.end(); }
+
+private:
+    std::vector<Entry> entries;
+};
+
 class AOEEffect : public Object {
 public:
     static constexpr std::int32_t ownerKindBlock = 0;
@@ -138,7 +164,7 @@ public:
     bool isFinished() const { return finished; }
 
     const std::vector<std::unique_ptr<AreaRecord>>& getAreas() const { return areas; }
-    const std::map<std::int32_t, std::map<std::int32_t, std::int32_t>>& getAffected() const { return affected; }
+    const std::map<std::int32_t, AffectedObjects>& getAffected() const { return affected; }
     Terrain* getTerrain() const { return terrain.get(); }
 
     // ---- fields, in the system's order ----
@@ -162,7 +188,7 @@ private:
     void hitCharacter(AreaRecord& area, ITerrainCharacter& character, bool& soundPlayed);
     void forget(std::int32_t key, std::int32_t objectId);
 
-    std::map<std::int32_t, std::map<std::int32_t, std::int32_t>> affected;
+    std::map<std::int32_t, AffectedObjects> affected;
     WeakPointer<Terrain> terrain;
     std::vector<std::unique_ptr<AreaRecord>> areas;
     bool finished = false;
