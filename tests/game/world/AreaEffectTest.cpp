@@ -196,10 +196,7 @@ TEST_F(AreaEffectTest, TheChargerFeedsTheHeroOrElseTheFirstAllyInside)
         EXPECT_FLOAT_EQ((withHero ? first : hero).maxHp, 100.0f);
         terrain->removeBlock(charger);
         deleteDeferredBlocks();
-        for (const std::unique_ptr<FakeSquadUnit>& unit : commanders->units) {
-            terrain->removeCharacter(unit.get());
-        }
-        commanders->units.clear();
+        commanders->clearUnits();
         commanders->side(player).hero = nullptr;
         clearAreaRegistry();
     }

@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/StringUtils.h"
+#include "engine/core/WeakReference.h"
 #include "game/data/NPCUnitType.h"
 #include "game/world/Block.h"
 #include "game/world/SpecialBlockHooks.h"
@@ -84,6 +85,7 @@ public:
     explicit FakeCommanders(Terrain* onTerrain)
         : terrain(onTerrain)
     {
+        terrainLife.set(onTerrain);
         SpecialBlockHooks& hooks = specialBlockHooks();
         hooks.commanderExists = [this](std::int32_t player) { return sides.count(player) != 0; };
         hooks.commanderIsActive = [this](std::int32_t player) {
@@ -125,9 +127,10 @@ public:
     ~FakeCommanders()
     {
         resetSpecialBlockHooks();
+        // A terrain that went first has let go of its characters.
         for (const std::unique_ptr<FakeSquadUnit>& unit : units) {
-            if (terrain != nullptr) {
-                terrain->removeCharacter(unit.get());
+            if (Terrain* alive = terrainLife.get()) {
+                alive->removeCharacter(unit.get());
             }
         }
     }
@@ -154,6 +157,16 @@ public:
         }
         return unit;
     }
+    // Every unit leaves the terrain and is deleted.
+    void clearUnits()
+    {
+        for (const std::unique_ptr<FakeSquadUnit>& unit : units) {
+            if (Terrain* alive = terrainLife.get()) {
+                alive->removeCharacter(unit.get());
+            }
+        }
+        units.clear();
+    }
     // The unit dies and its commander announces it.
     void announceDeath(std::int32_t player, FakeSquadUnit& unit)
     {
@@ -171,6 +184,7 @@ public:
     }
 
     Terrain* terrain;
+    WeakPointer<Terrain> terrainLife;
     std::map<std::int32_t, std::unique_ptr<Side>> sides;
     std::vector<std::unique_ptr<FakeSquadUnit>> units;
     std::vector<std::string> spawns;

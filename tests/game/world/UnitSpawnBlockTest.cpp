@@ -226,8 +226,7 @@ TEST_F(UnitSpawnBlockTest, ALostBeastIsForgottenAndDestroyingTheBlockLaterChange
         if (std::string(loss) == "dies") {
             beast->die();
         } else {
-            terrain->removeCharacter(beast);
-            commanders->units.clear();
+            commanders->clearUnits();
         }
         EXPECT_EQ(block->getBeast(), nullptr) << loss;
         EXPECT_EQ(block->getChain(), nullptr);
@@ -238,7 +237,7 @@ TEST_F(UnitSpawnBlockTest, ALostBeastIsForgottenAndDestroyingTheBlockLaterChange
             EXPECT_EQ(beast->aiMode, UnitSpawnBlock::guardMode);
         }
         runTurns(1);
-        commanders->units.clear();
+        commanders->clearUnits();
     }
 }
 
