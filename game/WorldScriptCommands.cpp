@@ -16,6 +16,8 @@ constexpr std::int64_t maxTypeCode = 255;
 constexpr std::int64_t maxTeam = 255;
 constexpr std::int64_t minPlayer = -1;
 constexpr std::int64_t maxPlayer = 127;
+constexpr std::int64_t maxFace = 5;
+constexpr std::int64_t maxAddOnType = 255;
 
 // One whole-number argument within [low, high], read into `values.numbers`.
 bool readArgument(std::string_view word, const char* name, std::int64_t low, std::int64_t high,
@@ -169,6 +171,32 @@ void runLight(const InputScriptValues& values, InputScriptRunner&)
             static_cast<float>(values.numbers[3]), static_cast<float>(values.numbers[4]));
 }
 
+// world-addon X Y Z FACE TYPE TEAM PLAYER
+bool parseAddOn(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
+{
+    if (arguments.size() != 7) {
+        error = "world-addon needs X Y Z FACE TYPE TEAM PLAYER";
+        return false;
+    }
+    return readCell(arguments, values, error) && readArgument(arguments[3], "FACE", 0, maxFace, values, error)
+        && readArgument(arguments[4], "TYPE", 0, maxAddOnType, values, error)
+        && readArgument(arguments[5], "TEAM", 0, maxTeam, values, error)
+        && readArgument(arguments[6], "PLAYER", minPlayer, maxPlayer, values, error);
+}
+
+void runAddOn(const InputScriptValues& values, InputScriptRunner&)
+{
+    if (WorldPreview* preview = previewFor("runAddOn"); preview != nullptr)
+        preview->queueAddOn(numberAt(values, 0), numberAt(values, 1), numberAt(values, 2), numberAt(values, 3),
+            numberAt(values, 4), numberAt(values, 5), numberAt(values, 6));
+}
+
+// The commands of the special blocks and face add-ons.
+void addSpecialBlockCommands(InputScriptCommands& table)
+{
+    table.add(InputScriptCommand { "world-addon", parseAddOn, runAddOn });
+}
+
 } // namespace
 
 void WorldScriptCommands::addTo(InputScriptCommands& table)
@@ -178,6 +206,7 @@ void WorldScriptCommands::addTo(InputScriptCommands& table)
     table.add(InputScriptCommand { "world-remove", parseRemove, runRemove });
     table.add(InputScriptCommand { "world-damage", parseDamage, runDamage });
     table.add(InputScriptCommand { "world-light", parseLight, runLight });
+    addSpecialBlockCommands(table);
 }
 
 INITIALIZER(WorldScriptCommands, { WorldScriptCommands::addTo(InputScriptCommands::instance()); }, {});

@@ -4,6 +4,7 @@
 //   world-place CODE X Y Z TEAM PLAYER [FACING] a block made and placed, then turned
 //   world-remove X Y Z                         the cell's block removed
 //   world-damage X Y Z AMOUNT                  the cell's block damaged (type 0, piercing 0)
+//   world-addon X Y Z FACE TYPE TEAM PLAYER    a face add-on attached to a face of the cell's block
 // The edits wait for the next executed turn of the preview; without a preview they are refused
 // with a logged line.
 #pragma once

@@ -123,6 +123,12 @@ struct AuraRingSettings {
     float lifeTime = 0.0f;
     float interval = 0.0f;
     float spread = 0.0f;
+
+    // ---- Area rings ----
+    // The ring's particle value (-1: the aura's own) and its second colour (unset: the aura's).
+    float particleValue = -1.0f;
+    bool hasSecondColour = false;
+    std::array<std::int32_t, 3> secondColour { 0, 0, 0 };
 };
 
 class Block : public BlockDestructable {
@@ -333,6 +339,11 @@ public:
     float fallVelocity = 0.0f;
     float height = cellSize;
     BlockStructure* structure = nullptr;
+
+    // ---- Range displays of the area and reaction blocks ----
+    // Shows the block's reach on the ground; the outline, or none (filled by the block
+    // highlight for the other kinds).
+    virtual DisplayObject* createRangeDisplay() { return nullptr; }
 
     // ---- Structures ----
     // The mark a structure's split gives its blocks (compared only for equality).

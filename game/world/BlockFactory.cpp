@@ -8,17 +8,22 @@
 #include "game/data/BuildableCatalogue.h"
 #include "game/world/Block.h"
 #include "game/world/BlockPower.h"
+#include "game/world/BombBlock.h"
 #include "game/world/BuildingBlock.h"
 #include "game/world/ItemBlock.h"
+#include "game/world/KillAllBlock.h"
 #include "game/world/PowerBlock.h"
 #include "game/world/PowerGridBlock.h"
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
+#include "game/world/AOEBlock.h"
 #include "game/world/ArchingTurretBlock.h"
 #include "game/world/BarracksTurretBlock.h"
 #include "game/world/FlameThrowerTurretBlock.h"
 #include "game/world/MultiHitTurretBlock.h"
 #include "game/world/TurretBlock.h"
+#include "game/world/UnitReactionBlock.h"
+#include "game/world/UnitSpawnBlock.h"
 
 #include <array>
 #include <bitset>
@@ -109,6 +114,17 @@ std::unique_ptr<Block> makeOfClass(BlockClass blockClass, Terrain* terrain, std:
         return std::make_unique<MultiHitTurretBlock>(terrain, typeCode);
     case BlockClass::barracksTurret:
         return std::make_unique<BarracksTurretBlock>(terrain, typeCode);
+    // The unit spawners, area blocks, reaction blocks and bombs.
+    case BlockClass::unitSpawn:
+        return std::make_unique<UnitSpawnBlock>(terrain, typeCode);
+    case BlockClass::area:
+        return std::make_unique<AOEBlock>(terrain, typeCode);
+    case BlockClass::unitReaction:
+        return std::make_unique<UnitReactionBlock>(terrain, typeCode);
+    case BlockClass::bomb:
+        return std::make_unique<BombBlock>(terrain, typeCode);
+    case BlockClass::killAll:
+        return std::make_unique<KillAllBlock>(terrain, typeCode);
     default:
         return nullptr;
     }
@@ -138,6 +154,11 @@ bool isBlockClassWired(BlockClass blockClass)
     case BlockClass::flameThrowerTurret:
     case BlockClass::multiHitTurret:
     case BlockClass::barracksTurret:
+    case BlockClass::unitSpawn:
+    case BlockClass::area:
+    case BlockClass::unitReaction:
+    case BlockClass::bomb:
+    case BlockClass::killAll:
         return true;
     default:
         return false;

@@ -4,12 +4,32 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 class Block;
 class EventDispatcher;
 class GameWeapon;
 class IDestructable;
 class ILevelable;
+class ReferenceObject;
+struct AuraRingSettings;
+
+// The character values that areas add to and take away from (their meaning is the units'):
+// each area modifier is added on entry and subtracted on release.
+struct CharacterAreaValues {
+    std::int32_t interceptCount = 0;
+    float speedFactor = 1.0f;
+    float accuracy = 0.0f;
+    float dodgeChance = 0.0f;
+    float rangedDodgeChance = 0.0f;
+    float meleeDodgeChance = 0.0f;
+    float resistance = 0.0f;
+    float damageTakenFactor = 1.0f;
+    float armour = 0.0f;
+    float meleeArmour = 0.0f;
+    float rangedArmour = 0.0f;
+};
 
 class ITerrainCharacter {
 public:
@@ -123,4 +143,30 @@ public:
     // units find their characters in the terrain's list without a run-time type search.
     static constexpr std::int32_t UNITS_CHARACTER_TAG = 1;
     virtual std::int32_t characterClassTag() const { return 0; }
+
+    // ---- What unit spawners, areas, reaction blocks and bombs ask of characters ----
+    // The unit type id (-1: none) and whether the character is a hero.
+    virtual std::int32_t unitTypeId() const { return -1; }
+    virtual bool isHero() const { return false; }
+    // Neither dead, destroyed nor untargetable.
+    virtual bool canBeTargeted() const { return !isDeadOrDestroyed() && targetableCount() > 0; }
+    virtual void changeTargetableCount(std::int32_t /*delta*/) { }
+    // filled by the character update: the team, the AI mode and the order target cell.
+    virtual void setCharacterTeam(std::int32_t /*team*/) { }
+    virtual void setAIMode(std::int32_t /*mode*/) { }
+    virtual void setOrderTarget(float /*x*/, float /*y*/, float /*z*/) { }
+    // Named rings of the character's aura (presentation).
+    virtual bool addAuraRing(const std::string& /*name*/, const AuraRingSettings& /*ring*/) { return false; }
+    virtual void removeAuraRing(const std::string& /*name*/) { }
+    // The values areas change, or none (then only hit points and the weapon change).
+    virtual CharacterAreaValues* areaValues() { return nullptr; }
+    // The character's weapon, or none.
+    virtual GameWeapon* characterWeapon() { return nullptr; }
+    // Seconds of stun and slow left.
+    virtual float stunTimeLeft() const { return 0.0f; }
+    virtual float slowTimeLeft() const { return 0.0f; }
+    // The object whose death a weak reference notices, or none.
+    virtual ReferenceObject* characterReference() { return nullptr; }
+    // The world position of the model's node "chain", or none.
+    virtual std::optional<std::array<float, 3>> chainNodePosition() const { return std::nullopt; }
 };

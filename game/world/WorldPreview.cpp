@@ -104,6 +104,21 @@ void WorldPreview::queueLight(std::int32_t x, std::int32_t y, std::int32_t z, fl
     edits_.push_back(edit);
 }
 
+void WorldPreview::queueAddOn(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t face, std::int32_t type,
+    std::int32_t team, std::int32_t player)
+{
+    Edit edit;
+    edit.kind = EditKind::addOn;
+    edit.x = x;
+    edit.y = y;
+    edit.z = z;
+    edit.facing = face;
+    edit.typeCode = type;
+    edit.team = team;
+    edit.player = player;
+    edits_.push_back(edit);
+}
+
 void WorldPreview::executeTurn()
 {
     // Edits queued while these apply (none today) wait for the next turn.
@@ -159,6 +174,20 @@ void WorldPreview::apply(const Edit& edit)
         // Placed now; the terrain's update spreads it.
         lights_.emplace_back(terrain_->addLightAtCell(edit.x, edit.y, edit.z, edit.amount, edit.radius));
         return;
+    case EditKind::addOn: {
+        Block* block = terrain_->blockAt(edit.x, edit.y, edit.z);
+        BlockFace* face = block != nullptr ? block->getFace(edit.facing) : nullptr;
+        if (face == nullptr) {
+            logMessage("WorldPreview::apply - there is no block face %d at %d %d %d for an add-on", edit.facing,
+                edit.x, edit.y, edit.z);
+            return;
+        }
+        if (face->attachAddOn(edit.typeCode, edit.team, edit.player) == nullptr) {
+            logMessage("WorldPreview::apply - the add-on of type %d on face %d at %d %d %d was refused",
+                edit.typeCode, edit.facing, edit.x, edit.y, edit.z);
+        }
+        return;
+    }
     }
 }
 

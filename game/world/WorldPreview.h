@@ -47,6 +47,9 @@ public:
     // A light of the intensity and radius (world units) at the cell; the preview keeps it.
     void queueLight(std::int32_t x, std::int32_t y, std::int32_t z, float intensity, float radius);
     const std::vector<std::unique_ptr<TerrainLight>>& getLights() const { return lights_; }
+    // A face add-on of the type for the team and player on a face (0-5) of the cell's block.
+    void queueAddOn(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t face, std::int32_t type,
+        std::int32_t team, std::int32_t player);
     std::size_t queuedEditCount() const { return edits_.size(); }
 
     // One executed turn: the queued edits in order, the playable area's tween, then the
@@ -54,7 +57,7 @@ public:
     void executeTurn();
 
 private:
-    enum class EditKind { place, remove, damage, light };
+    enum class EditKind { place, remove, damage, light, addOn };
     struct Edit {
         EditKind kind = EditKind::place;
         std::int32_t typeCode = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/core/RandomGenerator.h"
 #include "engine/resources/SerialNumbers.h"
+#include "game/world/AOEEffect.h"
 #include "game/world/ActiveBlock.h"
 #include "game/world/Block.h"
 #include "game/world/BlockPower.h"
@@ -10,6 +11,7 @@
 #include "game/world/FaceAddOnHooks.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainPath.h"
+#include "game/world/SpecialBlockHooks.h"
 #include "game/world/TurretHooks.h"
 #include "game/world/WorldHooks.h"
 
@@ -29,4 +31,6 @@ void resetWorldState()
     setFaceAddOnMaker(nullptr);
     resetFaceAddOnHooks();
     resetTurretHooks();
+    resetSpecialBlockHooks();
+    clearAreaRegistry();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class AOEEffect;
 class Block;
 class Terrain;
 
@@ -56,5 +57,12 @@ void addFaceAddOnsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The turrets of the terrain in the acting-block list's order: mode, angles, timers, muzzle
 // point, last aim point and targets (by unit id).
 void addTurretsToStateHash(const Terrain& terrain, StateHasher& hasher);
+// The special blocks in the acting-block list's order - unit spawners (type, settings, beast
+// by unit id), area blocks with their engines, reaction blocks' counts, bombs - then the
+// process-wide area registry in key order. Called by addTerrainToStateHash.
+void addSpecialBlocksToStateHash(const Terrain& terrain, StateHasher& hasher);
+// One area engine: counters, owner, flags, centre, the affected map in key order and the
+// records in list order (characters' engines are hashed by their owners through this).
+void addAreaEffectToStateHash(const AOEEffect& effect, StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);

@@ -5,6 +5,7 @@
 #include "engine/platform/InputScriptRunner.h"
 #include "game/WorldScriptCommands.h"
 #include "game/world/Block.h"
+#include "game/world/BlockFaceAddOn.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainLight.h"
 #include "game/world/WorldPreview.h"
@@ -84,6 +85,15 @@ TEST_F(WorldScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
         { "frame 1 world-light 3 2 4 inf 200", "world-light INTENSITY must be a finite number, not 'inf'" },
         { "frame 1 world-light 3 2 4 1 nan", "world-light RADIUS must be a finite number, not 'nan'" },
         { "frame 1 world-light 3 2 4 1", "world-light needs X Y Z INTENSITY RADIUS" },
+        { "frame 1 world-addon 3 2 4 0 2 1 0", "" },
+        { "frame 1 world-addon 15 11 15 5 255 255 -1", "" },
+        { "frame 1 world-addon 0 0 0 0 0 0 127", "" },
+        { "frame 1 world-addon 3 2 4 6 2 1 0", "FACE must be a whole number from 0 to 5, not '6'" },
+        { "frame 1 world-addon 3 2 4 0 256 1 0", "TYPE must be a whole number from 0 to 255, not '256'" },
+        { "frame 1 world-addon 3 2 4 0 2 256 0", "TEAM must be a whole number from 0 to 255, not '256'" },
+        { "frame 1 world-addon 3 2 4 0 2 1 -2", "PLAYER must be a whole number from -1 to 127, not '-2'" },
+        { "frame 1 world-addon 3 12 4 0 2 1 0", "Y must be a whole number from 0 to 11, not '12'" },
+        { "frame 1 world-addon 3 2 4 0 2 1", "world-addon needs X Y Z FACE TYPE TEAM PLAYER" },
     };
     expectScriptLineCases(cases);
 }
@@ -124,4 +134,32 @@ TEST_F(WorldScriptCommandsTest, ALightLinePlacesALightOnThePreviewsTerrainAtTheN
     // The turn's terrain update, after the edits, spread it.
     EXPECT_EQ(light.needsRespread, 0);
     EXPECT_FALSE(light.contributions.empty());
+}
+
+TEST_F(WorldScriptCommandsTest, AnAddOnLineAttachesAtTheNextTurnAndARefusedOneChangesNothing)
+{
+    run("frame 1 world-addon 1 0 1 0 2 1 0\n");
+    EXPECT_EQ(WorldPreview::active(), nullptr);
+    auto preview = std::make_unique<WorldPreview>(7U);
+    Terrain* terrain = preview->getTerrain();
+    ASSERT_NE(terrain, nullptr);
+    // The top block of a dry column takes a land mine on its top face.
+    Block* top = nullptr;
+    for (std::int32_t y = WorldPreview::height - 1; y >= 0 && top == nullptr; --y) {
+        Block* block = terrain->blockAt(2, y, 2);
+        if (block != nullptr && block->liquid == 0) {
+            top = block;
+        }
+    }
+    ASSERT_NE(top, nullptr);
+    const std::string line = "frame 1 world-addon 2 " + std::to_string(top->gridY) + " 2 0 2 1 0\n";
+    // Type 5 has no kind, and an empty cell has no face: both are refused.
+    run(line + "frame 1 world-addon 2 " + std::to_string(top->gridY) + " 2 2 5 1 0\n"
+        + "frame 1 world-addon 2 " + std::to_string(WorldPreview::height - 1) + " 2 0 2 1 0\n");
+    EXPECT_EQ(preview->queuedEditCount(), 3U);
+    EXPECT_EQ(top->getFace(FaceIndex::top)->getAddOn(), nullptr) << "nothing applies before the next turn";
+    preview->executeTurn();
+    ASSERT_NE(top->getFace(FaceIndex::top)->getAddOn(), nullptr);
+    EXPECT_EQ(top->getFace(FaceIndex::top)->getAddOn()->type, 2);
+    EXPECT_EQ(top->getFace(FaceIndex::minusX)->getAddOn(), nullptr);
 }

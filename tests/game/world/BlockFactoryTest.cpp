@@ -4,7 +4,10 @@
 #include "engine/core/GlobalEvents.h"
 #include "engine/resources/SerialNumbers.h"
 #include "game/data/BuildableCatalogue.h"
+#include "game/world/AOEBlock.h"
 #include "game/world/Block.h"
+#include "game/world/BombBlock.h"
+#include "game/world/KillAllBlock.h"
 #include "game/world/BuildingBlock.h"
 #include "game/world/ItemBlock.h"
 #include "game/world/PowerBlock.h"
@@ -12,7 +15,11 @@
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
 #include "game/world/TurretBlock.h"
+#include "game/world/UnitReactionBlock.h"
+#include "game/world/UnitSpawnBlock.h"
 #include "tests/game/world/WorldTestHarness.h"
+
+#include <set>
 
 namespace {
 
@@ -44,6 +51,16 @@ Made makeOf(std::int32_t code)
         result.className = "BuildingBlock";
     } else if (dynamic_cast<TerrainResourceBlock*>(block.get()) != nullptr) {
         result.className = "TerrainResourceBlock";
+    } else if (dynamic_cast<BombBlock*>(block.get()) != nullptr) {
+        result.className = "BombBlock";
+    } else if (dynamic_cast<KillAllBlock*>(block.get()) != nullptr) {
+        result.className = "KillAllBlock";
+    } else if (dynamic_cast<UnitReactionBlock*>(block.get()) != nullptr) {
+        result.className = "UnitReactionBlock";
+    } else if (dynamic_cast<AOEBlock*>(block.get()) != nullptr) {
+        result.className = "AOEBlock";
+    } else if (dynamic_cast<UnitSpawnBlock*>(block.get()) != nullptr) {
+        result.className = "UnitSpawnBlock";
     } else if (dynamic_cast<ItemBlock*>(block.get()) != nullptr) {
         result.className = "ItemBlock";
     } else {
@@ -77,6 +94,11 @@ TEST_F(BlockFactoryTest, EveryTypeCodeGivesTheClassOfTheTable)
     expect({ 76, 77, 78, 79, 80, 81, 85, 92, 93, 94, 95, 116, 117, 118, 127, 128, 130, 131, 135, 136, 137 },
         "TurretBlock", BlockKind::turret);
     expect({ 22 }, "TurretBlock", BlockKind::barracksPart);
+    expect({ 96, 99, 101, 102 }, "UnitSpawnBlock", BlockKind::unitSpawner);
+    expect({ 86, 97, 133 }, "BombBlock", BlockKind::bomb);
+    expect({ 145 }, "KillAllBlock", BlockKind::utility);
+    expect({ 106, 120 }, "UnitReactionBlock", BlockKind::plain);
+    expect({ 98, 103, 104, 105, 107, 108, 109, 110, 115, 121, 122 }, "AOEBlock", BlockKind::area);
     for (std::int32_t code = 0; code <= 255; ++code) {
         const Made made = makeOf(code);
         auto found = expected.find(code);
@@ -175,8 +197,10 @@ TEST_F(BlockFactoryTest, TheDescriptionHookAnswersFromAThrowAwayBlock)
             continue;
         }
         EXPECT_EQ(facts->hitPoints, block->maxHp) << code;
+        // The special blocks that need power.
+        const std::set<std::int32_t> poweredSpecials { 115, 120, 121, 122, 133 };
         const bool powerKind = block->kind == BlockKind::power || block->kind == BlockKind::powerGrid
-            || dynamic_cast<TurretBlock*>(block.get()) != nullptr;
+            || dynamic_cast<TurretBlock*>(block.get()) != nullptr || poweredSpecials.count(code) != 0;
         EXPECT_EQ(facts->hasPower, powerKind) << code;
         EXPECT_EQ(facts->role, block->kind == BlockKind::powerGrid ? BLOCK_ROLE_POWER_GRID : 0) << code;
     }

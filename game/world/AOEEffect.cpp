@@ -1,0 +1,704 @@
+#include "game/world/AOEEffect.h"
+
+#include "engine/core/FastMath.h"
+#include "engine/core/FrameRate.h"
+#include "engine/core/RandomGenerator.h"
+#include "game/data/GameRace.h"
+#include "game/data/GameWeapon.h"
+#include "game/data/IDestructable.h"
+#include "game/world/AOEBlock.h"
+#include "game/world/Block.h"
+#include "game/world/BombBlock.h"
+#include "game/world/ITerrainCharacter.h"
+#include "game/world/SpecialBlockHooks.h"
+#include "game/world/Terrain.h"
+#include "game/world/TurretBlock.h"
+#include "game/world/WorldHooks.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr std::int32_t shortIdStride = 10000;
+constexpr std::int32_t lookBlocks = 0;
+constexpr std::int32_t lookEquipment = 3;
+constexpr std::int32_t lookItems = 5;
+constexpr std::int32_t lookAbilities = 6;
+constexpr float keptRingTime = 999999.0f;
+constexpr float bannerParticleValue = 0.4f;
+constexpr std::int32_t raceColour = -1;
+
+std::map<std::int32_t, std::set<std::int32_t>>& registry()
+{
+    static std::map<std::int32_t, std::set<std::int32_t>> table;
+    return table;
+}
+
+// One ring of the entry table: kind, colour (race: -1), size, time, the two further values,
+// and the two changes made once the ring exists.
+struct RingRow {
+    std::int32_t kind;
+    std::array<std::int32_t, 3> colour;
+    float size;
+    float time;
+    float third;
+    float fourth;
+    float particleValue = -1.0f;
+    bool blackSecondColour = false;
+};
+
+constexpr std::array<std::int32_t, 3> race { raceColour, raceColour, raceColour };
+
+std::vector<RingRow> characterRings(std::int32_t lookType, std::int32_t shortId)
+{
+    auto is = [shortId](std::initializer_list<std::int32_t> ids) {
+        return std::find(ids.begin(), ids.end(), shortId) != ids.end();
+    };
+    switch (lookType) {
+    case lookBlocks:
+        if (is({ 98, 105 })) {
+            return { { 13, race, 0.6f, keptRingTime, -1.0f, 0.0f, bannerParticleValue } };
+        }
+        if (is({ 103 })) {
+            return { { 7, { 153, 221, 51 }, 1.0f, 0.0f, -1.0f, 2.0f } };
+        }
+        if (is({ 107 })) {
+            return { { 34, { 34, 34, 34 }, 1.0f, keptRingTime, -1.0f, 0.0f, -1.0f, true } };
+        }
+        if (is({ 109 })) {
+            return { { 2, { 34, 34, 34 }, 1.0f, keptRingTime, -1.0f, 0.0f, -1.0f, true } };
+        }
+        if (is({ 110 })) {
+            return { { 33, { 176, 182, 170 }, 1.2f, keptRingTime, -1.0f, 0.0f } };
+        }
+        if (is({ 115 })) {
+            return { { 2, race, 1.0f, keptRingTime, -1.0f, 0.0f } };
+        }
+        if (is({ 121 })) {
+            return { { 32, { 109, 255, 240 }, 1.2f, keptRingTime, -1.0f, 0.0f } };
+        }
+        return {};
+    case lookEquipment:
+        if (is({ 10 })) {
+            return { { 7, { 153, 255, 0 }, 1.0f, 0.0f, -1.0f, 2.0f } };
+        }
+        if (is({ 18, 36, 37 })) {
+            return { { 16, race, 0.9f, keptRingTime, -1.0f, 0.0f } };
+        }
+        if (is({ 89 })) {
+            return { { 2, { 51, 255, 0 }, 1.0f, keptRingTime, -1.0f, 0.0f } };
+        }
+        return {};
+    case lookItems:
+        if (is({ 0 })) {
+            return { { 23, race, 1.2f, 0.0f, -1.0f, 2.2f } };
+        }
+        if (is({ 9, 39 })) {
+            return { { 2, race, 1.3f, keptRingTime, -1.0f, 0.0f }, { 11, race, 1.0f, 0.0f, 0.1f, 0.0f } };
+        }
+        if (is({ 18 })) {
+            return { { 23, race, 1.2f, 0.0f, -1.0f, 2.0f } };
+        }
+        if (is({ 19 })) {
+            return { { 28, { 102, 221, 17 }, 1.0f, 0.0f, 0.3f, 0.0f } };
+        }
+        if (is({ 27 })) {
+            return { { 32, { 109, 255, 240 }, 1.2f, 0.0f, 0.1f, 0.0f } };
+        }
+        if (is({ 36 })) {
+            return { { 28, { 109, 255, 240 }, 1.0f, 0.0f, 0.1f, 0.0f } };
+        }
+        return {};
+    case lookAbilities:
+        if (is({ 0, 6, 12, 18, 24 })) {
+            return { { 16, race, 1.2f, keptRingTime, -1.0f, 0.0f } };
+        }
+        if (is({ 14 })) {
+            return { { 2, { 51, 255, 0 }, 1.0f, keptRingTime, -1.0f, 0.0f } };
+        }
+        if (is({ 26 })) {
+            return { { 28, { 109, 255, 240 }, 1.0f, keptRingTime, -1.0f, 0.0f } };
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+std::vector<RingRow> blockRings(std::int32_t lookType, std::int32_t shortId)
+{
+    if (lookType == lookAbilities && (shortId == 1 || shortId == 7)) {
+        return { { 17, race, 1.0f, keptRingTime, -1.0f, 0.0f } };
+    }
+    if (lookType == lookItems && shortId == 3) {
+        return { { 24, race, 1.0f, 0.0f, -1.0f, 2.0f } };
+    }
+    return {};
+}
+
+AuraRingSettings ringSettings(const RingRow& row, std::int32_t raceIndex)
+{
+    AuraRingSettings ring;
+    ring.type = row.kind;
+    if (row.colour[0] == raceColour) {
+        const std::array<float, 3> colour = getRaceColor(raceIndex);
+        ring.red = static_cast<std::int32_t>(colour[0]);
+        ring.green = static_cast<std::int32_t>(colour[1]);
+        ring.blue = static_cast<std::int32_t>(colour[2]);
+    } else {
+        ring.red = row.colour[0];
+        ring.green = row.colour[1];
+        ring.blue = row.colour[2];
+    }
+    ring.scale = row.size;
+    ring.lifeTime = row.time;
+    ring.interval = row.third;
+    ring.spread = row.fourth;
+    ring.particleValue = row.particleValue;
+    if (row.blackSecondColour) {
+        ring.hasSecondColour = true;
+        ring.secondColour = { 0, 0, 0 };
+    }
+    return ring;
+}
+
+// After every change: maxHp at least 1, hp within it, a negative hp taken as 1.
+void clampHitPoints(float& hp, float& maxHp)
+{
+    if (maxHp <= 0.0f) {
+        maxHp = 1.0f;
+    }
+    if (hp > maxHp) {
+        hp = maxHp;
+    }
+    if (hp < 0.0f) {
+        hp = 1.0f;
+    }
+}
+
+// The weapon's damage factor and distance bonus follow the record's weapon terms.
+void changeWeapon(const AreaRecord& area, GameWeapon* weapon, float sign)
+{
+    if (weapon == nullptr) {
+        return;
+    }
+    float change = area.damageBonus;
+    if (weapon->isMelee()) {
+        change += area.meleeDamageBonus;
+    } else if (weapon->range > 0.0f) {
+        change += area.rangedDamageBonus;
+    }
+    weapon->damageMultiplier += sign * change;
+    weapon->distanceBonus += sign * area.distanceBonus;
+}
+
+// The weapon of a turret, an area block or a bomb (their kind object), or none.
+GameWeapon* blockWeapon(Block& block)
+{
+    if (auto* turret = dynamic_cast<TurretBlock*>(&block)) {
+        return turret->getWeapon();
+    }
+    if (auto* area = dynamic_cast<AOEBlock*>(&block)) {
+        return area->getWeapon();
+    }
+    if (auto* bomb = dynamic_cast<BombBlock*>(&block)) {
+        return bomb->getWeapon();
+    }
+    return nullptr;
+}
+
+void changeCharacter(const AreaRecord& area, ITerrainCharacter& character, float sign)
+{
+    if (CharacterAreaValues* values = character.areaValues()) {
+        values->interceptCount += static_cast<std::int32_t>(sign) * area.interceptBonus;
+        values->speedFactor += sign * area.speedBonus;
+        values->damageTakenFactor -= sign * area.protectionBonus;
+        values->armour += sign * area.armorBonus;
+        values->meleeArmour += sign * area.meleeArmorBonus;
+        values->rangedArmour += sign * area.rangedArmorBonus;
+        values->accuracy += sign * area.accuracyBonus;
+        values->resistance += sign * area.resistanceBonus;
+        values->dodgeChance += sign * area.dodgeBonus;
+        values->rangedDodgeChance += sign * area.rangedDodgeBonus;
+        values->meleeDodgeChance += sign * area.meleeDodgeBonus;
+    }
+    changeWeapon(area, character.characterWeapon(), sign);
+    if (IDestructable* health = character.destructable()) {
+        health->hp += sign * area.maxHpBonus;
+        health->maxHp += sign * area.maxHpBonus;
+        clampHitPoints(health->hp, health->maxHp);
+    }
+}
+
+} // namespace
+
+float boxDepthDivisor(const AreaRecord& area)
+{
+    // A divisor of 0 or less (a corrupt or unset record) counts as 1.
+    return area.depthDivisor > 0.0f ? area.depthDivisor : 1.0f;
+}
+
+std::int32_t* AffectedObjects::find(std::int32_t objectId)
+{
+    auto at = std::lower_bound(entries.begin(), entries.end(), objectId,
+        [](const Entry& entry, std::int32_t id) { return entry.first < id; });
+    return at != entries.end() && at->first == objectId ? &at->second : nullptr;
+}
+
+bool AffectedObjects::contains(std::int32_t objectId) const
+{
+    auto at = std::lower_bound(entries.begin(), entries.end(), objectId,
+        [](const Entry& entry, std::int32_t id) { return entry.first < id; });
+    return at != entries.end() && at->first == objectId;
+}
+
+void AffectedObjects::set(std::int32_t objectId, std::int32_t pass)
+{
+    auto at = std::lower_bound(entries.begin(), entries.end(), objectId,
+        [](const Entry& entry, std::int32_t id) { return entry.first < id; });
+    if (at != entries.end() && at->first == objectId) {
+        at->second = pass;
+        return;
+    }
+    entries.insert(at, { objectId, pass });
+}
+
+bool AffectedObjects::erase(std::int32_t objectId)
+{
+    auto at = std::lower_bound(entries.begin(), entries.end(), objectId,
+        [](const Entry& entry, std::int32_t id) { return entry.first < id; });
+    if (at == entries.end() || at->first != objectId) {
+        return false;
+    }
+    entries.erase(at);
+    return true;
+}
+
+AreaRecord::AreaRecord() = default;
+AreaRecord::~AreaRecord() = default;
+
+const std::map<std::int32_t, std::set<std::int32_t>>& areaRegistry()
+{
+    return registry();
+}
+
+void clearAreaRegistry()
+{
+    registry().clear();
+}
+
+AOEEffect::AOEEffect(Terrain* onTerrain)
+{
+    className = "AOEEffect";
+    terrain.set(onTerrain);
+}
+
+AOEEffect::~AOEEffect()
+{
+    finish();
+}
+
+void AOEEffect::finish()
+{
+    if (finished) {
+        return;
+    }
+    finished = true;
+    // Nothing counts as inside any more: the pass releases every object still affected.
+    if (worldGameScreenShown() && !affected.empty()) {
+        runPass();
+    }
+}
+
+AreaRecord* AOEEffect::findArea(std::int32_t areaId) const
+{
+    for (const std::unique_ptr<AreaRecord>& area : areas) {
+        if (area->id == areaId) {
+            return area.get();
+        }
+    }
+    return nullptr;
+}
+
+std::string AOEEffect::getRingName(const AreaRecord& area, std::int32_t index) const
+{
+    if (index <= 0) {
+        return "aoeEffect_" + std::to_string(area.key);
+    }
+    return "aoeEffect" + std::to_string(index) + "_" + std::to_string(area.key);
+}
+
+bool AOEEffect::isAffecting(std::int32_t objectId, const AreaRecord& area) const
+{
+    const auto byKey = affected.find(area.key);
+    return byKey != affected.end() && byKey->second.contains(objectId);
+}
+
+bool AOEEffect::isInside(const AreaRecord& area, float x, float y, float z) const
+{
+    const float r = area.radius + area.radiusBonus;
+    if (boxShape != 0) {
+        return std::fabs(centreX - x) <= r && std::fabs(centreZ - z) <= r / boxDepthDivisor(area);
+    }
+    const float dx = centreX - x;
+    const float dy = centreY - y;
+    const float dz = centreZ - z;
+    return dx * dx + dy * dy + dz * dz <= r * r;
+}
+
+AreaRecord* AOEEffect::addArea(std::int32_t key, std::int32_t targetClass, std::int32_t side, float radius)
+{
+    auto area = std::make_unique<AreaRecord>();
+    area->id = nextUniqueId();
+    area->key = key;
+    area->targetClass = targetClass;
+    area->side = side;
+    area->radius = radius;
+    areas.push_back(std::move(area));
+    return areas.back().get();
+}
+
+void AOEEffect::removeArea(std::int32_t areaId)
+{
+    for (const std::unique_ptr<AreaRecord>& area : areas) {
+        if (area->id == areaId) {
+            area->secondsLeft = 0.0f;
+        }
+    }
+}
+
+void AOEEffect::forget(std::int32_t key, std::int32_t objectId)
+{
+    auto entry = registry().find(objectId);
+    if (entry != registry().end()) {
+        entry->second.erase(key);
+        if (entry->second.empty()) {
+            registry().erase(entry);
+        }
+    }
+}
+
+bool AOEEffect::applyToCharacter(AreaRecord& area, ITerrainCharacter& character)
+{
+    const std::int32_t objectId = character.characterId();
+    auto byKey = affected.find(area.key);
+    if (byKey != affected.end()) {
+        if (std::int32_t* pass = byKey->second.find(objectId)) {
+            *pass = passCount;
+            return false;
+        }
+    }
+    const auto held = registry().find(objectId);
+    if (held != registry().end() && held->second.count(area.key) != 0) {
+        return false;
+    }
+    registry()[objectId].insert(area.key);
+    affected[area.key].set(objectId, passCount);
+    if (area.repeatModifiers == 0) {
+        addCharacterModifiers(area, character);
+    }
+    character.changeTargetableCount(area.targetabilityBonus);
+    if (area.showRings != 0) {
+        const std::vector<RingRow> rows = characterRings(area.lookType, area.key % shortIdStride);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            character.addAuraRing(getRingName(area, static_cast<std::int32_t>(i)),
+                ringSettings(rows[i], character.characterRace()));
+        }
+    }
+    return true;
+}
+
+bool AOEEffect::releaseCharacter(AreaRecord& area, ITerrainCharacter& character)
+{
+    const std::int32_t objectId = character.characterId();
+    auto byKey = affected.find(area.key);
+    if (byKey == affected.end() || !byKey->second.erase(objectId)) {
+        return false;
+    }
+    if (byKey->second.empty()) {
+        affected.erase(byKey);
+    }
+    if (area.repeatModifiers == 0) {
+        removeCharacterModifiers(area, character);
+    }
+    character.changeTargetableCount(-area.targetabilityBonus);
+    character.removeAuraRing(getRingName(area, 0));
+    character.removeAuraRing(getRingName(area, 1));
+    forget(area.key, objectId);
+    return true;
+}
+
+void AOEEffect::addCharacterModifiers(const AreaRecord& area, ITerrainCharacter& character)
+{
+    changeCharacter(area, character, 1.0f);
+}
+
+void AOEEffect::removeCharacterModifiers(const AreaRecord& area, ITerrainCharacter& character)
+{
+    changeCharacter(area, character, -1.0f);
+}
+
+bool AOEEffect::applyToBlock(AreaRecord& area, Block& block)
+{
+    const std::int32_t objectId = block.id;
+    auto byKey = affected.find(area.key);
+    if (byKey != affected.end()) {
+        if (std::int32_t* pass = byKey->second.find(objectId)) {
+            *pass = passCount;
+            return false;
+        }
+    }
+    const auto held = registry().find(objectId);
+    if (held != registry().end() && held->second.count(area.key) != 0) {
+        return false;
+    }
+    registry()[objectId].insert(area.key);
+    affected[area.key].set(objectId, passCount);
+    if (area.repeatModifiers == 0) {
+        addBlockModifiers(area, block);
+    }
+    if (area.showRings != 0) {
+        const std::vector<RingRow> rows = blockRings(area.lookType, area.key % shortIdStride);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            block.addAuraRing(getRingName(area, static_cast<std::int32_t>(i)), ringSettings(rows[i], ownerRace));
+        }
+    }
+    return true;
+}
+
+bool AOEEffect::releaseBlock(AreaRecord& area, Block& block)
+{
+    const std::int32_t objectId = block.id;
+    auto byKey = affected.find(area.key);
+    if (byKey == affected.end() || !byKey->second.erase(objectId)) {
+        return false;
+    }
+    if (byKey->second.empty()) {
+        affected.erase(byKey);
+    }
+    if (area.repeatModifiers == 0) {
+        removeBlockModifiers(area, block);
+    }
+    block.removeAuraRing(getRingName(area, 0));
+    block.removeAuraRing(getRingName(area, 1));
+    forget(area.key, objectId);
+    return true;
+}
+
+void AOEEffect::addBlockModifiers(const AreaRecord& area, Block& block)
+{
+    block.hp += area.maxHpBonus;
+    block.maxHp += area.maxHpBonus;
+    block.damageMultiplier -= area.protectionBonus;
+    changeWeapon(area, blockWeapon(block), 1.0f);
+    clampHitPoints(block.hp, block.maxHp);
+}
+
+void AOEEffect::removeBlockModifiers(const AreaRecord& area, Block& block)
+{
+    block.hp -= area.maxHpBonus;
+    block.maxHp -= area.maxHpBonus;
+    block.damageMultiplier += area.protectionBonus;
+    changeWeapon(area, blockWeapon(block), -1.0f);
+    clampHitPoints(block.hp, block.maxHp);
+}
+
+void AOEEffect::tick()
+{
+    const auto rate = static_cast<std::int32_t>(frameRate());
+    if (tickCounter == rate) {
+        runPass();
+        tickCounter = 0;
+    } else {
+        ++tickCounter;
+    }
+}
+
+bool AOEEffect::passesSide(const AreaRecord& area, std::int32_t team) const
+{
+    if (area.side == AreaSide::own) {
+        return team == ownerTeam;
+    }
+    if (area.side == AreaSide::others) {
+        return team != ownerTeam;
+    }
+    return true;
+}
+
+bool AOEEffect::actsNow() const
+{
+    return enabled != 0 && !finished && !isDestroyed();
+}
+
+void AOEEffect::hitCharacter(AreaRecord& area, ITerrainCharacter& character, bool& soundPlayed)
+{
+    GameWeapon* weapon = area.weapon.get();
+    const float damage = weapon->rollDamage();
+    const std::array<float, 3> at = character.getCenterPosition();
+    character.takeWeaponHit(weapon, damage, centreX - at[0], centreY - at[1], centreZ - at[2]);
+    if (!soundPlayed) {
+        const bool stunned = weapon->stunDuration > 0.0f && character.stunTimeLeft() == weapon->stunDuration;
+        const bool slowed = weapon->slowDuration > 0.0f && character.slowTimeLeft() == weapon->slowDuration;
+        if (weapon->minDamage > 0.0f || stunned || slowed) {
+            soundPlayed = true;
+            const SpecialBlockHooks& hooks = specialBlockHooks();
+            // Which sound of a list plays is a look: generator A.
+            for (const std::vector<std::string>* names : { &weapon->startSounds, &weapon->impactSounds }) {
+                if (names->empty()) {
+                    continue;
+                }
+                const std::int32_t pick = randomInt(0, static_cast<std::int32_t>(names->size()) - 1);
+                if (hooks.playSoundAt) {
+                    hooks.playSoundAt((*names)[static_cast<std::size_t>(pick)], at[0], at[1], at[2]);
+                }
+            }
+        }
+    }
+}
+
+void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
+{
+    Terrain* world = terrain.get();
+    bool soundPlayed = false;
+    // The live list by index: a hit may kill a character, which then is skipped; a list that
+    // shrinks ends the walk early rather than reading past its end.
+    for (std::size_t i = 0; i < world->characters.size(); ++i) {
+        ITerrainCharacter* candidate = world->characters[i];
+        if (area.playerFilter >= 0) {
+            if (ITerrainCharacter* hero = commanderHero(area.playerFilter)) {
+                candidate = hero;
+            }
+        }
+        if (candidate == nullptr || candidate->isDeadOrDestroyed() || !candidate->canBeTargeted()
+            || !passesSide(area, candidate->characterTeam())) {
+            continue;
+        }
+        if ((area.typeFilter >= 0 && candidate->unitTypeId() != area.typeFilter)
+            || (area.raceFilter >= 0 && candidate->characterRace() != area.raceFilter)
+            || (area.unitFilter >= 0 && candidate->characterId() != area.unitFilter)) {
+            continue;
+        }
+        if (area.affectsOwner == 0 && candidate->characterId() == ownerId) {
+            continue;
+        }
+        const std::array<float, 3> at = candidate->getCenterPosition();
+        const bool inside = area.secondsLeft > 0.0f && actsNow() && isInside(area, at[0], at[1], at[2]);
+        if (!inside) {
+            releaseCharacter(area, *candidate);
+            continue;
+        }
+        IDestructable* health = candidate->destructable();
+        if (area.healPerPass > 0.0f && health != nullptr) {
+            health->heal(area.healPerPass);
+        }
+        if (area.damagePerPass > 0.0f && health != nullptr) {
+            health->takeDamage(damageTypeArea, area.damagePerPass, areaPiercing);
+        }
+        if (area.weapon != nullptr) {
+            hitCharacter(area, *candidate, soundPlayed);
+        }
+        if (area.fieldEquipmentId >= 1 && specialBlockHooks().playFieldEffect) {
+            specialBlockHooks().playFieldEffect(area.fieldEquipmentId, centreX, centreY, centreZ, candidate);
+        }
+        // A candidate the pass killed takes nothing more; the sweep forgets it.
+        if (candidate->isDeadOrDestroyed()) {
+            continue;
+        }
+        if (area.repeatModifiers != 0) {
+            addCharacterModifiers(area, *candidate);
+        }
+        applyToCharacter(area, *candidate);
+        if (area.playerFilter >= 0) {
+            break;
+        }
+    }
+}
+
+void AOEEffect::passOverBlocks(AreaRecord& area, bool timed)
+{
+    Terrain* world = terrain.get();
+    for (std::size_t i = 0; i < world->activeBlocks.size(); ++i) {
+        Block* block = world->activeBlocks[i];
+        if (block == nullptr || block->dead || block->removed != 0 || !block->isActive()
+            || !passesSide(area, block->team)) {
+            continue;
+        }
+        if ((area.raceFilter >= 0 && block->race != area.raceFilter)
+            || (area.typeFilter >= 0 && block->typeCode != area.typeFilter)) {
+            continue;
+        }
+        if (area.affectsOwner == 0 && block->id == ownerId) {
+            continue;
+        }
+        const bool inside
+            = area.secondsLeft > 0.0f && actsNow() && isInside(area, block->centreX, block->centreY, block->centreZ);
+        if (!inside) {
+            releaseBlock(area, *block);
+            continue;
+        }
+        if (timed) {
+            if (area.healPerPass > 0.0f) {
+                block->heal(area.healPerPass);
+            }
+            if (area.damagePerPass > 0.0f) {
+                block->takeDamage(area.damagePerPass, damageTypeArea, areaPiercing);
+            }
+            if (area.weapon != nullptr && !block->dead && block->removed == 0) {
+                const std::array<float, 3> cell = world->positionToCell(centreX, centreY, centreZ);
+                block->takeHit(area.weapon.get(), area.weapon->rollDamage(), cell[0], cell[1], cell[2]);
+            }
+            if (area.fieldEquipmentId >= 1 && specialBlockHooks().playFieldEffect) {
+                specialBlockHooks().playFieldEffect(area.fieldEquipmentId, centreX, centreY, centreZ, nullptr);
+            }
+            // A block the pass destroyed takes nothing more; the sweep forgets it.
+            if (block->dead || block->removed != 0) {
+                continue;
+            }
+            if (area.repeatModifiers != 0) {
+                addBlockModifiers(area, *block);
+            }
+        }
+        applyToBlock(area, *block);
+    }
+}
+
+void AOEEffect::runPass()
+{
+    Terrain* world = terrain.get();
+    if (world == nullptr || world->isDestroyed() || (enabled == 0 && affected.empty())) {
+        return;
+    }
+    ++passCount;
+    const bool timed = tickCounter == static_cast<std::int32_t>(frameRate());
+    for (std::size_t i = 0; i < areas.size();) {
+        AreaRecord& area = *areas[i];
+        if (timed) {
+            area.secondsLeft -= 1.0f;
+        }
+        if (area.targetClass == AreaTarget::characters) {
+            passOverCharacters(area, timed);
+        } else if (area.targetClass == AreaTarget::blocks) {
+            passOverBlocks(area, timed);
+        }
+        if (area.secondsLeft <= 0.0f) {
+            areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+    }
+    // Objects not walked in this pass (dead, destroyed, gone from the lists) are forgotten,
+    // their modifiers and rings left as they are.
+    for (auto byKey = affected.begin(); byKey != affected.end();) {
+        const std::int32_t key = byKey->first;
+        byKey->second.eraseIf([this, key](std::int32_t objectId, std::int32_t pass) {
+            if (pass == passCount) {
+                return false;
+            }
+            forget(key, objectId);
+            return true;
+        });
+        byKey = byKey->second.empty() ? affected.erase(byKey) : std::next(byKey);
+    }
+}

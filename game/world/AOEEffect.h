@@ -1,0 +1,203 @@
+// AOEEffect: the area engine. It holds a list of area records around one centre and, about
+// once a second, applies each record's modifiers, heals, damage and weapon hits to the
+// characters or acting blocks inside it, and takes the modifiers away again from those that
+// left. Area blocks own one each; characters get one through which their equipment, items
+// and abilities make areas.
+//
+// The process-wide area registry (object id -> the area keys acting on it) keeps two areas of
+// the same key (two banners) from acting twice on one object, across effects.
+//
+// Determinism. Everything runs inside the lockstep turn; objects are keyed by their
+// simulation ids (unit ids and block serial numbers, from the one serial counter), walks run
+// in list order, the maps are ordered. A pass's heals, damage and hits may kill characters or
+// destroy blocks: the walks read the live lists by index and skip dead, destroyed and removed
+// objects. Record ids come from `nextUniqueId` and only identify (they stay out of the state
+// hash). Sounds pick from generator A.
+//
+// Threads: the game thread only.
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/WeakReference.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Block;
+class GameWeapon;
+class ITerrainCharacter;
+class Terrain;
+
+namespace AreaTarget {
+inline constexpr std::int32_t blocks = 0;
+inline constexpr std::int32_t characters = 1;
+} // namespace AreaTarget
+
+namespace AreaSide {
+inline constexpr std::int32_t own = 0;
+inline constexpr std::int32_t others = 1;
+inline constexpr std::int32_t all = 2;
+} // namespace AreaSide
+
+// One area of an effect: its reach, filters and what it does to what is inside.
+struct AreaRecord {
+    static constexpr float unlimitedSeconds = 999999.0f;
+
+    AreaRecord();
+    ~AreaRecord();
+    AreaRecord(const AreaRecord&) = delete;
+    AreaRecord& operator=(const AreaRecord&) = delete;
+
+    std::int32_t id = 0;
+    std::int32_t key = 0;
+    std::int32_t lookType = 0;
+    float secondsLeft = unlimitedSeconds;
+    std::uint8_t affectsOwner = 1;
+    std::uint8_t repeatModifiers = 0;
+    float radius = 0.0f;
+    float depthDivisor = 1.0f;
+    float radiusBonus = 0.0f;
+    std::int32_t targetClass = AreaTarget::characters;
+    std::int32_t side = AreaSide::own;
+    std::int32_t typeFilter = -1;
+    std::int32_t raceFilter = -1;
+    std::int32_t playerFilter = -1;
+    std::int32_t interceptBonus = 0;
+    float maxHpBonus = 0.0f;
+    float speedBonus = 0.0f;
+    float accuracyBonus = 0.0f;
+    float dodgeBonus = 0.0f;
+    float rangedDodgeBonus = 0.0f;
+    float meleeDodgeBonus = 0.0f;
+    float healPerPass = 0.0f;
+    float resistanceBonus = 0.0f;
+    float damagePerPass = 0.0f;
+    float protectionBonus = 0.0f;
+    float armorBonus = 0.0f;
+    float meleeArmorBonus = 0.0f;
+    float rangedArmorBonus = 0.0f;
+    float damageBonus = 0.0f;
+    float meleeDamageBonus = 0.0f;
+    float rangedDamageBonus = 0.0f;
+    float distanceBonus = 0.0f;
+    std::unique_ptr<GameWeapon> weapon;
+
+    // ---- what the abilities, items and equipment need beyond the blocks' areas ----
+    // Added to a character's targetable count on entry, taken away on release.
+    std::int32_t targetabilityBonus = 0;
+    // Rings only while set.
+    std::uint8_t showRings = 1;
+    // When 0 or more, only the character of that unit id.
+    std::int32_t unitFilter = -1;
+    // Values kept for the rules that read them (a med pack's period, an aura's strength).
+    float periodicValue = 0.0f;
+    float furtherValue = 0.0f;
+    // The field equipment whose area effect plays on every object hit (-1: none).
+    std::int32_t fieldEquipmentId = -1;
+};
+
+// The objects one area key affects, by object id in ascending order, each with the pass that
+// last confirmed it. A sorted array: a pass confirms every object inside, so lookups dominate.
+class AffectedObjects {
+public:
+    using Entry = std::pair<std::int32_t, std::int32_t>;
+
+    // The pass slot of the object, or none.
+    std::int32_t* find(std::int32_t objectId);
+    bool contains(std::int32_t objectId) const;
+    void set(std::int32_t objectId, std::int32_t pass);
+    bool erase(std::int32_t objectId);
+    // Drops every entry the predicate (object id, pass) holds for, in id order.
+    template <typename Predicate> void eraseIf(Predicate predicate)
+    {
+        std::erase_if(entries, [&predicate](const Entry& entry) { return predicate(entry.first, entry.second); });
+    }
+    bool empty() const { return entries.empty(); }
+    std::size_t size() const { return entries.size(); }
+    std::vector<Entry>::const_iterator begin() const { return entries.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries.end(); }
+
+private:
+    std::vector<Entry> entries;
+};
+
+class AOEEffect : public Object {
+public:
+    static constexpr std::int32_t ownerKindBlock = 0;
+    static constexpr std::int32_t ownerKindCharacter = 6;
+    static constexpr std::int32_t damageTypeArea = 4;
+    static constexpr float areaPiercing = 1.0f;
+
+    explicit AOEEffect(Terrain* onTerrain);
+    ~AOEEffect() override;
+
+    // ---- the engine's operations, in the system's order ----
+    virtual AreaRecord* findArea(std::int32_t areaId) const;
+    // "aoeEffect_" and the key for index 0 or less, else "aoeEffect", the index, "_", the key.
+    virtual std::string getRingName(const AreaRecord& area, std::int32_t index) const;
+    virtual std::int32_t getAffectedKeyCount() const { return static_cast<std::int32_t>(affected.size()); }
+    virtual bool isAffecting(std::int32_t objectId, const AreaRecord& area) const;
+    virtual bool isInside(const AreaRecord& area, float x, float y, float z) const;
+    virtual AreaRecord* addArea(std::int32_t key, std::int32_t targetClass, std::int32_t side, float radius);
+    // Ends the records of the id at the next pass.
+    virtual void removeArea(std::int32_t areaId);
+    virtual bool applyToCharacter(AreaRecord& area, ITerrainCharacter& character);
+    virtual void addCharacterModifiers(const AreaRecord& area, ITerrainCharacter& character);
+    virtual bool releaseCharacter(AreaRecord& area, ITerrainCharacter& character);
+    virtual void removeCharacterModifiers(const AreaRecord& area, ITerrainCharacter& character);
+    virtual bool applyToBlock(AreaRecord& area, Block& block);
+    virtual void addBlockModifiers(const AreaRecord& area, Block& block);
+    virtual bool releaseBlock(AreaRecord& area, Block& block);
+    virtual void removeBlockModifiers(const AreaRecord& area, Block& block);
+    // Once a turn: a pass when the counter reaches the tick rate, else the counter counts.
+    virtual void tick();
+    virtual void runPass();
+    // The effect is going: one last pass (on the game screen, when anything is affected)
+    // releases everything at once, and the effect acts no more. The destructor does it when
+    // nobody did before.
+    virtual void finish();
+    bool isFinished() const { return finished; }
+
+    const std::vector<std::unique_ptr<AreaRecord>>& getAreas() const { return areas; }
+    const std::map<std::int32_t, AffectedObjects>& getAffected() const { return affected; }
+    Terrain* getTerrain() const { return terrain.get(); }
+
+    // ---- fields, in the system's order ----
+    std::int32_t tickCounter = 0;
+    std::int32_t passCount = 0;
+    std::int32_t ownerId = -1;
+    std::int32_t ownerTeam = -1;
+    std::int32_t ownerRace = -1;
+    std::int32_t ownerKind = -1;
+    std::uint8_t boxShape = 0;
+    std::uint8_t enabled = 1;
+    float centreX = 0.0f;
+    float centreY = 0.0f;
+    float centreZ = 0.0f;
+
+private:
+    bool passesSide(const AreaRecord& area, std::int32_t team) const;
+    bool actsNow() const;
+    void passOverCharacters(AreaRecord& area, bool timed);
+    void passOverBlocks(AreaRecord& area, bool timed);
+    void hitCharacter(AreaRecord& area, ITerrainCharacter& character, bool& soundPlayed);
+    void forget(std::int32_t key, std::int32_t objectId);
+
+    std::map<std::int32_t, AffectedObjects> affected;
+    WeakPointer<Terrain> terrain;
+    std::vector<std::unique_ptr<AreaRecord>> areas;
+    bool finished = false;
+};
+
+// The half-depth divisor of a box area: the record's, or 1 when that is 0 or less.
+float boxDepthDivisor(const AreaRecord& area);
+
+// ---- the process-wide area registry ----
+const std::map<std::int32_t, std::set<std::int32_t>>& areaRegistry();
+// Empties the registry. Called when a battle is set up, and by the world reset.
+void clearAreaRegistry();
