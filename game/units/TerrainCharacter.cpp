@@ -775,6 +775,13 @@ void TerrainCharacter::addAuraRing(const std::string& ringName, int32_t type, in
     aura->addAura(ringName, type, red, green, blue, scale, lifeTime, interval, spread);
 }
 
+bool TerrainCharacter::addAuraRing(const std::string& ringName, const AuraRingSettings& ring)
+{
+    addAuraRing(ringName, ring.type, ring.red, ring.green, ring.blue, ring.scale, ring.lifeTime, ring.interval,
+        ring.spread);
+    return aura != nullptr;
+}
+
 void TerrainCharacter::removeAuraRing(const std::string& ringName)
 {
     if (aura != nullptr) {

@@ -207,6 +207,17 @@ public:
     }
 
     int32_t characterClassTag() const override { return UNITS_CHARACTER_TAG; }
+
+    // ---- What spawners, areas, reaction blocks and bombs ask of the character ----
+    int32_t unitTypeId() const override { return typeId; }
+    bool isHero() const override { return characterKind == heroKindCode; }
+    void changeTargetableCount(int32_t delta) override { targetableCountValue += delta; }
+    void setCharacterTeam(int32_t newTeam) override { team = newTeam; }
+    bool addAuraRing(const std::string& name, const AuraRingSettings& ring) override;
+    GameWeapon* characterWeapon() override { return currentWeapon; }
+    float stunTimeLeft() const override { return stunTime; }
+    float slowTimeLeft() const override { return slowTime; }
+    ReferenceObject* characterReference() override { return this; }
     // The character as the computer-moved class, or null.
     virtual TerrainNPC* asNPC() { return nullptr; }
     virtual const TerrainNPC* asNPC() const { return nullptr; }
