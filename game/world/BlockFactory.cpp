@@ -19,6 +19,7 @@
 #include "game/world/FlameThrowerTurretBlock.h"
 #include "game/world/MultiHitTurretBlock.h"
 #include "game/world/TurretBlock.h"
+#include "game/world/TreeBlock.h"
 
 #include <array>
 #include <bitset>
@@ -109,6 +110,9 @@ std::unique_ptr<Block> makeOfClass(BlockClass blockClass, Terrain* terrain, std:
         return std::make_unique<MultiHitTurretBlock>(terrain, typeCode);
     case BlockClass::barracksTurret:
         return std::make_unique<BarracksTurretBlock>(terrain, typeCode);
+    // Trees.
+    case BlockClass::tree:
+        return std::make_unique<TreeBlock>(terrain, typeCode);
     default:
         return nullptr;
     }
@@ -138,6 +142,7 @@ bool isBlockClassWired(BlockClass blockClass)
     case BlockClass::flameThrowerTurret:
     case BlockClass::multiHitTurret:
     case BlockClass::barracksTurret:
+    case BlockClass::tree:
         return true;
     default:
         return false;

@@ -3,6 +3,7 @@
 #include "engine/core/RandomGenerator.h"
 #include "engine/resources/SerialNumbers.h"
 #include "game/world/ActiveBlock.h"
+#include "game/world/BattlefieldHooks.h"
 #include "game/world/Block.h"
 #include "game/world/BlockPower.h"
 #include "game/world/BlockFaceAddOn.h"
@@ -29,4 +30,5 @@ void resetWorldState()
     setFaceAddOnMaker(nullptr);
     resetFaceAddOnHooks();
     resetTurretHooks();
+    resetBattlefieldHooks();
 }

@@ -1,4 +1,5 @@
 #include "game/world/BlockFactory.h"
+#include "game/world/TreeBlock.h"
 
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
@@ -46,6 +47,8 @@ Made makeOf(std::int32_t code)
         result.className = "TerrainResourceBlock";
     } else if (dynamic_cast<ItemBlock*>(block.get()) != nullptr) {
         result.className = "ItemBlock";
+    } else if (dynamic_cast<TreeBlock*>(block.get()) != nullptr) {
+        result.className = "TreeBlock";
     } else {
         result.className = "Block";
     }
@@ -77,6 +80,7 @@ TEST_F(BlockFactoryTest, EveryTypeCodeGivesTheClassOfTheTable)
     expect({ 76, 77, 78, 79, 80, 81, 85, 92, 93, 94, 95, 116, 117, 118, 127, 128, 130, 131, 135, 136, 137 },
         "TurretBlock", BlockKind::turret);
     expect({ 22 }, "TurretBlock", BlockKind::barracksPart);
+    expect({ 45, 46, 47, 48, 49, 50, 51 }, "TreeBlock", BlockKind::tree);
     for (std::int32_t code = 0; code <= 255; ++code) {
         const Made made = makeOf(code);
         auto found = expected.find(code);
