@@ -569,6 +569,10 @@ protected:
     // A liquid or ice cell beside a mineral cube: the first solid block of a slightly higher
     // column takes its place; the block now in the cell.
     Block* solidReplacement(std::int32_t x, std::int32_t y, std::int32_t z);
-    // Faces and column shade of every column, then power.
-    void finishBuild();
+    // Faces and column shade of every column.
+    void buildFacesAndShade();
+    // One stored block record of a snapshot: the block in its cell, its record, its structure
+    // (by stored id) and its falling flag; a damaged entry is skipped (logged).
+    void loadBlockRecord(const std::uint8_t* record, std::map<std::int32_t, BlockStructure*>& structures,
+        std::set<std::int32_t>& restoredIds);
 };

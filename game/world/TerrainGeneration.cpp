@@ -104,7 +104,8 @@ void Terrain::generate(std::int32_t mapType, std::int32_t seed)
     growTrees();
     placeMineralCubes();
     buildStage = buildStageLive;
-    finishBuild();
+    buildFacesAndShade();
+    refreshPower();
 }
 
 void Terrain::shareEnclosedNeighbour(Block* block, std::int32_t x, std::int32_t y, std::int32_t z)
@@ -233,7 +234,7 @@ Block* Terrain::solidReplacement(std::int32_t x, std::int32_t y, std::int32_t z)
     return blockAt(x, y, z);
 }
 
-void Terrain::finishBuild()
+void Terrain::buildFacesAndShade()
 {
     const std::int32_t width = gridWidth();
     const std::int32_t height = gridHeight();
@@ -248,7 +249,6 @@ void Terrain::finishBuild()
             updateColumnShade(x, z, nullptr);
         }
     }
-    refreshPower();
 }
 
 void Terrain::recoverFromBuildError()

@@ -56,5 +56,9 @@ void addFaceAddOnsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The turrets of the terrain in the acting-block list's order: mode, angles, timers, muzzle
 // point, last aim point and targets (by unit id).
 void addTurretsToStateHash(const Terrain& terrain, StateHasher& hasher);
+// Feeds the battlefield's build: the map (type, seed, size, player factor, its generator's
+// words and its spots in order), then every tree and barracks met in the cells (grid order),
+// each once, with its own fields. Called by addTerrainToStateHash.
+void addBattlefieldToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);
