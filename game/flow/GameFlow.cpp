@@ -18,6 +18,7 @@
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
 #include "game/data/IDestructable.h"
+#include "game/world/Barracks.h"
 #include "game/world/Environment.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
@@ -482,6 +483,9 @@ void installGameStateHooks()
         }
         return view.get();
     };
+    // The barracks' turn and level for the world update.
+    units.barracksLevel = [](const Barracks& barracks) { return barracks.level; };
+    gameFlowHooks().updateBarracks = [](Barracks& barracks) { barracks.update(); };
     WorldHooks& world = worldHooks();
     world.gameType = [] { return gameState().gameType; };
     world.isGameScreenShown = [] { return shownScreen() == GAME_SCREEN_ID; };

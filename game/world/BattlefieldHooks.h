@@ -30,6 +30,8 @@ struct BattlefieldHooks {
     // --- commanders (filled by the units) -----------------------------------------------------
     // Raises the tech level of the player's commander by one; false when it has none.
     std::function<bool(std::int32_t player)> levelUpCommander;
+    // The tech level of the player's commander; none without a commander.
+    std::function<std::optional<std::int32_t>(std::int32_t player)> commanderTechLevel;
     // The barracks facing (degrees) of the player's commander; none without a commander.
     std::function<std::optional<float>(std::int32_t player)> commanderBarracksFacing;
     // The player's commander forgets its barracks and enters its defeated state; false when

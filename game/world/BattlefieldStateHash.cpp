@@ -1,5 +1,7 @@
-// The battlefield's build in the per-turn full-state hash: the map and the trees' own fields
-// (the structures' common fields are hashed with the world dynamics).
+// The battlefield's build in the per-turn full-state hash: the map, and the trees' and the
+// barracks' own fields (the structures' common fields are hashed with the world dynamics).
+#include "game/data/GameCurrencyAmount.h"
+#include "game/world/Barracks.h"
 #include "game/world/Block.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainMap.h"
@@ -47,6 +49,18 @@ void addTree(const TreeStructure& tree, StateHasher& hasher)
     hasher.addInt(tree.crownRadius);
 }
 
+void addBarracks(const Barracks& barracks, StateHasher& hasher)
+{
+    hasher.addInt(barracks.structureId);
+    hasher.addInt(barracks.level);
+    hasher.addInt(barracks.maxLevel);
+    hasher.addInt(barracks.race);
+    hasher.addInt(barracks.levelCostBase);
+    hasher.addInt(barracks.upgradeCost->get("minerals"));
+    const Block* door = barracks.getDoorBlock();
+    hasher.addInt(door != nullptr ? door->id : -1);
+}
+
 } // namespace
 
 void addBattlefieldToStateHash(const Terrain& terrain, StateHasher& hasher)
@@ -69,6 +83,8 @@ void addBattlefieldToStateHash(const Terrain& terrain, StateHasher& hasher)
                 met.push_back(block->structure);
                 if (const auto* tree = dynamic_cast<const TreeStructure*>(block->structure)) {
                     addTree(*tree, hasher);
+                } else if (const auto* barracks = dynamic_cast<const Barracks*>(block->structure)) {
+                    addBarracks(*barracks, hasher);
                 }
             }
         }
