@@ -19,6 +19,7 @@
 #include "game/units/PlayerCommander.h"
 #include "game/data/IDestructable.h"
 #include "game/world/Barracks.h"
+#include "game/world/BattlefieldHooks.h"
 #include "game/world/Environment.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -486,6 +488,27 @@ void installGameStateHooks()
     // The barracks' turn and level for the world update.
     units.barracksLevel = [](const Barracks& barracks) { return barracks.level; };
     gameFlowHooks().updateBarracks = [](Barracks& barracks) { barracks.update(); };
+    // What the battlefield's build, block actions and barracks ask of the game state.
+    BattlefieldHooks& battlefield = battlefieldHooks();
+    battlefield.gamePhase = [] { return gameState().gamePhase; };
+    battlefield.showAlert = [](const std::string& text, int32_t level) { CorvaneApplication::showAlert(text, level); };
+    battlefield.levelUpCommander = [](int32_t player) {
+        PlayerCommander* commander = findCommander(player);
+        if (commander == nullptr)
+            return false;
+        commander->levelUp();
+        return true;
+    };
+    battlefield.commanderTechLevel = [](int32_t player) -> std::optional<int32_t> {
+        if (PlayerCommander* commander = findCommander(player))
+            return commander->getTechLevel();
+        return std::nullopt;
+    };
+    battlefield.commanderBarracksFacing = [](int32_t player) -> std::optional<float> {
+        if (PlayerCommander* commander = findCommander(player))
+            return commander->barracksFacing;
+        return std::nullopt;
+    };
     WorldHooks& world = worldHooks();
     world.gameType = [] { return gameState().gameType; };
     world.isGameScreenShown = [] { return shownScreen() == GAME_SCREEN_ID; };
