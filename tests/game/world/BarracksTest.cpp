@@ -4,7 +4,9 @@
 #include "game/world/BattlefieldHooks.h"
 #include "game/world/Block.h"
 #include "game/world/PowerGridBlock.h"
+#include "game/world/TerrainMap.h"
 #include "game/world/TerrainModel.h"
+#include "game/world/WorldStateHash.h"
 #include "tests/game/world/WorldTestHarness.h"
 
 #include <gtest/gtest.h>
@@ -292,4 +294,27 @@ TEST_F(BarracksTest, DeathSoundsTellsTheCommanderWhilePlayingAndAnnouncesItself)
         EXPECT_TRUE(block->dead != 0 || block->isRemoved());
     }
     barracks->removeEventListener(Barracks::destroyedEvent, onDestroyed);
+}
+
+TEST_F(BarracksTest, BarracksTreesAndTheMapJoinTheStateHash)
+{
+    Barracks* barracks = placed(0, 1);
+    const std::uint64_t before = terrainStateHash(*terrain);
+    barracks->upgradeTo(2, false);
+    const std::uint64_t levelled = terrainStateHash(*terrain);
+    EXPECT_NE(levelled, before);
+    barracks->upgradeCost->set("minerals", 999);
+    EXPECT_NE(terrainStateHash(*terrain), levelled);
+    const std::uint64_t withoutMap = terrainStateHash(*terrain);
+    terrain->map = std::make_unique<TerrainMap>(7, 3);
+    const std::uint64_t withMap = terrainStateHash(*terrain);
+    EXPECT_NE(withMap, withoutMap);
+    // A draw of the map's own generator (a tree kind) shows.
+    terrain->map->nextRandom();
+    EXPECT_NE(terrainStateHash(*terrain), withMap);
+    // A warning's wall-clock time does not.
+    const std::uint64_t settled = terrainStateHash(*terrain);
+    barracks->lastWarningTime = 12345;
+    EXPECT_EQ(terrainStateHash(*terrain), settled);
+    barracks->destroyWithBlocks();
 }
