@@ -55,25 +55,40 @@ WorldPreview* previewFor(const char* command)
     return preview;
 }
 
-bool parsePreview(std::span<const std::string_view> arguments, InputScriptValues&, std::string& error)
+// world-preview [TYPE SEED]: without arguments the seeded builder's terrain; with a map type
+// (-1 to 255) and seed (-1 to 16777216; -1 draws) a generated battlefield.
+constexpr std::int64_t minMapValue = -1;
+constexpr std::int64_t maxMapType = 255;
+constexpr std::int64_t maxMapSeed = 16777216;
+
+bool parsePreview(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
 {
-    if (!arguments.empty()) {
-        error = "world-preview takes no arguments";
+    if (arguments.empty()) {
+        return true;
+    }
+    if (arguments.size() != 2) {
+        error = "world-preview takes no arguments, or a map TYPE and SEED";
         return false;
     }
-    return true;
+    return readArgument(arguments[0], "TYPE", minMapValue, maxMapType, values, error)
+        && readArgument(arguments[1], "SEED", minMapValue, maxMapSeed, values, error);
 }
 
-void runPreview(const InputScriptValues&, InputScriptRunner&)
+void runPreview(const InputScriptValues& values, InputScriptRunner&)
 {
     CorvaneApplication* application = CorvaneApplication::instance();
     if (application == nullptr) {
         logMessage("WorldScriptCommands::runPreview - there is no application to show the preview in");
         return;
     }
-    // The run's seed, or 0 without one, so a script shows the same terrain every run.
-    const auto seed = static_cast<std::uint32_t>(runSeed().value_or(0));
-    auto preview = std::make_unique<WorldPreview>(seed);
+    std::unique_ptr<WorldPreview> preview;
+    if (values.numbers.size() == 2) {
+        preview = std::make_unique<WorldPreview>(numberAt(values, 0), numberAt(values, 1));
+    } else {
+        // The run's seed, or 0 without one, so a script shows the same terrain every run.
+        const auto seed = static_cast<std::uint32_t>(runSeed().value_or(0));
+        preview = std::make_unique<WorldPreview>(seed);
+    }
     application->setWorldLayer(preview.release());
 }
 

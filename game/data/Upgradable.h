@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 class IUpgradable;
@@ -49,7 +50,10 @@ public:
 // local player's global values.
 template <typename T> class Upgradable : public T, public virtual IUpgradable {
 public:
-    Upgradable()
+    // The base's constructor arguments are passed on.
+    template <typename... Args>
+    explicit Upgradable(Args&&... args)
+        : T(std::forward<Args>(args)...)
     {
         this->addIntProperty("Upgradable", 1, true);
         this->bindIntProperty("level", &level, 0);

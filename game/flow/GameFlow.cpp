@@ -22,6 +22,8 @@
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
 #include "game/data/IDestructable.h"
+#include "game/world/Barracks.h"
+#include "game/world/BattlefieldHooks.h"
 #include "game/world/Environment.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/Terrain.h"
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -553,6 +556,30 @@ void installGameStateHooks()
     characters.playSubState = [] { return gameState().playSubState; };
     characters.findCommander = [](int32_t player) { return findCommander(player); };
     characters.localCommander = [] { return getLocalCommander(); };
+    // The barracks' turn and level for the world update.
+    units.barracksLevel = [](const Barracks& barracks) { return barracks.level; };
+    gameFlowHooks().updateBarracks = [](Barracks& barracks) { barracks.update(); };
+    // What the battlefield's build, block actions and barracks ask of the game state.
+    BattlefieldHooks& battlefield = battlefieldHooks();
+    battlefield.gamePhase = [] { return gameState().gamePhase; };
+    battlefield.showAlert = [](const std::string& text, int32_t level) { CorvaneApplication::showAlert(text, level); };
+    battlefield.levelUpCommander = [](int32_t player) {
+        PlayerCommander* commander = findCommander(player);
+        if (commander == nullptr)
+            return false;
+        commander->levelUp();
+        return true;
+    };
+    battlefield.commanderTechLevel = [](int32_t player) -> std::optional<int32_t> {
+        if (PlayerCommander* commander = findCommander(player))
+            return commander->getTechLevel();
+        return std::nullopt;
+    };
+    battlefield.commanderBarracksFacing = [](int32_t player) -> std::optional<float> {
+        if (PlayerCommander* commander = findCommander(player))
+            return commander->barracksFacing;
+        return std::nullopt;
+    };
     WorldHooks& world = worldHooks();
     world.gameType = [] { return gameState().gameType; };
     world.fireScenarioTrigger

@@ -734,6 +734,8 @@ BlockAction* Block::addAction(std::int32_t type, const std::string& name)
             slot->type = type;
             slot->name = name;
             slot->subjectId = id;
+            slot->subjectKind = BlockAction::blockSubjectKind;
+            slot->category = BlockAction::blockCategory;
             return slot.get();
         }
     }
@@ -774,11 +776,6 @@ bool Block::hasActionOfType(const BlockAction& action) const
 }
 
 // ---- Acting blocks and power -------------------------------------------------------------------
-
-bool Block::performAction(const BlockAction& /*action*/)
-{
-    return false;
-}
 
 bool Block::hasPowerEffect() const
 {

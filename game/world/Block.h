@@ -79,6 +79,42 @@ inline constexpr std::int32_t paint = 18;
 inline constexpr std::int32_t repair = 19;
 } // namespace BlockActionType
 
+// ---- Block actions and stored records ----
+// Action types the base block carries out.
+namespace BlockActionType {
+inline constexpr std::int32_t get = 20;
+inline constexpr std::int32_t upgradeBarracks = 25;
+inline constexpr std::int32_t mark = 26;
+} // namespace BlockActionType
+
+// A block's stored record in a terrain snapshot: 40 bytes, little-endian.
+inline constexpr std::size_t blockRecordSize = 40;
+using BlockRecord = std::array<std::uint8_t, blockRecordSize>;
+namespace BlockRecordOffset {
+inline constexpr std::size_t typeCode = 0;
+inline constexpr std::size_t team = 1;
+inline constexpr std::size_t player = 2;
+inline constexpr std::size_t race = 3;
+inline constexpr std::size_t id = 4;
+inline constexpr std::size_t gridX = 8;
+inline constexpr std::size_t gridY = 9;
+inline constexpr std::size_t gridZ = 10;
+inline constexpr std::size_t colour = 11;
+inline constexpr std::size_t flags = 14;
+inline constexpr std::size_t hitPoints = 16;
+inline constexpr std::size_t addOnTypes = 18;
+inline constexpr std::size_t structureKind = 24;
+inline constexpr std::size_t structureId = 28;
+inline constexpr std::size_t kindData = 32;
+// Bit 6 of the flags byte.
+inline constexpr std::uint8_t fallingFlag = 0x40;
+// The structure kind byte of a block without a structure.
+inline constexpr std::uint8_t noStructure = 255;
+} // namespace BlockRecordOffset
+// The faces in the record's order (top, bottom, +x, -x, +z, -z): flag bit i and add-on byte
+// 18 + i belong to face recordFaceOrder[i].
+inline constexpr std::array<std::int32_t, 6> recordFaceOrder { 0, 1, 3, 2, 5, 4 };
+
 // Overlay kinds of showOverlay and the icon types they show.
 namespace BlockOverlay {
 inline constexpr std::int32_t disabled = 0;
@@ -89,13 +125,22 @@ inline constexpr std::int32_t secondIcon = 2;
 inline constexpr std::int32_t markedIcon = 3;
 } // namespace BlockOverlay
 
-// An action offered on a block, in its least form: its type and name. The action record of
-// the lockstep queue takes its place when the battlefield build lands.
+// An action offered on a block, and the action record a block acts on: its type, name and
+// subject, the acting player and the record's five float parameters (painting reads the first
+// three). Records come from peers: every value may be anything.
 struct BlockAction {
+    // The subject kind of a block and the action's kind field for block actions.
+    static constexpr std::int32_t blockSubjectKind = 12;
+    static constexpr std::int32_t blockCategory = 2;
+    static constexpr std::size_t parameterCount = 5;
+
     std::int32_t type = 0;
     std::string name;
     // The block the action acts on (its id).
     std::int32_t subjectId = -1;
+    std::int32_t subjectKind = blockSubjectKind;
+    std::int32_t category = blockCategory;
+    std::array<float, parameterCount> parameters {};
 
     // ---- Turret orders ----
     // The player whose order the record carries (-1: none).
@@ -264,6 +309,17 @@ public:
     virtual bool performAction(const BlockAction& action);
     // Acts on an action record aimed at a character; false when the block has no use for it.
     virtual bool performActionOnUnit(const BlockAction& /*action*/, ITerrainCharacter* /*unit*/) { return false; }
+
+    // ---- Block actions and stored records ----
+    // Acts on an action record aimed at a block or a face; false in the base.
+    virtual bool performActionOnBlock(const BlockAction& /*action*/, Block* /*block*/) { return false; }
+    virtual bool performActionOnFace(const BlockAction& /*action*/, BlockFace* /*face*/) { return false; }
+    // Fills the stored record from the block (kind data zero; kinds add theirs).
+    virtual void writeSaveRecord(BlockRecord& record) const;
+    // Reads the id, colour, hit points and face add-ons of a stored record; a record of the
+    // wrong size is refused (false, logged). Type, team, player, cell, falling flag and
+    // structure are the terrain's to read.
+    virtual bool readSaveRecord(const std::uint8_t* record, std::size_t size);
     // The ring display around the block (acting blocks only).
     virtual void createAura() { }
     // Adds a named ring to the aura; false when the block has no aura.

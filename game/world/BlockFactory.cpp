@@ -24,6 +24,7 @@
 #include "game/world/TurretBlock.h"
 #include "game/world/UnitReactionBlock.h"
 #include "game/world/UnitSpawnBlock.h"
+#include "game/world/TreeBlock.h"
 
 #include <array>
 #include <bitset>
@@ -125,6 +126,9 @@ std::unique_ptr<Block> makeOfClass(BlockClass blockClass, Terrain* terrain, std:
         return std::make_unique<BombBlock>(terrain, typeCode);
     case BlockClass::killAll:
         return std::make_unique<KillAllBlock>(terrain, typeCode);
+    // Trees.
+    case BlockClass::tree:
+        return std::make_unique<TreeBlock>(terrain, typeCode);
     default:
         return nullptr;
     }
@@ -159,6 +163,7 @@ bool isBlockClassWired(BlockClass blockClass)
     case BlockClass::unitReaction:
     case BlockClass::bomb:
     case BlockClass::killAll:
+    case BlockClass::tree:
         return true;
     default:
         return false;

@@ -4,6 +4,7 @@
 #include "engine/resources/SerialNumbers.h"
 #include "game/world/Block.h"
 #include "game/world/Terrain.h"
+#include "game/world/TreeStructure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,6 +262,9 @@ void BlockStructure::die()
 
 std::unique_ptr<BlockStructure> createBlockStructure(Terrain* terrain, std::int32_t kind)
 {
+    if (kind == StructureKind::tree) {
+        return std::make_unique<TreeStructure>(terrain, TreeStructure::splitVariant);
+    }
     if (kind != StructureKind::plain && kind != StructureKind::restored) {
         return nullptr;
     }

@@ -100,5 +100,5 @@ private:
 };
 
 // An empty structure of the kind: kinds 0 and 3 a plain structure of that kind; none for the
-// barracks (kind 1), for trees until their class exists, and for any other code.
+// barracks (kind 1) and for any other code; kind 2 an empty tree of variant -1.
 std::unique_ptr<BlockStructure> createBlockStructure(Terrain* terrain, std::int32_t kind);

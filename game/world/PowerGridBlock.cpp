@@ -297,6 +297,7 @@ bool PowerGridBlock::readSaveRecord(const std::uint8_t* record, std::size_t size
             record == nullptr ? std::size_t { 0 } : size, blockRecordSize);
         return false;
     }
+    PowerBlock::readSaveRecord(record, size);
     const auto value = static_cast<std::int16_t>(
         static_cast<std::uint16_t>(record[stockOffset]) | static_cast<std::uint16_t>(record[stockOffset + 1] << 8));
     stock = static_cast<float>(value);
@@ -307,6 +308,7 @@ bool PowerGridBlock::readSaveRecord(const std::uint8_t* record, std::size_t size
 
 void PowerGridBlock::writeSaveRecord(BlockRecord& record) const
 {
+    PowerBlock::writeSaveRecord(record);
     const auto value = static_cast<std::uint16_t>(stockAsRecordValue(stock));
     record[stockOffset] = static_cast<std::uint8_t>(value & 0xFFu);
     record[stockOffset + 1] = static_cast<std::uint8_t>(value >> 8);

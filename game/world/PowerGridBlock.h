@@ -21,10 +21,6 @@
 class DisplayObject;
 struct PowerPool;
 
-// A block's stored record in a terrain snapshot.
-inline constexpr std::size_t blockRecordSize = 40;
-using BlockRecord = std::array<std::uint8_t, blockRecordSize>;
-
 class PowerGridBlock : public PowerBlock {
 public:
     static constexpr std::int32_t plainGridType = 27;
@@ -85,8 +81,8 @@ public:
     void destroy() override;
     void init() override;
     // Reads the stock of a stored record; a record of the wrong size is refused (logged).
-    virtual bool readSaveRecord(const std::uint8_t* record, std::size_t size);
-    virtual void writeSaveRecord(BlockRecord& record) const;
+    bool readSaveRecord(const std::uint8_t* record, std::size_t size) override;
+    void writeSaveRecord(BlockRecord& record) const override;
     void removeFromTerrain() override;
     void onAddedToTerrain() override;
     void onRemovedFromTerrain() override;

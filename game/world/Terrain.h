@@ -29,6 +29,7 @@
 // disabled. Threads: the game thread only.
 #pragma once
 
+#include "game/world/TerrainMap.h"
 #include "game/world/TerrainShape.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -424,9 +426,6 @@ public:
     // where the factory makes no block.
     Block* sharedInteriorBlock(std::int32_t typeCode);
 
-    // The rare-mineral kind of the terrain's map; empty while the terrain has no map.
-    std::string mapRareMineralKind() const { return {}; }
-    bool hasMap() const { return false; }
 
     // ---- Generation and snapshots (filled by the terrain's snapshot loading) ----
     // Builds the natural terrain of the map type and seed (negative: chosen or drawn).
@@ -509,6 +508,31 @@ public:
     // The face add-ons the terrain updates every turn, in the order they were attached.
     std::vector<BlockFaceAddOn*> activeFaceAddOns;
 
+    // ---- Battlefield generation and snapshot loading (TerrainGeneration.cpp, TerrainSnapshot.cpp) ----
+    // Builds the battlefield once from a map type (negative: one of 6, 4 and 15 drawn from
+    // generator B) and seed (negative: drawn from B first): the natural columns, shared
+    // interior blocks, trees and mineral cubes, then faces, shade and power. Nothing once live
+    // or without a grid.
+    virtual void generate(std::int32_t mapType, std::int32_t seed);
+    // Builds the battlefield once from a saved game's data holding a terrain snapshot: the
+    // generated columns of its map type and seed, then its entries in order. The whole
+    // snapshot is checked first; a damaged one (short, sizes outside 1..255, a seed outside
+    // 0..16777216, a negative entry count or entries that do not fit) is refused with a logged
+    // error and the recovery's battlefield, and false is returned so nothing is saved in its
+    // place. Damage inside one entry skips that entry (logged).
+    virtual bool buildFromSavedGame(std::span<const std::uint8_t> data);
+    // After a build that went wrong: the alert, then a whole battlefield of a drawn map type
+    // and seed on the grid the match set-up would make (when there is none yet).
+    virtual void recoverFromBuildError();
+    // The map the battlefield was generated from; none before.
+    TerrainMap* getMap() const { return map.get(); }
+    bool hasMap() const { return map != nullptr; }
+    // The rare-mineral kind of the terrain's map; empty while the terrain has no map.
+    std::string mapRareMineralKind() const { return map != nullptr ? map->rareResourceKey : std::string(); }
+    // Set while a snapshot is being loaded: generation stops after the natural columns.
+    bool loadingSnapshot = false;
+    std::unique_ptr<TerrainMap> map;
+
 protected:
     // Whether the index rule lists the block: every block but a natural terrain block
     // (kind 2 other than the deposit).
@@ -565,4 +589,20 @@ protected:
     std::array<float, 4> tweenTo {};
     std::int32_t tweenTurns = 0;
     std::int32_t tweenTurn = 0;
+
+    // ---- Battlefield generation and snapshot loading: the steps ----
+    // The block to the -x side of a block just laid out becomes the shared interior block of
+    // its type when every other neighbour is a full drawn block.
+    void shareEnclosedNeighbour(Block* block, std::int32_t x, std::int32_t y, std::int32_t z);
+    void growTrees();
+    void placeMineralCubes();
+    // A liquid or ice cell beside a mineral cube: the first solid block of a slightly higher
+    // column takes its place; the block now in the cell.
+    Block* solidReplacement(std::int32_t x, std::int32_t y, std::int32_t z);
+    // Faces and column shade of every column.
+    void buildFacesAndShade();
+    // One stored block record of a snapshot: the block in its cell, its record, its structure
+    // (by stored id) and its falling flag; a damaged entry is skipped (logged).
+    void loadBlockRecord(const std::uint8_t* record, std::map<std::int32_t, BlockStructure*>& structures,
+        std::set<std::int32_t>& restoredIds);
 };

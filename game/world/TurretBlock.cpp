@@ -876,6 +876,7 @@ bool TurretBlock::readSaveRecord(const std::uint8_t* record, std::size_t size)
             record == nullptr ? std::size_t { 0 } : size, recordSize);
         return false;
     }
+    ActiveBlock::readSaveRecord(record, size);
     setOrientation(readInt16(record + facingOffset));
     ammoLeft = readInt16(record + ammoOffset);
     return true;
@@ -883,6 +884,7 @@ bool TurretBlock::readSaveRecord(const std::uint8_t* record, std::size_t size)
 
 void TurretBlock::writeSaveRecord(std::array<std::uint8_t, recordSize>& record) const
 {
+    ActiveBlock::writeSaveRecord(record);
     writeInt16(record.data() + facingOffset, facing);
     writeInt16(record.data() + ammoOffset, ammoLeft);
 }

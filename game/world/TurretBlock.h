@@ -108,8 +108,8 @@ public:
     void update() override;
     // The 40-byte block record's turret fields: facing at offset 32, ammunition at 34. A
     // record of another size is refused with a logged error; a facing outside 0-5 reads as 1.
-    virtual bool readSaveRecord(const std::uint8_t* record, std::size_t size);
-    virtual void writeSaveRecord(std::array<std::uint8_t, recordSize>& record) const;
+    bool readSaveRecord(const std::uint8_t* record, std::size_t size) override;
+    void writeSaveRecord(std::array<std::uint8_t, recordSize>& record) const override;
 
     GameWeapon* getWeapon() const { return weapon.get(); }
     ITerrainCharacter* getTargetUnit() const { return targetUnit; }

@@ -10,7 +10,9 @@
 #include "game/world/TerrainLight.h"
 #include "game/world/WorldHooks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -42,6 +44,23 @@ WorldPreview::WorldPreview(std::uint32_t seed)
     // The terrain adds its lights to the game's 3-D layer while it is made.
     worldHooks().gameLayer3D = [this] { return static_cast<Layer3D*>(this); };
     terrain_ = SeededTerrainBuilder(seed).build(width, height, depth);
+    attachTerrain();
+}
+
+WorldPreview::WorldPreview(std::int32_t mapType, std::int32_t mapSeed)
+{
+    className = "WorldPreview";
+    if (activePreview() != nullptr)
+        logMessage("WorldPreview::WorldPreview - a second preview replaces the first as the active one");
+    activePreview() = this;
+    worldHooks().gameLayer3D = [this] { return static_cast<Layer3D*>(this); };
+    terrain_ = std::make_unique<Terrain>(generatedWidth, generatedHeight, generatedDepth);
+    terrain_->generate(mapType, mapSeed);
+    attachTerrain();
+}
+
+void WorldPreview::attachTerrain()
+{
     if (terrain_ != nullptr) {
         addChild(terrain_.get());
         terrain_->addEventListener(TerrainEvent::blockPlaced, Functor(this, &WorldPreview::hearBlockEvent));
@@ -69,11 +88,15 @@ void WorldPreview::aimCamera()
     Camera* camera = getCamera();
     if (camera == nullptr)
         return;
+    // The view of the seeded terrain, scaled to a larger grid.
+    const float gridWidth = terrain_ != nullptr ? static_cast<float>(terrain_->gridWidth()) : static_cast<float>(width);
+    const float gridDepth = terrain_ != nullptr ? static_cast<float>(terrain_->gridDepth()) : static_cast<float>(depth);
+    const float scale = std::max(gridWidth / static_cast<float>(width), 1.0f);
     camera->setNearDistance(cameraNear);
-    camera->setFarDistance(cameraFar);
-    camera->setPosition(cameraEyeX, cameraEyeY, cameraEyeZ);
+    camera->setFarDistance(cameraFar * scale);
+    camera->setPosition(cameraEyeX * scale, cameraEyeY * scale, cameraEyeZ * scale);
     const float half = 0.5f * Terrain::cellSize;
-    camera->lookAt(half * static_cast<float>(width), 0.0f, half * static_cast<float>(depth));
+    camera->lookAt(half * gridWidth, 0.0f, half * gridDepth);
 }
 
 void WorldPreview::queuePlace(std::int32_t typeCode, std::int32_t x, std::int32_t y, std::int32_t z,

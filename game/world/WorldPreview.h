@@ -30,6 +30,14 @@ public:
     static constexpr std::int32_t maxFacing = 5;
 
     explicit WorldPreview(std::uint32_t seed);
+
+    // ---- Generated battlefields ----
+    static constexpr std::int32_t generatedWidth = 40;
+    static constexpr std::int32_t generatedHeight = 30;
+    static constexpr std::int32_t generatedDepth = 40;
+    // A 40 x 30 x 40 battlefield generated from the map type and seed (-1 draws them as the
+    // terrain's generation does) in place of the seeded builder's terrain.
+    WorldPreview(std::int32_t mapType, std::int32_t mapSeed);
     ~WorldPreview() override;
     WorldPreview(const WorldPreview&) = delete;
     WorldPreview& operator=(const WorldPreview&) = delete;
@@ -71,6 +79,8 @@ private:
         float radius = 0.0f;
     };
 
+    // Lists the terrain as this layer's child and hears its block events.
+    void attachTerrain();
     void apply(const Edit& edit);
     void hearBlockEvent(Event* event);
     void aimCamera();

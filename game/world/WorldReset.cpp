@@ -4,6 +4,7 @@
 #include "engine/resources/SerialNumbers.h"
 #include "game/world/AOEEffect.h"
 #include "game/world/ActiveBlock.h"
+#include "game/world/BattlefieldHooks.h"
 #include "game/world/Block.h"
 #include "game/world/BlockPower.h"
 #include "game/world/BlockFaceAddOn.h"
@@ -33,4 +34,5 @@ void resetWorldState()
     resetTurretHooks();
     resetSpecialBlockHooks();
     clearAreaRegistry();
+    resetBattlefieldHooks();
 }

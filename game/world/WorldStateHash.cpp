@@ -178,6 +178,7 @@ void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher)
     addPathsToStateHash(hasher);
     addTurretsToStateHash(terrain, hasher);
     addSpecialBlocksToStateHash(terrain, hasher);
+    addBattlefieldToStateHash(terrain, hasher);
 }
 
 void addTurretsToStateHash(const Terrain& terrain, StateHasher& hasher)

@@ -64,5 +64,9 @@ void addSpecialBlocksToStateHash(const Terrain& terrain, StateHasher& hasher);
 // One area engine: counters, owner, flags, centre, the affected map in key order and the
 // records in list order (characters' engines are hashed by their owners through this).
 void addAreaEffectToStateHash(const AOEEffect& effect, StateHasher& hasher);
+// Feeds the battlefield's build: the map (type, seed, size, player factor, its generator's
+// words and its spots in order), then every tree and barracks met in the cells (grid order),
+// each once, with its own fields. Called by addTerrainToStateHash.
+void addBattlefieldToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);

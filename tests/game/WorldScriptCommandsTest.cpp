@@ -58,7 +58,14 @@ TEST_F(WorldScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
 {
     const ScriptLineCase cases[] = {
         { "frame 1 world-preview", "" },
-        { "frame 1 world-preview 3", "world-preview takes no arguments" },
+        { "frame 1 world-preview 3", "world-preview takes no arguments, or a map TYPE and SEED" },
+        { "frame 1 world-preview 7 1234 5", "world-preview takes no arguments, or a map TYPE and SEED" },
+        { "frame 1 world-preview 7 1234", "" },
+        { "frame 1 world-preview -1 -1", "" },
+        { "frame 1 world-preview 255 16777216", "" },
+        { "frame 1 world-preview -2 0", "TYPE must be a whole number from -1 to 255, not '-2'" },
+        { "frame 1 world-preview 256 0", "TYPE must be a whole number from -1 to 255, not '256'" },
+        { "frame 1 world-preview 7 16777217", "SEED must be a whole number from -1 to 16777216, not '16777217'" },
         { "frame 1 world-place 54 0 0 0 0 -1", "" },
         { "frame 1 world-place 255 15 11 15 255 127 5", "" },
         { "frame 1 world-place 256 0 0 0 0 0", "CODE must be a whole number from 0 to 255, not '256'" },

@@ -1,3 +1,4 @@
+#include "game/world/Barracks.h"
 #include "tests/game/flow/GameFlowTestSupport.h"
 
 #include "engine/core/Log.h"
@@ -314,6 +315,38 @@ TEST_F(GameFlowTest, TheTurnWritesItsUpdateLinesInOrderAndSkipsTheWorldWithoutAn
                          ">> update projectiles (srands = 0, checksum = 0)",
                      }));
     EXPECT_EQ(steps, (std::vector<std::string> { "time", "terrain", "projectiles" }));
+    gameState().environment = nullptr;
+}
+
+TEST_F(GameFlowTest, ACommanderWithABarracksUpdatesItAfterItsLine)
+{
+    network->addNumberedPlayer(1, "me");
+    playing(GAME_TYPE_CAMPAIGN, PLAY_ATTACKS_RUNNING);
+    for (PlayerCommander* commander : commanders())
+        commander->squadsEnabled = 0;
+    auto environment = std::make_unique<Environment>();
+    Terrain terrain(12, 6, 12);
+    environment->terrain = &terrain;
+    gameState().environment = environment.get();
+    auto* barracks = new Barracks(&terrain, 1, 1, 0);
+    barracks->upgradeTo(2, false);
+    ASSERT_EQ(terrain.placeStructure(barracks, 3, 0, 4), barracks);
+    barracks->gridAnchor = { 0.0f, 0.0f, 0.0f };
+    PlayerCommander* commander = commanders().front();
+    commander->barracks = barracks;
+    const std::string line = ">> update commander barracks (lv 2, pc lvl = " + std::to_string(gameState().attackLevel)
+        + ") (srands = 0, checksum = 0)";
+    captureLines();
+    updateGameWorld();
+    // Right after the commander's own line.
+    const auto own = std::find(lines.begin(), lines.end(), ">> update commander 1 (srands = 0, checksum = 0)");
+    ASSERT_NE(own, lines.end());
+    ASSERT_NE(own + 1, lines.end());
+    EXPECT_EQ(*(own + 1), line);
+    // The barracks' turn ran: its anchor follows its first block.
+    EXPECT_EQ(barracks->getGridAnchor(), (std::array<float, 3> { 3.0f, 0.0f, 4.0f }));
+    commander->barracks = nullptr;
+    barracks->destroyWithBlocks();
     gameState().environment = nullptr;
 }
 

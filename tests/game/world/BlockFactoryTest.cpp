@@ -1,4 +1,5 @@
 #include "game/world/BlockFactory.h"
+#include "game/world/TreeBlock.h"
 
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
@@ -63,6 +64,8 @@ Made makeOf(std::int32_t code)
         result.className = "UnitSpawnBlock";
     } else if (dynamic_cast<ItemBlock*>(block.get()) != nullptr) {
         result.className = "ItemBlock";
+    } else if (dynamic_cast<TreeBlock*>(block.get()) != nullptr) {
+        result.className = "TreeBlock";
     } else {
         result.className = "Block";
     }
@@ -99,6 +102,7 @@ TEST_F(BlockFactoryTest, EveryTypeCodeGivesTheClassOfTheTable)
     expect({ 145 }, "KillAllBlock", BlockKind::utility);
     expect({ 106, 120 }, "UnitReactionBlock", BlockKind::plain);
     expect({ 98, 103, 104, 105, 107, 108, 109, 110, 115, 121, 122 }, "AOEBlock", BlockKind::area);
+    expect({ 45, 46, 47, 48, 49, 50, 51 }, "TreeBlock", BlockKind::tree);
     for (std::int32_t code = 0; code <= 255; ++code) {
         const Made made = makeOf(code);
         auto found = expected.find(code);

@@ -195,7 +195,8 @@ TEST_F(BlockStructureTest, ASharedSplitGivesEachMovedBlockAnUntruncatedShare)
 TEST_F(BlockStructureTest, APartOfAKindWithoutAStructureClassGoesFree)
 {
     BlockStructure* structure = structureOver({ { 1, 1, 1 }, { 3, 1, 1 } }, false);
-    structure->kind = StructureKind::tree;
+    // A kind code no structure class is made for.
+    structure->kind = 4;
     const std::vector<Block*> blocks = structure->getBlocks();
     structure->splitDisconnected();
     EXPECT_EQ(blocks[0]->structure, nullptr);
@@ -206,7 +207,8 @@ TEST_F(BlockStructureTest, APartOfAKindWithoutAStructureClassGoesFree)
 
 TEST_F(BlockStructureTest, TheFactoryMakesPlainStructuresOfKindsZeroAndThreeOnly)
 {
-    const std::pair<std::int32_t, bool> cases[] = { { 0, true }, { 1, false }, { 2, false }, { 3, true }, { 4, false },
+    // Kind 2 makes a tree (see the tree tests).
+    const std::pair<std::int32_t, bool> cases[] = { { 0, true }, { 1, false }, { 3, true }, { 4, false },
         { -1, false } };
     for (const auto& [kind, made] : cases) {
         std::unique_ptr<BlockStructure> structure = createBlockStructure(terrain.get(), kind);
