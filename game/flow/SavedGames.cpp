@@ -211,7 +211,7 @@ std::vector<uint8_t> buildSavedGameBytes(const Terrain& terrain)
     put32(bytes, SAVED_GAME_SEED_OFFSET, static_cast<uint32_t>(terrain.mapSeedOfTerrain()));
     put32(bytes, SAVED_GAME_COUNT_OFFSET, static_cast<uint32_t>(blocks + removals));
     std::size_t at = SAVED_GAME_HEADER_SIZE;
-    std::array<uint8_t, Block::saveRecordSize> record {};
+    BlockRecord record {};
     for (int32_t x = 0; x < width; ++x) {
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t z = 0; z < depth; ++z) {

@@ -237,15 +237,7 @@ public:
     // Face 0-5, null for any other index.
     virtual BlockFace* getFace(std::int32_t index);
     virtual void setLiquidLevel(float level);
-    // ---- Stored block record (filled by the terrain's snapshot loading) ----
-    static constexpr std::size_t saveRecordSize = 40;
-    // Fills the 40-byte record that saved games store for the block; the neutral form stores
-    // the type code in byte 0 and zeros elsewhere.
-    virtual void writeSaveRecord(std::array<std::uint8_t, saveRecordSize>& record) const
-    {
-        record.fill(0);
-        record[0] = typeCode;
-    }
+    // ---- What saved games ask of a block ----
     virtual bool hasFaceAddOns() const
     {
         for (const BlockFace& face : faces) {

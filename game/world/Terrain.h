@@ -427,20 +427,12 @@ public:
     Block* sharedInteriorBlock(std::int32_t typeCode);
 
 
-    // ---- Generation and snapshots (filled by the terrain's snapshot loading) ----
-    // Builds the natural terrain of the map type and seed (negative: chosen or drawn).
-    virtual void generate(std::int32_t mapType, std::int32_t seed) { (void)mapType, (void)seed; }
-    // Builds the terrain from a saved game's bytes (sizes, map type and seed, cell records).
-    virtual void buildFromSavedGame(const std::vector<std::uint8_t>& data) { (void)data; }
+    // ---- What saved games read of the battlefield's map ----
     // The type code the terrain's map generates in the cell (0: none, also without a map).
-    virtual std::int32_t naturalTypeCodeAt(std::int32_t x, std::int32_t y, std::int32_t z) const
-    {
-        (void)x, (void)y, (void)z;
-        return 0;
-    }
+    virtual std::int32_t naturalTypeCodeAt(std::int32_t x, std::int32_t y, std::int32_t z) const;
     // The map's type and seed (-1 and 0 without a map).
-    virtual std::int32_t mapTypeOfTerrain() const { return -1; }
-    virtual std::int32_t mapSeedOfTerrain() const { return 0; }
+    virtual std::int32_t mapTypeOfTerrain() const;
+    virtual std::int32_t mapSeedOfTerrain() const;
 
     // ---- Grid access ----
     std::size_t cellIndex(std::int32_t x, std::int32_t y, std::int32_t z) const;

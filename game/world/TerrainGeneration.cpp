@@ -264,3 +264,22 @@ void Terrain::recoverFromBuildError()
     loadingSnapshot = false;
     generate(-1, -1);
 }
+
+std::int32_t Terrain::naturalTypeCodeAt(std::int32_t x, std::int32_t y, std::int32_t z) const
+{
+    if (map == nullptr || !isCellInside(x, y, z)) {
+        return 0;
+    }
+    const std::int32_t code = map->getBlockType(x, y, z, map->getHeight(x, z));
+    return code == TerrainMap::airCode ? 0 : code;
+}
+
+std::int32_t Terrain::mapTypeOfTerrain() const
+{
+    return map != nullptr ? map->getType() : -1;
+}
+
+std::int32_t Terrain::mapSeedOfTerrain() const
+{
+    return map != nullptr ? static_cast<std::int32_t>(map->getSeed()) : 0;
+}
