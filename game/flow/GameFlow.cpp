@@ -19,6 +19,7 @@
 #include "game/units/PlayerCommander.h"
 #include "game/data/IDestructable.h"
 #include "game/world/Environment.h"
+#include "game/world/OrbitalLaserTurretBlock.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
 
@@ -130,6 +131,8 @@ void GameFlow::resetGameState(int32_t fullReset)
     const bool full = fullReset != 0;
     setGamePhase(GAME_PHASE_RESET);
     resetSerialNumbers();
+    // A leader from a finished match never leads the next.
+    resetOrbitalLaserGroup();
     if (full) {
         module.savedGameId.clear();
         module.baseKey.clear();

@@ -19,6 +19,8 @@
 #include "game/world/FlameThrowerTurretBlock.h"
 #include "game/world/MultiHitTurretBlock.h"
 #include "game/world/TurretBlock.h"
+#include "game/world/OrbitalLaserTurretBlock.h"
+#include "game/world/TargetLightBlock.h"
 
 #include <array>
 #include <bitset>
@@ -109,6 +111,11 @@ std::unique_ptr<Block> makeOfClass(BlockClass blockClass, Terrain* terrain, std:
         return std::make_unique<MultiHitTurretBlock>(terrain, typeCode);
     case BlockClass::barracksTurret:
         return std::make_unique<BarracksTurretBlock>(terrain, typeCode);
+    // The orbital laser, the target lights, the charge-up and portal blocks.
+    case BlockClass::orbitalLaserTurret:
+        return std::make_unique<OrbitalLaserTurretBlock>(terrain, typeCode);
+    case BlockClass::targetLight:
+        return std::make_unique<TargetLightBlock>(terrain, typeCode);
     default:
         return nullptr;
     }
@@ -138,6 +145,9 @@ bool isBlockClassWired(BlockClass blockClass)
     case BlockClass::flameThrowerTurret:
     case BlockClass::multiHitTurret:
     case BlockClass::barracksTurret:
+    // The orbital laser, the target lights, the charge-up and portal blocks.
+    case BlockClass::orbitalLaserTurret:
+    case BlockClass::targetLight:
         return true;
     default:
         return false;

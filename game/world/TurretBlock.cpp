@@ -420,7 +420,7 @@ void TurretBlock::findTarget()
             return unit == targetUnit ? Outcome::restart : Outcome::next;
         }
         if (elevationLimit >= 0.0f) {
-            const float tilt = getElevationTo(at[0], at[1], at[2], std::sqrt(d2));
+            const float tilt = searchElevationTo(at, std::sqrt(d2));
             if (!(std::fabs(tilt) <= elevationLimit)) {
                 return Outcome::next;
             }

@@ -175,6 +175,11 @@ protected:
     void stopListening(ITerrainCharacter* unit, void (TurretBlock::*handler)(Event*));
     // A draw of the idle timers.
     void drawIdleTimers();
+    // The elevation a search tests for a candidate at the distance from the search's reference.
+    virtual float searchElevationTo(const std::array<float, 3>& at, float referenceDistance) const
+    {
+        return getElevationTo(at[0], at[1], at[2], referenceDistance);
+    }
     // The base model made from the name (only in a terrain).
     void makeModels(const std::string& base, const std::string& head);
 

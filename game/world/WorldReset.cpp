@@ -8,6 +8,7 @@
 #include "game/world/BlockFaceAddOn.h"
 #include "game/world/BlockFactory.h"
 #include "game/world/FaceAddOnHooks.h"
+#include "game/world/OrbitalLaserTurretBlock.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainPath.h"
 #include "game/world/TurretHooks.h"
@@ -29,4 +30,5 @@ void resetWorldState()
     setFaceAddOnMaker(nullptr);
     resetFaceAddOnHooks();
     resetTurretHooks();
+    resetOrbitalLaserGroup();
 }

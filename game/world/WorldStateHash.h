@@ -56,5 +56,9 @@ void addFaceAddOnsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The turrets of the terrain in the acting-block list's order: mode, angles, timers, muzzle
 // point, last aim point and targets (by unit id).
 void addTurretsToStateHash(const Terrain& terrain, StateHasher& hasher);
+// The orbital laser group (lasers by id in construction order, leader, strike point, ready
+// count), then the terrain's target lights and charge-up blocks in the acting-block list's
+// order with their own fields. Called by addTerrainToStateHash.
+void addTurretKindsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);

@@ -77,6 +77,7 @@ TEST_F(BlockFactoryTest, EveryTypeCodeGivesTheClassOfTheTable)
     expect({ 76, 77, 78, 79, 80, 81, 85, 92, 93, 94, 95, 116, 117, 118, 127, 128, 130, 131, 135, 136, 137 },
         "TurretBlock", BlockKind::turret);
     expect({ 22 }, "TurretBlock", BlockKind::barracksPart);
+    expect({ 129, 140, 141 }, "TurretBlock", BlockKind::turret);
     for (std::int32_t code = 0; code <= 255; ++code) {
         const Made made = makeOf(code);
         auto found = expected.find(code);
@@ -132,7 +133,8 @@ TEST_F(BlockFactoryTest, TheTableNamesTheClassOfEveryCodeAndTheGaps)
     for (const Case& c : cases) {
         EXPECT_EQ(blockClassOf(c.code), c.blockClass) << c.code;
     }
-    EXPECT_FALSE(isBlockClassWired(BlockClass::orbitalLaserTurret));
+    EXPECT_TRUE(isBlockClassWired(BlockClass::orbitalLaserTurret));
+    EXPECT_FALSE(isBlockClassWired(BlockClass::light));
     EXPECT_TRUE(isBlockClassWired(BlockClass::building));
 }
 
