@@ -21,6 +21,8 @@
 #include "game/world/TurretBlock.h"
 #include "game/world/OrbitalLaserTurretBlock.h"
 #include "game/world/TargetLightBlock.h"
+#include "game/world/ChargeUpBlock.h"
+#include "game/world/UnitSpawnLocationBlock.h"
 
 #include <array>
 #include <bitset>
@@ -116,6 +118,10 @@ std::unique_ptr<Block> makeOfClass(BlockClass blockClass, Terrain* terrain, std:
         return std::make_unique<OrbitalLaserTurretBlock>(terrain, typeCode);
     case BlockClass::targetLight:
         return std::make_unique<TargetLightBlock>(terrain, typeCode);
+    case BlockClass::chargeUp:
+        return std::make_unique<ChargeUpBlock>(terrain, typeCode);
+    case BlockClass::unitSpawnLocation:
+        return std::make_unique<UnitSpawnLocationBlock>(terrain, typeCode);
     default:
         return nullptr;
     }
@@ -148,6 +154,8 @@ bool isBlockClassWired(BlockClass blockClass)
     // The orbital laser, the target lights, the charge-up and portal blocks.
     case BlockClass::orbitalLaserTurret:
     case BlockClass::targetLight:
+    case BlockClass::chargeUp:
+    case BlockClass::unitSpawnLocation:
         return true;
     default:
         return false;

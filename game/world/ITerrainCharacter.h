@@ -117,4 +117,23 @@ public:
     virtual void playAttackEffect() { }
     // A status icon over the character (presentation).
     virtual void showStatusIcon(std::int32_t /*icon*/, std::int32_t /*r*/, std::int32_t /*g*/, std::int32_t /*b*/) { }
+
+    // ---- What the teleporter does to a player's units ----
+    // The state of a unit just teleported.
+    static constexpr std::int32_t STATE_TELEPORTED = 80;
+    // The unit effect of a teleport.
+    static constexpr std::int32_t UNIT_EFFECT_TELEPORT = 3;
+
+    // The player who owns the character (-1: none). Filled by the character update.
+    virtual std::int32_t characterPlayer() const { return -1; }
+    // Whether turrets and units may target the character now. Filled by the character update.
+    virtual bool canBeTargeted() const { return targetableCount() != 0; }
+    // The unit's attack target (none drops it). Filled by the character update.
+    virtual void setAttackTarget(ITerrainCharacter* /*target*/) { }
+    // Sends the unit to a block's face (none stops it). Filled by the character update.
+    virtual void moveToBlock(Block* /*block*/, std::int32_t /*face*/, std::int32_t /*flags*/) { }
+    // Lets the unit's AI think again. Filled by the character update.
+    virtual void refreshAi() { }
+    // A unit effect of the kind (presentation). Filled by the character update.
+    virtual void playUnitEffect(std::int32_t /*kind*/) { }
 };

@@ -1,3 +1,4 @@
+#include "game/world/ChargeUpBlock.h"
 #include "game/world/OrbitalLaserTurretBlock.h"
 #include "game/world/TargetLightBlock.h"
 #include "game/world/Terrain.h"
@@ -33,6 +34,12 @@ void addTurretKindsToStateHash(const Terrain& terrain, StateHasher& hasher)
             }
             const TerrainLight* shining = light->getTerrainLight();
             hasher.addFloat(shining != nullptr ? shining->intensity : -1.0f);
+        } else if (const auto* charged = dynamic_cast<const ChargeUpBlock*>(block)) {
+            hasher.addInt(charged->id);
+            for (float value : { charged->chargeCapacity, charged->charge, charged->chargeRate, charged->minChargeToUse,
+                     charged->chargeCostPerUse, charged->stackChargeBonus, charged->stackRateBonus }) {
+                hasher.addFloat(value);
+            }
         }
     }
 }

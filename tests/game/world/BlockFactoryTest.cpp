@@ -6,12 +6,14 @@
 #include "game/data/BuildableCatalogue.h"
 #include "game/world/Block.h"
 #include "game/world/BuildingBlock.h"
+#include "game/world/ChargeUpBlock.h"
 #include "game/world/ItemBlock.h"
 #include "game/world/PowerBlock.h"
 #include "game/world/PowerGridBlock.h"
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
 #include "game/world/TurretBlock.h"
+#include "game/world/UnitSpawnLocationBlock.h"
 #include "tests/game/world/WorldTestHarness.h"
 
 namespace {
@@ -34,6 +36,10 @@ Made makeOf(std::int32_t code)
     result.kind = block->kind;
     if (dynamic_cast<TurretBlock*>(block.get()) != nullptr) {
         result.className = "TurretBlock";
+    } else if (dynamic_cast<ChargeUpBlock*>(block.get()) != nullptr) {
+        result.className = "ChargeUpBlock";
+    } else if (dynamic_cast<UnitSpawnLocationBlock*>(block.get()) != nullptr) {
+        result.className = "UnitSpawnLocationBlock";
     } else if (dynamic_cast<PowerGridBlock*>(block.get()) != nullptr) {
         result.className = "PowerGridBlock";
     } else if (dynamic_cast<PowerBlock*>(block.get()) != nullptr) {
@@ -78,6 +84,8 @@ TEST_F(BlockFactoryTest, EveryTypeCodeGivesTheClassOfTheTable)
         "TurretBlock", BlockKind::turret);
     expect({ 22 }, "TurretBlock", BlockKind::barracksPart);
     expect({ 129, 140, 141 }, "TurretBlock", BlockKind::turret);
+    expect({ 119, 134 }, "ChargeUpBlock", BlockKind::chargeUp);
+    expect({ 132 }, "UnitSpawnLocationBlock", BlockKind::spawnLocation);
     for (std::int32_t code = 0; code <= 255; ++code) {
         const Made made = makeOf(code);
         auto found = expected.find(code);
@@ -178,7 +186,8 @@ TEST_F(BlockFactoryTest, TheDescriptionHookAnswersFromAThrowAwayBlock)
         }
         EXPECT_EQ(facts->hitPoints, block->maxHp) << code;
         const bool powerKind = block->kind == BlockKind::power || block->kind == BlockKind::powerGrid
-            || dynamic_cast<TurretBlock*>(block.get()) != nullptr;
+            || dynamic_cast<TurretBlock*>(block.get()) != nullptr || block->kind == BlockKind::chargeUp
+            || block->kind == BlockKind::spawnLocation;
         EXPECT_EQ(facts->hasPower, powerKind) << code;
         EXPECT_EQ(facts->role, block->kind == BlockKind::powerGrid ? BLOCK_ROLE_POWER_GRID : 0) << code;
     }
