@@ -248,3 +248,29 @@ TEST_F(OrbitalLaserTest, TheWorldResetEmptiesTheGroupAndLasersOutsideATerrainNev
     tick(40);
     EXPECT_TRUE(terrain->forces.empty());
 }
+
+TEST_F(OrbitalLaserTest, TheLeaderDropsAnUntargetableTargetWithItsLine)
+{
+    std::vector<OrbitalLaserTurretBlock*> group = lasers(2);
+    FakeTarget* unit = unitAt({ 625.0f, 75.0f, 625.0f });
+    group[0]->setTargetUnit(unit);
+    unit->targetable = 0;
+    capture->take();
+    group[0]->startAttack();
+    EXPECT_EQ(capture->take(), (std::vector<std::string> { ">> not targetable" }));
+    EXPECT_EQ(group[0]->getTargetUnit(), nullptr);
+    EXPECT_EQ(orbitalLaserGroup().leader, group[0]);
+    tick(40);
+    EXPECT_TRUE(shots.empty());
+    // Through the turret's update, a leader attacking writes the turret's line and strikes.
+    unit->targetable = 1;
+    for (std::int32_t turn = 0; turn < 31; ++turn) {
+        group[0]->update();
+    }
+    EXPECT_EQ(group[0]->getTargetUnit(), unit);
+    const std::vector<std::string> attackLines = linesOf(">> turret 129 can attack");
+    ASSERT_FALSE(attackLines.empty());
+    EXPECT_EQ(attackLines.front(), ">> turret 129 can attack = 1 - 0, 0 ... 0/0.000000 uses ... 0/0.000000 group uses");
+    tick(40);
+    EXPECT_EQ(terrain->forces.size(), 1u);
+}
