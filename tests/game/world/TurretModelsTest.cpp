@@ -56,7 +56,8 @@ std::uint32_t bitsOf(float value)
     return bits;
 }
 
-// The node hook filled from the generated models: a node of the description in world units.
+// The node hook filled from the generated models: a node of the description, in model space
+// (the turret models are described in world units).
 void useGeneratedNodes()
 {
     turretHooks().modelNodePosition
@@ -72,8 +73,7 @@ void useGeneratedNodes()
         }
         for (const ModelDescription::Node& dummy : found->second->dummies) {
             if (dummy.name == node) {
-                const float s = found->second->scale;
-                return std::array<float, 3> { dummy.position[0] * s, dummy.position[1] * s, dummy.position[2] * s };
+                return dummy.position;
             }
         }
         return std::nullopt;
@@ -169,6 +169,6 @@ TEST_F(TurretModelsTest, GoldenMuzzlePointsOfEveryHeadFacingHeadingAndElevationA
     EXPECT_EQ(bits.size(), 4u * 3u * 6u * 5u * 4u * (16u + 3u));
     // The bits of every point, in the walk's order: any change of the mounting, the heading and
     // elevation rules, the portable trigonometry or a head's node moves this value.
-    const std::uint64_t golden = 0xbf4a4c761814dbd6ull;
+    const std::uint64_t golden = 0x643b57beff8ed868ull;
     EXPECT_EQ(fnv(bits), golden) << formatString("0x%016llx", static_cast<unsigned long long>(fnv(bits)));
 }
