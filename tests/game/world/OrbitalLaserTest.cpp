@@ -221,9 +221,16 @@ TEST_F(OrbitalLaserTest, TheSearchMeasuresFromTheBarracksDoorAndTiltsFromTheLase
     door = std::nullopt;
     laser->findTarget();
     EXPECT_EQ(laser->getTargetUnit(), nearLaser);
-    // A unit high above the laser but beside the door is out of the laser's tilt.
+    // The tilt is the laser's own: a unit two cells up and eight over lies 14 degrees above it,
+    // though measured with its 110 units from the door it would lie 65 degrees up.
     laser->setTargetUnit(nullptr);
     nearLaser->killed = true;
+    nearDoor->centre = { 475.0f, 175.0f, 75.0f };
+    door = std::array<float, 3> { 475.0f, 175.0f, 185.0f };
+    laser->findTarget();
+    EXPECT_EQ(laser->getTargetUnit(), nearDoor);
+    // Straight above the laser it is out of the tilt.
+    laser->setTargetUnit(nullptr);
     nearDoor->centre = { 75.0f, 375.0f, 75.0f };
     door = std::array<float, 3> { 75.0f, 375.0f, 100.0f };
     laser->findTarget();
