@@ -6,8 +6,10 @@
 #include "engine/core/Object.h"
 #include "game/data/BuildableCatalogue.h"
 #include "game/world/Block.h"
+#include "game/world/BlockFace.h"
 #include "game/world/BlockFactory.h"
 #include "game/world/BlockPower.h"
+#include "game/world/TargetLightBlock.h"
 #include "game/world/Terrain.h"
 #include "game/world/TurretBlock.h"
 #include "game/world/WorldReset.h"
@@ -30,7 +32,8 @@ void check(bool condition)
 }
 
 constexpr std::int32_t turretCodes[]
-    = { 22, 76, 77, 78, 79, 80, 81, 85, 92, 93, 94, 95, 116, 117, 118, 127, 128, 130, 131, 135, 136, 137 };
+    = { 22, 76, 77, 78, 79, 80, 81, 85, 92, 93, 94, 95, 116, 117, 118, 127, 128, 129, 130, 131, 135, 136, 137, 140,
+          141 };
 constexpr std::int32_t orderTypes[] = { 23, 24, 34, 41 };
 
 // The next byte of the input, or 0 past its end.
@@ -88,6 +91,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(turret->facing < TurretBlock::facingCount);
         if (!read) {
             check(turret->facing == facingBefore && turret->ammoLeft == ammoBefore);
+        } else if (auto* light = dynamic_cast<TargetLightBlock*>(turret)) {
+            // A light keeps no ammunition; a place light's stored cell is taken only inside the
+            // grid, and then written back as it was.
+            check(light->ammoLeft == 0);
+            std::array<std::uint8_t, TurretBlock::recordSize> written {};
+            light->writeSaveRecord(written);
+            if (light->typeCode != TargetLightBlock::placeLightType) {
+                check(light->lightTarget[0] < 0.0f);
+            } else if (light->lightTarget[0] >= 0.0f) {
+                check(std::memcmp(written.data() + 34, record.data() + 34, 6) == 0);
+            } else {
+                check(written[34] == 0xFF && written[35] == 0xFF);
+            }
         } else {
             const auto storedAmmo = static_cast<std::int16_t>(record[34] | (record[35] << 8));
             check(turret->ammoLeft == storedAmmo);
@@ -114,8 +130,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             const std::uint64_t before = terrainStateHash(terrain);
             ITerrainCharacter* forcedBefore = turret->getForcedTarget();
-            const bool onUnit = in.next() % 2 == 0;
-            const bool handled = onUnit ? turret->performActionOnUnit(action, unit) : turret->performAction(action);
+            const std::uint8_t target = in.next() % 3;
+            const bool onUnit = target == 0;
+            bool handled = false;
+            if (target == 2) {
+                // An order aimed at a face of a block of the terrain (the lights take them).
+                Block* aimed = terrain.blockAt(in.next() % 8, 0, in.next() % 8);
+                BlockFace* face = aimed != nullptr ? aimed->getFace(in.next() % FaceIndex::count) : nullptr;
+                handled = turret->performActionOnFace(action, face);
+            } else {
+                handled = onUnit ? turret->performActionOnUnit(action, unit) : turret->performAction(action);
+            }
             if (!handled) {
                 check(terrainStateHash(terrain) == before);
                 check(turret->getForcedTarget() == forcedBefore);

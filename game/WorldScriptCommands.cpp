@@ -211,6 +211,32 @@ void addSpecialBlockCommands(InputScriptCommands& table)
 {
     table.add(InputScriptCommand { "world-addon", parseAddOn, runAddOn });
 }
+// ---- Targets for the turrets ----
+constexpr std::int64_t minTargetTeam = 1;
+
+// world-target X Z TEAM: a column of the grid and a team that turrets of other teams attack.
+bool parseTarget(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
+{
+    if (arguments.size() != 3) {
+        error = "world-target needs X Z TEAM";
+        return false;
+    }
+    return readArgument(arguments[0], "X", 0, WorldPreview::width - 1, values, error)
+        && readArgument(arguments[1], "Z", 0, WorldPreview::depth - 1, values, error)
+        && readArgument(arguments[2], "TEAM", minTargetTeam, maxTeam, values, error);
+}
+
+void runTarget(const InputScriptValues& values, InputScriptRunner&)
+{
+    if (WorldPreview* preview = previewFor("runTarget"); preview != nullptr)
+        preview->queueTarget(numberAt(values, 0), numberAt(values, 1), numberAt(values, 2));
+}
+
+// The commands that field turret targets.
+void addTargetCommands(InputScriptCommands& table)
+{
+    table.add(InputScriptCommand { "world-target", parseTarget, runTarget });
+}
 
 } // namespace
 
@@ -222,6 +248,7 @@ void WorldScriptCommands::addTo(InputScriptCommands& table)
     table.add(InputScriptCommand { "world-damage", parseDamage, runDamage });
     table.add(InputScriptCommand { "world-light", parseLight, runLight });
     addSpecialBlockCommands(table);
+    addTargetCommands(table);
 }
 
 INITIALIZER(WorldScriptCommands, { WorldScriptCommands::addTo(InputScriptCommands::instance()); }, {});

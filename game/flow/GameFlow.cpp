@@ -26,6 +26,7 @@
 #include "game/world/BattlefieldHooks.h"
 #include "game/world/Environment.h"
 #include "game/world/ITerrainCharacter.h"
+#include "game/world/OrbitalLaserTurretBlock.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
 
@@ -154,6 +155,8 @@ void GameFlow::resetGameState(int32_t fullReset)
     const bool full = fullReset != 0;
     setGamePhase(GAME_PHASE_RESET);
     resetSerialNumbers();
+    // A leader from a finished match never leads the next.
+    resetOrbitalLaserGroup();
     if (full) {
         module.savedGameId.clear();
         module.baseKey.clear();

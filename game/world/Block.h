@@ -317,6 +317,16 @@ public:
     // Adds a named ring to the aura; false when the block has no aura.
     virtual bool addAuraRing(const std::string& /*name*/, const AuraRingSettings& /*ring*/) { return false; }
     virtual void removeAuraRing(const std::string& /*name*/) { }
+
+    // ---- Range display (turrets) ----
+    // The display of the block's reach that the object menu shows while the block is selected,
+    // or none. The caller takes it: it adds it to the display tree or destroys it.
+    virtual DisplayObject* createRangeDisplay() { return nullptr; }
+
+    // ---- Orders aimed at a face (target lights) ----
+    // Acts on an action record aimed at a face; false when the block has no use for it.
+    virtual bool performActionOnFace(const BlockAction& /*action*/, BlockFace* /*face*/) { return false; }
+
     // The block's power record: what it needs, gives or boosts; none for most blocks.
     BlockPower* getPower() const { return power.get(); }
     // Whether the power record needs, supplies or boosts anything (its changes recompute the

@@ -25,6 +25,10 @@
 #include "game/world/UnitReactionBlock.h"
 #include "game/world/UnitSpawnBlock.h"
 #include "game/world/TreeBlock.h"
+#include "game/world/OrbitalLaserTurretBlock.h"
+#include "game/world/TargetLightBlock.h"
+#include "game/world/ChargeUpBlock.h"
+#include "game/world/UnitSpawnLocationBlock.h"
 
 #include <array>
 #include <bitset>
@@ -129,6 +133,15 @@ std::unique_ptr<Block> makeOfClass(BlockClass blockClass, Terrain* terrain, std:
     // Trees.
     case BlockClass::tree:
         return std::make_unique<TreeBlock>(terrain, typeCode);
+    // The orbital laser, the target lights, the charge-up and portal blocks.
+    case BlockClass::orbitalLaserTurret:
+        return std::make_unique<OrbitalLaserTurretBlock>(terrain, typeCode);
+    case BlockClass::targetLight:
+        return std::make_unique<TargetLightBlock>(terrain, typeCode);
+    case BlockClass::chargeUp:
+        return std::make_unique<ChargeUpBlock>(terrain, typeCode);
+    case BlockClass::unitSpawnLocation:
+        return std::make_unique<UnitSpawnLocationBlock>(terrain, typeCode);
     default:
         return nullptr;
     }
@@ -164,6 +177,11 @@ bool isBlockClassWired(BlockClass blockClass)
     case BlockClass::bomb:
     case BlockClass::killAll:
     case BlockClass::tree:
+    // The orbital laser, the target lights, the charge-up and portal blocks.
+    case BlockClass::orbitalLaserTurret:
+    case BlockClass::targetLight:
+    case BlockClass::chargeUp:
+    case BlockClass::unitSpawnLocation:
         return true;
     default:
         return false;

@@ -169,4 +169,20 @@ public:
     virtual ReferenceObject* characterReference() { return nullptr; }
     // The world position of the model's node "chain", or none.
     virtual std::optional<std::array<float, 3>> chainNodePosition() const { return std::nullopt; }
+    // ---- What the teleporter does to a player's units ----
+    // The state of a unit just teleported.
+    static constexpr std::int32_t STATE_TELEPORTED = 80;
+    // The unit effect of a teleport.
+    static constexpr std::int32_t UNIT_EFFECT_TELEPORT = 3;
+
+    // The player who owns the character (-1: none). Filled by the character update.
+    virtual std::int32_t characterPlayer() const { return -1; }
+    // The unit's attack target (none drops it). Filled by the character update.
+    virtual void setAttackTarget(ITerrainCharacter* /*target*/) { }
+    // Sends the unit to a block's face (none stops it). Filled by the character update.
+    virtual void moveToBlock(Block* /*block*/, std::int32_t /*face*/, std::int32_t /*flags*/) { }
+    // Lets the unit's AI think again. Filled by the character update.
+    virtual void refreshAi() { }
+    // A unit effect of the kind (presentation). Filled by the character update.
+    virtual void playUnitEffect(std::int32_t /*kind*/) { }
 };

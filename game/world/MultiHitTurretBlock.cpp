@@ -1,6 +1,7 @@
 #include "game/world/MultiHitTurretBlock.h"
 
 #include "engine/core/RandomGenerator.h"
+#include "engine/effects/LightningEffect.h"
 #include "game/data/GameWeapon.h"
 #include "game/world/BlockPower.h"
 #include "game/world/ITerrainCharacter.h"
@@ -44,6 +45,13 @@ MultiHitTurretBlock::MultiHitTurretBlock(Terrain* owner, std::int32_t typeCode_)
         multiHitChance = electroChance;
         mostHits = electroMostHits;
         makeModels("viravadi_turret_electro.pmb2", "");
+        if (TerrainModel* shown = getModel()) {
+            auto* effect = new LightningEffect(1.0f);
+            effect->setPosition(0.0f, crackleHeight, 0.0f);
+            shown->addChild(effect);
+            crackle.set(effect);
+            effect->startNow();
+        }
     } else if (typeCode == wardType) {
         checkLineOfSight = false;
         multiHitChance = wardChance;

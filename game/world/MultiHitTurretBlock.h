@@ -6,11 +6,23 @@
 
 #include "game/world/TurretBlock.h"
 
+class LightningEffect;
+
 class MultiHitTurretBlock : public TurretBlock {
 public:
     MultiHitTurretBlock(Terrain* owner, std::int32_t typeCode);
 
+    // The electro kind's crackle stands 0.7 of the cell up on its model.
+    static constexpr float crackleHeight = 35.0f;
+
     void startAttack() override;
 
+    LightningEffect* getCrackle() const { return crackle.get(); }
+
     std::int32_t mostHits = 1;
+
+private:
+    // The electro kind's constant crackle: a look only, drawing from the cosmetic generator.
+    // A child of the block's model; weak, since the model may go first.
+    WeakPointer<LightningEffect> crackle;
 };

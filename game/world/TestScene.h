@@ -11,8 +11,8 @@ class Model;
 
 class TestScene : public Layer3D {
 public:
-    static constexpr const char* baseModel = "turret_base.pmb2";
-    static constexpr const char* headModel = "turret_MG.pmb2";
+    static constexpr const char* baseModel = "testscene_turret_base.pmb2";
+    static constexpr const char* headModel = "testscene_turret_MG.pmb2";
     static constexpr const char* creepModel = "human_creep.pmb2";
     // The node of the base the head sits on.
     static constexpr const char* mountNode = "mount";

@@ -1,5 +1,7 @@
 #include "game/world/TurretBlock.h"
 
+#include "engine/core/AnimatorObject.h"
+#include "engine/core/Animation.h"
 #include "engine/core/DelayObject.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameRate.h"
@@ -8,6 +10,10 @@
 #include "engine/core/PortableTrig.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/core/StringUtils.h"
+#include "engine/display/Sphere.h"
+#include "engine/display/Sprite.h"
+#include "engine/display/Quad.h"
+#include "engine/display/Tube.h"
 #include "game/data/BuildableCatalogue.h"
 #include "game/data/BuildableObject.h"
 #include "game/data/GameCurrency.h"
@@ -420,7 +426,7 @@ void TurretBlock::findTarget()
             return unit == targetUnit ? Outcome::restart : Outcome::next;
         }
         if (elevationLimit >= 0.0f) {
-            const float tilt = getElevationTo(at[0], at[1], at[2], std::sqrt(d2));
+            const float tilt = searchElevationTo(at, std::sqrt(d2));
             if (!(std::fabs(tilt) <= elevationLimit)) {
                 return Outcome::next;
             }
@@ -577,6 +583,7 @@ void TurretBlock::startAttack()
     const float dx = syncedRandomFloat(-scatter, scatter);
     const float dy = syncedRandomFloat(-scatter, scatter);
     const float dz = syncedRandomFloat(-scatter, scatter);
+    startRecoil();
     std::array<float, 3> aim { targetPoint[0] + dx, targetPoint[1] + dy, targetPoint[2] + dz };
     const std::int32_t kindOfWeapon = weaponKind();
     if (kindOfWeapon >= firstProjectileKind) {
@@ -602,6 +609,21 @@ void TurretBlock::startAttack()
         }
     }
     fireAt(aim[0], aim[1], aim[2]);
+}
+
+void TurretBlock::startRecoil()
+{
+    TerrainModel* head = headModel.get();
+    if (recoilDistance <= 0.0f || head == nullptr) {
+        return;
+    }
+    const float delay = weaponKind() == lateRecoilKind ? lateRecoilDelay : 0.0f;
+    Animation* kick = AnimatorObject::animateRegistrationZ(defaultAnimator(), head, recoilOutEasing,
+        &head->pivot.z, 0, recoilOutShare * recoilPeriod, -recoilDistance, delay);
+    if (kick != nullptr) {
+        // One further leg: back to rest.
+        kick->setYoyo(1, recoilBackEasing, recoilBackShare * recoilPeriod, 0.0f);
+    }
 }
 
 void TurretBlock::markFiringLoop()
@@ -830,6 +852,60 @@ void TurretBlock::setOrientation(std::int32_t newFacing)
 void TurretBlock::setColour(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
     ActiveBlock::setColour(r, g, b);
+    if (TerrainModel* head = headModel.get()) {
+        if (disabled != 0) {
+            head->setColorComponents(0, 0, 0, -1.0f);
+        } else {
+            head->setColorComponents(r, g, b, -1.0f);
+        }
+    }
+}
+
+DisplayObject* TurretBlock::createRangeDisplay()
+{
+    if (weapon == nullptr || !(weapon->range > 0.0f && weapon->range < rangeDisplayLimit)) {
+        return nullptr;
+    }
+    const float range = weapon->range;
+    const auto limit = static_cast<double>(elevationLimit);
+    const float r = static_cast<float>(PortableTrig::cosDegrees(limit)) * range;
+    auto* container = new DisplayObject();
+    container->setPosition(centreX, centreY, centreZ);
+    auto* ring = new Tube(rangeSegments, false, r, r, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    ring->setColor(static_cast<std::int32_t>(rangeColour), -1.0f);
+    ring->setIgnoreLighting(true);
+    ring->setPosition(0.0f, -0.5f, 0.0f);
+    container->addChild(ring);
+    auto* edge = new Tube(rangeSegments, false, r + 0.5f, r - 0.5f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f);
+    edge->setColor(static_cast<std::int32_t>(rangeColour), -1.0f);
+    edge->setIgnoreLighting(true);
+    container->addChild(edge);
+    if (elevationLimit <= 0.0f) {
+        auto* sphere = new Sphere(rangeSegments, rangeSegments, r);
+        sphere->setColor(static_cast<std::int32_t>(rangeColour), rangeSphereAlpha);
+        container->addChild(sphere);
+    } else {
+        if (facing == 4 || facing == 5) {
+            container->setRotation(90.0f, 0.0f, 0.0f);
+        } else if (facing == 2 || facing == 3) {
+            container->setRotation(0.0f, 0.0f, 90.0f);
+        }
+        for (float turn : { elevationLimit - 90.0f, -90.0f - elevationLimit }) {
+            auto* line = new Sprite(rangeLineGradient, rangeLineWidth, r);
+            line->setRotation(0.0f, 0.0f, turn);
+            container->addChild(line);
+        }
+        const float across = static_cast<float>(PortableTrig::sinDegrees(limit)) * range;
+        const std::array<Vector3, 4> corners { Vector3 { 0.0f, -across / 2.0f, 0.0f },
+            Vector3 { r, -across / 2.0f, 0.0f }, Vector3 { r, across / 2.0f, 0.0f },
+            Vector3 { 0.0f, across / 2.0f, 0.0f } };
+        const std::array<std::array<float, 2>, 4> uv { { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 0.0f, 1.0f } } };
+        auto* fan = new Quad(corners, uv);
+        fan->setImage(rangeGradient, 0.0f, 0.0f);
+        container->addChild(fan);
+    }
+    AnimatorObject::spinRotationY(defaultAnimator(), container, &container->rotationY, 0, rangeSpinSpeed, 0.0f);
+    return container;
 }
 
 bool TurretBlock::performActionOnUnit(const BlockAction& action, ITerrainCharacter* unit)

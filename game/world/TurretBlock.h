@@ -68,6 +68,22 @@ public:
     static constexpr std::size_t facingOffset = 32;
     static constexpr std::size_t ammoOffset = 34;
     static constexpr std::size_t recordSize = 40;
+    // The recoil: out in 0.2 of its period, back in 0.8; a weapon of kind 24 kicks a second late.
+    static constexpr float recoilOutShare = 0.2f;
+    static constexpr float recoilBackShare = 0.8f;
+    static constexpr std::int32_t lateRecoilKind = 24;
+    static constexpr float lateRecoilDelay = 1.0f;
+    static constexpr int recoilOutEasing = 2;
+    static constexpr int recoilBackEasing = 3;
+    // The range display: shown for ranges within (0, 5000), spinning a degree per 30th second.
+    static constexpr float rangeDisplayLimit = 5000.0f;
+    static constexpr std::int32_t rangeSegments = 40;
+    static constexpr std::uint32_t rangeColour = 0xFFFFFF;
+    static constexpr float rangeSphereAlpha = 0.1f;
+    static constexpr float rangeLineWidth = 2.0f;
+    static constexpr float rangeSpinSpeed = 1.0f;
+    static constexpr const char* rangeGradient = "ui_range_gradient";
+    static constexpr const char* rangeLineGradient = "ui_range_line_gradient";
 
     TurretBlock(Terrain* owner, std::int32_t typeCode);
     ~TurretBlock() override;
@@ -101,6 +117,7 @@ public:
     void remove(bool deferred) override;
     void setOrientation(std::int32_t facing) override;
     void setColour(std::uint8_t r, std::uint8_t g, std::uint8_t b) override;
+    DisplayObject* createRangeDisplay() override;
     bool performAction(const BlockAction& action) override;
     bool performActionOnUnit(const BlockAction& action, ITerrainCharacter* unit) override;
     void pause() override;
@@ -173,8 +190,15 @@ protected:
     bool hasLineOfSight(const std::array<float, 3>& to) const;
     void listenTo(ITerrainCharacter* unit, void (TurretBlock::*handler)(Event*));
     void stopListening(ITerrainCharacter* unit, void (TurretBlock::*handler)(Event*));
+    // The head kicks back and returns (presentation).
+    void startRecoil();
     // A draw of the idle timers.
     void drawIdleTimers();
+    // The elevation a search tests for a candidate at the distance from the search's reference.
+    virtual float searchElevationTo(const std::array<float, 3>& at, float referenceDistance) const
+    {
+        return getElevationTo(at[0], at[1], at[2], referenceDistance);
+    }
     // The base model made from the name (only in a terrain).
     void makeModels(const std::string& base, const std::string& head);
 

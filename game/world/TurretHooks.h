@@ -53,6 +53,15 @@ struct TurretHooks {
     // The position of a node of a model in model space at its first frame, or none.
     std::function<std::optional<std::array<float, 3>>(const std::string& model, const std::string& node)>
         modelNodePosition;
+
+    // ---- Charge-up blocks ----
+    // The combat rules' effect of an acting block: 0 the use, 1 charging, 2 a charge passed on
+    // (presentation).
+    std::function<void(Block* block, std::int32_t mode)> triggerBlockEffect;
+    // Whether the player has a commander.
+    std::function<bool(std::int32_t player)> hasCommander;
+    // A spawn point of the player's commander: a cell of the grid.
+    std::function<std::array<float, 3>(std::int32_t player)> commanderSpawnPoint;
 };
 
 // The hooks in use.

@@ -1,10 +1,13 @@
 #include "game/world/WorldPreview.h"
 
+#include "game/world/PreviewTarget.h"
+
 #include "engine/core/Event.h"
 #include "engine/core/Functor.h"
 #include "engine/core/Log.h"
 #include "engine/display/Camera.h"
 #include "game/world/Block.h"
+#include "game/world/PreviewTarget.h"
 #include "game/world/SeededTerrainBuilder.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainLight.h"
@@ -141,6 +144,15 @@ void WorldPreview::queueAddOn(std::int32_t x, std::int32_t y, std::int32_t z, st
     edit.player = player;
     edits_.push_back(edit);
 }
+void WorldPreview::queueTarget(std::int32_t x, std::int32_t z, std::int32_t team)
+{
+    Edit edit;
+    edit.kind = EditKind::target;
+    edit.x = x;
+    edit.z = z;
+    edit.team = team;
+    edits_.push_back(edit);
+}
 
 void WorldPreview::executeTurn()
 {
@@ -209,6 +221,15 @@ void WorldPreview::apply(const Edit& edit)
             logMessage("WorldPreview::apply - the add-on of type %d on face %d at %d %d %d was refused",
                 edit.typeCode, edit.facing, edit.x, edit.y, edit.z);
         }
+        return;
+    }
+    case EditKind::target: {
+        // Ids in the order dropped, so every run names its targets alike.
+        auto target = std::make_unique<PreviewTarget>(
+            terrain_.get(), static_cast<std::int32_t>(targets_.size()) + 1, edit.team);
+        terrain_->addCharacter(target.get());
+        terrain_->dropCharacterAt(target.get(), edit.x, terrain_->gridHeight() - 1, edit.z);
+        targets_.push_back(std::move(target));
         return;
     }
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 class Event;
+class PreviewTarget;
 class Terrain;
 class TerrainLight;
 
@@ -60,12 +61,17 @@ public:
         std::int32_t team, std::int32_t player);
     std::size_t queuedEditCount() const { return edits_.size(); }
 
+    // ---- Targets for the turrets ----
+    // A stand-in unit of the team dropped onto the column; the preview keeps it.
+    void queueTarget(std::int32_t x, std::int32_t z, std::int32_t team);
+    const std::vector<std::unique_ptr<PreviewTarget>>& getTargets() const { return targets_; }
+
     // One executed turn: the queued edits in order, the playable area's tween, then the
     // terrain's turn update (before the turn loop deletes the removed blocks).
     void executeTurn();
 
 private:
-    enum class EditKind { place, remove, damage, light, addOn };
+    enum class EditKind { place, remove, damage, light, addOn, target };
     struct Edit {
         EditKind kind = EditKind::place;
         std::int32_t typeCode = 0;
@@ -89,4 +95,6 @@ private:
     // The lights placed by the script; a terrain that goes first lets go of them.
     std::vector<std::unique_ptr<TerrainLight>> lights_;
     std::vector<Edit> edits_;
+    // The stand-in units, in the order dropped; the terrain lists them while it lives.
+    std::vector<std::unique_ptr<PreviewTarget>> targets_;
 };

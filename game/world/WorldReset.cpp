@@ -10,6 +10,7 @@
 #include "game/world/BlockFaceAddOn.h"
 #include "game/world/BlockFactory.h"
 #include "game/world/FaceAddOnHooks.h"
+#include "game/world/OrbitalLaserTurretBlock.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainPath.h"
 #include "game/world/SpecialBlockHooks.h"
@@ -35,4 +36,5 @@ void resetWorldState()
     resetSpecialBlockHooks();
     clearAreaRegistry();
     resetBattlefieldHooks();
+    resetOrbitalLaserGroup();
 }

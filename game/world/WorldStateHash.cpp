@@ -179,6 +179,7 @@ void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher)
     addTurretsToStateHash(terrain, hasher);
     addSpecialBlocksToStateHash(terrain, hasher);
     addBattlefieldToStateHash(terrain, hasher);
+    addTurretKindsToStateHash(terrain, hasher);
 }
 
 void addTurretsToStateHash(const Terrain& terrain, StateHasher& hasher)

@@ -68,5 +68,9 @@ void addAreaEffectToStateHash(const AOEEffect& effect, StateHasher& hasher);
 // words and its spots in order), then every tree and barracks met in the cells (grid order),
 // each once, with its own fields. Called by addTerrainToStateHash.
 void addBattlefieldToStateHash(const Terrain& terrain, StateHasher& hasher);
+// The orbital laser group (lasers by id in construction order, leader, strike point, ready
+// count), then the terrain's target lights and charge-up blocks in the acting-block list's
+// order with their own fields. Called by addTerrainToStateHash.
+void addTurretKindsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);

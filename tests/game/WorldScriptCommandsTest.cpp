@@ -6,6 +6,7 @@
 #include "game/WorldScriptCommands.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFaceAddOn.h"
+#include "game/world/ITerrainCharacter.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainLight.h"
 #include "game/world/WorldPreview.h"
@@ -169,4 +170,39 @@ TEST_F(WorldScriptCommandsTest, AnAddOnLineAttachesAtTheNextTurnAndARefusedOneCh
     ASSERT_NE(top->getFace(FaceIndex::top)->getAddOn(), nullptr);
     EXPECT_EQ(top->getFace(FaceIndex::top)->getAddOn()->type, 2);
     EXPECT_EQ(top->getFace(FaceIndex::minusX)->getAddOn(), nullptr);
+}
+TEST_F(WorldScriptCommandsTest, ATargetLineDropsAStandInUnitOfTheTeamOntoItsColumn)
+{
+    const ScriptLineCase cases[] = {
+        { "frame 1 world-target 0 0 1", "" },
+        { "frame 1 world-target 15 15 255", "" },
+        { "frame 1 world-target 16 0 1", "X must be a whole number from 0 to 15, not '16'" },
+        { "frame 1 world-target 0 -1 1", "Z must be a whole number from 0 to 15, not '-1'" },
+        { "frame 1 world-target 0 0 0", "TEAM must be a whole number from 1 to 255, not '0'" },
+        { "frame 1 world-target 0 0 256", "TEAM must be a whole number from 1 to 255, not '256'" },
+        { "frame 1 world-target 0 0", "world-target needs X Z TEAM" },
+    };
+    expectScriptLineCases(cases);
+
+    auto preview = std::make_unique<WorldPreview>(7U);
+    run("frame 1 world-target 4 6 2\nframe 1 world-target 9 3 3\n");
+    EXPECT_TRUE(preview->getTargets().empty());
+    preview->executeTurn();
+    ASSERT_EQ(preview->getTargets().size(), 2U);
+    Terrain* terrain = preview->getTerrain();
+    ASSERT_EQ(terrain->characters.size(), 2U);
+    const ITerrainCharacter* first = terrain->characters[0];
+    EXPECT_EQ(first->characterTeam(), 2);
+    EXPECT_EQ(first->characterId(), 1);
+    // It stands on the top of its column, in the column's middle.
+    const std::array<float, 3> feet = first->getCharacterPosition();
+    EXPECT_FLOAT_EQ(feet[0], 4.0f * Terrain::cellSize + 0.5f * Terrain::cellSize);
+    EXPECT_FLOAT_EQ(feet[2], 6.0f * Terrain::cellSize + 0.5f * Terrain::cellSize);
+    std::int32_t top = terrain->gridHeight() - 1;
+    while (top > 0 && terrain->blockAt(4, top, 6) == nullptr) {
+        --top;
+    }
+    EXPECT_GE(feet[1], static_cast<float>(top + 1) * Terrain::cellSize);
+    EXPECT_LT(feet[1], static_cast<float>(top + 2) * Terrain::cellSize);
+    preview.reset();
 }

@@ -35,7 +35,7 @@ std::vector<std::uint8_t> bytesOf(const ModelDescription& description)
 TEST(ModelGenerator, EveryModelReadsBackAndSavesToTheSameBytes)
 {
     for (const char* name :
-        { "turret_base.txt", "turret_MG.txt", "human_creep.txt", "block_genbooster.txt", "block_generator.txt",
+        { "testscene_turret_base.txt", "testscene_turret_MG.txt", "human_creep.txt", "block_genbooster.txt", "block_generator.txt",
             "goblock_mine.txt", "zomblock_mine.txt", "viravadi_mine.txt", "blockoid_mine.txt" }) {
         const std::vector<std::uint8_t> bytes = bytesOf(describe(name));
         // The companion's material puts the atlas channel into the texture-coordinate slot.
@@ -54,7 +54,7 @@ TEST(ModelGenerator, EveryModelReadsBackAndSavesToTheSameBytes)
 
 TEST(ModelGenerator, TheTurretHasItsMuzzleNodes)
 {
-    const Pmb2File file = ModelGenerator::build(describe("turret_MG.txt"));
+    const Pmb2File file = ModelGenerator::build(describe("testscene_turret_MG.txt"));
     ASSERT_EQ(file.dummies.size(), 3u);
     EXPECT_EQ(file.dummies[1].name, "shoot1");
     EXPECT_FLOAT_EQ(file.dummies[2].track[1], -0.15f);

@@ -10,6 +10,7 @@
 #include "game/world/BombBlock.h"
 #include "game/world/KillAllBlock.h"
 #include "game/world/BuildingBlock.h"
+#include "game/world/ChargeUpBlock.h"
 #include "game/world/ItemBlock.h"
 #include "game/world/PowerBlock.h"
 #include "game/world/PowerGridBlock.h"
@@ -18,6 +19,7 @@
 #include "game/world/TurretBlock.h"
 #include "game/world/UnitReactionBlock.h"
 #include "game/world/UnitSpawnBlock.h"
+#include "game/world/UnitSpawnLocationBlock.h"
 #include "tests/game/world/WorldTestHarness.h"
 
 #include <set>
@@ -42,6 +44,10 @@ Made makeOf(std::int32_t code)
     result.kind = block->kind;
     if (dynamic_cast<TurretBlock*>(block.get()) != nullptr) {
         result.className = "TurretBlock";
+    } else if (dynamic_cast<ChargeUpBlock*>(block.get()) != nullptr) {
+        result.className = "ChargeUpBlock";
+    } else if (dynamic_cast<UnitSpawnLocationBlock*>(block.get()) != nullptr) {
+        result.className = "UnitSpawnLocationBlock";
     } else if (dynamic_cast<PowerGridBlock*>(block.get()) != nullptr) {
         result.className = "PowerGridBlock";
     } else if (dynamic_cast<PowerBlock*>(block.get()) != nullptr) {
@@ -103,6 +109,9 @@ TEST_F(BlockFactoryTest, EveryTypeCodeGivesTheClassOfTheTable)
     expect({ 106, 120 }, "UnitReactionBlock", BlockKind::plain);
     expect({ 98, 103, 104, 105, 107, 108, 109, 110, 115, 121, 122 }, "AOEBlock", BlockKind::area);
     expect({ 45, 46, 47, 48, 49, 50, 51 }, "TreeBlock", BlockKind::tree);
+    expect({ 129, 140, 141 }, "TurretBlock", BlockKind::turret);
+    expect({ 119, 134 }, "ChargeUpBlock", BlockKind::chargeUp);
+    expect({ 132 }, "UnitSpawnLocationBlock", BlockKind::spawnLocation);
     for (std::int32_t code = 0; code <= 255; ++code) {
         const Made made = makeOf(code);
         auto found = expected.find(code);
@@ -158,7 +167,8 @@ TEST_F(BlockFactoryTest, TheTableNamesTheClassOfEveryCodeAndTheGaps)
     for (const Case& c : cases) {
         EXPECT_EQ(blockClassOf(c.code), c.blockClass) << c.code;
     }
-    EXPECT_FALSE(isBlockClassWired(BlockClass::orbitalLaserTurret));
+    EXPECT_TRUE(isBlockClassWired(BlockClass::orbitalLaserTurret));
+    EXPECT_FALSE(isBlockClassWired(BlockClass::light));
     EXPECT_TRUE(isBlockClassWired(BlockClass::building));
 }
 
@@ -204,7 +214,8 @@ TEST_F(BlockFactoryTest, TheDescriptionHookAnswersFromAThrowAwayBlock)
         // The special blocks that need power.
         const std::set<std::int32_t> poweredSpecials { 115, 120, 121, 122, 133 };
         const bool powerKind = block->kind == BlockKind::power || block->kind == BlockKind::powerGrid
-            || dynamic_cast<TurretBlock*>(block.get()) != nullptr || poweredSpecials.count(code) != 0;
+            || dynamic_cast<TurretBlock*>(block.get()) != nullptr || poweredSpecials.count(code) != 0
+            || block->kind == BlockKind::chargeUp || block->kind == BlockKind::spawnLocation;
         EXPECT_EQ(facts->hasPower, powerKind) << code;
         EXPECT_EQ(facts->role, block->kind == BlockKind::powerGrid ? BLOCK_ROLE_POWER_GRID : 0) << code;
     }

@@ -3,6 +3,7 @@
 #include "game/data/GameWeapon.h"
 #include "game/world/BlockFactory.h"
 #include "game/world/BlockPower.h"
+#include "game/world/ChargeUpBlock.h"
 #include "game/world/TurretBlock.h"
 #include "game/world/TurretHooks.h"
 #include "game/world/WorldStateHash.h"
@@ -63,29 +64,54 @@ std::vector<TurnRecord> runBattle(std::int32_t seed, bool framesBetweenTurns)
         projectiles.push_back(std::make_unique<LoggedProjectile>(lines));
         return projectiles.back().get();
     };
-    std::int32_t shown = 0;
-    turretHooks().fireTurret = [&shown](GameWeapon*, Block*, float, float, std::int32_t, float, float, float, float,
-                                   float, float) { ++shown; };
+    // The strikes of the three lasers and the uses of the charged blocks join the lines.
+    turretHooks().fireTurret = [&lines](GameWeapon*, Block* block, float, float, std::int32_t count, float, float,
+                                   float, float tx, float ty, float tz) {
+        if (count > 1) {
+            lines.push_back(formatString("strike of %d by %d at %a %a %a", count, block->id, static_cast<double>(tx),
+                static_cast<double>(ty), static_cast<double>(tz)));
+        }
+    };
+    turretHooks().triggerBlockEffect = [&lines](Block* block, std::int32_t mode) {
+        if (mode != ChargeUpBlock::effectCharging) {
+            lines.push_back(formatString("block effect %d of %d", mode, block->id));
+        }
+    };
 
     auto terrain = std::make_unique<RecordingTerrain>(24, 6, 24);
     terrain->setBuildStage(Terrain::buildStageLive);
-    const std::int32_t types[]
-        = { 76, 77, 78, 79, 80, 81, 85, 92, 93, 94, 95, 116, 117, 118, 127, 128, 130, 131, 135, 136, 137, 22 };
+    // Every turret kind, a battery of three orbital lasers, both target lights, dischargers and a
+    // teleporter.
+    const std::int32_t types[] = { 76, 77, 78, 79, 80, 81, 85, 92, 93, 94, 95, 116, 117, 118, 127, 128, 130, 131, 135,
+        136, 137, 22, 129, 129, 129, 140, 141, 119, 134 };
     std::int32_t index = 0;
+    std::vector<ChargeUpBlock*> chargers;
     for (std::int32_t type : types) {
         std::unique_ptr<Block> made = createBlock(terrain.get(), type, 1, 0);
-        auto* turret = dynamic_cast<TurretBlock*>(made.get());
-        EXPECT_NE(turret, nullptr) << type;
+        Block* block = made.get();
+        EXPECT_NE(block, nullptr) << type;
         const std::int32_t x = 2 + (index % 6) * 4;
-        const std::int32_t z = 2 + (index / 6) * 5;
-        if (turret == nullptr || terrain->placeBlock(turret, x, 0, z) == nullptr) {
+        const std::int32_t z = 2 + (index / 6) * 4;
+        if (block == nullptr || terrain->placeBlock(block, x, 0, z) == nullptr) {
             ++index;
             continue;
         }
         made.release();
-        turret->getPower()->setDemand(0.0f);
-        turret->setOrientation(index % 2 == 0 ? 0 : 4);
+        block->getPower()->setDemand(0.0f);
+        block->setOrientation(index % 2 == 0 ? 0 : 4);
+        if (auto* charger = dynamic_cast<ChargeUpBlock*>(block)) {
+            chargers.push_back(charger);
+        }
         ++index;
+    }
+    // A stack of two more dischargers on the first.
+    for (std::int32_t level = 1; level <= 2 && !chargers.empty(); ++level) {
+        const Block* bottom = chargers.front();
+        Block* placed = terrain->createBlockAt(119, bottom->gridX, level, bottom->gridZ, 1, 0);
+        EXPECT_NE(placed, nullptr);
+        if (placed != nullptr) {
+            placed->getPower()->setDemand(0.0f);
+        }
     }
     std::vector<std::unique_ptr<FakeTarget>> units;
     std::vector<float> damage;
@@ -108,6 +134,15 @@ std::vector<TurnRecord> runBattle(std::int32_t seed, bool framesBetweenTurns)
             unit.centre = { 600.0f + radius * std::cos(phase), 37.5f + 25.0f * static_cast<float>(i % 3),
                 600.0f + radius * std::sin(phase) };
             unit.focus = (turn / 200) % 12 == static_cast<std::int32_t>(i);
+        }
+        // The players use their charged blocks now and then.
+        if (turn % 150 == 0) {
+            BlockAction use;
+            use.type = BlockActionType::use;
+            use.actingPlayer = 0;
+            for (ChargeUpBlock* charger : chargers) {
+                charger->performAction(use);
+            }
         }
         terrain->update();
         // Hits taken this turn count against each unit's health; the dead leave the field.
@@ -167,6 +202,16 @@ TEST_F(TurretDeterminismTest, TwoInstancesOfABattleOfEveryKindAgreeEveryTurnWith
     }
     EXPECT_GT(attacks, 100u);
     EXPECT_GT(launches, 10u);
+    std::size_t strikes = 0;
+    std::size_t uses = 0;
+    for (const TurnRecord& record : first) {
+        for (const std::string& line : record.lines) {
+            strikes += line.rfind("strike of 3", 0) == 0 ? 1 : 0;
+            uses += line.rfind("block effect 0", 0) == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(strikes, 0u);
+    EXPECT_GT(uses, 0u);
     for (std::size_t turn = 0; turn < first.size(); ++turn) {
         ASSERT_EQ(first[turn].lines, second[turn].lines) << "turn " << turn + 1;
         ASSERT_EQ(first[turn].hash, second[turn].hash) << "turn " << turn + 1;
