@@ -210,6 +210,7 @@ public:
 
     // ---- What spawners, areas, reaction blocks and bombs ask of the character ----
     int32_t unitTypeId() const override { return typeId; }
+    int32_t characterPlayer() const override { return playerId; }
     bool isHero() const override { return characterKind == heroKindCode; }
     void changeTargetableCount(int32_t delta) override { targetableCountValue += delta; }
     void setCharacterTeam(int32_t newTeam) override { team = newTeam; }

@@ -171,7 +171,7 @@ bool TerrainNPC::setState(int16_t newState)
 void TerrainNPC::die()
 {
     TerrainCharacter::die();
-    setAttackTarget(nullptr);
+    clearAttackTarget();
     moveToBlock(nullptr, -1, false);
     removeSelf();
 }
@@ -238,7 +238,7 @@ void TerrainNPC::knockBack(bool clamp, float vx, float vy, float vz)
         return;
     }
     TerrainCharacter::knockBack(clamp, vx, vy, vz);
-    setAttackTarget(nullptr);
+    clearAttackTarget();
     moveToBlock(nullptr, -1, false);
     desiredTilt = 0.0f;
 }
@@ -347,7 +347,7 @@ void TerrainNPC::liftOutOfBlock()
     if (attachedFace == FaceIndex::top && attachedCell == cell) {
         return;
     }
-    setAttackTarget(nullptr);
+    clearAttackTarget();
     moveToBlock(nullptr, -1, false);
     attachToBlockFace(FaceIndex::top, Terrain::truncateToInt(cell[0]), Terrain::truncateToInt(cell[1]),
         Terrain::truncateToInt(cell[2]));

@@ -102,6 +102,12 @@ public:
     virtual void setAttackTarget(Block* block);
     virtual void setAttackTargetCell(int32_t cx, int32_t cy, int32_t cz);
     virtual Block* getAttackTargetBlock() const;
+    // Drops every attack target (block, cell and unit).
+    void clearAttackTarget() { setAttackTarget(static_cast<Block*>(nullptr)); }
+    // What the world's blocks ask of a unit: a character target (a units' character, or none
+    // to drop it) and a walk to a block's face (none stops the unit).
+    void setAttackTarget(ITerrainCharacter* target) override;
+    void moveToBlock(Block* block, int32_t face, int32_t flags) override { moveToBlock(block, face, flags != 0); }
     virtual bool hasAttackTarget() const { return attackTargetId >= 0; }
     virtual void clearAttackTargetCell();
     virtual GameWeapon* selectWeapon();

@@ -310,7 +310,15 @@ void TerrainNPC::tickAttacking()
     const bool test = characterKind == heroKindCode || frameCounter % second == 0;
     if (test && !canAttackTarget()) {
         setState(static_cast<int16_t>(STATE_IDLE));
-        setAttackTarget(nullptr);
+        clearAttackTarget();
         moveToBlock(nullptr, -1, false);
     }
+}
+
+void TerrainNPC::setAttackTarget(ITerrainCharacter* target)
+{
+    if (target != nullptr && target->characterClassTag() != UNITS_CHARACTER_TAG) {
+        return;
+    }
+    setAttackTargetUnit(static_cast<TerrainCharacter*>(target));
 }

@@ -318,14 +318,10 @@ public:
     virtual bool addAuraRing(const std::string& /*name*/, const AuraRingSettings& /*ring*/) { return false; }
     virtual void removeAuraRing(const std::string& /*name*/) { }
 
-    // ---- Range display (turrets) ----
+    // ---- Range display (turrets, area and reaction blocks) ----
     // The display of the block's reach that the object menu shows while the block is selected,
     // or none. The caller takes it: it adds it to the display tree or destroys it.
     virtual DisplayObject* createRangeDisplay() { return nullptr; }
-
-    // ---- Orders aimed at a face (target lights) ----
-    // Acts on an action record aimed at a face; false when the block has no use for it.
-    virtual bool performActionOnFace(const BlockAction& /*action*/, BlockFace* /*face*/) { return false; }
 
     // The block's power record: what it needs, gives or boosts; none for most blocks.
     BlockPower* getPower() const { return power.get(); }
@@ -397,11 +393,6 @@ public:
     float fallVelocity = 0.0f;
     float height = cellSize;
     BlockStructure* structure = nullptr;
-
-    // ---- Range displays of the area and reaction blocks ----
-    // Shows the block's reach on the ground; the outline, or none (filled by the block
-    // highlight for the other kinds).
-    virtual DisplayObject* createRangeDisplay() { return nullptr; }
 
     // ---- Structures ----
     // The mark a structure's split gives its blocks (compared only for equality).
