@@ -9,9 +9,14 @@
 #include "game/world/Block.h"
 #include "game/world/BlockPower.h"
 #include "game/world/BuildingBlock.h"
+#include "game/world/FlareBlock.h"
+#include "game/world/FoodBlock.h"
 #include "game/world/ItemBlock.h"
+#include "game/world/LightBlock.h"
+#include "game/world/LookoutBlock.h"
 #include "game/world/PowerBlock.h"
 #include "game/world/PowerGridBlock.h"
+#include "game/world/StorageBlock.h"
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
 #include "game/world/ArchingTurretBlock.h"
@@ -109,6 +114,17 @@ std::unique_ptr<Block> makeOfClass(BlockClass blockClass, Terrain* terrain, std:
         return std::make_unique<MultiHitTurretBlock>(terrain, typeCode);
     case BlockClass::barracksTurret:
         return std::make_unique<BarracksTurretBlock>(terrain, typeCode);
+    // The utility blocks.
+    case BlockClass::flare:
+        return std::make_unique<FlareBlock>(terrain, typeCode);
+    case BlockClass::food:
+        return std::make_unique<FoodBlock>(terrain, typeCode);
+    case BlockClass::lookout:
+        return std::make_unique<LookoutBlock>(terrain, typeCode);
+    case BlockClass::storage:
+        return std::make_unique<StorageBlock>(terrain, typeCode);
+    case BlockClass::light:
+        return std::make_unique<LightBlock>(terrain, typeCode);
     default:
         return nullptr;
     }
@@ -138,6 +154,11 @@ bool isBlockClassWired(BlockClass blockClass)
     case BlockClass::flameThrowerTurret:
     case BlockClass::multiHitTurret:
     case BlockClass::barracksTurret:
+    case BlockClass::flare:
+    case BlockClass::food:
+    case BlockClass::lookout:
+    case BlockClass::storage:
+    case BlockClass::light:
         return true;
     default:
         return false;

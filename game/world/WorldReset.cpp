@@ -8,9 +8,12 @@
 #include "game/world/BlockFaceAddOn.h"
 #include "game/world/BlockFactory.h"
 #include "game/world/FaceAddOnHooks.h"
+#include "game/world/FlareLight.h"
+#include "game/world/LookoutBlock.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainPath.h"
 #include "game/world/TurretHooks.h"
+#include "game/world/UtilityBlockHooks.h"
 #include "game/world/WorldHooks.h"
 
 void resetWorldState()
@@ -29,4 +32,7 @@ void resetWorldState()
     setFaceAddOnMaker(nullptr);
     resetFaceAddOnHooks();
     resetTurretHooks();
+    resetFlareLight();
+    resetLookouts();
+    resetUtilityBlockHooks();
 }

@@ -177,6 +177,7 @@ void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher)
     addFaceAddOnsToStateHash(terrain, hasher);
     addPathsToStateHash(hasher);
     addTurretsToStateHash(terrain, hasher);
+    addUtilityBlocksToStateHash(terrain, hasher);
 }
 
 void addTurretsToStateHash(const Terrain& terrain, StateHasher& hasher)

@@ -56,5 +56,9 @@ void addFaceAddOnsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The turrets of the terrain in the acting-block list's order: mode, angles, timers, muzzle
 // point, last aim point and targets (by unit id).
 void addTurretsToStateHash(const Terrain& terrain, StateHasher& hasher);
+// The utility blocks: the flare light, the lookout registry (by id) with the scan countdown, then
+// per flare, farm, storage, lamp and lookout in a cell (grid order) its own fields. Called by
+// addTerrainToStateHash.
+void addUtilityBlocksToStateHash(const Terrain& terrain, StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);
