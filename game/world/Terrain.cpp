@@ -7,6 +7,7 @@
 #include "engine/display/Light.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFactory.h"
+#include "game/world/BlockHighlight.h"
 #include "game/world/BlockStructure.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/TerrainIconSystem.h"
@@ -63,7 +64,7 @@ Terrain::Terrain(std::int32_t width, std::int32_t height, std::int32_t depth)
     iconSystem = addChild(icons);
     iconSystem->setName("iconSystem");
     icons->setEventSource(this);
-    blockHighlight = addChild(new DisplayObject());
+    blockHighlight = addChild(new BlockHighlight());
     blockHighlight->setName("blockHighlight");
     blockHighlight->setAlpha(0.0f);
     if (width > 0 && height > 0 && depth > 0) {

@@ -7,6 +7,7 @@
 #include "game/world/BlockPower.h"
 #include "game/world/BlockFaceAddOn.h"
 #include "game/world/BlockFactory.h"
+#include "game/world/CalloutHooks.h"
 #include "game/world/FaceAddOnHooks.h"
 #include "game/world/FlareLight.h"
 #include "game/world/LookoutBlock.h"
@@ -35,4 +36,5 @@ void resetWorldState()
     resetFlareLight();
     resetLookouts();
     resetUtilityBlockHooks();
+    resetCalloutHooks();
 }
