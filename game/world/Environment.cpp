@@ -1,5 +1,8 @@
 #include "game/world/Environment.h"
 
+#include "engine/core/FrameRate.h"
+#include "game/world/Terrain.h"
+
 namespace {
 
 Environment*& live()
@@ -18,6 +21,7 @@ Environment::Environment()
 
 Environment::~Environment()
 {
+    queuedEvents.clear();
     if (live() == this) {
         live() = nullptr;
     }
@@ -26,4 +30,20 @@ Environment::~Environment()
 Environment* Environment::current()
 {
     return live();
+}
+
+void Environment::adoptTerrain(Terrain* newTerrain)
+{
+    if (newTerrain == nullptr || newTerrain == terrain) {
+        return;
+    }
+    addChild(newTerrain);
+    terrain = newTerrain;
+}
+
+void Environment::update()
+{
+    Layer3D::update();
+    handleQueuedInput();
+    updateCameraStep(frameTime());
 }

@@ -8,6 +8,7 @@
 #include "game/world/BlockFaceAddOn.h"
 #include "game/world/BlockFactory.h"
 #include "game/world/CalloutHooks.h"
+#include "game/world/EnvironmentHooks.h"
 #include "game/world/FaceAddOnHooks.h"
 #include "game/world/FlareLight.h"
 #include "game/world/LookoutBlock.h"
@@ -37,4 +38,5 @@ void resetWorldState()
     resetLookouts();
     resetUtilityBlockHooks();
     resetCalloutHooks();
+    resetEnvironmentHooks();
 }
