@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameRate.h"
 #include "game/world/Terrain.h"
+#include "game/world/TerrainShadowSystem.h"
 
 namespace {
 
@@ -46,4 +47,9 @@ void Environment::update()
     Layer3D::update();
     handleQueuedInput();
     updateCameraStep(frameTime());
+    if (terrain != nullptr) {
+        if (auto* shadows = dynamic_cast<TerrainShadowSystem*>(terrain->getShadowSystem())) {
+            shadows->followCharacters(*terrain);
+        }
+    }
 }

@@ -465,7 +465,9 @@ void Environment::actOnCharacter()
     if (character != nullptr && mode == ControlMode::orderHero) {
         const std::int32_t team = hooks.localTeam ? hooks.localTeam() : 0;
         if (character->characterTeam() != team && hooks.hasLivingHero && hooks.hasLivingHero()) {
-            if (hooks.isTargetable && !hooks.isTargetable(character)) {
+            const bool targetable
+                = hooks.isTargetable ? hooks.isTargetable(character) : character->targetableCount() >= 1;
+            if (!targetable) {
                 if (hooks.showMessage) {
                     hooks.showMessage(untargetableMessage, messageSeconds);
                 }

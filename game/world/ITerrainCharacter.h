@@ -117,4 +117,13 @@ public:
     virtual void playAttackEffect() { }
     // A status icon over the character (presentation).
     virtual void showStatusIcon(std::int32_t /*icon*/, std::int32_t /*r*/, std::int32_t /*g*/, std::int32_t /*b*/) { }
+
+    // ---- Shadows (presentation) ----
+    // The side of the character's square shadow.
+    static constexpr float defaultShadowSize = 45.0f;
+    virtual float getShadowSize() const { return defaultShadowSize; }
+    // The heading the shadow is turned by (degrees about y).
+    virtual float getHeading() const { return 0.0f; }
+    // How visible the character is (its display's alpha), 0..1.
+    virtual float getDisplayAlpha() const { return 1.0f; }
 };

@@ -11,6 +11,7 @@
 #include "game/world/BlockStructure.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/TerrainIconSystem.h"
+#include "game/world/TerrainShadowSystem.h"
 #include "game/world/WorldHooks.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ Terrain::Terrain(std::int32_t width, std::int32_t height, std::int32_t depth)
     setCullModeRecursive(neverCulled, 0);
     supportCheckQueue.reserve(64);
     createLights();
-    shadowSystem = addChild(new DisplayObject());
+    shadowSystem = addChild(new TerrainShadowSystem());
     shadowSystem->setName("shadowSystem");
     auto* icons = new TerrainIconSystem();
     iconSystem = addChild(icons);
