@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameRate.h"
 #include "game/world/Terrain.h"
+#include "game/world/TerrainPath.h"
 #include "game/world/TerrainShadowSystem.h"
 
 namespace {
@@ -22,6 +23,10 @@ Environment::Environment()
 
 Environment::~Environment()
 {
+    // The reservation grid named this scene's terrain.
+    if (terrain != nullptr) {
+        buildPathReservationGrid(nullptr);
+    }
     queuedEvents.clear();
     if (live() == this) {
         live() = nullptr;
@@ -52,4 +57,5 @@ void Environment::update()
             shadows->followCharacters(*terrain);
         }
     }
+    checkGameOver();
 }

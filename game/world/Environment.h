@@ -34,6 +34,18 @@ inline constexpr std::int32_t kept = 1;
 inline constexpr std::int32_t character = 2;
 } // namespace PickKind
 
+// What the scene reads of a lockstep action record that may be a ping: its kind byte, the
+// cell bytes, the face code (14..19 name faces 0..5) and the float parameter (the callout type).
+struct PingRecord {
+    static constexpr std::uint8_t pingKind = 3;
+    std::uint8_t kind = 0;
+    std::uint8_t x = 0;
+    std::uint8_t y = 0;
+    std::uint8_t z = 0;
+    std::int32_t faceCode = 0;
+    float parameter = 0.0f;
+};
+
 class Environment : public Layer3D {
 public:
     // ---- camera and touch tuning ----
@@ -117,6 +129,54 @@ public:
     // The queued records, in arrival order, each handled and tracked; then freed.
     void handleQueuedInput();
 
+    // ---- battle scene ----
+    static constexpr std::int32_t gridHeightCells = 30;
+    static constexpr std::int32_t squareShrink = 20;
+    static constexpr std::int32_t longDepth = 25;
+    static constexpr float defaultHour = 10.0f;
+    static constexpr float noonHour = 12.0f;
+    static constexpr std::int32_t sandboxFixedHour = 15;
+    static constexpr float dayHourSeconds = 20.0f;
+    static constexpr float nightHourSeconds = 8.0f;
+    static constexpr float dayStart = 9.0f;
+    static constexpr float dayEnd = 18.0f;
+    static constexpr float brightnessPerHour = 0.157f;
+    static constexpr std::int32_t foundationType = 21;
+    static constexpr std::int32_t foundationTeam = 0;
+    static constexpr std::int32_t edgeMargin = 3;
+    static constexpr float viewDistance = 10000.0f;
+    static constexpr float cameraFogDistance = 100000.0f;
+    static constexpr const char* pingSound = "ping.wav";
+    static constexpr std::int32_t firstFaceCode = 14;
+
+    // Creates the terrain and the scene's objects and places the camera; nothing when the
+    // terrain exists.
+    void buildContent() override;
+    // Builds the battlefield once: the terrain, each side's barracks or base point, the power
+    // grid markers, the wind and the first camera. Draws generator B in a fixed order.
+    virtual void setUpBattlefield();
+    // The clock and the scene's light, advanced by the step (seconds; once per turn).
+    virtual void updateTimeOfDay(float step);
+    // Ends the match when only one team is left in play; once.
+    virtual void checkGameOver();
+    // A ping record as a face callout; anything else, or a ping outside the grid or with a
+    // type that is not finite, shows nothing.
+    virtual void showPing(const PingRecord& record);
+    // Foundation blocks under the 3 x 3 columns from the picked cell; refused (logged) while a
+    // networked match runs.
+    virtual void buildFoundationUnderPick();
+    // Brightness of the hour: 0.372 at night to 1 by day.
+    static float brightnessAt(float hour);
+
+    bool battlefieldReady = false;
+    bool gameOver = false;
+    float hour = -1.0f;
+    std::int32_t fixedHour = -1;
+    std::array<float, 3> sunOffset { 100.0f, -1200.0f, -6000.0f };
+    // The scene's own light colour, which a flare raises.
+    std::array<float, 3> sceneColour { 0.0f, 0.0f, 0.0f };
+    std::array<float, 3> wind { 0.0f, 0.0f, 0.0f };
+
     // ---- touch and camera state, in the system's order ----
     float holdTimer = 0.0f;
     float holdDelay = holdDelaySeconds;
@@ -145,6 +205,11 @@ public:
     Terrain* terrain = nullptr;
 
 private:
+    // The set-up of one side's commander at its slot place.
+    void placeCommander(const struct SceneCommander& commander, std::int32_t slot, std::int32_t index,
+        std::int32_t count);
+    void placeCameraOver(float cx, float cy, float cz);
+    void replacePowerGridMarkers();
     bool ignoresInput() const;
     bool isMoveStickFinger(const InputEvent& event) const;
     // The record's phase as the scene reads it (wheel steps 6, pinches 23 and 24).

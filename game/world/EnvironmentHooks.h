@@ -16,9 +16,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class Block;
+class BlockStructure;
 class ITerrainCharacter;
+class Terrain;
 
 // HUD control modes the battle scene acts on.
 namespace ControlMode {
@@ -71,6 +74,35 @@ struct SceneOrder {
     float parameter = 0.0f;
 };
 
+// The settings of a match's battlefield, read from the game state.
+struct MatchSettings {
+    // 0 small, 1 medium, 2 large (others take the nearest).
+    std::int32_t mapSizeClass = 0;
+    bool squareMap = false;
+    std::int32_t terrainMapType = 0;
+    // The seed of the generated map; -1 draws it from generator B.
+    std::int32_t mapSeed = -1;
+    // A saved game's terrain snapshot, when one is being loaded, and its stored hour (-1 none).
+    bool loadedGame = false;
+    std::vector<std::uint8_t> savedSnapshot;
+    std::int32_t savedHour = -1;
+    // The endless scenario places only human commanders, all in the middle slot.
+    bool endlessScenario = false;
+};
+
+// One commander of the match, as the battle set-up reads it.
+struct SceneCommander {
+    static constexpr std::int32_t stateInPlay = 7654;
+    std::int32_t player = -1;
+    std::int32_t team = 0;
+    bool human = false;
+    bool local = false;
+    // The marker block id it was assigned (-1: none).
+    std::int32_t markerId = -1;
+    std::int32_t race = 0;
+    std::int32_t state = stateInPlay;
+};
+
 struct EnvironmentHooks {
     // --- HUD -----------------------------------------------------------------------------------
     std::function<std::int32_t()> controlMode;
@@ -113,6 +145,25 @@ struct EnvironmentHooks {
 
     // --- orders ----------------------------------------------------------------------------------
     std::function<void(const SceneOrder& order)> queueOrder;
+
+    // --- battle set-up, time of day and the match's end ------------------------------------------
+    std::function<MatchSettings()> matchSettings;
+    // The match's commanders in list order.
+    std::function<std::vector<SceneCommander>()> commanders;
+    // The commander of the player takes the cell as its base point.
+    std::function<void(std::int32_t player, std::int32_t x, std::int32_t y, std::int32_t z)> setBasePoint;
+    // filled by the barracks: a new barracks for the commander (its size in cells); none when the
+    // commander has no barracks of its own.
+    std::function<BlockStructure*(Terrain& terrain, const SceneCommander& commander)> makeBarracks;
+    // The barracks of the player was placed.
+    std::function<void(std::int32_t player)> barracksPlaced;
+    // The current scenario: whether there is one, its all-characters rule, and what the end of
+    // the match does to it.
+    std::function<bool()> hasScenario;
+    std::function<bool()> requireAllUnitsDead;
+    std::function<void()> markScenarioCompleted;
+    std::function<void()> saveScenarioProgress;
+    std::function<void(std::int32_t phase)> setGamePhase;
 };
 
 // The hooks in use.

@@ -403,6 +403,14 @@ public:
     // outside the edge at (outsideX, outsideZ).
     float outlineHeightAt(float px, float pz, float outsideX, float outsideZ) const;
 
+    // ---- Generation and saved games (filled by the battlefield build) ----
+    // filled by the battlefield build: lays out the generated map of the type (seed -1 draws
+    // its seed from generator B).
+    virtual void generate(std::int32_t /*mapType*/, std::int32_t /*seed*/) { }
+    // filled by the battlefield build: builds the terrain from a saved game's snapshot; false
+    // when the snapshot is unusable.
+    virtual bool buildFromSavedGame(const std::vector<std::uint8_t>& /*snapshot*/) { return false; }
+
     // ---- Face visibility, walk links and corner shading ----
     // Which faces of the cell's block and of its six neighbours are drawn and covered, their
     // walk links, then the corner shading of the cells around (all 27 once built). A shared

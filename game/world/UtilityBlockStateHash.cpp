@@ -2,6 +2,7 @@
 // per utility block of the acting list and the cells (grid order) its own simulated fields.
 
 #include "game/data/GameCurrencyAmount.h"
+#include "game/world/Environment.h"
 #include "game/world/FlareBlock.h"
 #include "game/world/FlareLight.h"
 #include "game/world/FoodBlock.h"
@@ -62,6 +63,10 @@ void addUtilityBlock(const Block& block, StateHasher& hasher)
 
 void addUtilityBlocksToStateHash(const Terrain& terrain, StateHasher& hasher)
 {
+    // The hour lights the scene's terrain: it joins that terrain's hash.
+    if (const Environment* scene = Environment::current(); scene != nullptr && scene->terrain == &terrain) {
+        addSceneToStateHash(hasher);
+    }
     hasher.addFloat(flareLightSeconds());
     // Every lookout made restarts the countdown, so without lookouts its value decides
     // nothing: a turn of a world without lookouts leaves the hash as it was.

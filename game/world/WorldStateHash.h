@@ -60,5 +60,8 @@ void addTurretsToStateHash(const Terrain& terrain, StateHasher& hasher);
 // per flare, farm, storage, lamp and lookout in a cell (grid order) its own fields. Called by
 // addTerrainToStateHash.
 void addUtilityBlocksToStateHash(const Terrain& terrain, StateHasher& hasher);
+// The battle scene, when one lives: its set-up and game-over flags, the hour, the fixed hour
+// and the wind.
+void addSceneToStateHash(StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);
