@@ -4,6 +4,7 @@
 //   world-place CODE X Y Z TEAM PLAYER [FACING] a block made and placed, then turned
 //   world-remove X Y Z                         the cell's block removed
 //   world-damage X Y Z AMOUNT                  the cell's block damaged (type 0, piercing 0)
+//   control-mode N                             the HUD's control mode (6, 8, 9 or 10)
 // The edits wait for the next executed turn of the preview; without a preview they are refused
 // with a logged line.
 #pragma once

@@ -5,6 +5,7 @@
 #include "engine/platform/InputScriptRunner.h"
 #include "game/WorldScriptCommands.h"
 #include "game/world/Block.h"
+#include "game/world/EnvironmentHooks.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainLight.h"
 #include "game/world/WorldPreview.h"
@@ -84,6 +85,11 @@ TEST_F(WorldScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
         { "frame 1 world-light 3 2 4 inf 200", "world-light INTENSITY must be a finite number, not 'inf'" },
         { "frame 1 world-light 3 2 4 1 nan", "world-light RADIUS must be a finite number, not 'nan'" },
         { "frame 1 world-light 3 2 4 1", "world-light needs X Y Z INTENSITY RADIUS" },
+        { "frame 1 control-mode 6", "" },
+        { "frame 1 control-mode 10", "" },
+        { "frame 1 control-mode 7", "control-mode needs one mode: 6 build, 8 remove, 9 inspect or 10 order the hero" },
+        { "frame 1 control-mode 11", "control-mode needs one mode: 6 build, 8 remove, 9 inspect or 10 order the hero" },
+        { "frame 1 control-mode", "control-mode needs one mode: 6 build, 8 remove, 9 inspect or 10 order the hero" },
     };
     expectScriptLineCases(cases);
 }
@@ -124,4 +130,14 @@ TEST_F(WorldScriptCommandsTest, ALightLinePlacesALightOnThePreviewsTerrainAtTheN
     // The turn's terrain update, after the edits, spread it.
     EXPECT_EQ(light.needsRespread, 0);
     EXPECT_FALSE(light.contributions.empty());
+}
+
+TEST_F(WorldScriptCommandsTest, AControlModeLineSetsTheModeThroughTheHudHook)
+{
+    run("frame 1 control-mode 9\n");
+    EXPECT_EQ(sceneControlMode(), 9) << "the stand-in while the HUD has no hook";
+    std::int32_t heard = 0;
+    environmentHooks().setControlMode = [&heard](std::int32_t mode) { heard = mode; };
+    run("frame 1 control-mode 6\n");
+    EXPECT_EQ(heard, 6);
 }
