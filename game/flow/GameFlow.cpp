@@ -19,6 +19,7 @@
 #include "game/units/PlayerCommander.h"
 #include "game/data/IDestructable.h"
 #include "game/world/Environment.h"
+#include "game/world/EnvironmentHooks.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
 
@@ -240,8 +241,11 @@ void GameFlow::updateGameWorld()
     if (module.currentScenarioId >= 0 && hooks.updateScenario)
         hooks.updateScenario();
     if (Environment* environment = module.environment) {
+        // The one per-turn advance of the scene's clock and light.
         if (hooks.updateTimeOfDay)
             hooks.updateTimeOfDay(*environment, step);
+        else
+            environment->updateTimeOfDay(step);
         lockstepLogf(">> update terrain (srands = %d, checksum = %d)", syncedRandomCount(), worldChecksum());
         if (environment->terrain != nullptr)
             environment->terrain->update();
@@ -496,6 +500,11 @@ void installGameStateHooks()
         if (PlayerCommander* commander = findCommander(player))
             commander->blocksLost += 1;
     };
+    // The battle scene reads the phase, the sub-state and the local team.
+    EnvironmentHooks& scene = environmentHooks();
+    scene.gamePhase = [] { return gameState().gamePhase; };
+    scene.playSubState = [] { return gameState().playSubState; };
+    scene.localTeam = [] { return gameState().localTeam; };
 }
 
 bool& firstCampaignRestored()

@@ -2,6 +2,8 @@
 // state, its commanders, catalogues and hooks, and helpers for a running game.
 #pragma once
 
+#include "game/world/EnvironmentHooks.h"
+
 #include "engine/core/FrameRate.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
@@ -101,6 +103,7 @@ protected:
         resetGameStateForTests();
         resetCommanderWorldForTests();
         resetWorldHooks();
+        resetEnvironmentHooks();
         resetGameNetworkForTests();
         releaseEquipmentCatalogue();
         releaseRaceCatalogue();
