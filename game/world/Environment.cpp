@@ -1,6 +1,8 @@
 #include "game/world/Environment.h"
 
 #include "engine/core/FrameRate.h"
+#include "engine/core/SoundCalls.h"
+#include "engine/display/Camera.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainPath.h"
 #include "game/world/TerrainShadowSystem.h"
@@ -27,6 +29,8 @@ Environment::~Environment()
     if (terrain != nullptr) {
         buildPathReservationGrid(nullptr);
     }
+    fadeOutSound(rainSound, rainFadeSeconds);
+    cleanUpSoundGroups(allSoundGroups, false, true);
     queuedEvents.clear();
     if (live() == this) {
         live() = nullptr;
@@ -56,6 +60,14 @@ void Environment::update()
         if (auto* shadows = dynamic_cast<TerrainShadowSystem*>(terrain->getShadowSystem())) {
             shadows->followCharacters(*terrain);
         }
+    }
+    // The listener hears from the camera.
+    if (Camera* camera = getCamera()) {
+        const Vector3 eye = camera->getPosition();
+        setListenerPosition(eye.x, eye.y, eye.z);
+        const Vector3 forward = camera->getViewDirection();
+        const Vector3 up = camera->getUpVector();
+        setListenerOrientation(forward.x, forward.y, forward.z, up.x, up.y, up.z);
     }
     checkGameOver();
 }

@@ -148,6 +148,9 @@ public:
     static constexpr float cameraFogDistance = 100000.0f;
     static constexpr const char* pingSound = "ping.wav";
     static constexpr std::int32_t firstFaceCode = 14;
+    static constexpr const char* rainSound = "rain.wav";
+    static constexpr float rainFadeSeconds = 1.0f;
+    static constexpr std::int32_t allSoundGroups = -1;
 
     // Creates the terrain and the scene's objects and places the camera; nothing when the
     // terrain exists.
