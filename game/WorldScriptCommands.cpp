@@ -5,8 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/platform/CorvaneApplication.h"
+#include "game/world/EnvironmentHooks.h"
 #include "game/world/WorldPreview.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -240,8 +243,41 @@ void addTargetCommands(InputScriptCommands& table)
 
 } // namespace
 
+namespace {
+
+// The HUD's control modes a script may select: build, remove, inspect, order the hero.
+constexpr std::int64_t controlModes[] = { ControlMode::build, ControlMode::remove, ControlMode::inspect,
+    ControlMode::orderHero };
+
+// control-mode N
+bool parseControlMode(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
+{
+    std::int64_t mode = 0;
+    if (arguments.size() != 1 || !InputScriptCommands::readInteger(arguments[0], 0, ControlMode::orderHero, mode)
+        || std::find(std::begin(controlModes), std::end(controlModes), mode) == std::end(controlModes)) {
+        error = "control-mode needs one mode: 6 build, 8 remove, 9 inspect or 10 order the hero";
+        return false;
+    }
+    values.numbers.push_back(static_cast<double>(mode));
+    return true;
+}
+
+void runControlMode(const InputScriptValues& values, InputScriptRunner&)
+{
+    setSceneControlMode(numberAt(values, 0));
+}
+
+// The battle scene's script commands.
+void addBattleSceneCommands(InputScriptCommands& table)
+{
+    table.add(InputScriptCommand { "control-mode", parseControlMode, runControlMode });
+}
+
+} // namespace
+
 void WorldScriptCommands::addTo(InputScriptCommands& table)
 {
+    addBattleSceneCommands(table);
     table.add(InputScriptCommand { "world-preview", parsePreview, runPreview });
     table.add(InputScriptCommand { "world-place", parsePlace, runPlace });
     table.add(InputScriptCommand { "world-remove", parseRemove, runRemove });

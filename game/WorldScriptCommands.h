@@ -5,6 +5,7 @@
 //   world-remove X Y Z                         the cell's block removed
 //   world-damage X Y Z AMOUNT                  the cell's block damaged (type 0, piercing 0)
 //   world-addon X Y Z FACE TYPE TEAM PLAYER    a face add-on attached to a face of the cell's block
+//   control-mode N                             the HUD's control mode (6, 8, 9 or 10)
 // The edits wait for the next executed turn of the preview; without a preview they are refused
 // with a logged line.
 #pragma once

@@ -85,6 +85,27 @@ void Camera::setPosition(float newX, float newY, float newZ)
     z_ = newZ;
 }
 
+void Camera::setMoveLimit(int axis, bool enabled, float minimum, float maximum)
+{
+    if (axis < 0 || axis >= static_cast<int>(moveLimits_.size())) {
+        return;
+    }
+    moveLimits_[static_cast<std::size_t>(axis)] = { enabled, std::min(minimum, maximum), std::max(minimum, maximum) };
+}
+
+void Camera::clampMoveToLimits(float newX, float newY, float newZ)
+{
+    std::array<float, 3> wanted { newX, newY, newZ };
+    for (std::size_t axis = 0; axis < wanted.size(); ++axis) {
+        const AxisLimit& limit = moveLimits_[axis];
+        if (!limit.enabled) {
+            continue;
+        }
+        wanted[axis] = std::isnan(wanted[axis]) ? limit.minimum : std::clamp(wanted[axis], limit.minimum, limit.maximum);
+    }
+    setPosition(wanted[0], wanted[1], wanted[2]);
+}
+
 void Camera::moveBy(float dx, float dy, float dz)
 {
     setPosition(x_ + dx, y_ + dy, z_ + dz);

@@ -108,6 +108,20 @@ public:
     // Called by the layer's destructor.
     void forgetLayer() { layer_ = nullptr; }
 
+    // ---- Move limits ----
+    // One axis's limit: off unless set; when on, positions stay within min..max.
+    struct AxisLimit {
+        bool enabled = false;
+        float minimum = 0.0f;
+        float maximum = 0.0f;
+    };
+    // Sets (or, with enabled false, lifts) the limit of an axis (0 x, 1 y, 2 z; others ignored).
+    void setMoveLimit(int axis, bool enabled, float minimum, float maximum);
+    const std::array<AxisLimit, 3>& getMoveLimits() const { return moveLimits_; }
+    // Clamps the point per enabled axis limit and makes it the camera's position; a value
+    // that is not a number takes the limit's minimum on a limited axis.
+    void clampMoveToLimits(float newX, float newY, float newZ);
+
     // Cascaded and single-map shadow parameters (read by the shadow builder).
     float cascadedShadowNear = 20.0f;
     float cascadedShadowFar = 6000.0f;
@@ -126,6 +140,7 @@ private:
 
     void fillRenderCamera();
 
+    std::array<AxisLimit, 3> moveLimits_ {};
     RenderCamera renderCamera_;
     ViewRecord cameraVolume_ {};
     ViewRecord worldVolume_ {};

@@ -27,6 +27,7 @@
 #include "game/world/Environment.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/OrbitalLaserTurretBlock.h"
+#include "game/world/EnvironmentHooks.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
 
@@ -301,8 +302,11 @@ void GameFlow::updateGameWorld()
     else if (GameScenario* scenario = currentScenario())
         scenario->update();
     if (Environment* environment = module.environment) {
+        // The one per-turn advance of the scene's clock and light.
         if (hooks.updateTimeOfDay)
             hooks.updateTimeOfDay(*environment, step);
+        else
+            environment->updateTimeOfDay(step);
         lockstepLogf(">> update terrain (srands = %d, checksum = %d)", syncedRandomCount(), worldChecksum());
         if (environment->terrain != nullptr)
             environment->terrain->update();
@@ -599,6 +603,11 @@ void installGameStateHooks()
         if (PlayerCommander* commander = findCommander(player))
             commander->blocksLost += 1;
     };
+    // The battle scene reads the phase, the sub-state and the local team.
+    EnvironmentHooks& scene = environmentHooks();
+    scene.gamePhase = [] { return gameState().gamePhase; };
+    scene.playSubState = [] { return gameState().playSubState; };
+    scene.localTeam = [] { return gameState().localTeam; };
 }
 
 bool& firstCampaignRestored()

@@ -155,7 +155,14 @@ struct BlockAction {
         spare = static_cast<std::int32_t>(
             (static_cast<std::uint32_t>(static_cast<std::uint16_t>(team)) << 16) | static_cast<std::uint16_t>(mode));
     }
+
+    // ---- Utility block orders ----
+    // The record's first four float parameters (amounts of a deposit or withdrawal).
+    std::array<float, 4> parameters {};
 };
+
+// The eight bytes of kind data a stored block record keeps at offset 32.
+using BlockKindData = std::array<std::uint8_t, 8>;
 
 // The settings of one aura ring: the aura's recipe type, colour, scale, life time, emission
 // interval and spread.
@@ -397,6 +404,13 @@ public:
     // ---- Structures ----
     // The mark a structure's split gives its blocks (compared only for equality).
     std::int32_t splitMark = 0;
+
+    // ---- Utility block kind data ----
+    // The kind's own data of the stored block record (offset 32 on); nothing for most kinds.
+    virtual void writeKindData(BlockKindData& /*data*/) const { }
+    // Takes the kind's own data back from a stored record (checked: out-of-range values are
+    // clamped); nothing for most kinds.
+    virtual void readKindData(const BlockKindData& /*data*/) { }
 
 protected:
     // Lets go of the model: its parent schedules its deletion, else it is destroyed deferred.

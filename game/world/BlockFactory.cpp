@@ -10,10 +10,15 @@
 #include "game/world/BlockPower.h"
 #include "game/world/BombBlock.h"
 #include "game/world/BuildingBlock.h"
+#include "game/world/FlareBlock.h"
+#include "game/world/FoodBlock.h"
 #include "game/world/ItemBlock.h"
 #include "game/world/KillAllBlock.h"
+#include "game/world/LightBlock.h"
+#include "game/world/LookoutBlock.h"
 #include "game/world/PowerBlock.h"
 #include "game/world/PowerGridBlock.h"
+#include "game/world/StorageBlock.h"
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
 #include "game/world/AOEBlock.h"
@@ -142,6 +147,17 @@ std::unique_ptr<Block> makeOfClass(BlockClass blockClass, Terrain* terrain, std:
         return std::make_unique<ChargeUpBlock>(terrain, typeCode);
     case BlockClass::unitSpawnLocation:
         return std::make_unique<UnitSpawnLocationBlock>(terrain, typeCode);
+    // The utility blocks.
+    case BlockClass::flare:
+        return std::make_unique<FlareBlock>(terrain, typeCode);
+    case BlockClass::food:
+        return std::make_unique<FoodBlock>(terrain, typeCode);
+    case BlockClass::lookout:
+        return std::make_unique<LookoutBlock>(terrain, typeCode);
+    case BlockClass::storage:
+        return std::make_unique<StorageBlock>(terrain, typeCode);
+    case BlockClass::light:
+        return std::make_unique<LightBlock>(terrain, typeCode);
     default:
         return nullptr;
     }
@@ -182,6 +198,11 @@ bool isBlockClassWired(BlockClass blockClass)
     case BlockClass::targetLight:
     case BlockClass::chargeUp:
     case BlockClass::unitSpawnLocation:
+    case BlockClass::flare:
+    case BlockClass::food:
+    case BlockClass::lookout:
+    case BlockClass::storage:
+    case BlockClass::light:
         return true;
     default:
         return false;

@@ -185,4 +185,12 @@ public:
     virtual void refreshAi() { }
     // A unit effect of the kind (presentation). Filled by the character update.
     virtual void playUnitEffect(std::int32_t /*kind*/) { }
+    // ---- Shadows (presentation) ----
+    // The side of the character's square shadow.
+    static constexpr float defaultShadowSize = 45.0f;
+    virtual float getShadowSize() const { return defaultShadowSize; }
+    // The heading the shadow is turned by (degrees about y).
+    virtual float getHeading() const { return 0.0f; }
+    // How visible the character is (its display's alpha), 0..1.
+    virtual float getDisplayAlpha() const { return 1.0f; }
 };

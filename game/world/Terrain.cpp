@@ -7,9 +7,11 @@
 #include "engine/display/Light.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFactory.h"
+#include "game/world/BlockHighlight.h"
 #include "game/world/BlockStructure.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/TerrainIconSystem.h"
+#include "game/world/TerrainShadowSystem.h"
 #include "game/world/WorldHooks.h"
 
 #include <algorithm>
@@ -57,13 +59,13 @@ Terrain::Terrain(std::int32_t width, std::int32_t height, std::int32_t depth)
     setCullModeRecursive(neverCulled, 0);
     supportCheckQueue.reserve(64);
     createLights();
-    shadowSystem = addChild(new DisplayObject());
+    shadowSystem = addChild(new TerrainShadowSystem());
     shadowSystem->setName("shadowSystem");
     auto* icons = new TerrainIconSystem();
     iconSystem = addChild(icons);
     iconSystem->setName("iconSystem");
     icons->setEventSource(this);
-    blockHighlight = addChild(new DisplayObject());
+    blockHighlight = addChild(new BlockHighlight());
     blockHighlight->setName("blockHighlight");
     blockHighlight->setAlpha(0.0f);
     if (width > 0 && height > 0 && depth > 0) {

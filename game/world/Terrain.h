@@ -44,6 +44,7 @@
 
 class Block;
 class BlockFace;
+class BlockHighlight;
 class BlockFaceAddOn;
 class BlockStructure;
 class Camera;
@@ -283,14 +284,6 @@ public:
     virtual ITerrainCharacter* pickCharacter(std::array<float, 3>& positionOut, std::int32_t filter,
         std::int32_t team, float screenX, float screenY, float maxDistance);
 
-    // ---- Steps of the world dynamics (declared; they do nothing yet) ----
-    // Outlines a rectangle of the ground (x and z from, x and z to); the outline, or none.
-    // Filled by the block highlight and callouts.
-    virtual DisplayObject* showAreaOutline(float /*fromX*/, float /*fromZ*/, float /*toX*/, float /*toZ*/)
-    {
-        return nullptr;
-    }
-
     // ---- Light and shade ----
     // Per frame, presentation: flags the chunks outside the camera's view as culled.
     virtual void cullChunks(Camera* camera);
@@ -379,8 +372,38 @@ public:
     // Updates the active face add-ons once this turn, walking with restarts (TerrainFaceAddOns.cpp);
     // true when a restart happened.
     virtual bool updateActiveFaceAddOns(std::int32_t turn);
-    // filled by the highlight: hides the block highlight.
-    virtual void clearHighlight() { }
+
+    // ---- Block highlight, callouts and area outline (TerrainHighlight.cpp) ----
+    // Presentation only: nothing here draws a random number or changes the simulation.
+    // The highlight over one block (one cell); a null block clears it. The channel is the
+    // highlight's face (-1 every face), the mode its colour kind.
+    virtual void highlightBlock(Block* block, std::int32_t channel, std::int32_t mode, bool inward);
+    // The highlight over a structure from its anchor cell with its size; a null structure, or
+    // none at its anchor cell, clears it.
+    virtual void highlightStructure(BlockStructure* structure, std::int32_t channel, std::int32_t mode, bool inward);
+    // The highlight box of the size (cells) at a cell.
+    virtual void highlightCell(std::int32_t channel, std::int32_t mode, bool inward, float cellsX, float cellsY,
+        float cellsZ, std::int32_t x, std::int32_t y, std::int32_t z);
+    // Hides the highlight and forgets its block and cell (nothing when already hidden).
+    virtual void clearHighlight();
+    // An order's mark at a point: a fading beam and a cube in the order's colour, an optional
+    // label through the HUD, and the sound; earlier marks of the same name fade out first.
+    // Returns the mark's container.
+    virtual DisplayObject* showCallout(std::int32_t type, const std::string& name, const std::string& label,
+        const std::string& sound, float x, float y, float z);
+    // showCallout at the centre of a block face (25 from the cell's centre toward the face).
+    virtual DisplayObject* showFaceCallout(std::int32_t type, std::int32_t x, std::int32_t y, std::int32_t z,
+        std::int32_t face, const std::string& name, const std::string& label, const std::string& sound);
+    // An order's label over a unit; none when the label is empty or there is no label layer.
+    virtual DisplayObject* showUnitCallout(std::int32_t type, ITerrainCharacter* unit, const std::string& name,
+        const std::string& label, const std::string& sound);
+    // Outlines a rectangle of the ground (x and z from, x and z to, world units), snapped out to
+    // whole cells and following the surface; the outline's container.
+    virtual DisplayObject* showAreaOutline(float fromX, float fromZ, float toX, float toZ);
+    BlockHighlight* getHighlight() const;
+    // The surface height an area outline takes at a point of an edge, with the column just
+    // outside the edge at (outsideX, outsideZ).
+    float outlineHeightAt(float px, float pz, float outsideX, float outsideZ) const;
 
     // ---- Face visibility, walk links and corner shading ----
     // Which faces of the cell's block and of its six neighbours are drawn and covered, their
@@ -394,20 +417,6 @@ public:
     // again, block by block in the chunk's order (links and flags stay as they are).
     void rebuildChunkMesh(TerrainShape* chunk);
 
-    // ---- Order markers of the characters ----
-    // filled by the callouts: a marker at the centre of the block face, and one that follows
-    // the unit (nothing shown yet).
-    virtual DisplayObject* showFaceCallout(std::int32_t /*type*/, std::int32_t /*x*/, std::int32_t /*y*/,
-        std::int32_t /*z*/, std::int32_t /*face*/, const std::string& /*name*/, const std::string& /*label*/,
-        const std::string& /*sound*/)
-    {
-        return nullptr;
-    }
-    virtual DisplayObject* showUnitCallout(std::int32_t /*type*/, ITerrainCharacter* /*unit*/,
-        const std::string& /*name*/, const std::string& /*label*/, const std::string& /*sound*/)
-    {
-        return nullptr;
-    }
 
     // ---- Characters, pick-ups and destructables ----
     void addCharacter(ITerrainCharacter* character);

@@ -13,6 +13,7 @@
 #include "game/world/BlockFace.h"
 #include "game/world/BlockStructure.h"
 #include "game/world/ITerrainCharacter.h"
+#include "game/world/LookoutBlock.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
 
@@ -104,6 +105,8 @@ void Terrain::update()
 
     updateFallingBlocks();
     updateCharacters();
+    // The lookouts watch the characters where they now stand.
+    scanLookouts(*this);
 
     logTerrainStep(5);
     logTerrainStep(6);

@@ -9,12 +9,17 @@
 #include "game/world/BlockPower.h"
 #include "game/world/BlockFaceAddOn.h"
 #include "game/world/BlockFactory.h"
+#include "game/world/CalloutHooks.h"
+#include "game/world/EnvironmentHooks.h"
 #include "game/world/FaceAddOnHooks.h"
 #include "game/world/OrbitalLaserTurretBlock.h"
+#include "game/world/FlareLight.h"
+#include "game/world/LookoutBlock.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainPath.h"
 #include "game/world/SpecialBlockHooks.h"
 #include "game/world/TurretHooks.h"
+#include "game/world/UtilityBlockHooks.h"
 #include "game/world/WorldHooks.h"
 
 void resetWorldState()
@@ -37,4 +42,9 @@ void resetWorldState()
     clearAreaRegistry();
     resetBattlefieldHooks();
     resetOrbitalLaserGroup();
+    resetFlareLight();
+    resetLookouts();
+    resetUtilityBlockHooks();
+    resetCalloutHooks();
+    resetEnvironmentHooks();
 }

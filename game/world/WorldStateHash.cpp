@@ -180,6 +180,7 @@ void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher)
     addSpecialBlocksToStateHash(terrain, hasher);
     addBattlefieldToStateHash(terrain, hasher);
     addTurretKindsToStateHash(terrain, hasher);
+    addUtilityBlocksToStateHash(terrain, hasher);
 }
 
 void addTurretsToStateHash(const Terrain& terrain, StateHasher& hasher)

@@ -72,5 +72,12 @@ void addBattlefieldToStateHash(const Terrain& terrain, StateHasher& hasher);
 // count), then the terrain's target lights and charge-up blocks in the acting-block list's
 // order with their own fields. Called by addTerrainToStateHash.
 void addTurretKindsToStateHash(const Terrain& terrain, StateHasher& hasher);
+// The utility blocks: the flare light, the lookout registry (by id) with the scan countdown, then
+// per flare, farm, storage, lamp and lookout in a cell (grid order) its own fields. Called by
+// addTerrainToStateHash.
+void addUtilityBlocksToStateHash(const Terrain& terrain, StateHasher& hasher);
+// The battle scene, when one lives: its set-up and game-over flags, the hour, the fixed hour
+// and the wind.
+void addSceneToStateHash(StateHasher& hasher);
 // The terrain hashed alone.
 std::uint64_t terrainStateHash(const Terrain& terrain);

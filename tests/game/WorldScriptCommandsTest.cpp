@@ -7,6 +7,7 @@
 #include "game/world/Block.h"
 #include "game/world/BlockFaceAddOn.h"
 #include "game/world/ITerrainCharacter.h"
+#include "game/world/EnvironmentHooks.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainLight.h"
 #include "game/world/WorldPreview.h"
@@ -102,6 +103,11 @@ TEST_F(WorldScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
         { "frame 1 world-addon 3 2 4 0 2 1 -2", "PLAYER must be a whole number from -1 to 127, not '-2'" },
         { "frame 1 world-addon 3 12 4 0 2 1 0", "Y must be a whole number from 0 to 11, not '12'" },
         { "frame 1 world-addon 3 2 4 0 2 1", "world-addon needs X Y Z FACE TYPE TEAM PLAYER" },
+        { "frame 1 control-mode 6", "" },
+        { "frame 1 control-mode 10", "" },
+        { "frame 1 control-mode 7", "control-mode needs one mode: 6 build, 8 remove, 9 inspect or 10 order the hero" },
+        { "frame 1 control-mode 11", "control-mode needs one mode: 6 build, 8 remove, 9 inspect or 10 order the hero" },
+        { "frame 1 control-mode", "control-mode needs one mode: 6 build, 8 remove, 9 inspect or 10 order the hero" },
     };
     expectScriptLineCases(cases);
 }
@@ -205,4 +211,13 @@ TEST_F(WorldScriptCommandsTest, ATargetLineDropsAStandInUnitOfTheTeamOntoItsColu
     EXPECT_GE(feet[1], static_cast<float>(top + 1) * Terrain::cellSize);
     EXPECT_LT(feet[1], static_cast<float>(top + 2) * Terrain::cellSize);
     preview.reset();
+}
+TEST_F(WorldScriptCommandsTest, AControlModeLineSetsTheModeThroughTheHudHook)
+{
+    run("frame 1 control-mode 9\n");
+    EXPECT_EQ(sceneControlMode(), 9) << "the stand-in while the HUD has no hook";
+    std::int32_t heard = 0;
+    environmentHooks().setControlMode = [&heard](std::int32_t mode) { heard = mode; };
+    run("frame 1 control-mode 6\n");
+    EXPECT_EQ(heard, 6);
 }

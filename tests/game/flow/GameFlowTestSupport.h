@@ -2,6 +2,8 @@
 // state, its commanders, catalogues and hooks, and helpers for a running game.
 #pragma once
 
+#include "game/world/EnvironmentHooks.h"
+
 #include "engine/core/FrameRate.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
@@ -103,6 +105,7 @@ protected:
         resetCommanderWorldForTests();
         resetCharacterWorldForTests();
         resetWorldHooks();
+        resetEnvironmentHooks();
         resetGameNetworkForTests();
         releaseEquipmentCatalogue();
         releaseRaceCatalogue();

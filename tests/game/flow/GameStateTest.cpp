@@ -349,6 +349,18 @@ TEST_F(GameFlowTest, ACommanderWithABarracksUpdatesItAfterItsLine)
     barracks->destroyWithBlocks();
     gameState().environment = nullptr;
 }
+TEST_F(GameFlowTest, EachTurnAdvancesTheScenesClockOnceWithoutAHook)
+{
+    playing(GAME_TYPE_SANDBOX, PLAY_ATTACKS_RUNNING);
+    auto environment = std::make_unique<Environment>();
+    environment->hour = 12.0f;
+    gameState().environment = environment.get();
+    updateGameWorld();
+    updateGameWorld();
+    gameState().environment = nullptr;
+    // Outside co-op the clock runs one hour a second toward 15.
+    EXPECT_FLOAT_EQ(environment->hour, 12.0f + 2.0f / 30.0f);
+}
 
 TEST_F(GameFlowTest, LeaderboardIdsNameTheModeAndTheCoopPlayers)
 {

@@ -11,9 +11,14 @@
 #include "game/world/KillAllBlock.h"
 #include "game/world/BuildingBlock.h"
 #include "game/world/ChargeUpBlock.h"
+#include "game/world/FlareBlock.h"
+#include "game/world/FoodBlock.h"
 #include "game/world/ItemBlock.h"
+#include "game/world/LightBlock.h"
+#include "game/world/LookoutBlock.h"
 #include "game/world/PowerBlock.h"
 #include "game/world/PowerGridBlock.h"
+#include "game/world/StorageBlock.h"
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
 #include "game/world/TurretBlock.h"
@@ -72,6 +77,16 @@ Made makeOf(std::int32_t code)
         result.className = "ItemBlock";
     } else if (dynamic_cast<TreeBlock*>(block.get()) != nullptr) {
         result.className = "TreeBlock";
+    } else if (dynamic_cast<FlareBlock*>(block.get()) != nullptr) {
+        result.className = "FlareBlock";
+    } else if (dynamic_cast<FoodBlock*>(block.get()) != nullptr) {
+        result.className = "FoodBlock";
+    } else if (dynamic_cast<LookoutBlock*>(block.get()) != nullptr) {
+        result.className = "LookoutBlock";
+    } else if (dynamic_cast<StorageBlock*>(block.get()) != nullptr) {
+        result.className = "StorageBlock";
+    } else if (dynamic_cast<LightBlock*>(block.get()) != nullptr) {
+        result.className = "LightBlock";
     } else {
         result.className = "Block";
     }
@@ -112,6 +127,12 @@ TEST_F(BlockFactoryTest, EveryTypeCodeGivesTheClassOfTheTable)
     expect({ 129, 140, 141 }, "TurretBlock", BlockKind::turret);
     expect({ 119, 134 }, "ChargeUpBlock", BlockKind::chargeUp);
     expect({ 132 }, "UnitSpawnLocationBlock", BlockKind::spawnLocation);
+    expect({ 142 }, "FlareBlock", BlockKind::utility);
+    expect({ 84 }, "FoodBlock", BlockKind::food);
+    expect({ 143 }, "LookoutBlock", BlockKind::utility);
+    expect({ 144 }, "StorageBlock", BlockKind::storage);
+    expect({ 139 }, "LightBlock", BlockKind::light);
+    expect({ 23 }, "LightBlock", BlockKind::barracksPart);
     for (std::int32_t code = 0; code <= 255; ++code) {
         const Made made = makeOf(code);
         auto found = expected.find(code);
@@ -211,13 +232,18 @@ TEST_F(BlockFactoryTest, TheDescriptionHookAnswersFromAThrowAwayBlock)
             continue;
         }
         EXPECT_EQ(facts->hitPoints, block->maxHp) << code;
-        // The special blocks that need power.
+        // The special blocks that need power; lamps (139) and lookouts too, the barracks light
+        // (23) not.
         const std::set<std::int32_t> poweredSpecials { 115, 120, 121, 122, 133 };
         const bool powerKind = block->kind == BlockKind::power || block->kind == BlockKind::powerGrid
             || dynamic_cast<TurretBlock*>(block.get()) != nullptr || poweredSpecials.count(code) != 0
-            || block->kind == BlockKind::chargeUp || block->kind == BlockKind::spawnLocation;
+            || block->kind == BlockKind::chargeUp || block->kind == BlockKind::spawnLocation
+            || code == LightBlock::lampType || code == LookoutBlock::lookoutType;
         EXPECT_EQ(facts->hasPower, powerKind) << code;
-        EXPECT_EQ(facts->role, block->kind == BlockKind::powerGrid ? BLOCK_ROLE_POWER_GRID : 0) << code;
+        const std::int32_t role = block->kind == BlockKind::powerGrid ? BLOCK_ROLE_POWER_GRID
+            : block->kind == BlockKind::food                          ? BLOCK_ROLE_FOOD
+                                                                      : 0;
+        EXPECT_EQ(facts->role, role) << code;
     }
     // A grid block gives 10000, the booster 1; the plain grid block reaches 300 units.
     EXPECT_EQ(describeBlockType(27)->powerProvided, 10000.0f);

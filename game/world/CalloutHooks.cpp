@@ -1,0 +1,12 @@
+#include "game/world/CalloutHooks.h"
+
+CalloutHooks& calloutHooks()
+{
+    static CalloutHooks hooks;
+    return hooks;
+}
+
+void resetCalloutHooks()
+{
+    calloutHooks() = CalloutHooks {};
+}
