@@ -85,6 +85,8 @@ namespace BlockActionType {
 inline constexpr std::int32_t get = 20;
 inline constexpr std::int32_t upgradeBarracks = 25;
 inline constexpr std::int32_t mark = 26;
+// "Use": a flare's launch, a charge-up block's release (a turret's reload, 24, is its refill).
+inline constexpr std::int32_t use = 41;
 } // namespace BlockActionType
 
 // A block's stored record in a terrain snapshot: 40 bytes, little-endian.
@@ -155,10 +157,6 @@ struct BlockAction {
         spare = static_cast<std::int32_t>(
             (static_cast<std::uint32_t>(static_cast<std::uint16_t>(team)) << 16) | static_cast<std::uint16_t>(mode));
     }
-
-    // ---- Utility block orders ----
-    // The record's first four float parameters (amounts of a deposit or withdrawal).
-    std::array<float, 4> parameters {};
 };
 
 // The eight bytes of kind data a stored block record keeps at offset 32.

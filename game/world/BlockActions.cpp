@@ -172,6 +172,10 @@ void Block::writeSaveRecord(BlockRecord& record) const
     record[at::structureKind]
         = structure != nullptr ? static_cast<std::uint8_t>(structure->kind & 0xFF) : at::noStructure;
     writeInt32(record.data() + at::structureId, structure != nullptr ? structure->structureId : -1);
+    // The kind's own eight bytes (shells, growth, stored currencies...).
+    BlockKindData kindData {};
+    writeKindData(kindData);
+    std::copy(kindData.begin(), kindData.end(), record.begin() + at::kindData);
 }
 
 bool Block::readSaveRecord(const std::uint8_t* record, std::size_t size)
@@ -212,5 +216,8 @@ bool Block::readSaveRecord(const std::uint8_t* record, std::size_t size)
                 recordFaceOrder[i], this->id);
         }
     }
+    BlockKindData kindData {};
+    std::copy(record + at::kindData, record + at::kindData + kindData.size(), kindData.begin());
+    readKindData(kindData);
     return true;
 }

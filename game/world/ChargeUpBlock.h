@@ -21,11 +21,6 @@
 class GameWeapon;
 class LightningEffect;
 
-namespace BlockActionType {
-// Uses an acting block that its player releases.
-inline constexpr std::int32_t use = 41;
-} // namespace BlockActionType
-
 class ChargeUpBlock : public ActiveBlock {
 public:
     static constexpr std::int32_t dischargerType = 119;

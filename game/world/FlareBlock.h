@@ -14,11 +14,6 @@
 #include <cstdint>
 #include <memory>
 
-namespace BlockActionType {
-// Launches the flare (reload, 24, is the turrets' refill).
-inline constexpr std::int32_t use = 41;
-} // namespace BlockActionType
-
 class FlareBlock : public Block {
 public:
     static constexpr std::int32_t flareType = 142;

@@ -1,6 +1,8 @@
 #include "engine/core/FrameRate.h"
 #include "game/data/GameCurrency.h"
 #include "game/world/BlockKindDataBytes.h"
+
+#include <algorithm>
 #include "game/world/BlockPower.h"
 #include "game/world/FlareBlock.h"
 #include "game/world/FlareLight.h"
@@ -406,6 +408,23 @@ TEST_F(UtilityBlockTest, KindDataComesBackAndStoredValuesAreClamped)
         storage->readKindData(data);
         EXPECT_EQ(storage->getStored()->get(minerals), c.held) << c.stored;
     }
+}
+
+// A saved game keeps the kind data in the block's stored record, at offset 32.
+TEST_F(UtilityBlockTest, TheStoredRecordCarriesTheKindData)
+{
+    auto* storage = place<StorageBlock>(StorageBlock::storageType, 6, 1, 6);
+    ASSERT_NE(storage, nullptr);
+    storage->getStored()->set(minerals, 123);
+    BlockRecord record {};
+    storage->writeSaveRecord(record);
+    BlockKindData inRecord {};
+    std::copy(record.begin() + BlockRecordOffset::kindData,
+        record.begin() + BlockRecordOffset::kindData + inRecord.size(), inRecord.begin());
+    EXPECT_EQ(readKindInt16(inRecord, 0), 123);
+    storage->getStored()->set(minerals, 0);
+    ASSERT_TRUE(storage->readSaveRecord(record.data(), record.size()));
+    EXPECT_EQ(storage->getStored()->get(minerals), 123);
 }
 
 // ---- light and lookout ---------------------------------------------------------------------
