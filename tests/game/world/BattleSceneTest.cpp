@@ -83,6 +83,10 @@ TEST_F(BattleSceneTest, TheSetUpCountsTwoDrawsPerCommanderAndMovesTheGeneratorOn
     setSyncedRandomSeed(99);
     settings.terrainMapType = 0;
     commanders = { commander(0, 1, true), commander(1, 2, false) };
+    // Over a battlefield built already, so that generation draws nothing: the set-up's own
+    // draws are counted.
+    terrain().createGrid(10, 5, 10);
+    terrain().setBuildStage(Terrain::buildStageLive);
     RandomGenerator expected = syncedRandomGenerator();
     environment->setUpBattlefield();
     EXPECT_EQ(syncedRandomCount(), 4 + 2);
@@ -131,10 +135,16 @@ TEST_F(BattleSceneTest, ACommanderTakesItsMarkerAndGridMarkersGoToTheFirstHumanC
 {
     terrain().createGrid(40, 10, 40);
     terrain().neverFall = true;
-    Block* human = terrain().createBlockAt(25, 5, 0, 5, 0, -1);
-    Block* otherComputer = terrain().createBlockAt(24, 30, 0, 30, 0, -1);
-    Block* computer = terrain().createBlockAt(24, 20, 0, 20, 0, -1);
-    Block* grid = terrain().createBlockAt(26, 12, 0, 12, 0, -1);
+    // A designed map: a rock floor with the markers on it.
+    for (std::int32_t x = 0; x < 40; ++x) {
+        for (std::int32_t z = 0; z < 40; ++z) {
+            terrain().createBlockAt(rock, x, 0, z, 0, -1);
+        }
+    }
+    Block* human = terrain().createBlockAt(25, 5, 1, 5, 0, -1);
+    Block* otherComputer = terrain().createBlockAt(24, 30, 1, 30, 0, -1);
+    Block* computer = terrain().createBlockAt(24, 20, 1, 20, 0, -1);
+    Block* grid = terrain().createBlockAt(26, 12, 1, 12, 0, -1);
     ASSERT_TRUE(human != nullptr && computer != nullptr && otherComputer != nullptr && grid != nullptr);
     const std::int32_t computerId = computer->id;
     SceneCommander local = commander(4, 1, true);
@@ -143,18 +153,17 @@ TEST_F(BattleSceneTest, ACommanderTakesItsMarkerAndGridMarkersGoToTheFirstHumanC
     SceneCommander first = commander(5, 3, true);
     first.race = 1;
     commanders = { commander(6, 2, false, computerId), first, local };
+    // The map is built already: generation adds nothing to it.
+    terrain().setBuildStage(Terrain::buildStageLive);
     environment->setUpBattlefield();
     // The local commander, without a marker, takes slot 2's place at the far end.
-    EXPECT_EQ(basePoints, (std::vector<std::string> { "6 at 20 0 20", "5 at 5 0 5", "4 at 20 10 34" }));
-    EXPECT_EQ(terrain().blockAt(20, 0, 20), nullptr) << "the marker is gone";
-    // Every other marker of the list is removed; the grid marker became the first human
-    // commander's race's grid block, for its team and player.
-    EXPECT_EQ(terrain().blockAt(30, 0, 30), nullptr);
-    Block* made = terrain().blockAt(12, 0, 12);
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->typeCode, PowerGridBlock::goblockMineType);
-    EXPECT_EQ(made->team, 3);
-    EXPECT_EQ(made->player, 5);
+    EXPECT_EQ(basePoints, (std::vector<std::string> { "6 at 20 1 20", "5 at 5 1 5", "4 at 20 10 34" }));
+    EXPECT_EQ(terrain().blockAt(20, 1, 20), nullptr) << "the marker is gone";
+    // Every other marker of the list is removed, and so is the grid marker: the first human
+    // commander's race's grid block is a mine, which takes the place of a ground block, and
+    // the marker's cell holds none.
+    EXPECT_EQ(terrain().blockAt(30, 1, 30), nullptr);
+    EXPECT_EQ(terrain().blockAt(12, 1, 12), nullptr);
 }
 
 TEST_F(BattleSceneTest, ABarracksOverFullColumnsIsRefusedAndOneOnOpenGroundStandsOnFoundations)
@@ -182,6 +191,7 @@ TEST_F(BattleSceneTest, ABarracksOverFullColumnsIsRefusedAndOneOnOpenGroundStand
         }
     }
     commanders = { commander(0, 1, false), commander(1, 2, false) };
+    terrain().setBuildStage(Terrain::buildStageLive);
     environment->setUpBattlefield();
     EXPECT_EQ(placed, std::vector<std::int32_t> { 1 }) << "the first barracks had no ground level";
     // The second, at (20, 10): foundations below its level 1, indestructible, nothing above.

@@ -189,7 +189,7 @@ TEST_F(BlockFactoryTest, TheTableNamesTheClassOfEveryCodeAndTheGaps)
         EXPECT_EQ(blockClassOf(c.code), c.blockClass) << c.code;
     }
     EXPECT_TRUE(isBlockClassWired(BlockClass::orbitalLaserTurret));
-    EXPECT_FALSE(isBlockClassWired(BlockClass::light));
+    EXPECT_TRUE(isBlockClassWired(BlockClass::light));
     EXPECT_TRUE(isBlockClassWired(BlockClass::building));
 }
 

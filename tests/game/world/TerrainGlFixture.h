@@ -8,6 +8,7 @@
 #include "engine/display/Layer.h"
 #include "engine/display/Layer3D.h"
 #include "engine/display/Sprite.h"
+#include "engine/effects/ParticleIndexBuffer.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/RenderPass.h"
@@ -44,6 +45,8 @@ protected:
             return;
         resetModelSceneRegistries();
         startMaterialShaders();
+        // The particle buffers (icons, shadows) of this context, not of an earlier test's.
+        onParticleGraphicsCreated();
         graphics_ = getGraphics();
         ASSERT_NE(graphics_, nullptr);
         // The block textures and icons the build generated for the program.
@@ -68,6 +71,7 @@ protected:
         // The shared sprite indices hold a GL buffer of this context: they go with it.
         if (graphics_ != nullptr) {
             Sprite::releaseSharedIndexBuffer();
+            onParticleGraphicsReleased();
             graphics_->flushReleases();
         }
         resetModelSceneRegistries();

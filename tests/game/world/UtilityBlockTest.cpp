@@ -1,8 +1,6 @@
 #include "engine/core/FrameRate.h"
 #include "game/data/GameCurrency.h"
 #include "game/world/BlockKindDataBytes.h"
-
-#include <algorithm>
 #include "game/world/BlockPower.h"
 #include "game/world/FlareBlock.h"
 #include "game/world/FlareLight.h"
@@ -18,6 +16,7 @@
 #include "tests/game/world/FakeUtilityHooks.h"
 #include "tests/game/world/WorldTestHarness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
