@@ -257,9 +257,13 @@ void Application::goToMainMenu()
 
 void Application::update()
 {
-    // The deferred battle start of a networked match, checked once a frame.
-    if (setupExchange.isWaiting() && setupExchange.update() == MatchSetupExchange::Step::complete)
+    // The deferred battle start of a networked match, checked once a frame. The generator
+    // takes the match's agreed seed again, so whatever drew from it while the peers waited
+    // for different numbers of frames, every peer starts the battle on the same draws.
+    if (setupExchange.isWaiting() && setupExchange.update() == MatchSetupExchange::Step::complete) {
+        setSyncedRandomSeed(getGameNetwork().seed);
         startBattle(battleScenario);
+    }
     LiveTurnLoopCalls calls(*this);
     MatchTurnLoop::update(calls, stallTimer, stallTimeout);
 }
