@@ -210,6 +210,7 @@ TEST_F(ApplicationScreensTest, FromBootTheLoadingScreenLoadsTheResourcesAndLeads
     EXPECT_TRUE(lockstepState().syncLogEnabled);
     EXPECT_EQ(lockstepState().syncLogLimit, 600);
     EXPECT_NE(dynamic_cast<KMGameActionController*>(lockstepController()), nullptr);
+    EXPECT_EQ(lockstepState().frameHookRegistrations, 1) << "unacknowledged reliable messages are sent again";
     ASSERT_TRUE(actionControllerHooks().controlsExist);
     EXPECT_FALSE(actionControllerHooks().controlsExist()) << "no match HUD off the battle screen";
     EXPECT_NE(currentPlayer(), nullptr);
