@@ -168,6 +168,8 @@ Application::~Application()
 {
     // Stored as it is: nothing of the game is freed or announced while the program quits.
     storeGamePhase(GAME_PHASE_QUIT);
+    if (resourcesLoaded)
+        unregisterLockstepFrameHook();
     musicTrack.clear();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/GameApplication.h"
+#include "game/multiplayer/MatchSetupExchange.h"
 
 #include <cstdint>
 #include <string>
@@ -51,6 +52,9 @@ public:
     void onOptionsScreenShown() override;
     // Leaving a networked battle for the background ends the match and goes to the main menu.
     void onPause() override;
+    // A new match (288): no set-up of an earlier one is handed to its commanders.
+    void onMatchStarting(Event* event) override;
+    // The battle start (289); in a match with remote players it waits for their set-ups.
     void onMatchStarted(Event* event) override;
     void onNetworkData(Event* event) override;
     void onNetworkDisconnected(Event* event) override;
@@ -92,7 +96,14 @@ public:
     float stallTimeout = defaultStallTimeout;
     float stallTimer = defaultStallTimeout;
 
+    // The set-up exchange the battle start of a networked match waits for.
+    MatchSetupExchange setupExchange;
+    // The scenario of the battle that waits for it.
+    int32_t battleScenario = -1;
+
 private:
+    // A new game of the current type with the scenario, and the battle screen.
+    void startBattle(int32_t scenario);
     void showLoadingText();
     // Fills the world's hooks into the turn queue and the game flow.
     static void installWorldHooks();

@@ -257,6 +257,13 @@ void Application::goToMainMenu()
 
 void Application::update()
 {
+    // The deferred battle start of a networked match, checked once a frame. The generator
+    // takes the match's agreed seed again, so whatever drew from it while the peers waited
+    // for different numbers of frames, every peer starts the battle on the same draws.
+    if (setupExchange.isWaiting() && setupExchange.update() == MatchSetupExchange::Step::complete) {
+        setSyncedRandomSeed(getGameNetwork().seed);
+        startBattle(battleScenario);
+    }
     LiveTurnLoopCalls calls(*this);
     MatchTurnLoop::update(calls, stallTimer, stallTimeout);
 }
@@ -337,6 +344,8 @@ void Application::loadResources()
     lockstep.syncLogLimit = syncLogLines;
     installActionControllerHooks();
     installLockstepController(std::make_unique<KMGameActionController>());
+    // Re-sends the oldest unacknowledged reliable control message once a second.
+    registerLockstepFrameHook();
     HelpTopics::registerHelpTopics(HelpTopicList::instance(), Device::deviceType());
     getGameNetwork().authenticateLocalPlayer(0.0f);
 }
@@ -368,14 +377,30 @@ void Application::onPause()
 
 // --- the match network ------------------------------------------------------------------------
 
+void Application::onMatchStarting(Event* event)
+{
+    (void)event;
+    receivedLobbySetups().clear();
+}
+
 void Application::onMatchStarted(Event* event)
 {
     (void)event;
     stallTimer = stallTimeout;
     // The new game's full reset forgets the scenario: its id is read first.
     const int32_t scenario = currentScenarioId();
-    // A new match: no set-up of an earlier one is handed to its commanders.
-    receivedLobbySetups().clear();
+    // Every peer builds every commander from the players' set-ups, so the battle waits until
+    // they are all in (see MatchSetupExchange); offline and alone it starts at once.
+    if (setupExchange.begin()) {
+        battleScenario = scenario;
+        return;
+    }
+    startBattle(scenario);
+}
+
+void Application::startBattle(int32_t scenario)
+{
+    stallTimer = stallTimeout;
     newGame(gameType());
     startScenario(scenario);
     setState(BATTLE_SCREEN);
@@ -391,6 +416,7 @@ void Application::onNetworkDisconnected(Event* event)
     const int32_t reason = dataEventInt(event, "reason");
     stallTimer = stallTimeout;
     receivedLobbySetups().clear();
+    setupExchange.cancel();
     const bool battle = currentScreen() == BATTLE_SCREEN;
     if (battle && gamePhase() == GAME_PHASE_OVER) {
         updateLockstepPlayers();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -113,7 +114,18 @@ void buildCommanderList()
     if (editor)
         return;
 
-    for (const int32_t number : network.playerIds()) {
+    // In a match with remote players the local commander takes its own record the way every
+    // other peer's copy of it takes the record received: the reuse above keeps its race
+    // without what choosing it sets (unit types, squad limit), so the copies would differ.
+    const std::vector<int32_t> players = network.playerIds();
+    const bool remotePlayers = std::any_of(players.begin(), players.end(),
+        [&module](int32_t number) { return number != module.localPlayerNumber; });
+    if (remotePlayers && network.isConnected()) {
+        if (const MatchPlayerSetup* own = findMatchPlayerSetup(-1); own != nullptr)
+            applyMatchPlayerSetup(MatchPlayerSetup(*own));
+    }
+
+    for (const int32_t number : players) {
         if (number == module.localPlayerNumber)
             continue;
         addMatchPlayerSetup(MatchPlayerSetup::placeholder(number, false));

@@ -171,7 +171,16 @@ void KMGameActionController::onGameMessage(int32_t sender, int32_t code, std::sp
         appendLog("KMGameActionController::onGameMessage - message %d from unknown player %d: ignored", code, player);
         return;
     }
-    applyMatchPlayerSetup(setup);
+    // A set-up equal to the one already received is not applied again. It is a re-send from
+    // a peer still waiting for its acknowledgement, arriving after the battle screen's
+    // lockstep reset forgot which sequence was delivered: applied again it would give a
+    // commander already playing its set-up a second time (new unit types, a new squad limit).
+    const auto stored = receivedLobbySetups().find(player);
+    if (code == SETUP_MESSAGE_CODE && stored != receivedLobbySetups().end() && stored->second.bytes == setup.bytes) {
+        appendLog("KMGameActionController::onGameMessage - set-up of player %d received again: unchanged", player);
+    } else {
+        applyMatchPlayerSetup(setup);
+    }
     if (code == SETUP_MESSAGE_CODE) {
         receivedLobbySetups()[player] = setup;
     }

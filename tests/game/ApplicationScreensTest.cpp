@@ -2,6 +2,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/ISoundEngine.h"
+#include "engine/core/RandomGenerator.h"
 #include "engine/core/StringUtils.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/Device.h"
@@ -19,6 +20,7 @@
 #include "game/flow/Campaign.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
+#include "game/flow/MatchPlayerSetup.h"
 #include "game/hud/Controls.h"
 #include "game/menus/GameOpeningLoadingWindow.h"
 #include "game/menus/HeroSelectWindow.h"
@@ -67,9 +69,11 @@ public:
 class RecordingNetwork : public IGameNetwork {
 public:
     bool isMatchActive() const override { return live; }
+    std::vector<int32_t> playerIds() const override { return remotePlayers; }
     void disconnect(int32_t reason) override { disconnects.push_back(reason); }
     void acceptInvite() override { ++accepted; }
     bool live = false;
+    std::vector<int32_t> remotePlayers;
     std::vector<int32_t> disconnects;
     int accepted = 0;
 };
@@ -206,6 +210,7 @@ TEST_F(ApplicationScreensTest, FromBootTheLoadingScreenLoadsTheResourcesAndLeads
     EXPECT_TRUE(lockstepState().syncLogEnabled);
     EXPECT_EQ(lockstepState().syncLogLimit, 600);
     EXPECT_NE(dynamic_cast<KMGameActionController*>(lockstepController()), nullptr);
+    EXPECT_EQ(lockstepState().frameHookRegistrations, 1) << "unacknowledged reliable messages are sent again";
     ASSERT_TRUE(actionControllerHooks().controlsExist);
     EXPECT_FALSE(actionControllerHooks().controlsExist()) << "no match HUD off the battle screen";
     EXPECT_NE(currentPlayer(), nullptr);
@@ -398,6 +403,39 @@ TEST_F(ApplicationScreensTest, TheMatchStartRefillsTheStallTimerAndAsksForTheBat
     EXPECT_FLOAT_EQ(app.stallTimer, app.stallTimeout);
     EXPECT_EQ(flow.calls, (std::vector<std::string> { "newGame 1", "startScenario 7" }));
     EXPECT_EQ(app.pendingScreen, CorvaneApplication::BATTLE_SCREEN);
+}
+
+TEST_F(ApplicationScreensTest, InAMatchWithARemotePlayerTheBattleWaitsForItsSetUpAndStartsOnTheAgreedSeed)
+{
+    TestApplication& app = make();
+    app.showScreen(CorvaneApplication::FIRST_SCREEN);
+    newGame(GAME_TYPE_COOP);
+    startScenario(7);
+    flow.calls.clear();
+    network->live = true;
+    network->remotePlayers = { 2 };
+    network->seed = 3500;
+    setSyncedRandomSeed(network->seed);
+    const int32_t firstDraw = syncedRandomInt(0, 1000000);
+    app.onMatchStarted(nullptr);
+    for (int frame = 0; frame < 5; ++frame)
+        app.update();
+    EXPECT_TRUE(flow.calls.empty()) << "no battle before the set-up is in";
+    EXPECT_EQ(app.pendingScreen, CorvaneApplication::NO_SCREEN);
+
+    // The set-up arrives; meanwhile something drew from the synchronised generator.
+    syncedRandomInt(0, 1000000);
+    MatchPlayerSetup received = MatchPlayerSetup::placeholder(2, true);
+    receivedLobbySetups()[2] = received;
+    app.stallTimer = 0.0f;
+    app.update();
+    EXPECT_EQ(flow.calls, (std::vector<std::string> { "newGame 1", "startScenario 7" }));
+    EXPECT_EQ(app.pendingScreen, CorvaneApplication::BATTLE_SCREEN);
+    EXPECT_FLOAT_EQ(app.stallTimer, app.stallTimeout);
+    EXPECT_TRUE(network->disconnects.empty());
+    // Seeded again with the agreed seed: the battle draws as if nothing had drawn meanwhile.
+    EXPECT_EQ(syncedRandomInt(0, 1000000), firstDraw);
+    resetMatchPlayerSetupsForTests();
 }
 
 TEST_F(ApplicationScreensTest, GoingToTheBackgroundLeavesOnlyANetworkedBattle)

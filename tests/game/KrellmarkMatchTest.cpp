@@ -137,13 +137,7 @@ class KrellmarkMatchTest : public ::testing::TestWithParam<bool> { };
 } // namespace
 
 // With and without lost and delayed unreliable messages.
-// Disabled until the players' set-up records reach every program before the battle: without
-// them each program's own commander takes its profile's race and unit types while the other
-// player's has none, so the commanders in the state hash differ from the first turn. The
-// records travel in the lobby's messages, which need a live match (from event 288), and the
-// battle starts on 289, posted with 288: no lobby runs between them. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_P(KrellmarkMatchTest, DISABLED_TwoProgramsAgreeOnTheMatchAndExecuteTheSameTurns)
+TEST_P(KrellmarkMatchTest, TwoProgramsAgreeOnTheMatchAndExecuteTheSameTurns)
 {
     MatchRun match;
     ASSERT_TRUE(match.start(2, GetParam() ? std::vector<std::string> { lossAndDelay } : std::vector<std::string> {}));
@@ -182,12 +176,7 @@ TEST(KrellmarkMatchKillTest, OfTwoProgramsTheOneLeftEndsItsMatchWithTooFewPlayer
     EXPECT_EQ(match.run.process(0).exitCode(), 0);
 }
 
-// Disabled until the players' set-up records reach every program before the battle (see
-// above): the survivors' hashes differ from the first turn without them. It also once saw a program abort
-// with "corrupted double-linked list" two seconds into the match, before the weak references
-// of the network's main-thread tick were taken off the main thread. Run it with
-// --gtest_also_run_disabled_tests.
-TEST(KrellmarkMatchKillTest, DISABLED_OfThreeProgramsTheTwoLeftPlayOnAfterTheSameDepartureOfTheKilledOne)
+TEST(KrellmarkMatchKillTest, OfThreeProgramsTheTwoLeftPlayOnAfterTheSameDepartureOfTheKilledOne)
 {
     MatchRun match;
     ASSERT_TRUE(match.start(3));
