@@ -72,21 +72,15 @@ void addBattlefieldToStateHash(const Terrain& terrain, StateHasher& hasher)
     }
     // Structures in the order their first block is met; a short list, searched in order.
     std::vector<const BlockStructure*> met;
-    for (std::int32_t x = 0; x < terrain.gridWidth(); ++x) {
-        for (std::int32_t y = 0; y < terrain.gridHeight(); ++y) {
-            for (std::int32_t z = 0; z < terrain.gridDepth(); ++z) {
-                const Block* block = terrain.blockAt(x, y, z);
-                if (block == nullptr || block->structure == nullptr
-                    || std::find(met.begin(), met.end(), block->structure) != met.end()) {
-                    continue;
-                }
-                met.push_back(block->structure);
-                if (const auto* tree = dynamic_cast<const TreeStructure*>(block->structure)) {
-                    addTree(*tree, hasher);
-                } else if (const auto* barracks = dynamic_cast<const Barracks*>(block->structure)) {
-                    addBarracks(*barracks, hasher);
-                }
-            }
+    terrain.forEachBlockInGridOrder([&](const Block& block) {
+        if (block.structure == nullptr || std::find(met.begin(), met.end(), block.structure) != met.end()) {
+            return;
         }
-    }
+        met.push_back(block.structure);
+        if (const auto* tree = dynamic_cast<const TreeStructure*>(block.structure)) {
+            addTree(*tree, hasher);
+        } else if (const auto* barracks = dynamic_cast<const Barracks*>(block.structure)) {
+            addBarracks(*barracks, hasher);
+        }
+    });
 }

@@ -50,27 +50,19 @@ void addAddOn(const BlockFaceAddOn& addOn, StateHasher& hasher)
 
 void addFaceAddOnsToStateHash(const Terrain& terrain, StateHasher& hasher)
 {
-    const std::int32_t w = terrain.gridWidth();
-    const std::int32_t h = terrain.gridHeight();
-    const std::int32_t d = terrain.gridDepth();
-    for (std::int32_t x = 0; x < w; ++x) {
-        for (std::int32_t y = 0; y < h; ++y) {
-            for (std::int32_t z = 0; z < d; ++z) {
-                const Block* block = terrain.blockAt(x, y, z);
-                if (block == nullptr || block->shared != 0 || !block->hasFaceAddOns()) {
-                    continue;
-                }
-                hasher.addInt(block->id);
-                for (const BlockFace& face : block->getFaces()) {
-                    const BlockFaceAddOn* addOn = face.getAddOn();
-                    hasher.addInt(addOn != nullptr ? face.index : -1);
-                    if (addOn != nullptr) {
-                        addAddOn(*addOn, hasher);
-                    }
-                }
+    terrain.forEachBlockInGridOrder([&](const Block& block) {
+        if (block.shared != 0 || !block.hasFaceAddOns()) {
+            return;
+        }
+        hasher.addInt(block.id);
+        for (const BlockFace& face : block.getFaces()) {
+            const BlockFaceAddOn* addOn = face.getAddOn();
+            hasher.addInt(addOn != nullptr ? face.index : -1);
+            if (addOn != nullptr) {
+                addAddOn(*addOn, hasher);
             }
         }
-    }
+    });
     hasher.addInt(static_cast<std::int32_t>(terrain.activeFaceAddOns.size()));
     for (const BlockFaceAddOn* addOn : terrain.activeFaceAddOns) {
         hasher.addInt(addOn->id);

@@ -444,6 +444,23 @@ public:
     virtual std::int32_t mapSeedOfTerrain() const;
 
     // ---- Grid access ----
+    // Every block in a cell, in grid order (x, then y, then z), the cell's shared interior
+    // blocks included; the order the state hash and the saved games rely on.
+    template <typename Visit> void forEachBlockInGridOrder(Visit&& visit) const
+    {
+        const std::int32_t w = gridWidth();
+        const std::int32_t h = gridHeight();
+        const std::int32_t d = gridDepth();
+        for (std::int32_t x = 0; x < w; ++x) {
+            for (std::int32_t y = 0; y < h; ++y) {
+                for (std::int32_t z = 0; z < d; ++z) {
+                    if (const Block* block = blockAt(x, y, z); block != nullptr) {
+                        visit(*block);
+                    }
+                }
+            }
+        }
+    }
     std::size_t cellIndex(std::int32_t x, std::int32_t y, std::int32_t z) const;
     std::size_t chunkIndex(std::int32_t cx, std::int32_t cy, std::int32_t cz) const;
     TerrainCellRecord* cellRecordAt(std::int32_t x, std::int32_t y, std::int32_t z);

@@ -77,17 +77,9 @@ void addUtilityBlocksToStateHash(const Terrain& terrain, StateHasher& hasher)
     for (const LookoutBlock* lookout : lookoutRegistry()) {
         hasher.addInt(lookout->id);
     }
-    const std::int32_t w = terrain.gridWidth();
-    const std::int32_t h = terrain.gridHeight();
-    const std::int32_t d = terrain.gridDepth();
-    for (std::int32_t x = 0; x < w; ++x) {
-        for (std::int32_t y = 0; y < h; ++y) {
-            for (std::int32_t z = 0; z < d; ++z) {
-                const Block* block = terrain.blockAt(x, y, z);
-                if (block != nullptr && block->shared == 0) {
-                    addUtilityBlock(*block, hasher);
-                }
-            }
+    terrain.forEachBlockInGridOrder([&](const Block& block) {
+        if (block.shared == 0) {
+            addUtilityBlock(block, hasher);
         }
-    }
+    });
 }

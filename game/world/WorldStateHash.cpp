@@ -309,23 +309,15 @@ void addActiveLightPowerToStateHash(const Terrain& terrain, StateHasher& hasher)
     for (const TerrainCellRecord& record : terrain.cellRecords) {
         hasher.addFloat(record.light);
     }
-    const std::int32_t w = terrain.gridWidth();
-    const std::int32_t h = terrain.gridHeight();
-    const std::int32_t d = terrain.gridDepth();
-    for (std::int32_t x = 0; x < w; ++x) {
-        for (std::int32_t y = 0; y < h; ++y) {
-            for (std::int32_t z = 0; z < d; ++z) {
-                const Block* block = terrain.blockAt(x, y, z);
-                if (block == nullptr || block->shared != 0) {
-                    continue;
-                }
-                for (const BlockFace& face : block->getFaces()) {
-                    hasher.addByte(face.shaded);
-                    hasher.addFloat(face.light);
-                }
-            }
+    terrain.forEachBlockInGridOrder([&](const Block& block) {
+        if (block.shared != 0) {
+            return;
         }
-    }
+        for (const BlockFace& face : block.getFaces()) {
+            hasher.addByte(face.shaded);
+            hasher.addFloat(face.light);
+        }
+    });
     for (const Block* block : terrain.fallingBlocks) {
         for (const BlockFace& face : block->getFaces()) {
             hasher.addByte(face.shaded);
@@ -357,13 +349,7 @@ void addDynamicsToStateHash(const Terrain& terrain, StateHasher& hasher)
             structures.push_back(block->structure);
         }
     };
-    for (std::int32_t x = 0; x < terrain.gridWidth(); ++x) {
-        for (std::int32_t y = 0; y < terrain.gridHeight(); ++y) {
-            for (std::int32_t z = 0; z < terrain.gridDepth(); ++z) {
-                meet(terrain.blockAt(x, y, z));
-            }
-        }
-    }
+    terrain.forEachBlockInGridOrder([&](const Block& block) { meet(&block); });
     for (const Block* block : terrain.fallingBlocks) {
         meet(block);
     }
