@@ -1,5 +1,6 @@
 #include "game/Application.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/SaveGameWindow.h"
 
 #include "engine/core/SoundSettings.h"
 #include "engine/core/StringUtils.h"
@@ -114,6 +115,8 @@ Application::Application()
         return items;
     };
     addSavedGameWorld(world);
+    // The in-match save window writes the current game through the saved-game writer.
+    SaveGameWindow::saveOperation() = [](const std::string& name) { return saveGameData(name); };
     world.refreshMainMenu = [] {
         if (MainMenu* menu = MainMenu::current(); menu != nullptr)
             menu->refresh();
@@ -168,6 +171,7 @@ Application::~Application()
 {
     // Stored as it is: nothing of the game is freed or announced while the program quits.
     storeGamePhase(GAME_PHASE_QUIT);
+    SaveGameWindow::saveOperation() = nullptr;
     if (resourcesLoaded)
         unregisterLockstepFrameHook();
     musicTrack.clear();

@@ -1,4 +1,5 @@
 #include "game/Application.h"
+#include "game/menus/SaveGameWindow.h"
 
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/SoundSettings.h"
@@ -85,6 +86,18 @@ TEST_F(ApplicationTest, ConstructionStartsTheStringTableInTheDevicesLanguage)
     }
     GlobalEvents::dispatch(GlobalEvent::applicationTeardown);
     EXPECT_EQ(Text::instance(), nullptr);
+}
+
+// The save window writes through the saved-game writer while the application lives: without a
+// battle there is nothing to save, so the save fails.
+TEST_F(ApplicationTest, TheSaveWindowSavesThroughTheGamesWriterWhileTheApplicationLives)
+{
+    {
+        Application application;
+        ASSERT_TRUE(SaveGameWindow::saveOperation());
+        EXPECT_FALSE(SaveGameWindow::saveOperation()("first game"));
+    }
+    EXPECT_FALSE(SaveGameWindow::saveOperation());
 }
 
 TEST_F(ApplicationTest, ConstructionLetsButtonsReadTheGamesInputActions)
