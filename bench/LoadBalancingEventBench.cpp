@@ -4,6 +4,8 @@
 #include "libraries/ios/realtime/loadbalancing/Client.h"
 #include "tools/realtime_service/LoopbackService.h"
 
+#include "PollUntil.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,19 +21,6 @@ using Nexus::Common::JString;
 using Nexus::Common::nByte;
 
 constexpr int PAYLOAD_BYTES = 1024;
-constexpr int LIMIT_MS = 10000;
-
-bool pollUntil(const std::function<void()>& step, const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LIMIT_MS);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        step();
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 class CountingListener : public Nexus::Realtime::RealtimeListener {
 public:

@@ -1,6 +1,7 @@
 // The realtime game network's per-frame work and its game messages through the loopback
 // service, each against the load-balancing client doing the same work alone in the same run.
 #include "BenchStoreFolder.h"
+#include "PollUntil.h"
 
 #include "engine/online/IGameNetwork.h"
 #include "game/multiplayer/GenericOSPluginRealtimeGameNetwork.h"
@@ -23,7 +24,6 @@ using Nexus::Common::JString;
 using Nexus::Common::nByte;
 
 constexpr int PAYLOAD_BYTES = 1024;
-constexpr int LIMIT_MS = 10000;
 
 std::int32_t benchFrames = 0;
 std::int32_t readBenchFrames()
@@ -32,18 +32,6 @@ std::int32_t readBenchFrames()
 }
 bool alwaysReachable()
 {
-    return true;
-}
-
-bool pollUntil(const std::function<void()>& step, const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LIMIT_MS);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        step();
-        std::this_thread::yield();
-    }
     return true;
 }
 

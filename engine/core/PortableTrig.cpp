@@ -77,6 +77,28 @@ void reduce(double degrees, int& quadrant, double& rest)
     rest = a - q * quarterTurnDegrees;
 }
 
+// sin(degrees + quarterTurns x 90), from the reduced angle's quadrant and remainder.
+double sinOfQuarterTurns(double degrees, int quarterTurns)
+{
+    if (!std::isfinite(degrees)) {
+        return std::nan("");
+    }
+    int quadrant = 0;
+    double rest = 0.0;
+    reduce(degrees, quadrant, rest);
+    const double r = rest * (pi / halfTurnDegrees);
+    switch ((quadrant + quarterTurns) % 4) {
+    case 0:
+        return sinSeries(r);
+    case 1:
+        return cosSeries(r);
+    case 2:
+        return -sinSeries(r);
+    default:
+        return -cosSeries(r);
+    }
+}
+
 } // namespace
 
 double atan2(double y, double x)
@@ -108,44 +130,13 @@ double asin(double v)
 
 double sinDegrees(double degrees)
 {
-    if (!std::isfinite(degrees)) {
-        return std::nan("");
-    }
-    int quadrant = 0;
-    double rest = 0.0;
-    reduce(degrees, quadrant, rest);
-    const double r = rest * (pi / halfTurnDegrees);
-    switch (quadrant) {
-    case 0:
-        return sinSeries(r);
-    case 1:
-        return cosSeries(r);
-    case 2:
-        return -sinSeries(r);
-    default:
-        return -cosSeries(r);
-    }
+    return sinOfQuarterTurns(degrees, 0);
 }
 
 double cosDegrees(double degrees)
 {
-    if (!std::isfinite(degrees)) {
-        return std::nan("");
-    }
-    int quadrant = 0;
-    double rest = 0.0;
-    reduce(degrees, quadrant, rest);
-    const double r = rest * (pi / halfTurnDegrees);
-    switch (quadrant) {
-    case 0:
-        return cosSeries(r);
-    case 1:
-        return -sinSeries(r);
-    case 2:
-        return -cosSeries(r);
-    default:
-        return sinSeries(r);
-    }
+    // cos x = sin(x + a quarter turn): the same reduction, one quadrant on.
+    return sinOfQuarterTurns(degrees, 1);
 }
 
 } // namespace PortableTrig
