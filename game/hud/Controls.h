@@ -3,6 +3,9 @@
 
 #include "engine/display/Layer2D.h"
 
+class Block;
+class GameAction;
+class ITerrainCharacter;
 class PauseWindow;
 struct ActionRecord;
 
@@ -20,4 +23,14 @@ public:
 
     // A child of the layer, made with it.
     PauseWindow* pauseWindow = nullptr;
+
+    // ---- Targeting and the in-match windows' calls into the HUD ----
+    // Opens the targeting window for an action of a block or of a unit (filled by the battle
+    // HUD; nothing until then).
+    virtual void targetBlockAction(Block* block, GameAction* action);
+    virtual void targetUnitAction(ITerrainCharacter* unit, GameAction* action);
+    // The message window of a networked match (filled by the battle HUD).
+    virtual void onChatClicked(Event* event);
+    // The snapshot mode of a saved game (filled by the battle HUD).
+    virtual void beginSnapshot();
 };
