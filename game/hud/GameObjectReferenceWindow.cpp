@@ -51,10 +51,8 @@ void GameObjectReferenceWindow::setReferenceObject(ReferenceObject* object)
 void GameObjectReferenceWindow::setBlockAction(Block* newBlock, GameAction* newAction)
 {
     clearReferences();
-    if (newAction != nullptr && targetModeOf(*newAction) >= 0) {
-        setBlock(newBlock);
-        action = newAction;
-    }
+    setBlock(newBlock);
+    action = newAction;
 }
 
 ITerrainCharacter* GameObjectReferenceWindow::getUnit() const

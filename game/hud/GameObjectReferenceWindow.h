@@ -27,8 +27,7 @@ public:
     virtual void setBlock(Block* newBlock);
     virtual void setUnit(ITerrainCharacter* newUnit);
     virtual void setReferenceObject(ReferenceObject* object);
-    // Clears the references and the action; with an action whose target mode is not
-    // negative, refers to the block and keeps the action.
+    // Refers to the block alone and keeps the action.
     virtual void setBlockAction(Block* newBlock, GameAction* newAction);
 
     Terrain* getTerrain() const { return terrain.get(); }

@@ -192,7 +192,9 @@ void TargetingWindow::beginTargeting(std::int32_t actionType, std::int32_t targe
 
 void TargetingWindow::setBlockAction(Block* newBlock, GameAction* newAction)
 {
-    GameObjectReferenceWindow::setBlockAction(newBlock, newAction);
+    clearReferences();
+    if (newAction != nullptr && targetModeOf(*newAction) >= 0)
+        GameObjectReferenceWindow::setBlockAction(newBlock, newAction);
 }
 
 void TargetingWindow::setUnitAction(ITerrainCharacter* newUnit, GameAction* newAction)
