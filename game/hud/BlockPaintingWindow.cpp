@@ -56,7 +56,7 @@ BlockPaintingWindow::BlockPaintingWindow()
 
     auto title = std::make_unique<TextField>("smallText", textSize, textGridRows, textGridColumns);
     title->setText("Choose a color:");
-    title->setMaxWidth(width - titleSideMargin);
+    title->setWidth(width - titleSideMargin);
     title->setWordWrap(true);
     title->setShadow(black, shadowAlpha, shadowOffset, shadowOffset);
     title->setPosition(titleX, height - title->getTextHeight() - titleTop, title->z);

@@ -65,7 +65,7 @@ GameEndGameWindow::GameEndGameWindow(std::int32_t nextScreenValue)
     setChildColorAlpha(WindowChild::background, black, 1.0f, width, height);
 
     auto title = std::make_unique<TextField>("", textSize, textGridRows, textGridColumns);
-    title->setMaxWidth(width);
+    title->setWidth(width);
     title->setTextColor(white);
     title->setAlignment(alignCentre, alignCentre);
     title->setText("You Won!");
@@ -139,7 +139,7 @@ void GameEndGameWindow::buildStatRows()
 
         auto label = std::make_unique<TextField>(labelStyle, textSize, textGridRows, textGridColumns);
         label->setAlignment(alignLeft, 0);
-        label->setMaxWidth(labelWidth);
+        label->setWidth(labelWidth);
         label->setText(entry.label);
         label->setTextColor(white);
         const float labelHeight = label->getTextHeight();

@@ -110,12 +110,12 @@ GameOverWindow::GameOverWindow()
     unlockIcon = icon.get();
     unlockPanel->addChild(icon.release());
     auto title = std::make_unique<TextField>("subheader", textSize, textGridRows, textGridColumns);
-    title->setMaxWidth(unlockPanel->width - unlockTextInset);
+    title->setWidth(unlockPanel->width - unlockTextInset);
     title->setWordWrap(true);
     unlockTitle = title.get();
     unlockPanel->addChild(title.release());
     auto text = std::make_unique<TextField>("tinyText", textSize, textGridRows, textGridColumns);
-    text->setMaxWidth(unlockPanel->width - unlockTextInset);
+    text->setWidth(unlockPanel->width - unlockTextInset);
     text->setWordWrap(true);
     unlockText = text.get();
     unlockPanel->addChild(text.release());

@@ -58,8 +58,7 @@ GamePauseWindow::GamePauseWindow()
     setSize(baseWidth, baseHeight);
     level = pauseLevel;
     CorvaneApplication::globalDispatcher().addIntProperty(pausedProperty, 0, true);
-    CorvaneApplication::setAlertText(retryAlert, "Are you sure you want to retry?");
-    CorvaneApplication::setAlertText(quitAlert, "Are you sure you want to quit?");
+    registerAlertTexts();
     current() = WeakPointer<GamePauseWindow>(this);
 }
 
@@ -134,9 +133,21 @@ void GamePauseWindow::onResumeButton(Event* event)
     close(true);
 }
 
+void GamePauseWindow::registerAlertTexts()
+{
+    // The texts live on the top layer; a window made before it registers them when it asks.
+    if (CorvaneApplication::topLayer() == nullptr)
+        return;
+    CorvaneApplication::setAlertText(retryAlert, "Are you sure you want to retry?");
+    CorvaneApplication::setAlertText(quitAlert, "Are you sure you want to quit?");
+}
+
 void GamePauseWindow::onRetryButton(Event* event)
 {
     (void)event;
+    registerAlertTexts();
+    if (CorvaneApplication::topLayer() == nullptr)
+        return;
     CorvaneApplication::showNamedAlertWithListener(
         retryAlert, Functor(this, &GamePauseWindow::onRetryConfirmed), defaultLevel);
 }
@@ -151,6 +162,9 @@ void GamePauseWindow::onRetryConfirmed(Event* event)
 void GamePauseWindow::onQuitButton(Event* event)
 {
     (void)event;
+    registerAlertTexts();
+    if (CorvaneApplication::topLayer() == nullptr)
+        return;
     CorvaneApplication::showNamedAlertWithListener(
         quitAlert, Functor(this, &GamePauseWindow::onQuitConfirmed), defaultLevel);
 }

@@ -65,6 +65,7 @@ protected:
     static void releasePause();
 
 private:
+    static void registerAlertTexts();
     LabelButton* makeButton(const char* text, void (GamePauseWindow::*handler)(Event*));
 
     WeakPointer<Window> optionsWindow;

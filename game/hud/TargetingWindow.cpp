@@ -156,7 +156,7 @@ TargetingWindow::TargetingWindow()
     addChildWithId(WindowChild::closeButton, cancel.release());
 
     auto prompt = std::make_unique<TextField>("smallText", textSize, textGridRows, textGridColumns);
-    prompt->setMaxWidth(width - promptSideMargin);
+    prompt->setWidth(width - promptSideMargin);
     prompt->setWordWrap(true);
     promptText = prompt.get();
     addChild(prompt.release());

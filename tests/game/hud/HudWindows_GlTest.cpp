@@ -1,0 +1,81 @@
+// The in-match windows drawn on llvmpipe over a plain battle stand-in: the painting window
+// with its 27 swatches, and the targeting window's cover with its prompt and cancel button.
+#include "tests/engine/ui/UIPictureTest.h"
+
+#include "engine/display/Fill.h"
+#include "engine/graphics/ScreenMetrics.h"
+#include "engine/text/TextField.h"
+#include "engine/ui/FocusManager.h"
+#include "engine/ui/Window.h"
+#include "game/hud/BlockPaintingWindow.h"
+#include "game/hud/TargetingWindow.h"
+
+namespace {
+
+constexpr float unitsWide = 480.0f;
+constexpr float unitsHigh = 320.0f;
+
+class HudWindowsGl : public uipicture::UIPictureTest {
+protected:
+    using Base = uipicture::UIPictureTest;
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Window::resetWindowStatics();
+        FocusManager::resetForTests();
+        screenMetrics().stageWidth = unitsWide;
+        screenMetrics().stageHeight = unitsHigh;
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            root_.reset();
+            Object::runPendingDeletions();
+            Window::resetWindowStatics();
+            FocusManager::resetForTests();
+        }
+        Base::TearDown();
+    }
+    // The battle under the windows: ground and two blocks.
+    DisplayObject& battle()
+    {
+        DisplayObject& top = root(unitsWide);
+        auto* ground = new Fill(0x405a30, unitsWide, 120.0f, 1.0f, 0.0f, 0.0f);
+        top.addChild(ground);
+        auto* blockA = new Fill(0x8a7a6a, 60.0f, 60.0f, 1.0f, 0.0f, 0.0f);
+        blockA->setPosition(80.0f, 120.0f, 0.0f);
+        top.addChild(blockA);
+        auto* blockB = new Fill(0x6a6a8a, 60.0f, 90.0f, 1.0f, 0.0f, 0.0f);
+        blockB->setPosition(330.0f, 120.0f, 0.0f);
+        top.addChild(blockB);
+        return top;
+    }
+};
+
+TEST_P(HudWindowsGl, ThePaintingWindowShowsItsSwatchGrid)
+{
+    DisplayObject& top = battle();
+    auto* window = new BlockPaintingWindow();
+    window->setPosition((unitsWide - window->width) / 2.0f, (unitsHigh - window->height) / 2.0f, 0.0f);
+    top.addChild(window);
+    step(3);
+    expectPicture("hud_block_painting");
+}
+
+TEST_P(HudWindowsGl, TheTargetingWindowShowsItsPromptAndCancelButton)
+{
+    DisplayObject& top = battle();
+    auto* window = new TargetingWindow();
+    window->getPromptText()->setFont("Arial.ttf", 12);
+    window->getPromptText()->setText(TargetingWindow::promptFor(TargetingWindow::MODE_ENEMY, 1));
+    window->getPromptText()->setPosition(10.0f, window->height - window->getPromptText()->getTextHeight() - 5.0f, 0.0f);
+    top.addChild(window);
+    step(3);
+    expectPicture("hud_targeting_prompt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, HudWindowsGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
+
+} // namespace
