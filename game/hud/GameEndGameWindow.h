@@ -67,6 +67,7 @@ public:
     Layout* getStatLayout() const { return statLayout; }
     Button* getSkipButton() const { return skipButton; }
     const std::vector<TextField*>& getValueLabels() const { return valueLabels; }
+    const std::vector<TextField*>& getRowLabels() const { return valueTexts; }
     const std::vector<float>& getShownValues() const { return shownValues; }
     const std::vector<StatEntry>& getStats() const { return stats; }
 

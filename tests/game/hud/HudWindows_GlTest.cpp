@@ -6,8 +6,11 @@
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/FocusManager.h"
+#include "engine/ui/LabelButton.h"
 #include "engine/ui/Window.h"
 #include "game/hud/BlockPaintingWindow.h"
+#include "game/hud/GameOverWindow.h"
+#include "game/hud/GamePauseWindow.h"
 #include "game/hud/TargetingWindow.h"
 
 namespace {
@@ -74,6 +77,44 @@ TEST_P(HudWindowsGl, TheTargetingWindowShowsItsPromptAndCancelButton)
     top.addChild(window);
     step(3);
     expectPicture("hud_targeting_prompt");
+}
+
+TEST_P(HudWindowsGl, TheGenericPauseMenuShowsItsFourButtons)
+{
+    DisplayObject& top = battle();
+    auto* window = new GamePauseWindow();
+    window->buildContent();
+    for (LabelButton* button : { window->resumeButton, window->optionsButton, window->retryButton, window->quitButton })
+        button->getLabel()->setFont("Arial.ttf", 12);
+    window->setPosition((unitsWide - window->width) / 2.0f, (unitsHigh - window->height) / 2.0f, 0.0f);
+    top.addChild(window);
+    step(3);
+    expectPicture("hud_game_pause_menu");
+}
+
+TEST_P(HudWindowsGl, TheResultsShowTheirRowsComplete)
+{
+    DisplayObject& top = battle();
+    auto* window = new GameEndGameWindow(GameEndGameWindow::CLOSE_INSTEAD);
+    window->getTitleText()->setFont("Arial.ttf", 16);
+    window->labelStyle = "";
+    window->addStat(0, "Units Killed:", 0, 12.0f);
+    window->addStat(0, "Blocks Lost:", 0, 3.0f);
+    window->onShow();
+    for (TextField* label : window->getValueLabels())
+        label->setFont("Arial.ttf", 12);
+    for (TextField* label : window->getRowLabels())
+        label->setFont("Arial.ttf", 12);
+    // The title placed again for the installed font it now has.
+    TextField* title = window->getTitleText();
+    title->setPosition(window->width / 2.0f, window->height - title->getTextHeight() - 15.0f, 0.0f);
+    window->advanceStep(nullptr);
+    window->advanceStep(nullptr);
+    window->advanceStep(nullptr);
+    window->updateStatTexts(nullptr);
+    top.addChild(window);
+    step(30);
+    expectPicture("hud_results_complete");
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, HudWindowsGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
