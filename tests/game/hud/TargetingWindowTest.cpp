@@ -432,8 +432,9 @@ TEST_F(TargetingWindowTest, AReferenceThatLeavesTheWorldClosesTheWindow)
     GameObjectReferenceWindow::setTargetFields(*blockAction, 0, -1);
     window->setBlockAction(source, blockAction.get());
     show(window);
-    source->remove(false);
-    Object::runPendingDeletions();
+    // Removed from its cell, the block ends with the turn's deferred deletions.
+    terrain->removeBlockAt(1, 0, 1);
+    deleteDeferredBlocks();
     EXPECT_EQ(window->getBlock(), nullptr);
     GlobalEvents::dispatch(GlobalEvent::layersUpdated);
     EXPECT_FALSE(window->isOpen());
