@@ -1,5 +1,6 @@
 #include "game/hud/GameObjectReferenceWindow.h"
 
+#include "engine/core/Event.h"
 #include "game/multiplayer/GameAction.h"
 #include "game/world/Block.h"
 #include "game/world/ITerrainCharacter.h"
@@ -23,7 +24,36 @@ GameObjectReferenceWindow::~GameObjectReferenceWindow() = default;
 
 void GameObjectReferenceWindow::setTerrain(Terrain* newTerrain)
 {
+    Terrain* old = terrain.get();
+    if (old == newTerrain)
+        return;
+    if (old != nullptr)
+        old->removeListenersOf(this);
     terrain.set(newTerrain);
+    if (newTerrain != nullptr && isOpen())
+        newTerrain->addEventListener(TerrainEvent::blockRemoved, Functor(this, &GameObjectReferenceWindow::onTerrainBlockEvent));
+}
+
+void GameObjectReferenceWindow::onShow()
+{
+    if (Terrain* t = terrain.get()) {
+        t->removeListenersOf(this);
+        t->addEventListener(TerrainEvent::blockRemoved, Functor(this, &GameObjectReferenceWindow::onTerrainBlockEvent));
+    }
+}
+
+void GameObjectReferenceWindow::onTerrainBlockEvent(Event* event)
+{
+    const auto* removed = dynamic_cast<const DataEvent*>(event);
+    if (removed == nullptr)
+        return;
+    const auto id = removed->ints.find("blockId");
+    if (id != removed->ints.end() && id->second == blockId && blockId >= 0) {
+        close(true);
+        return;
+    }
+    if (!hasReference())
+        close(true);
 }
 
 void GameObjectReferenceWindow::setBlock(Block* newBlock)
@@ -83,6 +113,8 @@ void GameObjectReferenceWindow::closeIfReferenceLost()
 
 void GameObjectReferenceWindow::onHide()
 {
+    if (Terrain* t = terrain.get())
+        t->removeListenersOf(this);
     clearReferences();
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class Block;
+class Event;
 class GameAction;
 class ITerrainCharacter;
 class Terrain;
@@ -41,7 +42,12 @@ public:
     // Closes the window (animated) when it had a reference and every one of them died.
     void closeIfReferenceLost();
 
+    // Listens to the terrain's block removals while shown.
+    void onShow() override;
     void onHide() override;
+    // A block left the terrain: closes when it was the referenced one, or when no reference
+    // is left at all.
+    virtual void onTerrainBlockEvent(Event* event);
 
     // The two 16-bit target fields of an action (low half the mode, high half the team).
     static std::int16_t targetModeOf(const GameAction& action);

@@ -133,4 +133,21 @@ TEST_F(BlockPaintingWindowTest, WithoutABlockOrAnActionATouchClosesWithoutQueuin
     EXPECT_TRUE(queuedRecords().empty());
 }
 
+TEST_F(BlockPaintingWindowTest, TheWindowClosesWhenItsBlockLeavesTheTerrainAndNotForAnother)
+{
+    Block* another = terrain->createBlockAt(rockType, 2, 0, 2, 0, -1);
+    ASSERT_NE(another, nullptr);
+    window->setTerrain(terrain.get());
+    window->setBlockAction(block, paint.get());
+    show(window);
+    terrain->removeBlockAt(2, 0, 2);
+    EXPECT_TRUE(window->isOpen()) << "another block's removal";
+    terrain->removeBlockAt(1, 0, 1);
+    EXPECT_FALSE(window->isOpen());
+    deleteDeferredBlocks();
+    EXPECT_EQ(window->getBlock(), nullptr);
+    tapSwatch(0);
+    EXPECT_TRUE(queuedRecords().empty());
+}
+
 } // namespace
