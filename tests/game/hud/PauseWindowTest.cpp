@@ -16,7 +16,9 @@
 #include "game/data/EquipmentCatalogue.h"
 #include "game/data/GameBehavior.h"
 #include "game/data/NPCUnitType.h"
+#include "engine/online/IGameNetwork.h"
 #include "game/flow/CommanderList.h"
+#include "game/flow/GameFlow.h"
 #include "game/hud/UnitEditorPanel.h"
 #include "game/units/PlayerCommander.h"
 
@@ -51,6 +53,7 @@ protected:
     void TearDown() override
     {
         layer.reset();
+        pauseWindowHooks() = PauseWindowHooks {};
         resetCommandersForTests();
         releaseEquipmentCatalogue();
         GamePauseWindow::resetPauseCountForTests();
@@ -257,6 +260,44 @@ TEST_F(PauseWindowTest, TappingACardWithEquipmentSelectedQueuesTheEquipRecord)
     commander->offers = true;
     window->getUnitPanels()[2]->onTapAreaClicked(nullptr);
     EXPECT_EQ(queuedRecords().size(), 1u);
+}
+
+// Quitting a networked match leaves it as a defeat: the network is told, the commander is
+// defeated and the match is over; the window closes.
+TEST_F(PauseWindowTest, QuittingANetworkedMatchDisconnectsAndEndsItAsADefeat)
+{
+    auto* commander = new EquippingCommander();
+    setLocalCommander(commander);
+    network.matchActive = true;
+    auto* window = host(std::make_unique<PauseWindow>());
+    show(window, 1);
+    window->onQuitConfirmed(nullptr);
+    EXPECT_EQ(network.disconnects, std::vector<std::int32_t> { IGameNetwork::REASON_PLAYER_REQUEST });
+    EXPECT_EQ(commander->getState(), 7655);
+    EXPECT_EQ(gamePhase(), 7);
+    EXPECT_FALSE(window->isOpen());
+}
+
+// A save started by "save and quit" that ends without a saved game does not quit.
+TEST_F(PauseWindowTest, SaveAndQuitWithACancelledSaveStaysInTheMatch)
+{
+    auto* save = host(std::make_unique<Window>());
+    pauseWindowHooks().saveGameWindow = [save] { return save; };
+    auto* window = host(std::make_unique<PauseWindow>());
+    window->saveAndQuit(nullptr);
+    EXPECT_TRUE(save->isOpen());
+    EXPECT_TRUE(window->quitAfterSave);
+    layer->hideWindow(save, false);
+    EXPECT_FALSE(window->gameSaved);
+    // Saved this time: the save window's event 890, then its close.
+    window->saveAndQuit(nullptr);
+    save->dispatch(PauseWindow::GAME_SAVED);
+    EXPECT_TRUE(window->gameSaved);
+    EXPECT_TRUE(topLayer->alerts.empty()) << "no success alert when quitting after the save";
+    window->onSaveButton(nullptr);
+    EXPECT_FALSE(window->gameSaved) << "each save starts unsaved";
+    save->dispatch(PauseWindow::GAME_SAVED);
+    EXPECT_EQ(topLayer->alerts, std::vector<std::string> { "Your game was saved successfully!" });
 }
 
 // The open scale divides by the viewport's pixels per screen unit; a zero width on either side
