@@ -144,7 +144,7 @@ PauseWindow::PauseWindow()
         auto confirm = std::make_unique<ConfirmQuitWindow>();
         confirm->addEventListener(ConfirmQuitWindow::saveRequested, Functor(this, &PauseWindow::saveAndQuit));
         confirm->addEventListener(5600, Functor(static_cast<GamePauseWindow*>(this), &GamePauseWindow::onQuitConfirmed));
-        confirmQuitWindow = confirm.get();
+        confirmQuitWindow.set(confirm.get());
         top->addWindow(confirm.release());
     }
     if (pauseWindowHooks().makeMatchOptionsWindow) {
@@ -163,6 +163,15 @@ PauseWindow::~PauseWindow()
 {
     if (Window* save = saveWindow.get())
         save->removeListenersOf(this);
+    // The windows this one made on other layers go with it, so matches do not pile them up.
+    if (ConfirmQuitWindow* confirm = confirmQuitWindow.get()) {
+        if (TopLayer* top = CorvaneApplication::topLayer())
+            top->destroyWindow(confirm);
+    }
+    if (Window* options = matchOptionsWindow.get()) {
+        if (auto* screen = dynamic_cast<Layer2D*>(CorvaneApplication::screenLayer()))
+            screen->destroyWindow(options);
+    }
 }
 
 void PauseWindow::buildContent()
@@ -528,8 +537,8 @@ void PauseWindow::openStorePage(Event* event)
 void PauseWindow::onQuitButton(Event* event)
 {
     (void)event;
-    if (saveButton != nullptr && confirmQuitWindow != nullptr) {
-        confirmQuitWindow->open(true, defaultLevel);
+    if (saveButton != nullptr && confirmQuitWindow.get() != nullptr) {
+        confirmQuitWindow.get()->open(true, defaultLevel);
         return;
     }
     if (TopLayer* top = CorvaneApplication::topLayer())

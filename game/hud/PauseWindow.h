@@ -113,7 +113,7 @@ private:
     CharacterEquipmentObject* selectedEquipment() const;
     void openSaveWindow(bool quitting);
 
-    ConfirmQuitWindow* confirmQuitWindow = nullptr;
+    WeakPointer<ConfirmQuitWindow> confirmQuitWindow;
     WeakPointer<Window> matchOptionsWindow;
     WeakPointer<Window> saveWindow;
     std::vector<CharacterEquipmentObject*> equipmentEntries;
