@@ -8,12 +8,27 @@
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/LabelButton.h"
 #include "engine/ui/Window.h"
+#include "engine/ui/SolidButton.h"
+#include "game/flow/CommanderList.h"
+#include "game/flow/GameState.h"
+#include "game/units/PlayerCommander.h"
 #include "game/hud/BlockPaintingWindow.h"
 #include "game/hud/GameOverWindow.h"
 #include "game/hud/GamePauseWindow.h"
 #include "game/hud/TargetingWindow.h"
 
 namespace {
+
+// A local commander defeated in the match (no defeat handling runs).
+class LostCommander : public PlayerCommander {
+public:
+    LostCommander()
+        : PlayerCommander(1)
+    {
+        EventDispatcher::setState(GameOverWindow::DEFEATED_STATE);
+    }
+    bool setState(int16_t newState) override { return EventDispatcher::setState(newState); }
+};
 
 constexpr float unitsWide = 480.0f;
 constexpr float unitsHigh = 320.0f;
@@ -115,6 +130,38 @@ TEST_P(HudWindowsGl, TheResultsShowTheirRowsComplete)
     top.addChild(window);
     step(30);
     expectPicture("hud_results_complete");
+}
+
+// A lost campaign mission of a single-player game: "Mission failed!" with "EXIT" and "RESTART".
+TEST_P(HudWindowsGl, TheGameOverWindowOfALostMissionOffersRestart)
+{
+    DisplayObject& top = battle();
+    storeGameType(0);
+    gameState().currentScenarioId = 3;
+    gameState().matchSeconds = 75;
+    auto* commander = new LostCommander();
+    commander->unitsKilled = 9;
+    commander->blocksLost = 4;
+    setLocalCommander(commander);
+    auto* window = new GameOverWindow();
+    window->getTitleText()->setFont("Arial.ttf", 16);
+    window->getExitButton()->getLabel()->setFont("Arial.ttf", 10);
+    window->getRestartButton()->getLabel()->setFont("Arial.ttf", 10);
+    window->onShow();
+    for (TextField* label : window->getValueLabels())
+        label->setFont("Arial.ttf", 10);
+    for (TextField* label : window->getRowLabels())
+        label->setFont("Arial.ttf", 10);
+    for (int i = 0; i < 3; ++i)
+        window->advanceStep(nullptr);
+    window->updateStatTexts(nullptr);
+    top.addChild(window);
+    step(30);
+    expectPicture("hud_game_over_lost");
+    root_.reset();
+    Object::runPendingDeletions();
+    resetCommandersForTests();
+    resetGameStateForTests();
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, HudWindowsGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
