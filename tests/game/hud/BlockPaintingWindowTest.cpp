@@ -4,7 +4,7 @@
 // action that closes without queuing.
 #include "game/hud/BlockPaintingWindow.h"
 
-#include "HudWindowFixture.h"
+#include "ReferenceWindowFixture.h"
 #include "engine/core/Event.h"
 #include "engine/display/Fill.h"
 #include "engine/ui/Button.h"

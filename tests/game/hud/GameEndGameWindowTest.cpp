@@ -4,7 +4,7 @@
 // empty opposing side, 64-bit sums), the bonus paid once, titles and "RESTART".
 #include "game/hud/GameOverWindow.h"
 
-#include "HudWindowFixture.h"
+#include "ReferenceWindowFixture.h"
 #include "engine/core/FastMath.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Layout.h"

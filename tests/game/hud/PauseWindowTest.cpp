@@ -4,7 +4,7 @@
 // three unit cards on keys 1-3, equipping as a forced record of action 14, and the open scale.
 #include "game/hud/PauseWindow.h"
 
-#include "HudWindowFixture.h"
+#include "ReferenceWindowFixture.h"
 #include "engine/core/KeyTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/List.h"

@@ -4,7 +4,7 @@
 // rebuilt when the reference changes cell.
 #include "game/hud/TargetingWindow.h"
 
-#include "HudWindowFixture.h"
+#include "ReferenceWindowFixture.h"
 #include "engine/core/Event.h"
 #include "engine/ui/Button.h"
 #include "engine/core/GlobalEventKind.h"
