@@ -7,6 +7,7 @@
 #include "engine/display/DisplayObject.h"
 #include "engine/display/Layer2D.h"
 #include "engine/platform/CorvaneApplication.h"
+#include "engine/text/Text.h"
 #include "engine/text/WordFilter.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/Window.h"
@@ -39,6 +40,7 @@ protected:
     {
         UIFixture::SetUp();
         resetAll();
+        Text::initialize(std::make_unique<Text>());
         global = std::make_unique<EventDispatcher>();
         windowHooks().globalDispatcher = [this] { return global.get(); };
         displayHooks().deleteLater = [](Object* object) { object->destroy(false); };
@@ -54,6 +56,7 @@ protected:
         top.reset();
         global.reset();
         resetAll();
+        Text::resetForTests();
         windowHooks() = WindowHooks {};
         topLayerHooks() = TopLayerHooks {};
         layer2DHooks() = Layer2DHooks {};
