@@ -76,8 +76,6 @@ GameMessageWindow::GameMessageWindow()
 {
     className = "GameMessageWindow";
     level = 0;
-    const corvane::UIBounds& bounds = corvane::uiBounds();
-    (void)bounds;
     setChildColorAlpha(WindowChild::background, borderColour, 1.0f, panelWidth,
         screenMetrics().baseStageHeight - panelInset);
     const float w = width;
