@@ -434,8 +434,11 @@ void WeaponProjectile::impact(Block* block)
 
 void WeaponProjectile::endFlight()
 {
+    // Deleted with the other objects of the turn, never at once: the flight that ends here may
+    // still be scanning characters or splitting.
     if (DisplayObject* holder = getParent()) {
-        holder->destroyChild(this);
+        holder->removeChild(this);
+        destroy(true);
     }
 }
 
