@@ -59,7 +59,7 @@ TEST_F(AttackTest, CharactersAreTestedOnlyOnTurnsThatChangeTheCell)
         p->setVelocity(k.perTurn, 0.0f, 0.0f);
         runTurns(4);
         EXPECT_EQ(target->hp < ample, k.hit) << k.startX;
-        EXPECT_EQ(p->isFlying() && !projectileList().empty(), !k.hit) << k.startX;
+        EXPECT_EQ(projectileList().empty(), k.hit) << k.startX;
         target->destroy(false);
         resetProjectileList();
         Object::runPendingDeletions();
@@ -104,7 +104,6 @@ TEST_F(AttackTest, ALiquidIsStruckOnlyFromAbove)
         p->aimAt(175.0f, k.aimY, 75.0f);
         turn();
         EXPECT_EQ(projectileList().empty(), k.struck) << k.aimY;
-        (void)p;
         terrain.reset();
         resetProjectileList();
         Object::runPendingDeletions();
