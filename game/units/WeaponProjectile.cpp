@@ -399,14 +399,15 @@ void WeaponProjectile::scanCharacters(const std::array<float, 3>& move)
     // By index: a struck character stays in the list until the end of the turn.
     for (std::size_t i = 0; i < terrain->characters.size(); ++i) {
         ITerrainCharacter* character = terrain->characters[i];
-        if (!character->isSpawned() || character->targetableCount() < 1 || character->characterTeam() == team) {
-            continue;
-        }
+        // The distance first: most characters are far, and the tests have no side effects.
         const std::array<float, 3> c = character->getCenterPosition();
         const float dx = x - c[0];
         const float dy = y - c[1];
         const float dz = z - c[2];
         if (dx * dx + dy * dy + dz * dz >= reach) {
+            continue;
+        }
+        if (!character->isSpawned() || character->targetableCount() < 1 || character->characterTeam() == team) {
             continue;
         }
         if (aoe() <= 0.0f) {
