@@ -3,13 +3,16 @@
 // down block sides with turning and climbing transitions, falls when its support disappears,
 // is lifted out of blocks that grow around it and is removed when it leaves the map. It holds
 // an attack target (a character or a block cell), follows a unit, chooses its weapon, tests
-// its reach and locks onto melee opponents. Its decisions live in its AI, which it refreshes;
-// the attack itself, projectiles and the unit classes come later through the neutral virtual
-// operations below.
+// its reach and locks onto melee opponents, and it attacks: one attempt per frame in the
+// attacking state with instant hits, area blows or projectiles, or a delayed melee strike
+// (TerrainNPCAttack.cpp). Its decisions live in its AI, which it refreshes; the unit classes
+// come later through the neutral virtual operations below.
 //
-// Determinism. The only synchronised draw here is the start of the AI's think countdown;
-// angles that feed positions and facings come from PortableTrig; the landing dust draws from
-// the cosmetic generator. Characters are searched in the terrain's list order. Game thread.
+// Determinism. The walk draws only the start of the AI's think countdown; the attack draws in
+// the fixed order its file describes, and its delayed strike is counted in turns; angles that
+// feed positions and facings come from PortableTrig; the landing dust and the attack voice
+// draw from the cosmetic generator. Characters are searched in the terrain's list order. Game
+// thread.
 #pragma once
 
 #include "engine/core/WeakReference.h"

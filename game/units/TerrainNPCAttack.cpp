@@ -398,7 +398,7 @@ bool TerrainNPC::meleeAttack(GameWeapon* weapon, bool given, const std::array<fl
         if (!weapon->use()) {
             return false;
         }
-        if (followed->canBeTargeted()) {
+        if (followed->canBeTargeted() && followed->asNPC() != nullptr) {
             engageMelee(followed->asNPC());
         }
     } else {
