@@ -40,7 +40,8 @@ constexpr float speed = 1200.0f;
 
 std::array<float, 3> startOf(std::int32_t i)
 {
-    return { 25.0f + static_cast<float>(i % side) * cellSize, flightHeight, 25.0f + static_cast<float>(i / side % side) * cellSize };
+    return { 25.0f + static_cast<float>(i % side) * cellSize, flightHeight,
+        25.0f + static_cast<float>(i / side % side) * cellSize };
 }
 
 std::array<float, 3> aimOf(std::int32_t i)
@@ -181,7 +182,8 @@ void BM_ProjectilePassBaseline(benchmark::State& state)
                     }
                 }
             }
-            if (!scene.terrain->isCellInside(static_cast<std::int32_t>(f.cell[0]), 0, static_cast<std::int32_t>(f.cell[2]))) {
+            if (!scene.terrain->isCellInside(
+                    static_cast<std::int32_t>(f.cell[0]), 0, static_cast<std::int32_t>(f.cell[2]))) {
                 f = flightOf(static_cast<std::int32_t>(i));
             }
         }

@@ -8,8 +8,6 @@
 // damage roll); a melee attempt draws its clip choice only when the model has "attack2". The
 // melee strike is a delayed call counted in turns, so it lands in the same turn on every peer.
 // The voice uses the cosmetic generator.
-#include "game/units/TerrainNPC.h"
-
 #include "engine/core/DelayObject.h"
 #include "engine/core/Event.h"
 #include "engine/core/FrameRate.h"
@@ -18,6 +16,7 @@
 #include "engine/core/SoundCalls.h"
 #include "game/data/GameWeapon.h"
 #include "game/data/LockstepLog.h"
+#include "game/units/TerrainNPC.h"
 #include "game/units/WeaponProjectile.h"
 #include "game/world/Block.h"
 #include "game/world/Terrain.h"
@@ -168,8 +167,8 @@ bool TerrainNPC::updateAttack(GameWeapon* given)
         return false;
     }
     lockstepLogf(">> attack3 - %d, %d ... %d/%f uses ... %d/%f group uses", weapon->coolingDown, weapon->reloading,
-        static_cast<int32_t>(weapon->uses), static_cast<double>(weapon->maxUses), static_cast<int32_t>(weapon->groupUses),
-        static_cast<double>(weapon->groupSize));
+        static_cast<int32_t>(weapon->uses), static_cast<double>(weapon->maxUses),
+        static_cast<int32_t>(weapon->groupUses), static_cast<double>(weapon->groupSize));
     if (!weapon->canUse()) {
         return false;
     }
@@ -179,7 +178,8 @@ bool TerrainNPC::updateAttack(GameWeapon* given)
     if (atCharacter) {
         target = followed->getCenterPosition();
     } else if (terrain != nullptr) {
-        target = terrain->cellCentre(cellInt(attackTargetCell[0]), cellInt(attackTargetCell[1]), cellInt(attackTargetCell[2]));
+        target = terrain->cellCentre(
+            cellInt(attackTargetCell[0]), cellInt(attackTargetCell[1]), cellInt(attackTargetCell[2]));
     }
     getMuzzlePosition(weapon, target[0], target[1], target[2]);
     updateFacingTarget();
@@ -258,8 +258,8 @@ bool TerrainNPC::rangedAttack(
             spreadAim(aim, -spread, spread);
             const float damage = weapon->rollDamage();
             if (terrain != nullptr) {
-                terrain->applyForceToArea(team, true, false, weapon, aim[0], aim[1], aim[2], weapon->aoe, weapon->force,
-                    damage);
+                terrain->applyForceToArea(
+                    team, true, false, weapon, aim[0], aim[1], aim[2], weapon->aoe, weapon->force, damage);
             }
         } else if (kind == INSTANT_HIT) {
             if (hit) {
@@ -277,9 +277,9 @@ bool TerrainNPC::rangedAttack(
         }
         playAttackSound(weapon);
         launchProjectile(followed, nullptr, weapon, aim[0], aim[1], aim[2]);
-        lockstepLogf(">> %d: finish attack1 with %s (%d) (position = %f, %f, %f) -- srands = %d", unitId, nameOf(weapon),
-            weapon->identifier, static_cast<double>(aim[0]), static_cast<double>(aim[1]), static_cast<double>(aim[2]),
-            syncedRandomCount());
+        lockstepLogf(">> %d: finish attack1 with %s (%d) (position = %f, %f, %f) -- srands = %d", unitId,
+            nameOf(weapon), weapon->identifier, static_cast<double>(aim[0]), static_cast<double>(aim[1]),
+            static_cast<double>(aim[2]), syncedRandomCount());
         return true;
     }
     Block* block = getAttackTargetBlock();
@@ -429,8 +429,9 @@ bool TerrainNPC::meleeAttack(GameWeapon* weapon, bool given, const std::array<fl
     clearAnimationQueue();
     playAttackAnimation(weapon);
     queueAnimationNamed(isOnBlockSide() && hovering == 0 ? "climbidle" : idleAnimation);
-    float delay = weapon->impactDelay > 0.0f ? weapon->impactDelay
-                                             : std::min(weapon->coolDownDuration * STRIKE_SHARE_OF_COOL_DOWN, STRIKE_MAX_SECONDS);
+    float delay = weapon->impactDelay > 0.0f
+        ? weapon->impactDelay
+        : std::min(weapon->coolDownDuration * STRIKE_SHARE_OF_COOL_DOWN, STRIKE_MAX_SECONDS);
     if (isSlowed() && slowFactor > 0.0f) {
         delay *= 1.0f / slowFactor;
     }
@@ -472,7 +473,8 @@ void TerrainNPC::performAttack(GameWeapon* given)
     if (followed != nullptr) {
         target = followed->getCenterPosition();
     } else if (terrain != nullptr) {
-        target = terrain->cellCentre(cellInt(attackTargetCell[0]), cellInt(attackTargetCell[1]), cellInt(attackTargetCell[2]));
+        target = terrain->cellCentre(
+            cellInt(attackTargetCell[0]), cellInt(attackTargetCell[1]), cellInt(attackTargetCell[2]));
     }
     const Vector3 forward = getForwardVector();
     const std::array<float, 3> aim { target[0] - STRIKE_AIM_SHORTFALL * forward.x,

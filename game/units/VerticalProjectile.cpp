@@ -17,7 +17,8 @@ constexpr float RAMP_SECONDS = 0.6f;
 constexpr float TRAIL_TURNED_DOWN = 180.0f;
 } // namespace
 
-VerticalProjectile::VerticalProjectile(Terrain* owner, int32_t projectileType, GameWeapon* firingWeapon, int32_t shooterTeam)
+VerticalProjectile::VerticalProjectile(
+    Terrain* owner, int32_t projectileType, GameWeapon* firingWeapon, int32_t shooterTeam)
     : WeaponProjectile(owner, projectileType, firingWeapon, shooterTeam)
 {
     className = "VerticalProjectile";

@@ -167,7 +167,8 @@ void installProjectileHooks()
 
 // ---- construction ----------------------------------------------------------------------------------
 
-WeaponProjectile::WeaponProjectile(Terrain* owner, int32_t projectileType, GameWeapon* firingWeapon, int32_t shooterTeam)
+WeaponProjectile::WeaponProjectile(
+    Terrain* owner, int32_t projectileType, GameWeapon* firingWeapon, int32_t shooterTeam)
     : type(projectileType)
     , team(shooterTeam)
     , terrain(owner)
@@ -321,8 +322,8 @@ void WeaponProjectile::update()
 {
     cell = cellOf(x, y, z);
     if (tumbling) {
-        const float length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1]
-            + direction[2] * direction[2]);
+        const float length
+            = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
         if (length > 0.0f) {
             direction = { direction[0] / length, direction[1] / length, direction[2] / length };
         }
@@ -332,7 +333,8 @@ void WeaponProjectile::update()
     if (smokesOnThePad(type) && speed < 0.01f && projectileLooks().playLaunchSmoke) {
         projectileLooks().playLaunchSmoke(*this);
     }
-    Block* block = terrain != nullptr ? terrain->blockAt(cellInt(cell[0]), cellInt(cell[1]), cellInt(cell[2])) : nullptr;
+    Block* block
+        = terrain != nullptr ? terrain->blockAt(cellInt(cell[0]), cellInt(cell[1]), cellInt(cell[2])) : nullptr;
     const bool struck = hitRadius > 0.0f && block != nullptr && block->id != launcherId
         && (!block->isLiquid() || direction[1] < 0.0f);
     // Without a direction and without gravity to bend it the projectile can never move on.
@@ -445,6 +447,8 @@ void WeaponProjectile::endFlight()
 
 void WeaponProjectile::detonate()
 {
+    // Non-deterministic: only the peers whose camera sees the impact run its looks (and the
+    // secondary discharge drawn there); nothing in them feeds back into the battle.
     if (type == TYPE_HEAVY_DROP || type == TYPE_FLARE || pointInFrontOfCamera(x, y, z)) {
         playImpactEffects();
         if (type == TYPE_FLARE) {

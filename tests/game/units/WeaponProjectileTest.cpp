@@ -2,11 +2,10 @@
 // change, blocks and liquids, the grid's bounds, the classes and their lockstep line, the
 // wobble's draws, the MIRV's split, the vertical drop, the flare shell, and the mends for
 // projectiles without a direction and pass-through projectiles held by a block.
-#include "tests/game/units/AttackFixture.h"
-
 #include "game/units/MIRVProjectile.h"
 #include "game/units/VerticalProjectile.h"
 #include "game/world/FlareLight.h"
+#include "tests/game/units/AttackFixture.h"
 
 #include <cmath>
 #include <string>
@@ -179,8 +178,8 @@ TEST_F(AttackTest, TheWobbleDrawsDeltaSignAndDurationPerComponent)
     }
     EXPECT_TRUE(p->tumbling);
     runTurns(5);
-    const float length = std::sqrt(p->direction[0] * p->direction[0] + p->direction[1] * p->direction[1]
-        + p->direction[2] * p->direction[2]);
+    const float length = std::sqrt(
+        p->direction[0] * p->direction[0] + p->direction[1] * p->direction[1] + p->direction[2] * p->direction[2]);
     EXPECT_NEAR(length, 1.0f, 1e-5f);
 }
 
