@@ -28,6 +28,7 @@
 #include "game/flow/SavedGames.h"
 #include "game/units/CharacterStateFields.h"
 #include "game/data/UsableItemObject.h"
+#include "game/hud/InputTextFieldWindow.h"
 #include "game/hud/TopLayerRZ.h"
 #include "game/multiplayer/ChatSound.h"
 #include "game/multiplayer/LockstepQueue.h"
@@ -38,6 +39,7 @@
 #include "game/world/WorldPreview.h"
 #include "game/world/WorldStateHash.h"
 #include "game/data/UIGameObjectViews.h"
+#include "game/units/ProjectileStateFields.h"
 
 #include <algorithm>
 #include <array>
@@ -58,6 +60,7 @@ constexpr int32_t worldTerrainObjectKind = 1;
 constexpr const char* gameStateContributor = "game state";
 constexpr const char* commandersContributor = "commanders";
 constexpr const char* charactersContributor = "characters";
+constexpr const char* attacksContributor = "projectiles and strikes";
 
 // How many languages the device offers; quotes are kept typographic on multilingual devices.
 int availableLanguageCount()
@@ -123,6 +126,8 @@ Application::Application()
     };
     setPlayerWorld(std::move(world));
     installWorldHooks();
+    // The top layer's text-entry windows are the game's.
+    topLayerHooks().createTextInputWindow = &InputTextFieldWindow::createForTopLayer;
     setTopLayer(std::make_unique<TopLayerRZ>().release());
     setState(LOADING_SCREEN);
 }
@@ -164,6 +169,16 @@ void Application::installWorldHooks()
         }
         if (terrain != nullptr)
             writeCharacterDigests(writer, *terrain);
+    });
+    // The projectiles in flight (creation order) and the pending melee strikes (unit-id order).
+    registerStateHashContributor(attacksContributor, [](StateHashWriter& writer) {
+        const Environment* environment = gameState().environment;
+        const Terrain* terrain = environment != nullptr ? environment->terrain : nullptr;
+        if (terrain == nullptr) {
+            const WorldPreview* preview = WorldPreview::active();
+            terrain = preview != nullptr ? preview->getTerrain() : nullptr;
+        }
+        writeAttackFields(writer, terrain);
     });
 }
 

@@ -38,24 +38,3 @@ void Controls::onPlayerActionApplied(const ActionRecord& record)
 {
     (void)record;
 }
-
-void Controls::targetBlockAction(Block* block, GameAction* action)
-{
-    (void)block;
-    (void)action;
-}
-
-void Controls::targetUnitAction(ITerrainCharacter* unit, GameAction* action)
-{
-    (void)unit;
-    (void)action;
-}
-
-void Controls::onChatClicked(Event* event)
-{
-    (void)event;
-}
-
-void Controls::beginSnapshot()
-{
-}

@@ -24,6 +24,14 @@ public:
     // A child of the layer, made with it.
     PauseWindow* pauseWindow = nullptr;
 
+    // ---- Seams the in-match windows call ----
+    // Starts the targeting of an action (its type, the target mode and the target team, -1
+    // any); filled by the targeting of the battle HUD.
+    virtual void startTargeting(int actionType, int targetMode, int targetTeam);
+    // Resumes the game when nothing else holds it paused; filled by the battle HUD's pause
+    // rules.
+    virtual void resumeIfUnblocked();
+
     // ---- Targeting and the in-match windows' calls into the HUD ----
     // Opens the targeting window for an action of a block or of a unit (filled by the battle
     // HUD; nothing until then).

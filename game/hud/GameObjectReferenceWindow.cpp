@@ -59,6 +59,7 @@ void GameObjectReferenceWindow::onTerrainBlockEvent(Event* event)
 void GameObjectReferenceWindow::setBlock(Block* newBlock)
 {
     block.set(newBlock);
+    blockTracked = newBlock != nullptr;
     blockId = newBlock != nullptr ? newBlock->id : -1;
     hadReference = hasReference();
 }
@@ -115,12 +116,17 @@ void GameObjectReferenceWindow::onHide()
 {
     if (Terrain* t = terrain.get())
         t->removeListenersOf(this);
-    clearReferences();
+    // Through the setters, so that a subclass hears its block go.
+    setReferenceObject(nullptr);
+    setBlock(nullptr);
+    setUnit(nullptr);
+    action = nullptr;
 }
 
 void GameObjectReferenceWindow::clearReferences()
 {
     block.reset();
+    blockTracked = false;
     blockId = -1;
     unit = nullptr;
     unitReference.reset();

@@ -33,6 +33,8 @@ public:
 
     Terrain* getTerrain() const { return terrain.get(); }
     Block* getBlock() const { return block.get(); }
+    // The action, or none once the block it was given with has left the world.
+    GameAction* getAction() const { return blockTracked && block.get() == nullptr ? nullptr : action; }
     ITerrainCharacter* getUnit() const;
     ReferenceObject* getReferenceObject() const { return referenceObject.get(); }
     bool hasReference() const { return getBlock() != nullptr || getUnit() != nullptr || getReferenceObject() != nullptr; }
@@ -63,6 +65,7 @@ protected:
 private:
     WeakPointer<Terrain> terrain;
     WeakPointer<Block> block;
+    bool blockTracked = false;
     ITerrainCharacter* unit = nullptr;
     // The unit's own reference object, when it has one: the unit reads null once it died.
     WeakReference unitReference;

@@ -33,7 +33,7 @@ public:
 constexpr float unitsWide = 480.0f;
 constexpr float unitsHigh = 320.0f;
 
-class HudWindowsGl : public uipicture::UIPictureTest {
+class MatchWindowsGl : public uipicture::UIPictureTest {
 protected:
     using Base = uipicture::UIPictureTest;
     void SetUp() override
@@ -72,7 +72,7 @@ protected:
     }
 };
 
-TEST_P(HudWindowsGl, ThePaintingWindowShowsItsSwatchGrid)
+TEST_P(MatchWindowsGl, ThePaintingWindowShowsItsSwatchGrid)
 {
     DisplayObject& top = battle();
     auto* window = new BlockPaintingWindow();
@@ -82,7 +82,7 @@ TEST_P(HudWindowsGl, ThePaintingWindowShowsItsSwatchGrid)
     expectPicture("hud_block_painting");
 }
 
-TEST_P(HudWindowsGl, TheTargetingWindowShowsItsPromptAndCancelButton)
+TEST_P(MatchWindowsGl, TheTargetingWindowShowsItsPromptAndCancelButton)
 {
     DisplayObject& top = battle();
     auto* window = new TargetingWindow();
@@ -94,7 +94,7 @@ TEST_P(HudWindowsGl, TheTargetingWindowShowsItsPromptAndCancelButton)
     expectPicture("hud_targeting_prompt");
 }
 
-TEST_P(HudWindowsGl, TheGenericPauseMenuShowsItsFourButtons)
+TEST_P(MatchWindowsGl, TheGenericPauseMenuShowsItsFourButtons)
 {
     DisplayObject& top = battle();
     auto* window = new GamePauseWindow();
@@ -107,7 +107,7 @@ TEST_P(HudWindowsGl, TheGenericPauseMenuShowsItsFourButtons)
     expectPicture("hud_game_pause_menu");
 }
 
-TEST_P(HudWindowsGl, TheResultsShowTheirRowsComplete)
+TEST_P(MatchWindowsGl, TheResultsShowTheirRowsComplete)
 {
     DisplayObject& top = battle();
     auto* window = new GameEndGameWindow(GameEndGameWindow::CLOSE_INSTEAD);
@@ -133,7 +133,7 @@ TEST_P(HudWindowsGl, TheResultsShowTheirRowsComplete)
 }
 
 // A lost campaign mission of a single-player game: "Mission failed!" with "EXIT" and "RESTART".
-TEST_P(HudWindowsGl, TheGameOverWindowOfALostMissionOffersRestart)
+TEST_P(MatchWindowsGl, TheGameOverWindowOfALostMissionOffersRestart)
 {
     DisplayObject& top = battle();
     storeGameType(0);
@@ -164,6 +164,6 @@ TEST_P(HudWindowsGl, TheGameOverWindowOfALostMissionOffersRestart)
     resetGameStateForTests();
 }
 
-INSTANTIATE_TEST_SUITE_P(Contexts, HudWindowsGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
+INSTANTIATE_TEST_SUITE_P(Contexts, MatchWindowsGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
 
 } // namespace
