@@ -3,6 +3,9 @@
 
 #include "engine/display/Layer2D.h"
 
+class Block;
+class GameAction;
+class ITerrainCharacter;
 class PauseWindow;
 struct ActionRecord;
 
@@ -28,4 +31,14 @@ public:
     // Resumes the game when nothing else holds it paused; filled by the battle HUD's pause
     // rules.
     virtual void resumeIfUnblocked();
+
+    // ---- Targeting and the in-match windows' calls into the HUD ----
+    // Opens the targeting window for an action of a block or of a unit (filled by the battle
+    // HUD; nothing until then).
+    virtual void targetBlockAction(Block* block, GameAction* action);
+    virtual void targetUnitAction(ITerrainCharacter* unit, GameAction* action);
+    // The message window of a networked match (filled by the battle HUD).
+    virtual void onChatClicked(Event* event);
+    // The snapshot mode of a saved game (filled by the battle HUD).
+    virtual void beginSnapshot();
 };

@@ -12,3 +12,28 @@ void Controls::startTargeting(int actionType, int targetMode, int targetTeam)
 
 // filled by the battle HUD's pause rules
 void Controls::resumeIfUnblocked() { }
+
+// filled by the battle HUD's targeting
+void Controls::targetBlockAction(Block* block, GameAction* action)
+{
+    (void)block;
+    (void)action;
+}
+
+// filled by the battle HUD's targeting
+void Controls::targetUnitAction(ITerrainCharacter* unit, GameAction* action)
+{
+    (void)unit;
+    (void)action;
+}
+
+// filled by the battle HUD's message window
+void Controls::onChatClicked(Event* event)
+{
+    (void)event;
+}
+
+// filled by the battle HUD's snapshot mode
+void Controls::beginSnapshot()
+{
+}
