@@ -145,6 +145,27 @@ public:
     bool handleUnitOrder(const UnitOrder& order, TerrainCharacter* unit) override;
     bool handleBlockOrder(const UnitOrder& order, Block* target) override;
 
+    // ---- the attack's seams with their weapon and target: filled by the attack group ----
+    // One attack attempt with the weapon (null: the chosen one); true when it attacked.
+    virtual bool updateAttack(GameWeapon* weapon)
+    {
+        (void)weapon;
+        return false;
+    }
+    virtual void playAttackSound(GameWeapon* weapon) { (void)weapon; }
+    // Where the weapon's shots at the point start; the centre unless a unit class knows better.
+    virtual std::array<float, 3> getMuzzlePosition(GameWeapon* weapon, float px, float py, float pz)
+    {
+        (void)weapon, (void)px, (void)py, (void)pz;
+        muzzlePoint = getCenterPosition();
+        return muzzlePoint;
+    }
+    // Called after every attack with its target and aim point.
+    virtual void launchProjectile(TerrainCharacter* unit, Block* block, GameWeapon* weapon, float px, float py, float pz)
+    {
+        (void)unit, (void)block, (void)weapon, (void)px, (void)py, (void)pz;
+    }
+
     TerrainNPC* asNPC() override { return this; }
     const TerrainNPC* asNPC() const override { return this; }
     // The terrain's character as a computer-moved one, or null.
