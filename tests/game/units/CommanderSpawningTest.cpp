@@ -279,3 +279,74 @@ TEST_F(CommanderSpawningTest, ADefeatRunsOnceAndInCoOpTakesTheSidesUnitsAndBlock
     own.setState(COMMANDER_DEFEATED);
     EXPECT_EQ(defeats(), 1) << "a defeated side is not defeated again";
 }
+
+TEST_F(CommanderSpawningTest, TheHeroWeaponModeChoosesByModeAndWeight)
+{
+    makeTerrain(16, 3, 16);
+    constexpr std::int32_t MACHETE = 2;
+    struct Case {
+        std::int32_t computer;
+        std::int32_t mode;
+        float rangedWeight;
+        bool ranged;
+    };
+    const Case cases[] = {
+        { 0, 0, 0.0f, true },
+        { 0, 0, -1.0f, false },
+        { 0, 1, -1.0f, true },
+        { 0, 2, 100.0f, false },
+    };
+    std::int32_t player = 1;
+    for (const Case& c : cases) {
+        PlayerCommander& own = side(player, player, c.computer);
+        own.startCell = { 4.0f, 1.0f, static_cast<float>(2 + player) };
+        NPCUnitType& heroType = makeType(HERO_TYPE, HUMANS, 1, { MACHINE_GUN, MACHETE });
+        heroType.category = CATEGORY_HERO_TYPE;
+        own.spawnHero(&heroType);
+        ASSERT_NE(own.hero, nullptr);
+        ASSERT_NE(own.hero->rangedWeapon, nullptr);
+        ASSERT_NE(own.hero->meleeWeapon, nullptr);
+        own.hero->rangedWeapon->autoChoiceWeight = c.rangedWeight;
+        own.setHeroWeaponMode(c.mode);
+        EXPECT_EQ(own.hero->currentWeapon == own.hero->rangedWeapon.get(), c.ranged) << c.mode << " " << c.rangedWeight;
+        EXPECT_EQ(own.heroWeaponMode, c.mode);
+        ++player;
+    }
+}
+
+TEST_F(CommanderSpawningTest, OnlyTheSidesOwnBarracksDefeatsIt)
+{
+    makeTerrain(12, 3, 12);
+    PlayerCommander& own = side(1, 1);
+    DoorBarracks& mine = barracksAt(own, { 5.0f, 1.0f, 5.0f });
+    barracks.push_back(std::make_unique<DoorBarracks>(terrain.get(), std::array<float, 3> { 9.0f, 1.0f, 9.0f }));
+    DoorBarracks& theirs = *barracks.back();
+    theirs.player = 2;
+    own.onStructureDestroyed(&theirs);
+    EXPECT_EQ(own.barracks, &mine);
+    EXPECT_EQ(own.getState(), COMMANDER_IN_PLAY);
+    own.onStructureDestroyed(&mine);
+    EXPECT_EQ(own.barracks, nullptr);
+    EXPECT_EQ(mine.player, -1);
+    EXPECT_EQ(own.getState(), COMMANDER_DEFEATED);
+}
+
+TEST_F(CommanderSpawningTest, ASquadAtTheDoorTakesRandomPlacesFromTheSeventeenthOn)
+{
+    makeTerrain(24, 3, 24);
+    PlayerCommander& own = side(1, 1);
+    barracksAt(own, { 10.0f, 1.0f, 10.0f });
+    NPCUnitType& type = makeType(UNIT_TYPE, HUMANS, 1);
+    struct Case {
+        std::int32_t size;
+        std::int32_t extraDraws;
+    };
+    // Each unit draws its think spread, its scale and two spreads; the door's places draw
+    // only from the seventeenth unit on.
+    for (const Case c : { Case { 16, 0 }, Case { 18, 2 } }) {
+        type.squadSize = c.size;
+        const std::int32_t before = syncedRandomCount();
+        own.spawnSquad(&type, -1.0f, -1.0f, -1.0f);
+        EXPECT_EQ(syncedRandomCount() - before, c.size * 4 + c.extraDraws) << c.size;
+    }
+}
