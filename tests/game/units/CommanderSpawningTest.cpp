@@ -350,3 +350,30 @@ TEST_F(CommanderSpawningTest, ASquadAtTheDoorTakesRandomPlacesFromTheSeventeenth
         EXPECT_EQ(syncedRandomCount() - before, c.size * 4 + c.extraDraws) << c.size;
     }
 }
+
+TEST_F(CommanderSpawningTest, AMarkerTheHeroHeadsForIsResolved)
+{
+    makeTerrain(12, 3, 12);
+    PlayerCommander& own = side(1, 1);
+    own.startCell = { 2.0f, 1.0f, 5.0f };
+    NPCUnitType& heroType = makeType(HERO_TYPE, HUMANS, 1);
+    heroType.category = CATEGORY_HERO_TYPE;
+    own.spawnHero(&heroType);
+    ASSERT_NE(own.hero, nullptr);
+    ASSERT_TRUE(own.hero->moveToCell(8, 0, 5, FaceIndex::top, false));
+    const TerrainPath* path = own.hero->getMovePath();
+    ASSERT_GT(path->getPointCount(), 0);
+    const std::array<float, 3> goal = path->getPoints().back().cell;
+    const std::string name = "move_marker_" + std::to_string(static_cast<int>(goal[0])) + "."
+        + std::to_string(static_cast<int>(goal[1])) + "." + std::to_string(static_cast<int>(goal[2]));
+    auto* marker = new DisplayObject();
+    marker->setName(name);
+    terrain->addChild(marker);
+    std::vector<std::string> faded;
+    unitWorld().fadeOutControl = [&faded](const std::string& control) { faded.push_back(control); };
+    const std::array<float, 3> elsewhere { 1.0f, 0.0f, 1.0f };
+    own.moveMarkerCells = { elsewhere, goal };
+    own.updateMoveMarkers();
+    EXPECT_EQ(own.moveMarkerCells, (std::vector<std::array<float, 3>> { elsewhere }));
+    EXPECT_EQ(faded, (std::vector<std::string> { name }));
+}

@@ -1,4 +1,8 @@
 #include "game/data/CharacterEquipmentObject.h"
+#include "engine/effects/AuraEffect.h"
+#include "engine/platform/Device.h"
+#include "game/data/Player.h"
+#include "game/data/Profile.h"
 #include "game/units/NPCAI.h"
 #include "tests/game/units/UnitFixture.h"
 
@@ -274,4 +278,34 @@ TEST_F(NPCUnitTest, OwnerSetUpTellsEveryWeaponItsOwnerAndTheTargetAction)
     EXPECT_EQ(target->targetMode, 7);
     EXPECT_EQ(target->targetTeam, 2);
     EXPECT_EQ(unit.walkAnimation, "ranged_walk");
+}
+
+TEST_F(NPCUnitTest, TheTeamRingShowsInTheTeamViewOrOnAPointerDeviceWithTheOption)
+{
+    makeTerrain(6, 3, 6);
+    const NPCUnitType& type = makeType(UNIT_TYPE, HUMANS, 1);
+    auto* player = new Player();
+    setCurrentProfile(player, false);
+    struct Case {
+        std::int32_t viewMode;
+        std::int32_t device;
+        std::int32_t option;
+        bool ring;
+    };
+    const Case cases[] = {
+        { 9, Device::DEVICE_TYPE_PHONE, 0, true },
+        { 6, Device::DEVICE_TYPE_POINTER, 1, true },
+        { 6, Device::DEVICE_TYPE_POINTER, 0, false },
+        { 6, Device::DEVICE_TYPE_TABLET, 1, false },
+    };
+    for (const Case& c : cases) {
+        unitWorld().sceneViewMode = [c] { return c.viewMode; };
+        Device::setDeviceType(c.device);
+        player->showTeams = c.option;
+        NPCUnit& unit = unitOf(type, 1);
+        const bool shown = unit.getAura() != nullptr && unit.getAura()->hasAura("team_status");
+        EXPECT_EQ(shown, c.ring) << c.viewMode << " " << c.device << " " << c.option;
+    }
+    Device::setDeviceType(-1);
+    resetProfilesForTests();
 }
