@@ -121,9 +121,8 @@ void BM_UnitTurn(benchmark::State& state)
         Object::runPendingDeletions();
         ++turns;
     }
-    state.counters["realTimeRatio"]
-        = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(frameTime()),
-            benchmark::Counter::kIsRate);
+    state.counters["realTimeRatio"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(frameTime()), benchmark::Counter::kIsRate);
     state.counters["units"] = static_cast<double>(s.terrain->characters.size());
 }
 BENCHMARK(BM_UnitTurn)->Unit(benchmark::kMicrosecond);

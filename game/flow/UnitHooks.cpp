@@ -36,8 +36,8 @@ void installUnitHooks()
         const PlayerCommander* commander = findCommander(player);
         return commander != nullptr ? commander->getHero() : nullptr;
     };
-    hooks.spawnUnit = [](int32_t player, NPCUnitType* type, int32_t scatter, bool spawnEffect, float x, float y, float z,
-                          float targetX, float targetY, float targetZ) -> ITerrainCharacter* {
+    hooks.spawnUnit = [](int32_t player, NPCUnitType* type, int32_t scatter, bool spawnEffect, float x, float y,
+                          float z, float targetX, float targetY, float targetZ) -> ITerrainCharacter* {
         PlayerCommander* commander = findCommander(player);
         if (commander == nullptr)
             return nullptr;

@@ -194,7 +194,8 @@ void NPCUnit::tick()
     if (aiThinkCountdown >= aiThinkInterval) {
         refreshAi();
         if (GameWeapon* chosen = selectWeapon()) {
-            lockstepLogf(">> %d: made decision, weapon type = %d -- %d", unitId, chosen->entryKind, syncedRandomCount());
+            lockstepLogf(
+                ">> %d: made decision, weapon type = %d -- %d", unitId, chosen->entryKind, syncedRandomCount());
         }
         updateTargeting();
         const TerrainPath* path = getMovePath();
@@ -242,8 +243,8 @@ void NPCUnit::refreshAi()
     if (brain == nullptr) {
         return;
     }
-    brain->followRanged = isRanged(currentWeapon)
-        && (brain->mode == AI_MODE_ATTACK_STRUCTURE || brain->mode == AI_MODE_ADVANCE);
+    brain->followRanged
+        = isRanged(currentWeapon) && (brain->mode == AI_MODE_ATTACK_STRUCTURE || brain->mode == AI_MODE_ADVANCE);
     const bool hero = characterKind == heroKindCode;
     // The blocked-cell rule of the path.
     movePath->claimsCells = !hero || (commander != nullptr && commander->isComputer != 0) ? 1 : 0;
@@ -329,8 +330,8 @@ void NPCUnit::goIdle()
             }
         }
         if (hasAim && state != STATE_ATTACKING && meleeEngaged == 0 && isRanged(currentWeapon) && canShootFromHere()
-            && canWeaponReach(rangedWeapon.get() != nullptr ? rangedWeapon.get() : currentWeapon, aim[0], aim[1],
-                aim[2])) {
+            && canWeaponReach(
+                rangedWeapon.get() != nullptr ? rangedWeapon.get() : currentWeapon, aim[0], aim[1], aim[2])) {
             setState(static_cast<int16_t>(STATE_ATTACKING));
         }
         if (state == STATE_ATTACKING) {
@@ -383,7 +384,8 @@ void NPCUnit::onOwnerAssigned()
                 }
                 ++followers;
                 if (unit->squadId >= 0
-                    && std::find(followingSquads.begin(), followingSquads.end(), unit->squadId) == followingSquads.end()) {
+                    && std::find(followingSquads.begin(), followingSquads.end(), unit->squadId)
+                        == followingSquads.end()) {
                     followingSquads.push_back(unit->squadId);
                 }
             }

@@ -90,8 +90,7 @@ public:
     void goIdle() override;
     void playAttackSound(GameWeapon* weapon) override;
     std::array<float, 3> getMuzzlePosition(GameWeapon* weapon, float x, float y, float z) override;
-    void launchProjectile(
-        TerrainCharacter* unit, Block* block, GameWeapon* weapon, float x, float y, float z) override;
+    void launchProjectile(TerrainCharacter* unit, Block* block, GameWeapon* weapon, float x, float y, float z) override;
     void refreshAi() override;
     // The world asks for a unit effect of the kind.
     void playUnitEffect(int32_t kind) override;
@@ -153,7 +152,8 @@ protected:
     // Adds (sign 1) or takes away (sign -1) the item's character bonuses.
     void addCharacterBonuses(const CharacterEquipmentObject& item, float sign);
     void addItemAreaEffect(const CharacterEquipmentObject& item);
-    TerrainModel* attachItemModel(const std::string& model, const std::string& node, const CharacterEquipmentObject& item);
+    TerrainModel* attachItemModel(
+        const std::string& model, const std::string& node, const CharacterEquipmentObject& item);
     void tweenScaleTo(float scale);
     bool canShootFromHere() const;
     std::vector<std::unique_ptr<GameWeapon>>& extraWeapons() { return furtherWeapons; }

@@ -1,13 +1,12 @@
 // The equipment of a fielded unit: equipping, the bonuses (applied once for the starting
 // items, then item by item), removal and the self-destruction of items.
-#include "game/units/NPCUnit.h"
-
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/RandomGenerator.h"
 #include "game/data/CharacterEquipmentObject.h"
 #include "game/data/EquipmentCatalogue.h"
 #include "game/data/GameWeapon.h"
 #include "game/units/CharacterWorld.h"
+#include "game/units/NPCUnit.h"
 #include "game/units/UnitLooks.h"
 #include "game/units/UnitWorld.h"
 #include "game/world/AOEEffect.h"
@@ -465,8 +464,8 @@ void NPCUnit::selfDestructEquipment(int32_t itemId)
         const std::array<float, 3> at = holder->getNodePosition(node, true);
         const UnitWorld& world = unitWorld();
         if (world.showExplosion) {
-            world.showExplosion(*terrain, ITEM_EXPLOSION_KIND, ITEM_EXPLOSION_SCALE, ITEM_EXPLOSION_SOUND, at[0], at[1],
-                at[2]);
+            world.showExplosion(
+                *terrain, ITEM_EXPLOSION_KIND, ITEM_EXPLOSION_SCALE, ITEM_EXPLOSION_SOUND, at[0], at[1], at[2]);
         }
         if (world.burstPixels) {
             world.burstPixels(*terrain, ITEM_BURST_COUNT, ITEM_BURST_RED, ITEM_BURST_GREEN, ITEM_BURST_BLUE, at[0],

@@ -2,8 +2,6 @@
 // enemy base they march on, the move markers of the scripts, the death notices and the
 // defeat of the side. Every random choice draws from the synchronised generator in the order
 // written here; whether the commander is the local player decides only what is shown.
-#include "game/units/PlayerCommander.h"
-
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/Event.h"
 #include "engine/core/FrameRate.h"
@@ -17,6 +15,7 @@
 #include "game/units/CommanderWorld.h"
 #include "game/units/NPCAI.h"
 #include "game/units/NPCUnit.h"
+#include "game/units/PlayerCommander.h"
 #include "game/units/Squad.h"
 #include "game/units/UnitFactory.h"
 #include "game/units/UnitLooks.h"
@@ -172,12 +171,14 @@ std::array<float, 3> PlayerCommander::getBasePoint(float x, float y, float z)
     bool bestActive = false;
     std::array<float, 3> bestCell {};
     float nearest = FAR_AWAY;
-    const std::vector<PlayerCommander*> list = world().commanders ? world().commanders() : std::vector<PlayerCommander*> {};
+    const std::vector<PlayerCommander*> list
+        = world().commanders ? world().commanders() : std::vector<PlayerCommander*> {};
     for (const PlayerCommander* other : list) {
         if (other == nullptr || other->team == team || other->state != COMMANDER_IN_PLAY) {
             continue;
         }
-        const std::array<float, 3> cell = other->barracks != nullptr ? other->barracks->getDoorCell() : other->startCell;
+        const std::array<float, 3> cell
+            = other->barracks != nullptr ? other->barracks->getDoorCell() : other->startCell;
         const bool active = other->isActive();
         if (x < 0.0f && (active || bestActive)) {
             // The coin is thrown only when there is a best to replace.
@@ -283,8 +284,8 @@ void PlayerCommander::spawnHero(NPCUnitType* type)
     }
     std::array<float, 3> cell = getSpawnPoint(0, -1.0f, -1.0f, -1.0f);
     fillFromMapEdge(cell[0], cell[2]);
-    terrain->dropCharacterAt(hero, static_cast<int32_t>(cell[0]), static_cast<int32_t>(terrain->sizeY),
-        static_cast<int32_t>(cell[2]));
+    terrain->dropCharacterAt(
+        hero, static_cast<int32_t>(cell[0]), static_cast<int32_t>(terrain->sizeY), static_cast<int32_t>(cell[2]));
     playUnitEffect(hero, UNIT_EFFECT_ARRIVAL);
     fireTrigger(SCRIPT_TRIGGER_HERO_SPAWNED, static_cast<float>(playerNumber));
 }
@@ -424,8 +425,8 @@ NPCUnit* PlayerCommander::spawnUnit(NPCUnitType* type, int32_t spread, bool with
     const int32_t cx = std::clamp(static_cast<int32_t>(x) + jitterX, 0, maxX);
     const int32_t cz = std::clamp(static_cast<int32_t>(z) + jitterZ, 0, maxZ);
     terrain->dropCharacterAt(unit, cx, static_cast<int32_t>(y), cz);
-    unit->destinationCell
-        = targetX >= 0.0f ? std::array<float, 3> { targetX, targetY, targetZ } : getBasePoint(unit->x, unit->y, unit->z);
+    unit->destinationCell = targetX >= 0.0f ? std::array<float, 3> { targetX, targetY, targetZ }
+                                            : getBasePoint(unit->x, unit->y, unit->z);
     unit->playNamedAnimation(unit->idleAnimation, 0.0f);
     terrain->addChild(unit);
     weakenForEasyScenario(*this, *unit);

@@ -1,7 +1,6 @@
 // The area effects of a character: one AOEEffect per character, made on first use, whose
 // entries its equipment, items and abilities add under their unique keys.
 #include "game/units/TerrainCharacter.h"
-
 #include "game/world/AOEEffect.h"
 
 AreaRecord* TerrainCharacter::addAreaEffect(int32_t key, int32_t targetClass, int32_t side, float radius)

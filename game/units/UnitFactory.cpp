@@ -1,7 +1,7 @@
 #include "game/units/UnitFactory.h"
 
-#include "engine/core/AnimatorObject.h"
 #include "engine/core/Animation.h"
+#include "engine/core/AnimatorObject.h"
 #include "engine/core/RandomGenerator.h"
 #include "game/data/CharacterEquipmentObject.h"
 #include "game/data/GameWeapon.h"
@@ -128,7 +128,8 @@ void applyRaceTable(NPCUnit& unit, int32_t race, int32_t rankValue, int32_t leve
 
 } // namespace
 
-std::unique_ptr<NPCUnit> createUnitFromType(Terrain* terrain, const NPCUnitType* type, int32_t playerNumber, Squad* squad)
+std::unique_ptr<NPCUnit> createUnitFromType(
+    Terrain* terrain, const NPCUnitType* type, int32_t playerNumber, Squad* squad)
 {
     if (type == nullptr) {
         return nullptr;

@@ -23,4 +23,5 @@ inline constexpr int32_t HOVERLESS_BLOCKBOT_TYPE = 20;
 
 // The new unit, owned by the caller (in a match it also stands in the terrain's character
 // list from construction on); null only without a type.
-std::unique_ptr<NPCUnit> createUnitFromType(Terrain* terrain, const NPCUnitType* type, int32_t playerNumber, Squad* squad);
+std::unique_ptr<NPCUnit> createUnitFromType(
+    Terrain* terrain, const NPCUnitType* type, int32_t playerNumber, Squad* squad);

@@ -26,8 +26,8 @@ struct UnitWorld {
 
     // --- presentation -----------------------------------------------------------------------
     // An explosion of the kind and scale with its sound, placed on the terrain at the point.
-    std::function<void(Terrain& terrain, int32_t kind, float scale, const std::string& sound, float x, float y,
-        float z)>
+    std::function<void(
+        Terrain& terrain, int32_t kind, float scale, const std::string& sound, float x, float y, float z)>
         showExplosion;
     // A burst of pixel particles at the point (count, colour, speed, spread, size).
     std::function<void(Terrain& terrain, int32_t count, int32_t red, int32_t green, int32_t blue, float x, float y,

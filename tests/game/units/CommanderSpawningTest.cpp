@@ -144,8 +144,7 @@ TEST_F(CommanderSpawningTest, AUnitIsCountedOnlyWhenMade)
     };
     for (const Case& c : cases) {
         own.liveUnits = c.live;
-        NPCUnit* unit
-            = own.spawnUnit(const_cast<NPCUnitType*>(c.type), 0, true, 4.0f, 1.0f, 4.0f, -1.0f, -1.0f, -1.0f);
+        NPCUnit* unit = own.spawnUnit(const_cast<NPCUnitType*>(c.type), 0, true, 4.0f, 1.0f, 4.0f, -1.0f, -1.0f, -1.0f);
         EXPECT_EQ(unit != nullptr, c.made) << c.name;
         EXPECT_EQ(own.liveUnits, c.live + (c.made ? 1 : 0)) << c.name;
     }
@@ -159,8 +158,7 @@ TEST_F(CommanderSpawningTest, AUnitSpawnsInsideTheMapAndTellsItsEvents)
     own.addEventListener(CommanderEvent::unitSpawned, Functor(&counter, &EventCounter::spawned));
     own.addEventListener(CommanderEvent::unitDied, Functor(&counter, &EventCounter::died));
     const NPCUnitType& type = makeType(UNIT_TYPE, HUMANS, 1);
-    NPCUnit* unit
-        = own.spawnUnit(const_cast<NPCUnitType*>(&type), 3, true, 0.0f, 1.0f, 7.0f, 5.0f, 1.0f, 5.0f);
+    NPCUnit* unit = own.spawnUnit(const_cast<NPCUnitType*>(&type), 3, true, 0.0f, 1.0f, 7.0f, 5.0f, 1.0f, 5.0f);
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(counter.made, 1);
     EXPECT_EQ(own.unitsSpawned, 1);
@@ -258,8 +256,7 @@ TEST_F(CommanderSpawningTest, ADefeatRunsOnceAndInCoOpTakesTheSidesUnitsAndBlock
     PlayerCommander& other = side(2, 1);
     const NPCUnitType& type = makeType(UNIT_TYPE, HUMANS, 1);
     NPCUnit* mine = own.spawnUnit(const_cast<NPCUnitType*>(&type), 0, false, 3.0f, 1.0f, 3.0f, -1.0f, -1.0f, -1.0f);
-    NPCUnit* theirs
-        = other.spawnUnit(const_cast<NPCUnitType*>(&type), 0, false, 8.0f, 1.0f, 8.0f, -1.0f, -1.0f, -1.0f);
+    NPCUnit* theirs = other.spawnUnit(const_cast<NPCUnitType*>(&type), 0, false, 8.0f, 1.0f, 8.0f, -1.0f, -1.0f, -1.0f);
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(theirs, nullptr);
     // Building blocks (terrain blocks are in no team's list).

@@ -1,6 +1,6 @@
-#include "game/data/CharacterEquipmentObject.h"
 #include "engine/effects/AuraEffect.h"
 #include "engine/platform/Device.h"
+#include "game/data/CharacterEquipmentObject.h"
 #include "game/data/Player.h"
 #include "game/data/Profile.h"
 #include "game/units/NPCAI.h"

@@ -43,16 +43,14 @@ public:
             }
             return list;
         };
-        world.fireScenarioTrigger = [this](std::int32_t kind, float value) {
-            triggers.emplace_back(kind, static_cast<std::int32_t>(value));
-        };
+        world.fireScenarioTrigger
+            = [this](std::int32_t kind, float value) { triggers.emplace_back(kind, static_cast<std::int32_t>(value)); };
         world.gameType = [this] { return gameType; };
         world.showMessage = [this](const std::string& text, float) { messages.push_back(text); };
         UnitWorld& units = unitWorld();
         units.playSoundAt = [this](const std::string& sound, float, float, float) { sounds.push_back(sound); };
-        units.showExplosion = [this](Terrain&, std::int32_t kind, float, const std::string& sound, float, float, float) {
-            explosions.push_back(std::to_string(kind) + " " + sound);
-        };
+        units.showExplosion = [this](Terrain&, std::int32_t kind, float, const std::string& sound, float, float,
+                                  float) { explosions.push_back(std::to_string(kind) + " " + sound); };
     }
     void TearDown() override
     {
@@ -71,7 +69,8 @@ public:
     }
 
     // A unit type of the id, race and rank (starting level = rank) carrying the equipment.
-    NPCUnitType& makeType(std::int32_t id, std::int32_t race, std::int32_t rank, const std::vector<std::int32_t>& items = {})
+    NPCUnitType& makeType(
+        std::int32_t id, std::int32_t race, std::int32_t rank, const std::vector<std::int32_t>& items = {})
     {
         auto type = std::make_unique<NPCUnitType>(id);
         type->category = CATEGORY_UNIT_TYPE;
