@@ -43,26 +43,24 @@ struct EventCounter : public Object {
 
 class CommanderSpawningTest : public UnitTest {
 public:
-    void TearDown() override
+    // A barracks placed with its corner at the cell (the terrain keeps it), its door fixed.
+    DoorBarracks& placeBarracks(std::array<float, 3> door, std::int32_t x, std::int32_t z)
     {
-        for (auto& side : sides) {
-            side->barracks = nullptr;
-        }
-        barracks.clear();
-        UnitTest::TearDown();
+        auto* made = new DoorBarracks(terrain.get(), door);
+        EXPECT_EQ(terrain->placeStructure(made, x, 1, z), made);
+        return *made;
     }
     DoorBarracks& barracksAt(PlayerCommander& commander, std::array<float, 3> door)
     {
-        barracks.push_back(std::make_unique<DoorBarracks>(terrain.get(), door));
-        commander.barracks = barracks.back().get();
-        return *barracks.back();
+        DoorBarracks& made = placeBarracks(door, 0, 0);
+        commander.barracks = &made;
+        return made;
     }
-    std::vector<std::unique_ptr<DoorBarracks>> barracks;
 };
 
 TEST_F(CommanderSpawningTest, EverySpawnPointIndexOutsideTheTableDraws)
 {
-    makeTerrain(24, 3, 24);
+    makeTerrain(24, 8, 24);
     PlayerCommander& own = side(1, 1);
     barracksAt(own, { 10.0f, 1.0f, 10.0f });
     struct Case {
@@ -313,11 +311,10 @@ TEST_F(CommanderSpawningTest, TheHeroWeaponModeChoosesByModeAndWeight)
 
 TEST_F(CommanderSpawningTest, OnlyTheSidesOwnBarracksDefeatsIt)
 {
-    makeTerrain(12, 3, 12);
+    makeTerrain(16, 8, 16);
     PlayerCommander& own = side(1, 1);
     DoorBarracks& mine = barracksAt(own, { 5.0f, 1.0f, 5.0f });
-    barracks.push_back(std::make_unique<DoorBarracks>(terrain.get(), std::array<float, 3> { 9.0f, 1.0f, 9.0f }));
-    DoorBarracks& theirs = *barracks.back();
+    DoorBarracks& theirs = placeBarracks({ 9.0f, 1.0f, 9.0f }, 8, 8);
     theirs.player = 2;
     own.onStructureDestroyed(&theirs);
     EXPECT_EQ(own.barracks, &mine);
@@ -330,7 +327,7 @@ TEST_F(CommanderSpawningTest, OnlyTheSidesOwnBarracksDefeatsIt)
 
 TEST_F(CommanderSpawningTest, ASquadAtTheDoorTakesRandomPlacesFromTheSeventeenthOn)
 {
-    makeTerrain(24, 3, 24);
+    makeTerrain(24, 8, 24);
     PlayerCommander& own = side(1, 1);
     barracksAt(own, { 10.0f, 1.0f, 10.0f });
     NPCUnitType& type = makeType(UNIT_TYPE, HUMANS, 1);
