@@ -14,6 +14,7 @@
 #include "game/flow/GameCampaign.h"
 #include "game/flow/GameScenario.h"
 #include "game/flow/SavedGames.h"
+#include "game/flow/UnitHooks.h"
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "engine/ui/UIGameObjects.h"
@@ -552,6 +553,7 @@ void installGameStateHooks()
     units.showAlert = alert;
     savedGameHooks().showAlert = alert;
     units.commanders = [] { return commanders(); };
+    installUnitHooks();
     uiGameHooks().localCommander = []() -> const UICommander* {
         // One view, re-pointed when the local commander changes.
         static std::unique_ptr<CommanderView> view;
