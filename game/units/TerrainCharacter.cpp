@@ -9,6 +9,7 @@
 #include "game/units/CharacterWorld.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
+#include "game/units/Squad.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFace.h"
 #include "game/world/Terrain.h"
@@ -179,6 +180,9 @@ TerrainCharacter::~TerrainCharacter()
         commander->onUnitDied();
         commander = nullptr;
         playerId = -1;
+    }
+    if (squad != nullptr) {
+        squad->removeMember(this);
     }
     if (terrain != nullptr) {
         detachFromBlockFace();
