@@ -27,6 +27,7 @@
 #include "game/flow/GameStateFields.h"
 #include "game/flow/SavedGames.h"
 #include "game/units/CharacterStateFields.h"
+#include "game/units/SquadStateFields.h"
 #include "game/data/UsableItemObject.h"
 #include "game/hud/TopLayerRZ.h"
 #include "game/multiplayer/ChatSound.h"
@@ -58,6 +59,7 @@ constexpr int32_t worldTerrainObjectKind = 1;
 constexpr const char* gameStateContributor = "game state";
 constexpr const char* commandersContributor = "commanders";
 constexpr const char* charactersContributor = "characters";
+constexpr const char* squadsContributor = "squads and AI";
 
 // How many languages the device offers; quotes are kept typographic on multilingual devices.
 int availableLanguageCount()
@@ -164,6 +166,16 @@ void Application::installWorldHooks()
         }
         if (terrain != nullptr)
             writeCharacterDigests(writer, *terrain);
+    });
+    // The squads in creation order, then the characters' AI in unit-id order.
+    registerStateHashContributor(squadsContributor, [](StateHashWriter& writer) {
+        const Environment* environment = gameState().environment;
+        const Terrain* terrain = environment != nullptr ? environment->terrain : nullptr;
+        if (terrain == nullptr) {
+            const WorldPreview* preview = WorldPreview::active();
+            terrain = preview != nullptr ? preview->getTerrain() : nullptr;
+        }
+        writeSquadAndAiFields(writer, terrain);
     });
 }
 

@@ -563,6 +563,7 @@ void installGameStateHooks()
     characters.playSubState = [] { return gameState().playSubState; };
     characters.findCommander = [](int32_t player) { return findCommander(player); };
     characters.localCommander = [] { return getLocalCommander(); };
+    characters.currentScenarioId = [] { return gameState().currentScenarioId; };
     // The barracks' turn and level for the world update.
     units.barracksLevel = [](const Barracks& barracks) { return barracks.level; };
     gameFlowHooks().updateBarracks = [](Barracks& barracks) { barracks.update(); };
