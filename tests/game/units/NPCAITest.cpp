@@ -1,5 +1,7 @@
 #include "game/units/NPCAI.h"
 
+#include "game/data/HeroAbilityObject.h"
+#include "game/units/NPCHero.h"
 #include "game/world/ITerrainPickup.h"
 #include "tests/game/units/CharacterFixture.h"
 
@@ -34,6 +36,29 @@ public:
     float pickupRadius() const override { return 25.0f; }
     std::array<float, 3> position;
     bool taken;
+};
+
+// A hero with one ability that notes its uses and answers with `accepts`.
+class FakeHero : public NPCHero {
+public:
+    FakeHero(Terrain* owner)
+        : NPCHero(owner, 1)
+        , ability(1)
+    {
+        characterKind = heroKindCode;
+        ability.targetRange = 200.0f;
+        ability.coolDownDuration = 3.0f;
+    }
+    HeroAbilityObject* findAbility(int32_t type) override { return type == 1 ? &ability : nullptr; }
+    bool useAbility(HeroAbilityObject* used, BlockFace* face, TerrainCharacter* target) override
+    {
+        uses.push_back(formatString("%s face %d target %d", used == &ability ? "ability" : "other",
+            face != nullptr ? face->index : -1, target != nullptr ? target->unitId : -1));
+        return accepts;
+    }
+    HeroAbilityObject ability;
+    std::vector<std::string> uses;
+    bool accepts = true;
 };
 
 enum class Arms { none, melee, ranged, rangedWithoutReach };
@@ -361,6 +386,89 @@ TEST_F(NPCAITest, ModeThirteenWithoutAHeroAbilityHolds)
     npc->getAi()->abilityType = 3;
     npc->getAi()->think();
     EXPECT_EQ(npc->getAi()->mode, NPCAI::MODE_HOLD);
+}
+
+struct AbilityCase {
+    const char* name;
+    float points;
+    bool onUnit;
+    int32_t cells;
+    bool accepts;
+    int32_t modeAfter;
+    bool used;
+};
+
+class NPCAIAbilityTest : public NPCAITest, public ::testing::WithParamInterface<AbilityCase> { };
+
+TEST_P(NPCAIAbilityTest, AHeroUsesItsAbilityInRangeAndWithThePointsElseApproachesOrHolds)
+{
+    const AbilityCase& c = GetParam();
+    makeTerrain(10, 3, 3);
+    auto* hero = new FakeHero(terrain.get());
+    hero->team = 1;
+    hero->playerId = 1;
+    standOn(*hero, 0, 0, 1);
+    hero->abilityPoints = c.points;
+    hero->accepts = c.accepts;
+    TerrainNPC* enemy = armed(2, c.cells, 1, Arms::none);
+    setMode(*hero, NPCAI::MODE_ABILITY);
+    hero->getAi()->abilityType = 1;
+    if (c.onUnit) {
+        hero->getAi()->targetUnitId = enemy->unitId;
+    } else {
+        hero->orderTargetCell = { float(c.cells), 0.0f, 1.0f };
+        hero->orderFace = FaceIndex::minusX;
+    }
+    hero->getAi()->think();
+    EXPECT_EQ(hero->getAi()->mode, c.modeAfter);
+    const std::string expected = c.onUnit ? formatString("ability face -1 target %d", enemy->unitId)
+                                          : formatString("ability face %d target -1", FaceIndex::minusX);
+    EXPECT_EQ(hero->uses, c.used ? std::vector<std::string> { expected } : std::vector<std::string> {});
+    if (c.modeAfter == NPCAI::MODE_ABILITY) {
+        EXPECT_TRUE(hero->hasDestination());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NPCAIAbilityTest,
+    ::testing::Values(AbilityCase { "unitInRange", 5.0f, true, 3, true, NPCAI::MODE_HOLD, true },
+        AbilityCase { "unitRefusedIsFollowed", 5.0f, true, 3, false, NPCAI::MODE_ABILITY, true },
+        AbilityCase { "unitOutOfRangeIsFollowed", 5.0f, true, 6, true, NPCAI::MODE_ABILITY, false },
+        AbilityCase { "pointsShort", 2.0f, true, 3, true, NPCAI::MODE_HOLD, false },
+        AbilityCase { "pointsExactlyTheCost", 3.0f, true, 3, true, NPCAI::MODE_HOLD, true },
+        AbilityCase { "blockInRange", 5.0f, false, 3, true, NPCAI::MODE_HOLD, true },
+        AbilityCase { "blockRefusedWalks", 5.0f, false, 3, false, NPCAI::MODE_ABILITY, true },
+        AbilityCase { "blockOutOfRangeWalks", 5.0f, false, 6, true, NPCAI::MODE_ABILITY, false }),
+    [](const ::testing::TestParamInfo<AbilityCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NPCAITest, GuardingDrawsTheChanceThenEachOffsetsDistanceAndSide)
+{
+    makeTerrain(12, 3, 12);
+    TerrainNPC* npc = armed(1, 6, 6, Arms::none);
+    setMode(*npc, NPCAI::MODE_GUARD);
+    npc->orderTargetCell = { 6.0f, 0.0f, 6.0f };
+    bool moved = false;
+    for (int think = 0; think < 12; ++think) {
+        const std::array<float, 3> previous = npc->getAi()->lastDestination;
+        const int32_t before = syncedRandomCount();
+        npc->getAi()->think();
+        const int32_t after = syncedRandomCount();
+        replayDraws(before);
+        if (syncedRandomChance(0.4f)) {
+            const int32_t x = syncedRandomInt(1, 4);
+            const float sx = syncedRandomSign();
+            const int32_t z = syncedRandomInt(1, 4);
+            const float sz = syncedRandomSign();
+            EXPECT_FLOAT_EQ(npc->getAi()->lastDestination[0], float(x) * sx);
+            EXPECT_FLOAT_EQ(npc->getAi()->lastDestination[2], float(z) * sz);
+            moved = true;
+        } else {
+            EXPECT_EQ(npc->getAi()->lastDestination, previous);
+        }
+        replayDraws(after);
+        // The ordered cell is restored after the walk.
+        EXPECT_EQ(npc->orderTargetCell, (std::array<float, 3> { 6.0f, 0.0f, 6.0f }));
+    }
+    EXPECT_TRUE(moved);
 }
 
 TEST_F(NPCAITest, TheNearestFreePickupOverAStandableFaceIsSought)
