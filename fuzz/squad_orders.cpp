@@ -85,10 +85,11 @@ void installUnitHandlers()
         if (TerrainCharacter* c = TerrainCharacter::of(&unit))
             c->handleOrder(unitOrderOf(record));
     };
-    hooks.characterHandleUnitOrder = [](ITerrainCharacter& unit, const ActionRecord& record, ITerrainCharacter& object) {
-        if (TerrainCharacter* c = TerrainCharacter::of(&unit))
-            c->handleUnitOrder(unitOrderOf(record), TerrainCharacter::of(&object));
-    };
+    hooks.characterHandleUnitOrder
+        = [](ITerrainCharacter& unit, const ActionRecord& record, ITerrainCharacter& object) {
+              if (TerrainCharacter* c = TerrainCharacter::of(&unit))
+                  c->handleUnitOrder(unitOrderOf(record), TerrainCharacter::of(&object));
+          };
     hooks.characterHandleOrderHook = [](ITerrainCharacter& unit, const ActionRecord& record, Block& object) {
         TerrainCharacter* c = TerrainCharacter::of(&unit);
         return c != nullptr && c->handleOrderHook(unitOrderOf(record), &object, ActionKind::block);

@@ -101,7 +101,8 @@ bool KMGameActionController::dispatchToSquad(Squad& squad, const ActionRecord& r
         return object != nullptr && squad.performActionOnUnit(order, TerrainCharacter::of(object));
     }
     if (isFaceKind(record.objectKind)) {
-        BlockFace* object = findFace(record.objectKind, record.objectId, record.objectX, record.objectY, record.objectZ);
+        BlockFace* object
+            = findFace(record.objectKind, record.objectId, record.objectX, record.objectY, record.objectZ);
         return object != nullptr && squad.performActionOnFace(order, object);
     }
     return squad.performAction(order);

@@ -210,7 +210,8 @@ void NPCAI::thinkDefend()
 void NPCAI::thinkGuard()
 {
     Block* ordered = unit->getOrderTargetBlock();
-    if (ordered != nullptr && squaredDistance(blockCentre(*ordered), unit->getCenterPosition()) <= GUARD_RANGE_SQUARED) {
+    if (ordered != nullptr
+        && squaredDistance(blockCentre(*ordered), unit->getCenterPosition()) <= GUARD_RANGE_SQUARED) {
         const std::array<float, 3> centre = blockCentre(*ordered);
         if (engage(centre[0], centre[1], centre[2])) {
             return;
@@ -412,8 +413,10 @@ bool NPCAI::moveToFlankPoint(int32_t cx, int32_t cy, int32_t cz, float distance)
     }
     const double angle = PortableTrig::atan2(own[2] - centre[2], own[0] - centre[0]) + flankAngle;
     const double degrees = angle * PortableTrig::degreesPerRadian;
-    const int32_t stepX = static_cast<int32_t>(distance * PortableTrig::cosDegrees(degrees) / TerrainCharacter::cellSize);
-    const int32_t stepZ = static_cast<int32_t>(distance * PortableTrig::sinDegrees(degrees) / TerrainCharacter::cellSize);
+    const int32_t stepX
+        = static_cast<int32_t>(distance * PortableTrig::cosDegrees(degrees) / TerrainCharacter::cellSize);
+    const int32_t stepZ
+        = static_cast<int32_t>(distance * PortableTrig::sinDegrees(degrees) / TerrainCharacter::cellSize);
     const std::array<float, 3> cell = block->getPosition();
     const int32_t x = std::clamp(Terrain::truncateToInt(cell[0]) + stepX, 0, std::max(terrain->gridWidth() - 1, 0));
     const int32_t z = std::clamp(Terrain::truncateToInt(cell[2]) + stepZ, 0, std::max(terrain->gridDepth() - 1, 0));
@@ -572,7 +575,8 @@ bool NPCAI::pursueBlock(bool attack)
     if (std::abs(ex - bx) > h || std::abs(ez - bz) > h) {
         drawFollowOffset(h);
     }
-    const int32_t height = unit->hasDestination() ? Terrain::truncateToInt(destination[1]) : Terrain::truncateToInt(cell[1]);
+    const int32_t height
+        = unit->hasDestination() ? Terrain::truncateToInt(destination[1]) : Terrain::truncateToInt(cell[1]);
     const int32_t x = std::clamp(bx + followOffset[0], 0, terrain->gridWidth() - 1);
     const int32_t z = std::clamp(bz + followOffset[1], 0, terrain->gridDepth() - 1);
     return walkUnlessThere(topOfStackAt(x, height, z), -1, true, false, result);

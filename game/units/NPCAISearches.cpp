@@ -1,7 +1,6 @@
 // NPCAI: the engage variants, the four target searches, reachability and the three seeks.
-#include "game/units/NPCAI.h"
-
 #include "game/data/GameWeapon.h"
+#include "game/units/NPCAI.h"
 #include "game/units/NPCAIGeometry.h"
 #include "game/units/TerrainNPC.h"
 #include "game/world/ActiveBlock.h"
@@ -86,10 +85,9 @@ std::array<float, 3> NPCAI::searchPoint(float px, float py, float pz) const
 float NPCAI::referenceDistance(bool unitSearch) const
 {
     const TerrainCharacter* followed = unit->getTargetUnit();
-    const bool applies = unitSearch
-        ? unit->hasDestination() && unit->hasAttackTarget() && unit->getDestinationBlock() != nullptr
-            && followed == nullptr
-        : followed != nullptr && followed->unitId == unit->attackTargetId;
+    const bool applies = unitSearch ? unit->hasDestination() && unit->hasAttackTarget()
+            && unit->getDestinationBlock() != nullptr && followed == nullptr
+                                    : followed != nullptr && followed->unitId == unit->attackTargetId;
     if (!applies) {
         return FAR_AWAY;
     }
@@ -284,9 +282,8 @@ bool NPCAI::findMeleeBlockTarget(float px, float py, float pz)
                 continue;
             }
             const float straight = std::sqrt(squaredDistance(point, blockCentre(*block)));
-            const float d = block->priority != 0
-                ? straight * priorityWeight * (melee ? MELEE_PRIORITY_FACTOR : 1.0f)
-                : straight;
+            const float d
+                = block->priority != 0 ? straight * priorityWeight * (melee ? MELEE_PRIORITY_FACTOR : 1.0f) : straight;
             if (!(d < searchRange + SEARCH_MARGIN)) {
                 continue;
             }
@@ -364,9 +361,8 @@ bool NPCAI::findRangedUnitTarget(float px, float py, float pz)
         float threshold = (range + searchRange) * (range + searchRange);
         if (searchRange == 0.0f && unit->heightRangeBonus > 0.0f) {
             const float below = own[1] - centre[1];
-            const float reach = below > 0.0f
-                ? range * (1.0f + std::min(unit->heightRangeBonus * below / HEIGHT_STEP, 1.0f))
-                : range;
+            const float reach
+                = below > 0.0f ? range * (1.0f + std::min(unit->heightRangeBonus * below / HEIGHT_STEP, 1.0f)) : range;
             threshold = reach * reach;
         }
         if (!(d2 < threshold)) {
@@ -461,8 +457,7 @@ bool NPCAI::findRangedBlockTarget(float px, float py, float pz)
             }
             const bool inReach = unit->canWeaponReach(weapon, centre[0], centre[1], centre[2]);
             const bool priority = block->priority != 0;
-            const bool better
-                = (inReach && !chosenInReach) || (d2 < best && (!chosenInReach || inReach || priority));
+            const bool better = (inReach && !chosenInReach) || (d2 < best && (!chosenInReach || inReach || priority));
             if (chosen == nullptr ? d2 < best || inReach : better) {
                 chosen = block;
                 best = d2;

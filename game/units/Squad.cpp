@@ -158,8 +158,8 @@ void Squad::removeAction(int32_t type)
 
 SquadAction* Squad::findAction(int32_t type)
 {
-    const auto found = std::find_if(
-        offeredActions.begin(), offeredActions.end(), [type](const SquadAction& action) { return action.type == type; });
+    const auto found = std::find_if(offeredActions.begin(), offeredActions.end(),
+        [type](const SquadAction& action) { return action.type == type; });
     return found != offeredActions.end() ? &*found : nullptr;
 }
 

@@ -39,7 +39,8 @@ public:
     }
     bool handleBlockOrder(const UnitOrder& order, Block* target) override
     {
-        heard.push_back(formatString("%d handleBlockOrder %d block %d face %d", unitId, order.code, target->id, order.face));
+        heard.push_back(
+            formatString("%d handleBlockOrder %d block %d face %d", unitId, order.code, target->id, order.face));
         return true;
     }
     std::vector<std::string>& heard;

@@ -1,5 +1,4 @@
 #include "tests/game/units/SquadBattle.h"
-
 #include "tests/game/world/WorldTestHarness.h"
 
 #include <gtest/gtest.h>
