@@ -21,6 +21,7 @@
 #include "game/units/CharacterWorld.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
+#include "game/units/Squad.h"
 #include "game/data/IDestructable.h"
 #include "game/world/Barracks.h"
 #include "game/world/BattlefieldHooks.h"
@@ -156,6 +157,8 @@ void GameFlow::resetGameState(int32_t fullReset)
     const bool full = fullReset != 0;
     setGamePhase(GAME_PHASE_RESET);
     resetSerialNumbers();
+    // No squad of the finished game reaches into the next.
+    releaseAllSquads();
     // A leader from a finished match never leads the next.
     resetOrbitalLaserGroup();
     if (full) {

@@ -65,12 +65,7 @@ Squad::~Squad()
         }
     }
     // Members that outlive the squad (a reset deleting squads first) forget it.
-    for (TerrainCharacter* member : members) {
-        if (member->squad == this) {
-            member->squad = nullptr;
-        }
-    }
-    members.clear();
+    releaseMembers();
     std::erase(liveSquads(), this);
     offeredActions.clear();
 }
@@ -174,6 +169,16 @@ bool Squad::hasActionOfType(const SquadAction* action) const
     return action != nullptr
         && std::any_of(offeredActions.begin(), offeredActions.end(),
             [action](const SquadAction& offered) { return offered.type == action->type; });
+}
+
+void Squad::releaseMembers()
+{
+    for (TerrainCharacter* member : members) {
+        if (member->squad == this) {
+            member->squad = nullptr;
+        }
+    }
+    members.clear();
 }
 
 bool Squad::hasMember(const TerrainCharacter* unit) const
@@ -281,4 +286,16 @@ Squad* findSquadById(int32_t id)
 void resetSquadsForTests()
 {
     liveSquads().clear();
+}
+
+void releaseAllSquads()
+{
+    const std::vector<Squad*> list = liveSquads();
+    for (Squad* squad : list) {
+        squad->releaseMembers();
+        squad->counted = 0;
+        if (!squad->isDestroyed()) {
+            squad->destroy(true);
+        }
+    }
 }

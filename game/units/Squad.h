@@ -86,6 +86,10 @@ public:
     virtual bool ownsAction(const SquadAction* action) const;
     virtual bool hasActionOfType(const SquadAction* action) const;
 
+    // Lets go of every member without ending the squad or touching the rank counts (the
+    // game reset, which empties the counts itself).
+    void releaseMembers();
+
     const std::vector<TerrainCharacter*>& getMembers() const { return members; }
     const std::vector<SquadAction>& getOfferedActions() const { return offeredActions; }
 
@@ -112,5 +116,8 @@ private:
 const std::vector<Squad*>& squads();
 // The first squad of the list with that id (the older of equal ids), or null.
 Squad* findSquadById(int32_t id);
-// Empties the list (the squads themselves are not touched). For tests and the match reset.
+// Empties the list (the squads themselves are not touched). For tests.
 void resetSquadsForTests();
+// The game reset: every live squad lets go of its members, is no longer counted and is
+// destroyed (deferred), so no squad of one game reaches into the next.
+void releaseAllSquads();

@@ -370,6 +370,26 @@ TEST_F(SquadTest, AMemberWhoseSpreadColumnIsEmptyGetsTheOrdersOwnFace)
     EXPECT_GT(offCentre, 0);
 }
 
+TEST_F(SquadTest, TheGameResetEndsEverySquadWithoutTouchingTheRankCounts)
+{
+    makeTerrain(4, 3, 4);
+    CountingCommander& commander = addCommander(1);
+    commander.squadsPerRank[1] = 1;
+    auto* squad = new Squad();
+    squad->rank = 1;
+    squad->counted = 1;
+    NotingUnit* unit = unitAt(1, 0, 0);
+    squad->addMember(unit);
+    releaseAllSquads();
+    EXPECT_EQ(unit->squad, nullptr);
+    EXPECT_TRUE(squad->isDestroyed());
+    Object::runPendingDeletions();
+    EXPECT_TRUE(squads().empty());
+    EXPECT_EQ(commander.squadsPerRank[1], 1);
+    // The unit's own end later finds no squad to tell.
+    delete unit;
+}
+
 TEST_F(SquadTest, AnOrderNoMemberTakesIsLogged)
 {
     Log::setLogToFile(false);
