@@ -27,6 +27,7 @@
 #include "game/flow/GameStateFields.h"
 #include "game/flow/SavedGames.h"
 #include "game/units/CharacterStateFields.h"
+#include "game/units/SquadStateFields.h"
 #include "game/units/UnitStateFields.h"
 #include "game/data/UsableItemObject.h"
 #include "game/hud/InputTextFieldWindow.h"
@@ -63,6 +64,7 @@ constexpr const char* commandersContributor = "commanders";
 constexpr const char* charactersContributor = "characters";
 constexpr const char* attacksContributor = "projectiles and strikes";
 constexpr const char* unitsContributor = "units";
+constexpr const char* squadsContributor = "squads and AI";
 
 // How many languages the device offers; quotes are kept typographic on multilingual devices.
 int availableLanguageCount()
@@ -183,6 +185,10 @@ void Application::installWorldHooks()
     registerStateHashContributor(unitsContributor, [](StateHashWriter& writer) {
         if (const Terrain* terrain = battleOrPreviewTerrain())
             writeUnitDigests(writer, *terrain);
+    });
+    // The squads in creation order, then the characters' AI in unit-id order.
+    registerStateHashContributor(squadsContributor, [](StateHashWriter& writer) {
+        writeSquadAndAiFields(writer, battleOrPreviewTerrain());
     });
 }
 

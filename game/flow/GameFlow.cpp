@@ -23,6 +23,7 @@
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
 #include "game/units/WeaponProjectile.h"
+#include "game/units/Squad.h"
 #include "game/data/IDestructable.h"
 #include "game/world/Barracks.h"
 #include "game/world/BattlefieldHooks.h"
@@ -158,6 +159,8 @@ void GameFlow::resetGameState(int32_t fullReset)
     const bool full = fullReset != 0;
     setGamePhase(GAME_PHASE_RESET);
     resetSerialNumbers();
+    // No squad of the finished game reaches into the next.
+    releaseAllSquads();
     // A leader from a finished match never leads the next.
     resetOrbitalLaserGroup();
     // Projectiles of a finished match fly no more.
@@ -572,6 +575,7 @@ void installGameStateHooks()
     characters.playSubState = [] { return gameState().playSubState; };
     characters.findCommander = [](int32_t player) { return findCommander(player); };
     characters.localCommander = [] { return getLocalCommander(); };
+    characters.currentScenarioId = [] { return gameState().currentScenarioId; };
     // The barracks' turn and level for the world update.
     units.barracksLevel = [](const Barracks& barracks) { return barracks.level; };
     gameFlowHooks().updateBarracks = [](Barracks& barracks) { barracks.update(); };

@@ -12,6 +12,7 @@
 #include "game/flow/GameCampaign.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
+#include "game/units/ComputerPlayerCommander.h"
 #include "game/units/PlayerCommander.h"
 #include "game/world/Environment.h"
 #include "game/world/Terrain.h"
@@ -513,7 +514,7 @@ ScriptAction* GameScenario::addScriptAction(int32_t kind, int32_t actionType, co
 PlayerCommander* createComputerCommander(int32_t team, int32_t race, int32_t heroTypeId)
 {
     const int32_t number = static_cast<int32_t>(commanders().size()) + 1;
-    auto made = std::make_unique<PlayerCommander>(number, 1);
+    auto made = std::make_unique<ComputerPlayerCommander>(number);
     made->team = team;
     made->setRace(race);
     made->computerHeroTypeId = heroTypeId;

@@ -1,5 +1,5 @@
 // ActionControllerHooks: what the game's action controller hands records and lobby messages to
-// - the blocks, commanders, squads and units that carry out records, the battle scene's ping,
+// - the blocks, commanders and units that carry out records (squads take theirs directly), the battle scene's ping,
 // the in-match controls, and the lobby screens.
 //
 // The receivers of records sit below the lockstep (world, units) or above it (the HUD, the
@@ -26,7 +26,6 @@ class BlockFace;
 class Environment;
 class ITerrainCharacter;
 class PlayerCommander;
-class Squad;
 
 struct ActionControllerHooks {
     // --- a block's records: Block::performAction, ...OnBlock, ...OnUnit, ...OnFace ------------
@@ -43,12 +42,6 @@ struct ActionControllerHooks {
         commanderPerformActionOnUnit;
     std::function<void(PlayerCommander& commander, const ActionRecord& record, BlockFace& object)>
         commanderPerformActionOnFace;
-
-    // --- a squad's records: Squad::performAction, ...OnBlock, ...OnUnit, ...OnFace ------------
-    std::function<void(Squad& squad, const ActionRecord& record)> squadPerformAction;
-    std::function<void(Squad& squad, const ActionRecord& record, Block& object)> squadPerformActionOnBlock;
-    std::function<void(Squad& squad, const ActionRecord& record, ITerrainCharacter& object)> squadPerformActionOnUnit;
-    std::function<void(Squad& squad, const ActionRecord& record, BlockFace& object)> squadPerformActionOnFace;
 
     // --- a unit's records: TerrainCharacter::handleOrder, handleUnitOrder, handleOrderHook
     // (an order on a whole block; true when handled), handleBlockOrder (an order on a face) ----

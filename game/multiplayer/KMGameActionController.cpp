@@ -1,12 +1,14 @@
 #include "game/multiplayer/KMGameActionController.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SaturatingCast.h"
 #include "engine/online/IGameNetwork.h"
 #include "game/flow/CommanderList.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/units/PlayerCommander.h"
 #include "game/units/Squad.h"
+#include "game/units/TerrainCharacter.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFace.h"
 #include "game/world/Environment.h"
@@ -72,6 +74,39 @@ bool dispatchByObject(KMGameActionController& controller, Subject& subject, cons
 }
 
 } // namespace
+
+UnitOrder unitOrderOf(const ActionRecord& record)
+{
+    UnitOrder order;
+    order.code = record.actionType;
+    order.player = record.player;
+    order.face = isFaceKind(record.objectKind) && record.objectKind >= ActionKind::firstFace
+        ? record.objectKind - ActionKind::firstFace
+        : -1;
+    for (std::size_t i = 0; i < order.args.size(); ++i) {
+        order.args[i] = saturatingTruncate(record.params[i]);
+    }
+    return order;
+}
+
+bool KMGameActionController::dispatchToSquad(Squad& squad, const ActionRecord& record)
+{
+    const UnitOrder order = unitOrderOf(record);
+    if (record.objectKind == ActionKind::block) {
+        Block* object = findBlock(record.objectKind, record.objectId, record.objectX, record.objectY, record.objectZ);
+        return object != nullptr && squad.performActionOnBlock(order, object);
+    }
+    if (record.objectKind == ActionKind::unit) {
+        ITerrainCharacter* object = findUnit(record.objectKind, record.objectId);
+        return object != nullptr && squad.performActionOnUnit(order, TerrainCharacter::of(object));
+    }
+    if (isFaceKind(record.objectKind)) {
+        BlockFace* object
+            = findFace(record.objectKind, record.objectId, record.objectX, record.objectY, record.objectZ);
+        return object != nullptr && squad.performActionOnFace(order, object);
+    }
+    return squad.performAction(order);
+}
 
 KMGameActionController::KMGameActionController()
 {
@@ -230,16 +265,19 @@ int32_t KMGameActionController::applyAction(const ActionRecord& record)
     if (kind == ActionKind::squad) {
         Squad* squad = findObjectById(kind, record.subjectId);
         if (squad == nullptr || squad->isDestroyed()) {
+            appendLog("KMGameActionController::applyAction - action %d of player %d names squad %d, which is gone: "
+                      "dropped",
+                record.actionType, record.player, record.subjectId);
             return 0;
         }
-        return dispatchByObject(*this, *squad, record, hooks.squadPerformAction, hooks.squadPerformActionOnBlock,
-                   hooks.squadPerformActionOnUnit, hooks.squadPerformActionOnFace)
-            ? 1
-            : 0;
+        return dispatchToSquad(*squad, record) ? 1 : 0;
     }
     if (kind == ActionKind::unit) {
         ITerrainCharacter* unit = findUnit(kind, record.subjectId);
         if (unit == nullptr) {
+            appendLog("KMGameActionController::applyAction - action %d of player %d names unit %d, which is gone: "
+                      "dropped",
+                record.actionType, record.player, record.subjectId);
             return 0;
         }
         if (record.objectKind == ActionKind::block) {

@@ -14,6 +14,7 @@ class ITerrainCharacter;
 class PlayerCommander;
 class Squad;
 class Terrain;
+struct UnitOrder;
 
 // Records. Nothing is carried out unless the battle scene (Environment) and the in-match
 // controls exist, and a record whose parameters are not all finite is dropped with a log
@@ -25,11 +26,20 @@ class Terrain;
 // through the controls and the battle scene's ping whether or not its commander was found.
 // Any other subject kind (the departure record's 255 included) does nothing.
 //
+// A squad's record goes to the squad itself as a unit order (`unitOrderOf`):
+// Squad::performAction with no object, performActionOnBlock, performActionOnUnit and
+// performActionOnFace; a gone squad or unit is logged and changes nothing.
+//
 // Lobby messages 3451 (set-up), 3452 (ready) and 3453 (equipped) carry the sender's 492-byte
 // set-up record. A received one must be whole, and its player number (body offset 4) must be
 // the sender's and name a player the game network knows; anything else is dropped with a log
 // line, so no peer can change another player's set-up. An accepted 3451 is also kept
 // (`receivedLobbySetups`) for the commander list's next rebuild.
+// The order a record carries to units and squads: its action type as the code, its player,
+// the face of a face object (else -1) and its first four parameters, truncated toward zero
+// (saturating at the int32 range).
+UnitOrder unitOrderOf(const ActionRecord& record);
+
 class KMGameActionController : public GameActionController {
 public:
     static constexpr int32_t SETUP_MESSAGE_CODE = 3451;
@@ -67,6 +77,9 @@ public:
     virtual BlockFace* findFace(int32_t kind, int32_t id, int32_t x, int32_t y, int32_t z);
 
 private:
+    // A squad's record to the squad's operation of its object's shape; false when the object
+    // is missing.
+    bool dispatchToSquad(Squad& squad, const ActionRecord& record);
     // The battle's terrain when a live battle scene has one.
     static Terrain* battleTerrain();
 };

@@ -33,6 +33,10 @@ struct CharacterWorld {
         makeAction;
     // Where the battle camera stands (presentation only).
     std::function<std::optional<std::array<float, 3>>()> cameraPosition;
+
+    // ---- the unit AI ----
+    // The id of the scenario being played, -1 none.
+    std::function<int32_t()> currentScenarioId;
 };
 
 CharacterWorld& characterWorld();

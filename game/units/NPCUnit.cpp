@@ -1,5 +1,7 @@
 #include "game/units/NPCUnit.h"
 
+#include "game/units/Squad.h"
+
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/platform/Device.h"
@@ -376,17 +378,17 @@ void NPCUnit::onOwnerAssigned()
                 if (npc == nullptr || unit == nullptr || npc->behaviourCode != BEHAVIOUR_FOLLOW_HERO) {
                     continue;
                 }
-                if (squadId >= 0 && unit->squadId == squadId) {
+                if (squadId() >= 0 && unit->squadId() == squadId()) {
                     continue;
                 }
                 if (npc->getAi() == nullptr || npc->getAi()->targetUnitId != heroId) {
                     continue;
                 }
                 ++followers;
-                if (unit->squadId >= 0
-                    && std::find(followingSquads.begin(), followingSquads.end(), unit->squadId)
+                if (unit->squadId() >= 0
+                    && std::find(followingSquads.begin(), followingSquads.end(), unit->squadId())
                         == followingSquads.end()) {
-                    followingSquads.push_back(unit->squadId);
+                    followingSquads.push_back(unit->squadId());
                 }
             }
             if (!followingSquads.empty() || followers > MAX_HERO_FOLLOWERS) {
@@ -603,4 +605,9 @@ void NPCUnit::updateCamouflage()
             model->setColor(static_cast<int32_t>(tint), model->alpha);
         }
     }
+}
+
+int32_t NPCUnit::squadId() const
+{
+    return squad != nullptr ? squad->squadId : -1;
 }

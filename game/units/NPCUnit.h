@@ -143,8 +143,8 @@ public:
     uint8_t defaultWeaponIsMelee = 0;
     // The bare hands: the default weapon, or the melee weapon when they became it.
     GameWeapon* bareHands() const { return defaultWeaponIsMelee != 0 ? meleeWeapon.get() : defaultWeapon.get(); }
-    // Not in the system's list: the squad the unit joined (null for none), by its id.
-    int32_t squadId = -1;
+    // The id of the squad the unit belongs to, or -1 for none.
+    int32_t squadId() const;
 
 protected:
     // The item's weapon bonuses on one weapon of another item (or the default weapon).

@@ -310,7 +310,6 @@ std::array<float, 3> PlayerCommander::getHomePosition() const
 void PlayerCommander::reset()
 {
     currentSquad = nullptr;
-    madeSquads.clear();
     moveMarkerCells.clear();
     terrain = nullptr;
     barracks = nullptr;

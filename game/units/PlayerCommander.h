@@ -102,8 +102,6 @@ public:
     virtual void onStructureDestroyed(Barracks* structure);
     // Fills a missing x or z (below 0) of the cell from the random map edge.
     void fillFromMapEdge(float& cellX, float& cellZ) const;
-    // The squads the commander sent that got members, in creation order.
-    std::vector<std::unique_ptr<Squad>> madeSquads;
 
     virtual void reset();
     // One turn of the side (see the class comment).

@@ -297,8 +297,8 @@ void PlayerCommander::spawnSquad(NPCUnitType* type, float x, float y, float z)
     if (type == nullptr) {
         return;
     }
-    madeSquads.push_back(std::make_unique<Squad>(nextSerialNumber()));
-    Squad* squad = madeSquads.back().get();
+    // The squad ends itself when its last member is gone; one that got no member ends here.
+    auto* squad = new Squad();
     currentSquad = squad;
     std::array<float, 3> cell = x < 0.0f ? startCell : std::array<float, 3> { x, y, z };
     fillFromMapEdge(cell[0], cell[2]);
@@ -395,12 +395,12 @@ void PlayerCommander::spawnSquad(NPCUnitType* type, float x, float y, float z)
         }
     }
     currentSquad = nullptr;
-    if (squad->memberCount() == 0) {
-        madeSquads.pop_back();
+    if (squad->getMemberCount() == 0) {
+        squad->destroy(false);
         return;
     }
     squad->rank = type->requiredLevel;
-    squad->counted = true;
+    squad->counted = 1;
     squadsPerRank[squad->rank] += 1;
 }
 

@@ -10,6 +10,7 @@
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
 #include "game/world/AOEEffect.h"
+#include "game/units/Squad.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFace.h"
 #include "game/world/Terrain.h"
@@ -180,6 +181,9 @@ TerrainCharacter::~TerrainCharacter()
         commander->onUnitDied(this);
         commander = nullptr;
         playerId = -1;
+    }
+    if (squad != nullptr) {
+        squad->removeMember(this);
     }
     if (terrain != nullptr) {
         detachFromBlockFace();

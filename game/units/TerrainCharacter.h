@@ -32,6 +32,7 @@ class BlockFace;
 class GameWeapon;
 class PlayerCommander;
 class Sprite;
+class Squad;
 class AuraEffect;
 class AOEEffect;
 struct AreaRecord;
@@ -322,6 +323,10 @@ public:
     // The light last set (0..1), and the height of the ground under the character's column.
     float characterLight = 0.0f;
     float groundHeight = 1.0f;
+
+    // ---- squad membership ----
+    // The squad the character belongs to (set and cleared by the squad), or none.
+    Squad* squad = nullptr;
 
 protected:
     // Regeneration, poison and invulnerability of one tick (attacks running only).

@@ -60,7 +60,7 @@ template <typename Writer> void writeOneUnit(Writer& writer, const NPCUnit& unit
     writer.writeInt32("aiThinkInterval", unit.aiThinkInterval);
     writer.writeInt32("behaviourCode", unit.behaviourCode);
     writer.writeBool("hovering", unit.hovering != 0);
-    writer.writeInt32("squadId", unit.squadId);
+    writer.writeInt32("squadId", unit.squadId());
     writer.writeFloat("camouflageDistance", unit.camouflageDistance);
     writer.writeFloat("blockChance", unit.blockChance);
     writer.writeFloat("speedBonus", unit.speedBonus);

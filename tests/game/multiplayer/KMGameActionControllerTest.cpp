@@ -6,6 +6,7 @@
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/units/PlayerCommander.h"
 #include "game/units/Squad.h"
+#include "game/units/TerrainCharacter.h"
 #include "game/world/Block.h"
 #include "game/world/Environment.h"
 #include "game/world/ITerrainCharacter.h"
@@ -94,6 +95,38 @@ std::string name(const Squad& squad)
     return "squad " + std::to_string(squad.squadId);
 }
 
+// A squad that records the orders the controller hands it (squads take their records
+// directly, not through hooks). A unit object that is not a character of the units' class
+// (the fake units here) reaches it as none.
+class RecordingSquad : public Squad {
+public:
+    using Squad::Squad;
+    bool performAction(const UnitOrder& order) override { return note("performAction", order, ""); }
+    bool performActionOnUnit(const UnitOrder& order, TerrainCharacter* unit) override
+    {
+        return note("performActionOnUnit", order, unit != nullptr ? "unit " + std::to_string(unit->unitId) : "none");
+    }
+    bool performActionOnBlock(const UnitOrder& order, Block* block) override
+    {
+        return note("performActionOnBlock", order, name(*block));
+    }
+    bool performActionOnFace(const UnitOrder& order, BlockFace* face) override
+    {
+        return note("performActionOnFace", order, name(*face));
+    }
+
+private:
+    bool note(const char* operation, const UnitOrder& order, const std::string& object)
+    {
+        heard().push_back(name(*this) + " " + operation + (object.empty() ? "" : " " + object));
+        lastOrder = order;
+        return true;
+    }
+
+public:
+    UnitOrder lastOrder;
+};
+
 // Records "<subject> <operation>[ <object>]".
 template <typename Subject> auto plainRecorder(const char* operation)
 {
@@ -118,10 +151,6 @@ void installRecordingReceivers()
     h.commanderPerformActionOnBlock = objectRecorder<PlayerCommander, Block>("performActionOnBlock");
     h.commanderPerformActionOnUnit = objectRecorder<PlayerCommander, ITerrainCharacter>("performActionOnUnit");
     h.commanderPerformActionOnFace = objectRecorder<PlayerCommander, BlockFace>("performActionOnFace");
-    h.squadPerformAction = plainRecorder<Squad>("performAction");
-    h.squadPerformActionOnBlock = objectRecorder<Squad, Block>("performActionOnBlock");
-    h.squadPerformActionOnUnit = objectRecorder<Squad, ITerrainCharacter>("performActionOnUnit");
-    h.squadPerformActionOnFace = objectRecorder<Squad, BlockFace>("performActionOnFace");
     h.characterHandleOrder = plainRecorder<ITerrainCharacter>("handleOrder");
     h.characterHandleUnitOrder = objectRecorder<ITerrainCharacter, ITerrainCharacter>("handleUnitOrder");
     h.characterHandleBlockOrder = objectRecorder<ITerrainCharacter, BlockFace>("handleBlockOrder");
@@ -180,7 +209,7 @@ protected:
     FakeUnit unit5 { 5 };
     FakeUnit unit6 { 6 };
     FakeUnit deadUnit { 8 };
-    Squad squad { 4 };
+    RecordingSquad squad { 4 };
     PlayerCommander commander { 2 };
     std::unique_ptr<Environment> environment;
     KMGameActionController controller;
@@ -269,7 +298,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DispatchTableTest,
         DispatchCase { "blockOnRemovedBlock", BLOCK_A, REMOVED, {}, 0 },
         DispatchCase { "squadAlone", SQUAD_4, NO_OBJECT, { "squad 4 performAction" }, 1 },
         DispatchCase { "squadOnBlock", SQUAD_4, BLOCK_B, { "squad 4 performActionOnBlock block 9" }, 1 },
-        DispatchCase { "squadOnUnit", SQUAD_4, UNIT_6, { "squad 4 performActionOnUnit unit 6" }, 1 },
+        DispatchCase { "squadOnUnit", SQUAD_4, UNIT_6, { "squad 4 performActionOnUnit none" }, 1 },
+        DispatchCase { "squadOnMissingUnit", SQUAD_4, MISSING_UNIT, {}, 0 },
+        DispatchCase { "squadOnMissingBlock", SQUAD_4, MISSING_BLOCK, {}, 0 },
         DispatchCase { "squadOnFace", SQUAD_4, FACE_B2, { "squad 4 performActionOnFace face 9.2" }, 1 },
         DispatchCase { "missingSquad", MISSING_SQUAD, NO_OBJECT, {}, 0 },
         DispatchCase { "unitAlone", UNIT_5, NO_OBJECT, { "unit 5 handleOrder" }, 1 },
@@ -340,6 +371,31 @@ TEST_F(DispatchTest, ADestroyedSquadOrCommanderTakesNoRecord)
     EXPECT_EQ(heard(), PLAYER_SHOWN);
     std::erase(commanders(), goneCommander);
     Object::runPendingDeletions();
+}
+
+TEST_F(DispatchTest, ASquadRecordReachesTheSquadAsTheOrderItCarries)
+{
+    ActionRecord record = recordOf(SQUAD_4, FACE_B2, 28);
+    record.params = { 1.9f, -2.7f, 3.0f, 4.0f, 5.0f };
+    EXPECT_EQ(controller.applyAction(record), 1);
+    EXPECT_EQ(squad.lastOrder.code, 28);
+    EXPECT_EQ(squad.lastOrder.player, 2);
+    EXPECT_EQ(squad.lastOrder.face, 2);
+    EXPECT_EQ(squad.lastOrder.args, (std::array<int32_t, 4> { 1, -2, 3, 4 }));
+    EXPECT_EQ(unitOrderOf(recordOf(SQUAD_4, NO_OBJECT)).face, -1);
+}
+
+TEST_F(DispatchTest, AGoneSquadOrUnitIsLoggedAndChangesNothing)
+{
+    EXPECT_EQ(controller.applyAction(recordOf(MISSING_SQUAD, NO_OBJECT)), 0);
+    EXPECT_EQ(controller.applyAction(recordOf(MISSING_UNIT, NO_OBJECT)), 0);
+    EXPECT_TRUE(heard().empty());
+    EXPECT_NE(Log::text().find("KMGameActionController::applyAction - action 30 of player 2 names squad 40, which is "
+                               "gone: dropped"),
+        std::string::npos);
+    EXPECT_NE(Log::text().find("KMGameActionController::applyAction - action 30 of player 2 names unit 77, which is "
+                               "gone: dropped"),
+        std::string::npos);
 }
 
 TEST_F(DispatchTest, ARecordWithAParameterThatIsNotFiniteIsDroppedWithALogLine)

@@ -4,6 +4,7 @@
 // weapons, and the hash of every character's synchronised fields.
 #pragma once
 
+#include "engine/core/FastMath.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/Object.h"
 #include "engine/core/RandomGenerator.h"
@@ -96,6 +97,8 @@ public:
         resetCharacterWorldForTests();
         resetUnitWorldForTests();
         resetSerialNumbers();
+        // Unnamed weapons are named by the unique-id counter, which their lines print.
+        resetUniqueIdsForTests();
         resetSyncedRandomForTests();
         setSyncedRandomSeed(7);
         commanders.clear();

@@ -201,7 +201,7 @@ TEST_F(CommanderSpawningTest, ASquadGetsItsSharesAndAnEmptySquadIsNotCounted)
     own.spawnSquad(&type, -1.0f, -1.0f, -1.0f);
     ASSERT_EQ(squads().size(), 1u);
     const Squad& squad = *squads().front();
-    EXPECT_EQ(squad.memberCount(), type.getSquadSize());
+    EXPECT_EQ(squad.getMemberCount(), type.getSquadSize());
     EXPECT_EQ(squad.rank, 2);
     EXPECT_EQ(own.squadsPerRank[2], 1);
     std::int32_t medics = 0;

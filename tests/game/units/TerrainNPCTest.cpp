@@ -443,11 +443,12 @@ TEST_F(CharacterTest, AStuckPartialPathWidensTheSearchThenGivesUp)
         EXPECT_EQ(walker->searchWidened != 0, step.widened);
         EXPECT_EQ(walker->characterState(), step.state);
     }
-    // A block order restores the first cap.
+    // A block order restores the first cap: the AI's walk that follows the order, stuck as
+    // before, widens again from it (the first step, not a give-up at 200).
     UnitOrder order;
     order.code = 16;
     walker->handleBlockOrder(order, terrain->blockAt(5, 0, 3));
-    EXPECT_EQ(walker->getMovePath()->iterationCap, 50);
-    EXPECT_EQ(walker->savedSearchCap, -1);
+    EXPECT_EQ(walker->getMovePath()->iterationCap, 1000);
+    EXPECT_EQ(walker->savedSearchCap, 50);
     EXPECT_EQ(walker->searchWidened, 0);
 }
