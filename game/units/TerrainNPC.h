@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Event;
 class NPCAI;
@@ -94,6 +95,10 @@ public:
     virtual bool performAttack() { return false; }
     virtual std::array<float, 3> getMuzzlePosition() const { return muzzlePoint; }
     virtual void launchProjectile() { }
+
+    // ---- what the shot looks read of the shooter ----
+    // The catalogue ids of the equipped items, in equipping order (filled by the fielded unit).
+    virtual std::vector<int32_t> equippedItemIds() const { return {}; }
 
     // ---- targets, weapons, melee ----
     virtual bool canAttackTarget();
