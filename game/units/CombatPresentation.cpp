@@ -53,6 +53,27 @@ std::optional<CombatPresentation::Point> CombatPresentation::cameraEye() const
     return world.cameraPosition ? world.cameraPosition() : std::nullopt;
 }
 
+void CombatPresentation::flashControls(std::int32_t rgb, float alpha, float fadeSeconds)
+{
+    (void)rgb;
+    (void)alpha;
+    (void)fadeSeconds;
+}
+
+void CombatPresentation::flashGameLayer(std::int32_t rgb, float alpha, float fadeSeconds)
+{
+    (void)rgb;
+    (void)alpha;
+    (void)fadeSeconds;
+}
+
+void CombatPresentation::shakeCamera(int count, float intensity, float seconds)
+{
+    (void)count;
+    (void)intensity;
+    (void)seconds;
+}
+
 CombatPresentation* combatPresentation()
 {
     return installed;

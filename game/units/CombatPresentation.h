@@ -43,6 +43,13 @@ public:
     virtual void playSoundAtDelayed(const std::string& name, float delay, const Point& at);
     // Where the battle camera stands; none without a camera.
     virtual std::optional<Point> cameraEye() const;
+    // A screen flash on the in-match controls layer: nothing while there is none (the HUD's
+    // presentation overrides it).
+    virtual void flashControls(std::int32_t rgb, float alpha, float fadeSeconds);
+    // A screen flash on the game's 2D layer: nothing while there is none.
+    virtual void flashGameLayer(std::int32_t rgb, float alpha, float fadeSeconds);
+    // Shakes the battle camera: nothing without one.
+    virtual void shakeCamera(int count, float intensity, float seconds);
 
     Terrain* terrain = nullptr;
     SingleParticleEffects* particles = nullptr;

@@ -99,6 +99,8 @@ public:
     // ---- what the shot looks read of the shooter ----
     // The catalogue ids of the equipped items, in equipping order (filled by the fielded unit).
     virtual std::vector<int32_t> equippedItemIds() const { return {}; }
+    // The hero kind (race x 6 + 0..2), -1 for a unit that is no hero (filled by the hero).
+    virtual int32_t heroKind() const { return -1; }
 
     // ---- targets, weapons, melee ----
     virtual bool canAttackTarget();
