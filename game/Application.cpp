@@ -27,6 +27,7 @@
 #include "game/flow/GameStateFields.h"
 #include "game/flow/SavedGames.h"
 #include "game/units/CharacterStateFields.h"
+#include "game/units/CombatLookHooks.h"
 #include "game/data/UsableItemObject.h"
 #include "game/hud/TopLayerRZ.h"
 #include "game/multiplayer/ChatSound.h"
@@ -147,6 +148,8 @@ void Application::installWorldHooks()
     });
     // The game state and the commanders (in list order) read the world's turn through theirs.
     installGameStateHooks();
+    // The turrets', blocks' and areas' looks.
+    installCombatLookHooks();
     gameFlowHooks().shownScreenId = [] {
         const CorvaneApplication* application = CorvaneApplication::instance();
         return application != nullptr ? application->currentScreen() : 0;

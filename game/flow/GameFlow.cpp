@@ -17,6 +17,7 @@
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "engine/ui/UIGameObjects.h"
+#include "game/units/CombatPresentation.h"
 #include "game/units/CommanderView.h"
 #include "game/units/CharacterWorld.h"
 #include "game/units/CommanderWorld.h"
@@ -621,4 +622,5 @@ void resetGameFlowForTests()
     gameFlowHooks() = GameFlowHooks {};
     resetSavedGamesForTests();
     restoredFlag() = false;
+    resetCombatPresentation();
 }

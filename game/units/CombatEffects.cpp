@@ -285,7 +285,7 @@ void spawnExplosion(std::int32_t kind, std::int32_t variant, int red, int green,
     } else if (kind == ExplosionKind::groundImpact) {
         Block* below = look->terrain->findBlockBelowPosition(x, y, z);
         if (below != nullptr) {
-            at[1] = (below->getPosition()[1] + 1.0f) * Block::cellSize + groundImpactRaise;
+            at[1] = below->cornerY + below->height + groundImpactRaise;
         }
         look->terrain->showGroundBurst(0, variant == 1, at[0], at[1], at[2], scale);
         if (variant == 1 && look->particles != nullptr) {
