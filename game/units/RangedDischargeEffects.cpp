@@ -300,21 +300,23 @@ void bigGunLook(Shot& shot)
     puffs(2, 1, smoke, 25.0f, behind, 0.0f, scaled(shot.d.unit, -1.0f));
 }
 
+void disintegratorGlows(const Point& at)
+{
+    glow(18, orangeFire, 60.0f, at);
+    glow(18, orangeFire, 55.0f, at);
+    glow(18, yellowFire, 45.0f, at);
+    pixelBurst(10, ember, at, 1.0f, 1.0f, pixelLifetime);
+}
+
 void disintegratorLook(const Shot& shot)
 {
-    for (const Point& at : { shot.s, shot.p }) {
-        glow(18, orangeFire, 60.0f, at);
-        glow(18, orangeFire, 55.0f, at);
-        glow(18, yellowFire, 45.0f, at);
-        pixelBurst(10, ember, at, 1.0f, 1.0f, pixelLifetime);
-        if (&at == &shot.s) {
-            puffs(2, 8, smoke, 40.0f, shot.s, 25.0f, { 0, 0, 0 });
-            segmentedBeam(shot, orangeFire, shot.s, shot.p, 30.0f);
-            beam(shot, yellowFire, shot.s, shot.p, 25.0f);
-            trail(shot, 11, { 255, 190, 34 }, 8.0f, shot.s, shot.p, 10.0f);
-            trail(shot, 4, { 51, 51, 51 }, 25.0f, shot.s, shot.p, 20.0f);
-        }
-    }
+    disintegratorGlows(shot.s);
+    puffs(2, 8, smoke, 40.0f, shot.s, 25.0f, { 0, 0, 0 });
+    segmentedBeam(shot, orangeFire, shot.s, shot.p, 30.0f);
+    beam(shot, yellowFire, shot.s, shot.p, 25.0f);
+    trail(shot, 11, { 255, 190, 34 }, 8.0f, shot.s, shot.p, 10.0f);
+    trail(shot, 4, { 51, 51, 51 }, 25.0f, shot.s, shot.p, 20.0f);
+    disintegratorGlows(shot.p);
     glow(27, orangeFire, 120.0f, shot.s);
     glow(27, orangeFire, 120.0f, shot.p);
 }
@@ -415,10 +417,12 @@ void heavyPlasmaLook(const Shot& shot)
 void stasisGunLook(const Shot& shot)
 {
     streak(shot, white, shot.s, shot.p, 30.0f);
-    for (const Point& at : { shot.s, shot.p }) {
-        glow(18, white, 48.0f, at);
-        glow(18, white, 40.0f, at);
-        pixelBurst(&at == &shot.s ? 16 : 10, white, at, 1.0f, 1.0f, pixelLifetime);
+    const int bursts[2] = { 16, 10 };
+    const Point ends[2] = { shot.s, shot.p };
+    for (int end = 0; end < 2; ++end) {
+        glow(18, white, 48.0f, ends[end]);
+        glow(18, white, 40.0f, ends[end]);
+        pixelBurst(bursts[end], white, ends[end], 1.0f, 1.0f, pixelLifetime);
     }
     beamPixels(shot, white, stasisPixelSpacing);
     for (int i = 0; i < 6; ++i) {

@@ -76,6 +76,23 @@ UnitPanelValues readUnitPanelValues(TerrainNPC& unit, float units)
     return values;
 }
 
+std::vector<std::pair<int, std::uint32_t>> panelLineColours(
+    const UnitPanelValues& with, const UnitPanelValues& without, bool withUnits)
+{
+    std::vector<std::pair<int, std::uint32_t>> colours;
+    const int rows = withUnits ? UnitPanelRow::count : UnitPanelRow::units;
+    for (int row = 0; row < rows; ++row) {
+        const float after = with[static_cast<std::size_t>(row)];
+        const float before = without[static_cast<std::size_t>(row)];
+        if (after > before) {
+            colours.emplace_back(row, panelRaisedColour);
+        } else if (after < before) {
+            colours.emplace_back(row, panelLoweredColour);
+        }
+    }
+    return colours;
+}
+
 std::unique_ptr<Layout> buildUnitInfoPanel(const UnitPanelValues& shown, const UnitPanelValues* without, bool withUnits)
 {
     auto panel = std::make_unique<Layout>(LayoutCode::horizontal, panelMargin, panelSpacing);
@@ -93,15 +110,8 @@ std::unique_ptr<Layout> buildUnitInfoPanel(const UnitPanelValues& shown, const U
             v(UnitPanelRow::armor), v(UnitPanelRow::dodge), v(UnitPanelRow::block));
     }
     if (without != nullptr) {
-        const int rows = withUnits ? UnitPanelRow::count : UnitPanelRow::units;
-        for (int row = 0; row < rows; ++row) {
-            const float with = shown[static_cast<std::size_t>(row)];
-            const float before = (*without)[static_cast<std::size_t>(row)];
-            if (with > before) {
-                values->setLineColor(row, panelRaisedColour);
-            } else if (with < before) {
-                values->setLineColor(row, panelLoweredColour);
-            }
+        for (const auto& [line, colour] : panelLineColours(shown, *without, withUnits)) {
+            values->setLineColor(line, colour);
         }
     }
     panel->addChild(labels.release());

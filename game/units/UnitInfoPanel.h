@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Layout;
 class NPCUnitType;
@@ -36,6 +38,10 @@ UnitPanelValues readUnitPanelValues(TerrainNPC& unit, float units);
 // The damage a weapon deals per second as the panel shows it: the mean damage, divided by a
 // cool-down below 1 (one at or below 0 leaves it undivided).
 float panelDamageRate(float minDamage, float maxDamage, float coolDown);
+// The line colours of a comparison (line, colour) in line order: raised values green, lowered
+// orange-red, equal ones none; the units line only with a unit type.
+std::vector<std::pair<int, std::uint32_t>> panelLineColours(
+    const UnitPanelValues& with, const UnitPanelValues& without, bool withUnits);
 // The panel of the values, the units row only with a unit type; `without` (may be null) holds
 // the values without the item, and colours each line that differs.
 std::unique_ptr<Layout> buildUnitInfoPanel(const UnitPanelValues& shown, const UnitPanelValues* without, bool withUnits);
