@@ -130,7 +130,8 @@ void withItemOnType(NPCUnitType& type, std::int32_t itemId, const std::function<
     std::vector<std::int32_t> displaced;
     if (const CharacterEquipmentObject* item = getCharacterEquipment(itemId)) {
         for (const CharacterEquipmentObject* entry : before) {
-            if (entry != nullptr && entry->slot > 0 && isEquipmentSlotCompatible(item->slot, entry->slot)) {
+            if (entry != nullptr && item->exclusive != 0 && entry->exclusive != 0
+                && isEquipmentSlotCompatible(item->slot, entry->slot)) {
                 displaced.push_back(entry->id);
             }
         }
