@@ -445,7 +445,7 @@ void playFieldEffect(std::int32_t equipmentId, TerrainCharacter* character, Bloc
     }
     CharacterEquipmentObject* equipment = getCharacterEquipment(equipmentId);
     if (equipment == nullptr || equipment->weapon == nullptr
-        || character->getStunTime() != equipment->weapon->getStat("stunDuration")) {
+        || character->getStunTime() != equipment->weapon->stunDuration) {
         return;
     }
     if (equipmentId == stasisField) {
