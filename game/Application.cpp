@@ -26,6 +26,7 @@
 #include "game/flow/GameState.h"
 #include "game/flow/GameStateFields.h"
 #include "game/flow/SavedGames.h"
+#include "game/units/CharacterScaleFields.h"
 #include "game/units/CharacterStateFields.h"
 #include "game/units/CombatLookHooks.h"
 #include "game/data/UsableItemObject.h"
@@ -59,6 +60,7 @@ constexpr int32_t worldTerrainObjectKind = 1;
 constexpr const char* gameStateContributor = "game state";
 constexpr const char* commandersContributor = "commanders";
 constexpr const char* charactersContributor = "characters";
+constexpr const char* characterScalesContributor = "character scales";
 
 // How many languages the device offers; quotes are kept typographic on multilingual devices.
 int availableLanguageCount()
@@ -167,6 +169,17 @@ void Application::installWorldHooks()
         }
         if (terrain != nullptr)
             writeCharacterDigests(writer, *terrain);
+    });
+    // Their scales, which the arrival pop tweens and the simulation reads.
+    registerStateHashContributor(characterScalesContributor, [](StateHashWriter& writer) {
+        const Environment* environment = gameState().environment;
+        const Terrain* terrain = environment != nullptr ? environment->terrain : nullptr;
+        if (terrain == nullptr) {
+            const WorldPreview* preview = WorldPreview::active();
+            terrain = preview != nullptr ? preview->getTerrain() : nullptr;
+        }
+        if (terrain != nullptr)
+            writeCharacterScaleFields(writer, *terrain);
     });
 }
 

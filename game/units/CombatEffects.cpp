@@ -3,6 +3,7 @@
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/display/Box.h"
+#include "engine/display/Tube.h"
 #include "engine/effects/AuraEffect.h"
 #include "engine/effects/BloodEffects.h"
 #include "engine/effects/ExplosionEffect.h"
@@ -92,6 +93,16 @@ const std::string levelUpSound = "sfx_powerup3.wav";
 constexpr Colour levelUpColour { 187, 240, 255 };
 // The item flash passes this number to the race-colour lookup, which answers white for it.
 constexpr std::int32_t itemColourCode = 0xBBFFF7;
+constexpr std::int32_t itemColumnSides = 12;
+constexpr float itemColumnHeight = 600.0f;
+constexpr float itemColumnDrop = 50.0f;
+constexpr float itemColumnAlpha = 0.3f;
+constexpr float itemColumnStartScale = 1.2f;
+constexpr float itemColumnEndScale = 0.4f;
+constexpr float itemColumnSeconds = 0.6f;
+// Degrees per step.
+constexpr float itemColumnSpin = 5.0f;
+const std::string itemColumnTexture = "gradient_vertical";
 constexpr std::int32_t invulnerableItem = 3;
 constexpr std::int32_t invulnerableRingKind = 28;
 constexpr float invulnerableRingSize = 1.3f;
@@ -256,6 +267,31 @@ void arrivalPop(TerrainCharacter& unit, float seconds)
     }
 }
 
+// The item flash's light column: a tube round the unit's base that narrows and fades, a child
+// of the unit.
+void itemColumn(CombatPresentation& look, TerrainCharacter& unit, float width)
+{
+    auto tube = std::make_unique<Tube>(itemColumnSides, false, width, width, itemColumnHeight, 1.0f, 0.0f, 0.0f, 1.0f);
+    Tube* shown = tube.get();
+    shown->setImage(itemColumnTexture, 0.0f, 0.0f);
+    shown->setColor(itemColourCode, itemColumnAlpha);
+    shown->y = -itemColumnDrop;
+    shown->rotationY = randomFloat(0.0f, 360.0f);
+    shown->scaleX = itemColumnStartScale;
+    shown->scaleZ = itemColumnStartScale;
+    AnimatorObject& animator = defaultAnimator();
+    AnimatorObject::spinRotationY(animator, shown, &shown->rotationY, 0, itemColumnSpin, 0.0f);
+    AnimatorObject::animateScaleX(
+        animator, shown, linearEasing, &shown->scaleX, 0, itemColumnSeconds, itemColumnEndScale, 0.0f);
+    AnimatorObject::animateScaleZ(
+        animator, shown, linearEasing, &shown->scaleZ, 0, itemColumnSeconds, itemColumnEndScale, 0.0f);
+    if (Animation* fade
+        = AnimatorObject::animateAlpha(animator, shown, linearEasing, &shown->alpha, 0, itemColumnSeconds, 0.0f, 0.0f)) {
+        fade->removeTargetOnFinish = true;
+    }
+    look.addDisplayObject(std::move(tube), &unit);
+}
+
 void abilityRings(TerrainCharacter& unit, Colour colour, std::int32_t firstKind, float firstLife,
     std::int32_t secondKind, float secondLife, float secondValue)
 {
@@ -402,6 +438,7 @@ void playUnitEffect(TerrainCharacter& unit, std::int32_t kind)
         abilityFlash(*look, unit, k, colour, colour);
         if (item) {
             abilityRings(unit, colour, 1, 0.3f, 8, 0.8f, 5.0f);
+            itemColumn(*look, unit, width);
         } else {
             abilityRings(unit, colour, 3, 0.3f, 7, 0.6f, 3.0f);
         }

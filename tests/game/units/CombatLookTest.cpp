@@ -514,6 +514,32 @@ TEST_F(CombatLookTest, DeathShowsTheRaceTableAndNothingWhileDestroyEffectsAreOff
     EXPECT_TRUE(look->log.empty());
 }
 
+TEST_F(CombatLookTest, TheItemFlashRaisesALightColumnAndTheAbilityFlashDoesNot)
+{
+    Shooter& unit = shooterAt(1, 1);
+    unit.race = 0;
+    playUnitEffect(unit, UnitEffectKind::item);
+    EXPECT_EQ(count("object"), 1u);
+    EXPECT_EQ(count("effect"), 1u);
+    EXPECT_EQ(look->linesOf("soundAt").at(0).rfind("soundAt sfx_powerup5.wav ", 0), 0u);
+    look->log.clear();
+    playUnitEffect(unit, UnitEffectKind::ability);
+    EXPECT_EQ(count("object"), 0u);
+    EXPECT_EQ(count("effect"), 1u);
+}
+
+TEST_F(CombatLookTest, AbilitiesWithoutAHeroOrOutsideTheirIdsShowNothing)
+{
+    Shooter& hero = shooterAt(1, 1);
+    for (const std::int32_t id : { 0, 45, -1 }) {
+        applyHeroAbilityRule({ id, 100.0f, 100.0f }, &hero, std::nullopt, nullptr, 0);
+    }
+    applyHeroAbilityRule({ 25, 100.0f, 100.0f }, nullptr, std::nullopt, nullptr, 0);
+    EXPECT_TRUE(look->log.empty());
+    applyHeroAbilityRule({ 25, 100.0f, 100.0f }, &hero, std::nullopt, nullptr, 0);
+    EXPECT_EQ(count("effect"), 2u);
+}
+
 TEST_F(CombatLookTest, TheArrivalPopTweensTheScaleWithNothingShownAndOtherKindsDoNothing)
 {
     Shooter& unit = shooterAt(1, 1);

@@ -7,6 +7,7 @@
 #include "game/data/EquipmentCatalogue.h"
 #include "game/data/GameWeapon.h"
 #include "game/data/NPCUnitType.h"
+#include "game/units/CharacterWorld.h"
 #include "game/units/TerrainNPC.h"
 #include "tests/game/world/WorldTestHarness.h"
 
@@ -36,10 +37,16 @@ std::unique_ptr<GameWeapon> weapon(float minDamage, float maxDamage, float coolD
 
 class UnitInfoPanelTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetWorldForTests(); }
+    // The characters' hooks may still point at another suite's fixture.
+    void SetUp() override
+    {
+        resetWorldForTests();
+        resetCharacterWorldForTests();
+    }
     void TearDown() override
     {
         releaseEquipmentCatalogue();
+        resetCharacterWorldForTests();
         resetWorldForTests();
     }
 };
