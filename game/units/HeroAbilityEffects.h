@@ -21,6 +21,9 @@ struct HeroAbilityLook {
     // The ability's radius and its weapon's "aoe".
     float radius = 0.0f;
     float aoe = 0.0f;
+    // The ability's duration and its unique key (ring names).
+    float duration = 0.0f;
+    std::int32_t uniqueKey = 0;
 };
 
 // The look of the ability at the face's anchor point when given, else at the target unit's

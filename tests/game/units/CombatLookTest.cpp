@@ -540,6 +540,25 @@ TEST_F(CombatLookTest, AbilitiesWithoutAHeroOrOutsideTheirIdsShowNothing)
     EXPECT_EQ(count("effect"), 2u);
 }
 
+TEST_F(CombatLookTest, ConsumeStreamsFromEachDrainedUnitAndDischargeStrikesOnlyFarUnits)
+{
+    Shooter& hero = shooterAt(1, 1);
+    Shooter& near = shooterAt(2, 1);
+    Shooter& far = shooterAt(4, 4);
+    applyHeroAbilityRule({ 20, 100.0f, 100.0f }, &hero, std::nullopt, &far, 0);
+    EXPECT_EQ(count("streak"), 2u);
+    look->log.clear();
+    applyHeroAbilityRule({ 20, 100.0f, 100.0f }, &hero, std::nullopt, nullptr, 0);
+    EXPECT_EQ(count("streak"), 0u);
+    EXPECT_EQ(count("cluster"), 1u);
+    look->log.clear();
+    applyHeroAbilityRule({ 32, 100.0f, 100.0f }, &hero, std::nullopt, &near, 3);
+    EXPECT_EQ(count("effect"), 0u);
+    applyHeroAbilityRule({ 32, 100.0f, 100.0f }, &hero, std::nullopt, &far, 3);
+    EXPECT_EQ(count("effect"), 3u) << "three strands";
+    EXPECT_FALSE(look->anyNotANumber());
+}
+
 TEST_F(CombatLookTest, TheArrivalPopTweensTheScaleWithNothingShownAndOtherKindsDoNothing)
 {
     Shooter& unit = shooterAt(1, 1);
