@@ -452,6 +452,41 @@ TEST_F(CombatLookTest, TheEarthquakeHopRunsWithNothingShown)
     EXPECT_GT(hero.getKnockBackVelocity()[1], 0.0f);
 }
 
+TEST_F(CombatLookTest, NoLookDrawsFromTheSynchronisedGenerator)
+{
+    Shooter& shooter = shooterAt(1, 1);
+    shooter.items = { WeaponLook::ammoPack, WeaponLook::backpack };
+    Shooter& target = shooterAt(4, 4);
+    Block* block = terrain->blockAt(2, 0, 2);
+    const std::int32_t before = syncedRandomCount();
+    for (std::int32_t id = 0; id <= 120; ++id) {
+        auto weapon = weaponWithId(id, id == WeaponLook::hammer || id == WeaponLook::powerCube);
+        weapon->aoe = 120.0f;
+        rangedDischarge(weapon.get(), &shooter, 400, 60, 300);
+        rangedDischarge(weapon.get(), nullptr, 400, 60, 300);
+        playHeroShotEffects(weapon.get(), &shooter, nullptr, nullptr, 0, 400, 60, 300);
+        applyHeroAbilityRule({ id % 45, 100.0f, 120.0f }, &shooter, std::nullopt, &target, id % 4);
+    }
+    for (std::int32_t kind = 0; kind <= 26; ++kind) {
+        shooter.kind = kind;
+        auto own = weaponWithId(-1);
+        playHeroShotEffects(own.get(), &shooter, nullptr, nullptr, 0, 400, 60, 300);
+    }
+    for (std::int32_t code = 70; code <= 140; ++code) {
+        block->typeCode = static_cast<std::uint8_t>(code);
+        auto weapon = weaponWithId(-1);
+        fireTurret(weapon.get(), block, 0, 0, 1, 100, 60, 100, 300, 60, 300);
+    }
+    for (std::int32_t kind = 0; kind <= 8; ++kind) {
+        target.race = kind % 6;
+        playUnitEffect(target, kind);
+    }
+    stopAnimationsOf(&target, true);
+    EXPECT_EQ(syncedRandomCount(), before);
+    EXPECT_FALSE(look->log.empty());
+    EXPECT_FALSE(look->anyNotANumber());
+}
+
 // ---- unit effects ----
 
 TEST_F(CombatLookTest, HitsBleedByRace)
