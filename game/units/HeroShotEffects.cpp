@@ -409,6 +409,8 @@ void launchAncientProjectile(TerrainNPC& hero, const ShotLine& line)
     if (projectile == nullptr) {
         return;
     }
+    // It flies and shows but hits nothing.
+    projectile->setHitRadius(0.0f);
     projectile->launchFrom(-1, line.m[0], line.m[1], line.m[2]);
     projectile->aimAt(line.i[0], line.i[1], line.i[2]);
 }

@@ -1,5 +1,6 @@
 #include "game/units/ProjectileVisuals.h"
 
+#include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/effects/EnergySphereExplosionEffect.h"
 #include "engine/effects/ExplosionEffect.h"
@@ -324,6 +325,69 @@ void playProjectileImpactEffects(std::int32_t type, float aoe, const combatlook:
     default:
         break;
     }
+}
+
+void shedProjectileParticles(std::int32_t type, float trailSize, float speed, bool firstTurn,
+    SingleParticleEffects& trailEffect, const combatlook::Point& position)
+{
+    const float step = frameTime();
+    const auto emit = [&](int kind, Colour c, float size) {
+        trailEffect.spawnParticle(kind, c.r, c.g, c.b, size, position[0], position[1], position[2], 0, 0, 0);
+    };
+    const auto perTenth = [&] { return randomChance(step / 0.1f); };
+    const auto perFifteenth = [&] { return randomChance(step / 0.15f); };
+    switch (type) {
+    case 5:
+    case 6:
+        if (firstTurn || perTenth()) {
+            emit(16, cyan, 0.9f * trailSize);
+            emit(16, white, 0.7f * trailSize);
+        }
+        break;
+    case 8:
+        if (firstTurn || perTenth()) {
+            emit(18, cyan, 2.8f * trailSize);
+            emit(18, white, 2.4f * trailSize);
+        }
+        break;
+    case 10:
+        if (perFifteenth()) {
+            emit(16, { 255, 221, 34 }, 2.0f * trailSize);
+        }
+        break;
+    case 11:
+    case 12:
+    case 13:
+        if (perFifteenth()) {
+            emit(18, cyan, trailSize);
+        }
+        if (perTenth()) {
+            emit(18, white, 0.75f * trailSize);
+        }
+        break;
+    case 14:
+    case 24:
+        if (perFifteenth()) {
+            emit(16, white, 2.0f * trailSize);
+        }
+        break;
+    default:
+        break;
+    }
+    const bool waits = (type == 10 || type == 14 || type == 24) && speed < 0.01f;
+    if (waits && randomChance(0.35f)) {
+        const Colour c = type == 10 ? Colour { 255, 85, 34 } : Colour { 136, 255, 249 };
+        combatlook::glow(4, c, 40.0f, combatlook::jittered(position, 15.0f));
+    }
+}
+
+void playFallingShellSound(float heightBefore, float heightAfter, float terrainTop)
+{
+    CombatPresentation* look = combatPresentation();
+    if (look == nullptr || !(heightBefore >= terrainTop && heightAfter < terrainTop) || !randomChance(0.5f)) {
+        return;
+    }
+    look->playSound("falling" + std::to_string(randomInt(1, 2)) + ".wav");
 }
 
 void playMIRVImpactEffects(const combatlook::Point& position)

@@ -448,6 +448,8 @@ void launchTracer(TerrainNPC& shooter, const Point& from, const Point& to)
     if (projectile == nullptr) {
         return;
     }
+    // It flies and shows but hits nothing.
+    projectile->setHitRadius(0.0f);
     projectile->launchFrom(-1, from[0], from[1], from[2]);
     projectile->aimAt(to[0], to[1], to[2]);
 }

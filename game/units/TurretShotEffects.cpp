@@ -498,6 +498,8 @@ void launchPulse(Terrain* terrain, const ShotLine& line)
     if (projectile == nullptr) {
         return;
     }
+    // It flies and shows but hits nothing.
+    projectile->setHitRadius(0.0f);
     projectile->launchFrom(-1, line.m[0], line.m[1], line.m[2]);
     projectile->aimAt(line.i[0], line.i[1], line.i[2]);
 }

@@ -30,6 +30,8 @@ struct LaunchedProjectile : ITurretProjectile {
     void aimAt(float x, float y, float z) override { to = { x, y, z }; }
     void setVelocityFlight(bool) override { }
     void setVelocity(float, float, float) override { }
+    void setHitRadius(float radius) override { hitRadius = radius; }
+    float hitRadius = -1.0f;
     std::int32_t type = 0;
     std::int32_t team = 0;
     bool weaponless = false;
@@ -281,6 +283,7 @@ TEST_F(CombatLookTest, TheHeavyPlasmaTracerIsMadeForAShooterWhateverIsShown)
     EXPECT_EQ(projectiles[0]->team, -1);
     EXPECT_EQ(projectiles[0]->launcher, -1);
     EXPECT_EQ(projectiles[0]->from, shooter.getMuzzlePosition());
+    EXPECT_EQ(projectiles[0]->hitRadius, 0.0f);
     EXPECT_TRUE(look->log.empty());
 }
 
@@ -380,6 +383,7 @@ TEST_F(CombatLookTest, ATurretWithoutARowShowsNothingAndThePulseGunAlwaysLaunche
     ASSERT_EQ(projectiles.size(), 1u);
     EXPECT_EQ(projectiles[0]->type, 7);
     EXPECT_TRUE(projectiles[0]->weaponless);
+    EXPECT_EQ(projectiles[0]->hitRadius, 0.0f);
     // A shot with no direction launches none.
     fireTurret(weapon.get(), block, 0, 0, 1, 100, 60, 100, 100, 60, 100);
     EXPECT_EQ(projectiles.size(), 1u);
@@ -413,6 +417,7 @@ TEST_F(CombatLookTest, TheAncientLaunchesOneWeaponlessProjectileForItsOtherWeapo
     ASSERT_EQ(projectiles.size(), 1u);
     EXPECT_EQ(projectiles[0]->type, 8);
     EXPECT_TRUE(projectiles[0]->weaponless);
+    EXPECT_EQ(projectiles[0]->hitRadius, 0.0f);
 }
 
 TEST_F(CombatLookTest, HeroKindsWithoutARowAndAbilityIdsWithoutOneShowNothing)
