@@ -26,7 +26,9 @@
 #include "game/flow/GameState.h"
 #include "game/flow/GameStateFields.h"
 #include "game/flow/SavedGames.h"
+#include "game/units/CharacterScaleFields.h"
 #include "game/units/CharacterStateFields.h"
+#include "game/units/CombatLookHooks.h"
 #include "game/units/SquadStateFields.h"
 #include "game/units/UnitStateFields.h"
 #include "game/data/UsableItemObject.h"
@@ -62,6 +64,7 @@ constexpr int32_t worldTerrainObjectKind = 1;
 constexpr const char* gameStateContributor = "game state";
 constexpr const char* commandersContributor = "commanders";
 constexpr const char* charactersContributor = "characters";
+constexpr const char* characterScalesContributor = "character scales";
 constexpr const char* attacksContributor = "projectiles and strikes";
 constexpr const char* unitsContributor = "units";
 constexpr const char* squadsContributor = "squads and AI";
@@ -166,6 +169,8 @@ void Application::installWorldHooks()
     });
     // The game state and the commanders (in list order) read the world's turn through theirs.
     installGameStateHooks();
+    // The turrets', blocks' and areas' looks.
+    installCombatLookHooks();
     gameFlowHooks().shownScreenId = [] {
         const CorvaneApplication* application = CorvaneApplication::instance();
         return application != nullptr ? application->currentScreen() : 0;
@@ -177,6 +182,11 @@ void Application::installWorldHooks()
     registerStateHashContributor(charactersContributor, [](StateHashWriter& writer) {
         if (const Terrain* terrain = battleOrPreviewTerrain())
             writeCharacterDigests(writer, *terrain);
+    });
+    // Their scales, which the arrival pop tweens and the simulation reads.
+    registerStateHashContributor(characterScalesContributor, [](StateHashWriter& writer) {
+        if (const Terrain* terrain = battleOrPreviewTerrain())
+            writeCharacterScaleFields(writer, *terrain);
     });
     // The projectiles in flight (creation order) and the pending melee strikes (unit-id order).
     registerStateHashContributor(attacksContributor,

@@ -114,7 +114,7 @@ const std::vector<ParticleSheet>& EffectAssetGenerator::sheets()
 const std::vector<std::string>& EffectAssetGenerator::images()
 {
     static const std::vector<std::string> list { "Flame.pvr", "plasmaSphereBW.pvr", "sunHalo.pvr",
-        "gradient_radial.png" };
+        "gradient_radial.png", "gradient_vertical.png" };
     return list;
 }
 
@@ -165,6 +165,16 @@ std::vector<std::uint8_t> EffectAssetGenerator::sheetPixels(const ParticleSheet&
 
 std::vector<std::uint8_t> EffectAssetGenerator::imagePixels(std::string_view name)
 {
+    // The light column's gradient: white, opaque along the bottom row, clear along the top.
+    if (name == "gradient_vertical.png") {
+        std::vector<std::uint8_t> column(static_cast<std::size_t>(imageSize) * imageSize * 4, 0);
+        for (int y = 0; y < imageSize; ++y) {
+            const float alpha = static_cast<float>(y) / static_cast<float>(imageSize - 1);
+            for (int x = 0; x < imageSize; ++x)
+                putPixel(column, imageSize, x, y, alpha);
+        }
+        return column;
+    }
     // Flame tongue, soft disc (the plasma sphere, shaded in grey), hollow halo, plain gradient.
     int role = 0;
     if (name == "Flame.pvr")

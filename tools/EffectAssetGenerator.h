@@ -37,7 +37,7 @@ public:
 
     static const std::vector<ParticleSheet>& sheets();
     // The single images (square, `imageSize` wide): flame, plasma sphere, sun halo, radial
-    // gradient.
+    // gradient, the vertical gradient of light columns.
     static const std::vector<std::string>& images();
     // RGBA pixels of a sheet, first row first.
     static std::vector<std::uint8_t> sheetPixels(const ParticleSheet& sheet);

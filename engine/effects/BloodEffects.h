@@ -14,7 +14,7 @@ public:
 
     BloodEffects();
 
-    void bleed(
+    virtual void bleed(
         int count, float px, float py, float pz, float force, float r, float g, float b, float size, float rotation);
     virtual Particle* emitBloodParticle(int type);
     void updateSystem() override;

@@ -54,3 +54,27 @@ void IGameReplay::withCurrent(const std::function<void(IGameReplay&)>& use)
 {
     slot().withCurrent(use);
 }
+
+IGameReplay& getDefaultGameReplay()
+{
+    return IGameReplay::getDefault();
+}
+
+void setGameReplay(std::unique_ptr<IGameReplay> replay)
+{
+    IGameReplay::resetInstance();
+    if (replay) {
+        IGameReplay::setInstance(std::move(replay));
+    }
+}
+
+void resetGameReplay()
+{
+    IGameReplay::resetInstance();
+}
+
+IGameReplay& currentGameReplay()
+{
+    IGameReplay* current = IGameReplay::instance();
+    return current != nullptr ? *current : IGameReplay::getDefault();
+}

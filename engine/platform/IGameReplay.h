@@ -31,6 +31,12 @@ public:
     virtual bool requestPreview() { return false; }
     virtual void requestStopAndPreview() { }
     virtual void requestDiscard() { }
+    // The direct forms beside the request forms above, so that callers of either keep working:
+    // starting answers whether a recording started; stopping shows the recorder's preview or
+    // throws the recording away.
+    virtual bool startRecording() { return false; }
+    virtual void stopAndPreview() { }
+    virtual void stopAndDiscard() { }
 
     static IGameReplay& getDefault();
     static IGameReplay* instance();
@@ -39,3 +45,14 @@ public:
     // Calls `use` with the current object while no installation can replace it.
     static void withCurrent(const std::function<void(IGameReplay&)>& use);
 };
+
+// The slot's operations under their shorter names.
+// The default object (made on first use).
+IGameReplay& getDefaultGameReplay();
+// Resets, then makes the given object current; the slot owns it from then on and destroys it
+// when it is replaced. A null object leaves the default current.
+void setGameReplay(std::unique_ptr<IGameReplay> replay);
+// Destroys an installed object and makes the default current again.
+void resetGameReplay();
+// The current object: the default one until a plug-in installs itself.
+IGameReplay& currentGameReplay();

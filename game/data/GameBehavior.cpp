@@ -1,14 +1,16 @@
 #include "game/data/GameBehavior.h"
 
+#include "engine/online/IGameNetwork.h"
+
 namespace {
 
-bool gamePaused = false;
+bool registryPaused = false;
 
-// Calls `step` on every pausable behaviour of the collection, in order, over a copy: a step
-// may destroy behaviours.
+// Calls `step` on every pausable behaviour of the registry, in order, over a copy: a step may
+// destroy behaviours.
 template <typename Step> void forEachPausable(Step step)
 {
-    for (Object* item : behaviourCollection().getItemsVector()) {
+    for (Object* item : pausableRegistry().getItemsVector()) {
         auto* behaviour = dynamic_cast<GameBehaviorObject*>(item);
         if (behaviour != nullptr && behaviour->isPausable()) {
             step(*behaviour);
@@ -16,32 +18,58 @@ template <typename Step> void forEachPausable(Step step)
     }
 }
 
+bool inNetworkedMatch()
+{
+    return getGameNetwork().isMatchActive();
+}
+
 } // namespace
+
+DataCollection& pausableRegistry()
+{
+    return behaviourCollection();
+}
+
+void registerPausable(Object* behaviour)
+{
+    pausableRegistry().addItem(behaviour, 0);
+}
 
 void pausePausables()
 {
-    if (gamePaused) {
+    if (registryPaused) {
         return;
     }
-    gamePaused = true;
+    registryPaused = true;
+    if (inNetworkedMatch()) {
+        return;
+    }
     forEachPausable([](GameBehaviorObject& behaviour) { behaviour.pause(); });
 }
 
 void resumePausables()
 {
-    if (!gamePaused) {
+    if (!registryPaused) {
         return;
     }
-    gamePaused = false;
+    registryPaused = false;
+    if (inNetworkedMatch()) {
+        return;
+    }
     forEachPausable([](GameBehaviorObject& behaviour) { behaviour.resume(); });
+}
+
+bool pausablesPaused()
+{
+    return registryPaused;
 }
 
 bool isGamePaused()
 {
-    return gamePaused;
+    return pausablesPaused();
 }
 
 void resetGamePausedForTests()
 {
-    gamePaused = false;
+    registryPaused = false;
 }

@@ -10,6 +10,14 @@
 #include <algorithm>
 #include <cstdint>
 
+class Object;
+
+// The registry of every behaviour, in registration order: the behaviour collection. It does not
+// own them; a destroyed behaviour leaves it.
+DataCollection& pausableRegistry();
+// Appends the behaviour to the registry (every behaviour's constructor does).
+void registerPausable(Object* behaviour);
+
 // Every behaviour enters the behaviour collection when it is made and leaves it when it dies
 // (through its "deleted" property). Pausing is a flag, not a counter: it freezes the delayed
 // calls aimed at the behaviour on the default delay manager and its tweens; one resume undoes
@@ -18,7 +26,7 @@ template <typename T> class GameBehavior : public T {
 public:
     GameBehavior()
     {
-        behaviourCollection().addItem(this, 0);
+        registerPausable(this);
         this->createPropertyStore();
     }
     ~GameBehavior() override
@@ -61,11 +69,17 @@ public:
 
 using GameBehaviorObject = GameBehavior<EventDispatcher>;
 
-// Unless the game is already paused: sets the process-wide game-paused flag and pauses every
-// pausable behaviour of the behaviour collection, in collection order.
+// Unless the registry is already paused: sets the process-wide flag and pauses every pausable
+// behaviour of the registry, in registry order. In a networked match the flag is set but no
+// behaviour is paused: such a match never stands still, and a peer whose weapon cool-downs
+// stood still while the turns went on would leave the others.
 void pausePausables();
-// Unless the game is not paused: clears the flag and resumes the same behaviours.
+// Unless the registry is not paused: clears the flag and resumes the same behaviours (none in a
+// networked match).
 void resumePausables();
+// Whether the registry is paused.
+bool pausablesPaused();
+// The same flag under its older name, for the callers that use it.
 bool isGamePaused();
-// Clears the game-paused flag. For test fixtures.
+// Clears the flag. For test fixtures.
 void resetGamePausedForTests();

@@ -18,6 +18,7 @@
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "engine/ui/UIGameObjects.h"
+#include "game/units/CombatPresentation.h"
 #include "game/units/CommanderView.h"
 #include "game/units/CharacterWorld.h"
 #include "game/units/CommanderWorld.h"
@@ -641,4 +642,5 @@ void resetGameFlowForTests()
     gameFlowHooks() = GameFlowHooks {};
     resetSavedGamesForTests();
     restoredFlag() = false;
+    resetCombatPresentation();
 }

@@ -26,6 +26,8 @@
 
 class CharacterEquipmentObject;
 class GameCurrencyAmount;
+class Layout;
+class NPCUnitType;
 class Squad;
 
 // Destroys a catalogue object through its own destroy (the objects of the catalogues are
@@ -145,6 +147,12 @@ public:
     GameWeapon* bareHands() const { return defaultWeaponIsMelee != 0 ? meleeWeapon.get() : defaultWeapon.get(); }
     // The id of the squad the unit belongs to, or -1 for none.
     int32_t squadId() const;
+
+    // ---- the unit info panel ----
+    // The stat panel of this unit (or of the unit type when given), comparing the values with
+    // and without the item when itemId is not -1. The caller owns it. The unit, the type and
+    // the synchronised draws are left as they were: every pass reads a preview copy.
+    std::unique_ptr<Layout> createInfoPanel(NPCUnitType* unitType, int32_t itemId);
 
 protected:
     // The item's weapon bonuses on one weapon of another item (or the default weapon).

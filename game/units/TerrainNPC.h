@@ -22,7 +22,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+class DisplayObject;
 class Event;
 class NPCAI;
 class TerrainPath;
@@ -108,6 +110,20 @@ public:
     }
     // Seconds until the pending melee strike lands; 0 when none is pending.
     float pendingStrikeSeconds() const;
+
+    // ---- what the shot looks read of the shooter ----
+    // The catalogue ids of the equipped items, in equipping order (filled by the fielded unit).
+    virtual std::vector<int32_t> equippedItemIds() const { return {}; }
+    // The hero kind (race x 6 + 0..2), -1 for a unit that is no hero (filled by the hero).
+    virtual int32_t heroKind() const { return -1; }
+    // The model the unit shows for an equipped item, or none (filled by the fielded unit).
+    virtual DisplayObject* equipmentModel(int32_t itemId) const
+    {
+        (void)itemId;
+        return nullptr;
+    }
+    // The strength of the unit's last landing (filled by the fielded unit's jumps).
+    virtual float landingPower() const { return 1.0f; }
 
     // ---- targets, weapons, melee ----
     virtual bool canAttackTarget();

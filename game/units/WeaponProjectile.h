@@ -73,6 +73,8 @@ public:
     Terrain* getTerrain() const { return terrain; }
     GameWeapon& getWeapon() const { return *weapon; }
     int32_t getType() const { return type; }
+    // The weapon's "aoe" (0 without a weapon).
+    float aoe() const;
     // Flying: still in the display tree (a removed projectile is not updated again).
     bool isFlying() const { return getParent() != nullptr; }
 
@@ -113,7 +115,6 @@ protected:
     // Leaves the parent (deleted at the end of the turn).
     void endFlight();
     bool passesThrough() const;
-    float aoe() const;
 
     Terrain* terrain = nullptr;
     std::unique_ptr<GameWeapon> weapon;

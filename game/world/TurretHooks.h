@@ -29,6 +29,10 @@ public:
     // Flies by the velocity given (instead of towards a target point).
     virtual void setVelocityFlight(bool flag) = 0;
     virtual void setVelocity(float vx, float vy, float vz) = 0;
+
+    // ---- the shot looks' projectiles ----
+    // The radius within which it hits; 0 hits nothing (the projectile classes fill it).
+    virtual void setHitRadius(float radius) { (void)radius; }
 };
 
 struct TurretHooks {

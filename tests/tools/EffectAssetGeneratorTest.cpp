@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -90,6 +92,20 @@ TEST(EffectAssetGenerator, TheShockWaveBandIsBrightAlongItsMiddleAndFadesToItsEd
     EXPECT_GT(alphaAt(pixels, stride, x, middle), 240);
     EXPECT_LT(alphaAt(pixels, stride, x, EffectAssetGenerator::bandY), 10);
     EXPECT_LT(alphaAt(pixels, stride, x, EffectAssetGenerator::bandY + EffectAssetGenerator::bandHeight - 1), 10);
+}
+
+TEST(EffectAssetGenerator, TheVerticalGradientIsClearAtItsTopAndOpaqueAtItsBottomInEveryColumn)
+{
+    const auto& images = EffectAssetGenerator::images();
+    ASSERT_NE(std::find(images.begin(), images.end(), "gradient_vertical.png"), images.end());
+    const std::vector<std::uint8_t> pixels = EffectAssetGenerator::imagePixels("gradient_vertical.png");
+    const int side = EffectAssetGenerator::imageSize;
+    for (const int x : { 0, side / 2, side - 1 }) {
+        EXPECT_EQ(alphaAt(pixels, side, x, 0), 0);
+        EXPECT_EQ(alphaAt(pixels, side, x, side - 1), 255);
+        for (int y = 1; y < side; ++y)
+            ASSERT_GE(alphaAt(pixels, side, x, y), alphaAt(pixels, side, x, y - 1)) << x << " " << y;
+    }
 }
 
 TEST(EffectAssetGenerator, PvrNamesAreServedByPngFiles)
