@@ -617,12 +617,20 @@ void LoopbackService::flushUdp()
         auto& sessions = mUdpSessions[e];
         for (std::size_t i = 0; i < sessions.size();) {
             UdpSession& session = *sessions[i];
-            bool dead = static_cast<int>(
-                            static_cast<std::uint32_t>(clock()) - static_cast<std::uint32_t>(session.lastReceive))
-                > mOptions.clientTimeoutMs;
-            if (!dead)
+            const int silentFor = static_cast<int>(
+                static_cast<std::uint32_t>(clock()) - static_cast<std::uint32_t>(session.lastReceive));
+            bool dead = silentFor > mOptions.clientTimeoutMs;
+            if (dead)
+                std::fprintf(stderr,
+                    "LoopbackService::flushUdp - connection %d (peer id %d) timed out: silent for %d ms\n",
+                    session.session.connection, session.peerId, silentFor);
+            else {
                 for (const Bytes& package : session.packages(clock(), mOptions.crc, dead))
                     sendUdp(e, session.address, package, session.session.connection);
+                if (dead)
+                    std::fprintf(stderr, "LoopbackService::flushUdp - connection %d (peer id %d) timed out: %s\n",
+                        session.session.connection, session.peerId, session.giveUpReason().c_str());
+            }
             if (dead) {
                 sendDisconnect(e, session, Udp::REASON_TIMEOUT);
                 onSessionClosed(session.session.id);
