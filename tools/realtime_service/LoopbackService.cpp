@@ -21,6 +21,9 @@ constexpr std::uint16_t UNASSIGNED = 0xFFFF;
 constexpr std::uint16_t MAX_PEER_ID = 0x7FFF;
 constexpr int PEER_ID_REUSE_MS = 60000;
 constexpr int UNKNOWN_REPLY_INTERVAL_MS = 1000;
+// How long a connection the client ended itself is remembered: longer than the client resends its
+// disconnect and acknowledges the last commands still on their way to it.
+constexpr int CLOSED_BY_CLIENT_MS = 30000;
 constexpr int LOOP_WAIT_MS = 5;
 constexpr int PING_REQUEST_SIZE = 13;
 constexpr std::uint8_t PING_BYTE = 0x7D;
@@ -504,6 +507,12 @@ void LoopbackService::onDatagram(
         } else {
             if (commands.size() == 1 && commands.front().type == Udp::DISCONNECT)
                 return;
+            // A client that ended the connection itself still acknowledges what reached it after its
+            // disconnect, and resends the disconnect with those acks until its own is acknowledged: a
+            // disconnect in answer would end its deliberate disconnect (a server switch) as if the
+            // server had dropped it.
+            if (closedByClient(endpoint, peerId, challenge))
+                return;
             // An unknown pair: one DISCONNECT (reason 0), at most one a second per address.
             const std::uint32_t key = from.sin_addr.s_addr ^ (static_cast<std::uint32_t>(from.sin_port) << 16);
             auto last = mLastUnknownReply.find(key);
@@ -574,6 +583,7 @@ void LoopbackService::handleUdpCommands(
             bool dead = false;
             for (const Bytes& package : session.packages(clock(), mOptions.crc, dead))
                 sendUdp(endpoint, session.address, package, session.session.connection);
+            rememberClosedByClient(endpoint, session);
             endUdpSession(endpoint, session);
             return;
         }
@@ -617,12 +627,20 @@ void LoopbackService::flushUdp()
         auto& sessions = mUdpSessions[e];
         for (std::size_t i = 0; i < sessions.size();) {
             UdpSession& session = *sessions[i];
-            bool dead = static_cast<int>(
-                            static_cast<std::uint32_t>(clock()) - static_cast<std::uint32_t>(session.lastReceive))
-                > mOptions.clientTimeoutMs;
-            if (!dead)
+            const int silentFor = static_cast<int>(
+                static_cast<std::uint32_t>(clock()) - static_cast<std::uint32_t>(session.lastReceive));
+            bool dead = silentFor > mOptions.clientTimeoutMs;
+            if (dead)
+                std::fprintf(stderr,
+                    "LoopbackService::flushUdp - connection %d (peer id %d) timed out: silent for %d ms\n",
+                    session.session.connection, session.peerId, silentFor);
+            else {
                 for (const Bytes& package : session.packages(clock(), mOptions.crc, dead))
                     sendUdp(e, session.address, package, session.session.connection);
+                if (dead)
+                    std::fprintf(stderr, "LoopbackService::flushUdp - connection %d (peer id %d) timed out: %s\n",
+                        session.session.connection, session.peerId, session.giveUpReason().c_str());
+            }
             if (dead) {
                 sendDisconnect(e, session, Udp::REASON_TIMEOUT);
                 onSessionClosed(session.session.id);
@@ -814,6 +832,26 @@ void LoopbackService::releaseHeld()
             ::sendto(mEndpoints[endpoint].udp, piece.bytes.data(), piece.bytes.size(), 0,
                 reinterpret_cast<const sockaddr*>(&piece.to), sizeof(piece.to));
     }
+}
+
+void LoopbackService::rememberClosedByClient(std::size_t endpoint, const UdpSession& session)
+{
+    const int now = clock();
+    for (auto it = mClosedByClient.begin(); it != mClosedByClient.end();)
+        if (static_cast<int>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(it->second))
+            > CLOSED_BY_CLIENT_MS)
+            it = mClosedByClient.erase(it);
+        else
+            ++it;
+    mClosedByClient[{ endpoint, session.peerId, session.challenge }] = now;
+}
+
+bool LoopbackService::closedByClient(std::size_t endpoint, std::uint16_t peerId, int challenge) const
+{
+    const auto found = mClosedByClient.find({ endpoint, peerId, challenge });
+    return found != mClosedByClient.end()
+        && static_cast<int>(static_cast<std::uint32_t>(clock()) - static_cast<std::uint32_t>(found->second))
+        <= CLOSED_BY_CLIENT_MS;
 }
 
 int LoopbackService::connectionAt(std::size_t endpoint, const sockaddr_in& from) const

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace LoopbackRealtime {
@@ -103,6 +104,9 @@ private:
     void releaseHeld();
     int connectionAt(std::size_t endpoint, const sockaddr_in& from) const;
     void endUdpSession(std::size_t endpoint, UdpSession& session);
+    // Remembers a connection the client ended itself (and forgets those ended long ago).
+    void rememberClosedByClient(std::size_t endpoint, const UdpSession& session);
+    bool closedByClient(std::size_t endpoint, std::uint16_t peerId, int challenge) const;
     // Scripted steps: true when the step ended the connection; `answered` is set when it took the
     // place of the normal answer.
     bool applyUdpStep(std::size_t endpoint, UdpSession& session, const ScriptStep& step, const Bytes& message,
@@ -135,6 +139,9 @@ private:
     std::uint16_t mLastPeerId = 0;
     std::map<std::uint16_t, int> mPeerIdReleased;
     std::map<std::uint32_t, int> mLastUnknownReply;
+    // Connections the client ended with its own disconnect, by (endpoint, peer id, challenge), with
+    // the time they ended: what the client still sends on them is owed no answer.
+    std::map<std::tuple<std::size_t, std::uint16_t, int>, int> mClosedByClient;
     std::atomic<bool> mStop { false };
     std::atomic<int> mLostByCrc { 0 };
     std::thread mThread;

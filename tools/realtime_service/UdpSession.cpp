@@ -23,6 +23,14 @@ long long distance(int number, int base)
     return static_cast<long long>(number) - static_cast<long long>(base);
 }
 
+std::string describeGiveUp(const UdpCommand& command, int now, const char* why)
+{
+    return std::string(why) + ": command type " + std::to_string(command.type) + " channel "
+        + std::to_string(command.channel) + " number " + std::to_string(command.sequence) + ", sent "
+        + std::to_string(command.sends) + " times, first " + std::to_string(since(now, command.firstSentAt))
+        + " ms ago";
+}
+
 } // namespace
 
 std::uint32_t udpCrc(const std::uint8_t* bytes, std::size_t size)
@@ -302,16 +310,21 @@ std::vector<Bytes> UdpSession::packages(int now, bool crc, bool& dead)
     for (std::size_t i = 0; i < mInFlight.size(); ++i) {
         UdpCommand& command = mInFlight[i];
         if (since(now, command.firstSentAt) > giveUpMs) {
+            mGiveUpReason = describeGiveUp(command, now, "unacknowledged too long");
             dead = true;
             return {};
         }
         if (since(now, command.sentAt) <= command.timeout)
             continue;
         if (command.sends >= Udp::MAX_SENDS) {
+            mGiveUpReason = describeGiveUp(command, now, "sent too often");
             dead = true;
             return {};
         }
-        command.timeout *= 2;
+        // Doubled, but never beyond the cap: a doubling without bound leaves only five sends in the
+        // give-up time, and at a tenth lost each way a live connection then ends every few minutes.
+        if (command.timeout < Udp::MAX_RESEND_MS)
+            command.timeout = std::min(command.timeout * 2, Udp::MAX_RESEND_MS);
         dueIndex.push_back(i);
     }
     std::size_t taken = 0;

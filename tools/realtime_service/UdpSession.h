@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace LoopbackRealtime {
@@ -22,8 +23,11 @@ inline constexpr std::uint8_t ACK = 1, CONNECT = 2, VERIFY = 3, DISCONNECT = 4, 
 inline constexpr std::uint8_t CONTROL = 255;
 inline constexpr int MAX_CHANNELS = 254;
 inline constexpr int MAX_IN_FLIGHT = 1024;
-inline constexpr int MAX_SENDS = 8;
+// A command is sent at most this many times, and waits at most MAX_RESEND_MS between two sends:
+// a client that keeps acknowledging gets many tries at a lossy command before the give-up time.
+inline constexpr int MAX_SENDS = 32;
 inline constexpr int MIN_RESEND_MS = 50;
+inline constexpr int MAX_RESEND_MS = 1000;
 inline constexpr int MAX_AHEAD = 32768;
 inline constexpr std::size_t MAX_STORED_UNRELIABLE = 1024;
 inline constexpr int MAX_FRAGMENTS = 1024;
@@ -89,6 +93,8 @@ public:
     bool receive(const UdpCommand& command, std::vector<Bytes>& messages);
     // The packages to send now; `dead` is set when a command was sent too often or too long.
     std::vector<Bytes> packages(int now, bool crc, bool& dead);
+    // Why packages() last set `dead`: the command given up, its sends and its age.
+    const std::string& giveUpReason() const { return mGiveUpReason; }
     void onAck(int channelByte, int sequence, int sample);
     int channelIndex(std::uint8_t channel) const;
 
@@ -112,6 +118,7 @@ private:
     std::vector<UdpCommand> mQueued;
     std::vector<UdpCommand> mInFlight;
     std::vector<UdpCommand> mOnce;
+    std::string mGiveUpReason;
     int mSrtt = 300;
     int mVariance = 50;
 };

@@ -77,11 +77,36 @@ TEST(UdpSession, UnacknowledgedCommandsAreResentThenGivenUp)
         now += 10;
         sends += static_cast<int>(s.packages(now, false, dead).size());
     }
-    // Timeouts of 500, 1000, 2000, 4000 and 8000 ms: the fifth resend would come after the 10 s
-    // limit, which ends the connection first.
+    // A first timeout of 500 ms, then 1000 ms each (the doubling stops at the cap): eleven sends,
+    // and the 10 s limit ends the connection before a twelfth.
     EXPECT_TRUE(dead);
-    EXPECT_EQ(sends, 5);
+    EXPECT_EQ(sends, 11);
     EXPECT_EQ(now, 10010);
+    EXPECT_NE(s.giveUpReason().find("unacknowledged too long"), std::string::npos) << s.giveUpReason();
+}
+
+// At a tenth lost each way a command fails a round trip about one time in five; one that failed
+// six times in a row must still get through on a later send while the client keeps answering,
+// rather than ending a live connection.
+TEST(UdpSession, ACommandThatFailsSixRoundTripsIsStillResentAndItsAckKeepsTheConnection)
+{
+    UdpSession s = session();
+    s.queueReliable(0, { 1, 2, 3 });
+    bool dead = false;
+    int sends = 0;
+    int now = 0;
+    for (; now <= 20000 && !dead; now += 10) {
+        const std::vector<Bytes> packages = s.packages(now, false, dead);
+        sends += static_cast<int>(packages.size());
+        if (!packages.empty() && sends == 7) {
+            std::vector<UdpCommand> commands;
+            ASSERT_TRUE(readUdpCommands(packages[0].data() + 12, packages[0].size() - 12, packages[0][3], commands));
+            ASSERT_EQ(commands.size(), 1u);
+            s.onAck(commands[0].channel, commands[0].sequence, 120);
+        }
+    }
+    EXPECT_FALSE(dead) << s.giveUpReason();
+    EXPECT_EQ(sends, 7);
 }
 
 UdpCommand unreliable(int reliableNumber, int number, Bytes message)
