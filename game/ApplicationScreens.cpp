@@ -37,6 +37,9 @@
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "game/hud/Controls.h"
+#include "game/hud/ControlsGame.h"
+#include "game/hud/SaveGameWindowHook.h"
+#include "game/menus/SaveGameWindow.h"
 #include "game/hud/HelpTopicList.h"
 #include "game/hud/PauseWindow.h"
 #include "game/menus/EquipScreen.h"
@@ -72,6 +75,8 @@ Layer2D* shownMenuPage()
 // main menu the lobby messages see the menu's page as the screen: its number and its class.
 void installActionControllerHooks()
 {
+    installControlsHooks();
+    saveGameWindowMaker() = []() -> std::unique_ptr<Window> { return std::make_unique<SaveGameWindow>(); };
     ActionControllerHooks& hooks = actionControllerHooks();
     hooks.controlsExist = [] { return Controls::current() != nullptr; };
     hooks.controlsOnPlayerActionApplied = [](const ActionRecord& record) {

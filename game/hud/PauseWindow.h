@@ -6,5 +6,8 @@
 
 class PauseWindow : public Window {
 public:
+    // The event of the window's own menu that the controls hear.
+    static constexpr std::int32_t menuEvent = 4678;
+
     PauseWindow();
 };
