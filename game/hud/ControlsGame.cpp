@@ -11,6 +11,8 @@
 #include "game/flow/GameState.h"
 #include "game/hud/Controls.h"
 #include "game/units/CommanderWorld.h"
+#include "game/units/NPCUnit.h"
+#include "game/units/TerrainCharacter.h"
 #include "game/units/PlayerCommander.h"
 #include "game/world/Block.h"
 #include "game/world/EnvironmentHooks.h"
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr std::int32_t noRace = -1;
+constexpr std::int32_t noPlayer = -1;
 
 // The local commander as the buttons read it.
 class LocalCommanderView : public UICommander {
@@ -139,7 +142,16 @@ void installControlsHooks()
         HudHeroWeapons weapons;
         const PlayerCommander* commander = getLocalCommander();
         weapons.hasHeroTypes = commander != nullptr && !commander->heroTypes.empty();
-        // filled by unit creation: the weapons of a hero made without a terrain
+        if (!weapons.hasHeroTypes)
+            return weapons;
+        // A preview hero of the first type, made without a terrain and gone at once.
+        std::unique_ptr<TerrainCharacter> preview
+            = createUnitFromType(nullptr, commander->heroTypes.front().get(), noPlayer, nullptr);
+        if (preview == nullptr)
+            return weapons;
+        weapons.hasSecondaryWeapon = preview->meleeWeapon != nullptr && preview->rangedWeapon != nullptr;
+        weapons.primaryIsMelee = preview->currentWeapon == nullptr || preview->currentWeapon == preview->meleeWeapon.get();
+        preview.reset();
         return weapons;
     };
     game.scenarioShowsTips = [] {
