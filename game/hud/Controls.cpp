@@ -6,6 +6,8 @@
 #include "engine/display/Light.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/UIBounds.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/IGraphics.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/AbilityButton.h"
@@ -92,6 +94,8 @@ constexpr std::int32_t lightKind = 0;
 constexpr float lightX = 0.5f;
 constexpr float lightY = 1.0f;
 constexpr float lightZ = 0.5f;
+// The graphics event that carries a requested screenshot.
+constexpr std::int32_t screenshotEvent = 3;
 
 bool isPointerDevice()
 {
@@ -151,6 +155,8 @@ Controls::Controls()
     addGameEventListener(GAME_EVENT_SUBSTATE_CHANGED, Functor(this, &Controls::onPlaySubStateChanged));
     addGameEventListener(GAME_EVENT_ATTACK_LEVEL_SET, Functor(this, &Controls::onGameEvent16));
     addCurrencyListener(CURRENCIES_CHANGED, Functor(this, &Controls::updateCurrencyCounters));
+    if (IGraphics* graphics = getGraphics())
+        graphics->addEventListener(screenshotEvent, Functor(this, &Controls::onSnapshotCaptured));
     GlobalEvents::addEventListener(GlobalEvent::screenResized, Functor(this, &Controls::onScreenResized));
     addedListeners = true;
     auto light = std::make_unique<Light>(lightKind);
@@ -171,6 +177,8 @@ Controls::~Controls()
         removeGameEventListener(GAME_EVENT_SUBSTATE_CHANGED, Functor(this, &Controls::onPlaySubStateChanged));
         removeGameEventListener(GAME_EVENT_ATTACK_LEVEL_SET, Functor(this, &Controls::onGameEvent16));
         removeCurrencyListener(CURRENCIES_CHANGED, Functor(this, &Controls::updateCurrencyCounters));
+        if (IGraphics* graphics = getGraphics())
+            graphics->removeEventListener(screenshotEvent, Functor(this, &Controls::onSnapshotCaptured));
         GlobalEvents::removeEventListener(GlobalEvent::screenResized, Functor(this, &Controls::onScreenResized));
     }
     buildListToggles.clear();

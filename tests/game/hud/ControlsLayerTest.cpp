@@ -175,3 +175,19 @@ TEST_F(ControlsLayerTest, TheSceneHooksAnswerThroughTheLiveLayer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControlsLayerTest, TheMineralsCounterFollowsTheWalletUntilTheLayerGoes)
+{
+    createPlayerWallet(gameState().localPlayerNumber, nullptr);
+    Controls& layer = build();
+    setPlayerCurrency("minerals", 120, gameState().localPlayerNumber);
+    EXPECT_EQ(layer.mineralCounter->getText(), "m: 120");
+    controls.reset();
+    // The listener went with the layer.
+    setPlayerCurrency("minerals", 80, gameState().localPlayerNumber);
+    EXPECT_FALSE(currencyEvents().hasEventListener(CURRENCIES_CHANGED));
+}
+
+} // namespace
