@@ -181,6 +181,9 @@ Controls::~Controls()
             graphics->removeEventListener(screenshotEvent, Functor(this, &Controls::onSnapshotCaptured));
         GlobalEvents::removeEventListener(GlobalEvent::screenResized, Functor(this, &Controls::onScreenResized));
     }
+    // The list toggles outlive the views they show (the display tree goes after the members).
+    for (BuildableActionToggle* toggle : buildListToggles)
+        toggle->setBuildable(nullptr);
     buildListToggles.clear();
     abilityButtons.clear();
     itemButtons.clear();
