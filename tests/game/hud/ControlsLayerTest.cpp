@@ -9,6 +9,7 @@
 #include "game/hud/AttackOptionsWindow.h"
 #include "game/hud/CommanderInfoPanel.h"
 #include "game/hud/GameMessageWindow.h"
+#include "game/units/PlayerCommander.h"
 
 namespace {
 
@@ -188,6 +189,33 @@ TEST_F(ControlsLayerTest, TheMineralsCounterFollowsTheWalletUntilTheLayerGoes)
     // The listener went with the layer.
     setPlayerCurrency("minerals", 80, gameState().localPlayerNumber);
     EXPECT_FALSE(currencyEvents().hasEventListener(CURRENCIES_CHANGED));
+}
+
+} // namespace
+
+namespace {
+
+// The installed hooks read the game's own local commander.
+TEST_F(ControlsLayerTest, TheInstalledHooksReadTheLocalCommander)
+{
+    installControlsHooks();
+    resetControlsGameForTests();
+    installControlsHooks();
+    EXPECT_FALSE(hudHasLocalCommander());
+    EXPECT_EQ(uiLocalCommander(), nullptr);
+    setLocalCommander(std::make_unique<PlayerCommander>(gameState().localPlayerNumber).release());
+    PlayerCommander* local = getLocalCommander();
+    local->race = RACE_GOBLOCKS;
+    EXPECT_TRUE(hudHasLocalCommander());
+    EXPECT_EQ(hudCommanderRace(), RACE_GOBLOCKS);
+    EXPECT_NE(uiLocalCommander(), nullptr);
+    // No hero types: the weapon toggle is hidden.
+    EXPECT_FALSE(hudHeroWeapons().hasHeroTypes);
+    Controls& layer = build();
+    ASSERT_NE(layer.infoPanel, nullptr);
+    EXPECT_EQ(layer.infoPanel->commander, local);
+    EXPECT_FLOAT_EQ(layer.heroWeaponToggle->alpha, 0.0f);
+    EXPECT_FALSE(layer.heroWeaponToggle->isEnabled());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/ui/BuildableActionToggle.h"
 #include "engine/ui/Layout.h"
 #include "game/hud/DialogueWindow.h"
+#include "game/hud/GameObjectMenuWindow.h"
 #include "game/hud/TargetingWindow.h"
 
 namespace {
@@ -146,6 +147,57 @@ TEST_F(ControlsModesTest, OpeningTheTargetingWindowResumesExceptInTheSandbox)
         resumeGame();
         controls.reset();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControlsModesTest, TheObjectMenuOpensOnlyWhenItHoldsWhatItWasGiven)
+{
+    Controls& layer = build();
+    layer.openObjectMenu(nullptr);
+    EXPECT_FALSE(layer.objectMenuWindow->isOpen());
+    layer.openUnitMenu(nullptr);
+    EXPECT_FALSE(layer.objectMenuWindow->isOpen());
+    Object thing;
+    layer.openObjectMenu(&thing);
+    EXPECT_EQ(layer.objectMenuWindow->reference, &thing);
+    EXPECT_TRUE(layer.objectMenuWindow->isOpen());
+    layer.closeObjectMenu();
+    runFor(1.0f);
+    EXPECT_FALSE(layer.objectMenuWindow->isOpen());
+}
+
+TEST_F(ControlsModesTest, WithoutABattleTerrainLeavingSelectModeKeepsTheObjectMenu)
+{
+    Controls& layer = build();
+    Object thing;
+    layer.modeToggles.selectToggle(layer.selectToggle, true);
+    layer.openObjectMenu(&thing);
+    ASSERT_TRUE(layer.objectMenuWindow->isOpen());
+    // Without a battle terrain the menu stays: the rings and the menu go with the terrain's
+    // characters.
+    layer.modeToggles.selectToggle(layer.heroToggle, true);
+    runFor(1.0f);
+    EXPECT_TRUE(layer.objectMenuWindow->isOpen());
+}
+
+TEST_F(ControlsModesTest, ClosingTheQuickChatEndsItsPingTargeting)
+{
+    Controls& layer = build();
+    layer.startTargeting(3, 0, -1);
+    ASSERT_TRUE(layer.targetingWindow->isOpen());
+    Event closed(WindowEvent::closed);
+    layer.onMessageWindowClosed(&closed);
+    runFor(1.0f);
+    EXPECT_FALSE(layer.targetingWindow->isOpen());
+    layer.targetUnitAction(41, 36);
+    EXPECT_EQ(layer.targetingWindow->subjectId, 41);
+    EXPECT_TRUE(layer.targetingWindow->isOpen());
+    layer.cancelTargeting();
+    runFor(1.0f);
+    EXPECT_FALSE(layer.targetingWindow->isOpen());
 }
 
 } // namespace
