@@ -81,6 +81,18 @@ constexpr std::int32_t dayNightKey = 7;
 constexpr float sandboxButtonGap = 20.0f;
 constexpr float sandboxButtonDrop = 10.0f;
 constexpr float rowSpacing = 4.0f;
+// The mode toggles' icon positions.
+constexpr float selectIconX = 13.0f;
+constexpr float selectIconY = 9.0f;
+constexpr float heroIconX = 12.0f;
+constexpr float heroIconY = 7.0f;
+constexpr float buildIconX = 12.0f;
+constexpr float buildIconY = 8.0f;
+// A pointer device's panels: the room kept free beside the mode row, the gap of the list to
+// its toggle and of the panel to the row.
+constexpr float panelReserve = 160.0f;
+constexpr float panelListGap = 6.0f;
+constexpr float panelRowGap = 30.0f;
 constexpr float compassX = 5.0f;
 constexpr float infoPanelX = 75.0f;
 constexpr float infoPanelGap = 5.0f;
@@ -375,14 +387,14 @@ void Controls::buildModeRow()
 {
     auto row = std::make_unique<Layout>(LayoutCode::horizontal, 0.0f, rowSpacing);
     modeRow = static_cast<Layout*>(bottomRightAnchor->addChild(row.release()));
-    selectToggle = makeModeToggle("Select", std::string(), "ui_icon_pointer", 13.0f, 9.0f);
+    selectToggle = makeModeToggle("Select", std::string(), "ui_icon_pointer", selectIconX, selectIconY);
     if (isPointerDevice()) {
         selectToggle->setAlpha(0.0f);
         modeRow->removeChild(selectToggle);
         addChild(selectToggle);
     }
-    heroToggle = makeModeToggle("Hero", "Select Hero", "ui_icon_hero", 12.0f, 7.0f);
-    buildToggle = makeModeToggle("Build", "Build", "ui_icon_hammer", 12.0f, 8.0f);
+    heroToggle = makeModeToggle("Hero", "Select Hero", "ui_icon_hero", heroIconX, heroIconY);
+    buildToggle = makeModeToggle("Build", "Build", "ui_icon_hammer", buildIconX, buildIconY);
     modeRow->arrange();
     modeRow->setPosition(-edgeGap - modeRow->width, edgeGap, 0.0f);
 }
@@ -485,17 +497,17 @@ void Controls::resizePanelsForPointer()
     if (modeRow == nullptr || heroPanel == nullptr || buildPanel == nullptr)
         return;
     const float anchorScale = bottomRightAnchor->scaleX;
-    const float limit = (width + modeRow->x * anchorScale - 160.0f) / anchorScale;
+    const float limit = (width + modeRow->x * anchorScale - panelReserve) / anchorScale;
     auto fit = [&](DisplayObject* panel, DisplayObject* toggle, List* list) {
         if (toggle == nullptr || list == nullptr)
             return;
         const Layout* content = list->getContentLayout();
         const float contentWidth = content != nullptr ? content->width : 0.0f;
-        panel->width = std::min(limit, contentWidth + toggle->width + 6.0f);
-        panel->setPosition(modeRow->x - panel->width - 30.0f, panel->y, 0.0f);
+        panel->width = std::min(limit, contentWidth + toggle->width + panelListGap);
+        panel->setPosition(modeRow->x - panel->width - panelRowGap, panel->y, 0.0f);
         toggle->setPosition(panel->width - toggle->width, toggle->y, 0.0f);
         list->setPosition(0.0f, list->y, 0.0f);
-        list->setWidth(toggle->x - 6.0f);
+        list->setWidth(toggle->x - panelListGap);
         list->updateLayout();
     };
     fit(heroPanel, heroWeaponToggle, itemList);
@@ -516,6 +528,10 @@ void Controls::update()
         toggle->updateAffordability();
     for (AbilityButton* button : abilityButtons)
         button->updateAbilityState();
+    updateStickCamera();
+    recycleMarkers();
+    if (isPointerDevice())
+        updateShowTeamsKey();
 }
 
 void Controls::resumeIfUnblocked()

@@ -209,6 +209,10 @@ public:
     {
         (void)scaled, (void)x, (void)y, (void)seconds, (void)delay;
     }
+    // The per-frame steps of the camera stick, the marker pool and the Show Teams key.
+    virtual void updateStickCamera() { }
+    virtual void recycleMarkers() { }
+    virtual void updateShowTeamsKey() { }
     // Resumes a single-player game unless Build mode or a blocking window holds it.
     virtual void resumeIfUnblocked();
     // A player's record was carried out (the controls show it); nothing yet.

@@ -42,6 +42,7 @@ constexpr std::int32_t white = 255;
 constexpr std::int32_t buildTutorialTip = 4;
 constexpr std::int32_t configuredTipCount = -1;
 constexpr float nameLabelGap = 16.0f;
+constexpr float nameLabelNudge = 1.0f;
 constexpr float nameFadeSeconds = 0.1f;
 constexpr float nameHoldSeconds = 1.0f;
 constexpr int lastLevel = -1;
@@ -197,7 +198,7 @@ void Controls::showNameLabel(DisplayObject* button, const std::string& name)
         return;
     nameLabel->assignText(name);
     const float scale = bottomRightAnchor != nullptr ? bottomRightAnchor->scaleY : 1.0f;
-    nameLabel->setPosition(point[0] - uiBounds().getLeft() - nameLabel->getTextWidth() * nameLabel->scaleX / 2.0f + 1.0f,
+    nameLabel->setPosition(point[0] - uiBounds().getLeft() - nameLabel->getTextWidth() * nameLabel->scaleX / 2.0f + nameLabelNudge,
         (button->height + nameLabelGap) * scale, 0.0f);
     AnimatorObject::animateAlpha(defaultAnimator(), nameLabel, linearEasing, &nameLabel->alpha,
         AnimatorObject::START_CANCEL_NOW, nameFadeSeconds, 1.0f, 0.0f);
