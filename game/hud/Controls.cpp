@@ -538,8 +538,10 @@ void Controls::resumeIfUnblocked()
 {
     if (modeToggles.getSelectedToggle() == buildToggle && buildToggle != nullptr && !hudNetworkedMatchActive())
         return;
-    if (isBlockingWindowOpen(false))
-        return;
+    for (HostedWindow* window : getWindows())
+        if (window != nullptr && (window->isOpen() || window->isOpenPending())
+            && (window->blocking || window->level >= lowestModalLevel))
+            return;
     resumeGame();
 }
 

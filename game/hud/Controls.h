@@ -213,7 +213,7 @@ public:
     virtual void updateStickCamera() { }
     virtual void recycleMarkers() { }
     virtual void updateShowTeamsKey() { }
-    // Resumes a single-player game unless Build mode or a blocking window holds it.
+    // Resumes a single-player game unless Build mode or an open modal window holds it.
     virtual void resumeIfUnblocked();
     // A player's record was carried out (the controls show it); nothing yet.
     virtual void onPlayerActionApplied(const ActionRecord& record);

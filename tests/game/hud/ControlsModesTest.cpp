@@ -8,6 +8,7 @@
 #include "engine/ui/Layout.h"
 #include "game/hud/DialogueWindow.h"
 #include "game/hud/GameObjectMenuWindow.h"
+#include "game/hud/GameOverWindow.h"
 #include "game/hud/TargetingWindow.h"
 
 namespace {
@@ -198,6 +199,23 @@ TEST_F(ControlsModesTest, ClosingTheQuickChatEndsItsPingTargeting)
     layer.cancelTargeting();
     runFor(1.0f);
     EXPECT_FALSE(layer.targetingWindow->isOpen());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControlsModesTest, ABlockingWindowKeepsTheGamePausedWhenBuildModeEnds)
+{
+    Controls& layer = build();
+    choose(layer.buildToggle);
+    ASSERT_TRUE(gameState().paused);
+    layer.showWindow(layer.gameOverWindow, 1, false);
+    choose(layer.heroToggle);
+    EXPECT_TRUE(gameState().paused);
+    layer.hideWindow(layer.gameOverWindow, false);
+    layer.resumeIfUnblocked();
+    EXPECT_FALSE(gameState().paused);
 }
 
 } // namespace
