@@ -28,6 +28,7 @@
 #include "game/flow/SavedGames.h"
 #include "game/units/CharacterStateFields.h"
 #include "game/data/UsableItemObject.h"
+#include "game/hud/InputTextFieldWindow.h"
 #include "game/hud/TopLayerRZ.h"
 #include "game/multiplayer/ChatSound.h"
 #include "game/multiplayer/LockstepQueue.h"
@@ -123,6 +124,8 @@ Application::Application()
     };
     setPlayerWorld(std::move(world));
     installWorldHooks();
+    // The top layer's text-entry windows are the game's.
+    topLayerHooks().createTextInputWindow = &InputTextFieldWindow::createForTopLayer;
     setTopLayer(std::make_unique<TopLayerRZ>().release());
     setState(LOADING_SCREEN);
 }

@@ -587,6 +587,13 @@ void installGameStateHooks()
             return commander->barracksFacing;
         return std::nullopt;
     };
+    battlefield.barracksDestroyed = [](int32_t player, Barracks& barracks) {
+        PlayerCommander* commander = findCommander(player);
+        if (commander == nullptr)
+            return false;
+        commander->onStructureDestroyed(&barracks);
+        return true;
+    };
     WorldHooks& world = worldHooks();
     world.gameType = [] { return gameState().gameType; };
     world.fireScenarioTrigger

@@ -96,11 +96,6 @@ constexpr float panelRowGap = 30.0f;
 constexpr float compassX = 5.0f;
 constexpr float infoPanelX = 75.0f;
 constexpr float infoPanelGap = 5.0f;
-constexpr std::int32_t dialogueBackground = 0x000000;
-constexpr float dialogueBackgroundAlpha = 0.95f;
-constexpr float dialogueOverhang = 10.0f;
-constexpr float dialogueTextOffsetY = 2.0f;
-constexpr float dialogueNextFadeDelay = 0.6f;
 constexpr float infoTextHeightShare = 0.65f;
 constexpr std::int32_t lightKind = 0;
 constexpr float lightX = 0.5f;
@@ -415,16 +410,9 @@ void Controls::buildWindows()
     pause->addEventListener(PauseWindow::menuEvent, Functor(this, &Controls::onPauseWindowEvent));
     pauseWindow = static_cast<PauseWindow*>(addWindow(pause.release()));
 
-    auto dialogue = std::make_unique<DialogueWindow>();
-    dialogue->setChildColorAlpha(backgroundChild, dialogueBackground, dialogueBackgroundAlpha,
-        screenWidth() + dialogueOverhang, screenHeight() + dialogueOverhang);
-    dialogue->textOffsetY = dialogueTextOffsetY;
-    dialogue->nextButtonFadeDelay = dialogueNextFadeDelay;
-    dialogue->ownsEntries = true;
-    dialogue->clearOnHide = true;
-    dialogue->fullWindowNextButton = true;
-    dialogue->horizontalInset = 0.0f;
-    dialogueWindow = static_cast<DialogueWindow*>(addWindow(dialogue.release()));
+    // Prepared for the HUD's tutorials; the layer's window list holds it.
+    dialogueWindow = std::make_unique<DialogueWindow>().release();
+    dialogueWindow->configureForOwner(*this);
 
     gameOverWindow = static_cast<GameOverWindow*>(addWindow(std::make_unique<GameOverWindow>().release()));
     objectMenuWindow

@@ -1,5 +1,7 @@
 #include "game/units/PlayerCommander.h"
 
+#include "game/world/Barracks.h"
+
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
 #include "game/data/BuildableCatalogue.h"
@@ -11,6 +13,7 @@
 #include "game/data/Profile.h"
 #include "game/data/UsableItemObject.h"
 #include "game/units/CommanderWorld.h"
+#include "game/world/Barracks.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/Terrain.h"
 
@@ -370,6 +373,15 @@ void PlayerCommander::resetSpawnCounts()
         type->spawnTimer = 0.0f;
     for (auto& type : unitTypes)
         type->spawnTimer = 0.0f;
+}
+
+void PlayerCommander::onStructureDestroyed(Barracks* structure)
+{
+    if (structure == nullptr || structure != barracks || structure->player != playerNumber)
+        return;
+    barracks = nullptr;
+    structure->player = -1;
+    setState(COMMANDER_DEFEATED);
 }
 
 bool PlayerCommander::setState(int16_t newState)

@@ -97,7 +97,9 @@ public:
     virtual void updateMoveMarkers() { }
     virtual void onHeroDied() { }
     virtual void onUnitDied() { }
-    virtual void onStructureDestroyed() { }
+    // The commander's own barracks died: the commander forgets it, gives it player -1 and is
+    // defeated. Any other structure changes nothing.
+    virtual void onStructureDestroyed(Barracks* structure);
     virtual void reset();
     // One turn of the side (see the class comment).
     virtual void update();

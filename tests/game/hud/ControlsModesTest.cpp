@@ -91,14 +91,15 @@ TEST_P(ControlsTutorialTest, TheBuildTutorialShowsOncePerProfileInScenariosWithT
     tutorialTipCounts()[4] = 0;
     Controls& layer = build();
     choose(layer.buildToggle);
-    ASSERT_EQ(layer.dialogueWindow->entries.size(), 5u);
-    EXPECT_EQ(layer.dialogueWindow->entries[0].body, "Blocks are shown in the list at the bottom of the screen.");
-    EXPECT_EQ(layer.dialogueWindow->entries[1].body, GetParam().second);
+    const std::vector<Object*>& entries = layer.dialogueWindow->getEntries();
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0]->getStringProperty("body"), "Blocks are shown in the list at the bottom of the screen.");
+    EXPECT_EQ(entries[1]->getStringProperty("body"), GetParam().second);
     EXPECT_TRUE(isTutorialTipDone(4, -1));
     layer.dialogueWindow->clearEntries();
     choose(layer.heroToggle);
     choose(layer.buildToggle);
-    EXPECT_TRUE(layer.dialogueWindow->entries.empty());
+    EXPECT_TRUE(layer.dialogueWindow->getEntries().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ControlsTutorialTest,
@@ -110,7 +111,7 @@ TEST_F(ControlsModesTest, NoBuildTutorialWithoutTheScenariosTips)
     tutorialTipCounts()[4] = 0;
     Controls& layer = build();
     choose(layer.buildToggle);
-    EXPECT_TRUE(layer.dialogueWindow->entries.empty());
+    EXPECT_TRUE(layer.dialogueWindow->getEntries().empty());
     EXPECT_FALSE(isTutorialTipDone(4, -1));
 }
 
