@@ -38,6 +38,9 @@
 #include "game/flow/MatchPlayerSetup.h"
 #include "game/hud/Controls.h"
 #include "game/hud/AttackOptionsWindow.h"
+#include "game/hud/ControlsGame.h"
+#include "game/hud/SaveGameWindowHook.h"
+#include "game/menus/SaveGameWindow.h"
 #include "game/hud/HelpTopicList.h"
 #include "game/hud/TopLayerRZ.h"
 #include "game/hud/TutorialWindowRZ.h"
@@ -75,6 +78,8 @@ Layer2D* shownMenuPage()
 // main menu the lobby messages see the menu's page as the screen: its number and its class.
 void installActionControllerHooks()
 {
+    installControlsHooks();
+    saveGameWindowMaker() = []() -> std::unique_ptr<Window> { return std::make_unique<SaveGameWindow>(); };
     ActionControllerHooks& hooks = actionControllerHooks();
     hooks.controlsExist = [] { return Controls::current() != nullptr; };
     hooks.controlsOnPlayerActionApplied = [](const ActionRecord& record) {

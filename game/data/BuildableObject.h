@@ -117,6 +117,8 @@ public:
     int32_t buildLimit = 0;
     bool selectable = true;
     std::string name;
+    // The entry is meant for the editor's build list only (its category then 5).
+    bool editorOnly = false;
     std::string description = "Lorem ipsum dolor sit amet. This object does something cool.";
     std::string icon;
     int32_t textureIndex = -1;

@@ -2,37 +2,6 @@
 // them.
 #include "game/hud/Controls.h"
 
-// filled by the battle HUD's targeting
-void Controls::startTargeting(int actionType, int targetMode, int targetTeam)
-{
-    (void)actionType;
-    (void)targetMode;
-    (void)targetTeam;
-}
-
-// filled by the battle HUD's pause rules
-void Controls::resumeIfUnblocked() { }
-
-// filled by the battle HUD's targeting
-void Controls::targetBlockAction(Block* block, GameAction* action)
-{
-    (void)block;
-    (void)action;
-}
-
-// filled by the battle HUD's targeting
-void Controls::targetUnitAction(ITerrainCharacter* unit, GameAction* action)
-{
-    (void)unit;
-    (void)action;
-}
-
-// filled by the battle HUD's message window
-void Controls::onChatClicked(Event* event)
-{
-    (void)event;
-}
-
 // filled by the battle HUD's snapshot mode
 void Controls::beginSnapshot()
 {

@@ -66,6 +66,12 @@ struct CommanderWorld {
         showFaceMarker;
     // The controls' pointing arrow at a screen position for the seconds.
     std::function<void(float x, float y, float seconds)> showArrow;
+
+    // --- the in-match controls' refreshes -----------------------------------------------------
+    // After an item action was carried out: the item buttons show their counts again.
+    std::function<void()> refreshItemButtons;
+    // After a build action was carried out: the cost label and the counters again.
+    std::function<void()> updateCostLabels;
 };
 
 CommanderWorld& commanderWorld();

@@ -1,0 +1,221 @@
+// The controls layer: the live pointer, the optional children by game type and match, the
+// anchors' scale by device, the pause key hint, the move stick, the hot-key properties and the
+// mode a match starts in.
+#include "tests/game/hud/ControlsFixture.h"
+
+#include "engine/ui/ActionToggle.h"
+#include "engine/ui/AnalogStick.h"
+#include "engine/text/TextField.h"
+#include "game/hud/AttackOptionsWindow.h"
+#include "game/hud/CommanderInfoPanel.h"
+#include "game/hud/GameMessageWindow.h"
+#include "game/units/PlayerCommander.h"
+
+namespace {
+
+class ControlsLayerTest : public ControlsFixture { };
+
+TEST_F(ControlsLayerTest, TheNewestLayerIsCurrentAndAnOlderOneLeavesItAloneWhenItGoes)
+{
+    auto older = std::make_unique<Controls>();
+    EXPECT_EQ(Controls::current(), older.get());
+    auto newer = std::make_unique<Controls>();
+    older.reset();
+    EXPECT_EQ(Controls::current(), newer.get());
+    newer.reset();
+    EXPECT_EQ(Controls::current(), nullptr);
+}
+
+TEST_F(ControlsLayerTest, TheGameStateResetForgetsTheLayer)
+{
+    Controls& layer = build();
+    ASSERT_EQ(Controls::current(), &layer);
+    gameState().gameType = GAME_TYPE_SANDBOX;
+    resetGameState(1);
+    EXPECT_EQ(Controls::current(), nullptr);
+    EXPECT_EQ(Controls::currentTool(), Controls::toolPlace);
+}
+
+struct OptionalChildren {
+    std::int32_t gameType;
+    bool networked;
+    bool sandboxButtons;
+    bool chat;
+    float counterRight;
+};
+
+class ControlsChildrenTest : public ControlsFixture, public testing::WithParamInterface<OptionalChildren> { };
+
+TEST_P(ControlsChildrenTest, OnlyTheSandboxHasAttackButtonsAndOnlyANetworkedMatchHasChat)
+{
+    const OptionalChildren& row = GetParam();
+    gameState().gameType = row.gameType;
+    networked = row.networked;
+    Controls& layer = build();
+    EXPECT_EQ(layer.attackButton != nullptr, row.sandboxButtons);
+    EXPECT_EQ(layer.dayNightButton != nullptr, row.sandboxButtons);
+    EXPECT_EQ(layer.attackOptionsWindow != nullptr, row.sandboxButtons);
+    EXPECT_EQ(layer.chatButton != nullptr, row.chat);
+    EXPECT_EQ(layer.messageWindow != nullptr, row.chat);
+    ASSERT_NE(layer.mineralCounter, nullptr);
+    EXPECT_FLOAT_EQ(layer.mineralCounter->x + layer.mineralCounter->width, row.counterRight);
+    EXPECT_FLOAT_EQ(layer.mineralCost->x, layer.mineralCounter->x);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameTypes, ControlsChildrenTest,
+    testing::Values(OptionalChildren { GAME_TYPE_CAMPAIGN, false, false, false, -75.0f },
+        OptionalChildren { GAME_TYPE_SANDBOX, false, true, false, -75.0f },
+        OptionalChildren { 1, true, false, true, -105.0f },
+        OptionalChildren { GAME_TYPE_EDITOR, false, false, false, -75.0f }));
+
+TEST_F(ControlsLayerTest, WithoutALocalCommanderThereIsNoCommanderPanelButTheRestBuilds)
+{
+    commander = false;
+    Controls& layer = build();
+    EXPECT_EQ(layer.infoPanel, nullptr);
+    EXPECT_NE(layer.heroToggle, nullptr);
+    EXPECT_NE(layer.targetingWindow, nullptr);
+    EXPECT_NE(layer.saveGameWindow, nullptr);
+    EXPECT_EQ(layer.abilityButtons.size(), 3u);
+}
+
+struct DeviceScale {
+    std::int32_t deviceClass;
+    std::int32_t viewportWidth;
+    float scale;
+};
+
+class ControlsScaleTest : public ControlsFixture, public testing::WithParamInterface<DeviceScale> { };
+
+TEST_P(ControlsScaleTest, TheAnchorsScaleByDevice)
+{
+    buttonServices().deviceClass = GetParam().deviceClass;
+    screenMetrics().screenViewport = { 0, 0, GetParam().viewportWidth, 640 };
+    Controls& layer = build();
+    EXPECT_FLOAT_EQ(layer.uiScale, GetParam().scale);
+    for (DisplayObject* anchor :
+        { layer.topLeftAnchor, layer.topRightAnchor, layer.bottomRightAnchor, layer.bottomEdgeAnchor })
+        EXPECT_FLOAT_EQ(anchor->scaleX, GetParam().scale);
+}
+
+// A pointer device with a zero-width viewport keeps the scale it had.
+INSTANTIATE_TEST_SUITE_P(Devices, ControlsScaleTest,
+    testing::Values(DeviceScale { 0, 960, 1.0f }, DeviceScale { 1, 960, 0.75f }, DeviceScale { 2, 960, 0.8f },
+        DeviceScale { 2, 480, 1.6f }, DeviceScale { 2, 0, 0.75f }));
+
+TEST_F(ControlsLayerTest, APointerDeviceRecomputesTheScaleOnEveryResize)
+{
+    buttonServices().deviceClass = ButtonServices::pointerDeviceClass;
+    screenMetrics().screenViewport = { 0, 0, 960, 640 };
+    Controls& layer = build();
+    screenMetrics().screenViewport = { 0, 0, 480, 320 };
+    layer.onScreenResized(nullptr);
+    EXPECT_FLOAT_EQ(layer.uiScale, 1.6f);
+    EXPECT_FLOAT_EQ(layer.bottomRightAnchor->scaleY, 1.6f);
+    EXPECT_FLOAT_EQ(layer.nameLabel->scaleX, 1.6f);
+    screenMetrics().screenViewport = { 0, 0, 0, 0 };
+    layer.onScreenResized(nullptr);
+    EXPECT_FLOAT_EQ(layer.uiScale, 1.6f);
+}
+
+TEST_F(ControlsLayerTest, ThePauseHintSitsFurtherLeftWhenPauseIsEscape)
+{
+    EXPECT_FLOAT_EQ(build().pauseButton->keyHintOffsetX, -2.0f);
+    controls.reset();
+    enterInputAction("Pause").keyboardKey = 75;
+    EXPECT_FLOAT_EQ(build().pauseButton->keyHintOffsetX, -7.0f);
+}
+
+TEST_F(ControlsLayerTest, TheMoveStickIsDrawnAndEnabledOnlyWithTheStickScheme)
+{
+    Controls& tablet = build();
+    EXPECT_FALSE(tablet.moveStick->isEnabled());
+    controls.reset();
+    environmentHooks().cameraSettings = [] {
+        CameraSettings settings;
+        settings.scheme = 1;
+        return settings;
+    };
+    EXPECT_TRUE(build().moveStick->isEnabled());
+}
+
+TEST_F(ControlsLayerTest, AHotKeyRecordsItsKeyboardRules)
+{
+    Controls& layer = build();
+    Button button;
+    layer.setButtonHotKey(&button, 24, true, true, false);
+    EXPECT_EQ(button.getHotKey(), 24);
+    EXPECT_EQ(button.getIntProperty("hideIfKeyboardAvailable"), 1);
+    EXPECT_EQ(button.getIntProperty("disableInteractiveIfKeyboardAvailable"), 0);
+}
+
+TEST_F(ControlsLayerTest, AMatchStartsInHeroModeWithTheHeroTool)
+{
+    Controls& layer = build();
+    EXPECT_EQ(layer.modeToggles.getSelectedToggle(), layer.heroToggle);
+    EXPECT_EQ(Controls::currentTool(), Controls::toolHero);
+    EXPECT_TRUE(layer.heroPanelShown);
+    EXPECT_FALSE(layer.buildPanelShown);
+    EXPECT_EQ(layer.getState(), -1);
+}
+
+TEST_F(ControlsLayerTest, TheSceneHooksAnswerThroughTheLiveLayer)
+{
+    installControlsHooks();
+    resetControlsGameForTests();
+    Controls& layer = build();
+    setSceneControlMode(Controls::toolSelect);
+    EXPECT_EQ(layer.modeToggles.getSelectedToggle(), layer.selectToggle);
+    EXPECT_EQ(sceneControlMode(), Controls::toolSelect);
+    setSceneControlMode(Controls::toolRemove);
+    EXPECT_EQ(layer.modeToggles.getSelectedToggle(), layer.buildToggle);
+    EXPECT_EQ(sceneControlMode(), Controls::toolRemove);
+    controls.reset();
+    setSceneControlMode(Controls::toolHero);
+    EXPECT_EQ(sceneControlMode(), Controls::toolHero);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControlsLayerTest, TheMineralsCounterFollowsTheWalletUntilTheLayerGoes)
+{
+    createPlayerWallet(gameState().localPlayerNumber, nullptr);
+    Controls& layer = build();
+    setPlayerCurrency("minerals", 120, gameState().localPlayerNumber);
+    EXPECT_EQ(layer.mineralCounter->getText(), "m: 120");
+    controls.reset();
+    // The listener went with the layer.
+    setPlayerCurrency("minerals", 80, gameState().localPlayerNumber);
+    EXPECT_FALSE(currencyEvents().hasEventListener(CURRENCIES_CHANGED));
+}
+
+} // namespace
+
+namespace {
+
+// The installed hooks read the game's own local commander.
+TEST_F(ControlsLayerTest, TheInstalledHooksReadTheLocalCommander)
+{
+    installControlsHooks();
+    resetControlsGameForTests();
+    installControlsHooks();
+    EXPECT_FALSE(hudHasLocalCommander());
+    EXPECT_EQ(uiLocalCommander(), nullptr);
+    setLocalCommander(std::make_unique<PlayerCommander>(gameState().localPlayerNumber).release());
+    PlayerCommander* local = getLocalCommander();
+    local->race = RACE_GOBLOCKS;
+    EXPECT_TRUE(hudHasLocalCommander());
+    EXPECT_EQ(hudCommanderRace(), RACE_GOBLOCKS);
+    EXPECT_NE(uiLocalCommander(), nullptr);
+    // No hero types: the weapon toggle is hidden.
+    EXPECT_FALSE(hudHeroWeapons().hasHeroTypes);
+    Controls& layer = build();
+    ASSERT_NE(layer.infoPanel, nullptr);
+    EXPECT_EQ(layer.infoPanel->commander, local);
+    EXPECT_FLOAT_EQ(layer.heroWeaponToggle->alpha, 0.0f);
+    EXPECT_FALSE(layer.heroWeaponToggle->isEnabled());
+}
+
+} // namespace
