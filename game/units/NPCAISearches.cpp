@@ -26,6 +26,25 @@ constexpr float KEEP_PATH_LENGTH = 250.0f;
 constexpr float MELEE_PRIORITY_FACTOR = 0.1f;
 constexpr float BLOCK_GUESS_FACTOR = 4.0f;
 constexpr float IDLE_ACTIVE_BLOCK_FACTOR = 3.0f;
+
+// The running choice of a ranged search: the nearest candidate, one in the weapon's reach
+// before any out of it, a marked one (an ordered unit, a priority block) kept on a tie with
+// one in reach; the first met keeps any other tie.
+template <typename Candidate> struct ReachChoice {
+    Candidate* chosen = nullptr;
+    float best = 0.0f;
+    bool chosenInReach = false;
+
+    void offer(Candidate* candidate, float d2, bool inReach, bool marked)
+    {
+        const bool better = (inReach && !chosenInReach) || (d2 < best && (!chosenInReach || inReach || marked));
+        if (chosen == nullptr ? d2 < best || inReach : better) {
+            chosen = candidate;
+            best = d2;
+            chosenInReach = inReach;
+        }
+    }
+};
 constexpr float HEIGHT_STEP = 50.0f;
 constexpr int32_t RESOURCE_KIND = 2;
 constexpr int32_t RESOURCE_TYPE_CODE = 52;
@@ -340,9 +359,8 @@ bool NPCAI::findRangedUnitTarget(float px, float py, float pz)
     const std::array<float, 3> own = unit->getCenterPosition();
     const float range = weapon->range;
     const float reference = referenceDistance(true);
-    float best = reference * reference;
-    TerrainCharacter* chosen = nullptr;
-    bool chosenInReach = false;
+    ReachChoice<TerrainCharacter> choice;
+    choice.best = reference * reference;
     for (ITerrainCharacter* entry : unit->getTerrain()->characters) {
         TerrainCharacter* c = TerrainCharacter::of(entry);
         if (!isCandidate(c)) {
@@ -368,15 +386,10 @@ bool NPCAI::findRangedUnitTarget(float px, float py, float pz)
         if (!(d2 < threshold)) {
             continue;
         }
-        const bool inReach = unit->canWeaponReach(weapon, centre[0], centre[1], centre[2]);
-        const bool primary = c->orderToggle != 0;
-        const bool better = (inReach && !chosenInReach) || (d2 < best && (!chosenInReach || inReach || primary));
-        if (chosen == nullptr ? d2 < best || inReach : better) {
-            chosen = c;
-            best = d2;
-            chosenInReach = inReach;
-        }
+        choice.offer(c, d2, unit->canWeaponReach(weapon, centre[0], centre[1], centre[2]), c->orderToggle != 0);
     }
+    TerrainCharacter* chosen = choice.chosen;
+    const bool chosenInReach = choice.chosenInReach;
     if (chosen != nullptr) {
         const bool differs = chosen != followed || chosen->getAttachedBlock() != unit->getDestinationBlock();
         if (differs) {
@@ -414,9 +427,8 @@ bool NPCAI::findRangedBlockTarget(float px, float py, float pz)
     const std::array<float, 3> own = unit->getCenterPosition();
     const float range = weapon->range;
     const float reference = referenceDistance(false);
-    float best = reference * reference;
-    Block* chosen = nullptr;
-    bool chosenInReach = false;
+    ReachChoice<Block> choice;
+    choice.best = reference * reference;
     for (const auto& [team, blocks] : terrain->blocksByTeam) {
         if (team == 0 || team == unit->team) {
             continue;
@@ -455,16 +467,12 @@ bool NPCAI::findRangedBlockTarget(float px, float py, float pz)
             if (!(d2 < threshold)) {
                 continue;
             }
-            const bool inReach = unit->canWeaponReach(weapon, centre[0], centre[1], centre[2]);
-            const bool priority = block->priority != 0;
-            const bool better = (inReach && !chosenInReach) || (d2 < best && (!chosenInReach || inReach || priority));
-            if (chosen == nullptr ? d2 < best || inReach : better) {
-                chosen = block;
-                best = d2;
-                chosenInReach = inReach;
-            }
+            choice.offer(
+                block, d2, unit->canWeaponReach(weapon, centre[0], centre[1], centre[2]), block->priority != 0);
         }
     }
+    Block* chosen = choice.chosen;
+    const bool chosenInReach = choice.chosenInReach;
     if (chosen != nullptr) {
         if (current == chosen && unit->attackTargetId == chosen->id && unit->getDestinationBlock() == chosen) {
             return true;

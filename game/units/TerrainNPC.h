@@ -256,6 +256,10 @@ protected:
     bool meleeAttack(GameWeapon* weapon, bool given, const std::array<float, 3>& aim);
     // The reach of a shot at the aim point, with the height bonus.
     float shotReach(const GameWeapon* weapon, const std::array<float, 3>& centre, const std::array<float, 3>& aim) const;
+    // Whether the weapon reaches the aim; out of reach, a target not given is given up.
+    bool keepsInReach(GameWeapon* weapon, const std::array<float, 3>& aim, bool given);
+    // The weapon's use (false while it is not ready), a depleted temporary weapon released.
+    bool useWeapon(GameWeapon* weapon);
     // Uses a temporary weapon up: once depleted it reloads and the slot clears.
     void releaseTempWeaponIfDepleted(GameWeapon* weapon);
     // A piercing shot's way on through the cells behind a destroyed block.

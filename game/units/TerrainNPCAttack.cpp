@@ -116,6 +116,26 @@ float TerrainNPC::pendingStrikeSeconds() const
     return getDelayedCallTimeLeftFor(Functor(const_cast<TerrainNPC*>(this), &TerrainNPC::performAttackNow), -1);
 }
 
+bool TerrainNPC::keepsInReach(GameWeapon* weapon, const std::array<float, 3>& aim, bool given)
+{
+    if (canWeaponReach(weapon, aim[0], aim[1], aim[2])) {
+        return true;
+    }
+    if (!given) {
+        giveUpAttack();
+    }
+    return false;
+}
+
+bool TerrainNPC::useWeapon(GameWeapon* weapon)
+{
+    if (!weapon->use()) {
+        return false;
+    }
+    releaseTempWeaponIfDepleted(weapon);
+    return true;
+}
+
 void TerrainNPC::releaseTempWeaponIfDepleted(GameWeapon* weapon)
 {
     if (weapon != nullptr && weapon == tempWeapon && tempWeapon->isDepleted()) {
@@ -235,16 +255,9 @@ bool TerrainNPC::rangedAttack(
             giveUpAttack();
             return false;
         }
-        if (!canWeaponReach(weapon, aim[0], aim[1], aim[2])) {
-            if (!given) {
-                giveUpAttack();
-            }
+        if (!keepsInReach(weapon, aim, given) || !useWeapon(weapon)) {
             return false;
         }
-        if (!weapon->use()) {
-            return false;
-        }
-        releaseTempWeaponIfDepleted(weapon);
         clearAnimationQueue();
         playAttackAnimation(weapon);
         queueAnimationNamed(idleAnimation);
@@ -295,20 +308,16 @@ bool TerrainNPC::rangedAttack(
         giveUpAttack();
         return false;
     }
-    if (!canWeaponReach(weapon, aim[0], aim[1], aim[2])) {
-        if (!given) {
-            giveUpAttack();
-        }
+    if (!keepsInReach(weapon, aim, given)) {
         return false;
     }
     const bool hit = syncedRandomChance(accuracy);
     if (!hit) {
         scatter(aim, (1.0f - accuracy) * SCATTER_SCALE);
     }
-    if (!weapon->use()) {
+    if (!useWeapon(weapon)) {
         return false;
     }
-    releaseTempWeaponIfDepleted(weapon);
     clearAnimationQueue();
     playAttackAnimation(weapon);
     queueAnimationNamed(idleAnimation);
@@ -415,16 +424,9 @@ bool TerrainNPC::meleeAttack(GameWeapon* weapon, bool given, const std::array<fl
             giveUpAttack();
             return false;
         }
-        if (!canWeaponReach(weapon, aim[0], aim[1], aim[2])) {
-            if (!given) {
-                giveUpAttack();
-            }
+        if (!keepsInReach(weapon, aim, given) || !useWeapon(weapon)) {
             return false;
         }
-        if (!weapon->use()) {
-            return false;
-        }
-        releaseTempWeaponIfDepleted(weapon);
     }
     clearAnimationQueue();
     playAttackAnimation(weapon);
