@@ -343,6 +343,7 @@ void Application::loadResources()
     lockstep.syncLogEnabled = true;
     lockstep.syncLogLimit = syncLogLines;
     installActionControllerHooks();
+    installControlsDisplayHooks();
     installLockstepController(std::make_unique<KMGameActionController>());
     // Re-sends the oldest unacknowledged reliable control message once a second.
     registerLockstepFrameHook();

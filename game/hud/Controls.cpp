@@ -33,8 +33,3 @@ Controls* Controls::current()
 {
     return live();
 }
-
-void Controls::onPlayerActionApplied(const ActionRecord& record)
-{
-    (void)record;
-}

@@ -1,0 +1,6 @@
+#include "game/hud/AttackOptionsWindow.h"
+
+AttackOptionsWindow::AttackOptionsWindow()
+{
+    className = "AttackOptionsWindow";
+}

@@ -1,0 +1,6 @@
+#include "game/hud/GameOverWindow.h"
+
+GameOverWindow::GameOverWindow()
+{
+    className = "GameOverWindow";
+}

@@ -1,0 +1,6 @@
+#include "game/hud/TargetingWindow.h"
+
+TargetingWindow::TargetingWindow()
+{
+    className = "TargetingWindow";
+}
