@@ -1,6 +1,7 @@
 // Controls: the screen effects, the pooled markers that follow units and world points, and the
 // hooks through which the world's presentation reaches the HUD.
 #include "engine/display/Camera.h"
+#include "engine/ui/ToggleButton.h"
 #include "game/data/GameWeapon.h"
 #include "game/hud/Controls.h"
 #include "game/hud/ControlsEffects.h"
@@ -190,6 +191,16 @@ void installControlsDisplayHooks()
     scene.playScreenEffect = [](std::int32_t kind, float rate) {
         if (Controls* controls = Controls::current(); controls != nullptr)
             controls->playScreenEffect(kind, rate);
+    };
+    // The Attack Move toggle only holds its state: the scene reads it for the next move order
+    // and deselects it after use.
+    scene.isAttackMoveSelected = [] {
+        const Controls* controls = Controls::current();
+        return controls != nullptr && controls->attackMoveToggle != nullptr && controls->attackMoveToggle->isSelected();
+    };
+    scene.deselectAttackMove = [] {
+        if (Controls* controls = Controls::current(); controls != nullptr && controls->attackMoveToggle != nullptr)
+            controls->attackMoveToggle->deselect();
     };
     worldHooks().raiseScreenFlash = [](float level) {
         if (Controls* controls = Controls::current(); controls != nullptr)

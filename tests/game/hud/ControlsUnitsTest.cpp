@@ -3,6 +3,7 @@
 // sandbox's attack icon and items tutorial that follow the play sub-state.
 #include "engine/display/Camera.h"
 #include "engine/ui/AnalogStick.h"
+#include "engine/ui/ToggleButton.h"
 #include "engine/ui/UsableItemButton.h"
 #include "game/data/Player.h"
 #include "game/world/Terrain.h"
@@ -171,6 +172,20 @@ TEST_F(ControlsUnitsTest, TheItemsTutorialShowsOnceAndOnlyWithItems)
     EXPECT_TRUE(isTutorialTipDone(Controls::itemsTutorialTip, -1));
     controls->onPlaySubStateChanged(nullptr);
     EXPECT_EQ(controls->dialogueWindow->getEntries().size(), 4u) << "shown once";
+}
+
+TEST_F(ControlsUnitsTest, TheSceneReadsTheAttackMoveToggleAndDeselectsItAfterUse)
+{
+    EnvironmentHooks& scene = environmentHooks();
+    ASSERT_TRUE(scene.isAttackMoveSelected);
+    EXPECT_FALSE(scene.isAttackMoveSelected()) << "no toggle outside pointer devices";
+    ToggleButton* toggle = adopt(std::make_unique<ToggleButton>());
+    controls->attackMoveToggle = toggle;
+    toggle->setSelected(true);
+    EXPECT_TRUE(scene.isAttackMoveSelected());
+    scene.deselectAttackMove();
+    EXPECT_FALSE(toggle->isSelected());
+    EXPECT_FALSE(scene.isAttackMoveSelected());
 }
 
 } // namespace
