@@ -8,6 +8,7 @@
 #include "game/hud/CommanderInfoPanel.h"
 #include "game/units/PlayerCommander.h"
 #include "game/world/Barracks.h"
+#include "game/world/Block.h"
 #include "game/world/Terrain.h"
 
 namespace {
@@ -24,6 +25,8 @@ protected:
     void TearDown() override
     {
         commander.reset();
+        barracks->destroyWithBlocks();
+        deleteDeferredBlocks();
         barracks.reset();
         terrain.reset();
         HudFixture::TearDown();
