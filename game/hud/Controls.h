@@ -14,6 +14,7 @@
 class ActionToggle;
 class AttackOptionsWindow;
 class Button;
+class Camera;
 class CommanderInfoPanel;
 class ControlsEffects;
 class DialogueWindow;
@@ -249,6 +250,9 @@ public:
     virtual Particle* addMarker(std::int32_t colour, bool inViewCheck, float x, float y, float z, float fadeDistance);
     virtual void markUnits(
         std::int32_t team, bool lineOfSight, bool attackTint, bool weaponFrames, float cone, float distance);
+    // The next pooled marker over the world point, which lies that far from the camera.
+    Particle* placeMarker(
+        Camera& camera, std::int32_t colour, float x, float y, float z, float distance, float fadeDistance);
     // Every frame: markers not renewed since the last frame go.
     void recycleMarkers();
     // The battle's screen flash, raised to the level.

@@ -49,8 +49,8 @@ bool isWithinCone(const Vector3& view, const Offset& o, float cone)
 {
     if (!(o.length > 0.0f))
         return false;
-    const float cosine = (view.x * o.dx + view.y * o.dy + view.z * o.dz) / o.length;
-    return cosine >= cone;
+    // cosine >= cone, without dividing by the length.
+    return view.x * o.dx + view.y * o.dy + view.z * o.dz >= cone * o.length;
 }
 
 void kill(Particle* marker)
@@ -95,6 +95,12 @@ Particle* Controls::addMarker(std::int32_t colour, bool inViewCheck, float x, fl
     const Offset offset = offsetFrom(camera->getPosition(), x, y, z);
     if (inViewCheck && !isWithinCone(camera->getViewDirection(), offset, markerInViewCosine))
         return nullptr;
+    return placeMarker(*camera, colour, x, y, z, offset.length, fadeDistance);
+}
+
+Particle* Controls::placeMarker(
+    Camera& camera, std::int32_t colour, float x, float y, float z, float distance, float fadeDistance)
+{
     Particle* marker = nullptr;
     if (static_cast<std::size_t>(markerCount) < markers.size()) {
         marker = markers[static_cast<std::size_t>(markerCount)];
@@ -105,7 +111,7 @@ Particle* Controls::addMarker(std::int32_t colour, bool inViewCheck, float x, fl
     marker->width = markerSize;
     marker->height = markerSize;
     marker->textureFrame = static_cast<std::uint16_t>(markerFrame);
-    const std::array<float, 2> screen = camera->worldToScreen(x, y, z, true);
+    const std::array<float, 2> screen = camera.worldToScreen(x, y, z, true);
     marker->x = screen[0];
     marker->y = screen[1];
     marker->red = static_cast<std::uint8_t>((colour >> redShift) & byteMask);
@@ -115,7 +121,7 @@ Particle* Controls::addMarker(std::int32_t colour, bool inViewCheck, float x, fl
     marker->scaleX = marker->scaleY = 1.0f;
     marker->alpha = 1.0f;
     if (fadeDistance > 0.0f) {
-        const float u = 1.0f - offset.length / fadeDistance;
+        const float u = 1.0f - distance / fadeDistance;
         const float scale = std::max(u, markerMinimumScale);
         marker->scaleX = scale;
         marker->scaleY = scale;
@@ -131,7 +137,7 @@ void Controls::markUnits(
     Environment* environment = Environment::current();
     Camera* camera = battleCamera();
     Terrain* terrain = environment != nullptr ? environment->terrain : nullptr;
-    if (camera != nullptr && terrain != nullptr) {
+    if (camera != nullptr && terrain != nullptr && effects != nullptr) {
         const Vector3 eye = camera->getPosition();
         const Vector3 view = camera->getViewDirection();
         for (ITerrainCharacter* character : terrain->characters) {
@@ -151,9 +157,8 @@ void Controls::markUnits(
                 if (terrain->isSegmentBlocked(false, false, false, from, to, 0.0f))
                     continue;
             }
-            Particle* marker = addMarker(markerWhite, false, centre[0], centre[1], centre[2], distance);
-            if (marker == nullptr)
-                continue;
+            Particle* marker
+                = placeMarker(*camera, markerWhite, centre[0], centre[1], centre[2], offset.length, distance);
             if (weaponFrames) {
                 const GameWeapon* weapon = character->characterWeapon();
                 const bool melee = weapon != nullptr && weapon->isMelee();
