@@ -68,8 +68,11 @@ function(km_library)
   endif()
 endfunction()
 
+# km_tests([WHOLE] [DEPS libraries...] [LONG gtest-filter LONG_TIMEOUT seconds]): the folder's
+# test program, its tests discovered for CTest. The tests LONG names run on the real clock for
+# minutes; they get a timeout of their own instead of the preset's.
 function(km_tests)
-  cmake_parse_arguments(ARG "WHOLE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE" "LONG;LONG_TIMEOUT" "DEPS" ${ARGN})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   km_target_name(lib "${rel}")
   set(exe test_${lib})
@@ -82,12 +85,27 @@ function(km_tests)
   if(ARG_WHOLE)
     km_link_whole(${exe} ${lib})
   endif()
+  set(environment "ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
+  set(filter)
+  if(ARG_LONG)
+    set(filter TEST_FILTER "-${ARG_LONG}")
+  endif()
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp"
+    ${filter}
+    PROPERTIES ENVIRONMENT "${environment}"
     DISCOVERY_TIMEOUT 60)
+  if(ARG_LONG)
+    gtest_discover_tests(${exe}
+      DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      TEST_FILTER "${ARG_LONG}"
+      PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${ARG_LONG_TIMEOUT}
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 function(km_link_whole target lib)

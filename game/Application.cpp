@@ -29,7 +29,9 @@
 #include "game/flow/PauseStateFields.h"
 #include "game/flow/SavedGames.h"
 #include "game/units/CharacterStateFields.h"
+#include "game/units/UnitStateFields.h"
 #include "game/data/UsableItemObject.h"
+#include "game/hud/InputTextFieldWindow.h"
 #include "game/hud/TopLayerRZ.h"
 #include "game/multiplayer/ChatSound.h"
 #include "game/multiplayer/LockstepQueue.h"
@@ -40,6 +42,7 @@
 #include "game/world/WorldPreview.h"
 #include "game/world/WorldStateHash.h"
 #include "game/data/UIGameObjectViews.h"
+#include "game/units/ProjectileStateFields.h"
 
 #include <algorithm>
 #include <array>
@@ -60,6 +63,8 @@ constexpr int32_t worldTerrainObjectKind = 1;
 constexpr const char* gameStateContributor = "game state";
 constexpr const char* commandersContributor = "commanders";
 constexpr const char* charactersContributor = "characters";
+constexpr const char* attacksContributor = "projectiles and strikes";
+constexpr const char* unitsContributor = "units";
 // The pause flag and the intro's clock, after the game state's other entries.
 constexpr const char* pauseStateContributor = "pause";
 
@@ -68,6 +73,16 @@ int availableLanguageCount()
 {
     Device* device = Device::instance();
     return device != nullptr ? static_cast<int>(device->getAvailableLanguages().size()) : 0;
+}
+
+// The battle's terrain, or without a battle the terrain of the world shown; null without both.
+const Terrain* battleOrPreviewTerrain()
+{
+    const Environment* environment = gameState().environment;
+    if (environment != nullptr && environment->terrain != nullptr)
+        return environment->terrain;
+    const WorldPreview* preview = WorldPreview::active();
+    return preview != nullptr ? preview->getTerrain() : nullptr;
 }
 
 } // namespace
@@ -128,6 +143,8 @@ Application::Application()
     };
     setPlayerWorld(std::move(world));
     installWorldHooks();
+    // The top layer's text-entry windows are the game's.
+    topLayerHooks().createTextInputWindow = &InputTextFieldWindow::createForTopLayer;
     setTopLayer(std::make_unique<TopLayerRZ>().release());
     setState(LOADING_SCREEN);
 }
@@ -163,14 +180,16 @@ void Application::installWorldHooks()
     // The characters of the battle's terrain (or of the world shown), in unit-id order with
     // their paths.
     registerStateHashContributor(charactersContributor, [](StateHashWriter& writer) {
-        const Environment* environment = gameState().environment;
-        const Terrain* terrain = environment != nullptr ? environment->terrain : nullptr;
-        if (terrain == nullptr) {
-            const WorldPreview* preview = WorldPreview::active();
-            terrain = preview != nullptr ? preview->getTerrain() : nullptr;
-        }
-        if (terrain != nullptr)
+        if (const Terrain* terrain = battleOrPreviewTerrain())
             writeCharacterDigests(writer, *terrain);
+    });
+    // The projectiles in flight (creation order) and the pending melee strikes (unit-id order).
+    registerStateHashContributor(attacksContributor,
+        [](StateHashWriter& writer) { writeAttackFields(writer, battleOrPreviewTerrain()); });
+    // The fielded units' equipment, items and think counters, in unit-id order.
+    registerStateHashContributor(unitsContributor, [](StateHashWriter& writer) {
+        if (const Terrain* terrain = battleOrPreviewTerrain())
+            writeUnitDigests(writer, *terrain);
     });
 }
 

@@ -37,7 +37,10 @@
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "game/hud/Controls.h"
+#include "game/hud/AttackOptionsWindow.h"
 #include "game/hud/HelpTopicList.h"
+#include "game/hud/TopLayerRZ.h"
+#include "game/hud/TutorialWindowRZ.h"
 #include "game/hud/PauseWindow.h"
 #include "game/menus/EquipScreen.h"
 #include "game/menus/HeroSelectWindow.h"
@@ -75,6 +78,9 @@ void installActionControllerHooks()
     ActionControllerHooks& hooks = actionControllerHooks();
     hooks.controlsExist = [] { return Controls::current() != nullptr; };
     hooks.controlsOnPlayerActionApplied = [](const ActionRecord& record) {
+        // The sandbox's attack level chosen in the attack window starts the attacks on every
+        // peer in the record's turn.
+        AttackOptionsWindow::applyAttackLevelRecord(record);
         if (Controls* controls = Controls::current(); controls != nullptr)
             controls->onPlayerActionApplied(record);
     };
@@ -347,7 +353,12 @@ void Application::loadResources()
     installLockstepController(std::make_unique<KMGameActionController>());
     // Re-sends the oldest unacknowledged reliable control message once a second.
     registerLockstepFrameHook();
-    HelpTopics::registerHelpTopics(HelpTopicList::instance(), Device::deviceType());
+    // The help texts go into the top layer's help window when there is one.
+    IHelpTopicList* helpList = &HelpTopicList::instance();
+    if (auto* top = dynamic_cast<TopLayerRZ*>(CorvaneApplication::topLayer()); top != nullptr)
+        if (TutorialWindowRZ* help = top->tutorialWindow.get(); help != nullptr)
+            helpList = help;
+    HelpTopics::registerHelpTopics(*helpList, Device::deviceType());
     getGameNetwork().authenticateLocalPlayer(0.0f);
 }
 

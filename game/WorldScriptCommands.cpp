@@ -36,12 +36,18 @@ bool readArgument(std::string_view word, const char* name, std::int64_t low, std
     return true;
 }
 
-// X Y Z: a cell of the preview's grid.
+// The largest grid a preview has (a generated battlefield's). A cell within it is read; whether
+// it lies inside the active preview's own terrain is checked when the edit applies.
+constexpr std::int64_t maxCellX = std::max(WorldPreview::width, WorldPreview::generatedWidth) - 1;
+constexpr std::int64_t maxCellY = std::max(WorldPreview::height, WorldPreview::generatedHeight) - 1;
+constexpr std::int64_t maxCellZ = std::max(WorldPreview::depth, WorldPreview::generatedDepth) - 1;
+
+// X Y Z: a cell of a preview's grid.
 bool readCell(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
 {
-    return readArgument(arguments[0], "X", 0, WorldPreview::width - 1, values, error)
-        && readArgument(arguments[1], "Y", 0, WorldPreview::height - 1, values, error)
-        && readArgument(arguments[2], "Z", 0, WorldPreview::depth - 1, values, error);
+    return readArgument(arguments[0], "X", 0, maxCellX, values, error)
+        && readArgument(arguments[1], "Y", 0, maxCellY, values, error)
+        && readArgument(arguments[2], "Z", 0, maxCellZ, values, error);
 }
 
 std::int32_t numberAt(const InputScriptValues& values, std::size_t index)
@@ -224,8 +230,8 @@ bool parseTarget(std::span<const std::string_view> arguments, InputScriptValues&
         error = "world-target needs X Z TEAM";
         return false;
     }
-    return readArgument(arguments[0], "X", 0, WorldPreview::width - 1, values, error)
-        && readArgument(arguments[1], "Z", 0, WorldPreview::depth - 1, values, error)
+    return readArgument(arguments[0], "X", 0, maxCellX, values, error)
+        && readArgument(arguments[1], "Z", 0, maxCellZ, values, error)
         && readArgument(arguments[2], "TEAM", minTargetTeam, maxTeam, values, error);
 }
 

@@ -46,7 +46,9 @@ float outside(int x, int y, int width, int height, float inset, float radius)
 std::vector<PanelImage> PanelImageGenerator::images()
 {
     return { { "ui_window_tiny_new", 120, 72 }, { "ui_window_small_new", 200, 120 },
-        { "ui_window_medium_new", 300, 180 }, { "ui_window_big_new", 400, 240 }, { glowName, glowSize, glowSize } };
+        { "ui_window_medium_new", 300, 180 }, { "ui_window_big_new", 400, 240 }, { glowName, glowSize, glowSize },
+        // The confirmation frame; the sandbox's attack window takes its size from it.
+        { "ui_window_confirm", 240, 130 } };
 }
 
 std::vector<std::uint8_t> PanelImageGenerator::frame(int width, int height)

@@ -20,7 +20,7 @@ public:
     // Side of the square glow image.
     static constexpr int glowSize = 64;
 
-    // The four frame images, tiny to big, and the glow image.
+    // The four frame images, tiny to big, the glow image and the confirmation frame.
     static std::vector<PanelImage> images();
     // A rounded light frame around a translucent dark inside.
     static std::vector<std::uint8_t> frame(int width, int height);

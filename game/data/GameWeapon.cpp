@@ -197,6 +197,7 @@ void GameWeapon::copyStatsFrom(GameWeapon* other)
     armorPiercing = other->armorPiercing;
     damageMultiplier = other->damageMultiplier;
     statParameter = other->statParameter;
+    autoChoiceWeight = other->autoChoiceWeight;
     power = other->power;
     force = other->force;
     aoe = other->aoe;

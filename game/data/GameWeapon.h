@@ -136,6 +136,10 @@ public:
     // limit in degrees (hero weapons 35).
     uint8_t checksLineOfSight = 0;
     float verticalAngleLimit = 0.0f;
+    // ---- Hero weapons ----
+    // In the automatic hero weapon mode the ranged weapon is taken only when its weight is at
+    // least the melee weapon's. Copied with the stats.
+    float autoChoiceWeight = 0.0f;
 
 private:
     void playAtOwner(const std::string& name);

@@ -14,6 +14,7 @@
 #include "game/flow/GameCampaign.h"
 #include "game/flow/GameScenario.h"
 #include "game/flow/SavedGames.h"
+#include "game/flow/UnitHooks.h"
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "engine/ui/UIGameObjects.h"
@@ -21,6 +22,7 @@
 #include "game/units/CharacterWorld.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
+#include "game/units/WeaponProjectile.h"
 #include "game/data/IDestructable.h"
 #include "game/world/Barracks.h"
 #include "game/world/BattlefieldHooks.h"
@@ -158,6 +160,8 @@ void GameFlow::resetGameState(int32_t fullReset)
     resetSerialNumbers();
     // A leader from a finished match never leads the next.
     resetOrbitalLaserGroup();
+    // Projectiles of a finished match fly no more.
+    resetProjectileList();
     if (full) {
         module.savedGameId.clear();
         module.baseKey.clear();
@@ -334,6 +338,8 @@ void GameFlow::updateGameWorld()
     lockstepLogf(">> update projectiles (srands = %d, checksum = %d)", syncedRandomCount(), worldChecksum());
     if (hooks.updateProjectiles)
         hooks.updateProjectiles();
+    else
+        updateProjectiles();
     if (isCampaignOrCoop(module.gameType)) {
         if (module.attackElapsed < module.attackInterval) {
             if (module.playSubState == PLAY_ATTACKS_RUNNING)
@@ -532,6 +538,8 @@ std::string getLeaderboardId()
 
 void installGameStateHooks()
 {
+    // The turrets' shots are the units' projectiles.
+    installProjectileHooks();
     CommanderWorld& units = commanderWorld();
     units.localPlayerNumber = [] { return gameState().localPlayerNumber; };
     units.localTeam = [] { return gameState().localTeam; };
@@ -555,6 +563,7 @@ void installGameStateHooks()
     units.showAlert = alert;
     savedGameHooks().showAlert = alert;
     units.commanders = [] { return commanders(); };
+    installUnitHooks();
     uiGameHooks().localCommander = []() -> const UICommander* {
         // One view, re-pointed when the local commander changes.
         static std::unique_ptr<CommanderView> view;
@@ -596,6 +605,13 @@ void installGameStateHooks()
         if (PlayerCommander* commander = findCommander(player))
             return commander->barracksFacing;
         return std::nullopt;
+    };
+    battlefield.barracksDestroyed = [](int32_t player, Barracks& barracks) {
+        PlayerCommander* commander = findCommander(player);
+        if (commander == nullptr)
+            return false;
+        commander->onStructureDestroyed(&barracks);
+        return true;
     };
     WorldHooks& world = worldHooks();
     world.gameType = [] { return gameState().gameType; };

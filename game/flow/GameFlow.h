@@ -47,7 +47,8 @@ public:
 
 // What the game state reaches of the layers above it and of the groups built later; unset
 // hooks do nothing (no screen shown, no scenario clock, no time of day, no barracks
-// turn, no projectiles, no music, nothing paused beyond the module's own flag).
+// turn, no music, nothing paused beyond the module's own flag); the projectile pass without
+// its hook flies the units' projectile list.
 struct GameFlowHooks {
     // The id of the screen the application shows.
     std::function<int32_t()> shownScreenId;
@@ -56,7 +57,8 @@ struct GameFlowHooks {
     // The environment's time of day and lighting, by one turn step.
     std::function<void(Environment& environment, float step)> updateTimeOfDay;
     std::function<void(Barracks& barracks)> updateBarracks;
-    // Every projectile, in creation order; the list's length is read again after each.
+    // Every projectile, in creation order; the list's length is read again after each. Unset:
+    // the units' projectile pass.
     std::function<void()> updateProjectiles;
     // The music of phase 6: a race's music track, or the terrain's ambient sound (race -1).
     std::function<void(int32_t gameType, int32_t race)> playGameMusic;

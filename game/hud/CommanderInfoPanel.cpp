@@ -9,7 +9,7 @@
 #include "game/data/NPCUnitType.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
-#include "game/units/NPCHero.h"
+#include "game/units/NPCUnit.h"
 #include "game/units/PlayerCommander.h"
 #include "game/world/Barracks.h"
 
@@ -97,7 +97,7 @@ std::string CommanderInfoPanel::statusLine(const PlayerCommander& shown)
     if (shown.heroTypes.empty())
         return line;
     line += "\n";
-    const NPCHero* hero = shown.getHero();
+    const NPCUnit* hero = shown.getHero();
     if (hero != nullptr && !hero->isDeadOrDestroyed()) {
         line += "H L." + std::to_string(shown.heroLevel) + " - HP: " + hitPoints(hero->hp, hero->maxHp);
     } else if (shown.isActive()) {

@@ -23,6 +23,9 @@ class GameMessageWindow;
 class GameMoveStick;
 class GameOverWindow;
 class HudDelay;
+class Block;
+class GameAction;
+class ITerrainCharacter;
 class PauseWindow;
 class TargetingWindow;
 class TextField;
@@ -50,6 +53,17 @@ public:
 
     // A child of the layer, made with it.
     PauseWindow* pauseWindow = nullptr;
+
+    // ---- Seams the in-match windows call ----
+    // Starts the targeting of an action (its type, the target mode and the target team, -1
+    // any); filled by the targeting of the battle HUD.
+    virtual void startTargeting(int actionType, int targetMode, int targetTeam);
+
+    // ---- Targeting and the in-match windows' calls into the HUD ----
+    // Opens the targeting window for an action of a block or of a unit (filled by the battle
+    // HUD; nothing until then).
+    virtual void targetBlockAction(Block* block, GameAction* action);
+    virtual void targetUnitAction(ITerrainCharacter* unit, GameAction* action);
 
     // ---- camera, system and sandbox controls ------------------------------------------------
     // Key-mapping actions these controls read.
@@ -89,7 +103,8 @@ public:
     virtual void onPauseWindowClosed(Event* event);
     virtual void confirmQuit();
     virtual void quitToMainMenu(Event* event);
-    virtual void onChatClicked();
+    // The message window of a networked match (also the game-over window's message button).
+    virtual void onChatClicked(Event* event);
     virtual void openSaveGameWindow();
     virtual void onSaveGameWindowClosed(Event* event);
     // Sandbox: a raw attack request for the local player's next turn.

@@ -143,8 +143,9 @@ void Controls::quitToMainMenu(Event* event)
         application->setState(static_cast<int16_t>(mainMenuScreen));
 }
 
-void Controls::onChatClicked()
+void Controls::onChatClicked(Event* event)
 {
+    (void)event;
     if (messageWindow != nullptr)
         messageWindow->open(true, -1);
 }

@@ -131,7 +131,7 @@ std::string quickChatText(float parameter)
     if (!std::isfinite(parameter) || parameter < static_cast<float>(std::numeric_limits<std::int32_t>::min())
         || parameter >= static_cast<float>(std::numeric_limits<std::int32_t>::max()))
         return {};
-    return getQuickChatMessage(std::trunc(static_cast<double>(parameter)));
+    return GameMessageWindow::getQuickChatMessage(std::trunc(static_cast<double>(parameter)));
 }
 
 } // namespace

@@ -1,10 +1,17 @@
 // TopLayerRZ: the game's top layer, installed by the application when it starts.
 #pragma once
 
+#include "engine/core/WeakReference.h"
 #include "engine/ui/TopLayer.h"
 
-// For now the engine's top layer under the game's name; the match HUD adds its own content.
+class TutorialWindowRZ;
+
+// The engine's top layer under the game's name, with the game's help window; the match HUD
+// adds its own content.
 class TopLayerRZ : public TopLayer {
 public:
     TopLayerRZ();
+
+    // The help window, one of the layer's windows (made with the layer).
+    WeakPointer<TutorialWindowRZ> tutorialWindow;
 };

@@ -1,5 +1,6 @@
 #include "game/units/PlayerCommander.h"
 
+
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
 #include "game/data/BuildableCatalogue.h"
@@ -11,6 +12,8 @@
 #include "game/data/Profile.h"
 #include "game/data/UsableItemObject.h"
 #include "game/units/CommanderWorld.h"
+#include "game/units/Squad.h"
+#include "game/world/Barracks.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/Terrain.h"
 
@@ -296,7 +299,7 @@ int32_t PlayerCommander::getTechLevel() const
     return techLevel;
 }
 
-std::array<float, 3> PlayerCommander::getBasePoint()
+std::array<float, 3> PlayerCommander::getHomePosition() const
 {
     if (barracks != nullptr && world().barracksDoorPosition)
         return world().barracksDoorPosition(*barracks);
@@ -307,6 +310,7 @@ std::array<float, 3> PlayerCommander::getBasePoint()
 void PlayerCommander::reset()
 {
     currentSquad = nullptr;
+    madeSquads.clear();
     moveMarkerCells.clear();
     terrain = nullptr;
     barracks = nullptr;
@@ -372,15 +376,6 @@ void PlayerCommander::resetSpawnCounts()
         type->spawnTimer = 0.0f;
 }
 
-bool PlayerCommander::setState(int16_t newState)
-{
-    const bool entersDefeat = newState == COMMANDER_DEFEATED && state != COMMANDER_DEFEATED;
-    const bool changed = EventDispatcher::setState(newState);
-    if (entersDefeat && world().fireScenarioTrigger)
-        world().fireScenarioTrigger(SCRIPT_TRIGGER_DEFEATED, static_cast<float>(playerNumber));
-    return changed;
-}
-
 void PlayerCommander::update()
 {
     if (held != 0 || state != COMMANDER_IN_PLAY)
@@ -419,7 +414,7 @@ void PlayerCommander::updateDormant(float dt)
     Terrain* battle = world().battleTerrain ? world().battleTerrain() : nullptr;
     if (battle == nullptr)
         return;
-    const std::array<float, 3> base = getBasePoint();
+    const std::array<float, 3> base = getHomePosition();
     const float reach = aggroRadius * aggroRadius;
     const auto& list = battle->characters;
     for (std::size_t i = 0; i < list.size(); ++i) {

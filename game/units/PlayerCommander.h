@@ -23,7 +23,8 @@
 
 class Barracks;
 class BuildableObject;
-class NPCHero;
+class NPCUnit;
+class TerrainCharacter;
 class NPCUnitType;
 class Squad;
 class Terrain;
@@ -80,24 +81,30 @@ public:
     virtual void levelUp();
     virtual void setTechLevel(int32_t level);
     virtual int32_t getTechLevel() const;
-    // Spawning (hero, squads, units), base points and markers: filled in by the spawning group.
-    virtual void spawnHero(NPCUnitType* type) { (void)type; }
-    virtual void setHeroWeaponMode(int32_t mode) { heroWeaponMode = mode; }
-    virtual void spawnSquad(NPCUnitType* type, float x, float y, float z)
-    {
-        (void)type, (void)x, (void)y, (void)z;
-    }
-    virtual void spawnUnit(NPCUnitType* type, float x, float y, float z)
-    {
-        (void)type, (void)x, (void)y, (void)z;
-    }
-    virtual std::array<float, 3> getSpawnPoint() { return startCell; }
-    virtual std::array<float, 3> getBasePoint();
-    virtual NPCHero* getHero() const { return hero; }
-    virtual void updateMoveMarkers() { }
-    virtual void onHeroDied() { }
-    virtual void onUnitDied() { }
-    virtual void onStructureDestroyed() { }
+    // ---- spawning (hero, squads, units), base points, move markers and defeat ----
+    // Nothing without a type, with a living hero or without a terrain.
+    virtual void spawnHero(NPCUnitType* type);
+    virtual void setHeroWeaponMode(int32_t mode);
+    virtual void spawnSquad(NPCUnitType* type, float x, float y, float z);
+    // The unit made, or null (no terrain, the unit cap reached, no unit made).
+    virtual NPCUnit* spawnUnit(NPCUnitType* type, int32_t spread, bool withEffect, float x, float y, float z,
+        float targetX, float targetY, float targetZ);
+    // The index-th of 16 cells around the barracks door (an index outside 0..15 draws one);
+    // without barracks the start cell.
+    virtual std::array<float, 3> getSpawnPoint(int32_t index, float baseX, float baseY, float baseZ);
+    // The cell of the enemy base the side's fighters march on, seen from the position (x < 0:
+    // from the side's own base).
+    virtual std::array<float, 3> getBasePoint(float x, float y, float z);
+    virtual NPCUnit* getHero() const { return hero; }
+    virtual void updateMoveMarkers();
+    virtual void onHeroDied(TerrainCharacter* unit);
+    virtual void onUnitDied(TerrainCharacter* unit);
+    virtual void onStructureDestroyed(Barracks* structure);
+    // Fills a missing x or z (below 0) of the cell from the random map edge.
+    void fillFromMapEdge(float& cellX, float& cellZ) const;
+    // The squads the commander sent that got members, in creation order.
+    std::vector<std::unique_ptr<Squad>> madeSquads;
+
     virtual void reset();
     // One turn of the side (see the class comment).
     virtual void update();
@@ -125,13 +132,15 @@ public:
     virtual bool ownsAction(const Object* action) const { (void)action; return false; }
     virtual bool hasActionOfType(int32_t type) const { (void)type; return false; }
 
+    // Entering 7655 defeats the side (once: a defeated side is not defeated again).
     bool setState(int16_t newState) override;
 
     Squad* currentSquad = nullptr;
     std::vector<std::array<float, 3>> moveMarkerCells;
     Terrain* terrain = nullptr;
     Barracks* barracks = nullptr;
-    NPCHero* hero = nullptr;
+    // The hero on the field (a unit of a hero type).
+    NPCUnit* hero = nullptr;
     int32_t playerNumber = 0;
     int32_t isComputer = 0;
     int32_t race = COMMANDER_NO_RACE;
@@ -185,6 +194,8 @@ public:
     int32_t rating = 0;
 
 private:
+    // The base's world position that the dormant commander watches.
+    std::array<float, 3> getHomePosition() const;
     void updateDormant(float dt);
     void checkLevelUp(float threshold);
     void updateHeroRespawn(float dt);

@@ -341,9 +341,11 @@ void PlayerCommander::runMoveMarker(ScriptAction& record)
 void PlayerCommander::runSpawnUnits(const ScriptAction& record)
 {
     NPCUnitType* unitType = getNPCUnitType(paramInt(record.param1));
+    const std::array<float, 3> base = getBasePoint(-1.0f, -1.0f, -1.0f);
     if (unitType == nullptr)
         return;
-    const std::array<float, 3> edge = getSpawnPoint();
+    std::array<float, 3> edge = getSpawnPoint(0, -1.0f, -1.0f, -1.0f);
+    fillFromMapEdge(edge[0], edge[2]);
     const int32_t savedLevel = unitType->level;
     if (record.param6 > 0.0f)
         unitType->level = paramInt(record.param6);
@@ -362,8 +364,7 @@ void PlayerCommander::runSpawnUnits(const ScriptAction& record)
             z = record.param4 + static_cast<float>(syncedRandomInt(-spread, spread));
             y = record.param3;
         } else {
-            // The commander's spawn point of the unit (the spawning seam gives one point).
-            const std::array<float, 3> point = getSpawnPoint();
+            const std::array<float, 3> point = getSpawnPoint(i, base[0], base[1], base[2]);
             if (point[0] >= 0.0f && point[2] >= 0.0f) {
                 x = point[0];
                 y = point[1];
@@ -374,7 +375,7 @@ void PlayerCommander::runSpawnUnits(const ScriptAction& record)
                 y = point[0] < 0.0f && point[2] < 0.0f ? edge[1] : point[1];
             }
         }
-        spawnUnit(unitType, x, y, z);
+        spawnUnit(unitType, 0, true, x, y, z, -1.0f, -1.0f, -1.0f);
     }
     unitType->level = savedLevel;
 }

@@ -1,5 +1,7 @@
 #include "game/units/Squad.h"
 
+#include "game/units/NPCUnit.h"
+
 #include <algorithm>
 
 namespace {
@@ -23,6 +25,20 @@ Squad::Squad(int32_t id)
 Squad::~Squad()
 {
     std::erase(liveSquads(), this);
+}
+
+bool Squad::addMember(NPCUnit* unit)
+{
+    if (unit == nullptr) {
+        return false;
+    }
+    const int32_t id = unit->unitId;
+    if (std::find(memberIds.begin(), memberIds.end(), id) != memberIds.end()) {
+        return false;
+    }
+    memberIds.push_back(id);
+    unit->squadId = squadId;
+    return true;
 }
 
 const std::vector<Squad*>& squads()

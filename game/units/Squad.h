@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+class NPCUnit;
+
 class Squad : public Object {
 public:
     // Joins the global squad list; the destructor takes it out again.
@@ -14,6 +16,14 @@ public:
     ~Squad() override;
 
     int32_t squadId = -1;
+
+    // ---- what the commanders' spawning needs of a squad: filled by the squads group ----
+    // Takes the unit in (its id, in joining order); false when it is in already.
+    virtual bool addMember(NPCUnit* unit);
+    int32_t memberCount() const { return static_cast<int32_t>(memberIds.size()); }
+    std::vector<int32_t> memberIds;
+    int32_t rank = 0;
+    bool counted = false;
 };
 
 // The live squads in creation order (not owned). Game thread.

@@ -9,6 +9,7 @@
 #include "game/units/CharacterWorld.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
+#include "game/world/AOEEffect.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFace.h"
 #include "game/world/Terrain.h"
@@ -176,7 +177,7 @@ TerrainCharacter::TerrainCharacter(Terrain* owner)
 TerrainCharacter::~TerrainCharacter()
 {
     if (phaseNow() == phasePlaying && terrain != nullptr && commander != nullptr) {
-        commander->onUnitDied();
+        commander->onUnitDied(this);
         commander = nullptr;
         playerId = -1;
     }
@@ -335,7 +336,7 @@ void TerrainCharacter::die()
     setState(static_cast<int16_t>(STATE_DEAD));
     playDeathEffect();
     if (commander != nullptr && phaseNow() == phasePlaying) {
-        commander->onUnitDied();
+        commander->onUnitDied(this);
         commander = nullptr;
         playerId = -1;
     }

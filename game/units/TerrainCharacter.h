@@ -33,6 +33,8 @@ class GameWeapon;
 class PlayerCommander;
 class Sprite;
 class AuraEffect;
+class AOEEffect;
+struct AreaRecord;
 class Terrain;
 class TerrainNPC;
 
@@ -53,6 +55,11 @@ struct CharacterAction {
     int32_t type = 0;
     std::string name;
     std::unique_ptr<Object> record;
+    // ---- what the targeting window reads of a unit's order action ----
+    // The window's mode (a unit's "Target" order: 7), the team it aims for, the reach.
+    int32_t targetMode = 0;
+    int32_t targetTeam = 0;
+    float range = 0.0f;
 };
 
 class TerrainCharacter : public CharacterBase, public ITerrainCharacter {
@@ -226,6 +233,14 @@ public:
     static TerrainCharacter* of(ITerrainCharacter* character);
     static const TerrainCharacter* of(const ITerrainCharacter* character);
 
+    // ---- area effects of the character's equipment, items and abilities ----
+    // The entry of the character's own area effect (made on first use on its terrain, with its
+    // unit id, team and race); null without a terrain.
+    virtual AreaRecord* addAreaEffect(int32_t key, int32_t targetClass, int32_t side, float radius);
+    // Ends the entries of the key; nothing without an area effect.
+    virtual void removeAreaEffect(int32_t key);
+    AOEEffect* getAreaEffect() const { return areaEffect.get(); }
+
     int32_t characterState() const override { return state; }
     Terrain* getTerrain() const { return terrain; }
 
@@ -319,6 +334,8 @@ protected:
 
     DisplayObject* statusIconLayer = nullptr;
     AuraEffect* aura = nullptr;
+    // The character's own area effect (equipment, items, abilities), or null.
+    std::unique_ptr<AOEEffect> areaEffect;
     // Icons fading out: the icon and its seconds since it was shown.
     std::vector<std::pair<DisplayObject*, float>> fadingIcons;
 };

@@ -406,7 +406,7 @@ bool TerrainNPC::handleBlockOrder(const UnitOrder& order, Block* target)
         ai->setMode(AI_MODE_ATTACK_TARGET);
         ai->targetBlockId = target->id;
         ai->targetBlockCell = cell;
-        orderTargetCell = commander != nullptr ? commander->getBasePoint() : cell;
+        orderTargetCell = commander != nullptr ? commander->getBasePoint(x, y, z) : cell;
     }
     orderFace = -1;
     refreshAi();
@@ -428,7 +428,7 @@ bool TerrainNPC::handleUnitOrder(const UnitOrder& order, TerrainCharacter* unit)
     ai->setMode(AI_MODE_ATTACK_TARGET);
     ai->targetUnitId = unit->unitId;
     if (commander != nullptr) {
-        orderTargetCell = commander->getBasePoint();
+        orderTargetCell = commander->getBasePoint(x, y, z);
         orderFace = -1;
     }
     refreshAi();

@@ -3,13 +3,16 @@
 // down block sides with turning and climbing transitions, falls when its support disappears,
 // is lifted out of blocks that grow around it and is removed when it leaves the map. It holds
 // an attack target (a character or a block cell), follows a unit, chooses its weapon, tests
-// its reach and locks onto melee opponents. Its decisions live in its AI, which it refreshes;
-// the attack itself, projectiles and the unit classes come later through the neutral virtual
-// operations below.
+// its reach and locks onto melee opponents, and it attacks: one attempt per frame in the
+// attacking state with instant hits, area blows or projectiles, or a delayed melee strike
+// (TerrainNPCAttack.cpp). Its decisions live in its AI, which it refreshes; the unit classes
+// come later through the neutral virtual operations below.
 //
-// Determinism. The only synchronised draw here is the start of the AI's think countdown;
-// angles that feed positions and facings come from PortableTrig; the landing dust draws from
-// the cosmetic generator. Characters are searched in the terrain's list order. Game thread.
+// Determinism. The walk draws only the start of the AI's think countdown; the attack draws in
+// the fixed order its file describes, and its delayed strike is counted in turns; angles that
+// feed positions and facings come from PortableTrig; the landing dust and the attack voice
+// draw from the cosmetic generator. Characters are searched in the terrain's list order. Game
+// thread.
 #pragma once
 
 #include "engine/core/WeakReference.h"
@@ -85,15 +88,26 @@ public:
     virtual void setMoveAnimation(int32_t kind);
     virtual void updateFacingTarget();
 
-    // ---- attacks: filled by the attack and the unit classes ----
-    virtual void updateAttack() { }
-    virtual void playAttackSound() { }
-    virtual void playAttackAnimation() { }
-    // The delayed melee strike.
-    virtual void performAttackNow(Event* /*event*/) { }
-    virtual bool performAttack() { return false; }
-    virtual std::array<float, 3> getMuzzlePosition() const { return muzzlePoint; }
-    virtual void launchProjectile() { }
+    // ---- attacks (TerrainNPCAttack.cpp) ----
+    // One attack attempt of the attacking state with the weapon, or the one chosen when null;
+    // true when the character attacked this frame.
+    virtual bool updateAttack(GameWeapon* weapon);
+    // The attack voice (cosmetic draws only).
+    virtual void playAttackSound(GameWeapon* weapon);
+    // The attack clip of the weapon (null: the current weapon).
+    virtual void playAttackAnimation(GameWeapon* weapon);
+    // The delayed melee strike, as the delayed call makes it.
+    virtual void performAttackNow(Event* event);
+    virtual void performAttack(GameWeapon* weapon);
+    // The point shots start from, kept in `muzzlePoint`: here the centre.
+    virtual std::array<float, 3> getMuzzlePosition(GameWeapon* weapon, float px, float py, float pz);
+    // Called after every attack with its target and aim point; the unit class draws its shot.
+    virtual void launchProjectile(
+        TerrainCharacter* /*unit*/, Block* /*block*/, GameWeapon* /*weapon*/, float /*px*/, float /*py*/, float /*pz*/)
+    {
+    }
+    // Seconds until the pending melee strike lands; 0 when none is pending.
+    float pendingStrikeSeconds() const;
 
     // ---- targets, weapons, melee ----
     virtual bool canAttackTarget();
@@ -217,6 +231,20 @@ protected:
     // `angle` brought within 180 degrees of the current facing by whole turns.
     float nearFacing(float angle) const;
     void cancelDelayedStrike();
+    // The attack's way out when the target cannot be attacked: idle, no target, no walk.
+    void giveUpAttack();
+    // The melee flag, or no range: a weapon that strikes hand to hand.
+    static bool strikesInMelee(const GameWeapon* weapon);
+    bool rangedAttack(GameWeapon* weapon, bool given, const std::array<float, 3>& centre, std::array<float, 3> aim,
+        float distance);
+    bool meleeAttack(GameWeapon* weapon, bool given, const std::array<float, 3>& aim);
+    // The reach of a shot at the aim point, with the height bonus.
+    float shotReach(const GameWeapon* weapon, const std::array<float, 3>& centre, const std::array<float, 3>& aim) const;
+    // Uses a temporary weapon up: once depleted it reloads and the slot clears.
+    void releaseTempWeaponIfDepleted(GameWeapon* weapon);
+    // A piercing shot's way on through the cells behind a destroyed block.
+    void pierceBlocks(GameWeapon* weapon, const std::array<float, 3>& centre, const std::array<float, 3>& aim);
+    void fireProjectile(GameWeapon* weapon, const std::array<float, 3>& aim, bool fullReach, float reach);
 
     std::unique_ptr<TerrainPath> movePath;
     std::unique_ptr<TerrainPath> probePath;

@@ -108,14 +108,16 @@ const TurretRow* findRow(std::int32_t type)
     return nullptr;
 }
 
+// The turns of a point about one axis by a positive angle, as the display tree makes them: a
+// model facing -z turned 90 degrees about y faces +x.
 void rotateX(std::array<double, 3>& v, double degrees)
 {
     const double s = PortableTrig::sinDegrees(degrees);
     const double c = PortableTrig::cosDegrees(degrees);
     const double y = v[1];
     const double z = v[2];
-    v[1] = y * c - z * s;
-    v[2] = y * s + z * c;
+    v[1] = y * c + z * s;
+    v[2] = z * c - y * s;
 }
 
 void rotateY(std::array<double, 3>& v, double degrees)
@@ -124,8 +126,8 @@ void rotateY(std::array<double, 3>& v, double degrees)
     const double c = PortableTrig::cosDegrees(degrees);
     const double x = v[0];
     const double z = v[2];
-    v[0] = x * c + z * s;
-    v[2] = z * c - x * s;
+    v[0] = x * c - z * s;
+    v[2] = x * s + z * c;
 }
 
 void rotateZ(std::array<double, 3>& v, double degrees)
@@ -134,8 +136,8 @@ void rotateZ(std::array<double, 3>& v, double degrees)
     const double c = PortableTrig::cosDegrees(degrees);
     const double x = v[0];
     const double y = v[1];
-    v[0] = x * c - y * s;
-    v[1] = x * s + y * c;
+    v[0] = x * c + y * s;
+    v[1] = y * c - x * s;
 }
 
 float degreesOf(double radians)
@@ -665,10 +667,10 @@ std::array<float, 3> TurretBlock::basePointToWorld(const std::array<float, 3>& p
     std::array<double, 3> v { static_cast<double>(point[0]) * scale, static_cast<double>(point[1]) * scale,
         static_cast<double>(point[2]) * scale };
     const std::array<float, 3> rotation = baseRotation();
-    // The display tree's rotation order 1: x first, then z, then y.
-    rotateX(v, rotation[0]);
-    rotateZ(v, rotation[2]);
+    // As the display tree turns a model of rotation order 1: about y first, then z, then x.
     rotateY(v, rotation[1]);
+    rotateZ(v, rotation[2]);
+    rotateX(v, rotation[0]);
     const std::array<float, 3> offset = baseOffset();
     return { static_cast<float>(v[0]) + centreX + offset[0], static_cast<float>(v[1]) + cornerY + offset[1],
         static_cast<float>(v[2]) + centreZ + offset[2] };

@@ -71,9 +71,9 @@ TEST_F(WorldScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
         { "frame 1 world-place 54 0 0 0 0 -1", "" },
         { "frame 1 world-place 255 15 11 15 255 127 5", "" },
         { "frame 1 world-place 256 0 0 0 0 0", "CODE must be a whole number from 0 to 255, not '256'" },
-        { "frame 1 world-place 54 16 0 0 0 0", "X must be a whole number from 0 to 15, not '16'" },
-        { "frame 1 world-place 54 0 12 0 0 0", "Y must be a whole number from 0 to 11, not '12'" },
-        { "frame 1 world-place 54 0 0 -1 0 0", "Z must be a whole number from 0 to 15, not '-1'" },
+        { "frame 1 world-place 54 40 0 0 0 0", "X must be a whole number from 0 to 39, not '40'" },
+        { "frame 1 world-place 54 0 30 0 0 0", "Y must be a whole number from 0 to 29, not '30'" },
+        { "frame 1 world-place 54 0 0 -1 0 0", "Z must be a whole number from 0 to 39, not '-1'" },
         { "frame 1 world-place 54 0 0 0 256 0", "TEAM must be a whole number from 0 to 255, not '256'" },
         { "frame 1 world-place 54 0 0 0 0 -2", "PLAYER must be a whole number from -1 to 127, not '-2'" },
         { "frame 1 world-place 54 0 0 0 0 128", "PLAYER must be a whole number from -1 to 127, not '128'" },
@@ -81,7 +81,7 @@ TEST_F(WorldScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
         { "frame 1 world-place 54 0 0 0 0", "world-place needs CODE X Y Z TEAM PLAYER and an optional FACING" },
         { "frame 1 world-place 54 0 0 0 0 0 0 0", "world-place needs CODE X Y Z TEAM PLAYER and an optional FACING" },
         { "frame 1 world-remove 15 11 15", "" },
-        { "frame 1 world-remove 1.5 0 0", "X must be a whole number from 0 to 15, not '1.5'" },
+        { "frame 1 world-remove 1.5 0 0", "X must be a whole number from 0 to 39, not '1.5'" },
         { "frame 1 world-remove 0 0", "world-remove needs X Y Z" },
         { "frame 1 world-damage 1 2 3 12.5", "" },
         { "frame 1 world-damage 1 2 3 -4", "" },
@@ -90,7 +90,7 @@ TEST_F(WorldScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
         { "frame 1 world-damage 1 2 3", "world-damage needs X Y Z AMOUNT" },
         { "frame 1 world-light 3 2 4 0.8 200", "" },
         { "frame 1 world-light 15 11 15 -1 0", "" },
-        { "frame 1 world-light 16 2 4 0.8 200", "X must be a whole number from 0 to 15, not '16'" },
+        { "frame 1 world-light 40 2 4 0.8 200", "X must be a whole number from 0 to 39, not '40'" },
         { "frame 1 world-light 3 2 4 inf 200", "world-light INTENSITY must be a finite number, not 'inf'" },
         { "frame 1 world-light 3 2 4 1 nan", "world-light RADIUS must be a finite number, not 'nan'" },
         { "frame 1 world-light 3 2 4 1", "world-light needs X Y Z INTENSITY RADIUS" },
@@ -101,7 +101,7 @@ TEST_F(WorldScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
         { "frame 1 world-addon 3 2 4 0 256 1 0", "TYPE must be a whole number from 0 to 255, not '256'" },
         { "frame 1 world-addon 3 2 4 0 2 256 0", "TEAM must be a whole number from 0 to 255, not '256'" },
         { "frame 1 world-addon 3 2 4 0 2 1 -2", "PLAYER must be a whole number from -1 to 127, not '-2'" },
-        { "frame 1 world-addon 3 12 4 0 2 1 0", "Y must be a whole number from 0 to 11, not '12'" },
+        { "frame 1 world-addon 3 30 4 0 2 1 0", "Y must be a whole number from 0 to 29, not '30'" },
         { "frame 1 world-addon 3 2 4 0 2 1", "world-addon needs X Y Z FACE TYPE TEAM PLAYER" },
         { "frame 1 control-mode 6", "" },
         { "frame 1 control-mode 10", "" },
@@ -129,6 +129,26 @@ TEST_F(WorldScriptCommandsTest, EditLinesQueueOnTheActivePreviewAndAreDroppedWit
     EXPECT_EQ(preview->queuedEditCount(), 0U);
     ASSERT_NE(terrain->blockAt(1, 0, 1), nullptr);
     EXPECT_EQ(terrain->blockAt(1, 0, 1)->typeCode, 54);
+}
+
+TEST_F(WorldScriptCommandsTest, ACellReachesAsFarAsTheActivePreviewsOwnGrid)
+{
+    // Beyond the seeded preview's 16 cells but inside a generated battlefield's 40.
+    const std::string line = "frame 1 world-remove 30 0 30\n";
+    {
+        auto small = std::make_unique<WorldPreview>(7U);
+        run(line);
+        EXPECT_EQ(small->queuedEditCount(), 1U);
+        small->executeTurn(); // logged as outside the terrain; nothing else happens
+        EXPECT_EQ(small->queuedEditCount(), 0U);
+    }
+    auto generated = std::make_unique<WorldPreview>(6, 7);
+    Terrain* terrain = generated->getTerrain();
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_NE(terrain->blockAt(30, 0, 30), nullptr);
+    run(line);
+    generated->executeTurn();
+    EXPECT_EQ(terrain->blockAt(30, 0, 30), nullptr);
 }
 
 TEST_F(WorldScriptCommandsTest, ALightLinePlacesALightOnThePreviewsTerrainAtTheNextTurn)
@@ -182,8 +202,8 @@ TEST_F(WorldScriptCommandsTest, ATargetLineDropsAStandInUnitOfTheTeamOntoItsColu
     const ScriptLineCase cases[] = {
         { "frame 1 world-target 0 0 1", "" },
         { "frame 1 world-target 15 15 255", "" },
-        { "frame 1 world-target 16 0 1", "X must be a whole number from 0 to 15, not '16'" },
-        { "frame 1 world-target 0 -1 1", "Z must be a whole number from 0 to 15, not '-1'" },
+        { "frame 1 world-target 40 0 1", "X must be a whole number from 0 to 39, not '40'" },
+        { "frame 1 world-target 0 -1 1", "Z must be a whole number from 0 to 39, not '-1'" },
         { "frame 1 world-target 0 0 0", "TEAM must be a whole number from 1 to 255, not '0'" },
         { "frame 1 world-target 0 0 256", "TEAM must be a whole number from 1 to 255, not '256'" },
         { "frame 1 world-target 0 0", "world-target needs X Z TEAM" },

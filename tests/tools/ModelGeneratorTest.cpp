@@ -174,3 +174,27 @@ TEST(ModelGenerator, ABoxTakesItsTileCountedFromTheAtlasTopLeftInTextureRowsFrom
 }
 
 } // namespace
+
+TEST(ModelGenerator, TheFightersHaveTheirSlotsAndAttackClipsAndTheGunsTheirMuzzles)
+{
+    for (const char* name : { "goblock_creep.txt", "human_hero_general.txt" }) {
+        const Pmb2File file = ModelGenerator::build(describe(name));
+        for (const char* slot : { "right hand", "left hand", "body", "legs", "head" }) {
+            const bool found = std::any_of(file.attachments.begin(), file.attachments.end(),
+                [slot](const Pmb2Attachment& a) { return a.name == slot; });
+            EXPECT_TRUE(found) << name << " " << slot;
+        }
+        const ModelDescription description = describe(name);
+        for (const char* clip : { "attack", "attack2", "shoot", "shoot2", "climbattack", "idle", "walk" }) {
+            const bool found = std::any_of(description.clips.begin(), description.clips.end(),
+                [clip](const auto& c) { return c.first == clip; });
+            EXPECT_TRUE(found) << name << " " << clip;
+        }
+    }
+    const Pmb2File gun = ModelGenerator::build(describe("human_equip_mg.txt"));
+    for (const char* muzzle : { "shoot", "shoot1", "shoot2", "shoot3", "shoot4" }) {
+        const bool found = std::any_of(
+            gun.dummies.begin(), gun.dummies.end(), [muzzle](const auto& d) { return d.name == muzzle; });
+        EXPECT_TRUE(found) << muzzle;
+    }
+}

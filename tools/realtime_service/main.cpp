@@ -15,7 +15,8 @@ void usage()
     std::fprintf(stderr,
         "usage: loopback_realtime_service [--port N] [--app-id ID] [--idle-ms N] [--no-echo] [--log-decoded]\n"
         "       [--fault-seed N] [--loss PERCENT] [--duplicate PERCENT] [--reorder PERCENT] [--delay-ms N]\n"
-        "       [--load-balancing] [--regions CODE,CODE...] [--client-timeout-ms N]\n");
+        "       [--spike-percent PERCENT] [--spike-ms N] [--load-balancing] [--regions CODE,CODE...]\n"
+        "       [--client-timeout-ms N]\n");
 }
 } // namespace
 
@@ -23,6 +24,9 @@ int main(int argc, char** argv)
 {
     LoopbackRealtime::ServiceOptions options;
     options.idleStopMs = DEFAULT_IDLE_STOP_MS;
+    // Spikes hold single outgoing datagrams longer than the plain delay.
+    LoopbackRealtime::FaultRule spikes;
+    spikes.direction = LoopbackRealtime::Direction::OUT;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -46,6 +50,10 @@ int main(int argc, char** argv)
             options.faults.reorderPercent = std::atoi(argv[++i]);
         else if (argument == "--delay-ms" && hasValue)
             options.faults.delayMs = std::atoi(argv[++i]);
+        else if (argument == "--spike-percent" && hasValue)
+            spikes.spikePercent = std::atoi(argv[++i]);
+        else if (argument == "--spike-ms" && hasValue)
+            spikes.spikeMs = std::atoi(argv[++i]);
         else if (argument == "--load-balancing")
             options.loadBalancing = true;
         else if (argument == "--client-timeout-ms" && hasValue)
@@ -64,10 +72,13 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (options.port < 0 || options.port > 65535 || options.clientTimeoutMs <= 0) {
+    if (options.port < 0 || options.port > 65535 || options.clientTimeoutMs <= 0 || spikes.spikePercent < 0
+        || spikes.spikePercent > 100 || spikes.spikeMs < 0) {
         usage();
         return 2;
     }
+    if (spikes.spikePercent > 0)
+        options.faults.rules.push_back(spikes);
     LoopbackRealtime::LoopbackService service(options);
     if (!service.open())
         return 1;

@@ -18,6 +18,7 @@
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "game/units/CharacterWorld.h"
+#include "game/units/UnitWorld.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
 #include "game/world/WorldHooks.h"
@@ -104,6 +105,7 @@ protected:
         resetGameStateForTests();
         resetCommanderWorldForTests();
         resetCharacterWorldForTests();
+        resetUnitWorldForTests();
         resetWorldHooks();
         resetEnvironmentHooks();
         resetGameNetworkForTests();

@@ -353,6 +353,29 @@ TEST_F(GameFlowTest, ACommanderWithABarracksUpdatesItAfterItsLine)
     barracks->destroyWithBlocks();
     gameState().environment = nullptr;
 }
+TEST_F(GameFlowTest, ABarracksThatDiesInPlayDefeatsItsOwnCommanderOnly)
+{
+    network->addNumberedPlayer(1, "me");
+    playing(GAME_TYPE_CAMPAIGN, PLAY_ATTACKS_RUNNING);
+    Terrain terrain(12, 6, 12);
+    PlayerCommander* commander = commanders().front();
+    auto* barracks = new Barracks(&terrain, commander->team, commander->playerNumber, 0);
+    barracks->upgradeTo(1, false);
+    ASSERT_EQ(terrain.placeStructure(barracks, 3, 0, 4), barracks);
+    // A barracks of no commander's, and one whose commander has another barracks, change nothing.
+    auto* stray = new Barracks(&terrain, 5, 99, 0);
+    stray->upgradeTo(1, false);
+    ASSERT_EQ(terrain.placeStructure(stray, 7, 0, 7), stray);
+    stray->die();
+    EXPECT_EQ(commander->getState(), COMMANDER_IN_PLAY);
+    commander->barracks = barracks;
+    barracks->die();
+    EXPECT_EQ(commander->getState(), COMMANDER_DEFEATED);
+    EXPECT_EQ(commander->barracks, nullptr);
+    EXPECT_EQ(barracks->player, -1);
+    Object::runPendingDeletions();
+}
+
 TEST_F(GameFlowTest, EachTurnAdvancesTheScenesClockOnceWithoutAHook)
 {
     playing(GAME_TYPE_SANDBOX, PLAY_ATTACKS_RUNNING);

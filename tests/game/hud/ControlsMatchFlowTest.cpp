@@ -1,11 +1,11 @@
 // How the HUD follows the match: pausing by windows and resuming, the HUD states, the intro
 // that the flow ends on every peer, the end of the match (through a pause too), the info text,
 // the arrows and the quick-chat line.
-#include "tests/game/hud/HudFixture.h"
-
 #include "engine/text/TextField.h"
 #include "game/flow/PauseStateFields.h"
 #include "game/hud/CommanderInfoPanel.h"
+#include "game/hud/GameMessageWindow.h"
+#include "tests/game/hud/HudFixture.h"
 
 #include <cmath>
 #include <limits>
@@ -89,8 +89,11 @@ TEST_F(ControlsMatchFlowTest, ClosingAWindowResumesOnlyInPlayWithNothingBlocking
         SCOPED_TRACE(c.name);
         play(GAME_TYPE_CAMPAIGN);
         controls->dialogueWindow = addListedWindow<DialogueWindow>();
-        if (c.dialogueOpen)
+        if (c.dialogueOpen) {
+            controls->dialogueWindow->addDialogue("Look out!", "", "", "");
             controls->Layer2D::showWindow(controls->dialogueWindow, 0, false);
+            ASSERT_TRUE(controls->dialogueWindow->isOpen());
+        }
         build->setSelected(c.buildMode);
         Window* window = addListedWindow<Window>();
         controls->showWindow(window, 1, false);
@@ -286,10 +289,12 @@ TEST_F(ControlsMatchFlowTest, AQuickChatLineNamesOnlyAPlayerTheNetworkKnows)
         float index;
         std::string line;
     };
+    const std::string hello = GameMessageWindow::getQuickChatMessage(1.0);
+    ASSERT_FALSE(hello.empty());
     const Case cases[] = {
-        { "an unknown player", 9, 0.0f, "" },
-        { "another player", 2, 1.0f, "Ada: " },
-        { "the local player", gameState().localPlayerNumber, 1.0f, "You: " },
+        { "an unknown player", 9, 1.0f, hello },
+        { "another player", 2, 1.0f, "Ada: " + hello },
+        { "the local player", gameState().localPlayerNumber, 1.0f, "You: " + hello },
         { "an index outside the int range", 2, 1.0e12f, "Ada: " },
         { "an index that is not finite", 2, std::numeric_limits<float>::quiet_NaN(), "Ada: " },
     };

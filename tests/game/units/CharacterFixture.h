@@ -11,6 +11,7 @@
 #include "game/data/GameWeapon.h"
 #include "game/units/CharacterStateFields.h"
 #include "game/units/CharacterWorld.h"
+#include "game/units/UnitWorld.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
 #include "game/units/TerrainNPC.h"
@@ -34,7 +35,7 @@ inline constexpr std::int32_t WATER = 32;
 class CountingCommander : public PlayerCommander {
 public:
     using PlayerCommander::PlayerCommander;
-    void onUnitDied() override { ++deaths; }
+    void onUnitDied(TerrainCharacter*) override { ++deaths; }
     void updateMoveMarkers() override { ++markerUpdates; }
     int deaths = 0;
     int markerUpdates = 0;
@@ -93,6 +94,7 @@ public:
         resetWorldForTests();
         resetCommanderWorldForTests();
         resetCharacterWorldForTests();
+        resetUnitWorldForTests();
         resetSerialNumbers();
         resetSyncedRandomForTests();
         setSyncedRandomSeed(7);

@@ -38,11 +38,12 @@ public:
     {
         spawned.push_back("squad " + std::to_string(type->id));
     }
-    void spawnUnit(NPCUnitType* type, float x, float y, float z) override
+    NPCUnit* spawnUnit(NPCUnitType* type, int32_t, bool, float x, float y, float z, float, float, float) override
     {
         spawned.push_back("unit " + std::to_string(type->id) + " level " + std::to_string(type->level) + " at "
             + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)) + ","
             + std::to_string(static_cast<int>(z)));
+        return nullptr;
     }
     std::vector<std::string> spawned;
     int appendOnHeroSpawn = 0;

@@ -9,6 +9,7 @@
 #include "game/world/BlockPower.h"
 #include "game/world/FlameThrowerTurretBlock.h"
 #include "game/world/MultiHitTurretBlock.h"
+#include "game/world/TerrainModel.h"
 #include "game/world/TurretHooks.h"
 #include "tests/game/world/FakeTarget.h"
 #include "tests/game/world/WorldTestHarness.h"
@@ -575,8 +576,8 @@ TEST_F(TurretBlockTest, TheMuzzleFollowsMountHeadingAndElevationAndTheTwinBarrel
     // The node, raised by the head's 24 and scaled by 0.8 with the base, turned and mounted.
     const Case cases[] = {
         { 0, 0.0f, 0.0f, 0, { cx, by + 1.0f + 19.2f, cz - 24.0f } },
-        { 0, 90.0f, 0.0f, 0, { cx - 24.0f, by + 20.2f, cz } },
-        { 0, 0.0f, 90.0f, 0, { cx, by + 1.0f + 43.2f, cz } },
+        { 0, 90.0f, 0.0f, 0, { cx + 24.0f, by + 20.2f, cz } },
+        { 0, 0.0f, -90.0f, 0, { cx, by + 1.0f + 43.2f, cz } },
         { 1, 0.0f, 0.0f, 0, { cx, by + 49.0f - 19.2f, cz + 24.0f } },
         { 0, 0.0f, 0.0f, 1, { cx + 4.0f, by + 20.2f, cz - 24.0f } },
     };
@@ -604,4 +605,67 @@ TEST_F(TurretBlockTest, TheMuzzleFollowsMountHeadingAndElevationAndTheTwinBarrel
     }
     EXPECT_EQ(shots, (std::vector<std::int32_t> { 0, 1 }));
     EXPECT_EQ(unit->hits.size(), 1u);
+}
+
+TEST_F(TurretBlockTest, TheMuzzleIsWhereTheDisplayTreeDrawsTheHeadsNode)
+{
+    const std::array<float, 3> node { 5.0f, 3.0f, -30.0f };
+    turretHooks().modelNodePosition
+        = [node](const std::string&, const std::string&) -> std::optional<std::array<float, 3>> { return node; };
+    TurretBlock* turret = place(76, 4, 0, 4, 0);
+    ASSERT_NE(turret, nullptr);
+    for (std::int32_t facing = 0; facing < TurretBlock::facingCount; ++facing) {
+        turret->setOrientation(facing);
+        TerrainModel* shown = turret->getModel();
+        TerrainModel* head = turret->getHeadModel();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(head, nullptr);
+        for (const float heading : { 0.0f, 37.0f, 90.0f, 200.0f, 270.0f }) {
+            for (const float elevation : { 0.0f, 25.0f, -40.0f }) {
+                turret->heading = heading;
+                turret->elevation = elevation;
+                shown->setRotation(shown->rotationX, heading, shown->rotationZ);
+                head->setRotation(elevation, head->rotationY, head->rotationZ);
+                turret->updateMuzzlePoint(1);
+                const Vector3 drawn = head->localToAncestor3D(shown->getParent(), false, node[0], node[1], node[2]);
+                const float expected[] = { drawn.x, drawn.y, drawn.z };
+                for (std::size_t i = 0; i < 3; ++i) {
+                    EXPECT_NEAR(turret->muzzlePoint[i], expected[i], 1e-2f)
+                        << "facing " << facing << " heading " << heading << " elevation " << elevation << " axis "
+                        << i;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(TurretBlockTest, AnAimedHeadPointsItsMuzzleAtTheTarget)
+{
+    // A barrel along the model's forward axis: once the head has turned to the aim, the muzzle
+    // lies between the turret and the target, on either axis.
+    turretHooks().modelNodePosition = [](const std::string&, const std::string&)
+        -> std::optional<std::array<float, 3>> { return std::array<float, 3> { 0.0f, 0.0f, -30.0f }; };
+    TurretBlock* turret = place(76, 4, 0, 4, 0);
+    ASSERT_NE(turret, nullptr);
+    const float cx = turret->centreX;
+    const float cz = turret->centreZ;
+    const std::array<float, 2> directions[] = { { 1.0f, 0.0f }, { -1.0f, 0.0f }, { 0.0f, 1.0f }, { 0.0f, -1.0f } };
+    for (const auto& d : directions) {
+        turret->aimAt(cx + 300.0f * d[0], turret->centreY, cz + 300.0f * d[1]);
+        turret->heading = turret->aimHeading;
+        turret->elevation = 0.0f;
+        turret->updateMuzzlePoint(0);
+        EXPECT_NEAR(turret->muzzlePoint[0] - cx, 24.0f * d[0], 1e-2f) << d[0] << "," << d[1];
+        EXPECT_NEAR(turret->muzzlePoint[2] - cz, 24.0f * d[1], 1e-2f) << d[0] << "," << d[1];
+    }
+    // A target above lifts the barrel, one below lowers it.
+    const float level = turret->muzzlePoint[1];
+    turret->aimAt(cx + 300.0f, turret->centreY + 300.0f, cz);
+    turret->elevation = turret->aimElevation;
+    turret->updateMuzzlePoint(0);
+    EXPECT_GT(turret->muzzlePoint[1], level + 10.0f);
+    turret->aimAt(cx + 300.0f, turret->centreY - 300.0f, cz);
+    turret->elevation = turret->aimElevation;
+    turret->updateMuzzlePoint(0);
+    EXPECT_LT(turret->muzzlePoint[1], level - 10.0f);
 }

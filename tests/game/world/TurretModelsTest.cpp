@@ -169,6 +169,6 @@ TEST_F(TurretModelsTest, GoldenMuzzlePointsOfEveryHeadFacingHeadingAndElevationA
     EXPECT_EQ(bits.size(), 4u * 3u * 6u * 5u * 4u * (16u + 3u));
     // The bits of every point, in the walk's order: any change of the mounting, the heading and
     // elevation rules, the portable trigonometry or a head's node moves this value.
-    const std::uint64_t golden = 0x643b57beff8ed868ull;
+    const std::uint64_t golden = 0x1602099e179dd653ull;
     EXPECT_EQ(fnv(bits), golden) << formatString("0x%016llx", static_cast<unsigned long long>(fnv(bits)));
 }

@@ -1,0 +1,47 @@
+#include "game/flow/UnitHooks.h"
+
+#include "game/flow/CommanderList.h"
+#include "game/flow/GameScenario.h"
+#include "game/units/NPCUnit.h"
+#include "game/units/PlayerCommander.h"
+#include "game/units/UnitWorld.h"
+#include "game/world/SpecialBlockHooks.h"
+
+void installUnitHooks()
+{
+    UnitWorld& units = unitWorld();
+    units.currentScenarioId = [] {
+        const GameScenario* scenario = currentScenario();
+        return scenario != nullptr ? scenario->id : -1;
+    };
+    units.currentScenarioLevel = [] {
+        const GameScenario* scenario = currentScenario();
+        return scenario != nullptr ? scenario->level : -1;
+    };
+    SpecialBlockHooks& hooks = specialBlockHooks();
+    hooks.commanderExists = [](int32_t player) { return findCommander(player) != nullptr; };
+    hooks.commanderIsActive = [](int32_t player) {
+        const PlayerCommander* commander = findCommander(player);
+        return commander != nullptr && commander->isActive();
+    };
+    hooks.commanderUnitTypes = [](int32_t player) {
+        std::vector<NPCUnitType*> list;
+        if (const PlayerCommander* commander = findCommander(player)) {
+            for (const auto& type : commander->unitTypes)
+                list.push_back(type.get());
+        }
+        return list;
+    };
+    hooks.commanderHero = [](int32_t player) -> ITerrainCharacter* {
+        const PlayerCommander* commander = findCommander(player);
+        return commander != nullptr ? commander->getHero() : nullptr;
+    };
+    hooks.spawnUnit = [](int32_t player, NPCUnitType* type, int32_t scatter, bool spawnEffect, float x, float y,
+                          float z, float targetX, float targetY, float targetZ) -> ITerrainCharacter* {
+        PlayerCommander* commander = findCommander(player);
+        if (commander == nullptr)
+            return nullptr;
+        return commander->spawnUnit(type, scatter, spawnEffect, x, y, z, targetX, targetY, targetZ);
+    };
+    hooks.commanderEvents = [](int32_t player) -> EventDispatcher* { return findCommander(player); };
+}

@@ -1,0 +1,267 @@
+// Two krellmark programs meet through the loopback realtime service by random matchmaking and
+// play one long match over the realtime game network: the same turns with the same per-turn
+// hashes and lockstep lines, also when the service loses, delays and holds back datagrams; a
+// program killed in the match is dropped by the service and the other ends its match.
+//
+// These runs take minutes (the match runs on the real clock at 30 turns a second), so they
+// are registered with a timeout of their own.
+#include "KrellmarkProcess.h"
+#include "game/multiplayer/GenericOSPluginRealtimeGameNetwork.h"
+#include "game/multiplayer/LockstepLineComparison.h"
+#include "tests/engine/resources/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Turns both programs execute before a run is compared. The sanitizer builds run several
+// times slower, so they play fewer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t matchTurns = 1000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t matchTurns = 1000;
+#else
+constexpr std::size_t matchTurns = 10000;
+#endif
+#else
+constexpr std::size_t matchTurns = 10000;
+#endif
+// Turns played before a program is killed.
+constexpr std::size_t turnsBeforeKill = 150;
+// A program's frame limit: far above what the run needs, so that only the test ends it.
+constexpr std::size_t frameLimit = 4 * matchTurns + 3000;
+// The survivor of the kill run ends by itself at this frame, after its match has ended.
+constexpr std::size_t killRunFrames = 2700;
+// The two programs ask for a match 200 frames apart: the first opens the room the second joins.
+constexpr int firstMatchmakeFrame = 300;
+constexpr int matchmakeFrameStep = 200;
+
+// The faulty service: 10 % of the datagrams lost each way, every datagram to a client held
+// 100 ms and one in ten 200 ms; the seed is printed when a run fails.
+constexpr const char* faultSeed = "20261228";
+// Below the game's 10 s stall, so that the service reports the killed program first.
+constexpr const char* killRunClientTimeoutMs = "3000";
+
+constexpr const char* seedOfTwo = "IGameNetwork::startMatch - match started with seed 14 (288, 289)";
+constexpr const char* battleShown = "CorvaneApplication::showPendingScreen - showing screen -99";
+constexpr const char* allPlayersGone
+    = "Application::alert - All of the players you were matched up with have been disconnected.";
+
+const std::string krellmarkProgram = KM_BINARY_DIR "/game/krellmark";
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::size_t count(const std::string& text, const std::string& part)
+{
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++found;
+    return found;
+}
+
+// Each program asks for a two-player match and files its own actions, on turns spread over
+// the whole match.
+std::string matchScript(int peer)
+{
+    std::string script = "frame " + std::to_string(firstMatchmakeFrame + matchmakeFrameStep * peer)
+        + " net matchmake 2 2 5\n";
+    for (std::size_t turn = 3 + static_cast<std::size_t>(peer); turn < matchTurns; turn += 97)
+        script += "turn " + std::to_string(turn) + " action " + std::to_string(5 + peer) + " "
+            + std::to_string(peer % 2) + " 1 2 3 " + std::to_string(turn) + " -" + std::to_string(peer) + "\n";
+    return script;
+}
+
+// One loopback service and the programs that meet through it, each with its own data and
+// desync folders.
+class RealtimeMatch {
+public:
+    // Starts the service with the extra arguments and reads the name server's address.
+    bool startService(const std::vector<std::string>& extraArguments = {})
+    {
+        std::vector<std::string> arguments = { "--app-id", GenericOSPluginRealtimeGameNetwork::DEFAULT_APPLICATION_ID,
+            "--load-balancing", "--no-echo", "--regions", "us,usw,eu,asia", "--idle-ms", "60000" };
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        service_ = std::make_unique<KrellmarkProcess>(scratch_, "service", LOOPBACK_SERVICE_PROGRAM, arguments);
+        if (!service_->started())
+            return false;
+        const std::string marker = "NAMESERVER ";
+        const bool printed = waitUntil(
+            [&] {
+                const std::string out = service_->out();
+                return out.find(marker) != std::string::npos && out.find('\n', out.find(marker)) != std::string::npos;
+            },
+            krellmarkStartBound);
+        if (!printed)
+            return false;
+        const std::string out = service_->out();
+        const std::size_t from = out.find(marker) + marker.size();
+        nameServer_ = out.substr(from, out.find('\n', from) - from);
+        return !nameServer_.empty();
+    }
+
+    // Starts the next program, which runs for at most `frames` frames.
+    bool startProgram(std::size_t frames)
+    {
+        const std::size_t peer = programs_.size();
+        const std::string name = "peer" + std::to_string(peer);
+        scratch_.write(name + ".txt", matchScript(static_cast<int>(peer)));
+        Program program;
+        program.dataDir = std::make_unique<TempFolder>();
+        const std::vector<std::string> arguments = { "--headless", "--realtime", "--seed", "7", "--frames",
+            std::to_string(frames), "--data-dir", program.dataDir->path(), "--script", scratch_.path(name + ".txt"),
+            "--desync-dir", desync_.path(name), "--nameserver", nameServer_ };
+        program.process = std::make_unique<KrellmarkProcess>(scratch_, name, krellmarkProgram, arguments,
+            environmentWith(
+                { "DISPLAY", "WAYLAND_DISPLAY" }, { "ALSOFT_DRIVERS=null", "EGL_PLATFORM=surfaceless" }));
+        const bool started = program.process->started();
+        programs_.push_back(std::move(program));
+        return started;
+    }
+
+    KrellmarkProcess& process(std::size_t peer) { return *programs_.at(peer).process; }
+    std::string log(std::size_t peer) const { return fileText(programs_.at(peer).dataDir->path("bug_report.txt")); }
+
+    // The program's file whose name starts with `prefix` ("hashes-", "lines-").
+    std::string desyncFile(std::size_t peer, const std::string& prefix) const
+    {
+        const std::filesystem::path folder = desync_.path("peer" + std::to_string(peer));
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                return entry.path().string();
+        return {};
+    }
+    std::vector<std::string> hashLines(std::size_t peer) const
+    {
+        const std::string path = desyncFile(peer, "hashes-");
+        return path.empty() ? std::vector<std::string>() : splitLines(fileText(path));
+    }
+
+    // Waits until both programs have executed at least `turns` turns (or one has ended).
+    bool waitForTurns(std::size_t turns)
+    {
+        return waitUntil(
+            [&] {
+                bool reached = true;
+                for (std::size_t peer = 0; peer < programs_.size(); ++peer)
+                    reached = reached && hashLines(peer).size() >= turns;
+                return reached;
+            },
+            krellmarkStartBound + std::chrono::seconds(turns / 10));
+    }
+
+    // Ends every program as closing its window does; true when each exited with status 0.
+    bool stopAll()
+    {
+        bool clean = true;
+        for (Program& program : programs_)
+            program.process->signal(SIGTERM);
+        for (Program& program : programs_)
+            clean = program.process->waitForExit() && program.process->exitCode() == 0 && clean;
+        return clean;
+    }
+
+    // The two programs' hash logs are equal line for line over the turns both executed (at
+    // least `atLeast`), and so are their lockstep lines.
+    void expectSameTurns(std::size_t atLeast) const
+    {
+        const std::vector<std::string> one = hashLines(0);
+        const std::vector<std::string> two = hashLines(1);
+        const std::size_t both = std::min(one.size(), two.size());
+        ASSERT_GE(both, atLeast);
+        for (std::size_t line = 0; line < both; ++line)
+            ASSERT_EQ(one[line], two[line]) << "hash line " << line;
+        const auto difference = compareLockstepLines(
+            splitLines(fileText(desyncFile(0, "lines-"))), splitLines(fileText(desyncFile(1, "lines-"))));
+        EXPECT_FALSE(difference.has_value())
+            << "turn " << difference->turn << ": " << difference->first << " against " << difference->second;
+    }
+
+    std::string report() const
+    {
+        std::string text = "--- service output:\n" + (service_ ? service_->out() + service_->err() : "") + "\n";
+        for (std::size_t peer = 0; peer < programs_.size(); ++peer)
+            text += "--- program " + std::to_string(peer) + " log:\n" + log(peer) + "\n--- its error output:\n"
+                + programs_[peer].process->err() + "\n";
+        return text;
+    }
+
+private:
+    struct Program {
+        std::unique_ptr<TempFolder> dataDir;
+        std::unique_ptr<KrellmarkProcess> process;
+    };
+
+    TempFolder scratch_;
+    TempFolder desync_;
+    std::unique_ptr<KrellmarkProcess> service_;
+    std::string nameServer_;
+    std::vector<Program> programs_;
+};
+
+class KrellmarkRealtimeMatchTest : public ::testing::TestWithParam<bool> { };
+
+} // namespace
+
+// Over a clean service, and over one that loses, delays and holds back datagrams.
+TEST_P(KrellmarkRealtimeMatchTest, TwoProgramsPlayTheWholeMatchAlike)
+{
+    const bool faulty = GetParam();
+    SCOPED_TRACE(faulty ? std::string("fault seed ") + faultSeed : std::string("no faults"));
+    RealtimeMatch match;
+    const std::vector<std::string> faults = { "--fault-seed", faultSeed, "--loss", "10", "--delay-ms", "100",
+        "--spike-percent", "10", "--spike-ms", "200" };
+    ASSERT_TRUE(match.startService(faulty ? faults : std::vector<std::string> {})) << match.report();
+    ASSERT_TRUE(match.startProgram(frameLimit)) << match.report();
+    ASSERT_TRUE(match.startProgram(frameLimit)) << match.report();
+    ASSERT_TRUE(match.waitForTurns(matchTurns)) << match.report();
+    ASSERT_TRUE(match.stopAll()) << match.report();
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        const std::string log = match.log(peer);
+        EXPECT_EQ(count(log, seedOfTwo), 1u) << log;
+        EXPECT_LT(log.find(seedOfTwo), log.find(battleShown)) << log;
+        EXPECT_EQ(log.find("IGameNetwork::disconnect"), std::string::npos) << log;
+    }
+    match.expectSameTurns(matchTurns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Service, KrellmarkRealtimeMatchTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "LossDelayAndSpikes" : "Clean"; });
+
+TEST(KrellmarkRealtimeMatchKillTest, TheServiceDropsAKilledProgramAndTheOtherEndsItsMatchAndItsRun)
+{
+    RealtimeMatch match;
+    ASSERT_TRUE(match.startService({ "--client-timeout-ms", killRunClientTimeoutMs })) << match.report();
+    ASSERT_TRUE(match.startProgram(killRunFrames)) << match.report();
+    ASSERT_TRUE(match.startProgram(frameLimit)) << match.report();
+    ASSERT_TRUE(match.waitForTurns(turnsBeforeKill)) << match.report();
+    match.process(1).signal(SIGKILL);
+    ASSERT_TRUE(match.process(1).waitForExit());
+    EXPECT_EQ(match.process(1).killedBy(), SIGKILL);
+    // The program left ends by itself at its last frame, after the match has ended.
+    ASSERT_TRUE(match.process(0).waitForExit()) << match.report();
+    EXPECT_EQ(match.process(0).exitCode(), 0) << match.report();
+    // The departure is shown, and the match ends with too few players and its alert.
+    const std::string log = match.log(0);
+    EXPECT_NE(log.find(" has been disconnected."), std::string::npos) << log;
+    const std::size_t ended = log.find("IGameNetwork::disconnect - leaving the match with reason 45");
+    ASSERT_NE(ended, std::string::npos) << log;
+    EXPECT_NE(log.find(allPlayersGone, ended), std::string::npos) << log;
+    EXPECT_EQ(count(log, "IGameNetwork::disconnect - leaving the match"), 1u) << log;
+}
