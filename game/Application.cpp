@@ -1,5 +1,6 @@
 #include "game/Application.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/HudWindowFactories.h"
 #include "game/menus/SaveGameWindow.h"
 
 #include "engine/core/SoundSettings.h"
@@ -25,6 +26,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
 #include "game/flow/GameStateFields.h"
+#include "game/flow/PauseStateFields.h"
 #include "game/flow/SavedGames.h"
 #include "game/units/CharacterScaleFields.h"
 #include "game/units/CharacterStateFields.h"
@@ -68,6 +70,8 @@ constexpr const char* characterScalesContributor = "character scales";
 constexpr const char* attacksContributor = "projectiles and strikes";
 constexpr const char* unitsContributor = "units";
 constexpr const char* squadsContributor = "squads and AI";
+// The pause flag and the intro's clock, after the game state's other entries.
+constexpr const char* pauseStateContributor = "pause";
 
 // How many languages the device offers; quotes are kept typographic on multilingual devices.
 int availableLanguageCount()
@@ -137,6 +141,7 @@ Application::Application()
     addSavedGameWorld(world);
     // The in-match save window writes the current game through the saved-game writer.
     SaveGameWindow::saveOperation() = [](const std::string& name) { return saveGameData(name); };
+    installHudWindowFactories();
     world.refreshMainMenu = [] {
         if (MainMenu* menu = MainMenu::current(); menu != nullptr)
             menu->refresh();
@@ -177,6 +182,8 @@ void Application::installWorldHooks()
     };
     registerStateHashContributor(gameStateContributor, [](StateHashWriter& writer) { writeGameStateFields(writer); });
     registerStateHashContributor(commandersContributor, [](StateHashWriter& writer) { writeCommanderFields(writer); });
+    registerStateHashContributor(
+        pauseStateContributor, [](StateHashWriter& writer) { writePauseStateFields(writer); });
     // The characters of the battle's terrain (or of the world shown), in unit-id order with
     // their paths.
     registerStateHashContributor(charactersContributor, [](StateHashWriter& writer) {
@@ -207,6 +214,7 @@ Application::~Application()
     // Stored as it is: nothing of the game is freed or announced while the program quits.
     storeGamePhase(GAME_PHASE_QUIT);
     SaveGameWindow::saveOperation() = nullptr;
+    removeHudWindowFactories();
     if (resourcesLoaded)
         unregisterLockstepFrameHook();
     musicTrack.clear();

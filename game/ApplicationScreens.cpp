@@ -39,7 +39,6 @@
 #include "game/hud/Controls.h"
 #include "game/hud/AttackOptionsWindow.h"
 #include "game/hud/ControlsGame.h"
-#include "game/hud/SaveGameWindowHook.h"
 #include "game/menus/SaveGameWindow.h"
 #include "game/hud/HelpTopicList.h"
 #include "game/hud/TopLayerRZ.h"
@@ -79,7 +78,6 @@ Layer2D* shownMenuPage()
 void installActionControllerHooks()
 {
     installControlsHooks();
-    saveGameWindowMaker() = []() -> std::unique_ptr<Window> { return std::make_unique<SaveGameWindow>(); };
     ActionControllerHooks& hooks = actionControllerHooks();
     hooks.controlsExist = [] { return Controls::current() != nullptr; };
     hooks.controlsOnPlayerActionApplied = [](const ActionRecord& record) {
@@ -354,6 +352,7 @@ void Application::loadResources()
     lockstep.syncLogEnabled = true;
     lockstep.syncLogLimit = syncLogLines;
     installActionControllerHooks();
+    installControlsDisplayHooks();
     installLockstepController(std::make_unique<KMGameActionController>());
     // Re-sends the oldest unacknowledged reliable control message once a second.
     registerLockstepFrameHook();

@@ -243,6 +243,7 @@ void IGraphics::onScreenshotReady(Event* /*event*/)
     delivery.pointers["pixels"] = pixels.data();
     delivery.ints["width"] = screenshotSize_[0];
     delivery.ints["height"] = screenshotSize_[1];
+    delivery.ints["byteCount"] = static_cast<std::int32_t>(pixels.size());
     delivery.floats["width"] = static_cast<float>(screenshotSize_[0]);
     delivery.floats["height"] = static_cast<float>(screenshotSize_[1]);
     screenshotRequest = ScreenshotRequest {};

@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,6 +147,11 @@ public:
     // getByName and set keepLoadedFlag (nothing while quitting or for the empty name).
     static void keepLoaded(std::string_view name);
     static void reloadByName(std::string_view name);
+    // Writes the RGB pixels (top row first) as the PNG file of that path and answers the
+    // registered resource of the name (not loaded); null, with a logged error, when the
+    // pixels do not hold width x height RGB pixels or the file cannot be written.
+    static TextureData* createFromPixels(
+        const std::string& path, std::span<const uint8_t> rgb, int32_t width, int32_t height);
     // Registered names in byte order (for diagnostics and tests).
     static std::vector<std::string> registeredNames();
     // Seconds spent in loads started through the registry and retain.

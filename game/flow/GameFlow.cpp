@@ -244,6 +244,9 @@ void GameFlow::setGamePhase(int32_t phase)
         gameFlowHooks().playGameMusic(module.gameType, music ? race : -1);
     }
     gameEvents().dispatch(GAME_EVENT_PHASE_CHANGED);
+    // Play opens with the intro on every peer, with or without in-match controls.
+    if (phase == GAME_PHASE_PLAYING)
+        setPlaySubState(PLAY_INTRO);
 }
 
 void GameFlow::startScenario(int32_t id)
@@ -301,10 +304,12 @@ void GameFlow::updateGameWorld()
     GameStateModule& module = gameState();
     if (shownScreen() != GAME_SCREEN_ID || module.gamePhase != GAME_PHASE_PLAYING)
         return;
+    const float step = frameTime();
+    // The intro counts executed turns whether or not the world stands still for it.
+    advanceIntro(step);
     if (module.paused && !networkedMatchActive())
         return;
     const GameFlowHooks& hooks = gameFlowHooks();
-    const float step = frameTime();
     if (hooks.updateScenario)
         hooks.updateScenario();
     else if (GameScenario* scenario = currentScenario())
@@ -444,7 +449,12 @@ void setPlaySubState(int32_t subState)
                 destructables[i]->revive(SANDBOX_REVIVE_HIT_POINTS);
         }
     }
+    if (subState == PLAY_INTRO)
+        module.introSeconds = 0.0f;
     gameEvents().dispatch(GAME_EVENT_SUBSTATE_CHANGED);
+    // Without a scenario there is no title to wait for.
+    if (subState == PLAY_INTRO && module.playSubState == PLAY_INTRO && currentScenario() == nullptr)
+        advanceIntro(0.0f);
 }
 
 void setAttackLevel(int32_t level)

@@ -115,3 +115,20 @@ bool& firstCampaignRestored();
 
 // The module's own operations, its hooks unset and the flag cleared. For tests.
 void resetGameFlowForTests();
+
+// ---- the intro and the player records the flow carries out ----
+// The intro lasts until the title has faded out: its 3.6 s delay and its 1 s fade.
+inline constexpr float INTRO_SECONDS = 4.6f;
+// The player records the flow carries out on every peer: the attack request (sandbox: stops
+// the attacks; co-op: starts them) and the day/night switch.
+inline constexpr int32_t ATTACK_REQUEST_ACTION = 1;
+inline constexpr int32_t DAY_NIGHT_ACTION = 45;
+// The day/night switch's two hours.
+inline constexpr int32_t DAY_HOUR = 15;
+inline constexpr int32_t NIGHT_HOUR = 3;
+// One executed turn's step of the intro (sub-state 9), paused or not: it ends at once without
+// a current scenario, else once the steps add up to INTRO_SECONDS, with sub-state 11 in
+// campaign and co-op and 10 in sandbox and editor.
+void advanceIntro(float step);
+// Carries out a player's record of the action type; other types do nothing.
+void carryOutPlayerRecord(int32_t actionType);

@@ -30,6 +30,7 @@ inline constexpr int32_t GAME_PHASE_APPLYING = 5;
 inline constexpr int32_t GAME_PHASE_QUIT = 8;
 // Play sub-states, meaningful in phase 6 only.
 inline constexpr int32_t PLAY_SUBSTATE_NONE = -1;
+inline constexpr int32_t PLAY_INTRO = 9;
 inline constexpr int32_t PLAY_ATTACKS_STOPPED = 10;
 inline constexpr int32_t PLAY_ATTACKS_RUNNING = 11;
 
@@ -85,6 +86,10 @@ struct GameStateModule {
     Object* controls = nullptr;
     // The controls' tool mode; kept here so that a reset's choice outlives the controls.
     int32_t controlsToolMode = RESET_TOOL_MODE;
+
+    // ---- the intro ----
+    // Seconds of executed turns since the intro began, paused or not.
+    float introSeconds = 0.0f;
 };
 
 // The module's values (game thread).

@@ -36,7 +36,6 @@
 #include "game/hud/GameOverWindow.h"
 #include "game/hud/MiniMapCompass.h"
 #include "game/hud/PauseWindow.h"
-#include "game/hud/SaveGameWindowHook.h"
 #include "game/hud/TargetingWindow.h"
 #include "game/world/EnvironmentHooks.h"
 
@@ -425,7 +424,7 @@ void Controls::buildWindows()
         = static_cast<BlockPaintingWindow*>(addWindow(std::make_unique<BlockPaintingWindow>().release()));
     blockResourcesWindow
         = static_cast<BlockResourcesWindow*>(addWindow(std::make_unique<BlockResourcesWindow>().release()));
-    saveGameWindow = static_cast<Window*>(addWindow(makeSaveGameWindow().release()));
+    makeSaveGameWindow();
     if (gameState().gameType == GAME_TYPE_SANDBOX)
         attackOptionsWindow
             = static_cast<AttackOptionsWindow*>(addWindow(std::make_unique<AttackOptionsWindow>().release()));
@@ -516,24 +515,9 @@ void Controls::update()
         toggle->updateAffordability();
     for (AbilityButton* button : abilityButtons)
         button->updateAbilityState();
-    updateStickCamera();
+    updateCameraByStick();
     recycleMarkers();
     if (isPointerDevice())
-        updateShowTeamsKey();
+        updateShowTeams();
 }
 
-void Controls::resumeIfUnblocked()
-{
-    if (modeToggles.getSelectedToggle() == buildToggle && buildToggle != nullptr && !hudNetworkedMatchActive())
-        return;
-    for (HostedWindow* window : getWindows())
-        if (window != nullptr && (window->isOpen() || window->isOpenPending())
-            && (window->blocking || window->level >= lowestModalLevel))
-            return;
-    resumeGame();
-}
-
-void Controls::onPlayerActionApplied(const ActionRecord& record)
-{
-    (void)record;
-}

@@ -4,6 +4,7 @@
 #include "engine/core/SaturatingCast.h"
 #include "engine/online/IGameNetwork.h"
 #include "game/flow/CommanderList.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/units/PlayerCommander.h"
@@ -303,6 +304,8 @@ int32_t KMGameActionController::applyAction(const ActionRecord& record)
         if (hooks.controlsOnPlayerActionApplied) {
             hooks.controlsOnPlayerActionApplied(record);
         }
+        // After the controls have shown it, the flow carries out what it changes of the match.
+        carryOutPlayerRecord(record.actionType);
         if (hooks.environmentShowPing) {
             hooks.environmentShowPing(*environment, record);
         }

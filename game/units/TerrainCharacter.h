@@ -137,7 +137,7 @@ public:
     // ---- icons, rings ----
     virtual void createStatusIconLayer();
     virtual DisplayObject* showStatusIconOfType(int32_t type, int32_t red, int32_t green, int32_t blue);
-    virtual void hideStatusIcon(int32_t type);
+    void hideStatusIcon(int32_t type) override;
     virtual void createAura();
     virtual void addAuraRing(const std::string& name, int32_t type, int32_t red, int32_t green, int32_t blue,
         float scale, float lifeTime, float interval, float spread);
@@ -242,7 +242,7 @@ public:
     virtual void removeAreaEffect(int32_t key);
     AOEEffect* getAreaEffect() const { return areaEffect.get(); }
 
-    int32_t characterState() const { return state; }
+    int32_t characterState() const override { return state; }
     Terrain* getTerrain() const { return terrain; }
 
     // ---- fields, in the system's order ----

@@ -171,6 +171,12 @@ public:
     // Brightness of the hour: 0.372 at night to 1 by day.
     static float brightnessAt(float hour);
 
+    // ---- the hour's changes ----
+    // Sets the hour (the day/night switch, carried out on every peer) and tells the HUD.
+    virtual void changeHour(float newHour);
+    // Tells the HUD when the hour's whole part differs from the one before.
+    void noticeHourChange(float hourBefore);
+
     bool battlefieldReady = false;
     bool gameOver = false;
     float hour = -1.0f;

@@ -417,6 +417,7 @@ void Environment::updateTimeOfDay(float step)
     if (!std::isfinite(step) || step < 0.0f) {
         step = 0.0f;
     }
+    const float hourBefore = hour;
     if (hour < 0.0f) {
         hour = static_cast<float>(fixedHour);
         if (hour < 0.0f) {
@@ -437,6 +438,7 @@ void Environment::updateTimeOfDay(float step)
             hour = 0.0f;
         }
     }
+    noticeHourChange(hourBefore);
     const float brightness = brightnessAt(hour);
     if (terrain == nullptr) {
         return;

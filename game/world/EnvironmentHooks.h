@@ -118,6 +118,8 @@ struct EnvironmentHooks {
     std::function<void()> deselectAttackMove;
     // A message on the top layer for the seconds.
     std::function<void(const std::string& text, float seconds)> showMessage;
+    // The scene's hour changed its whole part (the HUD's day/night icon follows it).
+    std::function<void()> hourChanged;
 
     // --- game flow -----------------------------------------------------------------------------
     std::function<std::int32_t()> gamePhase;

@@ -138,6 +138,12 @@ public:
     // A status icon over the character (presentation).
     virtual void showStatusIcon(std::int32_t /*icon*/, std::int32_t /*r*/, std::int32_t /*g*/, std::int32_t /*b*/) { }
 
+    // ---- The HUD's team rings ----
+    // Hides a status icon over the character (presentation).
+    virtual void hideStatusIcon(std::int32_t /*icon*/) { }
+    // The character's state code (324 attacking); -1 when it has none.
+    virtual std::int32_t characterState() const { return -1; }
+
     // ---- The units' characters ----
     // Non-zero for the units' own character class (which then answers its tag), so that the
     // units find their characters in the terrain's list without a run-time type search.

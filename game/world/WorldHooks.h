@@ -55,6 +55,10 @@ struct WorldHooks {
         float size, float x, float y, float z, float spread)>
         spawnBurst;
 
+    // --- the battle's screen flash (filled by the HUD) ----------------------------------------
+    // Raises the battle's screen flash to at least the level (presentation only).
+    std::function<void(float level)> raiseScreenFlash;
+
     // --- acting blocks and power (filled by the game flow, the commanders and the effects) ----
     // Whether the match is a multiplayer game.
     std::function<bool()> isMultiplayerGame;

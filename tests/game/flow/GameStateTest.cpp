@@ -228,13 +228,17 @@ TEST_F(GameFlowTest, ThePlaySubStateChangesOnlyInPlay)
     setPlaySubState(PLAY_ATTACKS_RUNNING);
     EXPECT_EQ(playSubState(), PLAY_SUBSTATE_NONE);
     EXPECT_EQ(announced, 0);
+    // Play opens with the intro, which ends at once without a scenario: sandbox attacks stopped.
     setGamePhase(GAME_PHASE_PLAYING);
-    setPlaySubState(PLAY_ATTACKS_STOPPED);
-    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(playSubState(), PLAY_ATTACKS_STOPPED);
+    EXPECT_EQ(announced, 2);
     EXPECT_EQ(getLocalCommander()->held, 1) << "stopped sandbox attacks hold every commander";
     setPlaySubState(PLAY_ATTACKS_RUNNING);
     EXPECT_EQ(getLocalCommander()->held, 0);
-    EXPECT_EQ(announced, 2);
+    EXPECT_EQ(announced, 3);
+    setPlaySubState(PLAY_ATTACKS_STOPPED);
+    EXPECT_EQ(getLocalCommander()->held, 1);
+    EXPECT_EQ(announced, 4);
 }
 
 TEST_F(GameFlowTest, AWorldTurnRunsOnlyInPlayOnTheGameScreenAndUnpausedOutsideANetworkedMatch)

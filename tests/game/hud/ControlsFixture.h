@@ -19,6 +19,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
 #include "game/hud/Controls.h"
+#include "game/hud/SaveGameWindowFactory.h"
 #include "game/hud/ControlsGame.h"
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/units/CommanderWorld.h"
@@ -64,6 +65,8 @@ protected:
         game.networkedMatchActive = [this] { return networked; };
         game.scenarioShowsTips = [this] { return tips; };
         game.selectBuildable = [this](std::int32_t id) { selectedIds.push_back(id); };
+        // The menus' save window stands in as a plain window.
+        saveGameWindowFactory() = [] { return std::make_unique<Window>(); };
     }
     void TearDown() override
     {
@@ -90,6 +93,7 @@ protected:
         setCurrencyFreeBuild(false);
         setUnrestrictedBuild(false);
         Window::resetWindowStatics();
+        saveGameWindowFactory() = nullptr;
     }
 
     // Makes and builds the layer.
