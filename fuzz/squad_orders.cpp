@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/multiplayer/ActionRecord.h"
+#include "game/multiplayer/CharacterOrderHooks.h"
 #include "game/multiplayer/KMGameActionController.h"
 #include "game/world/Environment.h"
 #include "tests/game/units/SquadBattle.h"
@@ -81,26 +82,7 @@ void installUnitHandlers()
 {
     ActionControllerHooks& hooks = actionControllerHooks();
     hooks.controlsExist = [] { return true; };
-    hooks.characterHandleOrder = [](ITerrainCharacter& unit, const ActionRecord& record) {
-        if (TerrainCharacter* c = TerrainCharacter::of(&unit))
-            c->handleOrder(unitOrderOf(record));
-    };
-    hooks.characterHandleUnitOrder
-        = [](ITerrainCharacter& unit, const ActionRecord& record, ITerrainCharacter& object) {
-              if (TerrainCharacter* c = TerrainCharacter::of(&unit))
-                  c->handleUnitOrder(unitOrderOf(record), TerrainCharacter::of(&object));
-          };
-    hooks.characterHandleOrderHook = [](ITerrainCharacter& unit, const ActionRecord& record, Block& object) {
-        TerrainCharacter* c = TerrainCharacter::of(&unit);
-        return c != nullptr && c->handleOrderHook(unitOrderOf(record), &object, ActionKind::block);
-    };
-    hooks.characterHandleBlockOrder = [](ITerrainCharacter& unit, const ActionRecord& record, BlockFace& object) {
-        if (TerrainCharacter* c = TerrainCharacter::of(&unit)) {
-            UnitOrder order = unitOrderOf(record);
-            order.face = object.index;
-            c->handleBlockOrder(order, object.block);
-        }
-    };
+    installCharacterOrderHooks();
 }
 
 // One battle fed the records: the hash after each record and its turns.

@@ -51,6 +51,7 @@
 #include "game/menus/MultiplayerWindow.h"
 #include "game/menus/OpeningLoadingWindow.h"
 #include "game/multiplayer/ActionControllerHooks.h"
+#include "game/multiplayer/CharacterOrderHooks.h"
 #include "game/multiplayer/KMGameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/multiplayer/MatchMessages.h"
@@ -78,6 +79,7 @@ Layer2D* shownMenuPage()
 void installActionControllerHooks()
 {
     installControlsHooks();
+    installCharacterOrderHooks();
     ActionControllerHooks& hooks = actionControllerHooks();
     hooks.controlsExist = [] { return Controls::current() != nullptr; };
     hooks.controlsOnPlayerActionApplied = [](const ActionRecord& record) {

@@ -1,5 +1,6 @@
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/multiplayer/ActionRecord.h"
+#include "game/multiplayer/CharacterOrderHooks.h"
 #include "game/multiplayer/KMGameActionController.h"
 #include "game/units/Squad.h"
 #include "game/world/Environment.h"
@@ -127,6 +128,38 @@ TEST_F(SquadDispatchTest, ARecordOfEachShapeReachesTheSquadOperationOfThatShapeA
         heard.clear();
         EXPECT_EQ(controller.applyAction(c.record), 1) << c.name;
         EXPECT_EQ(heard, c.expected) << c.name;
+    }
+}
+
+TEST_F(SquadDispatchTest, AUnitRecordOfEachShapeReachesTheUnitsHandlerOfThatShape)
+{
+    installCharacterOrderHooks();
+    const Block* block = terrain->blockAt(3, 0, 3);
+    const int32_t member = members[0];
+    const auto toUnit = [&](uint8_t code, uint8_t objectKind, int32_t objectId, std::array<uint8_t, 3> cell) {
+        ActionRecord r = record(code, objectKind, objectId, cell);
+        r.subjectKind = ActionKind::unit;
+        r.subjectId = member;
+        return r;
+    };
+    struct Case {
+        const char* name;
+        ActionRecord record;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "noObject", toUnit(29, ActionKind::none, -1, { 0, 0, 0 }), formatString("%d handleOrder 29", member) },
+        { "unit", toUnit(17, ActionKind::unit, enemy->unitId, { 0, 0, 0 }),
+            formatString("%d handleUnitOrder 17 unit %d", member, enemy->unitId) },
+        { "block", toUnit(17, ActionKind::block, block->id, { 3, 0, 3 }),
+            formatString("%d handleOrderHook 17 block %d kind 12", member, block->id) },
+        { "face", toUnit(16, ActionKind::firstFace + FaceIndex::plusZ, block->id, { 3, 0, 3 }),
+            formatString("%d handleBlockOrder 16 block %d face %d", member, block->id, FaceIndex::plusZ) },
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        controller.applyAction(c.record);
+        EXPECT_EQ(heard, std::vector<std::string> { c.expected }) << c.name;
     }
 }
 
