@@ -38,7 +38,11 @@ void checkAt(bool condition, int line)
 class CountingCommander : public PlayerCommander {
 public:
     using PlayerCommander::PlayerCommander;
-    void spawnUnit(NPCUnitType*, float, float, float) override { ++spawned; }
+    NPCUnit* spawnUnit(NPCUnitType*, int32_t, bool, float, float, float, float, float, float) override
+    {
+        ++spawned;
+        return nullptr;
+    }
     long spawned = 0;
 };
 
