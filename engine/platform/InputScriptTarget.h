@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Called on the game thread, before the input phase of a frame. Positions are view points
 // with y pointing down, as the window reports them.
@@ -25,4 +26,11 @@ public:
     virtual void lifecycle(Lifecycle change) = 0;
     // Asks the application for a screen; false when it refuses now (or there is none yet).
     virtual bool requestScreen(std::int16_t id) = 0;
+    // Writes the next frame shown as a PNG file at `path`; false when this target shows no
+    // frames (nothing is written then).
+    virtual bool captureFrame(const std::string& path)
+    {
+        (void)path;
+        return false;
+    }
 };

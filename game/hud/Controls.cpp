@@ -16,6 +16,7 @@
 #include "engine/ui/BuildableActionToggle.h"
 #include "engine/ui/ButtonServices.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/LayoutManager.h"
 #include "engine/ui/List.h"
 #include "engine/ui/UIGameObjects.h"
 #include "engine/ui/UsableItemButton.h"
@@ -48,6 +49,11 @@ using corvane::uiBounds;
 namespace {
 
 constexpr std::int32_t backgroundChild = 1000;
+// The layout names of the desktop's Attack Move and Select buttons, which the layout keeps
+// above the screen's right edge, their offsets scaled with the screen.
+constexpr const char* attackMoveLayoutName = "attackMoveButton";
+constexpr const char* selectLayoutName = "selectActionButton";
+constexpr std::int32_t pointerButtonAnchor = LayoutAnchor::aboveRight;
 constexpr std::int32_t knobChild = 1003;
 constexpr int centred = AlignCode::centre;
 constexpr int keepDepth = -1;
@@ -102,6 +108,21 @@ constexpr float lightY = 1.0f;
 constexpr float lightZ = 0.5f;
 // The graphics event that carries a requested screenshot.
 constexpr std::int32_t screenshotEvent = 3;
+
+// Registers a component with the layer's layout manager at its current offset. The manager
+// names the component after its entry; the component keeps its own name, which the name label
+// shows when it is selected.
+void registerWithLayout(LayoutManagerBase* manager, DisplayObject* component, const std::string& name)
+{
+    if (manager == nullptr || component == nullptr)
+        return;
+    const std::string own = component->getName();
+    if (auto* full = dynamic_cast<LayoutManager*>(manager); full != nullptr)
+        full->addComponent(component, name, pointerButtonAnchor, true, component->x, component->y, 0.0f);
+    else
+        manager->addComponent(component, name, pointerButtonAnchor);
+    component->setName(own);
+}
 
 bool isPointerDevice()
 {
@@ -361,6 +382,7 @@ void Controls::buildSystemButtons()
         auto attackMove = std::make_unique<ToggleButton>();
         attackMove->setActionId("Attack Move");
         attackMoveToggle = static_cast<ToggleButton*>(addChild(attackMove.release()));
+        registerWithLayout(layoutManager_.get(), attackMoveToggle, attackMoveLayoutName);
     }
 }
 
@@ -386,6 +408,7 @@ void Controls::buildModeRow()
         selectToggle->setAlpha(0.0f);
         modeRow->removeChild(selectToggle);
         addChild(selectToggle);
+        registerWithLayout(layoutManager_.get(), selectToggle, selectLayoutName);
     }
     heroToggle = makeModeToggle("Hero", "Select Hero", "ui_icon_hero", heroIconX, heroIconY);
     buildToggle = makeModeToggle("Build", "Build", "ui_icon_hammer", buildIconX, buildIconY);

@@ -1,6 +1,7 @@
 #include "game/hud/PauseWindow.h"
 
 #include "engine/core/AnimatorObject.h"
+#include "engine/core/DelayObject.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/display/UIBounds.h"
@@ -22,12 +23,15 @@
 #include "engine/ui/UIPanel.h"
 #include "game/data/BuildableObject.h"
 #include "game/data/CharacterEquipmentObject.h"
+#include "game/data/InputAction.h"
 #include "game/data/EquipmentCatalogue.h"
 #include "game/data/NPCUnitType.h"
 #include "game/flow/CommanderList.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
 #include "game/hud/Controls.h"
+#include "game/hud/ControlsGame.h"
+#include "game/hud/DialogueWindow.h"
 #include "game/hud/UnitEditorPanel.h"
 #include "game/multiplayer/KMGameAction.h"
 #include "game/multiplayer/LockstepQueue.h"
@@ -36,6 +40,26 @@
 #include <algorithm>
 
 namespace {
+
+// The equipment tutorial: its tip, the delay after the window shows and its pages.
+constexpr std::int32_t equipTutorialTip = 3;
+constexpr std::int32_t tipShownOnce = -1;
+constexpr float equipTutorialDelay = 0.6f;
+constexpr int lastWindowLevel = -1;
+constexpr const char* equipTutorialPages[] = {
+    "You can equip your units with different items to make them more effective in battle.",
+    "However, equipment will also increase the time it takes for units to spawn.",
+    "Each unit has a limited number of equipment slots, and some equipment must be added to specific body locations.",
+    "When you're done equipping your units, close the pause window, and wait for them to charge into battle!",
+};
+
+// The scenario shows tutorial tips, the match has its controls layer and the equipment tip
+// has not been shown.
+bool equipTutorialDue()
+{
+    return hudScenarioShowsTips() && Controls::current() != nullptr
+        && !isTutorialTipDone(equipTutorialTip, tipShownOnce);
+}
 
 constexpr std::int32_t panelTint = 0xC8DBDB;
 constexpr std::int32_t rowColour = 0xBBFFF7;
@@ -400,6 +424,22 @@ void PauseWindow::onShow()
         refreshUnitPanels(nullptr);
     else
         setState(EQUIPMENT_TAB);
+    if (equipTutorialDue())
+        callLater(Functor(this, &PauseWindow::showEquipTutorial), equipTutorialDelay);
+}
+
+void PauseWindow::showEquipTutorial(Event* /*event*/)
+{
+    if (!equipTutorialDue())
+        return;
+    setTutorialTipCount(equipTutorialTip, tipShownOnce);
+    DialogueWindow* dialogue = Controls::current()->dialogueWindow;
+    if (dialogue == nullptr)
+        return;
+    dialogue->clearEntries();
+    for (const char* page : equipTutorialPages)
+        dialogue->addDialogue(page, "", "", "");
+    dialogue->open(true, lastWindowLevel);
 }
 
 void PauseWindow::onHide()

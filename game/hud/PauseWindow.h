@@ -70,6 +70,9 @@ public:
     virtual void saveAndQuit(Event* event);
     virtual void onGameSaved(Event* event);
     virtual void onSaveWindowClosed(Event* event);
+    // While the scenario shows tips and the equipment tip is not done: marks it done and
+    // shows the four equipment pages in the controls layer's dialogue window.
+    virtual void showEquipTutorial(Event* event);
 
     bool setState(int16_t newState) override;
     void onShow() override;

@@ -70,13 +70,14 @@ TEST(ModelGenerator, TheCreepHasItsSlotNodesAndWalkerClips)
     std::vector<std::string> attachments;
     for (const Pmb2Attachment& a : file.attachments)
         attachments.push_back(a.name);
-    EXPECT_EQ(attachments, (std::vector<std::string> { "right hand", "body", "head" }));
+    EXPECT_EQ(attachments,
+        (std::vector<std::string> { "right hand", "body", "head", "shoot", "shoot1", "shoot2", "shoot3", "shoot4" }));
     EXPECT_TRUE(file.meshes[0].hasSkin);
     Data document;
     document.parseXml(ModelGenerator::companionDocument(description));
     const Data* animations = document.findChild("animations");
     ASSERT_NE(animations, nullptr);
-    for (const char* clip : { "idle", "walk", "climb", "climbtowalk", "walktoclimb", "climbidle", "jumpidle" })
+    for (const char* clip : { "idle", "walk", "climb", "climbtowalk", "walktoclimb", "climbidle", "jumpidle", "jump" })
         EXPECT_TRUE(animations->hasChild(clip)) << clip;
     EXPECT_EQ(animations->findChild("climbtowalk")->findChild("end")->intValue, 119);
 }

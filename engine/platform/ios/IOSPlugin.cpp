@@ -327,10 +327,21 @@ void IOSPlugin::onMainThread()
 
 void IOSPlugin::saveScreenshot()
 {
+    screenshotWritten_ = writeFramePicture(settings_.screenshotPath);
+}
+
+void IOSPlugin::requestFramePicture(const std::string& path)
+{
+    std::lock_guard<std::mutex> hold(framePicturesLock_);
+    framePictures_.emplace_back(path, drawnFrames_);
+}
+
+bool IOSPlugin::writeFramePicture(const std::string& path)
+{
     CvGraphicsDriver* driver = getGraphicsDriver();
     if (driver == nullptr || (view_ == nullptr && metalView_ == nullptr)) {
-        screenshotWritten_ = false;
-        return;
+        appendLog("IOSPlugin::writeFramePicture - no view to read %s from", path.c_str());
+        return false;
     }
     const int width = viewSize()[0];
     const int height = viewSize()[1];
@@ -342,12 +353,12 @@ void IOSPlugin::saveScreenshot()
         std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * stride),
             pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row + 1) * stride),
             pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - row) * stride));
-    const bool written = writePngSnapshot(settings_.screenshotPath, width, height, pixels);
-    screenshotWritten_ = written;
+    const bool written = writePngSnapshot(path, width, height, pixels);
     if (written)
-        appendLog("IOSPlugin::saveScreenshot - wrote %s", settings_.screenshotPath.c_str());
+        appendLog("IOSPlugin::writeFramePicture - wrote %s", path.c_str());
     else
-        appendLog("IOSPlugin::saveScreenshot - could not write %s", settings_.screenshotPath.c_str());
+        appendLog("IOSPlugin::writeFramePicture - could not write %s", path.c_str());
+    return written;
 }
 
 void IOSPlugin::present()
@@ -363,6 +374,18 @@ void IOSPlugin::present()
     const long shown = presentedFrames_.load() + 1;
     if (!settings_.screenshotPath.empty() && settings_.frames > 0 && shown == settings_.frames)
         saveScreenshot();
+    std::vector<std::string> pictures;
+    {
+        std::lock_guard<std::mutex> hold(framePicturesLock_);
+        std::erase_if(framePictures_, [&](const std::pair<std::string, std::int64_t>& asked) {
+            if (asked.second > shown)
+                return false;
+            pictures.push_back(asked.first);
+            return true;
+        });
+    }
+    for (const std::string& path : pictures)
+        writeFramePicture(path);
     // A Metal frame was presented through its command buffer already.
     if (view_ != nullptr)
         view_->present();

@@ -17,9 +17,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class MTLView;
@@ -119,6 +121,9 @@ public:
     bool screenshotWritten() const { return screenshotWritten_.load(); }
     // Main thread: the lifecycle changes the script asked for since the last call, in order.
     std::vector<InputScriptTarget::Lifecycle> takeScriptedLifecycleChanges();
+    // Game thread (a script line before a frame's input phase): that frame, once presented,
+    // is also written as a PNG file at `path`.
+    void requestFramePicture(const std::string& path);
     // Whether the launch's frame driver has asked the run to end. Any thread.
     bool frameDriverFinished() const { return frameDriverFinished_.load(); }
     // The clock of a stepped run, else null.
@@ -135,6 +140,8 @@ private:
     // The drawable size of whichever view there is.
     std::array<int, 2> viewSize() const;
     void saveScreenshot();
+    // Reads the drawn frame back and writes it as a PNG file; false when it could not.
+    bool writeFramePicture(const std::string& path);
 
     HostLaunchSettings settings_;
     std::unique_ptr<HostView> view_;
@@ -147,6 +154,9 @@ private:
     std::atomic<long> presentedFrames_ { 0 };
     std::atomic<bool> screenshotWritten_ { true };
     std::atomic<bool> frameDriverFinished_ { false };
+    // The pictures asked for, each with the drawn frame it shows.
+    std::mutex framePicturesLock_;
+    std::vector<std::pair<std::string, std::int64_t>> framePictures_;
     int viewWidth_ = 0;
     int viewHeight_ = 0;
     // Touch-screen fingers by SDL's id: their last view positions.

@@ -103,6 +103,12 @@ bool ScriptedInput::requestScreen(std::int16_t id)
     return application != nullptr && application->setState(id);
 }
 
+bool ScriptedInput::captureFrame(const std::string& path)
+{
+    plugin_.requestFramePicture(path);
+    return true;
+}
+
 std::vector<InputScriptTarget::Lifecycle> ScriptedInput::takeLifecycleChanges()
 {
     std::vector<Lifecycle> changes;

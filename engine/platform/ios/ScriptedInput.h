@@ -7,6 +7,7 @@
 #include <array>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 class IOSPlugin;
@@ -23,6 +24,8 @@ public:
     void key(int code, bool down) override;
     void lifecycle(Lifecycle change) override;
     bool requestScreen(std::int16_t id) override;
+    // The plug-in writes the picture when it shows the next frame.
+    bool captureFrame(const std::string& path) override;
 
     // Main thread: the lifecycle changes asked for since the last call, in order.
     std::vector<Lifecycle> takeLifecycleChanges();

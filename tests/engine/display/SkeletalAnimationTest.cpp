@@ -427,9 +427,11 @@ TEST_F(SkeletalAnimationTest, TheCreepAnimationTakesItsClipsFromTheModelCompanio
     const Data companion = clipList(ModelGenerator::companionDocument(model));
     SkeletalAnimation* a = load("human_creep", AnimGenerator::encode(AnimGenerator::build(anim)), &companion);
     ASSERT_NE(a, nullptr);
-    const std::vector<std::string> order { "climb", "climb_reverse", "climbidle", "climbidle_reverse", "climbtowalk",
-        "climbtowalk_reverse", "idle", "idle_reverse", "jumpidle", "jumpidle_reverse", "walk", "walk_reverse",
-        "walktoclimb", "walktoclimb_reverse" };
+    const std::vector<std::string> order { "attack", "attack_reverse", "climb", "climb_reverse", "climbattack",
+        "climbattack_reverse", "climbidle", "climbidle_reverse", "climbtowalk", "climbtowalk_reverse", "idle",
+        "idle_reverse", "jump", "jump_reverse", "jumpidle", "jumpidle_reverse", "ranged_idle", "ranged_idle_reverse",
+        "ranged_walk", "ranged_walk_reverse", "shoot", "shoot_reverse", "walk", "walk_reverse", "walktoclimb",
+        "walktoclimb_reverse" };
     for (std::size_t i = 0; i < order.size(); ++i)
         EXPECT_EQ(a->clipIndex(order[i]), static_cast<std::int32_t>(i)) << order[i];
     EXPECT_EQ(a->clip(a->clipIndex("walk"))->frameSpan, 29);
