@@ -96,9 +96,15 @@ ScriptAction* MissionSetUp::addRecord(const MissionRecord& record)
 {
     PlayerCommander* commander = owner(record.owner);
     if (commander == nullptr) {
-        KM_LOG_ERROR(
-            "MissionSetUp::addRecord - mission %d has a record for commander %d, which does not exist: left out",
-            table.id, record.owner);
+        if (record.owner == P) {
+            KM_LOG_ERROR("MissionSetUp::addRecord - mission %d has a record for the local commander, which does not "
+                         "exist: left out",
+                table.id);
+        } else {
+            KM_LOG_ERROR("MissionSetUp::addRecord - mission %d has a record for commander %d, which does not exist: "
+                         "left out",
+                table.id, record.owner);
+        }
         return nullptr;
     }
     const MissionTrigger& trigger = record.trigger;

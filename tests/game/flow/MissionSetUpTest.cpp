@@ -622,6 +622,19 @@ TEST_F(MissionTest, ANegativePauseClearsThePauseAndTheNextOneStopsTheCommanderAg
     EXPECT_EQ(c2.pauseTime, 60.0f);
 }
 
+TEST_F(MissionTest, WithoutALocalCommanderAMissionMakesItsComputersAndLeavesThePlayersPartOut)
+{
+    createScenarios();
+    resetCommandersForTests();
+    ASSERT_EQ(getLocalCommander(), nullptr);
+    GameScenario* shipyards = findScenario(5);
+    shipyards->setUp();
+    const std::vector<PlayerCommander*> cs = computers();
+    ASSERT_EQ(cs.size(), 3u);
+    EXPECT_EQ(cs[1]->scriptActions.size(), 3u);
+    EXPECT_EQ(shipyards->regionMinX, 38);
+}
+
 TEST_F(MissionTest, EveryMissionSetUpDrawsNothingWithOrWithoutTheTutorial)
 {
     for (const int32_t completed : { 0, 1 }) {
