@@ -105,6 +105,9 @@ public:
     int32_t level = 1;
     int32_t experience = 0;
     int32_t tutorialComplete = 0;
+    // Not saved: the campaign screen asks for the tutorial once more; the tutorial mission's
+    // set-up clears it.
+    bool replayTutorial = false;
     int32_t autoPlaceMoveStick = 0;
     float screenRotationSpeed = 0.35f;
     float screenMoveSpeed = 0.5f;

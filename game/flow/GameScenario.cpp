@@ -12,6 +12,7 @@
 #include "game/flow/GameCampaign.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
+#include "game/flow/MissionSetUp.h"
 #include "game/units/ComputerPlayerCommander.h"
 #include "game/units/PlayerCommander.h"
 #include "game/world/Environment.h"
@@ -298,6 +299,8 @@ void GameScenario::setUp()
         setUpDefault();
     else if (id == ENDLESS_SCENARIO_ID)
         setUpEndless();
+    else
+        setUpMission(*this);
 }
 
 void GameScenario::setUpDefault()

@@ -77,6 +77,39 @@ protected:
         }
         return hashes;
     }
+    // One campaign mission from the seed, without its level: the hash after every turn for the
+    // seconds, the clock firing the time triggers and the commanders running their records.
+    std::vector<uint64_t> playMission(int32_t id, int32_t seed, int seconds)
+    {
+        campaignGame(1);
+        setSyncedRandomSeed(seed);
+        startScenario(id);
+        storeGamePhase(GAME_PHASE_PLAYING);
+        for (PlayerCommander* commander : commanders()) {
+            commander->applyStartConditions();
+            commander->held = 0;
+        }
+        std::vector<uint64_t> hashes;
+        GameScenario* mission = currentScenario();
+        for (int turn = 0; turn < seconds * 30; ++turn) {
+            mission->update();
+            for (PlayerCommander* commander : commanders())
+                commander->update();
+            hashes.push_back(stateHash());
+        }
+        return hashes;
+    }
+    void fullReset()
+    {
+        GameFlowTest::resetAll();
+        resetScenariosForTests();
+        resetCampaignsForTests();
+        buildRaceCatalogue();
+        buildEquipmentCatalogue();
+        network = &installGameNetwork<PlayersNetwork>();
+        installGameStateHooks();
+        gameFlowHooks().shownScreenId = [this] { return screen; };
+    }
     std::vector<std::vector<std::string>> traces;
 };
 
@@ -84,14 +117,7 @@ TEST_F(ScenarioDeterminismTest, TwoEndlessGamesFromOneSeedHashAlikeEveryTurn)
 {
     const std::vector<uint64_t> first = playEndless(31);
     const int32_t draws = syncedRandomCount();
-    GameFlowTest::resetAll();
-    resetScenariosForTests();
-    resetCampaignsForTests();
-    buildRaceCatalogue();
-    buildEquipmentCatalogue();
-    network = &installGameNetwork<PlayersNetwork>();
-    installGameStateHooks();
-    gameFlowHooks().shownScreenId = [this] { return screen; };
+    fullReset();
     const std::vector<uint64_t> second = playEndless(31);
     EXPECT_EQ(traces[0], traces[1]);
     EXPECT_EQ(first, second);
@@ -99,6 +125,19 @@ TEST_F(ScenarioDeterminismTest, TwoEndlessGamesFromOneSeedHashAlikeEveryTurn)
     EXPECT_GT(draws, 0) << "the waves drew their chances and scatter";
     // The records ran: C1 started and its waves went on.
     EXPECT_NE(first.front(), first.back());
+}
+
+TEST_F(ScenarioDeterminismTest, TwoRunsOfEveryCampaignMissionFromOneSeedHashAlikeEveryTurn)
+{
+    for (int32_t id = 3; id <= 27; ++id) {
+        const std::vector<uint64_t> first = playMission(id, 57, 60);
+        const int32_t draws = syncedRandomCount();
+        fullReset();
+        const std::vector<uint64_t> second = playMission(id, 57, 60);
+        EXPECT_EQ(first, second) << id;
+        EXPECT_EQ(syncedRandomCount(), draws) << id;
+        fullReset();
+    }
 }
 
 TEST_F(ScenarioDeterminismTest, EverySetUpLeavesTheSyncedDrawCountAlone)
