@@ -6,6 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameState.h"
 #include "game/flow/SavedGames.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFactory.h"
@@ -203,6 +205,16 @@ TEST_P(LevelFilesTest, TheGameReadsTheLevelAndFindsWhatItsScriptsName)
     const std::vector<std::uint8_t> bytes = readBytes(sourcePath("assets/") + mission.level + ".dat");
     ASSERT_TRUE(checkSavedGameBytes(bytes, mission.level));
     EXPECT_EQ(bytes[0], SAVED_GAME_VERSION);
+    // The game's settings from the level: a campaign battle that starts from nothing.
+    resetGameStateForTests();
+    storeGameType(GAME_TYPE_CAMPAIGN);
+    gameState().loadedGame = bytes;
+    gameState().hasLoadedGame = true;
+    applyLoadedGame();
+    EXPECT_EQ(gameState().gamePhase, GAME_PHASE_PLAYING);
+    EXPECT_EQ(gameState().difficulty, 0);
+    EXPECT_EQ(gameState().matchSeconds, 0);
+    resetGameStateForTests();
     Terrain terrain(0, 0, 0);
     ASSERT_TRUE(terrain.buildFromSavedGame(bytes));
     EXPECT_LT(terrain.gridWidth(), 256);
