@@ -489,8 +489,15 @@ std::vector<std::uint8_t> LevelTool::build(const LevelDescription& description, 
         }
         if (built)
             renumberUnnamed(terrain, generated, reserved);
-        if (built && checkNamedBlocks(terrain, description, generated, error))
+        if (built && checkNamedBlocks(terrain, description, generated, error)) {
             bytes = buildSavedGameBytes(terrain);
+            // Whatever the process's wallets and catalogue hold, a level starts a battle with no
+            // minerals and changes no unlocks.
+            if (!bytes.empty()) {
+                std::fill_n(bytes.begin() + SAVED_GAME_MINERALS_OFFSET, sizeof(std::int32_t), 0);
+                std::fill_n(bytes.begin() + SAVED_GAME_UNLOCKS_OFFSET, SAVED_GAME_UNLOCKS_SIZE, 0);
+            }
+        }
     }
     deleteDeferredBlocks();
     Object::runPendingDeletions();
