@@ -210,8 +210,12 @@ bool applyPad(Terrain& terrain, const LevelDescription::Edit& edit, const Reserv
     for (std::int32_t x = edit.from[0]; x <= edit.to[0]; ++x) {
         for (std::int32_t z = edit.from[2]; z <= edit.to[2]; ++z) {
             for (std::int32_t y = 1; y < terrain.gridHeight(); ++y) {
+                const Block* held = terrain.blockAt(x, y, z);
                 if (y >= level) {
                     terrain.removeBlockAt(x, y, z);
+                } else if (y + 1 < level && held != nullptr && held->liquid == 0 && held->kind != BlockKind::tree) {
+                    // Under the pad's surface the ground stays as it is; only holes are filled.
+                    continue;
                 } else if (!placeNew(terrain, edit, x, y, z, reserved, error)) {
                     return false;
                 }

@@ -13,9 +13,10 @@
 //   growth 0|1                     whether the map's trees and mineral cubes grow (default 1)
 //   fill TYPE X0 Y0 Z0 [X1 Y1 Z1]  every cell of the box holds a new block of the type code
 //   clear X0 Y0 Z0 [X1 Y1 Z1]      every cell of the box is emptied
-//   pad TYPE X0 Z0 X1 Z1 [LEVEL]   levels the columns of the box: blocks of the type from level 1
-//                                  up to LEVEL - 1, nothing from LEVEL up; without LEVEL, the
-//                                  level at which the map's column at the box's centre ends
+//   pad TYPE X0 Z0 X1 Z1 [LEVEL]   levels the columns of the box: a surface of the type at level
+//                                  LEVEL - 1 over the ground below it (its holes, liquid and trees
+//                                  filled with the type), nothing from LEVEL up; without LEVEL,
+//                                  the level at which the map's column at the box's centre ends
 //   wall TYPE X0 Z0 X1 Z1 H        every column of the box gets H blocks of the type on its highest
 //                                  block (as many as fit under the grid's top)
 //   block ID TYPE X Y Z            one block of the type code that keeps the id (a start marker,
