@@ -54,7 +54,8 @@ void tearDown()
 
 // Target: within 1.5x of BM_GenerateTheLevelsMaps (the load lays out the same columns, then
 // places and reads each record where generation grows its trees and mineral cubes). Measured
-// here: about 0.85x (the 25 levels in 267 ms against 317 ms, medians of three).
+// here on a shared machine: 0.5x to 0.85x (the 25 levels in 210 ms against 457 ms, medians of
+// five repetitions).
 void BM_BuildTheMissionLevels(benchmark::State& state)
 {
     Log::setLogToFile(false);
