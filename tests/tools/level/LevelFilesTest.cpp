@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameScenario.h"
+#include "game/flow/MissionSetUp.h"
 #include "game/flow/GameState.h"
 #include "game/flow/SavedGames.h"
 #include "game/world/Block.h"
@@ -267,6 +269,30 @@ TEST_P(LevelFilesTest, TheGameReadsTheLevelAndFindsWhatItsScriptsName)
 
 INSTANTIATE_TEST_SUITE_P(Missions, LevelFilesTest, ::testing::ValuesIn(missions()),
     [](const ::testing::TestParamInfo<Mission>& info) { return std::string(info.param.level); });
+
+// The levels and the missions' set-ups name the same start blocks: each campaign mission's
+// level is the one its scenario loads, and its markers carry the ids the set-up gives the
+// local player and each computer commander, in the commanders' order.
+TEST(LevelMissionTablesTest, EachMissionsLevelCarriesTheStartBlocksItsSetUpGives)
+{
+    for (int32_t id = 3; id <= 27; ++id) {
+        SCOPED_TRACE(id);
+        const GameScenario scenario(id);
+        const mission::Mission* set = findMission(id);
+        ASSERT_NE(set, nullptr);
+        const Mission* level = nullptr;
+        for (const Mission& candidate : missions()) {
+            if (std::string(candidate.level) + ".dat" == scenario.mapFile)
+                level = &candidate;
+        }
+        ASSERT_NE(level, nullptr) << scenario.mapFile;
+        EXPECT_EQ(level->localStart, set->localStartBlockId);
+        std::vector<std::int32_t> commanderStarts;
+        for (const mission::MissionCommander& commander : set->commanders)
+            commanderStarts.push_back(commander.startBlockId);
+        EXPECT_EQ(level->commanderStarts, commanderStarts);
+    }
+}
 
 class TutorialLevelTest : public ::testing::Test {
 protected:
