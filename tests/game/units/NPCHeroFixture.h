@@ -21,6 +21,7 @@ public:
     {
         UnitTest::SetUp();
         resetHeroVoiceCounterForTests();
+        lines.clear();
         setLockstepLogWriter([this](const std::string& line) { lines.push_back(line); });
     }
     void TearDown() override
