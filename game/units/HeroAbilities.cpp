@@ -361,6 +361,7 @@ bool NPCHero::startAbilityEffect(HeroAbilityObject& ability, BlockFace* face, Te
         const std::array<float, 3> heroCentre = getCenterPosition();
         TerrainCharacter* last = target;
         std::vector<TerrainCharacter*> struck;
+        beamStart = heroCentre;
         for (TerrainCharacter* hit = target; hit != nullptr;) {
             showAbility(ability, nullptr, hit, PHASE_PULSE);
             if (hit->rollDodge(weapon)) {
@@ -373,6 +374,7 @@ bool NPCHero::startAbilityEffect(HeroAbilityObject& ability, BlockFace* face, Te
             }
             last = hit;
             const std::array<float, 3> lastCentre = last->getCenterPosition();
+            beamStart = lastCentre;
             const float lastFromHero = distance(lastCentre, heroCentre);
             TerrainCharacter* next = nullptr;
             float nearest = weapon->range;

@@ -1,5 +1,6 @@
 #include "game/units/HeroAbilityEffects.h"
 
+#include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/effects/EnergyExplosionEffect.h"
 #include "engine/effects/ExplosionEffect.h"
@@ -12,6 +13,7 @@
 #include "game/units/CombatEffects.h"
 #include "game/units/ShotElements.h"
 #include "game/units/TerrainNPC.h"
+#include "game/world/BlockFace.h"
 #include "game/world/Terrain.h"
 
 #include <algorithm>
@@ -30,6 +32,7 @@ namespace {
 namespace Ability {
 constexpr std::int32_t bodyguard = 1;
 constexpr std::int32_t emp = 5;
+constexpr std::int32_t camouflage = 7;
 constexpr std::int32_t landMine = 6;
 constexpr std::int32_t skyTeam = 11;
 constexpr std::int32_t dig = 12;
@@ -42,6 +45,7 @@ constexpr std::int32_t split = 23;
 constexpr std::int32_t transmutate = 24;
 constexpr std::int32_t blast = 25;
 constexpr std::int32_t summon = 26;
+constexpr std::int32_t cloak = 30;
 constexpr std::int32_t powerSurge = 31;
 constexpr std::int32_t discharge = 32;
 constexpr std::int32_t teleport = 37;
@@ -61,6 +65,11 @@ constexpr Colour cyan { 109, 255, 240 };
 constexpr Colour paleCyan { 136, 255, 255 };
 constexpr Colour green { 158, 234, 45 };
 constexpr int statusKindGreen = 11;
+constexpr int statusKindShimmer = 8;
+// The camouflage shimmer shows about every this many seconds.
+constexpr float shimmerSeconds = 0.1f;
+constexpr float beamWidth = 12.0f;
+constexpr float beamSeconds = 0.3f;
 
 void dust(CombatPresentation& look, const combatlook::Point& at, std::int32_t variant, float size)
 {
@@ -86,6 +95,35 @@ void statusParticles(TerrainCharacter& unit, int count)
             return;
         }
     }
+}
+
+// The camouflaged hero shimmers in the colour of the face it stands on, and in white.
+void camouflageShimmer(TerrainNPC& hero)
+{
+    const BlockFace* face = hero.getAttachedFace();
+    if (face == nullptr || !randomChance(frameTime() / shimmerSeconds)) {
+        return;
+    }
+    const std::uint32_t rgb = face->getMaterialColor();
+    const Colour tint { static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+        static_cast<int>(rgb & 0xFF) };
+    const combatlook::Point c = hero.getCenterPosition();
+    const float r = hero.getCollisionRadius();
+    if (combatlook::glow(statusKindShimmer, tint, 12.0f, jittered(c, r))) {
+        combatlook::glow(statusKindShimmer, white, 12.0f, jittered(c, r));
+    }
+}
+
+// One bounce of the psychic beam: two beams from its start to the unit, pixels and sparks.
+void psychicBeam(const std::optional<combatlook::Point>& start, TerrainNPC& hero, TerrainCharacter& unit)
+{
+    const combatlook::Point from = start ? *start : hero.getCenterPosition();
+    const combatlook::Point to = unit.getCenterPosition();
+    beam3Between(from, to, cyan, beamWidth, beamSeconds);
+    beam3Between(from, to, white, beamWidth * 0.5f, beamSeconds);
+    pixelsAround(to, 6, white, 10.0f, 0.0f, 2.0f);
+    spawnExplosion(ExplosionKind::sparks, 0, -1, -1, -1, "", to[0], to[1], to[2], randomFloat(0.6f, 0.8f));
+    pixelsAround(to, 12, cyan, 10.0f, 0.0f, 2.0f);
 }
 
 void earthquake(CombatPresentation& look, const HeroAbilityLook& ability, const combatlook::Point& at)
@@ -303,7 +341,8 @@ void mindControlLook(CombatPresentation& look, const HeroAbilityLook& ability, T
 } // namespace
 
 std::int32_t applyHeroAbilityRule(const HeroAbilityLook& ability, TerrainNPC* hero,
-    const std::optional<combatlook::Point>& faceAnchor, TerrainCharacter* targetUnit, std::int32_t phase)
+    const std::optional<combatlook::Point>& faceAnchor, TerrainCharacter* targetUnit, std::int32_t phase,
+    const std::optional<combatlook::Point>& beamStart)
 {
     if (hero == nullptr || hero->getTerrain() == nullptr || ability.id < Ability::bodyguard
         || ability.id > Ability::last) {
@@ -401,7 +440,18 @@ std::int32_t applyHeroAbilityRule(const HeroAbilityLook& ability, TerrainNPC* he
         look->playSound("sfx_blasters.wav");
         break;
     }
+    case Ability::camouflage:
+        if (phase == 0) {
+            camouflageShimmer(*hero);
+        }
+        break;
+    case Ability::cloak:
+        hero->updateCamouflage();
+        break;
     case Ability::psychicBlast:
+        if (phase == 1 && targetUnit != nullptr) {
+            psychicBeam(beamStart, *hero, *targetUnit);
+        }
         if (phase == 0) {
             pixelsAround(hero->getCenterPosition(), 12, paleCyan, 10.0f, 0.0f, 2.0f);
             look->addEffect(std::make_unique<EnergyExplosionEffect>(1.0f), hero->getCenterPosition(), 0.0f);

@@ -6,6 +6,7 @@
 #include "game/data/HeroAbilityObject.h"
 #include "game/data/UnitTypeIds.h"
 #include "game/units/CharacterWorld.h"
+#include "game/units/CombatEffectParts.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/NPCAI.h"
 #include "game/units/PlayerCommander.h"
@@ -34,6 +35,10 @@ constexpr float THINKS_PER_SECOND_SHARE = 0.5f;
 constexpr float POINTS_PER_LEVEL = 0.1f;
 constexpr float MINING_CLIMB_RATE = 2.0f;
 constexpr float HEAL_PER_SECOND = 20.0f;
+constexpr float HEAL_SPARKLE_SECONDS = 0.06f;
+constexpr int HEAL_SPARKLE_KIND = 7;
+constexpr combatlook::Colour HEAL_SPARKLE_GREEN { 136, 255, 0 };
+constexpr float HEAL_SPARKLE_SIZE = 12.0f;
 constexpr float DOOR_MARGIN_CELLS = 3.0f;
 constexpr float GRID_MARGIN_CELLS = 2.0f;
 constexpr float MULTIPLAYER_REGEN_DELAY = 3.0f;
@@ -192,6 +197,11 @@ void NPCHero::tick()
         }
         if (nearHome) {
             heal(dt * HEAL_PER_SECOND);
+            // The sparkle only shows; its draw is the cosmetic generator's.
+            if (randomChance(dt / HEAL_SPARKLE_SECONDS)) {
+                combatlook::glow(HEAL_SPARKLE_KIND, HEAL_SPARKLE_GREEN, HEAL_SPARKLE_SIZE,
+                    combatlook::jittered(getCenterPosition(), getCollisionRadius()));
+            }
         }
     }
     NPCUnit::tick();

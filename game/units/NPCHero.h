@@ -140,6 +140,8 @@ public:
     // The hero kind (the hero type's id) and its voice prefix.
     int32_t kindId = -1;
     std::string voicePrefix;
+    // Where the bouncing psychic beam starts next (presentation only).
+    std::array<float, 3> beamStart { 0.0f, 0.0f, 0.0f };
 
 protected:
     // ---- the kinds (NPCHeroKinds.cpp) ----

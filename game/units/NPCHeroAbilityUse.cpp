@@ -88,7 +88,11 @@ void NPCHero::showAbility(const HeroAbilityObject& ability, BlockFace* face, Ter
     if (face != nullptr) {
         anchor = face->getAnchorPoint();
     }
-    applyHeroAbilityRule(look, this, anchor, unit, phase);
+    std::optional<combatlook::Point> start;
+    if (ability.id == HeroAbilityId::psychicBlast) {
+        start = beamStart;
+    }
+    applyHeroAbilityRule(look, this, anchor, unit, phase, start);
 }
 
 bool NPCHero::useAbility(HeroAbilityObject* ability, BlockFace* face, TerrainCharacter* target)
