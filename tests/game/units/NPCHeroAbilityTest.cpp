@@ -1,6 +1,7 @@
 #include "tests/game/units/NPCHeroFixture.h"
 
 #include "engine/core/RandomGenerator.h"
+#include "game/data/BuildableCatalogue.h"
 #include "game/data/GameWeapon.h"
 #include "game/data/UnitTypeIds.h"
 #include "game/units/WeaponProjectile.h"
@@ -391,4 +392,63 @@ TEST_F(HeroAbilityTest, TimedAbilitiesEndAndUndoTheirChanges)
     EXPECT_EQ(striker.canAttack, 1);
     EXPECT_EQ(striker.invulnerable, 0);
     EXPECT_FALSE(striker.findAbility(HeroAbilityId::discharge)->active);
+}
+
+namespace {
+
+// A commander that offers the build on faces: one object stands for its action.
+class BuildingCommander : public PlayerCommander {
+public:
+    using PlayerCommander::PlayerCommander;
+    Object* findAction(std::int32_t type) override { return type == NPCHero::COMMANDER_BUILD_ACTION ? &build : nullptr; }
+    Object build;
+};
+
+} // namespace
+
+TEST_F(HeroAbilityTest, OnlyTheOwnersPeerQueuesAHerosBuild)
+{
+    makeTerrain(16, 4, 16);
+    std::vector<std::string> queued;
+    characterWorld().queueBuildOnFace = [&queued](Object&, Block& block, std::int32_t face, float type) {
+        queued.push_back(formatString("%d %d %d %d %d", block.gridX, block.gridY, block.gridZ, face,
+            static_cast<std::int32_t>(type)));
+        return true;
+    };
+    bool multiplayer = false;
+    commanderWorld().isMultiplayerGame = [&multiplayer] { return multiplayer; };
+    struct Case {
+        std::int32_t player;
+        std::int32_t computer;
+        bool local;
+        bool multiplayer;
+        bool queues;
+    };
+    const Case cases[] = {
+        { 3, 0, true, true, true },
+        { 4, 0, false, true, false },
+        { 5, 1, false, false, true },
+        { 6, 1, false, true, false },
+    };
+    std::int32_t column = 2;
+    for (const Case& c : cases) {
+        auto commander = std::make_unique<BuildingCommander>(c.player, c.computer);
+        commander->team = c.player;
+        commander->terrain = terrain.get();
+        commander->held = 0;
+        BuildingCommander& own = *commander;
+        sides.push_back(std::move(commander));
+        localCommander = c.local ? &own : nullptr;
+        multiplayer = c.multiplayer;
+        queued.clear();
+        NPCHero& engineer = heroOf(HERO_ENGINEER, c.player, column, 3);
+        engineer.abilityPoints = 80.0f;
+        EXPECT_TRUE(engineer.useAbility(engineer.findAbility(4), topFace(column, 0, 4), nullptr));
+        EXPECT_EQ(engineer.abilityPoints, 80.0f) << "the build charges its own price";
+        const std::vector<std::string> expected = c.queues
+            ? std::vector<std::string> { formatString("%d 0 4 0 %d", column, BLOCK_HIDDEN_MACHINE_GUN) }
+            : std::vector<std::string> {};
+        EXPECT_EQ(queued, expected) << c.player;
+        column += 3;
+    }
 }
