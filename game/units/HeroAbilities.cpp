@@ -43,7 +43,6 @@ constexpr float CAMOUFLAGE_SHIFT = 1000.0f;
 constexpr float DISCHARGE_SHIFT = 10000.0f;
 constexpr float DISCHARGE_START_DAMAGE = 10.0f;
 constexpr float DISCHARGE_START_STUN = 0.2f;
-constexpr float RAY_STEP = 10.0f;
 // Overdrive's weapon changes among the effect values.
 constexpr int32_t OVERDRIVE_DAMAGE_VALUE = 13;
 constexpr int32_t OVERDRIVE_PIERCING_VALUE = 18;
@@ -515,7 +514,6 @@ void NPCHero::undoAbilityEffect(HeroAbilityObject& ability)
         weapon->minDamage = 0.0f;
         weapon->maxDamage = 0.0f;
         weapon->stunChance = 0.0f;
-        (void)RAY_STEP;
         return;
     }
     default:

@@ -280,7 +280,7 @@ void NPCHero::addAbilityArea(HeroAbilityObject& ability)
         area->radius = HERO_ONLY_RADIUS;
     }
     const HeroAbilityEffectValues& v = ability.effectValues;
-    area->targetabilityBonus = v.first;
+    area->targetabilityBonus = static_cast<int32_t>(v.get(EffectValue::targetable));
     area->maxHpBonus = v.get(EffectValue::hpBonus);
     area->speedBonus = v.get(EffectValue::speed);
     area->accuracyBonus = v.get(EffectValue::accuracy);
@@ -297,7 +297,6 @@ void NPCHero::addAbilityArea(HeroAbilityObject& ability)
     area->meleeDamageBonus = v.get(EffectValue::meleeDamage);
     area->rangedDamageBonus = v.get(EffectValue::rangedDamage);
     area->distanceBonus = v.get(EffectValue::rangeExtension);
-    (void)EffectValue::targetable;
 }
 
 bool NPCHero::summonUnits(HeroAbilityObject& ability, BlockFace* face)

@@ -195,3 +195,30 @@ TEST_F(HeroTest, VoiceLinesCycleThroughTheKindsCount)
     EXPECT_FALSE(getHeroVoiceSound(HERO_GENERAL, -1).empty());
     EXPECT_EQ(syncedRandomCount(), drawsBefore) << "a voice line never draws from the synchronised generator";
 }
+
+TEST_F(HeroTest, IdlingAtAResourceBlockStartsBlockWorkOnlyForTheSidesHero)
+{
+    makeTerrain(8, 4, 8);
+    ASSERT_NE(terrain->createBlockAt(BlockType::rareMineralDeposit, 4, 1, 4, 0, -1), nullptr);
+    struct Case {
+        std::int32_t aiMode;
+        bool sidesHero;
+        bool working;
+    };
+    const Case cases[] = {
+        { NPCAI::MODE_DEFEND, true, true },
+        { NPCAI::MODE_MOVE, true, true },
+        { NPCAI::MODE_DEFEND, false, false },
+        { NPCAI::MODE_HOLD, true, false },
+    };
+    std::int32_t player = 1;
+    for (const Case& c : cases) {
+        NPCHero& hero = heroOf(HERO_ENGINEER, player++, 3, 4);
+        hero.commander->hero = c.sidesHero ? &hero : nullptr;
+        hero.getAi()->setMode(c.aiMode);
+        hero.orderTargetCell = { 4.0f, 1.0f, 4.0f };
+        hero.goIdle();
+        EXPECT_EQ(hero.getMiningState() == NPCHero::MINING_WORKING, c.working) << c.aiMode << " " << c.sidesHero;
+        hero.commander->hero = nullptr;
+    }
+}
