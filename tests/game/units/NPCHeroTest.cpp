@@ -4,6 +4,7 @@
 #include "engine/core/RandomGenerator.h"
 #include "game/data/GameWeapon.h"
 #include "game/data/UnitTypeIds.h"
+#include "game/world/Barracks.h"
 
 #include <gtest/gtest.h>
 
@@ -220,5 +221,64 @@ TEST_F(HeroTest, IdlingAtAResourceBlockStartsBlockWorkOnlyForTheSidesHero)
         hero.goIdle();
         EXPECT_EQ(hero.getMiningState() == NPCHero::MINING_WORKING, c.working) << c.aiMode << " " << c.sidesHero;
         hero.commander->hero = nullptr;
+    }
+}
+
+namespace {
+
+// A barracks whose door stands at a fixed cell.
+class DoorAtBarracks : public Barracks {
+public:
+    DoorAtBarracks(Terrain* terrain, std::int32_t player, std::array<float, 3> cell)
+        : Barracks(terrain, player, player, 0)
+        , door(cell)
+    {
+    }
+    std::array<float, 3> getDoorCell() const override { return door; }
+    std::array<float, 3> door;
+};
+
+} // namespace
+
+TEST_F(HeroTest, AHumanSidesHeroHealsTwentyASecondNearItsBarracksDoorOnly)
+{
+    makeTerrain(40, 6, 40);
+    bool multiplayer = false;
+    commanderWorld().isMultiplayerGame = [&multiplayer] { return multiplayer; };
+    struct Case {
+        std::int32_t column;
+        std::int32_t computer;
+        bool multiplayer;
+        bool attacking;
+        float regenDelay;
+        bool heals;
+    };
+    const Case cases[] = {
+        { 20, 0, false, false, 0.0f, true },
+        { 36, 0, false, false, 0.0f, false },
+        { 20, 1, false, false, 0.0f, false },
+        { 20, 0, false, false, 1.0f, false },
+        { 20, 0, true, true, 0.0f, false },
+        { 20, 0, true, false, 0.0f, true },
+    };
+    std::int32_t player = 1;
+    for (const Case& c : cases) {
+        PlayerCommander& own = side(player, player, c.computer);
+        auto* barracks = new DoorAtBarracks(terrain.get(), player, { 20.0f, 1.0f, 20.0f });
+        ASSERT_EQ(terrain->placeStructure(barracks, 1 + 4 * (player - 1), 1, 30), barracks);
+        own.barracks = barracks;
+        NPCHero& hero = heroOf(HERO_GENERAL, player, c.column, 20);
+        ++player;
+        multiplayer = c.multiplayer;
+        hero.hp = 100.0f;
+        hero.regenDelay = c.regenDelay;
+        if (c.attacking) {
+            hero.setState(static_cast<std::int16_t>(TerrainCharacter::STATE_ATTACKING));
+        }
+        const float before = hero.hp;
+        hero.tick();
+        EXPECT_NEAR(hero.hp - before, c.heals ? 20.0f * frameTime() : 0.0f, 1e-3f)
+            << c.column << " " << c.computer << " " << c.multiplayer << " " << c.attacking << " " << c.regenDelay;
+        own.barracks = nullptr;
     }
 }
