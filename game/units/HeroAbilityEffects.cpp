@@ -13,6 +13,8 @@
 #include "game/units/CombatEffects.h"
 #include "game/units/ShotElements.h"
 #include "game/units/TerrainNPC.h"
+#include "game/units/PlayerCommander.h"
+#include "game/world/Barracks.h"
 #include "game/world/BlockFace.h"
 #include "game/world/Terrain.h"
 
@@ -48,6 +50,7 @@ constexpr std::int32_t summon = 26;
 constexpr std::int32_t cloak = 30;
 constexpr std::int32_t powerSurge = 31;
 constexpr std::int32_t discharge = 32;
+constexpr std::int32_t highYield = 29;
 constexpr std::int32_t teleport = 37;
 constexpr std::int32_t cosmicRays = 38;
 constexpr std::int32_t explosion = 41;
@@ -69,6 +72,11 @@ constexpr int statusKindShimmer = 8;
 // The camouflage shimmer shows about every this many seconds.
 constexpr float shimmerSeconds = 0.1f;
 constexpr float beamWidth = 12.0f;
+// High Yield's stream to the barracks: a pixel about every 0.1 s, a pulse about every 0.03 s.
+constexpr float streamPixelSeconds = 0.1f;
+constexpr float streamPulseSeconds = 0.03f;
+constexpr float streamBeamHeight = 6000.0f;
+constexpr Colour paleWhiteCyan { 221, 255, 255 };
 constexpr float beamSeconds = 0.3f;
 
 void dust(CombatPresentation& look, const combatlook::Point& at, std::int32_t variant, float size)
@@ -112,6 +120,33 @@ void camouflageShimmer(TerrainNPC& hero)
     if (combatlook::glow(statusKindShimmer, tint, 12.0f, jittered(c, r))) {
         combatlook::glow(statusKindShimmer, white, 12.0f, jittered(c, r));
     }
+}
+
+// High Yield's stream from the hero to its barracks' light (or its door) and the pulses there.
+void highYieldStream(TerrainNPC& hero)
+{
+    const PlayerCommander* commander = hero.commander;
+    const Barracks* barracks = commander != nullptr ? commander->barracks : nullptr;
+    if (barracks == nullptr) {
+        return;
+    }
+    combatlook::Point target = barracks->getDoorPosition();
+    if (TerrainModel* model = barracks->getBarracksModel(); model != nullptr && model->hasNode("light1")) {
+        target = model->getNodePosition("light1", true);
+    }
+    const combatlook::Point from = hero.getCenterPosition();
+    if (randomChance(frameTime() / streamPixelSeconds)) {
+        const combatlook::Point d { target[0] - from[0], target[1] - from[1], target[2] - from[2] };
+        combatlook::pixel(cyan, along(from, d, randomFloat(0.0f, 1.0f)), { 0.0f, 0.0f, 0.0f }, randomFloat(0.6f, 1.0f));
+    }
+    if (!randomChance(frameTime() / streamPulseSeconds)) {
+        return;
+    }
+    combatlook::glow(statusKindShimmer, white, 20.0f, jittered(target, 10.0f));
+    combatlook::glow(statusKindShimmer, cyan, 30.0f, target);
+    combatlook::glow(statusKindShimmer, paleWhiteCyan, 40.0f, target);
+    beam3Between(target, { target[0], target[1] + streamBeamHeight, target[2] }, cyan, beamWidth, beamSeconds);
+    combatlook::pixel(paleWhiteCyan, jittered(target, 10.0f), { 0.0f, randomFloat(0.0f, 2.0f), 0.0f }, pixelLife);
 }
 
 // One bounce of the psychic beam: two beams from its start to the unit, pixels and sparks.
@@ -447,6 +482,11 @@ std::int32_t applyHeroAbilityRule(const HeroAbilityLook& ability, TerrainNPC* he
         break;
     case Ability::cloak:
         hero->updateCamouflage();
+        break;
+    case Ability::highYield:
+        if (phase == 0) {
+            highYieldStream(*hero);
+        }
         break;
     case Ability::psychicBlast:
         if (phase == 1 && targetUnit != nullptr) {
