@@ -32,6 +32,7 @@
 #include "game/units/CharacterStateFields.h"
 #include "game/units/CombatLookHooks.h"
 #include "game/units/SquadStateFields.h"
+#include "game/units/NPCHeroStateFields.h"
 #include "game/units/UnitStateFields.h"
 #include "game/data/UsableItemObject.h"
 #include "game/hud/InputTextFieldWindow.h"
@@ -69,6 +70,7 @@ constexpr const char* charactersContributor = "characters";
 constexpr const char* characterScalesContributor = "character scales";
 constexpr const char* attacksContributor = "projectiles and strikes";
 constexpr const char* unitsContributor = "units";
+constexpr const char* heroesContributor = "heroes";
 constexpr const char* squadsContributor = "squads and AI";
 // The pause flag and the intro's clock, after the game state's other entries.
 constexpr const char* pauseStateContributor = "pause";
@@ -202,6 +204,12 @@ void Application::installWorldHooks()
     registerStateHashContributor(unitsContributor, [](StateHashWriter& writer) {
         if (const Terrain* terrain = battleOrPreviewTerrain())
             writeUnitDigests(writer, *terrain);
+    });
+    // The heroes' points, block work, abilities and the fields the abilities change, in
+    // unit-id order.
+    registerStateHashContributor(heroesContributor, [](StateHashWriter& writer) {
+        if (const Terrain* terrain = battleOrPreviewTerrain())
+            writeHeroDigests(writer, *terrain);
     });
     // The squads in creation order, then the characters' AI in unit-id order.
     registerStateHashContributor(squadsContributor, [](StateHashWriter& writer) {

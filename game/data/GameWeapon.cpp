@@ -198,6 +198,7 @@ void GameWeapon::copyStatsFrom(GameWeapon* other)
     damageMultiplier = other->damageMultiplier;
     statParameter = other->statParameter;
     autoChoiceWeight = other->autoChoiceWeight;
+    heroMark = other->heroMark;
     power = other->power;
     force = other->force;
     aoe = other->aoe;

@@ -140,6 +140,9 @@ public:
     // In the automatic hero weapon mode the ranged weapon is taken only when its weight is at
     // least the melee weapon's. Copied with the stats.
     float autoChoiceWeight = 0.0f;
+    // 1 on the weapons of heroes: in a multiplayer game heroes take half damage from weapons
+    // without it. Copied with the stats.
+    float heroMark = 0.0f;
 
 private:
     void playAtOwner(const std::string& name);

@@ -1,7 +1,9 @@
 #include "game/flow/UnitHooks.h"
 
+#include "engine/core/SoundCalls.h"
 #include "game/flow/CommanderList.h"
 #include "game/flow/GameScenario.h"
+#include "game/units/NPCHero.h"
 #include "game/units/NPCUnit.h"
 #include "game/units/PlayerCommander.h"
 #include "game/units/UnitWorld.h"
@@ -10,6 +12,12 @@
 void installUnitHooks()
 {
     UnitWorld& units = unitWorld();
+    // The next voice line of the hero kind (a respawn, another side's words).
+    units.playHeroVoice = [](int32_t heroTypeId) {
+        const std::string voice = getHeroVoiceSound(heroTypeId, -1);
+        if (!voice.empty())
+            playSound(voice);
+    };
     units.currentScenarioId = [] {
         const GameScenario* scenario = currentScenario();
         return scenario != nullptr ? scenario->id : -1;

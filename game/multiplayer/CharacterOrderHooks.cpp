@@ -2,10 +2,53 @@
 
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/multiplayer/ActionRecord.h"
+#include "game/multiplayer/IActionObject.h"
+#include "game/multiplayer/KMGameAction.h"
 #include "game/multiplayer/KMGameActionController.h"
+#include "game/units/CharacterWorld.h"
 #include "game/units/TerrainCharacter.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFace.h"
+
+namespace {
+
+// The record flags and the object kind of a hero's build on a face.
+constexpr int32_t BUILD_RECORD_FLAGS = 1;
+constexpr int32_t FACE_OBJECT_KIND = 13;
+
+// A block as the owner of a face: its id and cell.
+class FaceBlockTarget final : public IActionObject {
+public:
+    explicit FaceBlockTarget(const Block& block)
+        : id(block.id)
+        , cell { block.gridX, block.gridY, block.gridZ }
+    {
+    }
+    int32_t actionObjectId() const override { return id; }
+    BlockCell actionCell() const override { return cell; }
+
+private:
+    int32_t id;
+    BlockCell cell;
+};
+
+// A block face as the object of a record: its block and its index.
+class FaceTarget final : public IActionObject {
+public:
+    FaceTarget(const Block& block, int32_t faceIndex)
+        : owner(block)
+        , index(faceIndex)
+    {
+    }
+    const IActionObject* actionFaceBlock() const override { return &owner; }
+    int32_t actionFaceIndex() const override { return index; }
+
+private:
+    FaceBlockTarget owner;
+    int32_t index;
+};
+
+} // namespace
 
 void installCharacterOrderHooks()
 {
@@ -29,5 +72,15 @@ void installCharacterOrderHooks()
             order.face = object.index;
             c->handleBlockOrder(order, object.block);
         }
+    };
+    // A hero's build on a face (block working, placing abilities) through its commander's action.
+    characterWorld().queueBuildOnFace = [](Object& action, Block& block, int32_t face, float firstParam) {
+        auto* build = dynamic_cast<KMGameAction*>(&action);
+        if (build == nullptr) {
+            return false;
+        }
+        const FaceTarget target(block, face);
+        return build->queueOnTarget(BUILD_RECORD_FLAGS, FACE_OBJECT_KIND, &target, { firstParam, 0.0f, 0.0f, 0.0f, 0.0f })
+            != nullptr;
     };
 }

@@ -1,5 +1,6 @@
 #include "game/units/HeroAbilityEffects.h"
 
+#include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/effects/EnergyExplosionEffect.h"
 #include "engine/effects/ExplosionEffect.h"
@@ -12,6 +13,9 @@
 #include "game/units/CombatEffects.h"
 #include "game/units/ShotElements.h"
 #include "game/units/TerrainNPC.h"
+#include "game/units/PlayerCommander.h"
+#include "game/world/Barracks.h"
+#include "game/world/BlockFace.h"
 #include "game/world/Terrain.h"
 
 #include <algorithm>
@@ -30,6 +34,7 @@ namespace {
 namespace Ability {
 constexpr std::int32_t bodyguard = 1;
 constexpr std::int32_t emp = 5;
+constexpr std::int32_t camouflage = 7;
 constexpr std::int32_t landMine = 6;
 constexpr std::int32_t skyTeam = 11;
 constexpr std::int32_t dig = 12;
@@ -42,8 +47,10 @@ constexpr std::int32_t split = 23;
 constexpr std::int32_t transmutate = 24;
 constexpr std::int32_t blast = 25;
 constexpr std::int32_t summon = 26;
+constexpr std::int32_t cloak = 30;
 constexpr std::int32_t powerSurge = 31;
 constexpr std::int32_t discharge = 32;
+constexpr std::int32_t highYield = 29;
 constexpr std::int32_t teleport = 37;
 constexpr std::int32_t cosmicRays = 38;
 constexpr std::int32_t explosion = 41;
@@ -61,6 +68,16 @@ constexpr Colour cyan { 109, 255, 240 };
 constexpr Colour paleCyan { 136, 255, 255 };
 constexpr Colour green { 158, 234, 45 };
 constexpr int statusKindGreen = 11;
+constexpr int statusKindShimmer = 8;
+// The camouflage shimmer shows about every this many seconds.
+constexpr float shimmerSeconds = 0.1f;
+constexpr float beamWidth = 12.0f;
+// High Yield's stream to the barracks: a pixel about every 0.1 s, a pulse about every 0.03 s.
+constexpr float streamPixelSeconds = 0.1f;
+constexpr float streamPulseSeconds = 0.03f;
+constexpr float streamBeamHeight = 6000.0f;
+constexpr Colour paleWhiteCyan { 221, 255, 255 };
+constexpr float beamSeconds = 0.3f;
 
 void dust(CombatPresentation& look, const combatlook::Point& at, std::int32_t variant, float size)
 {
@@ -86,6 +103,62 @@ void statusParticles(TerrainCharacter& unit, int count)
             return;
         }
     }
+}
+
+// The camouflaged hero shimmers in the colour of the face it stands on, and in white.
+void camouflageShimmer(TerrainNPC& hero)
+{
+    const BlockFace* face = hero.getAttachedFace();
+    if (face == nullptr || !randomChance(frameTime() / shimmerSeconds)) {
+        return;
+    }
+    const std::uint32_t rgb = face->getMaterialColor();
+    const Colour tint { static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+        static_cast<int>(rgb & 0xFF) };
+    const combatlook::Point c = hero.getCenterPosition();
+    const float r = hero.getCollisionRadius();
+    if (combatlook::glow(statusKindShimmer, tint, 12.0f, jittered(c, r))) {
+        combatlook::glow(statusKindShimmer, white, 12.0f, jittered(c, r));
+    }
+}
+
+// High Yield's stream from the hero to its barracks' light (or its door) and the pulses there.
+void highYieldStream(TerrainNPC& hero)
+{
+    const PlayerCommander* commander = hero.commander;
+    const Barracks* barracks = commander != nullptr ? commander->barracks : nullptr;
+    if (barracks == nullptr) {
+        return;
+    }
+    combatlook::Point target = barracks->getDoorPosition();
+    if (TerrainModel* model = barracks->getBarracksModel(); model != nullptr && model->hasNode("light1")) {
+        target = model->getNodePosition("light1", true);
+    }
+    const combatlook::Point from = hero.getCenterPosition();
+    if (randomChance(frameTime() / streamPixelSeconds)) {
+        const combatlook::Point d { target[0] - from[0], target[1] - from[1], target[2] - from[2] };
+        combatlook::pixel(cyan, along(from, d, randomFloat(0.0f, 1.0f)), { 0.0f, 0.0f, 0.0f }, randomFloat(0.6f, 1.0f));
+    }
+    if (!randomChance(frameTime() / streamPulseSeconds)) {
+        return;
+    }
+    combatlook::glow(statusKindShimmer, white, 20.0f, jittered(target, 10.0f));
+    combatlook::glow(statusKindShimmer, cyan, 30.0f, target);
+    combatlook::glow(statusKindShimmer, paleWhiteCyan, 40.0f, target);
+    beam3Between(target, { target[0], target[1] + streamBeamHeight, target[2] }, cyan, beamWidth, beamSeconds);
+    combatlook::pixel(paleWhiteCyan, jittered(target, 10.0f), { 0.0f, randomFloat(0.0f, 2.0f), 0.0f }, pixelLife);
+}
+
+// One bounce of the psychic beam: two beams from its start to the unit, pixels and sparks.
+void psychicBeam(const std::optional<combatlook::Point>& start, TerrainNPC& hero, TerrainCharacter& unit)
+{
+    const combatlook::Point from = start ? *start : hero.getCenterPosition();
+    const combatlook::Point to = unit.getCenterPosition();
+    beam3Between(from, to, cyan, beamWidth, beamSeconds);
+    beam3Between(from, to, white, beamWidth * 0.5f, beamSeconds);
+    pixelsAround(to, 6, white, 10.0f, 0.0f, 2.0f);
+    spawnExplosion(ExplosionKind::sparks, 0, -1, -1, -1, "", to[0], to[1], to[2], randomFloat(0.6f, 0.8f));
+    pixelsAround(to, 12, cyan, 10.0f, 0.0f, 2.0f);
 }
 
 void earthquake(CombatPresentation& look, const HeroAbilityLook& ability, const combatlook::Point& at)
@@ -303,7 +376,8 @@ void mindControlLook(CombatPresentation& look, const HeroAbilityLook& ability, T
 } // namespace
 
 std::int32_t applyHeroAbilityRule(const HeroAbilityLook& ability, TerrainNPC* hero,
-    const std::optional<combatlook::Point>& faceAnchor, TerrainCharacter* targetUnit, std::int32_t phase)
+    const std::optional<combatlook::Point>& faceAnchor, TerrainCharacter* targetUnit, std::int32_t phase,
+    const std::optional<combatlook::Point>& beamStart)
 {
     if (hero == nullptr || hero->getTerrain() == nullptr || ability.id < Ability::bodyguard
         || ability.id > Ability::last) {
@@ -401,7 +475,23 @@ std::int32_t applyHeroAbilityRule(const HeroAbilityLook& ability, TerrainNPC* he
         look->playSound("sfx_blasters.wav");
         break;
     }
+    case Ability::camouflage:
+        if (phase == 0) {
+            camouflageShimmer(*hero);
+        }
+        break;
+    case Ability::cloak:
+        hero->updateCamouflage();
+        break;
+    case Ability::highYield:
+        if (phase == 0) {
+            highYieldStream(*hero);
+        }
+        break;
     case Ability::psychicBlast:
+        if (phase == 1 && targetUnit != nullptr) {
+            psychicBeam(beamStart, *hero, *targetUnit);
+        }
         if (phase == 0) {
             pixelsAround(hero->getCenterPosition(), 12, paleCyan, 10.0f, 0.0f, 2.0f);
             look->addEffect(std::make_unique<EnergyExplosionEffect>(1.0f), hero->getCenterPosition(), 0.0f);

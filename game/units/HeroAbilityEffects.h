@@ -27,6 +27,8 @@ struct HeroAbilityLook {
 };
 
 // The look of the ability at the face's anchor point when given, else at the target unit's
-// centre when given, else at the hero's centre. Returns 0 (the callers do not read it).
+// centre when given, else at the hero's centre; a bouncing beam (Psychic Blast's hits) starts
+// at `beamStart`, or at the hero's centre without one. Returns 0 (the callers do not read it).
 std::int32_t applyHeroAbilityRule(const HeroAbilityLook& ability, TerrainNPC* hero,
-    const std::optional<combatlook::Point>& faceAnchor, TerrainCharacter* targetUnit, std::int32_t phase);
+    const std::optional<combatlook::Point>& faceAnchor, TerrainCharacter* targetUnit, std::int32_t phase,
+    const std::optional<combatlook::Point>& beamStart = std::nullopt);

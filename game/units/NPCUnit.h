@@ -117,6 +117,11 @@ public:
     virtual void usePeriodicEquipment() { }
     virtual bool hasJumpEquipment() const { return jumpItemCount > 0; }
     virtual void updateJump() { }
+    // A jump to the target point, with the item that makes it (or none); filled by the jump group.
+    virtual void updateJump(CharacterEquipmentObject* item, bool forced, float targetX, float targetY, float targetZ)
+    {
+        (void)item, (void)forced, (void)targetX, (void)targetY, (void)targetZ;
+    }
     virtual void beginJump() { }
 
     // The weapons in the owner order: default, ranged, melee, then the extra weapons.

@@ -8,6 +8,7 @@
 #include "game/data/Profile.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
+#include "game/units/UnitWorld.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/Terrain.h"
 
@@ -321,6 +322,9 @@ void PlayerCommander::runDialogue(ScriptAction& record)
     }
     const bool withIcon = !isLocalPlayer() && !heroTypes.empty();
     world().showDialogue(splitString(record.message, DIALOGUE_LINE_BREAK), withIcon ? heroTypes.front()->icon : "");
+    // Another side speaks: its first hero's voice line goes with the words.
+    if (withIcon && unitWorld().playHeroVoice)
+        unitWorld().playHeroVoice(heroTypes.front()->id);
 }
 
 void PlayerCommander::runMoveMarker(ScriptAction& record)

@@ -7,6 +7,7 @@
 #include "game/data/GameWeapon.h"
 #include "game/data/NPCUnitType.h"
 #include "game/units/CharacterWorld.h"
+#include "game/units/NPCHero.h"
 #include "game/units/NPCUnit.h"
 #include "game/units/PlayerCommander.h"
 #include "game/units/Squad.h"
@@ -136,12 +137,10 @@ std::unique_ptr<NPCUnit> createUnitFromType(
     }
     const CharacterWorld& world = characterWorld();
     PlayerCommander* commander = world.findCommander ? world.findCommander(playerNumber) : nullptr;
-    // Hero types are fielded as units of the hero's kind code until the hero class takes them.
-    auto unit = std::make_unique<NPCUnit>(terrain, type->id);
-    if (type->category == CATEGORY_HERO_TYPE) {
-        unit->characterKind = TerrainCharacter::heroKindCode;
-        unit->useRaceStats = 0;
-    }
+    // A hero type makes a hero of the type's kind.
+    std::unique_ptr<NPCUnit> unit = type->category == CATEGORY_HERO_TYPE
+        ? std::make_unique<NPCHero>(terrain, type->id)
+        : std::make_unique<NPCUnit>(terrain, type->id);
     unit->playerId = playerNumber;
     unit->commander = commander;
     if (commander != nullptr) {

@@ -301,6 +301,8 @@ TEST_F(CommanderSpawningTest, TheHeroWeaponModeChoosesByModeAndWeight)
         ASSERT_NE(own.hero, nullptr);
         ASSERT_NE(own.hero->rangedWeapon, nullptr);
         ASSERT_NE(own.hero->meleeWeapon, nullptr);
+        // The hero's current weapon comes weighted 100; the cases compare against a melee 0.
+        own.hero->meleeWeapon->autoChoiceWeight = 0.0f;
         own.hero->rangedWeapon->autoChoiceWeight = c.rangedWeight;
         own.setHeroWeaponMode(c.mode);
         EXPECT_EQ(own.hero->currentWeapon == own.hero->rangedWeapon.get(), c.ranged) << c.mode << " " << c.rangedWeight;
