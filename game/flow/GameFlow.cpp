@@ -566,6 +566,15 @@ void installGameStateHooks()
     };
     units.showAlert = alert;
     savedGameHooks().showAlert = alert;
+    // A saved game keeps the battle's hour: its fixed hour when it has one, else the hour it is.
+    savedGameHooks().hourOfDay = []() -> int32_t {
+        const Environment* environment = gameState().environment;
+        if (environment == nullptr)
+            return 0;
+        if (environment->fixedHour >= 0)
+            return environment->fixedHour;
+        return environment->hour > 0.0f ? static_cast<int32_t>(environment->hour) : 0;
+    };
     units.commanders = [] { return commanders(); };
     installUnitHooks();
     uiGameHooks().localCommander = []() -> const UICommander* {

@@ -111,6 +111,32 @@ TEST_F(SavedGamesTest, AnUnchangedTerrainIsAHeaderWithoutRecords)
     }
 }
 
+// The header keeps the battle's hour: the fixed hour when the scene has one, else the whole
+// hour of its clock.
+TEST_F(SavedGamesTest, TheHeaderKeepsTheBattlesFixedHourElseItsCurrentHour)
+{
+    struct Case {
+        float hour;
+        int32_t fixedHour;
+        uint8_t stored;
+    };
+    for (const Case& c : { Case { 17.75f, -1, 17 }, Case { 17.75f, 9, 9 }, Case { 0.5f, -1, 0 }, Case { 23.99f, -1, 23 },
+             Case { -1.0f, -1, 0 } }) {
+        // The program's hooks (the fixture's reset cleared the saved games' own).
+        installGameStateHooks();
+        battle();
+        environment->hour = c.hour;
+        environment->fixedHour = c.fixedHour;
+        ASSERT_TRUE(saveGameData("hour"));
+        const std::vector<uint8_t> bytes = fileBytes(gameState().savedGameId);
+        ASSERT_GT(bytes.size(), SAVED_GAME_HOUR_OFFSET);
+        EXPECT_EQ(bytes[SAVED_GAME_HOUR_OFFSET], c.stored) << c.hour << " " << c.fixedHour;
+        gameState().environment = nullptr;
+        terrain.reset();
+        environment.reset();
+    }
+}
+
 TEST_F(SavedGamesTest, RemovedAndChangedCellsBecomeRecordsInCellOrder)
 {
     Terrain& world = battle();
