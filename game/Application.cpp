@@ -25,6 +25,7 @@
 #include "game/data/Player.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/WorldPresentationHooks.h"
+#include "game/TurretModelNodes.h"
 #include "game/flow/GameState.h"
 #include "game/flow/GameStateFields.h"
 #include "game/flow/PauseStateFields.h"
@@ -179,6 +180,8 @@ void Application::installWorldHooks()
     installCombatLookHooks();
     // The blocks', barracks' and commanders' messages and sounds.
     installWorldPresentationHooks();
+    // The turrets fire from their heads' nodes in the model files.
+    installTurretModelNodes();
     gameFlowHooks().shownScreenId = [] {
         const CorvaneApplication* application = CorvaneApplication::instance();
         return application != nullptr ? application->currentScreen() : 0;
