@@ -603,9 +603,10 @@ void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
     const float halfDepth = reach / boxDepthDivisor(area);
     const float reachSquared = reach * reach;
     const bool box = boxShape != 0;
-    auto insideAt = [&](const std::array<float, 3>& at) {
+    // Both sides of a box test are worked out (no early out), so that the test costs no jump.
+    auto insideAt = [&](const std::array<float, 3>& at) -> bool {
         if (box) {
-            return std::fabs(centreX - at[0]) <= reach && std::fabs(centreZ - at[2]) <= halfDepth;
+            return (std::fabs(centreX - at[0]) <= reach) & (std::fabs(centreZ - at[2]) <= halfDepth);
         }
         const float dx = centreX - at[0];
         const float dy = centreY - at[1];
@@ -644,10 +645,22 @@ void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
         if (area.affectsOwner == 0 && objectId == ownerId) {
             continue;
         }
-        const bool inside = acting && insideAt(view->at);
+        const bool inside = acting & insideAt(view->at);
+        std::int32_t* held = objects != nullptr ? objects->findFrom(objectId, hint) : nullptr;
+        // The usual case of an area that only holds: a character inside that the area holds is
+        // confirmed for this pass, one outside that it does not hold is left; neither calls
+        // anything.
+        if (!acts && area.repeatModifiers == 0 && inside == (held != nullptr)) {
+            std::int32_t unheld = 0;
+            *(held != nullptr ? held : &unheld) = passCount;
+            if (inside && area.playerFilter >= 0) {
+                break;
+            }
+            continue;
+        }
         if (!inside) {
             // A character the area does not hold has nothing to release.
-            if (objects != nullptr && objects->findFrom(objectId, hint) != nullptr) {
+            if (held != nullptr) {
                 releaseCharacter(area, *candidate);
                 changed();
             }
@@ -677,9 +690,14 @@ void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
             addCharacterModifiers(area, *candidate);
             changed();
         }
-        // A character the area already holds is only confirmed for this pass.
-        if (std::int32_t* pass = objects != nullptr ? objects->findFrom(objectId, hint) : nullptr) {
-            *pass = passCount;
+        // A character the area already holds is only confirmed for this pass (looked up again
+        // when a step above changed what the area holds).
+        if (acts || area.repeatModifiers != 0) {
+            hint = 0;
+            held = objects != nullptr ? objects->findFrom(objectId, hint) : nullptr;
+        }
+        if (held != nullptr) {
+            *held = passCount;
         } else {
             applyToCharacter(area, *candidate);
             changed();

@@ -123,12 +123,9 @@ public:
                 && (at == count || entries[at].first >= objectId))) {
             at = lowerBound(objectId);
         }
-        if (at != count && entries[at].first == objectId) {
-            hint = at + 1;
-            return &entries[at].second;
-        }
-        hint = at;
-        return nullptr;
+        const bool found = at != count && entries[at].first == objectId;
+        hint = at + (found ? 1 : 0);
+        return found ? &entries[at].second : nullptr;
     }
     bool contains(std::int32_t objectId) const;
     void set(std::int32_t objectId, std::int32_t pass);
