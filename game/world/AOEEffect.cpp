@@ -603,10 +603,13 @@ void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
     const float halfDepth = reach / boxDepthDivisor(area);
     const float reachSquared = reach * reach;
     const bool box = boxShape != 0;
-    // Both sides of a box test are worked out (no early out), so that the test costs no jump.
+    // Both sides of a box test are worked out first (no early out), so that the test costs no
+    // jump.
     auto insideAt = [&](const std::array<float, 3>& at) -> bool {
         if (box) {
-            return (std::fabs(centreX - at[0]) <= reach) & (std::fabs(centreZ - at[2]) <= halfDepth);
+            const int acrossX = std::fabs(centreX - at[0]) <= reach ? 1 : 0;
+            const int acrossZ = std::fabs(centreZ - at[2]) <= halfDepth ? 1 : 0;
+            return acrossX + acrossZ == 2;
         }
         const float dx = centreX - at[0];
         const float dy = centreY - at[1];
@@ -645,7 +648,7 @@ void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
         if (area.affectsOwner == 0 && objectId == ownerId) {
             continue;
         }
-        const bool inside = acting & insideAt(view->at);
+        const bool inside = acting && insideAt(view->at);
         std::int32_t* held = objects != nullptr ? objects->findFrom(objectId, hint) : nullptr;
         // The usual case of an area that only holds: a character inside that the area holds is
         // confirmed for this pass, one outside that it does not hold is left; neither calls
