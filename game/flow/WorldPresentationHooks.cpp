@@ -8,6 +8,7 @@
 #include "game/units/CommanderWorld.h"
 #include "game/units/UnitWorld.h"
 #include "game/world/BattlefieldHooks.h"
+#include "game/world/EnvironmentHooks.h"
 #include "game/world/FaceAddOnHooks.h"
 #include "game/world/SpecialBlockHooks.h"
 #include "game/world/TurretHooks.h"
@@ -70,6 +71,9 @@ void installWorldPresentationHooks()
 
     CommanderWorld& commanders = commanderWorld();
     commanders.showMessage
+        = [](const std::string& text, float seconds) { floatingMessage(text, untaggedMessage, seconds); };
+    // The battle scene's word to the local player (a unit that cannot be targeted).
+    environmentHooks().showMessage
         = [](const std::string& text, float seconds) { floatingMessage(text, untaggedMessage, seconds); };
     commanders.playSound = [](const std::string& name) { playSound(name); };
 }

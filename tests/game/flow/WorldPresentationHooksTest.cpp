@@ -8,6 +8,7 @@
 #include "game/units/UnitWorld.h"
 #include "game/world/Barracks.h"
 #include "game/world/BattlefieldHooks.h"
+#include "game/world/EnvironmentHooks.h"
 #include "game/world/Block.h"
 #include "game/world/FlareBlock.h"
 #include "tests/game/world/FakeActiveBlocks.h"
@@ -139,9 +140,11 @@ TEST_F(WorldPresentationHooksTest, ABlockRefusalReachesOnlyTheActingLocalPlayers
 TEST_F(WorldPresentationHooksTest, TheCommandersAndTheAddOnsSpeakThroughTheSameSinks)
 {
     commanderWorld().showMessage("Your hero has died!", 3.0f);
+    environmentHooks().showMessage("This unit can't be targeted!", 2.0f);
     commanderWorld().playSound("hero_died.wav");
     unitWorld().playSoundAt("armorhit1.wav", 1.0f, 2.0f, 3.0f);
-    EXPECT_EQ(layer.shown, (std::vector<Shown> { { "message", "Your hero has died!" } }));
+    EXPECT_EQ(layer.shown,
+        (std::vector<Shown> { { "message", "Your hero has died!" }, { "message", "This unit can't be targeted!" } }));
     EXPECT_EQ(sound.played, (std::vector<std::string> { "hero_died.wav", "armorhit1.wav" }));
 }
 
