@@ -24,6 +24,8 @@
 #include "game/data/InputAction.h"
 #include "game/data/Player.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/WorldPresentationHooks.h"
+#include "game/TurretModelNodes.h"
 #include "game/flow/GameState.h"
 #include "game/flow/GameStateFields.h"
 #include "game/flow/PauseStateFields.h"
@@ -178,6 +180,10 @@ void Application::installWorldHooks()
     installGameStateHooks();
     // The turrets', blocks' and areas' looks.
     installCombatLookHooks();
+    // The blocks', barracks' and commanders' messages and sounds.
+    installWorldPresentationHooks();
+    // The turrets fire from their heads' nodes in the model files.
+    installTurretModelNodes();
     gameFlowHooks().shownScreenId = [] {
         const CorvaneApplication* application = CorvaneApplication::instance();
         return application != nullptr ? application->currentScreen() : 0;

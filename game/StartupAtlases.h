@@ -68,6 +68,7 @@ enum class SharedPaint : std::uint8_t {
     disc, // a round button
     ring, // a ring around a clear centre
     icon, // a coloured glyph on a clear ground
+    coating, // a glowing green coat with dark warning stripes, laid over a block face
 };
 
 struct SharedRegion {
@@ -82,7 +83,7 @@ struct SharedRegion {
 // Packed in shelves (tallest first) with a clear pixel between neighbours, so that filtering
 // at a region's edge never reads its neighbour.
 inline constexpr std::array<SharedRegion, 202> sharedRegions { {
-    { "block_face_radioactive", 64, 64, 1, 552, SharedPaint::block },
+    { "block_face_radioactive", 64, 64, 1, 552, SharedPaint::coating },
     { "main_menu_block1", 128, 128, 302, 242, SharedPaint::block },
     { "main_menu_block2", 128, 128, 431, 242, SharedPaint::block },
     { "menu_block1", 66, 66, 774, 423, SharedPaint::block },

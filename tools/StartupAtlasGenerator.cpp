@@ -162,6 +162,14 @@ void paintSharedRegion(AtlasPicture& picture, const SharedRegion& region)
                     edge < 3 ? scaled(color, 0.55f) : ((u * 7 + v * 3) % 17 == 0 ? scaled(color, 0.8f) : color),
                     opaque);
                 break;
+            case SharedPaint::coating: {
+                // Brightest in the middle, with diagonal warning stripes and a thin dark rim.
+                const float glow = 1.0f - 0.35f * std::min(1.0f, r);
+                const bool stripe = ((u + v) / 8) % 2 == 0;
+                const std::uint32_t coat = stripe ? 0x2A3A08 : scaled(0x9CFF3A, glow);
+                put(picture, x, y, edge < 2 ? 0x1C2806 : coat, stripe ? 200 : 230);
+                break;
+            }
             case SharedPaint::gradientDown:
                 put(picture, x, y, 0xFFFFFF, static_cast<std::uint8_t>(255 - v * 255 / std::max(h - 1, 1)));
                 break;

@@ -7,7 +7,9 @@
 #include "game/units/NPCUnit.h"
 #include "game/units/PlayerCommander.h"
 #include "game/units/UnitWorld.h"
+#include "game/world/Barracks.h"
 #include "game/world/SpecialBlockHooks.h"
+#include "game/world/TurretHooks.h"
 
 void installUnitHooks()
 {
@@ -52,4 +54,20 @@ void installUnitHooks()
         return commander->spawnUnit(type, scatter, spawnEffect, x, y, z, targetX, targetY, targetZ);
     };
     hooks.commanderEvents = [](int32_t player) -> EventDispatcher* { return findCommander(player); };
+    // The turrets measure from their player's barracks door; the teleporter sends units to the
+    // commander's spawn points.
+    TurretHooks& turrets = turretHooks();
+    turrets.hasCommander = [](int32_t player) { return findCommander(player) != nullptr; };
+    turrets.barracksDoorPosition = [](int32_t player) -> std::optional<std::array<float, 3>> {
+        const PlayerCommander* commander = findCommander(player);
+        if (commander == nullptr || commander->barracks == nullptr)
+            return std::nullopt;
+        return commander->barracks->getDoorPosition();
+    };
+    turrets.commanderSpawnPoint = [](int32_t player) -> std::array<float, 3> {
+        PlayerCommander* commander = findCommander(player);
+        if (commander == nullptr)
+            return { 0.0f, 0.0f, 0.0f };
+        return commander->getSpawnPoint(-1, -1.0f, -1.0f, -1.0f);
+    };
 }

@@ -247,6 +247,13 @@ std::int32_t* AffectedObjects::find(std::int32_t objectId)
     return at != entries.end() && at->first == objectId ? &at->second : nullptr;
 }
 
+std::size_t AffectedObjects::lowerBound(std::int32_t objectId) const
+{
+    return static_cast<std::size_t>(std::lower_bound(entries.begin(), entries.end(), objectId,
+                                        [](const Entry& entry, std::int32_t id) { return entry.first < id; })
+        - entries.begin());
+}
+
 bool AffectedObjects::contains(std::int32_t objectId) const
 {
     auto at = std::lower_bound(entries.begin(), entries.end(), objectId,
@@ -516,17 +523,6 @@ void AOEEffect::tick()
     }
 }
 
-bool AOEEffect::passesSide(const AreaRecord& area, std::int32_t team) const
-{
-    if (area.side == AreaSide::own) {
-        return team == ownerTeam;
-    }
-    if (area.side == AreaSide::others) {
-        return team != ownerTeam;
-    }
-    return true;
-}
-
 bool AOEEffect::actsNow() const
 {
     return enabled != 0 && !finished && !isDestroyed();
@@ -558,10 +554,69 @@ void AOEEffect::hitCharacter(AreaRecord& area, ITerrainCharacter& character, boo
     }
 }
 
+void AOEEffect::readView(CharacterView& view, ITerrainCharacter* character)
+{
+    view.character = character;
+    view.dead = character->isDeadOrDestroyed();
+    view.targetable = character->canBeTargeted();
+    view.team = character->characterTeam();
+    view.typeId = character->unitTypeId();
+    view.race = character->characterRace();
+    view.id = character->characterId();
+    view.at = character->getCenterPosition();
+}
+
+const AOEEffect::CharacterView& AOEEffect::refreshView(std::size_t index, ITerrainCharacter* character)
+{
+    if (index >= views.size()) {
+        views.resize(index + 1);
+    }
+    CharacterView& view = views[index];
+    readView(view, character);
+    view.generation = viewGeneration;
+    return view;
+}
+
 void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
 {
     Terrain* world = terrain.get();
     bool soundPlayed = false;
+    const bool acts = area.healPerPass > 0.0f || area.damagePerPass > 0.0f || area.weapon != nullptr
+        || (area.fieldEquipmentId >= 1 && specialBlockHooks().playFieldEffect);
+    // The objects of the area's key; looked up again after every step that may take one in or
+    // release one (either may add or drop the key's entry).
+    auto objectsOfKey = [this, &area]() -> AffectedObjects* {
+        auto byKey = affected.find(area.key);
+        return byKey != affected.end() ? &byKey->second : nullptr;
+    };
+    AffectedObjects* objects = objectsOfKey();
+    std::size_t hint = 0;
+    bool acting = area.secondsLeft > 0.0f && actsNow();
+    auto changed = [&]() {
+        invalidateViews();
+        objects = objectsOfKey();
+        hint = 0;
+        acting = area.secondsLeft > 0.0f && actsNow();
+    };
+    // The area's reach, as the inside test works it out.
+    const float reach = area.radius + area.radiusBonus;
+    const float halfDepth = reach / boxDepthDivisor(area);
+    const float reachSquared = reach * reach;
+    const bool box = boxShape != 0;
+    // Both sides of a box test are worked out first (no early out), so that the test costs no
+    // jump.
+    auto insideAt = [&](const std::array<float, 3>& at) -> bool {
+        if (box) {
+            const int acrossX = std::fabs(centreX - at[0]) <= reach ? 1 : 0;
+            const int acrossZ = std::fabs(centreZ - at[2]) <= halfDepth ? 1 : 0;
+            return acrossX + acrossZ == 2;
+        }
+        const float dx = centreX - at[0];
+        const float dy = centreY - at[1];
+        const float dz = centreZ - at[2];
+        return dx * dx + dy * dy + dz * dz <= reachSquared;
+    };
+    CharacterView heroView;
     // The live list by index: a hit may kill a character, which then is skipped; a list that
     // shrinks ends the walk early rather than reading past its end.
     for (std::size_t i = 0; i < world->characters.size(); ++i) {
@@ -571,45 +626,85 @@ void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
                 candidate = hero;
             }
         }
-        if (candidate == nullptr || candidate->isDeadOrDestroyed() || !candidate->canBeTargeted()
-            || !passesSide(area, candidate->characterTeam())) {
+        if (candidate == nullptr) {
             continue;
         }
-        if ((area.typeFilter >= 0 && candidate->unitTypeId() != area.typeFilter)
-            || (area.raceFilter >= 0 && candidate->characterRace() != area.raceFilter)
-            || (area.unitFilter >= 0 && candidate->characterId() != area.unitFilter)) {
+        const CharacterView* view = nullptr;
+        if (candidate == world->characters[i]) {
+            view = &viewAt(i, candidate);
+        } else {
+            readView(heroView, candidate);
+            view = &heroView;
+        }
+        if (view->dead || !view->targetable || !passesSide(area, view->team)) {
             continue;
         }
-        if (area.affectsOwner == 0 && candidate->characterId() == ownerId) {
+        if ((area.typeFilter >= 0 && view->typeId != area.typeFilter)
+            || (area.raceFilter >= 0 && view->race != area.raceFilter)
+            || (area.unitFilter >= 0 && view->id != area.unitFilter)) {
             continue;
         }
-        const std::array<float, 3> at = candidate->getCenterPosition();
-        const bool inside = area.secondsLeft > 0.0f && actsNow() && isInside(area, at[0], at[1], at[2]);
+        const std::int32_t objectId = view->id;
+        if (area.affectsOwner == 0 && objectId == ownerId) {
+            continue;
+        }
+        const bool inside = acting && insideAt(view->at);
+        std::int32_t* held = objects != nullptr ? objects->findFrom(objectId, hint) : nullptr;
+        // The usual case of an area that only holds: a character inside that the area holds is
+        // confirmed for this pass, one outside that it does not hold is left; neither calls
+        // anything.
+        if (!acts && area.repeatModifiers == 0 && inside == (held != nullptr)) {
+            std::int32_t unheld = 0;
+            *(held != nullptr ? held : &unheld) = passCount;
+            if (inside && area.playerFilter >= 0) {
+                break;
+            }
+            continue;
+        }
         if (!inside) {
-            releaseCharacter(area, *candidate);
+            // A character the area does not hold has nothing to release.
+            if (held != nullptr) {
+                releaseCharacter(area, *candidate);
+                changed();
+            }
             continue;
         }
-        IDestructable* health = candidate->destructable();
-        if (area.healPerPass > 0.0f && health != nullptr) {
-            health->heal(area.healPerPass);
-        }
-        if (area.damagePerPass > 0.0f && health != nullptr) {
-            health->takeDamage(damageTypeArea, area.damagePerPass, areaPiercing);
-        }
-        if (area.weapon != nullptr) {
-            hitCharacter(area, *candidate, soundPlayed);
-        }
-        if (area.fieldEquipmentId >= 1 && specialBlockHooks().playFieldEffect) {
-            specialBlockHooks().playFieldEffect(area.fieldEquipmentId, centreX, centreY, centreZ, candidate);
-        }
-        // A candidate the pass killed takes nothing more; the sweep forgets it.
-        if (candidate->isDeadOrDestroyed()) {
-            continue;
+        if (acts) {
+            IDestructable* health = candidate->destructable();
+            if (area.healPerPass > 0.0f && health != nullptr) {
+                health->heal(area.healPerPass);
+            }
+            if (area.damagePerPass > 0.0f && health != nullptr) {
+                health->takeDamage(damageTypeArea, area.damagePerPass, areaPiercing);
+            }
+            if (area.weapon != nullptr) {
+                hitCharacter(area, *candidate, soundPlayed);
+            }
+            if (area.fieldEquipmentId >= 1 && specialBlockHooks().playFieldEffect) {
+                specialBlockHooks().playFieldEffect(area.fieldEquipmentId, centreX, centreY, centreZ, candidate);
+            }
+            changed();
+            // A candidate the pass killed takes nothing more; the sweep forgets it.
+            if (candidate->isDeadOrDestroyed()) {
+                continue;
+            }
         }
         if (area.repeatModifiers != 0) {
             addCharacterModifiers(area, *candidate);
+            changed();
         }
-        applyToCharacter(area, *candidate);
+        // A character the area already holds is only confirmed for this pass (looked up again
+        // when a step above changed what the area holds).
+        if (acts || area.repeatModifiers != 0) {
+            hint = 0;
+            held = objects != nullptr ? objects->findFrom(objectId, hint) : nullptr;
+        }
+        if (held != nullptr) {
+            *held = passCount;
+        } else {
+            applyToCharacter(area, *candidate);
+            changed();
+        }
         if (area.playerFilter >= 0) {
             break;
         }
@@ -671,6 +766,8 @@ void AOEEffect::runPass()
         return;
     }
     ++passCount;
+    // Characters may have moved or changed since the last pass.
+    invalidateViews();
     const bool timed = tickCounter == static_cast<std::int32_t>(frameRate());
     for (std::size_t i = 0; i < areas.size();) {
         AreaRecord& area = *areas[i];
@@ -681,6 +778,8 @@ void AOEEffect::runPass()
             passOverCharacters(area, timed);
         } else if (area.targetClass == AreaTarget::blocks) {
             passOverBlocks(area, timed);
+            // What the blocks took may reach the characters.
+            invalidateViews();
         }
         if (area.secondsLeft <= 0.0f) {
             areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));

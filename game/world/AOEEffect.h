@@ -20,6 +20,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/WeakReference.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -109,6 +110,23 @@ public:
 
     // The pass slot of the object, or none.
     std::int32_t* find(std::int32_t objectId);
+    // The same, starting from a hint: the place the last search of a walk ended. A walk that
+    // meets the objects in id order finds each at its hint without a search; any other order
+    // falls back to the search. The hint is left where this search ended.
+    std::int32_t* findFrom(std::int32_t objectId, std::size_t& hint)
+    {
+        // The hint is the lower bound when the entry before it is smaller and the one at it is
+        // not; otherwise the search finds the bound.
+        std::size_t at = hint;
+        const std::size_t count = entries.size();
+        if (!(at <= count && (at == 0 || entries[at - 1].first < objectId)
+                && (at == count || entries[at].first >= objectId))) {
+            at = lowerBound(objectId);
+        }
+        const bool found = at != count && entries[at].first == objectId;
+        hint = at + (found ? 1 : 0);
+        return found ? &entries[at].second : nullptr;
+    }
     bool contains(std::int32_t objectId) const;
     void set(std::int32_t objectId, std::int32_t pass);
     bool erase(std::int32_t objectId);
@@ -123,6 +141,9 @@ public:
     std::vector<Entry>::const_iterator end() const { return entries.end(); }
 
 private:
+    // The index of the first entry whose id is not below the id.
+    std::size_t lowerBound(std::int32_t objectId) const;
+
     std::vector<Entry> entries;
 };
 
@@ -181,7 +202,47 @@ public:
     float centreZ = 0.0f;
 
 private:
-    bool passesSide(const AreaRecord& area, std::int32_t team) const;
+    // What a walk over the characters reads of one character. A pass reads it once and keeps
+    // it for its later areas until a step of the pass may have changed a character (a hit,
+    // healing, damage, a field effect, an object taken in or released); then every kept view
+    // is read again. Only the order of reads differs from reading each time, never a value.
+    struct CharacterView {
+        ITerrainCharacter* character = nullptr;
+        std::uint64_t generation = 0;
+        std::int32_t id = 0;
+        std::int32_t team = 0;
+        std::int32_t typeId = 0;
+        std::int32_t race = 0;
+        std::array<float, 3> at {};
+        bool dead = false;
+        bool targetable = false;
+    };
+
+    static void readView(CharacterView& view, ITerrainCharacter* character);
+    // The view of the list's character at the index, read again when it is out of date.
+    const CharacterView& viewAt(std::size_t index, ITerrainCharacter* character)
+    {
+        if (index < views.size()) {
+            const CharacterView& kept = views[index];
+            if (kept.generation == viewGeneration && kept.character == character) {
+                return kept;
+            }
+        }
+        return refreshView(index, character);
+    }
+    const CharacterView& refreshView(std::size_t index, ITerrainCharacter* character);
+    // Every kept view is out of date.
+    void invalidateViews() { ++viewGeneration; }
+    bool passesSide(const AreaRecord& area, std::int32_t team) const
+    {
+        if (area.side == AreaSide::own) {
+            return team == ownerTeam;
+        }
+        if (area.side == AreaSide::others) {
+            return team != ownerTeam;
+        }
+        return true;
+    }
     bool actsNow() const;
     void passOverCharacters(AreaRecord& area, bool timed);
     void passOverBlocks(AreaRecord& area, bool timed);
@@ -192,6 +253,9 @@ private:
     WeakPointer<Terrain> terrain;
     std::vector<std::unique_ptr<AreaRecord>> areas;
     bool finished = false;
+    // The kept views by list index; a view is current while its generation is this one.
+    std::vector<CharacterView> views;
+    std::uint64_t viewGeneration = 1;
 };
 
 // The half-depth divisor of a box area: the record's, or 1 when that is 0 or less.

@@ -7,6 +7,7 @@
 #include "game/world/BlockFactory.h"
 #include "game/world/PowerGridBlock.h"
 #include "game/world/Terrain.h"
+#include "game/world/BarracksDoor.h"
 #include "game/world/TerrainModel.h"
 #include "game/world/WorldHooks.h"
 
@@ -43,6 +44,22 @@ constexpr std::int32_t messageSlot = -1;
 constexpr float messageSeconds = 2.0f;
 constexpr std::int32_t largeExplosion = 1;
 constexpr std::array<const char*, 3> levelMeshes { "barracks2", "barracks3", "barracks4" };
+
+// The four doors on the model's walls: name, hinge in model space (on the floor, just outside
+// the wall's middle) and the shut door's heading.
+struct DoorRow {
+    const char* name;
+    std::array<float, 3> hinge;
+    float shutHeading;
+};
+constexpr float doorWall = static_cast<float>(sizeAcross) * Block::cellSize * 0.5f + 1.0f;
+constexpr float doorFloor = -Block::halfCell;
+constexpr std::array<DoorRow, 4> doorRows { {
+    { "door1", { 0.0f, doorFloor, -doorWall }, 180.0f },
+    { "door2", { -doorWall, doorFloor, 0.0f }, 90.0f },
+    { "door3", { 0.0f, doorFloor, doorWall }, 0.0f },
+    { "door4", { doorWall, doorFloor, 0.0f }, 270.0f },
+} };
 
 // A race outside the table reads race 0's row.
 std::int32_t checkedRace(std::int32_t race)
@@ -113,6 +130,7 @@ Barracks::Barracks(Terrain* owner, std::int32_t team_, std::int32_t player_, std
                         if (row.verticalScale != 1.0f) {
                             shown->setScale(shown->scaleX, row.verticalScale, shown->scaleZ);
                         }
+                        addDoors(*shown);
                     }
                 }
             }
@@ -120,6 +138,13 @@ Barracks::Barracks(Terrain* owner, std::int32_t team_, std::int32_t player_, std
     }
     maxLevel = maximumLevel;
     upgradeTo(1, true);
+}
+
+void Barracks::addDoors(TerrainModel& shown)
+{
+    for (const DoorRow& row : doorRows) {
+        shown.addChild(new BarracksDoor(terrain, row.name, row.hinge, row.shutHeading));
+    }
 }
 
 Barracks::~Barracks()

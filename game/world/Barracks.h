@@ -77,5 +77,7 @@ public:
 private:
     void showLevelMeshes();
     void swingDoor(float x, float z, float step);
+    // Puts the four doors on the model.
+    void addDoors(TerrainModel& shown);
     void warn(const std::string& text);
 };

@@ -23,6 +23,9 @@ constexpr std::int32_t electroMostHits = 1;
 constexpr std::int32_t wardMostHits = 100;
 constexpr float wardTurnLow = 5.0f;
 constexpr float wardTurnHigh = 10.0f;
+// The electro kind's bolt to the first unit struck: a thin arc of four subdivision levels.
+constexpr float strikeBoltThickness = 1.0f;
+constexpr std::int32_t strikeBoltDepth = 4;
 
 bool isListed(const Terrain& terrain, const ITerrainCharacter* unit)
 {
@@ -118,6 +121,9 @@ void MultiHitTurretBlock::startAttack()
         if (hits == 0 && turretHooks().fireTurret) {
             turretHooks().fireTurret(used, this, 0.0f, 0.0f, 1, centreX, centreY, centreZ, at[0], at[1], at[2]);
         }
+        if (hits == 0 && typeCode == electroType) {
+            showStrikeBolt(at);
+        }
         TurretBlock::startAttack();
         ++hits;
         checkLineOfSight = sight;
@@ -137,4 +143,15 @@ void MultiHitTurretBlock::startAttack()
     } else {
         setTargetUnit(nullptr);
     }
+    strikeBolt.reset();
+}
+
+void MultiHitTurretBlock::showStrikeBolt(const std::array<float, 3>& to)
+{
+    auto* bolt = new LightningEffect(centreX, centreY, centreZ, to[0], to[1], to[2], 1.0f);
+    bolt->thickness = strikeBoltThickness;
+    bolt->depth = strikeBoltDepth;
+    terrain->addChild(bolt);
+    strikeBolt.set(bolt);
+    bolt->startNow();
 }

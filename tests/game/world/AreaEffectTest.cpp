@@ -335,3 +335,39 @@ TEST_F(AreaEffectTest, APassThatKillsSkipsTheDeadAndForgetsThem)
     EXPECT_EQ(effect.getAffectedKeyCount(), 0);
     EXPECT_TRUE(areaRegistry().empty());
 }
+
+TEST_F(AreaEffectTest, WhatOneAreaDoesInAPassIsSeenByTheAreasAfterIt)
+{
+    struct Case {
+        const char* name;
+        float damage;
+        std::int32_t targetability;
+        bool laterTakes;
+    };
+    // The first area kills the unit, or makes it untargetable, or leaves it as it was; the
+    // second area of the same pass takes it only in the last case.
+    const Case cases[] = {
+        { "killed", 500.0f, 0, false },
+        { "hidden", 0.0f, -1, false },
+        { "untouched", 0.0f, 0, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AOEEffect effect(terrain.get());
+        effect.ownerTeam = ownTeam;
+        AreaRecord* first = effect.addArea(710, AreaTarget::characters, AreaSide::others, 1000.0f);
+        first->damagePerPass = c.damage;
+        first->targetabilityBonus = c.targetability;
+        AreaRecord* later = effect.addArea(711, AreaTarget::characters, AreaSide::others, 1000.0f);
+        later->speedBonus = 0.5f;
+        FakeSquadUnit& unit = unitAt(enemyTeam, { 0.0f, 0.0f, 0.0f });
+        FakeSquadUnit& bystander = unitAt(enemyTeam, { 50.0f, 0.0f, 0.0f });
+        bystander.team = ownTeam;
+        effect.runPass();
+        EXPECT_EQ(effect.isAffecting(unit.characterId(), *later), c.laterTakes);
+        EXPECT_FLOAT_EQ(unit.values.speedFactor, c.laterTakes ? 1.5f : 1.0f);
+        effect.finish();
+        terrain->removeCharacter(&unit);
+        terrain->removeCharacter(&bystander);
+    }
+}

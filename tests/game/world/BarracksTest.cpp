@@ -1,6 +1,7 @@
 #include "game/data/GameCurrency.h"
 #include "game/data/GameCurrencyAmount.h"
 #include "game/world/Barracks.h"
+#include "game/world/BarracksDoor.h"
 #include "game/world/BattlefieldHooks.h"
 #include "game/world/Block.h"
 #include "game/world/PowerGridBlock.h"
@@ -202,11 +203,11 @@ TEST_F(BarracksTest, DoorsOpenTowardThePointAndAnExactDiagonalTakesTheZDoors)
     Barracks* barracks = placed(0, 1);
     TerrainModel* model = barracks->getBarracksModel();
     ASSERT_NE(model, nullptr);
+    // The barracks hangs its four doors on its model.
     std::map<std::string, DisplayObject*> doors;
     for (const char* name : { "door1", "door2", "door3", "door4" }) {
-        auto* leaf = new DisplayObject();
-        leaf->setName(name);
-        model->addChild(leaf);
+        DisplayObject* leaf = model->getChildByName(name);
+        ASSERT_NE(dynamic_cast<BarracksDoor*>(leaf), nullptr) << name;
         doors[name] = leaf;
     }
     const std::array<float, 3> c = barracks->getDoorPosition();
@@ -226,6 +227,36 @@ TEST_F(BarracksTest, DoorsOpenTowardThePointAndAnExactDiagonalTakesTheZDoors)
         EXPECT_EQ(doors[k.door]->animationSpeed, -0.5f) << k.door;
     }
     EXPECT_EQ(sounds.size(), 8u);
+    barracks->destroyWithBlocks();
+}
+
+TEST_F(BarracksTest, ADoorSwingsAQuarterTurnOpenInASecondAndShutsAgain)
+{
+    Barracks* barracks = placed(0, 1);
+    auto* door = dynamic_cast<BarracksDoor*>(barracks->getBarracksModel()->getChildByName("door4"));
+    ASSERT_NE(door, nullptr);
+    const float shut = door->rotationY;
+    EXPECT_FLOAT_EQ(shut, 270.0f);
+    const std::array<float, 3> c = barracks->getDoorPosition();
+    barracks->openDoor(c[0] + 100.0f, c[1], c[2]);
+    ASSERT_TRUE(door->playing);
+    // Half a door frame per frame step at 30 steps a second.
+    const float step = 1.0f / 30.0f;
+    for (std::int32_t frame = 0; frame < 30; ++frame) {
+        door->advanceAnimation(false, step);
+        EXPECT_GE(door->rotationY, shut);
+    }
+    EXPECT_NEAR(door->rotationY, shut + BarracksDoor::openTurn, 1e-3f);
+    // Held open at its last frame.
+    door->advanceAnimation(false, step);
+    EXPECT_FALSE(door->playing);
+    EXPECT_NEAR(door->rotationY, shut + BarracksDoor::openTurn, 1e-3f);
+    barracks->closeDoor(c[0] + 100.0f, c[1], c[2]);
+    for (std::int32_t frame = 0; frame < 31; ++frame) {
+        door->advanceAnimation(false, step);
+    }
+    EXPECT_FALSE(door->playing);
+    EXPECT_FLOAT_EQ(door->rotationY, shut);
     barracks->destroyWithBlocks();
 }
 

@@ -244,4 +244,8 @@ TEST_F(UnitSpawnLocationBlockTest, APortalIsAPoweredBlockThatOnlyOperates)
     // Its trigger interval is 0: the update never triggers it.
     EXPECT_EQ(portal->triggerCount, 1);
     EXPECT_EQ(portal->stackGroup, -1);
+    // Once it has operated its trigger lies in the past: a record is still taken, and counts
+    // nothing, as on every acting block.
+    EXPECT_TRUE(portal->performAction(order));
+    EXPECT_EQ(portal->triggerCount, 1);
 }

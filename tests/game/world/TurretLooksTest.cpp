@@ -158,3 +158,66 @@ TEST_F(TurretLooksTest, TheElectroTurretCrackleIsALookOnlyOfTurretsInATerrain)
     ASSERT_NE(ward, nullptr);
     EXPECT_EQ(ward->getCrackle(), nullptr);
 }
+
+TEST_F(TurretLooksTest, TheElectroTurretsFirstStrikeLeavesABoltInTheTerrainAndDrawsNothingShared)
+{
+    // Counts the terrain's bolts outside the blocks' models.
+    auto bolts = [this](std::vector<LightningEffect*>& found) {
+        found.clear();
+        for (std::int32_t i = 0; i < terrain->getNumChildren(); ++i) {
+            if (auto* bolt = dynamic_cast<LightningEffect*>(terrain->getChildAt(i))) {
+                found.push_back(bolt);
+            }
+        }
+    };
+    struct Case {
+        std::int32_t type;
+        std::size_t bolts;
+    };
+    // The ward strikes three and draws no bolt; the electro kind one bolt to its one unit.
+    const Case cases[] = { { 136, 0u }, { 116, 1u } };
+    std::int32_t drawsPerStrike = -1;
+    std::int32_t column = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto* turret = place<MultiHitTurretBlock>(c.type, column, 1, 4);
+        column += 8;
+        ASSERT_NE(turret, nullptr);
+        turret->multiHitChance = 1.0f;
+        std::vector<FakeTarget*> three;
+        for (std::int32_t i = 0; i < 3; ++i) {
+            three.push_back(unitAt(
+                { turret->centreX + 60.0f + 20.0f * static_cast<float>(i), turret->centreY, turret->centreZ + 1.0f }));
+        }
+        turret->setTargetUnit(three[2]);
+        std::vector<LightningEffect*> before;
+        bolts(before);
+        const std::int32_t draws = syncedRandomCount();
+        turret->startAttack();
+        std::vector<LightningEffect*> after;
+        bolts(after);
+        ASSERT_EQ(after.size() - before.size(), c.bolts);
+        // The bolt is a look: each unit struck costs the same draws of generator B (its chance
+        // draw and the turret's own attack), with a bolt or without.
+        const std::int32_t struck = c.type == 116 ? 1 : 3;
+        const std::int32_t perStrike = (syncedRandomCount() - draws) / struck;
+        EXPECT_EQ((syncedRandomCount() - draws) % struck, 0);
+        if (drawsPerStrike < 0) {
+            drawsPerStrike = perStrike;
+        }
+        EXPECT_EQ(perStrike, drawsPerStrike);
+        // Forgotten when the attack ends; it stays in the terrain.
+        EXPECT_EQ(turret->getStrikeBolt(), nullptr);
+        if (c.bolts == 1u) {
+            const LightningEffect* bolt = after.back();
+            EXPECT_FLOAT_EQ(bolt->thickness, 1.0f);
+            EXPECT_EQ(bolt->depth, 4);
+            EXPECT_TRUE(bolt->isPlaying());
+        }
+        for (auto& u : units) {
+            terrain->removeCharacter(u.get());
+        }
+        turret->setTargetUnit(nullptr);
+        units.clear();
+    }
+}

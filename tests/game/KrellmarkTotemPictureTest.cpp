@@ -1,0 +1,44 @@
+// Runs the real krellmark program off screen with a world preview holding a row of the totems
+// (the area totems, the resurrection totem and the two spawning totems) on rock columns: the
+// picture, compared with a golden image, shows each totem's model on its column.
+#include "KrellmarkScreenshot.h"
+#include "tests/engine/graphics/gl/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The seeded columns are 1 to 4 blocks high: rock placed from level 1 to 4 fills a column up
+// to level 4, and the totem stands on level 5.
+std::string totemScript()
+{
+    std::string script = "frame 20 screen -99\nframe 22 world-preview\n";
+    const int codes[] = { 101, 102, 103, 104, 105, 106, 107, 108, 109, 110 };
+    int x = 3;
+    for (const int code : codes) {
+        const int z = code % 2 == 0 ? 7 : 10;
+        for (int y = 1; y <= 4; ++y)
+            script += "turn 2 world-place 42 " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z)
+                + " 1 0\n";
+        script += "turn 3 world-place " + std::to_string(code) + " " + std::to_string(x) + " 5 " + std::to_string(z)
+            + " 1 0\n";
+        x += 1;
+    }
+    return script;
+}
+
+TEST(KrellmarkTotemPictureTest, EveryTotemStandsOnItsColumnWithItsModel)
+{
+    TempFolder data;
+    data.write("totems.txt", totemScript());
+    PngPixels picture;
+    ASSERT_TRUE(takeKrellmarkScreenshot(
+        data, picture, { "--frames", "90", "--seed", "5", "--script", data.path("totems.txt") }));
+    const auto width = static_cast<int>(picture.header.width);
+    const auto height = static_cast<int>(picture.header.height);
+    expectMatchesGolden("program_world_totems", width, height, bottomRowFirst(picture), 3, 256);
+}
+
+} // namespace
