@@ -2,6 +2,7 @@
 
 #include "engine/core/SoundCalls.h"
 #include "game/flow/CommanderList.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameScenario.h"
 #include "game/units/NPCHero.h"
 #include "game/units/NPCUnit.h"
@@ -10,6 +11,9 @@
 #include "game/world/Barracks.h"
 #include "game/world/SpecialBlockHooks.h"
 #include "game/world/TurretHooks.h"
+#include "game/world/WorldHooks.h"
+
+#include <algorithm>
 
 void installUnitHooks()
 {
@@ -27,6 +31,20 @@ void installUnitHooks()
     units.currentScenarioLevel = [] {
         const GameScenario* scenario = currentScenario();
         return scenario != nullptr ? scenario->level : -1;
+    };
+    // What the acting and power blocks ask of the match: every peer answers alike.
+    WorldHooks& world = worldHooks();
+    world.isMultiplayerGame = [] { return isMultiplayerGame(); };
+    world.currentScenarioId = [] {
+        const GameScenario* scenario = currentScenario();
+        return scenario != nullptr ? scenario->id : -1;
+    };
+    // A grid block's tech bonus goes to a human commander only and never takes it below 0.
+    world.changeTechBonus = [](int32_t player, int32_t delta) {
+        PlayerCommander* commander = findCommander(player);
+        if (commander == nullptr || commander->isComputer != 0)
+            return;
+        commander->techBonus = std::max(commander->techBonus + static_cast<float>(delta), 0.0f);
     };
     SpecialBlockHooks& hooks = specialBlockHooks();
     hooks.commanderExists = [](int32_t player) { return findCommander(player) != nullptr; };
