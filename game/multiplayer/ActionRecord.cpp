@@ -82,10 +82,10 @@ void ActionRecord::writeTo(std::span<uint8_t, byteSize> out) const
 }
 
 // On a little-endian machine the byte form's fields up to the action type lie exactly as the
-// record's members do, so a record is read with one copy: field by field, the narrow stores
-// and the wide loads of the copy that follows them stall each other.
-constexpr std::size_t laidOutBytes = actionTypeOffset + 1;
-constexpr bool readsAsOneCopy = std::endian::native == std::endian::little
+// record's members do, so a record is read with one copy of the whole record (its padding
+// takes the zero bytes that follow in the byte form): field by field, the narrow stores and
+// the wide loads of the copies that follow them stall each other.
+constexpr bool readsAsOneCopy = sizeof(ActionRecord) <= ActionRecord::byteSize && std::endian::native == std::endian::little
     && offsetof(ActionRecord, turn) == turnOffset && offsetof(ActionRecord, subjectId) == subjectIdOffset
     && offsetof(ActionRecord, objectId) == objectIdOffset && offsetof(ActionRecord, subjectKind) == subjectKindOffset
     && offsetof(ActionRecord, subjectZ) == subjectKindOffset + 3 && offsetof(ActionRecord, objectKind) == objectKindOffset
@@ -101,7 +101,7 @@ std::optional<ActionRecord> ActionRecord::fromBytes(std::span<const uint8_t> byt
     static_assert(std::is_trivially_copyable_v<ActionRecord> && std::is_standard_layout_v<ActionRecord>);
     if constexpr (readsAsOneCopy) {
         std::optional<ActionRecord> read(std::in_place);
-        std::memcpy(static_cast<void*>(&*read), bytes.data(), laidOutBytes);
+        std::memcpy(static_cast<void*>(&*read), bytes.data(), sizeof(ActionRecord));
         return read;
     }
     ActionRecord record;

@@ -232,9 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Players, KrellmarkHandshakeMatchTest, ::testing::Values
 // A server and two clients of a local session: the clients find the server and ask to join, the
 // server accepts them and begins; the clients take the server's peer list, every program the
 // others' player lists, and after the start's pause all three play the same turns.
-// Disabled: the stand-in links each client to the server only, so a client's player list never
-// reaches the other client, which waits for it until the connection countdown ends with 46.
-TEST(KrellmarkLocalSessionTest, DISABLED_AServerAndTwoClientsReachTheirMatchAndPlayTheSameTurns)
+TEST(KrellmarkLocalSessionTest, AServerAndTwoClientsReachTheirMatchAndPlayTheSameTurns)
 {
     MatchRun match;
     const std::string server = "frame 300 net server Warden\nframe 540 net accept\nframe 600 net accept\n"
