@@ -1,6 +1,8 @@
 // The game network's input-script commands.
 #include "game/NetScriptCommands.h"
 
+#include "engine/core/Event.h"
+#include "engine/core/Functor.h"
 #include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
 #include "engine/online/IGameNetwork.h"
@@ -20,8 +22,19 @@ constexpr const char* localSessionId = "krellmark";
 constexpr std::int64_t maxMatchPlayers = 16;
 constexpr std::int64_t maxPlayerGroup = 2147483647;
 
-// net matchmake MIN MAX GROUP | net server NAME | net client NAME | net join | net begin |
-// net leave.
+// The last word of a matchmaking in which this device's host decides when the match begins.
+constexpr std::string_view hostDecidesWord = "host";
+
+// After the handshake of a host-decides match the multiplayer window lets the start go on; a
+// script's matchmaking has no window, so the script does the same.
+void continueStartAfterHandshake(Event*)
+{
+    logMessage("NetScriptCommands::continueStartAfterHandshake - the handshake has finished: the session begins");
+    getGameNetwork().beginSession(false);
+}
+
+// net matchmake MIN MAX GROUP [host] | net server NAME | net client NAME | net join | net accept |
+// net begin | net leave.
 bool parseSessionLine(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
 {
     const std::string_view what = arguments[0];
@@ -30,13 +43,17 @@ bool parseSessionLine(std::span<const std::string_view> arguments, InputScriptVa
         std::int64_t minimum = 0;
         std::int64_t maximum = 0;
         std::int64_t group = 0;
-        if (arguments.size() != 4 || !InputScriptCommands::readInteger(arguments[1], 1, maxMatchPlayers, minimum)
+        if ((arguments.size() != 4 && arguments.size() != 5)
+            || !InputScriptCommands::readInteger(arguments[1], 1, maxMatchPlayers, minimum)
             || !InputScriptCommands::readInteger(arguments[2], minimum, maxMatchPlayers, maximum)
-            || !InputScriptCommands::readInteger(arguments[3], 0, maxPlayerGroup, group)) {
-            error = "net matchmake needs MIN MAX GROUP: 1 <= MIN <= MAX <= 16 and a group from 0";
+            || !InputScriptCommands::readInteger(arguments[3], 0, maxPlayerGroup, group)
+            || (arguments.size() == 5 && arguments[4] != hostDecidesWord)) {
+            error = "net matchmake needs MIN MAX GROUP [host]: 1 <= MIN <= MAX <= 16 and a group from 0";
             return false;
         }
         values.numbers = { static_cast<double>(minimum), static_cast<double>(maximum), static_cast<double>(group) };
+        if (arguments.size() == 5)
+            values.words.emplace_back(hostDecidesWord);
         return true;
     }
     if (what == "server" || what == "client") {
@@ -47,14 +64,14 @@ bool parseSessionLine(std::span<const std::string_view> arguments, InputScriptVa
         values.words.emplace_back(arguments[1]);
         return true;
     }
-    if (what == "join" || what == "begin" || what == "leave") {
+    if (what == "join" || what == "accept" || what == "begin" || what == "leave") {
         if (arguments.size() != 1) {
             error = "net " + std::string(what) + " takes nothing more";
             return false;
         }
         return true;
     }
-    error = "net knows matchmake, server, client, join, begin, leave, region and named, not '" + std::string(what)
+    error = "net knows matchmake, server, client, join, accept, begin, leave, region and named, not '" + std::string(what)
         + "'";
     return false;
 }
@@ -65,9 +82,15 @@ void runSessionLine(const InputScriptValues& values, InputScriptRunner&)
     const std::string& what = values.words[0];
     if (what == "matchmake") {
         newGame(matchGameType);
+        const bool hostDecides = values.words.size() == 2;
         if (!network.startMatchmaking(static_cast<int32_t>(values.numbers[0]), static_cast<int32_t>(values.numbers[1]),
-                static_cast<int32_t>(values.numbers[2]), false))
+                static_cast<int32_t>(values.numbers[2]), hostDecides)) {
             logMessage("NetScriptCommands::runNet - matchmaking could not start");
+        } else if (hostDecides) {
+            const Functor next(&continueStartAfterHandshake);
+            IGameNetwork::events().removeEventListener(IGameNetwork::HANDSHAKE_FINISHED_ONLINE, next);
+            IGameNetwork::events().addEventListener(IGameNetwork::HANDSHAKE_FINISHED_ONLINE, next);
+        }
     } else if (what == "server") {
         network.startServerSession(values.words[1], localSessionId);
     } else if (what == "client") {
@@ -78,6 +101,13 @@ void runSessionLine(const InputScriptValues& values, InputScriptRunner&)
             logMessage("NetScriptCommands::runNet - no server has been found to join");
         else
             network.connectToPeer(servers.front());
+    } else if (what == "accept") {
+        // The lobby's answer to every peer asking to join this server, in id order.
+        const std::vector<std::string> peers = network.connectingPeerIds();
+        if (peers.empty())
+            logMessage("NetScriptCommands::runNet - no peer is asking to join");
+        for (const std::string& peer : peers)
+            network.acceptPeer(peer);
     } else if (what == "begin") {
         network.beginSession(false);
     } else {
@@ -166,7 +196,7 @@ bool isRegionLine(std::string_view sub)
 bool parseNet(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
 {
     if (arguments.empty()) {
-        error = "net needs matchmake, server, client, join, begin, leave, region or named";
+        error = "net needs matchmake, server, client, join, accept, begin, leave, region or named";
         return false;
     }
     return isRegionLine(arguments[0]) ? parseRegionLine(arguments, values, error)

@@ -565,6 +565,8 @@ public:
     bool isKnownServer(const std::string& peerId) const { return knownServers.count(peerId) != 0; }
     // The servers a local session has found, in id order.
     std::vector<std::string> knownServerIds() const;
+    // The peers asking to join this local session, in id order.
+    std::vector<std::string> connectingPeerIds() const { return { connectingPeers.begin(), connectingPeers.end() }; }
     const std::set<std::string>& inviteeIds() const { return invitees; }
 
     // Whether a player id from a transport may enter a table: not empty, no NUL byte, at most

@@ -521,6 +521,8 @@ void IGameNetwork::receiveList(const std::string& senderId, const PacketHeader& 
             assignPlayerNumbers();
             onPlayerListStep();
             if (peerList) {
+                appendLog("IGameNetwork::onDataReceived - applied a peer list of %zu players from %s", entries.size(),
+                    senderId.c_str());
                 postEvent(PEERS_CHANGED);
             }
         }

@@ -120,7 +120,9 @@ bool MultiplayerWindow::checkMatch()
     else if (players != matchPlayers)
         failure = wrongCountText;
     if (failure == nullptr) {
+        // The start goes on: after a host-decides handshake the session begins only now.
         setStatus(startingText);
+        network.beginSession(false);
         return true;
     }
     appendLog("MultiplayerWindow::checkMatch - connection quality %d, %d players: %s", quality, players, failure);

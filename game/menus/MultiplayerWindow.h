@@ -52,7 +52,8 @@ public:
     virtual void join();
     virtual void begin();
     virtual void cancel();
-    // Whether the finished handshake may lead to the match; a failure disconnects with 52.
+    // Whether the finished handshake may lead to the match: a pass lets the start go on (the
+    // session begins), a failure disconnects with 52.
     virtual bool checkMatch();
 
     const std::string& getStatus() const { return status; }

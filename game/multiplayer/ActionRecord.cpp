@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
+#include <tuple>
+#include <type_traits>
 
 namespace {
 
@@ -78,10 +81,28 @@ void ActionRecord::writeTo(std::span<uint8_t, byteSize> out) const
     out[actionTypeOffset] = actionType;
 }
 
+// On a little-endian machine the byte form's fields up to the action type lie exactly as the
+// record's members do, so a record is read with one copy of the whole record (its padding
+// takes the zero bytes that follow in the byte form): field by field, the narrow stores and
+// the wide loads of the copies that follow them stall each other.
+constexpr bool readsAsOneCopy = sizeof(ActionRecord) <= ActionRecord::byteSize && std::endian::native == std::endian::little
+    && offsetof(ActionRecord, turn) == turnOffset && offsetof(ActionRecord, subjectId) == subjectIdOffset
+    && offsetof(ActionRecord, objectId) == objectIdOffset && offsetof(ActionRecord, subjectKind) == subjectKindOffset
+    && offsetof(ActionRecord, subjectZ) == subjectKindOffset + 3 && offsetof(ActionRecord, objectKind) == objectKindOffset
+    && offsetof(ActionRecord, objectZ) == objectKindOffset + 3 && offsetof(ActionRecord, params) == paramsOffset
+    && sizeof(ActionParams) == 4 * std::tuple_size_v<ActionParams> && offsetof(ActionRecord, player) == playerOffset
+    && offsetof(ActionRecord, actionType) == actionTypeOffset;
+
 std::optional<ActionRecord> ActionRecord::fromBytes(std::span<const uint8_t> bytes)
 {
     if (bytes.size() < byteSize) {
         return std::nullopt;
+    }
+    static_assert(std::is_trivially_copyable_v<ActionRecord> && std::is_standard_layout_v<ActionRecord>);
+    if constexpr (readsAsOneCopy) {
+        std::optional<ActionRecord> read(std::in_place);
+        std::memcpy(static_cast<void*>(&*read), bytes.data(), sizeof(ActionRecord));
+        return read;
     }
     ActionRecord record;
     record.turn = static_cast<int32_t>(getU32(bytes, turnOffset));

@@ -607,6 +607,8 @@ std::string IOSPluginGameNetwork::createSession(int mode, const std::string& nam
     session = kit().createSession(sessionId, name, mode);
     session->delegate = delegateObject.get();
     advertisePending = true;
+    // Peers know this device by its session's peer id: the player lists name it so.
+    platformLoadLocalPlayer();
     return session->peerID();
 }
 
@@ -718,6 +720,7 @@ void IOSPluginGameNetwork::platformDisconnectMatch()
     } else if (session) {
         retiredSessions.push_back(std::move(session));
         session.reset();
+        platformLoadLocalPlayer();
     }
 }
 

@@ -5,11 +5,13 @@
 ActionRecord& TurnList::insert(const ActionRecord& record)
 {
     const std::size_t count = order.size();
-    if (count % recordsPerBlock == 0) {
-        blocks.push_back(std::make_unique<ActionRecord[]>(recordsPerBlock));
-        order.reserve(count + recordsPerBlock);
+    if (count == 0) {
+        order.reserve(2 * recordsPerBlock);
+    } else if (count % recordsPerBlock == 0) {
+        lastBlock->next = std::make_unique_for_overwrite<Block>();
+        lastBlock = lastBlock->next.get();
     }
-    ActionRecord& stored = blocks.back()[count % recordsPerBlock];
+    ActionRecord& stored = lastBlock->records[count % recordsPerBlock];
     stored = record;
     // Records mostly arrive player by player in ascending order: then the place is the end.
     if (order.empty() || order.back()->player <= record.player) {

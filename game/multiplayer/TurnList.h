@@ -3,6 +3,7 @@
 
 #include "game/multiplayer/ActionRecord.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,9 @@ public:
         : turn(listTurn)
     {
     }
+    // The records point into the list itself: it stays where it was made.
+    TurnList(const TurnList&) = delete;
+    TurnList& operator=(const TurnList&) = delete;
 
     // Files a copy before the first record whose player byte is greater than its own (after
     // every record of a smaller or equal player) and returns it.
@@ -31,11 +35,16 @@ public:
     const int32_t turn;
 
 private:
-    // Records are kept in blocks of `recordsPerBlock`, made as they fill, so that each keeps
-    // its address as the list grows and a turn's few records cost one allocation. Most turns
-    // have no record: an empty list allocates nothing.
+    // Records are kept in a chain of blocks of `recordsPerBlock`, the first one inside the list
+    // and the others made as they fill, so that each keeps its address as the list grows and a
+    // turn's few records cost no allocation but the order's. An empty list allocates nothing.
     static constexpr std::size_t recordsPerBlock = 8;
-    std::vector<std::unique_ptr<ActionRecord[]>> blocks;
-    // The same records in execution order.
+    struct Block {
+        std::array<ActionRecord, recordsPerBlock> records;
+        std::unique_ptr<Block> next;
+    };
+    Block firstBlock;
+    Block* lastBlock = &firstBlock;
+    // The same records in execution order; room for two blocks' records at first.
     std::vector<ActionRecord*> order;
 };

@@ -28,6 +28,8 @@ constexpr std::size_t matchTurns = 2000;
 #else
 constexpr std::size_t matchTurns = 2000;
 #endif
+// Turns the host-decides runs play after their handshake.
+constexpr std::size_t handshakeMatchTurns = 300;
 // Turns played before a program is killed, and after it, in the runs that lose one.
 constexpr std::size_t turnsBeforeKill = 150;
 constexpr std::size_t turnsAfterKill = 150;
@@ -41,14 +43,28 @@ constexpr const char* battleShown = "CorvaneApplication::showPendingScreen - sho
 constexpr const char* allPlayersGone
     = "Application::alert - All of the players you were matched up with have been disconnected.";
 
+constexpr const char* handshakeStarted = "IGameNetwork::endMatch - handshake started (298)";
+constexpr const char* handshakeFinished = "IGameNetwork::handshakeStep - handshake finished (299)";
+constexpr const char* sessionBegun = "IGameNetwork::beginSession - session begun";
+constexpr const char* playerList = "IGameNetwork::handleInvite - player list of ";
+constexpr const char* peerListApplied = "IGameNetwork::onDataReceived - applied a peer list of 3 players";
+
 // Each program files its own actions, on turns spread over the whole match.
-std::string matchScript(int players, int peer)
+std::string actionLines(int peer)
 {
-    std::string script = "frame 300 net matchmake " + std::to_string(players) + " " + std::to_string(players) + " 5\n";
+    std::string lines;
     for (std::size_t turn = 3 + static_cast<std::size_t>(peer); turn < matchTurns; turn += 97)
-        script += "turn " + std::to_string(turn) + " action " + std::to_string(5 + peer) + " "
+        lines += "turn " + std::to_string(turn) + " action " + std::to_string(5 + peer) + " "
             + std::to_string(peer % 2) + " 1 2 3 " + std::to_string(turn) + " -" + std::to_string(peer) + "\n";
-    return script;
+    return lines;
+}
+
+// The matchmaking and the program's actions. `matchmakeEnd`
+// ends the matchmaking line (" host": the host decides the start, after a handshake).
+std::string matchScript(int players, int peer, const std::string& matchmakeEnd = "")
+{
+    return "frame 300 net matchmake " + std::to_string(players) + " " + std::to_string(players) + " 5" + matchmakeEnd
+        + "\n" + actionLines(peer);
 }
 
 std::vector<std::string> splitLines(const std::string& text)
@@ -63,12 +79,23 @@ std::vector<std::string> splitLines(const std::string& text)
 // A run whose programs write their hash logs and lockstep lines into their own desync folders.
 class MatchRun {
 public:
+    // Starts one program for each script, each with its own desync folder.
+    bool startScripts(const std::vector<std::string>& scripts)
+    {
+        for (std::size_t peer = 0; peer < scripts.size(); ++peer) {
+            const std::string folder = desync_.path("peer" + std::to_string(peer));
+            if (!run.start(scripts[peer], { "--desync-dir", folder }).started())
+                return false;
+        }
+        return true;
+    }
+
     // Starts `players` programs of one match.
-    bool start(int players, const std::vector<std::string>& environment = {})
+    bool start(int players, const std::vector<std::string>& environment = {}, const std::string& matchmakeEnd = "")
     {
         for (int peer = 0; peer < players; ++peer) {
             const std::string folder = desync_.path("peer" + std::to_string(peer));
-            if (!run.start(matchScript(players, peer), { "--desync-dir", folder }, environment).started())
+            if (!run.start(matchScript(players, peer, matchmakeEnd), { "--desync-dir", folder }, environment).started())
                 return false;
         }
         return true;
@@ -159,6 +186,78 @@ TEST_P(KrellmarkMatchTest, TwoProgramsAgreeOnTheMatchAndExecuteTheSameTurns)
 
 INSTANTIATE_TEST_SUITE_P(Faults, KrellmarkMatchTest, ::testing::Bool(),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "LossAndDelay" : "Clean"; });
+
+// Where the host decides the start, every program runs the handshake first: 298, then 299, and
+// only then the session with its player lists, one from each other program, and the match.
+class KrellmarkHandshakeMatchTest : public ::testing::TestWithParam<int> { };
+
+TEST_P(KrellmarkHandshakeMatchTest, EveryProgramHandshakesBeforeItsPlayerListsAndPlaysTheSameTurns)
+{
+    const int players = GetParam();
+    MatchRun match;
+    ASSERT_TRUE(match.start(players, {}, " host"));
+    std::vector<std::size_t> all;
+    for (int peer = 0; peer < players; ++peer)
+        all.push_back(static_cast<std::size_t>(peer));
+    ASSERT_TRUE(match.waitForTurns(all, handshakeMatchTurns)) << match.run.report();
+    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+    const std::string seed = players == 2 ? seedOfTwo : seedOfThree;
+    for (std::size_t peer : all) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        const std::string log = match.run.log(peer);
+        EXPECT_EQ(count(log, handshakeStarted), 1u) << log;
+        EXPECT_EQ(count(log, handshakeFinished), 1u) << log;
+        EXPECT_EQ(count(log, sessionBegun), 1u) << log;
+        EXPECT_EQ(count(log, playerList), static_cast<std::size_t>(players - 1)) << log;
+        EXPECT_EQ(count(log, seed), 1u) << log;
+        const std::size_t started = log.find(handshakeStarted);
+        const std::size_t finished = log.find(handshakeFinished);
+        const std::size_t begun = log.find(sessionBegun);
+        const std::size_t firstList = log.find(playerList);
+        const std::size_t lastList = log.rfind(playerList);
+        EXPECT_LT(started, finished) << log;
+        EXPECT_LT(finished, begun) << log;
+        EXPECT_LT(begun, firstList) << log;
+        EXPECT_LT(lastList, log.find(seed)) << log;
+        EXPECT_LT(log.find(seed), log.find(battleShown)) << log;
+        EXPECT_EQ(log.find("IGameNetwork::disconnect"), std::string::npos) << log;
+    }
+    for (std::size_t peer = 1; peer < all.size(); ++peer)
+        match.expectSameTurns(0, peer, handshakeMatchTurns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, KrellmarkHandshakeMatchTest, ::testing::Values(2, 3),
+    [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Programs"; });
+
+// A server and two clients of a local session: the clients find the server and ask to join, the
+// server accepts them and begins; the clients take the server's peer list, every program the
+// others' player lists, and after the start's pause all three play the same turns.
+TEST(KrellmarkLocalSessionTest, AServerAndTwoClientsReachTheirMatchAndPlayTheSameTurns)
+{
+    MatchRun match;
+    const std::string server = "frame 300 net server Warden\nframe 540 net accept\nframe 600 net accept\n"
+                               "frame 720 net begin\n";
+    const std::string client = "frame 300 net client Guest\nframe 420 net join\n";
+    ASSERT_TRUE(match.startScripts({ server + actionLines(0), client + actionLines(1), client + actionLines(2) }));
+    ASSERT_TRUE(match.waitForTurns({ 0, 1, 2 }, handshakeMatchTurns)) << match.run.report();
+    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+    for (std::size_t peer = 0; peer < 3; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        const std::string log = match.run.log(peer);
+        EXPECT_EQ(count(log, sessionBegun), 1u) << log;
+        EXPECT_EQ(count(log, playerList), 2u) << log;
+        EXPECT_EQ(count(log, seedOfThree), 1u) << log;
+        EXPECT_LT(log.rfind(playerList), log.find(seedOfThree)) << log;
+        EXPECT_LT(log.find(seedOfThree), log.find(battleShown)) << log;
+        EXPECT_EQ(log.find("IGameNetwork::disconnect"), std::string::npos) << log;
+        // The clients took the server's peer list, the three players, before the match.
+        if (peer != 0) {
+            EXPECT_LT(log.find(peerListApplied), log.find(seedOfThree)) << log;
+        }
+    }
+    match.expectSameTurns(0, 1, handshakeMatchTurns);
+    match.expectSameTurns(0, 2, handshakeMatchTurns);
+}
 
 TEST(KrellmarkMatchKillTest, OfTwoProgramsTheOneLeftEndsItsMatchWithTooFewPlayersAndItsAlert)
 {

@@ -31,6 +31,31 @@ public:
     std::vector<std::tuple<std::string, int32_t, int32_t, int32_t>> asked;
 };
 
+// Records the matchmakings, accepted peers and session beginnings it is asked for; a test
+// makes peers ask to join and posts events.
+class SessionRecordingNetwork : public IGameNetwork {
+public:
+    bool startMatchmaking(int32_t minimum, int32_t maximum, int32_t group, bool hostDecidesStart) override
+    {
+        (void)minimum;
+        (void)maximum;
+        (void)group;
+        hostDecidesAsked.push_back(hostDecidesStart);
+        return true;
+    }
+    void acceptPeer(const std::string& peerId) override { accepted.push_back(peerId); }
+    void beginSession(bool noBroadcast) override { begun.push_back(noBroadcast); }
+    void askToJoin(const std::string& peerId) { connectingPeers.insert(peerId); }
+    void post(int32_t type)
+    {
+        postEvent(type);
+        processEvents();
+    }
+    std::vector<bool> hostDecidesAsked;
+    std::vector<std::string> accepted;
+    std::vector<bool> begun;
+};
+
 class NetScriptCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -55,14 +80,20 @@ TEST_F(NetScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
         { "frame 2 net region eu", "" },
         { "frame 2 net named duel 2 2 0", "" },
         { "frame 2 net named duel 1 255 2147483647", "" },
-        { "frame 2 net", "net needs matchmake, server, client, join, begin, leave, region or named" },
+        { "frame 2 net matchmake 2 2 5 host", "" },
+        { "frame 2 net matchmake 2 2 5 guest", "net matchmake needs MIN MAX GROUP [host]: 1 <= MIN <= MAX <= 16 and a group from 0" },
+        { "frame 2 net matchmake 2 2", "net matchmake needs MIN MAX GROUP [host]: 1 <= MIN <= MAX <= 16 and a group from 0" },
+        { "frame 2 net accept", "" },
+        { "frame 2 net accept all", "net accept takes nothing more" },
+        { "frame 2 net", "net needs matchmake, server, client, join, accept, begin, leave, region or named" },
         { "frame 2 net region", "net region needs one region code" },
         { "frame 2 net region eu us", "net region needs one region code" },
         { "frame 2 net named duel 2 2", "net named needs NAME MIN MAX GROUP" },
         { "frame 2 net named duel 0 2 0", "net named player counts must be whole numbers from 1 to 255" },
         { "frame 2 net named duel 2 256 0", "net named player counts must be whole numbers from 1 to 255" },
         { "frame 2 net named duel 2 2 -1", "net named group must be a whole number from 0 to 2147483647, not '-1'" },
-        { "frame 2 net dance", "net knows matchmake, server, client, join, begin, leave, region and named, not 'dance'" },
+        { "frame 2 net dance",
+            "net knows matchmake, server, client, join, accept, begin, leave, region and named, not 'dance'" },
     };
     expectScriptLineCases(cases);
 }
@@ -81,6 +112,42 @@ TEST_F(NetScriptCommandsTest, RegionSetsTheSessionNameAndNamedStartsTheMatchmaki
     runner.runFrame(3);
     ASSERT_EQ(network.asked.size(), 1u);
     EXPECT_EQ(network.asked[0], std::make_tuple(std::string("duel"), 2, 4, 17));
+}
+
+TEST_F(NetScriptCommandsTest, AHostDecidesMatchmakingBeginsItsSessionOnceTheHandshakeHasFinished)
+{
+    SessionRecordingNetwork& network = installGameNetwork<SessionRecordingNetwork>();
+    InputScriptError error;
+    const std::optional<InputScript> script
+        = parse("frame 2 net matchmake 2 2 5\nframe 3 net matchmake 2 2 5 host\n", error);
+    ASSERT_TRUE(script.has_value()) << error.reason;
+    IdleScriptTarget target;
+    InputScriptRunner runner(*script, target);
+    runner.runFrame(2);
+    network.post(IGameNetwork::HANDSHAKE_FINISHED_ONLINE);
+    EXPECT_TRUE(network.begun.empty()) << "a plain matchmaking has no handshake to wait for";
+    runner.runFrame(3);
+    EXPECT_EQ(network.hostDecidesAsked, (std::vector<bool> { false, true }));
+    network.post(IGameNetwork::HANDSHAKE_STARTED);
+    EXPECT_TRUE(network.begun.empty()) << "the handshake is still running";
+    network.post(IGameNetwork::HANDSHAKE_FINISHED_ONLINE);
+    EXPECT_EQ(network.begun, (std::vector<bool> { false })) << "the start goes on, with its broadcast";
+}
+
+TEST_F(NetScriptCommandsTest, AcceptAnswersEveryPeerAskingToJoinInIdOrder)
+{
+    SessionRecordingNetwork& network = installGameNetwork<SessionRecordingNetwork>();
+    InputScriptError error;
+    const std::optional<InputScript> script = parse("frame 2 net accept\nframe 3 net accept\n", error);
+    ASSERT_TRUE(script.has_value()) << error.reason;
+    IdleScriptTarget target;
+    InputScriptRunner runner(*script, target);
+    runner.runFrame(2);
+    EXPECT_TRUE(network.accepted.empty());
+    network.askToJoin("peer-b");
+    network.askToJoin("peer-a");
+    runner.runFrame(3);
+    EXPECT_EQ(network.accepted, (std::vector<std::string> { "peer-a", "peer-b" }));
 }
 
 } // namespace

@@ -92,7 +92,8 @@ TEST_F(ScriptCommandsTest, NetLinesAreReadOrNamedAsFaulty)
         { "frame 2 net matchmake 2 4", "net matchmake needs MIN MAX GROUP" },
         { "frame 2 net server", "net server needs a NAME" },
         { "frame 2 net join now", "net join takes nothing more" },
-        { "frame 2 net dance", "net knows matchmake, server, client, join, begin, leave, region and named, not 'dance'" },
+        { "frame 2 net dance",
+            "net knows matchmake, server, client, join, accept, begin, leave, region and named, not 'dance'" },
     };
     expectScriptLineCases(cases);
 }

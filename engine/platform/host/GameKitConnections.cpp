@@ -24,6 +24,9 @@ constexpr int IDLE_POLL_MILLISECONDS = 50;
 constexpr int RENDEZVOUS_TRIES = 50;
 constexpr int RENDEZVOUS_RETRY_MILLISECONDS = 20;
 constexpr std::size_t DATAGRAM_FIELDS = 3;
+// Datagrams held for processes not linked yet: at most this many, each this long.
+constexpr std::size_t EARLY_DATAGRAM_LIMIT = 512;
+constexpr std::chrono::seconds EARLY_DATAGRAM_LIFETIME { 5 };
 
 sockaddr_in loopback(int port)
 {
@@ -535,17 +538,56 @@ void GameKitConnections::serviceUdp(Events& events)
         const auto channel = fields && fields->size() == DATAGRAM_FIELDS
             ? GameKitWire::readNumber((*fields)[1], CHANNEL_MATCH, CHANNEL_SESSION)
             : std::nullopt;
-        const auto link = fields && fields->size() == DATAGRAM_FIELDS ? links_.find((*fields)[0]) : links_.end();
-        if (!channel || link == links_.end() || link->second.udpPort != ntohs(from.sin_port)
-            || (*fields)[2].size() > GameKitWire::MAX_PACKET_BYTES) {
-            appendLog("GameKitConnections::serviceUdp - dropped a malformed or unknown datagram");
+        if (!channel || (*fields)[2].size() > GameKitWire::MAX_PACKET_BYTES) {
+            appendLog("GameKitConnections::serviceUdp - dropped a malformed datagram");
             continue;
         }
-        events.push_back(
-            [this, id = link->first, c = static_cast<int>(*channel), bytes = std::move((*fields)[2])]() mutable {
-                sink_.onData(c, id, std::move(bytes), false);
-            });
+        const std::string& endpointId = (*fields)[0];
+        // A link the other side opened before this side learnt the match has no ports yet.
+        const auto link = links_.find(endpointId);
+        if (link == links_.end() || link->second.udpPort == 0) {
+            if (early_.size() < EARLY_DATAGRAM_LIMIT && endpointId != endpointId_)
+                early_.push_back(Early { std::chrono::steady_clock::now(), ntohs(from.sin_port), endpointId,
+                    static_cast<int>(*channel), std::move((*fields)[2]) });
+            else
+                appendLog("GameKitConnections::serviceUdp - dropped a datagram of an unknown process");
+            continue;
+        }
+        if (link->second.udpPort != ntohs(from.sin_port)) {
+            appendLog("GameKitConnections::serviceUdp - dropped a datagram from another port than its sender's");
+            continue;
+        }
+        deliverDatagram(events, link->first, static_cast<int>(*channel), std::move((*fields)[2]));
     }
+}
+
+void GameKitConnections::serviceEarly(Events& events)
+{
+    if (early_.empty())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Early> waiting;
+    for (Early& item : early_) {
+        const auto link = links_.find(item.endpointId);
+        if (link != links_.end() && link->second.udpPort != 0) {
+            if (link->second.udpPort == item.fromPort)
+                deliverDatagram(events, link->first, item.channel, std::move(item.bytes));
+            else
+                appendLog("GameKitConnections::serviceEarly - dropped a datagram from another port than its sender's");
+        } else if (now - item.kept < EARLY_DATAGRAM_LIFETIME) {
+            waiting.push_back(std::move(item));
+        } else {
+            appendLog("GameKitConnections::serviceEarly - dropped a datagram of a process never linked");
+        }
+    }
+    early_ = std::move(waiting);
+}
+
+void GameKitConnections::deliverDatagram(Events& events, const std::string& endpointId, int channel, std::string bytes)
+{
+    events.push_back([this, id = endpointId, channel, bytes = std::move(bytes)]() mutable {
+        sink_.onData(channel, id, std::move(bytes), false);
+    });
 }
 
 void GameKitConnections::run()
@@ -574,6 +616,7 @@ void GameKitConnections::run()
             serviceRendezvous(events);
             serviceUnlinked(events);
             serviceLinks(events);
+            serviceEarly(events);
             serviceUdp(events);
             auto watch = [&watched](int fd, bool writing) {
                 if (fd >= 0)

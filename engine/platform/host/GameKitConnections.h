@@ -9,7 +9,10 @@
 //   itself first; what is sent before the link is up waits in the link's buffer.
 // - Every byte read is outside input: frames go through GameKitWire::Reader; a malformed one
 //   ends that connection (a link reports it as failed). A datagram must come from the UDP
-//   port its sender registered and hold no more than the largest packet and its header.
+//   port its sender registered and hold no more than the largest packet and its header. One
+//   from a process whose link this side has not opened yet (the other side may learn of the
+//   match and start sending first) is held, a bounded number for a few seconds, and taken
+//   once the link opens.
 // - What arrives is handed to the sink from the socket thread; the sink queues it for the game
 //   thread. The sink is never called with the connections' lock held by another thread.
 #pragma once
@@ -93,6 +96,14 @@ private:
         int udpPort = 0;
         std::string datagram;
     };
+    // A datagram from a process not linked yet.
+    struct Early {
+        std::chrono::steady_clock::time_point kept;
+        int fromPort = 0;
+        std::string endpointId;
+        int channel = 0;
+        std::string bytes;
+    };
     using Events = std::vector<std::function<void()>>;
 
     void run();
@@ -104,6 +115,8 @@ private:
     void serviceLinks(Events& events);
     void serviceUnlinked(Events& events);
     void serviceUdp(Events& events);
+    void serviceEarly(Events& events);
+    void deliverDatagram(Events& events, const std::string& endpointId, int channel, std::string bytes);
     void sendDatagram(int udpPort, const std::string& datagram);
     void connectLink(const std::string& endpointId, Link& link);
     void dropLink(const std::string& endpointId, bool failed, Events& events);
@@ -131,6 +144,7 @@ private:
     std::map<std::string, Link> links_;
     std::vector<std::unique_ptr<Stream>> unlinked_;
     std::vector<Delayed> delayed_;
+    std::vector<Early> early_;
     Faults faults_;
     std::mt19937 faultRandom_;
     std::thread thread_;

@@ -82,6 +82,7 @@ GameKitRendezvous::Outgoing GameKitRendezvous::onMessage(int client, const GameK
         return out;
     }
     case GameKitMessage::END_SESSION:
+        forgetMember(client);
         if (const auto found = sessions_.find(client); found != sessions_.end()) {
             if (advertises(found->second))
                 tellAvailability(out, client, false);
@@ -113,6 +114,8 @@ GameKitRendezvous::Outgoing GameKitRendezvous::onMessage(int client, const GameK
         out.emplace_back(target,
             frameOf(GameKitMessage::ANSWERED,
                 { self.endpointId, from->second.displayName, f[1], self.tcpPort, self.udpPort }));
+        if (*accepted == 1)
+            introduce(out, client, target);
         return out;
     }
     default:
@@ -125,6 +128,7 @@ GameKitRendezvous::Outgoing GameKitRendezvous::onClientGone(int client)
 {
     Outgoing out;
     std::erase_if(finds_, [client](const Find& find) { return find.client == client; });
+    forgetMember(client);
     if (const auto found = sessions_.find(client); found != sessions_.end()) {
         if (advertises(found->second))
             tellAvailability(out, client, false);
@@ -132,6 +136,30 @@ GameKitRendezvous::Outgoing GameKitRendezvous::onClientGone(int client)
     }
     endpoints_.erase(client);
     return out;
+}
+
+void GameKitRendezvous::introduce(Outgoing& out, int server, int accepted)
+{
+    std::vector<int>& members = members_[server];
+    if (std::find(members.begin(), members.end(), accepted) != members.end())
+        return;
+    const auto answered = [this](int about) {
+        const Endpoint& endpoint = endpoints_[about];
+        return frameOf(GameKitMessage::ANSWERED,
+            { endpoint.endpointId, sessions_[about].displayName, "1", endpoint.tcpPort, endpoint.udpPort });
+    };
+    for (int member : members) {
+        out.emplace_back(accepted, answered(member));
+        out.emplace_back(member, answered(accepted));
+    }
+    members.push_back(accepted);
+}
+
+void GameKitRendezvous::forgetMember(int client)
+{
+    members_.erase(client);
+    for (auto& [server, members] : members_)
+        std::erase(members, client);
 }
 
 int GameKitRendezvous::clientOfPeer(const std::string& peerId) const

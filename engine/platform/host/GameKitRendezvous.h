@@ -88,11 +88,17 @@ private:
     void tryMatch(Outgoing& out, const std::string& group);
     void tellAvailability(Outgoing& out, int client, bool available);
     int clientOfPeer(const std::string& peerId) const;
+    void introduce(Outgoing& out, int server, int accepted);
+    void forgetMember(int client);
     static bool advertises(const Session& session) { return session.mode != MODE_CLIENT && session.available; }
     static bool listens(const Session& session) { return session.mode != MODE_SERVER; }
 
     std::map<int, Endpoint> endpoints_;
     std::vector<Find> finds_;
     std::map<int, Session> sessions_;
+    // Per accepting session, the clients it accepted, in the order it accepted them: every
+    // peer of a session is connected to every other, so a newly accepted one is introduced to
+    // those before it.
+    std::map<int, std::vector<int>> members_;
     std::int64_t nextMatch_ = 1;
 };

@@ -45,6 +45,7 @@ public:
         return {};
     }
     int32_t getConnectionQuality() const override { return quality; }
+    void beginSession(bool noBroadcast) override { sessionBeginnings.push_back(noBroadcast); }
 
     bool live = false;
     bool matchmakingStarts = true;
@@ -52,6 +53,7 @@ public:
     std::vector<std::string> names;
     std::vector<int32_t> disconnects;
     std::vector<std::vector<int32_t>> matchmaking;
+    std::vector<bool> sessionBeginnings;
 };
 
 class RecordingMenuFlow : public GameFlow {

@@ -205,11 +205,14 @@ TEST_F(MenuWindowsTest, TheMultiplayerWindowMatchesTwoPlayersInGroupZeroAndCheck
     };
     for (const Case& c : cases) {
         network->disconnects.clear();
+        network->sessionBeginnings.clear();
         network->quality = c.quality;
         network->names = c.players;
         IGameNetwork::events().dispatch(c.handshakeEvent);
         EXPECT_EQ(window->getStatus(), c.status) << c.what;
         EXPECT_EQ(network->disconnects.empty(), c.passes) << c.what;
+        // A passed check lets the start go on.
+        EXPECT_EQ(network->sessionBeginnings, c.passes ? std::vector<bool> { false } : std::vector<bool> {}) << c.what;
         if (!c.passes) {
             EXPECT_EQ(network->disconnects, (std::vector<int32_t> { IGameNetwork::REASON_PLAYER_REQUEST })) << c.what;
         }

@@ -547,8 +547,7 @@ TEST_F(IOSPluginGameNetworkTest, APeerSessionThatAcceptsBecomesAServerAndRequest
     tick();
     EXPECT_FALSE(network->advertisePending);
     EXPECT_TRUE(kit().currentSession()->isAvailable());
-    // The local identity is the session's peer id.
-    network->loadLocalPlayer();
+    // The local identity is the session's peer id from the session's start.
     EXPECT_EQ(network->localRecord()->playerId, kit().currentSession()->peerID());
     network->setMaxPeers(1);
     kit().injectConnectionRequest("peer-1", "Bob");
@@ -590,8 +589,11 @@ TEST_F(IOSPluginGameNetworkTest, ALeftSessionIsReleasedOnTheNextTickOrAtDestruct
     logIn();
     network->startServerSession("Ann", "km");
     std::shared_ptr<GKSession> first = kit().currentSession();
+    EXPECT_EQ(network->localRecord()->playerId, first->peerID());
     network->platformDisconnectMatch();
     EXPECT_FALSE(network->isInLocalSession());
+    // Out of the session this device is its Game Center player again.
+    EXPECT_EQ(network->localRecord()->playerId, kit().localPlayerID());
     EXPECT_EQ(network->retiredSessionCount(), 1u);
     EXPECT_FALSE(first->isEnded());
     tick();

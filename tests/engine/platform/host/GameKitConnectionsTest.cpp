@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,7 +113,10 @@ const std::string endpointB = "0000000000000000002";
 // links up.
 class GameKitConnectionsTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { matchAndLink(true); }
+
+    // Matches the two; B opens its link only when `bothLink`.
+    void matchAndLink(bool bothLink)
     {
         const int port = freePort();
         a = std::make_unique<GameKitConnections>(sinkA, port, endpointA, "G:" + endpointA, "Ann");
@@ -133,10 +137,12 @@ protected:
         const std::size_t atB = atA == 2 ? 7 : 2;
         ASSERT_EQ(matched.fields[atB], endpointB);
         tcpA = std::stoi(matched.fields[atA + 3]);
-        const int udpA = std::stoi(matched.fields[atA + 4]);
         const int tcpB = std::stoi(matched.fields[atB + 3]);
         const int udpB = std::stoi(matched.fields[atB + 4]);
+        udpA = std::stoi(matched.fields[atA + 4]);
         a->openLink(endpointB, tcpB, udpB);
+        if (!bothLink)
+            return;
         b->openLink(endpointA, tcpA, udpA);
         ASSERT_TRUE(sinkA.waitFor([&] { return !sinkA.up.empty(); }));
         ASSERT_TRUE(sinkB.waitFor([&] { return !sinkB.up.empty(); }));
@@ -147,6 +153,13 @@ protected:
     std::unique_ptr<GameKitConnections> a;
     std::unique_ptr<GameKitConnections> b;
     int tcpA = 0;
+    int udpA = 0;
+};
+
+// B learns of the match later than A, which starts sending at once.
+class GameKitConnectionsLateLinkTest : public GameKitConnectionsTest {
+protected:
+    void SetUp() override { matchAndLink(false); }
 };
 
 } // namespace
@@ -170,6 +183,20 @@ TEST_F(GameKitConnectionsTest, ReliableAndUnreliableMessagesReachTheOtherProcess
     // Above the largest packet, and to a process never met, nothing is sent.
     EXPECT_FALSE(a->send(endpointB, GameKitConnections::CHANNEL_MATCH, large + "x", true));
     EXPECT_FALSE(a->send("0000000000000000009", GameKitConnections::CHANNEL_MATCH, "x", true));
+}
+
+TEST_F(GameKitConnectionsLateLinkTest, UnreliableMessagesSentBeforeTheOtherSideLinkedReachItOnceItDoes)
+{
+    for (const char* message : { "first", "second", "third" })
+        ASSERT_TRUE(a->send(endpointB, GameKitConnections::CHANNEL_MATCH, message, false));
+    // Long enough for B's socket thread to have read them before it knows A.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    b->openLink(endpointA, tcpA, udpA);
+    ASSERT_TRUE(sinkB.waitFor([&] { return sinkB.data.size() == 3; }));
+    EXPECT_EQ(sinkB.data[0].bytes, "first");
+    EXPECT_EQ(sinkB.data[2].bytes, "third");
+    EXPECT_EQ(sinkB.data[1].from, endpointA);
+    EXPECT_FALSE(sinkB.data[1].reliable);
 }
 
 TEST_F(GameKitConnectionsTest, TheDuplicationFaultSendsEveryUnreliableMessageTwice)

@@ -155,3 +155,36 @@ TEST(GameKitRendezvousTest, SessionsHearOfServersAndOfConnectionRequests)
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].second.fields, (std::vector<std::string> { endpoint(1), "Ann", "1" }));
 }
+
+TEST(GameKitRendezvousTest, AnAcceptedClientIsConnectedToTheClientsAcceptedBeforeIt)
+{
+    GameKitRendezvous rendezvous;
+    for (int client = 1; client <= 4; ++client)
+        hello(rendezvous, client);
+    rendezvous.onMessage(1, frame(GameKitMessage::ADVERTISE, { "km", "Ann", "0", "1" }));
+    rendezvous.onMessage(2, frame(GameKitMessage::ADVERTISE, { "km", "Bob", "1", "1" }));
+    rendezvous.onMessage(3, frame(GameKitMessage::ADVERTISE, { "km", "Cy", "1", "1" }));
+    rendezvous.onMessage(4, frame(GameKitMessage::ADVERTISE, { "km", "Di", "1", "1" }));
+    // The first accepted client hears of the server only.
+    auto out = rendezvous.onMessage(1, frame(GameKitMessage::ANSWER, { endpoint(2), "1" }));
+    ASSERT_EQ(out.size(), 1u);
+    // A refused one is introduced to nobody.
+    out = rendezvous.onMessage(1, frame(GameKitMessage::ANSWER, { endpoint(4), "0" }));
+    ASSERT_EQ(out.size(), 1u);
+    // The second hears of the server and of the first, and the first of it.
+    out = rendezvous.onMessage(1, frame(GameKitMessage::ANSWER, { endpoint(3), "1" }));
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[1].first, 3);
+    EXPECT_EQ(out[1].second.kind, GameKitMessage::ANSWERED);
+    EXPECT_EQ(out[1].second.fields, (std::vector<std::string> { endpoint(2), "Bob", "1", "4002", "5002" }));
+    EXPECT_EQ(out[2].first, 2);
+    EXPECT_EQ(out[2].second.fields, (std::vector<std::string> { endpoint(3), "Cy", "1", "4003", "5003" }));
+    // An answer repeated introduces nobody again; a client gone is introduced to no later one.
+    out = rendezvous.onMessage(1, frame(GameKitMessage::ANSWER, { endpoint(3), "1" }));
+    EXPECT_EQ(out.size(), 1u);
+    rendezvous.onClientGone(2);
+    out = rendezvous.onMessage(1, frame(GameKitMessage::ANSWER, { endpoint(4), "1" }));
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[1].second.fields[0], endpoint(3));
+    EXPECT_EQ(out[2].first, 3);
+}
