@@ -567,6 +567,9 @@ void installGameStateHooks()
     units.showAlert = alert;
     savedGameHooks().showAlert = alert;
     units.commanders = [] { return commanders(); };
+    units.turnScratch = [] { return &gameState().turnScratch; };
+    units.matchSeconds = [] { return gameState().matchSeconds; };
+    units.isPaused = [] { return gameState().paused; };
     installUnitHooks();
     uiGameHooks().localCommander = []() -> const UICommander* {
         // One view, re-pointed when the local commander changes.
