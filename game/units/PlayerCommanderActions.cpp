@@ -539,7 +539,8 @@ bool PlayerCommander::deleteOnFace(const CommanderRecord& record, BlockFace& fac
         tellLocalPlayer("You can't delete resource blocks.");
         return false;
     }
-    if (b.player != playerNumber && !freeBuild) {
+    // Terrain (no owner) may be cleared; another player's block may not.
+    if (b.player >= 0 && b.player != playerNumber && !freeBuild) {
         tellLocalPlayer("You can only delete terrian or blocks that you built.");
         return false;
     }
