@@ -57,6 +57,8 @@ public:
         buildBuildableCatalogue();
         getBuildableObject(L1_BLOCK)->buildCost->set("minerals", PRICE);
         localPlayer = PLAYER;
+        scratch.clear();
+        checksum = 0;
         makeTerrain(12, 6, 12);
         commander = &side(PLAYER, TEAM);
         CommanderWorld& world = commanderWorld();
@@ -403,6 +405,85 @@ TEST_F(CommanderActionsTest, TakingEquipmentDelaysADueSquad)
     EXPECT_FLOAT_EQ(type.squadDelay, 5.0f);
     EXPECT_FALSE(commander->performActionOnUnit(record(CommanderActionType::takeEquipment, 0.0f), nullptr));
     EXPECT_FALSE(commander->performActionOnBlock(record(CommanderActionType::remove, 0.0f), node));
+}
+
+} // namespace
+
+namespace {
+
+constexpr std::int32_t GOBLOCKS = 1;
+constexpr std::int32_t MACHETE = 2;
+constexpr std::int32_t JUMP_PACK = 40;
+constexpr std::int32_t TELEPORTER = 70;
+constexpr std::int32_t SESSION_TURNS = 60;
+
+struct SessionRecord {
+    std::vector<std::uint64_t> hashes;
+    std::vector<std::string> lines;
+};
+
+class CommanderActionDeterminismTest : public CommanderActionsTest {
+public:
+    // Builds and deletes through records, an item and equipment records, a squad of jumping
+    // and teleporting units marching across: every turn's hash and the ">> " lines.
+    SessionRecord session()
+    {
+        SessionRecord out;
+        LockstepCapture capture;
+        setMinerals(2000);
+        commander->setRace(0);
+        commander->startCell = { 1.0f, 1.0f, 1.0f };
+        NPCUnitType& jumpers = makeType(151, GOBLOCKS, 2, { MACHETE, JUMP_PACK, TELEPORTER });
+        jumpers.squadSize = 3;
+        for (int turn = 0; turn < SESSION_TURNS; ++turn) {
+            if (turn % 20 == 0)
+                commander->spawnSquad(&jumpers, 2.0f, 1.0f, 2.0f);
+            const std::int32_t x = 6 + turn % 5;
+            if (turn % 3 == 0)
+                build(CommanderActionType::build, L1_BLOCK, x, 0, 7);
+            if (turn % 3 == 2 && terrain->blockAt(x - 2, 1, 7) != nullptr)
+                remove(x - 2, 1, 7);
+            if (turn % 10 == 5) {
+                commander->performAction(record(CommanderActionType::giveEquipment, 0.0f, 3.0f));
+                commander->performAction(record(CommanderActionType::useItem, 1.0f));
+            }
+            if (turn % 13 == 7) {
+                for (const TerrainCharacter* c : charactersInIdOrder(*terrain)) {
+                    auto* unit = dynamic_cast<NPCUnit*>(const_cast<TerrainCharacter*>(c));
+                    if (unit != nullptr && unit->jumping == 0)
+                        unit->updateJump(nullptr, true, 500.0f, 50.0f, 300.0f);
+                }
+            }
+            turns(1);
+            out.hashes.push_back(unitStateHash() ^ stateHash() ^ terrainStateHash(*terrain)
+                ^ static_cast<std::uint64_t>(minerals()) ^ (static_cast<std::uint64_t>(scratch.size()) << 32));
+        }
+        out.lines = capture.take();
+        return out;
+    }
+};
+
+TEST_F(CommanderActionDeterminismTest, TwoSessionsInOneProcessHashAlike)
+{
+    const SessionRecord first = session();
+    made.clear();
+    TearDown();
+    SetUp();
+    const SessionRecord second = session();
+    ASSERT_EQ(first.hashes.size(), second.hashes.size());
+    for (std::size_t turn = 0; turn < first.hashes.size(); ++turn) {
+        ASSERT_EQ(first.hashes[turn], second.hashes[turn]) << "turn " << turn;
+    }
+    EXPECT_EQ(first.lines, second.lines);
+    EXPECT_NE(first.hashes.front(), first.hashes.back());
+    EXPECT_GT(commander->blocksBuilt, 0);
+    // The units jumped and landed.
+    const auto has = [&](const char* text) {
+        return std::any_of(first.lines.begin(), first.lines.end(),
+            [text](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("jumping3"));
+    EXPECT_TRUE(has("end jump at"));
 }
 
 } // namespace
