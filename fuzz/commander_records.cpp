@@ -8,6 +8,7 @@
 #include "game/data/BuildableCatalogue.h"
 #include "game/data/BuildableObject.h"
 #include "game/data/GameCurrency.h"
+#include "game/data/NPCUnitType.h"
 #include "game/flow/CommanderList.h"
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/multiplayer/ActionRecord.h"

@@ -38,7 +38,6 @@
 namespace {
 
 constexpr int32_t PHASE_PLAYING = 6;
-constexpr int32_t STATE_IDLE = 320;
 // Situation 0: the chance a usable jump item is tried at a path step, and the remaining path
 // beyond which it jumps.
 constexpr float JUMP_TRY_CHANCE = 0.35f;

@@ -205,6 +205,7 @@ TEST_F(ScriptCommandsTest, ReadsGoodOrderLinesAndNamesTheFaultOfBadOnes)
 
 TEST_F(ScriptCommandsTest, AnOrderLineFilesTheLocalCommandersOfferedActionOnly)
 {
+    resetCommandersForTests();
     installLockstepController(std::make_unique<GameActionController>());
     advanceLatestTurn();
     const int32_t open = getLatestTurn();
