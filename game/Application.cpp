@@ -68,6 +68,7 @@ constexpr int32_t worldTerrainObjectKind = 1;
 // The game state module's and the commanders' entries, after the world's.
 constexpr const char* gameStateContributor = "game state";
 constexpr const char* commandersContributor = "commanders";
+constexpr const char* commanderActionsContributor = "commander actions";
 constexpr const char* charactersContributor = "characters";
 constexpr const char* characterScalesContributor = "character scales";
 constexpr const char* attacksContributor = "projectiles and strikes";
@@ -190,6 +191,8 @@ void Application::installWorldHooks()
     };
     registerStateHashContributor(gameStateContributor, [](StateHashWriter& writer) { writeGameStateFields(writer); });
     registerStateHashContributor(commandersContributor, [](StateHashWriter& writer) { writeCommanderFields(writer); });
+    registerStateHashContributor(
+        commanderActionsContributor, [](StateHashWriter& writer) { writeCommanderActionFields(writer); });
     registerStateHashContributor(
         pauseStateContributor, [](StateHashWriter& writer) { writePauseStateFields(writer); });
     // The characters of the battle's terrain (or of the world shown), in unit-id order with

@@ -52,6 +52,7 @@
 #include "game/menus/OpeningLoadingWindow.h"
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/multiplayer/CharacterOrderHooks.h"
+#include "game/multiplayer/CommanderOrderHooks.h"
 #include "game/multiplayer/KMGameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/multiplayer/MatchMessages.h"
@@ -80,6 +81,7 @@ void installActionControllerHooks()
 {
     installControlsHooks();
     installCharacterOrderHooks();
+    installCommanderOrderHooks();
     ActionControllerHooks& hooks = actionControllerHooks();
     hooks.controlsExist = [] { return Controls::current() != nullptr; };
     hooks.controlsOnPlayerActionApplied = [](const ActionRecord& record) {

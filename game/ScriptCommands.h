@@ -1,5 +1,8 @@
 // ScriptCommands: the game's own commands for input scripts, added to the script command
-// table at start-up: `action TYPE FLAGS P1 P2 P3 P4 P5` files a lockstep action. The `net` lines
+// table at start-up: `action TYPE FLAGS P1 P2 P3 P4 P5` files a lockstep action;
+// `order commander|hero TYPE TARGET P1 P2 P3 P4 P5` (TARGET `none`, `face X Y Z F` or `unit ID`)
+// files the local commander's offered action, or the local hero's order, of that type on the
+// target (a missing action, hero, block or unit is logged and files nothing). The `net` lines
 // are NetScriptCommands'.
 #pragma once
 

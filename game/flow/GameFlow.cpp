@@ -576,6 +576,9 @@ void installGameStateHooks()
         return environment->hour > 0.0f ? static_cast<int32_t>(environment->hour) : 0;
     };
     units.commanders = [] { return commanders(); };
+    units.turnScratch = [] { return &gameState().turnScratch; };
+    units.matchSeconds = [] { return gameState().matchSeconds; };
+    units.isPaused = [] { return gameState().paused; };
     installUnitHooks();
     uiGameHooks().localCommander = []() -> const UICommander* {
         // One view, re-pointed when the local commander changes.

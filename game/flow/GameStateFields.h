@@ -7,7 +7,9 @@
 // controls) stay out: they differ between devices that simulate alike.
 #pragma once
 
+#include "game/data/CharacterEquipmentObject.h"
 #include "game/data/NPCUnitType.h"
+#include "game/data/UsableItemObject.h"
 #include "game/flow/CommanderList.h"
 #include "game/flow/GameScenario.h"
 #include "game/flow/GameState.h"
@@ -18,6 +20,8 @@
 // Object kinds of the game state's entries in the hash.
 inline constexpr int32_t GAME_STATE_OBJECT_KIND = 10;
 inline constexpr int32_t COMMANDER_OBJECT_KIND = 11;
+inline constexpr int32_t COMMANDER_ACTIONS_OBJECT_KIND = 15;
+inline constexpr int32_t BUILT_NOW_OBJECT_KIND = 16;
 
 template <typename Writer> void writeGameStateFields(Writer& writer)
 {
@@ -99,5 +103,35 @@ template <typename Writer> void writeCommanderFields(Writer& writer)
             writer.writeInt32("squadRank", rank);
             writer.writeInt32("squadCount", count);
         }
+    }
+}
+
+// What the players' records change of the commanders, in list order - the offered actions, the
+// equipment of the unit types and the items' uses - then the objects built in the match with
+// their second (in id order).
+template <typename Writer> void writeCommanderActionFields(Writer& writer)
+{
+    const auto& list = commanders();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const PlayerCommander& c = *list[i];
+        writer.beginObject(COMMANDER_ACTIONS_OBJECT_KIND, c.playerNumber);
+        writer.writeInt32("offeredActions", static_cast<int32_t>(c.offeredActions.size()));
+        for (const auto& action : c.offeredActions)
+            writer.writeInt32("offeredType", action->type);
+        writer.writeInt32("heroWeaponMode", c.heroWeaponMode);
+        for (const auto& type : c.unitTypes) {
+            writer.writeInt32("equipment", static_cast<int32_t>(type->equipment.size()));
+            for (const auto* item : type->equipment)
+                writer.writeInt32("equipmentId", item != nullptr ? item->id : -1);
+        }
+        for (const auto& item : c.items)
+            writer.writeInt32("itemUses", item != nullptr ? item->getUses() : 0);
+    }
+    const GameStateModule& module = gameState();
+    writer.beginObject(BUILT_NOW_OBJECT_KIND, 0);
+    writer.writeInt32("builtNow", static_cast<int32_t>(module.turnScratch.size()));
+    for (const auto& [id, second] : module.turnScratch) {
+        writer.writeInt32("builtId", id);
+        writer.writeInt32("builtSecond", second);
     }
 }

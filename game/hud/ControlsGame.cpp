@@ -12,6 +12,7 @@
 #include "game/flow/GameScenario.h"
 #include "game/flow/GameState.h"
 #include "game/hud/Controls.h"
+#include "game/hud/PauseWindow.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/NPCUnit.h"
 #include "game/units/TerrainCharacter.h"
@@ -216,5 +217,10 @@ void installControlsHooks()
     commanders.updateCostLabels = [] {
         if (Controls* controls = Controls::current())
             controls->updateCostLabels();
+    };
+    commanders.refreshUnitPanels = [](NPCUnitType* type) {
+        Controls* controls = Controls::current();
+        if (controls != nullptr && controls->pauseWindow != nullptr)
+            controls->pauseWindow->refreshUnitPanels(type);
     };
 }

@@ -73,12 +73,10 @@ void installCharacterOrderHooks()
             c->handleBlockOrder(order, object.block);
         }
     };
-    // A hero's build on a face (block working, placing abilities) through its commander's action.
-    characterWorld().queueBuildOnFace = [](Object& action, Block& block, int32_t face, float firstParam) {
-        auto* build = dynamic_cast<KMGameAction*>(&action);
-        if (build == nullptr) {
-            return false;
-        }
+    // A hero's build on a face (block working, placing abilities): a record of the local
+    // player's commander action of that type, its object the face.
+    characterWorld().queueBuildOnFace = [](int32_t actionType, Block& block, int32_t face, float firstParam) {
+        const KMGameActionPtr build = newKMGameAction(actionType);
         const FaceTarget target(block, face);
         return build->queueOnTarget(BUILD_RECORD_FLAGS, FACE_OBJECT_KIND, &target, { firstParam, 0.0f, 0.0f, 0.0f, 0.0f })
             != nullptr;

@@ -32,9 +32,10 @@ struct CharacterWorld {
     // first integer 1, the name when not empty); null leaves the entry without a record.
     std::function<std::unique_ptr<Object>(int32_t type, const std::string& name, TerrainCharacter& subject)>
         makeAction;
-    // Queues the offered commander action (a build) on the block's face for the lockstep turn,
-    // with the block type as its first parameter; true when a record was filed. Unset: none.
-    std::function<bool(Object& action, Block& block, int32_t face, float firstParam)> queueBuildOnFace;
+    // Queues a record of the commander action type (a build) on the block's face for the
+    // lockstep turn, with the block type as its first parameter; true when a record was filed.
+    // Unset: none.
+    std::function<bool(int32_t actionType, Block& block, int32_t face, float firstParam)> queueBuildOnFace;
     // Where the battle camera stands (presentation only).
     std::function<std::optional<std::array<float, 3>>()> cameraPosition;
 

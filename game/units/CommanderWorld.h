@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,16 @@ struct CommanderWorld {
     std::function<void()> refreshItemButtons;
     // After a build action was carried out: the cost label and the counters again.
     std::function<void()> updateCostLabels;
+    // After a unit type's equipment changed: the panels of that unit type show it again.
+    std::function<void(NPCUnitType* type)> refreshUnitPanels;
+
+    // --- the players' build and delete records -------------------------------------------------
+    // The game state's per-match record of objects built (id to the match second they were
+    // built in), ordered; null when unset.
+    std::function<std::map<int32_t, int32_t>*()> turnScratch;
+    std::function<int32_t()> matchSeconds;
+    // The game is paused (no squad delay, no destruction effect).
+    std::function<bool()> isPaused;
 };
 
 CommanderWorld& commanderWorld();

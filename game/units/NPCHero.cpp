@@ -569,12 +569,12 @@ bool NPCHero::queuesBuildsHere() const
 
 bool NPCHero::queueBuildOnFace(BlockFace& face, int32_t blockTypeId)
 {
-    Object* action = commander != nullptr ? commander->findAction(COMMANDER_BUILD_ACTION) : nullptr;
+    const bool offered = commander != nullptr && commander->findAction(COMMANDER_BUILD_ACTION) != nullptr;
     const CharacterWorld& world = characterWorld();
-    if (action == nullptr || face.block == nullptr || !world.queueBuildOnFace) {
+    if (!offered || face.block == nullptr || !world.queueBuildOnFace) {
         return false;
     }
-    return world.queueBuildOnFace(*action, *face.block, face.index, static_cast<float>(blockTypeId));
+    return world.queueBuildOnFace(COMMANDER_BUILD_ACTION, *face.block, face.index, static_cast<float>(blockTypeId));
 }
 
 void NPCHero::setAiModeAndHold(int32_t mode, bool refresh)

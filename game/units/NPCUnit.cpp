@@ -230,7 +230,7 @@ void NPCUnit::onPathStep()
     TerrainNPC::onPathStep();
     updateTargeting();
     updateCamouflage();
-    useSituationalEquipment(SITUATION_PATH_STEP);
+    useSituationalEquipment(SITUATION_PATH_STEP, 0.0f);
 }
 
 void NPCUnit::onPathNearlyDone()
@@ -481,12 +481,13 @@ void NPCUnit::takeWeaponHit(GameWeapon* weapon, float damage, float dx, float dy
                     unitWorld().playSoundAt("armorhit" + std::to_string(n) + ".wav", x, y, z);
                 }
             }
-            useSituationalEquipment(SITUATION_BLOCKED);
+            useSituationalEquipment(SITUATION_BLOCKED, 0.0f);
             return;
         }
     }
+    const float before = hp;
     TerrainNPC::takeWeaponHit(weapon, damage, dx, dy, dz);
-    useSituationalEquipment(SITUATION_HIT);
+    useSituationalEquipment(SITUATION_HIT, std::max(before - hp, 0.0f));
 }
 
 void NPCUnit::playUnitEffect(int32_t kind)
@@ -549,7 +550,7 @@ void NPCUnit::die()
         commander->onHeroDied(this);
     }
     TerrainNPC::die();
-    useSituationalEquipment(SITUATION_DIED);
+    useSituationalEquipment(SITUATION_DIED, 0.0f);
     const CommanderWorld& world = commanderWorld();
     if (world.fireScenarioTrigger) {
         world.fireScenarioTrigger(TRIGGER_UNIT_DIED, static_cast<float>(team));

@@ -99,10 +99,13 @@ public:
 
     // ---- own operations, in the system's order ----
     virtual void updateTargeting();
-    // Jumps, teleports and the situational and periodic equipment: filled by the jump group.
-    virtual void emitJumpTrail() { }
-    virtual void endJump() { jumping = 0; }
-    virtual void teleportAlongPath() { }
+    // ---- jumps, teleports and the self-acting items ----
+    // Every frame while jumping: the jet trail (cosmetic).
+    virtual void emitJumpTrail();
+    // The landing, from the end of the knock-back (only while jumping).
+    virtual void endJump();
+    // Moves the unit ahead on its path by the item's teleport distance (never past the end).
+    virtual void teleportAlongPath(CharacterEquipmentObject* item);
     // Refused once done.
     virtual void applyAllEquipment();
     virtual void applyEquipmentItem(CharacterEquipmentObject* item);
@@ -113,16 +116,16 @@ public:
     virtual bool hasEquipmentKind(int32_t itemId) const { return findEquipmentByKind(itemId) != nullptr; }
     virtual CharacterEquipmentObject* findEquipmentByKind(int32_t itemId) const;
     virtual TerrainModel* getEquipmentModel(int32_t itemId) const;
-    virtual void useSituationalEquipment(int32_t situation) { (void)situation; }
-    virtual void usePeriodicEquipment() { }
+    // The items that act in a situation (0 a path step, 2 a hit of `amount` hit points, 3 a
+    // blocked hit, 4 death); nothing off a terrain or in other situations.
+    virtual void useSituationalEquipment(int32_t situation, float amount);
+    // Every frame: the periodic items whose cool-down is over act, in the battle phase only.
+    virtual void usePeriodicEquipment();
     virtual bool hasJumpEquipment() const { return jumpItemCount > 0; }
-    virtual void updateJump() { }
-    // A jump to the target point, with the item that makes it (or none); filled by the jump group.
-    virtual void updateJump(CharacterEquipmentObject* item, bool forced, float targetX, float targetY, float targetZ)
-    {
-        (void)item, (void)forced, (void)targetX, (void)targetY, (void)targetZ;
-    }
-    virtual void beginJump() { }
+    // Launches a jump with the item (or none); a target x below 0 lets the unit choose it.
+    virtual void updateJump(CharacterEquipmentObject* item, bool forced, float targetX, float targetY, float targetZ);
+    // Marks a knock-back that is already running as a jump.
+    virtual void beginJump();
 
     // The weapons in the owner order: default, ranged, melee, then the extra weapons.
     std::vector<GameWeapon*> allWeapons() const;
@@ -169,5 +172,7 @@ protected:
         const std::string& model, const std::string& node, const CharacterEquipmentObject& item);
     void tweenScaleTo(float scale);
     bool canShootFromHere() const;
+    // The "Multiply" item's offspring.
+    void multiply(CharacterEquipmentObject* item);
     std::vector<std::unique_ptr<GameWeapon>>& extraWeapons() { return furtherWeapons; }
 };

@@ -22,6 +22,8 @@
 #include <vector>
 
 class Barracks;
+class Block;
+class BlockFace;
 class BuildableObject;
 class NPCUnit;
 class TerrainCharacter;
@@ -50,6 +52,38 @@ inline constexpr int32_t SCRIPT_SPAWN_SPREAD_SMALL = 1;
 inline constexpr int32_t SCRIPT_SPAWN_SPREAD_LARGE = 2;
 // A spawn, release or respawn timer set this high goes off in the next update.
 inline constexpr float SCRIPT_RELEASE_TIMER = 10000.0f;
+
+// What a commander is handed of a player's action record: the action type, the acting player
+// and the five parameters, exactly as every peer received them (outside input: each use checks
+// them).
+struct CommanderRecord {
+    int32_t actionType = 0;
+    int32_t player = -1;
+    std::array<float, 5> params {};
+};
+
+// An action the commander offers its controls: its type and name, the commander (by player
+// number) as its subject.
+struct CommanderAction {
+    static constexpr int32_t SUBJECT_KIND_COMMANDER = 2;
+    static constexpr int32_t CATEGORY_COMMANDER = 0;
+    int32_t type = 0;
+    std::string name;
+    int32_t subjectId = -1;
+    int32_t subjectKind = SUBJECT_KIND_COMMANDER;
+    int32_t category = CATEGORY_COMMANDER;
+};
+
+// Action types a commander carries out.
+namespace CommanderActionType {
+inline constexpr int32_t build = 6;
+inline constexpr int32_t abilityBuild = 7;
+inline constexpr int32_t remove = 8;
+inline constexpr int32_t heroWeaponMode = 11;
+inline constexpr int32_t useItem = 13;
+inline constexpr int32_t giveEquipment = 14;
+inline constexpr int32_t takeEquipment = 15;
+} // namespace CommanderActionType
 
 class PlayerCommander : public EventDispatcher {
 public:
@@ -119,16 +153,26 @@ public:
     virtual void checkScriptTriggers(int32_t kind, float value, float secondValue);
     // One run of the record at that index (see checkScriptTriggers).
     virtual void runScriptAction(std::size_t index);
-    // Offered player actions and the lockstep action records: filled in by the actions group.
-    virtual void addAction(int32_t type, const std::string& name) { (void)type, (void)name; }
-    virtual void removeAction(int32_t type) { (void)type; }
-    virtual Object* findAction(int32_t type) { (void)type; return nullptr; }
-    virtual bool performAction(Object* action) { (void)action; return false; }
-    virtual bool performActionOnUnit(Object* action, Object* unit) { (void)action, (void)unit; return false; }
-    virtual bool performActionOnBlock(Object* action, Object* block) { (void)action, (void)block; return false; }
-    virtual bool performActionOnFace(Object* action, Object* face) { (void)action, (void)face; return false; }
-    virtual bool ownsAction(const Object* action) const { (void)action; return false; }
-    virtual bool hasActionOfType(int32_t type) const { (void)type; return false; }
+    // ---- offered actions and the players' action records ----
+    // The offered action of the type: the existing one (name unchanged) or a new one.
+    virtual CommanderAction* addAction(int32_t type, const std::string& name);
+    // Destroys every offered action of the type.
+    virtual void removeAction(int32_t type);
+    virtual CommanderAction* findAction(int32_t type);
+    // Whether that very action is one of the offered ones.
+    virtual bool ownsAction(const CommanderAction* action) const;
+    // Whether an offered action has the type of the given one.
+    virtual bool hasActionOfType(const CommanderAction* action) const;
+    // A record without an object: hero weapon mode (11), item use (13), equipment given to (14)
+    // or taken from (15) a unit type. True when handled.
+    virtual bool performAction(const CommanderRecord& record);
+    // A commander takes no unit or block targets: always false.
+    virtual bool performActionOnUnit(const CommanderRecord& record, TerrainCharacter* unit);
+    virtual bool performActionOnBlock(const CommanderRecord& record, Block* block);
+    // A build (6, 7 through the hero's ability) or a delete (8) on the face; true when it took
+    // place. Refusals change nothing and show their message to the local player only.
+    virtual bool performActionOnFace(const CommanderRecord& record, BlockFace* face);
+    const std::vector<std::unique_ptr<CommanderAction>>& getOfferedActions() const { return offeredActions; }
 
     // Entering 7655 defeats the side (once: a defeated side is not defeated again).
     bool setState(int16_t newState) override;
@@ -186,6 +230,8 @@ public:
     std::map<int32_t, int32_t> squadsPerRank;
     std::vector<std::unique_ptr<UsableItemObject>> items;
     std::vector<std::unique_ptr<ScriptAction>> scriptActions;
+    // At most one per action type, in the order offered.
+    std::vector<std::unique_ptr<CommanderAction>> offeredActions;
     BuildableObject* selectedBuildable = nullptr;
     // The player's name and automatch rating, given by the game state's commander list.
     std::string name;
@@ -204,4 +250,9 @@ private:
     void runMoveMarker(ScriptAction& record);
     void runSpawnUnits(const ScriptAction& record);
     bool isEnemyNearAlongX(float reach) const;
+    // The two halves of performActionOnFace.
+    bool buildOnFace(const CommanderRecord& record, BlockFace& face);
+    bool deleteOnFace(const CommanderRecord& record, BlockFace& face);
+    // Shows a refusal (or another message) for two seconds when this is the local player.
+    void tellLocalPlayer(const std::string& text) const;
 };

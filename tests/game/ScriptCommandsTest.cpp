@@ -8,9 +8,11 @@
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptCommands.h"
 #include "engine/platform/InputScriptRunner.h"
+#include "game/flow/CommanderList.h"
 #include "game/flow/GameFlow.h"
 #include "game/multiplayer/GameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
+#include "game/units/PlayerCommander.h"
 
 #include "tests/engine/platform/IdleScriptTarget.h"
 #include "tests/engine/platform/ScriptLineCases.h"
@@ -177,4 +179,61 @@ TEST_F(ScriptCommandsTest, AnActionLineFilesItsRecordIntoTheOpenTurn)
     EXPECT_EQ(record.actionType, 9);
     EXPECT_EQ(record.turn, open);
     EXPECT_EQ(record.params, (ActionParams { 1.5f, -2.0f, 3.0f, 4.0f, 5.0f }));
+}
+
+TEST_F(ScriptCommandsTest, ReadsGoodOrderLinesAndNamesTheFaultOfBadOnes)
+{
+    const char* usage = "order needs commander or hero, TYPE 0-255, a target";
+    const ScriptLineCase cases[] = {
+        { "frame 2 order commander 6 face 3 1 4 0 72 0 0 0 0", "" },
+        { "frame 2 order commander 13 none 2 0 0 0 0", "" },
+        { "turn 4 order hero 35 none 0 0 0 0 0", "" },
+        { "frame 2 order hero 17 unit 104 0 0 0 0 0", "" },
+        { "frame 2 order squad 6 none 0 0 0 0 0", usage },
+        { "frame 2 order commander 256 none 0 0 0 0 0", usage },
+        { "frame 2 order commander 6 face 3 1 4 6 72 0 0 0 0", usage },
+        { "frame 2 order commander 6 face 3 1 4 72 0 0 0 0", usage },
+        { "frame 2 order commander 6 face -1 1 4 0 72 0 0 0 0", usage },
+        { "frame 2 order hero 17 unit -3 0 0 0 0 0", usage },
+        { "frame 2 order commander 8 block 1 0 0 0 0 0", usage },
+        { "frame 2 order commander 13 none nan 0 0 0 0", usage },
+        { "frame 2 order commander 13 none 1 0 0 0 inf", usage },
+        { "frame 2 order commander 13 none 1 0 0 0", usage },
+        { "frame 2 order commander", usage },
+    };
+    expectScriptLineCases(cases);
+}
+
+TEST_F(ScriptCommandsTest, AnOrderLineFilesTheLocalCommandersOfferedActionOnly)
+{
+    resetCommandersForTests();
+    installLockstepController(std::make_unique<GameActionController>());
+    advanceLatestTurn();
+    const int32_t open = getLatestTurn();
+    InputScriptError error;
+    const std::string text = "frame 2 order commander 13 none 2 0 0 0 0\n"
+                             "frame 3 order commander 13 none 2 0 0 0 0\n"
+                             "frame 3 order commander 99 none 0 0 0 0 0\n"
+                             "frame 3 order commander 6 face 3 1 4 0 72 0 0 0 0\n"
+                             "frame 3 order hero 35 none 0 0 0 0 0\n";
+    const std::optional<InputScript> script = parse(text, error);
+    ASSERT_TRUE(script.has_value()) << error.reason;
+    IdleScriptTarget target;
+    InputScriptRunner runner(*script, target);
+    // Without a local commander nothing is filed.
+    runner.runFrame(2);
+    const LockstepState& s = lockstepState();
+    const auto filed = [&] { return s.turnLists.empty() ? std::size_t { 0 } : s.turnLists.back().size(); };
+    EXPECT_EQ(filed(), 0U);
+    setLocalCommander(new PlayerCommander(1, 0));
+    // Only the offered item action is filed: no action 99, no battle for the face, no hero.
+    runner.runFrame(3);
+    ASSERT_EQ(filed(), 1U);
+    const ActionRecord& record = s.turnLists.back().at(0);
+    EXPECT_EQ(record.turn, open);
+    EXPECT_EQ(record.actionType, 13);
+    EXPECT_EQ(record.subjectKind, ActionKind::player);
+    EXPECT_EQ(record.objectKind, ActionKind::none);
+    EXPECT_EQ(record.params, (ActionParams { 2.0f, 0.0f, 0.0f, 0.0f, 0.0f }));
+    resetCommandersForTests();
 }

@@ -37,9 +37,12 @@ public:
         : PlayerCommander(1)
     {
     }
-    Object* findAction(int32_t type) override { return type == PauseWindow::EQUIP_ACTION_TYPE && offers ? &offered : nullptr; }
+    CommanderAction* findAction(int32_t type) override
+    {
+        return type == PauseWindow::EQUIP_ACTION_TYPE && offers ? &offered : nullptr;
+    }
     bool offers = true;
-    Object offered;
+    CommanderAction offered;
 };
 
 class PauseWindowTest : public HudWindowTest {

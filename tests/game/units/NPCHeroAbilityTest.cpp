@@ -400,8 +400,11 @@ namespace {
 class BuildingCommander : public PlayerCommander {
 public:
     using PlayerCommander::PlayerCommander;
-    Object* findAction(std::int32_t type) override { return type == NPCHero::COMMANDER_BUILD_ACTION ? &build : nullptr; }
-    Object build;
+    CommanderAction* findAction(std::int32_t type) override
+    {
+        return type == NPCHero::COMMANDER_BUILD_ACTION ? &build : nullptr;
+    }
+    CommanderAction build;
 };
 
 } // namespace
@@ -410,11 +413,13 @@ TEST_F(HeroAbilityTest, OnlyTheOwnersPeerQueuesAHerosBuild)
 {
     makeTerrain(16, 4, 16);
     std::vector<std::string> queued;
-    characterWorld().queueBuildOnFace = [&queued](Object&, Block& block, std::int32_t face, float type) {
-        queued.push_back(formatString("%d %d %d %d %d", block.gridX, block.gridY, block.gridZ, face,
-            static_cast<std::int32_t>(type)));
-        return true;
-    };
+    characterWorld().queueBuildOnFace
+        = [&queued](std::int32_t actionType, Block& block, std::int32_t face, float type) {
+              EXPECT_EQ(actionType, 7);
+              queued.push_back(formatString("%d %d %d %d %d", block.gridX, block.gridY, block.gridZ, face,
+                  static_cast<std::int32_t>(type)));
+              return true;
+          };
     bool multiplayer = false;
     commanderWorld().isMultiplayerGame = [&multiplayer] { return multiplayer; };
     struct Case {
