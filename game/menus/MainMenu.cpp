@@ -9,9 +9,11 @@
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/ui/LabelButton.h"
 #include "engine/ui/Layout.h"
+#include "engine/text/TextField.h"
 #include "game/data/Player.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
+#include "game/hud/DialogueWindow.h"
 #include "game/menus/CampaignPage.h"
 #include "game/menus/EquipScreen.h"
 #include "game/menus/HeroSelectWindow.h"
@@ -78,6 +80,11 @@ MainMenu::MainMenu(int32_t page)
     auto store = std::make_unique<StoreWindow>();
     storeWindow = store.get();
     addWindow(store.release());
+    auto dialogue = std::make_unique<DialogueWindow>();
+    dialogueWindow = dialogue.get();
+    dialogue.release()->configureForOwner(*this);
+    if (TextField* body = dialogueWindow->getBodyText(); body != nullptr)
+        body->setWidth(pageSize()[0] * dialogueBodyShare);
     auto back = std::make_unique<LabelButton>();
     back->setChildTexture(Button::backgroundId, backButtonImage, backButtonSize, backButtonSize);
     back->setSize(backButtonSize, backButtonSize);

@@ -7,6 +7,8 @@
 #include "engine/ui/Layout.h"
 #include "game/data/Player.h"
 #include "game/flow/GameFlow.h"
+#include "game/hud/TopLayerRZ.h"
+#include "game/hud/TutorialWindowRZ.h"
 #include "game/menus/HeroSelectWindow.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/OptionsWindow.h"
@@ -21,6 +23,7 @@ ModePage::ModePage()
     for (std::size_t mode = 0; mode < modeTitles.size(); ++mode)
         layout->addChild(createMenuButton(modeTitles[mode], static_cast<std::int32_t>(mode)));
     layout->addChild(createMenuButton(optionsTitle, optionsButton));
+    layout->addChild(createMenuButton(helpTitle, helpButton));
     layout->addChild(createMenuButton(storeTitle, storeButton));
 }
 
@@ -41,6 +44,9 @@ void ModePage::onMenuButton(Event* event)
     switch (button->buttonId) {
     case optionsButton:
         openOptions();
+        break;
+    case helpButton:
+        openHelp();
         break;
     case storeButton:
         if (MainMenu* menu = MainMenu::current(); menu != nullptr && menu->storeWindow != nullptr)
@@ -96,4 +102,13 @@ OptionsWindow* ModePage::openOptions()
     }
     window->open(true, MainMenu::windowLevel);
     return window;
+}
+
+Window* ModePage::openHelp()
+{
+    auto* top = dynamic_cast<TopLayerRZ*>(CorvaneApplication::topLayer());
+    Window* help = top != nullptr ? top->tutorialWindow.get() : nullptr;
+    if (help != nullptr)
+        help->open(true, MainMenu::windowLevel);
+    return help;
 }

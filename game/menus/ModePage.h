@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class OptionsWindow;
+class Window;
 
 // Campaign shows the campaign page. Co-op starts a co-op game on its scenario and opens the
 // hero window, after which the multiplayer window makes the match. Sandbox starts a sandbox
@@ -21,11 +22,13 @@ public:
         editorButton = 3,
         optionsButton = 4,
         storeButton = 5,
+        helpButton = 6,
     };
     static constexpr std::array<const char*, 4> modeTitles { "Campaign Mode", "Co-Op Mode", "Sandbox Mode",
         "Editor Mode" };
     static constexpr const char* optionsTitle = "Options";
     static constexpr const char* storeTitle = "Store";
+    static constexpr const char* helpTitle = "Help";
     static constexpr std::int32_t coopScenario = 2;
     static constexpr std::int32_t sandboxScenario = 0;
 
@@ -38,4 +41,6 @@ public:
     void startMode(std::int32_t mode);
     // The options window, made on first use and hosted by the main menu.
     OptionsWindow* openOptions();
+    // The top layer's help window; null when the top layer has none.
+    Window* openHelp();
 };

@@ -163,7 +163,11 @@ TEST_F(MainMenuTest, TheCampaignPageMakesAChosenCampaignCurrentAndIgnoresOthers)
         page->chooseCampaign(c.chosen);
         EXPECT_EQ(gameState().currentCampaign, c.current) << c.chosen;
     }
-    EXPECT_EQ(page->getButtonLayout()->childList().get().size(), 5u);
+    int32_t campaigns = 0;
+    for (DisplayObject* child : page->getButtonLayout()->childList().get())
+        if (auto* button = dynamic_cast<LabelButton*>(child); button != nullptr && button->buttonId < CampaignPage::campaignCount)
+            ++campaigns;
+    EXPECT_EQ(campaigns, CampaignPage::campaignCount);
 }
 
 } // namespace
