@@ -23,8 +23,11 @@ ModePage::ModePage()
     for (std::size_t mode = 0; mode < modeTitles.size(); ++mode)
         layout->addChild(createMenuButton(modeTitles[mode], static_cast<std::int32_t>(mode)));
     layout->addChild(createMenuButton(optionsTitle, optionsButton));
-    layout->addChild(createMenuButton(helpTitle, helpButton));
     layout->addChild(createMenuButton(storeTitle, storeButton));
+    // Help sits apart from the column, in the upper right corner.
+    LabelButton* help = createMenuButton(helpTitle, helpButton);
+    helpCornerButton = help;
+    addChild(help);
 }
 
 ModePage::~ModePage() = default;
@@ -34,6 +37,10 @@ void ModePage::onShow()
     MenuSubLayer::onShow();
     if (MainMenu* menu = MainMenu::current(); menu != nullptr && getButtonLayout() != nullptr)
         menu->centreColumn(*getButtonLayout());
+    if (MainMenu* menu = MainMenu::current(); menu != nullptr)
+        if (LabelButton* help = helpCornerButton.get(); help != nullptr)
+            help->setPosition(menu->pageSize()[0] - help->width - MainMenu::backButtonMargin,
+                menu->pageSize()[1] - help->height - MainMenu::backButtonMargin, 0.0f);
 }
 
 void ModePage::onMenuButton(Event* event)

@@ -1,6 +1,7 @@
-// ModePage: the main menu's first page - the four game modes, the options, and the store.
+// ModePage: the main menu's first page - the four game modes, the options, help and the store.
 #pragma once
 
+#include "engine/core/WeakReference.h"
 #include "game/menus/MenuSubLayer.h"
 
 #include <array>
@@ -12,7 +13,8 @@ class Window;
 // Campaign shows the campaign page. Co-op starts a co-op game on its scenario and opens the
 // hero window, after which the multiplayer window makes the match. Sandbox starts a sandbox
 // game and shows the lobby page, whose "Play" starts the battle. Editor starts an editor game
-// and goes to the battle screen.
+// and goes to the battle screen. Help, in the upper right corner, opens the top layer's
+// help window.
 class ModePage : public MenuSubLayer {
 public:
     enum ButtonId : std::int32_t {
@@ -43,4 +45,7 @@ public:
     OptionsWindow* openOptions();
     // The top layer's help window; null when the top layer has none.
     Window* openHelp();
+
+private:
+    WeakPointer<LabelButton> helpCornerButton;
 };
