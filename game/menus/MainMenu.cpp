@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
+#include "engine/display/Layer.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/ui/Button.h"
@@ -50,13 +51,17 @@ bool& inviteFlag()
     return received;
 }
 
-// Drawing follows the alpha and touches follow both: a hidden object has neither.
+// Drawing follows the alpha and touches follow both: a hidden object has neither. A page is a
+// layer, and a layer takes no alpha from its parent nor passes its own on by itself: its own
+// alpha is made its drawn one here, so that its content follows it.
 void showObject(DisplayObject* object, bool on)
 {
     if (object == nullptr)
         return;
     object->setVisible(on);
     object->setAlpha(on ? 1.0f : 0.0f);
+    if (dynamic_cast<Layer*>(object) != nullptr)
+        object->updateCombinedAlphaAsRoot();
 }
 
 } // namespace
