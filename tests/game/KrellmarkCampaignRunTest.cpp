@@ -1,7 +1,10 @@
 // Runs the real krellmark program through the campaign with the mouse: from the mode page to
 // the campaign page, a campaign, its description, a mission and the hero window's "Select",
-// which starts the battle; leaving the mission out leaves the program on the menu.
+// which starts the battle; leaving the mission out leaves the program on the menu. The picture
+// of the campaign page: the campaigns, the chosen one's missions and its planet with markers.
 #include "KrellmarkProcess.h"
+#include "KrellmarkScreenshot.h"
+#include "tests/engine/graphics/gl/GoldenImage.h"
 #include "tests/engine/resources/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +54,17 @@ TEST(KrellmarkCampaignRunTest, TheMouseStartsAMissionFromTheCampaignPageOnlyThro
         EXPECT_NE(log.find("showing screen -100"), std::string::npos) << c.name;
         EXPECT_EQ(log.find("showing screen -99") != std::string::npos, c.battle) << c.name;
     }
+}
+
+TEST(KrellmarkCampaignRunTest, TheCampaignPageShowsTheChosenCampaignsMissionsBesideItsPlanet)
+{
+    const TempFolder data;
+    data.write("campaign.txt", toCampaign + chooseGoblocks + readDescription);
+    PngPixels picture;
+    ASSERT_TRUE(takeKrellmarkScreenshot(data, picture, { "--frames", "130", "--script", data.path("campaign.txt") }));
+    const auto width = static_cast<int>(picture.header.width);
+    const auto height = static_cast<int>(picture.header.height);
+    expectMatchesGolden("program_campaign_page", width, height, bottomRowFirst(picture), 3, 256);
 }
 
 } // namespace
