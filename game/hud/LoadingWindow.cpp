@@ -200,6 +200,9 @@ void LoadingWindow::applyReports(Event* event)
     if (const std::optional<float> value = handOver_->takeProgress(); value.has_value())
         setProgress(*value);
     if (handOver_->takeFinished()) {
+        // The last value may have come in after the read above, just before the end.
+        if (const std::optional<float> last = handOver_->takeProgress(); last.has_value())
+            setProgress(*last);
         GlobalEvents::removeEventListener(GlobalEvent::updateEvent, Functor(this, &LoadingWindow::applyReports));
         listening_ = false;
         onLoadingFinished();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
+#include "engine/display/Layer.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/ui/Button.h"
@@ -9,9 +10,11 @@
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/ui/LabelButton.h"
 #include "engine/ui/Layout.h"
+#include "engine/text/TextField.h"
 #include "game/data/Player.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
+#include "game/hud/DialogueWindow.h"
 #include "game/menus/CampaignPage.h"
 #include "game/menus/EquipScreen.h"
 #include "game/menus/HeroSelectWindow.h"
@@ -48,13 +51,17 @@ bool& inviteFlag()
     return received;
 }
 
-// Drawing follows the alpha and touches follow both: a hidden object has neither.
+// Drawing follows the alpha and touches follow both: a hidden object has neither. A page is a
+// layer, and a layer takes no alpha from its parent nor passes its own on by itself: its own
+// alpha is made its drawn one here, so that its content follows it.
 void showObject(DisplayObject* object, bool on)
 {
     if (object == nullptr)
         return;
     object->setVisible(on);
     object->setAlpha(on ? 1.0f : 0.0f);
+    if (dynamic_cast<Layer*>(object) != nullptr)
+        object->updateCombinedAlphaAsRoot();
 }
 
 } // namespace
@@ -78,6 +85,11 @@ MainMenu::MainMenu(int32_t page)
     auto store = std::make_unique<StoreWindow>();
     storeWindow = store.get();
     addWindow(store.release());
+    auto dialogue = std::make_unique<DialogueWindow>();
+    dialogueWindow = dialogue.get();
+    dialogue.release()->configureForOwner(*this);
+    if (TextField* body = dialogueWindow->getBodyText(); body != nullptr)
+        body->setWidth(pageSize()[0] * dialogueBodyShare);
     auto back = std::make_unique<LabelButton>();
     back->setChildTexture(Button::backgroundId, backButtonImage, backButtonSize, backButtonSize);
     back->setSize(backButtonSize, backButtonSize);

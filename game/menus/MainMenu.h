@@ -13,6 +13,7 @@
 #include <vector>
 
 class ConfirmWindow;
+class DialogueWindow;
 class HeroSelectWindow;
 class LabelButton;
 class Layout;
@@ -46,6 +47,8 @@ public:
     static constexpr const char* backButtonImage = "menu_back_button_panel";
     static constexpr float backButtonSize = 40.0f;
     static constexpr float backButtonMargin = 5.0f;
+    // The dialogue window's body takes this share of the menu's width.
+    static constexpr float dialogueBodyShare = 0.65f;
     // The hero window's answer once a hero is chosen.
     static constexpr int32_t heroChosenEvent = 98752;
 
@@ -95,6 +98,8 @@ public:
     MultiplayerWindow* multiplayerWindow = nullptr;
     HeroSelectWindow* heroSelectWindow = nullptr;
     StoreWindow* storeWindow = nullptr;
+    // Campaign descriptions and announcements.
+    DialogueWindow* dialogueWindow = nullptr;
     // The back button's setting.
     int32_t backButtonId = noBackButton;
     std::string backButtonText;

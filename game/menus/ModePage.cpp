@@ -7,6 +7,8 @@
 #include "engine/ui/Layout.h"
 #include "game/data/Player.h"
 #include "game/flow/GameFlow.h"
+#include "game/hud/TopLayerRZ.h"
+#include "game/hud/TutorialWindowRZ.h"
 #include "game/menus/HeroSelectWindow.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/OptionsWindow.h"
@@ -22,6 +24,10 @@ ModePage::ModePage()
         layout->addChild(createMenuButton(modeTitles[mode], static_cast<std::int32_t>(mode)));
     layout->addChild(createMenuButton(optionsTitle, optionsButton));
     layout->addChild(createMenuButton(storeTitle, storeButton));
+    // Help sits apart from the column, in the upper right corner.
+    LabelButton* help = createMenuButton(helpTitle, helpButton);
+    helpCornerButton = help;
+    addChild(help);
 }
 
 ModePage::~ModePage() = default;
@@ -31,6 +37,10 @@ void ModePage::onShow()
     MenuSubLayer::onShow();
     if (MainMenu* menu = MainMenu::current(); menu != nullptr && getButtonLayout() != nullptr)
         menu->centreColumn(*getButtonLayout());
+    if (MainMenu* menu = MainMenu::current(); menu != nullptr)
+        if (LabelButton* help = helpCornerButton.get(); help != nullptr)
+            help->setPosition(menu->pageSize()[0] - help->width - MainMenu::backButtonMargin,
+                menu->pageSize()[1] - help->height - MainMenu::backButtonMargin, 0.0f);
 }
 
 void ModePage::onMenuButton(Event* event)
@@ -41,6 +51,9 @@ void ModePage::onMenuButton(Event* event)
     switch (button->buttonId) {
     case optionsButton:
         openOptions();
+        break;
+    case helpButton:
+        openHelp();
         break;
     case storeButton:
         if (MainMenu* menu = MainMenu::current(); menu != nullptr && menu->storeWindow != nullptr)
@@ -96,4 +109,13 @@ OptionsWindow* ModePage::openOptions()
     }
     window->open(true, MainMenu::windowLevel);
     return window;
+}
+
+Window* ModePage::openHelp()
+{
+    auto* top = dynamic_cast<TopLayerRZ*>(CorvaneApplication::topLayer());
+    Window* help = top != nullptr ? top->tutorialWindow.get() : nullptr;
+    if (help != nullptr)
+        help->open(true, MainMenu::windowLevel);
+    return help;
 }

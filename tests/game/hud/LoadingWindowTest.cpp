@@ -181,3 +181,45 @@ TEST_F(LoadingWindowTest, WithoutAHoldTimeATipFadesInOnceAndStays)
     EXPECT_EQ(window->getTipText()->getText(), "only tip");
     EXPECT_FLOAT_EQ(window->getTipText()->alpha, 1.0f);
 }
+
+namespace {
+
+// Its work keeps the hand-over and reports a first value; while the game thread applies that
+// value, the last one arrives, as it may from a loading thread between the window's two reads.
+class LateLastReportWindow : public LoadingWindow {
+public:
+    LoadingWork loadingWork() override
+    {
+        return [this](LoadingHandOver& progress) {
+            kept = &progress;
+            progress.reportProgress(firstValue);
+        };
+    }
+    void setProgress(float value) override
+    {
+        LoadingWindow::setProgress(value);
+        if (value == firstValue && kept != nullptr) {
+            kept->reportProgress(lastValue);
+            kept->reportFinished();
+        }
+    }
+    static constexpr float firstValue = 80.0f;
+    static constexpr float lastValue = 100.0f;
+    LoadingHandOver* kept = nullptr;
+};
+
+} // namespace
+
+TEST_F(LoadingWindowTest, AProgressReportedJustBeforeTheEndIsStillShown)
+{
+    auto* window = new LateLastReportWindow();
+    top->addWindow(window);
+    window->open(true, -1);
+    advance(0.6f);
+    ASSERT_TRUE(hasThreadJobs(LoadingWindow::threadSlot));
+    ThreadJob job = popThreadJob(LoadingWindow::threadSlot);
+    job.run();
+    nextFrame();
+    EXPECT_TRUE(window->loadingFinished);
+    EXPECT_DOUBLE_EQ(window->getProgressBar()->getValue(), LateLastReportWindow::lastValue);
+}

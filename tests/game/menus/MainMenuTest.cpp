@@ -3,6 +3,7 @@
 #include "game/menus/MainMenu.h"
 
 #include "engine/core/BlobCodec.h"
+#include "engine/display/Object3D.h"
 #include "engine/ui/ConfirmWindow.h"
 #include "engine/ui/LabelButton.h"
 #include "engine/ui/Layout.h"
@@ -163,7 +164,36 @@ TEST_F(MainMenuTest, TheCampaignPageMakesAChosenCampaignCurrentAndIgnoresOthers)
         page->chooseCampaign(c.chosen);
         EXPECT_EQ(gameState().currentCampaign, c.current) << c.chosen;
     }
-    EXPECT_EQ(page->getButtonLayout()->childList().get().size(), 5u);
+    int32_t campaigns = 0;
+    for (DisplayObject* child : page->getButtonLayout()->childList().get())
+        if (auto* button = dynamic_cast<LabelButton*>(child); button != nullptr && button->buttonId < CampaignPage::campaignCount)
+            ++campaigns;
+    EXPECT_EQ(campaigns, CampaignPage::campaignCount);
+}
+
+} // namespace
+
+namespace {
+
+// What is drawn, not only the flags: a hidden page's buttons have no drawn alpha left once the
+// frame's invalidations are processed, and a page shown again draws its buttons.
+TEST_F(MainMenuTest, AHiddenPagesButtonsAreNotDrawn)
+{
+    MainMenu menu(MainMenu::defaultPage);
+    Object3D::processInvalidationLists();
+    MenuSubLayer* mode = menu.getPage(MainMenu::modePage);
+    ASSERT_NE(mode, nullptr);
+    DisplayObject* button = mode->getButtonLayout()->childList().get().front();
+    EXPECT_TRUE(button->canBeDrawn());
+    menu.setState(MainMenu::campaignPage);
+    Object3D::processInvalidationLists();
+    EXPECT_FALSE(button->canBeDrawn());
+    DisplayObject* campaignButton = menu.getPage(MainMenu::campaignPage)->getButtonLayout()->childList().get().front();
+    EXPECT_TRUE(campaignButton->canBeDrawn());
+    menu.setState(MainMenu::modePage);
+    Object3D::processInvalidationLists();
+    EXPECT_TRUE(button->canBeDrawn());
+    EXPECT_FALSE(campaignButton->canBeDrawn());
 }
 
 } // namespace

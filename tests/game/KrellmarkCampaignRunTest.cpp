@@ -1,0 +1,70 @@
+// Runs the real krellmark program through the campaign with the mouse: from the mode page to
+// the campaign page, a campaign, its description, a mission and the hero window's "Select",
+// which starts the battle; leaving the mission out leaves the program on the menu. The picture
+// of the campaign page: the campaigns, the chosen one's missions and its planet with markers.
+#include "KrellmarkProcess.h"
+#include "KrellmarkScreenshot.h"
+#include "tests/engine/graphics/gl/GoldenImage.h"
+#include "tests/engine/resources/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string program = KM_BINARY_DIR "/game/krellmark";
+
+// One click at (x, y) of the 1024 x 768 window from the frame on: move, press, release.
+std::string click(int frame, int x, int y)
+{
+    const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
+    return "frame " + std::to_string(frame) + " pointer move " + at + "frame " + std::to_string(frame + 1)
+        + " pointer down 0 " + at + "frame " + std::to_string(frame + 2) + " pointer up 0 " + at;
+}
+
+// "Campaign Mode" on top of the mode page's column; the Goblock campaign second in the
+// campaign column; anywhere to step past its description; "Tribal Skirmish" on top of the
+// missions' column beside it; the hero window's "Select" in its lower right corner.
+const std::string toCampaign = click(30, 510, 269);
+const std::string chooseGoblocks = click(50, 510, 316);
+const std::string readDescription = click(100, 200, 600);
+const std::string launchTribalSkirmish = click(130, 597, 271);
+const std::string selectHero = click(170, 155, 759);
+
+TEST(KrellmarkCampaignRunTest, TheMouseStartsAMissionFromTheCampaignPageOnlyThroughItsButton)
+{
+    struct Case {
+        const char* name;
+        std::string script;
+        bool battle;
+    };
+    const Case cases[] = {
+        { "mission launched", toCampaign + chooseGoblocks + readDescription + launchTribalSkirmish + selectHero, true },
+        { "no mission", toCampaign + chooseGoblocks + readDescription + selectHero, false },
+    };
+    for (const Case& c : cases) {
+        const TempFolder data;
+        data.write("campaign.txt", c.script);
+        KrellmarkProcess run(data, "campaign", program,
+            { "--headless", "--frames", "260", "--script", data.path("campaign.txt"), "--data-dir", data.path("data") });
+        ASSERT_TRUE(run.waitForExit()) << run.err();
+        ASSERT_EQ(run.exitCode(), 0) << run.err();
+        const std::string log = data.read("data/bug_report.txt");
+        EXPECT_NE(log.find("showing screen -100"), std::string::npos) << c.name;
+        EXPECT_EQ(log.find("showing screen -99") != std::string::npos, c.battle) << c.name;
+    }
+}
+
+TEST(KrellmarkCampaignRunTest, TheCampaignPageShowsTheChosenCampaignsMissionsBesideItsPlanet)
+{
+    const TempFolder data;
+    data.write("campaign.txt", toCampaign + chooseGoblocks + readDescription);
+    PngPixels picture;
+    ASSERT_TRUE(takeKrellmarkScreenshot(data, picture, { "--frames", "130", "--script", data.path("campaign.txt") }));
+    const auto width = static_cast<int>(picture.header.width);
+    const auto height = static_cast<int>(picture.header.height);
+    expectMatchesGolden("program_campaign_page", width, height, bottomRowFirst(picture), 3, 256);
+}
+
+} // namespace
