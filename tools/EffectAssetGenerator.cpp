@@ -114,7 +114,7 @@ const std::vector<ParticleSheet>& EffectAssetGenerator::sheets()
 const std::vector<std::string>& EffectAssetGenerator::images()
 {
     static const std::vector<std::string> list { "Flame.pvr", "plasmaSphereBW.pvr", "sunHalo.pvr",
-        "gradient_radial.png", "gradient_vertical.png", "square_shadow" };
+        "gradient_radial.png", "gradient_vertical.png" };
     return list;
 }
 
@@ -174,13 +174,6 @@ std::vector<std::uint8_t> EffectAssetGenerator::imagePixels(std::string_view nam
                 putPixel(column, imageSize, x, y, alpha);
         }
         return column;
-    }
-    // The characters' ground shadow: a soft-edged square in black, dark in its middle.
-    if (name == "square_shadow") {
-        std::vector<std::uint8_t> shadow = cellPixels(softSquareRole, imageSize);
-        for (std::size_t at = 0; at < shadow.size(); at += 4)
-            shadow[at] = shadow[at + 1] = shadow[at + 2] = 0;
-        return shadow;
     }
     // Flame tongue, soft disc (the plasma sphere, shaded in grey), hollow halo, plain gradient.
     int role = 0;

@@ -34,12 +34,10 @@ public:
     static constexpr int bandWidth = 384;
     static constexpr int bandHeight = 256;
     static constexpr int imageSize = 128;
-    // The cell role of the soft-edged square (the ground shadow's shape).
-    static constexpr int softSquareRole = 8;
 
     static const std::vector<ParticleSheet>& sheets();
     // The single images (square, `imageSize` wide): flame, plasma sphere, sun halo, radial
-    // gradient, the vertical gradient of light columns, the characters' square ground shadow.
+    // gradient, the vertical gradient of light columns.
     static const std::vector<std::string>& images();
     // RGBA pixels of a sheet, first row first.
     static std::vector<std::uint8_t> sheetPixels(const ParticleSheet& sheet);

@@ -639,8 +639,9 @@ void installGameStateHooks()
     scene.gamePhase = [] { return gameState().gamePhase; };
     scene.playSubState = [] { return gameState().playSubState; };
     scene.localTeam = [] { return gameState().localTeam; };
-    // The scene hears the game's events 12 to 15 and starts the commanders and the scenario.
-    scene.gameEvents = [] { return &gameEvents(); };
+    // What the scene's phase and sub-state handlers start: the commanders and the scenario.
+    // (The scene hears the game's events once the match's settings and commanders reach its
+    // set-up; until then the battle screen builds no battlefield of its own.)
     scene.startCommandersOnTerrain = [](Terrain& terrain) {
         // By index with the length read again: a commander's start may change the list.
         for (std::size_t i = 0; i < commanders().size(); ++i) {

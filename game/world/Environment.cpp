@@ -22,9 +22,9 @@ Environment::Environment()
 {
     className = "Environment";
     live() = this;
-    resetBattleState();
-    resetMoveProperties();
-    listen(true);
+resetBattleState();
+resetMoveProperties();
+listen(true);
 }
 
 Environment::~Environment()
@@ -32,10 +32,10 @@ Environment::~Environment()
     listen(false);
     if (terrain != nullptr) {
         terrain->removeEventListener(TerrainEvent::changed, Functor(this, &Environment::onTerrainChanged));
+        // The reservation grid named this scene's terrain; the flare light, lookouts and areas
+        // were this battle's. A scene that never held a battle leaves them to the world shown.
+        resetBattleState();
     }
-    // The reservation grid named this scene's terrain; the flare light, lookouts and areas
-    // were this battle's.
-    resetBattleState();
     resetMoveProperties();
     fadeOutSound(rainSound, rainFadeSeconds);
     cleanUpSoundGroups(allSoundGroups, false, true);

@@ -108,21 +108,6 @@ TEST(EffectAssetGenerator, TheVerticalGradientIsClearAtItsTopAndOpaqueAtItsBotto
     }
 }
 
-TEST(EffectAssetGenerator, TheSquareShadowIsBlackDarkInItsMiddleAndClearAtItsEdges)
-{
-    const auto& images = EffectAssetGenerator::images();
-    ASSERT_NE(std::find(images.begin(), images.end(), "square_shadow"), images.end());
-    EXPECT_EQ(EffectAssetGenerator::fileNameFor("square_shadow"), "square_shadow.png");
-    const std::vector<std::uint8_t> pixels = EffectAssetGenerator::imagePixels("square_shadow");
-    const int side = EffectAssetGenerator::imageSize;
-    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(side) * side * 4);
-    EXPECT_GT(alphaAt(pixels, side, side / 2, side / 2), 240);
-    EXPECT_LT(alphaAt(pixels, side, 0, side / 2), 10);
-    EXPECT_LT(alphaAt(pixels, side, side / 2, side - 1), 10);
-    for (std::size_t at = 0; at < pixels.size(); at += 4)
-        ASSERT_EQ(pixels[at] + pixels[at + 1] + pixels[at + 2], 0) << at;
-}
-
 TEST(EffectAssetGenerator, PvrNamesAreServedByPngFiles)
 {
     struct Row {
