@@ -22,9 +22,9 @@ Environment::Environment()
 {
     className = "Environment";
     live() = this;
-resetBattleState();
-resetMoveProperties();
-listen(true);
+    resetBattleState();
+    resetMoveProperties();
+    listen(true);
 }
 
 Environment::~Environment()

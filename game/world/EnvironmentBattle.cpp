@@ -89,9 +89,9 @@ void Environment::buildContent()
     made->neutralBlocksDamageable = false;
     made->viewDistance = viewDistance;
     adoptTerrain(made.release());
-buildSky();
-buildSun();
-buildSharedEffects();
+    buildSky();
+    buildSun();
+    buildSharedEffects();
     if (Camera* camera = getCamera()) {
         camera->setRayStartOffset(1.0f);
         camera->setFogDistance(cameraFogDistance);
