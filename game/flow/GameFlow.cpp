@@ -651,6 +651,31 @@ void installGameStateHooks()
     scene.gamePhase = [] { return gameState().gamePhase; };
     scene.playSubState = [] { return gameState().playSubState; };
     scene.localTeam = [] { return gameState().localTeam; };
+    // What the scene's phase and sub-state handlers start: the commanders and the scenario.
+    // (The scene hears the game's events once the match's settings and commanders reach its
+    // set-up; until then the battle screen builds no battlefield of its own.)
+    scene.startCommandersOnTerrain = [](Terrain& terrain) {
+        // By index with the length read again: a commander's start may change the list.
+        for (std::size_t i = 0; i < commanders().size(); ++i) {
+            PlayerCommander* commander = commanders()[i];
+            if (commander == nullptr)
+                continue;
+            commander->terrain = &terrain;
+            commander->applyStartConditions();
+        }
+    };
+    scene.startActiveCommanders = [] {
+        for (std::size_t i = 0; i < commanders().size(); ++i) {
+            PlayerCommander* commander = commanders()[i];
+            if (commander != nullptr && commander->isActive())
+                commander->start(true);
+        }
+    };
+    scene.hasScenario = [] { return currentScenario() != nullptr; };
+    scene.startScenario = [] {
+        if (GameScenario* scenario = currentScenario())
+            scenario->start();
+    };
 }
 
 bool& firstCampaignRestored()

@@ -1,5 +1,6 @@
 #include "game/units/TerrainCharacter.h"
 
+#include "engine/core/Animation.h"
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
@@ -22,6 +23,9 @@
 #include <cmath>
 
 namespace {
+
+constexpr float ICON_LAYER_FADE_SECONDS = 0.2f;
+constexpr int LINEAR_EASING = 0;
 
 // The share of a hit's reward a ranged weapon gives, against a melee weapon's whole.
 constexpr float MELEE_EXPERIENCE_SHARE = 1.0f;
@@ -189,7 +193,14 @@ TerrainCharacter::~TerrainCharacter()
         detachFromBlockFace();
     }
     if (statusIconLayer != nullptr) {
-        statusIconLayer->destroy(true);
+        // The icons outlive the character for their fade; the layer goes at its end.
+        Animation* fade = AnimatorObject::animateAlpha(defaultAnimator(), statusIconLayer, LINEAR_EASING,
+            &statusIconLayer->alpha, AnimatorObject::START_CANCEL_NOW, ICON_LAYER_FADE_SECONDS, 0.0f, 0.0f);
+        if (fade != nullptr) {
+            fade->removeTargetOnFinish = true;
+        } else {
+            statusIconLayer->destroy(true);
+        }
         statusIconLayer = nullptr;
     }
     aura = nullptr;

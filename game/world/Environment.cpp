@@ -1,6 +1,7 @@
 #include "game/world/Environment.h"
 
 #include "engine/core/FrameRate.h"
+#include "engine/core/Functor.h"
 #include "engine/core/SoundCalls.h"
 #include "engine/display/Camera.h"
 #include "game/world/Terrain.h"
@@ -21,14 +22,21 @@ Environment::Environment()
 {
     className = "Environment";
     live() = this;
+    resetBattleState();
+    resetMoveProperties();
+    listen(true);
 }
 
 Environment::~Environment()
 {
-    // The reservation grid named this scene's terrain.
+    listen(false);
     if (terrain != nullptr) {
-        buildPathReservationGrid(nullptr);
+        terrain->removeEventListener(TerrainEvent::changed, Functor(this, &Environment::onTerrainChanged));
+        // The reservation grid named this scene's terrain; the flare light, lookouts and areas
+        // were this battle's. A scene that never held a battle leaves them to the world shown.
+        resetBattleState();
     }
+    resetMoveProperties();
     fadeOutSound(rainSound, rainFadeSeconds);
     cleanUpSoundGroups(allSoundGroups, false, true);
     queuedEvents.clear();
@@ -56,6 +64,7 @@ void Environment::update()
     Layer3D::update();
     handleQueuedInput();
     updateCameraStep(frameTime());
+    followCamera();
     if (terrain != nullptr) {
         if (auto* shadows = dynamic_cast<TerrainShadowSystem*>(terrain->getShadowSystem())) {
             shadows->followCharacters(*terrain);

@@ -22,7 +22,15 @@
 #include <vector>
 
 class Block;
+class BloodEffects;
+class DisplayObject;
+class EnvironmentEffects;
+class Event;
 class ITerrainCharacter;
+class PixelExplosionEffect;
+class ShootingEffects;
+class SingleParticleEffects;
+class SunEffect;
 class Terrain;
 
 // Kinds of the scene's pick.
@@ -171,6 +179,64 @@ public:
     // Brightness of the hour: 0.372 at night to 1 by day.
     static float brightnessAt(float hour);
 
+    // ---- the scene's objects, listeners and global properties ----
+    static constexpr float skySize = 20000.0f;
+    static constexpr float skySpinPerStep = -0.015f;
+    static constexpr std::int32_t greenSkyColour = 0x99ff00;
+    static constexpr std::int32_t greenSkyRace = 2;
+    static constexpr float sunScale = 1.4f;
+    static constexpr float sunIntensity = 1.0f;
+    static constexpr std::int32_t sunColour = 0xffff99;
+    static constexpr float sunAlpha = 0.9f;
+    static constexpr float sunGlare = 0.25f;
+    static constexpr float sunCubeTilt = 10.0f;
+    static constexpr float sunCubeSpinPerStep = -0.1f;
+    static constexpr float sunCubeOuter = 600.0f;
+    static constexpr float sunCubeInner = 560.0f;
+    static constexpr float sunCubeOuterAlpha = 0.3f;
+    static constexpr const char* sunCubeTexture = "block_face63";
+    static constexpr const char* bloodImage = "bloodParticlesPixelated.pvr";
+    static constexpr float bloodFrameSize = 85.0f;
+    static constexpr float weatherIntensity = 0.75f;
+    static constexpr float pixelExplosionAlpha = 0.99f;
+    static constexpr float introRise = 300.0f;
+    // Game events the scene hears: pause, resume, a phase change, a play sub-state change.
+    static constexpr std::int32_t gamePausedEvent = 12;
+    static constexpr std::int32_t gameResumedEvent = 13;
+    static constexpr std::int32_t gamePhaseEvent = 14;
+    static constexpr std::int32_t playSubStateEvent = 15;
+
+    // Whether any character of the terrain is selected.
+    virtual bool hasSelectedCharacter() const;
+    // Phase 5 builds the content and the battlefield and starts the commanders and the
+    // scenario; phase 6 shows the help button.
+    virtual void onGamePhaseChanged(Event* event);
+    // Sub-state 11 starts the active commanders; sub-state 9 lifts the camera, which the frame
+    // steps bring back down.
+    virtual void onPlaySubStateChanged(Event* event);
+    virtual void onTerrainChanged(Event* event);
+    virtual void onTerrainChangedHook() { }
+    virtual void onGamePaused(Event* event);
+    virtual void onGameResumed(Event* event);
+    // The move stick's properties on the application's global dispatcher, back to their
+    // resting values (each overwritten).
+    static void resetMoveProperties();
+    // The battle's process-wide state back to its start: the flare light, the lookouts and
+    // their countdown, the area registry and the path reservation grid. The scene runs it
+    // when it is made and when it goes, so no battle inherits another's.
+    static void resetBattleState();
+
+    // The sky box (a child of the scene), the sun and the sun cube.
+    DisplayObject* sky = nullptr;
+    SunEffect* sun = nullptr;
+    DisplayObject* sunCube = nullptr;
+    // The shared effects (children of the scene) other subsystems draw with while it lives.
+    BloodEffects* blood = nullptr;
+    ShootingEffects* shooting = nullptr;
+    SingleParticleEffects* singleParticles = nullptr;
+    EnvironmentEffects* weather = nullptr;
+    PixelExplosionEffect* pixelExplosions = nullptr;
+
     // ---- the hour's changes ----
     // Sets the hour (the day/night switch, carried out on every peer) and tells the HUD.
     virtual void changeHour(float newHour);
@@ -214,6 +280,15 @@ public:
     Terrain* terrain = nullptr;
 
 private:
+    void buildSky();
+    void buildSun();
+    void buildSharedEffects();
+    // The sky at the camera, the sun and its cube at the camera plus the sun offset.
+    void followCamera();
+    // The sun's occlusion test and glare.
+    void updateSun();
+    void listen(bool on);
+    bool listening = false;
     // The set-up of one side's commander at its slot place.
     void placeCommander(const struct SceneCommander& commander, std::int32_t slot, std::int32_t index,
         std::int32_t count);

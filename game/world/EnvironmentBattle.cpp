@@ -4,9 +4,11 @@
 // one-value draws per commander placed without a marker, then the wind's two draws on map
 // types 0 and 1. Generator A only tints the foundation blocks.
 
+#include "engine/core/Functor.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/display/Camera.h"
+#include "engine/effects/EnvironmentEffects.h"
 #include "game/data/Player.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFactory.h"
@@ -87,6 +89,9 @@ void Environment::buildContent()
     made->neutralBlocksDamageable = false;
     made->viewDistance = viewDistance;
     adoptTerrain(made.release());
+    buildSky();
+    buildSun();
+    buildSharedEffects();
     if (Camera* camera = getCamera()) {
         camera->setRayStartOffset(1.0f);
         camera->setFogDistance(cameraFogDistance);
@@ -131,6 +136,7 @@ void Environment::setUpBattlefield()
         hour = defaultHour;
     }
     buildPathReservationGrid(terrain);
+    terrain->addEventListener(TerrainEvent::changed, Functor(this, &Environment::onTerrainChanged));
 
     if (worldGameType() != GAME_TYPE_EDITOR) {
         // Sides: each commander joins the first slot that is empty or holds its team.
@@ -161,6 +167,9 @@ void Environment::setUpBattlefield()
         const float windX = syncedRandomFloat(-maxWind, maxWind);
         const float windZ = syncedRandomFloat(-maxWind, maxWind);
         wind = { windX, 0.0f, windZ };
+        if (weather != nullptr) {
+            weather->wind = wind;
+        }
     }
     if (Camera* camera = getCamera()) {
         if (!(camera->getPosition().y > 0.0f)) {
@@ -386,12 +395,22 @@ void Environment::replacePowerGridMarkers()
         }
         std::unique_ptr<Block> grid = createBlock(
             terrain, raceGridTypes[static_cast<std::size_t>(owner->race)], owner->team, owner->player);
-        terrain->removeBlock(marker);
         if (grid == nullptr) {
+            terrain->removeBlock(marker);
             continue;
+        }
+        // A grid block that takes the place of the block in its cell (every race's mine) is
+        // placed over the marker, which it replaces; its placement test accepts the marker's
+        // code there. Emptying the cell first would leave it nothing to stand in.
+        if (grid->replaceOnPlace == 0) {
+            terrain->removeBlock(marker);
         }
         if (terrain->placeBlock(grid.get(), x, y, z) != nullptr) {
             grid.release();
+        } else if (marker->removed == 0) {
+            logMessage("Environment::replacePowerGridMarkers - no grid block fits the marker at %d %d %d; the marker goes",
+                x, y, z);
+            terrain->removeBlock(marker);
         }
     }
 }
@@ -440,9 +459,14 @@ void Environment::updateTimeOfDay(float step)
     }
     noticeHourChange(hourBefore);
     const float brightness = brightnessAt(hour);
+    if (weather != nullptr) {
+        const auto grey = static_cast<std::int32_t>(brightness * fullChannel);
+        weather->setColorComponents(grey, grey, grey, weather->alpha);
+    }
     if (terrain == nullptr) {
         return;
     }
+    updateSun();
     if (isFlareLit()) {
         const std::array<float, 3> flare = getFlareLightColour();
         for (std::size_t i = 0; i < sceneColour.size(); ++i) {

@@ -20,6 +20,7 @@
 
 class Block;
 class BlockStructure;
+class EventDispatcher;
 class ITerrainCharacter;
 class Terrain;
 
@@ -166,6 +167,20 @@ struct EnvironmentHooks {
     std::function<void()> markScenarioCompleted;
     std::function<void()> saveScenarioProgress;
     std::function<void(std::int32_t phase)> setGamePhase;
+
+    // --- the scene's events and start ------------------------------------------------------------
+    // The game state's dispatcher (events 12 to 15), or null.
+    std::function<EventDispatcher*()> gameEvents;
+    // Phase 5, after the battlefield: every commander of the list takes the terrain and reads
+    // its start conditions; then the current scenario, when there is one, starts.
+    std::function<void(Terrain& terrain)> startCommandersOnTerrain;
+    std::function<void()> startScenario;
+    // Sub-state 11: every active commander starts.
+    std::function<void()> startActiveCommanders;
+    // Phase 6: the HUD's help button.
+    std::function<void()> showHelpButton;
+    // The race of the current campaign, -1 without one (race 2's sky is tinted green).
+    std::function<std::int32_t()> campaignRace;
 };
 
 // The hooks in use.

@@ -801,14 +801,12 @@ ITerrainCharacter* Terrain::findCharacterById(std::int32_t unitId) const
 
 void Terrain::addCharacter(ITerrainCharacter* character)
 {
-    if (character != nullptr && std::find(characters.begin(), characters.end(), character) == characters.end()) {
-        characters.push_back(character);
-    }
+    characters.push_back(character);
 }
 
 void Terrain::removeCharacter(ITerrainCharacter* character)
 {
-    eraseValue(characters, character);
+    characters.erase(character);
 }
 
 void Terrain::addPickup(ITerrainPickup* pickup)

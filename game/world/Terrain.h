@@ -29,6 +29,7 @@
 // disabled. Threads: the game thread only.
 #pragma once
 
+#include "game/world/TerrainCharacterList.h"
 #include "game/world/TerrainMap.h"
 #include "game/world/TerrainShape.h"
 
@@ -495,7 +496,7 @@ public:
     std::vector<Block*> cells;
     std::map<std::int32_t, std::vector<Block*>> blocksByTeam;
     std::map<std::int32_t, std::vector<Block*>> blocksByKind;
-    std::vector<ITerrainCharacter*> characters;
+    TerrainCharacterList characters;
     std::vector<TerrainCellRecord> cellRecords;
     std::vector<ITerrainPickup*> pickups;
     std::map<std::int32_t, std::vector<IDestructable*>> destructablesByTeam;

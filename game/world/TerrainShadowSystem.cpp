@@ -28,6 +28,7 @@ std::uint8_t channel(float share)
 TerrainShadowSystem::TerrainShadowSystem()
 {
     className = "TerrainShadowSystem";
+    setImage(imageName, imageSize, imageSize);
 }
 
 TerrainShadowSystem::~TerrainShadowSystem() = default;

@@ -20,6 +20,8 @@ class Terrain;
 class TerrainShadowSystem : public ParticleSystem {
 public:
     static constexpr const char* imageName = "square_shadow";
+    // The image's own size in pixels (its region of the start-up atlas).
+    static constexpr float imageSize = 64.0f;
     static constexpr std::uint16_t normalKind = 0;
     static constexpr std::uint16_t insideBlockKind = 1;
     static constexpr float shadowSize = 45.0f;

@@ -308,8 +308,7 @@ void Terrain::crushCharacters(Block* f)
 
 bool Terrain::isStillPresent(ITerrainCharacter* character) const
 {
-    return std::find(characters.begin(), characters.end(), character) != characters.end()
-        && !character->isCharacterDestroyed();
+    return characters.contains(character) && !character->isCharacterDestroyed();
 }
 
 void Terrain::showSplash(const Block& f, const Block& s)

@@ -187,7 +187,7 @@ TEST_F(CharacterDeterminismTest, TheHashTakesCharactersInIdOrderWhateverTheListO
     TerrainNPC* a = standingNpc(1, 1, 0, 1);
     TerrainNPC* b = standingNpc(2, 4, 0, 4);
     const std::uint64_t listed = stateHash();
-    std::swap(terrain->characters[0], terrain->characters[1]);
+    terrain->characters = { terrain->characters[1], terrain->characters[0] };
     EXPECT_EQ(stateHash(), listed);
     // A synchronised field changes it.
     b->poison(1.0f, 2.0f);

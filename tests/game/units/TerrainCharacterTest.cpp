@@ -1,5 +1,6 @@
 #include "tests/game/units/CharacterFixture.h"
 
+#include "engine/core/AnimatorObject.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Functor.h"
 #include "engine/display/Sprite.h"
@@ -64,6 +65,33 @@ TEST_F(CharacterTest, StunKeepsTheLongerTimeAndAZeroStunShowsNoIcon)
     c->slow(2.0f);
     EXPECT_EQ(iconCount(*c), 1);
     EXPECT_NE(c->getStatusIconLayer()->getChildByName("3"), nullptr);
+}
+
+TEST_F(CharacterTest, TheIconsFadeOutAfterTheCharacterGoesAndThenLeaveTheTerrain)
+{
+    // The program's display tween hooks: a finished fade removes its target.
+    installDisplayTweenHooks();
+    makeTerrain(3, 3, 3);
+    TerrainNPC* c = standingNpc(1, 0, 0, 0);
+    c->stun(3.0f);
+    DisplayObject* layer = c->getStatusIconLayer();
+    ASSERT_NE(layer, nullptr);
+    c->destroy(false);
+    Object::runPendingDeletions();
+    ASSERT_TRUE(terrain->containsChild(layer)) << "the icons stay for their fade";
+    float previous = layer->alpha;
+    bool faded = false;
+    // 0.2 s at 30 frames a second is 6 frames.
+    for (int frame = 0; frame < 12 && terrain->containsChild(layer); ++frame) {
+        EXPECT_LE(layer->alpha, previous);
+        faded = faded || layer->alpha < 1.0f;
+        previous = layer->alpha;
+        AnimatorObject::updateClockedAnimators();
+        AnimatorObject::cleanupAllAnimators();
+        Object::runPendingDeletions();
+    }
+    EXPECT_TRUE(faded);
+    EXPECT_FALSE(terrain->containsChild(layer)) << "the layer goes at the fade's end";
 }
 
 TEST_F(CharacterTest, ThePoisonWithTheLargerProductWins)

@@ -159,11 +159,36 @@ TEST_F(BattleSceneTest, ACommanderTakesItsMarkerAndGridMarkersGoToTheFirstHumanC
     // The local commander, without a marker, takes slot 2's place at the far end.
     EXPECT_EQ(basePoints, (std::vector<std::string> { "6 at 20 1 20", "5 at 5 1 5", "4 at 20 10 34" }));
     EXPECT_EQ(terrain().blockAt(20, 1, 20), nullptr) << "the marker is gone";
-    // Every other marker of the list is removed, and so is the grid marker: the first human
-    // commander's race's grid block is a mine, which takes the place of a ground block, and
-    // the marker's cell holds none.
+    // Every other marker of the list is removed.
     EXPECT_EQ(terrain().blockAt(30, 1, 30), nullptr);
-    EXPECT_EQ(terrain().blockAt(12, 1, 12), nullptr);
+    // The grid marker's cell holds the first human commander's race's mine, which replaced the
+    // marker, for that commander's team and player.
+    const Block* mine = terrain().blockAt(12, 1, 12);
+    ASSERT_NE(mine, nullptr) << "the mine took the marker's place";
+    EXPECT_EQ(mine->typeCode, PowerGridBlock::goblockMineType);
+    EXPECT_EQ(mine->team, 3);
+    EXPECT_EQ(mine->player, 5);
+    EXPECT_TRUE(grid->removed != 0) << "the marker is gone";
+}
+
+TEST_F(BattleSceneTest, AGridMarkerWhoseMineCannotStandThereIsRemoved)
+{
+    terrain().createGrid(20, 10, 20);
+    for (std::int32_t x = 0; x < 20; ++x) {
+        for (std::int32_t z = 0; z < 20; ++z) {
+            terrain().createBlockAt(rock, x, 0, z, 0, -1);
+        }
+    }
+    // A marker in the air, as a designed map may hold one: a mine there would hold to nothing.
+    Block* grid = terrain().createBlockAt(26, 4, 2, 4, 0, -1);
+    ASSERT_NE(grid, nullptr);
+    SceneCommander local = commander(4, 1, true);
+    local.local = true;
+    commanders = { local };
+    terrain().setBuildStage(Terrain::buildStageLive);
+    environment->setUpBattlefield();
+    EXPECT_EQ(terrain().blockAt(4, 2, 4), nullptr);
+    EXPECT_TRUE(grid->removed != 0);
 }
 
 TEST_F(BattleSceneTest, ABarracksOverFullColumnsIsRefusedAndOneOnOpenGroundStandsOnFoundations)
