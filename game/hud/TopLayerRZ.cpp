@@ -155,13 +155,16 @@ bool TopLayerRZ::handleTouch(InputEvent* record)
     return passed && !busy;
 }
 
-bool TopLayerRZ::isTransitionlessScreen() const
+bool TopLayerRZ::isTransitionlessScreen(bool opening) const
 {
     const CorvaneApplication* application = CorvaneApplication::instance();
     if (application == nullptr)
         return false;
-    const int screen = application->getState();
-    return screen == startUpScreen || screen == restartScreen;
+    // A change away from or into the start-up or restart screen: while closing the other end
+    // is the requested screen, while opening the screen left.
+    const auto plain = [](int screen) { return screen == startUpScreen || screen == restartScreen; };
+    const int other = opening ? application->previousScreen : application->pendingScreen;
+    return plain(application->getState()) || plain(other);
 }
 
 void TopLayerRZ::raiseToTop(DisplayObject* child)
@@ -177,7 +180,7 @@ void TopLayerRZ::cancelPostponedOpening()
 
 bool TopLayerRZ::transitionOut()
 {
-    if (isTransitionlessScreen())
+    if (isTransitionlessScreen(false))
         return false;
     // A postponed opening of the previous screen must not open this wall.
     cancelPostponedOpening();
@@ -257,7 +260,7 @@ bool TopLayerRZ::transitionOut()
 
 bool TopLayerRZ::transitionIn()
 {
-    if (isTransitionlessScreen())
+    if (isTransitionlessScreen(true))
         return false;
     // At most one postponed opening waits: a second chain would end in its own completion.
     cancelPostponedOpening();

@@ -34,7 +34,8 @@ public:
 
     // Swallows every touch while busy.
     bool handleTouch(InputEvent* record) override;
-    // The closing wall; false (nothing runs) on the start-up and restart screens.
+    // The closing wall; false (nothing runs) for changes away from or into the start-up and
+    // restart screens.
     bool transitionOut() override;
     // The opening wall; postponed while a match is being set up.
     bool transitionIn() override;
@@ -71,7 +72,7 @@ public:
 private:
     void addCostLayout(HostedWindow* alert, const GameCurrencyAmount& amount);
     void cancelPostponedOpening();
-    bool isTransitionlessScreen() const;
+    bool isTransitionlessScreen(bool opening) const;
     void raiseToTop(DisplayObject* child);
 
     std::unique_ptr<Light> wallLight_;
