@@ -7,6 +7,7 @@
 #include "game/hud/BlockResourcesWindow.h"
 #include "game/multiplayer/GameAction.h"
 #include "game/world/StorageBlock.h"
+#include "game/world/Terrain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,8 @@ struct StorageScene {
             setPlayerCurrency(name, 100, playerNumber);
         for (auto& block : blocks) {
             block = std::make_unique<StorageBlock>(nullptr, StorageBlock::storageType);
+            // The window refers only to blocks that stand in a terrain.
+            block->terrain = &terrain;
             for (const char* name : currencies)
                 block->getStored()->set(name, 20);
         }
@@ -51,6 +54,7 @@ struct StorageScene {
         resetCurrenciesForTests();
     }
     std::unique_ptr<Layer2D> layer = std::make_unique<Layer2D>();
+    Terrain terrain { 4, 2, 4 };
     std::array<std::unique_ptr<StorageBlock>, 2> blocks;
     PutAction action;
 };

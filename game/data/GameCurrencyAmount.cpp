@@ -2,9 +2,13 @@
 
 #include "game/data/GameCurrency.h"
 
+#include "engine/ui/LabelBox.h"
+#include "engine/ui/Layout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 int32_t saturateToInt32(int64_t value)
 {
@@ -156,4 +160,42 @@ std::string GameCurrencyAmount::toText(
         }
     }
     return text;
+}
+
+namespace {
+
+constexpr float amountLayoutSpacing = 10.0f;
+constexpr const char* trueTypeSuffix = ".ttf";
+
+} // namespace
+
+Layout* GameCurrencyAmount::createAmountLayout(bool horizontal, const std::string& fontName, float fontSize,
+    int32_t colour, bool showZero, bool withIcon, const std::string& textHead, float iconOffsetX, float iconOffsetY,
+    float iconSpacing, int32_t category) const
+{
+    auto layout = std::make_unique<Layout>(
+        horizontal ? LayoutCode::horizontal : LayoutCode::vertical, 0.0f, amountLayoutSpacing);
+    fillAmountLayout(*layout, *this, fontName, fontSize, colour, showZero, withIcon, textHead, iconOffsetX,
+        iconOffsetY, iconSpacing, category);
+    return layout.release();
+}
+
+void fillAmountLayout(Layout& layout, const GameCurrencyAmount& amount, const std::string& fontName, float fontSize,
+    int32_t colour, bool showZero, bool withIcon, const std::string& textHead, float iconOffsetX, float iconOffsetY,
+    float iconSpacing, int32_t category)
+{
+    layout.destroyAllChildren();
+    const bool ownLook = fontName.find(trueTypeSuffix) == std::string::npos;
+    for (const CurrencyLabelRow& row : amountLayoutRows(amount, showZero, withIcon, textHead, category)) {
+        auto box = std::make_unique<LabelBox>();
+        box->setName(row.name);
+        box->setPadding(0.0f, -1.0f, -1.0f, -1.0f);
+        box->iconOffsetX = iconOffsetX;
+        box->iconOffsetY = iconOffsetY;
+        box->iconGap = iconSpacing;
+        if (withIcon && !row.icon.empty())
+            box->setChildTexture(LabelBoxChild::icon, row.icon);
+        box->setChildText(LabelBoxChild::label, row.text, fontName, ownLook ? 0.0f : fontSize, ownLook ? -1 : colour);
+        layout.addChild(box.release());
+    }
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+class Layout;
+
 // Amounts are 32-bit; sums are computed wider and saturate at the 32-bit limits instead of
 // overflowing. An absent currency reads 0. Walks go in name order.
 class GameCurrencyAmount : public Object {
@@ -44,9 +46,24 @@ public:
     std::string toText(
         std::string_view separator, bool showZero, bool withPrefix, bool withName, int32_t category) const;
 
+    // A new layout (horizontal or vertical, margin 0, spacing 10) with one label box per
+    // currency, filled by fillAmountLayout; owned by the caller.
+    Layout* createAmountLayout(bool horizontal, const std::string& fontName, float fontSize, int32_t colour,
+        bool showZero, bool withIcon, const std::string& textHead, float iconOffsetX, float iconOffsetY,
+        float iconSpacing, int32_t category) const;
+
     int32_t capacity = noCapacity;
     std::map<std::string, int32_t, std::less<>> amounts;
 };
+
+// Empties the layout, then adds one label box named after each currency of the amount in
+// registration order that matches the category (below 0: any) and is above 0 (or showZero):
+// with an icon, the icon image and the text head, prefix and grouped amount; without, the
+// prefix and the counted plural of the display name. Size and colour apply only to ".ttf"
+// fonts; other fonts keep their own.
+void fillAmountLayout(Layout& layout, const GameCurrencyAmount& amount, const std::string& fontName, float fontSize,
+    int32_t colour, bool showZero, bool withIcon, const std::string& textHead, float iconOffsetX, float iconOffsetY,
+    float iconSpacing, int32_t category);
 
 // A 64-bit sum brought back into 32 bits by saturation.
 int32_t saturateToInt32(int64_t value);

@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::uint32_t halfMask = 0xFFFFu;
 constexpr int halfBits = 16;
+// A block's reference point stands this share of its height above its bottom.
+constexpr float blockPointHeightShare = 0.75f;
+constexpr float noPosition = -1.0f;
 
 } // namespace
 
@@ -44,11 +47,12 @@ void GameObjectReferenceWindow::onShow()
 
 void GameObjectReferenceWindow::onTerrainBlockEvent(Event* event)
 {
-    const auto* removed = dynamic_cast<const DataEvent*>(event);
-    if (removed == nullptr)
-        return;
-    const auto id = removed->ints.find("blockId");
-    if (id != removed->ints.end() && id->second == blockId && blockId >= 0) {
+    // A removal without the entry (or not a data event) reads block id 0.
+    std::int32_t removedId = 0;
+    if (const auto* removed = dynamic_cast<const DataEvent*>(event); removed != nullptr)
+        if (const auto id = removed->ints.find("blockId"); id != removed->ints.end())
+            removedId = id->second;
+    if (removedId == blockId) {
         close(true);
         return;
     }
@@ -58,30 +62,48 @@ void GameObjectReferenceWindow::onTerrainBlockEvent(Event* event)
 
 void GameObjectReferenceWindow::setBlock(Block* newBlock)
 {
-    block.set(newBlock);
-    blockTracked = newBlock != nullptr;
-    blockId = newBlock != nullptr ? newBlock->id : -1;
+    if (newBlock != nullptr && newBlock->terrain != nullptr) {
+        setReferenceObject(nullptr);
+        setUnit(nullptr);
+        block.set(newBlock);
+        blockTracked = true;
+        blockId = newBlock->id;
+    } else {
+        block.reset();
+        blockTracked = false;
+        blockId = -1;
+    }
+    action = nullptr;
     hadReference = hasReference();
 }
 
 void GameObjectReferenceWindow::setUnit(ITerrainCharacter* newUnit)
 {
+    if (newUnit != nullptr) {
+        setReferenceObject(nullptr);
+        setBlock(nullptr);
+    }
     unit = newUnit;
     ReferenceObject* own = newUnit != nullptr ? newUnit->characterReference() : nullptr;
     unitReference.set(own);
     unitTracked = own != nullptr;
+    action = nullptr;
     hadReference = hasReference();
 }
 
 void GameObjectReferenceWindow::setReferenceObject(ReferenceObject* object)
 {
+    if (object != nullptr) {
+        setBlock(nullptr);
+        setUnit(nullptr);
+    }
     referenceObject.set(object);
+    action = nullptr;
     hadReference = hasReference();
 }
 
 void GameObjectReferenceWindow::setBlockAction(Block* newBlock, GameAction* newAction)
 {
-    clearReferences();
     setBlock(newBlock);
     action = newAction;
 }
@@ -93,13 +115,23 @@ ITerrainCharacter* GameObjectReferenceWindow::getUnit() const
     return unit;
 }
 
-std::array<float, 3> GameObjectReferenceWindow::getReferencePoint() const
+std::array<float, 3> GameObjectReferenceWindow::getReferencePosition() const
 {
     if (const Block* b = getBlock())
-        return { b->centreX, b->centreY, b->centreZ };
+        return getBlockPosition(*b);
     if (const ITerrainCharacter* u = getUnit())
-        return u->getCenterPosition();
-    return { 0.0f, 0.0f, 0.0f };
+        return getUnitPosition(*u);
+    return { noPosition, noPosition, noPosition };
+}
+
+std::array<float, 3> GameObjectReferenceWindow::getUnitPosition(const ITerrainCharacter& of) const
+{
+    return of.getCenterPosition();
+}
+
+std::array<float, 3> GameObjectReferenceWindow::getBlockPosition(const Block& of) const
+{
+    return { of.centreX, of.cornerY + blockPointHeightShare * of.height, of.centreZ };
 }
 
 void GameObjectReferenceWindow::closeIfReferenceLost()

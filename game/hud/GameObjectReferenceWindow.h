@@ -25,10 +25,12 @@ public:
     ~GameObjectReferenceWindow() override;
 
     virtual void setTerrain(Terrain* newTerrain);
+    // Each setter refers to its object alone (the other references are cleared) and clears the
+    // action; none clears that reference. A block that stands in no terrain is refused.
     virtual void setBlock(Block* newBlock);
     virtual void setUnit(ITerrainCharacter* newUnit);
     virtual void setReferenceObject(ReferenceObject* object);
-    // Refers to the block alone and keeps the action.
+    // setBlock, then the action (kept also when the block was refused).
     virtual void setBlockAction(Block* newBlock, GameAction* newAction);
 
     Terrain* getTerrain() const { return terrain.get(); }
@@ -38,9 +40,13 @@ public:
     ITerrainCharacter* getUnit() const;
     ReferenceObject* getReferenceObject() const { return referenceObject.get(); }
     bool hasReference() const { return getBlock() != nullptr || getUnit() != nullptr || getReferenceObject() != nullptr; }
-    // The world point the reference stands for: the block's centre, else the unit's centre,
-    // else (0, 0, 0).
-    std::array<float, 3> getReferencePoint() const;
+    // The world point the reference stands for: the block's, else the unit's, else
+    // (-1, -1, -1).
+    virtual std::array<float, 3> getReferencePosition() const;
+    // The unit's centre.
+    virtual std::array<float, 3> getUnitPosition(const ITerrainCharacter& of) const;
+    // The block's centre across, three quarters of its height up.
+    virtual std::array<float, 3> getBlockPosition(const Block& of) const;
     // Closes the window (animated) when it had a reference and every one of them died.
     void closeIfReferenceLost();
 

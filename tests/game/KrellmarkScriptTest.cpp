@@ -60,7 +60,7 @@ TEST(KrellmarkScriptTest, TwoScriptedRunsWithOneSeedShowTheSamePictureAtTheSameF
 
 // A click with the mouse on the mode page's "Editor Mode" button, in the middle column of a
 // 1024 x 768 window, starts an editor game on the battle screen; a click beside the column
-// leaves the menu where it is.
+// leaves the menu where it is. The run lasts long enough for the loading wall to close.
 TEST(KrellmarkScriptTest, AMouseClickOnEditorModeLeadsFromBootToTheBattle)
 {
     struct Case {
@@ -73,7 +73,7 @@ TEST(KrellmarkScriptTest, AMouseClickOnEditorModeLeadsFromBootToTheBattle)
         data.write(
             "click.txt", "frame 30 pointer move " + at + "frame 31 pointer down 0 " + at + "frame 32 pointer up 0 " + at);
         KrellmarkProcess run(data, "click", program,
-            { "--headless", "--frames", "60", "--script", data.path("click.txt"), "--data-dir", data.path("data") });
+            { "--headless", "--frames", "150", "--script", data.path("click.txt"), "--data-dir", data.path("data") });
         ASSERT_TRUE(run.waitForExit()) << run.err();
         ASSERT_EQ(run.exitCode(), 0) << run.err();
         const std::string log = data.read("data/bug_report.txt");

@@ -3,8 +3,13 @@
 #include "GameDataTestSupport.h"
 #include "engine/online/INetworking.h"
 #include "engine/resources/Data.h"
+#include "engine/text/TextField.h"
+#include "engine/ui/LabelBox.h"
+#include "engine/ui/Layout.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -178,6 +183,45 @@ TEST_F(GameCurrencyTest, LayoutRowsCarryTheIconAndTheGroupedOrPluralText)
     EXPECT_EQ(plain[0].text, "m: 1 Minerals");
     EXPECT_EQ(plain[1].text, "2500 Rare Minerals");
     EXPECT_EQ(globalCurrencyLayoutRows(true, false, "", CURRENCY_CATEGORY_MATCH).size(), 1u);
+}
+
+TEST_F(GameCurrencyTest, AmountLayoutsHoldOneLabelPerCurrencyInRegistrationOrder)
+{
+    // Registering "minerals" again moves it after "rare_minerals": registration order is no
+    // longer name order.
+    GameCurrency* minerals = registerCurrency("minerals", "Minerals", "In-game currency", "", 0, -1);
+    minerals->prefix = "m: ";
+    GameCurrencyAmount amount;
+    amount.set("minerals", 1200);
+    amount.set("rare_minerals", 7);
+    amount.set("unregistered", 5);
+    std::unique_ptr<Layout> layout(
+        amount.createAmountLayout(true, "tinyText", 9.0f, 0xFFFFFF, false, true, "", -4.0f, 3.0f, 0.0f, -1));
+    ASSERT_EQ(layout->getNumChildren(), 2);
+    auto* first = dynamic_cast<LabelBox*>(layout->getChildAt(0));
+    auto* second = dynamic_cast<LabelBox*>(layout->getChildAt(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getName(), "rare_minerals");
+    EXPECT_EQ(first->label()->getText(), "7");
+    EXPECT_EQ(first->iconOffsetX, -4.0f);
+    EXPECT_EQ(first->iconOffsetY, 3.0f);
+    EXPECT_EQ(first->iconGap, 0.0f);
+    EXPECT_EQ(second->getName(), "minerals");
+    EXPECT_EQ(second->label()->getText(), "m: 1,200");
+    EXPECT_EQ(second->paddingTop, 0.0f);
+    EXPECT_EQ(second->paddingLeft, 0.0f);
+
+    // Filling again replaces the labels; zero amounts show only when asked for.
+    amount.set("rare_minerals", 0);
+    fillAmountLayout(*layout, amount, "Font.ttf", 9.0f, 0xFFFFFF, false, false, "", 0.0f, 0.0f, 0.0f, -1);
+    ASSERT_EQ(layout->getNumChildren(), 1);
+    auto* only = dynamic_cast<LabelBox*>(layout->getChildAt(0));
+    ASSERT_NE(only, nullptr);
+    EXPECT_EQ(only->label()->getText(), "m: 1200 Minerals");
+    fillAmountLayout(*layout, amount, "tinyText", 0.0f, -1, true, true, "", 0.0f, 0.0f, 0.0f, CURRENCY_CATEGORY_GLOBAL);
+    ASSERT_EQ(layout->getNumChildren(), 1);
+    EXPECT_EQ(layout->getChildAt(0)->getName(), "rare_minerals");
 }
 
 TEST_F(GameCurrencyTest, BundlesGrantTheirAmount)

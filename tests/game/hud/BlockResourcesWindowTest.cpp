@@ -11,6 +11,7 @@
 #include "game/data/GameCurrencyAmount.h"
 #include "game/multiplayer/GameAction.h"
 #include "game/world/StorageBlock.h"
+#include "game/world/Terrain.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,8 @@ protected:
     StorageBlock* block(std::int32_t capacity, std::int32_t mineralsIn, std::int32_t gasIn)
     {
         blocks.push_back(std::make_unique<StorageBlock>(nullptr, StorageBlock::storageType));
+        // The window refers only to blocks that stand in a terrain.
+        blocks.back()->terrain = &terrain;
         GameCurrencyAmount* stored = blocks.back()->getStored();
         stored->capacity = -1;
         stored->set(minerals, mineralsIn);
@@ -89,6 +92,7 @@ protected:
     static ActionParams params(float a, float b) { return { a, b, 0.0f, 0.0f, 0.0f }; }
 
     BlockResourcesWindow* window = nullptr;
+    Terrain terrain { 4, 2, 4 };
     std::vector<std::unique_ptr<StorageBlock>> blocks;
     RecordingAction put { BlockResourcesWindow::putActionType };
     RecordingAction get { BlockResourcesWindow::getActionType };
