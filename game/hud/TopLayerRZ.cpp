@@ -157,6 +157,8 @@ bool TopLayerRZ::handleTouch(InputEvent* record)
 
 bool TopLayerRZ::isTransitionlessScreen(bool opening) const
 {
+    if (!wallBetweenScreens)
+        return true;
     const CorvaneApplication* application = CorvaneApplication::instance();
     if (application == nullptr)
         return false;

@@ -60,6 +60,9 @@ public:
     std::vector<WeakPointer<DisplayObject>> wallBlocks;
     bool showTitle = true;
     bool busy = false;
+    // Whether screen changes run the wall. Off until the battle screen sets up its match: a
+    // battle screen left in the preparing phase would keep its wall closed for good.
+    bool wallBetweenScreens = false;
     float wallBlockSize = defaultWallBlockSize;
     std::int32_t wallRows = 0;
     std::int32_t wallColumns = 0;

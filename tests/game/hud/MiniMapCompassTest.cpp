@@ -108,7 +108,8 @@ TEST_F(MiniMapCompassTest, SurplusDotsAreHiddenAndReusedWithoutNewOnes)
     map->update();
     const std::vector<Particle*> first = dots();
     ASSERT_EQ(first.size(), 3u);
-    environment->terrain->characters.resize(1);
+    environment->terrain->characters.clear();
+    environment->terrain->characters.push_back(characters.front().get());
     map->update();
     const std::vector<Particle*> fewer = dots();
     EXPECT_EQ(fewer, first) << "no particle is made or dropped";

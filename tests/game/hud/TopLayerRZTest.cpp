@@ -31,7 +31,9 @@ protected:
         installDisplayTweenHooks();
         CorvaneApplication::setTopLayerForTests(nullptr);
         top.reset();
-        top = std::make_unique<TopLayerRZ>();
+        auto made = std::make_unique<TopLayerRZ>();
+        made->wallBetweenScreens = true;
+        top = std::move(made);
         CorvaneApplication::setTopLayerForTests(top.get());
         top->addEventListener(Layer::transitionFinishedEvent, Functor(&completions, &Counter::hear));
         resetCurrenciesForTests();
