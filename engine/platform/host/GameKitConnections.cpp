@@ -266,8 +266,14 @@ bool GameKitConnections::send(const std::string& endpointId, int channel, const 
     const auto found = links_.find(endpointId);
     if (found == links_.end())
         return false;
-    if (reliable) {
-        found->second.stream.out += GameKitWire::encodeFrame(GameKitMessage::DATA, { std::to_string(channel), bytes });
+    // Without a fault option unreliable messages travel on the link as well: loopback UDP loses
+    // every datagram that finds the receiver's socket buffer full (about a hundred full packets)
+    // whenever the receiving process is slow to read, as a loaded machine makes it, which would
+    // make a clean run depend on the scheduler. The fault option's seeded loss is the repeatable
+    // lossy network.
+    if (reliable || !faults_.any()) {
+        const std::uint8_t kind = reliable ? GameKitMessage::DATA : GameKitMessage::UNRELIABLE_DATA;
+        found->second.stream.out += GameKitWire::encodeFrame(kind, { std::to_string(channel), bytes });
         wake();
         return true;
     }
@@ -454,14 +460,15 @@ void GameKitConnections::serviceLinks(Events& events)
             const auto channel = frame.fields.size() == 2
                 ? GameKitWire::readNumber(frame.fields[0], CHANNEL_MATCH, CHANNEL_SESSION)
                 : std::nullopt;
-            if (frame.kind != GameKitMessage::DATA || !channel) {
+            const bool reliable = frame.kind == GameKitMessage::DATA;
+            if ((!reliable && frame.kind != GameKitMessage::UNRELIABLE_DATA) || !channel) {
                 malformed = true;
                 break;
             }
-            events.push_back(
-                [this, id = endpointId, c = static_cast<int>(*channel), bytes = std::move(frame.fields[1])]() mutable {
-                    sink_.onData(c, id, std::move(bytes), true);
-                });
+            events.push_back([this, id = endpointId, c = static_cast<int>(*channel),
+                                 bytes = std::move(frame.fields[1]), reliable]() mutable {
+                sink_.onData(c, id, std::move(bytes), reliable);
+            });
         }
         if (result == GameKitWire::Reader::Result::failed || malformed) {
             appendLog("GameKitConnections::serviceLinks - the link to %s sent %s", endpointId.c_str(),

@@ -1,8 +1,8 @@
 // GameKitConnections: the sockets of the GameKit stand-in, all on 127.0.0.1 and served by one
 // thread of their own: the rendezvous (served by the first process to bind its port, and
 // reached over TCP by every process, that one included), the process's own TCP links to the
-// other processes (reliable messages) and its UDP socket (unreliable messages), with a seeded
-// fault option on the unreliable messages it sends.
+// other processes (reliable messages, and unreliable ones while no fault is set) and its UDP
+// socket (unreliable messages under the seeded fault option).
 //
 // Design notes
 // - Two processes share one link: the one whose endpoint id is smaller opens it and names
@@ -55,6 +55,7 @@ public:
         double loss = 0.0;
         double duplication = 0.0;
         int maxDelayMilliseconds = 0;
+        bool any() const { return loss > 0.0 || duplication > 0.0 || maxDelayMilliseconds > 0; }
     };
 
     GameKitConnections(Sink& sink, int rendezvousPort, std::string endpointId, std::string playerId, std::string alias);

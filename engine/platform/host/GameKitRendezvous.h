@@ -40,6 +40,8 @@ inline constexpr std::uint8_t ANSWERED = 23;
 inline constexpr std::uint8_t LINK_HELLO = 40;
 // Between processes: channel (0 match, 1 session), sender id, the packet.
 inline constexpr std::uint8_t DATA = 41;
+// Between processes: channel, the packet of an unreliable message sent on the link.
+inline constexpr std::uint8_t UNRELIABLE_DATA = 42;
 } // namespace GameKitMessage
 
 class GameKitRendezvous {

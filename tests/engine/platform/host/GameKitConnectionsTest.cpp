@@ -157,7 +157,7 @@ protected:
 };
 
 // B learns of the match later than A, which starts sending at once.
-class GameKitConnectionsLateLinkTest : public GameKitConnectionsTest {
+class GameKitConnectionsLateLinkTest : public GameKitConnectionsTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override { matchAndLink(false); }
 };
@@ -185,18 +185,44 @@ TEST_F(GameKitConnectionsTest, ReliableAndUnreliableMessagesReachTheOtherProcess
     EXPECT_FALSE(a->send("0000000000000000009", GameKitConnections::CHANNEL_MATCH, "x", true));
 }
 
-TEST_F(GameKitConnectionsLateLinkTest, UnreliableMessagesSentBeforeTheOtherSideLinkedReachItOnceItDoes)
+// As datagrams (a fault option is set: each is sent twice) and on the link (no fault option).
+TEST_P(GameKitConnectionsLateLinkTest, UnreliableMessagesSentBeforeTheOtherSideLinkedReachItOnceItDoes)
 {
+    const bool datagrams = GetParam();
+    GameKitConnections::Faults faults;
+    faults.seed = 7;
+    faults.duplication = datagrams ? 1.0 : 0.0;
+    a->setFaults(faults);
     for (const char* message : { "first", "second", "third" })
         ASSERT_TRUE(a->send(endpointB, GameKitConnections::CHANNEL_MATCH, message, false));
     // Long enough for B's socket thread to have read them before it knows A.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     b->openLink(endpointA, tcpA, udpA);
-    ASSERT_TRUE(sinkB.waitFor([&] { return sinkB.data.size() == 3; }));
-    EXPECT_EQ(sinkB.data[0].bytes, "first");
-    EXPECT_EQ(sinkB.data[2].bytes, "third");
-    EXPECT_EQ(sinkB.data[1].from, endpointA);
-    EXPECT_FALSE(sinkB.data[1].reliable);
+    const std::size_t copies = datagrams ? 2 : 1;
+    ASSERT_TRUE(sinkB.waitFor([&] { return sinkB.data.size() == 3 * copies; }));
+    EXPECT_EQ(sinkB.data.front().bytes, "first");
+    EXPECT_EQ(sinkB.data.back().bytes, "third");
+    EXPECT_EQ(sinkB.data[copies].from, endpointA);
+    EXPECT_FALSE(sinkB.data[copies].reliable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, GameKitConnectionsLateLinkTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Datagrams" : "Link"; });
+
+// A burst far above what a receiving socket buffer holds: none is lost, all in order.
+TEST_F(GameKitConnectionsTest, WithoutAFaultOptionABurstOfUnreliableMessagesArrivesWhole)
+{
+    constexpr std::size_t burst = 600;
+    for (std::size_t i = 0; i < burst; ++i) {
+        std::string message(GameKitWire::MAX_PACKET_BYTES, 'u');
+        message.replace(0, std::to_string(i).size(), std::to_string(i));
+        ASSERT_TRUE(a->send(endpointB, GameKitConnections::CHANNEL_MATCH, message, false));
+    }
+    ASSERT_TRUE(sinkB.waitFor([&] { return sinkB.data.size() == burst; }));
+    for (std::size_t i = 0; i < burst; i += burst / 6) {
+        EXPECT_EQ(sinkB.data[i].bytes.substr(0, std::to_string(i).size()), std::to_string(i));
+        EXPECT_FALSE(sinkB.data[i].reliable);
+    }
 }
 
 TEST_F(GameKitConnectionsTest, TheDuplicationFaultSendsEveryUnreliableMessageTwice)
