@@ -315,6 +315,12 @@ bool GameKitConnections::flush(Stream& stream)
         if (sent < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
                 return true;
+            // The other process is gone (a killed process resets its connections): what was
+            // left for it is dropped and the read reports the close.
+            if (errno == EPIPE || errno == ECONNRESET) {
+                stream.out.clear();
+                return true;
+            }
             return false;
         }
         stream.out.erase(0, static_cast<std::size_t>(sent));
@@ -332,7 +338,9 @@ bool GameKitConnections::readInto(Stream& stream, bool& closed)
             stream.reader.feed(chunk.data(), static_cast<std::size_t>(got));
             continue;
         }
-        if (got == 0) {
+        // A reset is the other process going away with data unread, as a killed one does: a
+        // close like an orderly one, not a failure of the link.
+        if (got == 0 || errno == ECONNRESET) {
             closed = true;
             return true;
         }

@@ -19,6 +19,8 @@ constexpr std::size_t PEER_FIELDS = 3;
 constexpr std::size_t REQUEST_FIELDS = 4;
 constexpr std::size_t ANSWERED_FIELDS = 5;
 constexpr std::int64_t MAX_PORT = 65535;
+constexpr std::size_t HELD_MATCH_DATA_LIMIT = 512;
+constexpr std::chrono::seconds HELD_MATCH_DATA_LIFETIME { 5 };
 // Digits of the alias given by default: the last ones of the player's id.
 constexpr std::size_t DEFAULT_ALIAS_DIGITS = 4;
 
@@ -1018,6 +1020,20 @@ void HostGameKit::handleMatched(const GameKitWire::Frame& frame)
         if (connections_->isLinkUp(endpoint))
             setMatchPlayerState(endpoint, true, GKPlayerStateConnected);
     }
+    deliverHeldMatchData(*match);
+}
+
+void HostGameKit::deliverHeldMatchData(GKMatch& match)
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<HeldMatchData> held = std::move(heldMatchData_);
+    heldMatchData_.clear();
+    for (const HeldMatchData& item : held) {
+        const GKMatch::Member* member = match.findMemberByEndpoint(item.endpoint);
+        if (member == nullptr || now - item.kept > HELD_MATCH_DATA_LIFETIME || match.delegate == nullptr)
+            continue;
+        match.delegate->matchDidReceiveData(match, item.bytes, member->player.playerID);
+    }
 }
 
 void HostGameKit::handlePeerNotice(const GameKitWire::Frame& frame)
@@ -1141,8 +1157,11 @@ void HostGameKit::onData(int channel, const std::string& endpoint, std::string b
     deliver([this, channel, endpoint, bytes = std::move(bytes)] {
         if (channel == GameKitConnections::CHANNEL_MATCH) {
             const std::shared_ptr<GKMatch> match = match_;
-            if (!match || match->isDisconnected())
+            if (!match || match->isDisconnected()) {
+                if (heldMatchData_.size() < HELD_MATCH_DATA_LIMIT)
+                    heldMatchData_.push_back(HeldMatchData { std::chrono::steady_clock::now(), endpoint, bytes });
                 return;
+            }
             const GKMatch::Member* member = match->findMemberByEndpoint(endpoint);
             if (member != nullptr && match->delegate != nullptr)
                 match->delegate->matchDidReceiveData(*match, bytes, member->player.playerID);

@@ -24,6 +24,7 @@
 #include "engine/platform/host/GameKitConnections.h"
 #include "engine/platform/host/GameKitTypes.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -212,6 +213,7 @@ private:
     bool ensureConnections();
     std::string endpointId() const;
     void handleMatched(const GameKitWire::Frame& frame);
+    void deliverHeldMatchData(GKMatch& match);
     void handlePeerNotice(const GameKitWire::Frame& frame);
     void handleRequest(const GameKitWire::Frame& frame);
     void handleAnswered(const GameKitWire::Frame& frame);
@@ -250,6 +252,15 @@ private:
     std::int64_t nextRequest_ = 1;
     std::map<std::string, MatchCompletion> findRequests_;
     std::shared_ptr<GKMatch> match_;
+    // Match messages that came before this process learnt of its match (the other side learnt
+    // first and sent at once): a bounded number, each for a few seconds, handed to the match
+    // once it is made.
+    struct HeldMatchData {
+        std::chrono::steady_clock::time_point kept;
+        std::string endpoint;
+        std::string bytes;
+    };
+    std::vector<HeldMatchData> heldMatchData_;
     std::shared_ptr<GKSession> session_;
     std::shared_ptr<GKViewController> presented_;
 
