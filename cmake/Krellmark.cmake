@@ -68,11 +68,14 @@ function(km_library)
   endif()
 endfunction()
 
-# km_tests([WHOLE] [DEPS libraries...] [LONG gtest-filter LONG_TIMEOUT seconds]): the folder's
-# test program, its tests discovered for CTest. The tests LONG names run on the real clock for
-# minutes; they get a timeout of their own instead of the preset's.
+# km_tests([WHOLE] [DEPS libraries...] [LONG gtest-filter LONG_TIMEOUT seconds]
+#          [SERIAL gtest-filter]): the folder's test program, its tests discovered for CTest. The
+# tests LONG names run on the real clock for minutes; they get a timeout of their own instead of
+# the preset's. The tests SERIAL names run with no other test beside them: programs that must
+# keep pace with each other frame by frame, which a machine loaded by the other tests can stall
+# for longer than their protocol allows.
 function(km_tests)
-  cmake_parse_arguments(ARG "WHOLE" "LONG;LONG_TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE" "LONG;LONG_TIMEOUT;SERIAL" "DEPS" ${ARGN})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   km_target_name(lib "${rel}")
   set(exe test_${lib})
@@ -86,9 +89,14 @@ function(km_tests)
     km_link_whole(${exe} ${lib})
   endif()
   set(environment "ALSOFT_DRIVERS=null;EGL_PLATFORM=surfaceless;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
+  set(excluded)
+  foreach(apart IN ITEMS ${ARG_LONG} ${ARG_SERIAL})
+    list(APPEND excluded "${apart}")
+  endforeach()
   set(filter)
-  if(ARG_LONG)
-    set(filter TEST_FILTER "-${ARG_LONG}")
+  if(excluded)
+    list(JOIN excluded ":" excluded)
+    set(filter TEST_FILTER "-${excluded}")
   endif()
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
@@ -104,6 +112,15 @@ function(km_tests)
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       TEST_FILTER "${ARG_LONG}"
       PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${ARG_LONG_TIMEOUT}
+      DISCOVERY_TIMEOUT 60)
+  endif()
+  if(ARG_SERIAL)
+    gtest_discover_tests(${exe}
+      DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      TEST_FILTER "${ARG_SERIAL}"
+      PROPERTIES ENVIRONMENT "${environment}" RUN_SERIAL TRUE
       DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
