@@ -301,3 +301,34 @@ TEST_F(InfoLabelTest, TheBarracksLabelShowsTheNextSquadAndFadesItAtTheUnitCap)
     frame();
     EXPECT_FLOAT_EQ(shown->alpha, 0.0f) << "a side out of play leaves its label transparent";
 }
+
+TEST_F(InfoLabelTest, ACalloutLabelFadesInDriftsAndGoesAndAReachedMarkersLabelFadesOut)
+{
+    installWorldLabelHooks();
+    ASSERT_TRUE(calloutHooks().showPointLabel);
+    const Vector3 p = ahead(400.0f);
+    auto* shown = dynamic_cast<WorldObjectScreenLabel*>(calloutHooks().showPointLabel("mark", "Here", p.x, p.y, p.z));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(controls->getChildByName("mark"), shown);
+    EXPECT_EQ(textOf(*shown), "Here");
+    WeakPointer<WorldObjectScreenLabel> watch(shown);
+    const int quarterSecond = static_cast<int>(0.25f * frameRate()) + 1;
+    step(quarterSecond);
+    frame();
+    EXPECT_FLOAT_EQ(shown->alpha, 1.0f) << "faded in";
+    EXPECT_GT(shown->screenOffset[1], 0.0f) << "drifting up";
+    step(static_cast<int>(1.0f * frameRate()) + 2);
+    CorvaneApplication::runDeferredDeletions();
+    EXPECT_EQ(watch.get(), nullptr) << "gone once faded out";
+
+    EXPECT_EQ(calloutHooks().showUnitLabel(1, nullptr, "unit", "Move"), nullptr) << "no unit, no label";
+
+    calloutHooks().showPointLabel("move_marker_1.2.3", "Move", p.x, p.y, p.z);
+    WeakPointer<DisplayObject> marker(controls->getChildByName("move_marker_1.2.3"));
+    ASSERT_NE(marker.get(), nullptr);
+    unitWorld().fadeOutControl("move_marker_1.2.3");
+    unitWorld().fadeOutControl("no such label");
+    step(static_cast<int>(0.2f * frameRate()) + 2);
+    CorvaneApplication::runDeferredDeletions();
+    EXPECT_EQ(marker.get(), nullptr);
+}
