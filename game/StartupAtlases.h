@@ -280,7 +280,7 @@ inline constexpr std::array<SharedRegion, 202> sharedRegions { {
     { "ui_icon_hero_zomblock_radioactive", 48, 48, 589, 780, SharedPaint::icon },
     { "ui_race_drop_down_panel", 256, 128, 1, 423, SharedPaint::panel },
     { "ui_window_big_new", 400, 240, 402, 1, SharedPaint::frame },
-    { "ui_window_corner_new", 32, 32, 991, 928, SharedPaint::panel },
+    { "ui_window_corner_new", 150, 72, 803, 0, SharedPaint::panel },
     { "ui_window_h_inner_glow", 64, 64, 646, 617, SharedPaint::glow },
     { "ui_window_medium_new", 300, 180, 1, 242, SharedPaint::frame },
     { "ui_window_small_new", 200, 120, 258, 423, SharedPaint::frame },
@@ -308,5 +308,8 @@ inline constexpr int gameIconCell = 64;
 inline constexpr int gameIconsSize = gameIconColumns * gameIconCell;
 inline constexpr const char* muzzleFlashFile = "muzzleFlash.pvr";
 inline constexpr int muzzleFlashSize = 64;
+// The labels' bar image by its file name: the shared atlas's bar region on its own.
+inline constexpr const char* healthBarFile = "ui_controls_hbar.png";
+inline constexpr const char* healthBarRegion = "ui_controls_hbar";
 
 } // namespace StartupAtlases

@@ -229,6 +229,21 @@ AtlasPicture StartupAtlasGenerator::paintShared()
     return picture;
 }
 
+AtlasPicture StartupAtlasGenerator::paintSharedRegionAlone(const std::string& name)
+{
+    for (const SharedRegion& region : sharedRegions) {
+        if (name != region.name)
+            continue;
+        AtlasPicture picture = blank(region.width, region.height);
+        SharedRegion alone = region;
+        alone.x = 0;
+        alone.y = 0;
+        paintSharedRegion(picture, alone);
+        return picture;
+    }
+    return blank(1, 1);
+}
+
 AtlasPicture StartupAtlasGenerator::paintBlockTextures()
 {
     // The terrain's block textures, painted by the atlas generator (the chunk meshes' tiles).
@@ -277,6 +292,8 @@ std::vector<StartupImage> StartupAtlasGenerator::paintAll()
     images.push_back({ uiFile, paintUi() });
     images.push_back({ gameIconsFile, paintGameIcons() });
     images.push_back({ muzzleFlashFile, paintMuzzleFlash() });
+    // The labels' bars ask for the bar by its file name: the shared region's image on its own.
+    images.push_back({ healthBarFile, paintSharedRegionAlone(healthBarRegion) });
     return images;
 }
 

@@ -20,6 +20,9 @@ public:
     static AtlasPicture paintMenus();
     // The window frames and the inner glow are the panel images' own pictures.
     static AtlasPicture paintShared();
+    // One region of the shared atlas painted as a picture of its own size (1 x 1 for a name
+    // the table lacks).
+    static AtlasPicture paintSharedRegionAlone(const std::string& name);
     static AtlasPicture paintBlockTextures();
     static AtlasPicture paintUi();
     static AtlasPicture paintGameIcons();

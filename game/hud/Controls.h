@@ -419,8 +419,8 @@ private:
 };
 
 // Connects the world's presentation hooks to the live HUD: the scene's hour changes (the
-// day/night icon), its screen effects, the Attack Move toggle and the units' screen flash.
-// Each does nothing while no HUD lives.
+// day/night icon), its screen effects, the Attack Move toggle, the units' screen flash and the
+// labels over heroes and barracks. Each does nothing while no HUD lives.
 void installControlsDisplayHooks();
 
 // A holder of the HUD's delayed calls: the calls bind to it, so they run while the layer's own

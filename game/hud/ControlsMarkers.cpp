@@ -5,6 +5,7 @@
 #include "game/data/GameWeapon.h"
 #include "game/hud/Controls.h"
 #include "game/hud/ControlsEffects.h"
+#include "game/hud/WorldLabelHooks.h"
 #include "game/world/Environment.h"
 #include "game/world/EnvironmentHooks.h"
 #include "game/world/ITerrainCharacter.h"
@@ -211,4 +212,5 @@ void installControlsDisplayHooks()
         if (Controls* controls = Controls::current(); controls != nullptr)
             controls->raiseScreenFlash(level);
     };
+    installWorldLabelHooks();
 }

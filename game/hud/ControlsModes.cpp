@@ -232,7 +232,7 @@ void Controls::openBlockMenu(Block* block)
         return;
     objectMenuWindow->setTerrain(battleTerrain());
     objectMenuWindow->setBlock(block);
-    if (objectMenuWindow->hasBlock())
+    if (objectMenuWindow->getBlock() != nullptr)
         Layer2D::showWindow(objectMenuWindow, menuLevel, true);
 }
 

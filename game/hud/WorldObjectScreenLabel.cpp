@@ -5,13 +5,28 @@
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/display/Camera.h"
+#include "engine/text/TextField.h"
 #include "game/world/Environment.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 constexpr int linearEasing = 0;
+constexpr int quadraticOut = 2;
+constexpr const char* floatingStyle = "subheader";
+constexpr std::int32_t floatingSize = 10;
+constexpr std::int32_t floatingGridRows = 8;
+constexpr std::int32_t floatingGridColumns = 9;
+constexpr std::int32_t centred = 6;
+// The text starts this far under the label's top, rises this far and fades at these times.
+constexpr float floatingDrop = 12.0f;
+constexpr float floatingRise = 10.0f;
+constexpr float floatingInSeconds = 0.25f;
+constexpr float floatingRiseSeconds = 1.2f;
+constexpr float floatingHoldSeconds = 1.0f;
+constexpr float floatingOutSeconds = 0.6f;
 
 } // namespace
 
@@ -133,4 +148,23 @@ void WorldObjectScreenLabel::updateScreenPosition(Event* event)
         point.x + projectionOffset.x, point.y + projectionOffset.y, point.z + projectionOffset.z, true);
     setPosition(screen[0] + screenOffset[0] * factor - 0.5f * width * scaleX + scaleX * pivot.x,
         screen[1] + screenOffset[1] * factor - 0.5f * height * scaleY + scaleY * pivot.y, 0.0f);
+}
+
+void WorldObjectScreenLabel::riseFloatingText(const std::string& text)
+{
+    auto field = std::make_unique<TextField>(floatingStyle, floatingSize, floatingGridRows, floatingGridColumns);
+    field->setText(text);
+    field->setAlignment(centred, -1);
+    // Centred across the label's width.
+    field->setWidth(width);
+    field->setPosition((width - field->width) / 2.0f, height - floatingDrop, 0.0f);
+    TextField* shown = static_cast<TextField*>(addChild(field.release()));
+    AnimatorObject::animateAlphaFrom(defaultAnimator(), shown, linearEasing, &shown->alpha,
+        AnimatorObject::START_CANCEL_NOW, floatingInSeconds, 0.0f, 0.0f);
+    AnimatorObject::animateY(defaultAnimator(), shown, quadraticOut, &shown->y, AnimatorObject::START_CANCEL_NOW,
+        floatingRiseSeconds, shown->y + floatingRise, 0.0f);
+    Animation* fade = AnimatorObject::animateAlpha(defaultAnimator(), shown, linearEasing, &shown->alpha, 0,
+        floatingOutSeconds, 0.0f, floatingHoldSeconds);
+    if (fade != nullptr)
+        fade->removeTargetOnFinish = true;
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/LabelBox.h"
 
 #include <array>
+#include <string>
 
 class Camera;
 class Event;
@@ -52,6 +53,9 @@ public:
     float scaleFar = defaultScaleFar;
 
 protected:
+    // A text of the "subheader" style centred over the label that fades in, rises, fades out
+    // and goes; the label's kinds show new levels and captures with it.
+    void riseFloatingText(const std::string& text);
     // The battle's camera, or none outside a match.
     static Camera* worldCamera();
     void hide();

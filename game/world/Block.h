@@ -148,8 +148,8 @@ struct BlockAction {
     // The player whose order the record carries (-1: none).
     std::int32_t actingPlayer = -1;
     // Two 16-bit values the targeting window reads: the low half its mode, the high half
-    // the team it lets the player pick from.
-    std::int32_t spare = 0;
+    // the team it lets the player pick from. Both -1 (no target) until an action asks for one.
+    std::int32_t spare = -1;
     std::int16_t targetMode() const { return static_cast<std::int16_t>(spare & 0xFFFF); }
     std::int16_t targetTeam() const { return static_cast<std::int16_t>((spare >> 16) & 0xFFFF); }
     void setTargetFields(std::int16_t mode, std::int16_t team)
@@ -292,6 +292,8 @@ public:
     virtual void setContents(Object* object);
     // Returns the held object and forgets it (the caller owns it).
     virtual Object* takeContents();
+    // The held object, which stays the block's; none when it holds nothing.
+    Object* getContents() const { return contents; }
 
     // ---- Actions ----
     // None when four actions are offered or one of the type is.

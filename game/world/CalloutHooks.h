@@ -1,6 +1,7 @@
-// CalloutHooks: what the terrain's order marks ask of the HUD - the floating screen labels of
-// a callout, anchored at a point or following a unit, which live in the HUD's label layer. An
-// unfilled hook means there is no label layer: no label is shown. Presentation only.
+// CalloutHooks: what the world asks of the HUD's label layer - the floating screen labels of
+// the terrain's order marks, anchored at a point or following a unit, and the label over each
+// barracks the battle set-up places. An unfilled hook means there is no label layer: no label
+// is shown. Presentation only.
 //
 // Threads: the game thread only.
 #pragma once
@@ -9,6 +10,7 @@
 #include <functional>
 #include <string>
 
+class BlockStructure;
 class DisplayObject;
 class ITerrainCharacter;
 
@@ -21,6 +23,8 @@ struct CalloutHooks {
     std::function<DisplayObject*(
         std::int32_t type, ITerrainCharacter* unit, const std::string& name, const std::string& text)>
         showUnitLabel;
+    // The label over a barracks just placed (nothing for any other structure).
+    std::function<void(BlockStructure& barracks)> addBarracksLabel;
 };
 
 // The hooks in use.

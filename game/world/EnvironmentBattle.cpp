@@ -13,6 +13,7 @@
 #include "game/world/Block.h"
 #include "game/world/BlockFactory.h"
 #include "game/world/BlockStructure.h"
+#include "game/world/CalloutHooks.h"
 #include "game/world/Environment.h"
 #include "game/world/EnvironmentHooks.h"
 #include "game/world/FlareLight.h"
@@ -335,6 +336,9 @@ void Environment::placeCommander(const SceneCommander& commander, std::int32_t s
     }
     if (hooks.barracksPlaced) {
         hooks.barracksPlaced(commander.player);
+    }
+    if (calloutHooks().addBarracksLabel) {
+        calloutHooks().addBarracksLabel(*barracks);
     }
     if (commander.local) {
         const float cx = (static_cast<float>(cornerX) + barracks->size[0] * 0.5f) * cellSize;

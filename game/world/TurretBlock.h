@@ -129,6 +129,8 @@ public:
     void writeSaveRecord(std::array<std::uint8_t, recordSize>& record) const override;
 
     GameWeapon* getWeapon() const { return weapon.get(); }
+    // The price of a reload (empty unless the turret's kind sets one).
+    const GameCurrencyAmount* getRefillCost() const { return refillCost.get(); }
     ITerrainCharacter* getTargetUnit() const { return targetUnit; }
     ITerrainCharacter* getForcedTarget() const { return forcedTarget; }
     TerrainModel* getHeadModel() const { return headModel.get(); }

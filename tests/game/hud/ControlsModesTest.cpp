@@ -165,7 +165,7 @@ TEST_F(ControlsModesTest, TheObjectMenuOpensOnlyWhenItHoldsWhatItWasGiven)
     EXPECT_FALSE(layer.objectMenuWindow->isOpen());
     Object thing;
     layer.openObjectMenu(&thing);
-    EXPECT_EQ(layer.objectMenuWindow->reference, &thing);
+    EXPECT_EQ(layer.objectMenuWindow->getReferenceObject(), &thing);
     EXPECT_TRUE(layer.objectMenuWindow->isOpen());
     layer.closeObjectMenu();
     runFor(1.0f);

@@ -2,6 +2,7 @@
 #include "engine/display/Camera.h"
 #include "game/world/BlockFactory.h"
 #include "game/world/BlockStructure.h"
+#include "game/world/CalloutHooks.h"
 #include "game/world/Environment.h"
 #include "game/world/FlareLight.h"
 #include "game/world/PowerGridBlock.h"
@@ -204,6 +205,8 @@ TEST_F(BattleSceneTest, ABarracksOverFullColumnsIsRefusedAndOneOnOpenGroundStand
         return barracks;
     };
     environmentHooks().barracksPlaced = [&placed](std::int32_t player) { placed.push_back(player); };
+    std::vector<BlockStructure*> labelled;
+    calloutHooks().addBarracksLabel = [&labelled](BlockStructure& barracks) { labelled.push_back(&barracks); };
     terrain().createGrid(30, 6, 20);
     terrain().neverFall = true;
     // Columns 8..12 x 8..12 full to the top around slot 0's place (10, 10); a floor elsewhere.
@@ -227,6 +230,8 @@ TEST_F(BattleSceneTest, ABarracksOverFullColumnsIsRefusedAndOneOnOpenGroundStand
     EXPECT_GE(foundation->red, static_cast<std::uint8_t>(221 * 0.92f));
     EXPECT_EQ(terrain().blockAt(18, 1, 8), nullptr);
     ASSERT_EQ(made.size(), 2U);
+    EXPECT_EQ(labelled, std::vector<BlockStructure*> { made.back() }) << "only the placed barracks gets its label";
+    calloutHooks().addBarracksLabel = nullptr;
     EXPECT_NE(terrain().blockAt(19, 1, 9), nullptr) << "the barracks stands on them";
     made.back()->releaseBlocks();
 }

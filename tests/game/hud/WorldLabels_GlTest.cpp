@@ -1,0 +1,166 @@
+// The labels over world objects and the object menu drawn on llvmpipe: a hero's label beside
+// three plain labels at three distances from the camera (full size, shrunk, shrunk and
+// fading), and the menu of a damaged turret with its description and action buttons.
+#include "engine/display/Camera.h"
+#include "engine/display/Fill.h"
+#include "engine/display/UIBounds.h"
+#include "engine/graphics/ScreenMetrics.h"
+#include "engine/graphics/TextureRegistry.h"
+#include "engine/text/TextStyle.h"
+#include "engine/ui/FocusManager.h"
+#include "engine/ui/Window.h"
+#include "game/StartupAtlases.h"
+#include "game/flow/GameState.h"
+#include "game/hud/GameObjectMenuWindow.h"
+#include "game/hud/UnitInfoLabel.h"
+#include "game/hud/WorldObjectScreenLabel.h"
+#include "game/units/NPCHero.h"
+#include "game/world/Block.h"
+#include "game/world/Environment.h"
+#include "game/world/Terrain.h"
+#include "game/world/TurretBlock.h"
+#include "tests/engine/ui/UIPictureTest.h"
+#include "tests/game/world/WorldTestHarness.h"
+
+#include <array>
+#include <memory>
+
+namespace {
+
+constexpr float unitsWide = 480.0f;
+constexpr float unitsHigh = 320.0f;
+constexpr std::int32_t localPlayer = 1;
+constexpr std::int32_t localTeam = 1;
+constexpr std::int32_t turretType = 76;
+
+class WorldLabelsGl : public uipicture::UIPictureTest {
+protected:
+    using Base = uipicture::UIPictureTest;
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        resetWorldForTests();
+        Window::resetWindowStatics();
+        FocusManager::resetForTests();
+        resetGameStateForTests();
+        gameState().localPlayerNumber = localPlayer;
+        gameState().localTeam = localTeam;
+        screenMetrics().stageWidth = unitsWide;
+        screenMetrics().stageHeight = unitsHigh;
+        screenMetrics().baseStageHeight = unitsHigh;
+        corvane::uiBounds().publishInsetRect();
+        // The menu's panel and the labels' bars are regions of the shared atlas.
+        for (const StartupAtlases::SharedRegion& row : StartupAtlases::sharedRegions)
+            registerTextureRegion(row.name, StartupAtlases::sharedFile, static_cast<float>(row.width),
+                static_cast<float>(row.height), static_cast<float>(row.x), static_cast<float>(row.y), 1.0f);
+        for (const char* style : { "tinyText", "tinyButtonText", "subheader" })
+            TextStyleRegistry::instance().registerTextStyle(
+                style, "CharriotDeluxe.ttf", 6, 0xFFFFFF, -1, false, 0, 0, 0, 0.5f, -1, -1);
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            root_.reset();
+            Object::runPendingDeletions();
+            environment.reset();
+            gameState().environment = nullptr;
+            Window::resetWindowStatics();
+            FocusManager::resetForTests();
+            resetGameStateForTests();
+            resetWorldForTests();
+        }
+        Base::TearDown();
+    }
+    // The battle under the labels: sky and ground.
+    DisplayObject& battle()
+    {
+        DisplayObject& top = root(unitsWide);
+        top.addChild(new Fill(0x30486a, unitsWide, unitsHigh, 1.0f, 0.0f, 0.0f));
+        top.addChild(new Fill(0x405a30, unitsWide, 120.0f, 1.0f, 0.0f, 0.0f));
+        return top;
+    }
+    // The battle's camera as the scene makes it.
+    Camera& camera()
+    {
+        environment = std::make_unique<Environment>();
+        gameState().environment = environment.get();
+        return *environment->getCamera();
+    }
+    // The point d units ahead of the camera, moved sideways by `side` along its right axis.
+    static Vector3 ahead(Camera& shown, float d, float side)
+    {
+        const Vector3 eye = shown.getPosition();
+        const std::array<Vector3, 3> axes = shown.getAxes();
+        const Vector3 view = axes[0];
+        const Vector3 right = axes[2];
+        return { eye.x + view.x * d + right.x * side, eye.y + view.y * d + right.y * side,
+            eye.z + view.z * d + right.z * side };
+    }
+
+    std::unique_ptr<Environment> environment;
+};
+
+TEST_P(WorldLabelsGl, LabelsShrinkAndFadeWithTheirDistance)
+{
+    DisplayObject& top = battle();
+    Camera& shown = camera();
+    // Plain labels straight ahead and to the sides at 300, 700 and 900: full size, half size,
+    // a sixth of their size at a quarter of their alpha.
+    const float distances[] = { 300.0f, 700.0f, 900.0f };
+    const float across[] = { -60.0f, 0.0f, 60.0f };
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new WorldObjectScreenLabel(nullptr);
+        label->setChildColorAlpha(LabelBoxChild::background, 0x000000, 0.6f, 80.0f, 20.0f);
+        label->setText("Point");
+        label->fixedPosition = ahead(shown, distances[i], across[i] * distances[i] / 300.0f);
+        top.addChild(label);
+        label->updateScreenPosition(nullptr);
+    }
+    auto hero = std::make_unique<NPCHero>(nullptr, 0);
+    hero->playerId = localPlayer;
+    hero->team = localTeam;
+    hero->level = 4;
+    hero->maxHp = 100.0f;
+    hero->hp = 60.0f;
+    hero->experience = hero->getExperienceForNextLevel() * 0.5f;
+    const Vector3 below = ahead(shown, 300.0f, 0.0f);
+    hero->setPosition(below.x, below.y - 150.0f, below.z);
+    auto* heroLabel = new UnitInfoLabel(hero.get());
+    top.addChild(heroLabel);
+    heroLabel->updateScreenPosition(nullptr);
+    step(3);
+    expectPicture("hud_world_labels");
+    root_.reset();
+    Object::runPendingDeletions();
+}
+
+TEST_P(WorldLabelsGl, TheObjectMenuOfATurretShowsItsDescriptionAndButtons)
+{
+    DisplayObject& top = battle();
+    Terrain terrain(8, 2, 8);
+    terrain.setBuildStage(Terrain::buildStageLive);
+    auto* turret = dynamic_cast<TurretBlock*>(terrain.createBlockAt(turretType, 2, 0, 2, localTeam, localPlayer));
+    ASSERT_NE(turret, nullptr);
+    turret->ammoCapacity = 5;
+    turret->ammoLeft = 3;
+    turret->hp = turret->maxHp * 0.5f;
+    auto* menu = new GameObjectMenuWindow();
+    menu->setTerrain(&terrain);
+    menu->setBlock(turret);
+    menu->setPosition(unitsWide - menu->width - GameObjectMenuWindow::edgeGap,
+        unitsHigh - menu->height - GameObjectMenuWindow::edgeGap, 0.0f);
+    top.addChild(menu);
+    step(3);
+    expectPicture("hud_object_menu_turret");
+    menu->setMarker(nullptr);
+    root_.reset();
+    Object::runPendingDeletions();
+    terrain.removeBlock(turret);
+    deleteDeferredBlocks();
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, WorldLabelsGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
+
+} // namespace
