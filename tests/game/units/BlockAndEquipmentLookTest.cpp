@@ -183,13 +183,13 @@ TEST_F(BlockAndEquipmentLookTest, ProjectilesShedTheirGlowsOnTheFirstTurn)
 {
     recording::Log shed;
     recording::Particles trailEffect(shed);
-    shedProjectileParticles(8, 30.0f, 5.0f, true, trailEffect, { 1, 2, 3 });
+    shedProjectileParticles(8, 30.0f, true, trailEffect, { 1, 2, 3 });
     ASSERT_EQ(shed.size(), 2u);
     EXPECT_EQ(shed[0].rfind("particle 18 109,255,240 84 1,2,3 ", 0), 0u) << shed[0];
     EXPECT_EQ(shed[1].rfind("particle 18 255,255,255 72 1,2,3 ", 0), 0u) << shed[1];
     shed.clear();
     for (const std::int32_t type : { 0, 2, 7, 19 }) {
-        shedProjectileParticles(type, 30.0f, 5.0f, true, trailEffect, { 1, 2, 3 });
+        shedProjectileParticles(type, 30.0f, true, trailEffect, { 1, 2, 3 });
     }
     EXPECT_TRUE(shed.empty());
     EXPECT_TRUE(look->log.empty());
