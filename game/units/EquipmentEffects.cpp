@@ -251,7 +251,8 @@ void playEquipmentEffect(CharacterEquipmentObject* item, TerrainNPC* unit, std::
         if (model == nullptr) {
             return;
         }
-        const Vector3 world = model->localToGlobal3D(false, 0.0f, 0.0f, 0.0f);
+        // In the terrain's space, where the bolts and glows are placed.
+        const Vector3 world = model->localToAncestor3D(look->terrain, false, 0.0f, 0.0f, 0.0f);
         const combatlook::Point at { world.x, world.y, world.z };
         shieldBolts(*look, *unit, at, aoe);
         glowDecay(flashCyan, 120.0f, at, wideDecay);
