@@ -167,7 +167,14 @@ void CarriedLook::turn()
 
 CarriedLook* carriedLookOf(const WeaponProjectile& projectile)
 {
-    return dynamic_cast<CarriedLook*>(projectile.getChildByName(CarriedLook::lookName));
+    // A projectile holds its trail effect and at most this one child: the direct children are
+    // enough, and cheaper than a search by name.
+    for (int i = 0; i < projectile.getNumChildren(); ++i) {
+        if (auto* carried = dynamic_cast<CarriedLook*>(projectile.getChildAt(i))) {
+            return carried;
+        }
+    }
+    return nullptr;
 }
 
 void decorateProjectile(WeaponProjectile& projectile)
