@@ -15,6 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/effects/PixelExplosionEffect.h"
+#include "engine/resources/BundleIndex.h"
 #include "engine/effects/ShootingEffects.h"
 #include "engine/effects/SingleParticleEffects.h"
 #include "game/data/GameWeapon.h"
@@ -57,6 +58,8 @@ struct BattleScene {
 
     explicit BattleScene(bool shown)
     {
+        // The built assets: the effects' sheets and the shell's model are found, as in a match.
+        setBundlePath(KM_BINARY_DIR "/game/assets");
         resetWorldState();
         resetProjectileList();
         resetProjectileLooks();
@@ -99,6 +102,7 @@ struct BattleScene {
         Object::runPendingDeletions();
         resetProjectileList();
         resetWorldState();
+        setBundlePath("/");
     }
     BattleScene(const BattleScene&) = delete;
     BattleScene& operator=(const BattleScene&) = delete;
