@@ -104,6 +104,18 @@ TEST_F(BlockAndEquipmentLookTest, TheEnergyShieldStrikesEveryLivingEnemyInReachW
     EXPECT_NE(effects[0].find(" 0,0,0 "), std::string::npos) << "it stands at the terrain's origin";
 }
 
+TEST_F(BlockAndEquipmentLookTest, ALeapLandsWithItsThudAndTheSoundOfTheBlockLandedOn)
+{
+    TerrainNPC* unit = standingNpc(1, 1, 0, 1);
+    auto leaping = item(98);
+    playEquipmentEffect(leaping.get(), unit, EquipmentPhase::landing);
+    const auto sounds = look->linesOf("soundAt");
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].rfind("soundAt fall_impact.wav ", 0), 0u) << sounds[0];
+    EXPECT_NE(sounds[1].find(".wav "), std::string::npos) << sounds[1];
+    EXPECT_EQ(sounds[1].rfind("soundAt fall_impact.wav ", 0), std::string::npos) << sounds[1];
+}
+
 TEST_F(BlockAndEquipmentLookTest, ThePowerCubeGlowsOnItsModelOnly)
 {
     auto cube = item(108);
