@@ -151,12 +151,12 @@ void dischargerLook(CombatPresentation& look, ChargeUpBlock& bottom, std::int32_
         from[2] += shift;
     }
     const combatlook::Point to { tc[0], tc[1] + randomFloat(300.0f, 600.0f), tc[2] };
-    auto bolt = std::make_unique<LightningEffect>(from[0], from[1], from[2], to[0], to[1], to[2], 1.0f);
+    auto bolt = std::make_unique<LightningEffect>(1.0f);
     bolt->setPrimaryColorHex(0x6DFFF0, colourMinimum);
     bolt->thickness = t * randomFloat(8.0f, 10.0f) + 4.0f;
     bolt->depth = 4;
     bolt->displacement = 50.0f;
-    look.addEffect(std::move(bolt), from, 0.0f);
+    addStruckBolt(std::move(bolt), from, to);
     const Decay decay { 0.4f, 0.1f, 0.2f };
     glowDecay({ 204, 255, 255 }, randomFloat(50.0f, 150.0f), to, decay);
     glowDecay({ 204, 255, 255 }, randomFloat(50.0f, 150.0f), { from[0], from[1] + 50.0f, from[2] }, decay);

@@ -3,6 +3,7 @@
 #include "game/units/BlockTriggerEffects.h"
 #include "game/units/CombatEffects.h"
 #include "game/units/MIRVProjectile.h"
+#include "game/units/ProjectileDecoration.h"
 #include "game/units/ProjectileLooks.h"
 #include "game/units/ProjectileVisuals.h"
 #include "game/units/RangedDischargeEffects.h"
@@ -30,6 +31,11 @@ void installCombatLookHooks()
         = [](Block* block, std::int32_t phase) { blocklook::triggerBlockEffect(block, phase); };
     // The projectiles' impacts and the shots drawn again where they land.
     ProjectileLooks& projectiles = projectileLooks();
+    projectiles.decorateProjectile = [](WeaponProjectile& projectile) { decorateProjectile(projectile); };
+    projectiles.playLaunchSmoke = [](WeaponProjectile& projectile) { playLaunchPadGlow(projectile); };
+    projectiles.playTrail = [](WeaponProjectile& projectile, const std::array<float, 3>& before) {
+        playProjectileTurn(projectile, before);
+    };
     projectiles.playImpactEffects = [](WeaponProjectile& projectile) {
         const std::array<int32_t, 3>& c = projectile.trailColour;
         playProjectileImpactEffects(projectile.getType(), projectile.aoe(), { projectile.x, projectile.y, projectile.z },

@@ -5,6 +5,8 @@
 #include "engine/effects/EnergySphereExplosionEffect.h"
 #include "engine/effects/ExplosionEffect.h"
 #include "engine/effects/LightningEffect.h"
+#include "engine/effects/Particle.h"
+#include "engine/effects/SingleParticleEffects.h"
 #include "engine/effects/SparkExplosionEffect.h"
 #include "game/data/CharacterEquipmentObject.h"
 #include "game/data/GameWeapon.h"
@@ -12,6 +14,8 @@
 #include "game/units/ShotElements.h"
 #include "game/units/TerrainNPC.h"
 #include "game/world/Block.h"
+#include "game/world/BlockFace.h"
+#include "game/world/ITerrainCharacter.h"
 #include "game/world/Terrain.h"
 
 #include <memory>
@@ -44,6 +48,7 @@ constexpr std::int32_t dampeningField = 107;
 constexpr std::int32_t retreat = 116;
 constexpr std::int32_t teleporter2 = 117;
 constexpr std::int32_t forceWave = 118;
+constexpr std::int32_t powerCube = 108;
 } // namespace Item
 
 // A ring that lasts while the item is worn.
@@ -56,6 +61,18 @@ constexpr Colour paleCyan { 136, 255, 255 };
 constexpr Colour flashCyan { 204, 255, 255 };
 constexpr Colour ember { 255, 204, 51 };
 constexpr Decay wideDecay { 0.6f, 0.1f, 0.3f };
+// The Power Cube's glows never fade.
+constexpr int cubeGlowCount = 3;
+constexpr int cubeGlowKind = 27;
+constexpr float cubeGlowSize = 60.0f;
+constexpr float cubeGlowDrop = -5.0f;
+constexpr float neverFades = 999999.0f;
+// The Energy Shield's bolts bend upwards only, four levels deep.
+constexpr int shieldBoltLevels = 4;
+constexpr float shieldBoltThicknessMin = 12.0f;
+constexpr float shieldBoltThicknessMax = 18.0f;
+constexpr float shieldBoltBendMin = 0.2f;
+constexpr float shieldBoltBendMax = 1.0f;
 
 std::string ringName(const char* stem, const CharacterEquipmentObject& item)
 {
@@ -86,6 +103,65 @@ void leapingDust(CombatPresentation& look, TerrainNPC& unit, const combatlook::P
     at[1] = below != nullptr ? below->cornerY + below->height + 10.0f : unit.getHeight();
     look.terrain->showGroundBurst(0, true, at[0], at[1], at[2], 0.8f * unit.landingPower());
     look.playSoundAt("fall_impact.wav", p);
+    if (below == nullptr) {
+        return;
+    }
+    // The landing sounds of the material landed on, when it has one.
+    if (const BlockFace* top = below->getFace(FaceIndex::top); top != nullptr) {
+        const std::string impact = top->getImpactSoundName();
+        if (!impact.empty()) {
+            look.playSoundAt(impact, p);
+        }
+    }
+}
+
+void powerCubeGlows(CombatPresentation& look, DisplayObject& model)
+{
+    auto glows = std::make_unique<SingleParticleEffects>();
+    for (int i = 0; i < cubeGlowCount; ++i) {
+        Particle* glow = glows->spawnParticle(
+            cubeGlowKind, cyan.r, cyan.g, cyan.b, cubeGlowSize, 0.0f, cubeGlowDrop, 0.0f, 0.0f, 0.0f, 0.0f);
+        if (glow != nullptr) {
+            glow->userValue1 = neverFades;
+            glow->userValue3 = neverFades;
+        }
+    }
+    glows->play(0.0f);
+    look.addDisplayObject(std::move(glows), &model);
+}
+
+// One bolt from the shield to every living character of another team within its reach, all
+// struck by one effect.
+void shieldBolts(CombatPresentation& look, const TerrainNPC& unit, const combatlook::Point& at, float reach)
+{
+    std::unique_ptr<LightningEffect> shared;
+    for (ITerrainCharacter* other : look.terrain->characters) {
+        if (other == nullptr || other->characterTeam() == unit.characterTeam() || !other->isAlive()
+            || other->isDeadOrDestroyed()) {
+            continue;
+        }
+        const combatlook::Point c = other->getCenterPosition();
+        const combatlook::Direction d = combatlook::directionBetween(at, c);
+        if (!d.valid || d.length > reach) {
+            continue;
+        }
+        if (!shared) {
+            shared = std::make_unique<LightningEffect>(1.0f);
+            shared->verticalMode = LightningEffect::verticalUp;
+            shared->setPrimaryColor(
+                static_cast<float>(cyan.r), static_cast<float>(cyan.g), static_cast<float>(cyan.b), colourMinimum);
+            shared->depth = shieldBoltLevels;
+        }
+        shared->startOffset = at;
+        shared->endOffset = c;
+        shared->thickness = randomFloat(shieldBoltThicknessMin, shieldBoltThicknessMax);
+        shared->displacement = randomFloat(shieldBoltBendMin, shieldBoltBendMax) * d.length;
+        shared->strike();
+    }
+    if (shared) {
+        // Its points are the terrain's: it stands at the terrain's origin.
+        look.addEffect(std::move(shared), { 0.0f, 0.0f, 0.0f }, 0.0f);
+    }
 }
 
 } // namespace
@@ -121,6 +197,11 @@ void applyEquipmentLook(CharacterEquipmentObject* item, TerrainNPC* unit)
         break;
     case Item::radioactiveAura:
         ring(*unit, ringName("equipment_", *item), 2, { 51, 255, 0 }, 1.0f, wornSeconds, -1.0f, 0.0f);
+        break;
+    case Item::powerCube:
+        if (CombatPresentation* look = combatPresentation(); look != nullptr && model != nullptr) {
+            powerCubeGlows(*look, *model);
+        }
         break;
     default:
         if (item->id >= Item::shield && item->id <= Item::dampeningField && model != nullptr) {
@@ -170,8 +251,10 @@ void playEquipmentEffect(CharacterEquipmentObject* item, TerrainNPC* unit, std::
         if (model == nullptr) {
             return;
         }
-        const Vector3 world = model->localToGlobal3D(false, 0.0f, 0.0f, 0.0f);
+        // In the terrain's space, where the bolts and glows are placed.
+        const Vector3 world = model->localToAncestor3D(look->terrain, false, 0.0f, 0.0f, 0.0f);
         const combatlook::Point at { world.x, world.y, world.z };
+        shieldBolts(*look, *unit, at, aoe);
         glowDecay(flashCyan, 120.0f, at, wideDecay);
         flash(18, cyan, 48.0f, at);
         flash(18, paleCyan, 44.0f, at);

@@ -78,6 +78,13 @@ constexpr float streamPulseSeconds = 0.03f;
 constexpr float streamBeamHeight = 6000.0f;
 constexpr Colour paleWhiteCyan { 221, 255, 255 };
 constexpr float beamSeconds = 0.3f;
+// Power Surge's crackling aura: strikes of 0.8 of the aura's height, segments of half of it,
+// 15 above the middle of the aura.
+constexpr float surgeReachShare = 0.8f;
+constexpr float surgeSegmentShare = 0.5f;
+constexpr float surgeRaise = 15.0f;
+constexpr int surgeLevels = 3;
+constexpr float surgeRate = 1.0f;
 
 void dust(CombatPresentation& look, const combatlook::Point& at, std::int32_t variant, float size)
 {
@@ -159,6 +166,23 @@ void psychicBeam(const std::optional<combatlook::Point>& start, TerrainNPC& hero
     pixelsAround(to, 6, white, 10.0f, 0.0f, 2.0f);
     spawnExplosion(ExplosionKind::sparks, 0, -1, -1, -1, "", to[0], to[1], to[2], randomFloat(0.6f, 0.8f));
     pixelsAround(to, 12, cyan, 10.0f, 0.0f, 2.0f);
+}
+
+// A crackling aura that follows the hero for the ability's duration.
+void powerSurgeAura(CombatPresentation& look, const HeroAbilityLook& ability, TerrainNPC& hero)
+{
+    // A strike series without a time left runs for ever: an ability without a duration shows none.
+    if (!(ability.duration > 0.0f)) {
+        return;
+    }
+    const float auraHeight = hero.auraSize[1] * hero.scaleY;
+    auto bolt = std::make_unique<LightningEffect>(1.0f);
+    bolt->setPrimaryColor(109.0f, 255.0f, 240.0f, colourMinimum);
+    bolt->startStrikeSeries(surgeLevels, surgeReachShare * auraHeight, surgeRate);
+    bolt->segmentLength = surgeSegmentShare * auraHeight;
+    bolt->seriesTimeLeft = ability.duration;
+    bolt->attachTo(&hero, "", false, false, 0.0f, 0.5f * auraHeight + hero.auraOffset[1] + surgeRaise, 0.0f);
+    look.addEffect(std::move(bolt), hero.getCharacterPosition(), 0.0f);
 }
 
 void earthquake(CombatPresentation& look, const HeroAbilityLook& ability, const combatlook::Point& at)
@@ -428,6 +452,7 @@ std::int32_t applyHeroAbilityRule(const HeroAbilityLook& ability, TerrainNPC* he
         drainLook(ability, *hero, targetUnit, point, phase);
         break;
     case Ability::powerSurge:
+        powerSurgeAura(*look, ability, *hero);
         hero->addAuraRing("ability" + std::to_string(ability.id), 1, 255, 255, 204, 1.5f, ability.duration, -1.0f,
             0.0f);
         break;

@@ -22,6 +22,11 @@ constexpr float HERO_ACCURACY = 1.0f;
 constexpr float HERO_STATUS_RESISTANCE = 0.2f;
 constexpr int32_t HERO_REGEN_AMOUNT = 1;
 constexpr float HERO_REGEN_INTERVAL = 1.0f;
+// Shadow sides by build: most heroes, the broad ones, the large ones and the tank.
+constexpr float HERO_SHADOW = 50.0f;
+constexpr float BROAD_HERO_SHADOW = 60.0f;
+constexpr float LARGE_HERO_SHADOW = 70.0f;
+constexpr float TANK_SHADOW = 85.0f;
 constexpr float FAST_REGEN_INTERVAL = 0.5f;
 constexpr float HERO_ANGLE_LIMIT = 35.0f;
 constexpr float MELEE_IMPACT_DELAY = 0.5f;
@@ -538,5 +543,24 @@ void NPCHero::applyCommonSettings()
         hero.regenAmount = 0;
     } else if (hero.kindId == HERO_BRUTE) {
         hero.regenInterval = FAST_REGEN_INTERVAL;
+    }
+    switch (hero.kindId) {
+    case HERO_DA_BOSS:
+    case HERO_DIGGER:
+    case HERO_GUNNER:
+    case HERO_ALPHA:
+    case HERO_ANCIENT:
+        hero.shadowSize = BROAD_HERO_SHADOW;
+        break;
+    case HERO_BRUTE:
+    case HERO_DREADNAUGHT:
+        hero.shadowSize = LARGE_HERO_SHADOW;
+        break;
+    case HERO_TANK:
+        hero.shadowSize = TANK_SHADOW;
+        break;
+    default:
+        hero.shadowSize = HERO_SHADOW;
+        break;
     }
 }

@@ -10,6 +10,7 @@
 // Threads: the game thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -23,8 +24,8 @@ struct ProjectileLooks {
     std::function<void(WeaponProjectile& projectile)> decorateProjectile;
     // The launch-pad smoke of the slow-starting types while their speed is still 0.
     std::function<void(WeaponProjectile& projectile)> playLaunchSmoke;
-    // The trail particles and streak of one turn of flight.
-    std::function<void(WeaponProjectile& projectile)> playTrail;
+    // The trail particles and streak of one turn of flight, from the position before the move.
+    std::function<void(WeaponProjectile& projectile, const std::array<float, 3>& before)> playTrail;
     // The impact's explosion, flashes and sounds (a MIRV's medium blast has its own).
     std::function<void(WeaponProjectile& projectile)> playImpactEffects;
     std::function<void(MIRVProjectile& projectile)> playMIRVImpactEffects;

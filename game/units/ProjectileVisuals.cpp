@@ -327,8 +327,8 @@ void playProjectileImpactEffects(std::int32_t type, float aoe, const combatlook:
     }
 }
 
-void shedProjectileParticles(std::int32_t type, float trailSize, float speed, bool firstTurn,
-    SingleParticleEffects& trailEffect, const combatlook::Point& position)
+void shedProjectileParticles(std::int32_t type, float trailSize, bool firstTurn, SingleParticleEffects& trailEffect,
+    const combatlook::Point& position)
 {
     const float step = frameTime();
     const auto emit = [&](int kind, Colour c, float size) {
@@ -374,8 +374,14 @@ void shedProjectileParticles(std::int32_t type, float trailSize, float speed, bo
     default:
         break;
     }
-    const bool waits = (type == 10 || type == 14 || type == 24) && speed < 0.01f;
-    if (waits && randomChance(0.35f)) {
+}
+
+void showLaunchPadGlow(std::int32_t type, const combatlook::Point& position)
+{
+    if (type != 10 && type != 14 && type != 24) {
+        return;
+    }
+    if (randomChance(0.35f)) {
         const Colour c = type == 10 ? Colour { 255, 85, 34 } : Colour { 136, 255, 249 };
         combatlook::glow(4, c, 40.0f, combatlook::jittered(position, 15.0f));
     }

@@ -28,11 +28,13 @@ void drawProjectileTrail(const ProjectileTrailSettings& settings, float travelle
 
 class SingleParticleEffects;
 
-// What the projectile sheds this turn, emitted by its own trail effect at its position: glows
-// on the first turn and then by chance per 0.1 s or 0.15 s of frame time, and while a delayed
-// launcher waits (speed below 0.01) the odd glow of the shared single-particle effect.
-void shedProjectileParticles(std::int32_t type, float trailSize, float speed, bool firstTurn,
-    SingleParticleEffects& trailEffect, const combatlook::Point& position);
+// What the projectile sheds this turn, emitted by its own trail effect at the position (in the
+// effect's space): glows on the first turn and then by chance per 0.1 s or 0.15 s of frame time.
+void shedProjectileParticles(std::int32_t type, float trailSize, bool firstTurn, SingleParticleEffects& trailEffect,
+    const combatlook::Point& position);
+// While a delayed launcher (types 10, 14 and 24) waits on its pad, with chance 0.35 a glow of
+// the shared single-particle effect beside it.
+void showLaunchPadGlow(std::int32_t type, const combatlook::Point& position);
 // The falling shell's whistle: when the projectile passed downwards through the terrain's top
 // height this turn, with chance 0.5 a "falling" sound.
 void playFallingShellSound(float heightBefore, float heightAfter, float terrainTop);

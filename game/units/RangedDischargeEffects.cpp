@@ -7,6 +7,7 @@
 #include "engine/effects/SparkExplosionEffect.h"
 #include "game/data/GameWeapon.h"
 #include "game/units/CombatEffects.h"
+#include "game/units/ShotElements.h"
 #include "game/units/TerrainNPC.h"
 #include "game/world/Block.h"
 #include "game/world/Terrain.h"
@@ -130,14 +131,13 @@ void emberPixel(const Shot& shot, float speed)
 
 void lightning(const Shot& shot, Colour c, int levels, float thickness, float displacement, float alpha)
 {
-    auto bolt = std::make_unique<LightningEffect>(
-        shot.s[0], shot.s[1], shot.s[2], shot.p[0], shot.p[1], shot.p[2], 1.0f);
+    auto bolt = std::make_unique<LightningEffect>(1.0f);
     bolt->setPrimaryColor(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), colourMinimum);
     bolt->depth = levels;
     bolt->thickness = thickness;
     bolt->displacement = displacement;
     bolt->alpha = alpha;
-    shot.look->addEffect(std::move(bolt), shot.s, 0.0f);
+    shotlook::addStruckBolt(std::move(bolt), shot.s, shot.p);
 }
 
 // The three glows of the arc weapons (kind 18) and their burst.

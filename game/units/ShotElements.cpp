@@ -176,8 +176,7 @@ void lightning(const ShotLine& line, Colour primary, const Colour* secondary, st
         return;
     }
     for (const float thickness : thicknesses) {
-        auto bolt = std::make_unique<LightningEffect>(
-            line.m[0], line.m[1], line.m[2], line.i[0], line.i[1], line.i[2], 1.0f);
+        auto bolt = std::make_unique<LightningEffect>(1.0f);
         setColours(*bolt, primary, secondary);
         bolt->depth = line.levels();
         bolt->thickness = thickness;
@@ -185,8 +184,20 @@ void lightning(const ShotLine& line, Colour primary, const Colour* secondary, st
         if (upOnly) {
             bolt->verticalMode = LightningEffect::verticalUp;
         }
-        look->addEffect(std::move(bolt), line.m, 0.0f);
+        addStruckBolt(std::move(bolt), line.m, line.i);
     }
+}
+
+void addStruckBolt(std::unique_ptr<LightningEffect> bolt, const Point& from, const Point& to)
+{
+    CombatPresentation* look = combatPresentation();
+    if (look == nullptr || !bolt) {
+        return;
+    }
+    bolt->startOffset = from;
+    bolt->endOffset = to;
+    bolt->strike();
+    look->addEffect(std::move(bolt), { 0.0f, 0.0f, 0.0f }, 0.0f);
 }
 
 void crackle(const Point& at, float scale, float displacement, float length, float duration, float chance,

@@ -8,6 +8,9 @@
 #include "game/units/CombatEffectParts.h"
 
 #include <initializer_list>
+#include <memory>
+
+class LightningEffect;
 
 namespace shotlook {
 
@@ -53,6 +56,10 @@ void segmentedBeam(const ShotLine& line, Colour colour, float width, float durat
 // A bolt from M to I struck once per thickness; `upOnly` bends it upwards only.
 void lightning(const ShotLine& line, Colour primary, const Colour* secondary, std::initializer_list<float> thicknesses,
     float displacement, bool upOnly = false);
+// The bolt struck once from `from` to `to` (points of the terrain) and handed to the terrain,
+// where it stands at the origin so that its points stay the terrain's. A bolt is drawn only
+// when struck.
+void addStruckBolt(std::unique_ptr<LightningEffect> bolt, const Point& from, const Point& to);
 void crackle(const Point& at, float scale, float displacement, float length, float duration, float chance,
     Colour primary = { 109, 255, 240 }, const Colour* secondary = nullptr);
 // Its two display flags: the sparks and the rings.

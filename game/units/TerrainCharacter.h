@@ -198,6 +198,7 @@ public:
     void setSelected(bool flag) override;
     bool isSelected() const override { return selected != 0; }
     int32_t characterRace() const override { return race; }
+    float getShadowSize() const override { return shadowSize; }
     void poison(float strength, float seconds) override;
     void slow(float seconds) override;
     EventDispatcher* characterEvents() override { return this; }
@@ -280,6 +281,8 @@ public:
     std::array<float, 3> auraSize { 50.0f, 50.0f, 50.0f };
     std::array<float, 3> auraOffset { 0.0f, 0.0f, 0.0f };
     float auraHeight = 10.0f;
+    // The side of the square shadow (presentation only).
+    float shadowSize = ITerrainCharacter::defaultShadowSize;
     float moveSpeed = 2.5f;
     float speedMultiplier = 1.0f;
     float baseMoveSpeed = 2.5f;

@@ -369,6 +369,7 @@ void WeaponProjectile::update()
             step = targetDistance - travelled;
         }
         travelled += step;
+        const std::array<float, 3> before { x, y, z };
         moveByVector({ move[0] * step, move[1] * step, move[2] * step });
         const std::array<float, 3> now = cellOf(x, y, z);
         if (now != cell) {
@@ -378,7 +379,7 @@ void WeaponProjectile::update()
             }
         }
         if (projectileLooks().playTrail) {
-            projectileLooks().playTrail(*this);
+            projectileLooks().playTrail(*this, before);
         }
     }
     age += frameTime();

@@ -16,6 +16,22 @@
 namespace {
 
 constexpr std::int32_t bombCode = 86;
+
+// A unit showing one model for every item it wears.
+class ModelWearer : public TerrainNPC {
+public:
+    explicit ModelWearer(Terrain* on) : TerrainNPC(on, 1)
+    {
+        worn.setPosition(0.0f, 40.0f, 0.0f);
+        addChild(&worn);
+    }
+    ~ModelWearer() override { removeChild(&worn); }
+    DisplayObject* equipmentModel(std::int32_t /*itemId*/) const override
+    {
+        return const_cast<DisplayObject*>(&worn);
+    }
+    DisplayObject worn;
+};
 constexpr std::int32_t dischargerCode = 119;
 
 class BlockAndEquipmentLookTest : public CharacterTest {
@@ -47,10 +63,69 @@ protected:
         return made;
     }
 
+    ModelWearer* wearer(std::int32_t team, std::int32_t x, std::int32_t z)
+    {
+        auto* unit = new ModelWearer(terrain.get());
+        unit->team = team;
+        unit->playerId = team;
+        terrain->addChild(unit);
+        standOn(*unit, x, 0, z);
+        return unit;
+    }
+
     std::unique_ptr<recording::Presentation> look;
 };
 
 } // namespace
+
+TEST_F(BlockAndEquipmentLookTest, TheEnergyShieldStrikesEveryLivingEnemyInReachWithOneBolt)
+{
+    buildEquipmentCatalogue();
+    CharacterEquipmentObject* shield = getCharacterEquipment(52);
+    ASSERT_NE(shield, nullptr);
+    ASSERT_NE(shield->weapon, nullptr);
+    const float reach = shield->weapon->getStat("aoe");
+    ASSERT_GT(reach, 50.0f);
+    ModelWearer* unit = wearer(1, 1, 1);
+    playEquipmentEffect(shield, unit, EquipmentPhase::use);
+    EXPECT_EQ(count("effect"), 0u) << "no enemy in reach: no bolt";
+    EXPECT_EQ(count("soundAt"), 1u);
+    EXPECT_EQ(count("burst"), 1u);
+    look->log.clear();
+    standingNpc(2, 2, 0, 1);
+    standingNpc(2, 1, 0, 2);
+    standingNpc(1, 2, 0, 2);
+    TerrainNPC* dead = standingNpc(2, 2, 0, 2);
+    dead->dead = 1;
+    playEquipmentEffect(shield, unit, EquipmentPhase::use);
+    const auto effects = look->linesOf("effect");
+    ASSERT_EQ(effects.size(), 1u) << "one bolt for both enemies";
+    EXPECT_NE(effects[0].find("LightningEffect"), std::string::npos) << effects[0];
+    EXPECT_NE(effects[0].find(" 0,0,0 "), std::string::npos) << "it stands at the terrain's origin";
+}
+
+TEST_F(BlockAndEquipmentLookTest, ALeapLandsWithItsThudAndTheSoundOfTheBlockLandedOn)
+{
+    TerrainNPC* unit = standingNpc(1, 1, 0, 1);
+    auto leaping = item(98);
+    playEquipmentEffect(leaping.get(), unit, EquipmentPhase::landing);
+    const auto sounds = look->linesOf("soundAt");
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].rfind("soundAt fall_impact.wav ", 0), 0u) << sounds[0];
+    EXPECT_NE(sounds[1].find(".wav "), std::string::npos) << sounds[1];
+    EXPECT_EQ(sounds[1].rfind("soundAt fall_impact.wav ", 0), std::string::npos) << sounds[1];
+}
+
+TEST_F(BlockAndEquipmentLookTest, ThePowerCubeGlowsOnItsModelOnly)
+{
+    auto cube = item(108);
+    TerrainNPC* bare = standingNpc(1, 1, 0, 1);
+    applyEquipmentLook(cube.get(), bare);
+    EXPECT_TRUE(look->log.empty());
+    ModelWearer* unit = wearer(1, 2, 2);
+    applyEquipmentLook(cube.get(), unit);
+    ASSERT_EQ(count("object"), 1u);
+}
 
 TEST_F(BlockAndEquipmentLookTest, ABombExplodesOnItsTriggerAndShowsNothingWhenArmed)
 {
@@ -183,13 +258,13 @@ TEST_F(BlockAndEquipmentLookTest, ProjectilesShedTheirGlowsOnTheFirstTurn)
 {
     recording::Log shed;
     recording::Particles trailEffect(shed);
-    shedProjectileParticles(8, 30.0f, 5.0f, true, trailEffect, { 1, 2, 3 });
+    shedProjectileParticles(8, 30.0f, true, trailEffect, { 1, 2, 3 });
     ASSERT_EQ(shed.size(), 2u);
     EXPECT_EQ(shed[0].rfind("particle 18 109,255,240 84 1,2,3 ", 0), 0u) << shed[0];
     EXPECT_EQ(shed[1].rfind("particle 18 255,255,255 72 1,2,3 ", 0), 0u) << shed[1];
     shed.clear();
     for (const std::int32_t type : { 0, 2, 7, 19 }) {
-        shedProjectileParticles(type, 30.0f, 5.0f, true, trailEffect, { 1, 2, 3 });
+        shedProjectileParticles(type, 30.0f, true, trailEffect, { 1, 2, 3 });
     }
     EXPECT_TRUE(shed.empty());
     EXPECT_TRUE(look->log.empty());

@@ -457,6 +457,20 @@ TEST_F(CombatLookTest, TheEarthquakeHopRunsWithNothingShown)
     EXPECT_GT(hero.getKnockBackVelocity()[1], 0.0f);
 }
 
+TEST_F(CombatLookTest, PowerSurgeCracklesAboutTheHeroForItsDurationWithItsRing)
+{
+    Shooter& hero = shooterAt(1, 1);
+    HeroAbilityLook surge { 31, 0.0f, 0.0f, 8.0f, 31 };
+    applyHeroAbilityRule(surge, &hero, std::nullopt, nullptr, 0);
+    const auto effects = look->linesOf("effect");
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_NE(effects[0].find("LightningEffect"), std::string::npos) << effects[0];
+    look->log.clear();
+    surge.duration = 0.0f;
+    applyHeroAbilityRule(surge, &hero, std::nullopt, nullptr, 0);
+    EXPECT_EQ(count("effect"), 0u) << "a crackle without a duration would never end";
+}
+
 TEST_F(CombatLookTest, NoLookDrawsFromTheSynchronisedGenerator)
 {
     Shooter& shooter = shooterAt(1, 1);

@@ -29,19 +29,21 @@ TEST_F(HeroTest, TheFactoryMakesEachKindWithItsWeaponsAbilitiesAndMarks)
         bool rangedCurrent;
         std::array<std::int32_t, 3> abilities;
         std::size_t extras;
+        float shadow;
     };
     const Case cases[] = {
-        { HERO_GENERAL, 600, false, { 0, 1, 2 }, 0 },
-        { HERO_ENGINEER, 450, true, { 3, 4, 5 }, 1 },
-        { HERO_BRUTE, 1800, false, { 21, 22, 23 }, 0 },
-        { HERO_ANCIENT, 750, true, { 37, 36, 38 }, 1 },
-        { HERO_PSYCHIC, 250, true, { 42, 43, 44 }, 1 },
+        { HERO_GENERAL, 600, false, { 0, 1, 2 }, 0, 50 },
+        { HERO_ENGINEER, 450, true, { 3, 4, 5 }, 1, 50 },
+        { HERO_BRUTE, 1800, false, { 21, 22, 23 }, 0, 70 },
+        { HERO_ANCIENT, 750, true, { 37, 36, 38 }, 1, 60 },
+        { HERO_PSYCHIC, 250, true, { 42, 43, 44 }, 1, 50 },
     };
     std::int32_t column = 1;
     for (const Case& c : cases) {
         NPCHero& hero = heroOf(c.kind, OWN, column++, 2);
         EXPECT_EQ(hero.maxHp, c.hp) << c.kind;
         EXPECT_EQ(hero.baseMaxHp, c.hp) << c.kind;
+        EXPECT_EQ(hero.getShadowSize(), c.shadow) << c.kind;
         EXPECT_TRUE(hero.isHero());
         ASSERT_NE(hero.currentWeapon, nullptr);
         EXPECT_EQ(hero.currentWeapon == hero.rangedWeapon.get(), c.rangedCurrent) << c.kind;
