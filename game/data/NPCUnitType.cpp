@@ -443,6 +443,16 @@ int32_t getUnitTypeTableSize()
     return table().size();
 }
 
+bool enterNPCUnitType(int32_t typeId, std::unique_ptr<NPCUnitType> type)
+{
+    CatalogueTable<NPCUnitType>& entries = table();
+    if (type == nullptr || typeId < 0 || typeId >= entries.size()) {
+        return false;
+    }
+    entries.entries[static_cast<size_t>(typeId)].reset(type.release());
+    return true;
+}
+
 void releaseUnitTypeCatalogue()
 {
     table().release();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,4 +101,7 @@ void buildUnitTypeCatalogue();
 // Null for negative ids, ids above 148 and empty places.
 NPCUnitType* getNPCUnitType(int32_t typeId);
 int32_t getUnitTypeTableSize();
+// Puts a player-made type in the table under the id, replacing what stood there; false (the
+// type is destroyed, the table untouched) for an id outside the table.
+bool enterNPCUnitType(int32_t typeId, std::unique_ptr<NPCUnitType> type);
 void releaseUnitTypeCatalogue();

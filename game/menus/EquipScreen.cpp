@@ -26,6 +26,7 @@
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/UnitManagerWindow.h"
 #include "game/multiplayer/MatchMessages.h"
 #include "game/units/PlayerCommander.h"
 
@@ -140,6 +141,12 @@ EquipScreen::EquipScreen()
     }
 
     placeButtonLayout();
+    if (MainMenu* menu = MainMenu::current(); menu != nullptr) {
+        auto manager = std::make_unique<UnitManagerWindow>();
+        manager->addEventListener(WindowEvent::closed, Functor(this, &EquipScreen::onUnitManagerEvent));
+        unitManager = manager.get();
+        menu->addWindow(manager.release());
+    }
     choiceToggles.addEventListener(ToggleGroupEvent::selectionChanged, Functor(this, &EquipScreen::onChoiceEvent));
     GlobalEvents::addEventListener(GlobalEvent::updateEvent, Functor(this, &EquipScreen::onFrameEvent));
     setState(EquipStep::hero);
@@ -147,6 +154,11 @@ EquipScreen::EquipScreen()
 
 EquipScreen::~EquipScreen()
 {
+    if (UnitManagerWindow* manager = unitManager.get(); manager != nullptr) {
+        manager->removeEventListener(WindowEvent::closed, Functor(this, &EquipScreen::onUnitManagerEvent));
+        if (MainMenu* menu = MainMenu::current(); menu != nullptr)
+            menu->destroyWindow(manager);
+    }
     GlobalEvents::removeEventListener(GlobalEvent::updateEvent, Functor(this, &EquipScreen::onFrameEvent));
 }
 
@@ -431,7 +443,17 @@ void EquipScreen::onUnitsButton(Event* event)
     openUnitManager();
 }
 
-void EquipScreen::openUnitManager() { }
+void EquipScreen::openUnitManager()
+{
+    if (UnitManagerWindow* manager = unitManager.get(); manager != nullptr)
+        manager->open(true, -1);
+}
+
+void EquipScreen::onUnitManagerEvent(Event* event)
+{
+    (void)event;
+    onUnitManagerClosed();
+}
 
 void EquipScreen::onUnitManagerClosed()
 {
@@ -641,4 +663,9 @@ Sprite* EquipScreen::getPlayersPanel() const
 Layout* EquipScreen::getPlayersLayout() const
 {
     return playersLayout.get();
+}
+
+UnitManagerWindow* EquipScreen::getUnitManager() const
+{
+    return unitManager.get();
 }
