@@ -29,6 +29,7 @@
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/UnitManagerWindow.h"
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/multiplayer/KMGameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
@@ -425,6 +426,41 @@ TEST_F(EquipScreenTest, BrowsingPreviewsDrawsNoSynchronisedNumberAndTakesNoSeria
         shown.getChoiceToggles().selectByIndex(index, true);
     EXPECT_EQ(syncedRandomCount(), drawsBefore);
     EXPECT_EQ(currentSerialNumber(), serialBefore);
+}
+
+} // namespace
+
+namespace {
+
+// The army step's button opens the unit manager the main menu hosts; closing it rebuilds the
+// page's list; the page's end takes the window with it.
+TEST_F(EquipScreenTest, TheArmyStepOpensTheHostedUnitManagerAndItsClosingRebuildsTheList)
+{
+    network->live = false;
+    menu = std::make_unique<StoreMenu>();
+    EquipScreen& shown = openPage();
+    UnitManagerWindow* manager = shown.getUnitManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->getHost(), menu.get());
+    EXPECT_FALSE(manager->isOpen());
+    shown.setState(EquipStep::army);
+    List* list = shown.getChoiceList();
+    LabelButton* units = nullptr;
+    for (DisplayObject* item : list->getItems())
+        if (auto* button = dynamic_cast<LabelButton*>(item); button != nullptr && button->getLabelText() == "Create/View Units")
+            units = button;
+    ASSERT_NE(units, nullptr);
+    units->dispatch(ButtonEventType::click);
+    EXPECT_TRUE(manager->isOpen());
+    EXPECT_NE(manager->getWorkingCopy(), nullptr);
+    const DisplayObject* firstItem = list->getItems().front();
+    manager->close(false);
+    EXPECT_EQ(manager->getWorkingCopy(), nullptr);
+    EXPECT_NE(list->getItems().front(), firstItem) << "the list was rebuilt";
+    WeakPointer<UnitManagerWindow> watched(manager);
+    page.reset();
+    Object::runPendingDeletions();
+    EXPECT_EQ(watched.get(), nullptr);
 }
 
 } // namespace
