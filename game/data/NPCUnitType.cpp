@@ -428,6 +428,13 @@ int32_t nextCustomUnitTypeId()
     return NO_CUSTOM_UNIT_TYPE_ID;
 }
 
+std::string getUnitTypeSoundName(int32_t typeId, int32_t kind)
+{
+    (void)typeId;
+    (void)kind;
+    return {};
+}
+
 void buildUnitTypeCatalogue()
 {
     table().fill(UNIT_TYPE_TABLE_LAST_ID, [](int32_t id) { return createHeroUnitType(id, -1); });

@@ -96,6 +96,8 @@ NPCUnitType* createRaceLeaderHero(int32_t race, int32_t owner);
 int32_t getRaceBaseUnitTypeId(int32_t race);
 // No id is free for a player-made type.
 int32_t nextCustomUnitTypeId();
+// The voice of a unit type for the kind of line; no type has one (the empty name).
+std::string getUnitTypeSoundName(int32_t typeId, int32_t kind);
 // Builds the table of ids 0..148 (empty places included); a table already built is replaced.
 void buildUnitTypeCatalogue();
 // Null for negative ids, ids above 148 and empty places.

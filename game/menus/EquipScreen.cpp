@@ -1,6 +1,8 @@
 #include "game/menus/EquipScreen.h"
 
 #include "engine/core/AnimatorObject.h"
+#include "engine/core/Animation.h"
+#include "engine/core/RandomGenerator.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
@@ -28,7 +30,9 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/UnitManagerWindow.h"
 #include "game/multiplayer/MatchMessages.h"
+#include "game/units/NPCUnit.h"
 #include "game/units/PlayerCommander.h"
+#include "game/units/UnitFactory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +81,23 @@ std::string plainName(const std::string& name)
     while (end > 0 && (static_cast<unsigned char>(plain[end]) & 0xC0) == 0x80)
         --end;
     return plain.substr(0, end);
+}
+
+constexpr std::int32_t previewPlayer = -1;
+// A flying preview rises and sinks between two heights, endlessly.
+constexpr float heroFlyLow = 5.0f;
+constexpr float heroFlyHigh = 11.0f;
+constexpr float groupFlyLow = 10.0f;
+constexpr float groupFlyHigh = 16.0f;
+constexpr float flySeconds = 1.2f;
+constexpr int flyEasing = 3;
+
+void bob(DisplayObject& model, float low, float high)
+{
+    model.setPosition(model.x, low, model.z);
+    Animation* rise = AnimatorObject::animateY(defaultAnimator(), &model, flyEasing, &model.y, 0, flySeconds, high, 0.0f);
+    if (rise != nullptr)
+        rise->setYoyo(0, -1, flySeconds, 0.0f);
 }
 
 } // namespace
@@ -315,10 +336,10 @@ void EquipScreen::onChoiceEvent(Event* event)
 
 std::unique_ptr<DisplayObject> EquipScreen::createPreviewModel(const NPCUnitType& type)
 {
-    auto model = std::make_unique<Model>();
-    if (!type.model.empty())
-        model->loadModel(type.model);
-    return model;
+    std::unique_ptr<NPCUnit> unit = createUnitFromType(nullptr, &type, previewPlayer, nullptr);
+    if (unit == nullptr)
+        return std::make_unique<Model>();
+    return unit;
 }
 
 std::unique_ptr<DisplayObject> EquipScreen::buildGroup(const std::vector<const NPCUnitType*>& types, float scaleFactor)
@@ -333,6 +354,14 @@ std::unique_ptr<DisplayObject> EquipScreen::buildGroup(const std::vector<const N
         model->setPosition(groupStep * placed, model->y, model->z);
         const float scale = scaleFactor * model->scaleY;
         model->setScale(scale, scale, scale);
+        if (auto* unit = dynamic_cast<NPCUnit*>(model.get()); unit != nullptr) {
+            // The idle from a cosmetic random frame, so the group does not move in step.
+            const float range = unit->getCurrentAnimationRange();
+            const float from = unit->hasSkeleton() || range <= 0.0f ? -1.0f : randomFloat(0.0f, range);
+            unit->playNamedAnimation(unit->idleAnimation, from);
+            if (unit->hovering != 0)
+                bob(*unit, groupFlyLow, groupFlyHigh);
+        }
         group->addChild(model.release());
         placed += 1.0f;
     }
@@ -382,6 +411,8 @@ void EquipScreen::onSelectionChanged()
             shownObject->setRotation(0.0f, heroYaw, 0.0f);
             const float scale = heroScale * shownObject->scaleY;
             shownObject->setScale(scale, scale, scale);
+            if (auto* unit = dynamic_cast<NPCUnit*>(shownObject.get()); unit != nullptr && unit->hovering != 0)
+                bob(*unit, heroFlyLow, heroFlyHigh);
         }
     } else if (state == EquipStep::army) {
         commander->clearUnitTypes();
