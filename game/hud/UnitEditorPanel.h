@@ -15,6 +15,7 @@
 
 #include "engine/core/WeakReference.h"
 #include "engine/display/Sprite.h"
+#include "game/units/PlayerCommander.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,7 +36,7 @@ public:
     static constexpr std::int32_t MODE_NORMAL = 0;
     static constexpr std::int32_t MODE_EQUIPPING = 1;
     static constexpr std::int32_t MODE_LEVEL_TOO_LOW = 2;
-    static constexpr std::int32_t REMOVE_ACTION_TYPE = 15;
+    static constexpr std::int32_t REMOVE_ACTION_TYPE = CommanderActionType::takeEquipment;
     static constexpr float panelWidth = 150.0f;
     static constexpr float panelHeight = 220.0f;
     static constexpr float tapWidth = 150.0f;
