@@ -237,7 +237,7 @@ bool MainMenu::isStoreWindowOpen() const
 void MainMenu::openStoreWindow()
 {
     if (storeWindow != nullptr)
-        storeWindow->open(true, -1);
+        storeWindow->open(true, windowLevel);
 }
 
 void MainMenu::refresh()
