@@ -18,6 +18,8 @@
 #include "game/data/NPCUnitType.h"
 #include "game/flow/CommanderList.h"
 #include "game/units/NPCUnit.h"
+#include "game/multiplayer/KMGameAction.h"
+#include "game/multiplayer/LockstepQueue.h"
 #include "game/units/PlayerCommander.h"
 
 #include <memory>
@@ -317,6 +319,85 @@ TEST_F(UnitEditorPanelTest, PreviewsDrawNoSynchronisedNumberAndTakeNoSerialNumbe
     panel.setState(UnitEditorPanel::MODE_EQUIPPING);
     EXPECT_EQ(syncedRandomCount(), draws);
     EXPECT_EQ(currentSerialNumber(), serial);
+}
+
+// Two runs of one seeded match in one process: in the first the players' removals come from
+// clicks on cards that are rebuilt every turn (each rebuild makes preview units), in the
+// second the same records are queued by hand with no card at all. Executed in turn order,
+// both give the same per-turn state: the synchronised draws, the serial counter and every
+// unit type's items.
+TEST_F(UnitEditorPanelTest, CardsThatRemoveItemsLeaveTheSameTurnsAsTheirRecordsAlone)
+{
+    network.localPlayer = 1;
+    gameState().localPlayerNumber = 1;
+    constexpr int turns = 12;
+    for (CharacterEquipmentObject* item : items)
+        item->race = RACE_NONE;
+    const auto play = [&](bool withCards) {
+        resetLockstepForTests();
+        installLockstepController(std::make_unique<RecordingController>());
+        advanceLatestTurn();
+        resetSyncedRandomForTests();
+        setSyncedRandomSeed(11);
+        resetSerialNumbers();
+        commander->unitTypes.clear();
+        typeWith(3, {});
+        typeWith(3, {});
+        std::vector<std::string> hashes;
+        std::size_t executed = 0;
+        for (int turn = 0; turn < turns; ++turn) {
+            // The world's own draw of the turn.
+            syncedRandomInt(0, 100);
+            const std::size_t index = static_cast<std::size_t>(turn % 2);
+            NPCUnitType& type = *commander->unitTypes[index];
+            // Every turn one item goes onto the type (as the pause window queues it) and, from
+            // the third turn on, the type's first item comes off again.
+            KMGameActionPtr equip = newKMGameAction(CommanderActionType::giveEquipment);
+            equip->category = GameAction::CATEGORY_COMMANDER;
+            equip->subjectId = 1;
+            equip->queue(QUEUE_FORCED,
+                ActionParams { static_cast<float>(index), static_cast<float>(items[static_cast<std::size_t>(turn) % 3]->id),
+                    0.0f, 0.0f, 0.0f });
+            if (turn >= 2 && !type.equipment.empty()) {
+                if (withCards) {
+                    UnitEditorPanel card;
+                    card.setUnitType(&type);
+                    Event click = clickOn(card.getEquipmentButtons().front());
+                    card.onRemoveEquipment(&click);
+                } else {
+                    KMGameActionPtr removal = newKMGameAction(CommanderActionType::takeEquipment);
+                    removal->category = GameAction::CATEGORY_COMMANDER;
+                    removal->subjectId = 1;
+                    removal->queue(QUEUE_FORCED,
+                        ActionParams { static_cast<float>(index), static_cast<float>(type.equipment.front()->id), 0.0f,
+                            0.0f, 0.0f });
+                }
+            }
+            const std::vector<ActionRecord> records = queuedRecords();
+            for (; executed < records.size(); ++executed) {
+                CommanderRecord record;
+                record.actionType = records[executed].actionType;
+                record.player = records[executed].player;
+                for (std::size_t p = 0; p < record.params.size(); ++p)
+                    record.params[p] = records[executed].params[p];
+                commander->performAction(record);
+            }
+            std::string hash = std::to_string(syncedRandomCount()) + "/" + std::to_string(currentSerialNumber());
+            for (const auto& each : commander->unitTypes) {
+                hash += " [";
+                for (const CharacterEquipmentObject* item : each->equipment)
+                    hash += std::to_string(item->id) + ",";
+                hash += "]";
+            }
+            hashes.push_back(hash);
+        }
+        return hashes;
+    };
+    const std::vector<std::string> byCards = play(true);
+    const std::vector<std::string> byHand = play(false);
+    ASSERT_EQ(byCards.size(), static_cast<std::size_t>(turns));
+    EXPECT_EQ(byCards, byHand);
+    EXPECT_NE(byCards.front(), byCards.back()) << "the items change over the match";
 }
 
 } // namespace
