@@ -200,6 +200,7 @@ bool EquipScreen::setState(std::int16_t newState)
 void EquipScreen::onShow()
 {
     MenuSubLayer::onShow();
+    placeContent();
     shown = true;
     if (isMatchLive())
         sendMatchMessage(setupMessage, true);
@@ -216,6 +217,20 @@ void EquipScreen::onMenuButton(Event* event)
 void EquipScreen::onScreenResized(Event* event)
 {
     MenuSubLayer::onScreenResized(event);
+    placeContent();
+}
+
+// The list on the left of the middle and the texts, viewer and "Play" on its right, for the
+// page's size. The menu sizes a page after making it, with its own size, which is none until
+// the menu has been laid out: the page then takes the menu's page size (the screen's).
+void EquipScreen::placeContent()
+{
+    if (width <= 0.0f || height <= 0.0f) {
+        if (const MainMenu* menu = MainMenu::current(); menu != nullptr) {
+            const std::array<float, 2> size = menu->pageSize();
+            setSize(size[0], size[1]);
+        }
+    }
     if (List* list = choiceList.get(); list != nullptr) {
         list->setSize(listWidth, height);
         list->setChildColorAlpha(backgroundChild, black, 0.0f, listWidth, height);

@@ -206,6 +206,7 @@ public:
 private:
     std::unique_ptr<DisplayObject> buildGroup(const std::vector<const NPCUnitType*>& types, float scaleFactor);
     void placeButtonLayout();
+    void placeContent();
     void onFrameEvent(Event* event);
     void onChoiceEvent(Event* event);
     void onPanelButton(Event* event);

@@ -464,3 +464,28 @@ TEST_F(EquipScreenTest, TheArmyStepOpensTheHostedUnitManagerAndItsClosingRebuild
 }
 
 } // namespace
+
+namespace {
+
+// The menu sizes a page with its own size, which is none until it has been laid out: shown,
+// the page takes the menu's page size and places its list left of the middle and "Play" right
+// of it.
+TEST_F(EquipScreenTest, APageSizedToNothingTakesTheMenusPageSizeWhenShown)
+{
+    network->live = false;
+    menu = std::make_unique<StoreMenu>();
+    page = std::make_unique<EquipScreen>();
+    page->setSize(0.0f, 0.0f);
+    page->onShow();
+    const std::array<float, 2> size = menu->pageSize();
+    ASSERT_GT(size[0], 0.0f);
+    EXPECT_FLOAT_EQ(page->width, size[0]);
+    EXPECT_FLOAT_EQ(page->height, size[1]);
+    EXPECT_FLOAT_EQ(page->getChoiceList()->x, size[0] / 2.0f - EquipScreen::listWidth - EquipScreen::listGap);
+    const DisplayObject* column = page->getPlayButton()->getParent();
+    ASSERT_NE(column, nullptr);
+    EXPECT_FLOAT_EQ(column->x, size[0] / 2.0f + EquipScreen::listGap);
+    EXPECT_GT(column->y, 0.0f) << "on the page, not below it";
+}
+
+} // namespace
