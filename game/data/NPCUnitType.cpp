@@ -428,6 +428,13 @@ int32_t nextCustomUnitTypeId()
     return NO_CUSTOM_UNIT_TYPE_ID;
 }
 
+std::string getUnitTypeSoundName(int32_t typeId, int32_t kind)
+{
+    (void)typeId;
+    (void)kind;
+    return {};
+}
+
 void buildUnitTypeCatalogue()
 {
     table().fill(UNIT_TYPE_TABLE_LAST_ID, [](int32_t id) { return createHeroUnitType(id, -1); });
@@ -441,6 +448,16 @@ NPCUnitType* getNPCUnitType(int32_t typeId)
 int32_t getUnitTypeTableSize()
 {
     return table().size();
+}
+
+bool enterNPCUnitType(int32_t typeId, std::unique_ptr<NPCUnitType> type)
+{
+    CatalogueTable<NPCUnitType>& entries = table();
+    if (type == nullptr || typeId < 0 || typeId >= entries.size()) {
+        return false;
+    }
+    entries.entries[static_cast<size_t>(typeId)].reset(type.release());
+    return true;
 }
 
 void releaseUnitTypeCatalogue()

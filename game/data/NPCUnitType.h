@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,9 +96,14 @@ NPCUnitType* createRaceLeaderHero(int32_t race, int32_t owner);
 int32_t getRaceBaseUnitTypeId(int32_t race);
 // No id is free for a player-made type.
 int32_t nextCustomUnitTypeId();
+// The voice of a unit type for the kind of line; no type has one (the empty name).
+std::string getUnitTypeSoundName(int32_t typeId, int32_t kind);
 // Builds the table of ids 0..148 (empty places included); a table already built is replaced.
 void buildUnitTypeCatalogue();
 // Null for negative ids, ids above 148 and empty places.
 NPCUnitType* getNPCUnitType(int32_t typeId);
 int32_t getUnitTypeTableSize();
+// Puts a player-made type in the table under the id, replacing what stood there; false (the
+// type is destroyed, the table untouched) for an id outside the table.
+bool enterNPCUnitType(int32_t typeId, std::unique_ptr<NPCUnitType> type);
 void releaseUnitTypeCatalogue();

@@ -1,6 +1,8 @@
 #include "game/menus/EquipScreen.h"
 
 #include "engine/core/AnimatorObject.h"
+#include "engine/core/Animation.h"
+#include "engine/core/RandomGenerator.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
@@ -26,8 +28,11 @@
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/UnitManagerWindow.h"
 #include "game/multiplayer/MatchMessages.h"
+#include "game/units/NPCUnit.h"
 #include "game/units/PlayerCommander.h"
+#include "game/units/UnitFactory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +81,23 @@ std::string plainName(const std::string& name)
     while (end > 0 && (static_cast<unsigned char>(plain[end]) & 0xC0) == 0x80)
         --end;
     return plain.substr(0, end);
+}
+
+constexpr std::int32_t previewPlayer = -1;
+// A flying preview rises and sinks between two heights, endlessly.
+constexpr float heroFlyLow = 5.0f;
+constexpr float heroFlyHigh = 11.0f;
+constexpr float groupFlyLow = 10.0f;
+constexpr float groupFlyHigh = 16.0f;
+constexpr float flySeconds = 1.2f;
+constexpr int flyEasing = 3;
+
+void bob(DisplayObject& model, float low, float high)
+{
+    model.setPosition(model.x, low, model.z);
+    Animation* rise = AnimatorObject::animateY(defaultAnimator(), &model, flyEasing, &model.y, 0, flySeconds, high, 0.0f);
+    if (rise != nullptr)
+        rise->setYoyo(0, -1, flySeconds, 0.0f);
 }
 
 } // namespace
@@ -140,6 +162,12 @@ EquipScreen::EquipScreen()
     }
 
     placeButtonLayout();
+    if (MainMenu* menu = MainMenu::current(); menu != nullptr) {
+        auto manager = std::make_unique<UnitManagerWindow>();
+        manager->addEventListener(WindowEvent::closed, Functor(this, &EquipScreen::onUnitManagerEvent));
+        unitManager = manager.get();
+        menu->addWindow(manager.release());
+    }
     choiceToggles.addEventListener(ToggleGroupEvent::selectionChanged, Functor(this, &EquipScreen::onChoiceEvent));
     GlobalEvents::addEventListener(GlobalEvent::updateEvent, Functor(this, &EquipScreen::onFrameEvent));
     setState(EquipStep::hero);
@@ -147,6 +175,11 @@ EquipScreen::EquipScreen()
 
 EquipScreen::~EquipScreen()
 {
+    if (UnitManagerWindow* manager = unitManager.get(); manager != nullptr) {
+        manager->removeEventListener(WindowEvent::closed, Functor(this, &EquipScreen::onUnitManagerEvent));
+        if (MainMenu* menu = MainMenu::current(); menu != nullptr)
+            menu->destroyWindow(manager);
+    }
     GlobalEvents::removeEventListener(GlobalEvent::updateEvent, Functor(this, &EquipScreen::onFrameEvent));
 }
 
@@ -167,6 +200,7 @@ bool EquipScreen::setState(std::int16_t newState)
 void EquipScreen::onShow()
 {
     MenuSubLayer::onShow();
+    placeContent();
     shown = true;
     if (isMatchLive())
         sendMatchMessage(setupMessage, true);
@@ -183,6 +217,20 @@ void EquipScreen::onMenuButton(Event* event)
 void EquipScreen::onScreenResized(Event* event)
 {
     MenuSubLayer::onScreenResized(event);
+    placeContent();
+}
+
+// The list on the left of the middle and the texts, viewer and "Play" on its right, for the
+// page's size. The menu sizes a page after making it, with its own size, which is none until
+// the menu has been laid out: the page then takes the menu's page size (the screen's).
+void EquipScreen::placeContent()
+{
+    if (width <= 0.0f || height <= 0.0f) {
+        if (const MainMenu* menu = MainMenu::current(); menu != nullptr) {
+            const std::array<float, 2> size = menu->pageSize();
+            setSize(size[0], size[1]);
+        }
+    }
     if (List* list = choiceList.get(); list != nullptr) {
         list->setSize(listWidth, height);
         list->setChildColorAlpha(backgroundChild, black, 0.0f, listWidth, height);
@@ -303,10 +351,10 @@ void EquipScreen::onChoiceEvent(Event* event)
 
 std::unique_ptr<DisplayObject> EquipScreen::createPreviewModel(const NPCUnitType& type)
 {
-    auto model = std::make_unique<Model>();
-    if (!type.model.empty())
-        model->loadModel(type.model);
-    return model;
+    std::unique_ptr<NPCUnit> unit = createUnitFromType(nullptr, &type, previewPlayer, nullptr);
+    if (unit == nullptr)
+        return std::make_unique<Model>();
+    return unit;
 }
 
 std::unique_ptr<DisplayObject> EquipScreen::buildGroup(const std::vector<const NPCUnitType*>& types, float scaleFactor)
@@ -321,6 +369,14 @@ std::unique_ptr<DisplayObject> EquipScreen::buildGroup(const std::vector<const N
         model->setPosition(groupStep * placed, model->y, model->z);
         const float scale = scaleFactor * model->scaleY;
         model->setScale(scale, scale, scale);
+        if (auto* unit = dynamic_cast<NPCUnit*>(model.get()); unit != nullptr) {
+            // The idle from a cosmetic random frame, so the group does not move in step.
+            const float range = unit->getCurrentAnimationRange();
+            const float from = unit->hasSkeleton() || range <= 0.0f ? -1.0f : randomFloat(0.0f, range);
+            unit->playNamedAnimation(unit->idleAnimation, from);
+            if (unit->hovering != 0)
+                bob(*unit, groupFlyLow, groupFlyHigh);
+        }
         group->addChild(model.release());
         placed += 1.0f;
     }
@@ -370,6 +426,8 @@ void EquipScreen::onSelectionChanged()
             shownObject->setRotation(0.0f, heroYaw, 0.0f);
             const float scale = heroScale * shownObject->scaleY;
             shownObject->setScale(scale, scale, scale);
+            if (auto* unit = dynamic_cast<NPCUnit*>(shownObject.get()); unit != nullptr && unit->hovering != 0)
+                bob(*unit, heroFlyLow, heroFlyHigh);
         }
     } else if (state == EquipStep::army) {
         commander->clearUnitTypes();
@@ -431,7 +489,17 @@ void EquipScreen::onUnitsButton(Event* event)
     openUnitManager();
 }
 
-void EquipScreen::openUnitManager() { }
+void EquipScreen::openUnitManager()
+{
+    if (UnitManagerWindow* manager = unitManager.get(); manager != nullptr)
+        manager->open(true, -1);
+}
+
+void EquipScreen::onUnitManagerEvent(Event* event)
+{
+    (void)event;
+    onUnitManagerClosed();
+}
 
 void EquipScreen::onUnitManagerClosed()
 {
@@ -641,4 +709,9 @@ Sprite* EquipScreen::getPlayersPanel() const
 Layout* EquipScreen::getPlayersLayout() const
 {
     return playersLayout.get();
+}
+
+UnitManagerWindow* EquipScreen::getUnitManager() const
+{
+    return unitManager.get();
 }

@@ -39,6 +39,7 @@ class NPCUnitType;
 class SolidButton;
 class Sprite;
 class TextField;
+class UnitManagerWindow;
 
 namespace EquipStep {
 inline constexpr std::int16_t race = 0;
@@ -173,7 +174,7 @@ public:
     virtual void onStepButton(Event* event);
     // Step 1: to the battle (telling the others in a match); step 0: to step 1; step 2: nothing.
     virtual void advance();
-    // Opens the unit manager; nothing while there is none.
+    // Opens the unit manager (animated, at its own level); nothing while no menu hosts it.
     virtual void openUnitManager();
     virtual void onUnitManagerClosed();
     virtual void onStoreClosed();
@@ -197,6 +198,7 @@ public:
     List* getChoiceList() const;
     Sprite* getPlayersPanel() const;
     Layout* getPlayersLayout() const;
+    UnitManagerWindow* getUnitManager() const;
     ToggleManager& getChoiceToggles() { return choiceToggles; }
     // The texts of the players' rows, in row order.
     std::vector<std::string> playerRowTexts() const;
@@ -204,10 +206,12 @@ public:
 private:
     std::unique_ptr<DisplayObject> buildGroup(const std::vector<const NPCUnitType*>& types, float scaleFactor);
     void placeButtonLayout();
+    void placeContent();
     void onFrameEvent(Event* event);
     void onChoiceEvent(Event* event);
     void onPanelButton(Event* event);
     void onUnitsButton(Event* event);
+    void onUnitManagerEvent(Event* event);
     std::string rowTextOf(std::int32_t playerNumber, bool local) const;
 
     bool shown = false;
@@ -222,6 +226,8 @@ private:
     WeakPointer<Sprite> playersPanel;
     WeakPointer<Layout> playersLayout;
     ToggleManager choiceToggles;
+    // Hosted (and owned) by the main menu.
+    WeakPointer<UnitManagerWindow> unitManager;
     // One toggle group per army slot; nothing fills it (the army step offers no slots).
     std::map<std::int32_t, std::unique_ptr<ToggleManager>> armyGroups;
 };

@@ -2,6 +2,9 @@
 
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/AnimatorObject.h"
+#include "engine/core/Animation.h"
+#include "engine/core/SoundCalls.h"
 #include "engine/display/Fill.h"
 #include "engine/display/Layer2D.h"
 #include "engine/display/Model.h"
@@ -23,6 +26,11 @@
 #include "game/data/NPCUnitType.h"
 #include "game/data/Profile.h"
 #include "game/flow/CommanderList.h"
+#include "game/flow/GameScenario.h"
+#include "game/hud/TopLayerRZ.h"
+#include "game/menus/MainMenu.h"
+#include "game/units/NPCUnit.h"
+#include "game/units/UnitFactory.h"
 #include "game/units/PlayerCommander.h"
 
 #include <array>
@@ -51,7 +59,31 @@ constexpr float paneRise = 5.0f;
 constexpr float paneGaps = 18.0f;
 constexpr float costGap = 10.0f;
 constexpr float costInset = 2.0f;
-constexpr float confirmAnswer = 5600;
+constexpr float confirmAnswer = Layer2DEvent::confirmed;
+constexpr std::int32_t previewPlayer = -1;
+constexpr const char* priceFont = "CharriotDeluxe.ttf";
+constexpr float priceSize = 5.0f;
+constexpr float priceIconX = -4.0f;
+constexpr float priceIconY = 3.0f;
+constexpr std::int32_t priceCategory = 9;
+constexpr float priceGap = 8.0f;
+constexpr float priceRise = 5.0f;
+constexpr float completeRise = 5.0f;
+constexpr std::int32_t voiceKind = 0;
+constexpr float infoPanelScale = 0.75f;
+constexpr float infoPanelInset = 10.0f;
+constexpr float infoPanelRise = 5.0f;
+constexpr float infoPanelAlpha = 0.8f;
+constexpr float infoFadeSeconds = 0.1f;
+constexpr int linear = 0;
+constexpr float scrollFar = 10000.0f;
+constexpr float scrollBackSeconds = 0.4f;
+constexpr const char* scrollHintName = "scroll";
+constexpr const char* arrowImage = "ui_icon_arrow";
+constexpr float scrollHintInset = 10.0f;
+constexpr float scrollHintAlpha = 0.6f;
+constexpr float scrollHintFadeSeconds = 0.4f;
+constexpr float scrollHintHoldSeconds = 1.0f;
 
 // The viewer's lift per hero id, for the heroes whose models stand lower than the others.
 constexpr std::array<std::pair<std::int32_t, float>, 15> heroLifts { {
@@ -255,10 +287,30 @@ void HeroSelectWindow::rebuildList()
         icon->setName("icon");
         icon->setColor(iconColor, iconAlpha);
         icon->setPosition(iconInset, iconInset, 0.0f);
+        const float iconX = icon->x;
+        const float iconY = icon->y;
+        const float iconWidth = icon->width;
         toggle->addChild(icon.release());
-        if (!type->unlocked) {
+        if (type->unlocked) {
+            const GameScenario* scenario = currentScenario();
+            if (scenario != nullptr && scenario->isCompletedWithHero(type->id) && on != nullptr) {
+                auto complete = std::make_unique<TextField>(tinyStyle);
+                complete->setText(completeText);
+                complete->setScale(completeScale, completeScale, completeScale);
+                complete->setPosition(on->x, on->y - complete->getTextHeight() + completeRise, 0.0f);
+                toggle->addChild(complete.release());
+            }
+        } else {
             toggle->setLabelOffsetY(toggle->onLabelOffsetY + lockedLabelLift);
             toggle->updateLayout();
+            if (type->unlockPrice != nullptr) {
+                Layout* price = type->unlockPrice->createAmountLayout(
+                    true, priceFont, priceSize, white, true, true, "", priceIconX, priceIconY, 0.0f, priceCategory);
+                if (price != nullptr) {
+                    price->setPosition(iconX + iconWidth + priceGap, iconY + priceRise, 0.0f);
+                    toggle->addChild(price);
+                }
+            }
         }
         heroToggles.addToggle(toggle.get());
         list->addItem(toggle.release(), false);
@@ -281,12 +333,14 @@ void HeroSelectWindow::onHeroHighlighted()
 
 std::unique_ptr<DisplayObject> HeroSelectWindow::createPreviewModel(const NPCUnitType& type)
 {
-    auto model = std::make_unique<Model>();
-    if (!type.model.empty())
-        model->loadModel(type.model);
-    model->setTexturesEnabled(false);
-    model->setColor(heroTint, 1.0f);
-    return model;
+    std::unique_ptr<NPCUnit> unit = createUnitFromType(nullptr, &type, previewPlayer, nullptr);
+    if (unit == nullptr)
+        return std::make_unique<Model>();
+    unit->animationSpeed = walkSpeed;
+    unit->playNamedAnimation(unit->walkAnimation, 0.0f);
+    unit->setTexturesEnabled(false);
+    unit->setColor(heroTint, 1.0f);
+    return unit;
 }
 
 void HeroSelectWindow::showHero(std::int32_t heroId)
@@ -328,8 +382,36 @@ void HeroSelectWindow::showHero(std::int32_t heroId)
     }
     if (Layout* content = paneContent.get(); content != nullptr)
         content->arrange();
-    if (ScrollPane* pane = descriptionPane.get(); pane != nullptr)
+    if (ScrollPane* pane = descriptionPane.get(); pane != nullptr) {
         pane->updateLayout();
+        if (pane->getMaxScrollY(0) > 0.0f) {
+            pane->scrollToY(linear, scrollFar, 0.0f, 0.0f);
+            pane->scrollToY(linear, 0.0f, scrollBackSeconds, 0.0f);
+            showScrollHint(*pane);
+        }
+    }
+}
+
+// An arrow pair beside the description that fades out: there is more text below.
+void HeroSelectWindow::showScrollHint(const ScrollPane& pane)
+{
+    DisplayObject* hint = getChildByName(scrollHintName);
+    if (hint == nullptr) {
+        auto arrows = std::make_unique<Sprite>(arrowImage, 0.0f, 0.0f);
+        arrows->setName(scrollHintName);
+        auto second = std::make_unique<Sprite>(arrowImage, 0.0f, 0.0f);
+        second->setRotation(0.0f, 0.0f, 180.0f);
+        second->setPosition(arrows->width, 2.0f * arrows->height + 2.0f, 0.0f);
+        arrows->addChild(second.release());
+        hint = arrows.get();
+        addChild(arrows.release());
+    }
+    hint->setPosition(pane.x + pane.width - scrollHintInset, pane.y, hint->z);
+    hint->setAlpha(scrollHintAlpha);
+    Animation* fade = AnimatorObject::animateAlpha(defaultAnimator(), hint, linear, &hint->alpha,
+        AnimatorObject::START_CANCEL_NOW, scrollHintFadeSeconds, 0.0f, scrollHintHoldSeconds);
+    if (fade != nullptr)
+        fade->removeTargetOnFinish = true;
 }
 
 void HeroSelectWindow::onSelectEvent(Event* event)
@@ -350,7 +432,11 @@ void HeroSelectWindow::onSelectClicked()
             const bool affordable = type->unlockPrice == nullptr
                 || canPlayerAfford(*type->unlockPrice, GLOBAL_CURRENCY_PLAYER);
             if (top != nullptr) {
-                if (affordable)
+                auto* costs = dynamic_cast<TopLayerRZ*>(top);
+                if (affordable && costs != nullptr && type->unlockPrice != nullptr)
+                    costs->showCostConfirm(
+                        unlockQuestion, *type->unlockPrice, Functor(this, &HeroSelectWindow::onUnlockAnswer), -1);
+                else if (affordable)
                     top->showAlertWithListener(unlockQuestion, Functor(this, &HeroSelectWindow::onUnlockAnswer), -1);
                 else
                     top->showAlertWithListener(
@@ -387,10 +473,16 @@ void HeroSelectWindow::onUnlockConfirmed()
     if (SolidButton* select = selectButton.get(); select != nullptr)
         select->setChildText(labelChild, selectText, "", 0.0f, -1);
     saveCurrentProfile();
+    const std::int32_t unlockedId = type->id;
     rebuildList();
+    playSound(getUnitTypeSoundName(unlockedId, voiceKind));
 }
 
-void HeroSelectWindow::onGetMoreMinerals() { }
+void HeroSelectWindow::onGetMoreMinerals()
+{
+    if (MainMenu* menu = MainMenu::current(); menu != nullptr)
+        menu->openStoreWindow();
+}
 
 void HeroSelectWindow::onInfoEvent(Event* event)
 {
@@ -401,12 +493,57 @@ void HeroSelectWindow::onInfoEvent(Event* event)
 void HeroSelectWindow::toggleInfoPanel()
 {
     const ModelViewer* preview = viewer.get();
-    if (preview == nullptr || preview->getModel() == nullptr)
+    auto* unit = preview != nullptr ? dynamic_cast<NPCUnit*>(preview->getModel()) : nullptr;
+    if (unit == nullptr)
         return;
-    infoShown = !infoShown;
+    if (!infoShown) {
+        infoShown = true;
+        if (DisplayObject* old = infoPanel.get(); old != nullptr)
+            old->destroy(false);
+        std::unique_ptr<Layout> panel = unit->createInfoPanel(nullptr, -1);
+        if (panel == nullptr)
+            return;
+        panel->setScale(infoPanelScale, infoPanelScale, infoPanelScale);
+        const SolidButton* info = infoButton.get();
+        panel->setPosition(preview->x + infoPanelInset, (info != nullptr ? info->y : 0.0f) + infoPanelRise, 0.0f);
+        panel->setAlpha(0.0f);
+        Layout* shown = panel.get();
+        addChild(panel.release());
+        infoPanel = shown;
+        AnimatorObject::animateAlpha(defaultAnimator(), shown, linear, &shown->alpha, AnimatorObject::START_CANCEL_NOW,
+            infoFadeSeconds, infoPanelAlpha, 0.0f);
+        return;
+    }
+    infoShown = false;
+    if (DisplayObject* panel = infoPanel.get(); panel != nullptr) {
+        Animation* fade = AnimatorObject::animateAlpha(defaultAnimator(), panel, linear, &panel->alpha,
+            AnimatorObject::START_CANCEL_NOW, infoFadeSeconds, 0.0f, 0.0f);
+        if (fade != nullptr)
+            fade->removeTargetOnFinish = true;
+        else
+            panel->destroy(false);
+    }
+    infoPanel.reset();
 }
 
-void HeroSelectWindow::refreshInfoPanel() { }
+void HeroSelectWindow::refreshInfoPanel()
+{
+    DisplayObject* old = infoPanel.get();
+    const ModelViewer* preview = viewer.get();
+    auto* unit = preview != nullptr ? dynamic_cast<NPCUnit*>(preview->getModel()) : nullptr;
+    if (old == nullptr || unit == nullptr)
+        return;
+    std::unique_ptr<Layout> panel = unit->createInfoPanel(nullptr, -1);
+    if (panel == nullptr)
+        return;
+    panel->setAlpha(old->alpha);
+    panel->setScale(old->scaleX, old->scaleY, old->scaleZ);
+    panel->setPosition(old->x, old->y, old->z);
+    Layout* shown = panel.get();
+    addChild(panel.release());
+    infoPanel = shown;
+    old->destroy(false);
+}
 
 void HeroSelectWindow::onCloseEvent(Event* event)
 {

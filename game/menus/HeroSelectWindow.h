@@ -114,6 +114,7 @@ public:
     TextField* getAbilityNames() const { return abilityNames.get(); }
     ModelViewer* getViewer() const { return viewer.get(); }
     List* getHeroList() const { return heroList.get(); }
+    DisplayObject* getInfoPanel() const { return infoPanel.get(); }
 
 private:
     // The shown type when it is a listable hero of the commander's race, or null.
@@ -125,6 +126,7 @@ private:
     void onFrameEvent(Event* event);
     void onUnlockAnswer(Event* event);
     void onMoreMineralsAnswer(Event* event);
+    void showScrollHint(const ScrollPane& pane);
 
     bool infoShown = false;
     WeakPointer<List> heroList;
@@ -138,6 +140,7 @@ private:
     WeakPointer<TextField> description;
     WeakPointer<Layout> costLayout;
     WeakPointer<SolidButton> infoButton;
+    WeakPointer<DisplayObject> infoPanel;
     std::int32_t race = -1;
     std::int32_t shownHero = -1;
     ToggleManager heroToggles;

@@ -234,6 +234,12 @@ bool MainMenu::isStoreWindowOpen() const
     return storeWindow != nullptr && storeWindow->isOpen();
 }
 
+void MainMenu::openStoreWindow()
+{
+    if (storeWindow != nullptr)
+        storeWindow->open(true, windowLevel);
+}
+
 void MainMenu::refresh()
 {
     for (const auto& [number, page] : pages)

@@ -86,6 +86,8 @@ public:
     const std::string& getBackButtonText() const { return backButtonText; }
     // Whether the store window is open over the menu.
     virtual bool isStoreWindowOpen() const;
+    // Opens the store window over the menu (and whatever window is open on it).
+    virtual void openStoreWindow();
     // What a click of the back button does.
     virtual void onBackButton();
     // A hero was chosen: a co-op game goes on to the multiplayer window, any other to the battle.

@@ -368,3 +368,21 @@ TEST_F(NPCUnitTypeTest, RaceBaseTypesAndCustomIds)
     EXPECT_EQ(t->name, "Standard Unit");
     EXPECT_EQ(t->kind, 6);
 }
+
+// A player-made type enters the table only under an id of the table; any other id leaves the
+// table as it was.
+TEST_F(NPCUnitTypeTest, APlayerMadeTypeEntersOnlyUnderAnIdOfTheTable)
+{
+    const int32_t size = getUnitTypeTableSize();
+    EXPECT_EQ(nextCustomUnitTypeId(), NO_CUSTOM_UNIT_TYPE_ID);
+    for (const int32_t id : { NO_CUSTOM_UNIT_TYPE_ID, size, size + 100 }) {
+        EXPECT_FALSE(enterNPCUnitType(id, std::unique_ptr<NPCUnitType>(createRaceLeaderHero(0, -1)))) << id;
+        EXPECT_EQ(getUnitTypeTableSize(), size);
+    }
+    auto made = std::unique_ptr<NPCUnitType>(createRaceLeaderHero(0, -1));
+    made->name = "Brutes";
+    const NPCUnitType* entered = made.get();
+    ASSERT_TRUE(enterNPCUnitType(UNIT_TYPE_TABLE_LAST_ID, std::move(made)));
+    EXPECT_EQ(getNPCUnitType(UNIT_TYPE_TABLE_LAST_ID), entered);
+    EXPECT_EQ(getUnitTypeTableSize(), size);
+}

@@ -29,6 +29,7 @@
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/UnitManagerWindow.h"
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/multiplayer/KMGameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
@@ -425,6 +426,66 @@ TEST_F(EquipScreenTest, BrowsingPreviewsDrawsNoSynchronisedNumberAndTakesNoSeria
         shown.getChoiceToggles().selectByIndex(index, true);
     EXPECT_EQ(syncedRandomCount(), drawsBefore);
     EXPECT_EQ(currentSerialNumber(), serialBefore);
+}
+
+} // namespace
+
+namespace {
+
+// The army step's button opens the unit manager the main menu hosts; closing it rebuilds the
+// page's list; the page's end takes the window with it.
+TEST_F(EquipScreenTest, TheArmyStepOpensTheHostedUnitManagerAndItsClosingRebuildsTheList)
+{
+    network->live = false;
+    menu = std::make_unique<StoreMenu>();
+    EquipScreen& shown = openPage();
+    UnitManagerWindow* manager = shown.getUnitManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->getHost(), menu.get());
+    EXPECT_FALSE(manager->isOpen());
+    shown.setState(EquipStep::army);
+    List* list = shown.getChoiceList();
+    LabelButton* units = nullptr;
+    for (DisplayObject* item : list->getItems())
+        if (auto* button = dynamic_cast<LabelButton*>(item); button != nullptr && button->getLabelText() == "Create/View Units")
+            units = button;
+    ASSERT_NE(units, nullptr);
+    units->dispatch(ButtonEventType::click);
+    EXPECT_TRUE(manager->isOpen());
+    EXPECT_NE(manager->getWorkingCopy(), nullptr);
+    const DisplayObject* firstItem = list->getItems().front();
+    manager->close(false);
+    EXPECT_EQ(manager->getWorkingCopy(), nullptr);
+    EXPECT_NE(list->getItems().front(), firstItem) << "the list was rebuilt";
+    WeakPointer<UnitManagerWindow> watched(manager);
+    page.reset();
+    Object::runPendingDeletions();
+    EXPECT_EQ(watched.get(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The menu sizes a page with its own size, which is none until it has been laid out: shown,
+// the page takes the menu's page size and places its list left of the middle and "Play" right
+// of it.
+TEST_F(EquipScreenTest, APageSizedToNothingTakesTheMenusPageSizeWhenShown)
+{
+    network->live = false;
+    menu = std::make_unique<StoreMenu>();
+    page = std::make_unique<EquipScreen>();
+    page->setSize(0.0f, 0.0f);
+    page->onShow();
+    const std::array<float, 2> size = menu->pageSize();
+    ASSERT_GT(size[0], 0.0f);
+    EXPECT_FLOAT_EQ(page->width, size[0]);
+    EXPECT_FLOAT_EQ(page->height, size[1]);
+    EXPECT_FLOAT_EQ(page->getChoiceList()->x, size[0] / 2.0f - EquipScreen::listWidth - EquipScreen::listGap);
+    const DisplayObject* column = page->getPlayButton()->getParent();
+    ASSERT_NE(column, nullptr);
+    EXPECT_FLOAT_EQ(column->x, size[0] / 2.0f + EquipScreen::listGap);
+    EXPECT_GT(column->y, 0.0f) << "on the page, not below it";
 }
 
 } // namespace

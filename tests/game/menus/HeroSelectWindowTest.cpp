@@ -4,6 +4,9 @@
 
 #include "engine/core/KeyTable.h"
 #include "engine/core/Object.h"
+#include "engine/platform/CorvaneApplication.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ModelViewer.h"
 #include "engine/display/Layer2D.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
@@ -23,6 +26,9 @@
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "game/units/PlayerCommander.h"
+#include "game/flow/GameScenario.h"
+#include "game/hud/TopLayerRZ.h"
+#include "game/menus/MainMenu.h"
 #include "tests/engine/ui/UIFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +37,37 @@
 #include <vector>
 
 namespace {
+
+// A top layer that records its questions and keeps their listeners.
+class AskingTop : public TopLayerRZ {
+public:
+    HostedWindow* showCostConfirm(
+        const std::string& text, const GameCurrencyAmount& amount, const Functor& listener, int windowLevel) override
+    {
+        (void)windowLevel;
+        costQuestions.push_back(text);
+        askedPrice = amount.get("rare_minerals");
+        listeners.push_back(listener);
+        return nullptr;
+    }
+    HostedWindow* showAlertWithListener(const std::string& text, const Functor& listener, int windowLevel) override
+    {
+        (void)windowLevel;
+        questions.push_back(text);
+        listeners.push_back(listener);
+        return nullptr;
+    }
+    void answerYes()
+    {
+        ASSERT_FALSE(listeners.empty());
+        Event yes(Layer2DEvent::confirmed);
+        listeners.back().callEvent(&yes);
+    }
+    std::vector<std::string> costQuestions;
+    std::vector<std::string> questions;
+    std::vector<Functor> listeners;
+    int32_t askedPrice = 0;
+};
 
 struct Heard : ReferenceObject {
     int chosen = 0;
@@ -67,7 +104,11 @@ protected:
     {
         KeyTable::resetForTests();
         layer.reset();
+        menu.reset();
+        CorvaneApplication::setTopLayerForTests(nullptr);
+        top.reset();
         Object::runPendingDeletions();
+        resetScenariosForTests();
         for (PlayerCommander* commander : commanders()) {
             if (commander != getLocalCommander())
                 commander->destroy(false);
@@ -95,6 +136,26 @@ protected:
         return ids;
     }
 
+    // A type of the race, locked, at that price of rare minerals.
+    NPCUnitType* lockedAt(int32_t price)
+    {
+        NPCUnitType* type = getNPCUnitType(heroesOf(0).front());
+        type->unlocked = false;
+        GameCurrencyAmount amount;
+        amount.set("rare_minerals", price);
+        type->unlockPrice->clear();
+        type->unlockPrice->addAll(amount);
+        return type;
+    }
+    AskingTop& askingTop()
+    {
+        top = std::make_unique<AskingTop>();
+        CorvaneApplication::setTopLayerForTests(top.get());
+        return *top;
+    }
+
+    std::unique_ptr<AskingTop> top;
+    std::unique_ptr<MainMenu> menu;
     std::unique_ptr<Layer2D> layer;
     HeroSelectWindow* window = nullptr;
     Heard heard;
@@ -194,6 +255,84 @@ TEST_F(HeroSelectWindowTest, TheViewerLiftsTheLowerStandingHeroes)
     };
     for (const auto& [id, lift] : cases)
         EXPECT_FLOAT_EQ(HeroSelectWindow::heroLift(id), lift) << id;
+}
+
+// Unlocking with enough minerals asks with the price; with too few it asks whether to get
+// more, and a yes opens the main menu's store over the window.
+TEST_F(HeroSelectWindowTest, TheUnlockIsAskedWithItsPriceAndTooFewMineralsOpenTheStoreOverTheWindow)
+{
+    AskingTop& asking = askingTop();
+    menu = std::make_unique<MainMenu>(-1);
+    NPCUnitType* type = lockedAt(50);
+    window->open(false);
+    ASSERT_EQ(window->getShownHero(), type->id);
+    setPlayerCurrency("rare_minerals", 80, GLOBAL_CURRENCY_PLAYER);
+    window->onSelectClicked();
+    ASSERT_EQ(asking.costQuestions, std::vector<std::string> { HeroSelectWindow::unlockQuestion });
+    EXPECT_EQ(asking.askedPrice, 50);
+    asking.answerYes();
+    EXPECT_TRUE(type->unlocked);
+    EXPECT_EQ(heard.chosen, 0) << "unlocking chooses no hero";
+
+    type->unlocked = false;
+    setPlayerCurrency("rare_minerals", 10, GLOBAL_CURRENCY_PLAYER);
+    window->onSelectClicked();
+    ASSERT_EQ(asking.questions, std::vector<std::string> { HeroSelectWindow::moreMineralsQuestion });
+    EXPECT_FALSE(menu->isStoreWindowOpen());
+    asking.answerYes();
+    EXPECT_TRUE(menu->isStoreWindowOpen());
+    EXPECT_TRUE(window->isOpen()) << "the hero window stays open beneath the store";
+    EXPECT_FALSE(type->unlocked);
+}
+
+// A hero whose mission the current scenario completed is marked; a locked one shows its price.
+TEST_F(HeroSelectWindowTest, CompletedHeroesAreMarkedAndLockedOnesShowTheirPrice)
+{
+    const std::vector<int32_t> heroes = heroesOf(0);
+    ASSERT_GE(heroes.size(), 3u);
+    loadScenarioRegistry();
+    GameScenario* scenario = findScenario(1);
+    ASSERT_NE(scenario, nullptr);
+    gameState().currentScenarioId = 1;
+    scenario->heroesCompleted[heroes[0]] = true;
+    for (const int32_t id : heroes)
+        getNPCUnitType(id)->unlocked = true;
+    NPCUnitType* locked = getNPCUnitType(heroes[1]);
+    locked->unlocked = false;
+    window->open(false);
+    const auto marked = [&](int32_t index) {
+        auto* toggle = dynamic_cast<DisplayObject*>(window->getHeroToggles().getToggleAt(index));
+        for (int i = 0; i < toggle->getNumChildren(); ++i)
+            if (const auto* text = dynamic_cast<const TextField*>(toggle->getChildAt(i));
+                text != nullptr && text->getText() == HeroSelectWindow::completeText)
+                return true;
+        return false;
+    };
+    const auto priced = [&](int32_t index) {
+        auto* toggle = dynamic_cast<DisplayObject*>(window->getHeroToggles().getToggleAt(index));
+        for (int i = 0; i < toggle->getNumChildren(); ++i)
+            if (dynamic_cast<const Layout*>(toggle->getChildAt(i)) != nullptr)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(marked(0));
+    EXPECT_FALSE(priced(0));
+    EXPECT_FALSE(marked(1)) << "a locked hero is not marked";
+    EXPECT_TRUE(priced(1));
+    EXPECT_FALSE(marked(2));
+    EXPECT_FALSE(priced(2));
+}
+
+// The info button shows the shown unit's statistics and a second press takes them away.
+TEST_F(HeroSelectWindowTest, TheInfoPanelComesAndGoes)
+{
+    window->open(false);
+    ASSERT_NE(window->getViewer()->getModel(), nullptr);
+    window->toggleInfoPanel();
+    ASSERT_NE(window->getInfoPanel(), nullptr);
+    EXPECT_FLOAT_EQ(window->getInfoPanel()->scaleX, 0.75f);
+    window->toggleInfoPanel();
+    EXPECT_EQ(window->getInfoPanel(), nullptr);
 }
 
 } // namespace
