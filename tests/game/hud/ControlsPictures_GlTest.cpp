@@ -3,10 +3,11 @@
 // mode with the build list and the cost label, Select mode, and the sandbox's extra buttons.
 #include "tests/engine/ui/UIPictureTest.h"
 
+#include "StartupAtlasTestRegions.h"
+
 #include "engine/core/GlobalEvents.h"
 #include "engine/display/Fill.h"
 #include "engine/graphics/ScreenMetrics.h"
-#include "engine/graphics/TextureRegistry.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/text/TextStyle.h"
 #include "engine/ui/ActionToggle.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/List.h"
 #include "engine/ui/UIGameObjects.h"
 #include "engine/ui/Window.h"
-#include "game/StartupAtlases.h"
 #include "game/data/BuildableCatalogue.h"
 #include "game/data/GameCurrency.h"
 #include "game/data/InputAction.h"
@@ -91,7 +91,7 @@ protected:
         screenMetrics().stageHeight = unitsHigh;
         corvane::uiBounds().publishInsetRect();
         screenMetrics().baseStageHeight = unitsHigh;
-        registerAtlasRegions();
+        registerStartupAtlasTestRegions();
         for (const char* style : { "tinyText", "tinyButtonText", "subheader" })
             TextStyleRegistry::instance().registerTextStyle(
                 style, "CharriotDeluxe.ttf", 8, 0xFFFFFF, -1, false, 0, 0, 0, 0.6f, -1, -1);
@@ -140,29 +140,6 @@ protected:
         Window::resetWindowStatics();
         FocusManager::resetForTests();
         saveGameWindowFactory() = nullptr;
-    }
-    // The shared atlas's regions as the atlas paints them, and the block faces: a two-frame region shows its first
-    // half, its second half the pressed look.
-    static void registerAtlasRegions()
-    {
-        using namespace StartupAtlases;
-        for (const SharedRegion& row : sharedRegions) {
-            const bool across = row.paint == SharedPaint::twoAcross;
-            const bool down = row.paint == SharedPaint::twoDown;
-            TextureRegion* region = registerTextureRegion(row.name, sharedFile,
-                static_cast<float>(across ? row.width / 2 : row.width),
-                static_cast<float>(down ? row.height / 2 : row.height), static_cast<float>(row.x),
-                static_cast<float>(row.y), 1.0f);
-            if (region != nullptr && (across || down)) {
-                region->frameCount = 2;
-                region->frameColumns = across ? 2 : 1;
-            }
-        }
-        for (int i = 0; i < blockFaceCount; ++i)
-            registerTextureRegion(std::string(blockFacePrefix) + std::to_string(i), blockTexturesFile,
-                static_cast<float>(blockFaceSize), static_cast<float>(blockFaceSize),
-                static_cast<float>((i % blockFaceColumns) * blockFaceSize),
-                static_cast<float>((i / blockFaceColumns) * blockFaceSize), 1.0f);
     }
     // The battle under the controls: sky, ground and two blocks.
     DisplayObject& battle()

@@ -1,7 +1,10 @@
 // More in-match windows drawn on llvmpipe over the plain battle stand-in: the sandbox's attack
 // levels, the loading window with its bar and tip, text entry with its title and caret, a won
-// mission's end window and the results while their rows still count up.
+// mission's end window, the results while their rows still count up, and the storage window's
+// "Put" and "Get".
 #include "tests/engine/ui/UIPictureTest.h"
+
+#include "StartupAtlasTestRegions.h"
 
 #include "engine/display/Fill.h"
 #include "engine/graphics/ScreenMetrics.h"
@@ -11,21 +14,38 @@
 #include "engine/ui/LabelButton.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ProgressBar.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/SolidButton.h"
+#include "game/data/GameCurrency.h"
+#include "game/data/GameCurrencyAmount.h"
 #include "engine/ui/Window.h"
 #include "game/flow/CommanderList.h"
 #include "game/flow/GameState.h"
 #include "game/hud/AttackOptionsWindow.h"
+#include "game/hud/BlockResourcesWindow.h"
 #include "game/hud/GameEndGameWindow.h"
 #include "game/hud/GameOverWindow.h"
 #include "game/hud/InputTextFieldWindow.h"
 #include "game/hud/LoadingWindow.h"
+#include "game/multiplayer/GameAction.h"
 #include "game/units/PlayerCommander.h"
+#include "game/world/StorageBlock.h"
+#include "game/world/Terrain.h"
 
 namespace {
 
 constexpr float unitsWide = 480.0f;
 constexpr float unitsHigh = 320.0f;
+
+// A storage action that keeps what it would queue.
+class KeptAction final : public GameAction {
+public:
+    explicit KeptAction(std::int32_t type)
+        : GameAction(type)
+    {
+    }
+    ActionRecord* queue(std::int32_t, const ActionParams&) override { return nullptr; }
+};
 
 class MatchWindowPicturesGl : public uipicture::UIPictureTest {
 protected:
@@ -41,6 +61,7 @@ protected:
         screenMetrics().stageWidth = unitsWide;
         screenMetrics().stageHeight = unitsHigh;
         screenMetrics().baseStageHeight = unitsHigh;
+        registerStartupAtlasTestRegions();
         for (const char* style : { "tinyText", "subheader", "endStatLabelStyle", "endStatValueStyle" })
             TextStyleRegistry::instance().registerTextStyle(
                 style, "CharriotDeluxe.ttf", 10, 0xFFFFFF, -1, false, 0, 0, 0, 0.6f, -1, -1);
@@ -177,6 +198,51 @@ TEST_P(MatchWindowPicturesGl, TheResultsWhileTheyCount)
     ASSERT_FALSE(window->getShownValues().empty());
     EXPECT_LT(window->getShownValues().front(), 120.0f) << "still counting";
     expectPicture("hud_results_counting");
+}
+
+// The storage window on a block holding 120 of its 250 minerals and 30 gas, with the player
+// holding 80 minerals and 10 gas: "Put" with its status line, then "Get" with its reversed sliders.
+TEST_P(MatchWindowPicturesGl, TheStorageWindowPutsAndGets)
+{
+    resetCurrenciesForTests();
+    for (const char* name : { "minerals", "gas" }) {
+        GameCurrency* currency = registerCurrency(name, name, "", "", 0, -1);
+        currency->category = CURRENCY_CATEGORY_MATCH;
+        currency->prefix = std::string(name).substr(0, 1) + ": ";
+    }
+    createPlayerWallet(0, nullptr);
+    setPlayerCurrency("minerals", 80, 0);
+    setPlayerCurrency("gas", 10, 0);
+    Terrain terrain { 4, 2, 4 };
+    StorageBlock storage(nullptr, StorageBlock::storageType);
+    storage.terrain = &terrain;
+    GameCurrencyAmount* stored = storage.getStored();
+    stored->capacity = -1;
+    stored->set("minerals", 120);
+    stored->set("gas", 30);
+    stored->capacity = 250;
+    KeptAction put(BlockResourcesWindow::putActionType);
+    KeptAction get(BlockResourcesWindow::getActionType);
+    for (const auto& [action, name] : { std::pair { &put, "hud_storage_put" }, std::pair { &get, "hud_storage_get" } }) {
+        SCOPED_TRACE(name);
+        DisplayObject& top = battle();
+        auto* window = new BlockResourcesWindow();
+        window->playerNumber = 0;
+        window->setBlockAction(&storage, action);
+        if (Slider* slider = window->getSlider("minerals"); slider != nullptr)
+            slider->setValue(true, 20.0);
+        window->getStatusText()->setFont("Arial.ttf", 8);
+        window->getHeading()->setFont("Arial.ttf", 8);
+        window->updateStatus(nullptr);
+        centre(*window);
+        top.addChild(window);
+        step(3);
+        expectPicture(name);
+    }
+    root_.reset();
+    Object::runPendingDeletions();
+    clearPlayerWallets();
+    resetCurrenciesForTests();
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, MatchWindowPicturesGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
