@@ -1,11 +1,14 @@
 // The in-match controls drawn on llvmpipe over a plain battle stand-in, with the start-up
 // atlas's generated buttons and icons: Hero mode with the hero panel and its abilities, Build
-// mode with the build list and the cost label, Select mode, and the sandbox's extra buttons.
+// mode with the build list and the cost label, Select mode, the sandbox's extra buttons, and
+// Hero mode on a mouse-and-keyboard device with its hot-key hints.
 #include "tests/engine/ui/UIPictureTest.h"
 
 #include "StartupAtlasTestRegions.h"
 
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/KeyTable.h"
+#include "engine/platform/Device.h"
 #include "engine/display/Fill.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/platform/CorvaneApplication.h"
@@ -118,6 +121,7 @@ protected:
             Object::runPendingDeletions();
             CorvaneApplication::runDeferredDeletions();
             resetAll();
+            Device::resetForTests();
         }
         ControlsPictureBase::TearDown();
     }
@@ -248,6 +252,24 @@ TEST_P(ControlsPicturesGl, TheSandboxAddsItsAttackAndDayNightButtons)
     choose(layer.selectToggle);
     settle();
     expectPicture("hud_controls_sandbox");
+}
+
+TEST_P(ControlsPicturesGl, APointerDeviceShowsTheHotKeyHints)
+{
+    Device::setDeviceType(Device::DEVICE_TYPE_POINTER);
+    buttonServices().deviceClass = ButtonServices::pointerDeviceClass;
+    KeyTable::setKeyboardAttached(true);
+    // A window twice the stage's width in pixels: the anchors scale by 1.6 x 480 / 960.
+    screenMetrics().screenViewport[2] = 960;
+    screenMetrics().screenViewport[3] = 640;
+    TextStyleRegistry::instance().registerTextStyle(
+        "hotKeys", "CharriotDeluxe.ttf", 8, 0xFFCC33, -1, false, 0, 0, 0, 1.0f, -1, -1);
+    giveHero();
+    Controls& layer = build();
+    choose(layer.heroToggle);
+    settle();
+    expectPicture("hud_controls_pointer_device");
+    KeyTable::setKeyboardAttached(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ControlsPicturesGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
