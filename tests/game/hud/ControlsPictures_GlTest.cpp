@@ -1,7 +1,7 @@
 // The in-match controls drawn on llvmpipe over a plain battle stand-in, with the start-up
 // atlas's generated buttons and icons: Hero mode with the hero panel and its abilities, Build
 // mode with the build list and the cost label, Select mode, the sandbox's extra buttons, and
-// Hero mode on a mouse-and-keyboard device with its hot-key hints.
+// Hero mode on a mouse-and-keyboard device.
 #include "tests/engine/ui/UIPictureTest.h"
 
 #include "StartupAtlasTestRegions.h"
@@ -254,7 +254,7 @@ TEST_P(ControlsPicturesGl, TheSandboxAddsItsAttackAndDayNightButtons)
     expectPicture("hud_controls_sandbox");
 }
 
-TEST_P(ControlsPicturesGl, APointerDeviceShowsTheHotKeyHints)
+TEST_P(ControlsPicturesGl, APointerDeviceScalesTheAnchorsAndTakesSelectOutOfTheModeRow)
 {
     Device::setDeviceType(Device::DEVICE_TYPE_POINTER);
     buttonServices().deviceClass = ButtonServices::pointerDeviceClass;
