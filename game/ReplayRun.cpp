@@ -70,6 +70,7 @@ bool ReplayRun::runFrame()
             return false;
         }
         replay.fileRecordedTurns();
+        replay.applyRecordedPause();
         return true;
     case Stage::finished:
         break;

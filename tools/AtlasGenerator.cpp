@@ -4,6 +4,7 @@
 #include "engine/resources/PngEncoder.h"
 #include "game/StartupAtlases.h"
 #include "game/menus/TestScreenAtlas.h"
+#include "tools/IconGlyphPainter.h"
 #include "tools/ModelGenerator.h"
 
 #include <algorithm>
@@ -311,6 +312,31 @@ constexpr float discRadius = 0.9f;
 constexpr float rimRadius = 0.75f;
 constexpr float strikeHalfWidth = 0.12f;
 
+constexpr const char* meleeGlyph = "game_icon_melee";
+constexpr const char* rangedGlyph = "game_icon_ranged";
+// The edge cell's alpha falls from full at this fraction of the half cell to clear at its edge.
+constexpr float edgeCellSolid = 0.55f;
+
+// A white square, solid in the middle and fading out to clear at its sides, so that the
+// screen-edge cells laid side by side blend into one soft band.
+std::vector<std::uint8_t> edgeCell(int cell)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(cell) * static_cast<std::size_t>(cell) * 4, 0);
+    for (int v = 0; v < cell; ++v) {
+        for (int u = 0; u < cell; ++u) {
+            const float x = std::fabs((static_cast<float>(u) + 0.5f) / static_cast<float>(cell) * 2.0f - 1.0f);
+            const float y = std::fabs((static_cast<float>(v) + 0.5f) / static_cast<float>(cell) * 2.0f - 1.0f);
+            const float reach = std::max(x, y);
+            const float t = std::clamp((1.0f - reach - 1.0f / static_cast<float>(cell)) / (1.0f - edgeCellSolid), 0.0f, 1.0f);
+            const std::size_t at
+                = (static_cast<std::size_t>(v) * static_cast<std::size_t>(cell) + static_cast<std::size_t>(u)) * 4;
+            pixels[at] = pixels[at + 1] = pixels[at + 2] = 0xFF;
+            pixels[at + 3] = static_cast<std::uint8_t>(std::lround(t * 255.0f));
+        }
+    }
+    return pixels;
+}
+
 // The icon pixel at centred coordinates (x, y) in [-1, 1] of a frame, or false for clear.
 bool iconPixel(int frame, float x, float y, std::uint32_t& rgb)
 {
@@ -382,6 +408,21 @@ AtlasPicture AtlasGenerator::paintGameIcons()
     for (int frame = 0; frame < gameIconColumns * gameIconColumns; ++frame) {
         const int x0 = (frame % gameIconColumns) * gameIconCell;
         const int y0 = (frame / gameIconColumns) * gameIconCell;
+        if (frame == edgeCellFrame || frame == meleeMarkerFrame || frame == rangedMarkerFrame) {
+            const std::vector<std::uint8_t> pixels = frame == edgeCellFrame
+                ? edgeCell(gameIconCell)
+                : IconGlyphPainter::paint(frame == meleeMarkerFrame ? meleeGlyph : rangedGlyph, gameIconCell,
+                      gameIconCell);
+            for (int v = 0; v < gameIconCell; ++v) {
+                const std::size_t from = static_cast<std::size_t>(v) * static_cast<std::size_t>(gameIconCell) * 4;
+                const std::size_t to = (static_cast<std::size_t>(y0 + v) * static_cast<std::size_t>(picture.width)
+                                           + static_cast<std::size_t>(x0))
+                    * 4;
+                std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(from), gameIconCell * 4,
+                    picture.rgba.begin() + static_cast<std::ptrdiff_t>(to));
+            }
+            continue;
+        }
         for (int v = 0; v < gameIconCell; ++v) {
             for (int u = 0; u < gameIconCell; ++u) {
                 const float x = (static_cast<float>(u) + 0.5f) / static_cast<float>(gameIconCell) * 2.0f - 1.0f;

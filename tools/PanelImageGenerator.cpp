@@ -48,7 +48,9 @@ std::vector<PanelImage> PanelImageGenerator::images()
     return { { "ui_window_tiny_new", 120, 72 }, { "ui_window_small_new", 200, 120 },
         { "ui_window_medium_new", 300, 180 }, { "ui_window_big_new", 400, 240 }, { glowName, glowSize, glowSize },
         // The confirmation frame; the sandbox's attack window takes its size from it.
-        { "ui_window_confirm", 240, 130 } };
+        { "ui_window_confirm", 240, 130 },
+        // The equip page's players panel: its button along the bottom, the rows above.
+        { "ui_players_panel", 200, 160 } };
 }
 
 std::vector<std::uint8_t> PanelImageGenerator::frame(int width, int height)

@@ -2,6 +2,7 @@
 
 #include "engine/resources/PngEncoder.h"
 #include "game/StartupAtlases.h"
+#include "tools/IconGlyphPainter.h"
 #include "tools/PanelImageGenerator.h"
 
 #include <algorithm>
@@ -129,6 +130,13 @@ void paintSharedRegion(AtlasPicture& picture, const SharedRegion& region)
         return;
     default:
         break;
+    }
+    // Buttons, bars, slots and icons with a glyph of their own show it instead of their plain
+    // shape.
+    if (region.paint != SharedPaint::twoAcross && region.paint != SharedPaint::twoDown
+        && IconGlyphPainter::paints(region.name)) {
+        blit(picture, region.x, region.y, w, h, IconGlyphPainter::paint(region.name, w, h));
+        return;
     }
     for (int v = 0; v < h; ++v) {
         for (int u = 0; u < w; ++u) {

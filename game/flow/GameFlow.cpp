@@ -307,7 +307,7 @@ void GameFlow::updateGameWorld()
     const float step = frameTime();
     // The intro counts executed turns whether or not the world stands still for it.
     advanceIntro(step);
-    if (module.paused && !networkedMatchActive())
+    if (isWorldPaused())
         return;
     const GameFlowHooks& hooks = gameFlowHooks();
     if (hooks.updateScenario)
@@ -496,6 +496,11 @@ void pauseGame()
     if (gameFlowHooks().pauseEverything)
         gameFlowHooks().pauseEverything();
     gameEvents().dispatch(GAME_EVENT_PAUSED);
+}
+
+bool isWorldPaused()
+{
+    return gameState().paused && !networkedMatchActive();
 }
 
 void resumeGame()

@@ -102,6 +102,10 @@ void setAttackLevel(int32_t level);
 void advanceAttackLevel();
 void pauseGame();
 void resumeGame();
+// Whether the world stands still in the turns executed now: the game is paused and no
+// networked match runs (a networked match never stands still). It decides which turns advance
+// the world, so the per-turn hash and the action log carry it.
+bool isWorldPaused();
 // Every player's wallet becomes 0 minerals; infinite resources in sandbox and editor games.
 void setupStartingCurrencies();
 bool isMultiplayerGame();

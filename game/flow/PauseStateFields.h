@@ -3,7 +3,7 @@
 // is state every replay must repeat; a networked match never pauses and always writes false.
 #pragma once
 
-#include "engine/online/IGameNetwork.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
 
 #include <cstdint>
@@ -14,6 +14,6 @@ template <typename Writer> void writePauseStateFields(Writer& writer)
 {
     const GameStateModule& module = gameState();
     writer.beginObject(PAUSE_STATE_OBJECT_KIND, 0);
-    writer.writeBool("paused", module.paused && !getGameNetwork().isMatchActive());
+    writer.writeBool("paused", isWorldPaused());
     writer.writeFloat("introSeconds", module.introSeconds);
 }

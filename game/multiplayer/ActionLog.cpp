@@ -61,6 +61,14 @@ public:
         out = static_cast<int32_t>(value);
         return true;
     }
+    bool u8(uint8_t& out)
+    {
+        if (remaining() < 1) {
+            return false;
+        }
+        out = bytes[at++];
+        return true;
+    }
     bool text(std::string& out)
     {
         uint32_t size = 0;
@@ -93,9 +101,8 @@ constexpr std::size_t MIN_PARAMETER_BYTES = 8;
 // A turn is at least its number and its count.
 constexpr std::size_t TURN_HEADER_BYTES = 8;
 
-bool decodeHeader(Reader& in, ActionLogHeader& header, std::string& error)
+bool decodeHeader(Reader& in, ActionLogHeader& header, uint32_t& version, std::string& error)
 {
-    uint32_t version = 0;
     const auto magic = in.remaining() >= MAGIC.size() ? in.take(MAGIC.size()) : std::span<const uint8_t>();
     if (magic.size() != MAGIC.size() || !std::equal(magic.begin(), magic.end(), MAGIC.begin())) {
         error = "not an action log (no KMAL mark)";
@@ -105,7 +112,7 @@ bool decodeHeader(Reader& in, ActionLogHeader& header, std::string& error)
         error = "truncated header";
         return false;
     }
-    if (version != ActionLog::VERSION) {
+    if (version != ActionLog::VERSION && version != ActionLog::UNFLAGGED_VERSION) {
         error = "unknown version " + std::to_string(version);
         return false;
     }
@@ -152,16 +159,26 @@ bool decodeHeader(Reader& in, ActionLogHeader& header, std::string& error)
     return true;
 }
 
-bool decodeTurn(Reader& in, std::vector<ActionLogTurn>& turns, std::string& error)
+bool decodeTurn(Reader& in, uint32_t version, std::vector<ActionLogTurn>& turns, std::string& error)
 {
     ActionLogTurn turn;
     uint32_t count = 0;
-    if (in.remaining() < TURN_HEADER_BYTES) {
+    uint8_t flags = 0;
+    const bool flagged = version != ActionLog::UNFLAGGED_VERSION;
+    if (in.remaining() < TURN_HEADER_BYTES + (flagged ? 1 : 0)) {
         error = "truncated turn";
         return false;
     }
     in.i32(turn.turn);
+    if (flagged) {
+        in.u8(flags);
+    }
     in.u32(count);
+    if ((flags & ~ActionLog::PAUSED_FLAG) != 0) {
+        error = "unknown flags of turn " + std::to_string(turn.turn);
+        return false;
+    }
+    turn.paused = (flags & ActionLog::PAUSED_FLAG) != 0;
     if (turn.turn < 0 || (!turns.empty() && turn.turn <= turns.back().turn)) {
         error = "turn " + std::to_string(turn.turn) + " out of order";
         return false;
@@ -201,11 +218,12 @@ std::vector<uint8_t> ActionLog::encodeHeader(const ActionLogHeader& header)
     return out;
 }
 
-std::vector<uint8_t> ActionLog::encodeTurn(int32_t turn, std::span<const ActionRecord> records)
+std::vector<uint8_t> ActionLog::encodeTurn(int32_t turn, bool paused, std::span<const ActionRecord> records)
 {
     std::vector<uint8_t> out;
-    out.reserve(TURN_HEADER_BYTES + records.size() * ActionRecord::byteSize);
+    out.reserve(TURN_HEADER_BYTES + 1 + records.size() * ActionRecord::byteSize);
     putI32(out, turn);
+    out.push_back(paused ? PAUSED_FLAG : 0);
     putU32(out, static_cast<uint32_t>(records.size()));
     for (const ActionRecord& record : records) {
         const auto bytes = record.toBytes();
@@ -218,7 +236,7 @@ std::vector<uint8_t> ActionLog::encode() const
 {
     std::vector<uint8_t> out = encodeHeader(header);
     for (const ActionLogTurn& turn : turns) {
-        const auto bytes = encodeTurn(turn.turn, turn.records);
+        const auto bytes = encodeTurn(turn.turn, turn.paused, turn.records);
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     return out;
@@ -228,11 +246,12 @@ std::optional<ActionLog> ActionLog::decode(std::span<const uint8_t> bytes, std::
 {
     Reader in(bytes);
     ActionLog log;
-    if (!decodeHeader(in, log.header, error)) {
+    uint32_t version = 0;
+    if (!decodeHeader(in, log.header, version, error)) {
         return std::nullopt;
     }
     while (!in.atEnd()) {
-        if (!decodeTurn(in, log.turns, error)) {
+        if (!decodeTurn(in, version, log.turns, error)) {
             return std::nullopt;
         }
     }

@@ -3,11 +3,13 @@
 // in it, in order.
 //
 // Byte form (little-endian):
-//   "KMAL", u32 version (1),
+//   "KMAL", u32 version (2; version 1 is still read),
 //   text application version, i32 frame rate, i32 synchronised seed, i32 local player number,
 //   u32 count + i32 each: the remote player numbers,
 //   u32 count + (text key, text value) each: the start parameters of the game flow,
-//   then until the end, per executed turn: i32 turn, u32 count, count records of 52 bytes.
+//   then until the end, per executed turn: i32 turn, u8 flags, u32 count, count records of
+//   52 bytes. Flag bit 0: the world stood still in that turn (the game was paused offline);
+//   the other bits are 0. A version-1 turn has no flags byte and reads as not paused.
 // A text is a u32 byte length and its bytes. Turns rise strictly.
 //
 // The reader takes the file as outside input: every count and length is checked against the
@@ -38,13 +40,18 @@ struct ActionLogHeader {
 struct ActionLogTurn {
     int32_t turn = 0;
     std::vector<ActionRecord> records;
+    // Whether the world stood still in the turn (an offline pause).
+    bool paused = false;
 
     friend bool operator==(const ActionLogTurn&, const ActionLogTurn&) = default;
 };
 
 class ActionLog {
 public:
-    static constexpr uint32_t VERSION = 1;
+    static constexpr uint32_t VERSION = 2;
+    // The first version, whose turns carry no flags.
+    static constexpr uint32_t UNFLAGGED_VERSION = 1;
+    static constexpr uint8_t PAUSED_FLAG = 1;
     static constexpr std::size_t MAGIC_BYTES = 4;
     // Player numbers are bytes on the wire.
     static constexpr int32_t MAX_PLAYER_NUMBER = 255;
@@ -52,7 +59,7 @@ public:
     static constexpr std::size_t MAX_FILE_BYTES = std::size_t { 256 } << 20;
 
     static std::vector<uint8_t> encodeHeader(const ActionLogHeader& header);
-    static std::vector<uint8_t> encodeTurn(int32_t turn, std::span<const ActionRecord> records);
+    static std::vector<uint8_t> encodeTurn(int32_t turn, bool paused, std::span<const ActionRecord> records);
     std::vector<uint8_t> encode() const;
 
     // The log in the bytes, or nothing with the reason in `error`.

@@ -3,7 +3,11 @@
 #include "engine/core/FrameRate.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameState.h"
 #include "game/multiplayer/LockstepQueue.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -30,6 +34,19 @@ void ActionLogReplay::fileRecordedTurns()
         fileTurn(recorded.turns[nextTurn]);
         ++nextTurn;
     }
+}
+
+void ActionLogReplay::applyRecordedPause()
+{
+    const int32_t executing = getExecutingTurn();
+    const auto found = std::lower_bound(recorded.turns.begin(), recorded.turns.end(), executing,
+        [](const ActionLogTurn& turn, int32_t number) { return turn.turn < number; });
+    if (found == recorded.turns.end() || found->turn != executing)
+        return;
+    if (found->paused && !gameState().paused)
+        pauseGame();
+    else if (!found->paused && gameState().paused)
+        resumeGame();
 }
 
 bool ActionLogReplay::isFinished() const

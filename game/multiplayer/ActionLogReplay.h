@@ -12,6 +12,10 @@
 // the turn's records, as it did. The turn loop then runs as usual and executes the same
 // records in the same order, so its per-turn hashes equal the recorded run's.
 //
+// The game stands paused where the recorded run's did: before each frame's turn runs,
+// `applyRecordedPause` pauses or resumes the game by the flag the log holds for the turn that
+// executes next, so the same turns leave the world standing still.
+//
 // A record that the queue refuses (the log does not fit the players it names) is logged and
 // counted; the run goes on, and its hashes show where it parted from the recording.
 #pragma once
@@ -51,6 +55,9 @@ public:
     // Call once per frame, in the input phase, before the turn loop asks whether a turn is
     // ready.
     void fileRecordedTurns();
+    // Pauses or resumes the game as the recorded run was in the turn that executes next; a turn
+    // the log does not hold changes nothing. Call once per frame, before the turn loop runs.
+    void applyRecordedPause();
     // Whether every recorded turn has been executed.
     bool isFinished() const;
     // Records the queue refused.

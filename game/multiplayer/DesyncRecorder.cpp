@@ -98,7 +98,7 @@ void DesyncRecorder::stop(const char* method, const std::string& reason)
     actions.close();
 }
 
-void DesyncRecorder::recordTurn(const TurnHash& line, std::span<const ActionRecord> records)
+void DesyncRecorder::recordTurn(const TurnHash& line, bool paused, std::span<const ActionRecord> records)
 {
     if (!openFiles()) {
         return;
@@ -120,7 +120,7 @@ void DesyncRecorder::recordTurn(const TurnHash& line, std::span<const ActionReco
         const auto bytes = ActionLog::encodeHeader(header);
         actions.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    const auto bytes = ActionLog::encodeTurn(line.turn, records);
+    const auto bytes = ActionLog::encodeTurn(line.turn, paused, records);
     actions.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     hashes << formatString("%d %d %d %016" PRIx64 "\n", line.turn, line.srands, line.checksum, line.hash);
     // Flushed every turn: the logs matter most when the run ends badly.

@@ -35,8 +35,9 @@ public:
     // when the folder cannot be made (a file in its place, no permission).
     static std::unique_ptr<DesyncRecorder> create(const std::string& folder);
 
-    // An executed turn: its hash line and the records handed to the controller in it.
-    void recordTurn(const TurnHash& line, std::span<const ActionRecord> records);
+    // An executed turn: its hash line, whether the world stood still in it and the records
+    // handed to the controller in it.
+    void recordTurn(const TurnHash& line, bool paused, std::span<const ActionRecord> records);
     // A formatted ">> " line.
     void recordLine(const std::string& line);
 

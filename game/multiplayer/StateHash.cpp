@@ -1,6 +1,7 @@
 #include "game/multiplayer/StateHash.h"
 
 #include "engine/core/RandomGenerator.h"
+#include "game/flow/GameFlow.h"
 #include "game/multiplayer/DesyncRecorder.h"
 #include "game/multiplayer/LockstepQueue.h"
 
@@ -112,7 +113,7 @@ std::optional<TurnHash> hashExecutedTurn()
     const TurnHash line { s.lastExecutedTurn, syncedRandomCount(), s.checksum,
         hashTurnState(s.lastExecutedTurn, s.lastExecutedRecords) };
     if (DesyncRecorder* recorder = desyncRecorder(); recorder != nullptr) {
-        recorder->recordTurn(line, s.lastExecutedRecords);
+        recorder->recordTurn(line, isWorldPaused(), s.lastExecutedRecords);
     }
     return line;
 }

@@ -1,5 +1,5 @@
 // In-match windows drawn on llvmpipe: the quick-chat panel with its in-match list beside a
-// dialogue page with its title and body.
+// dialogue page with its title and body, and the panel's list once the match is over.
 #include "engine/text/TextStyle.h"
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/List.h"
@@ -37,6 +37,28 @@ TEST_P(HudWindowsGl, TheQuickChatPanelAndADialoguePage)
     }
     step(3);
     expectPicture("hud_quick_chat_and_dialogue");
+    resetGameStateForTests();
+    Window::resetWindowStatics();
+    FocusManager::resetForTests();
+}
+
+TEST_P(HudWindowsGl, TheQuickChatPanelAfterTheMatch)
+{
+    Window::resetWindowStatics();
+    FocusManager::resetForTests();
+    resetGameStateForTests();
+    storeGamePhase(GAME_PHASE_OVER);
+    for (const char* style : { "tinyText", "tinyButtonText" })
+        TextStyleRegistry::instance().registerTextStyle(
+            style, "CharriotDeluxe.ttf", 6, 0xFFFFFF, -1, false, 0, 0, 0, 0.5f, -1, -1);
+    screenMetrics().baseStageHeight = 320.0f;
+    DisplayObject& top = root(480.0f);
+    auto* chat = new GameMessageWindow();
+    chat->setPosition(355.0f, 5.0f, 0.0f);
+    top.addChild(chat);
+    chat->updateLayout();
+    step(3);
+    expectPicture("hud_quick_chat_after_the_match");
     resetGameStateForTests();
     Window::resetWindowStatics();
     FocusManager::resetForTests();

@@ -21,7 +21,7 @@ ActionLog sampleLog()
     log.header.startParameters = { { "map", "ridge" }, { "mode", "versus" } };
     ActionRecord record = ActionRecord::forPlayer(0, 1, 9, { 1.5f, 0, 0, 0, -2.0f });
     log.turns.push_back(ActionLogTurn { 0, { record } });
-    log.turns.push_back(ActionLogTurn { 1, {} });
+    log.turns.push_back(ActionLogTurn { 1, {}, true });
     record.turn = 4;
     record.player = 3;
     log.turns.push_back(ActionLogTurn { 4, { record, record } });
@@ -43,7 +43,7 @@ TEST(ActionLog, TheHeaderHasItsMarkVersionAndFieldsInOrder)
     header.localPlayer = 2;
     header.remotePlayers = { 1 };
     header.startParameters = { { "m", "x" } };
-    std::vector<uint8_t> expected { 'K', 'M', 'A', 'L', 1, 0, 0, 0, 3, 0, 0, 0, '1', '.', '2' };
+    std::vector<uint8_t> expected { 'K', 'M', 'A', 'L', 2, 0, 0, 0, 3, 0, 0, 0, '1', '.', '2' };
     for (const uint32_t v : { 30U, 7U, 2U, 1U, 1U, 1U, 1U }) {
         const auto bytes = le32(v);
         expected.insert(expected.end(), bytes.begin(), bytes.end());
@@ -73,7 +73,7 @@ TEST(ActionLog, EveryTruncationIsRefusedOrReadsTheTurnsBeforeIt)
         std::string error;
         const auto read = ActionLog::decode(std::span(bytes.data(), size), error);
         // A cut at a turn boundary is a shorter log; anywhere else it is refused.
-        const bool boundary = size == headerSize || size == headerSize + 8 + 52 || size == headerSize + 8 + 52 + 8;
+        const bool boundary = size == headerSize || size == headerSize + 9 + 52 || size == headerSize + 9 + 52 + 9;
         EXPECT_EQ(read.has_value(), boundary) << "size " << size;
         if (!read) {
             EXPECT_FALSE(error.empty());
@@ -95,13 +95,14 @@ TEST(ActionLog, BadLogsAreRefusedWithTheReason)
     };
     const Case cases[] = {
         { "another mark", 0, { 'K', 'M', 'A', 'X' }, "not an action log" },
-        { "another version", 4, le32(2), "unknown version" },
+        { "another version", 4, le32(3), "unknown version" },
         { "a text longer than the file", 8, le32(0xFFFFFFF0U), "truncated header" },
         { "a local player beyond a byte", 23, le32(256), "local player number" },
         { "a remote count beyond the file", 27, le32(0x40000000U), "remote player count" },
         { "a remote player below zero", 31, le32(0xFFFFFFFFU), "remote player number" },
-        { "a record count beyond the file", headerSize + 4, le32(0x7FFFFFFFU), "record count" },
-        { "a turn out of order", headerSize + 8 + 52, le32(0), "out of order" },
+        { "a record count beyond the file", headerSize + 5, le32(0x7FFFFFFFU), "record count" },
+        { "a turn out of order", headerSize + 9 + 52, le32(0), "out of order" },
+        { "an unknown turn flag", headerSize + 4, { 2 }, "unknown flags" },
         { "a negative turn", headerSize, le32(0xFFFFFFFFU), "out of order" },
     };
     for (const Case& c : cases) {
@@ -112,6 +113,42 @@ TEST(ActionLog, BadLogsAreRefusedWithTheReason)
         EXPECT_FALSE(ActionLog::decode(bytes, error).has_value());
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+TEST(ActionLog, EachTurnCarriesWhetherTheWorldStoodStill)
+{
+    const ActionLog log = sampleLog();
+    const std::vector<uint8_t> still = ActionLog::encodeTurn(1, true, {});
+    const std::vector<uint8_t> running = ActionLog::encodeTurn(1, false, {});
+    EXPECT_EQ(still, (std::vector<uint8_t> { 1, 0, 0, 0, ActionLog::PAUSED_FLAG, 0, 0, 0, 0 }));
+    EXPECT_EQ(running, (std::vector<uint8_t> { 1, 0, 0, 0, 0, 0, 0, 0, 0 }));
+    std::string error;
+    const auto read = ActionLog::decode(log.encode(), error);
+    ASSERT_TRUE(read.has_value()) << error;
+    ASSERT_EQ(read->turns.size(), 3u);
+    EXPECT_FALSE(read->turns[0].paused);
+    EXPECT_TRUE(read->turns[1].paused);
+    EXPECT_FALSE(read->turns[2].paused);
+}
+
+TEST(ActionLog, AFirstVersionLogReadsWithEveryTurnRunning)
+{
+    // Version 1: the same header with its version word, turns without a flags byte.
+    ActionLog log = sampleLog();
+    std::vector<uint8_t> bytes = ActionLog::encodeHeader(log.header);
+    const auto version = le32(ActionLog::UNFLAGGED_VERSION);
+    std::copy(version.begin(), version.end(), bytes.begin() + 4);
+    for (const ActionLogTurn& turn : log.turns) {
+        std::vector<uint8_t> flagged = ActionLog::encodeTurn(turn.turn, false, turn.records);
+        flagged.erase(flagged.begin() + 4);
+        bytes.insert(bytes.end(), flagged.begin(), flagged.end());
+    }
+    std::string error;
+    const auto read = ActionLog::decode(bytes, error);
+    ASSERT_TRUE(read.has_value()) << error;
+    for (ActionLogTurn& turn : log.turns)
+        turn.paused = false;
+    EXPECT_EQ(*read, log);
 }
 
 TEST(ActionLog, AMissingFileOrAFolderInItsPlaceReadsAsNothingWithALogLine)

@@ -1,0 +1,277 @@
+// The in-match controls drawn on llvmpipe over a plain battle stand-in, with the start-up
+// atlas's generated buttons and icons: Hero mode with the hero panel and its abilities, Build
+// mode with the build list and the cost label, Select mode, the sandbox's extra buttons, and
+// Hero mode on a mouse-and-keyboard device.
+#include "tests/engine/ui/UIPictureTest.h"
+
+#include "StartupAtlasTestRegions.h"
+
+#include "engine/core/GlobalEvents.h"
+#include "engine/core/KeyTable.h"
+#include "engine/platform/Device.h"
+#include "engine/display/Fill.h"
+#include "engine/graphics/ScreenMetrics.h"
+#include "engine/platform/CorvaneApplication.h"
+#include "engine/text/TextStyle.h"
+#include "engine/ui/ActionToggle.h"
+#include "engine/ui/BuildableActionToggle.h"
+#include "engine/ui/ButtonServices.h"
+#include "engine/ui/FocusManager.h"
+#include "engine/ui/List.h"
+#include "engine/ui/UIGameObjects.h"
+#include "engine/ui/Window.h"
+#include "game/data/BuildableCatalogue.h"
+#include "game/data/GameCurrency.h"
+#include "game/data/InputAction.h"
+#include "game/flow/CommanderList.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameState.h"
+#include "game/hud/Controls.h"
+#include "game/hud/ControlsGame.h"
+#include "game/hud/SaveGameWindowFactory.h"
+#include "game/multiplayer/LockstepQueue.h"
+#include "game/units/CommanderWorld.h"
+#include "game/world/EnvironmentHooks.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr float unitsWide = 480.0f;
+constexpr float unitsHigh = 320.0f;
+
+// An ability of the hero panel with an icon of the atlas.
+class PictureAbility : public UIHeroAbility {
+public:
+    explicit PictureAbility(std::string icon)
+        : icon_(std::move(icon))
+    {
+    }
+    std::string name() const override { return "Blast"; }
+    std::string description() const override { return "Hits hard."; }
+    std::int32_t level() const override { return 1; }
+    std::string iconName() const override { return icon_; }
+    float iconOffsetX() const override { return 0.0f; }
+    float iconOffsetY() const override { return 0.0f; }
+    float cost() const override { return 0.0f; }
+
+private:
+    std::string icon_;
+};
+
+// The local commander and its hero as the ability buttons read them.
+class PictureHero : public UIHero {
+public:
+    std::int32_t serialNumber() const override { return 7; }
+    std::int32_t level() const override { return 3; }
+    float abilityPoints() const override { return 6.0f; }
+};
+
+class PictureCommander : public UICommander {
+public:
+    const UIHero* hero() const override { return &hero_; }
+    std::int32_t techLevel() const override { return 3; }
+    std::int32_t heroLevel() const override { return 3; }
+
+private:
+    PictureHero hero_;
+};
+
+using ControlsPictureBase = uipicture::PictureTest<480, 320, 24, 400>;
+
+class ControlsPicturesGl : public ControlsPictureBase {
+protected:
+    void SetUp() override
+    {
+        ControlsPictureBase::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        resetAll();
+        screenMetrics().stageWidth = unitsWide;
+        screenMetrics().stageHeight = unitsHigh;
+        corvane::uiBounds().publishInsetRect();
+        screenMetrics().baseStageHeight = unitsHigh;
+        registerStartupAtlasTestRegions();
+        for (const char* style : { "tinyText", "tinyButtonText", "subheader" })
+            TextStyleRegistry::instance().registerTextStyle(
+                style, "CharriotDeluxe.ttf", 8, 0xFFFFFF, -1, false, 0, 0, 0, 0.6f, -1, -1);
+        gameState().gameType = GAME_TYPE_CAMPAIGN;
+        gameState().gamePhase = GAME_PHASE_PLAYING;
+        ControlsGame& game = controlsGame();
+        game.hasLocalCommander = [] { return true; };
+        game.commanderOffers = [](std::int32_t) { return true; };
+        game.hero = [this] { return hero; };
+        game.items = [] { return std::vector<HudItem> {}; };
+        game.heroWeapons = [] { return HudHeroWeapons { true, true, true }; };
+        game.networkedMatchActive = [] { return false; };
+        game.scenarioShowsTips = [] { return false; };
+        game.selectBuildable = [](std::int32_t) { };
+        game.commanderRace = [] { return RACE_GOBLOCKS; };
+        saveGameWindowFactory() = [] { return std::make_unique<Window>(); };
+        uiGameHooks().localCommander = [this]() -> const UICommander* { return &commander_; };
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            controls_ = nullptr;
+            root_.reset();
+            Object::runPendingDeletions();
+            CorvaneApplication::runDeferredDeletions();
+            resetAll();
+            Device::resetForTests();
+        }
+        ControlsPictureBase::TearDown();
+    }
+    static void resetAll()
+    {
+        resetGameStateForTests();
+        resetGameFlowForTests();
+        resetCommandersForTests();
+        resetControlsGameForTests();
+        resetLockstepForTests();
+        resetInputTablesForTests();
+        resetButtonServicesForTests();
+        resetUIGameHooksForTests();
+        resetEnvironmentHooks();
+        resetCommanderWorldForTests();
+        releaseBuildableCatalogue();
+        clearPlayerWallets();
+        setCurrencyFreeBuild(false);
+        setUnrestrictedBuild(false);
+        Window::resetWindowStatics();
+        FocusManager::resetForTests();
+        saveGameWindowFactory() = nullptr;
+    }
+    // The battle under the controls: sky, ground and two blocks.
+    DisplayObject& battle()
+    {
+        DisplayObject& top = root(unitsWide);
+        auto* ground = new Fill(0x405a30, unitsWide, 130.0f, 1.0f, 0.0f, 0.0f);
+        top.addChild(ground);
+        auto* blockA = new Fill(0x8a7a6a, 60.0f, 60.0f, 1.0f, 0.0f, 0.0f);
+        blockA->setPosition(120.0f, 130.0f, 0.0f);
+        top.addChild(blockA);
+        auto* blockB = new Fill(0x6a6a8a, 60.0f, 90.0f, 1.0f, 0.0f, 0.0f);
+        blockB->setPosition(300.0f, 130.0f, 0.0f);
+        top.addChild(blockB);
+        return top;
+    }
+    // Builds the layer over the battle.
+    Controls& build()
+    {
+        DisplayObject& top = battle();
+        auto* layer = new Controls();
+        top.addChild(layer);
+        layer->buildContent();
+        controls_ = layer;
+        return *layer;
+    }
+    void giveHero()
+    {
+        HudHero made;
+        made.id = 41;
+        made.level = 3;
+        made.points = 6.0f;
+        made.pointsCap = 6.0f;
+        made.pointsMax = 10.0f;
+        made.offeredActions = { 35, 36, 37 };
+        for (PictureAbility& ability : abilities_)
+            made.abilities.push_back({ &ability, 1, 2.0f, -1, -1, true });
+        hero = made;
+    }
+    void choose(ActionToggle* toggle) { controls_->modeToggles.selectToggle(toggle, true); }
+    // Runs the layer's frames until the slides and fades have finished.
+    void settle()
+    {
+        for (int i = 0; i < 90; ++i) {
+            GlobalEvents::dispatch(GlobalEvent::updateEvent);
+            controls_->update();
+            DelayObject::tickAll();
+            AnimatorObject::updateClockedAnimators();
+            AnimatorObject::cleanupAllAnimators();
+            defaultAnimator().update(AnimatorObject::ALL_GROUPS);
+        }
+    }
+
+    std::optional<HudHero> hero;
+    std::array<PictureAbility, 3> abilities_ { PictureAbility("ui_icon_explosion"),
+        PictureAbility("ui_icon_health_aura"), PictureAbility("ui_icon_jump") };
+    PictureCommander commander_;
+    Controls* controls_ = nullptr;
+};
+
+TEST_P(ControlsPicturesGl, HeroModeShowsTheHeroPanelWithItsAbilitiesAndTheModeRow)
+{
+    giveHero();
+    Controls& layer = build();
+    choose(layer.heroToggle);
+    settle();
+    expectPicture("hud_controls_hero_mode");
+}
+
+TEST_P(ControlsPicturesGl, BuildModeShowsTheBuildListAndThePriceOfTheChosenEntry)
+{
+    // Every entry of the catalogue is listed and open, as in the sandbox.
+    buildBuildableCatalogue();
+    setUnrestrictedBuild(true);
+    uiGameHooks().allUnlocked = [] { return true; };
+    createPlayerWallet(gameState().localPlayerNumber, nullptr);
+    setPlayerCurrency("minerals", 120, gameState().localPlayerNumber);
+    Controls& layer = build();
+    choose(layer.buildToggle);
+    ASSERT_GT(layer.buildListToggles.size(), 3u);
+    // An entry with an icon of its own and a price.
+    BuildableObject* chosen = layer.buildListEntries[1];
+    ASSERT_FALSE(chosen->icon.empty());
+    chosen->buildCost->set("minerals", 40);
+    layer.buildToggles.selectToggle(layer.buildListToggles[1], true);
+    settle();
+    expectPicture("hud_controls_build_mode");
+}
+
+TEST_P(ControlsPicturesGl, SelectModeLeavesBothPanelsOut)
+{
+    giveHero();
+    Controls& layer = build();
+    choose(layer.selectToggle);
+    settle();
+    expectPicture("hud_controls_select_mode");
+}
+
+TEST_P(ControlsPicturesGl, TheSandboxAddsItsAttackAndDayNightButtons)
+{
+    gameState().gameType = GAME_TYPE_SANDBOX;
+    setUnrestrictedBuild(true);
+    buildBuildableCatalogue();
+    Controls& layer = build();
+    ASSERT_NE(layer.attackButton, nullptr);
+    ASSERT_NE(layer.dayNightButton, nullptr);
+    choose(layer.selectToggle);
+    settle();
+    expectPicture("hud_controls_sandbox");
+}
+
+TEST_P(ControlsPicturesGl, APointerDeviceScalesTheAnchorsAndTakesSelectOutOfTheModeRow)
+{
+    Device::setDeviceType(Device::DEVICE_TYPE_POINTER);
+    buttonServices().deviceClass = ButtonServices::pointerDeviceClass;
+    KeyTable::setKeyboardAttached(true);
+    // A window twice the stage's width in pixels: the anchors scale by 1.6 x 480 / 960.
+    screenMetrics().screenViewport[2] = 960;
+    screenMetrics().screenViewport[3] = 640;
+    TextStyleRegistry::instance().registerTextStyle(
+        "hotKeys", "CharriotDeluxe.ttf", 8, 0xFFCC33, -1, false, 0, 0, 0, 1.0f, -1, -1);
+    giveHero();
+    Controls& layer = build();
+    choose(layer.heroToggle);
+    settle();
+    expectPicture("hud_controls_pointer_device");
+    KeyTable::setKeyboardAttached(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, ControlsPicturesGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
+
+} // namespace
