@@ -6,11 +6,15 @@ namespace Nexus::Common::MemoryManagement {
 
 namespace Internal {
 // The calling thread's batch (see BatchScope): how deep its scopes nest, the lock it keeps between
-// pool operations (null while it keeps none) and the operations done since it took that lock.
+// pool operations (null while it keeps none) and the operations done since it took that lock; and
+// its arena (see ArenaScope in MessageArena.h): how deep those scopes nest and the arena its blocks
+// come from (null until the first block).
 struct BatchState {
     unsigned int depth = 0;
     unsigned int operations = 0;
     void* heldLock = nullptr;
+    unsigned int arenaDepth = 0;
+    void* arena = nullptr;
 };
 extern constinit thread_local BatchState tBatch;
 // Gives back the lock that the calling thread's batch keeps.
@@ -39,29 +43,39 @@ public:
     BatchScope& operator=(const BatchScope&) = delete;
 };
 
-// Suspends the calling thread's batch (giving back the lock it keeps) for the scope's lifetime, so
-// that code outside the realtime client never runs while this thread keeps the pools' lock.
+// Suspends the calling thread's batch (giving back the lock it keeps) and its arena for the
+// scope's lifetime, so that code outside the realtime client never runs while this thread keeps
+// the pools' lock, and allocates from the pools as usual.
 class ForeignCallScope {
 public:
     ForeignCallScope() noexcept
         : mDepth(Internal::tBatch.depth)
+        , mArenaDepth(Internal::tBatch.arenaDepth)
+        , mArena(Internal::tBatch.arena)
     {
         Internal::BatchState& batch = Internal::tBatch;
         if (batch.heldLock)
             Internal::releaseBatchLock(batch);
         batch.depth = 0;
+        batch.arenaDepth = 0;
+        batch.arena = nullptr;
     }
     ~ForeignCallScope()
     {
         Internal::BatchState& batch = Internal::tBatch;
-        // Foreign code cannot leave a batch open (its scopes have ended), so nothing is held here.
+        // Foreign code cannot leave a batch or an arena open (its scopes have ended), so nothing is
+        // held here.
         batch.depth = mDepth;
+        batch.arenaDepth = mArenaDepth;
+        batch.arena = mArena;
     }
     ForeignCallScope(const ForeignCallScope&) = delete;
     ForeignCallScope& operator=(const ForeignCallScope&) = delete;
 
 private:
     unsigned int mDepth;
+    unsigned int mArenaDepth;
+    void* mArena;
 };
 
 } // namespace Nexus::Common::MemoryManagement

@@ -6,6 +6,10 @@
 // Arrays keep their element count in the 8 bytes in front of the first element, so
 // deallocateArray knows how many elements to destroy.
 //
+// A value read from the wire is allocated under an ArenaScope (MessageArena.h): its blocks are cut
+// from a few large chunks and released together, so reading and releasing it costs no pool
+// operation per block.
+//
 // Cost per block: reading or releasing a value means one pool operation per string, table and
 // array in it, so the pooled path is kept short. allocateBlock and deallocateBlock are expanded in
 // place and reach the process-wide pool manager directly (it is constant-initialised, so there is
@@ -43,11 +47,16 @@ struct BlockHeader {
 static_assert(sizeof(BlockHeader) == 16);
 // allocateBlock for blocks too large for the pools (and null for sizes that overflow).
 void* allocateDirect(std::size_t bytes);
+// allocateBlock under an ArenaScope (MessageArena.cpp).
+void* allocateInArena(std::size_t bytes);
 } // namespace Internal
 
-// A block of n bytes (8-byte aligned at least), or null when memory runs out. Any thread.
+// A block of n bytes (8-byte aligned at least), or null when memory runs out. Any thread. Under an
+// ArenaScope (MessageArena.h) the block comes from the thread's arena.
 inline void* allocateBlock(std::size_t bytes)
 {
+    if (Internal::tBatch.arenaDepth) [[unlikely]]
+        return Internal::allocateInArena(bytes);
     if (bytes > MAX_POOLED_BLOCK)
         return Internal::allocateDirect(bytes);
     // The common case, expanded in place: a block of the process-wide pools.
