@@ -15,16 +15,22 @@ struct BatchState {
     void* heldLock = nullptr;
     unsigned int arenaDepth = 0;
     void* arena = nullptr;
+    // Blocks of one arena given back under the batch and not yet counted there (see
+    // MessageArena::free); they are counted when the outermost scope ends.
+    void* pendingArena = nullptr;
+    long long pendingFrees = 0;
 };
 extern constinit thread_local BatchState tBatch;
 // Gives back the lock that the calling thread's batch keeps.
 void releaseBatchLock(BatchState& batch);
+// Counts the batch's pending arena blocks as given back (MessageArena.cpp).
+void flushArenaFrees(BatchState& batch);
 } // namespace Internal
 
 // While a BatchScope lives, the calling thread keeps the pools' lock from one pool operation to the
 // next instead of taking and releasing it around each one, so that a run of many small allocations
 // and releases (reading or releasing a large value) pays for one atomic exchange instead of one per
-// block. The lock is given back after BATCH_OPERATIONS operations, so that other threads wait no
+// block; likewise the blocks it gives back to an arena are counted there in one step. The lock is given back after BATCH_OPERATIONS operations, so that other threads wait no
 // longer than that, and when the outermost scope ends. Code run under a batch must never wait for
 // another thread; calls into code outside the realtime client (log listeners, custom type
 // factories) are made under a ForeignCallScope. Scopes nest.
@@ -36,8 +42,12 @@ public:
     ~BatchScope()
     {
         Internal::BatchState& batch = Internal::tBatch;
-        if (--batch.depth == 0 && batch.heldLock)
-            Internal::releaseBatchLock(batch);
+        if (--batch.depth == 0) {
+            if (batch.heldLock)
+                Internal::releaseBatchLock(batch);
+            if (batch.pendingArena)
+                Internal::flushArenaFrees(batch);
+        }
     }
     BatchScope(const BatchScope&) = delete;
     BatchScope& operator=(const BatchScope&) = delete;

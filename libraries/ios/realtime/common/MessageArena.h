@@ -11,7 +11,8 @@
 // The blocks stay ordinary blocks: each records the arena as its allocator, and deallocateBlock
 // takes it back as it takes back any other. Giving one back only counts it; once the scope has
 // ended and every block has come back (from any thread, in any order), the arena returns its
-// chunks to the system at once. A value read under a scope therefore keeps its arena's memory
+// chunks at once (to a bounded set of spare chunks, so that the next value reuses memory whose
+// pages are already there, and beyond that to the system). A value read under a scope therefore keeps its arena's memory
 // until the last of its blocks is released, and a block released early is not reused.
 #pragma once
 
@@ -29,9 +30,10 @@ class MessageArena final : public AllocatorInterface {
 public:
     // The first chunk's bytes; each further chunk is twice the one before, up to MAX_CHUNK (a
     // block larger than that gets a chunk of its own size), so a value of n bytes costs about
-    // log2(n / FIRST_CHUNK) chunks and then one per MAX_CHUNK.
+    // log2(MAX_CHUNK / FIRST_CHUNK) chunks and then one per MAX_CHUNK. Chunks stay below the size
+    // from which the system allocator maps memory for each request.
     static constexpr std::size_t FIRST_CHUNK = 4096;
-    static constexpr std::size_t MAX_CHUNK = std::size_t { 1 } << 20;
+    static constexpr std::size_t MAX_CHUNK = std::size_t { 1 } << 16;
 
     // A new arena, open (its scope holds it), or null when the system refuses the memory.
     static MessageArena* create();
@@ -41,13 +43,21 @@ public:
     // A 16-byte aligned block cut from the newest chunk (a new chunk when it does not fit), or null
     // for 0 bytes or when the system refuses a chunk. Only the thread of the open scope calls it.
     void* allocate(std::size_t bytes) override;
-    // Counts the block as given back; the last block of a closed arena releases the arena. Any thread.
+    // Counts the block as given back (under a BatchScope, once the scope ends); the last block of a
+    // closed arena releases the arena. Any thread.
     void free(void* block) override;
+    // Counts `blocks` blocks as given back at once.
+    void giveBack(long long blocks);
     // A new block of this arena holding the smaller of `bytes` and the old block's recorded size
     // with its header; the old block is given back.
     void* reallocate(void* block, std::size_t bytes) override;
     // The scope has ended: no more blocks are cut, and the arena goes once every block is back.
     void close();
+
+    // Gives every spare chunk back to the system. Chunks of the standard sizes that arenas released
+    // are kept (up to 4 MB in all) for the arenas that follow.
+    static void releaseSpareChunks();
+    static std::size_t getSpareBytes();
 
     std::size_t getChunkCount() const { return mChunkCount; }
     // Bytes of every chunk taken from the system.

@@ -6,6 +6,7 @@
 #include "tests/libraries/ios/realtime/common/RealtimeTestSupport.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <set>
 #include <thread>
@@ -170,8 +171,11 @@ TEST_F(ArenaValueTest, AReadValueLivesInOneArenaPerReadThatGrowsWithIt)
     ASSERT_NE(largeArena, nullptr);
     EXPECT_NE(smallArena, largeArena);
     EXPECT_EQ(smallArena->getChunkCount(), 1u);
-    EXPECT_GT(largeArena->getChunkCount(), 3u);
-    EXPECT_LT(largeArena->getChunkCount(), 16u) << "chunks double: few per value";
+    // Chunks double up to the largest size, then one per largest size.
+    const std::size_t doublings = std::bit_width(MessageArena::MAX_CHUNK / MessageArena::FIRST_CHUNK) - 1;
+    EXPECT_GT(largeArena->getChunkCount(), doublings);
+    EXPECT_LE(largeArena->getChunkCount(), doublings + 1 + largeArena->getReservedBytes() / MessageArena::MAX_CHUNK);
+    EXPECT_LT(largeArena->getReservedBytes(), 32 * large.size()) << "memory in proportion to the input";
     // Its strings, tables and arrays all come from it.
     const Hashtable& table = tableOf(largeValue);
     ASSERT_EQ(table.getSize(), 3000u);
@@ -211,6 +215,40 @@ TEST_F(ArenaValueTest, PartsOfAReadValueOutliveItInAnyOrderAndOnAnyThread)
     DeSerializer second(bytes.data(), static_cast<int>(bytes.size()));
     ASSERT_TRUE(second.pop(again));
     EXPECT_EQ(again, expected);
+}
+
+TEST_F(ArenaValueTest, ReleasedChunksServeTheNextReadsUpToABound)
+{
+    MessageArena::releaseSpareChunks();
+    const Bytes bytes = written(1000);
+    std::size_t reserved = 0;
+    {
+        Object value;
+        DeSerializer reader(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_TRUE(reader.pop(value));
+        reserved = dynamic_cast<const MessageArena*>(allocatorOfArray(value.getData()))->getReservedBytes();
+        EXPECT_EQ(MessageArena::getSpareBytes(), 0u);
+    }
+    EXPECT_EQ(MessageArena::getSpareBytes(), reserved) << "every chunk of the released value is kept";
+    {
+        Object value;
+        DeSerializer reader(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_TRUE(reader.pop(value));
+        EXPECT_EQ(MessageArena::getSpareBytes(), 0u) << "the same value takes the same chunks again";
+    }
+    // Many values released together: the spare chunks stay within their bound.
+    const Bytes large = written(6000);
+    {
+        std::vector<Object> values(8);
+        for (Object& value : values) {
+            DeSerializer reader(large.data(), static_cast<int>(large.size()));
+            ASSERT_TRUE(reader.pop(value));
+        }
+    }
+    EXPECT_LE(MessageArena::getSpareBytes(), std::size_t { 4 } << 20);
+    EXPECT_GT(MessageArena::getSpareBytes(), reserved);
+    MessageArena::releaseSpareChunks();
+    EXPECT_EQ(MessageArena::getSpareBytes(), 0u);
 }
 
 TEST_F(ArenaValueTest, AReadThatAllocatesNothingCreatesNoArenaAndARefusedOneLeavesNull)
