@@ -45,10 +45,11 @@ public:
     static constexpr int MIN_RESEND_TIMEOUT = 50;
     // The send window: a user channel keeps at most this many bytes of reliable commands sent and
     // unacknowledged; later ones wait in its queue for acknowledgements. The answers to a full
-    // window, with the kernel's overhead per datagram, still fit a receive buffer of
-    // SocketConnect::RECEIVE_BUFFER_SIZE, so a burst does not overflow the receiver and
-    // wait for resends.
-    static constexpr int SEND_WINDOW_BYTES = 16384;
+    // window still fit a receive buffer of SocketConnect::RECEIVE_BUFFER_SIZE: the kernel accounts
+    // twice that size and about 2.3 KB per datagram of 1 KB, so it holds 56 such datagrams, and a
+    // window holds 46 commands of 1 KB, leaving room for acknowledgements. So a burst does not
+    // overflow the receiver and wait for resends.
+    static constexpr int SEND_WINDOW_BYTES = 49152;
 
     explicit EnetPeer(PeerData& data);
 
