@@ -24,6 +24,7 @@
 #include "libraries/ios/realtime/common/AllocatorInterface.h"
 #include "libraries/ios/realtime/common/BatchScope.h"
 #include "libraries/ios/realtime/common/MemoryPoolManager.h"
+#include "libraries/ios/realtime/common/MessageArena.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,8 +48,22 @@ struct BlockHeader {
 static_assert(sizeof(BlockHeader) == 16);
 // allocateBlock for blocks too large for the pools (and null for sizes that overflow).
 void* allocateDirect(std::size_t bytes);
-// allocateBlock under an ArenaScope (MessageArena.cpp).
-void* allocateInArena(std::size_t bytes);
+// allocateInArena when the block does not fit the arena's newest chunk or there is no arena yet
+// (MessageArena.cpp).
+void* allocateInArenaSlowly(std::size_t bytes);
+// allocateBlock under an ArenaScope: a block of the calling thread's arena.
+inline void* allocateInArena(std::size_t bytes)
+{
+    auto* arena = static_cast<MessageArena*>(tBatch.arena);
+    if (!arena || bytes > MessageArena::MAX_CHUNK)
+        return allocateInArenaSlowly(bytes);
+    auto* header = static_cast<BlockHeader*>(arena->cut(bytes + sizeof(BlockHeader)));
+    if (!header)
+        return nullptr;
+    header->size = bytes;
+    header->allocator = arena;
+    return header + 1;
+}
 } // namespace Internal
 
 // A block of n bytes (8-byte aligned at least), or null when memory runs out. Any thread. Under an

@@ -14,7 +14,7 @@
 namespace Nexus::Common::MemoryManagement::Internal {
 
 namespace {
-constexpr std::size_t ALIGNMENT = 16;
+constexpr std::size_t ALIGNMENT = MessageArena::ALIGNMENT;
 
 std::size_t roundUp(std::size_t bytes)
 {
@@ -224,7 +224,7 @@ void MessageArena::destroy()
     }
 }
 
-void* allocateInArena(std::size_t bytes)
+void* allocateInArenaSlowly(std::size_t bytes)
 {
     BatchState& state = tBatch;
     auto* arena = static_cast<MessageArena*>(state.arena);

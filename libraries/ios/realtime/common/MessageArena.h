@@ -34,6 +34,8 @@ public:
     // from which the system allocator maps memory for each request.
     static constexpr std::size_t FIRST_CHUNK = 4096;
     static constexpr std::size_t MAX_CHUNK = std::size_t { 1 } << 16;
+    // Every block starts at a multiple of this.
+    static constexpr std::size_t ALIGNMENT = 16;
 
     // A new arena, open (its scope holds it), or null when the system refuses the memory.
     static MessageArena* create();
@@ -43,6 +45,18 @@ public:
     // A 16-byte aligned block cut from the newest chunk (a new chunk when it does not fit), or null
     // for 0 bytes or when the system refuses a chunk. Only the thread of the open scope calls it.
     void* allocate(std::size_t bytes) override;
+    // allocate() with its common case expanded in place: a block that fits the newest chunk.
+    [[gnu::always_inline]] void* cut(std::size_t bytes)
+    {
+        const std::size_t step = (bytes + ALIGNMENT - 1) & ~(ALIGNMENT - 1);
+        if (bytes - 1 < MAX_CHUNK && step <= static_cast<std::size_t>(mEnd - mNext)) {
+            void* block = mNext;
+            mNext += step;
+            ++mCut;
+            return block;
+        }
+        return allocate(bytes);
+    }
     // Counts the block as given back (under a BatchScope, once the scope ends); the last block of a
     // closed arena releases the arena. Any thread.
     void free(void* block) override;
@@ -88,8 +102,8 @@ private:
     std::size_t mReservedBytes = 0;
 };
 
-// allocateInArena (declared in MemoryManagement.h) serves allocateBlock under an ArenaScope from
-// the calling thread's arena, creating it on the first block.
+// allocateInArena (in MemoryManagement.h) serves allocateBlock under an ArenaScope from the
+// calling thread's arena, creating it on the first block.
 // The calling thread's arena: null outside an ArenaScope and before its first block.
 MessageArena* currentArena();
 
