@@ -5,6 +5,11 @@
 // and how many are sent before waiting for every echo): 1 KB x 256 within 1.5x of libenet's time
 // with no datagram dropped, 64 B to 1 KB x 16 to 64 within 1.3x. The "drops" counter is the
 // datagrams the kernel dropped on this process's UDP sockets during the run (a full receive buffer).
+// Where the bursts of 1 KB miss (about 1.3x to 3.5x on a loaded machine, no drops): the peer hands
+// the socket one package per service call and learns of its completion in the next poll, so a
+// burst of one-command packages takes one call each to leave, and the loopback service wakes for
+// a few datagrams at a time; libenet flushes all of its packets in one call. Bursts of 64 B share
+// packages and meet their target.
 #include "libraries/ios/realtime/peer/RealtimePeer.h"
 #include "libraries/ios/realtime/peer/StatusCode.h"
 #include "tools/realtime_service/LoopbackService.h"

@@ -276,6 +276,13 @@ BENCHMARK(BM_MsgpackEncodeBaseline)->Apply(sizes);
 // which outlives the input. BM_MsgpackOwningDecodeBaseline is msgpack's nearest owning form: its
 // streaming unpacker copies the input into a buffer that the result keeps, so the result owns its
 // strings (as one copy of all the bytes, still not one string each).
+//
+// Missed, by about 3.5x to 5.5x of msgpack-c and a time per entry that rises about 1.8x from 1 KB to
+// 4 MB: the blocks of a value come from one arena per read (a bump of a pointer each, released
+// together), but each entry still builds its Objects, a key hash for the table's index and a
+// string of 32-bit characters, and is destroyed entry by entry; the rise at the large sizes is
+// the memory of a value several times the size of the input, which outgrows the caches and the
+// arena's spare chunks.
 void BM_BinaryV16Decode(benchmark::State& state)
 {
     Serializer serializer;
