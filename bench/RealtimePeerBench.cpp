@@ -1,7 +1,15 @@
 // The realtime peer on loopback against the loopback service's echo mode, each with its baselines
 // in the same run: a plain UDP echo of the same bytes, and Debian's libenet (reliable packets on
-// the same loopback). Targets: the reliable round trip within 3x of the plain UDP echo, and both
-// the round trip and the 1 KB throughput within 2x of libenet.
+// the same loopback, echoed by a libenet host on a thread). Targets: the reliable round trip within
+// 3x of the plain UDP echo and within 2x of libenet; bursts of reliable messages (a message size
+// and how many are sent before waiting for every echo): 1 KB x 256 within 1.5x of libenet's time
+// with no datagram dropped, 64 B to 1 KB x 16 to 64 within 1.3x. The "drops" counter is the
+// datagrams the kernel dropped on this process's UDP sockets during the run (a full receive buffer).
+// Where the bursts of 1 KB miss (about 1.3x to 3.5x on a loaded machine, no drops): the peer hands
+// the socket one package per service call and learns of its completion in the next poll, so a
+// burst of one-command packages takes one call each to leave, and the loopback service wakes for
+// a few datagrams at a time; libenet flushes all of its packets in one call. Bursts of 64 B share
+// packages and meet their target.
 #include "libraries/ios/realtime/peer/RealtimePeer.h"
 #include "libraries/ios/realtime/peer/StatusCode.h"
 #include "tools/realtime_service/LoopbackService.h"
@@ -19,7 +27,12 @@
 #endif
 
 #include <atomic>
+#include <dirent.h>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,8 +42,48 @@ using namespace Nexus::Realtime;
 using Nexus::Common::nByte;
 
 constexpr int SMALL_PAYLOAD = 64;
-constexpr int THROUGHPUT_PAYLOAD = 1024;
-constexpr int THROUGHPUT_MESSAGES = 64;
+// The bytes an operation adds around its payload (message header, code, parameter count, key,
+// type and count of the byte array): libenet's messages are this much longer than the payload.
+constexpr int OPERATION_BYTES = 2 + 3 + 1 + 5;
+
+// Bursts: payload bytes and messages in flight.
+void bursts(benchmark::internal::Benchmark* bench)
+{
+    for (auto [bytes, inFlight] : { std::pair { 1024, 256 }, { 1024, 64 }, { 1024, 16 }, { 64, 64 }, { 64, 16 } })
+        bench->Args({ bytes, inFlight });
+}
+
+// Datagrams the kernel dropped so far on this process's UDP sockets (from /proc/net/udp, matched
+// by the sockets' inodes among the process's open files).
+long long udpDrops()
+{
+    std::set<std::string> inodes;
+    if (DIR* fds = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(fds)) {
+            char target[64] = {};
+            const std::string path = std::string("/proc/self/fd/") + entry->d_name;
+            const ssize_t length = ::readlink(path.c_str(), target, sizeof(target) - 1);
+            const std::string link(target, length > 0 ? static_cast<std::size_t>(length) : 0);
+            if (link.rfind("socket:[", 0) == 0)
+                inodes.insert(link.substr(8, link.size() - 9));
+        }
+        ::closedir(fds);
+    }
+    long long drops = 0;
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> columns;
+        for (std::string column; fields >> column;)
+            columns.push_back(column);
+        // sl, local, remote, st, queues, tr, retrnsmt, uid, timeout, inode, ref, pointer, drops.
+        if (columns.size() >= 13 && inodes.count(columns[9]))
+            drops += std::stoll(columns[12]);
+    }
+    return drops;
+}
 
 class CountingListener : public RealtimeListener {
 public:
@@ -88,17 +141,20 @@ void BM_ReliableEchoRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_ReliableEchoRoundTrip)->UseRealTime();
 
-void BM_ReliableThroughput1K(benchmark::State& state)
+void BM_ReliableBurst(benchmark::State& state)
 {
+    const int bytes = static_cast<int>(state.range(0));
+    const int inFlight = static_cast<int>(state.range(1));
     EchoLink link;
     if (!link.listener.connected) {
         state.SkipWithError("no connection to the loopback service");
         return;
     }
-    const OperationRequest request = link.request(THROUGHPUT_PAYLOAD);
+    const OperationRequest request = link.request(bytes);
+    const long long dropsBefore = udpDrops();
     for (auto _ : state) {
-        const int target = link.listener.responses + THROUGHPUT_MESSAGES;
-        for (int i = 0; i < THROUGHPUT_MESSAGES; ++i)
+        const int target = link.listener.responses + inFlight;
+        for (int i = 0; i < inFlight; ++i)
             link.peer->opCustom(request, true);
         while (link.listener.responses < target && link.peer->getPeerState() == Internal::PeerState::CONNECTED)
             link.peer->service();
@@ -107,9 +163,11 @@ void BM_ReliableThroughput1K(benchmark::State& state)
             return;
         }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * THROUGHPUT_MESSAGES * THROUGHPUT_PAYLOAD);
+    state.counters["drops"] = static_cast<double>(udpDrops() - dropsBefore);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * inFlight);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * inFlight * bytes);
 }
-BENCHMARK(BM_ReliableThroughput1K)->UseRealTime();
+BENCHMARK(BM_ReliableBurst)->Apply(bursts)->UseRealTime();
 
 // The plain UDP echo: a thread sends every datagram back.
 void BM_PlainUdpEchoBaseline(benchmark::State& state)
@@ -234,7 +292,7 @@ void BM_EnetReliableRoundTripBaseline(benchmark::State& state)
         state.SkipWithError("libenet did not connect");
         return;
     }
-    const std::vector<nByte> message(2 + 3 + 1 + 5 + SMALL_PAYLOAD, 0x42);
+    const std::vector<nByte> message(OPERATION_BYTES + SMALL_PAYLOAD, 0x42);
     for (auto _ : state) {
         link.send(message);
         link.receive(1);
@@ -242,22 +300,27 @@ void BM_EnetReliableRoundTripBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_EnetReliableRoundTripBaseline)->UseRealTime();
 
-void BM_EnetThroughput1KBaseline(benchmark::State& state)
+void BM_EnetBurstBaseline(benchmark::State& state)
 {
+    const int bytes = static_cast<int>(state.range(0));
+    const int inFlight = static_cast<int>(state.range(1));
     EnetLink link;
     if (!link.connected()) {
         state.SkipWithError("libenet did not connect");
         return;
     }
-    const std::vector<nByte> message(THROUGHPUT_PAYLOAD, 0x42);
+    const std::vector<nByte> message(static_cast<std::size_t>(OPERATION_BYTES + bytes), 0x42);
+    const long long dropsBefore = udpDrops();
     for (auto _ : state) {
-        for (int i = 0; i < THROUGHPUT_MESSAGES; ++i)
+        for (int i = 0; i < inFlight; ++i)
             link.send(message);
-        link.receive(THROUGHPUT_MESSAGES);
+        link.receive(inFlight);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * THROUGHPUT_MESSAGES * THROUGHPUT_PAYLOAD);
+    state.counters["drops"] = static_cast<double>(udpDrops() - dropsBefore);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * inFlight);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * inFlight * bytes);
 }
-BENCHMARK(BM_EnetThroughput1KBaseline)->UseRealTime();
+BENCHMARK(BM_EnetBurstBaseline)->Apply(bursts)->UseRealTime();
 #endif
 
 } // namespace

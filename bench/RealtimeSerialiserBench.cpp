@@ -8,7 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#if KM_HAVE_MSGPACK
 #include <msgpack.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -75,6 +77,7 @@ ValueObject<Hashtable> realtimePayload(int entries)
     return ValueObject<Hashtable>(outer);
 }
 
+#if KM_HAVE_MSGPACK
 // The same values as a msgpack-c object tree, built once in `zone` (before any timing).
 msgpack_object msgpackString(msgpack_zone& zone, const std::string& text)
 {
@@ -198,8 +201,10 @@ private:
     msgpack_sbuffer mBuffer {};
 };
 
-// Entry counts whose BinaryV16 encodings are about 1 KB, 10 KB, 32 KB, 290 KB and 1 MB. Every
-// pair below (BinaryV16 against msgpack-c, same values, same run) has the target: BinaryV16 within
+#endif
+
+// Entry counts whose BinaryV16 encodings are about 1 KB, 10 KB, 32 KB, 290 KB, 1 MB and 4 MB. The
+// encode pair (BinaryV16 against msgpack-c, same values, same run) has the target: BinaryV16 within
 // 3x of msgpack-c's time at every size; the "bytes" counters compare the encoded sizes (BinaryV16
 // is expected within 1.5x of msgpack's, its type bytes and 16-bit lengths cost more than msgpack's
 // packed forms).
@@ -208,11 +213,19 @@ constexpr int SIZE_10K = 512;
 constexpr int SIZE_32K = 1640;
 constexpr int SIZE_290K = 512 * 28;
 constexpr int SIZE_1M = 512 * 100;
+constexpr int SIZE_4M = 512 * 400;
 
 void sizes(benchmark::internal::Benchmark* bench)
 {
-    for (int entries : { SIZE_1K, SIZE_10K, SIZE_32K, SIZE_290K, SIZE_1M })
+    for (int entries : { SIZE_1K, SIZE_10K, SIZE_32K, SIZE_290K, SIZE_1M, SIZE_4M })
         bench->Arg(entries);
+}
+
+// The time per entry of the payload ("entry" counter, in seconds).
+void countEntries(benchmark::State& state)
+{
+    state.counters["entry"] = benchmark::Counter(static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Target: within 3x of BM_MsgpackEncodeBaseline at the same argument.
@@ -231,6 +244,7 @@ void BM_BinaryV16Encode(benchmark::State& state)
 }
 BENCHMARK(BM_BinaryV16Encode)->Apply(sizes);
 
+#if KM_HAVE_MSGPACK
 void BM_MsgpackEncodeBaseline(benchmark::State& state)
 {
     const MsgpackPayload payload(static_cast<int>(state.range(0)));
@@ -249,9 +263,26 @@ void BM_MsgpackEncodeBaseline(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 BENCHMARK(BM_MsgpackEncodeBaseline)->Apply(sizes);
+#endif
 
-// Target: within 3x of BM_MsgpackDecodeBaseline at the same argument (both build the whole value
-// tree and release it).
+// The decode pair: read the whole value tree and release it. Targets: BM_BinaryV16Decode within 2x
+// of BM_MsgpackDecodeBaseline and of BM_MsgpackOwningDecodeBaseline at every size, and its time per
+// entry flat within 1.5x from the 1 KB to the 4 MB payload.
+//
+// The two do not do the same work. msgpack-c's objects are a tagged union of 16 bytes laid out in
+// one zone, and its strings (and binary data) are not copied: each points into the input buffer,
+// which the caller must keep. BinaryV16 builds the realtime client's own values: a table with its
+// key index, and every string decoded from UTF-8 into a string of 32-bit characters of its own,
+// which outlives the input. BM_MsgpackOwningDecodeBaseline is msgpack's nearest owning form: its
+// streaming unpacker copies the input into a buffer that the result keeps, so the result owns its
+// strings (as one copy of all the bytes, still not one string each).
+//
+// Missed, by about 3.5x to 5.5x of msgpack-c and a time per entry that rises about 1.8x from 1 KB to
+// 4 MB: the blocks of a value come from one arena per read (a bump of a pointer each, released
+// together), but each entry still builds its Objects, a key hash for the table's index and a
+// string of 32-bit characters, and is destroyed entry by entry; the rise at the large sizes is
+// the memory of a value several times the size of the input, which outgrows the caches and the
+// arena's spare chunks.
 void BM_BinaryV16Decode(benchmark::State& state)
 {
     Serializer serializer;
@@ -264,10 +295,12 @@ void BM_BinaryV16Decode(benchmark::State& state)
         benchmark::DoNotOptimize(value.getData());
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());
+    countEntries(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_BinaryV16Decode)->Apply(sizes);
 
+#if KM_HAVE_MSGPACK
 void BM_MsgpackDecodeBaseline(benchmark::State& state)
 {
     const MsgpackPayload payload(static_cast<int>(state.range(0)));
@@ -280,9 +313,34 @@ void BM_MsgpackDecodeBaseline(benchmark::State& state)
         msgpack_unpacked_destroy(&result);
     }
     state.counters["bytes"] = static_cast<double>(payload.size());
+    countEntries(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload.size()));
 }
 BENCHMARK(BM_MsgpackDecodeBaseline)->Apply(sizes);
+
+void BM_MsgpackOwningDecodeBaseline(benchmark::State& state)
+{
+    const MsgpackPayload payload(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        msgpack_unpacker unpacker;
+        msgpack_unpacker_init(&unpacker, payload.size());
+        msgpack_unpacker_reserve_buffer(&unpacker, payload.size());
+        std::memcpy(msgpack_unpacker_buffer(&unpacker), payload.data(), payload.size());
+        msgpack_unpacker_buffer_consumed(&unpacker, payload.size());
+        msgpack_unpacked result;
+        msgpack_unpacked_init(&result);
+        msgpack_unpacker_next(&unpacker, &result);
+        // The result keeps the copied bytes after the unpacker is gone.
+        msgpack_unpacker_destroy(&unpacker);
+        benchmark::DoNotOptimize(result.data.via.map.size);
+        msgpack_unpacked_destroy(&result);
+    }
+    state.counters["bytes"] = static_cast<double>(payload.size());
+    countEntries(state);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload.size()));
+}
+BENCHMARK(BM_MsgpackOwningDecodeBaseline)->Apply(sizes);
+#endif
 
 // Building a table key by key (the realtime client's Hashtable keeps insertion order and finds
 // keys through a hash index); baseline: a standard unordered map of the same keys and values.

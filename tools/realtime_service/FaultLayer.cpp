@@ -11,7 +11,6 @@ namespace {
 constexpr int PERCENT = 100;
 // A reordered datagram waits this long: it leaves behind the next one.
 constexpr int REORDER_HOLD_MS = 1;
-constexpr std::size_t MAX_LOG_LINES = 4096;
 constexpr std::uint8_t OPERATION_KEY_EXCHANGE = 0;
 
 bool reached(int now, int due)
@@ -220,13 +219,19 @@ std::optional<ScriptStep> FaultLayer::onMessage(
     int endpoint, int connection, const std::uint8_t* message, std::size_t size)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    std::string line = "endpoint " + std::to_string(endpoint) + " connection " + std::to_string(connection) + ": "
-        + describe(message, size);
+    LoggedMessage logged;
+    logged.endpoint = endpoint;
+    logged.connection = connection;
+    logged.size = size;
+    std::copy_n(message, std::min(size, LoggedMessage::HEAD), logged.head.begin());
     if (mLogging)
-        std::fprintf(stderr, "FaultLayer::onMessage - %s\n", line.c_str());
-    if (mDecoded.size() == MAX_LOG_LINES)
-        mDecoded.erase(mDecoded.begin());
-    mDecoded.push_back(std::move(line));
+        std::fprintf(stderr, "FaultLayer::onMessage - %s\n", lineOf(logged).c_str());
+    if (mDecoded.size() < MAX_LOG_LINES)
+        mDecoded.push_back(logged);
+    else {
+        mDecoded[mDecodedFirst] = logged;
+        mDecodedFirst = (mDecodedFirst + 1) % MAX_LOG_LINES;
+    }
     ++mDecodedTotal;
     const std::optional<Phase> phase = phaseOf(message, size);
     if (!phase)
@@ -268,7 +273,17 @@ void FaultLayer::silenceConnection(int connection)
 std::vector<std::string> FaultLayer::decodedLog() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    return mDecoded;
+    std::vector<std::string> lines;
+    lines.reserve(mDecoded.size());
+    for (std::size_t i = 0; i < mDecoded.size(); ++i)
+        lines.push_back(lineOf(mDecoded[(mDecodedFirst + i) % mDecoded.size()]));
+    return lines;
+}
+
+std::string FaultLayer::lineOf(const LoggedMessage& logged)
+{
+    return "endpoint " + std::to_string(logged.endpoint) + " connection " + std::to_string(logged.connection) + ": "
+        + describe(logged.head.data(), logged.size);
 }
 
 int FaultLayer::decodedCount() const

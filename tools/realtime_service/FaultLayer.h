@@ -7,6 +7,7 @@
 
 #include <netinet/in.h>
 
+#include <array>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -32,6 +33,9 @@ public:
         // TCP: the stream ends after this piece (it was truncated).
         bool endsStream = false;
     };
+
+    // The decoded log keeps this many of the latest messages.
+    static constexpr std::size_t MAX_LOG_LINES = 4096;
 
     explicit FaultLayer(const FaultOptions& options);
 
@@ -86,7 +90,19 @@ private:
     };
     std::map<std::pair<int, Direction>, HeldStream> mHeldStreams;
     std::vector<std::pair<int, Piece>> mHeld;
-    std::vector<std::string> mDecoded;
+    // One decoded message as the log keeps it: only what its line is made from, so that logging
+    // a message costs no formatting and no allocation. The line is written when the log is read.
+    struct LoggedMessage {
+        static constexpr std::size_t HEAD = 5;
+        int endpoint = 0;
+        int connection = 0;
+        std::size_t size = 0;
+        std::array<std::uint8_t, HEAD> head {};
+    };
+    static std::string lineOf(const LoggedMessage& logged);
+    // The last messages, oldest at mDecodedFirst once the ring has filled.
+    std::vector<LoggedMessage> mDecoded;
+    std::size_t mDecodedFirst = 0;
     int mDecodedTotal = 0;
     bool mLogging = false;
 };

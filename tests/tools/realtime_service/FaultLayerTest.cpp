@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace LoopbackRealtime;
 
@@ -210,6 +212,24 @@ TEST(FaultLayer, ScriptedStepsAreTakenByTheirPhaseAndCountedDown)
     EXPECT_FALSE(faults.onMessage(0, 3, KEY_EXCHANGE.data(), KEY_EXCHANGE.size()).has_value());
     EXPECT_EQ(faults.decodedCount(), 4);
     EXPECT_EQ(faults.decodedLog().front(), "endpoint 0 connection 1: operation 7 with 0 parameters");
+}
+
+TEST(FaultLayer, DecodedLogKeepsTheLatestMessagesInOrder)
+{
+    FaultLayer faults(FaultOptions {});
+    const Bytes foreign = { 0x01, 0x02, 0x03 };
+    const int total = static_cast<int>(FaultLayer::MAX_LOG_LINES) + 10;
+    for (int connection = 0; connection < total; ++connection)
+        faults.onMessage(connection % 3, connection, connection % 2 ? OPERATION.data() : foreign.data(),
+            connection % 2 ? OPERATION.size() : foreign.size());
+    const std::vector<std::string> log = faults.decodedLog();
+    EXPECT_EQ(faults.decodedCount(), total);
+    ASSERT_EQ(log.size(), FaultLayer::MAX_LOG_LINES);
+    EXPECT_EQ(log.front(), "endpoint 1 connection 10: foreign message of 3 bytes");
+    EXPECT_EQ(log[1], "endpoint 2 connection 11: operation 7 with 0 parameters");
+    EXPECT_EQ(log.back(),
+        "endpoint " + std::to_string((total - 1) % 3) + " connection " + std::to_string(total - 1)
+            + ": operation 7 with 0 parameters");
 }
 
 TEST(FaultLayer, MessagesBelongToTheirPhases)

@@ -6,6 +6,7 @@
 #include "libraries/ios/realtime/common/JString.h"
 #include "libraries/ios/realtime/common/Logger.h"
 #include "libraries/ios/realtime/common/MemoryManagement.h"
+#include "libraries/ios/realtime/common/MessageArena.h"
 #include "libraries/ios/realtime/common/Utf8.h"
 
 #include <bit>
@@ -115,6 +116,8 @@ DeSerializerImplementation::DeSerializerImplementation(const nByte* data, int le
 
 bool DeSerializerImplementation::refuse(const char* function, const EG_CHAR* reason)
 {
+    // The log line is no part of the value: it is not allocated from the value's arena.
+    MemoryManagement::ForeignCallScope outsideTheArena;
     NEXUS_COMMON_LOG_ERROR(function, L"Deserialization error! %ls (at byte %d of %d)", reason, mPosition + 1, mLength);
     return false;
 }
@@ -157,14 +160,14 @@ bool DeSerializerImplementation::readBoolean(bool& value)
 
 bool DeSerializerImplementation::readObject(Object& target)
 {
-    // A value is many small blocks: keep the pools' lock across them.
-    MemoryManagement::BatchScope batch;
+    // A value is many small blocks: they come from one arena, released together once the value is.
+    MemoryManagement::ArenaScope arena;
     return readNextObject(target);
 }
 
 bool DeSerializerImplementation::readValue(nByte type, Object& target)
 {
-    MemoryManagement::BatchScope batch;
+    MemoryManagement::ArenaScope arena;
     return readNextValue(type, target);
 }
 
@@ -519,6 +522,7 @@ bool DeSerializerImplementation::readTypedArray(Object& target)
             return true;
         default:
             if (!TypeCode::isValueType(type) || type == TypeCode::EG_NULL) {
+                MemoryManagement::ForeignCallScope outsideTheArena;
                 NEXUS_COMMON_LOG_ERROR(
                     "popArray", L"Internal deserialization error! wrong type handle %d", static_cast<int>(type));
                 return false;
@@ -589,10 +593,12 @@ bool DeSerializerImplementation::readTypedArray(Object& target)
         MemoryManagement::deallocateArray(parts);
         return ok;
     }
-    default:
+    default: {
+        MemoryManagement::ForeignCallScope outsideTheArena;
         NEXUS_COMMON_LOG_ERROR(
             "popArray", L"Internal deserialization error! wrong type handle %d", static_cast<int>(type));
         return false;
+    }
     }
 }
 
@@ -618,9 +624,11 @@ bool DeSerializerImplementation::readObjectArray(Object& target)
             return refuse("popObjectArray", L"element cut off");
         }
         if (!readNextValue(type, elements[i])) {
-            if (!TypeCode::isValueType(type) && type != TypeCode::BYTE_ARRAY && type != TypeCode::ARRAY)
+            if (!TypeCode::isValueType(type) && type != TypeCode::BYTE_ARRAY && type != TypeCode::ARRAY) {
+                MemoryManagement::ForeignCallScope outsideTheArena;
                 NEXUS_COMMON_LOG_ERROR(
                     "popObjectArray", L"Internal deserialization error! wrong type handle %d", static_cast<int>(type));
+            }
             MemoryManagement::deallocateArray(elements);
             return false;
         }

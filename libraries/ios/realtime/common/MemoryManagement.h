@@ -6,6 +6,10 @@
 // Arrays keep their element count in the 8 bytes in front of the first element, so
 // deallocateArray knows how many elements to destroy.
 //
+// A value read from the wire is allocated under an ArenaScope (MessageArena.h): its blocks are cut
+// from a few large chunks and released together, so reading and releasing it costs no pool
+// operation per block.
+//
 // Cost per block: reading or releasing a value means one pool operation per string, table and
 // array in it, so the pooled path is kept short. allocateBlock and deallocateBlock are expanded in
 // place and reach the process-wide pool manager directly (it is constant-initialised, so there is
@@ -20,6 +24,7 @@
 #include "libraries/ios/realtime/common/AllocatorInterface.h"
 #include "libraries/ios/realtime/common/BatchScope.h"
 #include "libraries/ios/realtime/common/MemoryPoolManager.h"
+#include "libraries/ios/realtime/common/MessageArena.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,11 +48,30 @@ struct BlockHeader {
 static_assert(sizeof(BlockHeader) == 16);
 // allocateBlock for blocks too large for the pools (and null for sizes that overflow).
 void* allocateDirect(std::size_t bytes);
+// allocateInArena when the block does not fit the arena's newest chunk or there is no arena yet
+// (MessageArena.cpp).
+void* allocateInArenaSlowly(std::size_t bytes);
+// allocateBlock under an ArenaScope: a block of the calling thread's arena.
+inline void* allocateInArena(std::size_t bytes)
+{
+    auto* arena = static_cast<MessageArena*>(tBatch.arena);
+    if (!arena || bytes > MessageArena::MAX_CHUNK)
+        return allocateInArenaSlowly(bytes);
+    auto* header = static_cast<BlockHeader*>(arena->cut(bytes + sizeof(BlockHeader)));
+    if (!header)
+        return nullptr;
+    header->size = bytes;
+    header->allocator = arena;
+    return header + 1;
+}
 } // namespace Internal
 
-// A block of n bytes (8-byte aligned at least), or null when memory runs out. Any thread.
+// A block of n bytes (8-byte aligned at least), or null when memory runs out. Any thread. Under an
+// ArenaScope (MessageArena.h) the block comes from the thread's arena.
 inline void* allocateBlock(std::size_t bytes)
 {
+    if (Internal::tBatch.arenaDepth) [[unlikely]]
+        return Internal::allocateInArena(bytes);
     if (bytes > MAX_POOLED_BLOCK)
         return Internal::allocateDirect(bytes);
     // The common case, expanded in place: a block of the process-wide pools.

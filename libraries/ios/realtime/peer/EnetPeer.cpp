@@ -74,6 +74,7 @@ void EnetPeer::clearAllQueues()
     mAcks.clear();
     mSentReliable.clear();
     for (EnetChannel& channel : mChannels) {
+        channel.reliableBytesInFlight = 0;
         channel.incomingReliable.clear();
         channel.incomingUnreliable.clear();
         channel.outgoingReliable.clear();
@@ -111,9 +112,17 @@ void EnetPeer::queueOutgoingReliableCommand(EnetCommand command)
         PEER_LOG(ERROR, L"channels are NULL");
         return;
     }
-    if (command.reliableSequenceNumber == 0)
+    if (command.reliableSequenceNumber == 0) {
         command.reliableSequenceNumber = ++channel->outgoingReliableSequenceNumber;
-    channel->outgoingReliable.push_back(std::move(command));
+        channel->outgoingReliable.push_back(std::move(command));
+    } else {
+        // A resend takes its place in the stream, ahead of later commands the window holds back.
+        auto& queue = channel->outgoingReliable;
+        const int number = command.reliableSequenceNumber;
+        queue.insert(std::find_if(queue.begin(), queue.end(),
+                         [&](const EnetCommand& stored) { return ahead(stored.reliableSequenceNumber, number) > 0; }),
+            std::move(command));
+    }
     if (channel->outgoingReliable.size() == mData.warnOutgoingReliable) {
         PEER_LOG(WARNING,
             L"WARNING! There are %d outgoing messages waiting in the local sendQueue (RealtimePeer reliable commands)!",
@@ -217,15 +226,21 @@ void EnetPeer::startPackage()
     mCurrentTime = localTime();
 }
 
-int EnetPeer::serializeToBuffer(std::vector<EnetCommand>& queue)
+int EnetPeer::serializeToBuffer(std::vector<EnetCommand>& queue, EnetChannel* window)
 {
     PEER_LOG(DEBUG, L"");
     std::size_t written = 0;
+    bool windowFull = false;
     for (; written < queue.size(); ++written) {
         EnetCommand& command = queue[written];
         if (static_cast<int>(mPackage.size()) + command.commandLength >= MAX_PACKAGE) {
             PEER_LOG(DEBUG, L"udp package is full. Commands in Package: %d . Commands left in queue: %d",
                 mCommandsInPackage, static_cast<int>(queue.size() - written));
+            break;
+        }
+        if (window && command.isReliable() && command.commandSentCount == 0 && window->reliableBytesInFlight > 0
+            && window->reliableBytesInFlight + command.commandLength > SEND_WINDOW_BYTES) {
+            windowFull = true;
             break;
         }
         command.write(mPackage);
@@ -244,6 +259,8 @@ int EnetPeer::serializeToBuffer(std::vector<EnetCommand>& queue)
                 command.roundTripTimeout = std::min(command.roundTripTimeout, INT_MAX / 2) * 2;
             if (mSentReliable.empty())
                 mNextTimeoutCheck = wrapAdd(command.commandSentTime, command.roundTripTimeout);
+            if (EnetChannel* channel = channelFor(command.channelId))
+                channel->reliableBytesInFlight += command.commandLength;
             mSentReliable.push_back(command);
             if (mSentReliable.size() == mData.warnSentReliable) {
                 PEER_LOG(WARNING, L"WARNING! There are %d sent reliable messages waiting for their acknowledgement!",
@@ -253,7 +270,16 @@ int EnetPeer::serializeToBuffer(std::vector<EnetCommand>& queue)
         }
     }
     queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(written));
-    return static_cast<int>(queue.size());
+    return windowFull ? 0 : static_cast<int>(queue.size());
+}
+
+int EnetPeer::getReliableBytesInFlight(nByte channelId) const
+{
+    if (mChannels.empty())
+        return 0;
+    if (channelId == EnetLayout::CONTROL_CHANNEL)
+        return mChannels.back().reliableBytesInFlight;
+    return channelId < mChannels.size() ? mChannels[channelId].reliableBytesInFlight : 0;
 }
 
 // A disconnect whose acknowledgement never comes is complete all the same: the server forgets
@@ -329,14 +355,15 @@ bool EnetPeer::sendOutgoingCommands()
     if (!checkResends())
         return false;
     int remaining = 0;
-    auto serializeChannel = [&](EnetChannel& channel) {
-        remaining += serializeToBuffer(channel.outgoingReliable);
+    auto serializeChannel = [&](EnetChannel& channel, EnetChannel* window) {
+        remaining += serializeToBuffer(channel.outgoingReliable, window);
         remaining += serializeToBuffer(channel.outgoingUnreliable);
         PEER_LOG(DEBUG, L"written/used bytes: %d", static_cast<int>(mPackage.size()));
     };
-    serializeChannel(mChannels.back());
+    // The control channel's few commands (connect, ping, disconnect) are not windowed.
+    serializeChannel(mChannels.back(), nullptr);
     for (std::size_t i = 0; i + 1 < mChannels.size(); ++i)
-        serializeChannel(mChannels[i]);
+        serializeChannel(mChannels[i], &mChannels[i]);
     if (mState == PeerState::CONNECTED && mSentReliable.empty() && mData.pingInterval > 0
         && elapsed(mCurrentTime, mTimeOfLastAck) > mData.pingInterval
         && static_cast<int>(mPackage.size()) + EnetLayout::HEADER_SIZE < MAX_PACKAGE) {
@@ -397,6 +424,8 @@ bool EnetPeer::removeSentReliableCommand(int reliableSequenceNumber, nByte chann
     }
     removed = std::move(*found);
     mSentReliable.erase(found);
+    if (EnetChannel* channel = channelFor(channelId))
+        channel->reliableBytesInFlight -= removed.commandLength;
     if (!mSentReliable.empty())
         mNextTimeoutCheck = wrapAdd(mSentReliable.front().commandSentTime, mSentReliable.front().roundTripTimeout);
     return true;

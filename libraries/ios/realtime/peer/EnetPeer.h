@@ -26,6 +26,8 @@ struct EnetChannel {
     int incomingUnreliableSequenceNumber = 0;
     int outgoingReliableSequenceNumber = 0;
     int outgoingUnreliableSequenceNumber = 0;
+    // Bytes of this channel's reliable commands sent and not yet acknowledged.
+    int reliableBytesInFlight = 0;
 };
 
 class EnetPeer : public PeerBase {
@@ -41,6 +43,13 @@ public:
     static constexpr int MAX_SEQUENCE_AHEAD = 32768;
     // The shortest first resend timeout, in ms.
     static constexpr int MIN_RESEND_TIMEOUT = 50;
+    // The send window: a user channel keeps at most this many bytes of reliable commands sent and
+    // unacknowledged; later ones wait in its queue for acknowledgements. The answers to a full
+    // window still fit a receive buffer of SocketConnect::RECEIVE_BUFFER_SIZE: the kernel accounts
+    // twice that size and about 2.3 KB per datagram of 1 KB, so it holds 56 such datagrams, and a
+    // window holds 46 commands of 1 KB, leaving room for acknowledgements. So a burst does not
+    // overflow the receiver and wait for resends.
+    static constexpr int SEND_WINDOW_BYTES = 49152;
 
     explicit EnetPeer(PeerData& data);
 
@@ -62,6 +71,8 @@ public:
     int getQueuedOutgoingCommands() const override;
 
     int getSentReliableCount() const { return static_cast<int>(mSentReliable.size()); }
+    // Bytes of reliable commands sent on a channel and not yet acknowledged (0 for no channel).
+    int getReliableBytesInFlight(Common::nByte channelId) const;
     int getQueuedAcks() const { return static_cast<int>(mAcks.size()); }
     // The bytes of the last package handed to the socket.
     const std::vector<Common::nByte>& getLastPackage() const { return mPackage; }
@@ -76,8 +87,11 @@ private:
     void queueOutgoingAcknowledgement(const EnetCommand& command);
     bool queueIncomingCommand(EnetCommand& command);
     bool removeSentReliableCommand(int reliableSequenceNumber, Common::nByte channelId, EnetCommand& removed);
-    // Writes commands of the queue into the package while they fit; returns how many remain.
-    int serializeToBuffer(std::vector<EnetCommand>& queue);
+    // Writes commands of the queue into the package while they fit; returns how many remain that
+    // could be sent now. With a `window`, a reliable command that would take the channel's bytes in
+    // flight above SEND_WINDOW_BYTES stops the queue (resends excepted); the commands held back do
+    // not count as remaining.
+    int serializeToBuffer(std::vector<EnetCommand>& queue, EnetChannel* window = nullptr);
     bool sendInFragments(const Common::nByte* bytes, int length, Common::nByte channelId);
     void execute(EnetCommand& command);
     void executeAck(const EnetCommand& command);

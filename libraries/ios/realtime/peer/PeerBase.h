@@ -19,8 +19,13 @@
 #include <vector>
 
 // A log line of a transport through its peer's logger, naming the source file, function and line.
+// The level is tested before the call, so that the many DEBUG lines of the send and dispatch paths
+// cost nothing when they are not wanted.
 #define PEER_LOG(level, ...)                                                                                           \
-    logger().log(::Nexus::Common::DebugLevel::level, __FILE__, __func__, true, __LINE__, __VA_ARGS__)
+    do {                                                                                                               \
+        if (::Nexus::Common::DebugLevel::level <= logger().getLevel())                                                 \
+            logger().log(::Nexus::Common::DebugLevel::level, __FILE__, __func__, true, __LINE__, __VA_ARGS__);         \
+    } while (false)
 
 namespace Nexus::Realtime::Internal {
 

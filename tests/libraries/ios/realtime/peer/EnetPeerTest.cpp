@@ -5,6 +5,10 @@
 #include "tests/libraries/ios/realtime/peer/RawSockets.h"
 #include "tools/realtime_service/UdpSession.h"
 
+#include <algorithm>
+#include <iterator>
+#include <numeric>
+
 using namespace Nexus::Realtime;
 using namespace Nexus::Common;
 using namespace PeerTest;
@@ -433,6 +437,98 @@ TEST_F(EnetPeerTest, AckSamplesAheadOfNowChangeNothing)
     feed(package({ ack }));
     EXPECT_EQ(peer->getRoundTripTime(), rtt);
     EXPECT_EQ(peer->getServerTime(), 0);
+}
+
+// A burst of reliable 1 KB messages on channel 0.
+class SendWindowTest : public EnetPeerTest {
+public:
+    static constexpr int BURST = 256;
+    static constexpr int MESSAGE = 1024;
+
+    void burst()
+    {
+        accept();
+        sent();
+        // The init request stays unacknowledged on channel 0 and takes its share of the window.
+        before = enet().getReliableBytesInFlight(0);
+        const Bytes message(MESSAGE, 0xF3);
+        for (int i = 0; i < BURST; ++i)
+            enet().send(Internal::CommandType::SEND_RELIABLE, message.data(), MESSAGE, 0);
+    }
+    static std::vector<UdpCommand> reliableOnChannel0(const std::vector<UdpCommand>& commands)
+    {
+        std::vector<UdpCommand> result;
+        std::copy_if(commands.begin(), commands.end(), std::back_inserter(result),
+            [](const UdpCommand& c) { return c.type == Udp::RELIABLE && c.channel == 0; });
+        return result;
+    }
+    UdpCommand ackOf(const UdpCommand& command)
+    {
+        UdpCommand ack;
+        ack.type = Udp::ACK;
+        ack.channel = command.channel;
+        ack.length = 20;
+        ack.extra[0] = command.sequence;
+        return ack;
+    }
+    int windowOfMessages() const
+    {
+        return (Internal::EnetPeer::SEND_WINDOW_BYTES - before) / (Internal::EnetLayout::HEADER_SIZE + MESSAGE);
+    }
+    int before = 0;
+};
+
+TEST_F(SendWindowTest, ABurstLeavesOneWindowAtATimeAndEveryMessageOnceInOrder)
+{
+    burst();
+    std::vector<int> numbers;
+    int windows = 0;
+    while (numbers.size() < static_cast<std::size_t>(BURST) && windows <= BURST) {
+        const std::vector<UdpCommand> window = reliableOnChannel0(sent());
+        ++windows;
+        ASSERT_FALSE(window.empty()) << "the window never stays shut once acknowledged";
+        int bytes = 0;
+        for (const UdpCommand& command : window)
+            bytes += command.length;
+        EXPECT_LE(before + bytes, Internal::EnetPeer::SEND_WINDOW_BYTES);
+        EXPECT_EQ(before + bytes, enet().getReliableBytesInFlight(0));
+        if (numbers.size() + window.size() < static_cast<std::size_t>(BURST)) {
+            EXPECT_EQ(static_cast<int>(window.size()), windowOfMessages()) << "a full window is used";
+        }
+        std::vector<UdpCommand> acks;
+        for (const UdpCommand& command : window) {
+            numbers.push_back(command.sequence);
+            acks.push_back(ackOf(command));
+        }
+        feed(package(acks));
+    }
+    // Number 1 is the init request.
+    std::vector<int> expected(BURST);
+    std::iota(expected.begin(), expected.end(), 2);
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(enet().getReliableBytesInFlight(0), before);
+    EXPECT_EQ(enet().getQueuedOutgoingCommands(), 0);
+    EXPECT_TRUE(reliableOnChannel0(sent()).empty());
+}
+
+TEST_F(SendWindowTest, ResendsGoAheadOfTheMessagesTheWindowHoldsBack)
+{
+    burst();
+    const std::vector<UdpCommand> first = reliableOnChannel0(sent());
+    ASSERT_EQ(static_cast<int>(first.size()), windowOfMessages());
+    // Past the first resend timeout, with nothing acknowledged: only numbers in flight are sent
+    // again, lowest first, and the window stays as full as it was.
+    SteppedClock::advance(3 * Internal::INITIAL_ROUND_TRIP_TIME);
+    const std::vector<UdpCommand> resent = reliableOnChannel0(sent());
+    ASSERT_FALSE(resent.empty());
+    EXPECT_EQ(resent.front().sequence, 1) << "the oldest unacknowledged, the init request, goes first";
+    EXPECT_EQ(first.front().sequence, 2);
+    for (const UdpCommand& command : resent)
+        EXPECT_LE(command.sequence, first.back().sequence);
+    int bytes = before;
+    for (const UdpCommand& command : first)
+        bytes += command.length;
+    EXPECT_EQ(enet().getReliableBytesInFlight(0), bytes);
 }
 
 } // namespace
