@@ -211,4 +211,5 @@ void installControlsDisplayHooks()
         if (Controls* controls = Controls::current(); controls != nullptr)
             controls->raiseScreenFlash(level);
     };
+    installControlsCameraHooks();
 }

@@ -138,6 +138,7 @@ void Environment::setUpBattlefield()
     buildPathReservationGrid(terrain);
     terrain->addEventListener(TerrainEvent::changed, Functor(this, &Environment::onTerrainChanged));
 
+    std::int32_t placed = 0;
     if (worldGameType() != GAME_TYPE_EDITOR) {
         // Sides: each commander joins the first slot that is empty or holds its team.
         std::array<std::vector<SceneCommander>, sideSlots> slots;
@@ -158,7 +159,9 @@ void Environment::setUpBattlefield()
         for (std::int32_t slot = 0; slot < sideSlots; ++slot) {
             const auto& members = slots[static_cast<std::size_t>(slot)];
             for (std::size_t i = 0; i < members.size(); ++i) {
-                placeCommander(members[i], slot, static_cast<std::int32_t>(i), static_cast<std::int32_t>(members.size()));
+                if (placeCommander(members[i], slot, static_cast<std::int32_t>(i), static_cast<std::int32_t>(members.size()))) {
+                    ++placed;
+                }
             }
         }
     }
@@ -178,9 +181,12 @@ void Environment::setUpBattlefield()
         }
         targetHeight = Terrain::truncateToInt(camera->getPosition().y);
     }
+    appendLog("Environment::setUpBattlefield - %s battlefield of %d x %d x %d cells, %d commanders placed",
+        settings.loadedGame ? "a stored" : "a generated", terrain->gridWidth(), terrain->gridHeight(),
+        terrain->gridDepth(), placed);
 }
 
-void Environment::placeCommander(const SceneCommander& commander, std::int32_t slot, std::int32_t index, std::int32_t count)
+bool Environment::placeCommander(const SceneCommander& commander, std::int32_t slot, std::int32_t index, std::int32_t count)
 {
     const EnvironmentHooks& hooks = environmentHooks();
     const std::int32_t width = terrain->gridWidth();
@@ -240,7 +246,7 @@ void Environment::placeCommander(const SceneCommander& commander, std::int32_t s
             break;
         }
         if (x < edgeMargin || x > width - edgeMargin || z < edgeMargin || z > depth - edgeMargin) {
-            return;
+            return false;
         }
     }
     BlockStructure* barracks = hooks.makeBarracks ? hooks.makeBarracks(*terrain, commander) : nullptr;
@@ -248,7 +254,7 @@ void Environment::placeCommander(const SceneCommander& commander, std::int32_t s
         if (hooks.setBasePoint) {
             hooks.setBasePoint(commander.player, x, y, z);
         }
-        return;
+        return true;
     }
     const auto sizeX = Terrain::truncateToInt(barracks->size[0]);
     const auto sizeZ = Terrain::truncateToInt(barracks->size[2]);
@@ -287,7 +293,7 @@ void Environment::placeCommander(const SceneCommander& commander, std::int32_t s
             logMessage("Environment::placeCommander - every column under the barracks of player %d is full; not placed",
                 commander.player);
             barracks->destroyWithBlocks();
-            return;
+            return false;
         }
         const std::size_t race = static_cast<std::size_t>(commander.race);
         const bool knownRace = commander.race >= 0 && race < foundationTiles.size();
@@ -331,10 +337,10 @@ void Environment::placeCommander(const SceneCommander& commander, std::int32_t s
     if (terrain->placeStructure(barracks, cornerX, level, cornerZ) == nullptr) {
         logMessage("Environment::placeCommander - the barracks of player %d could not be placed", commander.player);
         barracks->destroyWithBlocks();
-        return;
+        return false;
     }
     if (hooks.barracksPlaced) {
-        hooks.barracksPlaced(commander.player);
+        hooks.barracksPlaced(commander.player, *barracks);
     }
     if (commander.local) {
         const float cx = (static_cast<float>(cornerX) + barracks->size[0] * 0.5f) * cellSize;
@@ -342,6 +348,7 @@ void Environment::placeCommander(const SceneCommander& commander, std::int32_t s
         const float cz = (static_cast<float>(cornerZ) + barracks->size[2] * 0.5f) * cellSize;
         placeCameraOver(cx, cy, cz);
     }
+    return true;
 }
 
 void Environment::placeCameraOver(float cx, float cy, float cz)

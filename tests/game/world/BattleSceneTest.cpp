@@ -203,7 +203,7 @@ TEST_F(BattleSceneTest, ABarracksOverFullColumnsIsRefusedAndOneOnOpenGroundStand
         made.push_back(barracks);
         return barracks;
     };
-    environmentHooks().barracksPlaced = [&placed](std::int32_t player) { placed.push_back(player); };
+    environmentHooks().barracksPlaced = [&placed](std::int32_t player, BlockStructure&) { placed.push_back(player); };
     terrain().createGrid(30, 6, 20);
     terrain().neverFall = true;
     // Columns 8..12 x 8..12 full to the top around slot 0's place (10, 10); a floor elsewhere.
