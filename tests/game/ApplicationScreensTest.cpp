@@ -236,7 +236,12 @@ TEST_F(ApplicationScreensTest, TheRestartScreenReturnsToTheBattleWithAPartlyRese
             CorvaneApplication::BATTLE_SCREEN }));
     EXPECT_NE(dynamic_cast<Controls*>(CorvaneApplication::screenLayer()), nullptr);
     EXPECT_NE(dynamic_cast<Environment*>(CorvaneApplication::worldLayer()), nullptr);
-    EXPECT_EQ(gamePhase(), GAME_PHASE_PLAYING) << "the battle loads its game (none saved: generated terrain)";
+    const auto* scene = dynamic_cast<Environment*>(CorvaneApplication::worldLayer());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->battlefieldReady) << "the battle loads its game (none saved: generated terrain)";
+    EXPECT_EQ(gameState().environment, scene);
+    // The local side alone is in play: the match is over on the battle's first frame.
+    EXPECT_EQ(gamePhase(), GAME_PHASE_OVER);
     EXPECT_EQ(app.getMusicTrack(), Application::mainMenuTrack) << "a restart leaves the music alone";
 }
 
