@@ -196,7 +196,6 @@ void installSceneHooks()
         const auto* hero = local != nullptr ? dynamic_cast<const NPCHero*>(local->getHero()) : nullptr;
         return hero != nullptr ? getHeroVoiceSound(hero->kindId, -1) : std::string();
     };
-    scene.isTargetable = [](ITerrainCharacter* character) {
-        return character != nullptr && character->targetableCount() >= 1;
-    };
+    scene.isTargetable
+        = [](ITerrainCharacter* character) { return character != nullptr && character->targetableCount() >= 1; };
 }

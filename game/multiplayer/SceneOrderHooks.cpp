@@ -16,8 +16,8 @@ constexpr std::uint8_t cellByteMask = 0xFF;
 
 // The object fields of the record: the face of the block in the order's cell, or the
 // character; false (logged) when it is gone.
-bool describeObject(const SceneOrder& order, Terrain& terrain, std::uint8_t& kind, std::int32_t& id,
-    std::array<std::int32_t, 3>& cell)
+bool describeObject(
+    const SceneOrder& order, Terrain& terrain, std::uint8_t& kind, std::int32_t& id, std::array<std::int32_t, 3>& cell)
 {
     if (order.onCharacter) {
         const ITerrainCharacter* character = terrain.findCharacterById(order.characterId);
@@ -32,8 +32,8 @@ bool describeObject(const SceneOrder& order, Terrain& terrain, std::uint8_t& kin
     }
     const Block* block = terrain.blockAt(order.x, order.y, order.z);
     if (block == nullptr || order.face < 0 || order.face >= ActionKind::faceCount) {
-        logMessage("SceneOrderHooks::queueSceneOrder - no block face %d at %d, %d, %d: order %d not queued",
-            order.face, order.x, order.y, order.z, order.actionType);
+        logMessage("SceneOrderHooks::queueSceneOrder - no block face %d at %d, %d, %d: order %d not queued", order.face,
+            order.x, order.y, order.z, order.actionType);
         return false;
     }
     kind = static_cast<std::uint8_t>(ActionKind::firstFace + order.face);

@@ -158,8 +158,9 @@ void Environment::setUpBattlefield()
         }
         for (std::int32_t slot = 0; slot < sideSlots; ++slot) {
             const auto& members = slots[static_cast<std::size_t>(slot)];
+            const auto count = static_cast<std::int32_t>(members.size());
             for (std::size_t i = 0; i < members.size(); ++i) {
-                if (placeCommander(members[i], slot, static_cast<std::int32_t>(i), static_cast<std::int32_t>(members.size()))) {
+                if (placeCommander(members[i], slot, static_cast<std::int32_t>(i), count)) {
                     ++placed;
                 }
             }
@@ -186,7 +187,8 @@ void Environment::setUpBattlefield()
         terrain->gridDepth(), placed);
 }
 
-bool Environment::placeCommander(const SceneCommander& commander, std::int32_t slot, std::int32_t index, std::int32_t count)
+bool Environment::placeCommander(
+    const SceneCommander& commander, std::int32_t slot, std::int32_t index, std::int32_t count)
 {
     const EnvironmentHooks& hooks = environmentHooks();
     const std::int32_t width = terrain->gridWidth();

@@ -228,7 +228,8 @@ void Environment::onGamePhaseChanged(Event* /*event*/)
     const EnvironmentHooks& hooks = environmentHooks();
     const std::int32_t phase = sceneGamePhase();
     if (phase == ScenePhase::playing) {
-        appendLog("Environment::onGamePhaseChanged - play starts on %s", battlefieldReady ? "the battlefield" : "no battlefield");
+        appendLog("Environment::onGamePhaseChanged - play starts on %s",
+            battlefieldReady ? "the battlefield" : "no battlefield");
         if (hooks.showHelpButton) {
             hooks.showHelpButton();
         }

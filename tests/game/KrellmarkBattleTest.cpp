@@ -80,7 +80,8 @@ TEST(KrellmarkBattleTest, AGameSavedInTheBattleIsRebuiltFromItsStoredTerrainWhen
     ASSERT_FALSE(id.empty());
     const std::string loading = run("frame 30 load " + id + "\n", "130");
     const std::size_t read = loading.find("loadGame - read game" + id + ".dat");
-    const std::size_t stored = loading.find("Environment::setUpBattlefield - a stored battlefield of 80 x 30 x 25", read);
+    const std::size_t stored
+        = loading.find("Environment::setUpBattlefield - a stored battlefield of 80 x 30 x 25", read);
     ASSERT_NE(read, std::string::npos) << loading;
     ASSERT_NE(stored, std::string::npos) << loading;
     EXPECT_NE(loading.find(playStarts, stored), std::string::npos);
@@ -91,7 +92,8 @@ TEST(KrellmarkBattleTest, TheBattlesStartShowsTheBattlefieldAroundTheLocalBarrac
     TempFolder data;
     data.write("battle.txt", "frame 30 scenario 0\n");
     PngPixels picture;
-    ASSERT_TRUE(takeKrellmarkScreenshot(data, picture, { "--frames", "180", "--seed", "7", "--script", data.path("battle.txt") }));
+    ASSERT_TRUE(takeKrellmarkScreenshot(
+        data, picture, { "--frames", "180", "--seed", "7", "--script", data.path("battle.txt") }));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
     expectMatchesGolden("program_battle_start", width, height, bottomRowFirst(picture), 3, 512);

@@ -1,16 +1,16 @@
 // The game state's answers to the battle scene: the match's settings and commanders, the
 // barracks and base points of its set-up, the local commander, the scene's registration as the
 // game state's environment, and phase 5 building the battlefield through them.
-#include "tests/game/flow/GameFlowTestSupport.h"
+#include "game/flow/SceneHooks.h"
 
 #include "game/data/Achievement.h"
 #include "game/data/BuildableObject.h"
 #include "game/flow/SavedGames.h"
-#include "game/flow/SceneHooks.h"
 #include "game/units/NPCUnit.h"
 #include "game/world/Barracks.h"
 #include "game/world/Environment.h"
 #include "game/world/Terrain.h"
+#include "tests/game/flow/GameFlowTestSupport.h"
 
 #include <memory>
 #include <optional>
