@@ -168,14 +168,14 @@ void Application::installWorldHooks()
     hooks.getChecksum = [] { return lockstepState().checksum; };
     hooks.addToChecksum = [](int32_t value) { addToChecksum(value); };
     hooks.gameType = [] { return gameType(); };
-    // The world's state joins every executed turn's hash: the terrain of the world shown, hashed
-    // by the world in its own fixed order.
+    // The world's state joins every executed turn's hash: the battle's terrain (or the world
+    // shown), hashed by the world in its own fixed order.
     registerStateHashContributor(worldStateContributor, [](StateHashWriter& writer) {
-        const WorldPreview* preview = WorldPreview::active();
-        if (preview == nullptr || preview->getTerrain() == nullptr)
+        const Terrain* terrain = battleOrPreviewTerrain();
+        if (terrain == nullptr)
             return;
         writer.beginObject(worldTerrainObjectKind, 0);
-        writer.writeUint64("terrain", terrainStateHash(*preview->getTerrain()));
+        writer.writeUint64("terrain", terrainStateHash(*terrain));
     });
     // The game state and the commanders (in list order) read the world's turn through theirs.
     installGameStateHooks();

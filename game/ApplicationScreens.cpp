@@ -59,6 +59,10 @@
 #include "game/world/BlockUniverse.h"
 #include "game/world/TestScene.h"
 #include "game/world/Environment.h"
+#include "game/world/EnvironmentHooks.h"
+#include "game/multiplayer/SceneOrderHooks.h"
+#include "engine/platform/Mouse.h"
+#include "engine/platform/ios/EAGLViewEngine.h"
 #include "game/world/WorldSeams.h"
 
 #include <array>
@@ -82,6 +86,8 @@ void installActionControllerHooks()
     installControlsHooks();
     installCharacterOrderHooks();
     installCommanderOrderHooks();
+    // The battle scene's orders leave through the turn queue.
+    installSceneOrderHooks();
     ActionControllerHooks& hooks = actionControllerHooks();
     hooks.controlsExist = [] { return Controls::current() != nullptr; };
     hooks.controlsOnPlayerActionApplied = [](const ActionRecord& record) {
@@ -114,6 +120,20 @@ void installActionControllerHooks()
     hooks.mapVoteScreenRefreshVotes = [] {
         if (auto* screen = dynamic_cast<MapVoteScreen*>(shownMenuPage()); screen != nullptr)
             screen->refreshVotes();
+    };
+}
+
+// The battle camera counts the fingers on the view; a pressed pointer button is one finger.
+constexpr std::size_t primaryPointerButton = 0;
+
+void installPlatformSceneHooks()
+{
+    environmentHooks().fingersDown = [] {
+        std::int32_t fingers = EAGLViewEngine::activeTouchCount.load();
+        const Mouse* pointer = Mouse::instance();
+        if (pointer != nullptr && pointer->buttons[primaryPointerButton].down)
+            fingers += 1;
+        return fingers;
     };
 }
 
@@ -357,6 +377,7 @@ void Application::loadResources()
     lockstep.syncLogLimit = syncLogLines;
     installActionControllerHooks();
     installControlsDisplayHooks();
+    installPlatformSceneHooks();
     installLockstepController(std::make_unique<KMGameActionController>());
     // Re-sends the oldest unacknowledged reliable control message once a second.
     registerLockstepFrameHook();

@@ -14,6 +14,7 @@
 #include "game/flow/GameCampaign.h"
 #include "game/flow/GameScenario.h"
 #include "game/flow/SavedGames.h"
+#include "game/flow/SceneHooks.h"
 #include "game/flow/UnitHooks.h"
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
@@ -651,36 +652,8 @@ void installGameStateHooks()
         if (PlayerCommander* commander = findCommander(player))
             commander->blocksLost += 1;
     };
-    // The battle scene reads the phase, the sub-state and the local team.
-    EnvironmentHooks& scene = environmentHooks();
-    scene.gamePhase = [] { return gameState().gamePhase; };
-    scene.playSubState = [] { return gameState().playSubState; };
-    scene.localTeam = [] { return gameState().localTeam; };
-    // What the scene's phase and sub-state handlers start: the commanders and the scenario.
-    // (The scene hears the game's events once the match's settings and commanders reach its
-    // set-up; until then the battle screen builds no battlefield of its own.)
-    scene.startCommandersOnTerrain = [](Terrain& terrain) {
-        // By index with the length read again: a commander's start may change the list.
-        for (std::size_t i = 0; i < commanders().size(); ++i) {
-            PlayerCommander* commander = commanders()[i];
-            if (commander == nullptr)
-                continue;
-            commander->terrain = &terrain;
-            commander->applyStartConditions();
-        }
-    };
-    scene.startActiveCommanders = [] {
-        for (std::size_t i = 0; i < commanders().size(); ++i) {
-            PlayerCommander* commander = commanders()[i];
-            if (commander != nullptr && commander->isActive())
-                commander->start(true);
-        }
-    };
-    scene.hasScenario = [] { return currentScenario() != nullptr; };
-    scene.startScenario = [] {
-        if (GameScenario* scenario = currentScenario())
-            scenario->start();
-    };
+    // What the battle scene reads and starts of the game state.
+    installSceneHooks();
 }
 
 bool& firstCampaignRestored()

@@ -12,6 +12,7 @@
 
 #include "engine/core/WeakReference.h"
 #include "engine/display/Layer2D.h"
+#include "game/world/EnvironmentHooks.h"
 #include "game/multiplayer/KMGameAction.h"
 #include "engine/ui/ToggleManager.h"
 
@@ -282,6 +283,8 @@ public:
     static bool isActionKeyDown(const std::string& actionName);
     // The move-scheme setting of the current player (1: the stick moves the camera).
     static std::int32_t moveScheme();
+    // The battle camera's settings from the current player's profile (the defaults without one).
+    static CameraSettings cameraSettings();
     // The in-match save window, made through the factory the menus install (null without one).
     void makeSaveGameWindow();
 
@@ -422,6 +425,9 @@ private:
 // day/night icon), its screen effects, the Attack Move toggle, the units' screen flash and the
 // labels over heroes and barracks. Each does nothing while no HUD lives.
 void installControlsDisplayHooks();
+// Connects the battle scene to the HUD's camera inputs: the move stick's finger, the player's
+// camera settings, the pad interface and the help button.
+void installControlsCameraHooks();
 
 // A holder of the HUD's delayed calls: the calls bind to it, so they run while the layer's own
 // are paused, and die with it.

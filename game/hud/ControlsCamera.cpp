@@ -15,6 +15,7 @@
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Device.h"
 #include "engine/resources/FileSystem.h"
+#include "engine/text/HelpTopics.h"
 #include "engine/ui/AnalogStick.h"
 #include "engine/ui/BuildableActionToggle.h"
 #include "engine/ui/Window.h"
@@ -37,6 +38,8 @@
 namespace {
 
 constexpr std::int32_t moveSchemeStick = 1;
+// The move stick's finger, -1 while none holds it.
+constexpr const char* moveFingerProperty = "moveFinger";
 constexpr int pauseWindowLevel = 1;
 constexpr float viewLevelStep = 1.0f;
 constexpr int noEasing = 0;
@@ -66,6 +69,31 @@ std::int32_t Controls::moveScheme()
 {
     const Player* player = currentPlayer();
     return player != nullptr ? player->moveScheme : 0;
+}
+
+CameraSettings Controls::cameraSettings()
+{
+    CameraSettings settings;
+    const Player* player = currentPlayer();
+    if (player == nullptr)
+        return settings;
+    settings.moveSpeed = player->screenMoveSpeed;
+    settings.rotationSpeed = player->screenRotationSpeed;
+    settings.scheme = player->moveScheme == moveSchemeStick ? moveSchemeStick : 0;
+    settings.momentum = player->moveMomentum != 0;
+    settings.inverseX = player->inverseX != 0;
+    settings.inverseY = player->inverseY != 0;
+    settings.inverseMove = player->inverseMove != 0;
+    return settings;
+}
+
+void installControlsCameraHooks()
+{
+    EnvironmentHooks& scene = environmentHooks();
+    scene.moveStickFinger = [] { return CorvaneApplication::globalDispatcher().getIntProperty(moveFingerProperty); };
+    scene.cameraSettings = [] { return Controls::cameraSettings(); };
+    scene.isTablet = [] { return Device::isTablet(); };
+    scene.showHelpButton = [] { HelpTopics::showHelpButton(); };
 }
 
 bool Controls::isActionKeyDown(const std::string& actionName)

@@ -213,4 +213,5 @@ void installControlsDisplayHooks()
             controls->raiseScreenFlash(level);
     };
     installWorldLabelHooks();
+    installControlsCameraHooks();
 }

@@ -60,9 +60,9 @@ public:
     std::vector<WeakPointer<DisplayObject>> wallBlocks;
     bool showTitle = true;
     bool busy = false;
-    // Whether screen changes run the wall. Off until the battle screen sets up its match: a
-    // battle screen left in the preparing phase would keep its wall closed for good.
-    bool wallBetweenScreens = false;
+    // Whether screen changes run the wall (the opening waits while the game prepares; the
+    // battle screen's set-up moves it on).
+    bool wallBetweenScreens = true;
     float wallBlockSize = defaultWallBlockSize;
     std::int32_t wallRows = 0;
     std::int32_t wallColumns = 0;

@@ -78,7 +78,14 @@ void installCharacterOrderHooks()
     characterWorld().queueBuildOnFace = [](int32_t actionType, Block& block, int32_t face, float firstParam) {
         const KMGameActionPtr build = newKMGameAction(actionType);
         const FaceTarget target(block, face);
-        return build->queueOnTarget(BUILD_RECORD_FLAGS, FACE_OBJECT_KIND, &target, { firstParam, 0.0f, 0.0f, 0.0f, 0.0f })
-            != nullptr;
+        ActionRecord* record = build->queueOnTarget(
+            BUILD_RECORD_FLAGS, FACE_OBJECT_KIND, &target, { firstParam, 0.0f, 0.0f, 0.0f, 0.0f });
+        if (record == nullptr)
+            return false;
+        // The commander of the filing player carries it out: without a subject the record
+        // reached nobody on any peer.
+        record->subjectKind = ActionKind::player;
+        record->subjectId = record->player;
+        return true;
     };
 }

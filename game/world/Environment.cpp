@@ -1,4 +1,5 @@
 #include "game/world/Environment.h"
+#include "game/world/EnvironmentHooks.h"
 
 #include "engine/core/FrameRate.h"
 #include "engine/core/Functor.h"
@@ -7,6 +8,7 @@
 #include "game/world/Terrain.h"
 #include "game/world/TerrainPath.h"
 #include "game/world/TerrainShadowSystem.h"
+#include "game/world/WorldHooks.h"
 
 namespace {
 
@@ -24,6 +26,12 @@ Environment::Environment()
     live() = this;
     resetBattleState();
     resetMoveProperties();
+    // The scene is the game's 3-D layer: the terrain's lights join it and picks see through
+    // its camera.
+    worldHooks().gameLayer3D = [this] { return static_cast<Layer3D*>(this); };
+    if (environmentHooks().registerScene) {
+        environmentHooks().registerScene(*this, true);
+    }
     listen(true);
 }
 
@@ -40,6 +48,13 @@ Environment::~Environment()
     fadeOutSound(rainSound, rainFadeSeconds);
     cleanUpSoundGroups(allSoundGroups, false, true);
     queuedEvents.clear();
+    if (environmentHooks().registerScene) {
+        environmentHooks().registerScene(*this, false);
+    }
+    // A layer built after this one keeps its place as the game's 3-D layer.
+    if (worldLayer3D() == this) {
+        worldHooks().gameLayer3D = nullptr;
+    }
     if (live() == this) {
         live() = nullptr;
     }

@@ -25,6 +25,7 @@ class Block;
 class BloodEffects;
 class DisplayObject;
 class EnvironmentEffects;
+class EventDispatcher;
 class Event;
 class ITerrainCharacter;
 class PixelExplosionEffect;
@@ -288,9 +289,11 @@ private:
     // The sun's occlusion test and glare.
     void updateSun();
     void listen(bool on);
-    bool listening = false;
-    // The set-up of one side's commander at its slot place.
-    void placeCommander(const struct SceneCommander& commander, std::int32_t slot, std::int32_t index,
+    // The dispatcher the scene listens to, kept so that it stops listening to the same one.
+    EventDispatcher* listenedEvents = nullptr;
+    // The set-up of one side's commander at its slot place; true when it got a barracks or a
+    // base point.
+    bool placeCommander(const struct SceneCommander& commander, std::int32_t slot, std::int32_t index,
         std::int32_t count);
     void placeCameraOver(float cx, float cy, float cz);
     void replacePowerGridMarkers();

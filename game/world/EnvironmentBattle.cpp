@@ -139,6 +139,7 @@ void Environment::setUpBattlefield()
     buildPathReservationGrid(terrain);
     terrain->addEventListener(TerrainEvent::changed, Functor(this, &Environment::onTerrainChanged));
 
+    std::int32_t placed = 0;
     if (worldGameType() != GAME_TYPE_EDITOR) {
         // Sides: each commander joins the first slot that is empty or holds its team.
         std::array<std::vector<SceneCommander>, sideSlots> slots;
@@ -158,8 +159,11 @@ void Environment::setUpBattlefield()
         }
         for (std::int32_t slot = 0; slot < sideSlots; ++slot) {
             const auto& members = slots[static_cast<std::size_t>(slot)];
+            const auto count = static_cast<std::int32_t>(members.size());
             for (std::size_t i = 0; i < members.size(); ++i) {
-                placeCommander(members[i], slot, static_cast<std::int32_t>(i), static_cast<std::int32_t>(members.size()));
+                if (placeCommander(members[i], slot, static_cast<std::int32_t>(i), count)) {
+                    ++placed;
+                }
             }
         }
     }
@@ -179,9 +183,13 @@ void Environment::setUpBattlefield()
         }
         targetHeight = Terrain::truncateToInt(camera->getPosition().y);
     }
+    appendLog("Environment::setUpBattlefield - %s battlefield of %d x %d x %d cells, %d commanders placed",
+        settings.loadedGame ? "a stored" : "a generated", terrain->gridWidth(), terrain->gridHeight(),
+        terrain->gridDepth(), placed);
 }
 
-void Environment::placeCommander(const SceneCommander& commander, std::int32_t slot, std::int32_t index, std::int32_t count)
+bool Environment::placeCommander(
+    const SceneCommander& commander, std::int32_t slot, std::int32_t index, std::int32_t count)
 {
     const EnvironmentHooks& hooks = environmentHooks();
     const std::int32_t width = terrain->gridWidth();
@@ -241,7 +249,7 @@ void Environment::placeCommander(const SceneCommander& commander, std::int32_t s
             break;
         }
         if (x < edgeMargin || x > width - edgeMargin || z < edgeMargin || z > depth - edgeMargin) {
-            return;
+            return false;
         }
     }
     BlockStructure* barracks = hooks.makeBarracks ? hooks.makeBarracks(*terrain, commander) : nullptr;
@@ -249,7 +257,7 @@ void Environment::placeCommander(const SceneCommander& commander, std::int32_t s
         if (hooks.setBasePoint) {
             hooks.setBasePoint(commander.player, x, y, z);
         }
-        return;
+        return true;
     }
     const auto sizeX = Terrain::truncateToInt(barracks->size[0]);
     const auto sizeZ = Terrain::truncateToInt(barracks->size[2]);
@@ -288,7 +296,7 @@ void Environment::placeCommander(const SceneCommander& commander, std::int32_t s
             logMessage("Environment::placeCommander - every column under the barracks of player %d is full; not placed",
                 commander.player);
             barracks->destroyWithBlocks();
-            return;
+            return false;
         }
         const std::size_t race = static_cast<std::size_t>(commander.race);
         const bool knownRace = commander.race >= 0 && race < foundationTiles.size();
@@ -332,10 +340,10 @@ void Environment::placeCommander(const SceneCommander& commander, std::int32_t s
     if (terrain->placeStructure(barracks, cornerX, level, cornerZ) == nullptr) {
         logMessage("Environment::placeCommander - the barracks of player %d could not be placed", commander.player);
         barracks->destroyWithBlocks();
-        return;
+        return false;
     }
     if (hooks.barracksPlaced) {
-        hooks.barracksPlaced(commander.player);
+        hooks.barracksPlaced(commander.player, *barracks);
     }
     if (calloutHooks().addBarracksLabel) {
         calloutHooks().addBarracksLabel(*barracks);
@@ -346,6 +354,7 @@ void Environment::placeCommander(const SceneCommander& commander, std::int32_t s
         const float cz = (static_cast<float>(cornerZ) + barracks->size[2] * 0.5f) * cellSize;
         placeCameraOver(cx, cy, cz);
     }
+    return true;
 }
 
 void Environment::placeCameraOver(float cx, float cy, float cz)

@@ -20,6 +20,7 @@
 
 class Block;
 class BlockStructure;
+class Environment;
 class EventDispatcher;
 class ITerrainCharacter;
 class Terrain;
@@ -158,8 +159,8 @@ struct EnvironmentHooks {
     // filled by the barracks: a new barracks for the commander (its size in cells); none when the
     // commander has no barracks of its own.
     std::function<BlockStructure*(Terrain& terrain, const SceneCommander& commander)> makeBarracks;
-    // The barracks of the player was placed.
-    std::function<void(std::int32_t player)> barracksPlaced;
+    // The barracks of the player was placed: it becomes the commander's and faces the field.
+    std::function<void(std::int32_t player, BlockStructure& barracks)> barracksPlaced;
     // The current scenario: whether there is one, its all-characters rule, and what the end of
     // the match does to it.
     std::function<bool()> hasScenario;
@@ -169,6 +170,9 @@ struct EnvironmentHooks {
     std::function<void(std::int32_t phase)> setGamePhase;
 
     // --- the scene's events and start ------------------------------------------------------------
+    // The scene registers itself with the game state when it is built (alive) and takes itself
+    // out when it is destroyed.
+    std::function<void(Environment& scene, bool alive)> registerScene;
     // The game state's dispatcher (events 12 to 15), or null.
     std::function<EventDispatcher*()> gameEvents;
     // Phase 5, after the battlefield: every commander of the list takes the terrain and reads

@@ -6,6 +6,7 @@
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Functor.h"
+#include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/display/Box.h"
 #include "engine/display/Camera.h"
@@ -185,8 +186,9 @@ void Environment::updateSun()
 
 void Environment::listen(bool on)
 {
-    EventDispatcher* events = environmentHooks().gameEvents ? environmentHooks().gameEvents() : nullptr;
-    if (events == nullptr || on == listening) {
+    EventDispatcher* events = on ? (environmentHooks().gameEvents ? environmentHooks().gameEvents() : nullptr)
+                                 : listenedEvents;
+    if (events == nullptr || (on && listenedEvents != nullptr)) {
         return;
     }
     const Functor paused(this, &Environment::onGamePaused);
@@ -198,13 +200,14 @@ void Environment::listen(bool on)
         events->addEventListener(gameResumedEvent, resumed);
         events->addEventListener(gamePhaseEvent, phase);
         events->addEventListener(playSubStateEvent, subState);
+        listenedEvents = events;
     } else {
         events->removeEventListener(gamePausedEvent, paused);
         events->removeEventListener(gameResumedEvent, resumed);
         events->removeEventListener(gamePhaseEvent, phase);
         events->removeEventListener(playSubStateEvent, subState);
+        listenedEvents = nullptr;
     }
-    listening = on;
 }
 
 bool Environment::hasSelectedCharacter() const
@@ -225,6 +228,8 @@ void Environment::onGamePhaseChanged(Event* /*event*/)
     const EnvironmentHooks& hooks = environmentHooks();
     const std::int32_t phase = sceneGamePhase();
     if (phase == ScenePhase::playing) {
+        appendLog("Environment::onGamePhaseChanged - play starts on %s",
+            battlefieldReady ? "the battlefield" : "no battlefield");
         if (hooks.showHelpButton) {
             hooks.showHelpButton();
         }

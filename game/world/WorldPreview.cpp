@@ -76,7 +76,9 @@ WorldPreview::~WorldPreview()
 {
     // The terrain goes first, while it can still reach this layer through the hook.
     terrain_.reset();
-    worldHooks().gameLayer3D = nullptr;
+    // A layer built after this one keeps its place as the game's 3-D layer.
+    if (worldLayer3D() == this)
+        worldHooks().gameLayer3D = nullptr;
     if (activePreview() == this)
         activePreview() = nullptr;
 }

@@ -6,6 +6,9 @@
 #include "engine/core/StringUtils.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/Device.h"
+#include "game/world/EnvironmentHooks.h"
+#include "engine/platform/ios/EAGLViewEngine.h"
+#include "engine/platform/Mouse.h"
 #include "engine/resources/Data.h"
 #include "engine/resources/DataManager.h"
 #include "engine/resources/IDataManagerIO.h"
@@ -236,8 +239,30 @@ TEST_F(ApplicationScreensTest, TheRestartScreenReturnsToTheBattleWithAPartlyRese
             CorvaneApplication::BATTLE_SCREEN }));
     EXPECT_NE(dynamic_cast<Controls*>(CorvaneApplication::screenLayer()), nullptr);
     EXPECT_NE(dynamic_cast<Environment*>(CorvaneApplication::worldLayer()), nullptr);
-    EXPECT_EQ(gamePhase(), GAME_PHASE_PLAYING) << "the battle loads its game (none saved: generated terrain)";
+    const auto* scene = dynamic_cast<Environment*>(CorvaneApplication::worldLayer());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->battlefieldReady) << "the battle loads its game (none saved: generated terrain)";
+    EXPECT_EQ(gameState().environment, scene);
+    // The local side alone is in play: the match is over on the battle's first frame.
+    EXPECT_EQ(gamePhase(), GAME_PHASE_OVER);
     EXPECT_EQ(app.getMusicTrack(), Application::mainMenuTrack) << "a restart leaves the music alone";
+}
+
+TEST_F(ApplicationScreensTest, TheBattleSceneCountsTheFingersOnTheViewAndAPressedPointerAsOne)
+{
+    make();
+    stepUntil(CorvaneApplication::FIRST_SCREEN, 80);
+    const EnvironmentHooks& scene = environmentHooks();
+    ASSERT_TRUE(scene.fingersDown);
+    ASSERT_TRUE(scene.queueOrder) << "the scene's orders leave through the turn queue";
+    EAGLViewEngine::activeTouchCount = 2;
+    EXPECT_EQ(scene.fingersDown(), 2);
+    Mouse::instance()->buttons[0].down = true;
+    EXPECT_EQ(scene.fingersDown(), 3);
+    EAGLViewEngine::activeTouchCount = 0;
+    EXPECT_EQ(scene.fingersDown(), 1);
+    Mouse::resetForTests();
+    EXPECT_EQ(scene.fingersDown(), 0);
 }
 
 TEST_F(ApplicationScreensTest, ShowingTheOptionsScreenClearsTheProfilesSessionCounter)

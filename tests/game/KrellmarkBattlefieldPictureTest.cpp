@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* battlefieldScript = "frame 20 screen -99\n"
-                                          "frame 22 world-preview 7 1234\n";
+                                          "turn 0 world-preview 7 1234\n";
 
 TEST(KrellmarkBattlefieldPictureTest, AGeneratedBattlefieldShowsItsGroundTreesAndMineralCubes)
 {
@@ -21,7 +21,7 @@ TEST(KrellmarkBattlefieldPictureTest, AGeneratedBattlefieldShowsItsGroundTreesAn
     data.write("battlefield.txt", battlefieldScript);
     PngPixels picture;
     ASSERT_TRUE(takeKrellmarkScreenshot(
-        data, picture, { "--frames", "60", "--seed", "5", "--script", data.path("battlefield.txt") }));
+        data, picture, { "--frames", "160", "--seed", "5", "--script", data.path("battlefield.txt") }));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
     expectMatchesGolden("program_world_battlefield", width, height, bottomRowFirst(picture), 3, 512);

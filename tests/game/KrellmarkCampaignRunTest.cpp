@@ -53,6 +53,11 @@ TEST(KrellmarkCampaignRunTest, TheMouseStartsAMissionFromTheCampaignPageOnlyThro
         const std::string log = data.read("data/bug_report.txt");
         EXPECT_NE(log.find("showing screen -100"), std::string::npos) << c.name;
         EXPECT_EQ(log.find("showing screen -99") != std::string::npos, c.battle) << c.name;
+        // The mission's battlefield is set up on the battle screen, and play starts on it.
+        EXPECT_EQ(log.find("Environment::setUpBattlefield - ") != std::string::npos, c.battle) << c.name;
+        EXPECT_EQ(log.find("Environment::onGamePhaseChanged - play starts on the battlefield") != std::string::npos,
+            c.battle)
+            << c.name;
     }
 }
 

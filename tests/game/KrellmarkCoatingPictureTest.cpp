@@ -14,7 +14,7 @@ namespace {
 // up to level 4 and the coating goes on that top face.
 std::string coatingScript()
 {
-    std::string script = "frame 20 screen -99\nframe 22 world-preview\n";
+    std::string script = "frame 20 screen -99\nturn 0 world-preview\n";
     for (const int x : { 8, 11 }) {
         for (int y = 1; y <= 4; ++y)
             script += "turn 2 world-place 42 " + std::to_string(x) + " " + std::to_string(y) + " 8 1 0\n";
@@ -29,7 +29,7 @@ TEST(KrellmarkCoatingPictureTest, CoatedTopFacesShowTheCoatingImage)
     data.write("coating.txt", coatingScript());
     PngPixels picture;
     ASSERT_TRUE(takeKrellmarkScreenshot(
-        data, picture, { "--frames", "90", "--seed", "5", "--script", data.path("coating.txt") }));
+        data, picture, { "--frames", "190", "--seed", "5", "--script", data.path("coating.txt") }));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
     expectMatchesGolden("program_world_coated_faces", width, height, bottomRowFirst(picture), 3, 256);

@@ -40,6 +40,8 @@ constexpr const char* lossAndDelay = "KRELLMARK_GAME_CENTER_FAULTS=59 0.1 0 100"
 constexpr const char* seedOfTwo = "IGameNetwork::startMatch - match started with seed 14 (288, 289)";
 constexpr const char* seedOfThree = "IGameNetwork::startMatch - match started with seed 21 (288, 289)";
 constexpr const char* battleShown = "CorvaneApplication::showPendingScreen - showing screen -99";
+constexpr const char* battlefieldSetUp = "Environment::setUpBattlefield - a generated battlefield of ";
+constexpr const char* playStarted = "Environment::onGamePhaseChanged - play starts on the battlefield";
 constexpr const char* allPlayersGone
     = "Application::alert - All of the players you were matched up with have been disconnected.";
 
@@ -180,7 +182,17 @@ TEST_P(KrellmarkMatchTest, TwoProgramsAgreeOnTheMatchAndExecuteTheSameTurns)
         EXPECT_EQ(count(log, seedOfTwo), 1u) << log;
         EXPECT_LT(log.find(seedOfTwo), log.find(battleShown)) << log;
         EXPECT_EQ(log.find("IGameNetwork::disconnect"), std::string::npos) << log;
+        // The battle screen set up a battlefield and play started on it.
+        EXPECT_NE(log.find(battlefieldSetUp), std::string::npos) << log;
+        EXPECT_NE(log.find(playStarted), std::string::npos) << log;
     }
+    // Both programs built the same battlefield for the same commanders.
+    const auto setUpLine = [&match](std::size_t peer) {
+        const std::string log = match.run.log(peer);
+        const std::size_t at = log.find(battlefieldSetUp);
+        return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+    };
+    EXPECT_EQ(setUpLine(0), setUpLine(1));
     match.expectSameTurns(0, 1, matchTurns);
 }
 

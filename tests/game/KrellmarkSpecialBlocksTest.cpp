@@ -19,7 +19,7 @@ namespace {
 // special blocks always sit on level 5 and up.
 std::string specialBlocksScript()
 {
-    std::string script = "frame 20 screen -99\nframe 22 world-preview\n";
+    std::string script = "frame 20 screen -99\nturn 0 world-preview\n";
     auto place = [&script](int code, int x, int y, int z) {
         script += "turn 2 world-place " + std::to_string(code) + " " + std::to_string(x) + " " + std::to_string(y)
             + " " + std::to_string(z) + " 1 0\n";
@@ -61,7 +61,7 @@ RunResult runSpecialBlocks()
     const TempFolder scratch;
     scratch.write("special.txt", specialBlocksScript());
     KrellmarkProcess run(scratch, "special", KM_BINARY_DIR "/game/krellmark",
-        { "--headless", "--frames", "300", "--seed", "7", "--script", scratch.path("special.txt"), "--data-dir",
+        { "--headless", "--frames", "400", "--seed", "7", "--script", scratch.path("special.txt"), "--data-dir",
             scratch.path("data"), "--desync-dir", scratch.path("desync") });
     EXPECT_TRUE(run.started());
     EXPECT_TRUE(run.waitForExit());

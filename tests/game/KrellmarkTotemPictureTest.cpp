@@ -14,7 +14,7 @@ namespace {
 // to level 4, and the totem stands on level 5.
 std::string totemScript()
 {
-    std::string script = "frame 20 screen -99\nframe 22 world-preview\n";
+    std::string script = "frame 20 screen -99\nturn 0 world-preview\n";
     const int codes[] = { 101, 102, 103, 104, 105, 106, 107, 108, 109, 110 };
     int x = 3;
     for (const int code : codes) {
@@ -35,7 +35,7 @@ TEST(KrellmarkTotemPictureTest, EveryTotemStandsOnItsColumnWithItsModel)
     data.write("totems.txt", totemScript());
     PngPixels picture;
     ASSERT_TRUE(takeKrellmarkScreenshot(
-        data, picture, { "--frames", "90", "--seed", "5", "--script", data.path("totems.txt") }));
+        data, picture, { "--frames", "190", "--seed", "5", "--script", data.path("totems.txt") }));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
     expectMatchesGolden("program_world_totems", width, height, bottomRowFirst(picture), 3, 256);

@@ -17,7 +17,7 @@ namespace {
 // turret is not held by it.
 std::string turretScript()
 {
-    std::string script = "frame 20 screen -99\nframe 22 world-preview\n";
+    std::string script = "frame 20 screen -99\nturn 0 world-preview\n";
     auto place = [&script](int code, int x, int z, int facing) {
         for (int y = 1; y <= 4; ++y)
             script += "turn 2 world-place " + std::to_string(code) + " " + std::to_string(x) + " " + std::to_string(y)
@@ -40,7 +40,7 @@ TEST(KrellmarkTurretPictureTest, TheTurretsTurnTowardsTheirTargets)
     data.write("turrets.txt", turretScript());
     PngPixels picture;
     ASSERT_TRUE(takeKrellmarkScreenshot(
-        data, picture, { "--frames", "120", "--seed", "5", "--script", data.path("turrets.txt") }));
+        data, picture, { "--frames", "220", "--seed", "5", "--script", data.path("turrets.txt") }));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
     expectMatchesGolden("program_world_turrets", width, height, bottomRowFirst(picture), 3, 256);
@@ -51,7 +51,7 @@ TEST(KrellmarkTurretPictureTest, TheDesyncFolderKeepsTheTurretsLines)
     const TempFolder scratch;
     scratch.write("turrets.txt", turretScript());
     KrellmarkProcess run(scratch, "turrets", KM_BINARY_DIR "/game/krellmark",
-        { "--headless", "--frames", "120", "--seed", "5", "--script", scratch.path("turrets.txt"), "--data-dir",
+        { "--headless", "--frames", "220", "--seed", "5", "--script", scratch.path("turrets.txt"), "--data-dir",
             scratch.path("data"), "--desync-dir", scratch.path("desync") });
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.waitForExit());

@@ -18,7 +18,7 @@ namespace {
 
 // The battle screen, then the preview; the seed fixes the terrain and its colours.
 constexpr const char* previewScript = "frame 20 screen -99\n"
-                                      "frame 22 world-preview\n";
+                                      "turn 0 world-preview\n";
 
 TEST(KrellmarkWorldPictureTest, ThePreviewShowsTheTerrainWithItsTilesSideShadeAndDarkenedCorners)
 {
@@ -26,7 +26,7 @@ TEST(KrellmarkWorldPictureTest, ThePreviewShowsTheTerrainWithItsTilesSideShadeAn
     data.write("preview.txt", previewScript);
     PngPixels picture;
     ASSERT_TRUE(takeKrellmarkScreenshot(
-        data, picture, { "--frames", "60", "--seed", "5", "--script", data.path("preview.txt") }));
+        data, picture, { "--frames", "160", "--seed", "5", "--script", data.path("preview.txt") }));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
     expectMatchesGolden("program_world_preview", width, height, bottomRowFirst(picture), 3, 256);
@@ -49,7 +49,7 @@ TEST(KrellmarkWorldPictureTest, ThePreviewShowsTheTerrainWithItsTilesSideShadeAn
 // its lowest block at turn 6, so the four above fall one level.
 std::string dynamicsScript()
 {
-    std::string script = "frame 20 screen -99\nframe 22 world-preview\n";
+    std::string script = "frame 20 screen -99\nturn 0 world-preview\n";
     auto place = [&script](int x, int y, int z) {
         script += "turn 2 world-place 42 " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z)
             + " 1 0\n";
@@ -83,7 +83,7 @@ TEST(KrellmarkWorldPictureTest, AnOverhangShadesTheGroundALightGlowsUnderItAndTh
     data.write("dynamics.txt", dynamicsScript());
     PngPixels picture;
     ASSERT_TRUE(takeKrellmarkScreenshot(
-        data, picture, { "--frames", "90", "--seed", "5", "--script", data.path("dynamics.txt") }));
+        data, picture, { "--frames", "190", "--seed", "5", "--script", data.path("dynamics.txt") }));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
     expectMatchesGolden("program_world_dynamics", width, height, bottomRowFirst(picture), 3, 256);
@@ -96,7 +96,7 @@ TEST(KrellmarkWorldPictureTest, TheTowerFallsOneLevelAndEveryTurnWritesTheSixUpd
     const TempFolder scratch;
     scratch.write("dynamics.txt", dynamicsScript() + "turn 50 world-remove 11 8 4\nturn 51 world-remove 11 7 4\n");
     KrellmarkProcess run(scratch, "dynamics", KM_BINARY_DIR "/game/krellmark",
-        { "--headless", "--frames", "90", "--seed", "5", "--script", scratch.path("dynamics.txt"), "--data-dir",
+        { "--headless", "--frames", "190", "--seed", "5", "--script", scratch.path("dynamics.txt"), "--data-dir",
             scratch.path("data"), "--desync-dir", scratch.path("desync") });
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.waitForExit());

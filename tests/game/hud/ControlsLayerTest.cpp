@@ -3,6 +3,10 @@
 // mode a match starts in.
 #include "tests/game/hud/ControlsFixture.h"
 
+#include "engine/platform/CorvaneApplication.h"
+#include "engine/platform/Device.h"
+#include "game/data/Player.h"
+#include "game/data/Profile.h"
 #include "engine/ui/ActionToggle.h"
 #include "engine/ui/AnalogStick.h"
 #include "engine/text/TextField.h"
@@ -137,6 +141,53 @@ TEST_F(ControlsLayerTest, TheMoveStickIsDrawnAndEnabledOnlyWithTheStickScheme)
         return settings;
     };
     EXPECT_TRUE(build().moveStick->isEnabled());
+}
+
+TEST_F(ControlsLayerTest, TheCameraHooksReadThePlayersSettingsTheStickAndThePad)
+{
+    installControlsCameraHooks();
+    const EnvironmentHooks& scene = environmentHooks();
+    // Without a player the defaults.
+    const CameraSettings none = scene.cameraSettings();
+    EXPECT_EQ(none.scheme, 0);
+    EXPECT_FLOAT_EQ(none.moveSpeed, 1.0f);
+
+    auto* player = new Player();
+    setCurrentProfile(player, false);
+    struct Row {
+        std::int32_t scheme;
+        std::int32_t momentum;
+        std::int32_t inverse;
+    };
+    for (const Row& row : { Row { 0, 1, 0 }, Row { 1, 0, 1 } }) {
+        player->screenMoveSpeed = 0.75f;
+        player->screenRotationSpeed = 0.25f;
+        player->moveScheme = row.scheme;
+        player->moveMomentum = row.momentum;
+        player->inverseX = row.inverse;
+        player->inverseY = 1 - row.inverse;
+        player->inverseMove = row.inverse;
+        const CameraSettings read = scene.cameraSettings();
+        EXPECT_FLOAT_EQ(read.moveSpeed, 0.75f);
+        EXPECT_FLOAT_EQ(read.rotationSpeed, 0.25f);
+        EXPECT_EQ(read.scheme, row.scheme);
+        EXPECT_EQ(read.momentum, row.momentum != 0);
+        EXPECT_EQ(read.inverseX, row.inverse != 0);
+        EXPECT_EQ(read.inverseY, row.inverse == 0);
+        EXPECT_EQ(read.inverseMove, row.inverse != 0);
+    }
+    resetProfilesForTests();
+
+    CorvaneApplication::globalDispatcher().addIntProperty("moveFinger", 3);
+    EXPECT_EQ(scene.moveStickFinger(), 3);
+    CorvaneApplication::globalDispatcher().setIntProperty("moveFinger", -1);
+    EXPECT_EQ(scene.moveStickFinger(), -1);
+    for (bool tablet : { true, false }) {
+        Device::setFormFactor(tablet, !tablet, false);
+        EXPECT_EQ(scene.isTablet(), tablet);
+    }
+    Device::resetForTests();
+    ASSERT_TRUE(scene.showHelpButton);
 }
 
 TEST_F(ControlsLayerTest, AHotKeyRecordsItsKeyboardRules)

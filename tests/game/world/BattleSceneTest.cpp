@@ -204,7 +204,7 @@ TEST_F(BattleSceneTest, ABarracksOverFullColumnsIsRefusedAndOneOnOpenGroundStand
         made.push_back(barracks);
         return barracks;
     };
-    environmentHooks().barracksPlaced = [&placed](std::int32_t player) { placed.push_back(player); };
+    environmentHooks().barracksPlaced = [&placed](std::int32_t player, BlockStructure&) { placed.push_back(player); };
     std::vector<BlockStructure*> labelled;
     calloutHooks().addBarracksLabel = [&labelled](BlockStructure& barracks) { labelled.push_back(&barracks); };
     terrain().createGrid(30, 6, 20);
