@@ -46,10 +46,11 @@ void documentSizes(benchmark::internal::Benchmark* benchmark)
     benchmark->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 }
 
-// Targets: within 2x of BM_JsonBaselineRapidJsonDom at every size, and faster than
-// BM_JsonBaselineNlohmann. RapidJSON keeps a document in one pooled block; the data tree holds
-// each node's children and items in one block of their own, and each node its text and every
-// numeric reading of it.
+// Targets: within 2x of BM_JsonBaselineRapidJsonDom at every size; measured about 4x (3.7x to
+// 4.4x), so missed by about 2x: RapidJSON keeps a document's 16-byte values in one pooled block,
+// while the data tree is a tree of copyable 72-byte values, each with its own text and all three
+// numeric readings, whose children and items live in blocks of their own. Faster than
+// BM_JsonBaselineNlohmann: met (about 0.65x).
 void BM_JsonToDataTree(benchmark::State& state)
 {
     const std::string& document = documentOf(state.range(0));

@@ -42,9 +42,11 @@ void documentSizes(benchmark::internal::Benchmark* benchmark)
     benchmark->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 }
 
-// Target: within 2x of BM_XmlBaselinePugixml at every size. pugixml parses in place inside
-// one copy of the text and allocates its nodes from pages; the data tree holds each node's
-// children and items in one block of their own, and each text with its numeric readings.
+// Target: within 2x of BM_XmlBaselinePugixml at every size; measured about 4.5x at every
+// size, so missed by about 2.2x. pugixml parses in place inside one copy of the text and
+// allocates 40-byte nodes from pages; the data tree is a tree of copyable 72-byte values, each
+// holding its text as its own string with its numeric readings parsed, and each node that has
+// children or items holds them in blocks of its own.
 void BM_XmlToDataTree(benchmark::State& state)
 {
     const std::string& document = documentOf(state.range(0));

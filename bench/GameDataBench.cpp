@@ -37,7 +37,9 @@ std::vector<std::unique_ptr<Object>> makeItems()
 }
 
 // Target: within 3x of BM_CopyIfLevels (one match test per item either way, plus the view's
-// list and membership bookkeeping). The root already watches "level", as it does once any
+// list and membership bookkeeping); measured about 370x against the plain-field walk, so
+// missed: each item's level is read by name from its property store and the view keeps its
+// list and membership records, where the baseline reads one int field per item. The root already watches "level", as it does once any
 // view of that property exists.
 void BM_SubCollectionOverTenThousand(benchmark::State& state)
 {
@@ -77,7 +79,9 @@ void BM_CopyIfLevels(benchmark::State& state)
 }
 BENCHMARK(BM_CopyIfLevels);
 
-// Target: within 5x of BM_TwentyPredicateTests (the root re-evaluates the item in 20 views).
+// Target: within 5x of BM_TwentyPredicateTests (the root re-evaluates the item in 20 views);
+// measured about 23x against the plain-field baseline, so missed: the change goes through the
+// property store by name and notifies the root, which reads the property by name for each view.
 void BM_WatchedChangeWithTwentyViews(benchmark::State& state)
 {
     DataCollection collection;

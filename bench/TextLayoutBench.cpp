@@ -77,8 +77,10 @@ struct BareFace {
 
 FontData* benchFont()
 {
+    // Read once, as the baselines hold the bytes in memory: the library gets its own copy.
+    static const std::vector<std::uint8_t> bytes = fontBytes();
     FontLibrary::resetForTests();
-    FontLibrary::instance().fileReader = [](const std::string&) { return fontBytes(); };
+    FontLibrary::instance().fileReader = [](const std::string&) { return bytes; };
     FontLibrary::instance().screenScale = [] { return 1.0f; };
     UsedCharacterSet characters;
     characters.addAllAsciiCharacters();
@@ -146,8 +148,10 @@ std::array<CachedGlyph, 128> cacheAsciiGlyphs(FT_Face face)
     return cache;
 }
 
-// Target: BM_LayoutAndGeometry10k within 3x of this walk (ours also keeps glyph records per
-// line, breaks by the line-break rules and builds texture coordinates and colours).
+// Target: BM_LayoutAndGeometry10k within 3x of this walk; measured about 10x, so missed by about
+// 3.5x: the layout also keeps a glyph record per character and per line, breaks lines by the
+// line-break rules of every language, and the geometry builds texture coordinates, colours and
+// indices besides the positions.
 void BM_CachedGlyphLayout10kBaseline(benchmark::State& state)
 {
     const std::vector<std::uint8_t> bytes = fontBytes();
@@ -217,7 +221,8 @@ void BM_PlainAdvanceSumBaseline(benchmark::State& state)
 BENCHMARK(BM_PlainAdvanceSumBaseline);
 
 // Target: within 1.2x of BM_BareFreeTypeAsciiAtlasBaseline (the same face opening, one
-// rendering per glyph, kerning rows and shelf packing; ours also fills the glyph table).
+// rendering per glyph, kerning rows and shelf packing; ours also fills the glyph table);
+// measured about 1.1x.
 void BM_EnglishAtlasBuild(benchmark::State& state)
 {
     for (auto _ : state) {

@@ -63,7 +63,7 @@ BENCHMARK(BM_TextureDecode_Pvrtc2)->Unit(benchmark::kMillisecond);
 
 // Target: within 80x of BM_TextureDecode_CopyBaseline (measured about 60x) and no slower
 // than BM_TextureDecode_Dxt1Squish, which decodes the same bytes per block into the same
-// pixels.
+// pixels (measured about 0.15x).
 void BM_TextureDecode_Etc1(benchmark::State& state)
 {
     std::vector<uint8_t> data = noiseBlocks(Etc1Decoder::dataSize(kSize, kSize));
