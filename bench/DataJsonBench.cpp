@@ -9,9 +9,8 @@
 #include <rapidjson/document.h>
 #endif
 
-#include <nlohmann/json.hpp>
-
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
@@ -32,8 +31,8 @@ const std::string& documentOf(std::int64_t bytes)
         }
         text += "{\"id\": " + std::to_string(i) + ", \"name\": \"base number " + std::to_string(i)
             + "\", \"rating\": " + std::to_string(i % 5) + "." + std::to_string(i % 10)
-            + ", \"owner\": {\"player\": \"commander" + std::to_string(i % 97) + "\", \"level\": "
-            + std::to_string(i % 60) + "}, \"public\": " + (i % 2 ? "true" : "false")
+            + ", \"owner\": {\"player\": \"commander" + std::to_string(i % 97)
+            + "\", \"level\": " + std::to_string(i % 60) + "}, \"public\": " + (i % 2 ? "true" : "false")
             + ", \"tags\": [\"blocks\", \"turrets\", \"" + std::to_string(i * 7) + "\"], \"size\": ["
             + std::to_string(i % 32) + ", " + std::to_string(i % 16) + ", " + std::to_string(i % 8) + "]}";
     }

@@ -39,8 +39,8 @@ std::vector<std::unique_ptr<Object>> makeItems()
 // Target: within 3x of BM_CopyIfLevels (one match test per item either way, plus the view's
 // list and membership bookkeeping); measured about 370x against the plain-field walk, so
 // missed: each item's level is read by name from its property store and the view keeps its
-// list and membership records, where the baseline reads one int field per item. The root already watches "level", as it does once any
-// view of that property exists.
+// list and membership records, where the baseline reads one int field per item. The root
+// already watches "level", as it does once any view of that property exists.
 void BM_SubCollectionOverTenThousand(benchmark::State& state)
 {
     auto items = makeItems();

@@ -20,8 +20,7 @@
 #include <utility>
 #include <vector>
 
-template <class Node>
-class DataChildren {
+template <class Node> class DataChildren {
 public:
     using value_type = std::pair<std::string, Node>;
 
@@ -29,7 +28,8 @@ private:
     struct Entry {
         template <class Value>
         Entry(std::string_view name, Value&& value)
-            : named(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(std::forward<Value>(value)))
+            : named(std::piecewise_construct, std::forward_as_tuple(name),
+                std::forward_as_tuple(std::forward<Value>(value)))
         {
         }
 
@@ -37,8 +37,7 @@ private:
         std::uint32_t byName = 0;
     };
 
-    template <bool isConst>
-    class Cursor {
+    template <bool isConst> class Cursor {
     public:
         using Owner = std::conditional_t<isConst, const DataChildren, DataChildren>;
         using iterator_category = std::bidirectional_iterator_tag;
@@ -54,11 +53,7 @@ private:
         {
         }
         // A mutable cursor converts to a constant one.
-        operator Cursor<true>() const
-            requires(!isConst)
-        {
-            return Cursor<true>(owner_, rank_);
-        }
+        operator Cursor<true>() const requires(!isConst) { return Cursor<true>(owner_, rank_); }
 
         reference operator*() const { return owner_->byRank(rank_); }
         pointer operator->() const { return &**this; }
@@ -146,8 +141,7 @@ public:
     }
 
     // The value of the name, added (from `value`) when missing; whether it was added.
-    template <class Value>
-    std::pair<Node*, bool> tryEmplace(std::string_view name, Value&& value)
+    template <class Value> std::pair<Node*, bool> tryEmplace(std::string_view name, Value&& value)
     {
         const std::size_t rank = lowerRank(name);
         if (rank < size() && nameAt(rank) == name) {

@@ -15,16 +15,14 @@
 #include <utility>
 #include <vector>
 
-template <class Node>
-class DataItems {
+template <class Node> class DataItems {
 public:
     using value_type = std::pair<std::int32_t, Node>;
 
 private:
     using Block = std::vector<value_type>;
 
-    template <bool isConst>
-    class Cursor {
+    template <bool isConst> class Cursor {
     public:
         using Owner = std::conditional_t<isConst, const DataItems, DataItems>;
         using iterator_category = std::bidirectional_iterator_tag;
@@ -39,11 +37,7 @@ private:
             , position_(position)
         {
         }
-        operator Cursor<true>() const
-            requires(!isConst)
-        {
-            return Cursor<true>(owner_, position_);
-        }
+        operator Cursor<true>() const requires(!isConst) { return Cursor<true>(owner_, position_); }
 
         reference operator*() const { return owner_->at(position_); }
         pointer operator->() const { return &owner_->at(position_); }
@@ -131,8 +125,7 @@ public:
     bool isPastLast(std::int32_t index) const { return empty() || last().first < index; }
 
     // The value of the index, added (from `value`) at its place when missing.
-    template <class Value>
-    Node& obtain(std::int32_t index, Value&& value)
+    template <class Value> Node& obtain(std::int32_t index, Value&& value)
     {
         if (isPastLast(index)) {
             return append(index, std::forward<Value>(value));
@@ -193,8 +186,7 @@ private:
         return storage_->blocks.empty() ? storage_->head.back() : storage_->blocks.back().back();
     }
 
-    template <class Value>
-    Node& append(std::int32_t index, Value&& value)
+    template <class Value> Node& append(std::int32_t index, Value&& value)
     {
         if (!storage_) {
             storage_ = std::make_unique<Storage>();

@@ -12,8 +12,8 @@
 #include "engine/text/Utf8Cursor.h"
 
 #include <algorithm>
-#include <map>
 #include <cstring>
+#include <map>
 
 namespace {
 constexpr std::uint8_t atlasTextureFormat = TEXTURE_FORMAT_A8;
