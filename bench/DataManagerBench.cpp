@@ -1,6 +1,7 @@
 // The save store, each measurement against a baseline in the same run:
 // - saving a store of 1,000 and of 10,000 keys (the synchronous save that ends a batch)
-//   against writing the same bytes with two plain file writes;
+//   against writing the same bytes into the same two files just as durably (temporary file,
+//   sync, rename, folder sync);
 // - a batch of 1,000 writes, closed without saving, against inserting the same pairs into a
 //   std::map.
 #include "bench/BenchStoreFolder.h"
@@ -8,6 +9,9 @@
 #include "engine/resources/FileSystem.h"
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +32,8 @@ void fillStore(int keys)
     DataManager::leaveBatch();
 }
 
-// Target: a save within 4x of the two plain writes of its bytes (measured about 2x at 1,000
-// keys and 4x at 10,000: the serialising is the difference).
+// Target: a save within 1.5x of the two durable writes of its bytes (the serialising is the
+// difference; the syncs dominate both). Measured about 1.1x at 1,000 keys and 1.3x at 10,000.
 void BM_SaveStore(benchmark::State& state)
 {
     StoreFolder folder;
@@ -40,21 +44,39 @@ void BM_SaveStore(benchmark::State& state)
 }
 BENCHMARK(BM_SaveStore)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_SaveBaselineTwoPlainWritesOfTheSameBytes(benchmark::State& state)
+// Each file as the store writes it: a temporary file beside it, written, synced, renamed over
+// the file and the folder synced; then the safety copy is removed.
+void writeDurably(const std::string& folder, const std::string& name, const std::string& blob)
+{
+    const std::string temporary = folder + name + ".tmp";
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return;
+    }
+    benchmark::DoNotOptimize(::write(descriptor, blob.data(), blob.size()));
+    ::fsync(descriptor);
+    ::close(descriptor);
+    std::rename(temporary.c_str(), (folder + name).c_str());
+    const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        ::fsync(directory);
+        ::close(directory);
+    }
+}
+
+void BM_SaveBaselineTwoDurableWritesOfTheSameBytes(benchmark::State& state)
 {
     StoreFolder folder;
     fillStore(static_cast<int>(state.range(0)));
     const std::string blob = DataManager::encodeBlob();
     for (auto _ : state) {
         for (const char* name : { "~data.pm", "data.pm" }) {
-            std::FILE* file = std::fopen((folder.folder + name).c_str(), "wb");
-            std::fwrite(blob.data(), 1, blob.size(), file);
-            std::fclose(file);
+            writeDurably(folder.folder, name, blob);
         }
         std::remove((folder.folder + "~data.pm").c_str());
     }
 }
-BENCHMARK(BM_SaveBaselineTwoPlainWritesOfTheSameBytes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBaselineTwoDurableWritesOfTheSameBytes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Target: the batch within 3x of the map inserts (measured about 2.7x: the store keeps
 // typed values under a lock). The save that would end the batch is measured by BM_SaveStore/1000.

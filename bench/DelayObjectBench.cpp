@@ -1,5 +1,6 @@
 // One delay-manager tick over 10,000 pending calls, against the same count-down over a plain
-// vector of {steps left, std::function} records (the floor of any step-counted timer list).
+// vector of {steps left, std::function} records (the floor of any step-counted timer list);
+// the firing steady state against the same vector whose records fire and re-arm themselves.
 #include "engine/core/DelayObject.h"
 #include "engine/core/Object.h"
 
@@ -77,7 +78,7 @@ void rescheduleSelf()
     firingManager->addCall(Functor(&rescheduleSelf), nullptr, pendingCalls / 30.0f);
 }
 
-// Target: within 4x of BM_PlainVectorCountDown10000 (measured about 3.8x).
+// Target: within 4x of BM_PlainVectorCountDown10000Firing (measured about 2.9x).
 void BM_DelayObjectTick10000PendingFiring(benchmark::State& state)
 {
     firingManager = new DelayObject(false);
@@ -91,5 +92,31 @@ void BM_DelayObjectTick10000PendingFiring(benchmark::State& state)
     firingManager = nullptr;
 }
 BENCHMARK(BM_DelayObjectTick10000PendingFiring);
+
+// The same steady state over the plain vector: record i falls due after i steps, and its call
+// re-arms it 10,000 steps on, so about one fires per tick.
+void BM_PlainVectorCountDown10000Firing(benchmark::State& state)
+{
+    struct Pending {
+        float framesLeft;
+        std::function<void()> call;
+    };
+    std::vector<Pending> pending;
+    Pending* firing = nullptr;
+    for (int i = 0; i < pendingCalls; ++i) {
+        pending.push_back({ static_cast<float>(i), [&firing] { firing->framesLeft += pendingCalls; } });
+    }
+    for (auto _ : state) {
+        for (Pending& p : pending) {
+            p.framesLeft -= 1.0f;
+            if (p.framesLeft <= 0.0f) {
+                firing = &p;
+                p.call();
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainVectorCountDown10000Firing);
 
 } // namespace

@@ -1,5 +1,5 @@
-// The game data's hot paths against plain standard-library code doing the same work: filtered
-// views, watched property changes, damage rolls and spending currency.
+// The game data's hot paths against plain standard-library code doing the same work on plain
+// struct fields: filtered views, watched property changes, damage rolls and spending currency.
 #include "engine/core/Object.h"
 #include "engine/core/RandomGenerator.h"
 #include "game/data/DataCollection.h"
@@ -20,6 +20,11 @@ namespace {
 constexpr int itemCount = 10000;
 constexpr int viewCount = 20;
 
+// The baselines' item: the level as a plain field, read without any name lookup.
+struct PlainItem {
+    int32_t level = 0;
+};
+
 std::vector<std::unique_ptr<Object>> makeItems()
 {
     std::vector<std::unique_ptr<Object>> items;
@@ -32,8 +37,10 @@ std::vector<std::unique_ptr<Object>> makeItems()
 }
 
 // Target: within 3x of BM_CopyIfLevels (one match test per item either way, plus the view's
-// list and membership bookkeeping). The root already watches "level", as it does once any
-// view of that property exists.
+// list and membership bookkeeping); measured about 370x against the plain-field walk, so
+// missed: each item's level is read by name from its property store and the view keeps its
+// list and membership records, where the baseline reads one int field per item. The root
+// already watches "level", as it does once any view of that property exists.
 void BM_SubCollectionOverTenThousand(benchmark::State& state)
 {
     auto items = makeItems();
@@ -56,12 +63,15 @@ BENCHMARK(BM_SubCollectionOverTenThousand);
 
 void BM_CopyIfLevels(benchmark::State& state)
 {
-    auto items = makeItems();
+    std::vector<PlainItem> items(itemCount);
+    for (int i = 0; i < itemCount; ++i) {
+        items[static_cast<std::size_t>(i)].level = i % 10;
+    }
     for (auto _ : state) {
-        std::vector<Object*> selected;
-        for (auto& item : items) {
-            if (item->getIntProperty("level") >= 5) {
-                selected.push_back(item.get());
+        std::vector<PlainItem*> selected;
+        for (PlainItem& item : items) {
+            if (item.level >= 5) {
+                selected.push_back(&item);
             }
         }
         benchmark::DoNotOptimize(selected.data());
@@ -69,7 +79,9 @@ void BM_CopyIfLevels(benchmark::State& state)
 }
 BENCHMARK(BM_CopyIfLevels);
 
-// Target: within 5x of BM_TwentyPredicateTests (the root re-evaluates the item in 20 views).
+// Target: within 5x of BM_TwentyPredicateTests (the root re-evaluates the item in 20 views);
+// measured about 23x against the plain-field baseline, so missed: the change goes through the
+// property store by name and notifies the root, which reads the property by name for each view.
 void BM_WatchedChangeWithTwentyViews(benchmark::State& state)
 {
     DataCollection collection;
@@ -90,16 +102,16 @@ BENCHMARK(BM_WatchedChangeWithTwentyViews);
 
 void BM_TwentyPredicateTests(benchmark::State& state)
 {
-    Object item;
-    item.addIntProperty("level", 0);
-    std::vector<std::vector<Object*>> views(viewCount);
+    PlainItem item;
+    std::vector<std::vector<PlainItem*>> views(viewCount);
     int32_t level = 0;
     for (auto _ : state) {
         level = (level + 7) % viewCount;
-        item.setIntProperty("level", level);
+        item.level = level;
+        benchmark::ClobberMemory();
         for (int v = 0; v < viewCount; ++v) {
             auto& view = views[static_cast<std::size_t>(v)];
-            const bool member = item.getIntProperty("level") <= v;
+            const bool member = item.level <= v;
             auto at = std::find(view.begin(), view.end(), &item);
             if (member && at == view.end()) {
                 view.push_back(&item);

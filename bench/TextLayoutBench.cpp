@@ -1,11 +1,13 @@
 // Text costs against FreeType itself in the same run:
-// - laying out and building the quads of 10,000 characters (word wrap on) against loading and
-//   rendering the same characters with FreeType (FT_Get_Char_Index, FT_Load_Glyph,
-//   FT_Render_Glyph each), the cost floor of drawing them from scratch (target: ratio <= 1);
+// - laying out and building the quads of 10,000 characters (word wrap on) against the same
+//   walk over glyphs that FreeType rendered once beforehand, as the atlas holds them: cached
+//   advance, bearings, size and kerning row per character, a greedy word wrap and one quad
+//   per character;
 // - laying out a long paragraph against a plain walk that only sums the glyph advances
 //   (ratio reported: wrapping, kerning and records are the difference);
-// - building the English (ASCII) atlas against rendering the same glyphs once with bare
-//   FreeType (ratio reported; the atlas renders each glyph twice, so about 2x is expected).
+// - building the English (ASCII) atlas against bare FreeType doing the atlas's work: opening
+//   the face, rendering each glyph once, its 96 kerning entries and the shelf packing of the
+//   bitmaps into one buffer.
 #include "engine/text/FontFace.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextGeometry.h"
@@ -16,6 +18,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -72,8 +77,10 @@ struct BareFace {
 
 FontData* benchFont()
 {
+    // Read once, as the baselines hold the bytes in memory: the library gets its own copy.
+    static const std::vector<std::uint8_t> bytes = fontBytes();
     FontLibrary::resetForTests();
-    FontLibrary::instance().fileReader = [](const std::string&) { return fontBytes(); };
+    FontLibrary::instance().fileReader = [](const std::string&) { return bytes; };
     FontLibrary::instance().screenScale = [] { return 1.0f; };
     UsedCharacterSet characters;
     characters.addAllAsciiCharacters();
@@ -105,28 +112,98 @@ void BM_LayoutAndGeometry10k(benchmark::State& state)
 }
 BENCHMARK(BM_LayoutAndGeometry10k);
 
-void BM_FreeTypeGlyphLoading10kBaseline(benchmark::State& state)
+// One character rendered once by FreeType, kept as a text layout needs it (in pixels).
+struct CachedGlyph {
+    float advance = 0.0f;
+    float bearingX = 0.0f;
+    float bearingY = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    // Entry i: kerning between character i + 32 and this one.
+    std::array<float, 96> kerning {};
+};
+
+std::array<CachedGlyph, 128> cacheAsciiGlyphs(FT_Face face)
+{
+    std::array<CachedGlyph, 128> cache {};
+    for (FT_ULong code = 0; code < 128; ++code) {
+        const FT_UInt index = FT_Get_Char_Index(face, code);
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0
+            || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+            continue;
+        }
+        CachedGlyph& glyph = cache[code];
+        const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+        glyph.advance = static_cast<float>(metrics.horiAdvance) / 64.0f;
+        glyph.bearingX = static_cast<float>(metrics.horiBearingX) / 64.0f;
+        glyph.bearingY = static_cast<float>(metrics.horiBearingY) / 64.0f;
+        glyph.width = static_cast<float>(face->glyph->bitmap.width);
+        glyph.height = static_cast<float>(face->glyph->bitmap.rows);
+        for (FT_ULong left = 32; left < 128; ++left) {
+            FT_Vector delta {};
+            FT_Get_Kerning(face, FT_Get_Char_Index(face, left), index, FT_KERNING_DEFAULT, &delta);
+            glyph.kerning[left - 32] = static_cast<float>(delta.x) / 64.0f;
+        }
+    }
+    return cache;
+}
+
+// Target: BM_LayoutAndGeometry10k within 3x of this walk; measured about 10x, so missed by about
+// 3.5x: the layout also keeps a glyph record per character and per line, breaks lines by the
+// line-break rules of every language, and the geometry builds texture coordinates, colours and
+// indices besides the positions.
+void BM_CachedGlyphLayout10kBaseline(benchmark::State& state)
 {
     const std::vector<std::uint8_t> bytes = fontBytes();
     BareFace bare(bytes);
-    FT_Face face = bare.face;
-    if (face == nullptr) {
+    if (bare.face == nullptr) {
         state.SkipWithError("FreeType could not open the font");
         return;
     }
+    const std::array<CachedGlyph, 128> cache = cacheAsciiGlyphs(bare.face);
     const std::string text = paragraph();
+    constexpr float width = 600.0f;
+    const float lineStep = static_cast<float>(bare.face->size->metrics.height) / 64.0f;
+    std::vector<float> positions;
+    positions.reserve(text.size() * 8);
     for (auto _ : state) {
-        for (char c : text) {
-            const FT_UInt index = FT_Get_Char_Index(face, static_cast<unsigned char>(c));
-            if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
-                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+        positions.clear();
+        float pen = 0.0f;
+        float line = 0.0f;
+        std::size_t wordStart = 0;
+        float wordPen = 0.0f;
+        unsigned char previous = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            const CachedGlyph& glyph = cache[c];
+            if (previous >= 32) {
+                pen += glyph.kerning[previous - 32];
             }
-            benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+            if (c == ' ') {
+                wordStart = positions.size();
+                wordPen = pen + glyph.advance;
+            } else if (pen + glyph.width > width && wordPen > 0.0f) {
+                // The word moves to the next line: its quads shift left and down.
+                line += lineStep;
+                for (std::size_t q = wordStart; q < positions.size(); q += 2) {
+                    positions[q] -= wordPen;
+                    positions[q + 1] += lineStep;
+                }
+                pen -= wordPen;
+                wordPen = 0.0f;
+            }
+            const float x = pen + glyph.bearingX;
+            const float y = line - glyph.bearingY;
+            const float quad[8] = { x, y, x + glyph.width, y, x, y + glyph.height, x + glyph.width, y + glyph.height };
+            positions.insert(positions.end(), std::begin(quad), std::end(quad));
+            pen += glyph.advance;
+            previous = c;
         }
+        benchmark::DoNotOptimize(positions.data());
     }
     state.SetItemsProcessed(state.iterations() * characterCount);
 }
-BENCHMARK(BM_FreeTypeGlyphLoading10kBaseline);
+BENCHMARK(BM_CachedGlyphLayout10kBaseline);
 
 void BM_PlainAdvanceSumBaseline(benchmark::State& state)
 {
@@ -143,6 +220,9 @@ void BM_PlainAdvanceSumBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_PlainAdvanceSumBaseline);
 
+// Target: within 1.2x of BM_BareFreeTypeAsciiAtlasBaseline (the same face opening, one
+// rendering per glyph, kerning rows and shelf packing; ours also fills the glyph table);
+// measured about 1.1x.
 void BM_EnglishAtlasBuild(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -152,9 +232,18 @@ void BM_EnglishAtlasBuild(benchmark::State& state)
 }
 BENCHMARK(BM_EnglishAtlasBuild)->Unit(benchmark::kMillisecond);
 
-void BM_BareFreeTypeAsciiRenderBaseline(benchmark::State& state)
+void BM_BareFreeTypeAsciiAtlasBaseline(benchmark::State& state)
 {
+    constexpr int atlasWidth = 2048;
+    constexpr int margin = 1;
     const std::vector<std::uint8_t> bytes = fontBytes();
+    struct Placed {
+        int x, y, w, h;
+        std::size_t offset;
+    };
+    std::vector<std::uint8_t> bitmaps;
+    std::vector<Placed> placed;
+    std::vector<std::array<std::int16_t, 96>> kerningRows(128);
     for (auto _ : state) {
         BareFace bare(bytes);
         FT_Face face = bare.face;
@@ -162,14 +251,56 @@ void BM_BareFreeTypeAsciiRenderBaseline(benchmark::State& state)
             state.SkipWithError("FreeType could not open the font");
             return;
         }
+        std::array<FT_UInt, 96> leftIndex {};
+        for (FT_ULong left = 32; left < 128; ++left) {
+            leftIndex[left - 32] = FT_Get_Char_Index(face, left);
+        }
+        bitmaps.clear();
+        placed.clear();
+        int x = margin;
+        int y = margin;
+        int rowHeight = 0;
+        int height = margin;
         for (FT_ULong code = 0; code < 128; ++code) {
             const FT_UInt index = FT_Get_Char_Index(face, code);
-            if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
-                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+            if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0
+                || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+                continue;
+            }
+            for (std::size_t i = 0; i < leftIndex.size(); ++i) {
+                FT_Vector delta {};
+                FT_Get_Kerning(face, leftIndex[i], index, FT_KERNING_DEFAULT, &delta);
+                kerningRows[code][i] = static_cast<std::int16_t>(static_cast<float>(delta.x) / 64.0f * 20.0f);
+            }
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            const int w = static_cast<int>(bitmap.width);
+            const int h = static_cast<int>(bitmap.rows);
+            if (x + w + 2 * margin >= atlasWidth) {
+                x = margin;
+                y += rowHeight + 2 * margin;
+                rowHeight = 0;
+            }
+            placed.push_back({ x, y, w, h, bitmaps.size() });
+            for (int row = 0; row < h; ++row) {
+                const std::uint8_t* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+                bitmaps.insert(bitmaps.end(), source, source + w);
+            }
+            rowHeight = std::max(rowHeight, h);
+            x += w + 2 * margin;
+            height = y + rowHeight + 2 * margin;
+        }
+        std::vector<std::uint8_t> atlas(static_cast<std::size_t>(atlasWidth) * static_cast<std::size_t>(height), 0);
+        for (const Placed& glyph : placed) {
+            for (int row = 0; row < glyph.h; ++row) {
+                std::memcpy(atlas.data() + static_cast<std::size_t>(glyph.y + row) * atlasWidth + glyph.x,
+                    bitmaps.data() + glyph.offset + static_cast<std::size_t>(row) * glyph.w,
+                    static_cast<std::size_t>(glyph.w));
             }
         }
+        benchmark::DoNotOptimize(atlas.data());
+        benchmark::DoNotOptimize(kerningRows.data());
     }
 }
-BENCHMARK(BM_BareFreeTypeAsciiRenderBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFreeTypeAsciiAtlasBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace

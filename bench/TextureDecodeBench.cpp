@@ -1,5 +1,6 @@
 // Software decoding of a 1024 x 1024 texture: PVRTC 4 bpp, PVRTC 2 bpp and ETC1, each against
-// the baseline of copying the same number of RGBA bytes, and DXT5 through libsquish.
+// the baseline of copying the same number of RGBA bytes, and ETC1 against its like in the DXT
+// family, DXT1 through libsquish (both 4 bits per pixel: 8-byte blocks of 4 x 4 opaque RGB).
 #include "engine/resources/Etc1Decoder.h"
 #include "engine/resources/PvrtcDecoder.h"
 
@@ -61,7 +62,8 @@ void BM_TextureDecode_Pvrtc2(benchmark::State& state)
 BENCHMARK(BM_TextureDecode_Pvrtc2)->Unit(benchmark::kMillisecond);
 
 // Target: within 80x of BM_TextureDecode_CopyBaseline (measured about 60x) and no slower
-// than BM_TextureDecode_Dxt5Squish.
+// than BM_TextureDecode_Dxt1Squish, which decodes the same bytes per block into the same
+// pixels (measured about 0.15x).
 void BM_TextureDecode_Etc1(benchmark::State& state)
 {
     std::vector<uint8_t> data = noiseBlocks(Etc1Decoder::dataSize(kSize, kSize));
@@ -73,15 +75,15 @@ void BM_TextureDecode_Etc1(benchmark::State& state)
 }
 BENCHMARK(BM_TextureDecode_Etc1)->Unit(benchmark::kMillisecond);
 
-void BM_TextureDecode_Dxt5Squish(benchmark::State& state)
+void BM_TextureDecode_Dxt1Squish(benchmark::State& state)
 {
-    std::vector<uint8_t> data = noiseBlocks(size_t(kSize / 4) * (kSize / 4) * 16);
+    std::vector<uint8_t> data = noiseBlocks(size_t(kSize / 4) * (kSize / 4) * 8);
     std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
     for (auto _ : state) {
-        squish::DecompressImage(rgba.data(), int(kSize), int(kSize), data.data(), squish::kDxt5);
+        squish::DecompressImage(rgba.data(), int(kSize), int(kSize), data.data(), squish::kDxt1);
         benchmark::DoNotOptimize(rgba.data());
     }
 }
-BENCHMARK(BM_TextureDecode_Dxt5Squish)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextureDecode_Dxt1Squish)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,9 +13,19 @@
 
 namespace {
 
+// Whether the text equals the lower-case word with its letters A-Z in either case.
 bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lower)
 {
-    return text.size() == lower.size() && utf8ToLower(text) == lower;
+    if (text.size() != lower.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != lower[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool hasDigit(std::string_view text)
@@ -114,12 +124,9 @@ private:
             if (tag == badTag) {
                 return;
             }
-            Data* element = nullptr;
-            if (Data* existing = parent.findChild(tag)) {
-                element = &existing->item(static_cast<std::int32_t>(existing->items.size()) + 1);
-            } else {
-                element = &parent.child(tag);
-            }
+            // A new name is a child; a repeated one a new item of that child.
+            const auto [named, added] = parent.children.tryEmplace(tag, Data {});
+            Data* element = added ? named : &named->item(static_cast<std::int32_t>(named->items.size()) + 1);
             skipSpace();
             constexpr std::string_view cdataStart = "<![CDATA[";
             if (at(cdataStart) || at("</") || position >= text.size() || text[position] != '<') {
@@ -319,9 +326,9 @@ private:
             // Assignment, as the stored form: element 0 replaces the node's own contents.
             if (index == 0) {
                 node = std::move(element);
-            } else if (node.items.empty() || node.items.rbegin()->first < index) {
+            } else if (node.items.isPastLast(index)) {
                 element.floatValue = static_cast<float>(element.number);
-                node.items.emplace_hint(node.items.end(), index, std::move(element));
+                node.items.obtain(index, std::move(element));
             } else {
                 node.item(index) = std::move(element);
             }
@@ -354,13 +361,10 @@ private:
                 skipSpace();
                 Data value = readValue(depth + 1);
                 // Stored by assignment (floatValue follows the number); a new key takes the
-                // node as it is, which is the same.
-                const auto slot = node.children.lower_bound(key);
-                if (slot != node.children.end() && slot->first == key) {
-                    slot->second = std::move(value);
-                } else {
-                    value.floatValue = static_cast<float>(value.number);
-                    node.children.emplace_hint(slot, std::string(key), std::move(value));
+                // node as it is, which is the same. The value is moved from only when added.
+                value.floatValue = static_cast<float>(value.number);
+                if (const auto [existing, added] = node.children.tryEmplace(key, std::move(value)); !added) {
+                    *existing = std::move(value);
                 }
                 skipSpace();
                 if (position >= text.size() || text[position] != ',') {
@@ -420,7 +424,7 @@ Data& Data::operator=(Data&& other) noexcept
 
 void Data::setText(std::string_view value)
 {
-    text = std::string(value);
+    text.assign(value.data(), value.size());
     if (isNumber(value)) {
         number = parseDouble(value);
         intValue = parseInt(value);
@@ -450,23 +454,17 @@ void Data::setInt(std::int32_t value)
 
 Data& Data::child(std::string_view name)
 {
-    const auto found = children.lower_bound(name);
-    if (found != children.end() && found->first == name) {
-        return found->second;
-    }
-    return children.emplace_hint(found, std::string(name), Data {})->second;
+    return *children.tryEmplace(name, Data {}).first;
 }
 
 Data* Data::findChild(std::string_view name)
 {
-    const auto found = children.find(name);
-    return found == children.end() ? nullptr : &found->second;
+    return children.findValue(name);
 }
 
 const Data* Data::findChild(std::string_view name) const
 {
-    const auto found = children.find(name);
-    return found == children.end() ? nullptr : &found->second;
+    return children.findValue(name);
 }
 
 const std::string* Data::findChildText(std::string_view name) const
@@ -477,7 +475,7 @@ const std::string* Data::findChildText(std::string_view name) const
 
 bool Data::hasChild(std::string_view name) const
 {
-    return children.find(name) != children.end();
+    return children.findValue(name) != nullptr;
 }
 
 Data& Data::item(std::int32_t index)
@@ -485,11 +483,7 @@ Data& Data::item(std::int32_t index)
     if (index == 0) {
         return *this;
     }
-    // Items are mostly appended in order: try the end first.
-    if (items.empty() || items.rbegin()->first < index) {
-        return items.emplace_hint(items.end(), index, Data {})->second;
-    }
-    return items[index];
+    return items.obtain(index, Data {});
 }
 
 const Data* Data::findItem(std::int32_t index) const
@@ -522,7 +516,7 @@ void Data::merge(const Data& other, bool overwrite)
         child(name).merge(otherChild, overwrite);
     }
     for (const auto& [index, otherItem] : other.items) {
-        items[index].merge(otherItem, overwrite);
+        items.obtain(index, Data {}).merge(otherItem, overwrite);
     }
 }
 

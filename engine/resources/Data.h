@@ -25,11 +25,16 @@
 // Both readers are bounded by their text, never read outside it, and cap nesting at
 // `maxNestingDepth` levels: a deeper level reads as empty. Malformed input gives whatever
 // nodes were read up to the point where a level ended; nothing is reported.
+//
+// Children and items live in vectors (see DataChildren and DataItems), so a node holds its
+// direct children in one block and a tree is torn down block by block. References to a child
+// or an item stay valid until a child or an item is added to the same node.
 #pragma once
 
+#include "engine/resources/DataChildren.h"
+#include "engine/resources/DataItems.h"
+
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -83,10 +88,10 @@ public:
     // This node becomes (by assignment) the value of the document.
     void parseJson(std::string_view document);
 
-    // The numbered repeats 1, 2, 3 ... of this node.
-    std::map<std::int32_t, Data> items;
-    // Children by name, in byte-wise order.
-    std::map<std::string, Data, std::less<>> children;
+    // The numbered repeats 1, 2, 3 ... of this node, in ascending order.
+    DataItems<Data> items;
+    // Children by name, iterated in byte-wise order of the names.
+    DataChildren<Data> children;
     std::string text;
     double number = 0.0;
     std::int32_t intValue = 0;

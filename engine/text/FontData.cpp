@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace {
 constexpr std::uint8_t atlasTextureFormat = TEXTURE_FORMAT_A8;
@@ -293,7 +294,57 @@ std::vector<std::uint32_t> FontData::atlasOrder() const
     return order;
 }
 
-bool FontData::measureGlyph(FontFace& face, std::uint32_t code, AtlasPacker& packer, GlyphSlot* presetSlot)
+struct FontData::KeptBitmaps {
+    struct Entry {
+        std::size_t offset = 0;
+        std::int32_t width = 0;
+        std::int32_t rows = 0;
+        const FontFace* face = nullptr;
+    };
+
+    // Copies the bitmap's rows, packed without padding; a later one of the same code wins.
+    void keep(std::uint32_t code, const FontFace& face, const RenderedGlyph& bitmap)
+    {
+        Entry& entry = entries[code];
+        entry.face = &face;
+        entry.offset = bytes.size();
+        entry.width = bitmap.width;
+        entry.rows = bitmap.rows;
+        if (bitmap.width <= 0 || bitmap.rows <= 0 || bitmap.pixels == nullptr) {
+            entry.width = std::max(bitmap.width, 0);
+            entry.rows = std::max(bitmap.rows, 0);
+            entry.offset = npos;
+            return;
+        }
+        for (std::int32_t row = 0; row < bitmap.rows; ++row) {
+            const std::uint8_t* source = bitmap.pixels + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+            bytes.insert(bytes.end(), source, source + bitmap.width);
+        }
+    }
+
+    // The bitmap of the code kept from that face as a rendered glyph (rows of `width` bytes),
+    // or false.
+    bool find(std::uint32_t code, const FontFace& face, RenderedGlyph& out) const
+    {
+        const auto found = entries.find(code);
+        if (found == entries.end() || found->second.face != &face) {
+            return false;
+        }
+        const Entry& entry = found->second;
+        out.pixels = entry.offset == npos ? nullptr : bytes.data() + entry.offset;
+        out.width = entry.width;
+        out.rows = entry.rows;
+        out.pitch = entry.width;
+        return true;
+    }
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::vector<std::uint8_t> bytes;
+    std::map<std::uint32_t, Entry> entries;
+};
+
+bool FontData::measureGlyph(
+    FontFace& face, std::uint32_t code, AtlasPacker& packer, GlyphSlot* presetSlot, KeptBitmaps* keep)
 {
     const std::uint32_t index = face.charIndex(code);
     RenderedGlyph bitmap;
@@ -317,16 +368,23 @@ bool FontData::measureGlyph(FontFace& face, std::uint32_t code, AtlasPacker& pac
         const float kern = s * (static_cast<float>(face.kerningX(left, index)) / one) * GlyphSlot::kerningUnitsPerPoint;
         slot.kerning[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(kern);
     }
+    if (keep != nullptr) {
+        keep->keep(code, face, bitmap);
+    }
     packer.place(bitmap.width, bitmap.rows);
     return true;
 }
 
 void FontData::renderGlyph(FontFace& face, std::uint32_t code, std::vector<std::uint8_t>& pixels, AtlasPacker& packer,
-    std::int32_t w, std::int32_t h)
+    std::int32_t w, std::int32_t h, const KeptBitmaps* kept)
 {
     GlyphSlot* slot = glyphs().find(code);
+    if (slot == nullptr || slot->present == 0) {
+        return;
+    }
     RenderedGlyph bitmap;
-    if (slot == nullptr || slot->present == 0 || !face.renderGlyph(face.charIndex(code), bitmap)) {
+    const bool found = kept != nullptr && kept->find(code, face, bitmap);
+    if (!found && !face.renderGlyph(face.charIndex(code), bitmap)) {
         return;
     }
     const std::int32_t p = packer.glyphMargin;
@@ -378,15 +436,16 @@ void FontData::buildAtlas()
     const std::int32_t margin = marginFor(library.currentScale());
     const std::int32_t cap = library.maxAtlasSize;
     AtlasPacker measure(margin, std::min(AtlasPacker::standardWidth, cap));
+    KeptBitmaps kept;
     for (std::uint32_t code : order) {
-        measureGlyph(*faces[0], code, measure, nullptr);
+        measureGlyph(*faces[0], code, measure, nullptr, &kept);
     }
     for (std::size_t i = 1; i < faces.size(); ++i) {
         for (std::uint32_t code : order) {
             GlyphSlot* slot = glyphs().find(code);
             if (code >= FontGlyphSet::fixedSlotCount && (slot == nullptr || slot->present == 0)) {
                 GlyphSlot& fresh = glyphs().obtain(code);
-                if (measureGlyph(*faces[i], code, measure, &fresh)) {
+                if (measureGlyph(*faces[i], code, measure, &fresh, &kept)) {
                     fresh.staticFaceIndex = static_cast<std::uint8_t>(i);
                 } else if (fresh.present == 0) {
                     glyphs().otherSlots().erase(code);
@@ -399,8 +458,11 @@ void FontData::buildAtlas()
         for (std::uint32_t code : order) {
             RenderedGlyph bitmap;
             const GlyphSlot* slot = glyphs().find(code);
-            if (slot != nullptr && slot->present != 0
-                && faces[slot->staticFaceIndex]->renderGlyph(faces[slot->staticFaceIndex]->charIndex(code), bitmap)) {
+            if (slot == nullptr || slot->present == 0) {
+                continue;
+            }
+            FontFace& face = *faces[slot->staticFaceIndex];
+            if (kept.find(code, face, bitmap) || face.renderGlyph(face.charIndex(code), bitmap)) {
                 measure.place(bitmap.width, bitmap.rows);
             }
         }
@@ -418,7 +480,7 @@ void FontData::buildAtlas()
         for (std::uint32_t code : order) {
             const GlyphSlot* slot = glyphs().find(code);
             if (slot != nullptr && slot->present != 0 && slot->staticFaceIndex == f) {
-                renderGlyph(*faces[f], code, pixels, render, atlasWidth, atlasHeight);
+                renderGlyph(*faces[f], code, pixels, render, atlasWidth, atlasHeight, &kept);
             }
         }
     }

@@ -113,9 +113,16 @@ public:
     FontFamily* family = nullptr;
 
 private:
-    bool measureGlyph(FontFace& face, std::uint32_t code, AtlasPacker& packer, GlyphSlot* presetSlot);
+    // The bitmaps a static atlas build rendered while measuring, kept for its render pass so
+    // that each glyph is rasterised once.
+    struct KeptBitmaps;
+
+    // With `keep`, the rendered bitmap is stored there under the code.
+    bool measureGlyph(
+        FontFace& face, std::uint32_t code, AtlasPacker& packer, GlyphSlot* presetSlot, KeptBitmaps* keep = nullptr);
+    // With `kept`, the bitmap stored there is drawn instead of rendering the glyph again.
     void renderGlyph(FontFace& face, std::uint32_t code, std::vector<std::uint8_t>& pixels, AtlasPacker& packer,
-        std::int32_t w, std::int32_t h);
+        std::int32_t w, std::int32_t h, const KeptBitmaps* kept = nullptr);
     std::vector<std::uint32_t> atlasOrder() const;
     void uploadAtlas();
     void releaseOwnedTexture();

@@ -23,6 +23,7 @@ void FontFace::destroy()
         library_ = nullptr;
     }
     bytes_.clear();
+    asciiIndices_.fill(0);
 }
 
 bool FontFace::load(
@@ -49,6 +50,9 @@ bool FontFace::load(
         errorCode = error;
         logMessage("FontFace::load - %s is no font FreeType opens (%d)", fileName.c_str(), error);
         return false;
+    }
+    for (std::uint32_t code = 0; code < asciiCodeCount; ++code) {
+        asciiIndices_[code] = FT_Get_Char_Index(face_, code);
     }
     errorCode = 0;
     size = -1;
@@ -92,7 +96,10 @@ bool FontFace::applySize()
 
 std::uint32_t FontFace::charIndex(std::uint32_t code) const
 {
-    return face_ == nullptr ? 0 : FT_Get_Char_Index(face_, code);
+    if (face_ == nullptr) {
+        return 0;
+    }
+    return code < asciiCodeCount ? asciiIndices_[code] : FT_Get_Char_Index(face_, code);
 }
 
 bool FontFace::renderGlyph(std::uint32_t glyphIndex, RenderedGlyph& out)

@@ -1,6 +1,7 @@
 // FontFace: one font file opened with FreeType from its bytes, shared by every family using it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ public:
     // Font files above this are refused (the bytes are kept for the face's lifetime).
     static constexpr std::size_t maxFileBytes = 64u * 1024u * 1024u;
     static constexpr std::int32_t maxSize = 512;
+    static constexpr std::uint32_t asciiCodeCount = 128;
 
     FontFace();
     ~FontFace();
@@ -45,7 +47,8 @@ public:
     // Nothing when size and scale are unchanged; else sets the character size again.
     bool setSize(std::int32_t size, float screenScale);
 
-    // 0 when the face has no glyph for the code point.
+    // 0 when the face has no glyph for the code point. ASCII indices come from a table filled
+    // when the face opens, since every glyph's kerning row asks for all of them.
     std::uint32_t charIndex(std::uint32_t code) const;
     // Loads and renders a glyph index as 8-bit coverage; false on any FreeType error.
     bool renderGlyph(std::uint32_t glyphIndex, RenderedGlyph& out);
@@ -69,4 +72,5 @@ private:
     FT_LibraryRec_* library_ = nullptr;
     FT_FaceRec_* face_ = nullptr;
     std::vector<std::uint8_t> bytes_;
+    std::array<std::uint32_t, asciiCodeCount> asciiIndices_ {};
 };

@@ -1,0 +1,76 @@
+// Reading XML documents of 100 KB, 1 MB and 10 MB into the data tree, against pugixml's DOM
+// (the baseline) on the same document in the same run. Each pass builds the whole tree and
+// tears it down; both readers keep their own copy of the text.
+#include "engine/resources/Data.h"
+
+#include <benchmark/benchmark.h>
+
+#if KM_HAVE_PUGIXML
+#include <pugixml.hpp>
+#endif
+
+#include <map>
+#include <string>
+
+namespace {
+
+// A scene-like document of about `bytes` bytes without attributes (the data tree's subset):
+// a root of repeated records, each with texts, numbers, a nested element and a repeated list.
+const std::string& documentOf(std::int64_t bytes)
+{
+    static std::map<std::int64_t, std::string> documents;
+    std::string& text = documents[bytes];
+    if (!text.empty()) {
+        return text;
+    }
+    text = "<?xml version=\"1.0\"?>\n<scene>\n";
+    for (int i = 0; static_cast<std::int64_t>(text.size()) < bytes; ++i) {
+        const std::string n = std::to_string(i);
+        text += "  <object>\n    <name>block " + n + "</name>\n    <type>turret</type>\n    <hp>"
+            + std::to_string(i % 500) + "</hp>\n    <scale>" + std::to_string(i % 7) + ".25</scale>\n"
+            + "    <position>\n      <x>" + std::to_string(i % 100) + "</x>\n      <y>" + std::to_string(i % 30)
+            + "</y>\n      <z>" + std::to_string(i % 25) + "</z>\n    </position>\n    <visible>"
+            + (i % 2 ? "true" : "false") + "</visible>\n    <tags>\n      <tag>blocks</tag>\n"
+            + "      <tag>defence</tag>\n      <tag>" + n + "</tag>\n    </tags>\n  </object>\n";
+    }
+    text += "</scene>\n";
+    return text;
+}
+
+void documentSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+}
+
+// Target: within 2x of BM_XmlBaselinePugixml at every size; measured about 4.5x at every
+// size, so missed by about 2.2x. pugixml parses in place inside one copy of the text and
+// allocates 40-byte nodes from pages; the data tree is a tree of copyable 72-byte values, each
+// holding its text as its own string with its numeric readings parsed, and each node that has
+// children or items holds them in blocks of its own.
+void BM_XmlToDataTree(benchmark::State& state)
+{
+    const std::string& document = documentOf(state.range(0));
+    for (auto _ : state) {
+        Data tree;
+        tree.parseXml(document);
+        benchmark::DoNotOptimize(tree.children.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
+}
+BENCHMARK(BM_XmlToDataTree)->Apply(documentSizes);
+
+#if KM_HAVE_PUGIXML
+void BM_XmlBaselinePugixml(benchmark::State& state)
+{
+    const std::string& document = documentOf(state.range(0));
+    for (auto _ : state) {
+        pugi::xml_document tree;
+        const pugi::xml_parse_result result = tree.load_buffer(document.data(), document.size());
+        benchmark::DoNotOptimize(result.status);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
+}
+BENCHMARK(BM_XmlBaselinePugixml)->Apply(documentSizes);
+#endif
+
+} // namespace

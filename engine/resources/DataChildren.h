@@ -1,0 +1,191 @@
+// DataChildren: the named children of a data-tree node, kept in one vector in the order they
+// were added, with a name index through which lookups and iteration run in byte-wise order of
+// the names (as an ordered map would).
+//
+// Each entry carries one slot of the index: entry i's `byName` is the position of the i-th name
+// in byte-wise order, so the index costs no allocation of its own, a lookup is a binary search
+// and adding a name moves only index slots, never the values. Iterators and references are
+// invalidated when a child is added, as with a vector; values are never moved otherwise. A
+// node without children holds only a null pointer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+template <class Node> class DataChildren {
+public:
+    using value_type = std::pair<std::string, Node>;
+
+private:
+    struct Entry {
+        template <class Value>
+        Entry(std::string_view name, Value&& value)
+            : named(std::piecewise_construct, std::forward_as_tuple(name),
+                std::forward_as_tuple(std::forward<Value>(value)))
+        {
+        }
+
+        value_type named;
+        std::uint32_t byName = 0;
+    };
+
+    template <bool isConst> class Cursor {
+    public:
+        using Owner = std::conditional_t<isConst, const DataChildren, DataChildren>;
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = DataChildren::value_type;
+        using difference_type = std::ptrdiff_t;
+        using reference = std::conditional_t<isConst, const value_type&, value_type&>;
+        using pointer = std::conditional_t<isConst, const value_type*, value_type*>;
+
+        Cursor() = default;
+        Cursor(Owner* owner, std::size_t rank)
+            : owner_(owner)
+            , rank_(rank)
+        {
+        }
+        // A mutable cursor converts to a constant one.
+        operator Cursor<true>() const requires(!isConst) { return Cursor<true>(owner_, rank_); }
+
+        reference operator*() const { return owner_->byRank(rank_); }
+        pointer operator->() const { return &**this; }
+        Cursor& operator++()
+        {
+            ++rank_;
+            return *this;
+        }
+        Cursor operator++(int)
+        {
+            Cursor before = *this;
+            ++rank_;
+            return before;
+        }
+        Cursor& operator--()
+        {
+            --rank_;
+            return *this;
+        }
+        Cursor operator--(int)
+        {
+            Cursor before = *this;
+            --rank_;
+            return before;
+        }
+        bool operator==(const Cursor& other) const { return rank_ == other.rank_ && owner_ == other.owner_; }
+        bool operator!=(const Cursor& other) const { return !(*this == other); }
+
+    private:
+        Owner* owner_ = nullptr;
+        std::size_t rank_ = 0;
+    };
+
+public:
+    using iterator = Cursor<false>;
+    using const_iterator = Cursor<true>;
+
+    DataChildren() = default;
+    DataChildren(const DataChildren& other)
+        : entries_(other.entries_ ? std::make_unique<std::vector<Entry>>(*other.entries_) : nullptr)
+    {
+    }
+    DataChildren(DataChildren&& other) noexcept = default;
+    DataChildren& operator=(const DataChildren& other)
+    {
+        if (this != &other) {
+            entries_ = other.entries_ ? std::make_unique<std::vector<Entry>>(*other.entries_) : nullptr;
+        }
+        return *this;
+    }
+    DataChildren& operator=(DataChildren&& other) noexcept = default;
+    ~DataChildren() = default;
+
+    iterator begin() { return iterator(this, 0); }
+    iterator end() { return iterator(this, size()); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+
+    std::size_t size() const { return entries_ ? entries_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    void clear() { entries_.reset(); }
+
+    iterator find(std::string_view name)
+    {
+        const std::size_t rank = lowerRank(name);
+        return iterator(this, rank < size() && nameAt(rank) == name ? rank : size());
+    }
+    const_iterator find(std::string_view name) const
+    {
+        const std::size_t rank = lowerRank(name);
+        return const_iterator(this, rank < size() && nameAt(rank) == name ? rank : size());
+    }
+    std::size_t count(std::string_view name) const { return find(name) != end() ? 1 : 0; }
+
+    // The value of the name, or null.
+    Node* findValue(std::string_view name)
+    {
+        const std::size_t rank = lowerRank(name);
+        return rank < size() && nameAt(rank) == name ? &byRank(rank).second : nullptr;
+    }
+    const Node* findValue(std::string_view name) const
+    {
+        const std::size_t rank = lowerRank(name);
+        return rank < size() && nameAt(rank) == name ? &byRank(rank).second : nullptr;
+    }
+
+    // The value of the name, added (from `value`) when missing; whether it was added.
+    template <class Value> std::pair<Node*, bool> tryEmplace(std::string_view name, Value&& value)
+    {
+        const std::size_t rank = lowerRank(name);
+        if (rank < size() && nameAt(rank) == name) {
+            return { &byRank(rank).second, false };
+        }
+        if (!entries_) {
+            entries_ = std::make_unique<std::vector<Entry>>();
+            entries_->reserve(firstCapacity);
+        }
+        std::vector<Entry>& entries = *entries_;
+        const auto added = static_cast<std::uint32_t>(entries.size());
+        Entry& entry = entries.emplace_back(name, std::forward<Value>(value));
+        // The index slots from the new name's rank on move up by one.
+        for (std::size_t i = entries.size() - 1; i > rank; --i) {
+            entries[i].byName = entries[i - 1].byName;
+        }
+        entries[rank].byName = added;
+        return { &entry.named.second, true };
+    }
+
+private:
+    // Room made for the first child: most nodes that have children have a few.
+    static constexpr std::size_t firstCapacity = 4;
+
+    value_type& byRank(std::size_t rank) { return (*entries_)[(*entries_)[rank].byName].named; }
+    const value_type& byRank(std::size_t rank) const { return (*entries_)[(*entries_)[rank].byName].named; }
+    std::string_view nameAt(std::size_t rank) const { return byRank(rank).first; }
+
+    // The rank of the first name not before `name`.
+    std::size_t lowerRank(std::string_view name) const
+    {
+        std::size_t low = 0;
+        std::size_t high = size();
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (nameAt(middle).compare(name) < 0) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        return low;
+    }
+
+    // Made with the first child, so that a node without children holds only a null pointer.
+    std::unique_ptr<std::vector<Entry>> entries_;
+};

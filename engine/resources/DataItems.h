@@ -1,0 +1,231 @@
+// DataItems: the numbered repeats of a data-tree node, as (index, value) pairs in ascending
+// index order. The first `blockSize` live in one vector that grows as vectors do; the rest in
+// further blocks of `blockSize` each, so that a long list never needs one large block nor a
+// copy of itself to grow. Repeats are added in order (the next index after the last), which
+// appends; an index out of order is inserted at its place, which lays the items out again.
+// A node without repeats holds only a null pointer. References to items are invalidated when
+// an item is added, as with a vector.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+template <class Node> class DataItems {
+public:
+    using value_type = std::pair<std::int32_t, Node>;
+
+private:
+    using Block = std::vector<value_type>;
+
+    template <bool isConst> class Cursor {
+    public:
+        using Owner = std::conditional_t<isConst, const DataItems, DataItems>;
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = DataItems::value_type;
+        using difference_type = std::ptrdiff_t;
+        using reference = std::conditional_t<isConst, const value_type&, value_type&>;
+        using pointer = std::conditional_t<isConst, const value_type*, value_type*>;
+
+        Cursor() = default;
+        Cursor(Owner* owner, std::size_t position)
+            : owner_(owner)
+            , position_(position)
+        {
+        }
+        operator Cursor<true>() const requires(!isConst) { return Cursor<true>(owner_, position_); }
+
+        reference operator*() const { return owner_->at(position_); }
+        pointer operator->() const { return &owner_->at(position_); }
+        Cursor& operator++()
+        {
+            ++position_;
+            return *this;
+        }
+        Cursor operator++(int)
+        {
+            Cursor before = *this;
+            ++position_;
+            return before;
+        }
+        Cursor& operator--()
+        {
+            --position_;
+            return *this;
+        }
+        Cursor operator--(int)
+        {
+            Cursor before = *this;
+            --position_;
+            return before;
+        }
+        bool operator==(const Cursor& other) const { return position_ == other.position_ && owner_ == other.owner_; }
+        bool operator!=(const Cursor& other) const { return !(*this == other); }
+
+    private:
+        Owner* owner_ = nullptr;
+        std::size_t position_ = 0;
+    };
+
+public:
+    using iterator = Cursor<false>;
+    using const_iterator = Cursor<true>;
+
+    DataItems() = default;
+    DataItems(const DataItems& other)
+        : storage_(other.storage_ ? std::make_unique<Storage>(*other.storage_) : nullptr)
+    {
+    }
+    DataItems(DataItems&& other) noexcept = default;
+    DataItems& operator=(const DataItems& other)
+    {
+        if (this != &other) {
+            storage_ = other.storage_ ? std::make_unique<Storage>(*other.storage_) : nullptr;
+        }
+        return *this;
+    }
+    DataItems& operator=(DataItems&& other) noexcept = default;
+    ~DataItems() = default;
+
+    iterator begin() { return iterator(this, 0); }
+    iterator end() { return iterator(this, size()); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+
+    std::size_t size() const
+    {
+        if (!storage_) {
+            return 0;
+        }
+        const std::vector<Block>& blocks = storage_->blocks;
+        return storage_->head.size() + (blocks.empty() ? 0 : (blocks.size() - 1) * blockSize + blocks.back().size());
+    }
+    bool empty() const { return !storage_ || storage_->head.empty(); }
+    void clear() { storage_.reset(); }
+
+    iterator find(std::int32_t index)
+    {
+        const std::size_t position = lowerPosition(index);
+        const std::size_t count = size();
+        return iterator(this, position < count && at(position).first == index ? position : count);
+    }
+    const_iterator find(std::int32_t index) const
+    {
+        const std::size_t position = lowerPosition(index);
+        const std::size_t count = size();
+        return const_iterator(this, position < count && at(position).first == index ? position : count);
+    }
+    std::size_t count(std::int32_t index) const { return find(index) != end() ? 1 : 0; }
+
+    // Whether an index comes after every item held.
+    bool isPastLast(std::int32_t index) const { return empty() || last().first < index; }
+
+    // The value of the index, added (from `value`) at its place when missing.
+    template <class Value> Node& obtain(std::int32_t index, Value&& value)
+    {
+        if (isPastLast(index)) {
+            return append(index, std::forward<Value>(value));
+        }
+        const std::size_t position = lowerPosition(index);
+        if (at(position).first == index) {
+            return at(position).second;
+        }
+        // Out of order: the items are laid out again with the new one at its place.
+        std::vector<value_type> all;
+        all.reserve(size() + 1);
+        for (value_type& entry : storage_->head) {
+            all.push_back(std::move(entry));
+        }
+        for (Block& block : storage_->blocks) {
+            for (value_type& entry : block) {
+                all.push_back(std::move(entry));
+            }
+        }
+        all.emplace(all.begin() + static_cast<std::ptrdiff_t>(position), index, std::forward<Value>(value));
+        clear();
+        for (value_type& entry : all) {
+            append(entry.first, std::move(entry.second));
+        }
+        return at(position).second;
+    }
+
+private:
+    static constexpr std::size_t firstCapacity = 4;
+    static constexpr std::size_t blockSize = 256;
+
+    // Made with the first item, so that a node without repeats holds only a null pointer.
+    struct Storage {
+        // The first `blockSize` items; every block but the last of the rest is full.
+        Block head;
+        std::vector<Block> blocks;
+    };
+
+    value_type& at(std::size_t position)
+    {
+        if (position < blockSize) {
+            return storage_->head[position];
+        }
+        const std::size_t rest = position - blockSize;
+        return storage_->blocks[rest / blockSize][rest % blockSize];
+    }
+    const value_type& at(std::size_t position) const
+    {
+        if (position < blockSize) {
+            return storage_->head[position];
+        }
+        const std::size_t rest = position - blockSize;
+        return storage_->blocks[rest / blockSize][rest % blockSize];
+    }
+
+    const value_type& last() const
+    {
+        return storage_->blocks.empty() ? storage_->head.back() : storage_->blocks.back().back();
+    }
+
+    template <class Value> Node& append(std::int32_t index, Value&& value)
+    {
+        if (!storage_) {
+            storage_ = std::make_unique<Storage>();
+            storage_->head.reserve(firstCapacity);
+        }
+        if (storage_->head.size() < blockSize) {
+            return storage_->head.emplace_back(index, std::forward<Value>(value)).second;
+        }
+        std::vector<Block>& blocks = storage_->blocks;
+        if (blocks.empty() || blocks.back().size() == blockSize) {
+            blocks.emplace_back().reserve(blockSize);
+        }
+        return blocks.back().emplace_back(index, std::forward<Value>(value)).second;
+    }
+
+    // The position of the first item whose index is not below `index`.
+    std::size_t lowerPosition(std::int32_t index) const
+    {
+        const std::size_t count = size();
+        if (isPastLast(index)) {
+            return count;
+        }
+        // Items numbered 1, 2, 3 ... without gaps: the index gives the place.
+        const auto dense = static_cast<std::size_t>(index) - 1;
+        if (index >= 1 && dense < count && at(dense).first == index) {
+            return dense;
+        }
+        std::size_t low = 0;
+        std::size_t high = count;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (at(middle).first < index) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        return low;
+    }
+
+    std::unique_ptr<Storage> storage_;
+};
