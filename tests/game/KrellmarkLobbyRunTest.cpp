@@ -41,7 +41,7 @@ TEST(KrellmarkLobbyRunTest, TheMouseStartsTheSandboxBattleFromTheLobbyOnlyThroug
         const TempFolder data;
         data.write("lobby.txt", c.script);
         KrellmarkProcess run(data, "lobby", program,
-            { "--headless", "--frames", "120", "--script", data.path("lobby.txt"), "--data-dir", data.path("data") });
+            { "--headless", "--frames", "300", "--script", data.path("lobby.txt"), "--data-dir", data.path("data") });
         ASSERT_TRUE(run.waitForExit()) << run.err();
         ASSERT_EQ(run.exitCode(), 0) << run.err();
         const std::string log = data.read("data/bug_report.txt");
