@@ -26,6 +26,7 @@ TEST_F(GameFlowTest, StoppedAttacksKillTheCharactersOfEveryTeamButNone)
         EXPECT_EQ(attacker->dead != 0, c.kills) << c.type;
         EXPECT_EQ(neutral->dead, 0) << c.type;
         gameState().environment = nullptr;
+        environment.terrain = nullptr;
         terrain.reset();
         Object::runPendingDeletions();
     }

@@ -320,6 +320,8 @@ TEST_F(GameFlowTest, TheTurnWritesItsUpdateLinesInOrderAndSkipsTheWorldWithoutAn
                      }));
     EXPECT_EQ(steps, (std::vector<std::string> { "time", "terrain", "projectiles" }));
     gameState().environment = nullptr;
+    // The terrain goes before the scene that shows it.
+    environment->terrain = nullptr;
 }
 
 TEST_F(GameFlowTest, ACommanderWithABarracksUpdatesItAfterItsLine)
@@ -352,6 +354,7 @@ TEST_F(GameFlowTest, ACommanderWithABarracksUpdatesItAfterItsLine)
     commander->barracks = nullptr;
     barracks->destroyWithBlocks();
     gameState().environment = nullptr;
+    environment->terrain = nullptr;
 }
 TEST_F(GameFlowTest, ABarracksThatDiesInPlayDefeatsItsOwnCommanderOnly)
 {

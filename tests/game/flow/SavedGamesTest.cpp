@@ -42,8 +42,8 @@ protected:
     void TearDown() override
     {
         gameState().environment = nullptr;
-        terrain.reset();
         environment.reset();
+        terrain.reset();
         INetworking::instance().resetForTests();
         ScenarioTest::TearDown();
         resetWorldState();
@@ -52,6 +52,8 @@ protected:
     Terrain& battle()
     {
         newGame(GAME_TYPE_CAMPAIGN);
+        // The scene goes before the terrain it shows.
+        environment.reset();
         terrain = std::make_unique<MappedTerrain>(16, 8, 16);
         for (int32_t x = 0; x < 16; ++x) {
             for (int32_t z = 0; z < 16; ++z)
@@ -132,8 +134,8 @@ TEST_F(SavedGamesTest, TheHeaderKeepsTheBattlesFixedHourElseItsCurrentHour)
         ASSERT_GT(bytes.size(), SAVED_GAME_HOUR_OFFSET);
         EXPECT_EQ(bytes[SAVED_GAME_HOUR_OFFSET], c.stored) << c.hour << " " << c.fixedHour;
         gameState().environment = nullptr;
-        terrain.reset();
         environment.reset();
+        terrain.reset();
     }
 }
 

@@ -67,6 +67,19 @@ TEST_F(CharacterTest, StunKeepsTheLongerTimeAndAZeroStunShowsNoIcon)
     EXPECT_NE(c->getStatusIconLayer()->getChildByName("3"), nullptr);
 }
 
+namespace {
+// Whether the object is one of the parent's children, by address only: the object may have
+// been destroyed already.
+bool holdsChild(const DisplayObject& parent, const DisplayObject* object)
+{
+    for (int i = 0; i < parent.getNumChildren(); ++i) {
+        if (parent.getChildAt(i) == object)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 TEST_F(CharacterTest, TheIconsFadeOutAfterTheCharacterGoesAndThenLeaveTheTerrain)
 {
     // The program's display tween hooks: a finished fade removes its target.
@@ -78,11 +91,11 @@ TEST_F(CharacterTest, TheIconsFadeOutAfterTheCharacterGoesAndThenLeaveTheTerrain
     ASSERT_NE(layer, nullptr);
     c->destroy(false);
     Object::runPendingDeletions();
-    ASSERT_TRUE(terrain->containsChild(layer)) << "the icons stay for their fade";
+    ASSERT_TRUE(holdsChild(*terrain, layer)) << "the icons stay for their fade";
     float previous = layer->alpha;
     bool faded = false;
     // 0.2 s at 30 frames a second is 6 frames.
-    for (int frame = 0; frame < 12 && terrain->containsChild(layer); ++frame) {
+    for (int frame = 0; frame < 12 && holdsChild(*terrain, layer); ++frame) {
         EXPECT_LE(layer->alpha, previous);
         faded = faded || layer->alpha < 1.0f;
         previous = layer->alpha;
@@ -91,7 +104,7 @@ TEST_F(CharacterTest, TheIconsFadeOutAfterTheCharacterGoesAndThenLeaveTheTerrain
         Object::runPendingDeletions();
     }
     EXPECT_TRUE(faded);
-    EXPECT_FALSE(terrain->containsChild(layer)) << "the layer goes at the fade's end";
+    EXPECT_FALSE(holdsChild(*terrain, layer)) << "the layer goes at the fade's end";
 }
 
 TEST_F(CharacterTest, ThePoisonWithTheLargerProductWins)
