@@ -15,22 +15,14 @@ namespace {
 
 const std::string program = KM_BINARY_DIR "/game/krellmark";
 
-// One click at (x, y) of the 1024 x 768 window from the frame on: move, press, release.
-std::string click(int frame, int x, int y)
-{
-    const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
-    return "frame " + std::to_string(frame) + " pointer move " + at + "frame " + std::to_string(frame + 1)
-        + " pointer down 0 " + at + "frame " + std::to_string(frame + 2) + " pointer up 0 " + at;
-}
-
 // "Campaign Mode" on top of the mode page's column; the Goblock campaign second in the
 // campaign column; anywhere to step past its description; "Tribal Skirmish" on top of the
 // missions' column beside it; the hero window's "Select" in its lower right corner.
-const std::string toCampaign = click(30, 510, 269);
-const std::string chooseGoblocks = click(50, 510, 316);
-const std::string readDescription = click(100, 200, 600);
-const std::string launchTribalSkirmish = click(130, 597, 271);
-const std::string selectHero = click(170, 155, 759);
+const std::string toCampaign = scriptClick(30, 510, 269);
+const std::string chooseGoblocks = scriptClick(50, 510, 316);
+const std::string readDescription = scriptClick(100, 200, 600);
+const std::string launchTribalSkirmish = scriptClick(130, 597, 271);
+const std::string selectHero = scriptClick(170, 155, 759);
 
 TEST(KrellmarkCampaignRunTest, TheMouseStartsAMissionFromTheCampaignPageOnlyThroughItsButton)
 {
@@ -47,7 +39,8 @@ TEST(KrellmarkCampaignRunTest, TheMouseStartsAMissionFromTheCampaignPageOnlyThro
         const TempFolder data;
         data.write("campaign.txt", c.script);
         KrellmarkProcess run(data, "campaign", program,
-            { "--headless", "--frames", "260", "--script", data.path("campaign.txt"), "--data-dir", data.path("data") });
+            { "--headless", "--frames", "260", "--script", data.path("campaign.txt"), "--data-dir",
+                data.path("data") });
         ASSERT_TRUE(run.waitForExit()) << run.err();
         ASSERT_EQ(run.exitCode(), 0) << run.err();
         const std::string log = data.read("data/bug_report.txt");
@@ -55,8 +48,8 @@ TEST(KrellmarkCampaignRunTest, TheMouseStartsAMissionFromTheCampaignPageOnlyThro
         EXPECT_EQ(log.find("showing screen -99") != std::string::npos, c.battle) << c.name;
         // The mission's battlefield is set up on the battle screen, and play starts on it.
         EXPECT_EQ(log.find("Environment::setUpBattlefield - ") != std::string::npos, c.battle) << c.name;
-        EXPECT_EQ(log.find("Environment::onGamePhaseChanged - play starts on the battlefield") != std::string::npos,
-            c.battle)
+        EXPECT_EQ(
+            log.find("Environment::onGamePhaseChanged - play starts on the battlefield") != std::string::npos, c.battle)
             << c.name;
     }
 }

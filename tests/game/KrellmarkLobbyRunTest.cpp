@@ -12,19 +12,11 @@ namespace {
 
 const std::string program = KM_BINARY_DIR "/game/krellmark";
 
-// One click at (x, y) of the 1024 x 768 window from the frame on: move, press, release.
-std::string click(int frame, int x, int y)
-{
-    const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
-    return "frame " + std::to_string(frame) + " pointer move " + at + "frame " + std::to_string(frame + 1)
-        + " pointer down 0 " + at + "frame " + std::to_string(frame + 2) + " pointer up 0 " + at;
-}
-
 // "Sandbox Mode" third in the mode page's column; the second hero of the lobby's list on the
 // left; "Play" under the viewer on the right.
-const std::string toSandbox = click(30, 510, 363);
-const std::string chooseSecondHero = click(60, 404, 135);
-const std::string play = click(80, 585, 261);
+const std::string toSandbox = scriptClick(30, 510, 363);
+const std::string chooseSecondHero = scriptClick(60, 404, 135);
+const std::string play = scriptClick(80, 585, 261);
 
 TEST(KrellmarkLobbyRunTest, TheMouseStartsTheSandboxBattleFromTheLobbyOnlyThroughPlay)
 {

@@ -44,6 +44,15 @@ inline std::vector<std::string> environmentWith(
     return result;
 }
 
+// Script lines of one click at (x, y) of the 1024 x 768 window from the frame on: move, press,
+// release.
+inline std::string scriptClick(int frame, int x, int y)
+{
+    const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
+    return "frame " + std::to_string(frame) + " pointer move " + at + "frame " + std::to_string(frame + 1)
+        + " pointer down 0 " + at + "frame " + std::to_string(frame + 2) + " pointer up 0 " + at;
+}
+
 // Polls until `done` answers true or `bound` has passed; the answer of the last look.
 inline bool waitUntil(const std::function<bool()>& done, std::chrono::seconds bound)
 {

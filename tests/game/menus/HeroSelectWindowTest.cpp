@@ -4,12 +4,12 @@
 
 #include "engine/core/KeyTable.h"
 #include "engine/core/Object.h"
-#include "engine/platform/CorvaneApplication.h"
-#include "engine/ui/Layout.h"
-#include "engine/ui/ModelViewer.h"
 #include "engine/display/Layer2D.h"
+#include "engine/platform/CorvaneApplication.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ModelViewer.h"
 #include "engine/ui/SolidButton.h"
 #include "engine/ui/ToggleButton.h"
 #include "engine/ui/Window.h"
@@ -23,13 +23,14 @@
 #include "game/data/UsableItemObject.h"
 #include "game/flow/CommanderList.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameScenario.h"
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
-#include "game/units/PlayerCommander.h"
-#include "game/flow/GameScenario.h"
 #include "game/hud/TopLayerRZ.h"
 #include "game/menus/MainMenu.h"
+#include "game/units/PlayerCommander.h"
 #include "tests/engine/ui/UIFixture.h"
+#include "tests/game/menus/MenuCatalogues.h"
 
 #include <gtest/gtest.h>
 
@@ -109,20 +110,9 @@ protected:
         top.reset();
         Object::runPendingDeletions();
         resetScenariosForTests();
-        for (PlayerCommander* commander : commanders()) {
-            if (commander != getLocalCommander())
-                commander->destroy(false);
-        }
-        resetCommandersForTests();
+        releaseTestCommanders();
         resetMatchPlayerSetupsForTests();
-        releaseUnitTypeCatalogue();
-        releaseEquipmentCatalogue();
-        setModelScaleHook({});
-        releaseHeroAbilityCatalogue();
-        releaseUsableItemCatalogue();
-        releaseBuildableCatalogue();
-        releaseRaceCatalogue();
-        resetCurrenciesForTests();
+        releaseTestCatalogues();
         Window::resetWindowStatics();
         UIFixture::TearDown();
     }
@@ -251,7 +241,14 @@ TEST_F(HeroSelectWindowTest, TheShownHeroListsItsAbilitiesAfterItsDescription)
 TEST_F(HeroSelectWindowTest, TheViewerLiftsTheLowerStandingHeroes)
 {
     const std::vector<std::pair<int32_t, float>> cases = {
-        { 0, 5.0f }, { 1, 15.0f }, { 7, 6.0f }, { 14, 15.0f }, { 18, 25.0f }, { 26, 10.0f }, { 3, 0.0f }, { 29, 0.0f },
+        { 0, 5.0f },
+        { 1, 15.0f },
+        { 7, 6.0f },
+        { 14, 15.0f },
+        { 18, 25.0f },
+        { 26, 10.0f },
+        { 3, 0.0f },
+        { 29, 0.0f },
     };
     for (const auto& [id, lift] : cases)
         EXPECT_FLOAT_EQ(HeroSelectWindow::heroLift(id), lift) << id;

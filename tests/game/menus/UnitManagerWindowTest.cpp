@@ -34,6 +34,7 @@
 #include "game/units/PlayerCommander.h"
 #include "tests/engine/ui/UIFixture.h"
 #include "tests/engine/ui/UITime.h"
+#include "tests/game/menus/MenuCatalogues.h"
 
 #include <gtest/gtest.h>
 
@@ -112,20 +113,9 @@ protected:
         Object::runPendingDeletions();
         topLayerHooks() = TopLayerHooks {};
         displayHooks() = DisplayHooks {};
-        for (PlayerCommander* commander : commanders()) {
-            if (commander != getLocalCommander())
-                commander->destroy(false);
-        }
-        resetCommandersForTests();
+        releaseTestCommanders();
         resetMatchPlayerSetupsForTests();
-        releaseUnitTypeCatalogue();
-        releaseEquipmentCatalogue();
-        setModelScaleHook({});
-        releaseHeroAbilityCatalogue();
-        releaseUsableItemCatalogue();
-        releaseBuildableCatalogue();
-        releaseRaceCatalogue();
-        resetCurrenciesForTests();
+        releaseTestCatalogues();
         Text::resetForTests();
         Window::resetWindowStatics();
         UIFixture::TearDown();
@@ -165,7 +155,8 @@ protected:
     }
     // Two offered, unlinked items that compete for one place, and one that competes with
     // neither.
-    void pickItems(CharacterEquipmentObject*& first, CharacterEquipmentObject*& second, CharacterEquipmentObject*& other)
+    void pickItems(
+        CharacterEquipmentObject*& first, CharacterEquipmentObject*& second, CharacterEquipmentObject*& other)
     {
         const std::vector<CharacterEquipmentObject*> items = offered();
         ASSERT_GE(items.size(), 3u);
@@ -233,7 +224,8 @@ TEST_F(UnitManagerWindowTest, TheRacesUnhiddenItemsAreListedWithTheirLevelOrALoc
     EXPECT_EQ(level->getChildByName(UnitManagerWindow::lockName), nullptr);
     bool shown = false;
     for (int i = 0; i < level->getNumChildren(); ++i)
-        if (const auto* text = dynamic_cast<const TextField*>(level->getChildAt(i)); text != nullptr && text->getText() == "L.3")
+        if (const auto* text = dynamic_cast<const TextField*>(level->getChildAt(i));
+            text != nullptr && text->getText() == "L.3")
             shown = true;
     EXPECT_TRUE(shown) << "an unlocked item shows its level";
     EXPECT_NE(locked->getChildByName(UnitManagerWindow::lockName), nullptr);

@@ -1,7 +1,5 @@
 // The unit manager drawn on llvmpipe: "Create New" chosen, the race's equipment with two
 // items held, the ranks, the name and the statistics.
-#include "tests/engine/ui/UIPictureTest.h"
-
 #include "engine/core/Event.h"
 #include "engine/display/Fill.h"
 #include "engine/graphics/ScreenMetrics.h"
@@ -21,6 +19,8 @@
 #include "game/flow/GameState.h"
 #include "game/menus/UnitManagerWindow.h"
 #include "game/units/PlayerCommander.h"
+#include "tests/engine/ui/UIPictureTest.h"
+#include "tests/game/menus/MenuCatalogues.h"
 
 #include <vector>
 
@@ -64,19 +64,8 @@ protected:
         if (!IsSkipped()) {
             root_.reset();
             Object::runPendingDeletions();
-            for (PlayerCommander* commander : commanders()) {
-                if (commander != getLocalCommander())
-                    commander->destroy(false);
-            }
-            resetCommandersForTests();
-            releaseUnitTypeCatalogue();
-            releaseEquipmentCatalogue();
-            setModelScaleHook({});
-            releaseHeroAbilityCatalogue();
-            releaseUsableItemCatalogue();
-            releaseBuildableCatalogue();
-            releaseRaceCatalogue();
-            resetCurrenciesForTests();
+            releaseTestCommanders();
+            releaseTestCatalogues();
             resetGameStateForTests();
             Window::resetWindowStatics();
         }
