@@ -49,6 +49,9 @@ constexpr int matchmakeFrameStep = 200;
 constexpr const char* faultSeed = "20261228";
 // Below the game's 10 s stall, so that the service reports the killed program first.
 constexpr const char* killRunClientTimeoutMs = "3000";
+// How long the survivor may take for the rest of its frames, its battle drawn and played on:
+// far more than it needs, even under the sanitizers on a loaded machine.
+constexpr std::chrono::seconds killRunExitBound { 900 };
 
 constexpr const char* seedOfTwo = "IGameNetwork::startMatch - match started with seed 14 (288, 289)";
 constexpr const char* battleShown = "CorvaneApplication::showPendingScreen - showing screen -99";
@@ -255,7 +258,7 @@ TEST(KrellmarkRealtimeMatchKillTest, TheServiceDropsAKilledProgramAndTheOtherEnd
     ASSERT_TRUE(match.process(1).waitForExit());
     EXPECT_EQ(match.process(1).killedBy(), SIGKILL);
     // The program left ends by itself at its last frame, after the match has ended.
-    ASSERT_TRUE(match.process(0).waitForExit()) << match.report();
+    ASSERT_TRUE(match.process(0).waitForExit(killRunExitBound)) << match.report();
     EXPECT_EQ(match.process(0).exitCode(), 0) << match.report();
     // The departure is shown, and the match ends with too few players and its alert.
     const std::string log = match.log(0);
