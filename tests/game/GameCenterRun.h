@@ -75,6 +75,15 @@ public:
     KrellmarkProcess& process(std::size_t index) { return *peers_.at(index).process; }
     const TempFolder& dataDir(std::size_t index) const { return *peers_.at(index).dataDir; }
     std::string log(std::size_t index) const { return fileText(peers_.at(index).dataDir->path("bug_report.txt")); }
+    // Every program's log as it stands. Tests read them before stopping the programs: a program
+    // still running when another one stops logs that one's departure.
+    std::vector<std::string> logs() const
+    {
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < peers_.size(); ++i)
+            texts.push_back(log(i));
+        return texts;
+    }
 
     // Waits until every running program's log holds `text`.
     bool waitForEveryLog(const std::string& text, std::chrono::seconds bound = krellmarkStartBound)

@@ -171,10 +171,11 @@ TEST_P(KrellmarkMatchTest, TwoProgramsAgreeOnTheMatchAndExecuteTheSameTurns)
     MatchRun match;
     ASSERT_TRUE(match.start(2, GetParam() ? std::vector<std::string> { lossAndDelay } : std::vector<std::string> {}));
     ASSERT_TRUE(match.waitForTurns({ 0, 1 }, matchTurns)) << match.run.report();
+    const std::vector<std::string> logs = match.run.logs();
     ASSERT_TRUE(match.run.stopAll()) << match.run.report();
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
-        const std::string log = match.run.log(peer);
+        const std::string& log = logs[peer];
         EXPECT_EQ(count(log, "IGameNetwork::beginSession - session begun"), 1u) << log;
         // The other program's player list, then one seed: the sum of the fixed seeds.
         EXPECT_EQ(count(log, "IGameNetwork::handleInvite - player list of "), 1u) << log;
@@ -212,11 +213,12 @@ TEST_P(KrellmarkHandshakeMatchTest, EveryProgramHandshakesBeforeItsPlayerListsAn
     for (int peer = 0; peer < players; ++peer)
         all.push_back(static_cast<std::size_t>(peer));
     ASSERT_TRUE(match.waitForTurns(all, handshakeMatchTurns)) << match.run.report();
+    const std::vector<std::string> logs = match.run.logs();
     ASSERT_TRUE(match.run.stopAll()) << match.run.report();
     const std::string seed = players == 2 ? seedOfTwo : seedOfThree;
     for (std::size_t peer : all) {
         SCOPED_TRACE("program " + std::to_string(peer));
-        const std::string log = match.run.log(peer);
+        const std::string& log = logs[peer];
         EXPECT_EQ(count(log, handshakeStarted), 1u) << log;
         EXPECT_EQ(count(log, handshakeFinished), 1u) << log;
         EXPECT_EQ(count(log, sessionBegun), 1u) << log;
@@ -252,10 +254,11 @@ TEST(KrellmarkLocalSessionTest, AServerAndTwoClientsReachTheirMatchAndPlayTheSam
     const std::string client = "frame 300 net client Guest\nframe 420 net join\n";
     ASSERT_TRUE(match.startScripts({ server + actionLines(0), client + actionLines(1), client + actionLines(2) }));
     ASSERT_TRUE(match.waitForTurns({ 0, 1, 2 }, handshakeMatchTurns)) << match.run.report();
+    const std::vector<std::string> logs = match.run.logs();
     ASSERT_TRUE(match.run.stopAll()) << match.run.report();
     for (std::size_t peer = 0; peer < 3; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
-        const std::string log = match.run.log(peer);
+        const std::string& log = logs[peer];
         EXPECT_EQ(count(log, sessionBegun), 1u) << log;
         EXPECT_EQ(count(log, playerList), 2u) << log;
         EXPECT_EQ(count(log, seedOfThree), 1u) << log;

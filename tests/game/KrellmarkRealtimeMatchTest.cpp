@@ -138,6 +138,14 @@ public:
 
     KrellmarkProcess& process(std::size_t peer) { return *programs_.at(peer).process; }
     std::string log(std::size_t peer) const { return fileText(programs_.at(peer).dataDir->path("bug_report.txt")); }
+    // Every program's log as it stands, read before the programs stop (see GameCenterRun::logs).
+    std::vector<std::string> logs() const
+    {
+        std::vector<std::string> texts;
+        for (std::size_t peer = 0; peer < programs_.size(); ++peer)
+            texts.push_back(log(peer));
+        return texts;
+    }
 
     // The program's file whose name starts with `prefix` ("hashes-", "lines-").
     std::string desyncFile(std::size_t peer, const std::string& prefix) const
@@ -233,10 +241,11 @@ TEST_P(KrellmarkRealtimeMatchTest, TwoProgramsPlayTheWholeMatchAlike)
     ASSERT_TRUE(match.startProgram(frameLimit)) << match.report();
     ASSERT_TRUE(match.startProgram(frameLimit)) << match.report();
     ASSERT_TRUE(match.waitForTurns(matchTurns)) << match.report();
+    const std::vector<std::string> logs = match.logs();
     ASSERT_TRUE(match.stopAll()) << match.report();
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
-        const std::string log = match.log(peer);
+        const std::string& log = logs[peer];
         EXPECT_EQ(count(log, seedOfTwo), 1u) << log;
         EXPECT_LT(log.find(seedOfTwo), log.find(battleShown)) << log;
         EXPECT_EQ(log.find("IGameNetwork::disconnect"), std::string::npos) << log;

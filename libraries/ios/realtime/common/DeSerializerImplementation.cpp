@@ -478,6 +478,12 @@ bool DeSerializerImplementation::joinSubArrays(Object* parts, int count, Object&
     for (int i = 1; i < count; ++i)
         if (!sameShape(first, parts[i]))
             return refuse("popArray", L"sub-arrays differ in type or counts");
+    if (first.getType() == TypeCode::EG_NULL) {
+        // Sub-arrays of a custom type this side has not registered read as null, and so does the
+        // array of them.
+        target.release();
+        return true;
+    }
     const unsigned int dimensions = first.getDimensions() + 1;
     short* sizes = MemoryManagement::allocateArray<short>(dimensions);
     sizes[0] = static_cast<short>(count);

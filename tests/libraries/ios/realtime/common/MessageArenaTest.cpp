@@ -267,4 +267,33 @@ TEST_F(ArenaValueTest, AReadThatAllocatesNothingCreatesNoArenaAndARefusedOneLeav
     EXPECT_FALSE(listener.lines.empty());
 }
 
+// Values that read as null still give back every block their read cut: once the reads end, each
+// arena has gone back to the spare chunks.
+TEST_F(ArenaValueTest, ValuesReadAsNullGiveTheirArenaBack)
+{
+    struct Case {
+        const char* name;
+        const char* bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        { "array of arrays of an unregistered custom type", "79 00 01 79 00 01 63 09 00 02 AA BB", true },
+        { "two such sub-arrays", "79 00 02 79 00 01 63 09 00 01 AA 00 01 63 09 00 01 BB", true },
+        { "sub-arrays of different shapes", "79 00 02 79 00 01 69 00 00 00 01 00 01 63 09 00 01 BB", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageArena::releaseSpareChunks();
+        const Bytes bytes = hex(c.bytes);
+        {
+            Helpers::DeSerializerImplementation reader(bytes.data(), static_cast<int>(bytes.size()));
+            Object value;
+            EXPECT_EQ(reader.readObject(value), c.read);
+            EXPECT_EQ(value.getType(), TypeCode::EG_NULL);
+        }
+        EXPECT_EQ(MessageArena::getSpareBytes(), MessageArena::FIRST_CHUNK) << "the arena went back";
+    }
+    MessageArena::releaseSpareChunks();
+}
+
 } // namespace
