@@ -47,8 +47,10 @@ constexpr int matchmakeFrameStep = 200;
 // The faulty service: 10 % of the datagrams lost each way, every datagram to a client held
 // 100 ms and one in ten 200 ms; the seed is printed when a run fails.
 constexpr const char* faultSeed = "20261228";
-// Below the game's 10 s stall, so that the service reports the killed program first.
-constexpr const char* killRunClientTimeoutMs = "3000";
+// Below the game's 10 s stall, so that the service reports the killed program first, and above
+// the few seconds a sanitized program on a loaded machine spends building its battlefield without
+// serving its connection (the service dropped the survivor at 3 s).
+constexpr const char* killRunClientTimeoutMs = "7000";
 // How long the survivor may take for the rest of its frames, its battle drawn and played on:
 // far more than it needs, even under the sanitizers on a loaded machine.
 constexpr std::chrono::seconds killRunExitBound { 900 };
