@@ -50,6 +50,9 @@ protected:
         screenMetrics().stageWidth = unitsWide;
         screenMetrics().stageHeight = unitsHigh;
         screenMetrics().baseStageHeight = unitsHigh;
+        // The battle's camera projects onto the screen the HUD is laid out in: here the
+        // picture's UI units.
+        screenMetrics().screenSize = { static_cast<std::int32_t>(unitsWide), static_cast<std::int32_t>(unitsHigh) };
         corvane::uiBounds().publishInsetRect();
         // The menu's panel and the labels' bars are regions of the shared atlas.
         for (const StartupAtlases::SharedRegion& row : StartupAtlases::sharedRegions)
