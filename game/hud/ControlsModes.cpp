@@ -3,6 +3,7 @@
 #include "game/hud/Controls.h"
 
 #include "engine/core/AnimatorObject.h"
+#include "engine/core/Log.h"
 #include "engine/display/UIBounds.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/ActionToggle.h"
@@ -232,8 +233,11 @@ void Controls::openBlockMenu(Block* block)
         return;
     objectMenuWindow->setTerrain(battleTerrain());
     objectMenuWindow->setBlock(block);
-    if (objectMenuWindow->getBlock() != nullptr)
+    if (const Block* held = objectMenuWindow->getBlock(); held != nullptr) {
+        appendLog("Controls::openBlockMenu - the object menu of the block at (%d, %d, %d)", held->gridX, held->gridY,
+            held->gridZ);
         Layer2D::showWindow(objectMenuWindow, menuLevel, true);
+    }
 }
 
 void Controls::closeObjectMenu()

@@ -1,6 +1,7 @@
 #include "game/hud/WorldLabelHooks.h"
 
 #include "engine/core/AnimatorObject.h"
+#include "engine/core/Log.h"
 #include "engine/display/Sprite.h"
 #include "game/flow/GameState.h"
 #include "game/hud/BarracksInfoLabel.h"
@@ -119,6 +120,7 @@ void installWorldLabelHooks()
         if (controls == nullptr)
             return;
         controls->addChildAt(std::make_unique<UnitInfoLabel>(&hero).release(), heroLabelIndex);
+        appendLog("WorldLabelHooks::addHeroLabel - a label over the hero of player %d", hero.playerId);
     };
     calloutHooks().addBarracksLabel = [](BlockStructure& structure) {
         Controls* controls = Controls::current();
@@ -126,6 +128,7 @@ void installWorldLabelHooks()
         if (controls == nullptr || barracks == nullptr)
             return;
         controls->addChild(std::make_unique<BarracksInfoLabel>(barracks).release());
+        appendLog("WorldLabelHooks::addBarracksLabel - a label over the barracks of player %d", barracks->player);
     };
     calloutHooks().showPointLabel = &showPointCallout;
     calloutHooks().showUnitLabel = &showUnitCallout;

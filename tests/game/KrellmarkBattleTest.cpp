@@ -2,7 +2,8 @@
 // loading wall to the battle screen, whose set-up builds the mission's battlefield (generated,
 // or from the mission's level file), places the commanders and starts play; a game saved there
 // and loaded again is rebuilt from its stored terrain. The picture of a battle's start shows
-// the battlefield around the local barracks, the wall gone.
+// the battlefield around the local barracks, the wall gone, and the barracks' label over it; heroes
+// get labels of their own, and a tap in inspect mode opens the object menu of the tapped block.
 #include "KrellmarkProcess.h"
 #include "KrellmarkScreenshot.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
@@ -107,6 +108,36 @@ TEST(KrellmarkBattleTest, TheBattlesStartShowsTheBattlefieldAroundTheLocalBarrac
         }
     }
     EXPECT_GT(colours.size(), 3u);
+}
+
+TEST(KrellmarkBattleTest, ABattleLabelsItsBarracksAndHeroesAndATapInInspectModeOpensTheObjectMenu)
+{
+    // The first mission: once its intro is over the camera rests on the local barracks, the
+    // middle of the screen; a tap there in inspect mode opens the menu of a barracks block.
+    TempFolder data;
+    data.write("battle.txt", "frame 30 scenario 0\nframe 150 control-mode 9\n" + scriptClick(300, 512, 410));
+    PngPixels picture;
+    ASSERT_TRUE(takeKrellmarkScreenshot(
+        data, picture, { "--frames", "340", "--seed", "7", "--script", data.path("battle.txt") }));
+    const std::string log = data.read("bug_report.txt");
+    const std::size_t labelled = log.find("WorldLabelHooks::addBarracksLabel - a label over the barracks of player 1");
+    const std::size_t play = log.find(playStarts);
+    const std::size_t menu = log.find("Controls::openBlockMenu - the object menu of the block at (");
+    ASSERT_NE(labelled, std::string::npos) << log;
+    ASSERT_NE(play, std::string::npos) << log;
+    ASSERT_NE(menu, std::string::npos) << log;
+    EXPECT_LT(labelled, play) << "the battle's set-up labels its barracks";
+    EXPECT_NE(log.find("WorldLabelHooks::addBarracksLabel - a label over the barracks of player 2"), std::string::npos);
+    EXPECT_EQ(log.find("Controls::openBlockMenu", menu + 1), std::string::npos) << "one tap, one menu";
+    const auto width = static_cast<int>(picture.header.width);
+    const auto height = static_cast<int>(picture.header.height);
+    expectMatchesGolden("program_battle_labels", width, height, bottomRowFirst(picture), 3, 512);
+
+    // A mission whose enemy commander has a hero: when the commander starts, its hero comes
+    // with a label.
+    const std::string heroes = runLog("frame 30 scenario 3\n", "520");
+    EXPECT_NE(heroes.find("WorldLabelHooks::addHeroLabel - a label over the hero of player 2"), std::string::npos)
+        << heroes;
 }
 
 } // namespace

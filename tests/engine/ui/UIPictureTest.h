@@ -1,10 +1,11 @@
-// The picture fixture of the UI controls' golden images: sprites and text fields drawn in
-// painter's order through a collecting queue on llvmpipe, clipped by their scissor rectangles,
-// a root whose UI units the fixture maps onto the picture.
+// The picture fixture of the UI controls' golden images: sprites, text fields and canvas lines
+// drawn in painter's order through a collecting queue on llvmpipe, clipped by their scissor
+// rectangles, a root whose UI units the fixture maps onto the picture.
 #pragma once
 
 #include "UIFixture.h"
 #include "engine/core/FrameRate.h"
+#include "engine/display/Canvas.h"
 #include "engine/display/Sprite.h"
 #include "engine/graphics/CvShader.h"
 #include "engine/graphics/RenderItem.h"
@@ -182,6 +183,8 @@ protected:
                 sprite->drawRenderItem(nullptr, item);
             } else if (auto* field = dynamic_cast<TextField*>(item->owner)) {
                 drawText(*field, *item);
+            } else if (auto* canvas = dynamic_cast<Canvas*>(item->owner)) {
+                drawLines(*canvas, *item);
             }
         }
     }
@@ -213,6 +216,22 @@ protected:
         transformPositions(positions, field.worldMatrix());
         EXPECT_TRUE(item.draw()) << "the text field's glyphs draw";
         std::copy(local.begin(), local.end(), reinterpret_cast<float*>(positions.data()));
+    }
+
+    // A canvas's segments go the same way, its positions put back after the draw.
+    static void drawLines(Canvas& canvas, RenderItem& item)
+    {
+        item.state.setFeature(Feature::SKIP_TRANSFORM, true);
+        item.state.rebuildKey();
+        item.state.updateTextureUnits();
+        VertexStream& positions = canvas.positionStream();
+        const std::size_t floats = static_cast<std::size_t>(positions.count()) * 3;
+        const auto* first = reinterpret_cast<const float*>(positions.data());
+        const std::vector<float> local(first, first + floats);
+        transformPositions(positions, canvas.worldMatrix());
+        EXPECT_TRUE(item.draw()) << "the canvas's segments draw";
+        std::copy(local.begin(), local.end(), reinterpret_cast<float*>(positions.data()));
+        positions.markChanged();
     }
 
     static void transformPositions(VertexStream& positions, const std::array<float, 16>& m)

@@ -1,6 +1,7 @@
 // The labels over world objects and the object menu drawn on llvmpipe: a hero's label beside
 // three plain labels at three distances from the camera (full size, shrunk, shrunk and
-// fading), and the menu of a damaged turret with its description and action buttons.
+// fading), and the menu of a damaged turret with its description, action buttons and the line
+// from its panel to the turret.
 #include "engine/display/Camera.h"
 #include "engine/display/Fill.h"
 #include "engine/display/UIBounds.h"
@@ -32,6 +33,10 @@ constexpr float unitsHigh = 320.0f;
 constexpr std::int32_t localPlayer = 1;
 constexpr std::int32_t localTeam = 1;
 constexpr std::int32_t turretType = 76;
+constexpr float cameraRise = 300.0f;
+constexpr float cameraBack = 400.0f;
+constexpr float lookAside = 300.0f;
+constexpr float lookBeyond = 250.0f;
 
 class WorldLabelsGl : public uipicture::UIPictureTest {
 protected:
@@ -50,6 +55,9 @@ protected:
         screenMetrics().stageWidth = unitsWide;
         screenMetrics().stageHeight = unitsHigh;
         screenMetrics().baseStageHeight = unitsHigh;
+        // The battle's camera projects onto the screen the HUD is laid out in: here the
+        // picture's UI units.
+        screenMetrics().screenSize = { static_cast<std::int32_t>(unitsWide), static_cast<std::int32_t>(unitsHigh) };
         corvane::uiBounds().publishInsetRect();
         // The menu's panel and the labels' bars are regions of the shared atlas.
         for (const StartupAtlases::SharedRegion& row : StartupAtlases::sharedRegions)
@@ -146,12 +154,24 @@ TEST_P(WorldLabelsGl, TheObjectMenuOfATurretShowsItsDescriptionAndButtons)
     turret->ammoCapacity = 5;
     turret->ammoLeft = 3;
     turret->hp = turret->maxHp * 0.5f;
+    // The battle's camera looks down at the turret from the front: it lies at the middle of
+    // the screen, where the menu's line from its panel ends in the dot.
     auto* menu = new GameObjectMenuWindow();
     menu->setTerrain(&terrain);
+    Camera& shown = camera();
+    shown.setPosition(turret->centreX, turret->centreY + cameraRise, turret->centreZ + cameraBack);
     menu->setBlock(turret);
+    const std::array<float, 3> pointed = menu->getReferencePosition();
+    shown.lookAt(pointed[0] + lookAside, pointed[1], pointed[2] - lookBeyond);
     menu->setPosition(unitsWide - menu->width - GameObjectMenuWindow::edgeGap,
         unitsHigh - menu->height - GameObjectMenuWindow::edgeGap, 0.0f);
     top.addChild(menu);
+    menu->updateTracking();
+    ASSERT_GT(menu->connector->positionStream().count(), 0u) << "the line is drawn";
+    EXPECT_FLOAT_EQ(menu->connectorDot->alpha, 1.0f);
+    const std::array<float, 2> onScreen = shown.worldToScreen(pointed[0], pointed[1], pointed[2], true);
+    EXPECT_NEAR(menu->connectorDot->x + menu->x, onScreen[0], 0.5f) << "the dot is on the turret";
+    EXPECT_NEAR(menu->connectorDot->y + menu->y, onScreen[1], 0.5f);
     step(3);
     expectPicture("hud_object_menu_turret");
     menu->setMarker(nullptr);

@@ -1,15 +1,19 @@
 // Labels that follow world points: the size and alpha by distance (never a negative alpha
 // beyond the far distance), the centring on the projected point, hiding off screen and for an
-// invisible object, and the fade-out once the followed object is gone.
+// invisible object, the fade-out once the followed object is gone, and the battle camera's
+// projection onto the program's screen.
 #include "game/hud/WorldObjectScreenLabel.h"
 
 #include "HudFixture.h"
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/display/Camera.h"
+#include "engine/graphics/ScreenMetrics.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -129,4 +133,40 @@ TEST_F(WorldObjectScreenLabelTest, ALabelFadesOutAndGoesOnceItsObjectIsGone)
     CorvaneApplication::runDeferredDeletions();
     EXPECT_EQ(watch.get(), nullptr);
     frame();
+}
+
+TEST_F(WorldObjectScreenLabelTest, OnTheProgramsScreenAPointAheadIsLabelledAtTheScreensCentre)
+{
+    // The program's HUD is laid out in the screen's pixels, which touches and labels share with
+    // the battle's camera: a point straight ahead lies at the middle of the screen.
+    struct Case {
+        std::int32_t width;
+        std::int32_t height;
+    };
+    for (const Case& c : { Case { 1024, 768 }, Case { 1280, 720 } }) {
+        screenMetrics().screenSize = { c.width, c.height };
+        gameState().environment = nullptr;
+        environment = std::make_unique<Environment>();
+        gameState().environment = environment.get();
+        Camera* camera = environment->getCamera();
+        EXPECT_FLOAT_EQ(camera->getViewportWidth(), static_cast<float>(c.width)) << c.width;
+        EXPECT_FLOAT_EQ(camera->getViewportHeight(), static_cast<float>(c.height)) << c.width;
+        WorldObjectScreenLabel* label = makeLabel(nullptr);
+        label->fixedPosition = ahead(300.0f);
+        label->updateScreenPosition(nullptr);
+        ASSERT_FALSE(label->isOffScreen()) << c.width;
+        EXPECT_NEAR(label->x + 0.5f * label->width - label->pivot.x, 0.5f * static_cast<float>(c.width), 0.05f)
+            << c.width;
+        EXPECT_NEAR(label->y + 0.5f * label->height - label->pivot.y, 0.5f * static_cast<float>(c.height), 0.05f)
+            << c.width;
+        // A touch at the middle of the screen looks straight ahead.
+        const Vector3 view = camera->getViewDirection();
+        const Vector3 ray = camera->screenToRay(0.5f * static_cast<float>(c.width), 0.5f * static_cast<float>(c.height),
+                                      false, true)
+                                .direction;
+        const float length = std::sqrt(ray.x * ray.x + ray.y * ray.y + ray.z * ray.z);
+        ASSERT_GT(length, 0.0f);
+        EXPECT_NEAR((ray.x * view.x + ray.y * view.y + ray.z * view.z) / length, 1.0f, 1e-4f) << c.width;
+        controls->destroyChild(label);
+    }
 }
