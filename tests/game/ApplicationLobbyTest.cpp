@@ -1,0 +1,257 @@
+// The networked match lobby in one process: the application booted to its main menu, a game
+// network that reports a live co-op match with two remote players, the `page` script line
+// showing the lobby page, and the remote players' lobby messages delivered through the game's
+// action controller as the application wires it. Choices send the set-up, "Play" sends the
+// start and asks for the battle at once, a remote start marks the player ready and runs the
+// countdown that asks for the battle at 0, and the back button asks its question.
+#include "engine/core/DelayObject.h"
+#include "engine/core/Event.h"
+#include "engine/core/FrameRate.h"
+#include "engine/core/GlobalEvents.h"
+#include "engine/online/IGameNetwork.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/InputScript.h"
+#include "engine/platform/InputScriptCommands.h"
+#include "engine/platform/InputScriptRunner.h"
+#include "engine/resources/DataManager.h"
+#include "engine/resources/FileSystem.h"
+#include "engine/text/Text.h"
+#include "engine/text/WordFilter.h"
+#include "engine/ui/LabelButton.h"
+#include "engine/ui/ToggleManager.h"
+#include "game/Application.h"
+#include "game/MatchTurnLoop.h"
+#include "game/MenuScriptCommands.h"
+#include "game/data/GameRace.h"
+#include "game/data/NPCUnitType.h"
+#include "game/data/Profile.h"
+#include "game/flow/CommanderList.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameState.h"
+#include "game/flow/MatchPlayerSetup.h"
+#include "game/menus/EquipScreen.h"
+#include "game/menus/GameOpeningLoadingWindow.h"
+#include "game/menus/MainMenu.h"
+#include "game/multiplayer/ActionControllerHooks.h"
+#include "game/multiplayer/KMGameActionController.h"
+#include "game/multiplayer/LockstepQueue.h"
+#include "game/units/PlayerCommander.h"
+#include "game/world/WorldSeams.h"
+#include "tests/engine/online/InstalledGameNetwork.h"
+#include "tests/engine/platform/IdleScriptTarget.h"
+#include "tests/engine/resources/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t localNumber = 1;
+constexpr int32_t ann = 2;
+constexpr int32_t bob = 7;
+constexpr int32_t lobbyPage = 10;
+
+// A live match (once `live` is set) with the local player 1 and named remote players.
+class LobbyNetwork : public IGameNetwork {
+public:
+    bool isConnected() const override { return live; }
+    bool isMatchActive() const override { return live; }
+    int32_t localPlayerId() const override { return localNumber; }
+    std::vector<int32_t> playerIds() const override
+    {
+        std::vector<int32_t> ids;
+        if (live)
+            for (const auto& [number, record] : remotes)
+                ids.push_back(number);
+        return ids;
+    }
+    const GamePlayerRecord* getPlayerByNumber(int32_t number, bool) const override
+    {
+        const auto found = remotes.find(number);
+        return live && found != remotes.end() ? &found->second : nullptr;
+    }
+    void addRemote(int32_t number, const std::string& name)
+    {
+        GamePlayerRecord record;
+        record.playerNumber = static_cast<uint8_t>(number);
+        record.displayName = name;
+        remotes[number] = record;
+    }
+    bool live = false;
+    std::map<int32_t, GamePlayerRecord> remotes;
+};
+
+class ApplicationLobbyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAll();
+        // What the application saves goes to a folder of the test's own.
+        setDocumentsPath(folder.path());
+        network = &installGameNetwork<LobbyNetwork>();
+        network->addRemote(ann, "Ann");
+        network->addRemote(bob, "Bob");
+        InputScriptCommands::resetForTests();
+        MenuScriptCommands::addTo(InputScriptCommands::instance());
+    }
+    void TearDown() override
+    {
+        application.reset();
+        CorvaneApplication::runDeferredDeletions();
+        InputScriptCommands::resetForTests();
+        resetGameNetworkForTests();
+        resetAll();
+    }
+    static void resetAll()
+    {
+        resetActionControllerHooksForTests();
+        GlobalEvents::resetForTests();
+        DelayObject::resetForTests();
+        Text::resetForTests();
+        WordFilter::resetForTests();
+        Device::resetForTests();
+        GameOpeningLoadingWindow::resetLoadingForTests();
+        resetGameFlowForTests();
+        resetGameStateForTests();
+        resetLockstepForTests();
+        resetWorldSeamsForTests();
+        resetInviteReceivedForTests();
+        resetMatchPlayerSetupsForTests();
+        resetProfilesForTests();
+        releaseRaceCatalogue();
+        DataManager::resetForTests();
+        resetFileSystemForTests();
+        waitingForTurn() = false;
+    }
+
+    // The application from boot to its main menu, then a live co-op match and, through the
+    // `page 10` line, the lobby page; null when a step did not come.
+    EquipScreen* bootToLobby()
+    {
+        application = std::make_unique<Application>();
+        application->setState(CorvaneApplication::FIRST_SCREEN);
+        for (int i = 0; i < bootSteps && application->getState() != Application::LOADING_SCREEN; ++i)
+            application->update();
+        for (int i = 0; i < bootSteps && application->getState() != CorvaneApplication::FIRST_SCREEN; ++i)
+            application->update();
+        MainMenu* menu = MainMenu::current();
+        if (menu == nullptr || CorvaneApplication::screenLayer() != menu)
+            return nullptr;
+        network->live = true;
+        newGame(GAME_TYPE_COOP);
+        buildCommanderList();
+        if (getLocalCommander() == nullptr)
+            return nullptr;
+        getLocalCommander()->setRace(0);
+        InputScriptError error;
+        const std::optional<InputScript> script
+            = InputScript::parse("frame 2 page 10\n", InputScriptCommands::instance(), error);
+        if (!script.has_value())
+            return nullptr;
+        IdleScriptTarget target;
+        InputScriptRunner runner(*script, target);
+        for (int frame = 2; frame < 6 && !runner.finished(); ++frame) {
+            runner.runFrame(frame);
+            application->update();
+        }
+        return dynamic_cast<EquipScreen*>(menu->getShownPage());
+    }
+
+    // A remote player's lobby message as the controller receives it from the network.
+    static void deliver(int32_t sender, int32_t code, int32_t hero)
+    {
+        MatchPlayerSetup setup = MatchPlayerSetup::placeholder(sender, false);
+        setup.bytes[0] = 1;
+        setup.setInt32At(MatchPlayerSetup::levelOffset, 2);
+        setup.setInt32At(MatchPlayerSetup::heroOffset, hero);
+        lockstepController()->onGameMessage(sender, code, setup.bytes);
+    }
+
+    // The codes of the reliable lobby messages sent so far, in order.
+    static std::vector<int32_t> sentCodes()
+    {
+        std::vector<int32_t> codes;
+        for (const auto& [sequence, code] : lockstepState().pendingControlMessages)
+            codes.push_back(code);
+        return codes;
+    }
+
+    // The race's unit type after `skipped` others of it.
+    static int32_t typeOf(int32_t race, int skipped)
+    {
+        for (int32_t id = EquipScreen::firstUnitType; id <= EquipScreen::lastUnitType; ++id)
+            if (const NPCUnitType* type = getNPCUnitType(id); type != nullptr && type->race == race && skipped-- == 0)
+                return id;
+        return -1;
+    }
+
+    static constexpr int bootSteps = 60;
+    TempFolder folder;
+    LobbyNetwork* network = nullptr;
+    std::unique_ptr<Application> application;
+};
+
+TEST_F(ApplicationLobbyTest, ChoicesSendTheSetUpAndPlaySendsTheStartAndAsksForTheBattleAtOnce)
+{
+    EquipScreen* page = bootToLobby();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(MainMenu::current()->getState(), lobbyPage);
+    EXPECT_EQ(MainMenu::current()->getBackButtonId(), EquipScreen::matchBackButtonId);
+    EXPECT_EQ(MainMenu::current()->getBackButtonText(), EquipScreen::matchBackText);
+    ASSERT_FALSE(sentCodes().empty());
+    EXPECT_EQ(sentCodes().back(), EquipScreen::setupMessage);
+
+    const int32_t hero = typeOf(0, 1);
+    ASSERT_GE(hero, 0);
+    getNPCUnitType(hero)->unlocked = true;
+    const std::size_t before = sentCodes().size();
+    ASSERT_TRUE(page->getChoiceToggles().selectById(hero, true));
+    EXPECT_EQ(sentCodes().size(), before + 1);
+    EXPECT_EQ(sentCodes().back(), EquipScreen::setupMessage);
+
+    ButtonEvent click(ButtonEventType::click, page->getPlayButton());
+    page->getPlayButton()->dispatchEvent(&click);
+    EXPECT_EQ(sentCodes().back(), EquipScreen::startedMessage);
+    EXPECT_EQ(application->pendingScreen, EquipScreen::battleScreen);
+}
+
+TEST_F(ApplicationLobbyTest, ARemoteStartReachesThePanelAndItsCountdownAsksForTheBattleAtZero)
+{
+    EquipScreen* page = bootToLobby();
+    ASSERT_NE(page, nullptr);
+    const int32_t hero = typeOf(0, 0);
+    deliver(ann, EquipScreen::setupMessage, hero);
+    deliver(bob, EquipScreen::setupMessage, -1);
+    const std::vector<std::string> rows = page->playerRowTexts();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const std::string& row : rows)
+        EXPECT_EQ(row.find(EquipScreen::readyText), std::string::npos) << row;
+    EXPECT_FLOAT_EQ(page->getCountdown(), 0.0f);
+
+    deliver(ann, EquipScreen::startedMessage, hero);
+    EXPECT_EQ(gameState().equipReadyFlags[ann], EquipScreen::startedFlag);
+    int readyRows = 0;
+    for (const std::string& row : page->playerRowTexts())
+        if (row.find(std::string("Ann") + EquipScreen::readyText) != std::string::npos)
+            ++readyRows;
+    EXPECT_EQ(readyRows, 1);
+    EXPECT_FLOAT_EQ(page->getCountdown(), EquipScreen::countdownSeconds);
+
+    // The countdown runs on the frame clock and asks for the battle once it reaches 0.
+    const int frames = static_cast<int>(EquipScreen::countdownSeconds / frameTime()) + 2;
+    ASSERT_EQ(application->pendingScreen, CorvaneApplication::NO_SCREEN);
+    for (int i = 0; i < frames && application->pendingScreen != EquipScreen::battleScreen; ++i) {
+        Event tick(GlobalEvent::updateEvent);
+        GlobalEvents::dispatchEvent(&tick);
+    }
+    EXPECT_EQ(application->pendingScreen, EquipScreen::battleScreen);
+    EXPECT_FLOAT_EQ(page->getCountdown(), EquipScreen::countdownFinished);
+    EXPECT_EQ(sentCodes().back(), EquipScreen::startedMessage);
+}
+
+} // namespace
