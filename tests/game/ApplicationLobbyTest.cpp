@@ -1,9 +1,11 @@
-// The networked match lobby in one process: the application booted to its main menu, a game
-// network that reports a live co-op match with two remote players, the `page` script line
-// showing the lobby page, and the remote players' lobby messages delivered through the game's
-// action controller as the application wires it. Choices send the set-up, "Play" sends the
-// start and asks for the battle at once, a remote start marks the player ready and runs the
-// countdown that asks for the battle at 0, and the back button asks its question.
+// The match lobby and the hero window in one process, the application booted to its main
+// menu. Against a game network that reports a live co-op match with two remote players, the
+// `page` script line shows the lobby page and the remote players' lobby messages come through
+// the game's action controller as the application wires it: choices send the set-up, "Play"
+// sends the start and asks for the battle at once, a remote start marks the player ready and
+// runs the countdown that asks for the battle at 0, and the back button asks its question. The
+// hero window's "Unlock" asks through the application's top layer; the answer spends the price
+// and saves the unlock with the player, or - with too few minerals - opens the store.
 #include "engine/core/DelayObject.h"
 #include "engine/core/Event.h"
 #include "engine/core/FrameRate.h"
@@ -17,11 +19,15 @@
 #include "engine/resources/FileSystem.h"
 #include "engine/text/Text.h"
 #include "engine/text/WordFilter.h"
+#include "engine/ui/ConfirmWindow.h"
 #include "engine/ui/LabelButton.h"
+#include "engine/ui/SolidButton.h"
+#include "engine/ui/TopLayer.h"
 #include "engine/ui/ToggleManager.h"
 #include "game/Application.h"
 #include "game/MatchTurnLoop.h"
 #include "game/MenuScriptCommands.h"
+#include "game/data/GameCurrency.h"
 #include "game/data/GameRace.h"
 #include "game/data/NPCUnitType.h"
 #include "game/data/Profile.h"
@@ -31,6 +37,7 @@
 #include "game/flow/MatchPlayerSetup.h"
 #include "game/menus/EquipScreen.h"
 #include "game/menus/GameOpeningLoadingWindow.h"
+#include "game/menus/HeroSelectWindow.h"
 #include "game/menus/MainMenu.h"
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/multiplayer/KMGameActionController.h"
@@ -131,7 +138,8 @@ protected:
 
     // The application from boot to its main menu, then a live co-op match and, through the
     // `page 10` line, the lobby page; null when a step did not come.
-    EquipScreen* bootToLobby()
+    // The application from boot to its main menu; null when the menu did not come.
+    MainMenu* bootToMenu()
     {
         application = std::make_unique<Application>();
         application->setState(CorvaneApplication::FIRST_SCREEN);
@@ -140,7 +148,13 @@ protected:
         for (int i = 0; i < bootSteps && application->getState() != CorvaneApplication::FIRST_SCREEN; ++i)
             application->update();
         MainMenu* menu = MainMenu::current();
-        if (menu == nullptr || CorvaneApplication::screenLayer() != menu)
+        return menu != nullptr && CorvaneApplication::screenLayer() == menu ? menu : nullptr;
+    }
+
+    EquipScreen* bootToLobby()
+    {
+        MainMenu* menu = bootToMenu();
+        if (menu == nullptr)
             return nullptr;
         network->live = true;
         newGame(GAME_TYPE_COOP);
@@ -188,6 +202,24 @@ protected:
             if (const NPCUnitType* type = getNPCUnitType(id); type != nullptr && type->race == race && skipped-- == 0)
                 return id;
         return -1;
+    }
+
+    // The top layer's open confirmation, or null.
+    static ConfirmWindow* openConfirmation()
+    {
+        TopLayer* top = CorvaneApplication::topLayer();
+        if (top == nullptr)
+            return nullptr;
+        for (HostedWindow* window : top->getWindows())
+            if (auto* confirm = dynamic_cast<ConfirmWindow*>(window); confirm != nullptr && confirm->isOpen())
+                return confirm;
+        return nullptr;
+    }
+
+    static void click(EventDispatcher* button)
+    {
+        ButtonEvent clicked(ButtonEventType::click, button);
+        button->dispatchEvent(&clicked);
     }
 
     static constexpr int bootSteps = 60;
@@ -252,6 +284,64 @@ TEST_F(ApplicationLobbyTest, ARemoteStartReachesThePanelAndItsCountdownAsksForTh
     EXPECT_EQ(application->pendingScreen, EquipScreen::battleScreen);
     EXPECT_FLOAT_EQ(page->getCountdown(), EquipScreen::countdownFinished);
     EXPECT_EQ(sentCodes().back(), EquipScreen::startedMessage);
+}
+
+TEST_F(ApplicationLobbyTest, TheHeroWindowsUnlockIsAnsweredThenSpentAndSavedOrOpensTheStoreWhenTooFew)
+{
+    struct Case {
+        const char* name;
+        int32_t minerals;
+        bool unlocked;
+        int32_t left;
+        bool store;
+    };
+    constexpr int32_t engineer = 1;
+    for (const Case& c : { Case { "enough", 6000, true, 1000, false }, Case { "too few", 10, false, 10, true } }) {
+        SCOPED_TRACE(c.name);
+        // Each case boots afresh over a data folder of its own.
+        application.reset();
+        CorvaneApplication::runDeferredDeletions();
+        resetAll();
+        const TempFolder data;
+        setDocumentsPath(data.path());
+        MainMenu* menu = bootToMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->heroSelectWindow, nullptr);
+        if (getLocalCommander() == nullptr)
+            buildCommanderList();
+        ASSERT_NE(getLocalCommander(), nullptr);
+        getLocalCommander()->setRace(0);
+        NPCUnitType* type = getNPCUnitType(engineer);
+        ASSERT_NE(type, nullptr);
+        ASSERT_FALSE(type->unlocked) << "a priced hero starts locked";
+        setPlayerCurrency("rare_minerals", c.minerals, GLOBAL_CURRENCY_PLAYER);
+
+        HeroSelectWindow& window = *menu->heroSelectWindow;
+        window.open(false, MainMenu::windowLevel);
+        ASSERT_TRUE(window.getHeroToggles().selectById(engineer, true));
+        ASSERT_EQ(window.getShownHero(), engineer);
+        EXPECT_EQ(window.getSelectButton()->getLabelText(), HeroSelectWindow::unlockText);
+        click(window.getSelectButton());
+        ConfirmWindow* question = openConfirmation();
+        ASSERT_NE(question, nullptr) << "the unlock asks first";
+        EXPECT_EQ(question->getMessage(),
+            c.unlocked ? HeroSelectWindow::unlockQuestion : HeroSelectWindow::moreMineralsQuestion);
+        EXPECT_FALSE(type->unlocked) << "nothing before the answer";
+        click(question->getConfirmButton());
+
+        EXPECT_EQ(type->unlocked, c.unlocked);
+        EXPECT_EQ(getPlayerCurrency("rare_minerals", GLOBAL_CURRENCY_PLAYER), c.left);
+        EXPECT_EQ(menu->isStoreWindowOpen(), c.store);
+        EXPECT_TRUE(window.isOpen());
+        // The saved player lists the unlocked hero.
+        bool saved = false;
+        for (int32_t k = 0; k < DataManager::getInt("units"); ++k)
+            saved = saved || DataManager::getInt("unit" + std::to_string(k) + ".type") == engineer;
+        EXPECT_EQ(saved, c.unlocked);
+        // The application goes before its data folder.
+        application.reset();
+        CorvaneApplication::runDeferredDeletions();
+    }
 }
 
 } // namespace
