@@ -5,8 +5,12 @@
 // sends the start and asks for the battle at once, a remote start marks the player ready and
 // runs the countdown that asks for the battle at 0, and the back button asks its question. The
 // hero window's "Unlock" asks through the application's top layer; the answer spends the price
-// and saves the unlock with the player, or - with too few minerals - opens the store.
+// and saves the unlock with the player, or - with too few minerals - opens the store. A unit
+// composed in the lobby's unit manager is asked for, named through the text entry, and its save
+// refused, as the game keeps no store of custom unit types.
+#include "engine/core/AnimatorObject.h"
 #include "engine/core/DelayObject.h"
+#include "engine/core/InputTextFieldContract.h"
 #include "engine/core/Event.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
@@ -15,12 +19,16 @@
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptCommands.h"
 #include "engine/platform/InputScriptRunner.h"
+#include "engine/platform/ios/NativeTextFields.h"
+#include "engine/core/KeyTable.h"
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/text/Text.h"
 #include "engine/text/WordFilter.h"
 #include "engine/ui/ConfirmWindow.h"
 #include "engine/ui/LabelButton.h"
+#include "engine/ui/LabelToggle.h"
+#include "engine/ui/List.h"
 #include "engine/ui/SolidButton.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/ToggleManager.h"
@@ -39,6 +47,9 @@
 #include "game/menus/GameOpeningLoadingWindow.h"
 #include "game/menus/HeroSelectWindow.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/UnitManagerWindow.h"
+#include "game/data/CharacterEquipmentObject.h"
+#include "game/data/EquipmentCatalogue.h"
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/multiplayer/KMGameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
@@ -50,6 +61,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -111,6 +123,8 @@ protected:
         application.reset();
         CorvaneApplication::runDeferredDeletions();
         InputScriptCommands::resetForTests();
+        NativeTextFields::resetForTests();
+        InputTextFieldContract::resetForTests();
         resetGameNetworkForTests();
         resetAll();
     }
@@ -214,6 +228,17 @@ protected:
             if (auto* confirm = dynamic_cast<ConfirmWindow*>(window); confirm != nullptr && confirm->isOpen())
                 return confirm;
         return nullptr;
+    }
+
+    // The messages of the top layer's open windows.
+    static std::vector<std::string> openMessages()
+    {
+        std::vector<std::string> messages;
+        if (TopLayer* top = CorvaneApplication::topLayer(); top != nullptr)
+            for (HostedWindow* window : top->getWindows())
+                if (window->isOpen())
+                    messages.push_back(window->getMessage());
+        return messages;
     }
 
     static void click(EventDispatcher* button)
@@ -341,6 +366,73 @@ TEST_F(ApplicationLobbyTest, TheHeroWindowsUnlockIsAnsweredThenSpentAndSavedOrOp
         // The application goes before its data folder.
         application.reset();
         CorvaneApplication::runDeferredDeletions();
+    }
+}
+
+TEST_F(ApplicationLobbyTest, AUnitComposedInTheLobbysUnitManagerIsNamedAndItsSaveRefused)
+{
+    // The native text fields with their keyboard, as the platform makes them.
+    InputTextFieldContract::resetForTests();
+    NativeTextFields::resetForTests();
+    NativeTextFields::createDelegate();
+    MainMenu* menu = bootToMenu();
+    ASSERT_NE(menu, nullptr);
+    newGame(GAME_TYPE_SANDBOX);
+    buildCommanderList();
+    ASSERT_NE(getLocalCommander(), nullptr);
+    getLocalCommander()->setRace(0);
+    menu->setState(lobbyPage);
+    auto* page = dynamic_cast<EquipScreen*>(menu->getShownPage());
+    ASSERT_NE(page, nullptr);
+    page->setState(EquipStep::army);
+    page->openUnitManager();
+    UnitManagerWindow* manager = page->getUnitManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->isOpen());
+
+    // Two of the race's items held: the first in the right hand, the second on the body.
+    std::vector<LabelToggle*> toggles;
+    for (DisplayObject* entry : manager->getEquipmentList()->getItems())
+        if (auto* toggle = dynamic_cast<LabelToggle*>(entry))
+            toggles.push_back(toggle);
+    ASSERT_GE(toggles.size(), 2u);
+    const std::int32_t places[] = { SLOT_RIGHT_HAND, SLOT_BODY };
+    for (std::size_t i = 0; i < 2; ++i) {
+        CharacterEquipmentObject* item = getCharacterEquipment(toggles[i]->buttonId);
+        ASSERT_NE(item, nullptr);
+        item->slot = places[i];
+        item->linkedEquipment = -1;
+        Event clicked(ButtonEventType::click, static_cast<EventDispatcher*>(toggles[i]));
+        manager->onEquipmentToggled(&clicked);
+    }
+    ASSERT_TRUE(toggles[0]->isSelected());
+    ASSERT_TRUE(toggles[1]->isSelected());
+
+    click(manager->getSaveButton());
+    ConfirmWindow* question = openConfirmation();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getMessage(), UnitManagerWindow::saveQuestion);
+    click(question->getConfirmButton());
+    // The name is typed into the text entry the answer opened, and Enter ends it.
+    for (int i = 0; i < bootSteps && !NativeTextFields::isEditing(); ++i) {
+        application->update();
+        defaultAnimator().update(AnimatorObject::ALL_GROUPS);
+        NativeTextFields::sync();
+    }
+    ASSERT_TRUE(NativeTextFields::isEditing()) << "the name is asked for";
+    NativeTextFields::typeText("Rocketeer");
+    NativeTextFields::editingKey(KeyTable::ENTER, true);
+    NativeTextFields::editingKey(KeyTable::ENTER, false);
+    NativeTextFields::sync();
+    application->update();
+    const std::vector<std::string> messages = openMessages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), UnitManagerWindow::saveErrorText), messages.end());
+    EXPECT_EQ(std::find(messages.begin(), messages.end(), UnitManagerWindow::savedText("Rocketeer")), messages.end());
+    // Nothing was entered into the catalogue under the name.
+    for (int32_t id = 0; id < getUnitTypeTableSize(); ++id) {
+        if (const NPCUnitType* type = getNPCUnitType(id); type != nullptr) {
+            EXPECT_NE(type->name, "Rocketeer") << id;
+        }
     }
 }
 
