@@ -5,6 +5,10 @@
 #include "engine/core/KeyTable.h"
 #include "engine/core/Object.h"
 #include "engine/display/Layer2D.h"
+#include "engine/display/Model.h"
+#include "engine/graphics/ModelData.h"
+#include "engine/graphics/TextureData.h"
+#include "engine/resources/BundleIndex.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
@@ -35,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -109,6 +115,11 @@ protected:
         CorvaneApplication::setTopLayerForTests(nullptr);
         top.reset();
         Object::runPendingDeletions();
+        if (readsBuiltAssets) {
+            ModelData::resetForTest();
+            TextureData::resetForTests();
+            setBundlePath("/");
+        }
         resetScenariosForTests();
         releaseTestCommanders();
         resetMatchPlayerSetupsForTests();
@@ -146,6 +157,7 @@ protected:
 
     std::unique_ptr<AskingTop> top;
     std::unique_ptr<MainMenu> menu;
+    bool readsBuiltAssets = false;
     std::unique_ptr<Layer2D> layer;
     HeroSelectWindow* window = nullptr;
     Heard heard;
@@ -330,6 +342,39 @@ TEST_F(HeroSelectWindowTest, TheInfoPanelComesAndGoes)
     EXPECT_FLOAT_EQ(window->getInfoPanel()->scaleX, 0.75f);
     window->toggleInfoPanel();
     EXPECT_EQ(window->getInfoPanel(), nullptr);
+}
+
+// Every hero each race's window lists shows the model the build generated for it: loaded from
+// the program's assets with its bones and its standing and walking clips.
+TEST_F(HeroSelectWindowTest, EveryListedHeroOfEveryRaceLoadsItsBuiltModelWithIdleAndWalk)
+{
+    readsBuiltAssets = true;
+    setBundlePath(KM_BINARY_DIR "/game/assets/");
+    std::set<std::string> shown;
+    for (int32_t race = 0; race < 5; ++race) {
+        SCOPED_TRACE(race);
+        const std::vector<int32_t> heroes = heroesOf(race);
+        EXPECT_EQ(heroes.size(), 3u);
+        getLocalCommander()->race = race;
+        window->open(false);
+        ASSERT_EQ(window->getRace(), race);
+        for (const int32_t id : heroes) {
+            SCOPED_TRACE(id);
+            window->showHero(id);
+            ASSERT_EQ(window->getShownHero(), id);
+            auto* model = dynamic_cast<Model*>(window->getViewer()->getModel());
+            ASSERT_NE(model, nullptr);
+            EXPECT_EQ(model->getName(), getNPCUnitType(id)->model);
+            ASSERT_NE(model->getActiveModel(), nullptr) << "no model file " << getNPCUnitType(id)->model;
+            EXPECT_TRUE(model->hasSkeleton());
+            EXPECT_GT(model->getAnimationFrames("idle"), 0u);
+            EXPECT_GT(model->getAnimationFrames("walk"), 0u);
+            shown.insert(model->getName());
+        }
+        window->close(false);
+    }
+    // Fifteen heroes, each of its own model.
+    EXPECT_EQ(shown.size(), 15u);
 }
 
 } // namespace
