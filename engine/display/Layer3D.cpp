@@ -206,6 +206,11 @@ Layer3D::Layer3D()
     ownCamera_ = std::make_unique<Camera>(this);
     setCameraPointer(ownCamera_.get());
     ownCamera_->setPortraitFit(true);
+    // The layer took the screen's size before it had a camera: the camera's viewport follows it
+    // now, so that the view keeps the screen's aspect and projected points (labels, picks) land
+    // where they are drawn. Without a screen size yet the camera keeps its default.
+    if (width > 0.0f && height > 0.0f)
+        setSize(width, height);
     visible = true;
     flags |= ObjectFlag::inLayer3D;
     createBuckets();

@@ -5,7 +5,6 @@
 #include "engine/core/Functor.h"
 #include "engine/core/SoundCalls.h"
 #include "engine/display/Camera.h"
-#include "engine/graphics/ScreenMetrics.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainPath.h"
 #include "game/world/TerrainShadowSystem.h"
@@ -34,17 +33,6 @@ Environment::Environment()
         environmentHooks().registerScene(*this, true);
     }
     listen(true);
-    followScreenSize();
-}
-
-void Environment::followScreenSize()
-{
-    // The layer took the screen's pixel size when it was made, before it had its camera, so
-    // the camera still has its default viewport. Labels, the object menu's line and picks
-    // project through that viewport onto the screen: it is the screen's, once that is known.
-    const std::array<std::int32_t, 2> screen = getScreenSize();
-    if (screen[0] > 0 && screen[1] > 0)
-        setSize(static_cast<float>(screen[0]), static_cast<float>(screen[1]));
 }
 
 Environment::~Environment()

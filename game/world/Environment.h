@@ -281,8 +281,6 @@ public:
     Terrain* terrain = nullptr;
 
 private:
-    // The camera's viewport becomes the screen's pixel size when that is known.
-    void followScreenSize();
     void buildSky();
     void buildSun();
     void buildSharedEffects();
