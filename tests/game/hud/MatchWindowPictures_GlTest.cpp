@@ -1,7 +1,7 @@
 // More in-match windows drawn on llvmpipe over the plain battle stand-in: the sandbox's attack
 // levels, the loading window with its bar and tip, text entry with its title and caret, a won
-// mission's end window, the results while their rows still count up, and the storage window's
-// "Put" and "Get".
+// mission's end window, the results while their rows still count up, the storage window's
+// "Put" and "Get", and the help window with its topics and pages.
 #include "tests/engine/ui/UIPictureTest.h"
 
 #include "StartupAtlasTestRegions.h"
@@ -27,6 +27,7 @@
 #include "game/hud/GameOverWindow.h"
 #include "game/hud/InputTextFieldWindow.h"
 #include "game/hud/LoadingWindow.h"
+#include "game/hud/TutorialListWindow.h"
 #include "game/multiplayer/GameAction.h"
 #include "game/units/PlayerCommander.h"
 #include "game/world/StorageBlock.h"
@@ -243,6 +244,24 @@ TEST_P(MatchWindowPicturesGl, TheStorageWindowPutsAndGets)
     Object::runPendingDeletions();
     clearPlayerWallets();
     resetCurrenciesForTests();
+}
+
+TEST_P(MatchWindowPicturesGl, TheHelpWindowShowsItsTopicsAndTheChosenTopicsPages)
+{
+    DisplayObject& top = battle();
+    auto* window = new TutorialListWindow();
+    window->topicLabelStyle = "tinyText";
+    window->headingStyle = "subheader";
+    window->bodyStyle = "tinyText";
+    window->addEntry(1, 7, "Walls", "Build walls around the barracks to keep the raiders out.", "");
+    window->addEntry(2, 7, "Towers", "Towers shoot at the raiders that come near.", "");
+    window->addEntry(3, 9, "Heroes", "Your hero fights beside the troops.", "");
+    centre(*window);
+    top.addChild(window);
+    // The picture has no layer to open the window in: it is filled as showing it fills it.
+    window->onShow();
+    step(40);
+    expectPicture("hud_help");
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, MatchWindowPicturesGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
