@@ -3,6 +3,7 @@
 #include "tests/engine/ui/UIPictureTest.h"
 
 #include "engine/display/Fill.h"
+#include "engine/display/UIBounds.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/platform/Device.h"
 #include "engine/text/TextStyle.h"
@@ -38,6 +39,7 @@ protected:
         FocusManager::resetForTests();
         screenMetrics().stageWidth = unitsWide;
         screenMetrics().stageHeight = unitsHigh;
+        corvane::uiBounds().publishInsetRect();
         for (const char* style : { "tinyText", "tinyButtonText", "subheader" })
             TextStyleRegistry::instance().registerTextStyle(
                 style, "CharriotDeluxe.ttf", 8, 0xFFFFFF, -1, false, 0, 0, 0, 0.6f, -1, -1);
