@@ -1,7 +1,8 @@
 // More in-match windows drawn on llvmpipe over the plain battle stand-in: the sandbox's attack
 // levels, the loading window with its bar and tip, text entry with its title and caret, a won
 // mission's end window, the results while their rows still count up, the storage window's
-// "Put" and "Get", and the help window with its topics and pages.
+// "Put" and "Get", a won co-op match with its rating row, and the help window with its topics
+// and pages.
 #include "tests/engine/ui/UIPictureTest.h"
 
 #include "StartupAtlasTestRegions.h"
@@ -176,6 +177,45 @@ TEST_P(MatchWindowPicturesGl, TheGameOverWindowOfAWonMission)
     top.addChild(window);
     step(30);
     expectPicture("hud_game_over_won");
+}
+
+// A won co-op match of two rated sides: its rows end with the earned bonus and the automatch
+// score with its change.
+TEST_P(MatchWindowPicturesGl, TheGameOverWindowOfAWonCoopMatchShowsItsRatingRow)
+{
+    DisplayObject& top = battle();
+    // The bonus's currency as the game registers it, whatever earlier tests left.
+    resetCurrenciesForTests();
+    registerCurrency(GameOverWindow::bonusCurrency, "Rare Minerals", "", "icon_rare", 0, 1000000);
+    storeGameType(1);
+    gameState().currentScenarioId = 3;
+    gameState().matchSeconds = 90;
+    auto* commander = new PlayerCommander(1);
+    commander->team = 2;
+    commander->rating = 1200;
+    commander->unitsKilled = 12;
+    setLocalCommander(commander);
+    PlayerCommander opponent(2);
+    opponent.team = 3;
+    opponent.rating = 1100;
+    commanders() = { commander, &opponent };
+    auto* window = new GameOverWindow();
+    window->getTitleText()->setFont("Arial.ttf", 16);
+    window->getExitButton()->getLabel()->setFont("Arial.ttf", 10);
+    window->getRestartButton()->getLabel()->setFont("Arial.ttf", 10);
+    window->onShow();
+    ASSERT_TRUE(window->getAppliedRating().has_value());
+    useInstalledFont(*window);
+    for (int i = 0; i < 3; ++i)
+        window->advanceStep(nullptr);
+    window->updateStatTexts(nullptr);
+    top.addChild(window);
+    step(30);
+    expectPicture("hud_game_over_coop");
+    root_.reset();
+    Object::runPendingDeletions();
+    commanders().clear();
+    resetCurrenciesForTests();
 }
 
 // The results a few frames into their count: the first row partly counted, the rest waiting.
