@@ -46,6 +46,13 @@ TextField* makeTextField(const std::string& style, std::int32_t fallbackSize)
     return new TextField(FontSlots::instance().getFontSlotName(1), fallbackSize, gridRows, gridColumns);
 }
 
+// The width the content is filled to: the pane's (the layout's minimum) until the layout has
+// been arranged to a width of its own.
+float contentWidth(const Layout& layout)
+{
+    return std::max(layout.width, layout.minWidth);
+}
+
 } // namespace
 
 TutorialListWindow::TutorialListWindow()
@@ -218,7 +225,8 @@ void TutorialListWindow::addSpacer(float gap)
     Layout* layout = contentLayout.get();
     if (layout == nullptr)
         return;
-    layout->addChild(new Fill(-1, layout->width, gap, 1.0f, layout->width, gap));
+    const float across = contentWidth(*layout);
+    layout->addChild(new Fill(-1, across, gap, 1.0f, across, gap));
 }
 
 void TutorialListWindow::refreshContent()
@@ -267,7 +275,7 @@ void TutorialListWindow::refreshContent()
     }
 
     if (!lines.empty()) {
-        const float textWidth = layout->width - 2.0f * layout->margin;
+        const float textWidth = std::max(contentWidth(*layout) - 2.0f * layout->margin, 0.0f);
         TextField* beforeRequested = nullptr;
         TextField* lastText = nullptr;
         for (std::size_t i = 0; i < lines.size(); ++i) {

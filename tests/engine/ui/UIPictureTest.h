@@ -257,8 +257,21 @@ protected:
     // Compares what has been drawn so far with the golden image of the name.
     void expectDrawnPicture(const std::string& name)
     {
-        expectMatchesGolden(name + (es3() ? "_es3" : "_es2"), pictureWidth, pictureHeight,
-            readPixels(pictureWidth, pictureHeight), tolerance, maxDiffering);
+        std::vector<std::uint8_t> pixels = readPixels(pictureWidth, pictureHeight);
+        if (opaquePicture_)
+            makeOpaque(pixels);
+        expectMatchesGolden(name + (es3() ? "_es3" : "_es2"), pictureWidth, pictureHeight, pixels, tolerance,
+            maxDiffering);
+    }
+
+    // Blending over the framebuffer scales its alpha too (source alpha, one minus source alpha
+    // on all four channels), so a translucent layer leaves the picture translucent where it
+    // lies, and a viewer shows it over its own background, lighter than the screen does. A
+    // screen shows the colour channels alone: this is that picture.
+    static void makeOpaque(std::vector<std::uint8_t>& rgba)
+    {
+        for (std::size_t at = 3; at < rgba.size(); at += 4)
+            rgba[at] = 255;
     }
 
     static void step(int frames)
@@ -271,6 +284,9 @@ protected:
     CvFramebuffer* framebuffer_ = nullptr;
     std::unique_ptr<DisplayObject> root_;
     PixelRect (*savedPointRectToPixels_)(const PointRect& rect, bool in3D) = nullptr;
+    // Whether the picture is compared as the screen shows it (see makeOpaque); a fixture of
+    // whole-screen pictures sets it in its constructor.
+    bool opaquePicture_ = false;
     // The picture's background; a fixture may set another in its constructor.
     std::array<float, 3> clearColor_ { 0.1f, 0.15f, 0.3f };
 };

@@ -25,6 +25,7 @@
 #include "game/data/InputAction.h"
 #include "game/flow/CommanderList.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameScenario.h"
 #include "game/flow/GameState.h"
 #include "game/hud/Controls.h"
 #include "game/hud/ControlsGame.h"
@@ -42,6 +43,8 @@ namespace {
 
 constexpr float unitsWide = 480.0f;
 constexpr float unitsHigh = 320.0f;
+constexpr std::int32_t groundRgb = 0x405a30;
+const std::array<float, 3> groundColour { 0x40 / 255.0f, 0x5a / 255.0f, 0x30 / 255.0f };
 
 // An ability of the hero panel with an icon of the atlas.
 class PictureAbility : public UIHeroAbility {
@@ -84,6 +87,8 @@ using ControlsPictureBase = uipicture::PictureTest<480, 320, 24, 400>;
 
 class ControlsPicturesGl : public ControlsPictureBase {
 protected:
+    // The layer covers the screen: its pictures are compared as the screen shows them.
+    ControlsPicturesGl() { opaquePicture_ = true; }
     void SetUp() override
     {
         ControlsPictureBase::SetUp();
@@ -149,7 +154,7 @@ protected:
     DisplayObject& battle()
     {
         DisplayObject& top = root(unitsWide);
-        auto* ground = new Fill(0x405a30, unitsWide, 130.0f, 1.0f, 0.0f, 0.0f);
+        auto* ground = new Fill(groundRgb, unitsWide, 130.0f, 1.0f, 0.0f, 0.0f);
         top.addChild(ground);
         auto* blockA = new Fill(0x8a7a6a, 60.0f, 60.0f, 1.0f, 0.0f, 0.0f);
         blockA->setPosition(120.0f, 130.0f, 0.0f);
@@ -158,6 +163,15 @@ protected:
         blockB->setPosition(300.0f, 130.0f, 0.0f);
         top.addChild(blockB);
         return top;
+    }
+    // The drawn picture's pixel at the root's (ux, uy) is darker than `colour` in each channel.
+    void expectDarkerThan(float ux, float uy, const std::array<float, 3>& colour)
+    {
+        const std::vector<std::uint8_t> pixels = readPixels(widthPixels, heightPixels);
+        const float k = static_cast<float>(widthPixels) / unitsWide;
+        const std::size_t at = (static_cast<std::size_t>(uy * k) * widthPixels + static_cast<std::size_t>(ux * k)) * 4;
+        for (std::size_t channel = 0; channel < 3; ++channel)
+            EXPECT_LT(pixels[at + channel], static_cast<int>(colour[channel] * 255.0f) - 4) << "channel " << channel;
     }
     // Builds the layer over the battle.
     Controls& build()
@@ -270,6 +284,36 @@ TEST_P(ControlsPicturesGl, APointerDeviceScalesTheAnchorsAndTakesSelectOutOfTheM
     settle();
     expectPicture("hud_controls_pointer_device");
     KeyTable::setKeyboardAttached(false);
+}
+
+TEST_P(ControlsPicturesGl, TheIntroDarkensABandUnderTheMissionsTitle)
+{
+    loadScenarioRegistry();
+    newGame(GAME_TYPE_CAMPAIGN);
+    giveHero();
+    Controls& layer = build();
+    choose(layer.heroToggle);
+    gameState().currentScenarioId = 1;
+    setGamePhase(GAME_PHASE_PLAYING);
+    ASSERT_EQ(playSubState(), PLAY_INTRO);
+    // Past the band's and the title's fade-in, before their fade-out.
+    step(static_cast<int>(3.0f / frameTime()));
+    expectPicture("hud_controls_intro");
+    // Beside the title, in the band: the sky's colour darkened in every channel.
+    expectDarkerThan(20.0f, 180.0f, clearColor_);
+}
+
+TEST_P(ControlsPicturesGl, TheMatchsEndDimsTheBattleBeforeTheEndWindowOpens)
+{
+    giveHero();
+    Controls& layer = build();
+    choose(layer.heroToggle);
+    settle();
+    setGamePhase(GAME_PHASE_OVER);
+    // The dimming has faded in (0.75 s); the end window waits for 1 s.
+    step(static_cast<int>(0.9f / frameTime()));
+    expectPicture("hud_controls_match_end");
+    expectDarkerThan(20.0f, 20.0f, groundColour);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ControlsPicturesGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);

@@ -1,7 +1,8 @@
 // More in-match windows drawn on llvmpipe over the plain battle stand-in: the sandbox's attack
 // levels, the loading window with its bar and tip, text entry with its title and caret, a won
-// mission's end window, the results while their rows still count up, and the storage window's
-// "Put" and "Get".
+// mission's end window, the results while their rows still count up, the storage window's
+// "Put" and "Get", a won co-op match with its rating row, and the help window with its topics
+// and pages.
 #include "tests/engine/ui/UIPictureTest.h"
 
 #include "StartupAtlasTestRegions.h"
@@ -27,6 +28,7 @@
 #include "game/hud/GameOverWindow.h"
 #include "game/hud/InputTextFieldWindow.h"
 #include "game/hud/LoadingWindow.h"
+#include "game/hud/TutorialListWindow.h"
 #include "game/multiplayer/GameAction.h"
 #include "game/units/PlayerCommander.h"
 #include "game/world/StorageBlock.h"
@@ -177,6 +179,45 @@ TEST_P(MatchWindowPicturesGl, TheGameOverWindowOfAWonMission)
     expectPicture("hud_game_over_won");
 }
 
+// A won co-op match of two rated sides: its rows end with the earned bonus and the automatch
+// score with its change.
+TEST_P(MatchWindowPicturesGl, TheGameOverWindowOfAWonCoopMatchShowsItsRatingRow)
+{
+    DisplayObject& top = battle();
+    // The bonus's currency as the game registers it, whatever earlier tests left.
+    resetCurrenciesForTests();
+    registerCurrency(GameOverWindow::bonusCurrency, "Rare Minerals", "", "icon_rare", 0, 1000000);
+    storeGameType(1);
+    gameState().currentScenarioId = 3;
+    gameState().matchSeconds = 90;
+    auto* commander = new PlayerCommander(1);
+    commander->team = 2;
+    commander->rating = 1200;
+    commander->unitsKilled = 12;
+    setLocalCommander(commander);
+    PlayerCommander opponent(2);
+    opponent.team = 3;
+    opponent.rating = 1100;
+    commanders() = { commander, &opponent };
+    auto* window = new GameOverWindow();
+    window->getTitleText()->setFont("Arial.ttf", 16);
+    window->getExitButton()->getLabel()->setFont("Arial.ttf", 10);
+    window->getRestartButton()->getLabel()->setFont("Arial.ttf", 10);
+    window->onShow();
+    ASSERT_TRUE(window->getAppliedRating().has_value());
+    useInstalledFont(*window);
+    for (int i = 0; i < 3; ++i)
+        window->advanceStep(nullptr);
+    window->updateStatTexts(nullptr);
+    top.addChild(window);
+    step(30);
+    expectPicture("hud_game_over_coop");
+    root_.reset();
+    Object::runPendingDeletions();
+    commanders().clear();
+    resetCurrenciesForTests();
+}
+
 // The results a few frames into their count: the first row partly counted, the rest waiting.
 TEST_P(MatchWindowPicturesGl, TheResultsWhileTheyCount)
 {
@@ -243,6 +284,24 @@ TEST_P(MatchWindowPicturesGl, TheStorageWindowPutsAndGets)
     Object::runPendingDeletions();
     clearPlayerWallets();
     resetCurrenciesForTests();
+}
+
+TEST_P(MatchWindowPicturesGl, TheHelpWindowShowsItsTopicsAndTheChosenTopicsPages)
+{
+    DisplayObject& top = battle();
+    auto* window = new TutorialListWindow();
+    window->topicLabelStyle = "tinyText";
+    window->headingStyle = "subheader";
+    window->bodyStyle = "tinyText";
+    window->addEntry(1, 7, "Walls", "Build walls around the barracks to keep the raiders out.", "");
+    window->addEntry(2, 7, "Towers", "Towers shoot at the raiders that come near.", "");
+    window->addEntry(3, 9, "Heroes", "Your hero fights beside the troops.", "");
+    centre(*window);
+    top.addChild(window);
+    // The picture has no layer to open the window in: it is filled as showing it fills it.
+    window->onShow();
+    step(40);
+    expectPicture("hud_help");
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, MatchWindowPicturesGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);

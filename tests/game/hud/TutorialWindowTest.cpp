@@ -65,6 +65,28 @@ TEST_F(TutorialWindowTest, EntriesMakeTopicsAndTheFirstTopicIsSelected)
     EXPECT_EQ(shownTexts(*window), (std::vector<std::string> { "Walls", "Build walls.", "Towers", "Build towers." }));
 }
 
+// The texts are as wide as the pane less the layout's margins, so they wrap into lines that
+// show: a layout that has not been arranged yet has no width of its own to give them.
+TEST_F(TutorialWindowTest, TheShownTextsAreAsWideAsThePaneLessItsMargins)
+{
+    TutorialListWindow* window = hosted<TutorialListWindow>();
+    window->addEntry(1, 7, "Walls", "Build walls around the barracks to keep the raiders out.", "");
+    window->open(false, -1);
+    const float paneWidth = window->getContentPane()->width;
+    ASSERT_GT(paneWidth, 0.0f);
+    Layout* layout = window->getContentLayout();
+    int fields = 0;
+    for (int i = 0; i < layout->getNumChildren(); ++i) {
+        auto* field = dynamic_cast<TextField*>(layout->getChildAt(i));
+        if (field == nullptr)
+            continue;
+        ++fields;
+        EXPECT_FLOAT_EQ(field->width, paneWidth - 2.0f * layout->margin) << field->getText();
+    }
+    EXPECT_EQ(fields, 2);
+    EXPECT_GT(layout->height, 0.0f);
+}
+
 TEST_F(TutorialWindowTest, ATutorialWithoutATopicShowsOnlyItsEntries)
 {
     TutorialListWindow* window = hosted<TutorialListWindow>();
