@@ -1,0 +1,129 @@
+// Runs the real krellmark program into the first mission with a hero chosen in the menus: the
+// local commander's build and delete orders on a block face and its item record reach the
+// turns, and the hero's first ability, ordered once its points suffice, is used. The desync
+// folder keeps the records' and the ability's lockstep lines, two runs write one hash log, and
+// the picture of the run's end shows the battlefield with the hero beside its barracks.
+#include "KrellmarkProcess.h"
+#include "KrellmarkScreenshot.h"
+#include "tests/engine/graphics/gl/GoldenImage.h"
+#include "tests/engine/resources/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <span>
+#include <string>
+
+namespace {
+
+const std::string program = KM_BINARY_DIR "/game/krellmark";
+
+// The way into the Goblock campaign's first mission: "Campaign Mode", the campaign, past its
+// description, "Tribal Skirmish", then the hero window's "Select", which starts the battle.
+std::string missionClicks()
+{
+    return scriptClick(30, 510, 269) + scriptClick(50, 510, 316) + scriptClick(100, 200, 600)
+        + scriptClick(130, 597, 271) + scriptClick(170, 155, 759);
+}
+
+// The mission's first battle is its tutorial, whose dialogues hold the world until they are
+// dismissed: a click on the dialogue's corner every second keeps the world running.
+constexpr int firstDismissFrame = 330;
+constexpr int lastDismissFrame = 980;
+constexpr int dismissEvery = 30;
+constexpr const char* runFrames = "1000";
+
+// A soil block of the mission's level; no resource node of the player's is near it yet.
+constexpr const char* soilFace = "face 20 1 12 0";
+// The hero's first ability costs 30 points; the hero has them from turn 730 on.
+constexpr const char* abilityTurn = "760";
+
+std::string heroScript()
+{
+    std::string script = missionClicks();
+    for (int frame = firstDismissFrame; frame <= lastDismissFrame; frame += dismissEvery)
+        script += scriptClick(frame, 70, 720);
+    script += std::string("turn 480 order commander 6 ") + soilFace + " 72 0 0 0 0\n";
+    script += std::string("turn 485 order commander 8 ") + soilFace + " 0 0 0 0 0\n";
+    script += "turn 490 action 13 0 1 0 0 0 0\n";
+    script += std::string("turn ") + abilityTurn + " order hero 35 none 0 0 0 0 0\n";
+    return script;
+}
+
+struct HeroRun {
+    std::string log;
+    std::string lines;
+    std::string hashes;
+    PngPixels picture;
+    bool pictureRead = false;
+};
+
+HeroRun runHero()
+{
+    const TempFolder data;
+    data.write("hero.txt", heroScript());
+    KrellmarkProcess run(data, "hero", program,
+        { "--headless", "--frames", runFrames, "--seed", "7", "--script", data.path("hero.txt"), "--data-dir",
+            data.path("data"), "--desync-dir", data.path("desync"), "--screenshot", data.path("out.png") });
+    EXPECT_TRUE(run.waitForExit()) << run.err();
+    EXPECT_EQ(run.exitCode(), 0) << run.err();
+    HeroRun result;
+    result.log = run.out();
+    result.lines = data.read("desync/lines-1.txt");
+    result.hashes = data.read("desync/hashes-1.txt");
+    const std::string bytes = data.read("out.png");
+    result.pictureRead = PngDecoder::decode(std::span<const std::uint8_t>(
+                                                reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                             PngLayout::Rgba8, result.picture)
+        == 0;
+    return result;
+}
+
+// One run for the tests of this file: each reads it, none changes it.
+const HeroRun& firstRun()
+{
+    static const HeroRun run = runHero();
+    return run;
+}
+
+TEST(KrellmarkHeroRunTest, TheCommandersRecordsAndTheHerosAbilityReachTheTurns)
+{
+    const HeroRun& run = firstRun();
+    EXPECT_EQ(run.log.find("ScriptCommands::runOrder"), std::string::npos) << "every order was queued: " << run.log;
+    for (const char* record : { ">> action 6 by player 1 -- params = 72.000000",
+             ">> action 8 by player 1 -- params = 0.000000", ">> action 13 by player 1 -- params = 1.000000",
+             ">> action 35 by player 1 -- params = 0.000000" })
+        EXPECT_NE(run.lines.find(record), std::string::npos) << record;
+    std::smatch use;
+    ASSERT_TRUE(std::regex_search(run.lines, use,
+        std::regex(R"(>> (\d+): use ability Inspire \(0\) \.\.\. cd = 30\.000000, points = (\d+)\.\d+)")))
+        << run.lines.substr(0, 4000);
+    EXPECT_GE(std::stoi(use[2].str()), 30) << "ordered once the points suffice";
+    const std::string using_ = ">> " + use[1].str() + ": using ability Inspire (0) -- 2";
+    const std::size_t used = run.lines.find(using_);
+    ASSERT_NE(used, std::string::npos) << using_;
+    EXPECT_LT(static_cast<std::size_t>(use.position(0)), used);
+    EXPECT_EQ(run.lines.find(using_, used + 1), std::string::npos) << "one order, one use";
+}
+
+TEST(KrellmarkHeroRunTest, TwoRunsWriteTheSameHashLog)
+{
+    const HeroRun& first = firstRun();
+    const HeroRun second = runHero();
+    ASSERT_FALSE(first.hashes.empty());
+    EXPECT_GT(std::count(first.hashes.begin(), first.hashes.end(), '\n'), 700);
+    EXPECT_EQ(first.hashes, second.hashes);
+    EXPECT_EQ(first.lines, second.lines);
+}
+
+TEST(KrellmarkHeroRunTest, TheRunsEndShowsTheBattlefieldWithTheHero)
+{
+    const HeroRun& run = firstRun();
+    ASSERT_TRUE(run.pictureRead);
+    const auto width = static_cast<int>(run.picture.header.width);
+    const auto height = static_cast<int>(run.picture.header.height);
+    expectMatchesGolden("program_hero_ability", width, height, bottomRowFirst(run.picture), 3, 512);
+}
+
+} // namespace
