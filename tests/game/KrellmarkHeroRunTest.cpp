@@ -2,7 +2,7 @@
 // local commander's build and delete orders on a block face and its item record reach the
 // turns, and the hero's first ability, ordered once its points suffice, is used. The desync
 // folder keeps the records' and the ability's lockstep lines, two runs write one hash log, and
-// the picture of the run's end shows the battlefield with the hero beside its barracks.
+// the picture of the run's end shows the mission's battlefield where the hero stands.
 #include "KrellmarkProcess.h"
 #include "KrellmarkScreenshot.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
