@@ -1,8 +1,9 @@
 // Runs the real krellmark program into the first mission with a hero chosen in the menus: the
 // local commander's build and delete orders on a block face and its item record reach the
-// turns, and the hero's first ability, ordered once its points suffice, is used. The desync
-// folder keeps the records' and the ability's lockstep lines, two runs write one hash log, and
-// the picture of the run's end shows the mission's battlefield where the hero stands.
+// turns (a resource node captured, blocks built beside it, one deleted), and the hero's first
+// ability, ordered once its points suffice, is used. The desync folder keeps the records' and
+// the ability's lockstep lines, two runs write one hash log, and the picture of the run's end
+// shows the battlefield with the node and the block left standing.
 #include "KrellmarkProcess.h"
 #include "KrellmarkScreenshot.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
@@ -34,19 +35,33 @@ constexpr int lastDismissFrame = 980;
 constexpr int dismissEvery = 30;
 constexpr const char* runFrames = "1000";
 
-// A soil block of the mission's level; no resource node of the player's is near it yet.
-constexpr const char* soilFace = "face 20 1 12 0";
+// The mission's resource deposit nearest the local barracks, and two soil blocks beside it.
+constexpr const char* depositTop = "face 15 4 19 0";
+constexpr const char* westSoilTop = "face 14 3 19 0";
+constexpr const char* eastSoilTop = "face 16 3 19 0";
+// What the build on the eastern soil puts up, one cell above it.
+constexpr const char* eastBuiltTop = "face 16 4 19 0";
+constexpr const char* humanGenerator = "75";
+constexpr const char* plainBlock = "72";
 // The hero's first ability costs 30 points; the hero has them from turn 730 on.
 constexpr const char* abilityTurn = "760";
 
+// The commander captures the deposit as a hero's placement does (its node gives the minerals
+// and the range to build in), builds on both soil blocks and deletes the eastern block again;
+// an order on a face is queued only where a block stands, so the delete shows the build.
 std::string heroScript()
 {
     std::string script = missionClicks();
     for (int frame = firstDismissFrame; frame <= lastDismissFrame; frame += dismissEvery)
         script += scriptClick(frame, 70, 720);
-    script += std::string("turn 480 order commander 6 ") + soilFace + " 72 0 0 0 0\n";
-    script += std::string("turn 485 order commander 8 ") + soilFace + " 0 0 0 0 0\n";
-    script += "turn 490 action 13 0 1 0 0 0 0\n";
+    const auto order = [&script](int turn, const std::string& rest) {
+        script += "turn " + std::to_string(turn) + " order commander " + rest + "\n";
+    };
+    order(470, std::string("7 ") + depositTop + " " + humanGenerator + " 0 0 0 0");
+    order(480, std::string("6 ") + westSoilTop + " " + plainBlock + " 0 0 0 0");
+    order(482, std::string("6 ") + eastSoilTop + " " + plainBlock + " 0 0 0 0");
+    order(500, std::string("8 ") + eastBuiltTop + " 0 0 0 0 0");
+    script += "turn 505 action 13 0 1 0 0 0 0\n";
     script += std::string("turn ") + abilityTurn + " order hero 35 none 0 0 0 0 0\n";
     return script;
 }
@@ -91,8 +106,9 @@ TEST(KrellmarkHeroRunTest, TheCommandersRecordsAndTheHerosAbilityReachTheTurns)
 {
     const HeroRun& run = firstRun();
     EXPECT_EQ(run.log.find("ScriptCommands::runOrder"), std::string::npos) << "every order was queued: " << run.log;
-    for (const char* record : { ">> action 6 by player 1 -- params = 72.000000",
-             ">> action 8 by player 1 -- params = 0.000000", ">> action 13 by player 1 -- params = 1.000000",
+    for (const char* record : { ">> action 7 by player 1 -- params = 75.000000",
+             ">> action 6 by player 1 -- params = 72.000000", ">> action 8 by player 1 -- params = 0.000000",
+             ">> action 13 by player 1 -- params = 1.000000",
              ">> action 35 by player 1 -- params = 0.000000" })
         EXPECT_NE(run.lines.find(record), std::string::npos) << record;
     std::smatch use;
@@ -117,13 +133,13 @@ TEST(KrellmarkHeroRunTest, TwoRunsWriteTheSameHashLog)
     EXPECT_EQ(first.lines, second.lines);
 }
 
-TEST(KrellmarkHeroRunTest, TheRunsEndShowsTheBattlefieldWithTheHero)
+TEST(KrellmarkHeroRunTest, TheRunsEndShowsTheNodeAndTheBuiltBlock)
 {
     const HeroRun& run = firstRun();
     ASSERT_TRUE(run.pictureRead);
     const auto width = static_cast<int>(run.picture.header.width);
     const auto height = static_cast<int>(run.picture.header.height);
-    expectMatchesGolden("program_hero_ability", width, height, bottomRowFirst(run.picture), 3, 512);
+    expectMatchesGolden("program_hero_run", width, height, bottomRowFirst(run.picture), 3, 512);
 }
 
 } // namespace
