@@ -422,8 +422,12 @@ bool PlayerCommander::buildOnFace(const CommanderRecord& record, BlockFace& face
     int32_t x = b.gridX;
     int32_t y = b.gridY;
     int32_t z = b.gridZ;
+    // A block that takes the place of the one it is put on (a resource node on its deposit)
+    // occupies the clicked cell as an in-place block does: one step out of the face, it would
+    // stand where nothing is to be replaced, and no node could ever be captured.
+    const bool occupiesClickedCell = n->inPlace != 0 || n->replaceOnPlace != 0;
     if (!b.isLiquid()) {
-        if (n->inPlace == 0) {
+        if (!occupiesClickedCell) {
             const std::array<int32_t, 3>& step = FACE_STEPS[face.index];
             x += step[0];
             y += step[1];
@@ -452,7 +456,7 @@ bool PlayerCommander::buildOnFace(const CommanderRecord& record, BlockFace& face
             return false;
         }
         const bool waterBuild = b.isLiquid() && (n->isLiquid() || n->waterPlacement != WATER_NOT_ALLOWED);
-        if (n->inPlace == 0 && face.getStrength() <= WEAK_FACE_STRENGTH && !waterBuild) {
+        if (!occupiesClickedCell && face.getStrength() <= WEAK_FACE_STRENGTH && !waterBuild) {
             tellLocalPlayer("The selected block can't be attached there.");
             discard(n);
             return false;

@@ -1,7 +1,8 @@
 // Two and three krellmark programs play one match through the GameKit stand-in: they agree on
 // the players and the seed, show the battle and execute the same turns with the same per-turn
-// hashes and lockstep lines, also when unreliable messages are lost and delayed; a program
-// killed in the match leaves the others playing on (or, of two, ends the match of the other).
+// hashes and lockstep lines, also when unreliable messages are lost and delayed, and when one
+// program's commander and hero carry out orders; a program killed in the match leaves the
+// others playing on (or, of two, ends the match of the other).
 #include "GameCenterRun.h"
 #include "game/multiplayer/LockstepLineComparison.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +32,8 @@ constexpr std::size_t matchTurns = 2000;
 #endif
 // Turns the host-decides runs play after their handshake.
 constexpr std::size_t handshakeMatchTurns = 300;
+// Turns of the hero match.
+constexpr std::size_t heroMatchTurns = 500;
 // Turns played before a program is killed, and after it, in the runs that lose one.
 constexpr std::size_t turnsBeforeKill = 150;
 constexpr std::size_t turnsAfterKill = 150;
@@ -272,6 +276,50 @@ TEST(KrellmarkLocalSessionTest, AServerAndTwoClientsReachTheirMatchAndPlayTheSam
     }
     match.expectSameTurns(0, 1, handshakeMatchTurns);
     match.expectSameTurns(0, 2, handshakeMatchTurns);
+}
+
+// The first program enters the sandbox lobby, which gives its commander the first hero, before
+// it looks for the match; its script orders the commander's build and delete on a block face, an
+// item and the hero's first ability twice, once short of the ability's 30 points and once with
+// them. Both programs execute the records alike: equal hash logs and lockstep lines, and both
+// lockstep logs hold the records and the ability's lines of that one hero.
+TEST(KrellmarkHeroMatchTest, OneProgramsHeroAndCommanderOrdersRunAlikeOnBothPrograms)
+{
+    const std::string enterLobby = scriptClick(150, 510, 363);
+    const std::string orders = "turn 100 order commander 6 face 20 1 12 0 72 0 0 0 0\n"
+                               "turn 105 order commander 8 face 20 1 12 0 0 0 0 0 0\n"
+                               "turn 110 action 13 0 1 0 0 0 0\n"
+                               "turn 200 order hero 35 none 0 0 0 0 0\n"
+                               "turn 450 order hero 35 none 0 0 0 0 0\n";
+    MatchRun match;
+    ASSERT_TRUE(match.startScripts({ enterLobby + "frame 300 net matchmake 2 2 5\n" + orders, matchScript(2, 1) }));
+    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, heroMatchTurns)) << match.run.report();
+    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+    EXPECT_EQ(match.run.process(0).out().find("ScriptCommands::runOrder"), std::string::npos)
+        << "every order was queued: " << match.run.process(0).out();
+    match.expectSameTurns(0, 1, heroMatchTurns);
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        const std::string lines = fileText(match.desyncFile(peer, "lines-"));
+        std::smatch build;
+        ASSERT_TRUE(std::regex_search(lines, build, std::regex(R"(>> action 6 by player (\d+) -- params = 72\.000000)")));
+        const std::string player = build[1].str();
+        EXPECT_NE(lines.find(">> action 8 by player " + player + " -- params = 0.000000"), std::string::npos);
+        EXPECT_NE(lines.find(">> action 13 by player " + player + " -- params = 1.000000"), std::string::npos);
+        const std::regex use(R"(>> (\d+): use ability Inspire \(0\) \.\.\. cd = 30\.000000, points = (\d+)\.)");
+        std::vector<std::smatch> uses;
+        for (auto it = std::sregex_iterator(lines.begin(), lines.end(), use); it != std::sregex_iterator(); ++it)
+            uses.push_back(*it);
+        ASSERT_EQ(uses.size(), 2u) << "two orders, each tried once";
+        EXPECT_EQ(uses[0][1].str(), uses[1][1].str()) << "one hero";
+        EXPECT_LT(std::stoi(uses[0][2].str()), 30);
+        EXPECT_GE(std::stoi(uses[1][2].str()), 30);
+        const std::string using_ = ">> " + uses[0][1].str() + ": using ability Inspire (0) -- 2";
+        const std::size_t used = lines.find(using_);
+        ASSERT_NE(used, std::string::npos) << using_;
+        EXPECT_GT(used, static_cast<std::size_t>(uses[1].position(0))) << "only the order with the points uses it";
+        EXPECT_EQ(lines.find(using_, used + 1), std::string::npos);
+    }
 }
 
 TEST(KrellmarkMatchKillTest, OfTwoProgramsTheOneLeftEndsItsMatchWithTooFewPlayersAndItsAlert)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -299,6 +300,26 @@ INSTANTIATE_TEST_SUITE_P(Delete, RefundTest,
         // A block without a positive maximum refunds as at full health.
         RefundCase { "noMaximumAsFullHealth", false, 1.0f, 0.0f, PRICE / 2 }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommanderActionsTest, AHerosNodeOnADepositTakesTheDepositsCellAndCapturesIt)
+{
+    // A deposit in the floor far from the player's node: a hero's placement needs no range.
+    Block* deposit = terrain->replaceCellWithType(BlockType::rareMineralDeposit, 2, 0, 2);
+    ASSERT_NE(deposit, nullptr);
+    const std::int32_t depositId = deposit->id;
+    setMinerals(10000);
+    ASSERT_TRUE(build(CommanderActionType::abilityBuild, PowerGridBlock::humanGeneratorType, 2, 0, 2)) << lastMessage();
+    Block* placed = terrain->blockAt(2, 0, 2);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->typeCode, PowerGridBlock::humanGeneratorType);
+    EXPECT_EQ(placed->player, PLAYER);
+    EXPECT_EQ(terrain->blockAt(2, 1, 2), nullptr) << "not one step out of the face";
+    EXPECT_NE(std::find(triggers.begin(), triggers.end(), std::make_pair(SCRIPT_TRIGGER_RESOURCE_CAPTURED, depositId)),
+        triggers.end());
+    // A plain block put on a face still stands one step out of it.
+    ASSERT_TRUE(build(CommanderActionType::build, L1_BLOCK, 8, 0, 8));
+    EXPECT_EQ(terrain->blockAt(8, 1, 8)->typeCode, L1_BLOCK);
+}
 
 TEST_F(CommanderActionsTest, FaceObjectIsAttachedPaidAndRefundedToItsOwner)
 {

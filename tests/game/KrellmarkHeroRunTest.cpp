@@ -1,0 +1,145 @@
+// Runs the real krellmark program into the first mission with a hero chosen in the menus: the
+// local commander's build and delete orders on a block face and its item record reach the
+// turns (a resource node captured, blocks built beside it, one deleted), and the hero's first
+// ability, ordered once its points suffice, is used. The desync folder keeps the records' and
+// the ability's lockstep lines, two runs write one hash log, and the picture of the run's end
+// shows the battlefield with the node and the block left standing.
+#include "KrellmarkProcess.h"
+#include "KrellmarkScreenshot.h"
+#include "tests/engine/graphics/gl/GoldenImage.h"
+#include "tests/engine/resources/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <span>
+#include <string>
+
+namespace {
+
+const std::string program = KM_BINARY_DIR "/game/krellmark";
+
+// The way into the Goblock campaign's first mission: "Campaign Mode", the campaign, past its
+// description, "Tribal Skirmish", then the hero window's "Select", which starts the battle.
+std::string missionClicks()
+{
+    return scriptClick(30, 510, 269) + scriptClick(50, 510, 316) + scriptClick(100, 200, 600)
+        + scriptClick(130, 597, 271) + scriptClick(170, 155, 759);
+}
+
+// The mission's first battle is its tutorial, whose dialogues hold the world until they are
+// dismissed: a click on the dialogue's corner every second keeps the world running.
+constexpr int firstDismissFrame = 330;
+constexpr int lastDismissFrame = 980;
+constexpr int dismissEvery = 30;
+constexpr const char* runFrames = "1000";
+
+// The mission's resource deposit nearest the local barracks, and two soil blocks beside it.
+constexpr const char* depositTop = "face 15 4 19 0";
+constexpr const char* westSoilTop = "face 14 3 19 0";
+constexpr const char* eastSoilTop = "face 16 3 19 0";
+// What the build on the eastern soil puts up, one cell above it.
+constexpr const char* eastBuiltTop = "face 16 4 19 0";
+constexpr const char* humanGenerator = "75";
+constexpr const char* plainBlock = "72";
+// The hero's first ability costs 30 points; the hero has them from turn 730 on.
+constexpr const char* abilityTurn = "760";
+
+// The commander captures the deposit as a hero's placement does (its node gives the minerals
+// and the range to build in), builds on both soil blocks and deletes the eastern block again;
+// an order on a face is queued only where a block stands, so the delete shows the build.
+std::string heroScript()
+{
+    std::string script = missionClicks();
+    for (int frame = firstDismissFrame; frame <= lastDismissFrame; frame += dismissEvery)
+        script += scriptClick(frame, 70, 720);
+    const auto order = [&script](int turn, const std::string& rest) {
+        script += "turn " + std::to_string(turn) + " order commander " + rest + "\n";
+    };
+    order(470, std::string("7 ") + depositTop + " " + humanGenerator + " 0 0 0 0");
+    order(480, std::string("6 ") + westSoilTop + " " + plainBlock + " 0 0 0 0");
+    order(482, std::string("6 ") + eastSoilTop + " " + plainBlock + " 0 0 0 0");
+    order(500, std::string("8 ") + eastBuiltTop + " 0 0 0 0 0");
+    script += "turn 505 action 13 0 1 0 0 0 0\n";
+    script += std::string("turn ") + abilityTurn + " order hero 35 none 0 0 0 0 0\n";
+    return script;
+}
+
+struct HeroRun {
+    std::string log;
+    std::string lines;
+    std::string hashes;
+    PngPixels picture;
+    bool pictureRead = false;
+};
+
+HeroRun runHero()
+{
+    const TempFolder data;
+    data.write("hero.txt", heroScript());
+    KrellmarkProcess run(data, "hero", program,
+        { "--headless", "--frames", runFrames, "--seed", "7", "--script", data.path("hero.txt"), "--data-dir",
+            data.path("data"), "--desync-dir", data.path("desync"), "--screenshot", data.path("out.png") });
+    EXPECT_TRUE(run.waitForExit()) << run.err();
+    EXPECT_EQ(run.exitCode(), 0) << run.err();
+    HeroRun result;
+    result.log = run.out();
+    result.lines = data.read("desync/lines-1.txt");
+    result.hashes = data.read("desync/hashes-1.txt");
+    const std::string bytes = data.read("out.png");
+    result.pictureRead = PngDecoder::decode(std::span<const std::uint8_t>(
+                                                reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                             PngLayout::Rgba8, result.picture)
+        == 0;
+    return result;
+}
+
+// One run for the tests of this file: each reads it, none changes it.
+const HeroRun& firstRun()
+{
+    static const HeroRun run = runHero();
+    return run;
+}
+
+TEST(KrellmarkHeroRunTest, TheCommandersRecordsAndTheHerosAbilityReachTheTurns)
+{
+    const HeroRun& run = firstRun();
+    EXPECT_EQ(run.log.find("ScriptCommands::runOrder"), std::string::npos) << "every order was queued: " << run.log;
+    for (const char* record : { ">> action 7 by player 1 -- params = 75.000000",
+             ">> action 6 by player 1 -- params = 72.000000", ">> action 8 by player 1 -- params = 0.000000",
+             ">> action 13 by player 1 -- params = 1.000000",
+             ">> action 35 by player 1 -- params = 0.000000" })
+        EXPECT_NE(run.lines.find(record), std::string::npos) << record;
+    std::smatch use;
+    ASSERT_TRUE(std::regex_search(run.lines, use,
+        std::regex(R"(>> (\d+): use ability Inspire \(0\) \.\.\. cd = 30\.000000, points = (\d+)\.\d+)")))
+        << run.lines.substr(0, 4000);
+    EXPECT_GE(std::stoi(use[2].str()), 30) << "ordered once the points suffice";
+    const std::string using_ = ">> " + use[1].str() + ": using ability Inspire (0) -- 2";
+    const std::size_t used = run.lines.find(using_);
+    ASSERT_NE(used, std::string::npos) << using_;
+    EXPECT_LT(static_cast<std::size_t>(use.position(0)), used);
+    EXPECT_EQ(run.lines.find(using_, used + 1), std::string::npos) << "one order, one use";
+}
+
+TEST(KrellmarkHeroRunTest, TwoRunsWriteTheSameHashLog)
+{
+    const HeroRun& first = firstRun();
+    const HeroRun second = runHero();
+    ASSERT_FALSE(first.hashes.empty());
+    EXPECT_GT(std::count(first.hashes.begin(), first.hashes.end(), '\n'), 700);
+    EXPECT_EQ(first.hashes, second.hashes);
+    EXPECT_EQ(first.lines, second.lines);
+}
+
+TEST(KrellmarkHeroRunTest, TheRunsEndShowsTheNodeAndTheBuiltBlock)
+{
+    const HeroRun& run = firstRun();
+    ASSERT_TRUE(run.pictureRead);
+    const auto width = static_cast<int>(run.picture.header.width);
+    const auto height = static_cast<int>(run.picture.header.height);
+    expectMatchesGolden("program_hero_run", width, height, bottomRowFirst(run.picture), 3, 512);
+}
+
+} // namespace
