@@ -109,8 +109,7 @@ void Environment::setUpBattlefield()
         return;
     }
     battlefieldReady = true;
-    const MatchSettings settings
-        = environmentHooks().matchSettings ? environmentHooks().matchSettings() : MatchSettings {};
+    const MatchSettings settings = battleSettings();
     if (settings.loadedGame) {
         if (!terrain->buildFromSavedGame(settings.savedSnapshot)) {
             logMessage("Environment::setUpBattlefield - the saved game's terrain could not be built");
@@ -186,6 +185,11 @@ void Environment::setUpBattlefield()
     appendLog("Environment::setUpBattlefield - %s battlefield of %d x %d x %d cells, %d commanders placed",
         settings.loadedGame ? "a stored" : "a generated", terrain->gridWidth(), terrain->gridHeight(),
         terrain->gridDepth(), placed);
+}
+
+MatchSettings Environment::battleSettings() const
+{
+    return environmentHooks().matchSettings ? environmentHooks().matchSettings() : MatchSettings {};
 }
 
 bool Environment::placeCommander(
