@@ -24,9 +24,6 @@ Environment::Environment()
 {
     className = "Environment";
     live() = this;
-    // The camera's viewport is the screen's, so a pick's ray passes under the finger even when
-    // the scene is made long after the screen's last size change.
-    setSize(width, height);
     resetBattleState();
     resetMoveProperties();
     // The scene is the game's 3-D layer: the terrain's lights join it and picks see through

@@ -168,6 +168,8 @@ public:
     // Builds the battlefield once: the terrain, each side's barracks or base point, the power
     // grid markers, the wind and the first camera. Draws generator B in a fixed order.
     virtual void setUpBattlefield();
+    // The camera's viewport becomes the screen's, which picks and screen positions read.
+    void fitViewportToScreen();
     // What the set-up builds: the match's settings, read through the hooks.
     virtual MatchSettings battleSettings() const;
     // The clock and the scene's light, advanced by the step (seconds; once per turn).

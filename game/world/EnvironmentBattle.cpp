@@ -98,6 +98,7 @@ void Environment::buildContent()
         camera->setFogDistance(cameraFogDistance);
         camera->setZoom(minimumZoom);
     }
+    fitViewportToScreen();
     updateTimeOfDay(0.0f);
 }
 
@@ -185,6 +186,14 @@ void Environment::setUpBattlefield()
     appendLog("Environment::setUpBattlefield - %s battlefield of %d x %d x %d cells, %d commanders placed",
         settings.loadedGame ? "a stored" : "a generated", terrain->gridWidth(), terrain->gridHeight(),
         terrain->gridDepth(), placed);
+}
+
+void Environment::fitViewportToScreen()
+{
+    // The layer's size is the screen's; so becomes the camera's viewport, and a pick's ray
+    // passes under the finger even when the scene is made long after the screen's last size
+    // change.
+    setSize(width, height);
 }
 
 MatchSettings Environment::battleSettings() const

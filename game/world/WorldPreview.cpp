@@ -161,6 +161,7 @@ void WorldPreview::aimCamera()
     camera->lookAt(half * gridWidth, 0.0f, half * gridDepth);
     // The scene's flying height keeps the camera where it is.
     targetHeight = Terrain::truncateToInt(camera->getPosition().y);
+    fitViewportToScreen();
 }
 
 void WorldPreview::queuePlace(std::int32_t typeCode, std::int32_t x, std::int32_t y, std::int32_t z,
