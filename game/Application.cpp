@@ -251,5 +251,16 @@ void Application::showLoadingText()
     field->setAlignment(TextAlign::right, TextAlign::bottom);
     field->setTextById(StringId::MESSAGE_LOADING);
     field->setPosition(loadingMargin, loadingMargin, 0.0f);
+    loadingLine = field.get();
     top->addChild(field.release());
+}
+
+void Application::removeLoadingText()
+{
+    TextField* line = loadingLine.get();
+    loadingLine.set(nullptr);
+    if (line == nullptr)
+        return;
+    if (DisplayObject* parent = line->getParent(); parent != nullptr)
+        parent->destroyChild(line);
 }

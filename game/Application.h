@@ -1,13 +1,19 @@
 // Application: the game's application object, created by the boot-up interface.
 #pragma once
 
+#include "engine/core/WeakReference.h"
 #include "game/GameApplication.h"
 #include "game/multiplayer/MatchSetupExchange.h"
+#include "game/world/WorldPreview.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
+class Environment;
 class Event;
+class TextField;
 class TopLayer;
 
 // Its constructor fills the registries every screen relies on (string table, default sounds,
@@ -101,7 +107,34 @@ public:
     // The scenario of the battle that waits for it.
     int32_t battleScenario = -1;
 
+    // --- scripted world previews ------------------------------------------------------------
+    // What a script's preview line asks for: the harness terrain from a seed (bare), or a
+    // battlefield for the local commander and one computer commander of the other team.
+    struct PreviewRequest {
+        bool bare = true;
+        std::uint32_t seed = 0;
+        PreviewBattle battle;
+        // A control mode the script chose before the battle showed (-1: none).
+        std::int32_t controlMode = -1;
+    };
+    static constexpr int32_t previewOpponentRace = 0;
+    // On the battle screen the preview replaces its scene at once and is set up (true);
+    // elsewhere it waits for the battle screen (false), which the update requests once the
+    // resources are loaded and the screen shown is settled.
+    bool openWorldPreview(const PreviewRequest& request);
+    // The preview the next battle screen shows in place of a plain battle scene.
+    std::optional<PreviewRequest> pendingPreview;
+
 private:
+    // The battle screen's scene: the pending preview's, or a plain one.
+    std::unique_ptr<Environment> makeBattleScene();
+    // The preview of the request; a battlefield's commanders are the local one and a
+    // computer commander of the other team.
+    static std::unique_ptr<WorldPreview> makePreview(const PreviewRequest& request);
+    // The loading line goes once the battle's set-up has run.
+    void removeLoadingText();
+    // The loading line of the loading screen while it is shown.
+    WeakPointer<TextField> loadingLine;
     // A new game of the current type with the scenario, and the battle screen.
     void startBattle(int32_t scenario);
     void showLoadingText();

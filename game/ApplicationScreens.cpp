@@ -33,6 +33,9 @@
 #include "game/data/Profile.h"
 #include "game/data/UsableItemObject.h"
 #include "game/flow/Campaign.h"
+#include "game/flow/CommanderList.h"
+#include "game/flow/GameScenario.h"
+#include "game/units/PlayerCommander.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
@@ -58,6 +61,7 @@
 #include "game/multiplayer/MatchMessages.h"
 #include "game/world/BlockUniverse.h"
 #include "game/world/TestScene.h"
+#include "game/world/WorldPreview.h"
 #include "game/world/Environment.h"
 #include "game/world/EnvironmentHooks.h"
 #include "game/multiplayer/SceneOrderHooks.h"
@@ -65,6 +69,7 @@
 #include "engine/platform/ios/EAGLViewEngine.h"
 #include "game/world/WorldSeams.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -226,14 +231,21 @@ void Application::showPendingScreen()
     }
     resetLockstep();
     switch (pending) {
-    case BATTLE_SCREEN:
+    case BATTLE_SCREEN: {
         // A networked match has its peers' shared seed; otherwise the clock's, or the run's
         // --seed so that a scripted run repeats.
         if (!isMatchLive())
             setSyncedRandomSeed(clockSeed());
-        setScreenLayers(std::make_unique<Controls>().release(), std::make_unique<Environment>().release());
+        const std::int32_t scriptedMode = pendingPreview.has_value() ? pendingPreview->controlMode : -1;
+        setScreenLayers(std::make_unique<Controls>().release(), makeBattleScene().release());
         loadGame(std::string());
+        // The HUD of the preview's battle takes the mode its script chose while it waited.
+        if (scriptedMode >= 0)
+            setSceneControlMode(scriptedMode);
+        // The battlefield is shown: the loading line has had its time.
+        removeLoadingText();
         break;
+    }
     case FIRST_SCREEN:
         showFirstScreen();
         break;
@@ -251,6 +263,49 @@ void Application::showPendingScreen()
         break;
     }
     CorvaneApplication::showPendingScreen();
+}
+
+std::unique_ptr<Environment> Application::makeBattleScene()
+{
+    if (!pendingPreview.has_value())
+        return std::make_unique<Environment>();
+    const PreviewRequest request = std::move(*pendingPreview);
+    pendingPreview.reset();
+    // The battlefield is set up with the game's set-up phase, which the load below reaches.
+    return makePreview(request);
+}
+
+std::unique_ptr<WorldPreview> Application::makePreview(const PreviewRequest& request)
+{
+    if (request.bare)
+        return std::make_unique<WorldPreview>(request.seed);
+    // The local commander faces one computer commander of the other team.
+    const auto& list = commanders();
+    const bool hasComputer = std::any_of(
+        list.begin(), list.end(), [](const PlayerCommander* commander) { return commander->isComputer != 0; });
+    const PlayerCommander* local = getLocalCommander();
+    if (local == nullptr) {
+        logMessage("Application::makePreview - there is no local commander: the battlefield has no sides");
+    } else if (!hasComputer) {
+        createComputerCommander(local->team == 1 ? 2 : 1, previewOpponentRace, -1);
+    }
+    gameState().terrainMapType = request.battle.mapType;
+    return std::make_unique<WorldPreview>(request.battle);
+}
+
+bool Application::openWorldPreview(const PreviewRequest& request)
+{
+    if (currentScreen() != BATTLE_SCREEN) {
+        // The next battle screen shows it; the update asks for one.
+        pendingPreview = request;
+        return false;
+    }
+    std::unique_ptr<WorldPreview> preview = makePreview(request);
+    WorldPreview* shown = preview.get();
+    // The battle scene shown goes before the preview's battlefield is set up.
+    setWorldLayer(preview.release());
+    shown->setUpNow();
+    return true;
 }
 
 void Application::showFirstScreen()
@@ -290,6 +345,13 @@ void Application::goToMainMenu()
 
 void Application::update()
 {
+    // A script's preview waits for the resources and a settled screen outside the loading and
+    // restart screens (the main menu, as a battle from the menus), then opens the battle screen.
+    if (pendingPreview.has_value() && resourcesLoaded && pendingScreen == NO_SCREEN && !isScreenChangeBusy()) {
+        const int shown = currentScreen();
+        if (shown != NO_SCREEN && shown != LOADING_SCREEN && shown != RESTART_SCREEN && shown != BATTLE_SCREEN)
+            setState(BATTLE_SCREEN);
+    }
     // The deferred battle start of a networked match, checked once a frame. The generator
     // takes the match's agreed seed again, so whatever drew from it while the peers waited
     // for different numbers of frames, every peer starts the battle on the same draws.

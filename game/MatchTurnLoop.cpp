@@ -11,6 +11,7 @@
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/ui/TopLayer.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameState.h"
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/multiplayer/LockstepSyncLog.h"
 #include "game/multiplayer/MatchMessages.h"
@@ -410,10 +411,17 @@ void LiveTurnLoopCalls::logLine(const std::string& line)
 
 void LiveTurnLoopCalls::updateGameWorld()
 {
+    // A scripted run's world preview takes its edits at the start of the game's turn; as the
+    // battle scene of a battle in play its terrain then takes its turn with the game world's.
+    WorldPreview* preview = WorldPreview::active();
+    if (preview != nullptr)
+        preview->applyQueuedEdits();
+    // Outside a battle in play (a one-sided battle is over at once) the preview turns its
+    // terrain itself; in play the world does, unless it is paused.
+    const bool worldTurnsPreview = preview != nullptr && gameState().environment == preview && isBattleInPlay();
     ::updateGameWorld();
-    // A scripted run's world preview takes its turn with the game's.
-    if (WorldPreview* preview = WorldPreview::active(); preview != nullptr)
-        preview->executeTurn();
+    if (preview != nullptr && WorldPreview::active() == preview && !worldTurnsPreview)
+        preview->updateTerrain();
 }
 
 void LiveTurnLoopCalls::deleteDeferredBlocks()

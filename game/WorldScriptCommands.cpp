@@ -5,6 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/platform/CorvaneApplication.h"
+#include "engine/resources/FileSystem.h"
+#include "game/Application.h"
+#include "game/flow/SavedGames.h"
 #include "game/world/EnvironmentHooks.h"
 #include "game/world/WorldPreview.h"
 
@@ -12,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -64,8 +68,9 @@ WorldPreview* previewFor(const char* command)
     return preview;
 }
 
-// world-preview [TYPE SEED]: without arguments the seeded builder's terrain; with a map type
-// (-1 to 255) and seed (-1 to 16777216; -1 draws) a generated battlefield.
+// world-preview [TYPE SEED [FILE]]: without arguments the seeded builder's terrain, bare; with a
+// map type (-1 to 255) and seed (-1 to 16777216; -1 draws) a battlefield set up on it, or with a
+// saved game's FILE one set up from that game's terrain.
 constexpr std::int64_t minMapValue = -1;
 constexpr std::int64_t maxMapType = 255;
 constexpr std::int64_t maxMapSeed = 16777216;
@@ -75,30 +80,55 @@ bool parsePreview(std::span<const std::string_view> arguments, InputScriptValues
     if (arguments.empty()) {
         return true;
     }
-    if (arguments.size() != 2) {
-        error = "world-preview takes no arguments, or a map TYPE and SEED";
+    if (arguments.size() != 2 && arguments.size() != 3) {
+        error = "world-preview takes no arguments, or a map TYPE and SEED and an optional saved game FILE";
         return false;
     }
+    if (arguments.size() == 3)
+        values.words.emplace_back(arguments[2]);
     return readArgument(arguments[0], "TYPE", minMapValue, maxMapType, values, error)
         && readArgument(arguments[1], "SEED", minMapValue, maxMapSeed, values, error);
 }
 
+// The saved game's terrain snapshot and stored hour, when the file holds a game this version
+// reads; otherwise logged, and the battlefield is generated.
+void readPreviewSave(const std::string& path, PreviewBattle& battle)
+{
+    FileBuffer read = readFileToBuffer(path, LocationPath);
+    if (!read.hasData()) {
+        logMessage(
+            "WorldScriptCommands::readPreviewSave - %s could not be read: the battlefield is generated", path.c_str());
+        return;
+    }
+    if (!checkSavedGameBytes(read.bytes, path)) {
+        logMessage("WorldScriptCommands::readPreviewSave - %s holds no saved game: the battlefield is generated",
+            path.c_str());
+        return;
+    }
+    battle.savedHour = read.bytes.size() > SAVED_GAME_HOUR_OFFSET ? read.bytes[SAVED_GAME_HOUR_OFFSET] : -1;
+    battle.snapshot = std::move(read.bytes);
+    battle.fromSavedGame = true;
+}
+
 void runPreview(const InputScriptValues& values, InputScriptRunner&)
 {
-    CorvaneApplication* application = CorvaneApplication::instance();
+    Application* application = getApplication();
     if (application == nullptr) {
         logMessage("WorldScriptCommands::runPreview - there is no application to show the preview in");
         return;
     }
-    std::unique_ptr<WorldPreview> preview;
+    Application::PreviewRequest request;
     if (values.numbers.size() == 2) {
-        preview = std::make_unique<WorldPreview>(numberAt(values, 0), numberAt(values, 1));
+        request.bare = false;
+        request.battle.mapType = numberAt(values, 0);
+        request.battle.mapSeed = numberAt(values, 1);
+        if (!values.words.empty())
+            readPreviewSave(values.words[0], request.battle);
     } else {
         // The run's seed, or 0 without one, so a script shows the same terrain every run.
-        const auto seed = static_cast<std::uint32_t>(runSeed().value_or(0));
-        preview = std::make_unique<WorldPreview>(seed);
+        request.seed = static_cast<std::uint32_t>(runSeed().value_or(0));
     }
-    application->setWorldLayer(preview.release());
+    application->openWorldPreview(request);
 }
 
 // world-place CODE X Y Z TEAM PLAYER [FACING]
@@ -270,6 +300,12 @@ bool parseControlMode(std::span<const std::string_view> arguments, InputScriptVa
 
 void runControlMode(const InputScriptValues& values, InputScriptRunner&)
 {
+    // While a preview waits for its battle screen, the mode waits with it for the battle's HUD.
+    if (Application* application = getApplication();
+        application != nullptr && application->pendingPreview.has_value()) {
+        application->pendingPreview->controlMode = numberAt(values, 0);
+        return;
+    }
     setSceneControlMode(numberAt(values, 0));
 }
 

@@ -114,7 +114,8 @@ const std::vector<ParticleSheet>& EffectAssetGenerator::sheets()
 const std::vector<std::string>& EffectAssetGenerator::images()
 {
     static const std::vector<std::string> list { "Flame.pvr", "plasmaSphereBW.pvr", "sunHalo.pvr",
-        "gradient_radial.png", "gradient_vertical.png" };
+        "gradient_radial.png", "gradient_vertical.png", "sky_stars_tiled.pvr", "sky_stars_tiled_top.pvr",
+        "sky_stars_tiled_bottom.pvr" };
     return list;
 }
 
@@ -163,8 +164,38 @@ std::vector<std::uint8_t> EffectAssetGenerator::sheetPixels(const ParticleSheet&
     return out;
 }
 
+std::vector<std::uint8_t> EffectAssetGenerator::skyPixels(std::string_view name)
+{
+    // An opaque night blue, darker overhead and darkest below, sprinkled with stars; each
+    // pixel stands alone, so the tile repeats without a seam.
+    const bool top = name == "sky_stars_tiled_top.pvr";
+    const bool bottom = name == "sky_stars_tiled_bottom.pvr";
+    const float shade = top ? skyTopShade : (bottom ? skyBottomShade : 1.0f);
+    const int salt = top ? 1 : (bottom ? 2 : 0);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(imageSize) * imageSize * 4, 0);
+    for (int y = 0; y < imageSize; ++y) {
+        for (int x = 0; x < imageSize; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * imageSize + static_cast<std::size_t>(x)) * 4;
+            const float star = hashNoise(x, y, skySalt + salt);
+            const bool lit = star > skyStarShare;
+            const float glow = lit ? 0.6f + 0.4f * (star - skyStarShare) / (1.0f - skyStarShare) : 0.0f;
+            const auto channel = [&](float base) {
+                const float value = lit ? 255.0f * glow : base * shade;
+                return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 255.0f)));
+            };
+            out[at] = channel(skyRed);
+            out[at + 1] = channel(skyGreen);
+            out[at + 2] = channel(skyBlue);
+            out[at + 3] = 255;
+        }
+    }
+    return out;
+}
+
 std::vector<std::uint8_t> EffectAssetGenerator::imagePixels(std::string_view name)
 {
+    if (name.starts_with("sky_stars_tiled"))
+        return skyPixels(name);
     // The light column's gradient: white, opaque along the bottom row, clear along the top.
     if (name == "gradient_vertical.png") {
         std::vector<std::uint8_t> column(static_cast<std::size_t>(imageSize) * imageSize * 4, 0);

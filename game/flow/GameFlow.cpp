@@ -404,6 +404,12 @@ void updateGameWorld()
     gameFlow().updateGameWorld();
 }
 
+bool isBattleInPlay()
+{
+    const GameStateModule& module = gameState();
+    return shownScreen() == GAME_SCREEN_ID && module.gamePhase == GAME_PHASE_PLAYING && module.environment != nullptr;
+}
+
 void createScenarios()
 {
     gameFlow().createScenarios();

@@ -106,6 +106,8 @@ void resumeGame();
 // networked match runs (a networked match never stands still). It decides which turns advance
 // the world, so the per-turn hash and the action log carry it.
 bool isWorldPaused();
+// Whether the battle screen shows a battle in play, whose world takes its turns (unless paused).
+bool isBattleInPlay();
 // Every player's wallet becomes 0 minerals; infinite resources in sandbox and editor games.
 void setupStartingCurrencies();
 bool isMultiplayerGame();

@@ -15,6 +15,7 @@
 
 #include "engine/core/InputEvent.h"
 #include "engine/display/Layer3D.h"
+#include "game/world/EnvironmentHooks.h"
 
 #include <array>
 #include <cstdint>
@@ -167,6 +168,10 @@ public:
     // Builds the battlefield once: the terrain, each side's barracks or base point, the power
     // grid markers, the wind and the first camera. Draws generator B in a fixed order.
     virtual void setUpBattlefield();
+    // The camera's viewport becomes the screen's, which picks and screen positions read.
+    void fitViewportToScreen();
+    // What the set-up builds: the match's settings, read through the hooks.
+    virtual MatchSettings battleSettings() const;
     // The clock and the scene's light, advanced by the step (seconds; once per turn).
     virtual void updateTimeOfDay(float step);
     // Ends the match when only one team is left in play; once.

@@ -98,6 +98,7 @@ void Environment::buildContent()
         camera->setFogDistance(cameraFogDistance);
         camera->setZoom(minimumZoom);
     }
+    fitViewportToScreen();
     updateTimeOfDay(0.0f);
 }
 
@@ -109,8 +110,7 @@ void Environment::setUpBattlefield()
         return;
     }
     battlefieldReady = true;
-    const MatchSettings settings
-        = environmentHooks().matchSettings ? environmentHooks().matchSettings() : MatchSettings {};
+    const MatchSettings settings = battleSettings();
     if (settings.loadedGame) {
         if (!terrain->buildFromSavedGame(settings.savedSnapshot)) {
             logMessage("Environment::setUpBattlefield - the saved game's terrain could not be built");
@@ -186,6 +186,19 @@ void Environment::setUpBattlefield()
     appendLog("Environment::setUpBattlefield - %s battlefield of %d x %d x %d cells, %d commanders placed",
         settings.loadedGame ? "a stored" : "a generated", terrain->gridWidth(), terrain->gridHeight(),
         terrain->gridDepth(), placed);
+}
+
+void Environment::fitViewportToScreen()
+{
+    // The layer's size is the screen's; so becomes the camera's viewport, and a pick's ray
+    // passes under the finger even when the scene is made long after the screen's last size
+    // change.
+    setSize(width, height);
+}
+
+MatchSettings Environment::battleSettings() const
+{
+    return environmentHooks().matchSettings ? environmentHooks().matchSettings() : MatchSettings {};
 }
 
 bool Environment::placeCommander(

@@ -86,6 +86,9 @@ void Environment::buildSky()
     for (const SkyFace& face : skyFaceTable) {
         auto sprite = std::make_unique<Sprite>(face.image, skySize, skySize);
         makeBackdrop(*sprite);
+        // Centred on its full size (whether or not its image has loaded yet), so the six faces
+        // close around the camera.
+        sprite->setPivot(half, half, 0.0f);
         sprite->setRotation(face.turnX, face.turnY, 0.0f);
         sprite->setPosition(face.offsetX * half, face.offsetY * half, face.offsetZ * half);
         if (greenSky) {

@@ -1,12 +1,11 @@
 #include "game/world/WorldPreview.h"
 
-#include "game/world/PreviewTarget.h"
-
 #include "engine/core/Event.h"
 #include "engine/core/Functor.h"
 #include "engine/core/Log.h"
 #include "engine/display/Camera.h"
 #include "game/world/Block.h"
+#include "game/world/EnvironmentHooks.h"
 #include "game/world/PreviewTarget.h"
 #include "game/world/SeededTerrainBuilder.h"
 #include "game/world/Terrain.h"
@@ -16,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -41,44 +41,101 @@ WorldPreview*& activePreview()
 WorldPreview::WorldPreview(std::uint32_t seed)
 {
     className = "WorldPreview";
-    if (activePreview() != nullptr)
-        logMessage("WorldPreview::WorldPreview - a second preview replaces the first as the active one");
-    activePreview() = this;
-    // The terrain adds its lights to the game's 3-D layer while it is made.
-    worldHooks().gameLayer3D = [this] { return static_cast<Layer3D*>(this); };
-    terrain_ = SeededTerrainBuilder(seed).build(width, height, depth);
+    claimActive();
+    adoptTerrain(SeededTerrainBuilder(seed).build(width, height, depth).release());
     attachTerrain();
+    aimCamera();
 }
 
-WorldPreview::WorldPreview(std::int32_t mapType, std::int32_t mapSeed)
+WorldPreview::WorldPreview(PreviewBattle battle)
+    : bare_(false)
+    , battle_(std::move(battle))
 {
     className = "WorldPreview";
+    claimActive();
+}
+
+namespace {
+
+PreviewBattle generatedBattle(std::int32_t mapType, std::int32_t mapSeed)
+{
+    PreviewBattle battle;
+    battle.mapType = mapType;
+    battle.mapSeed = mapSeed;
+    return battle;
+}
+
+} // namespace
+
+WorldPreview::WorldPreview(std::int32_t mapType, std::int32_t mapSeed)
+    : WorldPreview(generatedBattle(mapType, mapSeed))
+{
+    setUpNow();
+}
+
+void WorldPreview::claimActive()
+{
     if (activePreview() != nullptr)
         logMessage("WorldPreview::WorldPreview - a second preview replaces the first as the active one");
     activePreview() = this;
-    worldHooks().gameLayer3D = [this] { return static_cast<Layer3D*>(this); };
-    terrain_ = std::make_unique<Terrain>(generatedWidth, generatedHeight, generatedDepth);
-    terrain_->generate(mapType, mapSeed);
-    attachTerrain();
 }
 
 void WorldPreview::attachTerrain()
 {
-    if (terrain_ != nullptr) {
-        addChild(terrain_.get());
-        terrain_->addEventListener(TerrainEvent::blockPlaced, Functor(this, &WorldPreview::hearBlockEvent));
-        terrain_->addEventListener(TerrainEvent::blockRemoved, Functor(this, &WorldPreview::hearBlockEvent));
+    if (terrain == nullptr)
+        return;
+    terrain->addEventListener(TerrainEvent::blockPlaced, Functor(this, &WorldPreview::hearBlockEvent));
+    terrain->addEventListener(TerrainEvent::blockRemoved, Functor(this, &WorldPreview::hearBlockEvent));
+}
+
+void WorldPreview::setUpNow()
+{
+    if (bare_ || battlefieldReady)
+        return;
+    buildContent();
+    setUpBattlefield();
+    if (terrain != nullptr && environmentHooks().startCommandersOnTerrain)
+        environmentHooks().startCommandersOnTerrain(*terrain);
+}
+
+void WorldPreview::setUpBattlefield()
+{
+    if (bare_) {
+        return;
     }
-    aimCamera();
+    const bool built = battlefieldReady;
+    Environment::setUpBattlefield();
+    if (!built && battlefieldReady)
+        attachTerrain();
+}
+
+MatchSettings WorldPreview::battleSettings() const
+{
+    MatchSettings settings;
+    // The smallest size class on the square layout: 40 x 30 x 40 cells.
+    settings.mapSizeClass = previewSizeClass;
+    settings.squareMap = true;
+    settings.terrainMapType = battle_.mapType;
+    settings.mapSeed = battle_.mapSeed;
+    settings.loadedGame = battle_.fromSavedGame;
+    if (battle_.fromSavedGame) {
+        settings.savedSnapshot = battle_.snapshot;
+        settings.savedHour = battle_.savedHour;
+    }
+    return settings;
 }
 
 WorldPreview::~WorldPreview()
 {
-    // The terrain goes first, while it can still reach this layer through the hook.
-    terrain_.reset();
-    // A layer built after this one keeps its place as the game's 3-D layer.
-    if (worldLayer3D() == this)
-        worldHooks().gameLayer3D = nullptr;
+    // The terrain goes first, while the scene's lights and the stand-in units it names still
+    // live; the battle's shared state that named it goes with it.
+    if (terrain != nullptr) {
+        Terrain* shown = terrain;
+        resetBattleState();
+        terrain = nullptr;
+        // At once: the stand-in units it lists go with this preview.
+        shown->destroy(false);
+    }
     if (activePreview() == this)
         activePreview() = nullptr;
 }
@@ -94,14 +151,17 @@ void WorldPreview::aimCamera()
     if (camera == nullptr)
         return;
     // The view of the seeded terrain, scaled to a larger grid.
-    const float gridWidth = terrain_ != nullptr ? static_cast<float>(terrain_->gridWidth()) : static_cast<float>(width);
-    const float gridDepth = terrain_ != nullptr ? static_cast<float>(terrain_->gridDepth()) : static_cast<float>(depth);
+    const float gridWidth = terrain != nullptr ? static_cast<float>(terrain->gridWidth()) : static_cast<float>(width);
+    const float gridDepth = terrain != nullptr ? static_cast<float>(terrain->gridDepth()) : static_cast<float>(depth);
     const float scale = std::max(gridWidth / static_cast<float>(width), 1.0f);
     camera->setNearDistance(cameraNear);
     camera->setFarDistance(cameraFar * scale);
     camera->setPosition(cameraEyeX * scale, cameraEyeY * scale, cameraEyeZ * scale);
     const float half = 0.5f * Terrain::cellSize;
     camera->lookAt(half * gridWidth, 0.0f, half * gridDepth);
+    // The scene's flying height keeps the camera where it is.
+    targetHeight = Terrain::truncateToInt(camera->getPosition().y);
+    fitViewportToScreen();
 }
 
 void WorldPreview::queuePlace(std::int32_t typeCode, std::int32_t x, std::int32_t y, std::int32_t z,
@@ -156,33 +216,43 @@ void WorldPreview::queueTarget(std::int32_t x, std::int32_t z, std::int32_t team
     edits_.push_back(edit);
 }
 
-void WorldPreview::executeTurn()
+void WorldPreview::applyQueuedEdits()
 {
     // Edits queued while these apply (none today) wait for the next turn.
     std::vector<Edit> turnEdits;
     turnEdits.swap(edits_);
     for (const Edit& edit : turnEdits)
         apply(edit);
-    if (terrain_ != nullptr) {
-        terrain_->advancePlayableArea();
-        // The terrain's own turn: falling blocks, support checks, liquids, the changed event.
-        terrain_->update();
-    }
+    if (terrain != nullptr)
+        terrain->advancePlayableArea();
+}
+
+void WorldPreview::updateTerrain()
+{
+    // The terrain's own turn: falling blocks, support checks, liquids, the changed event.
+    if (terrain != nullptr)
+        terrain->update();
+}
+
+void WorldPreview::executeTurn()
+{
+    applyQueuedEdits();
+    updateTerrain();
 }
 
 void WorldPreview::apply(const Edit& edit)
 {
-    if (terrain_ == nullptr) {
+    if (terrain == nullptr) {
         logMessage("WorldPreview::apply - there is no terrain to edit");
         return;
     }
-    if (!terrain_->isCellInside(edit.x, edit.y, edit.z)) {
+    if (!terrain->isCellInside(edit.x, edit.y, edit.z)) {
         logMessage("WorldPreview::apply - the cell %d %d %d is outside the terrain", edit.x, edit.y, edit.z);
         return;
     }
     switch (edit.kind) {
     case EditKind::place: {
-        Block* block = terrain_->createBlockAt(edit.typeCode, edit.x, edit.y, edit.z, edit.team, edit.player);
+        Block* block = terrain->createBlockAt(edit.typeCode, edit.x, edit.y, edit.z, edit.team, edit.player);
         if (block == nullptr) {
             logMessage("WorldPreview::apply - placing type %d at %d %d %d was refused", edit.typeCode, edit.x, edit.y,
                 edit.z);
@@ -192,14 +262,14 @@ void WorldPreview::apply(const Edit& edit)
         return;
     }
     case EditKind::remove:
-        if (terrain_->blockAt(edit.x, edit.y, edit.z) == nullptr) {
+        if (terrain->blockAt(edit.x, edit.y, edit.z) == nullptr) {
             logMessage("WorldPreview::apply - there is no block to remove at %d %d %d", edit.x, edit.y, edit.z);
             return;
         }
-        terrain_->removeBlockAt(edit.x, edit.y, edit.z);
+        terrain->removeBlockAt(edit.x, edit.y, edit.z);
         return;
     case EditKind::damage: {
-        Block* block = terrain_->blockAt(edit.x, edit.y, edit.z);
+        Block* block = terrain->blockAt(edit.x, edit.y, edit.z);
         if (block == nullptr) {
             logMessage("WorldPreview::apply - there is no block to damage at %d %d %d", edit.x, edit.y, edit.z);
             return;
@@ -209,10 +279,10 @@ void WorldPreview::apply(const Edit& edit)
     }
     case EditKind::light:
         // Placed now; the terrain's update spreads it.
-        lights_.emplace_back(terrain_->addLightAtCell(edit.x, edit.y, edit.z, edit.amount, edit.radius));
+        lights_.emplace_back(terrain->addLightAtCell(edit.x, edit.y, edit.z, edit.amount, edit.radius));
         return;
     case EditKind::addOn: {
-        Block* block = terrain_->blockAt(edit.x, edit.y, edit.z);
+        Block* block = terrain->blockAt(edit.x, edit.y, edit.z);
         BlockFace* face = block != nullptr ? block->getFace(edit.facing) : nullptr;
         if (face == nullptr) {
             logMessage("WorldPreview::apply - there is no block face %d at %d %d %d for an add-on", edit.facing,
@@ -227,10 +297,10 @@ void WorldPreview::apply(const Edit& edit)
     }
     case EditKind::target: {
         // Ids in the order dropped, so every run names its targets alike.
-        auto target = std::make_unique<PreviewTarget>(
-            terrain_.get(), static_cast<std::int32_t>(targets_.size()) + 1, edit.team);
-        terrain_->addCharacter(target.get());
-        terrain_->dropCharacterAt(target.get(), edit.x, terrain_->gridHeight() - 1, edit.z);
+        auto target
+            = std::make_unique<PreviewTarget>(terrain, static_cast<std::int32_t>(targets_.size()) + 1, edit.team);
+        terrain->addCharacter(target.get());
+        terrain->dropCharacterAt(target.get(), edit.x, terrain->gridHeight() - 1, edit.z);
         targets_.push_back(std::move(target));
         return;
     }

@@ -1,18 +1,20 @@
-// WorldPreview: a world layer that shows a small seeded terrain and takes scripted edits, so a
-// headless run can exercise placement, damage and removal before the battle scene exists.
+// WorldPreview: the battle scene of a scripted run. It shows either the small seeded terrain of
+// the world's harness, bare (no sky, no sides), or a battlefield set up the way every battle's
+// is, on a 40 x 30 x 40 grid from a map type and seed, or from a saved game's terrain snapshot;
+// either way it takes scripted edits, so a headless run can exercise placement, damage and
+// removal on the terrain shown.
 //
-// The layer owns a 16 x 12 x 16 terrain built by `SeededTerrainBuilder` from the run's seed and a
-// fixed camera looking at it. Edits are queued as they arrive and applied, in arrival order, at
-// the start of the next executed lockstep turn (`executeTurn`, which the turn loop calls once
-// per executed turn), so every peer and every repeat of a script applies them on the same turn.
-// A refused edit is logged and changes nothing. Each block event of the terrain (placed 7283,
-// removed 7284) is logged as one line with the event number, the block id and the cell.
+// Edits are queued as they arrive and applied, in arrival order, at the start of the next
+// executed lockstep turn (`applyQueuedEdits`, which the turn loop calls before the game world's
+// turn), so every peer and every repeat of a script applies them on the same turn. A refused
+// edit is logged and changes nothing. Each block event of the terrain (placed 7283, removed
+// 7284) is logged as one line with the event number, the block id and the cell.
 //
-// While it lives, the preview is the game's 3-D layer (the world hook) and the one `active`
+// While it lives, the preview is the battle scene (`Environment::current`) and the one `active`
 // preview. Threads: the game thread only.
 #pragma once
 
-#include "engine/display/Layer3D.h"
+#include "game/world/Environment.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,21 +25,34 @@ class PreviewTarget;
 class Terrain;
 class TerrainLight;
 
-class WorldPreview : public Layer3D {
+// The battlefield a preview sets up: a map type (-1 to 255) and seed (-1 draws them as the
+// terrain's generation does), or a saved game's terrain snapshot and its stored hour.
+struct PreviewBattle {
+    std::int32_t mapType = 0;
+    std::int32_t mapSeed = -1;
+    bool fromSavedGame = false;
+    std::vector<std::uint8_t> snapshot;
+    std::int32_t savedHour = -1;
+};
+
+class WorldPreview : public Environment {
 public:
     static constexpr std::int32_t width = 16;
     static constexpr std::int32_t height = 12;
     static constexpr std::int32_t depth = 16;
     static constexpr std::int32_t maxFacing = 5;
 
+    // The harness terrain built from the seed, bare.
     explicit WorldPreview(std::uint32_t seed);
 
     // ---- Generated battlefields ----
     static constexpr std::int32_t generatedWidth = 40;
     static constexpr std::int32_t generatedHeight = 30;
     static constexpr std::int32_t generatedDepth = 40;
-    // A 40 x 30 x 40 battlefield generated from the map type and seed (-1 draws them as the
-    // terrain's generation does) in place of the seeded builder's terrain.
+    static constexpr std::int32_t previewSizeClass = 0;
+    // A battlefield set up when the game reaches its set-up phase, or by `setUpNow`.
+    explicit WorldPreview(PreviewBattle battle);
+    // A battlefield generated from the map type and seed, set up at once.
     WorldPreview(std::int32_t mapType, std::int32_t mapSeed);
     ~WorldPreview() override;
     WorldPreview(const WorldPreview&) = delete;
@@ -46,7 +61,17 @@ public:
     // The preview alive now, or null.
     static WorldPreview* active();
 
-    Terrain* getTerrain() const { return terrain_.get(); }
+    Terrain* getTerrain() const { return terrain; }
+    // Whether the preview shows the harness terrain without a battlefield.
+    bool isBare() const { return bare_; }
+
+    // The set-up a battle's set-up phase runs: the scene's content, the battlefield and the
+    // commanders on its terrain. Nothing for a bare preview or once set up.
+    void setUpNow();
+    // The harness terrain is bare: no set-up ever builds over it.
+    void setUpBattlefield() override;
+    // The battlefield's settings: the preview's map on the 40 x 30 x 40 grid, or its snapshot.
+    MatchSettings battleSettings() const override;
 
     // Queued edits, applied by the next executed turn.
     void queuePlace(std::int32_t typeCode, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t team,
@@ -66,8 +91,11 @@ public:
     void queueTarget(std::int32_t x, std::int32_t z, std::int32_t team);
     const std::vector<std::unique_ptr<PreviewTarget>>& getTargets() const { return targets_; }
 
-    // One executed turn: the queued edits in order, the playable area's tween, then the
-    // terrain's turn update (before the turn loop deletes the removed blocks).
+    // The start of an executed turn: the queued edits in order, then the playable area's tween.
+    void applyQueuedEdits();
+    // The terrain's turn update, for a turn in which the game world does not run it.
+    void updateTerrain();
+    // One executed turn on its own: the edits, then the terrain's update.
     void executeTurn();
 
 private:
@@ -85,13 +113,16 @@ private:
         float radius = 0.0f;
     };
 
-    // Lists the terrain as this layer's child and hears its block events.
+    // Becomes the active preview.
+    void claimActive();
+    // Hears the terrain's block events.
     void attachTerrain();
     void apply(const Edit& edit);
     void hearBlockEvent(Event* event);
     void aimCamera();
 
-    std::unique_ptr<Terrain> terrain_;
+    bool bare_ = true;
+    PreviewBattle battle_;
     // The lights placed by the script; a terrain that goes first lets go of them.
     std::vector<std::unique_ptr<TerrainLight>> lights_;
     std::vector<Edit> edits_;

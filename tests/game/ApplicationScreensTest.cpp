@@ -6,13 +6,13 @@
 #include "engine/core/StringUtils.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/Device.h"
-#include "game/world/EnvironmentHooks.h"
-#include "engine/platform/ios/EAGLViewEngine.h"
 #include "engine/platform/Mouse.h"
+#include "engine/platform/ios/EAGLViewEngine.h"
 #include "engine/resources/Data.h"
 #include "engine/resources/DataManager.h"
 #include "engine/resources/IDataManagerIO.h"
 #include "engine/text/Text.h"
+#include "engine/text/TextField.h"
 #include "engine/text/WordFilter.h"
 #include "engine/ui/TopLayer.h"
 #include "game/Application.h"
@@ -21,6 +21,7 @@
 #include "game/data/Player.h"
 #include "game/data/Profile.h"
 #include "game/flow/Campaign.h"
+#include "game/flow/CommanderList.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
@@ -32,8 +33,12 @@
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/multiplayer/KMGameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
+#include "game/units/PlayerCommander.h"
 #include "game/world/BlockUniverse.h"
 #include "game/world/Environment.h"
+#include "game/world/EnvironmentHooks.h"
+#include "game/world/Terrain.h"
+#include "game/world/WorldPreview.h"
 #include "game/world/WorldSeams.h"
 #include "tests/engine/online/InstalledGameNetwork.h"
 
@@ -246,6 +251,54 @@ TEST_F(ApplicationScreensTest, TheRestartScreenReturnsToTheBattleWithAPartlyRese
     // The local side alone is in play: the match is over on the battle's first frame.
     EXPECT_EQ(gamePhase(), GAME_PHASE_OVER);
     EXPECT_EQ(app.getMusicTrack(), Application::mainMenuTrack) << "a restart leaves the music alone";
+}
+
+TEST_F(ApplicationScreensTest, APreviewAskedForOffTheBattleOpensItWithTwoSidesAndTheLoadingLineGoes)
+{
+    TestApplication& app = make();
+    stepUntil(CorvaneApplication::FIRST_SCREEN, 80);
+    ASSERT_EQ(app.getState(), CorvaneApplication::FIRST_SCREEN);
+    const auto loadingLines = [this] {
+        int count = 0;
+        for (int i = 0; i < top->getNumChildren(); ++i) {
+            const auto* field = dynamic_cast<TextField*>(top->getChildAt(i));
+            count += field != nullptr && field->getText() == Text::localizedText(StringId::MESSAGE_LOADING) ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(loadingLines(), 1) << "the loading screen's line";
+
+    Application::PreviewRequest request;
+    request.bare = false;
+    request.battle.mapType = 0;
+    request.battle.mapSeed = 7;
+    request.controlMode = ControlMode::build;
+    EXPECT_FALSE(app.openWorldPreview(request)) << "it waits for the battle screen";
+    EXPECT_TRUE(app.pendingPreview.has_value());
+    stepUntil(CorvaneApplication::BATTLE_SCREEN, 60);
+    ASSERT_EQ(app.getState(), CorvaneApplication::BATTLE_SCREEN);
+    EXPECT_FALSE(app.pendingPreview.has_value());
+    auto* preview = dynamic_cast<WorldPreview*>(CorvaneApplication::worldLayer());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(gameState().environment, preview);
+    EXPECT_TRUE(preview->battlefieldReady);
+    ASSERT_NE(preview->getTerrain(), nullptr);
+    EXPECT_EQ(preview->getTerrain()->gridWidth(), WorldPreview::generatedWidth);
+    ASSERT_EQ(commanders().size(), 2U);
+    EXPECT_EQ(commanders()[0]->isComputer + commanders()[1]->isComputer, 1);
+    EXPECT_NE(commanders()[0]->team, commanders()[1]->team);
+    EXPECT_EQ(gamePhase(), GAME_PHASE_PLAYING) << "two sides: the battle plays on";
+    EXPECT_EQ(sceneControlMode(), ControlMode::build) << "the mode chosen while it waited";
+    EXPECT_EQ(loadingLines(), 0) << "no loading line over the battlefield";
+
+    // On the battle screen a bare preview replaces the scene at once.
+    Application::PreviewRequest bare;
+    bare.seed = 3;
+    EXPECT_TRUE(app.openWorldPreview(bare));
+    auto* shown = dynamic_cast<WorldPreview*>(CorvaneApplication::worldLayer());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isBare());
+    EXPECT_EQ(gameState().environment, shown);
 }
 
 TEST_F(ApplicationScreensTest, TheBattleSceneCountsTheFingersOnTheViewAndAPressedPointerAsOne)

@@ -1,6 +1,7 @@
 // Runs the real krellmark program off screen with a generated battlefield in the world preview
-// (map type 7, seed 1234 on a 40 x 30 x 40 grid): the picture shows the jungle's ground, its
-// trees and its mineral cubes, compared with a golden image.
+// (map type 7, seed 1234 on a 40 x 30 x 40 grid, set up as a battle's): the picture shows the
+// sky, the jungle's ground, its trees and mineral cubes and the local barracks, compared with a
+// golden image.
 #include "KrellmarkScreenshot.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 

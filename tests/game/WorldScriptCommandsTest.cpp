@@ -61,7 +61,9 @@ TEST_F(WorldScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
     const ScriptLineCase cases[] = {
         { "frame 1 world-preview", "" },
         { "frame 1 world-preview 3", "world-preview takes no arguments, or a map TYPE and SEED" },
-        { "frame 1 world-preview 7 1234 5", "world-preview takes no arguments, or a map TYPE and SEED" },
+        { "frame 1 world-preview 7 1234 saves/game1.dat", "" },
+        { "frame 1 world-preview 7 1234 a.dat b.dat", "world-preview takes no arguments, or a map TYPE and SEED" },
+        { "frame 1 world-preview 7 x saves/game1.dat", "SEED must be a whole number from -1 to 16777216, not 'x'" },
         { "frame 1 world-preview 7 1234", "" },
         { "frame 1 world-preview -1 -1", "" },
         { "frame 1 world-preview 255 16777216", "" },

@@ -198,3 +198,51 @@ TEST(EffectAssetGenerator, EveryDocumentPlaysItsParticlesAndEndsWithoutTouchingT
 }
 
 } // namespace
+
+TEST(EffectAssetGenerator, TheSkyFacesAreOpaqueNightWithStarsAndDarkerAboveAndBelow)
+{
+    const auto& images = EffectAssetGenerator::images();
+    const int side = EffectAssetGenerator::imageSize;
+    // The mean brightness of the sky pixels (stars left out) and the share of stars.
+    auto survey = [side](const std::vector<std::uint8_t>& pixels, double& skyMean, int& stars) {
+        double sum = 0.0;
+        int sky = 0;
+        stars = 0;
+        for (std::size_t at = 0; at + 3 < pixels.size(); at += 4) {
+            EXPECT_EQ(pixels[at + 3], 255) << "the sky hides what lies behind it";
+            const int brightness = pixels[at] + pixels[at + 1] + pixels[at + 2];
+            if (brightness > 300) {
+                ++stars;
+            } else {
+                sum += brightness;
+                ++sky;
+            }
+        }
+        skyMean = sky > 0 ? sum / sky : 0.0;
+        EXPECT_EQ(pixels.size(), static_cast<std::size_t>(side) * side * 4);
+    };
+    double sideMean = 0.0;
+    double topMean = 0.0;
+    double bottomMean = 0.0;
+    int sideStars = 0;
+    int topStars = 0;
+    int bottomStars = 0;
+    for (const char* name : { "sky_stars_tiled.pvr", "sky_stars_tiled_top.pvr", "sky_stars_tiled_bottom.pvr" }) {
+        EXPECT_NE(std::find(images.begin(), images.end(), name), images.end()) << name;
+        EXPECT_EQ(EffectAssetGenerator::imagePixels(name), EffectAssetGenerator::skyPixels(name)) << name;
+    }
+    survey(EffectAssetGenerator::skyPixels("sky_stars_tiled.pvr"), sideMean, sideStars);
+    survey(EffectAssetGenerator::skyPixels("sky_stars_tiled_top.pvr"), topMean, topStars);
+    survey(EffectAssetGenerator::skyPixels("sky_stars_tiled_bottom.pvr"), bottomMean, bottomStars);
+    const int pixelCount = side * side;
+    for (const int stars : { sideStars, topStars, bottomStars }) {
+        EXPECT_GT(stars, pixelCount / 200);
+        EXPECT_LT(stars, pixelCount / 20);
+    }
+    EXPECT_GT(sideMean, 0.0);
+    EXPECT_LT(sideMean, 150.0) << "a night sky";
+    EXPECT_LT(topMean, sideMean);
+    EXPECT_LT(bottomMean, topMean);
+    EXPECT_NE(EffectAssetGenerator::skyPixels("sky_stars_tiled.pvr"),
+        EffectAssetGenerator::skyPixels("sky_stars_tiled_top.pvr"));
+}

@@ -162,6 +162,22 @@ TEST_F(EnvironmentSceneTest, TheContentHoldsTheSkyTheSunItsCubeAndTheSharedEffec
     EXPECT_FLOAT_EQ(environment->sunCube->y, eye.y + environment->sunOffset[1]);
 }
 
+TEST_F(EnvironmentSceneTest, TheSkyFacesAreCentredSoTheyCloseAroundTheCameraAndItsViewportIsTheLayers)
+{
+    makeScene();
+    environment->buildContent();
+    ASSERT_NE(environment->sky, nullptr);
+    for (int i = 0; i < environment->sky->getNumChildren(); ++i) {
+        const DisplayObject* face = environment->sky->getChildAt(i);
+        EXPECT_FLOAT_EQ(face->pivot.x, Environment::skySize / 2.0f) << i;
+        EXPECT_FLOAT_EQ(face->pivot.y, Environment::skySize / 2.0f) << i;
+    }
+    const Camera* camera = environment->getCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->getViewportWidth(), environment->width);
+    EXPECT_FLOAT_EQ(camera->getViewportHeight(), environment->height);
+}
+
 TEST_F(EnvironmentSceneTest, TheWeatherTakesTheGreyOfTheHoursBrightness)
 {
     makeScene();

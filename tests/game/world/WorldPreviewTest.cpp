@@ -1,9 +1,11 @@
 // The world preview: its seeded terrain, edits applied in arrival order on the next turn and
-// not before, refused edits changing nothing, and its place as the game's 3-D layer.
+// not before, refused edits changing nothing, its place as the game's 3-D layer and battle
+// scene, and the battlefield it sets up from a map type and seed or a saved snapshot.
 #include "game/world/WorldPreview.h"
 
 #include "engine/display/Layer3D.h"
 #include "game/world/Block.h"
+#include "game/world/Environment.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
 #include "game/world/WorldReset.h"
@@ -123,4 +125,76 @@ TEST_F(WorldPreviewTest, EachExecutedTurnRunsTheTerrainsTurnSoATowerFallsOnItsSu
         preview.executeTurn();
     }
     EXPECT_EQ(terrain->blockAt(4, ground + 1, 4), top);
+}
+
+TEST_F(WorldPreviewTest, ABarePreviewIsTheBattleSceneWithoutASkyAndNoSetUpBuildsOverItsTerrain)
+{
+    {
+        WorldPreview preview(4U);
+        EXPECT_EQ(Environment::current(), &preview);
+        EXPECT_TRUE(preview.isBare());
+        EXPECT_EQ(preview.sky, nullptr);
+        const std::uint64_t before = terrainStateHash(*preview.getTerrain());
+        preview.setUpBattlefield();
+        preview.setUpNow();
+        EXPECT_FALSE(preview.battlefieldReady);
+        ASSERT_NE(preview.getTerrain(), nullptr);
+        EXPECT_EQ(preview.getTerrain()->gridWidth(), WorldPreview::width);
+        EXPECT_EQ(terrainStateHash(*preview.getTerrain()), before);
+    }
+    EXPECT_EQ(Environment::current(), nullptr);
+}
+
+TEST_F(WorldPreviewTest, ABattlePreviewIsSetUpOnceOnTheSmallSquareGridWithItsOwnSeed)
+{
+    auto hashOf = [](std::int32_t mapType, std::int32_t mapSeed) {
+        std::uint64_t hash = 0;
+        {
+            PreviewBattle battle;
+            battle.mapType = mapType;
+            battle.mapSeed = mapSeed;
+            WorldPreview preview(battle);
+            EXPECT_FALSE(preview.isBare());
+            EXPECT_EQ(preview.getTerrain(), nullptr) << "the battlefield waits for its set-up";
+            const MatchSettings settings = preview.battleSettings();
+            EXPECT_EQ(settings.mapSizeClass, WorldPreview::previewSizeClass);
+            EXPECT_TRUE(settings.squareMap);
+            EXPECT_EQ(settings.terrainMapType, mapType);
+            EXPECT_EQ(settings.mapSeed, mapSeed);
+            EXPECT_FALSE(settings.loadedGame);
+            preview.setUpNow();
+            EXPECT_TRUE(preview.battlefieldReady);
+            EXPECT_NE(preview.sky, nullptr);
+            Terrain* terrain = preview.getTerrain();
+            if (terrain == nullptr) {
+                ADD_FAILURE() << "the set-up made no terrain";
+                return std::uint64_t { 0 };
+            }
+            EXPECT_EQ(terrain->gridWidth(), WorldPreview::generatedWidth);
+            EXPECT_EQ(terrain->gridHeight(), WorldPreview::generatedHeight);
+            EXPECT_EQ(terrain->gridDepth(), WorldPreview::generatedDepth);
+            hash = terrainStateHash(*terrain);
+            preview.setUpNow();
+            EXPECT_EQ(terrainStateHash(*terrain), hash) << "set up once";
+        }
+        resetWorldState();
+        return hash;
+    };
+    const std::uint64_t first = hashOf(7, 1234);
+    EXPECT_EQ(hashOf(7, 1234), first);
+    // The seed given, not one drawn from the synchronised generator, shapes the map.
+    EXPECT_NE(hashOf(7, 1235), first);
+}
+
+TEST_F(WorldPreviewTest, ASavedGamesPreviewSetsUpFromItsSnapshotAndHour)
+{
+    PreviewBattle battle;
+    battle.fromSavedGame = true;
+    battle.snapshot = { 1, 2, 3 };
+    battle.savedHour = 14;
+    const WorldPreview preview(battle);
+    const MatchSettings settings = preview.battleSettings();
+    EXPECT_TRUE(settings.loadedGame);
+    EXPECT_EQ(settings.savedSnapshot, battle.snapshot);
+    EXPECT_EQ(settings.savedHour, 14);
 }
