@@ -423,6 +423,7 @@ bool GameScenario::markCompleted()
     saveCurrentProfile();
     saveProgress();
     DataManager::endBatch();
+    appendLog("GameScenario::markCompleted - mission %d completed", id);
     return true;
 }
 

@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,11 @@ constexpr const char* MOVE_MARKER_PREFIX = "move_marker_";
 constexpr const char* DIALOGUE_LINE_BREAK = "\n";
 constexpr int32_t SPAWN_SMALL_GROUP = 2;
 constexpr int32_t SPAWN_LARGE_GROUP = 5;
+
+// The actions' names in their type order, as the run's log shows them.
+constexpr const char* ACTION_NAMES[] = { "START", "DIALOGUE", "PING", "MOVE_MARKER", "SCREEN_ARROW", "ACHIEVEMENT",
+    "SPAWN_UNITS", "SPAWN_SQUAD", "RELEASE_SQUADS", "RESPAWN_HERO", "DEFEAT", "PAUSE", "HERO_ON", "HERO_OFF",
+    "SQUADS_ON", "SQUADS_OFF", "LEVEL_UP", "ADD_MAX_TECH", "SET_REGION", "WIN" };
 
 const CommanderWorld& world()
 {
@@ -76,6 +84,72 @@ bool triggerMatches(
         return record.triggerValue == value;
     default:
         return true;
+    }
+}
+
+// Spawning and releasing actions (types 6-9) wait, uncounted, while the commander is inactive.
+bool waitsWhileInactive(int32_t actionType, bool active)
+{
+    return actionType >= SCRIPT_ACTION_SPAWN_UNITS && actionType <= SCRIPT_ACTION_RESPAWN_HERO && !active;
+}
+
+std::string actionName(int32_t type)
+{
+    if (type < 0 || static_cast<std::size_t>(type) >= std::size(ACTION_NAMES))
+        return "action " + std::to_string(type);
+    return ACTION_NAMES[type];
+}
+
+// A commander as the log names it, by its player number: "P" for the local player's, "C<n>" for
+// the n-th of the others in the commander list (as the missions' tables count them).
+std::string commanderName(int32_t number)
+{
+    const int32_t local = world().localPlayerNumber ? world().localPlayerNumber() : 0;
+    if (number == local)
+        return "P";
+    if (world().commanders) {
+        const std::vector<PlayerCommander*> list = world().commanders();
+        int32_t others = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i] == nullptr || list[i]->playerNumber == local)
+                continue;
+            others += 1;
+            if (list[i]->playerNumber == number)
+                return "C" + std::to_string(others);
+        }
+    }
+    return "player " + std::to_string(number);
+}
+
+// How a record's trigger reads in the log: "time 10", "C1 started", "resource 9792 captured".
+std::string triggerText(const ScriptAction& record)
+{
+    const std::string value = std::to_string(paramInt(record.triggerValue));
+    switch (record.triggerKind) {
+    case SCRIPT_TRIGGER_TIME:
+        return "time " + value;
+    case SCRIPT_TRIGGER_ENEMY_NEAR:
+        return "enemy within " + value;
+    case SCRIPT_TRIGGER_BARRACKS_HP:
+        return "barracks below " + value;
+    case SCRIPT_TRIGGER_STARTED:
+        return commanderName(paramInt(record.triggerValue)) + " started";
+    case SCRIPT_TRIGGER_DEFEATED:
+        return commanderName(paramInt(record.triggerValue)) + " defeated";
+    case SCRIPT_TRIGGER_BLOCK_DESTROYED:
+        return "block " + value + " destroyed";
+    case SCRIPT_TRIGGER_HERO_DIED:
+        return "hero " + value + " died";
+    case SCRIPT_TRIGGER_HERO_SPAWNED:
+        return "hero " + value + " spawned";
+    case SCRIPT_TRIGGER_UNIT_DIED:
+        return "unit " + value + " died";
+    case SCRIPT_TRIGGER_BLOCK_BUILT:
+        return record.triggerValue <= 0.0f ? std::string("any block built") : "block " + value + " built";
+    case SCRIPT_TRIGGER_RESOURCE_CAPTURED:
+        return "resource " + value + " captured";
+    default:
+        return "trigger " + std::to_string(record.triggerKind);
     }
 }
 
@@ -180,6 +254,12 @@ void PlayerCommander::runScriptAction(std::size_t index)
             record->state = SCRIPT_STATE_FINISHED;
         return;
     }
+    // Logged before it runs, so that records it sets off (a START's own dialogue) follow it.
+    if (!waitsWhileInactive(record->actionType, isActive())) {
+        appendLog("PlayerCommander::runScriptAction - %s runs %s on \"%s\" at match second %d",
+            commanderName(playerNumber).c_str(), actionName(record->actionType).c_str(), triggerText(*record).c_str(),
+            world().matchSeconds ? world().matchSeconds() : 0);
+    }
     if (!performScriptAction(*record))
         return;
     record = scriptActions[index].get();
@@ -196,7 +276,7 @@ void PlayerCommander::runScriptAction(std::size_t index)
 bool PlayerCommander::performScriptAction(ScriptAction& record)
 {
     const int32_t type = record.actionType;
-    if (type >= SCRIPT_ACTION_SPAWN_UNITS && type <= SCRIPT_ACTION_RESPAWN_HERO && !isActive())
+    if (waitsWhileInactive(type, isActive()))
         return false;
     if (!allFinite(record)) {
         KM_LOG_ERROR("PlayerCommander::runScriptAction - a script record of action %d holds a value that is not "

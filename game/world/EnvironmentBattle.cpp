@@ -537,6 +537,11 @@ void Environment::checkGameOver()
         }
     }
     gameOver = true;
+    if (winner.has_value()) {
+        appendLog("Environment::checkGameOver - the match is over: team %d wins", *winner);
+    } else {
+        appendLog("Environment::checkGameOver - the match is over: no commander is left in play");
+    }
     // No commander left in play: nobody wins.
     if (scenario && winner.has_value() && *winner == localTeam && hooks.markScenarioCompleted) {
         hooks.markScenarioCompleted();

@@ -81,11 +81,12 @@ bool MissionMilestones::parse(const std::string& text, MissionMilestones& out, s
                 return false;
             }
         } else if (what == "end") {
-            if (words.size() != 3 || (words[1] != "completed" && words[1] != "playing") || words[2].empty()) {
-                error = lineError(number, "the end is \"completed\" or \"playing\" with its reason");
+            if (words.size() != 3 || (words[1] != "completed" && words[1] != "playing" && words[1] != "lost")
+                || words[2].empty()) {
+                error = lineError(number, "the end is \"completed\", \"playing\" or \"lost\" with its reason");
                 return false;
             }
-            read.end = words[1] == "completed" ? End::completed : End::playing;
+            read.end = words[1] == "completed" ? End::completed : words[1] == "playing" ? End::playing : End::lost;
             read.reason = words[2];
             ended = true;
         } else {

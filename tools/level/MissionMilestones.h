@@ -1,6 +1,6 @@
 // MissionMilestones: the milestone file beside a level's description ("<name>.milestones"):
 // what a headless run of the mission with its input script ("<name>.script") shows - the
-// records that run, in order, each with the second of the mission clock it runs at, the bound
+// records that run, in order, each with the second of the match clock it runs at, the bound
 // in turns within which the run gets there, and how it ends.
 //
 //   scenario ID                        the mission the script starts
@@ -8,8 +8,10 @@
 //                                      CMDR is P (the player's commander) or C1, C2, ...;
 //                                      ACTION a script action's name (START, DIALOGUE, ...)
 //   turns N                            the bound
-//   end completed | playing "REASON"   phase 7 with the mission completed, or the documented
-//                                      state the run is in at the bound and why
+//   end completed | playing "REASON" | lost "REASON"
+//                                      phase 7 with the mission completed; or the documented
+//                                      state at the bound and why: still on, or over with the
+//                                      mission not completed
 // Lines are read as the level descriptions are ("#" starts a comment, quoted words).
 #pragma once
 
@@ -25,7 +27,7 @@ struct MissionMilestones {
         std::string trigger;
         std::string action;
     };
-    enum class End { completed, playing };
+    enum class End { completed, playing, lost };
 
     std::int32_t scenario = -1;
     std::vector<Record> records;

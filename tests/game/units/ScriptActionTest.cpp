@@ -408,4 +408,43 @@ TEST_F(ScriptActionTest, ADialogueWithoutControlsIsAnAlertAndWinDefeatsEveryOthe
     EXPECT_EQ(foe.squadsEnabled, 1);
 }
 
+TEST_F(ScriptActionTest, EachRunRecordIsLoggedWithItsCommanderTriggerAndMatchSecond)
+{
+    Log::resetForTests();
+    Log::setLogToFile(false);
+    commanderWorld().matchSeconds = [] { return 7; };
+    // The local player's commander (player 1) first, then two others: C1 and C2.
+    all.push_back(std::make_unique<ScriptedCommander>(1));
+    all.back()->team = 0;
+    all.back()->held = 0;
+    ScriptedCommander& local = *all.back();
+    ScriptedCommander& first = commander();
+    ScriptedCommander& second = commander();
+    add(local, SCRIPT_TRIGGER_TIME, SCRIPT_ACTION_HERO_OFF, 4);
+    add(second, SCRIPT_TRIGGER_STARTED, SCRIPT_ACTION_SQUADS_OFF, static_cast<float>(first.playerNumber));
+    add(first, SCRIPT_TRIGGER_RESOURCE_CAPTURED, SCRIPT_ACTION_ADD_MAX_TECH, 9792, 1, 0, 0, 1);
+    add(first, SCRIPT_TRIGGER_BLOCK_BUILT, SCRIPT_ACTION_SQUADS_ON, 0);
+    // A record whose trigger does not match runs nothing and logs nothing.
+    add(first, SCRIPT_TRIGGER_RESOURCE_CAPTURED, SCRIPT_ACTION_WIN, 4855);
+    local.checkScriptTriggers(SCRIPT_TRIGGER_TIME, 4, 0);
+    second.checkScriptTriggers(SCRIPT_TRIGGER_STARTED, static_cast<float>(first.playerNumber), 0);
+    first.checkScriptTriggers(SCRIPT_TRIGGER_RESOURCE_CAPTURED, 9792, 0);
+    first.checkScriptTriggers(SCRIPT_TRIGGER_BLOCK_BUILT, 40, 0);
+    const std::string log = Log::text();
+    const char* lines[] = {
+        "PlayerCommander::runScriptAction - P runs HERO_OFF on \"time 4\" at match second 7",
+        "PlayerCommander::runScriptAction - C2 runs SQUADS_OFF on \"C1 started\" at match second 7",
+        "PlayerCommander::runScriptAction - C1 runs ADD_MAX_TECH on \"resource 9792 captured\" at match second 7",
+        "PlayerCommander::runScriptAction - C1 runs SQUADS_ON on \"any block built\" at match second 7",
+    };
+    std::size_t at = 0;
+    for (const char* line : lines) {
+        const std::size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+        at = found + 1;
+    }
+    EXPECT_EQ(log.find(" runs WIN "), std::string::npos);
+    Log::resetForTests();
+}
+
 } // namespace
