@@ -48,6 +48,7 @@
 #include "game/menus/HeroSelectWindow.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/UnitManagerWindow.h"
+#include "tests/game/menus/MenuCatalogues.h"
 #include "game/data/CharacterEquipmentObject.h"
 #include "game/data/EquipmentCatalogue.h"
 #include "game/multiplayer/ActionControllerHooks.h"
@@ -144,7 +145,11 @@ protected:
         resetInviteReceivedForTests();
         resetMatchPlayerSetupsForTests();
         resetProfilesForTests();
-        releaseRaceCatalogue();
+        // Every commander and catalogue goes, so that a second boot in the same process builds
+        // each afresh: a local commander kept from the first boot would name the equipment that
+        // the rebuilt catalogue has freed.
+        releaseTestCommanders();
+        releaseTestCatalogues();
         DataManager::resetForTests();
         resetFileSystemForTests();
         waitingForTurn() = false;
