@@ -282,13 +282,15 @@ TEST(KrellmarkLocalSessionTest, AServerAndTwoClientsReachTheirMatchAndPlayTheSam
 // it looks for the match; its script orders the commander's build and delete on a block face, an
 // item and the hero's first ability twice, once short of the ability's 30 points and once with
 // them. Both programs execute the records alike: equal hash logs and lockstep lines, and both
-// lockstep logs hold the records and the ability's lines of that one hero.
+// lockstep logs hold the records and the ability's lines of that one hero. The item record is
+// forced, as the orders are: an unforced one is refused while the queue runs a full window
+// ahead of the executing turn, which a program waiting for a slow peer reaches.
 TEST(KrellmarkHeroMatchTest, OneProgramsHeroAndCommanderOrdersRunAlikeOnBothPrograms)
 {
     const std::string enterLobby = scriptClick(150, 510, 363);
     const std::string orders = "turn 100 order commander 6 face 20 1 12 0 72 0 0 0 0\n"
                                "turn 105 order commander 8 face 20 1 12 0 0 0 0 0 0\n"
-                               "turn 110 action 13 0 1 0 0 0 0\n"
+                               "turn 110 action 13 1 1 0 0 0 0\n"
                                "turn 200 order hero 35 none 0 0 0 0 0\n"
                                "turn 450 order hero 35 none 0 0 0 0 0\n";
     MatchRun match;
@@ -297,6 +299,8 @@ TEST(KrellmarkHeroMatchTest, OneProgramsHeroAndCommanderOrdersRunAlikeOnBothProg
     ASSERT_TRUE(match.run.stopAll()) << match.run.report();
     EXPECT_EQ(match.run.process(0).out().find("ScriptCommands::runOrder"), std::string::npos)
         << "every order was queued: " << match.run.process(0).out();
+    EXPECT_EQ(match.run.process(0).out().find("ScriptCommands::runAction"), std::string::npos)
+        << "the item record was queued: " << match.run.process(0).out();
     match.expectSameTurns(0, 1, heroMatchTurns);
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
