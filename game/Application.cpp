@@ -1,15 +1,12 @@
 #include "game/Application.h"
-#include "game/menus/MainMenu.h"
-#include "game/menus/HudWindowFactories.h"
-#include "game/menus/SaveGameWindow.h"
 
 #include "engine/core/SoundSettings.h"
 #include "engine/core/StringUtils.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/ScreenMetrics.h"
 #include "engine/graphics/TextureData.h"
 #include "engine/online/IGameNetwork.h"
-#include "engine/graphics/ScreenMetrics.h"
 #include "engine/platform/Device.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/FontLibrary.h"
@@ -21,34 +18,38 @@
 #include "engine/ui/Window.h"
 #include "game/KMText.h"
 #include "game/StartupAtlases.h"
+#include "game/TurretModelNodes.h"
 #include "game/data/InputAction.h"
 #include "game/data/Player.h"
+#include "game/data/UIGameObjectViews.h"
+#include "game/data/UsableItemObject.h"
 #include "game/flow/GameFlow.h"
-#include "game/flow/WorldPresentationHooks.h"
-#include "game/TurretModelNodes.h"
 #include "game/flow/GameState.h"
 #include "game/flow/GameStateFields.h"
 #include "game/flow/PauseStateFields.h"
 #include "game/flow/SavedGames.h"
-#include "game/units/CharacterScaleFields.h"
-#include "game/units/CharacterStateFields.h"
-#include "game/units/CombatLookHooks.h"
-#include "game/units/SquadStateFields.h"
-#include "game/units/NPCHeroStateFields.h"
-#include "game/units/UnitStateFields.h"
-#include "game/data/UsableItemObject.h"
+#include "game/flow/WorldPresentationHooks.h"
+#include "game/hud/BattlePresentation.h"
 #include "game/hud/InputTextFieldWindow.h"
 #include "game/hud/TopLayerRZ.h"
+#include "game/menus/HudWindowFactories.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/SaveGameWindow.h"
 #include "game/multiplayer/ChatSound.h"
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/multiplayer/StateHash.h"
+#include "game/units/CharacterScaleFields.h"
+#include "game/units/CharacterStateFields.h"
+#include "game/units/CombatLookHooks.h"
+#include "game/units/NPCHeroStateFields.h"
+#include "game/units/ProjectileStateFields.h"
+#include "game/units/SquadStateFields.h"
+#include "game/units/UnitStateFields.h"
 #include "game/world/Environment.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
 #include "game/world/WorldPreview.h"
 #include "game/world/WorldStateHash.h"
-#include "game/data/UIGameObjectViews.h"
-#include "game/units/ProjectileStateFields.h"
 
 #include <algorithm>
 #include <array>
@@ -179,8 +180,10 @@ void Application::installWorldHooks()
     });
     // The game state and the commanders (in list order) read the world's turn through theirs.
     installGameStateHooks();
-    // The turrets', blocks' and areas' looks.
+    // The turrets', blocks' and areas' looks, drawn with the battle scene's effects while it
+    // lives.
     installCombatLookHooks();
+    installBattlePresentationHooks();
     // The blocks', barracks' and commanders' messages and sounds.
     installWorldPresentationHooks();
     // The turrets fire from their heads' nodes in the model files.
@@ -193,8 +196,7 @@ void Application::installWorldHooks()
     registerStateHashContributor(commandersContributor, [](StateHashWriter& writer) { writeCommanderFields(writer); });
     registerStateHashContributor(
         commanderActionsContributor, [](StateHashWriter& writer) { writeCommanderActionFields(writer); });
-    registerStateHashContributor(
-        pauseStateContributor, [](StateHashWriter& writer) { writePauseStateFields(writer); });
+    registerStateHashContributor(pauseStateContributor, [](StateHashWriter& writer) { writePauseStateFields(writer); });
     // The characters of the battle's terrain (or of the world shown), in unit-id order with
     // their paths.
     registerStateHashContributor(charactersContributor, [](StateHashWriter& writer) {
@@ -207,8 +209,8 @@ void Application::installWorldHooks()
             writeCharacterScaleFields(writer, *terrain);
     });
     // The projectiles in flight (creation order) and the pending melee strikes (unit-id order).
-    registerStateHashContributor(attacksContributor,
-        [](StateHashWriter& writer) { writeAttackFields(writer, battleOrPreviewTerrain()); });
+    registerStateHashContributor(
+        attacksContributor, [](StateHashWriter& writer) { writeAttackFields(writer, battleOrPreviewTerrain()); });
     // The fielded units' equipment, items and think counters, in unit-id order.
     registerStateHashContributor(unitsContributor, [](StateHashWriter& writer) {
         if (const Terrain* terrain = battleOrPreviewTerrain())
@@ -221,9 +223,8 @@ void Application::installWorldHooks()
             writeHeroDigests(writer, *terrain);
     });
     // The squads in creation order, then the characters' AI in unit-id order.
-    registerStateHashContributor(squadsContributor, [](StateHashWriter& writer) {
-        writeSquadAndAiFields(writer, battleOrPreviewTerrain());
-    });
+    registerStateHashContributor(
+        squadsContributor, [](StateHashWriter& writer) { writeSquadAndAiFields(writer, battleOrPreviewTerrain()); });
 }
 
 Application::~Application()

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/flow/CommanderList.h"
+#include "game/multiplayer/ActionControllerHooks.h"
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/units/NPCUnit.h"
 #include "game/units/PlayerCommander.h"
@@ -81,8 +82,22 @@ ActionRecord* queueSceneOrder(const SceneOrder& order, Terrain* terrain)
     return record;
 }
 
+PingRecord pingRecordOf(const ActionRecord& record)
+{
+    PingRecord ping;
+    ping.kind = record.actionType;
+    ping.x = record.objectX;
+    ping.y = record.objectY;
+    ping.z = record.objectZ;
+    ping.faceCode = record.objectKind;
+    ping.parameter = record.params[0];
+    return ping;
+}
+
 void installSceneOrderHooks()
 {
+    actionControllerHooks().environmentShowPing
+        = [](Environment& scene, const ActionRecord& record) { scene.showPing(pingRecordOf(record)); };
     environmentHooks().queueOrder = [](const SceneOrder& order) {
         const Environment* scene = Environment::current();
         queueSceneOrder(order, scene != nullptr && !scene->isDestroyed() ? scene->terrain : nullptr);

@@ -1,10 +1,12 @@
 #include "game/world/Environment.h"
-#include "game/world/EnvironmentHooks.h"
 
 #include "engine/core/FrameRate.h"
 #include "engine/core/Functor.h"
 #include "engine/core/SoundCalls.h"
 #include "engine/display/Camera.h"
+#include "game/data/GameBehavior.h"
+#include "game/data/Profile.h"
+#include "game/world/EnvironmentHooks.h"
 #include "game/world/Terrain.h"
 #include "game/world/TerrainPath.h"
 #include "game/world/TerrainShadowSystem.h"
@@ -37,6 +39,14 @@ Environment::Environment()
 
 Environment::~Environment()
 {
+    // The looks above stop drawing with the shared effects before any of them goes.
+    if (effectsLent && environmentHooks().sharedEffects) {
+        environmentHooks().sharedEffects(*this, false);
+    }
+    effectsLent = false;
+    // Nothing stays paused behind the battle, and the profile keeps what the battle changed.
+    resumePausables();
+    saveCurrentProfile();
     listen(false);
     if (terrain != nullptr) {
         terrain->removeEventListener(TerrainEvent::changed, Functor(this, &Environment::onTerrainChanged));

@@ -284,6 +284,8 @@ public:
 
     // The battle's terrain (a child of the scene), or null while the battle has none.
     Terrain* terrain = nullptr;
+    // Whether the shared effects were lent to the layers above (see EnvironmentHooks).
+    bool effectsLent = false;
 
 private:
     void buildSky();
@@ -298,8 +300,8 @@ private:
     EventDispatcher* listenedEvents = nullptr;
     // The set-up of one side's commander at its slot place; true when it got a barracks or a
     // base point.
-    bool placeCommander(const struct SceneCommander& commander, std::int32_t slot, std::int32_t index,
-        std::int32_t count);
+    bool placeCommander(
+        const struct SceneCommander& commander, std::int32_t slot, std::int32_t index, std::int32_t count);
     void placeCameraOver(float cx, float cy, float cz);
     void replacePowerGridMarkers();
     bool ignoresInput() const;

@@ -100,6 +100,10 @@ void Environment::buildContent()
     }
     fitViewportToScreen();
     updateTimeOfDay(0.0f);
+    if (environmentHooks().sharedEffects) {
+        effectsLent = true;
+        environmentHooks().sharedEffects(*this, true);
+    }
 }
 
 // ---- battlefield -------------------------------------------------------------------------------
@@ -117,8 +121,8 @@ void Environment::setUpBattlefield()
         }
         if (settings.savedHour >= 0) {
             // A stored hour past the day's last reads as the morning.
-            const std::int32_t stored = settings.savedHour > lastHour ? static_cast<std::int32_t>(defaultHour)
-                                                                      : settings.savedHour;
+            const std::int32_t stored
+                = settings.savedHour > lastHour ? static_cast<std::int32_t>(defaultHour) : settings.savedHour;
             hour = static_cast<float>(stored);
             if (fixedHour >= 0) {
                 fixedHour = stored;
@@ -380,7 +384,8 @@ void Environment::placeCameraOver(float cx, float cy, float cz)
     const float back = tablet ? tabletBack : phoneBack;
     const float up = tablet ? tabletUp : phoneUp;
     const bool right = cx >= terrain->sizeX * cellSize * 0.5f;
-    camera->setPosition(cx + terrain->x + (right ? back : -back), cy + up, cz + terrain->z + (right ? -cameraSide : cameraSide));
+    camera->setPosition(
+        cx + terrain->x + (right ? back : -back), cy + up, cz + terrain->z + (right ? -cameraSide : cameraSide));
     camera->lookAt(cx, cy, cz);
     const Vector3 at = camera->getPosition();
     if (at.z > terrain->sizeZ * cellSize * 0.5f) {
@@ -419,8 +424,8 @@ void Environment::replacePowerGridMarkers()
             terrain->removeBlock(marker);
             continue;
         }
-        std::unique_ptr<Block> grid = createBlock(
-            terrain, raceGridTypes[static_cast<std::size_t>(owner->race)], owner->team, owner->player);
+        std::unique_ptr<Block> grid
+            = createBlock(terrain, raceGridTypes[static_cast<std::size_t>(owner->race)], owner->team, owner->player);
         if (grid == nullptr) {
             terrain->removeBlock(marker);
             continue;
@@ -434,8 +439,9 @@ void Environment::replacePowerGridMarkers()
         if (terrain->placeBlock(grid.get(), x, y, z) != nullptr) {
             grid.release();
         } else if (marker->removed == 0) {
-            logMessage("Environment::replacePowerGridMarkers - no grid block fits the marker at %d %d %d; the marker goes",
-                x, y, z);
+            logMessage(
+                "Environment::replacePowerGridMarkers - no grid block fits the marker at %d %d %d; the marker goes", x,
+                y, z);
             terrain->removeBlock(marker);
         }
     }
@@ -562,6 +568,8 @@ void Environment::showPing(const PingRecord& record)
         return;
     }
     if (!std::isfinite(record.parameter) || !terrain->isCellInside(record.x, record.y, record.z)) {
+        logMessage("Environment::showPing - a ping at %d, %d, %d outside the battlefield or without a type: not shown",
+            record.x, record.y, record.z);
         return;
     }
     const std::int32_t type = Terrain::truncateToInt(record.parameter);

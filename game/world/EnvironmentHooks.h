@@ -185,6 +185,12 @@ struct EnvironmentHooks {
     std::function<void()> showHelpButton;
     // The race of the current campaign, -1 without one (race 2's sky is tinted green).
     std::function<std::int32_t()> campaignRace;
+
+    // --- the scene's shared effects --------------------------------------------------------------
+    // The scene built its content (lent true): its terrain, camera and shared effects are there
+    // for the looks of the layers above until the scene calls again with false, first thing as
+    // it is destroyed, before any of them goes. A scene that never built its content never calls.
+    std::function<void(Environment& scene, bool lent)> sharedEffects;
 };
 
 // The hooks in use.

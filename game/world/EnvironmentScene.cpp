@@ -148,6 +148,9 @@ void Environment::buildSharedEffects()
 
     auto madePixels = std::make_unique<PixelExplosionEffect>(1.0f);
     madePixels->setAlpha(pixelExplosionAlpha);
+    // Shared for the scene's life: it stays when its opening pixels are gone, unlike a
+    // one-off pixel explosion, which removes itself then.
+    madePixels->removeWhenFinished = false;
     pixelExplosions = madePixels.get();
     addChild(madePixels.release());
     pixelExplosions->play();
@@ -189,8 +192,8 @@ void Environment::updateSun()
 
 void Environment::listen(bool on)
 {
-    EventDispatcher* events = on ? (environmentHooks().gameEvents ? environmentHooks().gameEvents() : nullptr)
-                                 : listenedEvents;
+    EventDispatcher* events
+        = on ? (environmentHooks().gameEvents ? environmentHooks().gameEvents() : nullptr) : listenedEvents;
     if (events == nullptr || (on && listenedEvents != nullptr)) {
         return;
     }

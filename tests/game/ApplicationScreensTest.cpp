@@ -4,6 +4,9 @@
 #include "engine/core/ISoundEngine.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/core/StringUtils.h"
+#include "engine/display/Camera.h"
+#include "engine/effects/PixelExplosionEffect.h"
+#include "engine/effects/SingleParticleEffects.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Mouse.h"
@@ -25,6 +28,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
+#include "game/hud/BattlePresentation.h"
 #include "game/hud/Controls.h"
 #include "game/menus/GameOpeningLoadingWindow.h"
 #include "game/menus/HeroSelectWindow.h"
@@ -33,11 +37,16 @@
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/multiplayer/KMGameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
+#include "game/units/CombatPresentation.h"
 #include "game/units/PlayerCommander.h"
+#include "game/units/ProjectileVisuals.h"
 #include "game/world/BlockUniverse.h"
 #include "game/world/Environment.h"
 #include "game/world/EnvironmentHooks.h"
+#include "game/world/FaceAddOnHooks.h"
 #include "game/world/Terrain.h"
+#include "game/world/TurretHooks.h"
+#include "game/world/WorldHooks.h"
 #include "game/world/WorldPreview.h"
 #include "game/world/WorldSeams.h"
 #include "tests/engine/online/InstalledGameNetwork.h"
@@ -299,6 +308,86 @@ TEST_F(ApplicationScreensTest, APreviewAskedForOffTheBattleOpensItWithTwoSidesAn
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isBare());
     EXPECT_EQ(gameState().environment, shown);
+}
+
+TEST_F(ApplicationScreensTest, TheBattleLendsItsEffectsToTheLooksParticlesAndPingsUntilItGoes)
+{
+    const auto anyLookInstalled = [] {
+        return combatPresentation() != nullptr || worldHooks().spawnParticle || worldHooks().spawnBurst
+            || worldHooks().spawnMovingParticle || faceAddOnHooks().burstPixels || faceAddOnHooks().spawnFadedParticle
+            || turretHooks().spawnFireParticle;
+    };
+    TestApplication& app = make();
+    stepUntil(CorvaneApplication::FIRST_SCREEN, 80);
+    ASSERT_EQ(app.getState(), CorvaneApplication::FIRST_SCREEN);
+    EXPECT_FALSE(anyLookInstalled()) << "no battle, no looks";
+    ASSERT_TRUE(app.setState(Application::RESTART_SCREEN));
+    stepUntil(CorvaneApplication::BATTLE_SCREEN, 60);
+    ASSERT_EQ(app.getState(), CorvaneApplication::BATTLE_SCREEN);
+    auto* scene = dynamic_cast<Environment*>(CorvaneApplication::worldLayer());
+    auto* controls = dynamic_cast<Controls*>(CorvaneApplication::screenLayer());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(controls, nullptr);
+    ASSERT_NE(scene->terrain, nullptr);
+
+    // The looks draw with the battle's terrain, effects and camera.
+    CombatPresentation* look = combatPresentation();
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->terrain, scene->terrain);
+    EXPECT_EQ(look->particles, scene->singleParticles);
+    EXPECT_EQ(look->shooting, scene->shooting);
+    EXPECT_EQ(look->pixels, scene->pixelExplosions);
+    EXPECT_EQ(look->blood, scene->blood);
+    const Vector3 eye = scene->getCamera()->getPosition();
+    EXPECT_EQ(look->cameraEye(), std::optional<CombatPresentation::Point>({ eye.x, eye.y, eye.z }));
+
+    // A heavy shell's impact: a burst in the single particles, its explosion on the terrain, a
+    // white flash on the in-match controls and a golden one on the game's 2-D layer, which in a
+    // battle is the controls too.
+    const int particles = scene->singleParticles->getParticleCount();
+    const int onTerrain = scene->terrain->getNumChildren();
+    const int onControls = controls->getNumChildren();
+    playProjectileImpactEffects(4, 0.0f, { 500.0f, 300.0f, 500.0f }, { 1.0f, 0.0f, 0.0f }, { 255, 255, 255 });
+    EXPECT_GT(scene->singleParticles->getParticleCount(), particles);
+    EXPECT_GT(scene->terrain->getNumChildren(), onTerrain);
+    EXPECT_EQ(controls->getNumChildren(), onControls + 2);
+    look->shakeCamera(6, 8.0f, 0.5f);
+    EXPECT_TRUE(scene->getCamera()->isShaking());
+
+    // The world's particle hooks reach the same effects.
+    ASSERT_TRUE(worldHooks().spawnBurst);
+    const int beforeBurst = scene->singleParticles->getParticleCount();
+    worldHooks().spawnBurst(12, 3, 255, 136, 0, 8.0f, 500.0f, 300.0f, 500.0f, 10.0f);
+    EXPECT_GE(scene->singleParticles->getParticleCount() - beforeBurst, 3);
+    ASSERT_TRUE(faceAddOnHooks().burstPixels);
+    const int beforePixels = scene->pixelExplosions->getParticleCount();
+    faceAddOnHooks().burstPixels(15, 255, 204, 51, 500.0f, 300.0f, 500.0f, 0.5f, 6.0f, 3.0f);
+    EXPECT_EQ(scene->pixelExplosions->getParticleCount() - beforePixels, 15);
+
+    // A ping carried out by the action controller shows its callout on the battlefield; one
+    // off the grid shows nothing.
+    auto* controller = dynamic_cast<KMGameActionController*>(lockstepController());
+    ASSERT_NE(controller, nullptr);
+    ActionRecord ping = ActionRecord::forPlayer(1, 0, PingRecord::pingKind, { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f });
+    ping.objectKind = ActionKind::firstFace;
+    ping.objectX = 5;
+    ping.objectY = 1;
+    ping.objectZ = 5;
+    const int marks = scene->terrain->getNumChildren();
+    EXPECT_EQ(controller->applyAction(ping), 1);
+    EXPECT_EQ(scene->terrain->getNumChildren(), marks + 1);
+    ping.objectX = 250;
+    controller->applyAction(ping);
+    EXPECT_EQ(scene->terrain->getNumChildren(), marks + 1);
+
+    // Back on the main menu nothing of the battle is left installed.
+    ASSERT_TRUE(app.setState(CorvaneApplication::FIRST_SCREEN));
+    stepUntil(CorvaneApplication::FIRST_SCREEN, 60);
+    ASSERT_EQ(app.getState(), CorvaneApplication::FIRST_SCREEN);
+    CorvaneApplication::runDeferredDeletions();
+    EXPECT_EQ(Environment::current(), nullptr);
+    EXPECT_FALSE(anyLookInstalled());
+    EXPECT_EQ(battlePresentation(), nullptr);
 }
 
 TEST_F(ApplicationScreensTest, TheBattleSceneCountsTheFingersOnTheViewAndAPressedPointerAsOne)

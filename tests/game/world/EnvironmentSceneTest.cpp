@@ -8,6 +8,8 @@
 #include "engine/effects/SingleParticleEffects.h"
 #include "engine/effects/SunEffect.h"
 #include "engine/platform/CorvaneApplication.h"
+#include "game/data/GameBehavior.h"
+#include "game/data/Profile.h"
 #include "game/world/Environment.h"
 #include "game/world/FlareLight.h"
 #include "game/world/TerrainPath.h"
@@ -206,4 +208,95 @@ TEST_F(EnvironmentSceneTest, NoBattleInheritsTheFlareLightOrTheReservationGridOf
     raiseFlareLight(30.0f);
     environment.reset();
     EXPECT_FALSE(isFlareLit()) << "a gone scene leaves no light behind";
+}
+
+namespace {
+
+// A profile that notes, instead of writing, each save and whether the game was still paused then.
+class NotingProfile : public Profile {
+public:
+    explicit NotingProfile(std::vector<std::string>& notes)
+        : notes_(notes)
+    {
+    }
+    bool save() override
+    {
+        notes_.push_back(pausablesPaused() ? "saved while paused" : "saved");
+        return true;
+    }
+
+private:
+    std::vector<std::string>& notes_;
+};
+
+} // namespace
+
+TEST_F(EnvironmentSceneTest, TheSceneLendsItsEffectsOnceBuiltAndTakesThemBackBeforeAnyGoes)
+{
+    std::vector<std::string> lent;
+    const Environment* made = nullptr;
+    environmentHooks().sharedEffects = [&made, &lent](Environment& shown, bool lending) {
+        // While the scene lends them its effects are its children.
+        const bool children = shown.singleParticles != nullptr && shown.singleParticles->getParent() == &shown
+            && shown.pixelExplosions != nullptr && shown.pixelExplosions->getParent() == &shown
+            && shown.shooting != nullptr && shown.shooting->getParent() == &shown && shown.blood != nullptr
+            && shown.blood->getParent() == &shown && shown.terrain != nullptr && shown.terrain->getParent() == &shown;
+        lent.push_back(std::string(lending ? "lent" : "taken back") + (children ? "" : " without its effects")
+            + (&shown == made ? "" : " by another scene"));
+    };
+    makeScene();
+    made = environment.get();
+    EXPECT_TRUE(lent.empty()) << "nothing to lend before the content";
+    environment->buildContent();
+    EXPECT_EQ(lent, std::vector<std::string> { "lent" });
+    environment->buildContent();
+    EXPECT_EQ(lent.size(), 1U) << "built once, lent once";
+    environment.reset();
+    EXPECT_EQ(lent, (std::vector<std::string> { "lent", "taken back" }));
+
+    // A scene that never built its content lends nothing and takes nothing back.
+    lent.clear();
+    makeScene();
+    environment.reset();
+    EXPECT_TRUE(lent.empty());
+}
+
+TEST_F(EnvironmentSceneTest, TheSharedPixelExplosionOutlivesItsOpeningPixels)
+{
+    makeScene();
+    environment->buildContent();
+    PixelExplosionEffect* pixels = environment->pixelExplosions;
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_GT(pixels->getParticleCount(), 0) << "it opens with a burst at its origin";
+    for (int frame = 0; frame < 600 && pixels->getParticleCount() > 0; ++frame) {
+        pixels->updateSystem();
+    }
+    ASSERT_EQ(pixels->getParticleCount(), 0);
+    pixels->updateSystem();
+    Object::runPendingDeletions();
+    EXPECT_EQ(childrenOf<PixelExplosionEffect>(), 1);
+    EXPECT_EQ(environment->pixelExplosions->getParent(), environment.get());
+    EXPECT_FALSE(environment->pixelExplosions->isFinished());
+    environment->pixelExplosions->burstAt(5, 255, 255, 255, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 3.0f);
+    EXPECT_EQ(environment->pixelExplosions->getParticleCount(), 5) << "later showers still land in it";
+}
+
+TEST_F(EnvironmentSceneTest, AGoingSceneResumesEverythingPausedThenSavesTheProfile)
+{
+    std::vector<std::string> notes;
+    resetProfilesForTests();
+    setCurrentProfile(new NotingProfile(notes), false);
+    GameBehaviorObject behaviour;
+    behaviour.setPausable();
+    makeScene();
+    environment->buildContent();
+    pausePausables();
+    ASSERT_TRUE(behaviour.isPaused());
+    ASSERT_TRUE(pausablesPaused());
+    environment.reset();
+    EXPECT_FALSE(pausablesPaused());
+    EXPECT_FALSE(behaviour.isPaused());
+    EXPECT_EQ(notes, std::vector<std::string> { "saved" }) << "resumed first, then saved once";
+    resetProfilesForTests();
+    resetGamePausedForTests();
 }
