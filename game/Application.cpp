@@ -244,9 +244,9 @@ void Application::showLoadingText()
     if (top == nullptr)
         return;
     // Before the usable area is known the layer has no size: the screen's then stands in.
-    const std::array<std::int32_t, 2> screen = getScreenSize();
+    const std::array<float, 2> screen = getStageSize();
     const float scale = top->scaleX > 0.0f ? top->scaleX : 1.0f;
-    const float across = top->width > 0.0f ? top->width : static_cast<float>(screen[0]) / scale;
+    const float across = top->width > 0.0f ? top->width : screen[0] / scale;
     auto field = std::make_unique<TextField>(FontSlots::instance().getFontSlotName(loadingFontSlot), loadingFontSize);
     field->setWidth(std::max(across - 2.0f * loadingMargin, 0.0f));
     field->setAlignment(TextAlign::right, TextAlign::bottom);

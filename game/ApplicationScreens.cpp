@@ -318,8 +318,8 @@ void Application::showFirstScreen()
     newGame(GAME_TYPE_CAMPAIGN);
     auto universe = std::make_unique<BlockUniverse>();
     if (getGraphics() != nullptr) {
-        const std::array<std::int32_t, 2> screen = getScreenSize();
-        universe->frameCamera(static_cast<float>(screen[0]), static_cast<float>(screen[1]));
+        const std::array<float, 2> screen = getStageSize();
+        universe->frameCamera(screen[0], screen[1]);
         TestScene::askForShadows();
     }
     setScreenLayers(std::make_unique<MainMenu>(-1).release(), universe.release());

@@ -12,6 +12,7 @@
 #include "engine/display/UIBounds.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
+#include "engine/graphics/ScreenMetrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -412,13 +413,28 @@ std::array<int, 2> Camera::worldToPixel(float worldX, float worldY, float worldZ
     transformVector4(clip, point, viewProjection_.data());
     if (clip[3] == 0.0f)
         return { -1, -1 };
-    const float x = (clip[0] / clip[3] * 0.5f + 0.5f) * viewportWidth_;
-    const float y = (clip[1] / clip[3] * 0.5f + 0.5f) * viewportHeight_;
+    const std::array<float, 4> pixels = pixelViewport();
+    const float x = pixels[0] + (clip[0] / clip[3] * 0.5f + 0.5f) * pixels[2];
+    const float y = pixels[1] + (clip[1] / clip[3] * 0.5f + 0.5f) * pixels[3];
     // A point far off screen lies beyond the int range: it saturates there. A point without a
     // usable projection (not a number) gets the same answer as one on the camera plane.
     if (std::isnan(x) || std::isnan(y))
         return { -1, -1 };
     return { saturatingTruncate(x), saturatingTruncate(y) };
+}
+
+std::array<float, 4> Camera::pixelViewport() const
+{
+    // The viewport's logical units through the screen's scale onto the drawable's pixels.
+    return stageRectToPixels(0.0f, 0.0f, viewportWidth_, viewportHeight_);
+}
+
+std::array<float, 2> Camera::pixelsPerUnit() const
+{
+    if (viewportWidth_ == 0.0f || viewportHeight_ == 0.0f)
+        return { 1.0f, 1.0f };
+    const std::array<float, 4> pixels = pixelViewport();
+    return { pixels[2] / viewportWidth_, pixels[3] / viewportHeight_ };
 }
 
 bool Camera::isPointInFront(float pointX, float pointY, float pointZ) const

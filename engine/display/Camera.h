@@ -71,7 +71,13 @@ public:
     Vector3 getUpVector();
     Ray screenToRay(float screenX, float screenY, bool fromUI, bool updateFirst);
     std::array<float, 2> worldToScreen(float worldX, float worldY, float worldZ, bool toUI);
+    // The drawn pixel of a world point: the viewport units mapped onto the drawable's pixels.
     std::array<int, 2> worldToPixel(float worldX, float worldY, float worldZ) const;
+    // Drawable pixels per viewport unit across and up (1 without a drawable).
+    std::array<float, 2> pixelsPerUnit() const;
+    // The pixel rectangle the viewport covers (x, y, width, height): its logical units through
+    // the screen's scale.
+    std::array<float, 4> pixelViewport() const;
     bool isPointInFront(float pointX, float pointY, float pointZ) const;
     bool isPointInView(float pointX, float pointY, float pointZ) const;
     bool isPointInViewXY(float pointX, float pointY, float pointZ) const;

@@ -13,6 +13,7 @@
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/PipelineState.h"
 #include "engine/graphics/RenderItem.h"
+#include "engine/graphics/ScreenMetrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1026,11 +1027,13 @@ PixelRect toPixelRect(const PointRect& rect, bool in3D)
         return displayHooks().pointRectToPixels(rect, in3D);
     auto clampField
         = [](float value, float low, float high) { return std::isfinite(value) ? std::clamp(value, low, high) : 0.0f; };
+    // The rectangle is in the screen's logical units; the scissor wants the drawable's pixels.
+    const std::array<float, 4> pixels = stageRectToPixels(rect.x, rect.y, rect.width, rect.height);
     PixelRect out;
-    out.x = static_cast<std::int16_t>(clampField(rect.x, -32768.0f, 32767.0f));
-    out.y = static_cast<std::int16_t>(clampField(rect.y, -32768.0f, 32767.0f));
-    out.width = static_cast<std::uint16_t>(clampField(rect.width, 0.0f, PixelRect::fullyClipped - 1.0f));
-    out.height = static_cast<std::uint16_t>(clampField(rect.height, 0.0f, PixelRect::fullyClipped - 1.0f));
+    out.x = static_cast<std::int16_t>(clampField(pixels[0], -32768.0f, 32767.0f));
+    out.y = static_cast<std::int16_t>(clampField(pixels[1], -32768.0f, 32767.0f));
+    out.width = static_cast<std::uint16_t>(clampField(pixels[2], 0.0f, PixelRect::fullyClipped - 1.0f));
+    out.height = static_cast<std::uint16_t>(clampField(pixels[3], 0.0f, PixelRect::fullyClipped - 1.0f));
     return out;
 }
 

@@ -27,10 +27,11 @@ float divideOrZero(float value, float scale)
     return scale != 0.0f ? value / scale : 0.0f;
 }
 
-std::array<float, 2> screenPixelSize()
+// The whole screen in logical units: a new layer's size and the view of a layer's camera that
+// follows the screen.
+std::array<float, 2> screenUnitSize()
 {
-    const std::array<std::int32_t, 2> size = getScreenSize();
-    return { static_cast<float>(size[0]), static_cast<float>(size[1]) };
+    return getStageSize();
 }
 
 } // namespace
@@ -65,7 +66,7 @@ Layer::Layer()
 {
     className = "Layer";
     GlobalEvents::addEventListener(GlobalEvent::screenResized, resizeListener());
-    const std::array<float, 2> size = screenPixelSize();
+    const std::array<float, 2> size = screenUnitSize();
     setWidth(size[0]);
     setHeight(size[1]);
     layer = this;
@@ -271,7 +272,7 @@ void Layer::setSize(float newWidth, float newHeight)
     if (customViewport_) {
         camera_->setViewportSize(newWidth, newHeight, x, y);
     } else {
-        const std::array<float, 2> size = screenPixelSize();
+        const std::array<float, 2> size = screenUnitSize();
         camera_->setViewportSize(size[0], size[1], x, y);
     }
 }

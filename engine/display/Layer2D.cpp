@@ -86,10 +86,10 @@ std::unique_ptr<LayoutManagerBase> makeLayoutManager()
     return std::make_unique<LayoutManagerBase>();
 }
 
-std::array<float, 2> screenPixels()
+// The whole screen in logical units, which an auto-resizing layer's camera shows.
+std::array<float, 2> screenUnits()
 {
-    const std::array<std::int32_t, 2> size = getScreenSize();
-    return { static_cast<float>(size[0]), static_cast<float>(size[1]) };
+    return getStageSize();
 }
 
 } // namespace
@@ -224,7 +224,7 @@ Vector3 Layer2D::screenToCameraSpace(float px, float py, float pz) const
 {
     std::array<float, 2> size { width, height };
     if (isAutoResize())
-        size = screenPixels();
+        size = screenUnits();
     const float sx = scaleX != 0.0f ? scaleX : 1.0f;
     const float sy = scaleY != 0.0f ? scaleY : 1.0f;
     return { (px + size[0] / 2.0f - x) / sx, (py + size[1] / 2.0f - y) / sy, pz + (size[1] / 2.0f) / halfFieldTangent };
@@ -272,7 +272,7 @@ void Layer2D::renderLayer()
     lastRenderedFrame = currentDisplayFrame();
     std::array<float, 2> size { width, height };
     if (isAutoResize())
-        size = screenPixels();
+        size = screenUnits();
     camera_->setViewportSize(size[0], size[1], x, y);
     if (IGraphics* graphics = getGraphics(); graphics != nullptr) {
         graphics->setCurrentCamera(&camera_->renderCamera());

@@ -124,8 +124,9 @@ bool Model::isEntryOutsideScissor(const ModelDrawEntry& entry, const Camera& cam
     const std::array<int, 2> pixel = camera.worldToPixel(centre[0], centre[1], centre[2]);
     const std::array<float, 16>& projection = camera.getProjectionMatrix();
     const float radius = entry.sphereRadius * combinedScale;
-    const float rx = radius * camera.getViewportWidth() * 0.5f * std::fabs(projection[0]) / depth;
-    const float ry = radius * camera.getViewportHeight() * 0.5f * std::fabs(projection[5]) / depth;
+    const std::array<float, 2> pixelsPerUnit = camera.pixelsPerUnit();
+    const float rx = radius * camera.getViewportWidth() * pixelsPerUnit[0] * 0.5f * std::fabs(projection[0]) / depth;
+    const float ry = radius * camera.getViewportHeight() * pixelsPerUnit[1] * 0.5f * std::fabs(projection[5]) / depth;
     const std::array<std::int16_t, 4>& rect = entry.item->state.scissor;
     const auto px = static_cast<float>(pixel[0]);
     const auto py = static_cast<float>(pixel[1]);

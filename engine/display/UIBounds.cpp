@@ -251,6 +251,13 @@ void installUIBoundsHooks()
     hooks.initUiBounds = [](float w, float h) { uiBounds().initSize(w, h); };
     hooks.publishInsetRect = [] { uiBounds().publishInsetRect(); };
     setScreenMetricsHooks(hooks);
+    // A screen measured before the hooks were in place (the view is made before the
+    // application) is published now, or the usable area would stay empty until a resize.
+    const ScreenMetrics& metrics = screenMetrics();
+    if (metrics.firstUpdateDone) {
+        uiBounds().initSize(metrics.baseStageWidth, metrics.baseStageHeight);
+        uiBounds().publishInsetRect();
+    }
 }
 
 } // namespace corvane

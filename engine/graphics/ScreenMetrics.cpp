@@ -48,6 +48,29 @@ std::array<std::int32_t, 2> getScreenSize()
     return screenMetrics().screenSize;
 }
 
+std::array<float, 2> getStageSize()
+{
+    const ScreenMetrics& m = screenMetrics();
+    {
+        std::lock_guard<Mutex> lock(screenSizeMutex());
+        if (m.screenSize[0] < 1 || m.screenSize[1] < 1)
+            return { 0.0f, 0.0f };
+    }
+    return { m.stageWidth, m.stageHeight };
+}
+
+std::array<float, 4> stageRectToPixels(float x, float y, float width, float height)
+{
+    const ScreenMetrics& m = screenMetrics();
+    std::array<std::int32_t, 4> viewport {};
+    {
+        std::lock_guard<Mutex> lock(screenSizeMutex());
+        viewport = m.screenViewport;
+    }
+    return { static_cast<float>(viewport[0]) + x * m.stageScaleX, static_cast<float>(viewport[1]) + y * m.stageScaleY,
+        width * m.stageScaleX, height * m.stageScaleY };
+}
+
 void setPendingScreenSize(int width, int height)
 {
     std::lock_guard<Mutex> lock(screenSizeMutex());

@@ -31,6 +31,12 @@ struct ScreenMetrics {
 ScreenMetrics& screenMetrics();
 // A copy of the current drawable size, read under the screen-size lock.
 std::array<std::int32_t, 2> getScreenSize();
+// The screen in logical units, the stage size the interface lays out in: layer cameras show
+// it and touch points are given in it; only the drawn viewport is in pixels. (0, 0) until a
+// screen size was applied.
+std::array<float, 2> getStageSize();
+// A rectangle in logical units (lower-left corner, y up) as drawable pixels of the viewport.
+std::array<float, 4> stageRectToPixels(float x, float y, float width, float height);
 
 // Stores the size waiting to be applied (main thread).
 void setPendingScreenSize(int width, int height);

@@ -126,9 +126,9 @@ void Mouse::onPointerEvent(int type, int button, float px, float py, float dx, f
     if (button == 0 && KeyTable::isDown(KeyTable::CTRL))
         button = 1;
     Mouse* current = instance();
-    const std::array<std::int32_t, 2> screen = getScreenSize();
-    const bool inside
-        = px >= 0.0f && px <= static_cast<float>(screen[0]) && py >= 0.0f && py <= static_cast<float>(screen[1]);
+    // Pointer positions are in the screen's logical units.
+    const std::array<float, 2> screen = getStageSize();
+    const bool inside = px >= 0.0f && px <= screen[0] && py >= 0.0f && py <= screen[1];
     if (!current->isPointerReleased() && inside)
         current->onPointerInside(false);
     else

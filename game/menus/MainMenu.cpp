@@ -211,9 +211,9 @@ std::array<float, 2> MainMenu::pageSize() const
 {
     if (width > 0.0f && height > 0.0f)
         return { width, height };
-    const std::array<std::int32_t, 2> screen = getScreenSize();
+    const std::array<float, 2> screen = getStageSize();
     const float scale = scaleX > 0.0f ? scaleX : 1.0f;
-    return { static_cast<float>(screen[0]) / scale, static_cast<float>(screen[1]) / scale };
+    return { screen[0] / scale, screen[1] / scale };
 }
 
 void MainMenu::centreColumn(Layout& column) const

@@ -45,10 +45,10 @@ void TestScreen::buildContent()
     built_ = true;
     TestScreenAtlas::registerRegions();
     // Before the usable area is known the layer has no size: the screen's then stands in.
-    const std::array<std::int32_t, 2> screen = getScreenSize();
+    const std::array<float, 2> screen = getStageSize();
     const float scale = scaleX > 0.0f ? scaleX : 1.0f;
-    const float across = width > 0.0f ? width : static_cast<float>(screen[0]) / scale;
-    const float down = height > 0.0f ? height : static_cast<float>(screen[1]) / scale;
+    const float across = width > 0.0f ? width : screen[0] / scale;
+    const float down = height > 0.0f ? height : screen[1] / scale;
     if (width <= 0.0f || height <= 0.0f) {
         setSize(across, down);
         // The messages column is placed again against the new size.

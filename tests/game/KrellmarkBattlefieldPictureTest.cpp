@@ -13,8 +13,7 @@
 
 namespace {
 
-constexpr const char* battlefieldScript = "frame 20 screen -99\n"
-                                          "turn 0 world-preview 7 1234\n";
+constexpr const char* battlefieldScript = "frame 20 world-preview 7 1234\n";
 
 TEST(KrellmarkBattlefieldPictureTest, AGeneratedBattlefieldShowsItsGroundTreesAndMineralCubes)
 {

@@ -17,12 +17,12 @@ const std::string program = KM_BINARY_DIR "/game/krellmark";
 
 // "Campaign Mode" on top of the mode page's column; the Goblock campaign second in the
 // campaign column; anywhere to step past its description; "Tribal Skirmish" on top of the
-// missions' column beside it; the hero window's "Select" in its lower right corner.
-const std::string toCampaign = scriptClick(30, 510, 269);
-const std::string chooseGoblocks = scriptClick(50, 510, 316);
+// missions' column beside it; the hero window's "Select" under its viewer on the right.
+const std::string toCampaign = scriptClick(30, 510, 145);
+const std::string chooseGoblocks = scriptClick(50, 510, 240);
 const std::string readDescription = scriptClick(100, 200, 600);
-const std::string launchTribalSkirmish = scriptClick(130, 597, 271);
-const std::string selectHero = scriptClick(170, 155, 759);
+const std::string launchTribalSkirmish = scriptClick(130, 690, 145);
+const std::string selectHero = scriptClick(170, 843, 367);
 
 TEST(KrellmarkCampaignRunTest, TheMouseStartsAMissionFromTheCampaignPageOnlyThroughItsButton)
 {

@@ -14,7 +14,7 @@ namespace {
 // up to level 4 and the coating goes on that top face.
 std::string coatingScript()
 {
-    std::string script = "frame 20 screen -99\nturn 0 world-preview\n";
+    std::string script = "frame 20 world-preview\n";
     for (const int x : { 8, 11 }) {
         for (int y = 1; y <= 4; ++y)
             script += "turn 2 world-place 42 " + std::to_string(x) + " " + std::to_string(y) + " 8 1 0\n";

@@ -24,8 +24,8 @@ const std::string program = KM_BINARY_DIR "/game/krellmark";
 // description, "Tribal Skirmish", then the hero window's "Select", which starts the battle.
 std::string missionClicks()
 {
-    return scriptClick(30, 510, 269) + scriptClick(50, 510, 316) + scriptClick(100, 200, 600)
-        + scriptClick(130, 597, 271) + scriptClick(170, 155, 759);
+    return scriptClick(30, 510, 145) + scriptClick(50, 510, 240) + scriptClick(100, 200, 600)
+        + scriptClick(130, 690, 145) + scriptClick(170, 843, 367);
 }
 
 // The mission's first battle is its tutorial, whose dialogues hold the world until they are

@@ -14,9 +14,9 @@ const std::string program = KM_BINARY_DIR "/game/krellmark";
 
 // "Sandbox Mode" third in the mode page's column; the second hero of the lobby's list on the
 // left; "Play" under the viewer on the right.
-const std::string toSandbox = scriptClick(30, 510, 363);
-const std::string chooseSecondHero = scriptClick(60, 404, 135);
-const std::string play = scriptClick(80, 585, 261);
+const std::string toSandbox = scriptClick(30, 510, 335);
+const std::string chooseSecondHero = scriptClick(60, 280, 288);
+const std::string play = scriptClick(80, 660, 557);
 
 TEST(KrellmarkLobbyRunTest, TheMouseStartsTheSandboxBattleFromTheLobbyOnlyThroughPlay)
 {

@@ -287,7 +287,7 @@ TEST(KrellmarkLocalSessionTest, AServerAndTwoClientsReachTheirMatchAndPlayTheSam
 // ahead of the executing turn, which a program waiting for a slow peer reaches.
 TEST(KrellmarkHeroMatchTest, OneProgramsHeroAndCommanderOrdersRunAlikeOnBothPrograms)
 {
-    const std::string enterLobby = scriptClick(150, 510, 363);
+    const std::string enterLobby = scriptClick(150, 510, 335);
     const std::string orders = "turn 100 order commander 6 face 20 1 12 0 72 0 0 0 0\n"
                                "turn 105 order commander 8 face 20 1 12 0 0 0 0 0 0\n"
                                "turn 110 action 13 1 1 0 0 0 0\n"

@@ -260,13 +260,14 @@ TEST_F(KrellmarkProgramTest, TheMainMenuShowsTheModePage)
             = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 4;
         return std::array<int, 3> { bottomFirst[at], bottomFirst[at + 1], bottomFirst[at + 2] };
     };
-    for (int py : { height - 285, height - 500 }) {
+    // "Campaign Mode" on top and "Options" fifth, 145 and 525 pixels from the top.
+    for (int py : { height - 145, height - 525 }) {
         const std::array<int, 3> button = pixel(width / 2 + 38, py);
         EXPECT_GT(button[1], 200) << "a menu button at " << py;
         EXPECT_GT(button[1], button[0] + 60) << py;
     }
     EXPECT_EQ(pixel(20, 23), (std::array<int, 3> { 0, 0, 0 })) << "no back button on the mode page";
-    // The loading line in white in the bottom right corner, right-aligned 8 pixels in.
+    // The loading line in white in the bottom right corner, right-aligned 8 units in.
     int lit = 0;
     for (int py = 0; py < 40; ++py) {
         for (int px = width - 140; px < width; ++px) {

@@ -42,7 +42,7 @@ TEST(KrellmarkSceneTest, TheFirstFramesShowThePlanetsAndTheMeteorBesideTheModePa
     EXPECT_NEAR(meteor[0], meteor[2], 20) << "the grey meteor";
     EXPECT_GT(meteor[0], 80);
     EXPECT_EQ(pixel(20, 20), (std::array<int, 3> { 0, 0, 0 }));
-    EXPECT_EQ(pixel(512, 650), (std::array<int, 3> { 0, 0, 0 })) << "space below the row";
+    EXPECT_EQ(pixel(512, 720), (std::array<int, 3> { 0, 0, 0 })) << "space below the row and the buttons";
 }
 
 } // namespace

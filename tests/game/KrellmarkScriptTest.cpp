@@ -29,8 +29,9 @@ constexpr const char* scriptText = "# taps and a screen change\n"
                                    "frame 12 key down 5\n"
                                    "frame 13 key up 5\n"
                                    "frame 20 screen -99\n";
-constexpr const char* screenFrame = "20";
-constexpr const char* frameBeforeScreen = "19";
+// The wall between screens starts falling in the frame after the screen line's.
+constexpr const char* wallFrame = "21";
+constexpr const char* screenLineFrame = "20";
 
 std::vector<std::string> scriptedRun(const std::string& script, const char* frames)
 {
@@ -49,13 +50,13 @@ TEST(KrellmarkScriptTest, TwoScriptedRunsWithOneSeedShowTheSamePictureAtTheSameF
     PngPixels one;
     PngPixels two;
     PngPixels earlier;
-    ASSERT_TRUE(takeKrellmarkScreenshot(first, one, scriptedRun(scripts.path("run.txt"), screenFrame)));
-    ASSERT_TRUE(takeKrellmarkScreenshot(second, two, scriptedRun(scripts.path("run.txt"), screenFrame)));
-    ASSERT_TRUE(takeKrellmarkScreenshot(before, earlier, scriptedRun(scripts.path("run.txt"), frameBeforeScreen)));
+    ASSERT_TRUE(takeKrellmarkScreenshot(first, one, scriptedRun(scripts.path("run.txt"), wallFrame)));
+    ASSERT_TRUE(takeKrellmarkScreenshot(second, two, scriptedRun(scripts.path("run.txt"), wallFrame)));
+    ASSERT_TRUE(takeKrellmarkScreenshot(before, earlier, scriptedRun(scripts.path("run.txt"), screenLineFrame)));
     ASSERT_EQ(one.header.width, two.header.width);
     ASSERT_EQ(one.header.height, two.header.height);
     EXPECT_TRUE(one.pixels == two.pixels) << "the same frame of the same script is the same picture";
-    EXPECT_FALSE(one.pixels == earlier.pixels) << "the screen line changes its own frame, not a later one";
+    EXPECT_FALSE(one.pixels == earlier.pixels) << "the screen line starts the wall in the next frame, not a later one";
 }
 
 // A click with the mouse on the mode page's "Editor Mode" button, in the middle column of a

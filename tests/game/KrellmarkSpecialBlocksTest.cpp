@@ -19,7 +19,7 @@ namespace {
 // special blocks always sit on level 5 and up.
 std::string specialBlocksScript()
 {
-    std::string script = "frame 20 screen -99\nturn 0 world-preview\n";
+    std::string script = "frame 20 world-preview\n";
     auto place = [&script](int code, int x, int y, int z) {
         script += "turn 2 world-place " + std::to_string(code) + " " + std::to_string(x) + " " + std::to_string(y)
             + " " + std::to_string(z) + " 1 0\n";

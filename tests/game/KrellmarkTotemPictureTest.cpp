@@ -14,7 +14,7 @@ namespace {
 // to level 4, and the totem stands on level 5.
 std::string totemScript()
 {
-    std::string script = "frame 20 screen -99\nturn 0 world-preview\n";
+    std::string script = "frame 20 world-preview\n";
     const int codes[] = { 101, 102, 103, 104, 105, 106, 107, 108, 109, 110 };
     int x = 3;
     for (const int code : codes) {

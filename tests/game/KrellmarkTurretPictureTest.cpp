@@ -17,7 +17,7 @@ namespace {
 // turret is not held by it.
 std::string turretScript()
 {
-    std::string script = "frame 20 screen -99\nturn 0 world-preview\n";
+    std::string script = "frame 20 world-preview\n";
     auto place = [&script](int code, int x, int z, int facing) {
         for (int y = 1; y <= 4; ++y)
             script += "turn 2 world-place " + std::to_string(code) + " " + std::to_string(x) + " " + std::to_string(y)

@@ -16,9 +16,8 @@
 
 namespace {
 
-// The battle screen, then the preview; the seed fixes the terrain and its colours.
-constexpr const char* previewScript = "frame 20 screen -99\n"
-                                      "turn 0 world-preview\n";
+// The preview, which opens the battle screen; the seed fixes the terrain and its colours.
+constexpr const char* previewScript = "frame 20 world-preview\n";
 
 TEST(KrellmarkWorldPictureTest, ThePreviewShowsTheTerrainWithItsTilesSideShadeAndDarkenedCorners)
 {
@@ -30,13 +29,14 @@ TEST(KrellmarkWorldPictureTest, ThePreviewShowsTheTerrainWithItsTilesSideShadeAn
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
     expectMatchesGolden("program_world_preview", width, height, bottomRowFirst(picture), 3, 256);
-    // Top row first: the sky in the corner stays black, the terrain in the middle is drawn.
+    // Top row first: the sky below the controls at the left stays black, the terrain in the
+    // middle is drawn.
     auto pixel = [&](int px, int py) {
         const std::size_t at
             = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 4;
         return std::array<int, 3> { picture.pixels[at], picture.pixels[at + 1], picture.pixels[at + 2] };
     };
-    EXPECT_EQ(pixel(20, 20), (std::array<int, 3> { 0, 0, 0 }));
+    EXPECT_EQ(pixel(20, 600), (std::array<int, 3> { 0, 0, 0 }));
     const std::array<int, 3> middle = pixel(width / 2, height / 2);
     EXPECT_GT(middle[0] + middle[1] + middle[2], 150) << "the terrain covers the middle of the screen";
 }
@@ -49,7 +49,7 @@ TEST(KrellmarkWorldPictureTest, ThePreviewShowsTheTerrainWithItsTilesSideShadeAn
 // its lowest block at turn 6, so the four above fall one level.
 std::string dynamicsScript()
 {
-    std::string script = "frame 20 screen -99\nturn 0 world-preview\n";
+    std::string script = "frame 20 world-preview\n";
     auto place = [&script](int x, int y, int z) {
         script += "turn 2 world-place 42 " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z)
             + " 1 0\n";

@@ -17,8 +17,7 @@ const std::string program = KM_BINARY_DIR "/game/krellmark";
 
 // The battle screen's turn loop runs the preview's turns. Level 0 is filled in every column, so
 // removing and refilling (3, 0, 3) is certain whatever the seed's heights.
-constexpr const char* previewScript = "frame 20 screen -99\n"
-                                      "turn 0 world-preview\n"
+constexpr const char* previewScript = "frame 20 world-preview\n"
                                       "turn 5 world-remove 3 0 3\n"
                                       "turn 6 world-place 54 3 0 3 1 0 2\n"
                                       "turn 8 world-damage 3 0 3 10\n"

@@ -62,9 +62,11 @@ std::array<float, 2> EAGLViewEngine::convertPoint(float x, float y) const
     const float py = y * contentScale;
     const float u = viewport[2] > 0 ? (px - static_cast<float>(viewport[0])) / static_cast<float>(viewport[2]) : 0.0f;
     const float v = viewport[3] > 0 ? (py - static_cast<float>(viewport[1])) / static_cast<float>(viewport[3]) : 0.0f;
-    const float sx = u * static_cast<float>(screen[0]);
-    const float sy = v * static_cast<float>(screen[1]);
-    return { sx, static_cast<float>(screen[1]) - sy };
+    // Touches are given in the logical units the layers' cameras show.
+    const std::array<float, 2> stage = getStageSize();
+    const float sx = u * stage[0];
+    const float sy = v * stage[1];
+    return { sx, stage[1] - sy };
 }
 
 EAGLViewEngine::Finger* EAGLViewEngine::getFinger(float x, float y, int* resultingTouchId)

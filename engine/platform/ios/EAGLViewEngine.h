@@ -51,7 +51,7 @@ public:
     // The active slot nearest to the position (the lower slot on a tie), or null.
     Finger* getFinger(float x, float y, int* resultingTouchId);
     // View point to screen point: through the content scale and the graphics viewport to the
-    // engine's screen size, with the y axis pointing up.
+    // screen's logical size (the stage the layers show), with the y axis pointing up.
     std::array<float, 2> convertPoint(float x, float y) const;
     void setTapCountDelay(float seconds) { tapCountDelay = seconds; }
 

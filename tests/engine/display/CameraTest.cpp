@@ -139,6 +139,28 @@ TEST_F(CameraTest, PixelsOfPointsFarOffScreenSaturateAndUnprojectablePointsGiveM
     }
 }
 
+// The camera's view is in logical units; its pixels are the drawable's. A 1024 x 768 screen
+// is 480 x 360 units, so the view's corner and middle land on the screen's.
+TEST_F(CameraTest, WorldPointsLandOnTheDrawablesPixelsOfALargerScreen)
+{
+    const ScreenMetrics saved = screenMetrics();
+    setPendingScreenSize(1024, 768);
+    applyPendingScreenSize();
+    Camera camera(nullptr);
+    camera.setViewportSize(480.0f, 360.0f, 0.0f, 0.0f);
+    struct Case {
+        float x, y;
+        std::array<int, 2> pixel;
+    };
+    for (const Case& c : { Case { 240.0f, 180.0f, { 512, 384 } }, Case { 120.0f, 90.0f, { 256, 192 } } }) {
+        const std::array<int, 2> pixel = camera.worldToPixel(c.x, c.y, 0.0f);
+        EXPECT_EQ(pixel[0], c.pixel[0]) << c.x;
+        EXPECT_EQ(pixel[1], c.pixel[1]) << c.y;
+    }
+    EXPECT_FLOAT_EQ(camera.pixelsPerUnit()[0], 1024.0f / 480.0f);
+    screenMetrics() = saved;
+}
+
 TEST_F(CameraTest, RaysThroughScreenPointsHitTheWorldPointsThatProjectThere)
 {
     Camera camera(nullptr);

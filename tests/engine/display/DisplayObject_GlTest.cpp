@@ -15,6 +15,7 @@
 #include "engine/graphics/ShaderStateController.h"
 #include "engine/graphics/TextureData.h"
 #include "engine/graphics/VertexStream.h"
+#include "tests/engine/graphics/UnitPixelScreen.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 
@@ -79,6 +80,8 @@ protected:
         GlGraphicsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // The layers show the picture one unit per pixel.
+        useUnitPixelScreen(screenWidth, screenHeight);
         queue_ = startItemDrawing(queueTag, size, framebuffer_);
     }
     void TearDown() override

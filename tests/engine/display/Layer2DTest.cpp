@@ -16,6 +16,7 @@
 #include "engine/text/TextField.h"
 #include "engine/ui/ConfirmWindow.h"
 #include "engine/ui/UIToolkit.h"
+#include "tests/engine/graphics/UnitPixelScreen.h"
 
 #include <cmath>
 #include <memory>
@@ -458,13 +459,13 @@ struct CullCase {
     bool outside;
 };
 
-// The screen is 480 x 320 pixels; the layer's units are pixels.
+// The screen is 480 x 320 pixels, one logical unit each.
 class Layer2DCullingTest : public Layer2DTest, public testing::WithParamInterface<CullCase> {
 protected:
     void SetUp() override
     {
         saved_ = screenMetrics();
-        screenMetrics().screenSize = { 480, 320 };
+        useUnitPixelScreen(480, 320);
         Layer2DTest::SetUp();
     }
     void TearDown() override

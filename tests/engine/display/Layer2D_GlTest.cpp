@@ -15,6 +15,7 @@
 #include "engine/ui/UIToolkit.h"
 #include "engine/ui/Window.h"
 #include "game/menus/TestScreenAtlas.h"
+#include "tests/engine/graphics/UnitPixelScreen.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 #include "tools/AtlasGenerator.h"
@@ -40,6 +41,8 @@ protected:
         GlGraphicsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // The layers show the picture one unit per pixel.
+        useUnitPixelScreen(screenWidth, screenHeight);
         startMaterialShaders();
         installUIToolkitHooks();
         installDisplayTweenHooks();

@@ -8,6 +8,7 @@
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/TextureData.h"
 #include "engine/resources/PngSnapshot.h"
+#include "tests/engine/graphics/UnitPixelScreen.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ protected:
         ModelPictureTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // Clip rectangles in the tests are the picture's pixels.
+        useUnitPixelScreen(screenWidth, screenHeight);
         // The low lighting choice of the test machine turns reflection and normal maps off.
         noReflections = graphics->noReflectionMaps;
         noNormalMaps = graphics->noNormalMaps;

@@ -168,6 +168,32 @@ TEST_F(UIBoundsTest, TheScreenUpdateSizesUnsetBoundsAndPublishesTheInsets)
     resetScreenMetricsForTests();
 }
 
+// The view is made, and the screen measured, before the application installs the hooks: the
+// usable area is published when they arrive, not left empty until the next resize.
+TEST_F(UIBoundsTest, HooksInstalledAfterTheFirstScreenUpdatePublishTheScreenAlreadyMeasured)
+{
+    resetScreenMetricsForTests();
+    setScreenMetricsHooks(ScreenMetricsHooks {});
+    setPendingScreenSize(1024, 768);
+    applyPendingScreenSize();
+    ASSERT_FLOAT_EQ(corvane::uiBounds().getWidth(), 0.0f);
+    corvane::installUIBoundsHooks();
+    const ScreenMetrics& m = screenMetrics();
+    EXPECT_FLOAT_EQ(corvane::uiBounds().getWidth(), m.stageWidth);
+    EXPECT_FLOAT_EQ(corvane::uiBounds().getHeight(), m.stageHeight);
+    EXPECT_GT(m.stageWidth, 0.0f);
+    resetScreenMetricsForTests();
+}
+
+TEST_F(UIBoundsTest, BeforeTheFirstScreenUpdateInstallingTheHooksLeavesTheAreaEmpty)
+{
+    resetScreenMetricsForTests();
+    corvane::installUIBoundsHooks();
+    EXPECT_FLOAT_EQ(corvane::uiBounds().getWidth(), 0.0f);
+    EXPECT_FLOAT_EQ(corvane::uiBounds().getHeight(), 0.0f);
+    resetScreenMetricsForTests();
+}
+
 TEST_F(UIBoundsTest, SizingFromTheStageKeepsASizeAlreadySet)
 {
     corvane::UIBounds bounds;

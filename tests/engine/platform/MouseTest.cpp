@@ -145,8 +145,9 @@ TEST_F(MouseTest, PositionsOutsideTheScreenCallTheOutsideHook)
 {
     ProbeMouse probe;
     Mouse::setInstance(&probe);
+    // The 800 x 600 screen is 480 x 360 logical units, the pointer's.
     probe.onPointerEvent(Mouse::HOVER, 0, 10, 10, 0, 0);
-    probe.onPointerEvent(Mouse::HOVER, 0, 801, 10, 0, 0);
+    probe.onPointerEvent(Mouse::HOVER, 0, 481, 10, 0, 0);
     probe.onPointerEvent(Mouse::HOVER, 0, 10, -1, 0, 0);
     EXPECT_EQ(probe.inside, (std::vector<bool> { false }));
     EXPECT_EQ(probe.outside, (std::vector<bool> { false, false }));

@@ -10,6 +10,7 @@
 #include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
 #include "engine/text/TextStyle.h"
+#include "tests/engine/graphics/UnitPixelScreen.h"
 #include "tests/engine/text/FontTestSupport.h"
 
 #include <memory>
@@ -40,7 +41,7 @@ protected:
         clearAllRenderQueues();
         textFieldHooks() = TextFieldHooks {};
         saved_ = screenMetrics();
-        screenMetrics().screenSize = { 480, 320 };
+        useUnitPixelScreen(480, 320);
     }
     void TearDown() override
     {

@@ -137,36 +137,38 @@ TEST_F(WorldObjectScreenLabelTest, ALabelFadesOutAndGoesOnceItsObjectIsGone)
 
 TEST_F(WorldObjectScreenLabelTest, OnTheProgramsScreenAPointAheadIsLabelledAtTheScreensCentre)
 {
-    // The program's HUD is laid out in the screen's pixels, which touches and labels share with
-    // the battle's camera: a point straight ahead lies at the middle of the screen.
+    // The program's HUD is laid out in the screen's logical units, which touches and labels
+    // share with the battle's camera: a point straight ahead lies at the middle of the screen.
     struct Case {
         std::int32_t width;
         std::int32_t height;
+        float unitsWide;
+        float unitsHigh;
     };
-    for (const Case& c : { Case { 1024, 768 }, Case { 1280, 720 } }) {
+    const ScreenMetrics saved = screenMetrics();
+    for (const Case& c : { Case { 1024, 768, 480.0f, 360.0f }, Case { 1280, 720, 1280.0f / 720.0f * 320.0f, 320.0f } }) {
         screenMetrics().screenSize = { c.width, c.height };
+        screenMetrics().stageWidth = c.unitsWide;
+        screenMetrics().stageHeight = c.unitsHigh;
         gameState().environment = nullptr;
         environment = std::make_unique<Environment>();
         gameState().environment = environment.get();
         Camera* camera = environment->getCamera();
-        EXPECT_FLOAT_EQ(camera->getViewportWidth(), static_cast<float>(c.width)) << c.width;
-        EXPECT_FLOAT_EQ(camera->getViewportHeight(), static_cast<float>(c.height)) << c.width;
+        EXPECT_FLOAT_EQ(camera->getViewportWidth(), c.unitsWide) << c.width;
+        EXPECT_FLOAT_EQ(camera->getViewportHeight(), c.unitsHigh) << c.width;
         WorldObjectScreenLabel* label = makeLabel(nullptr);
         label->fixedPosition = ahead(300.0f);
         label->updateScreenPosition(nullptr);
         ASSERT_FALSE(label->isOffScreen()) << c.width;
-        EXPECT_NEAR(label->x + 0.5f * label->width - label->pivot.x, 0.5f * static_cast<float>(c.width), 0.05f)
-            << c.width;
-        EXPECT_NEAR(label->y + 0.5f * label->height - label->pivot.y, 0.5f * static_cast<float>(c.height), 0.05f)
-            << c.width;
+        EXPECT_NEAR(label->x + 0.5f * label->width - label->pivot.x, 0.5f * c.unitsWide, 0.05f) << c.width;
+        EXPECT_NEAR(label->y + 0.5f * label->height - label->pivot.y, 0.5f * c.unitsHigh, 0.05f) << c.width;
         // A touch at the middle of the screen looks straight ahead.
         const Vector3 view = camera->getViewDirection();
-        const Vector3 ray = camera->screenToRay(0.5f * static_cast<float>(c.width), 0.5f * static_cast<float>(c.height),
-                                      false, true)
-                                .direction;
+        const Vector3 ray = camera->screenToRay(0.5f * c.unitsWide, 0.5f * c.unitsHigh, false, true).direction;
         const float length = std::sqrt(ray.x * ray.x + ray.y * ray.y + ray.z * ray.z);
         ASSERT_GT(length, 0.0f);
         EXPECT_NEAR((ray.x * view.x + ray.y * view.y + ray.z * view.z) / length, 1.0f, 1e-4f) << c.width;
         controls->destroyChild(label);
     }
+    screenMetrics() = saved;
 }

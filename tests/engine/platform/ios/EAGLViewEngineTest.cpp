@@ -2,6 +2,7 @@
 
 #include "RecordingLayer.h"
 #include "engine/graphics/ScreenMetrics.h"
+#include "tests/engine/graphics/UnitPixelScreen.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,8 @@ protected:
     {
         resetPlatformForTests();
         resetScreenMetricsForTests();
-        setPendingScreenSize(1024, 768);
-        applyPendingScreenSize();
+        // Points, pixels and logical units are one: distances in the tests are the view's.
+        useUnitPixelScreen(1024, 768);
         EAGLViewEngine::activeTouchCount = 0;
         plugin = std::make_unique<DisplaylessPlugin>();
         app = std::make_unique<CorvaneApplication>();
@@ -72,14 +73,29 @@ protected:
     RecordingLayer* layer = nullptr;
 };
 
-TEST_F(EAGLViewEngineTest, TheTopLeftCornerOfTheViewIsTheScreensTopLeftWithYUp)
+TEST_F(EAGLViewEngineTest, ViewPointsBecomeTheScreensLogicalUnitsWithYUp)
 {
-    const std::array<float, 2> corner = view.convertPoint(0.0f, 0.0f);
-    EXPECT_FLOAT_EQ(corner[0], 0.0f);
-    EXPECT_FLOAT_EQ(corner[1], 768.0f);
-    const std::array<float, 2> inside = view.convertPoint(100.0f, 700.0f);
-    EXPECT_FLOAT_EQ(inside[0], 100.0f);
-    EXPECT_FLOAT_EQ(inside[1], 68.0f);
+    // A 1024 x 768 screen is 480 x 360 logical units, the size the layers' cameras show.
+    resetScreenMetricsForTests();
+    setPendingScreenSize(1024, 768);
+    applyPendingScreenSize();
+    struct Case {
+        float x;
+        float y;
+        float unitsX;
+        float unitsY;
+    };
+    const Case cases[] = {
+        { 0.0f, 0.0f, 0.0f, 360.0f },
+        { 1024.0f, 768.0f, 480.0f, 0.0f },
+        { 512.0f, 384.0f, 240.0f, 180.0f },
+        { 100.0f, 700.0f, 100.0f * 480.0f / 1024.0f, 68.0f * 360.0f / 768.0f },
+    };
+    for (const Case& c : cases) {
+        const std::array<float, 2> at = view.convertPoint(c.x, c.y);
+        EXPECT_FLOAT_EQ(at[0], c.unitsX) << c.x << ", " << c.y;
+        EXPECT_FLOAT_EQ(at[1], c.unitsY) << c.x << ", " << c.y;
+    }
 }
 
 TEST_F(EAGLViewEngineTest, TwoQuickTapsCountOneThenTwo)

@@ -123,8 +123,9 @@ TEST_F(IOSPluginTest, BootsSwitchesScreensRoutesATapPausesResumesAndQuits)
     EXPECT_EQ(records[0].phase, InputEvent::TOUCH_BEGAN);
     EXPECT_EQ(records[1].phase, InputEvent::TOUCH_TAPPED);
     EXPECT_EQ(records[1].count, 1);
-    EXPECT_FLOAT_EQ(records[1].x, 160.0f);
-    EXPECT_FLOAT_EQ(records[1].y, 180.0f) << "screen y points up";
+    // The 320 x 240 view is 480 x 360 logical units: one and a half per point.
+    EXPECT_FLOAT_EQ(records[1].x, 240.0f);
+    EXPECT_FLOAT_EQ(records[1].y, 270.0f) << "screen y points up";
 
     controller->applicationWillResignActive();
     EXPECT_EQ(app->resigns, 1);
@@ -201,7 +202,7 @@ TEST_F(IOSPluginTest, KeysWheelStepsAndAControlClickOfTheViewBecomeRecords)
     EXPECT_EQ(records[2].kind, InputEvent::MOUSE);
     EXPECT_EQ(records[2].phase, InputEvent::POINTER_DOWN);
     EXPECT_EQ(records[2].index, 1) << "a primary press with CTRL held is a secondary one";
-    EXPECT_FLOAT_EQ(records[2].y, 200.0f) << "screen y points up";
+    EXPECT_FLOAT_EQ(records[2].y, 300.0f) << "screen y points up, in logical units";
     controller->applicationWillTerminate();
 }
 
@@ -262,7 +263,7 @@ TEST_F(IOSPluginTest, AScriptedSteppedRunPlaysItsLinesIntoTheViewAtTheirFrames)
     const std::vector<InputEvent> records = layer->taken();
     EXPECT_EQ(records[0].phase, InputEvent::TOUCH_BEGAN);
     EXPECT_EQ(records[1].phase, InputEvent::TOUCH_TAPPED) << "the tap ends in the next frame";
-    EXPECT_FLOAT_EQ(records[1].y, 180.0f) << "view points, y down";
+    EXPECT_FLOAT_EQ(records[1].y, 270.0f) << "view points, y down, become logical units, y up";
     EXPECT_EQ(records[2].kind, InputEvent::KEY);
     EXPECT_EQ(records[2].index, 5);
     // Frame 10's input phase comes nine update steps after the boot's: 1 s + 9 x 33333.3 us

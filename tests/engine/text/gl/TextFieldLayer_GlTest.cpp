@@ -17,6 +17,7 @@
 #include "engine/text/TextField.h"
 #include "engine/text/TextStyle.h"
 #include "tests/engine/display/DisplayTestFixture.h"
+#include "tests/engine/graphics/UnitPixelScreen.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 #include "tests/engine/text/FontTestSupport.h"
@@ -42,6 +43,8 @@ protected:
         GlGraphicsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // The layers show the picture one unit per pixel.
+        useUnitPixelScreen(screenWidth, screenHeight);
         startMaterialShaders();
         graphics_ = getGraphics();
         ASSERT_NE(graphics_, nullptr);
