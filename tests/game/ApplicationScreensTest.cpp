@@ -265,8 +265,6 @@ TEST_F(ApplicationScreensTest, TheRestartScreenReturnsToTheBattleWithAPartlyRese
 TEST_F(ApplicationScreensTest, APreviewAskedForOffTheBattleOpensItWithTwoSidesAndTheLoadingLineGoes)
 {
     TestApplication& app = make();
-    stepUntil(CorvaneApplication::FIRST_SCREEN, 80);
-    ASSERT_EQ(app.getState(), CorvaneApplication::FIRST_SCREEN);
     const auto loadingLines = [this] {
         int count = 0;
         for (int i = 0; i < top->getNumChildren(); ++i) {
@@ -275,7 +273,12 @@ TEST_F(ApplicationScreensTest, APreviewAskedForOffTheBattleOpensItWithTwoSidesAn
         }
         return count;
     };
+    stepUntil(Application::LOADING_SCREEN, 20);
+    ASSERT_EQ(app.getState(), Application::LOADING_SCREEN);
     EXPECT_EQ(loadingLines(), 1) << "the loading screen's line";
+    stepUntil(CorvaneApplication::FIRST_SCREEN, 80);
+    ASSERT_EQ(app.getState(), CorvaneApplication::FIRST_SCREEN);
+    EXPECT_EQ(loadingLines(), 0) << "the main menu shows once loading is done: its line goes";
 
     Application::PreviewRequest request;
     request.bare = false;
