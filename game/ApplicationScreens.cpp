@@ -16,6 +16,8 @@
 #include "engine/online/IStore.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/ICloud.h"
+#include "engine/platform/Mouse.h"
+#include "engine/platform/ios/EAGLViewEngine.h"
 #include "engine/resources/Data.h"
 #include "engine/resources/DataManager.h"
 #include "engine/text/HelpTopics.h"
@@ -34,39 +36,36 @@
 #include "game/data/UsableItemObject.h"
 #include "game/flow/Campaign.h"
 #include "game/flow/CommanderList.h"
-#include "game/flow/GameScenario.h"
-#include "game/units/PlayerCommander.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameScenario.h"
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
-#include "game/hud/Controls.h"
 #include "game/hud/AttackOptionsWindow.h"
+#include "game/hud/Controls.h"
 #include "game/hud/ControlsGame.h"
-#include "game/menus/SaveGameWindow.h"
 #include "game/hud/HelpTopicList.h"
+#include "game/hud/PauseWindow.h"
 #include "game/hud/TopLayerRZ.h"
 #include "game/hud/TutorialWindowRZ.h"
-#include "game/hud/PauseWindow.h"
 #include "game/menus/EquipScreen.h"
 #include "game/menus/HeroSelectWindow.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MapVoteScreen.h"
 #include "game/menus/MultiplayerWindow.h"
 #include "game/menus/OpeningLoadingWindow.h"
+#include "game/menus/SaveGameWindow.h"
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/multiplayer/CharacterOrderHooks.h"
 #include "game/multiplayer/CommanderOrderHooks.h"
 #include "game/multiplayer/KMGameActionController.h"
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/multiplayer/MatchMessages.h"
+#include "game/multiplayer/SceneOrderHooks.h"
+#include "game/units/PlayerCommander.h"
 #include "game/world/BlockUniverse.h"
-#include "game/world/TestScene.h"
-#include "game/world/WorldPreview.h"
 #include "game/world/Environment.h"
 #include "game/world/EnvironmentHooks.h"
-#include "game/multiplayer/SceneOrderHooks.h"
-#include "engine/platform/Mouse.h"
-#include "engine/platform/ios/EAGLViewEngine.h"
+#include "game/world/WorldPreview.h"
 #include "game/world/WorldSeams.h"
 
 #include <algorithm>
@@ -320,7 +319,6 @@ void Application::showFirstScreen()
     if (getGraphics() != nullptr) {
         const std::array<float, 2> screen = getStageSize();
         universe->frameCamera(screen[0], screen[1]);
-        TestScene::askForShadows();
     }
     setScreenLayers(std::make_unique<MainMenu>(-1).release(), universe.release());
 }
