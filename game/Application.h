@@ -21,8 +21,9 @@ class TopLayer;
 // the hot-key hint template), installs the game's top layer and asks for the loading screen.
 // Screens: 445 loads the resources (with the loading line on the top layer) and leads to the
 // main menu (-100); -99 is every battle, whose update is the lockstep turn loop; 446 restarts a
-// battle. Until the menus and the world are built, the main menu shows the 2D test screen over
-// the 3D test scene.
+// battle. The main menu shows over the block universe. The shadow mode is the graphics
+// options' choice: the stored preferences and the profile's saved options, as the options
+// screens set them.
 class Application : public GameApplication {
 public:
     static constexpr int LOADING_SCREEN = 445;

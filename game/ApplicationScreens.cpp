@@ -65,7 +65,6 @@
 #include "game/world/BlockUniverse.h"
 #include "game/world/Environment.h"
 #include "game/world/EnvironmentHooks.h"
-#include "game/world/TestScene.h"
 #include "game/world/WorldPreview.h"
 #include "game/world/WorldSeams.h"
 
@@ -322,7 +321,6 @@ void Application::showFirstScreen()
     if (getGraphics() != nullptr) {
         const std::array<float, 2> screen = getStageSize();
         universe->frameCamera(screen[0], screen[1]);
-        TestScene::askForShadows();
     }
     setScreenLayers(std::make_unique<MainMenu>(-1).release(), universe.release());
 }

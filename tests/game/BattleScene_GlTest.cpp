@@ -1,0 +1,255 @@
+// The battle scene with a fixed battle set-up - a seeded jungle of 60 x 30 x 25 with the local
+// human commander's barracks and a computer commander's, through the scene's own set-up - drawn
+// on llvmpipe through the graphics object's whole frame on the forward path, with each shadow
+// mode the graphics options offer: none, volumes, a shadow map and cascaded shadow maps. The mode is chosen as the
+// options screen chooses it ("shadows_mode" and "shadowmap_cascaded", then the options applied) while the battle is
+// shown, and the pictures are compared with golden images.
+#include "engine/core/RandomGenerator.h"
+#include "engine/display/Camera.h"
+#include "engine/display/Layer.h"
+#include "engine/display/LightVolumeGeometry.h"
+#include "engine/display/SceneLights.h"
+#include "engine/display/Sprite.h"
+#include "engine/effects/ParticleIndexBuffer.h"
+#include "engine/graphics/GraphicsBootstrap.h"
+#include "engine/graphics/GraphicsHostHooks.h"
+#include "engine/graphics/IGraphics.h"
+#include "engine/graphics/OptionSet.h"
+#include "engine/graphics/RenderPass.h"
+#include "engine/graphics/RenderPassShadowMap.h"
+#include "engine/graphics/RenderPassVolumetricShadows.h"
+#include "engine/graphics/TextureData.h"
+#include "engine/resources/BundleIndex.h"
+#include "game/world/Barracks.h"
+#include "game/world/Block.h"
+#include "game/world/Environment.h"
+#include "game/world/EnvironmentHooks.h"
+#include "game/world/Terrain.h"
+#include "game/world/WorldHooks.h"
+#include "game/world/WorldReset.h"
+#include "tests/engine/display/DisplayTestFixture.h"
+#include "tests/engine/display/ModelFrameSupport.h"
+#include "tests/engine/graphics/gl/GlTestSupport.h"
+#include "tests/engine/graphics/gl/GoldenImage.h"
+#include "tests/game/hud/StartupAtlasTestRegions.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t smallMap = 0;
+constexpr std::int32_t jungle = 7;
+constexpr std::int32_t mapSeed = 1234;
+constexpr std::int32_t humanTeam = 1;
+constexpr std::int32_t computerTeam = 2;
+constexpr std::int32_t computerRace = 2;
+constexpr std::uint32_t cosmeticSeed = 1234;
+
+class BattleSceneGl : public GlGraphicsTest {
+protected:
+    static constexpr int width = 256;
+    static constexpr int height = 192;
+
+    std::array<int, 2> surfaceSize() const override { return { width, height }; }
+
+    void SetUp() override
+    {
+        DisplayTest::resetAll();
+        Layer::resetLayerTableForTests();
+        resetWorldState();
+        resetEnvironmentHooks();
+        TextureData::resetForTests();
+        // The cascade split distances come from the scene's main light, as in the program; the
+        // device rates high enough for the deferred path and for both kinds of shadows.
+        GraphicsHostHooks hooks;
+        hooks.mainLightSplits = &SceneLights::mainLightSplits;
+        hooks.deviceFacts = [] {
+            GraphicsDeviceFacts facts;
+            facts.score = deviceMemory;
+            facts.tier = deviceTier;
+            facts.limitedGpu = false;
+            return facts;
+        };
+        setGraphicsHostHooks(hooks);
+        GlGraphicsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        resetModelSceneRegistries();
+        startMaterialShaders();
+        onParticleGraphicsCreated();
+        graphics_ = getGraphics();
+        ASSERT_NE(graphics_, nullptr);
+        SceneLights::install();
+        LightVolumeGeometry::create();
+        // The models, the block atlas and the start-up atlases the build generated.
+        setBundlePath(KM_BINARY_DIR "/game/assets/");
+        registerStartupAtlasTestRegions();
+        installTestFrameCounter();
+        // The sky's turn and the foundations' tints come from generator A: seeded, so the
+        // pictures repeat.
+        cosmeticRandomGenerator().seed(cosmeticSeed);
+        installBattle();
+    }
+    void TearDown() override
+    {
+        if (graphics_ != nullptr) {
+            dropScene();
+            chooseShadows("0", false);
+            graphics_->setDeferredPreferred(false);
+            graphics_->useForwardRenderer();
+            LightVolumeGeometry::release();
+        }
+        resetEnvironmentHooks();
+        resetWorldState();
+        IGraphics::resetDeferredRendererForTests();
+        removeTestFrameCounter();
+        TextureData::resetForTests();
+        if (graphics_ != nullptr) {
+            Sprite::releaseSharedIndexBuffer();
+            onParticleGraphicsReleased();
+            graphics_->flushReleases();
+        }
+        resetModelSceneRegistries();
+        setBundlePath("/");
+        resetSceneLightHooksForTests();
+        DisplayTest::resetAll();
+        Layer::resetLayerTableForTests();
+        if (graphics_ != nullptr)
+            endMaterialShaders();
+        GlGraphicsTest::TearDown();
+        setGraphicsHostHooks({});
+    }
+
+    // The match the set-up reads: a small seeded jungle, the local human commander of team 1
+    // and a computer commander of team 2, each given a barracks.
+    static void installBattle()
+    {
+        EnvironmentHooks& hooks = environmentHooks();
+        hooks.matchSettings = [] {
+            MatchSettings settings;
+            settings.mapSizeClass = smallMap;
+            settings.terrainMapType = jungle;
+            settings.mapSeed = mapSeed;
+            return settings;
+        };
+        hooks.commanders = [] {
+            SceneCommander human;
+            human.player = 0;
+            human.team = humanTeam;
+            human.human = true;
+            human.local = true;
+            SceneCommander computer;
+            computer.player = 1;
+            computer.team = computerTeam;
+            computer.race = computerRace;
+            return std::vector<SceneCommander> { human, computer };
+        };
+        hooks.makeBarracks = [](Terrain& terrain, const SceneCommander& commander) -> BlockStructure* {
+            return new Barracks(&terrain, commander.team, commander.player, commander.race);
+        };
+        hooks.localTeam = [] { return humanTeam; };
+    }
+
+    // The lighting path: the default lighting level, on the deferred renderer when the device
+    // prefers it, else on the forward renderer; applying the options keeps the path.
+    void choosePath(bool deferred)
+    {
+        graphics_->setDeferredPreferred(deferred);
+        graphics_->selectOptionValue("lighting", "1");
+        graphics_->applyOptions();
+        ASSERT_EQ(IGraphics::deferredRendererActive(), deferred);
+    }
+    // Chooses the shadows as the options screen does.
+    void chooseShadows(const std::string& mode, bool cascaded)
+    {
+        graphics_->selectOptionValue("shadows_mode", mode);
+        graphics_->selectOptionValue("shadowmap_cascaded", cascaded ? "1" : "0");
+        graphics_->applyOptions();
+    }
+
+    // The battle scene, built and set up as the battle screen does, framed for the picture.
+    void makeScene()
+    {
+        scene_ = std::make_unique<Environment>();
+        scene_->setSize(static_cast<float>(width), static_cast<float>(height));
+        scene_->submitRenderQueues(graphics_->mainRenderPass());
+        // The deferred path leaves its picture on the screen only until the frame ends.
+        graphics_->mainRenderPass()->addQueue(RenderPass::overlayBucket, &readback_);
+        scene_->buildContent();
+        scene_->setUpBattlefield();
+    }
+    void dropScene()
+    {
+        clearAllRenderQueues();
+        graphics_->mainRenderPass()->removeQueue(&readback_);
+        if (scene_ != nullptr)
+            scene_->removeRenderQueuesFromPasses();
+        scene_.reset();
+        Object::runPendingDeletions();
+        deleteDeferredBlocks();
+        graphics_->flushReleases();
+    }
+
+    // One frame as the application draws it: the scene's frame, the layer, its camera in the
+    // frame's list, the graphics object's frame, then the screen read back.
+    std::vector<std::uint8_t> frame()
+    {
+        scene_->update();
+        return drawWholeFrame(*scene_, *graphics_,
+            [this] { return IGraphics::deferredRendererActive() ? readback_.pixels : readPixels(width, height); });
+    }
+    // The second frame: the first builds what the shadows need.
+    std::vector<std::uint8_t> picture()
+    {
+        frame();
+        return frame();
+    }
+
+    static constexpr std::int32_t deviceMemory = 2048;
+    static constexpr std::int32_t deviceTier = 5;
+
+    IGraphics* graphics_ = nullptr;
+    std::unique_ptr<Environment> scene_;
+    ReadbackQueue readback_ { width, height };
+};
+
+// Nothing of the battle casts the renderer's shadows (its characters' shadows are the terrain's
+// own blob particles), so every shadow mode shows the one picture; what each mode must do is
+// draw the whole battle, with its sky, terrain and barracks, as the others do.
+TEST_P(BattleSceneGl, TheBattleSetUpDrawsAlikeOnTheForwardPathInEveryShadowMode)
+{
+    struct Mode {
+        const char* name;
+        const char* option;
+        bool cascaded;
+        std::int32_t expected;
+    };
+    constexpr std::int32_t volumes = RenderPassVolumetricShadows::volumetricMode;
+    constexpr std::int32_t maps = RenderPassShadowMap::shadowMappingMode;
+    const Mode modes[] = { { "no shadows", "0", false, 0 }, { "volumes", "1", false, volumes },
+        { "shadow map", "2", false, maps }, { "cascades", "2", true, maps } };
+    choosePath(false);
+    if (HasFatalFailure())
+        return;
+    makeScene();
+    ASSERT_TRUE(scene_->battlefieldReady);
+    ASSERT_NE(scene_->terrain, nullptr);
+    EXPECT_EQ(scene_->terrain->gridWidth(), 60);
+    EXPECT_EQ(scene_->terrain->gridDepth(), 25);
+    for (const Mode& mode : modes) {
+        chooseShadows(mode.option, mode.cascaded);
+        ASSERT_EQ(graphics_->shadowMode, mode.expected) << mode.name << ": the option gives the mode";
+        ASSERT_EQ(graphics_->shadowMapCascaded, mode.cascaded) << mode.name;
+        ASSERT_FALSE(IGraphics::deferredRendererActive()) << mode.name << ": the path stays";
+        const std::vector<std::uint8_t> shown = picture();
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(width * height * 4)) << mode.name;
+        SCOPED_TRACE(mode.name);
+        expectMatchesGolden("battle_forward", width, height, shown, 3, 64);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, BattleSceneGl, testing::Values(GlVersion::Es3), glVersionName);
+
+} // namespace
