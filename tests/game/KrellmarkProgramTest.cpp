@@ -267,7 +267,7 @@ TEST_F(KrellmarkProgramTest, TheMainMenuShowsTheModePage)
         EXPECT_GT(button[1], button[0] + 60) << py;
     }
     EXPECT_EQ(pixel(20, 23), (std::array<int, 3> { 0, 0, 0 })) << "no back button on the mode page";
-    // The loading line in white in the bottom right corner, right-aligned 8 units in.
+    // The loading screen's line went with it: no text white in the bottom right corner.
     int lit = 0;
     for (int py = 0; py < 40; ++py) {
         for (int px = width - 140; px < width; ++px) {
@@ -275,12 +275,7 @@ TEST_F(KrellmarkProgramTest, TheMainMenuShowsTheModePage)
             lit += c[0] > 200 && c[1] > 200 && c[2] > 200 ? 1 : 0;
         }
     }
-    EXPECT_GT(lit, 100);
-    // The margin right of the line shows what lies under the text, never the text's white.
-    for (int py = 0; py < 40; ++py) {
-        const std::array<int, 3> c = pixel(width - 4, py);
-        EXPECT_FALSE(c[0] > 200 && c[1] > 200 && c[2] > 200) << py;
-    }
+    EXPECT_EQ(lit, 0) << "no loading line over the main menu";
 }
 
 TEST_F(KrellmarkProgramTest, ADataFolderThatCannotBeWrittenGivesOneWarningAndTheProgramRuns)
