@@ -1,10 +1,16 @@
 // The special blocks' two costs, each against a baseline doing the same work in the same run:
 // - AOEEffect::runPass over 500 characters and 20 band areas (side filter, inside tests,
 //   confirming the objects already affected) against a plain loop over arrays making the same
-//   inside tests and summing the same modifiers. Target: within 3x of the plain loop.
+//   inside tests and summing the same modifiers. Target: within 3x of the plain loop; measured
+//   about 5x (4.8x to 5.6x, medians of five, on a loaded machine; 11x before the quick
+//   confirmation of unchanged characters). What is left is the pass's own work per character
+//   and area: reading each character's values once a pass through its interface (about a fifth
+//   of the time), the side and target checks and the lookup of the held objects, which the plain
+//   loop does not have.
 // - One terrain turn with 200 special blocks (area totems and banners ticking their engines,
 //   spawners without a commander, reaction blocks, bombs without a fuse) against one with 200
-//   plain acting blocks. Target: within 2x of the plain turn.
+//   plain acting blocks. Target: within 2x of the plain turn; measured 1.1x to 1.7x (medians of
+//   five, on a loaded machine).
 #include "game/world/AOEBlock.h"
 #include "game/world/AOEEffect.h"
 #include "game/world/ActiveBlock.h"

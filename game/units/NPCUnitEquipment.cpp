@@ -277,6 +277,9 @@ void NPCUnit::addItemAreaEffect(const CharacterEquipmentObject& item)
                 entry->weapon = std::make_unique<GameWeapon>(item.weapon);
                 entry->weapon->ints[WEAPON_ATTACKER_ID_INT] = unitId;
                 entry->weapon->ints[WEAPON_OWNER_PLAYER_INT] = playerId;
+                // The field's weapon names its equipment entry (the catalogue gives an item's
+                // weapon the item's id): every pass plays that entry's reaction on what it hits.
+                entry->fieldEquipmentId = entry->weapon->identifier;
             }
         }
         break;

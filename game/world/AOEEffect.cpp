@@ -577,6 +577,27 @@ const AOEEffect::CharacterView& AOEEffect::refreshView(std::size_t index, ITerra
     return view;
 }
 
+void AOEEffect::refreshAllViews(const std::vector<ITerrainCharacter*>& characters)
+{
+    if (allViewsGeneration == viewGeneration && views.size() >= characters.size()) {
+        return;
+    }
+    if (views.size() < characters.size()) {
+        views.resize(characters.size());
+    }
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        if (ITerrainCharacter* character = characters[i]) {
+            viewAt(i, character);
+        } else {
+            CharacterView& empty = views[i];
+            empty = CharacterView {};
+            empty.dead = true;
+            empty.generation = viewGeneration;
+        }
+    }
+    allViewsGeneration = viewGeneration;
+}
+
 void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
 {
     Terrain* world = terrain.get();
@@ -617,9 +638,59 @@ void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
         return dx * dx + dy * dy + dz * dz <= reachSquared;
     };
     CharacterView heroView;
+    // An area that only holds, for no one hero: the characters whose standing has not changed
+    // (inside and held, or outside and not held) are confirmed from the kept views alone, which
+    // are all read first. The first character whose standing changed hands the walk to the
+    // full steps below, from that character on.
+    std::size_t start = 0;
+    if (!acts && area.repeatModifiers == 0 && area.playerFilter < 0) {
+        refreshAllViews(world->characters);
+        const std::size_t count = world->characters.size();
+        const CharacterView* kept = views.data();
+        // Read once: the pass numbers this walk writes could otherwise be taken for them.
+        const std::int32_t side = area.side;
+        const std::int32_t team = ownerTeam;
+        const std::int32_t typeFilter = area.typeFilter;
+        const std::int32_t raceFilter = area.raceFilter;
+        const std::int32_t unitFilter = area.unitFilter;
+        const bool filtered = typeFilter >= 0 || raceFilter >= 0 || unitFilter >= 0;
+        const std::int32_t skipped = area.affectsOwner == 0 ? ownerId : -1;
+        const bool skipsOwner = area.affectsOwner == 0;
+        const std::int32_t pass = passCount;
+        ITerrainCharacter* const* listed = world->characters.entries().data();
+        for (; start < count; ++start) {
+            const CharacterView& view = kept[start];
+            // A place whose character is not the one viewed is left to the full steps.
+            if (view.character != listed[start]) {
+                break;
+            }
+            const bool sided = side == AreaSide::own ? view.team == team
+                : side == AreaSide::others           ? view.team != team
+                                                     : true;
+            if (view.dead || !view.targetable || !sided) {
+                continue;
+            }
+            if (filtered
+                && ((typeFilter >= 0 && view.typeId != typeFilter) || (raceFilter >= 0 && view.race != raceFilter)
+                    || (unitFilter >= 0 && view.id != unitFilter))) {
+                continue;
+            }
+            if (skipsOwner && view.id == skipped) {
+                continue;
+            }
+            const bool inside = acting && insideAt(view.at);
+            std::int32_t* held = objects != nullptr ? objects->findFrom(view.id, hint) : nullptr;
+            if (inside != (held != nullptr)) {
+                break;
+            }
+            // Whether a character is held follows where it stands: the store costs no jump.
+            std::int32_t unheld = 0;
+            *(held != nullptr ? held : &unheld) = pass;
+        }
+    }
     // The live list by index: a hit may kill a character, which then is skipped; a list that
     // shrinks ends the walk early rather than reading past its end.
-    for (std::size_t i = 0; i < world->characters.size(); ++i) {
+    for (std::size_t i = start; i < world->characters.size(); ++i) {
         ITerrainCharacter* candidate = world->characters[i];
         if (area.playerFilter >= 0) {
             if (ITerrainCharacter* hero = commanderHero(area.playerFilter)) {

@@ -231,6 +231,9 @@ private:
         return refreshView(index, character);
     }
     const CharacterView& refreshView(std::size_t index, ITerrainCharacter* character);
+    // Every character of the list with a current view (an empty place of the list reads as a
+    // dead one), read once per generation.
+    void refreshAllViews(const std::vector<ITerrainCharacter*>& characters);
     // Every kept view is out of date.
     void invalidateViews() { ++viewGeneration; }
     bool passesSide(const AreaRecord& area, std::int32_t team) const
@@ -256,6 +259,8 @@ private:
     // The kept views by list index; a view is current while its generation is this one.
     std::vector<CharacterView> views;
     std::uint64_t viewGeneration = 1;
+    // The generation in which every view of the list was last made current.
+    std::uint64_t allViewsGeneration = 0;
 };
 
 // The half-depth divisor of a box area: the record's, or 1 when that is 0 or less.

@@ -34,9 +34,9 @@ std::vector<std::uint8_t> bytesOf(const ModelDescription& description)
 
 TEST(ModelGenerator, EveryModelReadsBackAndSavesToTheSameBytes)
 {
-    for (const char* name :
-        { "testscene_turret_base.txt", "testscene_turret_MG.txt", "human_creep.txt", "block_genbooster.txt", "block_generator.txt",
-            "goblock_mine.txt", "zomblock_mine.txt", "viravadi_mine.txt", "blockoid_mine.txt" }) {
+    for (const char* name : { "testscene_turret_base.txt", "testscene_turret_MG.txt", "human_creep.txt",
+             "block_genbooster.txt", "block_generator.txt", "goblock_mine.txt", "zomblock_mine.txt",
+             "viravadi_mine.txt", "blockoid_mine.txt" }) {
         const std::vector<std::uint8_t> bytes = bytesOf(describe(name));
         // The companion's material puts the atlas channel into the texture-coordinate slot.
         Pmb2ReadOptions options;
@@ -117,6 +117,46 @@ TEST(ModelGenerator, ThePowerModelsStandInTheirCellYUpAndTheGoblockMineHasItsIdl
     EXPECT_GT(smoke->track[1], 0.0f) << "the smoke leaves above the middle";
 }
 
+TEST(ModelGenerator, TheBannerAndTheBeastPenStandInTheirCellAtTheirBlocksScale)
+{
+    // Both are described in world units. The banner is shown at full size, the beast pen at the
+    // beast block's 0.6: either keeps within its half cell and rests on the cell's floor once
+    // scaled.
+    constexpr float halfCell = 25.0f;
+    struct Case {
+        const char* name;
+        float blockScale;
+    };
+    for (const Case c : { Case { "goblock_turret_banner.txt", 1.0f }, Case { "goblock_turret_beast.txt", 0.6f } }) {
+        const ModelDescription description = describe(c.name);
+        EXPECT_EQ(description.name + ".txt", c.name);
+        const Pmb2File file = ModelGenerator::build(description);
+        const float toWorld = c.blockScale;
+        float floor = halfCell;
+        for (const Pmb2Mesh& mesh : file.meshes) {
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                EXPECT_GE(mesh.minimums[0][axis] * toWorld, -halfCell - 0.01f) << c.name << " axis " << axis;
+                EXPECT_LE(mesh.maximums[0][axis] * toWorld, halfCell + 0.01f) << c.name << " axis " << axis;
+            }
+            floor = std::min(floor, mesh.minimums[0][1] * toWorld);
+        }
+        EXPECT_NEAR(floor, -halfCell, 0.05f) << c.name << ": stands on the floor";
+    }
+    // The beast block plays the pen's idle clip and hangs the chain from its node, which sits
+    // high enough above the floor for the chain's drop of 15.
+    const ModelDescription pen = describe("goblock_turret_beast.txt");
+    const Pmb2File file = ModelGenerator::build(pen);
+    Data document;
+    document.parseXml(ModelGenerator::companionDocument(pen));
+    const Data* animations = document.findChild("animations");
+    ASSERT_NE(animations, nullptr);
+    EXPECT_TRUE(animations->hasChild("idle"));
+    const auto chain
+        = std::find_if(file.dummies.begin(), file.dummies.end(), [](const Pmb2Dummy& d) { return d.name == "chain"; });
+    ASSERT_NE(chain, file.dummies.end());
+    EXPECT_GT(chain->track[1] - 15.0f, -halfCell / 0.6f);
+}
+
 TEST(ModelGenerator, AMalformedLineIsReportedWithItsNumber)
 {
     ModelDescription description;
@@ -187,15 +227,15 @@ TEST(ModelGenerator, TheFightersHaveTheirSlotsAndAttackClipsAndTheGunsTheirMuzzl
         }
         const ModelDescription description = describe(name);
         for (const char* clip : { "attack", "attack2", "shoot", "shoot2", "climbattack", "idle", "walk" }) {
-            const bool found = std::any_of(description.clips.begin(), description.clips.end(),
-                [clip](const auto& c) { return c.first == clip; });
+            const bool found = std::any_of(
+                description.clips.begin(), description.clips.end(), [clip](const auto& c) { return c.first == clip; });
             EXPECT_TRUE(found) << name << " " << clip;
         }
     }
     const Pmb2File gun = ModelGenerator::build(describe("human_equip_mg.txt"));
     for (const char* muzzle : { "shoot", "shoot1", "shoot2", "shoot3", "shoot4" }) {
-        const bool found = std::any_of(
-            gun.dummies.begin(), gun.dummies.end(), [muzzle](const auto& d) { return d.name == muzzle; });
+        const bool found
+            = std::any_of(gun.dummies.begin(), gun.dummies.end(), [muzzle](const auto& d) { return d.name == muzzle; });
         EXPECT_TRUE(found) << muzzle;
     }
 }

@@ -3,7 +3,11 @@
 #include "game/data/CharacterEquipmentObject.h"
 #include "game/data/Player.h"
 #include "game/data/Profile.h"
+#include "game/units/CombatEffects.h"
 #include "game/units/NPCAI.h"
+#include "game/world/AOEEffect.h"
+#include "game/world/SpecialBlockHooks.h"
+#include "tests/game/units/RecordingCombatPresentation.h"
 #include "tests/game/units/UnitFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,28 @@ constexpr std::int32_t SUPER_SOLDIER = 17;
 constexpr std::int32_t DISINTEGRATOR = 35;
 constexpr std::int32_t LASERPACK = 42;
 constexpr std::int32_t UNIT_TYPE = 150;
+constexpr std::int32_t SPIKES = 82;
+constexpr std::int32_t POISON_SPIKES = 83;
+constexpr std::int32_t DAMAGE_FIELD = 105;
+constexpr std::int32_t STASIS_FIELD = 106;
+constexpr std::int32_t RADIOACTIVE_AURA = 89;
+constexpr std::int32_t DAMPENING_FIELD = 107;
+
+// The area record an item of the unit made, or none.
+const AreaRecord* itemArea(const NPCUnit& unit, std::int32_t itemId)
+{
+    const AOEEffect* effect = unit.getAreaEffect();
+    const CharacterEquipmentObject* item = getCharacterEquipment(itemId);
+    if (effect == nullptr || item == nullptr) {
+        return nullptr;
+    }
+    for (const auto& area : effect->getAreas()) {
+        if (area->key == item->getUniqueKey()) {
+            return area.get();
+        }
+    }
+    return nullptr;
+}
 
 // A unit that counts its AI refreshes.
 class CountingUnit : public NPCUnit {
@@ -308,4 +334,82 @@ TEST_F(NPCUnitTest, TheTeamRingShowsInTheTeamViewOrOnAPointerDeviceWithTheOption
     }
     Device::setDeviceType(-1);
     resetProfilesForTests();
+}
+
+TEST_F(NPCUnitTest, AFieldItemsAreaNamesItsEquipmentAndOnlyFieldsWithAWeaponDo)
+{
+    makeTerrain(6, 3, 6);
+    side(1, 1);
+    struct Case {
+        std::int32_t item;
+        std::int32_t field;
+    };
+    const Case cases[] = {
+        { SPIKES, SPIKES },
+        { POISON_SPIKES, POISON_SPIKES },
+        { DAMAGE_FIELD, DAMAGE_FIELD },
+        { STASIS_FIELD, STASIS_FIELD },
+        { RADIOACTIVE_AURA, -1 },
+        { DAMPENING_FIELD, -1 },
+    };
+    for (const Case& c : cases) {
+        const NPCUnitType& type = makeType(UNIT_TYPE, HUMANS, 1, { c.item });
+        NPCUnit& unit = unitOf(type, 1);
+        const AreaRecord* area = itemArea(unit, c.item);
+        ASSERT_NE(area, nullptr) << c.item;
+        EXPECT_EQ(area->fieldEquipmentId, c.field) << c.item;
+        EXPECT_EQ(area->weapon != nullptr, c.field >= 1) << c.item;
+    }
+}
+
+TEST_F(NPCUnitTest, AFieldsPassPlaysItsReactionOnEveryEnemyItHitsWithoutSynchronisedDraws)
+{
+    makeTerrain(6, 3, 6);
+    side(1, 1);
+    side(2, 2);
+    recording::Presentation look(terrain.get());
+    setCombatPresentation(&look);
+    struct Restore {
+        ~Restore()
+        {
+            resetSpecialBlockHooks();
+            resetCombatPresentation();
+        }
+    } restore;
+    struct Call {
+        std::int32_t equipment;
+        ITerrainCharacter* target;
+        std::int32_t drawsBefore;
+        std::int32_t drawsAfter;
+    };
+    std::vector<Call> calls;
+    specialBlockHooks().playFieldEffect
+        = [&calls](std::int32_t equipment, float x, float y, float z, ITerrainCharacter* target) {
+              const std::int32_t before = syncedRandomCount();
+              playFieldEffect(equipment, TerrainCharacter::of(target), nullptr, x, y, z);
+              calls.push_back({ equipment, target, before, syncedRandomCount() });
+          };
+    const NPCUnitType& fieldType = makeType(UNIT_TYPE, HUMANS, 1, { DAMAGE_FIELD });
+    const NPCUnitType& plainType = makeType(UNIT_TYPE + 1, HUMANS, 1);
+    NPCUnit& holder = standingUnit(fieldType, 1, 2, 2);
+    NPCUnit& friendNear = standingUnit(plainType, 1, 2, 3);
+    NPCUnit& enemyNear = standingUnit(plainType, 2, 3, 2);
+    NPCUnit& enemyFar = standingUnit(plainType, 2, 5, 5);
+    enemyNear.maxHp = enemyNear.hp = 1000.0f;
+    ASSERT_NE(holder.getAreaEffect(), nullptr);
+    // Centred on its holder, as the holder's turn keeps it.
+    AOEEffect& field = *holder.getAreaEffect();
+    field.centreX = holder.x;
+    field.centreY = holder.y;
+    field.centreZ = holder.z;
+    const float hpBefore = enemyNear.hp;
+    field.runPass();
+    ASSERT_EQ(calls.size(), 1u) << "only the enemy inside is hit";
+    EXPECT_EQ(calls[0].equipment, DAMAGE_FIELD);
+    EXPECT_EQ(calls[0].target, &enemyNear);
+    EXPECT_EQ(calls[0].drawsAfter, calls[0].drawsBefore) << "the reaction is cosmetic";
+    EXPECT_LT(enemyNear.hp, hpBefore) << "the field's weapon hit";
+    EXPECT_FALSE(look.linesOf("burst").empty()) << "the damage field's reaction shows";
+    EXPECT_FLOAT_EQ(friendNear.hp, friendNear.maxHp);
+    EXPECT_FLOAT_EQ(enemyFar.hp, enemyFar.maxHp);
 }

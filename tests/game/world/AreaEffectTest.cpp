@@ -10,6 +10,9 @@
 #include "tests/game/world/FakeCommanders.h"
 #include "tests/game/world/WorldTestHarness.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr std::int32_t player = 1;
@@ -370,4 +373,65 @@ TEST_F(AreaEffectTest, WhatOneAreaDoesInAPassIsSeenByTheAreasAfterIt)
         terrain->removeCharacter(&unit);
         terrain->removeCharacter(&bystander);
     }
+}
+
+// A pass over an area that only holds confirms the characters whose standing did not change
+// and takes up the full steps at the first one whose standing did, whatever its place in the
+// list: each leaving character is released once, each returning one taken once, the others keep
+// their one bonus.
+TEST_F(AreaEffectTest, APassReleasesAndTakesExactlyTheCharactersThatMovedWhereverTheyAreListed)
+{
+    AOEEffect effect(terrain.get());
+    effect.ownerTeam = ownTeam;
+    AreaRecord* area = effect.addArea(720, AreaTarget::characters, AreaSide::own, 300.0f);
+    area->speedBonus = 0.5f;
+    std::vector<FakeSquadUnit*> row;
+    for (int i = 0; i < 5; ++i) {
+        row.push_back(&unitAt(ownTeam, { 50.0f * static_cast<float>(i), 0.0f, 0.0f }));
+    }
+    FakeSquadUnit& foe = unitAt(enemyTeam, { 0.0f, 0.0f, 0.0f });
+    effect.runPass();
+    struct Case {
+        const char* name;
+        std::vector<int> moved;
+    };
+    const Case cases[] = {
+        { "nobody moves", {} },
+        { "the first leaves", { 0 } },
+        { "the middle and the fourth leave", { 2, 3 } },
+        { "the last leaves", { 4 } },
+        { "all leave", { 0, 1, 2, 3, 4 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int i : c.moved) {
+            row[static_cast<std::size_t>(i)]->position[0] = 5000.0f;
+        }
+        effect.runPass();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const bool left = std::find(c.moved.begin(), c.moved.end(), static_cast<int>(i)) != c.moved.end();
+            EXPECT_EQ(effect.isAffecting(row[i]->characterId(), *area), !left) << i;
+            EXPECT_FLOAT_EQ(row[i]->values.speedFactor, left ? 1.0f : 1.5f) << i;
+        }
+        // Back in, taken again at the next pass.
+        for (const int i : c.moved) {
+            row[static_cast<std::size_t>(i)]->position[0] = 50.0f * static_cast<float>(i);
+        }
+        effect.runPass();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            EXPECT_TRUE(effect.isAffecting(row[i]->characterId(), *area)) << i;
+            EXPECT_FLOAT_EQ(row[i]->values.speedFactor, 1.5f) << i;
+        }
+        EXPECT_FLOAT_EQ(foe.values.speedFactor, 1.0f) << "another team is never taken";
+    }
+    // A character taken off the list and another put in: the newcomer is taken, the one that
+    // left is forgotten with its bonus left as it was.
+    terrain->removeCharacter(row[1]);
+    FakeSquadUnit& newcomer = unitAt(ownTeam, { 60.0f, 0.0f, 0.0f });
+    effect.runPass();
+    EXPECT_TRUE(effect.isAffecting(newcomer.characterId(), *area));
+    EXPECT_FLOAT_EQ(newcomer.values.speedFactor, 1.5f);
+    EXPECT_FALSE(effect.isAffecting(row[1]->characterId(), *area));
+    EXPECT_FLOAT_EQ(row[1]->values.speedFactor, 1.5f);
+    effect.finish();
 }
