@@ -1,6 +1,5 @@
 #include "engine/core/Log.h"
 #include "engine/display/Tube.h"
-#include "game/data/BuildableCatalogue.h"
 #include "game/world/BlockFace.h"
 #include "game/world/TargetLightBlock.h"
 #include "game/world/TerrainLight.h"
