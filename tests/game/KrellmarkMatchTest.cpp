@@ -332,12 +332,13 @@ TEST(KrellmarkHeroMatchTest, OneProgramsHeroAndCommanderOrdersRunAlikeOnBothProg
 }
 
 // The free blocks a commander with no minerals may build, each by a forced order on the top face
-// of a ground cell (y 1 on the generated battlefield of both barracks at z 12, x 10 and 70): a
-// power grid block in front of each barracks makes the build range, then two hidden machine guns
-// (needing no power) beside each, a following target light and a bomb (which blows up three
-// seconds after it is placed) beside the one at x 16. Each program builds on its own side of the
-// barracks' row (z 8 or 16), so both programs' orders succeed whichever player each is, and at
-// the enemy's barracks each player's guns meet the squads that leave it.
+// of a ground cell (y 1 on the generated battlefield, whose two barracks stand at z 12, x 10 and
+// 70): a power grid block in front of each barracks makes the build range, then two hidden
+// machine guns (needing no power) beside each; beside the one at x 16 also a following target
+// light, a raceless power grid block to power it (the light has no race) and a bomb, which blows
+// up three seconds after it is placed. Each program builds on its own side of the barracks' row
+// (z 8 or 16), so both programs' orders succeed whichever player each is, and at the enemy's
+// barracks a player's guns meet the squads that leave it.
 std::string turretOrders(int z, int firstTurn, int bombZ)
 {
     std::string lines;
@@ -351,6 +352,7 @@ std::string turretOrders(int z, int firstTurn, int bombZ)
     order(85, 15, z);
     order(85, 17, z);
     order(141, 16, z + 1);
+    order(27, 16, z - 1);
     order(86, 16, bombZ);
     order(75, 59, z);
     order(85, 58, z);
@@ -376,7 +378,7 @@ TEST(KrellmarkTurretMatchTest, TurretsLightsAndBombsOfBothProgramsFireAndExplode
         SCOPED_TRACE("program " + std::to_string(peer));
         const std::string lines = fileText(match.desyncFile(peer, "lines-"));
         // Both players' orders of every code ran.
-        for (const char* code : { "75", "85", "141", "86" }) {
+        for (const char* code : { "75", "85", "141", "27", "86" }) {
             const std::regex built(std::string(R"(>> action 6 by player (\d+) -- params = )") + code + R"(\.000000)");
             std::set<std::string> players;
             for (auto it = std::sregex_iterator(lines.begin(), lines.end(), built); it != std::sregex_iterator(); ++it)
