@@ -175,6 +175,10 @@ const BlockRow kBlockRows[] = {
     { 137, "Acid Geyser", R2, TURRET, false, 3, 3, 0, 360, 60, "ui_icon_turret_acid_geyser", STONE, 0, -1 },
 };
 
+// Entries past LAST_BLOCK_ID: hidden, nameless and free, as the placeholders are, so that no
+// build list, price or stored unlock changes; only their weapons are read.
+constexpr int32_t kEntriesPastTheRun[] = { BLOCK_PLACE_TARGET_LIGHT, BLOCK_FOLLOW_TARGET_LIGHT };
+
 const BlockRow kAddonRows[] = {
     { 1, "Block Armor", R0, SUPPORT, false, 0, 1, 0, 100, 2, "ui_icon_block_armor" },
     { 2, "Land Mine", NO_RACE, TURRET, false },
@@ -327,6 +331,10 @@ const WeaponTemplate kWeaponRows[] = {
     { .id = 137, .range = 750, .minRange = KEEP, .minDamage = 92, .maxDamage = 96, .aoe = 150, .force = 2, .armorPiercing = 0.7f,
       .coolDownDuration = 8, .projectileType = PROJECTILE_BULLET, .slowChance = 1, .slowDuration = 5, .poisonChance = 1,
       .startSounds = { "attack_ranged_dark9.wav" } },
+    // The target lights never attack: their range bounds their aim and their aoe is the reach
+    // of the terrain light they move. Every other value stays the weapon's initial one.
+    { .id = BLOCK_PLACE_TARGET_LIGHT, .range = TARGET_LIGHT_RANGE, .aoe = TARGET_LIGHT_REACH },
+    { .id = BLOCK_FOLLOW_TARGET_LIGHT, .range = TARGET_LIGHT_RANGE, .aoe = TARGET_LIGHT_REACH },
 };
 // clang-format on
 
@@ -389,6 +397,11 @@ void buildBuildableCatalogue()
     entries.resize(BUILDABLE_TABLE_SIZE);
     for (int32_t id = FIRST_BLOCK_ID; id <= LAST_BLOCK_ID; ++id) {
         EntryPointer entry = makeEntry(id, BUILDABLE_BLOCK, findRow(kBlockRows, id));
+        entry->retainModels();
+        entries[static_cast<size_t>(id)] = std::move(entry);
+    }
+    for (int32_t id : kEntriesPastTheRun) {
+        EntryPointer entry = makeEntry(id, BUILDABLE_BLOCK, nullptr);
         entry->retainModels();
         entries[static_cast<size_t>(id)] = std::move(entry);
     }

@@ -12,6 +12,18 @@ inline constexpr int32_t FIRST_FACE_ADDON_ID = 1;
 inline constexpr int32_t LAST_FACE_ADDON_ID = 4;
 inline constexpr int32_t FIRST_BLOCK_ID = 20;
 inline constexpr int32_t LAST_BLOCK_ID = 137;
+// The two target lights stand past the numbered run of blocks: hidden entries that carry only
+// the weapon the lights read (their range and the reach of their terrain light).
+inline constexpr int32_t BLOCK_PLACE_TARGET_LIGHT = 140;
+inline constexpr int32_t BLOCK_FOLLOW_TARGET_LIGHT = 141;
+// How far a target light shines: 8 cells. It is the range the light's refusals are meant for
+// (a face 30 cells away is too far for it), and keeps the light a searchlight of the ground
+// around it rather than of the whole field.
+inline constexpr float TARGET_LIGHT_RANGE = 400.0f;
+// The reach of a target light's terrain light: a spot of three cells around the lit cell. The
+// following light loses 0.3 of its intensity a cell, so it is dark past 3.3 cells anyway; the
+// place light fades linearly over the same three cells.
+inline constexpr float TARGET_LIGHT_REACH = 150.0f;
 
 // Entries other catalogues place or refer to.
 inline constexpr int32_t ADDON_BLOCK_ARMOR = 1;

@@ -1,8 +1,9 @@
 // Two and three krellmark programs play one match through the GameKit stand-in: they agree on
 // the players and the seed, show the battle and execute the same turns with the same per-turn
-// hashes and lockstep lines, also when unreliable messages are lost and delayed, and when one
-// program's commander and hero carry out orders; a program killed in the match leaves the
-// others playing on (or, of two, ends the match of the other).
+// hashes and lockstep lines, also when unreliable messages are lost and delayed, when one
+// program's commander and hero carry out orders, and when both build turrets, target lights and
+// bombs that fire and explode in the match; a program killed in the match leaves the others
+// playing on (or, of two, ends the match of the other).
 #include "GameCenterRun.h"
 #include "game/multiplayer/LockstepLineComparison.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +36,8 @@ constexpr std::size_t matchTurns = 2000;
 constexpr std::size_t handshakeMatchTurns = 300;
 // Turns of the hero match.
 constexpr std::size_t heroMatchTurns = 500;
+// Turns of the turret match: the first squads leave their barracks at turn 570.
+constexpr std::size_t turretMatchTurns = 640;
 // Turns played before a program is killed, and after it, in the runs that lose one.
 constexpr std::size_t turnsBeforeKill = 150;
 constexpr std::size_t turnsAfterKill = 150;
@@ -60,8 +64,8 @@ std::string actionLines(int peer)
 {
     std::string lines;
     for (std::size_t turn = 3 + static_cast<std::size_t>(peer); turn < matchTurns; turn += 97)
-        lines += "turn " + std::to_string(turn) + " action " + std::to_string(5 + peer) + " "
-            + std::to_string(peer % 2) + " 1 2 3 " + std::to_string(turn) + " -" + std::to_string(peer) + "\n";
+        lines += "turn " + std::to_string(turn) + " action " + std::to_string(5 + peer) + " " + std::to_string(peer % 2)
+            + " 1 2 3 " + std::to_string(turn) + " -" + std::to_string(peer) + "\n";
     return lines;
 }
 
@@ -306,7 +310,8 @@ TEST(KrellmarkHeroMatchTest, OneProgramsHeroAndCommanderOrdersRunAlikeOnBothProg
         SCOPED_TRACE("program " + std::to_string(peer));
         const std::string lines = fileText(match.desyncFile(peer, "lines-"));
         std::smatch build;
-        ASSERT_TRUE(std::regex_search(lines, build, std::regex(R"(>> action 6 by player (\d+) -- params = 72\.000000)")));
+        ASSERT_TRUE(
+            std::regex_search(lines, build, std::regex(R"(>> action 6 by player (\d+) -- params = 72\.000000)")));
         const std::string player = build[1].str();
         EXPECT_NE(lines.find(">> action 8 by player " + player + " -- params = 0.000000"), std::string::npos);
         EXPECT_NE(lines.find(">> action 13 by player " + player + " -- params = 1.000000"), std::string::npos);
@@ -323,6 +328,72 @@ TEST(KrellmarkHeroMatchTest, OneProgramsHeroAndCommanderOrdersRunAlikeOnBothProg
         ASSERT_NE(used, std::string::npos) << using_;
         EXPECT_GT(used, static_cast<std::size_t>(uses[1].position(0))) << "only the order with the points uses it";
         EXPECT_EQ(lines.find(using_, used + 1), std::string::npos);
+    }
+}
+
+// The free blocks a commander with no minerals may build, each by a forced order on the top face
+// of a ground cell (y 1 on the generated battlefield, whose two barracks stand at z 12, x 10 and
+// 70): a power grid block in front of each barracks makes the build range, then two hidden
+// machine guns (needing no power) beside each; beside the one at x 16 also a following target
+// light, a raceless power grid block to power it (the light has no race) and a bomb, which blows
+// up three seconds after it is placed. Each program builds on its own side of the barracks' row
+// (z 8 or 16), so both programs' orders succeed whichever player each is, and at the enemy's
+// barracks a player's guns meet the squads that leave it.
+std::string turretOrders(int z, int firstTurn, int bombZ)
+{
+    std::string lines;
+    int turn = firstTurn;
+    auto order = [&](int code, int x, int atZ) {
+        lines += "turn " + std::to_string(turn) + " order commander 6 face " + std::to_string(x) + " 1 "
+            + std::to_string(atZ) + " 0 " + std::to_string(code) + " 0 0 0 0\n";
+        turn += 2;
+    };
+    order(75, 16, z);
+    order(85, 15, z);
+    order(85, 17, z);
+    order(141, 16, z + 1);
+    order(27, 16, z - 1);
+    order(86, 16, bombZ);
+    order(75, 59, z);
+    order(85, 58, z);
+    order(85, 60, z);
+    return lines;
+}
+
+// Both programs build turrets, target lights and bombs by lockstep orders, forced as the hero
+// match's are; guns fire at the squads leaving the enemy's barracks and the bombs explode.
+// Every turn's hash and lockstep lines agree on the two programs.
+TEST(KrellmarkTurretMatchTest, TurretsLightsAndBombsOfBothProgramsFireAndExplodeAlikeOnBoth)
+{
+    MatchRun match;
+    ASSERT_TRUE(match.startScripts(
+        { matchScript(2, 0) + turretOrders(8, 60, 3), matchScript(2, 1) + turretOrders(16, 61, 21) }));
+    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, turretMatchTurns)) << match.run.report();
+    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+    for (std::size_t peer = 0; peer < 2; ++peer)
+        EXPECT_EQ(match.run.process(peer).out().find("ScriptCommands::runOrder"), std::string::npos)
+            << "every order was queued: " << match.run.process(peer).out();
+    match.expectSameTurns(0, 1, turretMatchTurns);
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        const std::string lines = fileText(match.desyncFile(peer, "lines-"));
+        // Both players' orders of every code ran.
+        for (const char* code : { "75", "85", "141", "27", "86" }) {
+            const std::regex built(std::string(R"(>> action 6 by player (\d+) -- params = )") + code + R"(\.000000)");
+            std::set<std::string> players;
+            for (auto it = std::sregex_iterator(lines.begin(), lines.end(), built); it != std::sregex_iterator(); ++it)
+                players.insert((*it)[1].str());
+            EXPECT_EQ(players.size(), 2u) << code;
+        }
+        // Guns attack once the first squads leave their barracks. Which guns find a squad turns
+        // on the turns the forced orders land in, which the programs' pace decides, so only
+        // that some do is asserted.
+        const std::regex attack(R"((\d+)\t>> block \d+: type = 85, start attack1)");
+        std::smatch first;
+        ASSERT_TRUE(std::regex_search(lines, first, attack));
+        EXPECT_GE(std::stoi(first[1].str()), 570);
+        // Each bomb explodes once, with the bomb's radius and force.
+        EXPECT_EQ(count(lines, "rad = 200.000000, force = 1.600000"), 2u);
     }
 }
 

@@ -41,7 +41,7 @@ TEST_F(BuildableCatalogueTest, SlotsHoldAddOnsAndBlocksAndNothingElse)
     ASSERT_NE(getBuildableObject(20), nullptr);
     EXPECT_EQ(getBuildableObject(20)->name, "Barracks");
     EXPECT_EQ(getBuildableObject(20)->kind, BUILDABLE_BLOCK);
-    for (int32_t id : { 0, 5, 19, 138, 254, 255, 256, 100000, -1, -255 }) {
+    for (int32_t id : { 0, 5, 19, 138, 139, 142, 254, 255, 256, 100000, -1, -255 }) {
         EXPECT_EQ(getBuildableObject(id), nullptr) << id;
     }
 }
@@ -59,7 +59,31 @@ TEST_F(BuildableCatalogueTest, EveryEntryCarriesItsOwnIdAndNoOwner)
         EXPECT_EQ(entry->ownerPlayer, -1);
         EXPECT_EQ(entry->kind, id <= 4 ? BUILDABLE_FACE_ADDON : BUILDABLE_BLOCK) << id;
     }
-    EXPECT_EQ(count, 4 + (137 - 20 + 1));
+    // The add-ons, the run of blocks 20 to 137 and the two target lights.
+    EXPECT_EQ(count, 4 + (137 - 20 + 1) + 2);
+}
+
+// The lights carry a weapon for its range and reach only, and nothing a player sees: no name,
+// no price, no race, no unlock to store.
+TEST_F(BuildableCatalogueTest, TheTargetLightsAreHiddenEntriesWithARangeAndAReach)
+{
+    for (int32_t id : { BLOCK_PLACE_TARGET_LIGHT, BLOCK_FOLLOW_TARGET_LIGHT }) {
+        SCOPED_TRACE(id);
+        BuildableObject* entry = getBuildableObject(id);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->kind, BUILDABLE_BLOCK);
+        EXPECT_TRUE(entry->hidden);
+        EXPECT_TRUE(entry->name.empty());
+        EXPECT_EQ(entry->race, RACE_NONE);
+        EXPECT_EQ(entry->unlockLevel, 0);
+        EXPECT_TRUE(entry->unlocked);
+        EXPECT_EQ(entry->buildCost->getTotal(), 0);
+        EXPECT_EQ(entry->unlockPrice->getTotal(), 0);
+        ASSERT_NE(entry->weapon, nullptr);
+        EXPECT_FLOAT_EQ(entry->weapon->range, 400.0f);
+        EXPECT_FLOAT_EQ(entry->weapon->aoe, 150.0f);
+        EXPECT_FLOAT_EQ(entry->weapon->minRange, GameWeapon().minRange);
+    }
 }
 
 TEST_F(BuildableCatalogueTest, UnnamedSlotsAreHiddenPlaceholders)
@@ -287,7 +311,7 @@ TEST_F(BuildableCatalogueTest, FurtherWeaponSettingsAndSounds)
 TEST_F(BuildableCatalogueTest, WeaponsNameTheirEntryAndItsKindAndFightForNoCommander)
 {
     const int32_t armed[] = { 2, 3, 22, 76, 77, 78, 79, 80, 81, 85, 86, 92, 93, 94, 95, 97, 116, 117, 118, 119, 127,
-        128, 129, 130, 131, 133, 135, 136, 137 };
+        128, 129, 130, 131, 133, 135, 136, 137, 140, 141 };
     int weapons = 0;
     for (int32_t id = 0; id < 255; ++id) {
         BuildableObject* entry = getBuildableObject(id);

@@ -1,44 +1,28 @@
-#include "game/world/TargetLightBlock.h"
-
 #include "engine/core/Log.h"
 #include "engine/display/Tube.h"
 #include "game/world/BlockFace.h"
+#include "game/world/TargetLightBlock.h"
 #include "game/world/TerrainLight.h"
 #include "tests/game/world/FakeTurretWorld.h"
 
 #include <cmath>
 
-namespace {
-
-// A target light with a weapon of its own: the catalogue gives the lights none yet.
-class ArmedLight : public TargetLightBlock {
-public:
-    ArmedLight(Terrain* owner, std::int32_t type, float range, float aoe)
-        : TargetLightBlock(owner, type)
-    {
-        weapon = std::make_unique<GameWeapon>();
-        weapon->range = range;
-        weapon->aoe = aoe;
-    }
-};
-
-} // namespace
-
+// The lights take their range and reach from their catalogue entries, as in a match.
 class TargetLightTest : public TurretWorldTest {
 public:
     static constexpr float lightRange = 400.0f;
-    static constexpr float lightReach = 100.0f;
+    static constexpr float lightReach = 150.0f;
 
-    ArmedLight* light(std::int32_t type, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t facing = 0)
+    TargetLightBlock* light(std::int32_t type, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t facing = 0)
     {
-        auto made = std::make_unique<ArmedLight>(terrain.get(), type, lightRange, lightReach);
+        auto made = std::make_unique<TargetLightBlock>(terrain.get(), type);
         made->team = ownTeam;
         made->player = 0;
         made->init();
         if (terrain->placeBlock(made.get(), x, y, z) == nullptr) {
             return nullptr;
         }
-        ArmedLight* placed = made.release();
+        TargetLightBlock* placed = made.release();
         placed->setOrientation(facing);
         powerAll();
         return placed;
@@ -86,7 +70,7 @@ TEST_F(TargetLightTest, APlaceLightTakesOrdersItCanFollowAndTellsOnlyTheOrdering
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        ArmedLight* lamp = light(TargetLightBlock::placeLightType, 2, 1, 2);
+        TargetLightBlock* lamp = light(TargetLightBlock::placeLightType, 2, 1, 2);
         ASSERT_NE(lamp, nullptr);
         if (!c.powered) {
             lamp->getPower()->setSupplied(0.0f);
@@ -103,7 +87,8 @@ TEST_F(TargetLightTest, APlaceLightTakesOrdersItCanFollowAndTellsOnlyTheOrdering
             EXPECT_TRUE(alerts.empty());
         }
         if (c.accepted) {
-            const std::array<float, 3> expected = terrain->cellCentre(c.floorCell[0], c.floorCell[1] + 1, c.floorCell[2]);
+            const std::array<float, 3> expected
+                = terrain->cellCentre(c.floorCell[0], c.floorCell[1] + 1, c.floorCell[2]);
             EXPECT_EQ(lamp->lightTarget, expected);
             EXPECT_EQ(lamp->litPoint, expected);
             EXPECT_EQ(lamp->sightCheckCounter, lamp->sightCheckInterval);
@@ -115,7 +100,7 @@ TEST_F(TargetLightTest, APlaceLightTakesOrdersItCanFollowAndTellsOnlyTheOrdering
 
 TEST_F(TargetLightTest, AFollowLightRefusesPlaceOrdersAndOtherRecordsGoToTheBlock)
 {
-    ArmedLight* lamp = light(TargetLightBlock::followLightType, 2, 1, 2);
+    TargetLightBlock* lamp = light(TargetLightBlock::followLightType, 2, 1, 2);
     ASSERT_NE(lamp, nullptr);
     EXPECT_FALSE(lamp->performActionOnFace(targetOrder(), topOf(6, 0, 2)));
     BlockAction other;
@@ -134,11 +119,14 @@ TEST_F(TargetLightTest, AFollowLightRefusesPlaceOrdersAndOtherRecordsGoToTheBloc
 
 TEST_F(TargetLightTest, TheLightComesOnOnceAimedAndABlockedLineLightsTheCellInFrontOnceASecond)
 {
-    ArmedLight* lamp = light(TargetLightBlock::placeLightType, 2, 1, 2);
+    TargetLightBlock* lamp = light(TargetLightBlock::placeLightType, 2, 1, 2);
     ASSERT_NE(lamp, nullptr);
     ASSERT_TRUE(lamp->performActionOnFace(targetOrder(), topOf(10, 0, 2)));
     TerrainLight* shining = lamp->getTerrainLight();
     ASSERT_NE(shining, nullptr);
+    EXPECT_FLOAT_EQ(shining->radius, lightReach);
+    ASSERT_NE(lamp->getWeapon(), nullptr);
+    EXPECT_FLOAT_EQ(lamp->getWeapon()->range, lightRange);
     // Turning towards its place (heading 0 to 90, at most 4 degrees a turn), it stays dark.
     lamp->update();
     EXPECT_FLOAT_EQ(shining->intensity, 0.0f);
@@ -183,7 +171,7 @@ TEST_F(TargetLightTest, TheLightComesOnOnceAimedAndABlockedLineLightsTheCellInFr
 
 TEST_F(TargetLightTest, AFollowLightShinesOnItsTargetAndNeverAttacks)
 {
-    ArmedLight* lamp = light(TargetLightBlock::followLightType, 2, 1, 2);
+    TargetLightBlock* lamp = light(TargetLightBlock::followLightType, 2, 1, 2);
     ASSERT_NE(lamp, nullptr);
     FakeTarget* unit = unitAt({ 325.0f, 85.0f, 275.0f });
     unit->camouflaged = true;
@@ -209,7 +197,7 @@ TEST_F(TargetLightTest, AFollowLightShinesOnItsTargetAndNeverAttacks)
 
 TEST_F(TargetLightTest, ThePlaceOfAPlaceLightIsKeptInItsRecord)
 {
-    ArmedLight* lamp = light(TargetLightBlock::placeLightType, 2, 1, 2);
+    TargetLightBlock* lamp = light(TargetLightBlock::placeLightType, 2, 1, 2);
     ASSERT_NE(lamp, nullptr);
     ASSERT_TRUE(lamp->performActionOnFace(targetOrder(), topOf(9, 0, 3)));
     lamp->ammoLeft = 7;
@@ -232,7 +220,7 @@ TEST_F(TargetLightTest, ThePlaceOfAPlaceLightIsKeptInItsRecord)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto copy = std::make_unique<ArmedLight>(terrain.get(), TargetLightBlock::placeLightType, lightRange, lightReach);
+        auto copy = std::make_unique<TargetLightBlock>(terrain.get(), TargetLightBlock::placeLightType);
         for (std::size_t axis = 0; axis < 3; ++axis) {
             const auto bits = static_cast<std::uint16_t>(c.cell[axis]);
             record[34 + 2 * axis] = static_cast<std::uint8_t>(bits & 0xFF);

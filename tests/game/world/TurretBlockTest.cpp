@@ -50,6 +50,18 @@ bool nextSyncedChance(float p)
     return static_cast<float>(probe.nextFloat()) <= p;
 }
 
+// A weapon that is ready but refuses to be used: the last refusal of an attack.
+class RefusingWeapon : public GameWeapon {
+public:
+    using GameWeapon::GameWeapon;
+    bool use() override { return false; }
+};
+
+// The turret's weapon, reached as its kinds reach it.
+struct WeaponAccess : TurretBlock {
+    using TurretBlock::weapon;
+};
+
 } // namespace
 
 class TurretBlockTest : public WorldTest {
@@ -310,6 +322,12 @@ TEST_F(TurretBlockTest, EachRefusalOfTheAttackWritesItsLineInOrder)
                 terrain->placeBlock(createBlock(terrain.get(), 53, 0, -1).release(), t.gridX + 2, t.gridY, t.gridZ);
             },
             ">> no line of sight", false },
+        { "not used",
+            [](TurretBlock& t, FakeTarget&) {
+                std::unique_ptr<GameWeapon>& held = t.*(&WeaponAccess::weapon);
+                held = std::make_unique<RefusingWeapon>(held.get());
+            },
+            ">> not used", true },
     };
     std::int32_t column = 0;
     for (const Case& c : cases) {
@@ -333,6 +351,12 @@ TEST_F(TurretBlockTest, EachRefusalOfTheAttackWritesItsLineInOrder)
         EXPECT_EQ(lines.back(), c.line);
         EXPECT_EQ(turret->getTargetUnit() == unit, c.targetKept);
         EXPECT_TRUE(unit->hits.empty());
+        // A refused attack shoots nothing; one that keeps its target draws nothing either
+        // (dropping the target sets the idle mode, which draws its timers).
+        EXPECT_TRUE(shots.empty());
+        if (c.targetKept) {
+            EXPECT_EQ(syncedRandomCount(), draws);
+        }
         for (auto& u : units) {
             terrain->removeCharacter(u.get());
         }
@@ -631,8 +655,7 @@ TEST_F(TurretBlockTest, TheMuzzleIsWhereTheDisplayTreeDrawsTheHeadsNode)
                 const float expected[] = { drawn.x, drawn.y, drawn.z };
                 for (std::size_t i = 0; i < 3; ++i) {
                     EXPECT_NEAR(turret->muzzlePoint[i], expected[i], 1e-2f)
-                        << "facing " << facing << " heading " << heading << " elevation " << elevation << " axis "
-                        << i;
+                        << "facing " << facing << " heading " << heading << " elevation " << elevation << " axis " << i;
                 }
             }
         }
@@ -643,8 +666,10 @@ TEST_F(TurretBlockTest, AnAimedHeadPointsItsMuzzleAtTheTarget)
 {
     // A barrel along the model's forward axis: once the head has turned to the aim, the muzzle
     // lies between the turret and the target, on either axis.
-    turretHooks().modelNodePosition = [](const std::string&, const std::string&)
-        -> std::optional<std::array<float, 3>> { return std::array<float, 3> { 0.0f, 0.0f, -30.0f }; };
+    turretHooks().modelNodePosition
+        = [](const std::string&, const std::string&) -> std::optional<std::array<float, 3>> {
+        return std::array<float, 3> { 0.0f, 0.0f, -30.0f };
+    };
     TurretBlock* turret = place(76, 4, 0, 4, 0);
     ASSERT_NE(turret, nullptr);
     const float cx = turret->centreX;

@@ -4,6 +4,8 @@
 #include "game/world/BlockFactory.h"
 #include "game/world/BlockPower.h"
 #include "game/world/ChargeUpBlock.h"
+#include "game/world/TargetLightBlock.h"
+#include "game/world/TerrainLight.h"
 #include "game/world/TurretBlock.h"
 #include "game/world/TurretHooks.h"
 #include "game/world/WorldStateHash.h"
@@ -21,6 +23,8 @@ constexpr float unitHealth = 400.0f;
 struct TurnRecord {
     std::uint64_t hash = 0;
     std::vector<std::string> lines;
+    // The target lights shining at the end of the turn.
+    std::int32_t lightsOn = 0;
 };
 
 // A projectile whose launch the battle records into the turn's lines.
@@ -86,6 +90,7 @@ std::vector<TurnRecord> runBattle(std::int32_t seed, bool framesBetweenTurns)
         136, 137, 22, 129, 129, 129, 140, 141, 119, 134 };
     std::int32_t index = 0;
     std::vector<ChargeUpBlock*> chargers;
+    std::vector<TargetLightBlock*> lights;
     for (std::int32_t type : types) {
         std::unique_ptr<Block> made = createBlock(terrain.get(), type, 1, 0);
         Block* block = made.get();
@@ -101,6 +106,9 @@ std::vector<TurnRecord> runBattle(std::int32_t seed, bool framesBetweenTurns)
         block->setOrientation(index % 2 == 0 ? 0 : 4);
         if (auto* charger = dynamic_cast<ChargeUpBlock*>(block)) {
             chargers.push_back(charger);
+        }
+        if (auto* light = dynamic_cast<TargetLightBlock*>(block)) {
+            lights.push_back(light);
         }
         ++index;
     }
@@ -170,6 +178,10 @@ std::vector<TurnRecord> runBattle(std::int32_t seed, bool framesBetweenTurns)
         TurnRecord record;
         record.hash = terrainStateHash(*terrain);
         record.lines.swap(lines);
+        for (const TargetLightBlock* light : lights) {
+            const TerrainLight* shining = light->getTerrainLight();
+            record.lightsOn += shining != nullptr && shining->intensity > 0.0f ? 1 : 0;
+        }
         records.push_back(std::move(record));
     }
     for (auto& unit : units) {
@@ -212,9 +224,16 @@ TEST_F(TurretDeterminismTest, TwoInstancesOfABattleOfEveryKindAgreeEveryTurnWith
     }
     EXPECT_GT(strikes, 0u);
     EXPECT_GT(uses, 0u);
+    // The following light finds the walking units and shines on them for a while.
+    std::size_t litTurns = 0;
+    for (const TurnRecord& record : first) {
+        litTurns += record.lightsOn > 0 ? 1 : 0;
+    }
+    EXPECT_GT(litTurns, 30u);
     for (std::size_t turn = 0; turn < first.size(); ++turn) {
         ASSERT_EQ(first[turn].lines, second[turn].lines) << "turn " << turn + 1;
         ASSERT_EQ(first[turn].hash, second[turn].hash) << "turn " << turn + 1;
+        ASSERT_EQ(first[turn].lightsOn, second[turn].lightsOn) << "turn " << turn + 1;
     }
     // Another seed fights another battle.
     const std::vector<TurnRecord> other = runBattle(77, false);
