@@ -12,10 +12,10 @@
 #include "game/data/GameWeapon.h"
 #include "game/units/CharacterStateFields.h"
 #include "game/units/CharacterWorld.h"
-#include "game/units/UnitWorld.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
 #include "game/units/TerrainNPC.h"
+#include "game/units/UnitWorld.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFace.h"
 #include "game/world/Terrain.h"
@@ -46,8 +46,8 @@ public:
 class MarkerTerrain : public Terrain {
 public:
     using Terrain::Terrain;
-    DisplayObject* showFaceCallout(std::int32_t type, std::int32_t x, std::int32_t y, std::int32_t z,
-        std::int32_t face, const std::string& name, const std::string& /*label*/, const std::string& sound) override
+    DisplayObject* showFaceCallout(std::int32_t type, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t face,
+        const std::string& name, const std::string& /*label*/, const std::string& sound) override
     {
         markers.push_back(formatString("face %d %d %d %d %d %s %s", type, x, y, z, face, name.c_str(), sound.c_str()));
         return nullptr;
@@ -83,14 +83,24 @@ public:
 class CharacterTest : public ::testing::Test {
 public:
     void SetUp() override { resetAll(); }
+    // The worlds are reset without hooks: hooks left behind would reach this fixture after it
+    // is gone, in whichever test of the same process comes next.
     void TearDown() override
     {
         terrain.reset();
         Object::runPendingDeletions();
-        resetAll();
+        resetWorlds();
+        commanders.clear();
     }
 
+    // The process-wide worlds reset, then this fixture's hooks installed.
     void resetAll()
+    {
+        resetWorlds();
+        installHooks();
+    }
+
+    void resetWorlds()
     {
         resetWorldForTests();
         resetCommanderWorldForTests();
@@ -101,6 +111,10 @@ public:
         resetUniqueIdsForTests();
         resetSyncedRandomForTests();
         setSyncedRandomSeed(7);
+    }
+
+    void installHooks()
+    {
         commanders.clear();
         CharacterWorld& world = characterWorld();
         world.gamePhase = [this] { return phase; };
@@ -115,8 +129,8 @@ public:
     }
 
     // A w x h x d grid with a rock floor at level 0 and the extra blocks, made live.
-    MarkerTerrain& makeTerrain(std::int32_t w, std::int32_t h, std::int32_t d,
-        const std::vector<std::array<std::int32_t, 3>>& extra = {})
+    MarkerTerrain& makeTerrain(
+        std::int32_t w, std::int32_t h, std::int32_t d, const std::vector<std::array<std::int32_t, 3>>& extra = {})
     {
         terrain = std::make_unique<MarkerTerrain>(w, h, d);
         for (std::int32_t x = 0; x < w; ++x) {
