@@ -1,7 +1,5 @@
 #include "game/hud/ControlsGame.h"
 
-#include "game/units/UnitFactory.h"
-
 #include "engine/online/IGameNetwork.h"
 #include "engine/ui/ActionToggle.h"
 #include "engine/ui/BuildableActionToggle.h"
@@ -12,11 +10,13 @@
 #include "game/flow/GameScenario.h"
 #include "game/flow/GameState.h"
 #include "game/hud/Controls.h"
+#include "game/hud/DialogueWindow.h"
 #include "game/hud/PauseWindow.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/NPCUnit.h"
-#include "game/units/TerrainCharacter.h"
 #include "game/units/PlayerCommander.h"
+#include "game/units/TerrainCharacter.h"
+#include "game/units/UnitFactory.h"
 #include "game/world/Block.h"
 #include "game/world/EnvironmentHooks.h"
 
@@ -153,7 +153,8 @@ void installControlsHooks()
         if (preview == nullptr)
             return weapons;
         weapons.hasSecondaryWeapon = preview->meleeWeapon != nullptr && preview->rangedWeapon != nullptr;
-        weapons.primaryIsMelee = preview->currentWeapon == nullptr || preview->currentWeapon == preview->meleeWeapon.get();
+        weapons.primaryIsMelee
+            = preview->currentWeapon == nullptr || preview->currentWeapon == preview->meleeWeapon.get();
         preview.reset();
         return weapons;
     };
@@ -166,9 +167,8 @@ void installControlsHooks()
 
     if (!uiGameHooks().localCommander) {
         static const LocalCommanderView view;
-        uiGameHooks().localCommander = []() -> const UICommander* {
-            return getLocalCommander() != nullptr ? &view : nullptr;
-        };
+        uiGameHooks().localCommander
+            = []() -> const UICommander* { return getLocalCommander() != nullptr ? &view : nullptr; };
     }
 
     EnvironmentHooks& scene = environmentHooks();
@@ -209,6 +209,19 @@ void installControlsHooks()
     commanders.showArrow = [](float x, float y, float seconds) {
         if (Controls* controls = Controls::current())
             controls->showArrow(true, x, y, seconds, 0.0f);
+    };
+    // A script's dialogue: one page per line, the speaker's portrait on each, over the match,
+    // which waits while the window is open (Controls::showWindow) unless a networked match runs.
+    commanders.showDialogue = [](const std::vector<std::string>& lines, const std::string& icon) {
+        Controls* controls = Controls::current();
+        if (controls == nullptr || controls->dialogueWindow == nullptr)
+            return false;
+        DialogueWindow& window = *controls->dialogueWindow;
+        window.clearEntries();
+        for (const std::string& line : lines)
+            window.addDialogue(line, "", icon, "");
+        window.open(true, -1);
+        return true;
     };
     commanders.refreshItemButtons = [] {
         if (Controls* controls = Controls::current())

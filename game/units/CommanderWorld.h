@@ -59,8 +59,9 @@ struct CommanderWorld {
     // The message as an alert on the 2D layer (a dialogue without in-match controls).
     std::function<void(const std::string& text)> showAlert;
     // The in-match dialogue window: cleared, the lines added (with the icon when not empty),
-    // opened. Unset: the controls do not exist (the caller shows an alert instead).
-    std::function<void(const std::vector<std::string>& lines, const std::string& icon)> showDialogue;
+    // opened; true when it was. False or unset: no in-match controls exist (the caller shows an
+    // alert instead).
+    std::function<bool(const std::vector<std::string>& lines, const std::string& icon)> showDialogue;
     // A marker at a block face with a label and a sound; true when one was made.
     std::function<bool(const std::array<int32_t, 3>& cell, int32_t face, const std::string& name,
         const std::string& label, const std::string& sound)>

@@ -395,13 +395,14 @@ bool PlayerCommander::performScriptAction(ScriptAction& record)
 
 void PlayerCommander::runDialogue(ScriptAction& record)
 {
-    if (!world().showDialogue) {
+    const bool withIcon = !isLocalPlayer() && !heroTypes.empty();
+    if (!world().showDialogue
+        || !world().showDialogue(
+            splitString(record.message, DIALOGUE_LINE_BREAK), withIcon ? heroTypes.front()->icon : "")) {
         if (world().showAlert)
             world().showAlert(record.message);
         return;
     }
-    const bool withIcon = !isLocalPlayer() && !heroTypes.empty();
-    world().showDialogue(splitString(record.message, DIALOGUE_LINE_BREAK), withIcon ? heroTypes.front()->icon : "");
     // Another side speaks: its first hero's voice line goes with the words.
     if (withIcon && unitWorld().playHeroVoice)
         unitWorld().playHeroVoice(heroTypes.front()->id);

@@ -363,7 +363,9 @@ public:
     std::int32_t lastUpdatedTurn = 0;
     std::uint8_t typeCode = 0;
     std::uint8_t kind = BlockKind::plain;
-    std::uint8_t team = 0;
+    // A signed byte, as the player is: a computer side's team -1 reads -1 here, so its own
+    // units, turrets and paths take its blocks for friends. Saved records keep the same byte.
+    std::int8_t team = 0;
     std::int8_t player = -1;
     std::uint8_t race = noRace;
     std::uint8_t marked = 0;

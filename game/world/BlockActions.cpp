@@ -62,8 +62,8 @@ bool Block::performAction(const BlockAction& action)
 {
     switch (action.type) {
     case BlockActionType::paint:
-        setColour(paintChannel(action.parameters[0]), paintChannel(action.parameters[1]),
-            paintChannel(action.parameters[2]));
+        setColour(
+            paintChannel(action.parameters[0]), paintChannel(action.parameters[1]), paintChannel(action.parameters[2]));
         return true;
     case BlockActionType::repair: {
         // The structure's hit points when it shares them, else the block's.
@@ -143,7 +143,7 @@ void Block::writeSaveRecord(BlockRecord& record) const
     namespace at = BlockRecordOffset;
     record.fill(0);
     record[at::typeCode] = typeCode;
-    record[at::team] = this->team;
+    record[at::team] = static_cast<std::uint8_t>(this->team);
     record[at::player] = static_cast<std::uint8_t>(this->player);
     record[at::race] = this->race;
     writeInt32(record.data() + at::id, this->id);
@@ -196,8 +196,8 @@ bool Block::readSaveRecord(const std::uint8_t* record, std::size_t size)
         this->id = storedId;
         raiseSerialNumber(storedId, false);
     } else {
-        logMessage("Block::readSaveRecord - stored block id %d is not a block id; the block keeps %d", storedId,
-            this->id);
+        logMessage(
+            "Block::readSaveRecord - stored block id %d is not a block id; the block keeps %d", storedId, this->id);
     }
     setColour(record[at::colour], record[at::colour + 1], record[at::colour + 2]);
     const auto points = static_cast<float>(

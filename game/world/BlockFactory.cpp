@@ -6,33 +6,33 @@
 #include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
 #include "game/data/BuildableCatalogue.h"
+#include "game/world/AOEBlock.h"
+#include "game/world/ArchingTurretBlock.h"
+#include "game/world/BarracksTurretBlock.h"
 #include "game/world/Block.h"
 #include "game/world/BlockPower.h"
 #include "game/world/BombBlock.h"
 #include "game/world/BuildingBlock.h"
+#include "game/world/ChargeUpBlock.h"
+#include "game/world/FlameThrowerTurretBlock.h"
 #include "game/world/FlareBlock.h"
 #include "game/world/FoodBlock.h"
 #include "game/world/ItemBlock.h"
 #include "game/world/KillAllBlock.h"
 #include "game/world/LightBlock.h"
 #include "game/world/LookoutBlock.h"
+#include "game/world/MultiHitTurretBlock.h"
+#include "game/world/OrbitalLaserTurretBlock.h"
 #include "game/world/PowerBlock.h"
 #include "game/world/PowerGridBlock.h"
 #include "game/world/StorageBlock.h"
+#include "game/world/TargetLightBlock.h"
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
-#include "game/world/AOEBlock.h"
-#include "game/world/ArchingTurretBlock.h"
-#include "game/world/BarracksTurretBlock.h"
-#include "game/world/FlameThrowerTurretBlock.h"
-#include "game/world/MultiHitTurretBlock.h"
+#include "game/world/TreeBlock.h"
 #include "game/world/TurretBlock.h"
 #include "game/world/UnitReactionBlock.h"
 #include "game/world/UnitSpawnBlock.h"
-#include "game/world/TreeBlock.h"
-#include "game/world/OrbitalLaserTurretBlock.h"
-#include "game/world/TargetLightBlock.h"
-#include "game/world/ChargeUpBlock.h"
 #include "game/world/UnitSpawnLocationBlock.h"
 
 #include <array>
@@ -224,7 +224,7 @@ std::unique_ptr<Block> createBlock(Terrain* terrain, std::int32_t typeCode, std:
     }
     std::unique_ptr<Block> block = makeOfClass(blockClass, terrain, typeCode);
     // Team and player are bytes; a peer's or a saved game's value is taken as those bytes.
-    block->team = static_cast<std::uint8_t>(team);
+    block->team = static_cast<std::int8_t>(team);
     block->player = static_cast<std::int8_t>(player);
     if (block->player >= 0) {
         if (const BuildableObject* entry = getBuildableObject(typeCode)) {

@@ -93,7 +93,7 @@ void BlockStructure::setOwner(std::int32_t newTeam, std::int32_t newPlayer)
     team = newTeam;
     player = newPlayer;
     for (Block* block : getBlocks()) {
-        block->team = static_cast<std::uint8_t>(newTeam);
+        block->team = static_cast<std::int8_t>(newTeam);
         block->player = static_cast<std::int8_t>(newPlayer);
     }
 }
@@ -102,7 +102,7 @@ void BlockStructure::setTeam(std::int32_t newTeam)
 {
     team = newTeam;
     for (Block* block : getBlocks()) {
-        block->team = static_cast<std::uint8_t>(newTeam);
+        block->team = static_cast<std::int8_t>(newTeam);
     }
 }
 
@@ -200,7 +200,8 @@ void BlockStructure::splitDisconnected()
             }
             int found = 0;
             for (Block* other : list) {
-                if (other->splitMark == frontierMark || other->splitMark == doneMark || !faceConnected(*frontier, *other)) {
+                if (other->splitMark == frontierMark || other->splitMark == doneMark
+                    || !faceConnected(*frontier, *other)) {
                     continue;
                 }
                 other->splitMark = frontierMark;

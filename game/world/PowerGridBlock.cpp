@@ -269,7 +269,8 @@ void PowerGridBlock::init()
     Block::init();
     if (worldIsMultiplayerGame()) {
         rangeY = multiplayerRangeY;
-    } else if (team == neutralTeam) {
+    } else if (static_cast<std::uint8_t>(team) == neutralTeam) {
+        // The team byte 255: the computer sides' team -1.
         rangeX = neutralRange;
         rangeZ = neutralRange;
     } else if (worldScenarioId() == endlessScenario) {

@@ -29,11 +29,11 @@ std::string missionClicks()
 }
 
 // The mission's first battle is its tutorial, whose dialogues hold the world until they are
-// dismissed: a click on the dialogue's corner every second keeps the world running.
+// dismissed: a click every 10 frames steps the full-screen dialogue window a page at a time.
 constexpr int firstDismissFrame = 330;
-constexpr int lastDismissFrame = 980;
-constexpr int dismissEvery = 30;
-constexpr const char* runFrames = "1000";
+constexpr int lastDismissFrame = 1130;
+constexpr int dismissEvery = 10;
+constexpr const char* runFrames = "1150";
 
 // The mission's resource deposit nearest the local barracks, and two soil blocks beside it.
 constexpr const char* depositTop = "face 15 4 19 0";
@@ -43,8 +43,9 @@ constexpr const char* eastSoilTop = "face 16 3 19 0";
 constexpr const char* eastBuiltTop = "face 16 4 19 0";
 constexpr const char* humanGenerator = "75";
 constexpr const char* plainBlock = "72";
-// The hero's first ability costs 30 points; the hero has them from turn 730 on.
-constexpr const char* abilityTurn = "760";
+// The hero's first ability costs 30 points; with the tutorial's dialogues holding the world
+// page by page, the hero has them by turn 840.
+constexpr const char* abilityTurn = "840";
 
 // The commander captures the deposit as a hero's placement does (its node gives the minerals
 // and the range to build in), builds on both soil blocks and deletes the eastern block again;
@@ -108,8 +109,7 @@ TEST(KrellmarkHeroRunTest, TheCommandersRecordsAndTheHerosAbilityReachTheTurns)
     EXPECT_EQ(run.log.find("ScriptCommands::runOrder"), std::string::npos) << "every order was queued: " << run.log;
     for (const char* record : { ">> action 7 by player 1 -- params = 75.000000",
              ">> action 6 by player 1 -- params = 72.000000", ">> action 8 by player 1 -- params = 0.000000",
-             ">> action 13 by player 1 -- params = 1.000000",
-             ">> action 35 by player 1 -- params = 0.000000" })
+             ">> action 13 by player 1 -- params = 1.000000", ">> action 35 by player 1 -- params = 0.000000" })
         EXPECT_NE(run.lines.find(record), std::string::npos) << record;
     std::smatch use;
     ASSERT_TRUE(std::regex_search(run.lines, use,

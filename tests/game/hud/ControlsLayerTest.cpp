@@ -1,19 +1,19 @@
 // The controls layer: the live pointer, the optional children by game type and match, the
 // anchors' scale by device, the pause key hint, the move stick, the hot-key properties and the
 // mode a match starts in.
-#include "tests/game/hud/ControlsFixture.h"
-
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Device.h"
-#include "game/data/Player.h"
-#include "game/data/Profile.h"
+#include "engine/text/TextField.h"
 #include "engine/ui/ActionToggle.h"
 #include "engine/ui/AnalogStick.h"
-#include "engine/text/TextField.h"
+#include "game/data/Player.h"
+#include "game/data/Profile.h"
 #include "game/hud/AttackOptionsWindow.h"
 #include "game/hud/CommanderInfoPanel.h"
+#include "game/hud/DialogueWindow.h"
 #include "game/hud/GameMessageWindow.h"
 #include "game/units/PlayerCommander.h"
+#include "tests/game/hud/ControlsFixture.h"
 
 namespace {
 
@@ -267,6 +267,51 @@ TEST_F(ControlsLayerTest, TheInstalledHooksReadTheLocalCommander)
     EXPECT_EQ(layer.infoPanel->commander, local);
     EXPECT_FLOAT_EQ(layer.heroWeaponToggle->alpha, 0.0f);
     EXPECT_FALSE(layer.heroWeaponToggle->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// A script's dialogue reaches the layer's dialogue window: one page per line with the speaker's
+// portrait, the match held while it is open and going on once the last page is stepped past.
+// Without a layer the hook answers false, so the caller shows an alert instead.
+TEST_F(ControlsLayerTest, AScriptDialogueOpensTheDialogueWindowAndHoldsTheMatchUntilItsLastPage)
+{
+    installControlsHooks();
+    resetControlsGameForTests();
+    ASSERT_TRUE(commanderWorld().showDialogue);
+    EXPECT_FALSE(commanderWorld().showDialogue({ "Nobody listens." }, ""));
+    Controls& layer = build();
+    ASSERT_NE(layer.dialogueWindow, nullptr);
+    ASSERT_FALSE(gameState().paused);
+    const std::vector<std::string> lines { "Hmph...", "Men, hostiles!", "" };
+    ASSERT_TRUE(commanderWorld().showDialogue(lines, "hero_portrait"));
+    DialogueWindow& window = *layer.dialogueWindow;
+    EXPECT_TRUE(window.isOpen());
+    EXPECT_TRUE(gameState().paused) << "the match waits while the dialogue shows";
+    std::vector<std::string> bodies;
+    for (const Object* entry : window.getEntries()) {
+        bodies.push_back(entry->getStringProperty(window.bodyKey));
+        EXPECT_EQ(entry->getStringProperty(window.iconKey), "hero_portrait");
+        EXPECT_EQ(entry->getStringProperty(window.titleKey), "");
+    }
+    EXPECT_EQ(bodies, lines);
+    EXPECT_EQ(window.getCurrentIndex(), 0);
+    // A second dialogue replaces the first one's pages.
+    ASSERT_TRUE(commanderWorld().showDialogue({ "Attaaaack!", "Now!" }, ""));
+    ASSERT_EQ(window.getEntries().size(), 2u);
+    EXPECT_EQ(window.getCurrentEntry()->getStringProperty(window.bodyKey), "Attaaaack!");
+    EXPECT_EQ(window.getCurrentEntry()->getStringProperty(window.iconKey), "");
+    window.showNext();
+    runFor(0.5f);
+    EXPECT_TRUE(window.isOpen());
+    EXPECT_TRUE(gameState().paused) << "still on its last page";
+    window.showNext();
+    runFor(0.5f);
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_FALSE(gameState().paused) << "the match goes on after the last page";
+    EXPECT_TRUE(window.getEntries().empty());
 }
 
 } // namespace

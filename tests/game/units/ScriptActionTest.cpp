@@ -408,6 +408,58 @@ TEST_F(ScriptActionTest, ADialogueWithoutControlsIsAnAlertAndWinDefeatsEveryOthe
     EXPECT_EQ(foe.squadsEnabled, 1);
 }
 
+// With in-match controls a dialogue goes to their window, one line a page: another side's lines
+// carry its first hero's icon, the local player's (or a side without heroes) none. Without
+// controls (the hook unset or answering false) the whole message is an alert.
+TEST_F(ScriptActionTest, ADialogueGoesToTheControlsWindowLineByLineElseItIsAnAlert)
+{
+    struct Case {
+        const char* name;
+        int32_t player;
+        bool heroes;
+        int hook; // 0 unset, 1 answers false, 2 answers true
+        std::vector<std::string> expected;
+    };
+    const std::string icon = [] {
+        PlayerCommander probe(9);
+        probe.setHeroType(GOBLOCK_HERO);
+        return probe.heroTypes.front()->icon;
+    }();
+    ASSERT_FALSE(icon.empty());
+    const std::vector<Case> cases {
+        { "another side with a hero", 2, true, 2, { "dialogue [" + icon + "] Oi!|Go!|" } },
+        { "another side without heroes", 2, false, 2, { "dialogue [] Oi!|Go!|" } },
+        { "the local player", 1, true, 2, { "dialogue [] Oi!|Go!|" } },
+        { "no controls to answer", 2, true, 1, { "alert Oi!\nGo!" } },
+        { "no hook", 2, true, 0, { "alert Oi!\nGo!" } },
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        commanderWorld().showDialogue = nullptr;
+        if (c.hook > 0) {
+            const bool answer = c.hook == 2;
+            commanderWorld().showDialogue
+                = [this, answer](const std::vector<std::string>& lines, const std::string& portrait) {
+                      std::string text = "dialogue [" + portrait + "] ";
+                      for (const std::string& line : lines)
+                          text += line + "|";
+                      if (answer)
+                          shown.push_back(text);
+                      return answer;
+                  };
+        }
+        auto side = std::make_unique<ScriptedCommander>(c.player, 1);
+        side->held = 0;
+        if (c.heroes)
+            side->setHeroType(GOBLOCK_HERO);
+        side->addScriptAction(
+            SCRIPT_TRIGGER_TIME, SCRIPT_ACTION_DIALOGUE, "Oi!\nGo!", 1, 1, 0, 0, NONE, NONE, NONE, NONE, NONE, NONE);
+        side->checkScriptTriggers(SCRIPT_TRIGGER_TIME, 1, 0);
+        EXPECT_EQ(shown, c.expected) << c.name;
+        EXPECT_EQ(side->scriptActions.front()->state, SCRIPT_STATE_FINISHED) << c.name;
+    }
+}
+
 TEST_F(ScriptActionTest, EachRunRecordIsLoggedWithItsCommanderTriggerAndMatchSecond)
 {
     Log::resetForTests();

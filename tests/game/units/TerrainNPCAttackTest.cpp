@@ -397,3 +397,33 @@ TEST_F(AttackTest, ABlockTargetThatIsGoneEndsTheAttemptAndGivesUpWithoutAGivenWe
     EXPECT_TRUE(startsWith(lines.back(), ">> " + std::to_string(shooter->unitId) + ": finish attack5 with"))
         << lines.back();
 }
+
+// A computer side's team is -1: its units take its own blocks (team -1 too) for friends and
+// every other side's for foes; a neutral block is nobody's foe.
+TEST_F(AttackTest, ABlockIsAFoeOnlyOfAnotherSideTheComputersTeamMinusOneIncluded)
+{
+    struct Case {
+        std::int32_t unitTeam;
+        std::int32_t blockTeam;
+        bool foe;
+    };
+    const Case cases[] = {
+        { -1, -1, false },
+        { -1, 2, true },
+        { 2, -1, true },
+        { 2, 2, false },
+        { -1, 0, false },
+    };
+    makeTerrain(12, 3, 3);
+    for (const Case& k : cases) {
+        Block* block = terrain->createBlockAt(ROCK, 5, 1, 1, k.blockTeam, 2);
+        ASSERT_NE(block, nullptr);
+        TerrainNPC* unit = fighter(k.unitTeam, 1, 1);
+        unit->setAttackTargetCell(5, 1, 1);
+        EXPECT_EQ(unit->isEnemyBlock(block), k.foe) << k.unitTeam << " against " << k.blockTeam;
+        unit->destroy(false);
+        terrain->removeBlock(block);
+        Object::runPendingDeletions();
+        deleteDeferredBlocks();
+    }
+}

@@ -1,5 +1,4 @@
 #include "game/world/BlockFactory.h"
-#include "game/world/TreeBlock.h"
 
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
@@ -8,12 +7,12 @@
 #include "game/world/AOEBlock.h"
 #include "game/world/Block.h"
 #include "game/world/BombBlock.h"
-#include "game/world/KillAllBlock.h"
 #include "game/world/BuildingBlock.h"
 #include "game/world/ChargeUpBlock.h"
 #include "game/world/FlareBlock.h"
 #include "game/world/FoodBlock.h"
 #include "game/world/ItemBlock.h"
+#include "game/world/KillAllBlock.h"
 #include "game/world/LightBlock.h"
 #include "game/world/LookoutBlock.h"
 #include "game/world/PowerBlock.h"
@@ -21,6 +20,7 @@
 #include "game/world/StorageBlock.h"
 #include "game/world/TerrainBlock.h"
 #include "game/world/TerrainResourceBlock.h"
+#include "game/world/TreeBlock.h"
 #include "game/world/TurretBlock.h"
 #include "game/world/UnitReactionBlock.h"
 #include "game/world/UnitSpawnBlock.h"
@@ -220,6 +220,29 @@ TEST_F(BlockFactoryTest, OwnerBytesAndTheRaceOfTheEntryForAnOwnedBlock)
     // Without a catalogue entry an owned block keeps no race.
     auto lonely = createBlock(nullptr, raced, 3, 0);
     EXPECT_EQ(lonely->race, Block::noRace);
+}
+
+// The team is a signed byte like the player: a computer side's team -1 reads back as -1 (so
+// it equals its units' and commander's team), and its saved record keeps the byte 255.
+TEST_F(BlockFactoryTest, TheTeamIsASignedByteThatTheSavedRecordKeeps)
+{
+    struct Case {
+        std::int32_t given;
+        std::int32_t team;
+        std::uint8_t recordByte;
+    };
+    const Case cases[] = { { -1, -1, 255 }, { 0, 0, 0 }, { 2, 2, 2 }, { 255, -1, 255 }, { 127, 127, 127 } };
+    for (const Case& k : cases) {
+        auto block = createBlock(nullptr, 54, k.given, 2);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(static_cast<std::int32_t>(block->team), k.team) << k.given;
+        BlockRecord record {};
+        block->writeSaveRecord(record);
+        EXPECT_EQ(record[BlockRecordOffset::team], k.recordByte) << k.given;
+        // A record's byte makes the same team again.
+        auto again = createBlock(nullptr, 54, record[BlockRecordOffset::team], 2);
+        EXPECT_EQ(again->team, block->team) << k.given;
+    }
 }
 
 TEST_F(BlockFactoryTest, TheDescriptionHookAnswersFromAThrowAwayBlock)

@@ -1,7 +1,6 @@
-#include "game/world/BlockPower.h"
-
 #include "engine/core/FrameRate.h"
 #include "game/data/GameCurrency.h"
+#include "game/world/BlockPower.h"
 #include "game/world/PowerGridBlock.h"
 #include "game/world/TerrainResourceBlock.h"
 #include "tests/game/world/FakeActiveBlocks.h"
@@ -344,6 +343,7 @@ TEST_F(PowerTest, RangesFollowTheGameAndTheTerrainsShape)
         { "square", 20, 20, false, -1, 1, 75, { 200, 500, 200 } },
         { "multiplayer", 20, 20, true, -1, 1, 75, { 200, 250, 200 } },
         { "neutral", 20, 20, false, -1, 255, 75, { 300, 500, 300 } },
+        { "computer side", 20, 20, false, -1, -1, 75, { 300, 500, 300 } },
         { "endless", 20, 20, false, 1, 1, 75, { 300, 500, 300 } },
         { "endless zomblock", 20, 20, false, 1, 1, 100, { 1, 300, 1 } },
         { "wide", 40, 20, false, -1, 1, 75, { 200, 500, 400 } },
