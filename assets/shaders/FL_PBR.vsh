@@ -98,8 +98,23 @@ struct Interpolated {
 #endif
 };
 
+// On the single-pass deferred path (GBUFFER_DL_FBO_FETCH) the forward-drawn buckets and the fog
+// background draw into the G-buffer's framebuffer after the lights: their colour belongs in the
+// lit image (colour 3), which the pass shows; colour 0 is the G-buffer's colour (integers when
+// GBUFFER_DL_FBO_FETCH_PACKED), which the pass discards.
+#if defined(GBUFFER_DL_FBO_FETCH) && !defined(RENDERING_TO_CASCADED_SHADOW_MAP)
+#define FL_LIT_IMAGE_OUTPUT 1
+#endif
+
 struct FragmentOut {
+#if defined(FL_LIT_IMAGE_OUTPUT) && defined(GBUFFER_DL_FBO_FETCH_PACKED)
+    uint4 colorData [[color0]];
+#else
     lowfloat4 colorData [[color0]];
+#endif
+#ifdef FL_LIT_IMAGE_OUTPUT
+    lowfloat4 litImage [[color3]];
+#endif
 };
 
 #ifndef SKIP_TRANSFORM_ENABLED
@@ -307,6 +322,15 @@ FragmentOut fragmentFunction(Interpolated interpolated
     float2 screen = interpolated.vScreen.xy / interpolated.vScreen.w * 0.5 + float2(0.5, 0.5);
     color.rgb *= TEXTURE2DGET(textureShadow, screen).r;
 #endif
+#ifdef FL_LIT_IMAGE_OUTPUT
+    fout.litImage = color;
+#ifdef GBUFFER_DL_FBO_FETCH_PACKED
+    fout.colorData = uint4(floor(clamp(color, 0.0, 1.0) * 255.0 + 0.5));
+#else
     fout.colorData = color;
+#endif
+#else
+    fout.colorData = color;
+#endif
 #endif
 }

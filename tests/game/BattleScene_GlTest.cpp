@@ -1,9 +1,10 @@
 // The battle scene with a fixed battle set-up - a seeded jungle of 60 x 30 x 25 with the local
 // human commander's barracks and a computer commander's, through the scene's own set-up - drawn
-// on llvmpipe through the graphics object's whole frame on the forward path, with each shadow
-// mode the graphics options offer: none, volumes, a shadow map and cascaded shadow maps. The mode is chosen as the
-// options screen chooses it ("shadows_mode" and "shadowmap_cascaded", then the options applied) while the battle is
-// shown, and the pictures are compared with golden images.
+// on llvmpipe through the graphics object's whole frame on the forward and the deferred path,
+// with each shadow mode the graphics options offer: none, volumes, a shadow map and cascaded
+// shadow maps. The path and the mode are chosen as the options screen chooses them ("lighting",
+// "shadows_mode" and "shadowmap_cascaded", then the options applied) while the battle is shown,
+// and every picture is compared with the one golden image.
 #include "engine/core/RandomGenerator.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
@@ -16,6 +17,7 @@
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/OptionSet.h"
 #include "engine/graphics/RenderPass.h"
+#include "engine/graphics/RenderPassDeferredLighting.h"
 #include "engine/graphics/RenderPassShadowMap.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
 #include "engine/graphics/TextureData.h"
@@ -87,9 +89,6 @@ protected:
         setBundlePath(KM_BINARY_DIR "/game/assets/");
         registerStartupAtlasTestRegions();
         installTestFrameCounter();
-        // The sky's turn and the foundations' tints come from generator A: seeded, so the
-        // pictures repeat.
-        cosmeticRandomGenerator().seed(cosmeticSeed);
         installBattle();
     }
     void TearDown() override
@@ -172,6 +171,11 @@ protected:
     // The battle scene, built and set up as the battle screen does, framed for the picture.
     void makeScene()
     {
+        // Each scene is the same battle: the synchronised generator the trees grow from starts
+        // afresh, and the sky's turn and the foundations' tints come from generator A, seeded,
+        // so the pictures repeat.
+        resetSyncedRandomForTests();
+        cosmeticRandomGenerator().seed(cosmeticSeed);
         scene_ = std::make_unique<Environment>();
         scene_->setSize(static_cast<float>(width), static_cast<float>(height));
         scene_->submitRenderQueues(graphics_->mainRenderPass());
@@ -217,8 +221,11 @@ protected:
 
 // Nothing of the battle casts the renderer's shadows (its characters' shadows are the terrain's
 // own blob particles), so every shadow mode shows the one picture; what each mode must do is
-// draw the whole battle, with its sky, terrain and barracks, as the others do.
-TEST_P(BattleSceneGl, TheBattleSetUpDrawsAlikeOnTheForwardPathInEveryShadowMode)
+// draw the whole battle, with its sky, terrain and the barracks' foundations, as the others do.
+// The deferred path draws the same picture as the forward path: on this device it is the
+// single-pass path, where the sky, the sun and the other forward-drawn objects go into the
+// G-buffer's lit image after the lights, over the plain G-buffer or the packed one.
+TEST_P(BattleSceneGl, TheBattleSetUpDrawsAlikeOnBothPathsInEveryShadowMode)
 {
     struct Mode {
         const char* name;
@@ -230,23 +237,45 @@ TEST_P(BattleSceneGl, TheBattleSetUpDrawsAlikeOnTheForwardPathInEveryShadowMode)
     constexpr std::int32_t maps = RenderPassShadowMap::shadowMappingMode;
     const Mode modes[] = { { "no shadows", "0", false, 0 }, { "volumes", "1", false, volumes },
         { "shadow map", "2", false, maps }, { "cascades", "2", true, maps } };
-    choosePath(false);
-    if (HasFatalFailure())
-        return;
-    makeScene();
-    ASSERT_TRUE(scene_->battlefieldReady);
-    ASSERT_NE(scene_->terrain, nullptr);
-    EXPECT_EQ(scene_->terrain->gridWidth(), 60);
-    EXPECT_EQ(scene_->terrain->gridDepth(), 25);
-    for (const Mode& mode : modes) {
-        chooseShadows(mode.option, mode.cascaded);
-        ASSERT_EQ(graphics_->shadowMode, mode.expected) << mode.name << ": the option gives the mode";
-        ASSERT_EQ(graphics_->shadowMapCascaded, mode.cascaded) << mode.name;
-        ASSERT_FALSE(IGraphics::deferredRendererActive()) << mode.name << ": the path stays";
-        const std::vector<std::uint8_t> shown = picture();
-        ASSERT_EQ(shown.size(), static_cast<std::size_t>(width * height * 4)) << mode.name;
-        SCOPED_TRACE(mode.name);
-        expectMatchesGolden("battle_forward", width, height, shown, 3, 64);
+    struct Path {
+        const char* name;
+        bool deferred;
+        const char* ambientOcclusion;
+    };
+    // The deferred path without ambient occlusion draws over the plain G-buffer, and over the
+    // packed one in shadow-map mode.
+    const Path paths[] = { { "forward", false, "1" }, { "deferred without ambient occlusion", true, "0" } };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        graphics_->selectOptionValue("ambient_occlusion", path.ambientOcclusion);
+        const bool deferred = path.deferred;
+        choosePath(deferred);
+        if (HasFatalFailure())
+            return;
+        makeScene();
+        ASSERT_TRUE(scene_->battlefieldReady);
+        ASSERT_NE(scene_->terrain, nullptr);
+        EXPECT_EQ(scene_->terrain->gridWidth(), 60);
+        EXPECT_EQ(scene_->terrain->gridDepth(), 25);
+        for (const Mode& mode : modes) {
+            SCOPED_TRACE(mode.name);
+            chooseShadows(mode.option, mode.cascaded);
+            ASSERT_EQ(graphics_->shadowMode, mode.expected) << "the option gives the mode";
+            ASSERT_EQ(graphics_->shadowMapCascaded, mode.cascaded);
+            ASSERT_EQ(IGraphics::deferredRendererActive(), deferred) << "the path stays";
+            const std::vector<std::uint8_t> shown = picture();
+            ASSERT_EQ(shown.size(), static_cast<std::size_t>(width * height * 4));
+            if (deferred) {
+                const auto* pass = dynamic_cast<const RenderPassDeferredLighting*>(graphics_->mainRenderPass());
+                ASSERT_NE(pass, nullptr);
+                if (pass->singlePass()) {
+                    const bool packed = std::string(path.ambientOcclusion) == "1" || mode.expected == maps;
+                    EXPECT_EQ(pass->packedGBuffer(), packed) << "the G-buffer layout drawn";
+                }
+            }
+            expectMatchesGolden("battle_set_up", width, height, shown, 3, 64);
+        }
+        dropScene();
     }
 }
 
