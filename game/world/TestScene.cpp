@@ -21,10 +21,14 @@ constexpr float worldUnitsPerBlock = 100.0f;
 constexpr float groundSize = 8.0f * worldUnitsPerBlock;
 constexpr float groundDepth = 0.2f * worldUnitsPerBlock;
 constexpr std::int32_t groundColour = 0x507838;
-// The creep stands beside the turret, turned towards it.
+// The creep stands beside the turret, turned towards it. Its model is made for the world,
+// which stands on y in units of a fiftieth of a block: it is scaled to the scene's blocks and
+// stood up its z axis (its front, -z, then looks along +x before the turn).
 constexpr float creepX = 1.8f * worldUnitsPerBlock;
 constexpr float creepY = -0.6f * worldUnitsPerBlock;
-constexpr float creepTurn = 150.0f;
+constexpr float creepScale = worldUnitsPerBlock / 25.0f;
+constexpr float creepStandUp = -90.0f;
+constexpr float creepTurn = 150.0f - 90.0f;
 // The camera looks down at the turret from the front and above.
 constexpr float cameraNear = 0.5f * worldUnitsPerBlock;
 constexpr float cameraFar = 60.0f * worldUnitsPerBlock;
@@ -96,12 +100,16 @@ void TestScene::addModels()
     head->setReceivesShadows(true, false);
     placedBase->attachToNode(mountNode, head.release());
     auto creep = std::make_unique<Model>(creepModel);
-    creep->setScale(worldUnitsPerBlock, worldUnitsPerBlock, worldUnitsPerBlock);
-    creep->setPosition(creepX, creepY, 0.0f);
-    creep->setRotation(0.0f, 0.0f, creepTurn);
+    creep->setScale(creepScale, creepScale, creepScale);
+    creep->setRotation(creepStandUp, 0.0f, 0.0f);
     creep->setCastsShadows(true, false);
     creep->setReceivesShadows(true, false);
-    addChild(creep.release());
+    // The turn about the scene's up axis is its holder's, after the model stands up.
+    auto holder = std::make_unique<DisplayObject>();
+    holder->setPosition(creepX, creepY, 0.0f);
+    holder->setRotation(0.0f, 0.0f, creepTurn);
+    holder->addChild(creep.release());
+    addChild(holder.release());
 }
 
 void TestScene::addSun()

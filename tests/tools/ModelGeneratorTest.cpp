@@ -34,9 +34,9 @@ std::vector<std::uint8_t> bytesOf(const ModelDescription& description)
 
 TEST(ModelGenerator, EveryModelReadsBackAndSavesToTheSameBytes)
 {
-    for (const char* name :
-        { "testscene_turret_base.txt", "testscene_turret_MG.txt", "human_creep.txt", "block_genbooster.txt", "block_generator.txt",
-            "goblock_mine.txt", "zomblock_mine.txt", "viravadi_mine.txt", "blockoid_mine.txt" }) {
+    for (const char* name : { "testscene_turret_base.txt", "testscene_turret_MG.txt", "human_creep.txt",
+             "block_genbooster.txt", "block_generator.txt", "goblock_mine.txt", "zomblock_mine.txt",
+             "viravadi_mine.txt", "blockoid_mine.txt" }) {
         const std::vector<std::uint8_t> bytes = bytesOf(describe(name));
         // The companion's material puts the atlas channel into the texture-coordinate slot.
         Pmb2ReadOptions options;
@@ -84,8 +84,9 @@ TEST(ModelGenerator, TheCreepHasItsSlotNodesAndWalkerClips)
 
 TEST(ModelGenerator, ThePowerModelsStandInTheirCellYUpAndTheGoblockMineHasItsIdleClipAndSmoke)
 {
-    // A block model sits at its block's centre: every box keeps within the half cell (25 stored
-    // units each way) and rests on the cell's floor, y being up.
+    // A block model sits at its block's centre: every box keeps within the half cell (25 world
+    // units each way) and rests on the cell's floor, y being up. The mesh bounds are in model
+    // units, which the world shows unscaled.
     constexpr float halfCell = 25.0f;
     for (const char* name : { "block_genbooster.txt", "block_generator.txt", "goblock_mine.txt", "zomblock_mine.txt",
              "viravadi_mine.txt", "blockoid_mine.txt" }) {
@@ -95,10 +96,10 @@ TEST(ModelGenerator, ThePowerModelsStandInTheirCellYUpAndTheGoblockMineHasItsIdl
         float floor = halfCell;
         for (const Pmb2Mesh& mesh : file.meshes) {
             for (std::size_t axis = 0; axis < 3; ++axis) {
-                EXPECT_GE(mesh.minimums[0][axis] * description.scale, -halfCell) << name << " axis " << axis;
-                EXPECT_LE(mesh.maximums[0][axis] * description.scale, halfCell) << name << " axis " << axis;
+                EXPECT_GE(mesh.minimums[0][axis], -halfCell) << name << " axis " << axis;
+                EXPECT_LE(mesh.maximums[0][axis], halfCell) << name << " axis " << axis;
             }
-            floor = std::min(floor, mesh.minimums[0][1] * description.scale);
+            floor = std::min(floor, mesh.minimums[0][1]);
         }
         EXPECT_FLOAT_EQ(floor, -halfCell) << name << ": stands on the floor";
     }
@@ -187,15 +188,15 @@ TEST(ModelGenerator, TheFightersHaveTheirSlotsAndAttackClipsAndTheGunsTheirMuzzl
         }
         const ModelDescription description = describe(name);
         for (const char* clip : { "attack", "attack2", "shoot", "shoot2", "climbattack", "idle", "walk" }) {
-            const bool found = std::any_of(description.clips.begin(), description.clips.end(),
-                [clip](const auto& c) { return c.first == clip; });
+            const bool found = std::any_of(
+                description.clips.begin(), description.clips.end(), [clip](const auto& c) { return c.first == clip; });
             EXPECT_TRUE(found) << name << " " << clip;
         }
     }
     const Pmb2File gun = ModelGenerator::build(describe("human_equip_mg.txt"));
     for (const char* muzzle : { "shoot", "shoot1", "shoot2", "shoot3", "shoot4" }) {
-        const bool found = std::any_of(
-            gun.dummies.begin(), gun.dummies.end(), [muzzle](const auto& d) { return d.name == muzzle; });
+        const bool found
+            = std::any_of(gun.dummies.begin(), gun.dummies.end(), [muzzle](const auto& d) { return d.name == muzzle; });
         EXPECT_TRUE(found) << muzzle;
     }
 }
