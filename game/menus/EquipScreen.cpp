@@ -1,12 +1,12 @@
 #include "game/menus/EquipScreen.h"
 
-#include "engine/core/AnimatorObject.h"
 #include "engine/core/Animation.h"
-#include "engine/core/RandomGenerator.h"
+#include "engine/core/AnimatorObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Log.h"
+#include "engine/core/RandomGenerator.h"
 #include "engine/core/StringUtils.h"
 #include "engine/display/Fill.h"
 #include "engine/display/Model.h"
@@ -95,7 +95,8 @@ constexpr int flyEasing = 3;
 void bob(DisplayObject& model, float low, float high)
 {
     model.setPosition(model.x, low, model.z);
-    Animation* rise = AnimatorObject::animateY(defaultAnimator(), &model, flyEasing, &model.y, 0, flySeconds, high, 0.0f);
+    Animation* rise
+        = AnimatorObject::animateY(defaultAnimator(), &model, flyEasing, &model.y, 0, flySeconds, high, 0.0f);
     if (rise != nullptr)
         rise->setYoyo(0, -1, flySeconds, 0.0f);
 }
@@ -542,6 +543,10 @@ void EquipScreen::refreshPlayers()
     Layout* rows = playersLayout.get();
     if (rows != nullptr)
         rows->destroyAllChildren();
+    // The local record is brought up to the commander's choices first: it is refreshed when a
+    // lobby message goes out, and a choice made while an earlier message still waits for its
+    // acknowledgement is queued unwritten, so the row would show the first message's record.
+    fillLocalPlayerSetup();
     const IGameNetwork& network = getGameNetwork();
     const std::int32_t localNumber = network.localPlayerId();
     // The players visited: the local one, then the network's remote players, from a list of
@@ -620,8 +625,8 @@ void EquipScreen::placePlayersPanel(bool animated)
     if (panel == nullptr || rows == nullptr)
         return;
     panel->setPosition(width - x - panel->width - panelRight, panel->y, panel->z);
-    const float target = panelExpanded ? height - rows->height - rows->y - panelExpandedGap
-                                       : height - y - panelCollapsedGap;
+    const float target
+        = panelExpanded ? height - rows->height - rows->y - panelExpandedGap : height - y - panelCollapsedGap;
     if (animated) {
         AnimatorObject::animateY(defaultAnimator(), panel, panelEasing, &panel->y, AnimatorObject::START_CANCEL_NOW,
             panelSlideSeconds, target, 0.0f);

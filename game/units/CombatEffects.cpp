@@ -285,8 +285,8 @@ void itemColumn(CombatPresentation& look, TerrainCharacter& unit, float width)
         animator, shown, linearEasing, &shown->scaleX, 0, itemColumnSeconds, itemColumnEndScale, 0.0f);
     AnimatorObject::animateScaleZ(
         animator, shown, linearEasing, &shown->scaleZ, 0, itemColumnSeconds, itemColumnEndScale, 0.0f);
-    if (Animation* fade
-        = AnimatorObject::animateAlpha(animator, shown, linearEasing, &shown->alpha, 0, itemColumnSeconds, 0.0f, 0.0f)) {
+    if (Animation* fade = AnimatorObject::animateAlpha(
+            animator, shown, linearEasing, &shown->alpha, 0, itemColumnSeconds, 0.0f, 0.0f)) {
         fade->removeTargetOnFinish = true;
     }
     look.addDisplayObject(std::move(tube), &unit);
@@ -314,7 +314,8 @@ void spawnExplosion(std::int32_t kind, std::int32_t variant, int red, int green,
     const Colour colour { red, green, blue };
     if (kind == ExplosionKind::sparks) {
         if (look->particles != nullptr) {
-            const int count = saturatingCount(std::min(sparksPerScale * scale, static_cast<float>(sparksMax)), sparksMax);
+            const int count
+                = saturatingCount(std::min(sparksPerScale * scale, static_cast<float>(sparksMax)), sparksMax);
             look->particles->spawnBurst(sparkParticleKind, count, red, green, blue, scale, at, debrisVelocityMin,
                 debrisVelocityMax, 0.0f, 1.0f);
         }
@@ -325,9 +326,8 @@ void spawnExplosion(std::int32_t kind, std::int32_t variant, int red, int green,
         }
         look->terrain->showGroundBurst(0, variant == 1, at[0], at[1], at[2], scale);
         if (variant == 1 && look->particles != nullptr) {
-            look->particles->spawnBurst(groundDebrisKind, groundDebrisCount, groundDebrisColour.r,
-                groundDebrisColour.g, groundDebrisColour.b, groundDebrisSize * scale, at, debrisVelocityMin,
-                debrisVelocityMax, 0.0f, 1.0f);
+            look->particles->spawnBurst(groundDebrisKind, groundDebrisCount, groundDebrisColour.r, groundDebrisColour.g,
+                groundDebrisColour.b, groundDebrisSize * scale, at, debrisVelocityMin, debrisVelocityMax, 0.0f, 1.0f);
             if (below != nullptr && below->kind == BlockKind::terrain) {
                 look->particles->spawnSphereBurst(splashBurstKind, splashBurstCount, -1, -1, -1, splashBurstSize, at,
                     splashSpeedMin, splashSpeedMax, splashSpreadPerScale * scale, 1.0f);
@@ -339,8 +339,8 @@ void spawnExplosion(std::int32_t kind, std::int32_t variant, int red, int green,
         }
         auto explosion = std::make_unique<ExplosionEffect>(std::max(variant, 0), scale);
         if (red >= 0) {
-            explosion->setPrimaryColor(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue),
-                colourMinimum);
+            explosion->setPrimaryColor(
+                static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue), colourMinimum);
         }
         explosion->soundName.clear();
         look->addEffect(std::move(explosion), at, 0.0f);
@@ -412,8 +412,8 @@ void playUnitEffect(TerrainCharacter& unit, std::int32_t kind)
         puffs(smokeKind, 1, deathSmokeColour, deathSmokeSize, c, 0.0f, { 0.0f, 0.0f, 0.0f }, deathSmokeAlpha);
         const bool sounds = unit.isHero() || randomChance(deathSoundChance);
         if (sounds && values.soundStem != nullptr) {
-            const std::string name = std::string(values.soundStem) + std::to_string(randomInt(1, values.soundCount))
-                + ".wav";
+            const std::string name
+                = std::string(values.soundStem) + std::to_string(randomInt(1, values.soundCount)) + ".wav";
             look->playSoundAtDelayed(name, randomFloat(0.0f, deathSoundDelayMax), c);
         }
         break;
@@ -448,8 +448,8 @@ void playUnitEffect(TerrainCharacter& unit, std::int32_t kind)
     case UnitEffectKind::levelUp:
         abilityFlash(*look, unit, k, levelUpColour, white);
         risingPixels(unit, risingPixelsLevelUp, k);
-        unit.addAuraRing(ringName("level_up"), 26, levelUpColour.r, levelUpColour.g, levelUpColour.b, 2.0f, 0.8f,
-            -1.0f, 0.0f);
+        unit.addAuraRing(
+            ringName("level_up"), 26, levelUpColour.r, levelUpColour.g, levelUpColour.b, 2.0f, 0.8f, -1.0f, 0.0f);
         powerUpSoundFor(*look, unit, levelUpSound);
         break;
     default:
@@ -516,8 +516,8 @@ void playItemUseEffect(std::int32_t itemId, float duration, TerrainCharacter& un
             return;
         }
     }
-    unit.addAuraRing(name, invulnerableRingKind, 255, 255, 255, invulnerableRingSize, duration, invulnerableRingWidth,
-        0.0f);
+    unit.addAuraRing(
+        name, invulnerableRingKind, 255, 255, 255, invulnerableRingSize, duration, invulnerableRingWidth, 0.0f);
 }
 
 void onAbilityEnded(std::int32_t abilityKind, TerrainCharacter* hero)
@@ -536,15 +536,16 @@ void showStasisBox(const Point& at, float width, float height, float depth, floa
     Box* shown = box.get();
     shown->setName("effect_stasis_box");
     shown->setColor(0xFFFFFF, 0.0f);
-    shown->x = at[0];
-    shown->y = at[1];
-    shown->z = at[2];
+    shown->setPosition(at[0], at[1], at[2]);
     AnimatorObject& animator = defaultAnimator();
     const float alpha = randomFloat(stasisAlphaMin, stasisAlphaMax);
     AnimatorObject::animateAlpha(animator, shown, linearEasing, &shown->alpha, 0, stasisAlphaInSeconds, alpha, 0.0f);
-    AnimatorObject::animateScaleXFrom(shown, linearEasing, &shown->scaleX, 0, stasisSettleSeconds, stasisPopScale, 0.0f);
-    AnimatorObject::animateScaleYFrom(shown, linearEasing, &shown->scaleY, 0, stasisSettleSeconds, stasisPopScale, 0.0f);
-    AnimatorObject::animateScaleZFrom(shown, linearEasing, &shown->scaleZ, 0, stasisSettleSeconds, stasisPopScale, 0.0f);
+    AnimatorObject::animateScaleXFrom(
+        shown, linearEasing, &shown->scaleX, 0, stasisSettleSeconds, stasisPopScale, 0.0f);
+    AnimatorObject::animateScaleYFrom(
+        shown, linearEasing, &shown->scaleY, 0, stasisSettleSeconds, stasisPopScale, 0.0f);
+    AnimatorObject::animateScaleZFrom(
+        shown, linearEasing, &shown->scaleZ, 0, stasisSettleSeconds, stasisPopScale, 0.0f);
     const float turnX = randomFloat(stasisTurnMin, stasisTurnMax) * randomSign();
     const float turnY = randomFloat(stasisTurnMin, stasisTurnMax) * randomSign();
     AnimatorObject::animateRotationXFrom(shown, linearEasing, &shown->rotationX, 0, stasisSettleSeconds, turnX, 0.0f);

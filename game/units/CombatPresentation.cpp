@@ -16,9 +16,10 @@ void CombatPresentation::addEffect(std::unique_ptr<Effect> effect, const Point& 
     if (!effect || terrain == nullptr) {
         return;
     }
-    effect->x = at[0];
-    effect->y = at[1];
-    effect->z = at[2];
+    // Through setPosition, which marks the transform for update: an effect whose fields alone
+    // were written (a light-beam flash, whose start changes nothing else of its transform)
+    // stood at the terrain's origin.
+    effect->setPosition(at[0], at[1], at[2]);
     effect->play(delay);
     terrain->addChild(effect.release());
 }

@@ -84,8 +84,9 @@ TEST(ModelGenerator, TheCreepHasItsSlotNodesAndWalkerClips)
 
 TEST(ModelGenerator, ThePowerModelsStandInTheirCellYUpAndTheGoblockMineHasItsIdleClipAndSmoke)
 {
-    // A block model sits at its block's centre: every box keeps within the half cell (25 stored
-    // units each way) and rests on the cell's floor, y being up.
+    // A block model sits at its block's centre: every box keeps within the half cell (25 world
+    // units each way) and rests on the cell's floor, y being up. The mesh bounds are in model
+    // units, which the world shows unscaled.
     constexpr float halfCell = 25.0f;
     for (const char* name : { "block_genbooster.txt", "block_generator.txt", "goblock_mine.txt", "zomblock_mine.txt",
              "viravadi_mine.txt", "blockoid_mine.txt" }) {
@@ -95,10 +96,10 @@ TEST(ModelGenerator, ThePowerModelsStandInTheirCellYUpAndTheGoblockMineHasItsIdl
         float floor = halfCell;
         for (const Pmb2Mesh& mesh : file.meshes) {
             for (std::size_t axis = 0; axis < 3; ++axis) {
-                EXPECT_GE(mesh.minimums[0][axis] * description.scale, -halfCell) << name << " axis " << axis;
-                EXPECT_LE(mesh.maximums[0][axis] * description.scale, halfCell) << name << " axis " << axis;
+                EXPECT_GE(mesh.minimums[0][axis], -halfCell) << name << " axis " << axis;
+                EXPECT_LE(mesh.maximums[0][axis], halfCell) << name << " axis " << axis;
             }
-            floor = std::min(floor, mesh.minimums[0][1] * description.scale);
+            floor = std::min(floor, mesh.minimums[0][1]);
         }
         EXPECT_FLOAT_EQ(floor, -halfCell) << name << ": stands on the floor";
     }

@@ -4,7 +4,6 @@
 #include "tools/AtlasGenerator.h"
 
 #include <algorithm>
-
 #include <fstream>
 #include <sstream>
 
@@ -17,8 +16,8 @@ const char* const heroModels[] = { "human_hero_general", "human_hero_engineer", 
     "zomblock_hero_radioactive", "viravadi_hero_leader", "viravadi_hero_skimmer", "viravadi_hero_tank",
     "blockoid_hero_leader", "blockoid_hero_dreadnaught", "blockoid_hero_psyker" };
 constexpr int heroCount = static_cast<int>(std::size(heroModels));
-// Model units between neighbours along x.
-constexpr float heroSpacing = 1.25f;
+// World units between neighbours along x: a little more than the widest hero.
+constexpr float heroSpacing = 50.0f;
 
 std::string sourceText(const std::string& path)
 {
@@ -70,20 +69,21 @@ TEST_P(HeroModelRowGl, EveryHeroStandsInTheRowInItsRacesLook)
         registerAnimationText(anim.c_str(), name);
         ASSERT_FALSE(HasFatalFailure()) << name;
     }
-    // Looking along +y at the row, from a little above its middle.
-    const float middle = heroSpacing * static_cast<float>(heroCount - 1) / 2.0f;
+    // The heroes stand up the y axis facing -z: looking at their fronts along +z, from a little
+    // above the middle of the row, which runs along -x so that it reads in catalogue order.
+    const float middle = -heroSpacing * static_cast<float>(heroCount - 1) / 2.0f;
     layer = std::make_unique<Layer3D>();
     layer->submitRenderQueues(graphics->mainRenderPass());
     layer->setSize(static_cast<float>(width), static_cast<float>(height));
     Camera* camera = layer->getCamera();
-    camera->setNearDistance(1.0f);
-    camera->setFarDistance(50.0f);
-    camera->setPosition(middle, -5.0f, 1.3f);
-    camera->setDirection(0.0f, 5.0f, -0.45f);
+    camera->setNearDistance(40.0f);
+    camera->setFarDistance(2000.0f);
+    camera->setPosition(middle, 45.0f, -150.0f);
+    camera->setDirection(0.0f, -15.0f, 150.0f);
     auto* light = new Light(LightKind::directional);
     layer->addLight(light);
     light->setColor(255, 240, 220);
-    light->dirX = -0.4f, light->dirY = 0.6f, light->dirZ = -0.7f;
+    light->dirX = -0.6f, light->dirY = -0.7f, light->dirZ = 0.4f;
     light->on = true;
     light->updateFrame();
     for (int i = 0; i < heroCount; ++i) {
@@ -91,7 +91,7 @@ TEST_P(HeroModelRowGl, EveryHeroStandsInTheRowInItsRacesLook)
         layer->addChild(hero);
         ASSERT_TRUE(hero->hasSkeleton()) << heroModels[i];
         EXPECT_TRUE(hero->hasAnimation("jump")) << heroModels[i];
-        hero->setPosition(heroSpacing * static_cast<float>(i), 0.0f, 0.0f);
+        hero->setPosition(-heroSpacing * static_cast<float>(i), 0.0f, 0.0f);
         hero->playNamedAnimation("idle", 0.0f);
     }
     const std::vector<std::uint8_t> out = rowFrame();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -58,27 +59,27 @@ std::uint64_t fnv(const std::vector<std::uint8_t>& bytes)
 // FNV-1a of each generated model file: the bytes depend on the description only, never on
 // the machine that runs the generator (the shots of heroes start from these points).
 const std::map<std::string, std::uint64_t> modelHashes {
-    { "blockoid_creep", 0x6515f4c54f257a7bull },
-    { "blockoid_hero_dreadnaught", 0x748b9098a791534eull },
-    { "blockoid_hero_leader", 0x26b1e61ce99d2831ull },
-    { "blockoid_hero_psyker", 0x6b8d07232056f327ull },
-    { "goblock_beast", 0xd8c863333283409bull },
-    { "goblock_creep", 0x301c2240cfd519a7ull },
-    { "goblock_hero_general", 0xec156cbf0d609bcaull },
-    { "goblock_hero_gunner", 0x1764559204ae1e05ull },
-    { "goblock_hero_miner", 0x4f2148fc73b7a749ull },
-    { "human_creep", 0x2edfa8401a91f855ull },
-    { "human_hero_engineer", 0xb9a4086636bcacbdull },
-    { "human_hero_general", 0x2edf3da7259d7f7ull },
-    { "human_hero_scout", 0xccbede80f31da875ull },
-    { "viravadi_creep", 0xa29d9260afd4dcceull },
-    { "viravadi_hero_leader", 0x51b405234e4dbf6aull },
-    { "viravadi_hero_skimmer", 0x41e50cd66adc0944ull },
-    { "viravadi_hero_tank", 0x7a3d125dce362072ull },
-    { "zomblock_creep", 0x50eeab913612861full },
-    { "zomblock_hero_brute", 0x613d9ce0f15d4428ull },
-    { "zomblock_hero_general", 0x4faf226ff39c435cull },
-    { "zomblock_hero_radioactive", 0xfc3088b4a0897179ull },
+    { "blockoid_creep", 0xb90aa074f462c85cull },
+    { "blockoid_hero_dreadnaught", 0xce06f682af6781c8ull },
+    { "blockoid_hero_leader", 0x9be8ac963dd32888ull },
+    { "blockoid_hero_psyker", 0xc3b6ae471e189c76ull },
+    { "goblock_beast", 0xc1eab93ef7673cffull },
+    { "goblock_creep", 0xd5675e67f24504a9ull },
+    { "goblock_hero_general", 0xd557189e4c79daaull },
+    { "goblock_hero_gunner", 0x5249772ff7f814e6ull },
+    { "goblock_hero_miner", 0xee694a9310fb3b55ull },
+    { "human_creep", 0xad50cb23c931385aull },
+    { "human_hero_engineer", 0xc1f8bef821c7144eull },
+    { "human_hero_general", 0xd8d18f0a30a6501ull },
+    { "human_hero_scout", 0xe38fa26abd6a9084ull },
+    { "viravadi_creep", 0xaa87f12cc465b78bull },
+    { "viravadi_hero_leader", 0xd02e2b63d0d1ec53ull },
+    { "viravadi_hero_skimmer", 0x7bf632241b426fe4ull },
+    { "viravadi_hero_tank", 0xcb9a7c866714e4ddull },
+    { "zomblock_creep", 0xff63fc46ec883b87ull },
+    { "zomblock_hero_brute", 0xac2ee77e3178c2cull },
+    { "zomblock_hero_general", 0x9d277820188242d7ull },
+    { "zomblock_hero_radioactive", 0xd7b2eba8692fa5deull },
 };
 
 // The clips every walking character may play: standing, walking, climbing up and down block
@@ -183,6 +184,43 @@ TEST_F(UnitModelsTest, EveryCatalogueModelIsDescribedWithItsMuzzlesClipsAndAnima
         for (const ModelDescription::Node& bone : description.bones)
             bones.emplace_back(bone.name, bone.parent);
         EXPECT_EQ(anim.bones, bones);
+    }
+}
+
+// The world shows a model's units unscaled, with y up: every figure the catalogue names stands
+// on its feet at its origin (a floating one a little above it), about a block high and within
+// one block across, as the world's walkers are (a block is 50 units, a walker 47.5 high).
+TEST_F(UnitModelsTest, EveryCatalogueFigureStandsUpTheYAxisAboutABlockHighWithinItsBlock)
+{
+    constexpr float halfBlock = 25.0f;
+    std::set<std::string> models;
+    for (int32_t id = 0; id < getUnitTypeTableSize(); ++id)
+        if (const NPCUnitType* type = getNPCUnitType(id); type != nullptr && !type->model.empty())
+            models.insert(type->model.substr(0, type->model.size() - 5));
+    ASSERT_GE(models.size(), 20u);
+    for (const std::string& name : models) {
+        SCOPED_TRACE(name);
+        ModelDescription description;
+        std::string error;
+        ASSERT_TRUE(ModelGenerator::parse(sourceText("tools/models/" + name + ".txt").value_or(""), description, error))
+            << error;
+        const Pmb2File file = ModelGenerator::build(description);
+        std::array<float, 3> low { 1e9f, 1e9f, 1e9f };
+        std::array<float, 3> high { -1e9f, -1e9f, -1e9f };
+        for (const Pmb2Mesh& mesh : file.meshes) {
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], mesh.minimums[0][axis]);
+                high[axis] = std::max(high[axis], mesh.maximums[0][axis]);
+            }
+        }
+        EXPECT_GE(low[1], 0.0f) << "the feet";
+        EXPECT_LE(low[1], 6.0f) << "the feet";
+        EXPECT_GE(high[1], 20.0f) << "the top";
+        EXPECT_LE(high[1], 55.0f) << "the top";
+        for (const std::size_t across : { std::size_t { 0 }, std::size_t { 2 } }) {
+            EXPECT_GE(low[across], -halfBlock) << "axis " << across;
+            EXPECT_LE(high[across], halfBlock) << "axis " << across;
+        }
     }
 }
 

@@ -382,6 +382,48 @@ TEST_F(MissionTest, TheTutorialTextsFollowTheInputKindAndTheCameraStick)
     }
 }
 
+// A campaign is played on a planet against that planet's race: on Gobbo, the goblocks' home,
+// the player's commander keeps the race the profile saved (the humans on a fresh profile, as
+// only they are unlocked there), so its hero window offers that race's heroes, while the
+// mission's commander is a goblock led by Da Boss.
+TEST_F(MissionTest, OnGobboThePlayerKeepsTheProfilesRaceAgainstTheGoblocks)
+{
+    constexpr int32_t tribalSkirmish = 8;
+    constexpr int32_t humans = 0;
+    constexpr int32_t goblocks = 1;
+    constexpr int32_t daBoss = 6;
+    struct Case {
+        const char* what;
+        bool saved;
+        bool goblocksUnlocked;
+        int32_t race;
+    };
+    for (const Case& c :
+        { Case { "a fresh profile", false, false, humans }, Case { "goblocks saved and bought", true, true, goblocks },
+            Case { "goblocks saved but locked", true, false, humans } }) {
+        SCOPED_TRACE(c.what);
+        // A new local commander each time: a kept one would keep its race.
+        for (PlayerCommander* commander : commanders())
+            if (commander != getLocalCommander())
+                commander->destroy(false);
+        resetCommandersForTests();
+        DataManager::remove("player.race");
+        if (c.saved)
+            DataManager::setInt("player.race", goblocks);
+        getGameRace(goblocks)->unlocked = c.goblocksUnlocked;
+        newGame(GAME_TYPE_CAMPAIGN);
+        createScenarios();
+        createCampaigns();
+        startScenario(tribalSkirmish);
+        ASSERT_NE(getLocalCommander(), nullptr);
+        EXPECT_EQ(getLocalCommander()->race, c.race);
+        const std::vector<PlayerCommander*> enemies = computers();
+        ASSERT_EQ(enemies.size(), 1u);
+        EXPECT_EQ(enemies.front()->race, goblocks);
+        EXPECT_EQ(enemies.front()->computerHeroTypeId, daBoss);
+    }
+}
+
 TEST_F(MissionTest, TheTutorialRunsUntilCompletedOrWhenAskedAgain)
 {
     struct Case {

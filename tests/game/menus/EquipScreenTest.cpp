@@ -5,8 +5,8 @@
 #include "game/menus/EquipScreen.h"
 
 #include "engine/core/FrameRate.h"
-#include "engine/core/GlobalEvents.h"
 #include "engine/core/GlobalEventKind.h"
+#include "engine/core/GlobalEvents.h"
 #include "engine/core/Object.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/display/Sprite.h"
@@ -17,13 +17,13 @@
 #include "engine/ui/LabelToggle.h"
 #include "engine/ui/List.h"
 #include "engine/ui/ModelViewer.h"
+#include "game/data/BuildableCatalogue.h"
 #include "game/data/EquipmentCatalogue.h"
 #include "game/data/GameCurrency.h"
 #include "game/data/GameRace.h"
 #include "game/data/HeroAbilityObject.h"
 #include "game/data/NPCUnitType.h"
 #include "game/data/UsableItemObject.h"
-#include "game/data/BuildableCatalogue.h"
 #include "game/flow/CommanderList.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameState.h"
@@ -348,6 +348,46 @@ TEST_F(EquipScreenTest, RowsReadTheStoredRecordsThroughBoundedReads)
     }
 }
 
+// The local row reads the local player's choices as they stand. A choice made while an
+// earlier lobby message still waits for its acknowledgement is queued unwritten, and the
+// set-up record is refreshed only when a message goes out; the row must not show the record
+// of the first message.
+TEST_F(EquipScreenTest, TheLocalRowShowsTheHeroChosenWhileAnEarlierMessageAwaitsItsAcknowledgement)
+{
+    const int32_t first = typeOf(0, 0);
+    const int32_t second = typeOf(0, 1);
+    ASSERT_GE(second, 0);
+    getNPCUnitType(first)->unlocked = true;
+    getNPCUnitType(second)->unlocked = true;
+    EquipScreen& shown = openPage();
+    ASSERT_GE(sentCodes().size(), 2u) << "the later messages wait for the first";
+    struct Case {
+        const char* what;
+        int32_t chosen;
+        std::string hero;
+    };
+    for (const Case& c : { Case { "the second hero", second, getNPCUnitType(second)->name },
+             Case { "the first again", first, getNPCUnitType(first)->name } }) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(shown.getChoiceToggles().selectById(c.chosen, true));
+        ASSERT_EQ(getLocalCommander()->heroTypes.size(), 1u);
+        const std::vector<std::string> rows = shown.playerRowTexts();
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0], "You\nLevel: 1\nHero: " + c.hero);
+        // A remote player's message refreshes the rows alike.
+        deliver(2, EquipScreen::setupMessage);
+        EXPECT_EQ(shown.playerRowTexts()[0], "You\nLevel: 1\nHero: " + c.hero);
+    }
+    // A locked choice leaves the commander without a hero and sends nothing; the next refresh
+    // shows it.
+    getNPCUnitType(second)->unlocked = false;
+    shown.rebuildList();
+    shown.getChoiceToggles().selectById(second, true);
+    ASSERT_TRUE(getLocalCommander()->heroTypes.empty());
+    deliver(2, EquipScreen::setupMessage);
+    EXPECT_EQ(shown.playerRowTexts()[0], "You\nLevel: 1\nHero: None");
+}
+
 TEST_F(EquipScreenTest, RepeatedMessagesLeaveOneRowPerPlayerAndOneCountdown)
 {
     EquipScreen& shown = openPage();
@@ -447,7 +487,8 @@ TEST_F(EquipScreenTest, TheArmyStepOpensTheHostedUnitManagerAndItsClosingRebuild
     List* list = shown.getChoiceList();
     LabelButton* units = nullptr;
     for (DisplayObject* item : list->getItems())
-        if (auto* button = dynamic_cast<LabelButton*>(item); button != nullptr && button->getLabelText() == "Create/View Units")
+        if (auto* button = dynamic_cast<LabelButton*>(item);
+            button != nullptr && button->getLabelText() == "Create/View Units")
             units = button;
     ASSERT_NE(units, nullptr);
     units->dispatch(ButtonEventType::click);

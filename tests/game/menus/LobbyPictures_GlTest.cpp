@@ -224,6 +224,8 @@ TEST_P(LobbyPicturesGl, TheLiveLobbyListsEveryPlayerWithTheReadyOne)
     setup.setInt32At(MatchPlayerSetup::heroOffset, humanHeroes().front());
     lockstepController()->onGameMessage(2, EquipScreen::startedMessage, setup.bytes);
     ASSERT_EQ(shown.playerRowTexts().size(), 3u);
+    // The local row shows the hero the page chose for the local commander.
+    EXPECT_EQ(shown.playerRowTexts().front(), "You\nLevel: 1\nHero: " + getNPCUnitType(humanHeroes().front())->name);
     ASSERT_NE(shown.getPlayersPanel(), nullptr);
     shown.togglePlayersPanel();
     ASSERT_TRUE(shown.isPanelExpanded());

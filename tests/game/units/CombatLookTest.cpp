@@ -1,9 +1,6 @@
 // The combat look rules against a recording stand-in of the battle's effect systems: the rows
 // of their tables, kinds without a row, the shots without a direction, the counts that
 // saturate, and the simulation steps that run whatever is shown.
-#include "tests/game/units/CharacterFixture.h"
-#include "tests/game/units/RecordingCombatPresentation.h"
-
 #include "engine/core/AnimatorObject.h"
 #include "game/units/CombatEffects.h"
 #include "game/units/HeroAbilityEffects.h"
@@ -11,10 +8,15 @@
 #include "game/units/RangedDischargeEffects.h"
 #include "game/units/TurretShotEffects.h"
 #include "game/world/TurretHooks.h"
+#include "tests/game/units/CharacterFixture.h"
+#include "tests/game/units/RecordingCombatPresentation.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -59,8 +61,8 @@ protected:
         cosmeticRandomGenerator().seed(lookSeed);
         look = std::make_unique<recording::Presentation>(terrain.get());
         setCombatPresentation(look.get());
-        turretHooks().createWeaponProjectile = [this](Terrain*, std::int32_t type, GameWeapon* weapon,
-                                                   std::int32_t team) -> ITurretProjectile* {
+        turretHooks().createWeaponProjectile
+            = [this](Terrain*, std::int32_t type, GameWeapon* weapon, std::int32_t team) -> ITurretProjectile* {
             auto made = std::make_unique<LaunchedProjectile>();
             made->type = type;
             made->team = team;
@@ -469,6 +471,80 @@ TEST_F(CombatLookTest, PowerSurgeCracklesAboutTheHeroForItsDurationWithItsRing)
     surge.duration = 0.0f;
     applyHeroAbilityRule(surge, &hero, std::nullopt, nullptr, 0);
     EXPECT_EQ(count("effect"), 0u) << "a crackle without a duration would never end";
+}
+
+// Psychic Blast: the cast (phase 0) bursts about the hero with a white flash of the game layer;
+// each hit (phase 1) runs a cyan beam and a thinner white one from the bounce point, or from the
+// hero without one, to the unit hit, with sparks there. A hit without a unit shows nothing.
+TEST_F(CombatLookTest, PsychicBlastBurstsAtTheCastAndBeamsFromItsBouncePointToEachUnitHit)
+{
+    constexpr std::int32_t psychicBlast = 42;
+    Shooter& hero = shooterAt(1, 1);
+    Shooter& hit = shooterAt(4, 4);
+    const combatlook::Point bounce { 120.0f, 80.0f, 260.0f };
+    const std::string centre = recording::point(hero.getCenterPosition());
+    const std::string target = recording::point(hit.getCenterPosition());
+    struct Case {
+        const char* what;
+        std::int32_t phase;
+        Shooter* unit;
+        std::optional<combatlook::Point> start;
+        std::vector<std::string> beams;
+    };
+    const std::vector<Case> cases = {
+        { "a hit from its bounce point", 1, &hit, bounce,
+            { "beam 109,255,240 " + recording::point(bounce) + " " + target + " 12 1 0.3",
+                "beam 255,255,255 " + recording::point(bounce) + " " + target + " 6 1 0.3" } },
+        { "a first hit from the hero", 1, &hit, std::nullopt,
+            { "beam 109,255,240 " + centre + " " + target + " 12 1 0.3",
+                "beam 255,255,255 " + centre + " " + target + " 6 1 0.3" } },
+        { "a hit without a unit", 1, nullptr, bounce, {} },
+        { "the cast", 0, nullptr, std::nullopt, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        look->log.clear();
+        applyHeroAbilityRule({ psychicBlast, 100.0f, 120.0f }, &hero, std::nullopt, c.unit, c.phase, c.start);
+        EXPECT_EQ(look->linesOf("beam"), c.beams);
+        const auto effects = look->linesOf("effect");
+        const auto flashes = look->linesOf("flashLayer");
+        if (c.phase == 0) {
+            ASSERT_EQ(effects.size(), 1u);
+            EXPECT_NE(effects[0].find("EnergyExplosionEffect"), std::string::npos) << effects[0];
+            EXPECT_NE(effects[0].find(centre), std::string::npos) << effects[0];
+            EXPECT_EQ(flashes, (std::vector<std::string> { "flashLayer 16777215 0.2 0.5" }));
+        } else {
+            EXPECT_TRUE(effects.empty());
+            EXPECT_TRUE(flashes.empty());
+        }
+        EXPECT_EQ(count("pixel") > 0, c.phase == 0 || c.unit != nullptr) << "pixels about the burst or the hit";
+    }
+}
+
+// Camouflage shimmers about the hero, now and then, in pairs of glows: the colour of the face
+// it stands on, then white; a hero on no face shimmers not, and the hit phases show nothing.
+TEST_F(CombatLookTest, CamouflageShimmersInTheColourOfTheHerosFaceThenWhite)
+{
+    constexpr std::int32_t camouflage = 7;
+    Shooter& hero = shooterAt(2, 2);
+    const BlockFace* face = hero.getAttachedFace();
+    ASSERT_NE(face, nullptr);
+    const std::uint32_t rgb = face->getMaterialColor();
+    const std::string tint = recording::colour(
+        static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>(rgb & 0xFF));
+    for (int frame = 0; frame < 200; ++frame)
+        applyHeroAbilityRule({ camouflage, 0.0f, 0.0f }, &hero, std::nullopt, nullptr, 0);
+    const auto glows = look->linesOf("particle");
+    ASSERT_GE(glows.size(), 2u) << "about six a second";
+    ASSERT_EQ(glows.size() % 2, 0u);
+    for (std::size_t i = 0; i < glows.size(); i += 2) {
+        EXPECT_EQ(glows[i].rfind("particle 8 " + tint + " 12 ", 0), 0u) << glows[i];
+        EXPECT_EQ(glows[i + 1].rfind("particle 8 255,255,255 12 ", 0), 0u) << glows[i + 1];
+    }
+    look->log.clear();
+    for (int frame = 0; frame < 200; ++frame)
+        applyHeroAbilityRule({ camouflage, 0.0f, 0.0f }, &hero, std::nullopt, nullptr, 1);
+    EXPECT_TRUE(look->log.empty()) << look->log.front();
 }
 
 TEST_F(CombatLookTest, NoLookDrawsFromTheSynchronisedGenerator)
