@@ -1,12 +1,14 @@
 // The special blocks' two costs, each against a baseline doing the same work in the same run:
 // - AOEEffect::runPass over 500 characters and 20 band areas (side filter, inside tests,
 //   confirming the objects already affected) against a plain loop over arrays making the same
-//   inside tests and summing the same modifiers. Target: within 3x of the plain loop; measured
-//   about 5x (4.8x to 5.6x, medians of five, on a loaded machine; 11x before the quick
-//   confirmation of unchanged characters). What is left is the pass's own work per character
-//   and area: reading each character's values once a pass through its interface (about a fifth
-//   of the time), the side and target checks and the lookup of the held objects, which the plain
-//   loop does not have.
+//   inside tests and summing the same modifiers. Target: within 3x of the plain loop, not met:
+//   measured 5.1x to 6.0x (medians of seven, both in one run, pinned to one core of a loaded
+//   machine; 6.2x in the same conditions before the held lookup stopped jumping on whether it
+//   found the object, 11x before the quick confirmation of unchanged characters). What is left
+//   is the pass's own work per character and area: reading each character's values once a pass
+//   through its interface (about a fifth of the time), the side and target checks, and the
+//   lookup of the held objects, each waiting on the one before through the walk's hint; the
+//   plain loop has none of these.
 // - One terrain turn with 200 special blocks (area totems and banners ticking their engines,
 //   spawners without a commander, reaction blocks, bombs without a fuse) against one with 200
 //   plain acting blocks. Target: within 2x of the plain turn; measured 1.1x to 1.7x (medians of
@@ -150,9 +152,9 @@ TurnField makeTurnField(bool special)
         }
     }
     field.terrain->setBuildStage(Terrain::buildStageLive);
-    static constexpr std::int32_t specialCodes[] = { BlockType::healingTotem, BlockType::banner,
-        BlockType::spawnTotemOne, BlockType::recycler, BlockType::tnt, BlockType::cursedTotem, BlockType::fearTotem,
-        BlockType::resurrectionTotem };
+    static constexpr std::int32_t specialCodes[]
+        = { BlockType::healingTotem, BlockType::banner, BlockType::spawnTotemOne, BlockType::recycler, BlockType::tnt,
+              BlockType::cursedTotem, BlockType::fearTotem, BlockType::resurrectionTotem };
     for (std::int32_t i = 0; i < blockCount; ++i) {
         const std::int32_t x = (i / 4) % sizeX;
         const std::int32_t z = 2 * ((i / 4) / sizeX) + 1;

@@ -242,8 +242,8 @@ float boxDepthDivisor(const AreaRecord& area)
 
 std::int32_t* AffectedObjects::find(std::int32_t objectId)
 {
-    auto at = std::lower_bound(entries.begin(), entries.end(), objectId,
-        [](const Entry& entry, std::int32_t id) { return entry.first < id; });
+    auto at = std::lower_bound(
+        entries.begin(), entries.end(), objectId, [](const Entry& entry, std::int32_t id) { return entry.first < id; });
     return at != entries.end() && at->first == objectId ? &at->second : nullptr;
 }
 
@@ -256,15 +256,15 @@ std::size_t AffectedObjects::lowerBound(std::int32_t objectId) const
 
 bool AffectedObjects::contains(std::int32_t objectId) const
 {
-    auto at = std::lower_bound(entries.begin(), entries.end(), objectId,
-        [](const Entry& entry, std::int32_t id) { return entry.first < id; });
+    auto at = std::lower_bound(
+        entries.begin(), entries.end(), objectId, [](const Entry& entry, std::int32_t id) { return entry.first < id; });
     return at != entries.end() && at->first == objectId;
 }
 
 void AffectedObjects::set(std::int32_t objectId, std::int32_t pass)
 {
-    auto at = std::lower_bound(entries.begin(), entries.end(), objectId,
-        [](const Entry& entry, std::int32_t id) { return entry.first < id; });
+    auto at = std::lower_bound(
+        entries.begin(), entries.end(), objectId, [](const Entry& entry, std::int32_t id) { return entry.first < id; });
     if (at != entries.end() && at->first == objectId) {
         at->second = pass;
         return;
@@ -274,8 +274,8 @@ void AffectedObjects::set(std::int32_t objectId, std::int32_t pass)
 
 bool AffectedObjects::erase(std::int32_t objectId)
 {
-    auto at = std::lower_bound(entries.begin(), entries.end(), objectId,
-        [](const Entry& entry, std::int32_t id) { return entry.first < id; });
+    auto at = std::lower_bound(
+        entries.begin(), entries.end(), objectId, [](const Entry& entry, std::int32_t id) { return entry.first < id; });
     if (at == entries.end() || at->first != objectId) {
         return false;
     }
@@ -410,8 +410,8 @@ bool AOEEffect::applyToCharacter(AreaRecord& area, ITerrainCharacter& character)
     if (area.showRings != 0) {
         const std::vector<RingRow> rows = characterRings(area.lookType, area.key % shortIdStride);
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            character.addAuraRing(getRingName(area, static_cast<std::int32_t>(i)),
-                ringSettings(rows[i], character.characterRace()));
+            character.addAuraRing(
+                getRingName(area, static_cast<std::int32_t>(i)), ringSettings(rows[i], character.characterRace()));
         }
     }
     return true;
@@ -625,16 +625,18 @@ void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
     const float reachSquared = reach * reach;
     const bool box = boxShape != 0;
     // Both sides of a box test are worked out first (no early out), so that the test costs no
-    // jump.
-    auto insideAt = [&](const std::array<float, 3>& at) -> bool {
+    // jump. The centre is passed in: the quick walk reads it once (its stores could otherwise be
+    // taken for it), the full steps read it afresh, as a hook they call may move the area.
+    auto insideFrom = [box, reach, halfDepth, reachSquared](
+                          float fromX, float fromY, float fromZ, const std::array<float, 3>& at) -> bool {
         if (box) {
-            const int acrossX = std::fabs(centreX - at[0]) <= reach ? 1 : 0;
-            const int acrossZ = std::fabs(centreZ - at[2]) <= halfDepth ? 1 : 0;
+            const int acrossX = std::fabs(fromX - at[0]) <= reach ? 1 : 0;
+            const int acrossZ = std::fabs(fromZ - at[2]) <= halfDepth ? 1 : 0;
             return acrossX + acrossZ == 2;
         }
-        const float dx = centreX - at[0];
-        const float dy = centreY - at[1];
-        const float dz = centreZ - at[2];
+        const float dx = fromX - at[0];
+        const float dy = fromY - at[1];
+        const float dz = fromZ - at[2];
         return dx * dx + dy * dy + dz * dz <= reachSquared;
     };
     CharacterView heroView;
@@ -657,6 +659,9 @@ void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
         const std::int32_t skipped = area.affectsOwner == 0 ? ownerId : -1;
         const bool skipsOwner = area.affectsOwner == 0;
         const std::int32_t pass = passCount;
+        const float fromX = centreX;
+        const float fromY = centreY;
+        const float fromZ = centreZ;
         ITerrainCharacter* const* listed = world->characters.entries().data();
         for (; start < count; ++start) {
             const CharacterView& view = kept[start];
@@ -678,7 +683,7 @@ void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
             if (skipsOwner && view.id == skipped) {
                 continue;
             }
-            const bool inside = acting && insideAt(view.at);
+            const bool inside = acting && insideFrom(fromX, fromY, fromZ, view.at);
             std::int32_t* held = objects != nullptr ? objects->findFrom(view.id, hint) : nullptr;
             if (inside != (held != nullptr)) {
                 break;
@@ -719,7 +724,7 @@ void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
         if (area.affectsOwner == 0 && objectId == ownerId) {
             continue;
         }
-        const bool inside = acting && insideAt(view->at);
+        const bool inside = acting && insideFrom(centreX, centreY, centreZ, view->at);
         std::int32_t* held = objects != nullptr ? objects->findFrom(objectId, hint) : nullptr;
         // The usual case of an area that only holds: a character inside that the area holds is
         // confirmed for this pass, one outside that it does not hold is left; neither calls

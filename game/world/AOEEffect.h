@@ -119,13 +119,22 @@ public:
         // not; otherwise the search finds the bound.
         std::size_t at = hint;
         const std::size_t count = entries.size();
+        if (count == 0) {
+            hint = 0;
+            return nullptr;
+        }
         if (!(at <= count && (at == 0 || entries[at - 1].first < objectId)
                 && (at == count || entries[at].first >= objectId))) {
             at = lowerBound(objectId);
         }
-        const bool found = at != count && entries[at].first == objectId;
-        hint = at + (found ? 1 : 0);
-        return found ? &entries[at].second : nullptr;
+        // Whether the object is there is worked out without a jump (a walk meets held and
+        // unheld objects in no order a predictor could follow): past the end, the last entry
+        // is read and not taken.
+        const bool past = at == count;
+        const std::size_t probe = past ? count - 1 : at;
+        const bool found = !past & (entries[probe].first == objectId);
+        hint = at + static_cast<std::size_t>(found);
+        return found ? &entries[probe].second : nullptr;
     }
     bool contains(std::int32_t objectId) const;
     void set(std::int32_t objectId, std::int32_t pass);
