@@ -2,8 +2,8 @@
 // the players and the seed, show the battle and execute the same turns with the same per-turn
 // hashes and lockstep lines, also when unreliable messages are lost and delayed, when one
 // program's commander and hero carry out orders, and when both build turrets of every kind,
-// target lights and bombs that fire and explode in a sandbox match; a program killed in the match leaves the others
-// playing on (or, of two, ends the match of the other).
+// target lights and bombs that fire and explode in a sandbox match; a program killed in the
+// match leaves the others playing on (or, of two, ends the match of the other).
 #include "GameCenterRun.h"
 #include "game/multiplayer/LockstepLineComparison.h"
 
