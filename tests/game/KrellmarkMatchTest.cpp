@@ -1,9 +1,9 @@
 // Two and three krellmark programs play one match through the GameKit stand-in: they agree on
 // the players and the seed, show the battle and execute the same turns with the same per-turn
 // hashes and lockstep lines, also when unreliable messages are lost and delayed, when one
-// program's commander and hero carry out orders, and when both build turrets, target lights and
-// bombs that fire and explode in the match; a program killed in the match leaves the others
-// playing on (or, of two, ends the match of the other).
+// program's commander and hero carry out orders, and when both build turrets of every kind,
+// target lights and bombs that fire and explode in a sandbox match; a program killed in the
+// match leaves the others playing on (or, of two, ends the match of the other).
 #include "GameCenterRun.h"
 #include "game/multiplayer/LockstepLineComparison.h"
 
@@ -36,8 +36,8 @@ constexpr std::size_t matchTurns = 2000;
 constexpr std::size_t handshakeMatchTurns = 300;
 // Turns of the hero match.
 constexpr std::size_t heroMatchTurns = 500;
-// Turns of the turret match: the first squads leave their barracks at turn 570.
-constexpr std::size_t turretMatchTurns = 640;
+// Turns of the turret match: its attacks start at turn 300 and the orbital lasers strike twice.
+constexpr std::size_t turretMatchTurns = 700;
 // Turns played before a program is killed, and after it, in the runs that lose one.
 constexpr std::size_t turnsBeforeKill = 150;
 constexpr std::size_t turnsAfterKill = 150;
@@ -331,14 +331,16 @@ TEST(KrellmarkHeroMatchTest, OneProgramsHeroAndCommanderOrdersRunAlikeOnBothProg
     }
 }
 
-// The free blocks a commander with no minerals may build, each by a forced order on the top face
-// of a ground cell (y 1 on the generated battlefield, whose two barracks stand at z 12, x 10 and
-// 70): a power grid block in front of each barracks makes the build range, then two hidden
-// machine guns (needing no power) beside each; beside the one at x 16 also a following target
-// light, a raceless power grid block to power it (the light has no race) and a bomb, which blows
-// up three seconds after it is placed. Each program builds on its own side of the barracks' row
-// (z 8 or 16), so both programs' orders succeed whichever player each is, and at the enemy's
-// barracks a player's guns meet the squads that leave it.
+// The blocks each program builds by forced orders on the top face of a ground cell (y 1 on the
+// generated battlefield, whose two barracks stand at z 12, x 10 and 70), the same beside each
+// barracks: a human power block at x 16 or 59 with a hidden machine gun on either side and a
+// mortar three cells before it, a flame thrower a cell after it one row nearer the barracks, and
+// in the row farther out the blockbot and blockoid power blocks with an electro orb and an
+// orbital laser beside them (power is shared by team and race); beside the one at x 16 also a
+// following target light, a raceless power grid block to power it (the light has no race) and a
+// bomb, which blows up three seconds after it is placed. Each program builds on its own side of
+// the barracks' row (z 8 or 16), so both programs' orders succeed whichever player each is, and
+// at the enemy's barracks a player's turrets meet the squads that leave it.
 std::string turretOrders(int z, int firstTurn, int bombZ)
 {
     std::string lines;
@@ -348,26 +350,43 @@ std::string turretOrders(int z, int firstTurn, int bombZ)
             + std::to_string(atZ) + " 0 " + std::to_string(code) + " 0 0 0 0\n";
         turn += 2;
     };
-    order(75, 16, z);
-    order(85, 15, z);
-    order(85, 17, z);
-    order(141, 16, z + 1);
-    order(27, 16, z - 1);
-    order(86, 16, bombZ);
-    order(75, 59, z);
-    order(85, 58, z);
-    order(85, 60, z);
+    const int inward = z < 12 ? 1 : -1;
+    for (const int x : { 16, 59 }) {
+        order(75, x, z);
+        order(85, x - 1, z);
+        order(85, x + 1, z);
+        order(79, x - 3, z);
+        order(78, x + 1, z + inward);
+        order(114, x + 2, z - inward);
+        order(116, x + 3, z - inward);
+        order(126, x - 2, z - inward);
+        order(129, x - 3, z - inward);
+        if (x == 16) {
+            order(141, x, z + inward);
+            order(27, x, z - inward);
+            order(86, x, bombZ);
+        }
+    }
     return lines;
 }
 
-// Both programs build turrets, target lights and bombs by lockstep orders, forced as the hero
-// match's are; guns fire at the squads leaving the enemy's barracks and the bombs explode.
+// The start of the sandbox's attacks, the record its attack options window files.
+constexpr const char* attacksStart = "turn 300 action 46 1 1 0 0 0 0\n";
+
+// Both programs enter the sandbox, where building is free and needs no barracks level, by a
+// scripted click on its mode button, and meet in a local session (matchmaking would start a
+// co-op game); both build turrets of every kind, target lights and bombs by lockstep orders,
+// forced as the hero match's are, and one files the attack record that starts the sandbox's
+// attacks. Every kind fires at the squads leaving the enemy's barracks and the bombs explode.
 // Every turn's hash and lockstep lines agree on the two programs.
 TEST(KrellmarkTurretMatchTest, TurretsLightsAndBombsOfBothProgramsFireAndExplodeAlikeOnBoth)
 {
+    const std::string sandbox = scriptClick(150, 510, 335);
+    const std::string server = sandbox + "frame 200 net server Warden\nframe 440 net accept\nframe 560 net begin\n";
+    const std::string client = sandbox + "frame 200 net client Guest\nframe 320 net join\n";
     MatchRun match;
-    ASSERT_TRUE(match.startScripts(
-        { matchScript(2, 0) + turretOrders(8, 60, 3), matchScript(2, 1) + turretOrders(16, 61, 21) }));
+    ASSERT_TRUE(
+        match.startScripts({ server + turretOrders(8, 60, 3) + attacksStart, client + turretOrders(16, 61, 21) }));
     ASSERT_TRUE(match.waitForTurns({ 0, 1 }, turretMatchTurns)) << match.run.report();
     ASSERT_TRUE(match.run.stopAll()) << match.run.report();
     for (std::size_t peer = 0; peer < 2; ++peer)
@@ -378,20 +397,39 @@ TEST(KrellmarkTurretMatchTest, TurretsLightsAndBombsOfBothProgramsFireAndExplode
         SCOPED_TRACE("program " + std::to_string(peer));
         const std::string lines = fileText(match.desyncFile(peer, "lines-"));
         // Both players' orders of every code ran.
-        for (const char* code : { "75", "85", "141", "27", "86" }) {
+        for (const char* code : { "75", "85", "79", "78", "114", "116", "126", "129", "141", "27", "86" }) {
             const std::regex built(std::string(R"(>> action 6 by player (\d+) -- params = )") + code + R"(\.000000)");
             std::set<std::string> players;
             for (auto it = std::sregex_iterator(lines.begin(), lines.end(), built); it != std::sregex_iterator(); ++it)
                 players.insert((*it)[1].str());
             EXPECT_EQ(players.size(), 2u) << code;
         }
-        // Guns attack once the first squads leave their barracks. Which guns find a squad turns
-        // on the turns the forced orders land in, which the programs' pace decides, so only
-        // that some do is asserted.
-        const std::regex attack(R"((\d+)\t>> block \d+: type = 85, start attack1)");
-        std::smatch first;
-        ASSERT_TRUE(std::regex_search(lines, first, attack));
-        EXPECT_GE(std::stoi(first[1].str()), 570);
+        // The attacks start when the sandbox's attack record runs; from then on the machine gun,
+        // the mortar and the electro orb fire (a started attack that is not refused: its next
+        // line is none of the refusals) and the orbital lasers strike, with a radius and force
+        // that grow together with the number of lasers taking part. Whether a squad comes
+        // within the flame thrower's short reach turns on the turns the forced orders land in,
+        // which the programs' pace decides, so only its build is asserted.
+        std::smatch started;
+        ASSERT_TRUE(std::regex_search(lines, started, std::regex(R"((\d+)\t>> action 46 by player \d+ -- )")));
+        const int attacksFrom = std::stoi(started[1].str());
+        const std::regex refusal(
+            R"(\t>> (not targetable|out of ammo|out of x angle|out of y angle|no line of sight|not used)$)");
+        for (const char* code : { "85", "79", "116" }) {
+            const std::regex attack(
+                std::string(R"((\d+)\t>> block \d+: type = )") + code + ", start attack1[^\n]*\n([^\n]*)");
+            int firstShot = -1;
+            for (auto it = std::sregex_iterator(lines.begin(), lines.end(), attack);
+                 it != std::sregex_iterator() && firstShot < 0; ++it)
+                if (!std::regex_search((*it)[2].str(), refusal))
+                    firstShot = std::stoi((*it)[1].str());
+            EXPECT_GE(firstShot, attacksFrom) << "type " << code << " fires only once the attacks start";
+        }
+        std::size_t strikes = 0;
+        for (const char* strike : { "rad = 100.000000, force = 0.500000", "rad = 150.000000, force = 1.000000",
+                 "rad = 200.000000, force = 1.500000", "rad = 250.000000, force = 2.000000" })
+            strikes += count(lines, strike);
+        EXPECT_GE(strikes, 1u) << "the orbital lasers strike";
         // Each bomb explodes once, with the bomb's radius and force.
         EXPECT_EQ(count(lines, "rad = 200.000000, force = 1.600000"), 2u);
     }
