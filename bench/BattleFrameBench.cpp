@@ -33,6 +33,7 @@
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
 #include "game/world/WorldReset.h"
+#include "tests/game/world/TwoCommanderBattle.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,29 +66,7 @@ double& bareSeconds()
 
 void installBattleHooks()
 {
-    EnvironmentHooks& hooks = environmentHooks();
-    hooks.matchSettings = [] {
-        MatchSettings settings;
-        settings.mapSizeClass = largeMap;
-        settings.terrainMapType = jungle;
-        settings.mapSeed = seed;
-        return settings;
-    };
-    hooks.commanders = [] {
-        SceneCommander human;
-        human.player = 0;
-        human.team = 1;
-        human.human = true;
-        human.local = true;
-        SceneCommander computer;
-        computer.player = 1;
-        computer.team = 2;
-        computer.race = 2;
-        return std::vector<SceneCommander> { human, computer };
-    };
-    hooks.makeBarracks = [](Terrain& terrain, const SceneCommander& commander) -> BlockStructure* {
-        return new Barracks(&terrain, commander.team, commander.player, commander.race);
-    };
+    two_commander_battle::install(largeMap, jungle, seed);
 }
 
 // The battle scene set up, its camera settled at its flying height.

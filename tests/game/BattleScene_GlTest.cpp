@@ -33,6 +33,7 @@
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 #include "tests/game/hud/StartupAtlasTestRegions.h"
+#include "tests/game/world/TwoCommanderBattle.h"
 
 #include <memory>
 #include <string>
@@ -43,9 +44,6 @@ namespace {
 constexpr std::int32_t smallMap = 0;
 constexpr std::int32_t jungle = 7;
 constexpr std::int32_t mapSeed = 1234;
-constexpr std::int32_t humanTeam = 1;
-constexpr std::int32_t computerTeam = 2;
-constexpr std::int32_t computerRace = 2;
 constexpr std::uint32_t cosmeticSeed = 1234;
 
 class BattleSceneGl : public GlGraphicsTest {
@@ -124,30 +122,8 @@ protected:
     // and a computer commander of team 2, each given a barracks.
     static void installBattle()
     {
-        EnvironmentHooks& hooks = environmentHooks();
-        hooks.matchSettings = [] {
-            MatchSettings settings;
-            settings.mapSizeClass = smallMap;
-            settings.terrainMapType = jungle;
-            settings.mapSeed = mapSeed;
-            return settings;
-        };
-        hooks.commanders = [] {
-            SceneCommander human;
-            human.player = 0;
-            human.team = humanTeam;
-            human.human = true;
-            human.local = true;
-            SceneCommander computer;
-            computer.player = 1;
-            computer.team = computerTeam;
-            computer.race = computerRace;
-            return std::vector<SceneCommander> { human, computer };
-        };
-        hooks.makeBarracks = [](Terrain& terrain, const SceneCommander& commander) -> BlockStructure* {
-            return new Barracks(&terrain, commander.team, commander.player, commander.race);
-        };
-        hooks.localTeam = [] { return humanTeam; };
+        two_commander_battle::install(smallMap, jungle, mapSeed);
+        environmentHooks().localTeam = [] { return two_commander_battle::humanTeam; };
     }
 
     // The lighting path: the default lighting level, on the deferred renderer when the device
