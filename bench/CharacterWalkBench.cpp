@@ -6,6 +6,11 @@
 // seconds simulated per second, at 30 turns a game second: at least 30); hashing the
 // characters with their paths takes below a quarter of one turn (compare the two
 // benchmarks' times per iteration in the same run).
+//
+// Measured (medians of 5 repetitions in one run, on a shared and loaded machine): one turn
+// 126 us (about 265 times real time), the characters' hash 22.6 us, 18 % of the turn. Before
+// the digest was mixed as the fields are read and the reads stopped calling virtual
+// operations it was 34 % (39.1 us against a turn of 116 us).
 #include "engine/core/FrameRate.h"
 #include "engine/core/Object.h"
 #include "engine/core/RandomGenerator.h"

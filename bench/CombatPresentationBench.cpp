@@ -8,16 +8,30 @@
 // the difference. The particles' own motion belongs to the drawn frames, not to the turn, and
 // is measured by the effects' benchmarks.
 //
-// Target: the turn with presentation within 2x of the turn with the calls dropped.
+// Target: the turn with presentation within 2x of the turn with the calls dropped. Not met on
+// the shared machine it was last measured on. `BM_BattleTurnPresentationRatio` plays the pair
+// alternately in one loop; the medians of its ratio over 5 repetitions, each run of the code
+// before interleaved with one of the code after, at load 12 to 30:
+//   after the loose particles' recipes draw generator A through an inline path and test their
+//   kinds by bit sets: 2.09x to 2.21x in eleven runs of twelve (median 2.15x), 2.52x in one;
+//   before: 2.23x to 2.64x in nine runs (median 2.43x).
+// Run as two benchmarks the ratio of their medians moves from 2.0x to 3.2x with the load, so
+// read the paired one. Earlier: 2.8x to 3.1x before the carried look was kept by the
+// projectile and the pool fetched the next free record ahead. Most of what remains of the
+// trails is the pool records gone cold (the turn never ages its particles out): taking one
+// waits for its free-list link. After a battle the free list runs through the records in
+// scattered order, and each record holds the next one's address, so no take can learn the
+// record after next sooner; fetching further down the list (a look-ahead mark, or guesses from
+// neighbouring addresses) measured no faster and was not kept.
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/DelayObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/Object.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/effects/PixelExplosionEffect.h"
-#include "engine/resources/BundleIndex.h"
 #include "engine/effects/ShootingEffects.h"
 #include "engine/effects/SingleParticleEffects.h"
+#include "engine/resources/BundleIndex.h"
 #include "game/data/GameWeapon.h"
 #include "game/units/CombatLookHooks.h"
 #include "game/units/CombatPresentation.h"
@@ -33,6 +47,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -172,5 +187,37 @@ void BM_BattleTurnLooksDropped(benchmark::State& state)
     battleTurns(state, false);
 }
 BENCHMARK(BM_BattleTurnLooksDropped)->Unit(benchmark::kMicrosecond);
+
+// The pair in one loop: each iteration plays the turns once with presentation and once with the
+// calls dropped, in alternating order, so both see the same machine load; "ratio" is the shown
+// turns' wall time over the dropped turns'. On a shared machine this ratio holds steadier than
+// the ratio of the two benchmarks above.
+void BM_BattleTurnPresentationRatio(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    double shownSeconds = 0.0;
+    double droppedSeconds = 0.0;
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        for (int half = 0; half < 2; ++half) {
+            const bool shown = (half == 0) == (iteration % 2 == 0);
+            state.PauseTiming();
+            auto scene = std::make_unique<BattleScene>(shown);
+            state.ResumeTiming();
+            const Clock::time_point start = Clock::now();
+            for (std::int32_t i = 0; i < turnsPerScene; ++i) {
+                scene->runTurn();
+            }
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            (shown ? shownSeconds : droppedSeconds) += seconds;
+            state.PauseTiming();
+            scene.reset();
+            state.ResumeTiming();
+        }
+        ++iteration;
+    }
+    state.counters["ratio"] = droppedSeconds > 0.0 ? shownSeconds / droppedSeconds : 0.0;
+}
+BENCHMARK(BM_BattleTurnPresentationRatio)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -45,11 +45,13 @@ void documentSizes(benchmark::internal::Benchmark* benchmark)
     benchmark->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 }
 
-// Targets: within 2x of BM_JsonBaselineRapidJsonDom at every size; measured about 4x (3.7x to
-// 4.4x), so missed by about 2x: RapidJSON keeps a document's 16-byte values in one pooled block,
-// while the data tree is a tree of copyable 72-byte values, each with its own text and all three
-// numeric readings, whose children and items live in blocks of their own. Faster than
-// BM_JsonBaselineNlohmann: met (about 0.65x).
+// Targets: within 2x of BM_JsonBaselineRapidJsonDom at every size; measured 2.1x, 2.5x and 2.3x at
+// 100 KB, 1 MB and 10 MB (medians of 9 interleaved repetitions on a machine under a load of 10-20;
+// 2.1x-2.6x over three such runs), so missed by up to 1.25x (2.4x, 2.6x and 3.7x before each
+// object's members and each array's elements were gathered into exactly sized blocks): RapidJSON
+// keeps a document's 16-byte values in one pooled block, while the data tree is a tree of copyable
+// 72-byte values, each with its own key and text and all three numeric readings, whose children and
+// items live in blocks of their own. Faster than BM_JsonBaselineNlohmann: met (0.26x-0.35x).
 void BM_JsonToDataTree(benchmark::State& state)
 {
     const std::string& document = documentOf(state.range(0));

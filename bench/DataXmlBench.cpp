@@ -42,11 +42,14 @@ void documentSizes(benchmark::internal::Benchmark* benchmark)
     benchmark->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 }
 
-// Target: within 2x of BM_XmlBaselinePugixml at every size; measured about 4.5x at every
-// size, so missed by about 2.2x. pugixml parses in place inside one copy of the text and
-// allocates 40-byte nodes from pages; the data tree is a tree of copyable 72-byte values, each
-// holding its text as its own string with its numeric readings parsed, and each node that has
-// children or items holds them in blocks of its own.
+// Target: within 2x of BM_XmlBaselinePugixml at every size; measured 2.8x, 2.8x and 2.9x at 100 KB,
+// 1 MB and 10 MB (medians of 9 interleaved repetitions on a machine under a load of 10-20;
+// 2.7x-3.3x over three such runs), so missed by about 1.45x (3.7x, 4.0x and 7.9x before each
+// level's children and repeats were gathered into exactly sized blocks). pugixml parses in place
+// inside one copy of the text and allocates 40-byte nodes from pages, reading no numbers; the data
+// tree is a tree of copyable 72-byte values, each holding its name and text as strings of its own
+// with its numeric readings parsed, and each node that has children or repeats holds them in one
+// block of its own, which the tear-down frees one by one.
 void BM_XmlToDataTree(benchmark::State& state)
 {
     const std::string& document = documentOf(state.range(0));

@@ -37,10 +37,16 @@ std::vector<std::unique_ptr<Object>> makeItems()
 }
 
 // Target: within 3x of BM_CopyIfLevels (one match test per item either way, plus the view's
-// list and membership bookkeeping); measured about 370x against the plain-field walk, so
-// missed: each item's level is read by name from its property store and the view keeps its
-// list and membership records, where the baseline reads one int field per item. The root
-// already watches "level", as it does once any view of that property exists.
+// list and membership bookkeeping). Measured about 215x against the plain-field walk in the same
+// run (fastest of eight repetitions on a loaded machine; 330x before the walk loaded the items
+// ahead of its tests and the view's index skipped its search for items in address order), so
+// missed by about 70x. The cost is not a search that grows with the collection: it is memory.
+// Each item's level sits in its own property store, four separately allocated blocks per item
+// (object, store, index node, record) among 10,000 objects that the untimed rebuild of the root
+// has just pushed out of the caches, and each added item costs a list node and an index node
+// from an allocator that the untimed teardown has just filled with freed blocks. The baseline
+// reads one int field per item of one array. The root already watches "level", as it does once any view of that
+// property exists.
 void BM_SubCollectionOverTenThousand(benchmark::State& state)
 {
     auto items = makeItems();
@@ -79,9 +85,14 @@ void BM_CopyIfLevels(benchmark::State& state)
 }
 BENCHMARK(BM_CopyIfLevels);
 
-// Target: within 5x of BM_TwentyPredicateTests (the root re-evaluates the item in 20 views);
-// measured about 23x against the plain-field baseline, so missed: the change goes through the
-// property store by name and notifies the root, which reads the property by name for each view.
+// Target: within 5x of BM_TwentyPredicateTests (the root re-evaluates the item in 20 views).
+// Measured about 10.8x against the plain-field baseline in the same run (fastest of eight
+// repetitions; 11.7x before the views' filters were tested inline with their own value type;
+// 25x to 30x before the views shared one look-up of the item's property, walked a kept list of
+// views and reused the nodes of removed items), so missed by about 2x: each step moves the item
+// into or out of about ten of the twenty views, and each such move updates the view's
+// membership index and list and announces its new "size" through the property store by name,
+// where the baseline pushes or erases one pointer of a vector.
 void BM_WatchedChangeWithTwentyViews(benchmark::State& state)
 {
     DataCollection collection;

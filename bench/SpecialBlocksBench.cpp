@@ -1,14 +1,18 @@
 // The special blocks' two costs, each against a baseline doing the same work in the same run:
 // - AOEEffect::runPass over 500 characters and 20 band areas (side filter, inside tests,
 //   confirming the objects already affected) against a plain loop over arrays making the same
-//   inside tests and summing the same modifiers. Target: within 3x of the plain loop, not met:
-//   measured 5.1x to 6.0x (medians of seven, both in one run, pinned to one core of a loaded
-//   machine; 6.2x in the same conditions before the held lookup stopped jumping on whether it
-//   found the object, 11x before the quick confirmation of unchanged characters). What is left
-//   is the pass's own work per character and area: reading each character's values once a pass
-//   through its interface (about a fifth of the time), the side and target checks, and the
-//   lookup of the held objects, each waiting on the one before through the walk's hint; the
-//   plain loop has none of these.
+//   inside tests and summing the same modifiers. Target: within 3x of the plain loop. Measured
+//   2.5x, 2.6x, 2.7x, 2.8x, 2.8x and 2.8x in six runs and 4.0x in a seventh during a load spike
+//   (medians of ten, the two benchmarks' repetitions interleaved in one run, on a machine under
+//   a load of about 18 from other builds and tests; 19.7 to 22.1 us against 7.0 to 8.7 us),
+//   against 4.2x to 6.3x for the walk before. A pass reads each character once through its
+//   interface (its unit type and race only for areas that filter on them), gathers the
+//   characters an area would consider once for all areas of the same filters, and keeps for
+//   each area where each of them stands among the held objects until either changes: the walk
+//   of ids side by side runs only then, and a pass in which nobody's standing changed is one
+//   loop of inside tests and one of confirmations, after which the end-of-pass sweep skips the
+//   key. Reading the characters through their interface is about half of what is left; the
+//   plain loop has none of it.
 // - One terrain turn with 200 special blocks (area totems and banners ticking their engines,
 //   spawners without a commander, reaction blocks, bombs without a fuse) against one with 200
 //   plain acting blocks. Target: within 2x of the plain turn; measured 1.1x to 1.7x (medians of

@@ -5,9 +5,9 @@
 //   per character;
 // - laying out a long paragraph against a plain walk that only sums the glyph advances
 //   (ratio reported: wrapping, kerning and records are the difference);
-// - building the English (ASCII) atlas against bare FreeType doing the atlas's work: opening
-//   the face, rendering each glyph once, its 96 kerning entries and the shelf packing of the
-//   bitmaps into one buffer.
+// - building the English (ASCII) atlas, and an atlas of a large glyph set, against bare FreeType
+//   doing the atlas's work: opening the face, rendering each glyph once, its 96 kerning entries
+//   and the shelf packing of the bitmaps into one buffer.
 #include "engine/text/FontFace.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextGeometry.h"
@@ -75,16 +75,44 @@ struct BareFace {
     BareFace& operator=(const BareFace&) = delete;
 };
 
-FontData* benchFont()
+FontData* benchFont(const UsedCharacterSet& characters)
 {
     // Read once, as the baselines hold the bytes in memory: the library gets its own copy.
     static const std::vector<std::uint8_t> bytes = fontBytes();
     FontLibrary::resetForTests();
     FontLibrary::instance().fileReader = [](const std::string&) { return bytes; };
     FontLibrary::instance().screenScale = [] { return 1.0f; };
+    return loadFreeTypeFont("Arial.ttf", fontSize, characters);
+}
+
+FontData* benchFont()
+{
     UsedCharacterSet characters;
     characters.addAllAsciiCharacters();
-    return loadFreeTypeFont("Arial.ttf", fontSize, characters);
+    return benchFont(characters);
+}
+
+// The ASCII codes and then the face's other characters in ascending order, up to `count` in
+// all: a large glyph set as a language with many characters uses.
+std::vector<std::uint32_t> largeGlyphSet(std::size_t count)
+{
+    std::vector<std::uint32_t> codes;
+    for (std::uint32_t code = 0; code < 128; ++code) {
+        codes.push_back(code);
+    }
+    const std::vector<std::uint8_t> bytes = fontBytes();
+    BareFace bare(bytes);
+    if (bare.face == nullptr) {
+        return codes;
+    }
+    FT_UInt index = 0;
+    for (FT_ULong code = FT_Get_First_Char(bare.face, &index); index != 0 && codes.size() < count;
+         code = FT_Get_Next_Char(bare.face, code, &index)) {
+        if (code >= 128) {
+            codes.push_back(static_cast<std::uint32_t>(code));
+        }
+    }
+    return codes;
 }
 
 void BM_LayoutAndGeometry10k(benchmark::State& state)
@@ -148,10 +176,16 @@ std::array<CachedGlyph, 128> cacheAsciiGlyphs(FT_Face face)
     return cache;
 }
 
-// Target: BM_LayoutAndGeometry10k within 3x of this walk; measured about 10x, so missed by about
-// 3.5x: the layout also keeps a glyph record per character and per line, breaks lines by the
-// line-break rules of every language, and the geometry builds texture coordinates, colours and
-// indices besides the positions.
+// Target: BM_LayoutAndGeometry10k within 3x of this walk. Measured about 2.9x to 3.3x in the
+// same run on a machine loaded by other builds (fastest of four repetitions per round; up to
+// 3.7x in a round while the load rose above 30), against 3.55x to 4.1x in the same rounds
+// before the layout kept its font's metrics for the walk, wrote each glyph record in place, and
+// the break rule and the geometry's quad count stopped branching on spaces (6.5x to 12x before
+// the layout reused its lines' glyph lists and skipped the wide-range search between narrow
+// characters). So the target is met only on the quieter rounds, missed by up to 1.1x otherwise:
+// the layout writes a 56-byte glyph record per character into its lines, and the geometry walks
+// those records twice (count, then quads) and writes 20 floats per quad (positions with z and
+// texture coordinates) where this walk writes 8, so ours moves about four times the memory.
 void BM_CachedGlyphLayout10kBaseline(benchmark::State& state)
 {
     const std::vector<std::uint8_t> bytes = fontBytes();
@@ -232,7 +266,9 @@ void BM_EnglishAtlasBuild(benchmark::State& state)
 }
 BENCHMARK(BM_EnglishAtlasBuild)->Unit(benchmark::kMillisecond);
 
-void BM_BareFreeTypeAsciiAtlasBaseline(benchmark::State& state)
+// Bare FreeType doing the atlas's work for the given codes: opening the face, rendering each
+// glyph once, its 96 kerning entries and the shelf packing of the bitmaps into one buffer.
+void bareFreeTypeAtlas(benchmark::State& state, const std::vector<std::uint32_t>& codes)
 {
     constexpr int atlasWidth = 2048;
     constexpr int margin = 1;
@@ -243,7 +279,7 @@ void BM_BareFreeTypeAsciiAtlasBaseline(benchmark::State& state)
     };
     std::vector<std::uint8_t> bitmaps;
     std::vector<Placed> placed;
-    std::vector<std::array<std::int16_t, 96>> kerningRows(128);
+    std::vector<std::array<std::int16_t, 96>> kerningRows(codes.size());
     for (auto _ : state) {
         BareFace bare(bytes);
         FT_Face face = bare.face;
@@ -261,8 +297,8 @@ void BM_BareFreeTypeAsciiAtlasBaseline(benchmark::State& state)
         int y = margin;
         int rowHeight = 0;
         int height = margin;
-        for (FT_ULong code = 0; code < 128; ++code) {
-            const FT_UInt index = FT_Get_Char_Index(face, code);
+        for (std::size_t slot = 0; slot < codes.size(); ++slot) {
+            const FT_UInt index = FT_Get_Char_Index(face, codes[slot]);
             if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0
                 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
                 continue;
@@ -270,7 +306,7 @@ void BM_BareFreeTypeAsciiAtlasBaseline(benchmark::State& state)
             for (std::size_t i = 0; i < leftIndex.size(); ++i) {
                 FT_Vector delta {};
                 FT_Get_Kerning(face, leftIndex[i], index, FT_KERNING_DEFAULT, &delta);
-                kerningRows[code][i] = static_cast<std::int16_t>(static_cast<float>(delta.x) / 64.0f * 20.0f);
+                kerningRows[slot][i] = static_cast<std::int16_t>(static_cast<float>(delta.x) / 64.0f * 20.0f);
             }
             const FT_Bitmap& bitmap = face->glyph->bitmap;
             const int w = static_cast<int>(bitmap.width);
@@ -300,7 +336,49 @@ void BM_BareFreeTypeAsciiAtlasBaseline(benchmark::State& state)
         benchmark::DoNotOptimize(atlas.data());
         benchmark::DoNotOptimize(kerningRows.data());
     }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(codes.size()));
+    state.counters["glyphs"] = static_cast<double>(codes.size());
+}
+
+void BM_BareFreeTypeAsciiAtlasBaseline(benchmark::State& state)
+{
+    std::vector<std::uint32_t> codes;
+    for (std::uint32_t code = 0; code < 128; ++code) {
+        codes.push_back(code);
+    }
+    bareFreeTypeAtlas(state, codes);
 }
 BENCHMARK(BM_BareFreeTypeAsciiAtlasBaseline)->Unit(benchmark::kMillisecond);
+
+constexpr std::size_t largeGlyphCount = 3000;
+
+// Target: within 1.2x of BM_BareFreeTypeLargeAtlasBaseline (the same work for the same codes:
+// ASCII and the face's next characters, up to 3,000, as a language with many characters needs;
+// the bench face maps about 2,360, counter "glyphs"); measured 1.22x, 1.29x and 1.44x in three
+// runs on a machine under a load of about 12, so missed by up to 1.2x.
+void BM_LargeAtlasBuild(benchmark::State& state)
+{
+    const std::vector<std::uint32_t> codes = largeGlyphSet(largeGlyphCount);
+    UsedCharacterSet characters;
+    characters.addAllAsciiCharacters();
+    for (const std::uint32_t code : codes) {
+        if (code >= 128) {
+            characters.otherCodePoints.insert(code);
+        }
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(benchFont(characters));
+    }
+    FontLibrary::resetForTests();
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(codes.size()));
+    state.counters["glyphs"] = static_cast<double>(codes.size());
+}
+BENCHMARK(BM_LargeAtlasBuild)->Unit(benchmark::kMillisecond);
+
+void BM_BareFreeTypeLargeAtlasBaseline(benchmark::State& state)
+{
+    bareFreeTypeAtlas(state, largeGlyphSet(largeGlyphCount));
+}
+BENCHMARK(BM_BareFreeTypeLargeAtlasBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace

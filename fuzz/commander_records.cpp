@@ -17,6 +17,7 @@
 #include "game/multiplayer/KMGameActionController.h"
 #include "game/world/Environment.h"
 #include "game/world/WorldHooks.h"
+#include "tests/game/multiplayer/RecordObjectBytes.h"
 #include "tests/game/units/SquadBattle.h"
 
 #include <cstdint>
@@ -39,15 +40,8 @@ constexpr std::size_t headerBytes = 8;
 constexpr std::size_t recordBytes = headerBytes + paramCount * sizeof(float);
 constexpr std::size_t maxRecords = 12;
 constexpr int turnsPerRecord = 2;
-constexpr std::int32_t goneId = 987654;
 constexpr std::int32_t nodeType = 27;
 constexpr std::int32_t startMinerals = 500;
-
-std::int32_t pick(const std::vector<std::int32_t>& ids, std::uint8_t selector)
-{
-    const std::size_t index = selector % (ids.size() + 1);
-    return index < ids.size() ? ids[index] : goneId;
-}
 
 ActionRecord recordOf(const std::uint8_t* bytes, const squadbattle::Battle& battle)
 {
@@ -58,35 +52,11 @@ ActionRecord recordOf(const std::uint8_t* bytes, const squadbattle::Battle& batt
     record.player = (bytes[0] & 4) == 0 ? subject : static_cast<std::uint8_t>(bytes[0] >> 3);
     const bool toCommander = (bytes[0] & 2) == 0;
     record.subjectKind = toCommander ? ActionKind::player : ActionKind::unit;
-    record.subjectId = toCommander ? subject : pick(battle.unitIds, bytes[1]);
+    record.subjectId = toCommander ? subject : recordbytes::pick(battle.unitIds, bytes[1]);
     // Commander types most of the time, any type otherwise.
     record.actionType = (bytes[7] & 1) == 0 ? static_cast<std::uint8_t>(6 + bytes[2] % 10) : bytes[2];
-    const std::uint8_t x = static_cast<std::uint8_t>(bytes[4] % squadbattle::WIDTH);
-    const std::uint8_t y = static_cast<std::uint8_t>(bytes[5] % squadbattle::HEIGHT);
-    const std::uint8_t z = static_cast<std::uint8_t>(bytes[6] % squadbattle::DEPTH);
-    const Block* block = battle.terrain->blockAt(x, y, z);
-    const std::int32_t blockId = block != nullptr && (bytes[7] & 2) == 0 ? block->id : bytes[7];
-    switch (bytes[3] % 4) {
-    case 0:
-        record.objectKind = ActionKind::none;
-        break;
-    case 1:
-        record.objectKind = ActionKind::unit;
-        record.objectId = pick(battle.unitIds, bytes[4]);
-        break;
-    case 2:
-        record.objectKind = ActionKind::block;
-        record.objectId = blockId;
-        break;
-    default:
-        // 13 to 20: the bare face kind, the six faces and one past them.
-        record.objectKind = static_cast<std::uint8_t>(ActionKind::face + bytes[3] / 4 % 8);
-        record.objectId = blockId;
-        break;
-    }
-    record.objectX = x;
-    record.objectY = y;
-    record.objectZ = z;
+    // Bit 0 of byte 7 chose the action type above; bit 1 makes the block id not the real one.
+    recordbytes::readObject(record, bytes, battle, 2);
     for (std::size_t i = 0; i < paramCount; ++i)
         std::memcpy(&record.params[i], bytes + headerBytes + i * sizeof(float), sizeof(float));
     return record;

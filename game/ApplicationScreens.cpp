@@ -55,6 +55,7 @@
 #include "game/menus/OpeningLoadingWindow.h"
 #include "game/menus/SaveGameWindow.h"
 #include "game/multiplayer/ActionControllerHooks.h"
+#include "game/multiplayer/BlockOrderHooks.h"
 #include "game/multiplayer/CharacterOrderHooks.h"
 #include "game/multiplayer/CommanderOrderHooks.h"
 #include "game/multiplayer/KMGameActionController.h"
@@ -90,6 +91,7 @@ void installActionControllerHooks()
     installControlsHooks();
     installCharacterOrderHooks();
     installCommanderOrderHooks();
+    installBlockOrderHooks();
     // The battle scene's orders leave through the turn queue.
     installSceneOrderHooks();
     ActionControllerHooks& hooks = actionControllerHooks();
@@ -286,7 +288,9 @@ std::unique_ptr<WorldPreview> Application::makePreview(const PreviewRequest& req
     if (local == nullptr) {
         logMessage("Application::makePreview - there is no local commander: the battlefield has no sides");
     } else if (!hasComputer) {
-        createComputerCommander(local->team == 1 ? 2 : 1, previewOpponentRace, -1);
+        // The opponent sends the squads of its race as the local side does, so the two meet.
+        PlayerCommander* opponent = createComputerCommander(local->team == 1 ? 2 : 1, previewOpponentRace, -1);
+        opponent->addRaceBaseUnitTypes();
     }
     gameState().terrainMapType = request.battle.mapType;
     return std::make_unique<WorldPreview>(request.battle);

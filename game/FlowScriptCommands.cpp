@@ -4,12 +4,16 @@
 #include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
 #include "engine/platform/InputScriptRunner.h"
+#include "game/data/NPCUnitType.h"
+#include "game/data/GameRace.h"
 #include "game/data/Player.h"
+#include "game/flow/CommanderList.h"
 #include "game/flow/GameCampaign.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameScenario.h"
 #include "game/flow/GameState.h"
 #include "game/flow/SavedGames.h"
+#include "game/units/PlayerCommander.h"
 
 #include <string>
 
@@ -17,6 +21,9 @@ namespace {
 
 constexpr std::int64_t maxCampaignIndex = CAMPAIGN_COUNT - 1;
 constexpr std::int64_t maxScenarioId = SCENARIO_COUNT - 1;
+// The hero ids the hero window lists.
+constexpr std::int64_t maxHeroId = 29;
+constexpr std::int64_t maxRaceIndex = RACE_COUNT - 1;
 
 bool readWhole(std::span<const std::string_view> arguments, const char* usage, std::int64_t high,
     InputScriptValues& values, std::string& error)
@@ -61,6 +68,44 @@ void runScenario(const InputScriptValues& values, InputScriptRunner& runner)
     runner.requestScreen(GAME_SCREEN_ID);
 }
 
+// The hero window's choice: the local commander's one hero type becomes the named one, when the
+// window would offer it for a plain "Select" (a listed hero of the commander's race, unlocked).
+void runHero(const InputScriptValues& values, InputScriptRunner&)
+{
+    const auto id = static_cast<int32_t>(values.numbers[0]);
+    PlayerCommander* commander = getLocalCommander();
+    if (commander == nullptr) {
+        logMessage("FlowScriptCommands::runHero - no local commander: hero %d not chosen", id);
+        return;
+    }
+    const NPCUnitType* type = getNPCUnitType(id);
+    if (type == nullptr || type->race != commander->race || type->hidden || !type->unlocked) {
+        logMessage("FlowScriptCommands::runHero - hero %d is not offered to the local commander: not chosen", id);
+        return;
+    }
+    commander->clearHeroTypes();
+    if (commander->setHeroType(id) == nullptr)
+        logMessage("FlowScriptCommands::runHero - %d is no hero type: the local commander has none", id);
+}
+
+// The race is the profile's from now on, as a restored purchase makes it, and the one the
+// player plays: the saved race for the commander made next, and the local commander's race when
+// there is one, so a match set up after this line sends the race's squads.
+void runRace(const InputScriptValues& values, InputScriptRunner&)
+{
+    const auto race = static_cast<int32_t>(values.numbers[0]);
+    GameRace* entry = getGameRace(race);
+    if (entry == nullptr) {
+        logMessage("FlowScriptCommands::runRace - race %d is not in the catalogue: the line is refused", race);
+        return;
+    }
+    entry->unlocked = true;
+    if (Player* player = currentPlayer())
+        player->setSavedRace(race);
+    if (PlayerCommander* local = getLocalCommander())
+        local->setRace(race);
+}
+
 void runSave(const InputScriptValues& values, InputScriptRunner&)
 {
     if (!saveGameData(values.words[0]))
@@ -92,6 +137,16 @@ void FlowScriptCommands::addTo(InputScriptCommands& table)
             return readWhole(arguments, "scenario ID", maxScenarioId, values, error);
         },
         runScenario });
+    table.add(InputScriptCommand { "hero",
+        [](std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error) {
+            return readWhole(arguments, "hero ID", maxHeroId, values, error);
+        },
+        runHero });
+    table.add(InputScriptCommand { "race",
+        [](std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error) {
+            return readWhole(arguments, "race INDEX", maxRaceIndex, values, error);
+        },
+        runRace });
     table.add(InputScriptCommand { "save",
         [](std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error) {
             return readWord(arguments, "save NAME", values, error);

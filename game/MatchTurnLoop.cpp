@@ -35,9 +35,10 @@ std::function<void()>& turnExecutedListener()
     return listener;
 }
 
-// Whether the sync log takes lines, asked again only where the answer can change: after the
-// network was pumped (a match starts or ends, a divergence is found). The log itself checks
-// every line once more, so a stale yes costs a formatting and never keeps a line.
+// Whether the sync log or the desync recorder takes lines, asked again only where the answer
+// can change: after the network was pumped (a match starts or ends, a divergence is found).
+// The log itself checks every line once more, so a stale yes costs a formatting and never
+// keeps a line.
 struct LineGate {
     TurnLoopCalls& calls;
     bool open = false;
@@ -401,7 +402,7 @@ int32_t LiveTurnLoopCalls::syncedRandomCount()
 
 bool LiveTurnLoopCalls::isLogging()
 {
-    return isSyncLogTaking();
+    return areLockstepLinesWanted();
 }
 
 void LiveTurnLoopCalls::logLine(const std::string& line)

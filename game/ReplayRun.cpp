@@ -4,6 +4,7 @@
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "game/Application.h"
+#include "game/flow/MatchStartRecord.h"
 #include "game/multiplayer/DesyncRecorder.h"
 #include "game/multiplayer/LockstepQueue.h"
 
@@ -16,11 +17,18 @@ std::unique_ptr<ReplayRun> ReplayRun::open(
     std::optional<ActionLog> log = ActionLog::readFile(path, error);
     if (!log)
         return nullptr;
-    return std::unique_ptr<ReplayRun>(new ReplayRun(std::move(*log), lastTurn));
+    std::optional<MatchStartRecord> start
+        = readMatchStart(log->header.startParameters, log->header.localPlayer, log->header.remotePlayers, error);
+    if (!error.empty()) {
+        appendLog("ReplayRun::open - %s: %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    return std::unique_ptr<ReplayRun>(new ReplayRun(std::move(*log), std::move(start), lastTurn));
 }
 
-ReplayRun::ReplayRun(ActionLog log, std::optional<std::int32_t> lastTurn)
+ReplayRun::ReplayRun(ActionLog log, std::optional<MatchStartRecord> recordedStart, std::optional<std::int32_t> lastTurn)
     : replay(std::move(log))
+    , matchStart(std::move(recordedStart))
     , stopTurn(lastTurn)
 {
 }
@@ -52,6 +60,12 @@ bool ReplayRun::runFrame()
             || CorvaneApplication::isScreenChangeBusy())
             return true;
         replay.begin();
+        // A networked match's battle starts from its recorded set-ups, as the match's did.
+        if (matchStart) {
+            appendLog("ReplayRun::runFrame - starting the recorded match: game type %d, scenario %d, %zu players",
+                matchStart->gameType, matchStart->scenario, matchStart->setups.size());
+            startReplayedMatch(*matchStart);
+        }
         if (application->setState(CorvaneApplication::BATTLE_SCREEN))
             stage = Stage::enteringBattle;
         return true;

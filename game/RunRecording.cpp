@@ -7,6 +7,7 @@
 #include "engine/platform/InputScriptRunner.h"
 #include "game/Application.h"
 #include "game/MatchTurnLoop.h"
+#include "game/flow/MatchStartRecord.h"
 #include "game/multiplayer/DesyncRecorder.h"
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/multiplayer/StateDump.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 
 namespace {
@@ -51,6 +53,11 @@ void RunRecording::install(const std::string& desyncDir, std::optional<std::int3
 {
     if (!desyncDir.empty())
         installDesyncRecorder(DesyncRecorder::create(desyncDir));
+    // A networked match's log carries how its battle started, so that a replay starts the same.
+    setStartParametersHook([] {
+        const std::optional<MatchStartRecord> start = currentMatchStart();
+        return start ? matchStartParameters(*start) : std::map<std::string, std::string> {};
+    });
     // A folder that cannot be made sends the dump to standard output.
     const std::string dumpDir = desyncRecorder() != nullptr ? desyncDir : std::string();
     setTurnExecutedListener([dumpTurn, dumpDir] {
@@ -71,5 +78,6 @@ void RunRecording::remove()
 {
     InputScriptRunner::setTurnSource(nullptr);
     setTurnExecutedListener(nullptr);
+    setStartParametersHook(nullptr);
     installDesyncRecorder(nullptr);
 }

@@ -106,6 +106,11 @@ void readPreviewSave(const std::string& path, PreviewBattle& battle)
         return;
     }
     battle.savedHour = read.bytes.size() > SAVED_GAME_HOUR_OFFSET ? read.bytes[SAVED_GAME_HOUR_OFFSET] : -1;
+    // The stored minerals, little-endian; a negative amount restores none.
+    std::uint32_t minerals = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        minerals |= static_cast<std::uint32_t>(read.bytes[SAVED_GAME_MINERALS_OFFSET + i]) << (8 * i);
+    battle.savedMinerals = std::max(static_cast<std::int32_t>(minerals), -1);
     battle.snapshot = std::move(read.bytes);
     battle.fromSavedGame = true;
 }
@@ -138,7 +143,8 @@ bool parsePlace(std::span<const std::string_view> arguments, InputScriptValues& 
         error = "world-place needs CODE X Y Z TEAM PLAYER and an optional FACING";
         return false;
     }
-    if (!readArgument(arguments[0], "CODE", 0, maxTypeCode, values, error) || !readCell(arguments.subspan(1), values, error)
+    if (!readArgument(arguments[0], "CODE", 0, maxTypeCode, values, error)
+        || !readCell(arguments.subspan(1), values, error)
         || !readArgument(arguments[4], "TEAM", 0, maxTeam, values, error)
         || !readArgument(arguments[5], "PLAYER", minPlayer, maxPlayer, values, error))
         return false;
@@ -192,8 +198,8 @@ bool parseDamage(std::span<const std::string_view> arguments, InputScriptValues&
 void runDamage(const InputScriptValues& values, InputScriptRunner&)
 {
     if (WorldPreview* preview = previewFor("runDamage"); preview != nullptr)
-        preview->queueDamage(numberAt(values, 0), numberAt(values, 1), numberAt(values, 2),
-            static_cast<float>(values.numbers[3]));
+        preview->queueDamage(
+            numberAt(values, 0), numberAt(values, 1), numberAt(values, 2), static_cast<float>(values.numbers[3]));
 }
 
 // world-light X Y Z INTENSITY RADIUS
@@ -282,8 +288,8 @@ void addTargetCommands(InputScriptCommands& table)
 namespace {
 
 // The HUD's control modes a script may select: build, remove, inspect, order the hero.
-constexpr std::int64_t controlModes[] = { ControlMode::build, ControlMode::remove, ControlMode::inspect,
-    ControlMode::orderHero };
+constexpr std::int64_t controlModes[]
+    = { ControlMode::build, ControlMode::remove, ControlMode::inspect, ControlMode::orderHero };
 
 // control-mode N
 bool parseControlMode(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)

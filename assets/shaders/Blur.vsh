@@ -6,7 +6,8 @@
 //                         each side (blurWeights / blurOffsets, 12 entries in three float4);
 //                         BLUR_KERNEL_RADIUS decides how many entries the kernel has.
 //   STAGE_FINAL_BLEND     the scene in textureMix2 plus the bloom in textureDiffuse weighted
-//                         by bloomStrength.
+//                         by bloomStrength, opaque (the scene's alpha may hold the bloom share
+//                         the lights marked, which is no coverage).
 // pixelDims is the size of one source texel in texture coordinates.
 
 #define BLOOM_THRESHOLD 0.8
@@ -110,7 +111,7 @@ FragmentOut fragmentFunction(Interpolated interpolated
 #ifdef STAGE_FINAL_BLEND
     float4 bloom = TEXTURE2DGET(textureDiffuse, interpolated.vTexCoord);
     float4 sceneColor = TEXTURE2DGET(textureMix2, interpolated.vTexCoord);
-    color = float4(min(sceneColor.rgb + bloom.rgb * bloomStrength, float3(1.0, 1.0, 1.0)), sceneColor.a);
+    color = float4(min(sceneColor.rgb + bloom.rgb * bloomStrength, float3(1.0, 1.0, 1.0)), 1.0);
 #endif
     fout.colorData = color;
 #ifdef METAL

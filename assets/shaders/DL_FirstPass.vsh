@@ -4,7 +4,9 @@
 //             target of the same bytes when GBUFFER_DL_FBO_FETCH_PACKED is set.
 //   colour 1  the world normal mapped from -1..1 to 0..1 (rgb) and the gloss (a).
 //   colour 2  the window depth in 24 bits (r the high byte, g, b the low one), so that a pass
-//             reading the G-buffer through framebuffer fetch has the depth as well.
+//             reading the G-buffer through framebuffer fetch has the depth as well, and (a)
+//             the drawable's light category over 255 (0 lit by every light, n only by the
+//             lights of category n - 1), which the lights test.
 //   colour 3  (GBUFFER_DL_FBO_FETCH only) the lit image, cleared here to black; the lights
 //             add to it.
 // Features: skipped and local-to-world transform, global colour, diffuse texture, per-vertex
@@ -135,7 +137,7 @@ FragmentOut fragmentFunction(Interpolated interpolated
 #ifdef TEXTURE_ENABLED
     , texture2d textureDiffuse
 #endif
-    , float specularIntensity, float glossiness
+    , float specularIntensity, float glossiness, float lightCategory
     )
 {
     float4 color = float4(1.0, 1.0, 1.0, 1.0);
@@ -162,7 +164,7 @@ FragmentOut fragmentFunction(Interpolated interpolated
     float3 n = normalize(interpolated.vNormal);
     fout.gbufferNormal = float4(n * 0.5 + 0.5, clamp(glossiness, 0.0, 1.0));
     float depth = clamp(interpolated.vClip.z / interpolated.vClip.w * 0.5 + 0.5, 0.0, 0.9999999);
-    fout.gbufferDepth = float4(DL_PACK_DEPTH(depth), 1.0);
+    fout.gbufferDepth = float4(DL_PACK_DEPTH(depth), lightCategory / 255.0);
 #ifdef GBUFFER_DL_FBO_FETCH
     fout.litImage = float4(0.0, 0.0, 0.0, 0.0);
 #endif

@@ -10,7 +10,12 @@
 // The light record: dirToLight xyz the direction the light shines along (w 0) or its world
 // position (w 1); lightColor rgb; lightStrength x the ambient share, y the diffuse share, z the
 // specular strength; lightFadeParams the reach at a distance (distance * x + y, clamped);
-// lightSpotParams (DL_SPOT_LIGHT) the cone (reach times dot(to light, xyz) - w).
+// lightSpotParams (DL_SPOT_LIGHT) the cone (reach times dot(to light, xyz) - w);
+// lightCategories the light's categories (bits 0-15 in x, 16-31 in y). A pixel whose drawable
+// keeps a light category (the G-buffer's depth colour alpha, n over 255: only the lights of
+// category n - 1) takes the light's share only when the light has that category, as a forward
+// draw takes only the lights of its own categories; the global ambient and the fog reach every
+// pixel.
 //   DL_POSITIONAL_LIGHT        the record holds a position and the reach applies.
 //   DL_INCLUDE_GLOBAL_AMBIENT  the first directional light also adds globalAmbient.
 //   DL_SPECULARITY_ENABLED     a Blinn-Phong highlight from the surface's specular strength and
@@ -103,9 +108,10 @@ FragmentOut fragmentFunction(Interpolated interpolated, Global uniGlobal
 #endif
     , lowfloat4 gbufferNormal [[color1]], lowfloat4 gbufferDepth [[color2]], lowfloat4 litImage [[color3]]
 #else
-    , texture2d textureDiffuse, texture2d textureNormalMap, textureDepth textureDepthMap
+    , texture2d textureDiffuse, texture2d textureNormalMap, texture2d textureSpecularMap
+    , textureDepth textureDepthMap
 #endif
-    , float4 dirToLight, float4 lightColor, float4 lightStrength, float2 lightFadeParams
+    , float4 dirToLight, float4 lightColor, float4 lightStrength, float2 lightFadeParams, float2 lightCategories
 #ifdef DL_SPOT_LIGHT
     , float4 lightSpotParams
 #endif
@@ -131,11 +137,20 @@ FragmentOut fragmentFunction(Interpolated interpolated, Global uniGlobal
 #endif
     float4 normalGloss = gbufferNormal;
     float depth = DL_UNPACK_DEPTH(gbufferDepth);
+    float category = floor(gbufferDepth.a * 255.0 + 0.5);
 #else
     float4 surface = TEXTURE2DGET(textureDiffuse, interpolated.vTexCoord);
     float4 normalGloss = TEXTURE2DGET(textureNormalMap, interpolated.vTexCoord);
     float depth = TEXTUREDEPTHGET(textureDepthMap, interpolated.vTexCoord);
+    float category = floor(TEXTURE2DGET(textureSpecularMap, interpolated.vTexCoord).a * 255.0 + 0.5);
 #endif
+    // 1 when the light lights the pixel's drawable: bit (category - 1) of its categories.
+    float lightsDrawable = 1.0;
+    if (category > 0.5) {
+        float bitIndex = category - 1.0;
+        float categoryWord = mix(lightCategories.x, lightCategories.y, step(16.0, bitIndex));
+        lightsDrawable = mod(floor(categoryWord / exp2(mod(bitIndex, 16.0))), 2.0);
+    }
     float4 h = mix(interpolated.vNear, interpolated.vFar, depth);
     float3 world = h.xyz / h.w;
     float3 n = normalize(normalGloss.xyz * 2.0 - 1.0);
@@ -173,7 +188,7 @@ FragmentOut fragmentFunction(Interpolated interpolated, Global uniGlobal
 #ifdef DL_VOL_SHADOWS_ENABLED
     unshadowed *= TEXTURE2DGET(textureShadow, interpolated.vTexCoord).r;
 #endif
-    float3 light = lightColor.rgb * ((lightStrength.x + lightStrength.y * diffuse * unshadowed) * reach);
+    float3 light = lightColor.rgb * ((lightStrength.x + lightStrength.y * diffuse * unshadowed) * reach * lightsDrawable);
 #ifdef DL_INCLUDE_GLOBAL_AMBIENT
     light += globalAmbient;
 #endif
@@ -181,7 +196,7 @@ FragmentOut fragmentFunction(Interpolated interpolated, Global uniGlobal
 #ifdef DL_SPECULARITY_ENABLED
     float3 toEye = normalize(uniGlobal.cameraWorldPosition.xyz - world);
     float highlight = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 1.0 + normalGloss.a * DL_MAX_SHININESS);
-    lit += lightColor.rgb * (lightStrength.z * surface.a * highlight * reach * unshadowed);
+    lit += lightColor.rgb * (lightStrength.z * surface.a * highlight * reach * unshadowed * lightsDrawable);
 #endif
 #ifdef DL_FOG_ENABLED
     float distance = length(uniGlobal.cameraWorldPosition.xyz - world);
@@ -202,7 +217,7 @@ FragmentOut fragmentFunction(Interpolated interpolated, Global uniGlobal
     float over = max(max(total.r, max(total.g, total.b)) - 1.0, 0.0);
     fout.litImage = float4(min(total, float3(1.0, 1.0, 1.0)), clamp(over, 0.0, 1.0));
 #else
-    fout.litImage = float4(min(total, float3(1.0, 1.0, 1.0)), 0.0);
+    fout.litImage = float4(min(total, float3(1.0, 1.0, 1.0)), 1.0);
 #endif
 #else
     fout.colorData = float4(lit, 1.0);

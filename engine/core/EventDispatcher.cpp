@@ -1,5 +1,7 @@
 #include "engine/core/EventDispatcher.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
 
 namespace {
@@ -36,6 +38,14 @@ EventDispatcher::~EventDispatcher() = default;
 
 void EventDispatcher::addEventListener(int32_t type, const Functor& listener)
 {
+    // A dispatch calls only functors that take the event; any other would sit in the list
+    // and never run, so it is refused where the mistake is made.
+    if (listener.argument() != FunctorArgument::Event) {
+        KM_LOG_ERROR("EventDispatcher::addEventListener - refused a listener of type %d that does not take the "
+                     "event (argument kind %d): it would never be called",
+            type, static_cast<int>(listener.argument()));
+        return;
+    }
     if (type == DISPATCHER_DESTROYED) {
         hasDestroyListeners = true;
     }

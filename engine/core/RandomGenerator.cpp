@@ -3,6 +3,7 @@
 #include "engine/core/RandomGenerator.h"
 
 #include "engine/core/FrameRate.h"
+#include "engine/core/RandomDraws.h"
 
 #include <atomic>
 #include <ctime>
@@ -43,27 +44,6 @@ struct CosmeticState {
 };
 
 constinit thread_local CosmeticState cosmetic;
-
-float floatDraw(RandomGenerator& generator, float low, float high)
-{
-    const double u = generator.nextFloat();
-    const auto d = static_cast<double>(high - low);
-    const double scaled = u * d;
-    return static_cast<float>(scaled + static_cast<double>(low));
-}
-
-float signDraw(RandomGenerator& generator)
-{
-    const auto u = static_cast<float>(generator.nextFloat());
-    return u <= 0.5f ? -1.0f : 1.0f;
-}
-
-// Callers have checked p > 0.
-bool chanceDraw(RandomGenerator& generator, float p)
-{
-    const auto u = static_cast<float>(generator.nextFloat());
-    return u <= p;
-}
 
 } // namespace
 

@@ -1109,6 +1109,13 @@ void DisplayObject::applyScissor()
 
 // ---- Frame work ----------------------------------------------------------------------------
 
+std::int32_t DisplayObject::reresolvePrograms()
+{
+    for (const std::unique_ptr<RenderItem>& item : renderItems_)
+        item->state.reresolveProgram();
+    return static_cast<std::int32_t>(renderItems_.size());
+}
+
 RenderItem* DisplayObject::addRenderItem()
 {
     renderItems_.push_back(std::make_unique<RenderItem>());

@@ -208,6 +208,9 @@ public:
     virtual void updateCombinedAlphaAsRoot();
     // The border sprite takes the object's width and height (run by the dimensions pass).
     virtual void updateBorderSize();
+    // Has every render state of the object read its queue's program and key again (after the
+    // queues' keys changed); returns how many states it took.
+    virtual std::int32_t reresolvePrograms();
     virtual void updateWorldTransform();
     virtual int prepareRender();
     virtual void render();
@@ -436,8 +439,8 @@ public:
     std::array<float, 2> getImageOffset() const { return imageOffset; }
     void setTextureAlpha(bool on);
     std::int32_t getColor() const;
-    // A negative alpha keeps the alpha.
-    void setColorComponents(std::int32_t red, std::int32_t green, std::int32_t blue, float newAlpha);
+    // A negative alpha keeps the alpha. A text field colours its text with it as well.
+    virtual void setColorComponents(std::int32_t red, std::int32_t green, std::int32_t blue, float newAlpha);
     void setColor(std::int32_t rgb, float newAlpha);
     // Each byte times the factor, kept within 0-255.
     void scaleColor(float factor);

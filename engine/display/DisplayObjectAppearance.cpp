@@ -18,6 +18,7 @@
 #include "engine/graphics/VertexStream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -266,6 +267,12 @@ void DisplayObject::applyLights(const Vector3& point, float radius, std::int32_t
     }
     state.lights.fill(0);
     state.pixelLightId = 0;
+    // The deferred path lights each pixel by its drawable's category: the mask's one bit, so
+    // that it takes the lights the choice above takes; a mask of several bits (or none) is lit
+    // by every light there.
+    const std::uint32_t categories = lightMask & ~lightExclusionMask;
+    state.lightCategory = std::has_single_bit(categories) ? static_cast<std::uint8_t>(std::countr_zero(categories) + 1)
+                                                          : std::uint8_t { 0 };
     Light* main = nullptr;
     for (Light* light : chosen) {
         const bool shadowMatch = (light->categories & shadowLightMask) != 0;

@@ -241,6 +241,11 @@ void Layer3D::createBuckets()
     for (const BucketSpec& spec : creationOrder) {
         std::unique_ptr<RenderQueue> queue = makeQueue(spec);
         applyDepth(*queue, spec.depth);
+        // The sky box buckets are drawn over the depth of the scene drawn before them. A
+        // sequence started at their first item would clear the stencil and, with it, the depth
+        // to the far plane, and the sky would cover the scene; nothing in a 3D layer starts one.
+        if (spec.bucket == B::skybox || spec.bucket == B::skyboxAlpha)
+            queue->endSequence();
         buckets_[static_cast<std::size_t>(spec.bucket)] = queue.get();
         made[static_cast<std::size_t>(spec.bucket)] = std::move(queue);
     }
@@ -341,10 +346,7 @@ void Layer3D::reresolveSubtree()
 {
     DisplayObject* end = lastDescendant->threadNext;
     for (DisplayObject* object = threadNext; object != nullptr && object != end; object = object->threadNext) {
-        for (const std::unique_ptr<RenderItem>& item : object->renderItems()) {
-            item->state.reresolveProgram();
-            ++reresolvedStates_;
-        }
+        reresolvedStates_ += object->reresolvePrograms();
     }
 }
 

@@ -416,6 +416,9 @@ void Light::drawDeferred(Light& light, const std::array<CvTexture*, 3>& gbuffer,
     v.deferredLightStrengths = values.strengths;
     v.deferredLightSpot = values.spot;
     v.deferredLightFade = values.attenuation;
+    constexpr std::uint32_t halfWord = 0xFFFFu;
+    v.deferredLightCategories
+        = { static_cast<float>(light.categories & halfWord), static_cast<float>(light.categories >> 16u) };
     const bool full = (mode & modeFullShading) != 0;
     const bool screenBuffer = ((mode >> modeScreenBufferShift) & modeFullShading) != 0;
     const std::int32_t passes = light.deferredPassCount(graphics->shadowMode, graphics->shadowMapCascaded);

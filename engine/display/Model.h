@@ -93,6 +93,7 @@ public:
     virtual bool isMeshDrawn(std::int32_t index) const;
     virtual void setDrawFlag(bool value);
     void setTexturesEnabled(bool enabled);
+    bool areTexturesEnabled() const { return !texturesDisabled; }
     void setReflectionsDisabled(bool disabled);
 
     // ---- Material and settings hooks ----
@@ -123,6 +124,8 @@ public:
     int prepareRender() override;
     void render() override;
     bool updateRenderItem(RenderItem* item) override;
+    // The object's own items and its mesh items.
+    std::int32_t reresolvePrograms() override;
     void enqueueRenderItem(RenderItem* item) override;
     // ---- Shadows ----
     static constexpr std::int32_t volumetricShadowMode = 1;

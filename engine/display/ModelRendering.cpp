@@ -240,6 +240,17 @@ void Model::render()
     }
 }
 
+std::int32_t Model::reresolvePrograms()
+{
+    // The meshes are drawn through items of their own, which the object's list does not hold.
+    std::int32_t count = DisplayObject::reresolvePrograms();
+    for (const std::unique_ptr<RenderItem>& item : meshItems) {
+        item->state.reresolveProgram();
+        ++count;
+    }
+    return count;
+}
+
 bool Model::updateRenderItem(RenderItem* item)
 {
     if (item == nullptr || currentEntry == nullptr)

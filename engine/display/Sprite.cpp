@@ -135,15 +135,18 @@ void Sprite::installSharedBufferListeners()
         return;
     state.listening = true;
     addGraphicsEventListener(GRAPHICS_EVENT_READY, [](int) { createSharedIndexBuffer(); });
-    GlobalEvents::addEventListener(GlobalEvent::graphicsRestored, Functor(+[] { createSharedIndexBuffer(); }));
-    GlobalEvents::addEventListener(GlobalEvent::graphicsLost, Functor(+[] { releaseSharedIndexBuffer(); }));
-    GlobalEvents::addEventListener(GlobalEvent::graphicsReleased, Functor(+[] { releaseSharedIndexBuffer(); }));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsRestored, Functor(+[](Event*) { createSharedIndexBuffer(); }));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsLost, Functor(+[](Event*) { releaseSharedIndexBuffer(); }));
+    GlobalEvents::addEventListener(GlobalEvent::graphicsReleased, Functor(+[](Event*) { releaseSharedIndexBuffer(); }));
 }
 
 void Sprite::resetSharedStateForTests()
 {
     SharedSpriteState& state = shared();
     state.indexBuffer.reset();
+    // A test's reset of the global events may have dropped the listeners: the next install
+    // registers them again (creating and releasing twice is harmless).
+    state.listening = false;
 }
 
 // ---- Construction -----------------------------------------------------------------------------

@@ -68,6 +68,10 @@ void* FixedPool::take()
         return nullptr;
     void* record = freeHead_;
     freeHead_ = freeLink(record);
+    // The next take reads the next free record's link: fetched now, it arrives while the
+    // caller fills this one (free records are often cold: a pool that grew with a burst).
+    if (freeHead_ != nullptr)
+        __builtin_prefetch(freeHead_, 1, 3);
     ++inUse_;
     return record;
 }

@@ -1,7 +1,7 @@
 #include "engine/effects/SingleParticleEffects.h"
 
 #include "engine/core/FrameRate.h"
-#include "engine/core/RandomGenerator.h"
+#include "engine/effects/CosmeticDraws.h"
 #include "engine/effects/ExplosionRecipes.h"
 
 #include <algorithm>
@@ -42,11 +42,6 @@ void scaleRatesTimes(Particle& p, float k)
         p.rates[r] *= k;
 }
 
-bool oneOf(int type, std::initializer_list<int> kinds)
-{
-    return std::find(kinds.begin(), kinds.end(), type) != kinds.end();
-}
-
 } // namespace
 
 SingleParticleEffects::SingleParticleEffects()
@@ -84,7 +79,8 @@ Particle* SingleParticleEffects::spawnParticle(
     const Colour colour = pickColour(r, g, b);
     paint(*p, colour.r, colour.g, colour.b, 1.0f);
     lastStreakCopy = nullptr;
-    if (!recipe(*p, type, colour, size, { x, y, z }, { vx, vy, vz }))
+    CosmeticDraws draw;
+    if (!recipe(draw, *p, type, colour, size, { x, y, z }, { vx, vy, vz }))
         return p;
     p->rates[R::x] += vx;
     p->rates[R::y] += vy;
@@ -95,62 +91,64 @@ Particle* SingleParticleEffects::spawnParticle(
 }
 
 // Shapes the particle as its kind; false when the kind takes no velocity and no glow.
-bool SingleParticleEffects::recipe(
-    Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at, const std::array<float, 3>& velocity)
+bool SingleParticleEffects::recipe(CosmeticDraws& draw, Particle& p, int type, Colour colour, float s,
+    const std::array<float, 3>& at, const std::array<float, 3>& velocity)
 {
-    if (oneOf(type, { 0, 1, 2, 4, 6, 7, 8, 9 }))
-        sparkRecipe(p, type, colour, s, at);
-    else if (oneOf(type, { 3, 16, 17, 18, 20, 21, 22 }))
-        flareRecipe(p, type, colour, s, at);
+    if (isKindOf(type, kindSet({ 0, 1, 2, 4, 6, 7, 8, 9 })))
+        sparkRecipe(draw, p, type, colour, s, at);
+    else if (isKindOf(type, kindSet({ 3, 16, 17, 18, 20, 21, 22 })))
+        flareRecipe(draw, p, type, colour, s, at);
     else if (type == 10)
-        dropRecipe(p, colour, s, at);
-    else if (oneOf(type, { 11, 12, 13 }))
-        chipRecipe(p, type, colour, s, at);
+        dropRecipe(draw, p, colour, s, at);
+    else if (isKindOf(type, kindSet({ 11, 12, 13 })))
+        chipRecipe(draw, p, type, colour, s, at);
     else if (type == streakKind)
-        streakRecipe(p, colour, s, at, velocity);
-    else if (oneOf(type, { 15, 26, 28 }))
-        smokeRecipe(p, type, colour, s, at);
-    else if (oneOf(type, { 23, 24, 31 }))
-        discRecipe(p, type, colour, s, at);
+        streakRecipe(draw, p, colour, s, at, velocity);
+    else if (isKindOf(type, kindSet({ 15, 26, 28 })))
+        smokeRecipe(draw, p, type, colour, s, at);
+    else if (isKindOf(type, kindSet({ 23, 24, 31 })))
+        discRecipe(draw, p, type, colour, s, at);
     else if (type == groundMarkKind) {
-        markRecipe(p, s, at, velocity[2]);
+        markRecipe(draw, p, s, at, velocity[2]);
         return false;
     } else if (type == 27)
-        glowRecipe(p, colour, s, at);
-    else if (oneOf(type, { 29, 30 }))
-        shardRecipe(p, type, colour, s, at);
+        glowRecipe(draw, p, colour, s, at);
+    else if (isKindOf(type, kindSet({ 29, 30 })))
+        shardRecipe(draw, p, type, colour, s, at);
     return true;
 }
 
-void SingleParticleEffects::sparkRecipe(Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at)
+void SingleParticleEffects::sparkRecipe(
+    CosmeticDraws& draw, Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at)
 {
-    p.textureFrame
-        = static_cast<std::uint16_t>(oneOf(type, { 8, 9 }) ? 8 : (oneOf(type, { 1, 4, 7 }) ? 3 : randomInt(0, 2)));
-    p.width = p.height = randomFloat(0.9f, 1.0f) * s;
-    p.x = at[0] + randomFloat(-0.1f * s, 0.1f * s);
-    p.y = at[1] + randomFloat(-0.1f * s, 0.1f * s);
-    p.z = at[2] + randomFloat(-0.1f * s, 0.1f * s);
+    p.textureFrame = static_cast<std::uint16_t>(
+        isKindOf(type, kindSet({ 8, 9 })) ? 8 : (isKindOf(type, kindSet({ 1, 4, 7 })) ? 3 : draw.randomInt(0, 2)));
+    p.width = p.height = draw.randomFloat(0.9f, 1.0f) * s;
+    p.x = at[0] + draw.randomFloat(-0.1f * s, 0.1f * s);
+    p.y = at[1] + draw.randomFloat(-0.1f * s, 0.1f * s);
+    p.z = at[2] + draw.randomFloat(-0.1f * s, 0.1f * s);
     p.rotationX = p.rotationY = 0.0f;
-    p.rotationZ = randomFloat(0.0f, 360.0f);
+    p.rotationZ = draw.randomFloat(0.0f, 360.0f);
     if (!colour.given && type <= 1) {
-        const float k = static_cast<float>(randomInt(0, 51));
-        paint(p, k + 204.0f, k + 102.0f, 0.0f, randomFloat(0.9f, 1.0f));
+        const float k = static_cast<float>(draw.randomInt(0, 51));
+        paint(p, k + 204.0f, k + 102.0f, 0.0f, draw.randomFloat(0.9f, 1.0f));
     } else
-        paint(p, p.red, p.green, p.blue, randomFloat(0.9f, 1.0f));
-    p.rates[R::x] = randomFloat(-0.01f * s, 0.01f * s);
-    p.rates[R::y] = randomFloat(0.0f, 0.01f * s);
-    p.rates[R::z] = randomFloat(-0.01f * s, 0.01f * s);
-    const float grow = oneOf(type, { 1, 4 }) ? 0.02f : 0.04f;
+        paint(p, p.red, p.green, p.blue, draw.randomFloat(0.9f, 1.0f));
+    p.rates[R::x] = draw.randomFloat(-0.01f * s, 0.01f * s);
+    p.rates[R::y] = draw.randomFloat(0.0f, 0.01f * s);
+    p.rates[R::z] = draw.randomFloat(-0.01f * s, 0.01f * s);
+    const float grow = isKindOf(type, kindSet({ 1, 4 })) ? 0.02f : 0.04f;
     p.rates[R::scaleX] = p.rates[R::scaleY] = p.rates[R::scaleZ] = grow;
     p.rates[R::rotationX] = p.rates[R::rotationY] = 0.0f;
-    p.rates[R::rotationZ] = randomSign() * randomFloat(0.5f, 2.5f);
-    const bool fadesIn = oneOf(type, { 1, 6, 7, 8 });
+    const float turnSign = draw.randomSign();
+    p.rates[R::rotationZ] = turnSign * draw.randomFloat(0.5f, 2.5f);
+    const bool fadesIn = isKindOf(type, kindSet({ 1, 6, 7, 8 }));
     p.alpha = fadesIn ? 0.0f : 1.0f;
-    p.rates[R::alpha] = fadesIn ? 0.15f : -randomFloat(0.02f, 0.03f) / lifeScale;
-    if (oneOf(type, { 6, 7, 8 }))
+    p.rates[R::alpha] = fadesIn ? 0.15f : -draw.randomFloat(0.02f, 0.03f) / lifeScale;
+    if (isKindOf(type, kindSet({ 6, 7, 8 })))
         scaleRatesTimes(p, 5.0f);
     if (type <= 1) {
-        const float a = randomFloat(0.05f, 0.08f);
+        const float a = draw.randomFloat(0.05f, 0.08f);
         p.userValue1 = (darkGrey - p.red) * a;
         p.userValue2 = (darkGrey - p.green) * a;
         p.userValue3 = (darkGrey - p.blue) * a;
@@ -158,20 +156,21 @@ void SingleParticleEffects::sparkRecipe(Particle& p, int type, Colour colour, fl
         p.userValue1 = 1.0f;
 }
 
-void SingleParticleEffects::flareRecipe(Particle& p, int type, Colour, float s, const std::array<float, 3>& at)
+void SingleParticleEffects::flareRecipe(
+    CosmeticDraws& draw, Particle& p, int type, Colour, float s, const std::array<float, 3>& at)
 {
     p.textureFrame = static_cast<std::uint16_t>(
-        type == 3 ? 0 : (oneOf(type, { 16, 17, 20 }) ? 5 : (oneOf(type, { 18, 21 }) ? 6 : 7)));
-    p.width = p.height = randomFloat(0.9f, 1.0f) * s;
+        type == 3 ? 0 : (isKindOf(type, kindSet({ 16, 17, 20 })) ? 5 : (isKindOf(type, kindSet({ 18, 21 })) ? 6 : 7)));
+    p.width = p.height = draw.randomFloat(0.9f, 1.0f) * s;
     placeAt(p, at);
     p.billboardMode = ParticleBillboard::flat;
-    p.rotationZ = randomFloat(0.0f, 360.0f);
+    p.rotationZ = draw.randomFloat(0.0f, 360.0f);
     p.scaleX = p.scaleY = 0.3f;
     p.rates[R::scaleX] = p.rates[R::scaleY] = p.rates[R::scaleZ] = 0.25f;
     p.alpha = 0.0f;
     p.rates[R::alpha] = 0.35f;
-    paint(p, p.red, p.green, p.blue, randomFloat(0.9f, 1.0f));
-    if (oneOf(type, { 16, 18, 22 }))
+    paint(p, p.red, p.green, p.blue, draw.randomFloat(0.9f, 1.0f));
+    if (isKindOf(type, kindSet({ 16, 18, 22 })))
         p.userValue1 = lifeScale * 0.25f;
     else if (type == 17)
         p.userValue1 = lifeScale * 0.05f;
@@ -188,69 +187,73 @@ void SingleParticleEffects::flareRecipe(Particle& p, int type, Colour, float s, 
     }
 }
 
-void SingleParticleEffects::dropRecipe(Particle& p, Colour colour, float s, const std::array<float, 3>& at)
+void SingleParticleEffects::dropRecipe(
+    CosmeticDraws& draw, Particle& p, Colour colour, float s, const std::array<float, 3>& at)
 {
     p.textureFrame = 4;
-    p.width = p.height = randomFloat(1.9f, 2.0f) * s;
-    p.x = at[0] + randomFloat(-0.2f * s, 0.2f * s);
-    p.y = at[1] + randomFloat(-0.2f * s, 0.2f * s);
-    p.z = at[2] + randomFloat(-0.2f * s, 0.2f * s);
-    const float k = randomFloat(0.9f, 1.0f);
+    p.width = p.height = draw.randomFloat(1.9f, 2.0f) * s;
+    p.x = at[0] + draw.randomFloat(-0.2f * s, 0.2f * s);
+    p.y = at[1] + draw.randomFloat(-0.2f * s, 0.2f * s);
+    p.z = at[2] + draw.randomFloat(-0.2f * s, 0.2f * s);
+    const float k = draw.randomFloat(0.9f, 1.0f);
     if (colour.given)
         paint(p, p.red, p.green, p.blue, k);
     else
         paint(p, 140.0f, 174.0f, 185.0f, k);
-    p.rates[R::x] = randomFloat(-0.05f * s, 0.05f * s);
-    p.rates[R::y] = randomFloat(0.0f, 0.1f * s);
-    p.rates[R::z] = randomFloat(-0.05f * s, 0.05f * s);
+    p.rates[R::x] = draw.randomFloat(-0.05f * s, 0.05f * s);
+    p.rates[R::y] = draw.randomFloat(0.0f, 0.1f * s);
+    p.rates[R::z] = draw.randomFloat(-0.05f * s, 0.05f * s);
     p.alpha = 0.0f;
     p.rates[R::alpha] = 0.35f;
-    p.userValue1 = randomFloat(0.0f, 0.1f * s);
+    p.userValue1 = draw.randomFloat(0.0f, 0.1f * s);
     p.userValue2 = 1.0f;
 }
 
-void SingleParticleEffects::chipRecipe(Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at)
+void SingleParticleEffects::chipRecipe(
+    CosmeticDraws& draw, Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at)
 {
     p.textureFrame = static_cast<std::uint16_t>(type == 11 ? 6 : (type == 12 ? 5 : 14));
-    p.width = p.height = randomFloat(0.9f, 1.2f) * s;
+    p.width = p.height = draw.randomFloat(0.9f, 1.2f) * s;
     placeAt(p, at);
     p.rotationX = p.rotationY = 0.0f;
-    p.rotationZ = randomFloat(0.0f, 360.0f);
-    p.anchorX = randomFloat(-s, s);
-    p.rates[R::rotationZ] = randomFloat(-10.0f, 10.0f);
+    p.rotationZ = draw.randomFloat(0.0f, 360.0f);
+    p.anchorX = draw.randomFloat(-s, s);
+    p.rates[R::rotationZ] = draw.randomFloat(-10.0f, 10.0f);
     if (!colour.given)
-        paint(p, 140.0f, 174.0f, 185.0f, randomFloat(0.85f, 1.0f));
+        paint(p, 140.0f, 174.0f, 185.0f, draw.randomFloat(0.85f, 1.0f));
     for (int r : { R::x, R::y, R::z })
-        p.rates[r] = randomFloat(-0.15f * s, 0.15f * s);
+        p.rates[r] = draw.randomFloat(-0.15f * s, 0.15f * s);
     p.alpha = 1.0f;
-    p.rates[R::alpha] = -randomFloat(0.04f, 0.05f) / lifeScale;
+    p.rates[R::alpha] = -draw.randomFloat(0.04f, 0.05f) / lifeScale;
 }
 
-void SingleParticleEffects::streakRecipe(
-    Particle& p, Colour, float s, const std::array<float, 3>& at, const std::array<float, 3>& velocity)
+void SingleParticleEffects::streakRecipe(CosmeticDraws& draw, Particle& p, Colour, float s,
+    const std::array<float, 3>& at, const std::array<float, 3>& velocity)
 {
     p.textureFrame = 9;
     p.billboardMode = ParticleBillboard::off;
-    p.width = randomFloat(30.0f, 60.0f) * s;
-    p.height = randomFloat(8.0f, 10.0f) * s;
+    p.width = draw.randomFloat(30.0f, 60.0f) * s;
+    p.height = draw.randomFloat(8.0f, 10.0f) * s;
     placeAt(p, at);
     p.anchorX = -0.5f * p.width;
-    p.rates[R::width] = -randomFloat(0.075f, 0.1f) * p.width;
-    p.rates[R::height] = -randomFloat(0.05f, 0.06f) * p.height;
-    p.rates[R::alpha] = -randomFloat(0.075f, 0.15f);
+    p.rates[R::width] = -draw.randomFloat(0.075f, 0.1f) * p.width;
+    p.rates[R::height] = -draw.randomFloat(0.05f, 0.06f) * p.height;
+    p.rates[R::alpha] = -draw.randomFloat(0.075f, 0.15f);
     std::array<float, 3> d = velocity;
     float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (length == 0.0f) {
-        for (float& c : d)
-            c = randomFloat(0.1f, 1.0f) * randomSign();
+        for (float& c : d) {
+            const float magnitude = draw.randomFloat(0.1f, 1.0f);
+            c = magnitude * draw.randomSign();
+        }
         length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     }
     p.rotationX = 0.0f;
     p.rotationY = std::atan2(d[0], d[2]) * radiansToDegrees - 90.0f;
     // Rounding can put the ratio a hair outside [-1, 1]; asin would then give NaN.
     p.rotationZ = std::asin(std::clamp(d[1] / length, -1.0f, 1.0f)) * radiansToDegrees;
-    paint(p, p.red, p.green, p.blue, randomFloat(0.8f, 1.0f));
-    p.userValue1 = -randomFloat(0.1f, 0.15f) * p.width;
+    paint(p, p.red, p.green, p.blue, draw.randomFloat(0.8f, 1.0f));
+    p.userValue1 = -draw.randomFloat(0.1f, 0.15f) * p.width;
     Particle* copy = copyParticle(p, false);
     if (copy == nullptr)
         return;
@@ -261,70 +264,73 @@ void SingleParticleEffects::streakRecipe(
     lastStreakCopy = copy;
 }
 
-void SingleParticleEffects::smokeRecipe(Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at)
+void SingleParticleEffects::smokeRecipe(
+    CosmeticDraws& draw, Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at)
 {
     p.textureFrame = static_cast<std::uint16_t>(type == 15 ? 7 : 11);
-    p.width = p.height = (type == 15 ? randomFloat(0.9f, 1.0f) : randomFloat(0.9f, 1.2f)) * s;
+    p.width = p.height = (type == 15 ? draw.randomFloat(0.9f, 1.0f) : draw.randomFloat(0.9f, 1.2f)) * s;
     placeAt(p, at);
     if (type == 15) {
-        p.rates[R::x] = randomFloat(-0.075f, 0.075f) * s;
-        p.rates[R::y] = -randomFloat(0.075f, 0.15f) * s;
-        p.rates[R::z] = randomFloat(-0.075f, 0.075f) * s;
-        p.anchorY = randomFloat(0.0f, 4.0f) * p.height;
+        p.rates[R::x] = draw.randomFloat(-0.075f, 0.075f) * s;
+        p.rates[R::y] = -draw.randomFloat(0.075f, 0.15f) * s;
+        p.rates[R::z] = draw.randomFloat(-0.075f, 0.075f) * s;
+        p.anchorY = draw.randomFloat(0.0f, 4.0f) * p.height;
     } else if (type == 26) {
-        p.rates[R::x] = randomFloat(-0.075f, 0.075f) * s;
-        p.rates[R::y] = randomFloat(0.075f, 0.15f) * s;
-        p.rates[R::z] = randomFloat(-0.075f, 0.075f) * s;
-        p.anchorY = randomFloat(0.0f, 3.0f) * p.height;
+        p.rates[R::x] = draw.randomFloat(-0.075f, 0.075f) * s;
+        p.rates[R::y] = draw.randomFloat(0.075f, 0.15f) * s;
+        p.rates[R::z] = draw.randomFloat(-0.075f, 0.075f) * s;
+        p.anchorY = draw.randomFloat(0.0f, 3.0f) * p.height;
     }
-    p.rotationZ = randomFloat(0.0f, 360.0f);
-    p.rates[R::rotationZ] = randomFloat(-4.0f, 4.0f);
+    p.rotationZ = draw.randomFloat(0.0f, 360.0f);
+    p.rates[R::rotationZ] = draw.randomFloat(-4.0f, 4.0f);
     p.alpha = 0.0f;
-    p.rates[R::alpha] = randomFloat(0.2f, 0.3f);
+    p.rates[R::alpha] = draw.randomFloat(0.2f, 0.3f);
     const float f = stepScale30();
     if (type == 15)
-        p.userValue1 = randomFloat(0.5f, 1.65f);
+        p.userValue1 = draw.randomFloat(0.5f, 1.65f);
     else {
         p.userValue1 = p.width * 0.01f * f;
         p.userValue2 = 0.01f * f;
         p.userValue3 = 1.0f;
     }
     if (!colour.given) {
-        const auto grey = static_cast<float>(static_cast<int>(randomFloat(0.95f, 1.0f) * 255.0f));
+        const auto grey = static_cast<float>(static_cast<int>(draw.randomFloat(0.95f, 1.0f) * 255.0f));
         paint(p, grey, grey, grey, 1.0f);
     }
 }
 
-void SingleParticleEffects::discRecipe(Particle& p, int type, Colour, float s, const std::array<float, 3>& at)
+void SingleParticleEffects::discRecipe(
+    CosmeticDraws& draw, Particle& p, int type, Colour, float s, const std::array<float, 3>& at)
 {
     p.textureFrame = 10;
-    p.width = p.height = randomFloat(0.9f, 1.0f) * s;
+    p.width = p.height = draw.randomFloat(0.9f, 1.0f) * s;
     placeAt(p, at);
     p.billboardMode = ParticleBillboard::off;
     if (type != 31)
         p.rotationX = 90.0f;
-    p.rotationZ = randomFloat(0.0f, 360.0f);
+    p.rotationZ = draw.randomFloat(0.0f, 360.0f);
     p.scaleX = p.scaleY = 0.3f;
     p.rates[R::scaleX] = p.rates[R::scaleY] = p.rates[R::scaleZ] = 0.1f;
-    paint(p, p.red, p.green, p.blue, randomFloat(0.9f, 1.0f));
+    paint(p, p.red, p.green, p.blue, draw.randomFloat(0.9f, 1.0f));
     p.alpha = 0.0f;
     p.rates[R::alpha] = type == 23 ? 0.3f : 0.02f;
     if (type == 23) {
         p.userValue1 = 0.6f;
         p.userValue2 = 0.6f;
     } else {
-        p.userValue1 = randomFloat(0.1f, 0.15f);
+        p.userValue1 = draw.randomFloat(0.1f, 0.15f);
         p.userValue2 = 0.4f;
     }
     p.userValue3 = 0.95f;
 }
 
-void SingleParticleEffects::markRecipe(Particle& p, float s, const std::array<float, 3>& at, float vz)
+void SingleParticleEffects::markRecipe(
+    CosmeticDraws& draw, Particle& p, float s, const std::array<float, 3>& at, float vz)
 {
     p.textureFrame = 12;
     p.billboardMode = ParticleBillboard::flat;
-    p.width = randomFloat(0.98f, 1.0f) * s;
-    p.height = randomFloat(0.11f, 0.12f) * s * heightScale;
+    p.width = draw.randomFloat(0.98f, 1.0f) * s;
+    p.height = draw.randomFloat(0.11f, 0.12f) * s * heightScale;
     placeAt(p, at);
     p.anchorX = p.width;
     p.scaleX = 0.2f;
@@ -333,46 +339,49 @@ void SingleParticleEffects::markRecipe(Particle& p, float s, const std::array<fl
     if (vz != 0.0f)
         p.rotationZ = vz;
     else {
-        p.rotationZ = randomFloat(10.0f, 45.0f) * randomSign();
-        if (randomChance(0.5f))
+        const float turn = draw.randomFloat(10.0f, 45.0f);
+        p.rotationZ = turn * draw.randomSign();
+        if (draw.randomChance(0.5f))
             p.rotationZ += 180.0f;
     }
     p.userValue1 = lifeScale;
 }
 
-void SingleParticleEffects::glowRecipe(Particle& p, Colour, float s, const std::array<float, 3>& at)
+void SingleParticleEffects::glowRecipe(
+    CosmeticDraws& draw, Particle& p, Colour, float s, const std::array<float, 3>& at)
 {
     p.textureFrame = 7;
-    p.width = p.height = randomFloat(0.9f, 1.0f) * s;
+    p.width = p.height = draw.randomFloat(0.9f, 1.0f) * s;
     placeAt(p, at);
     p.billboardMode = ParticleBillboard::flat;
-    p.rotationZ = randomFloat(0.0f, 360.0f);
-    paint(p, p.red, p.green, p.blue, randomFloat(0.95f, 1.0f));
+    p.rotationZ = draw.randomFloat(0.0f, 360.0f);
+    paint(p, p.red, p.green, p.blue, draw.randomFloat(0.95f, 1.0f));
     p.alpha = 0.01f;
     p.userValue1 = 0.8f;
     p.userValue2 = 0.1f;
     p.userValue3 = 0.3f;
 }
 
-void SingleParticleEffects::shardRecipe(Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at)
+void SingleParticleEffects::shardRecipe(
+    CosmeticDraws& draw, Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at)
 {
     p.textureFrame = 13;
-    p.width = randomFloat(0.9f, 1.2f) * s * (type == 30 ? 0.3f : 1.0f);
-    p.height = randomFloat(0.9f, 1.2f) * s;
+    p.width = draw.randomFloat(0.9f, 1.2f) * s * (type == 30 ? 0.3f : 1.0f);
+    p.height = draw.randomFloat(0.9f, 1.2f) * s;
     placeAt(p, at);
     p.billboardMode = ParticleBillboard::off;
-    p.rotationX = randomFloat(0.0f, 360.0f);
-    p.rotationY = randomFloat(0.0f, 360.0f);
-    p.rotationZ = randomFloat(0.0f, 360.0f);
+    p.rotationX = draw.randomFloat(0.0f, 360.0f);
+    p.rotationY = draw.randomFloat(0.0f, 360.0f);
+    p.rotationZ = draw.randomFloat(0.0f, 360.0f);
     for (int r : { R::rotationX, R::rotationY, R::rotationZ })
-        p.rates[r] = randomFloat(-18.0f, 18.0f);
+        p.rates[r] = draw.randomFloat(-18.0f, 18.0f);
     if (!colour.given) {
-        const auto grey = static_cast<float>(static_cast<int>(randomFloat(0.85f, 1.0f) * 153.0f));
+        const auto grey = static_cast<float>(static_cast<int>(draw.randomFloat(0.85f, 1.0f) * 153.0f));
         paint(p, grey, grey, grey, 1.0f);
     }
     for (int r : { R::x, R::y, R::z })
-        p.rates[r] = randomFloat(-0.15f * s, 0.15f * s);
+        p.rates[r] = draw.randomFloat(-0.15f * s, 0.15f * s);
     p.alpha = 1.0f;
     p.userValue1 = 0.1f;
-    p.userValue2 = -randomFloat(0.05f, 0.06f) / lifeScale;
+    p.userValue2 = -draw.randomFloat(0.05f, 0.06f) / lifeScale;
 }

@@ -6,6 +6,8 @@
 
 #include <array>
 
+class CosmeticDraws;
+
 class SingleParticleEffects : public Effect {
 public:
     static constexpr int streakKind = 14;
@@ -57,19 +59,23 @@ private:
         bool given = false;
     };
     Colour pickColour(int r, int g, int b) const;
-    bool recipe(Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at,
+    bool recipe(CosmeticDraws& draw, Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at,
         const std::array<float, 3>& velocity);
-    void sparkRecipe(Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at);
-    void flareRecipe(Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at);
-    void dropRecipe(Particle& p, Colour colour, float s, const std::array<float, 3>& at);
-    void chipRecipe(Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at);
-    void streakRecipe(
-        Particle& p, Colour colour, float s, const std::array<float, 3>& at, const std::array<float, 3>& velocity);
-    void smokeRecipe(Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at);
-    void discRecipe(Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at);
-    void markRecipe(Particle& p, float s, const std::array<float, 3>& at, float vz);
-    void glowRecipe(Particle& p, Colour colour, float s, const std::array<float, 3>& at);
-    void shardRecipe(Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at);
+    void sparkRecipe(
+        CosmeticDraws& draw, Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at);
+    void flareRecipe(
+        CosmeticDraws& draw, Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at);
+    void dropRecipe(CosmeticDraws& draw, Particle& p, Colour colour, float s, const std::array<float, 3>& at);
+    void chipRecipe(CosmeticDraws& draw, Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at);
+    void streakRecipe(CosmeticDraws& draw, Particle& p, Colour colour, float s, const std::array<float, 3>& at,
+        const std::array<float, 3>& velocity);
+    void smokeRecipe(
+        CosmeticDraws& draw, Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at);
+    void discRecipe(CosmeticDraws& draw, Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at);
+    void markRecipe(CosmeticDraws& draw, Particle& p, float s, const std::array<float, 3>& at, float vz);
+    void glowRecipe(CosmeticDraws& draw, Particle& p, Colour colour, float s, const std::array<float, 3>& at);
+    void shardRecipe(
+        CosmeticDraws& draw, Particle& p, int type, Colour colour, float s, const std::array<float, 3>& at);
     // Spawns a streak at the centre and moves both halves back along it by `distance`.
     Particle* centredStreak(int r, int g, int b, float size, const std::array<float, 3>& at, float distance);
     void finishGroupParticle(Particle* p, float alpha);

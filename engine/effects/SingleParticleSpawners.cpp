@@ -2,6 +2,7 @@
 #include "engine/core/FastMath.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
+#include "engine/effects/CosmeticDraws.h"
 #include "engine/effects/ExplosionRecipes.h"
 #include "engine/effects/SingleParticleEffects.h"
 
@@ -14,14 +15,9 @@ namespace R = ParticleRate;
 constexpr float groupSizeMin = 0.8f, groupSizeMax = 1.2f;
 constexpr float defaultBurstSpeed = 0.3f;
 
-bool oneOf(int type, std::initializer_list<int> kinds)
+float groupSize(CosmeticDraws& draw, float size)
 {
-    return std::find(kinds.begin(), kinds.end(), type) != kinds.end();
-}
-
-float groupSize(float size)
-{
-    return size * randomFloat(groupSizeMin, groupSizeMax);
+    return size * draw.randomFloat(groupSizeMin, groupSizeMax);
 }
 
 void scaleRatesBy(Particle& p, float k)
@@ -62,26 +58,36 @@ void SingleParticleEffects::finishGroupParticle(Particle* p, float alpha)
 void SingleParticleEffects::spawnCluster(int type, int count, int r, int g, int b, float size, float x, float y,
     float z, float spread, float vx, float vy, float vz, float alpha)
 {
+    CosmeticDraws draw;
     groupSpawn = true;
     float markTurn = vz;
     if (type == groundMarkKind && vz == 0.0f) {
-        markTurn = randomFloat(10.0f, 45.0f) * randomSign();
-        if (randomChance(0.5f))
+        const float turn = draw.randomFloat(10.0f, 45.0f);
+        markTurn = turn * draw.randomSign();
+        if (draw.randomChance(0.5f))
             markTurn += 180.0f;
     }
     for (int i = 0; i < count; ++i) {
         Particle* p = nullptr;
-        if (type == streakKind)
-            p = centredStreak(r, g, b, groupSize(size), { x, y, z }, randomFloat(spread * 0.5f, spread));
-        else if (type == groundMarkKind) {
-            p = spawnParticle(type, r, g, b, groupSize(size), x, y, z, vx, vy, markTurn);
+        if (type == streakKind) {
+            // The distance is drawn before the size.
+            const float distance = draw.randomFloat(spread * 0.5f, spread);
+            p = centredStreak(r, g, b, groupSize(draw, size), { x, y, z }, distance);
+        } else if (type == groundMarkKind) {
+            p = spawnParticle(type, r, g, b, groupSize(draw, size), x, y, z, vx, vy, markTurn);
             if (p != nullptr && i > 0) {
                 const float k = static_cast<float>((i + 1) / 2);
                 p->anchorY = (i % 2 == 1 ? k : -k) * spread;
             }
-        } else
-            p = spawnParticle(type, r, g, b, groupSize(size), x + randomFloat(-spread, spread),
-                y + randomFloat(-spread, spread), z + randomFloat(-spread, spread), vx, vy, vz);
+        } else {
+            // The draws in the order the spawn has always taken them: the offsets from z back
+            // to x, then the size.
+            const float pz = z + draw.randomFloat(-spread, spread);
+            const float py = y + draw.randomFloat(-spread, spread);
+            const float px = x + draw.randomFloat(-spread, spread);
+            const float s = groupSize(draw, size);
+            p = spawnParticle(type, r, g, b, s, px, py, pz, vx, vy, vz);
+        }
         finishGroupParticle(p, alpha);
     }
     groupSpawn = false;
@@ -91,18 +97,19 @@ int SingleParticleEffects::spawnLine(int type, int r, int g, int b, float size, 
     const std::array<float, 3>& to, float spacing, float spacingJitter, float positionJitter,
     const std::array<float, 3>& velocity, float alpha)
 {
+    CosmeticDraws draw;
     groupSpawn = true;
     std::array<float, 3> d { to[0] - from[0], to[1] - from[1], to[2] - from[2] };
     const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (len > 0.0f)
         for (float& c : d)
             c /= len;
-    float t = randomFloat(0.0f, spacingJitter);
+    float t = draw.randomFloat(0.0f, spacingJitter);
     int index = 0;
     do {
-        const float px = from[0] + d[0] * t + randomFloat(-positionJitter, positionJitter);
-        const float py = from[1] + d[1] * t + randomFloat(-positionJitter, positionJitter);
-        const float pz = from[2] + d[2] * t + randomFloat(-positionJitter, positionJitter);
+        const float px = from[0] + d[0] * t + draw.randomFloat(-positionJitter, positionJitter);
+        const float py = from[1] + d[1] * t + draw.randomFloat(-positionJitter, positionJitter);
+        const float pz = from[2] + d[2] * t + draw.randomFloat(-positionJitter, positionJitter);
         Particle* p = spawnParticle(type, r, g, b, size, px, py, pz, velocity[0], velocity[1], velocity[2]);
         // The alpha is set before the delay hides the particle, so it does not show early.
         finishGroupParticle(p, alpha);
@@ -112,7 +119,7 @@ int SingleParticleEffects::spawnLine(int type, int r, int g, int b, float size, 
                 p->alpha -= hiddenAlpha;
         }
         ++index;
-        const float next = t + std::fabs(spacing) + randomFloat(-spacingJitter, spacingJitter);
+        const float next = t + std::fabs(spacing) + draw.randomFloat(-spacingJitter, spacingJitter);
         // A step that does not move forward (spacing 0, or jitter beyond the spacing) would
         // repeat for ever; the line ends there.
         if (!(next > t))
@@ -127,6 +134,7 @@ void SingleParticleEffects::groupBurst(int type, int count, int r, int g, int b,
     const std::array<float, 3>& at, std::array<float, 3> lo, std::array<float, 3> hi, float spread, float alpha,
     bool implode)
 {
+    CosmeticDraws draw;
     groupSpawn = true;
     if (lo == std::array<float, 3> {} && hi == std::array<float, 3> {}) {
         lo.fill(-defaultBurstSpeed * size);
@@ -136,21 +144,24 @@ void SingleParticleEffects::groupBurst(int type, int count, int r, int g, int b,
     for (int i = 0; i < count; ++i) {
         Particle* p = nullptr;
         if (type == streakKind) {
-            p = centredStreak(r, g, b, groupSize(size), at, randomFloat(0.0f, spread));
+            const float distance = draw.randomFloat(0.0f, spread);
+            p = centredStreak(r, g, b, groupSize(draw, size), at, distance);
             if (p != nullptr) {
                 p->tag = tag;
                 if (implode)
-                    p->userValue1 *= randomFloat(0.0f, 1.0f);
+                    p->userValue1 *= draw.randomFloat(0.0f, 1.0f);
             }
         } else {
-            p = spawnParticle(type, r, g, b, groupSize(size), at[0] + randomFloat(-spread, spread),
-                at[1] + randomFloat(-spread, spread), at[2] + randomFloat(-spread, spread), 0.0f, 0.0f, 0.0f);
+            const float pz = at[2] + draw.randomFloat(-spread, spread);
+            const float py = at[1] + draw.randomFloat(-spread, spread);
+            const float px = at[0] + draw.randomFloat(-spread, spread);
+            p = spawnParticle(type, r, g, b, groupSize(draw, size), px, py, pz, 0.0f, 0.0f, 0.0f);
             if (p != nullptr) {
                 p->tag = tag;
                 const float sign = implode ? -1.0f : 1.0f;
-                p->rates[R::x] += sign * randomFloat(lo[0], hi[0]);
-                p->rates[R::y] += sign * randomFloat(lo[1], hi[1]);
-                p->rates[R::z] += sign * randomFloat(lo[2], hi[2]);
+                p->rates[R::x] += sign * draw.randomFloat(lo[0], hi[0]);
+                p->rates[R::y] += sign * draw.randomFloat(lo[1], hi[1]);
+                p->rates[R::z] += sign * draw.randomFloat(lo[2], hi[2]);
             }
         }
         finishGroupParticle(p, alpha);
@@ -175,22 +186,23 @@ void SingleParticleEffects::spawnImplode(int type, int count, int r, int g, int 
 void SingleParticleEffects::groupSphere(int type, int count, int r, int g, int b, float size,
     const std::array<float, 3>& at, float speedMin, float speedMax, float radius, float alpha, bool implode)
 {
+    CosmeticDraws draw;
     groupSpawn = true;
     for (int i = 0; i < count; ++i) {
         Particle* p = nullptr;
         if (type == streakKind) {
-            p = centredStreak(r, g, b, groupSize(size), at, radius);
+            p = centredStreak(r, g, b, groupSize(draw, size), at, radius);
             if (p != nullptr && implode)
-                p->userValue1 *= randomFloat(speedMin, speedMax);
+                p->userValue1 *= draw.randomFloat(speedMin, speedMax);
         } else {
             float dir[3] = { 1.0f, 0.0f, 0.0f };
-            rotateAroundY(dir, randomFloat(0.0f, 360.0f));
-            rotateAroundX(dir, randomFloat(0.0f, 360.0f));
-            rotateAroundZ(dir, randomFloat(0.0f, 360.0f));
-            p = spawnParticle(type, r, g, b, groupSize(size), at[0] + dir[0] * radius, at[1] + dir[1] * radius,
+            rotateAroundY(dir, draw.randomFloat(0.0f, 360.0f));
+            rotateAroundX(dir, draw.randomFloat(0.0f, 360.0f));
+            rotateAroundZ(dir, draw.randomFloat(0.0f, 360.0f));
+            p = spawnParticle(type, r, g, b, groupSize(draw, size), at[0] + dir[0] * radius, at[1] + dir[1] * radius,
                 at[2] + dir[2] * radius, 0.0f, 0.0f, 0.0f);
             if (p != nullptr) {
-                const float v = randomFloat(speedMin, speedMax) * (implode ? -1.0f : 1.0f);
+                const float v = draw.randomFloat(speedMin, speedMax) * (implode ? -1.0f : 1.0f);
                 p->rates[R::x] = dir[0] * v;
                 p->rates[R::y] = dir[1] * v;
                 p->rates[R::z] = dir[2] * v;
@@ -225,23 +237,24 @@ void SingleParticleEffects::spawnSphereImplode(int type, int count, int r, int g
 void SingleParticleEffects::spawnRing(
     int type, int count, int r, int g, int b, float size, const std::array<float, 3>& at, float speed, float alpha)
 {
+    CosmeticDraws draw;
     groupSpawn = true;
     float dir[3] = { 0.0f, 0.0f, -1.0f };
     const float turn = count > 0 ? 360.0f / static_cast<float>(count) : 0.0f;
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             rotateAroundY(dir, turn);
-        const float u = randomFloat(0.9f, 1.1f);
-        Particle* p = spawnParticle(type, r, g, b, groupSize(size), at[0] + dir[0] * size * u,
+        const float u = draw.randomFloat(0.9f, 1.1f);
+        Particle* p = spawnParticle(type, r, g, b, groupSize(draw, size), at[0] + dir[0] * size * u,
             at[1] + dir[1] * size * u, at[2] + dir[2] * size * u, 0.0f, 0.0f, 0.0f);
         if (p != nullptr) {
             p->tag = dampedTag;
             const float v = speed < 0.0f ? size * 0.5f : speed;
-            const float k = v * randomFloat(0.9f, 1.1f);
+            const float k = v * draw.randomFloat(0.9f, 1.1f);
             p->rates[R::x] = dir[0] * k;
             p->rates[R::y] = dir[1] * k;
             p->rates[R::z] = dir[2] * k;
-            p->rates[R::y] = v * 0.4f * randomFloat(0.9f, 1.1f);
+            p->rates[R::y] = v * 0.4f * draw.randomFloat(0.9f, 1.1f);
         }
         finishGroupParticle(p, alpha);
     }
@@ -252,7 +265,7 @@ void SingleParticleEffects::setParticleAlpha(Particle* p, float alpha)
 {
     if (p == nullptr)
         return;
-    if (oneOf(p->type, { 2, 4, 6, 7, 8, 9 })) {
+    if (isKindOf(p->type, kindSet({ 2, 4, 6, 7, 8, 9 }))) {
         if (p->alpha > 0.0f)
             p->alpha = alpha;
         p->userValue1 = alpha;
@@ -267,7 +280,7 @@ void SingleParticleEffects::setParticleAlpha(Particle* p, float alpha)
 
 Particle* SingleParticleEffects::addGlowCopy(Particle* p)
 {
-    if (p == nullptr || !glowCopies || !oneOf(p->type, { 11, 12, 13, 18, 20, 21, 22 }))
+    if (p == nullptr || !glowCopies || !isKindOf(p->type, kindSet({ 11, 12, 13, 18, 20, 21, 22 })))
         return nullptr;
     Particle* copy = copyParticle(*p, false);
     if (copy == nullptr)
@@ -303,7 +316,7 @@ void SingleParticleEffects::updateParticle(Particle* p, int index)
     if (p->tag == implodingTag)
         velocityBy(*p, std::pow(1.05f, f));
     else if (p->tag == dampedTag)
-        velocityBy(*p, std::pow(oneOf(p->type, { 29, 30 }) ? 0.92f : 0.9f, f));
+        velocityBy(*p, std::pow(isKindOf(p->type, kindSet({ 29, 30 })) ? 0.92f : 0.9f, f));
     if (p->alpha <= 0.0f || p->scaleX <= 0.0f)
         p->dead = 1;
 }
@@ -343,12 +356,12 @@ void SingleParticleEffects::updateByKind(Particle& p, float f, float step)
                 *c[i] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(f * q[i] + *c[i]), 0, 255));
         if (type == 1 && fadingIn && p.alpha >= 1.0f)
             p.rates[R::alpha] = -randomFloat(0.025f, 0.035f) / lifeScale;
-    } else if (oneOf(type, { 2, 4, 9, 6, 7, 8 })) {
+    } else if (isKindOf(type, kindSet({ 2, 4, 9, 6, 7, 8 }))) {
         if (type >= 6 && type <= 8)
             scaleRatesBy(p, std::pow(0.8f, f));
         if (fadingIn && p.alpha >= p.userValue1)
             p.rates[R::alpha] = p.userValue1 * -randomFloat(0.025f, 0.035f) / lifeScale;
-    } else if (oneOf(type, { 3, 20, 21 }))
+    } else if (isKindOf(type, kindSet({ 3, 20, 21 })))
         updateGrowth(p, f);
     else if (type == 10) {
         if (fadingIn && p.alpha >= p.userValue2) {
@@ -357,7 +370,7 @@ void SingleParticleEffects::updateByKind(Particle& p, float f, float step)
         }
         p.rates[R::y] -= f * p.userValue1;
         scaleRatesBy(p, std::pow(0.9f, f));
-    } else if (oneOf(type, { 11, 12, 13 })) {
+    } else if (isKindOf(type, kindSet({ 11, 12, 13 }))) {
         if (p.tag != dampedTag)
             velocityBy(p, std::pow(0.95f, f));
     } else if (type == streakKind) {
@@ -371,7 +384,7 @@ void SingleParticleEffects::updateByKind(Particle& p, float f, float step)
     } else if (type == 15) {
         if (fadingIn && p.age >= p.userValue1)
             p.rates[R::alpha] = -0.075f / lifeScale;
-    } else if (oneOf(type, { 16, 17, 18, 22 })) {
+    } else if (isKindOf(type, kindSet({ 16, 17, 18, 22 }))) {
         if (fadingIn && p.age >= p.userValue1) {
             p.rates[R::alpha] = -0.06f / lifeScale * f;
             scaleRatesBy(p, std::pow(0.8f, f));

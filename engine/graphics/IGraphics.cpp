@@ -100,6 +100,8 @@ enum : int {
     SEMANTIC_SSAO_FADE_OUT = 59,
     SEMANTIC_CUSTOM_FIRST = 91,
     SEMANTIC_CUSTOM_LAST = 110,
+    SEMANTIC_LIGHT_CATEGORY = 111,
+    SEMANTIC_LIGHT_CATEGORIES = 112,
 };
 
 constexpr int blurVectorFloats = 4;
@@ -170,8 +172,9 @@ namespace {
 constexpr int noColorOutputVariant = 16;
 constexpr int floatPositionVariant = 1;
 
-// The stencil quads of the mask stack: the near quad through built-in shader 0 with colour
-// writes off.
+// The stencil quads of the mask stack through built-in shader 0 with colour writes off. A quad
+// that writes depth clears it: it lies on the far plane, so that what a clear sequence draws
+// next is depth-tested against itself only; the others lie on the near plane.
 void drawMaskQuad(CvFramebuffer* framebuffer, std::uint64_t stateWord, std::uint64_t keyWord0, std::uint64_t keyWord1)
 {
     IGraphics* graphics = getGraphics();
@@ -184,7 +187,8 @@ void drawMaskQuad(CvFramebuffer* framebuffer, std::uint64_t stateWord, std::uint
         return;
     PipelineStateRecord record;
     record.state = stateWord;
-    graphics->drawFullscreenQuad(IGraphics::QUAD_NEAR, pipeline, record);
+    const bool clearsDepth = (stateWord & PipelineState::DEPTH_WRITE) != 0;
+    graphics->drawFullscreenQuad(clearsDepth ? IGraphics::QUAD_FAR : IGraphics::QUAD_NEAR, pipeline, record);
 }
 
 } // namespace
@@ -504,6 +508,12 @@ std::unique_ptr<CvShaderUniformLinker> IGraphics::createUniformLinker(
         break;
     case SEMANTIC_SHADOW_MAP_BIAS:
         link(v.shadowMapBias);
+        break;
+    case SEMANTIC_LIGHT_CATEGORY:
+        link(v.lightCategory);
+        break;
+    case SEMANTIC_LIGHT_CATEGORIES:
+        link(v.deferredLightCategories);
         break;
     case SEMANTIC_SSAO_RADIUS:
         link(v.ssaoRadius);

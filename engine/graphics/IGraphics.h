@@ -120,6 +120,11 @@ public:
         std::array<float, 4> deferredLightStrengths {};
         std::array<float, 4> deferredLightSpot {};
         std::array<float, 2> deferredLightFade {};
+        // The deferred light's categories: bits 0-15 and bits 16-31, each as a whole number.
+        std::array<float, 2> deferredLightCategories { 1.0f, 0.0f };
+        // The drawable's light category as the G-buffer keeps it: 0 lit by every light, n lit
+        // only by the lights of category n - 1 (the lights a forward draw would choose).
+        float lightCategory = 0.0f;
         // The shadow-map depth bias of the light pass being drawn.
         float shadowMapBias = defaultShadowMapBias;
         // The SSAO stage's radius, intensity, scale and bias, and the clip-space depths over

@@ -195,7 +195,7 @@ bool RenderItem::sameDrawState(const RenderItem* other) const
         && a.normalMapMixCount == b.normalMapMixCount && a.pipelineFlags == b.pipelineFlags && a.scissor == b.scissor
         && a.stencilRef == b.stencilRef && a.stencilWriteMask == b.stencilWriteMask
         && a.stencilReadMask == b.stencilReadMask && a.stencilCompare == b.stencilCompare && a.lights == b.lights
-        && a.textureUnitIds == b.textureUnitIds;
+        && a.lightCategory == b.lightCategory && a.textureUnitIds == b.textureUnitIds;
     return same && (a.classFlags & ClassFlag::BLENDING) == (b.classFlags & ClassFlag::BLENDING)
         && (a.classFlags & ClassFlag::DISCRETE_ALPHA) == (b.classFlags & ClassFlag::DISCRETE_ALPHA);
 }

@@ -121,6 +121,8 @@ public:
     virtual void addItem(RenderItem* /*item*/) { }
     // Ordered queues stamp the next added item with the frame counter.
     virtual void beginSequence() { }
+    // Ordered queues stamp no item until the next `beginSequence`.
+    virtual void endSequence() { }
     // Drops the queued items of the frame and sets the empty flag.
     virtual void clear() { empty_ = true; }
     void setStateKey(const ShaderKey& key) { keyBits = key; }

@@ -10,6 +10,7 @@ public:
 
     void addItem(RenderItem* item) override;
     void beginSequence() override { sequence_ = true; }
+    void endSequence() override { sequence_ = false; }
     void clear() override;
     std::unique_ptr<RenderQueueIterator> newIterator() override;
     void resetIterator(RenderQueueIterator& iterator) override;

@@ -82,6 +82,7 @@ void RenderState::setDefaults()
 {
     noBatch = 0;
     lights.fill(0);
+    lightCategory = 0;
     textureUnitIds.fill(0);
     firstLayoutValue = 0;
     secondLayoutValue = 0;
@@ -121,6 +122,7 @@ void RenderState::copyFrom(const RenderState& other, int tag)
 {
     noBatch = other.noBatch;
     lights = other.lights;
+    lightCategory = other.lightCategory;
     textureUnitIds = other.textureUnitIds;
     pixelLightId = other.pixelLightId;
     stencilMaskId = other.stencilMaskId;
@@ -1033,6 +1035,7 @@ void RenderState::applyUniforms(RenderOwner* owner, CvShader* drawn)
     values.glossiness
         = std::min(static_cast<float>(glossiness) * 0.01f * graphics->glossMultiply + graphics->glossAdd, 1.0f);
     values.specularIntensity = static_cast<float>(specular) * 0.1f;
+    values.lightCategory = static_cast<float>(lightCategory);
     if (driver != nullptr) {
         for (int unit = 0; unit < textureUnits; ++unit) {
             if (drawn->samplerSlotOfTextureIndex(unit) == noKind)

@@ -242,6 +242,9 @@ public:
     // ---- Fields (read by the controllers, the queues and the items) ----
     std::uint8_t noBatch = 0;
     std::array<std::uint16_t, maxLights> lights {};
+    // The light category the deferred path lights the drawable by: 0 every light, n the
+    // lights of category n - 1 (set with the lights, from the drawable's one light-mask bit).
+    std::uint8_t lightCategory = 0;
     std::array<std::uint16_t, textureUnits> textureUnitIds {};
     std::uint16_t firstLayoutValue = 0;
     std::uint16_t pixelLightId = 0;

@@ -134,6 +134,8 @@ const std::array<std::string_view, uniformSemanticCount> uniformSemanticNames = 
     "custom_uni_5_2f",
     "custom_uni_5_3f",
     "custom_uni_5_4f",
+    "lightCategory",
+    "lightCategories",
 };
 
 const std::array<std::string_view, uniformBlockKinds> uniformBlockKindNames

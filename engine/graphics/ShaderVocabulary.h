@@ -21,9 +21,9 @@ struct VertexAttributeDescriptor {
 
 extern const std::array<VertexAttributeDescriptor, vertexAttributeCount> vertexAttributeDescriptors;
 
-// Uniform semantic codes 0-110; 111 = a name the engine does not feed.
-inline constexpr int uniformSemanticCount = 111;
-inline constexpr int unknownUniformSemantic = 111;
+// Uniform semantic codes 0-112; 113 = a name the engine does not feed.
+inline constexpr int uniformSemanticCount = 113;
+inline constexpr int unknownUniformSemantic = 113;
 extern const std::array<std::string_view, uniformSemanticCount> uniformSemanticNames;
 
 // Uniform-block kinds 0-5 ("Generic", "Global", "Transform", "Material", "Bones", "Light");

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -155,4 +156,9 @@ std::optional<InputScript> InputScript::readFile(
     }
     text.resize(read);
     return parse(text, commands, error);
+}
+
+bool InputScript::pressesKeys() const
+{
+    return std::any_of(lines_.begin(), lines_.end(), [](const InputScriptLine& line) { return line.command == "key"; });
 }

@@ -61,6 +61,8 @@ public:
         const std::string& path, const InputScriptCommands& commands, InputScriptError& error);
 
     const std::vector<InputScriptLine>& lines() const { return lines_; }
+    // Whether any line presses or releases a key: such a script stands for a keyboard.
+    bool pressesKeys() const;
 
 private:
     std::vector<InputScriptLine> lines_;

@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 // Game thread. `runFrame` runs before the input phase of every drawn frame. Frame 1 is the
@@ -34,6 +38,9 @@ public:
     void requestScreen(std::int16_t id);
     // Every line has run and nothing waits for a later frame.
     bool finished() const;
+    // For executors: what a command keeps between the lines of this run, one `T` a run, made
+    // on first use and destroyed with the runner, so that nothing a run keeps outlives it.
+    template <class T> T& runState();
 
     // The battle's turn, as the lockstep turn queue tells it; by default (and after the
     // reset) there is no battle, so `turn` lines never run.
@@ -52,4 +59,14 @@ private:
     std::size_t nextTurnLine_ = 0;
     std::vector<std::function<void(InputScriptTarget&)>> nextFrame_;
     std::deque<std::int16_t> pendingScreens_;
+    // Declared last: destroyed first, while the rest of the runner still stands.
+    std::map<std::type_index, std::shared_ptr<void>> runStates_;
 };
+
+template <class T> T& InputScriptRunner::runState()
+{
+    std::shared_ptr<void>& state = runStates_[std::type_index(typeid(T))];
+    if (!state)
+        state = std::make_shared<T>();
+    return *static_cast<T*>(state.get());
+}

@@ -25,8 +25,9 @@ std::uint64_t nowMillis(const TimeValue& now)
         static_cast<double>(now.seconds) * 1000.0 + static_cast<double>(now.microseconds) * 0.001);
 }
 
-void createDefaultMouse()
+void createDefaultMouse(Event* event)
 {
+    (void)event;
     Mouse::getDefault();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SaturatingCast.h"
+#include "engine/core/ShortText.h"
 #include "engine/core/StringUtils.h"
 #include "engine/resources/CorvaneReadFile.h"
 #include "engine/resources/FileSystem.h"
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,28 @@ bool startsWithDecimalNumber(std::string_view text)
 {
     const std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
     return isDigit(text, start) || (start < text.size() && text[start] == '.' && isDigit(text, start + 1));
+}
+
+// The reading of a whole number of 1 to 9 digits with an optional '-' in front, exact in a
+// double and in an integer alike ("-0" reads as minus zero, as the decimal reader gives); false
+// for any other text.
+bool readShortInteger(std::string_view value, double& number, std::int32_t& integer)
+{
+    const bool negative = !value.empty() && value[0] == '-';
+    const std::string_view digits = value.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 9) {
+        return false;
+    }
+    std::int32_t magnitude = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        magnitude = magnitude * 10 + (c - '0');
+    }
+    number = negative ? -static_cast<double>(magnitude) : static_cast<double>(magnitude);
+    integer = negative ? -magnitude : magnitude;
+    return true;
 }
 
 bool isXmlSpace(char c)
@@ -83,12 +107,12 @@ private:
         }
     }
 
-    bool at(std::string_view what) const { return text.substr(position, what.size()) == what; }
+    bool at(std::string_view what) const { return sameShortText(text.substr(position, what.size()), what); }
 
     bool atClosingTag(std::string_view tag) const
     {
         return position + tag.size() + 3 <= text.size() && text[position] == '<' && text[position + 1] == '/'
-            && text.substr(position + 2, tag.size()) == tag && text[position + 2 + tag.size()] == '>';
+            && sameShortText(text.substr(position + 2, tag.size()), tag) && text[position + 2 + tag.size()] == '>';
     }
 
     std::string_view readTag()
@@ -117,16 +141,127 @@ private:
         }
     }
 
+    // The elements of one level while it is read, each with its tag's group, and the distinct
+    // tags with their counts; when the level ends its node gets its children, and each child its
+    // repeats, in blocks of their exact size.
+    struct Pending {
+        Pending(std::string_view name, std::uint32_t index)
+            : tag(name)
+            , group(index)
+        {
+        }
+        std::string_view tag;
+        std::uint32_t group;
+        Data node;
+    };
+    struct Group {
+        std::string_view tag;
+        // The position of the first element of the tag.
+        std::size_t first = 0;
+        std::uint32_t count = 0;
+        Data* child = nullptr;
+    };
+    struct Level {
+        std::vector<Pending> elements;
+        std::vector<Group> groups;
+        // The groups in byte-wise order of their tags.
+        std::vector<std::uint32_t> byTag;
+        std::uint32_t lastGroup = 0;
+    };
+
+    // The group of the tag on the level, added when new (the tag just seen is tried first, as
+    // repeats tend to follow one another).
+    static std::uint32_t groupOf(Level& level, std::string_view tag)
+    {
+        if (level.lastGroup < level.groups.size() && sameShortText(level.groups[level.lastGroup].tag, tag)) {
+            ++level.groups[level.lastGroup].count;
+            return level.lastGroup;
+        }
+        const auto place = std::lower_bound(level.byTag.begin(), level.byTag.end(), tag,
+            [&level](std::uint32_t index, std::string_view wanted) {
+                return compareShortText(level.groups[index].tag, wanted) < 0;
+            });
+        const auto low = static_cast<std::size_t>(place - level.byTag.begin());
+        std::uint32_t group;
+        if (low < level.byTag.size() && sameShortText(level.groups[level.byTag[low]].tag, tag)) {
+            group = level.byTag[low];
+        } else {
+            group = static_cast<std::uint32_t>(level.groups.size());
+            level.groups.push_back(Group { tag, level.elements.size() });
+            level.byTag.insert(level.byTag.begin() + static_cast<std::ptrdiff_t>(low), group);
+        }
+        ++level.groups[group].count;
+        level.lastGroup = group;
+        return group;
+    }
+
+    // A level's elements become the children of the node, which had none: the first of each
+    // tag the child of that name, the rest its items 1, 2, 3 ... in document order, as if added
+    // one by one.
+    static void finish(Data& parent, Level& level)
+    {
+        if (level.elements.empty()) {
+            return;
+        }
+        parent.children.reserve(level.groups.size());
+        for (const std::uint32_t index : level.byTag) {
+            Group& group = level.groups[index];
+            group.child = parent.children.tryEmplaceLast(group.tag, std::move(level.elements[group.first].node)).first;
+            if (group.count > 1) {
+                group.child->items.reserve(group.count - 1);
+            }
+        }
+        // Exactly reserved, so no child has moved since it was added.
+        for (std::size_t i = 0; i < level.elements.size(); ++i) {
+            Pending& pending = level.elements[i];
+            Group& group = level.groups[pending.group];
+            if (group.first != i) {
+                group.child->items.obtain(
+                    static_cast<std::int32_t>(group.child->items.size()) + 1, std::move(pending.node));
+            }
+        }
+        level.elements.clear();
+        level.groups.clear();
+        level.byTag.clear();
+        level.lastGroup = 0;
+    }
+
+    // Reads the elements of a level into the node. A node that has no children yet (every
+    // element the reader makes) gathers them first and gets them in exactly sized blocks; one
+    // that has (a node read into again) takes each as it comes.
     void readElements(Data& parent, std::string_view parentTag, int depth)
     {
+        const auto index = static_cast<std::size_t>(depth);
+        if (!parent.children.empty()) {
+            readLevel(&parent, parentTag, depth);
+            return;
+        }
+        if (levels.size() <= index) {
+            levels.resize(index + 1);
+        }
+        readLevel(nullptr, parentTag, depth);
+        finish(parent, levels[index]);
+    }
+
+    // Reads the elements of a level, into `direct` when given, else into the level's scratch.
+    void readLevel(Data* direct, std::string_view parentTag, int depth)
+    {
+        const auto index = static_cast<std::size_t>(depth);
         while (position < text.size()) {
             const std::string_view tag = readTag();
-            if (tag == badTag) {
+            if (sameShortText(tag, badTag)) {
                 return;
             }
             // A new name is a child; a repeated one a new item of that child.
-            const auto [named, added] = parent.children.tryEmplace(tag, Data {});
-            Data* element = added ? named : &named->item(static_cast<std::int32_t>(named->items.size()) + 1);
+            Data* element;
+            if (direct != nullptr) {
+                const auto [named, added] = direct->children.tryEmplace(tag, Data {});
+                element = added ? named : &named->item(static_cast<std::int32_t>(named->items.size()) + 1);
+            } else {
+                Level& level = levels[index];
+                const std::uint32_t group = groupOf(level, tag);
+                element = &level.elements.emplace_back(tag, group).node;
+            }
             skipSpace();
             constexpr std::string_view cdataStart = "<![CDATA[";
             if (at(cdataStart) || at("</") || position >= text.size() || text[position] != '<') {
@@ -165,6 +300,8 @@ private:
 
     std::string_view text;
     std::size_t position = 0;
+    // Scratch for each depth, reused by the levels read at that depth.
+    std::vector<Level> levels;
 };
 
 class JsonReader {
@@ -200,7 +337,15 @@ private:
     {
         const std::size_t start = position;
         std::size_t end = start;
-        while (end < text.size() && !(text[end] == '"' && (end == start || text[end - 1] != '\\'))) {
+        for (;;) {
+            end = text.find('"', end);
+            if (end == std::string_view::npos) {
+                end = text.size();
+                break;
+            }
+            if (end == start || text[end - 1] != '\\') {
+                break;
+            }
             ++end;
         }
         const std::string_view value = text.substr(start, end - start);
@@ -236,6 +381,11 @@ private:
             ++position;
         }
         const std::string_view mantissa = text.substr(start, position - start);
+        // A short whole number without an exponent reads the same without the decimal reader.
+        if (exponentEndAt(position) == position && readShortInteger(mantissa, node.number, node.intValue)) {
+            node.floatValue = static_cast<float>(node.number);
+            return;
+        }
         if (startsWithDecimalNumber(mantissa)) {
             const std::size_t exponentEnd = exponentEndAt(position);
             if (exponentEnd > position) {
@@ -316,21 +466,46 @@ private:
         }
     }
 
+    // The values of one array or object while it is read (elements after the first, or members
+    // with the members in byte-wise order of their keys), reused by every container at that
+    // depth, so that the node gets its items or children in one block of their exact size.
+    struct Member {
+        Member(std::string_view name, Data&& node)
+            : key(name)
+            , value(std::move(node))
+        {
+        }
+        std::string_view key;
+        Data value;
+    };
+    struct Level {
+        std::vector<Data> elements;
+        std::vector<Member> members;
+        std::vector<std::uint32_t> byKey;
+    };
+
+    Level& levelAt(int depth)
+    {
+        const auto index = static_cast<std::size_t>(depth);
+        if (levels.size() <= index) {
+            levels.resize(index + 1);
+        }
+        return levels[index];
+    }
+
     void readArray(Data& node, int depth)
     {
         ++position;
         skipSpace();
         std::int32_t index = 0;
+        const std::size_t first = levelAt(depth).elements.size();
         while (position < text.size() && text[position] != ']') {
             Data element = readValue(depth + 1);
             // Assignment, as the stored form: element 0 replaces the node's own contents.
             if (index == 0) {
                 node = std::move(element);
-            } else if (node.items.isPastLast(index)) {
-                element.floatValue = static_cast<float>(element.number);
-                node.items.obtain(index, std::move(element));
             } else {
-                node.item(index) = std::move(element);
+                levelAt(depth).elements.push_back(std::move(element));
             }
             skipSpace();
             if (position >= text.size() || text[position] != ',') {
@@ -340,13 +515,49 @@ private:
             skipSpace();
             ++index;
         }
+        // Elements 1, 2 ... in order, as if stored one by one after element 0.
+        std::vector<Data>& elements = levelAt(depth).elements;
+        if (node.items.empty()) {
+            node.items.reserve(elements.size() - first);
+        }
+        for (std::size_t i = first; i < elements.size(); ++i) {
+            const auto itemIndex = static_cast<std::int32_t>(i - first + 1);
+            Data& element = elements[i];
+            if (node.items.isPastLast(itemIndex)) {
+                element.floatValue = static_cast<float>(element.number);
+                node.items.obtain(itemIndex, std::move(element));
+            } else {
+                node.item(itemIndex) = std::move(element);
+            }
+        }
+        elements.resize(first);
         advance(1);
+    }
+
+    // Stores a member: a new key is added, a repeated one's value replaced by assignment.
+    static void storeMember(Level& level, std::size_t first, std::string_view key, Data&& value)
+    {
+        const auto place = std::lower_bound(level.byKey.begin() + static_cast<std::ptrdiff_t>(first), level.byKey.end(),
+            key, [&level](std::uint32_t index, std::string_view wanted) {
+                return compareShortText(level.members[index].key, wanted) < 0;
+            });
+        const auto low = static_cast<std::size_t>(place - level.byKey.begin());
+        if (low < level.byKey.size() && sameShortText(level.members[level.byKey[low]].key, key)) {
+            level.members[level.byKey[low]].value = std::move(value);
+            return;
+        }
+        level.byKey.insert(
+            level.byKey.begin() + static_cast<std::ptrdiff_t>(low), static_cast<std::uint32_t>(level.members.size()));
+        level.members.emplace_back(key, std::move(value));
     }
 
     void readObject(Data& node, int depth)
     {
         ++position;
         skipSpace();
+        // The level's members from `first` on are this object's (a member's value may be an
+        // array that uses the level's elements, never its members).
+        const std::size_t first = levelAt(depth).members.size();
         if (position < text.size() && text[position] != '}') {
             for (;;) {
                 const std::size_t quote = text.find('"', position);
@@ -361,11 +572,9 @@ private:
                 skipSpace();
                 Data value = readValue(depth + 1);
                 // Stored by assignment (floatValue follows the number); a new key takes the
-                // node as it is, which is the same. The value is moved from only when added.
+                // node as it is, which is the same.
                 value.floatValue = static_cast<float>(value.number);
-                if (const auto [existing, added] = node.children.tryEmplace(key, std::move(value)); !added) {
-                    *existing = std::move(value);
-                }
+                storeMember(levelAt(depth), first, key, std::move(value));
                 skipSpace();
                 if (position >= text.size() || text[position] != ',') {
                     break;
@@ -373,12 +582,27 @@ private:
                 ++position;
             }
         }
+        Level& level = levelAt(depth);
+        if (node.children.empty()) {
+            node.children.reserve(level.members.size() - first);
+        }
+        for (std::size_t i = first; i < level.byKey.size(); ++i) {
+            Member& member = level.members[level.byKey[i]];
+            if (const auto [existing, added] = node.children.tryEmplaceLast(member.key, std::move(member.value));
+                !added) {
+                *existing = std::move(member.value);
+            }
+        }
+        level.members.erase(level.members.begin() + static_cast<std::ptrdiff_t>(first), level.members.end());
+        level.byKey.resize(first);
         skipSpace();
         advance(1);
     }
 
     std::string_view text;
     std::size_t& position;
+    // Scratch for each depth.
+    std::vector<Level> levels;
 };
 
 } // namespace
@@ -425,7 +649,9 @@ Data& Data::operator=(Data&& other) noexcept
 void Data::setText(std::string_view value)
 {
     text.assign(value.data(), value.size());
-    if (isNumber(value)) {
+    if (readShortInteger(value, number, intValue)) {
+        floatValue = static_cast<float>(number);
+    } else if (isNumber(value)) {
         number = parseDouble(value);
         intValue = parseInt(value);
         floatValue = static_cast<float>(number);

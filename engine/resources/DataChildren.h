@@ -1,24 +1,26 @@
-// DataChildren: the named children of a data-tree node, kept in one vector in the order they
+// DataChildren: the named children of a data-tree node, kept in one block in the order they
 // were added, with a name index through which lookups and iteration run in byte-wise order of
 // the names (as an ordered map would).
 //
 // Each entry carries one slot of the index: entry i's `byName` is the position of the i-th name
 // in byte-wise order, so the index costs no allocation of its own, a lookup is a binary search
 // and adding a name moves only index slots, never the values. Iterators and references are
-// invalidated when a child is added, as with a vector; values are never moved otherwise. A
-// node without children holds only a null pointer.
+// invalidated when a child is added, as with a vector; values are never moved otherwise. The
+// entries live in one DataBlock: a node without children holds only a null pointer, and a node
+// with children costs one allocation (exactly sized when `reserve` is told their count).
 #pragma once
+
+#include "engine/core/ShortText.h"
+#include "engine/resources/DataBlock.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 template <class Node> class DataChildren {
 public:
@@ -92,18 +94,9 @@ public:
     using const_iterator = Cursor<true>;
 
     DataChildren() = default;
-    DataChildren(const DataChildren& other)
-        : entries_(other.entries_ ? std::make_unique<std::vector<Entry>>(*other.entries_) : nullptr)
-    {
-    }
+    DataChildren(const DataChildren& other) = default;
     DataChildren(DataChildren&& other) noexcept = default;
-    DataChildren& operator=(const DataChildren& other)
-    {
-        if (this != &other) {
-            entries_ = other.entries_ ? std::make_unique<std::vector<Entry>>(*other.entries_) : nullptr;
-        }
-        return *this;
-    }
+    DataChildren& operator=(const DataChildren& other) = default;
     DataChildren& operator=(DataChildren&& other) noexcept = default;
     ~DataChildren() = default;
 
@@ -112,19 +105,21 @@ public:
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }
 
-    std::size_t size() const { return entries_ ? entries_->size() : 0; }
+    std::size_t size() const { return entries_.size(); }
     bool empty() const { return size() == 0; }
-    void clear() { entries_.reset(); }
+    void clear() { entries_.release(); }
+    // Room for `count` children in all, so that adding up to that many allocates once.
+    void reserve(std::size_t count) { entries_.reserve(count); }
 
     iterator find(std::string_view name)
     {
         const std::size_t rank = lowerRank(name);
-        return iterator(this, rank < size() && nameAt(rank) == name ? rank : size());
+        return iterator(this, rank < size() && compareShortText(nameAt(rank), name) == 0 ? rank : size());
     }
     const_iterator find(std::string_view name) const
     {
         const std::size_t rank = lowerRank(name);
-        return const_iterator(this, rank < size() && nameAt(rank) == name ? rank : size());
+        return const_iterator(this, rank < size() && compareShortText(nameAt(rank), name) == 0 ? rank : size());
     }
     std::size_t count(std::string_view name) const { return find(name) != end() ? 1 : 0; }
 
@@ -132,28 +127,24 @@ public:
     Node* findValue(std::string_view name)
     {
         const std::size_t rank = lowerRank(name);
-        return rank < size() && nameAt(rank) == name ? &byRank(rank).second : nullptr;
+        return rank < size() && compareShortText(nameAt(rank), name) == 0 ? &byRank(rank).second : nullptr;
     }
     const Node* findValue(std::string_view name) const
     {
         const std::size_t rank = lowerRank(name);
-        return rank < size() && nameAt(rank) == name ? &byRank(rank).second : nullptr;
+        return rank < size() && compareShortText(nameAt(rank), name) == 0 ? &byRank(rank).second : nullptr;
     }
 
     // The value of the name, added (from `value`) when missing; whether it was added.
     template <class Value> std::pair<Node*, bool> tryEmplace(std::string_view name, Value&& value)
     {
         const std::size_t rank = lowerRank(name);
-        if (rank < size() && nameAt(rank) == name) {
+        if (rank < size() && compareShortText(nameAt(rank), name) == 0) {
             return { &byRank(rank).second, false };
         }
-        if (!entries_) {
-            entries_ = std::make_unique<std::vector<Entry>>();
-            entries_->reserve(firstCapacity);
-        }
-        std::vector<Entry>& entries = *entries_;
+        DataBlock<Entry>& entries = entries_;
         const auto added = static_cast<std::uint32_t>(entries.size());
-        Entry& entry = entries.emplace_back(name, std::forward<Value>(value));
+        Entry& entry = entries.emplaceBack(name, std::forward<Value>(value));
         // The index slots from the new name's rank on move up by one.
         for (std::size_t i = entries.size() - 1; i > rank; --i) {
             entries[i].byName = entries[i - 1].byName;
@@ -162,12 +153,22 @@ public:
         return { &entry.named.second, true };
     }
 
-private:
-    // Room made for the first child: most nodes that have children have a few.
-    static constexpr std::size_t firstCapacity = 4;
+    // As `tryEmplace`, for a name that usually comes after every name held (children added in
+    // byte-wise order): then it is added at the end without a search.
+    template <class Value> std::pair<Node*, bool> tryEmplaceLast(std::string_view name, Value&& value)
+    {
+        if (!empty() && !(compareShortText(nameAt(size() - 1), name) < 0)) {
+            return tryEmplace(name, std::forward<Value>(value));
+        }
+        const auto added = static_cast<std::uint32_t>(entries_.size());
+        Entry& entry = entries_.emplaceBack(name, std::forward<Value>(value));
+        entry.byName = added;
+        return { &entry.named.second, true };
+    }
 
-    value_type& byRank(std::size_t rank) { return (*entries_)[(*entries_)[rank].byName].named; }
-    const value_type& byRank(std::size_t rank) const { return (*entries_)[(*entries_)[rank].byName].named; }
+private:
+    value_type& byRank(std::size_t rank) { return entries_[entries_[rank].byName].named; }
+    const value_type& byRank(std::size_t rank) const { return entries_[entries_[rank].byName].named; }
     std::string_view nameAt(std::size_t rank) const { return byRank(rank).first; }
 
     // The rank of the first name not before `name`.
@@ -177,7 +178,7 @@ private:
         std::size_t high = size();
         while (low < high) {
             const std::size_t middle = low + (high - low) / 2;
-            if (nameAt(middle).compare(name) < 0) {
+            if (compareShortText(nameAt(middle), name) < 0) {
                 low = middle + 1;
             } else {
                 high = middle;
@@ -186,6 +187,5 @@ private:
         return low;
     }
 
-    // Made with the first child, so that a node without children holds only a null pointer.
-    std::unique_ptr<std::vector<Entry>> entries_;
+    DataBlock<Entry> entries_;
 };

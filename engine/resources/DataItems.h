@@ -3,14 +3,18 @@
 // further blocks of `blockSize` each, so that a long list never needs one large block nor a
 // copy of itself to grow. Repeats are added in order (the next index after the last), which
 // appends; an index out of order is inserted at its place, which lays the items out again.
-// A node without repeats holds only a null pointer. References to items are invalidated when
-// an item is added, as with a vector.
+// The first block is a DataBlock whose header also holds the further blocks, so a node without
+// repeats holds only a null pointer and a short list costs one allocation (exactly sized when
+// `reserve` is told the count). References to items are invalidated when an item is added, as
+// with a vector.
 #pragma once
 
+#include "engine/resources/DataBlock.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -76,18 +80,9 @@ public:
     using const_iterator = Cursor<true>;
 
     DataItems() = default;
-    DataItems(const DataItems& other)
-        : storage_(other.storage_ ? std::make_unique<Storage>(*other.storage_) : nullptr)
-    {
-    }
+    DataItems(const DataItems& other) = default;
     DataItems(DataItems&& other) noexcept = default;
-    DataItems& operator=(const DataItems& other)
-    {
-        if (this != &other) {
-            storage_ = other.storage_ ? std::make_unique<Storage>(*other.storage_) : nullptr;
-        }
-        return *this;
-    }
+    DataItems& operator=(const DataItems& other) = default;
     DataItems& operator=(DataItems&& other) noexcept = default;
     ~DataItems() = default;
 
@@ -98,14 +93,17 @@ public:
 
     std::size_t size() const
     {
-        if (!storage_) {
+        if (!head_.allocated()) {
             return 0;
         }
-        const std::vector<Block>& blocks = storage_->blocks;
-        return storage_->head.size() + (blocks.empty() ? 0 : (blocks.size() - 1) * blockSize + blocks.back().size());
+        const std::vector<Block>& blocks = head_.extra();
+        return head_.size() + (blocks.empty() ? 0 : (blocks.size() - 1) * blockSize + blocks.back().size());
     }
-    bool empty() const { return !storage_ || storage_->head.empty(); }
-    void clear() { storage_.reset(); }
+    bool empty() const { return head_.size() == 0; }
+    void clear() { head_.release(); }
+    // Room for `count` items in all in the first block (up to its size), so that adding up to that
+    // many allocates once.
+    void reserve(std::size_t count) { head_.reserve(count < blockSize ? count : blockSize); }
 
     iterator find(std::int32_t index)
     {
@@ -137,10 +135,10 @@ public:
         // Out of order: the items are laid out again with the new one at its place.
         std::vector<value_type> all;
         all.reserve(size() + 1);
-        for (value_type& entry : storage_->head) {
-            all.push_back(std::move(entry));
+        for (std::size_t i = 0; i < head_.size(); ++i) {
+            all.push_back(std::move(head_[i]));
         }
-        for (Block& block : storage_->blocks) {
+        for (Block& block : head_.extra()) {
             for (value_type& entry : block) {
                 all.push_back(std::move(entry));
             }
@@ -154,48 +152,37 @@ public:
     }
 
 private:
-    static constexpr std::size_t firstCapacity = 4;
     static constexpr std::size_t blockSize = 256;
-
-    // Made with the first item, so that a node without repeats holds only a null pointer.
-    struct Storage {
-        // The first `blockSize` items; every block but the last of the rest is full.
-        Block head;
-        std::vector<Block> blocks;
-    };
 
     value_type& at(std::size_t position)
     {
         if (position < blockSize) {
-            return storage_->head[position];
+            return head_[position];
         }
         const std::size_t rest = position - blockSize;
-        return storage_->blocks[rest / blockSize][rest % blockSize];
+        return head_.extra()[rest / blockSize][rest % blockSize];
     }
     const value_type& at(std::size_t position) const
     {
         if (position < blockSize) {
-            return storage_->head[position];
+            return head_[position];
         }
         const std::size_t rest = position - blockSize;
-        return storage_->blocks[rest / blockSize][rest % blockSize];
+        return head_.extra()[rest / blockSize][rest % blockSize];
     }
 
-    const value_type& last() const
-    {
-        return storage_->blocks.empty() ? storage_->head.back() : storage_->blocks.back().back();
-    }
+    const value_type& last() const { return head_.extra().empty() ? head_.back() : head_.extra().back().back(); }
 
     template <class Value> Node& append(std::int32_t index, Value&& value)
     {
-        if (!storage_) {
-            storage_ = std::make_unique<Storage>();
-            storage_->head.reserve(firstCapacity);
+        if (head_.size() < blockSize) {
+            if (head_.size() == head_.capacity()) {
+                // Doubling, never past the first block's size.
+                head_.reserve(head_.size() == 0 ? 4 : std::min(2 * head_.size(), blockSize));
+            }
+            return head_.emplaceBack(index, std::forward<Value>(value)).second;
         }
-        if (storage_->head.size() < blockSize) {
-            return storage_->head.emplace_back(index, std::forward<Value>(value)).second;
-        }
-        std::vector<Block>& blocks = storage_->blocks;
+        std::vector<Block>& blocks = head_.extra();
         if (blocks.empty() || blocks.back().size() == blockSize) {
             blocks.emplace_back().reserve(blockSize);
         }
@@ -227,5 +214,7 @@ private:
         return low;
     }
 
-    std::unique_ptr<Storage> storage_;
+    // The first `blockSize` items; its header holds the rest in blocks, every one but the last
+    // full.
+    DataBlock<value_type, std::vector<Block>> head_;
 };

@@ -595,6 +595,9 @@ bool FontData::addDynamicGlyphs(std::string_view text, bool restart)
     }
     const std::int32_t h0 = measurePacker->height;
     const std::vector<std::uint32_t> codes = decodeUtf8(text);
+    // The bitmaps rendered while measuring, drawn into the atlas below: each glyph is
+    // rasterised once.
+    KeptBitmaps kept;
     bool added = false;
     bool loggedNoFaces = false;
     for (std::uint32_t code : codes) {
@@ -608,7 +611,7 @@ bool FontData::addDynamicGlyphs(std::string_view text, bool restart)
         for (std::size_t i = 0; i < faces.size() && !found; ++i) {
             slot.dynamicFaceIndex = static_cast<std::uint8_t>(i + 1);
             slot.pending = 1;
-            found = measureGlyph(*faces[i], code, *measurePacker, &slot);
+            found = measureGlyph(*faces[i], code, *measurePacker, &slot, &kept);
         }
         if (!found) {
             slot.present = 0;
@@ -642,7 +645,8 @@ bool FontData::addDynamicGlyphs(std::string_view text, bool restart)
         GlyphSlot* slot = glyphs().find(code);
         if (slot != nullptr && slot->dynamicFaceIndex != 0 && slot->pending != 0
             && slot->dynamicFaceIndex <= faces.size()) {
-            renderGlyph(*faces[slot->dynamicFaceIndex - 1u], code, atlasPixels, *renderPacker, atlasWidth, atlasHeight);
+            renderGlyph(
+                *faces[slot->dynamicFaceIndex - 1u], code, atlasPixels, *renderPacker, atlasWidth, atlasHeight, &kept);
             slot->pending = 0;
             if (!heightChanged) {
                 slot->dynamicFaceIndex = 0;

@@ -390,7 +390,7 @@ bool TextField::setStyle(const std::string& name)
         setFont(style->fontName, style->fontSize, followerGridRows, followerGridColumns);
     }
     if (style->color >= 0) {
-        color = static_cast<std::uint32_t>(style->color);
+        storeTextColor(static_cast<std::uint32_t>(style->color));
     }
     if (style->alignment >= 0) {
         alignment = style->alignment;
@@ -448,9 +448,26 @@ void TextField::setAlignment(std::int32_t horizontal, std::int32_t vertical)
     }
 }
 
-void TextField::setTextColor(std::uint32_t rgb)
+void TextField::storeTextColor(std::uint32_t rgb)
 {
     color = rgb & 0xFFFFFFu;
+    DisplayObject::color
+        = { static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8), static_cast<std::uint8_t>(color) };
+}
+
+void TextField::setColorComponents(std::int32_t red, std::int32_t green, std::int32_t blue, float newAlpha)
+{
+    DisplayObject::setColorComponents(red, green, blue, newAlpha);
+    const std::uint32_t rgb = (static_cast<std::uint32_t>(static_cast<std::uint8_t>(red)) << 16)
+        | (static_cast<std::uint32_t>(static_cast<std::uint8_t>(green)) << 8)
+        | static_cast<std::uint32_t>(static_cast<std::uint8_t>(blue));
+    if (rgb != color)
+        setTextColor(rgb);
+}
+
+void TextField::setTextColor(std::uint32_t rgb)
+{
+    storeTextColor(rgb);
     if (dynamicFollower_ != nullptr) {
         dynamicFollower_->color = color;
         dynamicFollower_->buildGeometry();

@@ -124,6 +124,8 @@ public:
     void setLetterSpacing(float value) { letterSpacing = value; }
     void setWordWrap(bool on) { wordWrap = on; }
     void setTextColor(std::uint32_t rgb);
+    // The display object's colour is the text's: setting it colours the text too.
+    void setColorComponents(std::int32_t red, std::int32_t green, std::int32_t blue, float newAlpha) override;
     float getLineStep() const { return lineSpacing + lineHeight; }
     float getLineHeight() const { return getLineStep(); }
 
@@ -268,6 +270,8 @@ public:
     std::int16_t languageFontSize = -1;
 
 private:
+    // The text colour and the display object's colour bytes, kept as one.
+    void storeTextColor(std::uint32_t rgb);
     struct LayoutCache {
         float letterSpacing = 0.0f;
         float lineSpacing = 0.0f;

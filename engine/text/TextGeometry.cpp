@@ -26,11 +26,6 @@ std::uint8_t alphaToByte(float alpha)
     return static_cast<std::uint8_t>(static_cast<int>(scaled));
 }
 
-bool hasQuad(std::uint32_t code)
-{
-    return code != 10 && code != 13 && code != 32;
-}
-
 float TextGeometry::blockTop(std::int32_t verticalAlignment, float height, float textHeight)
 {
     if (verticalAlignment == TextAlign::top)
@@ -54,7 +49,8 @@ void TextGeometry::fillQuadIndices(
     }
 }
 
-void TextGeometry::writeQuad(std::int32_t quad, float left, float bottom, float right, float top, const GlyphSlot& g)
+inline void TextGeometry::writeQuadInline(
+    std::int32_t quad, float left, float bottom, float right, float top, const GlyphSlot& g)
 {
     float* p = positions.data() + static_cast<std::ptrdiff_t>(quad) * verticesPerQuad * positionComponents;
     const float corners[verticesPerQuad][2] = { { left, bottom }, { left, top }, { right, top }, { right, bottom } };
@@ -72,6 +68,11 @@ void TextGeometry::writeQuad(std::int32_t quad, float left, float bottom, float 
     }
 }
 
+void TextGeometry::writeQuad(std::int32_t quad, float left, float bottom, float right, float top, const GlyphSlot& g)
+{
+    writeQuadInline(quad, left, bottom, right, top, g);
+}
+
 void TextGeometry::writeQuadColor(std::int32_t quad, std::uint32_t rgb, std::uint8_t alpha)
 {
     std::uint8_t* c = colors.data() + static_cast<std::ptrdiff_t>(quad) * verticesPerQuad * colorComponents;
@@ -83,16 +84,17 @@ void TextGeometry::writeQuadColor(std::int32_t quad, std::uint32_t rgb, std::uin
     }
 }
 
-void TextGeometry::build(const std::vector<LineRecord>& lines, float textHeight, const GeometrySettings& s)
+[[gnu::flatten]] void TextGeometry::build(
+    const std::vector<LineRecord>& lines, float textHeight, const GeometrySettings& s)
 {
     visibleCharCount = 0;
     std::int32_t quads = 0;
+    // Counted without branches: spaces come at no pattern the processor could predict.
     for (const LineRecord& line : lines) {
         for (const GlyphRecord& glyph : line.glyphs) {
-            if (hasQuad(glyph.code)) {
-                ++visibleCharCount;
-                quads += glyph.drawnHere ? 1 : 0;
-            }
+            const auto visible = static_cast<std::int32_t>(hasQuad(glyph.code));
+            visibleCharCount += visible;
+            quads += visible & static_cast<std::int32_t>(glyph.drawnHere);
         }
     }
     twoHalves = s.richText || s.shadow.on;
@@ -104,8 +106,14 @@ void TextGeometry::build(const std::vector<LineRecord>& lines, float textHeight,
     drawnQuads = quads;
     allocatedQuads = quads * (twoHalves ? 2 : 1);
     const auto vertices = static_cast<std::size_t>(allocatedQuads) * verticesPerQuad;
-    positions.assign(vertices * positionComponents, 0.0f);
-    texCoords.assign(vertices * texCoordComponents, 0.0f);
+    if (twoHalves) {
+        positions.assign(vertices * positionComponents, 0.0f);
+        texCoords.assign(vertices * texCoordComponents, 0.0f);
+    } else {
+        // The walk below writes every quad whole, so the old values need no clearing.
+        positions.resize(vertices * positionComponents);
+        texCoords.resize(vertices * texCoordComponents);
+    }
     if (s.richText) {
         colors.assign(vertices * colorComponents, 0);
         indices.assign(static_cast<std::size_t>(allocatedQuads) * indicesPerQuad, 0);
@@ -132,7 +140,7 @@ void TextGeometry::build(const std::vector<LineRecord>& lines, float textHeight,
             const float bottom = top - line.lineHeight + glyph.y - p;
             const float right = left + 2.0f * p + glyph.quadWidth;
             const float upper = bottom + 2.0f * p + glyph.quadHeight;
-            writeQuad(textBase + quad, left, bottom, right, upper, *glyph.glyph);
+            writeQuadInline(textBase + quad, left, bottom, right, upper, *glyph.glyph);
             if (s.richText) {
                 const TextStyle* style = glyph.runStyle;
                 const std::uint32_t color

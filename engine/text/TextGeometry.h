@@ -92,8 +92,15 @@ public:
 
 private:
     void writeQuad(std::int32_t quad, float left, float bottom, float right, float top, const GlyphSlot& glyph);
+    // writeQuad, inlined into the build's walk.
+    void writeQuadInline(std::int32_t quad, float left, float bottom, float right, float top, const GlyphSlot& glyph);
     void writeQuadColor(std::int32_t quad, std::uint32_t rgb, std::uint8_t alpha);
 };
 
-// Whether a code has a quad (newline, carriage return and space have none).
-bool hasQuad(std::uint32_t code);
+// Whether a code has a quad (newline, carriage return and space have none). Inline and without
+// branches: the geometry's walks ask it twice per glyph, and spaces come at no pattern the
+// processor could predict.
+inline bool hasQuad(std::uint32_t code)
+{
+    return (code != 10) & (code != 13) & (code != 32);
+}

@@ -22,10 +22,17 @@ constexpr std::array<std::uint32_t, 28> noBreakBefore { 0x20, '!', '%', ')', ','
     0x2236, 0x3001, 0x3002, 0x30FB, 0xFE30, 0xFE55, 0xFF01, 0xFF09, 0xFF0C, 0xFF0E, 0xFF0F, 0xFF1A, 0xFF1B, 0xFF1F,
     0xFF3D, 0xFF5D };
 constexpr std::array<std::uint32_t, 3> noBreakAfter { 0xFF08, 0xFF3B, 0xFF5B };
+// Below this code point no character is wide or forbids a break after it.
+constexpr std::uint32_t firstWideOrNoBreakAfter = 0x2E80;
 constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 13> wideRanges { { { 0x2E80, 0x2FDF }, { 0x2FF0, 0x30FF },
     { 0x3190, 0x319F }, { 0x31C0, 0x4DBF }, { 0x4E00, 0x9FFF }, { 0xF900, 0xFAFF }, { 0xFE10, 0xFE1F },
     { 0xFE30, 0xFE4F }, { 0xFF00, 0xFFEF }, { 0x1F200, 0x1F251 }, { 0x20000, 0x2A6DF }, { 0x2A700, 0x2CEAF },
     { 0x2F800, 0x2FA1F } } };
+static_assert(std::all_of(wideRanges.begin(), wideRanges.end(), [](const auto& range) {
+    return range.first >= firstWideOrNoBreakAfter;
+}) && std::all_of(noBreakAfter.begin(), noBreakAfter.end(), [](std::uint32_t code) {
+    return code >= firstWideOrNoBreakAfter;
+}));
 
 bool isBitmapName(const std::string& name)
 {
@@ -92,7 +99,14 @@ private:
     void character(std::uint32_t code, std::int32_t index);
     bool findGlyph(std::uint32_t code, FontData*& font, const GlyphSlot*& slot, bool& dynamic);
     void wrap(LineRecord& line);
-    void placeObjects(std::int32_t count, std::uint8_t before);
+    // Places the inline objects anchored at the character index; most texts have none.
+    void placeObjects(std::int32_t count, std::uint8_t before)
+    {
+        if (input_.objects != nullptr) {
+            placeAnchoredObjects(count, before);
+        }
+    }
+    void placeAnchoredObjects(std::int32_t count, std::uint8_t before);
     void placeObject(InlineObjectEntry& object);
     void finish();
     void finalPlacement();
@@ -106,6 +120,39 @@ private:
     std::uint32_t previous_ = 0;
     bool first_ = true;
     const StringRun* run_ = nullptr;
+    // The glyph lists of the lines this layout replaces, handed to the lines it opens; what is
+    // left over is freed with the walk.
+    std::vector<std::vector<GlyphRecord>> spareGlyphs_;
+    // Whether every glyph of every line has the line height `glyphHeight_` (then a line's
+    // height needs no walk over its glyphs). Lines kept from an earlier layout are not known.
+    bool sharedHeight_ = true;
+    bool anyGlyph_ = false;
+    float glyphHeight_ = 0.0f;
+    // What a glyph's record reads of its font, kept for the font of the last glyph: most texts
+    // draw every glyph from one font. Forgotten when characters are added to the fonts.
+    struct FontMetrics {
+        const FontData* font = nullptr;
+        FontGlyphSet* glyphs = nullptr;
+        float scale = 1.0f;
+        float xOffset = 0.0f;
+        float baselineOffset = 0.0f;
+        float cell = 0.0f;
+        float lineHeight = 0.0f;
+    };
+    const FontMetrics& metricsOf(FontData& font)
+    {
+        if (metrics_.font != &font) {
+            metrics_.font = &font;
+            metrics_.glyphs = &font.glyphs();
+            metrics_.scale = font.glyphScale;
+            metrics_.xOffset = static_cast<float>(font.xOffset);
+            metrics_.baselineOffset = static_cast<float>(font.baselineOffset);
+            metrics_.cell = bitmapSizeOf(font, input_.fontSize) * bitmapCellFactor;
+            metrics_.lineHeight = fontLineHeight(font, bitmap_, input_.fontSize);
+        }
+        return metrics_;
+    }
+    FontMetrics metrics_;
 };
 
 FontData* LayoutWalk::currentFont(const StringRun* run) const
@@ -135,18 +182,26 @@ void LayoutWalk::openLine(float lineHeight)
 {
     LineRecord line;
     line.lineHeight = lineHeight;
+    // A glyph list the previous layout filled, so that its room is not allocated again.
+    if (!spareGlyphs_.empty()) {
+        line.glyphs = std::move(spareGlyphs_.back());
+        spareGlyphs_.pop_back();
+        line.glyphs.clear();
+    }
     layout_.lines.push_back(std::move(line));
 }
 
 bool LayoutWalk::findGlyph(std::uint32_t code, FontData*& font, const GlyphSlot*& slot, bool& dynamic)
 {
     dynamic = false;
+    if (code < FontGlyphSet::fixedSlotCount) {
+        // The fixed slots of the font's set: no search.
+        slot = &metricsOf(*font).glyphs->fixedSlots()[code];
+        return slot->present != 0;
+    }
     slot = font->glyphs().find(code);
     if (slot != nullptr && slot->present != 0) {
         return true;
-    }
-    if (code < FontGlyphSet::fixedSlotCount) {
-        return false;
     }
     const std::string dynamicName = dynamicFontName(input_.fontName);
     FontData* set = findFont(dynamicName, input_.fontSize);
@@ -154,6 +209,7 @@ bool LayoutWalk::findGlyph(std::uint32_t code, FontData*& font, const GlyphSlot*
         std::string missing;
         appendUtf8(missing, code);
         input_.addMissingCharacters(missing);
+        metrics_ = {};
         set = findFont(dynamicName, input_.fontSize);
     }
     if (set == nullptr) {
@@ -192,36 +248,55 @@ void LayoutWalk::character(std::uint32_t code, std::int32_t index)
         return;
     }
     LineRecord& line = layout_.lines.back();
-    const float scale = font->glyphScale;
-    GlyphRecord record;
+    const FontMetrics& metrics = metricsOf(*font);
+    const float scale = metrics.scale;
+    float x = line.penX + metrics.xOffset + scale * slot->bearingX;
+    if (!first_ && previous_ >= space && previous_ <= lastAscii) {
+        x += scale * static_cast<float>(slot->kerning[previous_ - space]) * kerningStep;
+    }
+    const float quadWidth = bitmap_ ? metrics.cell : scale * slot->width;
+    if (!anyGlyph_) {
+        anyGlyph_ = true;
+        glyphHeight_ = metrics.lineHeight;
+    } else if (!(metrics.lineHeight == glyphHeight_)) {
+        sharedHeight_ = false;
+    }
+    if (!line.glyphs.empty()) {
+        const std::uint32_t before = line.glyphs.back().code;
+        // Between two narrow characters only a space (or newline) before allows a break, so the
+        // rule is asked only when one of them is wide.
+        // The choice is made without a branch on the space, which comes at no pattern the
+        // processor could predict.
+        const bool narrowPair = before < firstWideOrNoBreakAfter && code < firstWideOrNoBreakAfter;
+        bool breaks = (before == newline) | (before == space);
+        if (!narrowPair && !breaks) {
+            breaks = canBreakBetween(before, code);
+        }
+        const auto last = static_cast<std::int32_t>(line.glyphs.size()) - 1;
+        line.lastBreak = breaks ? last : line.lastBreak;
+    }
+    // Written field by field where it stays: a record built aside and copied in would be read
+    // back in wide moves straight after its narrow writes, which stalls the processor.
+    GlyphRecord& record = line.glyphs.emplace_back();
     record.glyph = slot;
     record.code = code;
     record.penBefore = line.penX;
-    record.x = line.penX + static_cast<float>(font->xOffset) + scale * slot->bearingX;
-    if (!first_ && previous_ >= space && previous_ <= lastAscii) {
-        record.x += scale * static_cast<float>(slot->kerning[previous_ - space]) * kerningStep;
-    }
-    record.y = static_cast<float>(font->baselineOffset) + scale * slot->bearingY - scale * slot->topOffset;
-    const float cell = bitmapSizeOf(*font, input_.fontSize) * bitmapCellFactor;
-    record.quadWidth = bitmap_ ? cell : scale * slot->width;
-    record.quadHeight = bitmap_ ? cell : scale * slot->height;
-    record.fontLineHeight = fontLineHeight(*font, bitmap_, input_.fontSize);
+    record.x = x;
+    record.y = metrics.baselineOffset + scale * slot->bearingY - scale * slot->topOffset;
+    record.quadWidth = quadWidth;
+    record.quadHeight = bitmap_ ? metrics.cell : scale * slot->height;
+    record.fontLineHeight = metrics.lineHeight;
     record.glyphScale = scale;
     record.freeType = !bitmap_;
     record.drawnHere = dynamic ? input_.isDynamicGlyphFollower : drawsCharacter(run_);
     record.runStyle = run_ != nullptr ? run_->style : nullptr;
-    if (!line.glyphs.empty()) {
-        const GlyphRecord& before = line.glyphs.back();
-        if (before.code == newline || before.code == space || canBreakBetween(before.code, code)) {
-            line.lastBreak = static_cast<std::int32_t>(line.glyphs.size()) - 1;
-        }
-    }
-    line.glyphs.push_back(record);
-    if (input_.wordWrap && input_.width < record.x + record.quadWidth) {
+    if (input_.wordWrap && input_.width < x + quadWidth) {
         wrap(line);
     }
     LineRecord& current = layout_.lines.back();
-    current.penX += TextLayout::glyphAdvance(*font, *slot, scale, bitmap_, input_.fontSize) + input_.letterSpacing;
+    const float advance
+        = bitmap_ ? TextLayout::glyphAdvance(*font, *slot, scale, bitmap_, input_.fontSize) : slot->advance * scale;
+    current.penX += advance + input_.letterSpacing;
     placeObjects(index + 1, 0);
     previous_ = code;
     first_ = false;
@@ -235,26 +310,25 @@ void LayoutWalk::wrap(LineRecord& line)
     }
     const float shift = line.glyphs[static_cast<std::size_t>(j) + 1].penBefore;
     const float oldPen = line.penX;
-    std::vector<GlyphRecord> moved(line.glyphs.begin() + j + 1, line.glyphs.end());
-    line.glyphs.resize(static_cast<std::size_t>(j) + 1);
-    line.penX = shift;
-    line.lastBreak = -1;
-    const float lineHeight = moved.back().fontLineHeight;
-    for (GlyphRecord& glyph : moved) {
+    const float lineHeight = line.glyphs.back().fontLineHeight;
+    // Opening the next line may move the lines, `line` among them.
+    const auto wrapped = static_cast<std::size_t>(&line - layout_.lines.data());
+    openLine(lineHeight);
+    LineRecord& before = layout_.lines[wrapped];
+    LineRecord& next = layout_.lines.back();
+    next.glyphs.assign(before.glyphs.begin() + j + 1, before.glyphs.end());
+    before.glyphs.resize(static_cast<std::size_t>(j) + 1);
+    before.penX = shift;
+    before.lastBreak = -1;
+    for (GlyphRecord& glyph : next.glyphs) {
         glyph.x -= shift;
         glyph.penBefore -= shift;
     }
-    openLine(lineHeight);
-    LineRecord& next = layout_.lines.back();
-    next.glyphs = std::move(moved);
     next.penX = oldPen - shift;
 }
 
-void LayoutWalk::placeObjects(std::int32_t count, std::uint8_t before)
+void LayoutWalk::placeAnchoredObjects(std::int32_t count, std::uint8_t before)
 {
-    if (input_.objects == nullptr) {
-        return;
-    }
     for (InlineObjectEntry& object : *input_.objects) {
         if (object.characterIndex == count && object.before == before) {
             placeObject(object);
@@ -275,8 +349,13 @@ void LayoutWalk::placeObject(InlineObjectEntry& object)
 void LayoutWalk::run(std::int32_t fromChar)
 {
     if (fromChar <= 0 || layout_.lines.empty()) {
+        for (LineRecord& line : layout_.lines) {
+            spareGlyphs_.push_back(std::move(line.glyphs));
+        }
         layout_.lines.clear();
         fromChar = 0;
+    } else {
+        sharedHeight_ = false;
     }
     Utf8Cursor cursor(input_.text);
     std::uint32_t code = 0;
@@ -309,8 +388,12 @@ void LayoutWalk::finish()
     layout_.textHeight = 0.0f;
     for (LineRecord& line : layout_.lines) {
         line.width = std::max(line.width, line.penX);
-        for (const GlyphRecord& glyph : line.glyphs) {
-            line.lineHeight = std::max(line.lineHeight, glyph.fontLineHeight);
+        if (!sharedHeight_) {
+            for (const GlyphRecord& glyph : line.glyphs) {
+                line.lineHeight = std::max(line.lineHeight, glyph.fontLineHeight);
+            }
+        } else if (!line.glyphs.empty()) {
+            line.lineHeight = std::max(line.lineHeight, glyphHeight_);
         }
         layout_.textWidth = std::max(layout_.textWidth, line.width);
         layout_.textHeight += line.lineHeight + input_.lineSpacing;
@@ -364,6 +447,10 @@ bool isWideCharacter(std::uint32_t code)
 
 bool canBreakBetween(std::uint32_t before, std::uint32_t after)
 {
+    if (before < firstWideOrNoBreakAfter && after < firstWideOrNoBreakAfter) {
+        // Neither is wide and `before` allows a break: only a space before breaks.
+        return before == space && std::find(noBreakBefore.begin(), noBreakBefore.end(), after) == noBreakBefore.end();
+    }
     if (std::find(noBreakBefore.begin(), noBreakBefore.end(), after) != noBreakBefore.end()) {
         return false;
     }

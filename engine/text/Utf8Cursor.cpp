@@ -14,7 +14,7 @@ bool isContinuation(unsigned char byte)
 }
 } // namespace
 
-bool Utf8Cursor::next(std::uint32_t& codePoint)
+bool Utf8Cursor::decodeNext(std::uint32_t& codePoint)
 {
     if (offset_ >= text_.size()) {
         return false;

@@ -20,13 +20,25 @@ public:
 
     // False at the end; otherwise decodes the character at the cursor, moves past it and
     // counts it.
-    bool next(std::uint32_t& codePoint);
+    bool next(std::uint32_t& codePoint)
+    {
+        // One-byte characters (most text) are read here; the rest are decoded out of line.
+        if (offset_ < text_.size() && static_cast<unsigned char>(text_[offset_]) < 0x80) {
+            codePoint = static_cast<unsigned char>(text_[offset_]);
+            ++offset_;
+            ++count_;
+            return true;
+        }
+        return decodeNext(codePoint);
+    }
     // Moves back over one character (continuation bytes skipped); stops at the start.
     void back();
     std::size_t offset() const { return offset_; }
     int characterCount() const { return count_; }
 
 private:
+    bool decodeNext(std::uint32_t& codePoint);
+
     std::string_view text_;
     std::size_t offset_ = 0;
     int count_ = 0;

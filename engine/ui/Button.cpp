@@ -193,6 +193,7 @@ void Button::resetPressState()
     pressed = false;
     forcePressed = false;
     enteredBySlide = false;
+    pressedByPointer = false;
     repeatCount = 0;
     pressTime = 0.0f;
     pressX = pressY = touchX = touchY = 0.0f;
@@ -290,7 +291,8 @@ void Button::animateLook(bool toPressed, bool restart)
 
 void Button::animatePress(InputEvent* record, bool restart)
 {
-    (void)record;
+    if (record != nullptr)
+        pressedByPointer = pointerHovers(*record);
     playInterfaceSound(soundOf(pressSound, defaultPressSound));
     if (restart)
         jumpLook(false);
@@ -323,6 +325,7 @@ void Button::animateRelease(InputEvent* record, bool restart)
     if (record != nullptr && rehoversAfterRelease && slideInPresses && pointerHovers(*record)
         && isInTouchRegion(record)) {
         touchId = record->index;
+        pressedByPointer = true;
         setPressed(true);
     }
 }

@@ -346,6 +346,9 @@ public:
     bool pressed = false;
     bool forcePressed = false;
     bool enteredBySlide = false;
+    // Set while the press is held by a mouse pointer (or a game pad driving the pointer): a
+    // hover over the button, not a finger on it.
+    bool pressedByPointer = false;
     std::int32_t touchId = noCode;
     float pressTime = 0.0f;
     float pressX = 0.0f;

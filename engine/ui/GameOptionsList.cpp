@@ -138,6 +138,7 @@ Slider* GameOptionsList::addSliderRow(const std::string& caption, float minimum,
     Sprite* row = makeRow(caption);
     auto* slider = new Slider(minimum, maximum, *value);
     appendRow(row, slider);
+    fitSlider(*slider);
     slider->addEventListener(SliderEvent::valueChanged, Functor(this, &GameOptionsList::onSliderChanged));
     sliderBindings.push_back({ WeakPointer<Slider>(slider), value });
     return slider;
@@ -172,8 +173,58 @@ void GameOptionsList::showOption(LabelButton& button, OptionSet& set)
     const Option* shown = set.getSelected();
     button.setLabelText(shown != nullptr ? shown->getText() : std::string());
     if (DisplayObject* row = button.getParent(); row != nullptr)
-        if (auto* field = dynamic_cast<TextField*>(row->getChildByName(OptionRowChild::description)); field != nullptr)
+        if (auto* field = dynamic_cast<TextField*>(row->getChildByName(OptionRowChild::description));
+            field != nullptr) {
             field->setText(shown != nullptr ? shown->getDescription() : std::string());
+            placeDescription(row);
+        }
+}
+
+void GameOptionsList::placeDescription(DisplayObject* row)
+{
+    TextField* caption = rowCaption(row);
+    auto* description
+        = row != nullptr ? dynamic_cast<TextField*>(row->getChildByName(OptionRowChild::description)) : nullptr;
+    if (caption == nullptr || description == nullptr)
+        return;
+    description->setAlignment(caption->alignment, description->verticalAlignment);
+    description->setWordWrap(true);
+    const float columnWidth = std::max(0.0f, caption->width);
+    const float room = std::max(0.0f, caption->y - descriptionGap - descriptionY);
+    // The lines wrap in the column; a text too high for the room (or a word too wide for the
+    // column) is drawn smaller, with the column widened by as much so that it still fits.
+    float scale = 1.0f;
+    bool fits = false;
+    for (int step = 0; step < descriptionFitSteps && !fits; ++step) {
+        if (step > 0)
+            scale *= descriptionFitFactor;
+        description->setScale(scale, scale, description->scaleZ);
+        description->setWidth(columnWidth / scale);
+        fits = description->getTextHeight(true) <= room && description->getTextWidth(true) <= columnWidth;
+    }
+    // A column or room of nothing leaves no line to show.
+    description->setVisible(fits && columnWidth > 0.0f);
+    description->setPosition(caption->x, descriptionY, description->z);
+}
+
+void GameOptionsList::fitSlider(Slider& slider)
+{
+    DisplayObject* row = slider.getParent();
+    Button* bar = slider.track();
+    Button* knob = slider.handle();
+    TextField* low = slider.label(SliderChild::minimumLabel);
+    TextField* high = slider.label(SliderChild::maximumLabel);
+    if (row == nullptr || bar == nullptr || knob == nullptr || low == nullptr || high == nullptr)
+        return;
+    slider.endLabelGap = std::max(Slider::defaultEndLabelGap, knob->width / 2.0f);
+    const float left = std::max(0.0f, row->width - controlWidth) + low->getTextWidth(true) + slider.endLabelGap;
+    const float trackWidth = std::max(0.0f, row->width - left - slider.endLabelGap - high->getTextWidth(true));
+    bar->setChildSize(Button::backgroundId, trackWidth, bar->height);
+    bar->setSize(trackWidth, bar->height);
+    slider.setPosition(left, slider.y, slider.z);
+    slider.updateLayout();
+    // The handle is placed again along the new track.
+    slider.placeHandle();
 }
 
 // ---- Write-backs -----------------------------------------------------------------------------

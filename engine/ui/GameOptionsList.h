@@ -33,7 +33,7 @@ public:
     // The row: as wide as the list less this, and this high.
     static constexpr float rowInset = 10.0f;
     static constexpr float rowHeight = 40.0f;
-    static constexpr std::int32_t captionFontSize = 10;
+    static constexpr std::int32_t captionFontSize = 6;
     static constexpr std::int32_t captionGridRows = 8;
     static constexpr std::int32_t captionGridColumns = 9;
     // The caption's vertical place in the row (its text's bottom edge).
@@ -43,8 +43,13 @@ public:
     static constexpr float controlHeight = 30.0f;
     static constexpr float controlGap = 10.0f;
     static constexpr std::int32_t controlColor = 0x444444;
-    // The description line under an option row's caption.
+    // The description under an option row's caption: it stands in the caption's column from
+    // this y up to a gap below the caption, in the caption's alignment, its lines wrapped in the
+    // column; a text that does not fit is drawn smaller by steps of the factor.
     static constexpr float descriptionY = 0.0f;
+    static constexpr float descriptionGap = 2.0f;
+    static constexpr int descriptionFitSteps = 12;
+    static constexpr float descriptionFitFactor = 0.9f;
     static constexpr std::int32_t descriptionFontSize = 6;
 
     // Finds a setting's option set by name; unset, the graphics option registry answers.
@@ -73,6 +78,15 @@ public:
     OptionSet* findOptionSet(const std::string& name) const;
 
     OptionSource optionSource;
+
+protected:
+    // Places an option row's description in its caption's column below the caption (after the
+    // caption moved or the text changed); rows without both are left alone.
+    static void placeDescription(DisplayObject* row);
+    // Fits a slider row's slider into the control's box: its minimum label, the track and its
+    // maximum label side by side, a handle's half clear of each label, the track taking what
+    // is left (after the track's look changed).
+    static void fitSlider(Slider& slider);
 
 private:
     // The value a control writes back, by its kind.

@@ -121,6 +121,7 @@ Slider* OptionsListRZ::addSliderRow(const std::string& caption, float minimum, f
         slider->setChildTexture(SliderChild::track, sliderTrackImage);
         slider->setChildTexture(SliderChild::handle, sliderHandleImage);
         slider->setPosition(slider->x, sliderY, slider->z);
+        fitSlider(*slider);
         // The handle is placed again for the new track.
         slider->setValue(true, *value);
     }
@@ -133,6 +134,13 @@ LabelButton* OptionsListRZ::addOptionRow(const std::string& optionName)
     LabelButton* button = GameOptionsList::addOptionRow(optionName);
     if (button != nullptr) {
         compactRow(button, false, optionCaptionRaise);
+        // The description takes the caption's look and goes under its new place.
+        if (DisplayObject* row = button->getParent(); row != nullptr) {
+            if (auto* description = dynamic_cast<TextField*>(row->getChildByName(OptionRowChild::description));
+                description != nullptr)
+                description->setStyle(captionStyle);
+            placeDescription(row);
+        }
         button->setChildText(LabelButton::labelId, button->getLabelText(), controlTextStyle, 0.0f, -1);
         button->setChildColorAlpha(Button::backgroundId, optionColor, optionAlpha, optionWidth, compactRowHeight);
     }

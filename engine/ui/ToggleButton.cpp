@@ -77,8 +77,11 @@ void ToggleButton::toggle()
 bool ToggleButton::showsOnLook() const
 {
     // A focus-navigated device and a focused toggle show the state; a finger previews the
-    // state a click gives.
-    if (buttonServices().deviceClass == ButtonServices::pointerDeviceClass || isFocused())
+    // state a click gives. A pointer hovering over the toggle also holds it pressed, and a
+    // hover is no preview: under a mouse the toggle shows its state too, whatever the device
+    // class.
+    if (buttonServices().deviceClass == ButtonServices::pointerDeviceClass || isFocused()
+        || (pressed && pressedByPointer))
         return selected || pressed;
     return selected != pressed;
 }

@@ -36,7 +36,8 @@ public:
     virtual void toggle();
     // Shows the appearance of the current state.
     virtual void updateAppearance();
-    // Whether the on look shows: the state, previewed inverted while a finger holds it.
+    // Whether the on look shows: the state, previewed inverted while a finger holds it (a
+    // hovering or clicking mouse previews nothing).
     bool showsOnLook() const;
 
     // With selectsOnFocus, gaining the focus selects and losing it deselects (through toggle).

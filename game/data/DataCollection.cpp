@@ -2,6 +2,7 @@
 
 #include "engine/core/PropertyStore.h"
 #include "engine/core/RandomGenerator.h"
+#include "engine/core/ShortText.h"
 #include "engine/core/StringUtils.h"
 #include "engine/platform/OSPlugin.h"
 
@@ -95,7 +96,57 @@ template <typename V> bool unordered(const V& a, const V& b)
     }
 }
 
+template <typename V> constexpr PropertyType propertyTypeFor()
+{
+    return static_cast<PropertyType>(typeCodeOf<V>());
+}
+
+// Whether the record's live value passes the filter, as `matches` answers it: no record fails,
+// a record of another type compares as the type's empty value.
+template <typename V> bool recordMatches(const PropertyRecord* record, const V& value, int32_t mode)
+{
+    if (record == nullptr) {
+        return false;
+    }
+    if (record->type != propertyTypeFor<V>()) {
+        return compareByMode(V {}, value, mode);
+    }
+    const V& live = record->isBound() ? *static_cast<const V*>(record->variable) : record->value.get<V>();
+    return compareByMode(live, value, mode);
+}
+
 } // namespace
+
+// The record of one name of one item, remembered while the root re-evaluates the item in its
+// views, so that views filtering on the same name share one look-up. A remembered record is used
+// again only for the same store and name while the store has erased no record since (adding
+// records leaves the others where they are); a name that was not found is looked up again.
+struct CollectionPropertyLookup {
+    const PropertyStore* store = nullptr;
+    uint64_t erasures = 0;
+    std::string_view name;
+    const PropertyRecord* record = nullptr;
+
+    const PropertyRecord* find(const Object* item, std::string_view wanted)
+    {
+        const PropertyStore* now = item->getPropertyStore();
+        if (now == nullptr) {
+            return nullptr;
+        }
+        if (record != nullptr && now == store && now->erasures == erasures && sameShortText(wanted, name)) {
+            return record;
+        }
+        auto found = now->properties.find(wanted);
+        if (found == now->properties.end()) {
+            return nullptr;
+        }
+        store = now;
+        erasures = now->erasures;
+        name = wanted;
+        record = &found->second;
+        return record;
+    }
+};
 
 DataCollection::DataCollection(DataCollection* source)
 {
@@ -128,6 +179,9 @@ DataCollection::~DataCollection()
     destroyViews(doubleViews_);
     destroyViews(bigNumberViews_);
     destroyViews(stringViews_);
+    for (auto& listed : viewLists_) {
+        listed.clear();
+    }
 }
 
 template <typename V> V DataCollection::readValue(const Object* item, std::string_view name)
@@ -144,6 +198,23 @@ template <typename V> V DataCollection::readValue(const Object* item, std::strin
         return item->getBigNumberProperty(name);
     } else {
         return item->getStringProperty(name);
+    }
+}
+
+template <typename V> const V& DataCollection::filterValue() const
+{
+    if constexpr (std::is_same_v<V, int32_t>) {
+        return filterInt_;
+    } else if constexpr (std::is_same_v<V, int64_t>) {
+        return filterInt64_;
+    } else if constexpr (std::is_same_v<V, float>) {
+        return filterFloat_;
+    } else if constexpr (std::is_same_v<V, double>) {
+        return filterDouble_;
+    } else if constexpr (std::is_same_v<V, BigNumber>) {
+        return filterBigNumber_;
+    } else {
+        return filterString_;
     }
 }
 
@@ -196,15 +267,28 @@ void DataCollection::resortIfKeyed()
 
 bool DataCollection::insertItem(Object* item)
 {
+    return insertItem(item, false);
+}
+
+bool DataCollection::insertItem(Object* item, bool heldByRoot)
+{
     if (item == nullptr) {
         return false;
     }
-    if (contains(item)) {
+    auto position = lowerBoundOf(item);
+    if (position != positions_.end() && position->first == item) {
         notifyPropertiesChanged();
         onItemAdded(item);
         return false;
     }
-    item->createPropertyStore();
+    // A new store announces its "deleted" property, and the root's watches add listeners:
+    // either may run code that changes this collection, so the index is searched again then.
+    // An item the root holds has its store already (the root made it), so a view adding it
+    // reads nothing of the item.
+    const bool hadStore = heldByRoot || item->getPropertyStore() != nullptr;
+    if (!hadStore) {
+        item->createPropertyStore();
+    }
     if (root_ == this) {
         // Copies: a watch may run listeners that watch further pairs.
         const auto watched = watched_;
@@ -215,13 +299,64 @@ bool DataCollection::insertItem(Object* item)
         }
     }
     // A view's items are the root's, which already listens to their "deleted".
-    if ((root_ == this || !root_->contains(item)) && !item->hasPropertyListenerOf("deleted", root_)) {
+    if ((root_ == this || (!heldByRoot && !root_->contains(item))) && !item->hasPropertyListenerOf("deleted", root_)) {
         item->addPropertyListener("deleted", Functor(root_, &DataCollection::onItemDeleted));
     }
-    items_.push_back(item);
-    positions_[item] = std::prev(items_.end());
+    if (!hadStore || root_ == this) {
+        position = lowerBoundOf(item);
+    }
+    placeItem(item, position);
     onItemAdded(item);
     return true;
+}
+
+std::map<const Object*, std::list<Object*>::iterator>::iterator DataCollection::lowerBoundOf(const Object* item)
+{
+    // Items often arrive in the order of their addresses (objects made one after the other):
+    // then the item goes after the last entry, and the search is skipped. The index is the
+    // same either way.
+    if (!positions_.empty() && std::less<const Object*> {}(std::prev(positions_.end())->first, item)) {
+        return positions_.end();
+    }
+    return positions_.lower_bound(item);
+}
+
+void DataCollection::placeItem(Object* item, std::map<const Object*, std::list<Object*>::iterator>::iterator hint)
+{
+    if (spareItemNodes_.empty()) {
+        items_.push_back(item);
+    } else {
+        spareItemNodes_.back() = item;
+        items_.splice(items_.end(), spareItemNodes_, std::prev(spareItemNodes_.end()));
+    }
+    const auto placed = std::prev(items_.end());
+    if (hint != positions_.end() && hint->first == item) {
+        hint->second = placed;
+        return;
+    }
+    if (sparePositionNodes_.empty()) {
+        positions_.emplace_hint(hint, item, placed);
+        return;
+    }
+    auto node = std::move(sparePositionNodes_.back());
+    sparePositionNodes_.pop_back();
+    node.key() = item;
+    node.mapped() = placed;
+    positions_.insert(hint, std::move(node));
+}
+
+void DataCollection::unplaceItem(std::map<const Object*, std::list<Object*>::iterator>::iterator position)
+{
+    if (spareItemNodes_.size() < spareNodeCount) {
+        spareItemNodes_.splice(spareItemNodes_.end(), items_, position->second);
+    } else {
+        items_.erase(position->second);
+    }
+    if (sparePositionNodes_.size() < spareNodeCount) {
+        sparePositionNodes_.push_back(positions_.extract(position));
+    } else {
+        positions_.erase(position);
+    }
 }
 
 bool DataCollection::eraseItem(Object* item)
@@ -230,8 +365,7 @@ bool DataCollection::eraseItem(Object* item)
     if (item == nullptr || found == positions_.end()) {
         return false;
     }
-    items_.erase(found->second);
-    positions_.erase(found);
+    unplaceItem(found);
     if (root_ == this) {
         item->removeAllPropertyListeners(this);
     }
@@ -304,19 +438,28 @@ void DataCollection::removeItemList(const std::list<Object*>& items)
 
 bool DataCollection::passesFilter(const Object* item) const
 {
+    CollectionPropertyLookup lookup;
+    return passesFilter(item, lookup);
+}
+
+bool DataCollection::passesFilter(const Object* item, CollectionPropertyLookup& lookup) const
+{
+    if (item == nullptr) {
+        return false;
+    }
     switch (filterType_) {
     case COLLECTION_INT:
-        return matches(item, filterName_, filterInt_, filterMode_);
+        return recordMatches(lookup.find(item, filterName_), filterInt_, filterMode_);
     case COLLECTION_INT64:
-        return matches(item, filterName_, filterInt64_, filterMode_);
+        return recordMatches(lookup.find(item, filterName_), filterInt64_, filterMode_);
     case COLLECTION_FLOAT:
-        return matches(item, filterName_, filterFloat_, filterMode_);
+        return recordMatches(lookup.find(item, filterName_), filterFloat_, filterMode_);
     case COLLECTION_DOUBLE:
-        return matches(item, filterName_, filterDouble_, filterMode_);
+        return recordMatches(lookup.find(item, filterName_), filterDouble_, filterMode_);
     case COLLECTION_BIG_NUMBER:
-        return matches(item, filterName_, filterBigNumber_, filterMode_);
+        return recordMatches(lookup.find(item, filterName_), filterBigNumber_, filterMode_);
     case COLLECTION_STRING:
-        return matches(item, filterName_, filterString_, filterMode_);
+        return recordMatches(lookup.find(item, filterName_), filterString_, filterMode_);
     default:
         return false;
     }
@@ -360,21 +503,38 @@ void DataCollection::onItemDeleted(int32_t id)
     updateSize();
 }
 
-template <typename V> void DataCollection::updateViews(ViewMap<V>& views, Object* item, bool present)
+template <typename V> void DataCollection::updateViews(Object* item, bool present)
 {
     // Views are created, never dropped, while the collection lives; walk a snapshot of the
-    // pointers so a view created by a listener does not disturb the walk.
-    std::vector<DataCollection*> snapshot;
-    for (auto& [key, byValue] : views) {
-        for (auto& [value, view] : byValue) {
-            snapshot.push_back(view);
-        }
+    // pointers so a view created by a listener does not disturb the walk. The snapshot sits on
+    // the stack unless there are many views.
+    const std::vector<DataCollection*>& listed = viewLists_[typeCodeOf<V>() - 1];
+    const std::size_t count = listed.size();
+    if (count == 0) {
+        return;
     }
-    for (DataCollection* view : snapshot) {
+    constexpr std::size_t stackViews = 32;
+    // Left uninitialised: only the first `count` entries are written and read.
+    std::array<DataCollection*, stackViews> onStack;
+    std::vector<DataCollection*> onHeap;
+    DataCollection** snapshot = onStack.data();
+    if (count > stackViews) {
+        onHeap.resize(count);
+        snapshot = onHeap.data();
+    }
+    std::copy(listed.begin(), listed.end(), snapshot);
+    CollectionPropertyLookup lookup;
+    for (std::size_t i = 0; i < count; ++i) {
+        DataCollection* view = snapshot[i];
         if (item == nullptr) {
             view->clear();
-        } else if (present && view->passesFilter(item)) {
-            view->addItem(item, 0);
+        } else if (present
+            && recordMatches(lookup.find(item, view->filterName_), view->filterValue<V>(), view->filterMode_)) {
+            // The item is this collection's, so the root holds it and listens to its "deleted".
+            if (view->insertItem(item, true)) {
+                view->resortIfKeyed();
+                view->updateSize();
+            }
         } else {
             view->removeItem(item);
         }
@@ -383,12 +543,16 @@ template <typename V> void DataCollection::updateViews(ViewMap<V>& views, Object
 
 void DataCollection::updateSubCollections(Object* item, bool present)
 {
-    updateViews(intViews_, item, present);
-    updateViews(int64Views_, item, present);
-    updateViews(floatViews_, item, present);
-    updateViews(doubleViews_, item, present);
-    updateViews(bigNumberViews_, item, present);
-    updateViews(stringViews_, item, present);
+    // Most collections, every view among them, have no views of their own.
+    if (!hasViews_) {
+        return;
+    }
+    updateViews<int32_t>(item, present);
+    updateViews<int64_t>(item, present);
+    updateViews<float>(item, present);
+    updateViews<double>(item, present);
+    updateViews<BigNumber>(item, present);
+    updateViews<std::string>(item, present);
 }
 
 void DataCollection::watchProperty(int32_t type, std::string_view name)
@@ -534,17 +698,65 @@ Object* DataCollection::getRandomItem(bool synchronised)
 template <typename V>
 bool DataCollection::matches(const Object* item, std::string_view name, const V& value, int32_t mode) const
 {
-    if (item == nullptr || !item->hasProperty(name)) {
+    if (item == nullptr) {
         return false;
     }
-    return compareByMode(readValue<V>(item, name), value, mode);
+    CollectionPropertyLookup lookup;
+    return recordMatches(lookup.find(item, name), value, mode);
 }
+
+namespace {
+
+// How many items ahead of the test the walk below starts loading each level of an item.
+constexpr std::size_t prefetchDistance = 16;
+
+// Asks the processor to load the memory at `at` into its caches, without waiting for it.
+inline void prefetch(const void* at)
+{
+    __builtin_prefetch(at, 0, 3);
+}
+
+} // namespace
 
 template <typename V>
 std::vector<Object*> DataCollection::findAll(std::string_view name, const V& value, int32_t mode) const
 {
+    // Each test reads the item, its store, the store's index and the record: four separately
+    // allocated blocks, one after the other, so a long walk waits on memory for each of them.
+    // The walk starts loading those levels for the items ahead of the one it tests, each level
+    // once the level before it has had time to arrive: the object three strides ahead, its
+    // store two strides ahead, and the first and last records of the store one stride ahead
+    // (an item with few properties has few more). What the walk finds does not change.
     std::vector<Object*> found;
+    auto objectAhead = items_.begin();
+    auto storeAhead = items_.begin();
+    auto recordsAhead = items_.begin();
+    const auto advance = [this](std::list<Object*>::const_iterator& at, std::size_t steps) {
+        for (std::size_t i = 0; i < steps && at != items_.end(); ++i) {
+            ++at;
+        }
+    };
+    advance(objectAhead, 3 * prefetchDistance);
+    advance(storeAhead, 2 * prefetchDistance);
+    advance(recordsAhead, prefetchDistance);
     for (Object* item : items_) {
+        if (objectAhead != items_.end()) {
+            prefetch(*objectAhead);
+            ++objectAhead;
+        }
+        if (storeAhead != items_.end()) {
+            if (const PropertyStore* store = (*storeAhead)->getPropertyStore()) {
+                prefetch(&store->properties);
+            }
+            ++storeAhead;
+        }
+        if (recordsAhead != items_.end()) {
+            if (const PropertyStore* store = (*recordsAhead)->getPropertyStore(); store && !store->properties.empty()) {
+                prefetch(&*store->properties.begin());
+                prefetch(&*store->properties.rbegin());
+            }
+            ++recordsAhead;
+        }
         if (matches(item, name, value, mode)) {
             found.push_back(item);
         }
@@ -580,6 +792,7 @@ DataCollection* DataCollection::getSubCollection(std::string_view name, const V&
         return cached->second;
     }
     auto* view = new DataCollection();
+    hasViews_ = true;
     view->root_ = root_;
     view->name_ = name_ + "+" + std::string(name) + valueText(value);
     view->filterType_ = typeCodeOf<V>();
@@ -598,9 +811,27 @@ DataCollection* DataCollection::getSubCollection(std::string_view name, const V&
     } else {
         view->filterString_ = value;
     }
-    view->addItems(findAll(name, value, mode));
+    const std::vector<Object*> found = findAll(name, value, mode);
+    if (root_ == this) {
+        // The root's own items: it listens to their "deleted" already.
+        for (Object* item : found) {
+            view->insertItem(item, true);
+        }
+        view->resortIfKeyed();
+        view->updateSize();
+    } else {
+        view->addItems(found);
+    }
     root_->watchProperty(typeCodeOf<V>(), name);
     byValue.emplace(value, view);
+    // The views of the type in the order of their keys and values, as the root walks them.
+    std::vector<DataCollection*>& listed = viewLists_[typeCodeOf<V>() - 1];
+    listed.clear();
+    for (const auto& [anyKey, views] : viewsOf<V>()) {
+        for (const auto& [anyValue, each] : views) {
+            listed.push_back(each);
+        }
+    }
     return view;
 }
 

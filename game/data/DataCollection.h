@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+struct CollectionPropertyLookup;
+
 // Value type codes of filters and watched properties (the property type codes).
 enum CollectionValueType : int32_t {
     COLLECTION_INT = 1,
@@ -170,17 +172,34 @@ private:
     template <typename V>
     using ViewMap = std::map<std::string, std::map<V, DataCollection*, typename ViewKeyOrder<V>::type>>;
 
+    // insertItem; `heldByRoot` tells that the root holds the item, so its "deleted" needs no
+    // check.
+    bool insertItem(Object* item, bool heldByRoot);
     void onItemAdded(Object* item) { updateSubCollections(item, true); }
     void onItemRemoved(Object* item) { updateSubCollections(item, false); }
     void onCleared() { updateSubCollections(nullptr, false); }
     void updateSubCollections(Object* item, bool present);
-    template <typename V> void updateViews(ViewMap<V>& views, Object* item, bool present);
+    template <typename V> void updateViews(Object* item, bool present);
     bool passesFilter(const Object* item) const;
+    // passesFilter, reading the item's property through `lookup` (see CollectionPropertyLookup in
+    // the implementation), so that views filtering on one name share one look-up of the item.
+    bool passesFilter(const Object* item, CollectionPropertyLookup& lookup) const;
+    // Appends the item to the list and the position index, in nodes that earlier removals
+    // left when there are any; the index entry goes in at `hint` (the index's lower bound of
+    // the item).
+    void placeItem(Object* item, std::map<const Object*, std::list<Object*>::iterator>::iterator hint);
+    // positions_.lower_bound(item), without the search when the item goes after every entry.
+    std::map<const Object*, std::list<Object*>::iterator>::iterator lowerBoundOf(const Object* item);
+    // Takes the item out of the list and the index, keeping up to `spareNodeCount` nodes of
+    // each for later additions.
+    void unplaceItem(std::map<const Object*, std::list<Object*>::iterator>::iterator position);
     void releaseItemListeners();
     void updateSize();
     void rebuildPositions();
     void resortIfKeyed();
     template <typename V> ViewMap<V>& viewsOf();
+    // The filter's value of the view's type V (a view of type V filters on filterValue<V>()).
+    template <typename V> const V& filterValue() const;
     template <typename V> void sortTyped(std::vector<Object*>& keyed, bool descending, bool caseSensitive);
     template <typename V> Object* pickExtreme(std::string_view name, bool synchronised, bool wantMax);
     Object* pickExtremeOfAnyType(std::string_view name, bool synchronised, bool wantMax);
@@ -204,6 +223,11 @@ private:
     // Where each item sits in the list, for membership tests and removal; looked up only,
     // never walked, so its address order decides nothing.
     std::map<const Object*, std::list<Object*>::iterator> positions_;
+    // Nodes of removed items, reused by the next additions: an item that moves in and out of
+    // a view as its property changes costs no allocation. At most this many of each are kept.
+    static constexpr std::size_t spareNodeCount = 8;
+    std::list<Object*> spareItemNodes_;
+    std::vector<std::map<const Object*, std::list<Object*>::iterator>::node_type> sparePositionNodes_;
     std::map<int32_t, std::set<std::string>> watched_;
     ViewMap<int32_t> intViews_;
     ViewMap<int64_t> int64Views_;
@@ -211,6 +235,10 @@ private:
     ViewMap<double> doubleViews_;
     ViewMap<BigNumber> bigNumberViews_;
     ViewMap<std::string> stringViews_;
+    // The views of each value type (index: type code - 1) in the order of the maps above,
+    // kept with them so that a change walks a plain list.
+    std::array<std::vector<DataCollection*>, 6> viewLists_;
+    bool hasViews_ = false;
 };
 
 // --- process-wide collections (live to the end of the process) -------------------------------

@@ -401,7 +401,7 @@ const EquipmentDetailRow kDetailRows[] = {
     { 61, "Increases damage, AOE, and attack speed for melee weapons.", "viravadi_equip_heavybackpack.pmb2",
       { { SPAWN_TIME_EXTRA, 3 }, { MELEE_DAMAGE, 0.3f }, { MELEE_SPLASH, 50 }, { MELEE_COOL_DOWN_CUT, 0.5f } }, {}, "head" },
     { 62, "Units explode when they die, damaging everything nearby.", "",
-      { { TIMED_EFFECT, 1 }, { ATTACK_WEAPON, 0 }, { SPAWN_TIME_EXTRA, 2 } } },
+      { { ATTACK_WEAPON, 0 }, { SPAWN_TIME_EXTRA, 2 } } },
     { 63, "Units slowly repair themselves.", "", { { SPAWN_TIME_EXTRA, 3 }, { REGENERATION, 1 } } },
     { 64, "Increases hp and armor, but slows move speed.", "",
       { { SPAWN_TIME_EXTRA, 3 }, { HP_BONUS, 10 }, { ARMOUR, 0.1f }, { MOVE_SPEED, -0.1f }, { WEIGHT, 0.1f } } },
@@ -444,15 +444,18 @@ const EquipmentDetailRow kDetailRows[] = {
     { 90, "Leaves a trail that poisons enemy units walking through it.", "",
       { { TIMED_EFFECT, 1 }, { USE_COOL_DOWN, 1 }, { SPAWN_TIME_EXTRA, 2 } } },
     { 91, "Units release poison when they die, damaging enemy units nearby.", "",
-      { { TIMED_EFFECT, 1 }, { ATTACK_WEAPON, 0 }, { SPAWN_TIME_EXTRA, 3 } } },
+      { { ATTACK_WEAPON, 0 }, { SPAWN_TIME_EXTRA, 3 } } },
     { 92, "One squad member grows into a giant with greatly increased hp and melee damage.", "",
       { { ONE_PER_SQUAD, 1 }, { SPAWN_TIME_EXTRA, 10 }, { HP_BONUS, 150 }, { MELEE_DAMAGE, 0.8f }, { MELEE_FORCE, 0.6f }, { WEIGHT, 0.4f },
         { SIZE, 0.8f } } },
-    { 93, "Units explode when they die, damaging everything nearby.", "", { { TIMED_EFFECT, 1 }, { SPAWN_TIME_EXTRA, 2 } } },
-    { 94, "Units heal when they kill enemy units.", "", { { TIMED_EFFECT, 1 }, { SPAWN_TIME_EXTRA, 2 } } },
+    // Both act once a second: each use of Unstable scales the unit's weapon damage, so a use
+    // every frame would compound it into the thousands within seconds.
+    { 93, "Units grow and shrink unpredictably, changing their hp, damage and move speed.", "",
+      { { TIMED_EFFECT, 1 }, { USE_COOL_DOWN, 1 }, { SPAWN_TIME_EXTRA, 2 } } },
+    { 94, "Units gain hp and heal while they attack.", "", { { TIMED_EFFECT, 1 }, { USE_COOL_DOWN, 1 }, { SPAWN_TIME_EXTRA, 2 } } },
     { 95, "Spawns the squad at your hero's location, instead of at the barracks.", "",
       { { SPAWN_TIME_EXTRA, 10 }, { SPAWN_LOCATION, 3 } } },
-    { 96, "Units split into two smaller units when they die.", "", { { TIMED_EFFECT, 1 }, { SPAWN_TIME_EXTRA, 5 } } },
+    { 96, "Units split into two smaller units when they die.", "", { { SPAWN_TIME_EXTRA, 5 } } },
     { 97, "Camouflaged units can't be attacked unless they are attacking, very close to a unit, or seen by a detector.", "",
       { { SPAWN_TIME_EXTRA, 5 }, { CAMOUFLAGE_RANGE, 200 } } },
     { 98, "Allows units to leap at their targets.", "",
@@ -482,11 +485,11 @@ const EquipmentDetailRow kDetailRows[] = {
       { "attack_ranged_stasis1.wav" } },
     { 115, "Fires a volley of missiles, then reloads.", "blockoid_equip_missilepack.pmb2", { { SPAWN_TIME_EXTRA, 6 } },
       { "attack_ranged_rocket1.wav" } },
-    { 116, "Units teleport back to the barracks when their hp runs low.", "", { { TIMED_EFFECT, 1 }, { SPAWN_TIME_EXTRA, 2 } } },
+    { 116, "Units teleport back to the barracks when their hp runs low.", "", { { SPAWN_TIME_EXTRA, 2 } } },
     { 117, "Teleports units toward their targets.", "",
       { { SPAWN_TIME_EXTRA, 4 }, { TELEPORTS, 1 }, { TELEPORT_DISTANCE, 500 }, { USE_COOL_DOWN, 2 } } },
     { 118, "Releases a wave of force that knocks back and slows nearby enemy units.", "",
-      { { TIMED_EFFECT, 1 }, { ATTACK_WEAPON, 0 }, { SPAWN_TIME_EXTRA, 5 } } },
+      { { ATTACK_WEAPON, 0 }, { SPAWN_TIME_EXTRA, 5 } } },
     { 119, "Cloaked units can't be attacked unless they are attacking, very close to a unit, or seen by a detector.", "",
       { { SPAWN_TIME_EXTRA, 4 }, { CAMOUFLAGE_RANGE, 150 } } },
     { 120, "Ancient battle armor that greatly increases hp and armor.", "blockoid_equip_ancientarmor.pmb2",
@@ -735,6 +738,10 @@ CharacterEquipmentObject* createCharacterEquipment(int32_t id, int32_t owner)
     const EquipmentWeaponRow* weaponRow = findRow(kWeaponRows, id);
     if (weaponRow != nullptr) {
         entry->weapon = makeEquipmentWeapon(*weaponRow, details);
+        // The weapon goes by its item's name, which the attack's lockstep lines print: the
+        // number a new equippable is named by comes from a process-wide counter that programs
+        // of one match need not have drawn alike.
+        entry->weapon->name = row->name;
     }
     entry->resetUnlocked();
     entry->startReload(false);

@@ -11,7 +11,23 @@ std::function<void(const std::string&)>& writer()
     return *instance;
 }
 
+std::function<bool()>& wantedQuery()
+{
+    static auto* instance = new std::function<bool()>();
+    return *instance;
+}
+
 } // namespace
+
+void setLockstepLinesWantedQuery(std::function<bool()> query)
+{
+    wantedQuery() = std::move(query);
+}
+
+bool lockstepLinesWanted()
+{
+    return wantedQuery() && wantedQuery()();
+}
 
 void setLockstepLogWriter(std::function<void(const std::string& line)> newWriter)
 {

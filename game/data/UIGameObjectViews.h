@@ -67,24 +67,31 @@ private:
     mutable std::optional<UsableView> weapon;
 };
 
-// A hero ability; the ability outlives the view. Its cool-down duration is its cost in hero
-// ability points.
+// What a hero ability's button shows of it, copied when the view is made: a button may keep
+// the view after the hero, and its abilities, are gone. Its cool-down duration is its cost in
+// hero ability points.
 class HeroAbilityView : public UIHeroAbility {
 public:
-    explicit HeroAbilityView(HeroAbilityObject& viewed)
-        : ability(&viewed)
-    {
-    }
-    std::string name() const override { return ability->name; }
-    std::string description() const override { return ability->description; }
-    std::int32_t level() const override { return ability->requiredLevel; }
-    std::string iconName() const override { return ability->icon; }
-    float iconOffsetX() const override { return ability->iconOffsetX; }
-    float iconOffsetY() const override { return ability->iconOffsetY; }
-    float cost() const override { return ability->coolDownDuration; }
+    explicit HeroAbilityView(const HeroAbilityObject& viewed);
+    std::string name() const override { return name_; }
+    std::string description() const override { return description_; }
+    std::int32_t level() const override { return level_; }
+    std::string iconName() const override { return iconName_; }
+    float iconOffsetX() const override { return iconOffsetX_; }
+    float iconOffsetY() const override { return iconOffsetY_; }
+    float cost() const override { return cost_; }
+
+    // Whether the view shows what the ability now holds.
+    bool shows(const HeroAbilityObject& ability) const;
 
 private:
-    HeroAbilityObject* ability;
+    std::string name_;
+    std::string description_;
+    std::int32_t level_;
+    std::string iconName_;
+    float iconOffsetX_;
+    float iconOffsetY_;
+    float cost_;
 };
 
 // The buttons read the catalogue's everything-unlocked flag. The local commander is left to

@@ -76,7 +76,7 @@ bool UsableItemObject::applyEffect(ItemCommander& commander)
         return true;
     case ITEM_REVIVE:
         if (hero != nullptr || commander.heroTypeCount() == 0 || !commander.isActive()
-            || !commander.isSpawningEnabled()) {
+            || !commander.isHeroSpawningEnabled()) {
             return false;
         }
         commander.setFirstHeroTypeRespawnTimer(SPAWN_NOW_TIMER);

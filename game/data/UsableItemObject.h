@@ -39,7 +39,9 @@ public:
     virtual void setAbilityPoints(float points) = 0;
     virtual int32_t heroTypeCount() const = 0;
     virtual bool isActive() const = 0;
+    // The squads' switch (Reinforce), and the hero's (Revive), the same unless told apart.
     virtual bool isSpawningEnabled() const = 0;
+    virtual bool isHeroSpawningEnabled() const { return isSpawningEnabled(); }
     virtual void setFirstHeroTypeRespawnTimer(float timer) = 0;
     virtual void addHeroInvulnerableTime(float seconds) = 0;
     // Every unit type whose level requirement is not above the tech level.

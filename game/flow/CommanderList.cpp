@@ -6,6 +6,7 @@
 #include "game/data/Player.h"
 #include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
+#include "game/flow/MatchStartRecord.h"
 #include "game/units/PlayerCommander.h"
 
 #include <algorithm>
@@ -77,12 +78,17 @@ void buildCommanderList()
     matchPlayerSetups().clear();
 
     const IGameNetwork& network = getGameNetwork();
+    // A replay runs offline and takes the recorded match's numbers and choices.
+    const MatchStartRecord* replayed = replayedMatchStart();
+    const bool connected = network.isConnected() || replayed != nullptr;
     const bool editor = module.gameType == GAME_TYPE_EDITOR;
     if (editor) {
         module.localPlayerNumber = EDITOR_PLAYER_NUMBER;
         module.localTeam = EDITOR_PLAYER_NUMBER;
     } else {
-        module.localPlayerNumber = network.isConnected() ? network.localPlayerId() : OFFLINE_PLAYER_NUMBER;
+        module.localPlayerNumber = replayed != nullptr ? replayed->localPlayer
+            : network.isConnected()                    ? network.localPlayerId()
+                                                       : OFFLINE_PLAYER_NUMBER;
         module.localTeam = teamOfPlayer(module.localPlayerNumber);
     }
     addMatchPlayerSetup(MatchPlayerSetup::placeholder(module.localPlayerNumber, true));
@@ -120,9 +126,16 @@ void buildCommanderList()
     const std::vector<int32_t> players = network.playerIds();
     const bool remotePlayers = std::any_of(players.begin(), players.end(),
         [&module](int32_t number) { return number != module.localPlayerNumber; });
-    if (remotePlayers && network.isConnected()) {
-        if (const MatchPlayerSetup* own = findMatchPlayerSetup(-1); own != nullptr)
+    if (remotePlayers && connected) {
+        const auto recorded = replayed != nullptr ? replayed->setups.find(module.localPlayerNumber)
+                                                  : std::map<int32_t, MatchPlayerSetup>::const_iterator();
+        if (replayed != nullptr && recorded != replayed->setups.end()) {
+            MatchPlayerSetup setup = recorded->second;
+            setup.setPlayerNumber(module.localPlayerNumber);
+            applyMatchPlayerSetup(setup);
+        } else if (const MatchPlayerSetup* own = findMatchPlayerSetup(-1); own != nullptr) {
             applyMatchPlayerSetup(MatchPlayerSetup(*own));
+        }
     }
 
     for (const int32_t number : players) {
@@ -141,7 +154,8 @@ void buildCommanderList()
             applyMatchPlayerSetup(setup);
         }
     }
-    module.localSessionMatch = matchPlayerSetups().size() >= 2 && !network.isInOnlineMatch();
+    const bool online = replayed != nullptr ? replayed->online : network.isInOnlineMatch();
+    module.localSessionMatch = matchPlayerSetups().size() >= 2 && !online;
     sortCommanderList();
 }
 

@@ -1,45 +1,50 @@
 #include "game/flow/GameFlow.h"
 
+#include "engine/core/AnimatorObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
+#include "engine/display/DisplayObject.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/resources/SerialNumbers.h"
+#include "engine/ui/UIGameObjects.h"
 #include "game/data/BuildableCatalogue.h"
 #include "game/data/BuildableObject.h"
 #include "game/data/GameCurrency.h"
+#include "game/data/IDestructable.h"
 #include "game/data/LockstepLog.h"
 #include "game/data/Profile.h"
 #include "game/flow/CommanderList.h"
 #include "game/flow/GameCampaign.h"
 #include "game/flow/GameScenario.h"
+#include "game/flow/GameState.h"
+#include "game/flow/MatchPlayerSetup.h"
 #include "game/flow/SavedGames.h"
 #include "game/flow/SceneHooks.h"
 #include "game/flow/UnitHooks.h"
-#include "game/flow/GameState.h"
-#include "game/flow/MatchPlayerSetup.h"
-#include "engine/ui/UIGameObjects.h"
-#include "game/units/CombatPresentation.h"
-#include "game/units/CommanderView.h"
 #include "game/units/CharacterWorld.h"
+#include "game/units/CombatPresentation.h"
+#include "game/units/CommanderItems.h"
+#include "game/units/CommanderView.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
-#include "game/units/WeaponProjectile.h"
 #include "game/units/Squad.h"
-#include "game/data/IDestructable.h"
+#include "game/units/WeaponProjectile.h"
 #include "game/world/Barracks.h"
 #include "game/world/BattlefieldHooks.h"
 #include "game/world/Environment.h"
+#include "game/world/EnvironmentHooks.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/OrbitalLaserTurretBlock.h"
-#include "game/world/EnvironmentHooks.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldHooks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -571,6 +576,22 @@ void installGameStateHooks()
         createCampaigns();
     };
     units.fireScenarioTrigger = [](int32_t kind, float value) { fireScenarioTrigger(kind, value, 0.0f, 0.0f); };
+    // A script's move marker: the battlefield's plain callout at the face, held still (its
+    // animations and its children's paused) until the hero reaches the cell.
+    units.showFaceMarker = [](const std::array<int32_t, 3>& cell, int32_t face, const std::string& name,
+                               const std::string& label, const std::string& sound) {
+        Environment* environment = gameState().environment;
+        Terrain* terrain = environment != nullptr ? environment->terrain : nullptr;
+        if (terrain == nullptr)
+            return false;
+        DisplayObject* marker = terrain->showFaceCallout(0, cell[0], cell[1], cell[2], face, name, label, sound);
+        if (marker == nullptr)
+            return false;
+        pauseAnimationsOf(marker);
+        for (int i = 0; i < marker->getNumChildren(); ++i)
+            pauseAnimationsOf(marker->getChildAt(i));
+        return true;
+    };
     // Alerts go to the top layer while there is one (none in a program without its screens).
     auto alert = [](const std::string& text) {
         if (CorvaneApplication::topLayer() != nullptr)
@@ -610,9 +631,13 @@ void installGameStateHooks()
     characters.playSubState = [] { return gameState().playSubState; };
     characters.findCommander = [](int32_t player) { return findCommander(player); };
     characters.localCommander = [] { return getLocalCommander(); };
+    // The usable items act on the commander of their player.
+    installCommanderItemUser();
     characters.currentScenarioId = [] { return gameState().currentScenarioId; };
     // The barracks' turn and level for the world update.
     units.barracksLevel = [](const Barracks& barracks) { return barracks.level; };
+    // A commander's new tech level brings its barracks to that level, unpaid.
+    units.upgradeBarracks = [](Barracks& barracks, int32_t level) { barracks.upgradeTo(level, false); };
     gameFlowHooks().updateBarracks = [](Barracks& barracks) { barracks.update(); };
     // What the battlefield's build, block actions and barracks ask of the game state.
     BattlefieldHooks& battlefield = battlefieldHooks();

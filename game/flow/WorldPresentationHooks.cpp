@@ -2,6 +2,7 @@
 
 #include "engine/core/SoundCalls.h"
 #include "engine/platform/CorvaneApplication.h"
+#include "engine/platform/OSPlugin.h"
 #include "engine/ui/TopLayer.h"
 #include "game/data/GameBehavior.h"
 #include "game/flow/GameState.h"
@@ -15,6 +16,7 @@
 #include "game/world/UtilityBlockHooks.h"
 #include "game/world/WorldHooks.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -42,6 +44,21 @@ void alert(const std::string& text, std::int32_t level)
     }
 }
 
+// The seconds the barracks' warnings are spaced by: the wall clock when first read,
+// moved on by the program's frame clock. In a played run that follows real time; in a scripted
+// headless run it moves by one frame period a frame, so the run shows the same warnings on any
+// machine, however slow.
+std::int64_t warningClockSeconds()
+{
+    static const std::int64_t installedAt
+        = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const OSPlugin* plugin = OSPlugin::instance();
+    if (plugin == nullptr)
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    return installedAt + plugin->frameTimer.startMicros() / 1000000;
+}
+
 } // namespace
 
 void installWorldPresentationHooks()
@@ -52,14 +69,16 @@ void installWorldPresentationHooks()
     BattlefieldHooks& battlefield = battlefieldHooks();
     battlefield.showMessage = &floatingMessage;
     battlefield.playSoundAt = &soundAt;
+    battlefield.wallClockSeconds = &warningClockSeconds;
 
     TurretHooks& turrets = turretHooks();
     turrets.showAlert = &alert;
     turrets.playSoundAt = &soundAt;
 
     UtilityBlockHooks& utility = utilityBlockHooks();
-    utility.showStickyMessage
-        = [](const std::string& text, int tag, float seconds) { CorvaneApplication::showStickyMessage(text, tag, seconds); };
+    utility.showStickyMessage = [](const std::string& text, int tag, float seconds) {
+        CorvaneApplication::showStickyMessage(text, tag, seconds);
+    };
     utility.playSoundAt = &soundAt;
 
     FaceAddOnHooks& addOns = faceAddOnHooks();

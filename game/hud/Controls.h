@@ -12,9 +12,9 @@
 
 #include "engine/core/WeakReference.h"
 #include "engine/display/Layer2D.h"
-#include "game/world/EnvironmentHooks.h"
-#include "game/multiplayer/KMGameAction.h"
 #include "engine/ui/ToggleManager.h"
+#include "game/multiplayer/KMGameAction.h"
+#include "game/world/EnvironmentHooks.h"
 
 #include <array>
 #include <cstdint>
@@ -103,8 +103,8 @@ public:
     void update() override;
     void onScreenResized(Event* event) override;
     // The button's hot key, and whether it hides or is disabled while a keyboard is attached.
-    virtual void setButtonHotKey(Button* button, std::int32_t key, bool showHint, bool hideIfKeyboard,
-        bool disableIfKeyboard);
+    virtual void setButtonHotKey(
+        Button* button, std::int32_t key, bool showHint, bool hideIfKeyboard, bool disableIfKeyboard);
     // The tool a mode or build toggle carries.
     std::int32_t toolOf(const ToggleButton* toggle) const;
 
@@ -223,7 +223,6 @@ public:
     // The floating line of a quick-chat record.
     static std::string chatLine(const ActionRecord& record);
 
-
     // ---- camera, system and sandbox controls ------------------------------------------------
     // Key-mapping actions these controls read.
     static constexpr const char* pauseActionName = "Pause";
@@ -258,7 +257,7 @@ public:
 
     virtual void onUpPressed(Event* event);
     virtual void onDownPressed(Event* event);
-    virtual void onPauseClicked();
+    virtual void onPauseClicked(Event* event);
     virtual void onPauseWindowClosed(Event* event);
     virtual void confirmQuit();
     virtual void quitToMainMenu(Event* event);
@@ -267,9 +266,9 @@ public:
     virtual void openSaveGameWindow();
     virtual void onSaveGameWindowClosed(Event* event);
     // Sandbox: a raw attack request for the local player's next turn.
-    virtual void onAttackClicked();
+    virtual void onAttackClicked(Event* event);
     // Queues the day/night switch for the local player's next turn; the flow carries it out.
-    virtual void onDayNightClicked();
+    virtual void onDayNightClicked(Event* event);
     virtual void updateDayNightIcon();
     virtual void beginSnapshot();
     virtual void onSnapshotTouched(Event* event);
@@ -413,8 +412,8 @@ private:
     void buildCounters();
     void buildNameLabel();
     void buildWindows();
-    ActionToggle* makeModeToggle(const std::string& name, const std::string& action, const std::string& icon,
-        float iconX, float iconY);
+    ActionToggle* makeModeToggle(
+        const std::string& name, const std::string& action, const std::string& icon, float iconX, float iconY);
     void slidePanels(ToggleButton* selected, bool forced);
     void showPowerRangesAndRings(bool building, bool selecting);
     void resizePanelsForPointer();

@@ -136,8 +136,9 @@ void Controls::onDownPressed(Event* event)
         environment->changeCameraHeight(-viewLevelStep, true);
 }
 
-void Controls::onPauseClicked()
+void Controls::onPauseClicked(Event* event)
 {
+    (void)event;
     if (pauseWindow != nullptr)
         showWindow(pauseWindow, pauseWindowLevel, true);
 }
@@ -204,13 +205,15 @@ void Controls::onSaveGameWindowClosed(Event* event)
         saveGameWindow->removeEventListener(WindowEvent::closed, Functor(this, &Controls::onSaveGameWindowClosed));
 }
 
-void Controls::onAttackClicked()
+void Controls::onAttackClicked(Event* event)
 {
+    (void)event;
     queueLockstepAction(attackRequestActionType, QUEUE_FORCED, ActionParams {});
 }
 
-void Controls::onDayNightClicked()
+void Controls::onDayNightClicked(Event* event)
 {
+    (void)event;
     // The hour is simulation state (the light and the farms read it): every peer switches it
     // when the record executes, and the scene's hour change brings the icon along.
     queueLockstepAction(dayNightActionType, QUEUE_FORCED, ActionParams {});

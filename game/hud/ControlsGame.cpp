@@ -13,6 +13,7 @@
 #include "game/hud/DialogueWindow.h"
 #include "game/hud/PauseWindow.h"
 #include "game/units/CommanderWorld.h"
+#include "game/units/NPCHero.h"
 #include "game/units/NPCUnit.h"
 #include "game/units/PlayerCommander.h"
 #include "game/units/TerrainCharacter.h"
@@ -20,6 +21,7 @@
 #include "game/world/Block.h"
 #include "game/world/EnvironmentHooks.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -43,6 +45,197 @@ public:
         return commander != nullptr ? commander->heroLevel : 0;
     }
 };
+
+// The views the ability buttons show of the local hero's abilities. A button may still hold a
+// view when the hero it showed is gone, so views are kept for the process; a view copies what it
+// shows, and one is made for each different ability shown (the catalogue's few dozen at most),
+// so the same ability of a later hero reuses it and the button sees no change.
+std::vector<std::unique_ptr<HeroAbilityView>>& abilityViews()
+{
+    static std::vector<std::unique_ptr<HeroAbilityView>> views;
+    return views;
+}
+
+const HeroAbilityView* abilityViewFor(const HeroAbilityObject& ability)
+{
+    std::vector<std::unique_ptr<HeroAbilityView>>& views = abilityViews();
+    for (const std::unique_ptr<HeroAbilityView>& view : views)
+        if (view->shows(ability))
+            return view.get();
+    views.push_back(std::make_unique<HeroAbilityView>(ability));
+    return views.back().get();
+}
+
+// The local commander's hero as the hero panel and the ability column read it: its abilities
+// with their costs, levels and targets.
+std::optional<HudHero> localHudHero()
+{
+    PlayerCommander* commander = getLocalCommander();
+    auto* hero = commander != nullptr ? dynamic_cast<NPCHero*>(commander->getHero()) : nullptr;
+    if (hero == nullptr)
+        return std::nullopt;
+    HudHero shown;
+    shown.id = hero->unitId;
+    shown.level = hero->level;
+    shown.dead = hero->dead != 0;
+    shown.removed = hero->isDestroyed();
+    shown.points = hero->abilityPoints;
+    shown.pointsCap = hero->abilityPointCap;
+    shown.pointsMax = hero->maxAbilityPointCap;
+    for (const CharacterAction& action : hero->actions)
+        shown.offeredActions.push_back(action.type);
+    for (std::size_t slot = 0; slot < hero->abilities.size(); ++slot) {
+        HeroAbilityObject* ability = hero->abilities[slot].get();
+        if (ability == nullptr)
+            continue;
+        HudAbility entry;
+        entry.view = abilityViewFor(*ability);
+        entry.requiredLevel = ability->requiredLevel;
+        entry.cost = ability->coolDownDuration;
+        // An ability without a target is ordered at once; the others open the targeting window
+        // with the target fields of the hero's ability action, as the window reads any order.
+        const CharacterAction* order = hero->findAction(NPCHero::FIRST_ABILITY_ORDER + static_cast<std::int32_t>(slot));
+        if (ability->targeting != ABILITY_TARGET_NONE && order != nullptr) {
+            entry.targetMode = order->targetMode;
+            entry.targetTeam = order->targetTeam;
+        }
+        entry.usableNow = ability->canUse();
+        shown.abilities.push_back(entry);
+    }
+    return shown;
+}
+
+// A usable item of the local commander as its button shows it, found by its id at every read:
+// a button made for one match never reads an item of a commander that is gone (no item: the
+// neutral answers, which show no uses).
+class LocalItemView : public UIBuildable {
+public:
+    explicit LocalItemView(std::int32_t id)
+        : itemId(id)
+    {
+    }
+
+    float currentUses() const override
+    {
+        return read([](const BuildableView& item) { return item.currentUses(); }, 0.0f);
+    }
+    std::int32_t usesLeft() const override
+    {
+        return read([](const BuildableView& item) { return item.usesLeft(); }, 0);
+    }
+    float groupUses() const override
+    {
+        return read([](const BuildableView& item) { return item.groupUses(); }, 0.0f);
+    }
+    float maxUses() const override
+    {
+        return read([](const BuildableView& item) { return item.maxUses(); }, 0.0f);
+    }
+    float groupSize() const override
+    {
+        return read([](const BuildableView& item) { return item.groupSize(); }, 0.0f);
+    }
+    float coolDownDuration() const override
+    {
+        return read([](const BuildableView& item) { return item.coolDownDuration(); }, 0.0f);
+    }
+    bool isCoolingDown() const override
+    {
+        return read([](const BuildableView& item) { return item.isCoolingDown(); }, false);
+    }
+    float coolDownProgress() const override
+    {
+        return read([](const BuildableView& item) { return item.coolDownProgress(); }, 0.0f);
+    }
+    bool isReloading() const override
+    {
+        return read([](const BuildableView& item) { return item.isReloading(); }, false);
+    }
+    float reloadProgress() const override
+    {
+        return read([](const BuildableView& item) { return item.reloadProgress(); }, 0.0f);
+    }
+    std::string name() const override
+    {
+        return read([](const BuildableView& item) { return item.name(); }, std::string());
+    }
+    std::string description() const override
+    {
+        return read([](const BuildableView& item) { return item.description(); }, std::string());
+    }
+    std::int32_t kind() const override
+    {
+        return read([](const BuildableView& item) { return item.kind(); }, -1);
+    }
+    std::int32_t level() const override
+    {
+        return read([](const BuildableView& item) { return item.level(); }, 0);
+    }
+    std::string iconName() const override
+    {
+        return read([](const BuildableView& item) { return item.iconName(); }, std::string());
+    }
+    std::int32_t blockType() const override { return noBlockType; }
+    float iconOffsetX() const override
+    {
+        return read([](const BuildableView& item) { return item.iconOffsetX(); }, 0.0f);
+    }
+    float iconOffsetY() const override
+    {
+        return read([](const BuildableView& item) { return item.iconOffsetY(); }, 0.0f);
+    }
+    bool isEnabled() const override
+    {
+        return read([](const BuildableView& item) { return item.isEnabled(); }, false);
+    }
+    // An item has no weapon whose usage a button shows.
+    const UIUsable* linkedUsable() const override { return nullptr; }
+
+private:
+    template <typename Read, typename Value> Value read(Read answer, Value neutral) const
+    {
+        PlayerCommander* commander = getLocalCommander();
+        UsableItemObject* item = commander != nullptr ? commander->findItem(itemId) : nullptr;
+        if (item == nullptr)
+            return neutral;
+        return answer(BuildableView(*item));
+    }
+
+    std::int32_t itemId;
+};
+
+// One view per item id, kept for the process: a button may still hold one after its match.
+const LocalItemView* itemViewFor(std::int32_t id)
+{
+    static std::map<std::int32_t, std::unique_ptr<LocalItemView>> views;
+    std::unique_ptr<LocalItemView>& view = views[id];
+    if (view == nullptr)
+        view = std::make_unique<LocalItemView>(id);
+    return view.get();
+}
+
+// The local commander's usable items, in its order, as the hero panel's item buttons read them.
+std::vector<HudItem> localHudItems()
+{
+    std::vector<HudItem> shown;
+    PlayerCommander* commander = getLocalCommander();
+    if (commander == nullptr)
+        return shown;
+    for (const auto& item : commander->items) {
+        if (item == nullptr)
+            continue;
+        HudItem entry;
+        entry.id = item->id;
+        entry.name = item->name;
+        entry.editorOnly = item->editorOnly;
+        entry.unlocked = item->unlocked;
+        entry.usesLeft = item->getUsesLeft();
+        entry.usableNow = item->canUse();
+        entry.view = itemViewFor(item->id);
+        shown.push_back(std::move(entry));
+    }
+    return shown;
+}
 
 // Selects the toggle that carries the tool; true when there was one.
 bool selectToolToggle(Controls& controls, std::int32_t tool)
@@ -163,7 +356,8 @@ void installControlsHooks()
         return scenario != nullptr && scenario->isTutorial;
     };
     game.networkedMatchActive = [] { return getGameNetwork().isMatchActive(); };
-    // filled by the heroes: the hero and the items as the controls read them
+    game.hero = [] { return localHudHero(); };
+    game.items = [] { return localHudItems(); };
 
     if (!uiGameHooks().localCommander) {
         static const LocalCommanderView view;

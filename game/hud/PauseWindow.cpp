@@ -23,8 +23,8 @@
 #include "engine/ui/UIPanel.h"
 #include "game/data/BuildableObject.h"
 #include "game/data/CharacterEquipmentObject.h"
-#include "game/data/InputAction.h"
 #include "game/data/EquipmentCatalogue.h"
+#include "game/data/InputAction.h"
 #include "game/data/NPCUnitType.h"
 #include "game/flow/CommanderList.h"
 #include "game/flow/GameFlow.h"
@@ -167,7 +167,8 @@ PauseWindow::PauseWindow()
     if (TopLayer* top = CorvaneApplication::topLayer()) {
         auto confirm = std::make_unique<ConfirmQuitWindow>();
         confirm->addEventListener(ConfirmQuitWindow::saveRequested, Functor(this, &PauseWindow::saveAndQuit));
-        confirm->addEventListener(5600, Functor(static_cast<GamePauseWindow*>(this), &GamePauseWindow::onQuitConfirmed));
+        confirm->addEventListener(
+            5600, Functor(static_cast<GamePauseWindow*>(this), &GamePauseWindow::onQuitConfirmed));
         confirmQuitWindow.set(confirm.get());
         top->addWindow(confirm.release());
     }
@@ -234,6 +235,10 @@ void PauseWindow::buildContent()
     optionsRowButton = addRowButton("OPTIONS", wideButton, t, rowColour, &PauseWindow::openMatchOptions);
     helpButton = addRowButton("?", smallButton, t + helpStep, rowColour, &PauseWindow::onHelpButton);
     closeRowButton = addRowButton("X", smallButton, t + closeStep, closeColour, &PauseWindow::onResumeButton);
+    // The window's own close button is hidden, and a hidden button takes no key: the "X" takes
+    // over its escape key and pad button, so the key that paused the game resumes it.
+    closeRowButton->setHotKey(Window::closeHotKey, false, false, false);
+    closeRowButton->setPadButton(Window::closePadButton, false, false, false);
     resumeButton = closeRowButton;
     optionsButton = optionsRowButton;
     retryButton = restartButton;
@@ -336,7 +341,8 @@ bool PauseWindow::setState(int16_t newState)
         const std::vector<NPCUnitType*> types = commanderUnitTypes();
         for (std::int32_t i = 0; i < UNIT_PANEL_COUNT; ++i) {
             auto panel = std::make_unique<UnitEditorPanel>();
-            panel->setUnitType(i < static_cast<std::int32_t>(types.size()) ? types[static_cast<std::size_t>(i)] : nullptr);
+            panel->setUnitType(
+                i < static_cast<std::int32_t>(types.size()) ? types[static_cast<std::size_t>(i)] : nullptr);
             panel->getTapArea()->setHotKey(FIRST_PANEL_KEY + i, false, false, false);
             panel->addEventListener(UnitEditorPanel::TAPPED, Functor(this, &PauseWindow::onUnitPanelPressed));
             unitPanels.push_back(panel.get());
@@ -365,7 +371,8 @@ void PauseWindow::fillEquipmentList()
     equipmentToggles->addEventListener(
         ToggleGroupEvent::selectionChanged, Functor(this, &PauseWindow::onEquipmentSelected));
     auto header = std::make_unique<LabelBox>();
-    header->setChildColorAlpha(WindowChild::background, rowColour, subheaderAlpha, equipmentList->width, subheaderHeight);
+    header->setChildColorAlpha(
+        WindowChild::background, rowColour, subheaderAlpha, equipmentList->width, subheaderHeight);
     header->setChildText(WindowChild::title, "Equipment", "subheader", 0.0f, -1);
     header->labelOffsetX = subheaderLabelX;
     header->labelOffsetY = subheaderLabelY;
@@ -508,6 +515,8 @@ void PauseWindow::onUnitPanelPressed(Event* event)
         KMGameActionPtr equip = newKMGameAction(EQUIP_ACTION_TYPE);
         equip->category = GameAction::CATEGORY_COMMANDER;
         equip->subjectId = gameState().localPlayerNumber;
+        // The turn loop hands the record to the commander its subject names, on every peer.
+        equip->subjectKind = ActionKind::player;
         equip->queue(QUEUE_FORCED,
             ActionParams { static_cast<float>(index), static_cast<float>(equipment->id), 0.0f, 0.0f, 0.0f });
     }
@@ -663,8 +672,7 @@ void PauseWindow::onSaveWindowClosed(Event* event)
         requestScreen(MAIN_MENU_SCREEN);
 }
 
-float PauseWindow::openScale(
-    bool pointerDevice, bool scaling, float scale, float viewportPixelWidth, float screenWidth)
+float PauseWindow::openScale(bool pointerDevice, bool scaling, float scale, float viewportPixelWidth, float screenWidth)
 {
     if (!pointerDevice || !scaling || viewportPixelWidth <= 0.0f || screenWidth <= 0.0f)
         return 1.0f;
@@ -684,12 +692,13 @@ void PauseWindow::playOpenAnimation()
         animator, this, easingQuinticOut, &alpha, AnimatorObject::START_CANCEL_NOW, 0.0f, 1.0f, 0.0f);
     setAlpha(1.0f);
     const std::array<UIPanel*, 3> panels { unitsPanel, buttonPanel, equipmentPanel };
-    const std::array<std::array<float, 2>, 3> slides { { { -panelSlide, 0.0f }, { 0.0f, -panelSlide }, { panelSlide, 0.0f } } };
+    const std::array<std::array<float, 2>, 3> slides { { { -panelSlide, 0.0f }, { 0.0f, -panelSlide },
+        { panelSlide, 0.0f } } };
     for (std::size_t i = 0; i < panels.size(); ++i) {
         UIPanel* panel = panels[i];
         const float delay = panelStagger * static_cast<float>(i);
-        AnimatorObject::animateAlphaFromTo(animator, panel, easingQuadraticOut, &panel->alpha, 0, panelFadeSeconds,
-            0.0f, 1.0f, delay);
+        AnimatorObject::animateAlphaFromTo(
+            animator, panel, easingQuadraticOut, &panel->alpha, 0, panelFadeSeconds, 0.0f, 1.0f, delay);
         panel->pivot.x = slides[i][0];
         panel->pivot.y = slides[i][1];
         AnimatorObject::animateRegistrationX(
@@ -704,11 +713,13 @@ void PauseWindow::playCloseAnimation()
 {
     AnimatorObject& animator = defaultAnimator();
     const std::array<UIPanel*, 3> panels { unitsPanel, buttonPanel, equipmentPanel };
-    const std::array<std::array<float, 2>, 3> slides { { { -panelSlide, 0.0f }, { 0.0f, -panelSlide }, { panelSlide, 0.0f } } };
+    const std::array<std::array<float, 2>, 3> slides { { { -panelSlide, 0.0f }, { 0.0f, -panelSlide },
+        { panelSlide, 0.0f } } };
     for (std::size_t i = 0; i < panels.size(); ++i) {
         UIPanel* panel = panels[i];
         const float delay = panelStagger * static_cast<float>(panels.size() - 1 - i);
-        AnimatorObject::animateAlpha(animator, panel, easingQuadraticOut, &panel->alpha, 0, panelFadeSeconds, 0.0f, delay);
+        AnimatorObject::animateAlpha(
+            animator, panel, easingQuadraticOut, &panel->alpha, 0, panelFadeSeconds, 0.0f, delay);
         AnimatorObject::animateRegistrationX(
             animator, panel, easingQuadraticOut, &panel->pivot.x, 0, panelFadeSeconds, slides[i][0], delay);
         AnimatorObject::animateRegistrationY(
@@ -717,7 +728,8 @@ void PauseWindow::playCloseAnimation()
     Animation* tween = AnimatorObject::animateAlpha(
         animator, this, easingQuinticOut, &alpha, 0, panelFadeSeconds, 0.0f, closeAlphaDelay);
     if (tween != nullptr) {
-        tween->addEventListener(Animation::ANIMATION_COMPLETE, Functor(static_cast<Window*>(this), &Window::onCloseAnimationDone));
+        tween->addEventListener(
+            Animation::ANIMATION_COMPLETE, Functor(static_cast<Window*>(this), &Window::onCloseAnimationDone));
         return;
     }
     setAlpha(0.0f);

@@ -1,7 +1,7 @@
 #include "game/hud/UnitEditorPanel.h"
 
-#include "engine/core/AnimatorObject.h"
 #include "engine/core/Animation.h"
+#include "engine/core/AnimatorObject.h"
 #include "engine/core/Event.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/StringUtils.h"
@@ -253,7 +253,8 @@ void UnitEditorPanel::refresh()
             if (index >= unitType->equipment.size() || unitType->equipment[index] == nullptr)
                 continue;
             const CharacterEquipmentObject& item = *unitType->equipment[index];
-            auto button = std::make_unique<SolidButton>(item.name, buttonColor, panelWidth, itemButtonHeight, itemButtonAlpha);
+            auto button
+                = std::make_unique<SolidButton>(item.name, buttonColor, panelWidth, itemButtonHeight, itemButtonAlpha);
             button->buttonId = item.id;
             button->labelOffsetX = itemLabelInset;
             button->setAlpha(itemAlpha);
@@ -498,6 +499,8 @@ void UnitEditorPanel::onRemoveEquipment(Event* event)
     KMGameActionPtr removal = newKMGameAction(REMOVE_ACTION_TYPE);
     removal->category = GameAction::CATEGORY_COMMANDER;
     removal->subjectId = gameState().localPlayerNumber;
+    // The turn loop hands the record to the commander its subject names, on every peer.
+    removal->subjectKind = ActionKind::player;
     removal->queue(QUEUE_FORCED,
         ActionParams { static_cast<float>(index), static_cast<float>(button->buttonId), 0.0f, 0.0f, 0.0f });
 }

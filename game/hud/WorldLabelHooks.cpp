@@ -85,7 +85,8 @@ DisplayObject* showPointCallout(const std::string& name, const std::string& text
     return label;
 }
 
-DisplayObject* showUnitCallout(std::int32_t type, ITerrainCharacter* unit, const std::string& name, const std::string& text)
+DisplayObject* showUnitCallout(
+    std::int32_t type, ITerrainCharacter* unit, const std::string& name, const std::string& text)
 {
     Controls* controls = Controls::current();
     TerrainCharacter* followed = TerrainCharacter::of(unit);
@@ -143,5 +144,21 @@ void installWorldLabelHooks()
         if (Animation* fade = AnimatorObject::animateFloat(defaultAnimator(), child, linearEasing, faded,
                 AnimatorObject::START_CANCEL_NOW, controlFadeSeconds, 0.0f, 0.0f))
             fade->removeTargetOnFinish = true;
+    };
+    // A move marker's label: its own fades and drift stop (the delayed slide-out too), it fades
+    // in again and bobs, and stays until the reached marker fades it out.
+    unitWorld().holdControl = [](const std::string& name) {
+        Controls* controls = Controls::current();
+        DisplayObject* child = controls != nullptr ? controls->getChildByName(name) : nullptr;
+        if (child == nullptr)
+            return;
+        stopAnimationsOf(child, true);
+        auto* label = dynamic_cast<WorldObjectScreenLabel*>(child);
+        float* shown = label != nullptr ? &label->baseAlpha : &child->alpha;
+        *shown = 0.0f;
+        AnimatorObject::animateFloat(defaultAnimator(), child, linearEasing, shown, AnimatorObject::START_CANCEL_NOW,
+            slideInSeconds, 1.0f, 0.0f);
+        AnimatorObject::animateRegistrationY(defaultAnimator(), child, quadraticOut, &child->pivot.y,
+            AnimatorObject::START_CANCEL_NOW, moveSeconds, child->pivot.y + bobDistance, 0.0f);
     };
 }

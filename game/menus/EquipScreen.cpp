@@ -50,6 +50,7 @@ constexpr std::int32_t backgroundChild = 1000;
 constexpr std::int32_t labelChild = 1001;
 constexpr std::int16_t stepButtonRace = 0;
 constexpr std::int16_t stepButtonHero = 1;
+constexpr std::int16_t stepButtonArmy = 2;
 // Entries of this kind (unit types) show their required level.
 constexpr std::int32_t unitTypeKind = 14;
 constexpr const char* stepHeadings[] = { "Choose a team", "Choose your hero", "Choose your army" };
@@ -136,6 +137,9 @@ EquipScreen::EquipScreen()
     LabelButton* play = createMenuButton("Play", -1);
     playButton = play;
     layout->addChild(play);
+    LabelButton* step = createMenuButton(armyStepText, stepButtonArmy);
+    stepButton = step;
+    layout->addChild(step);
 
     auto list = std::make_unique<List>(ListOrientation::vertical, listWidth, height);
     list->setChildColorAlpha(backgroundChild, black, 0.0f, listWidth, height);
@@ -193,9 +197,28 @@ bool EquipScreen::setState(std::int16_t newState)
 {
     if (newState != state) {
         state = newState;
+        showStepButton();
         rebuildList();
     }
     return true;
+}
+
+// The step button leads from the hero step on to the army step and from the army step back;
+// at the race step, which "Play" leaves for the hero step, it is hidden (and the layout, which
+// skips transparent children, leaves it out).
+void EquipScreen::showStepButton()
+{
+    LabelButton* button = stepButton.get();
+    if (button == nullptr)
+        return;
+    const bool shows = state == EquipStep::hero || state == EquipStep::army;
+    button->setVisible(shows);
+    button->setAlpha(shows ? 1.0f : 0.0f);
+    if (!shows)
+        return;
+    const bool toArmy = state == EquipStep::hero;
+    button->buttonId = toArmy ? stepButtonArmy : stepButtonHero;
+    button->setLabelText(toArmy ? armyStepText : heroStepText);
 }
 
 void EquipScreen::onShow()
@@ -211,8 +234,12 @@ void EquipScreen::onShow()
 void EquipScreen::onMenuButton(Event* event)
 {
     MenuSubLayer::onMenuButton(event);
-    if (event != nullptr && event->data != nullptr && event->data == static_cast<void*>(playButton.get()))
+    if (event == nullptr || event->data == nullptr)
+        return;
+    if (event->data == static_cast<void*>(playButton.get()))
         advance();
+    else if (event->data == static_cast<void*>(stepButton.get()))
+        onStepButton(event);
 }
 
 void EquipScreen::onScreenResized(Event* event)
@@ -469,12 +496,18 @@ void EquipScreen::onStepButton(Event* event)
         commander->clearHeroTypes();
         commander->clearUnitTypes();
         setState(EquipStep::hero);
+    } else if (button->buttonId == stepButtonArmy) {
+        // The hero chosen stays; the army step composes the units anew.
+        commander->clearUnitTypes();
+        setState(EquipStep::army);
     }
 }
 
 void EquipScreen::advance()
 {
-    if (state == EquipStep::hero) {
+    // The army step leaves for the battle as the hero step does, so that "Play" and the
+    // countdown's end start a player who is composing the army.
+    if (state == EquipStep::hero || state == EquipStep::army) {
         if (isMatchLive())
             sendMatchMessage(startedMessage, true);
         if (CorvaneApplication* application = CorvaneApplication::instance(); application != nullptr)
@@ -699,6 +732,11 @@ ModelViewer* EquipScreen::getViewer() const
 LabelButton* EquipScreen::getPlayButton() const
 {
     return playButton.get();
+}
+
+LabelButton* EquipScreen::getStepButton() const
+{
+    return stepButton.get();
 }
 
 List* EquipScreen::getChoiceList() const

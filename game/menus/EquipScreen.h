@@ -4,7 +4,9 @@
 // The page's state is its step: 0 the race, 1 the hero, 2 the army; it opens at the hero
 // step. A list on the left holds the choices of the step, each a toggle; a choice acts on the
 // local commander at once (race, hero type, unit types) and shows its model in the viewer
-// with its name and description beside it. "Play" leaves the hero step for the battle.
+// with its name and description beside it. "Play" leaves the hero step or the army step for
+// the battle; the step button under it leads from the hero step to the army step, whose list
+// opens the unit manager, and back.
 //
 // In a live networked match the page also tells the other players of every change (lobby
 // message 3451 when shown and after every successful choice, 3453 when leaving for the
@@ -102,6 +104,10 @@ public:
     static constexpr float lockAlpha = 0.75f;
     static constexpr float lockX = 6.0f;
     static constexpr float lockY = 8.0f;
+    // The step button under "Play": on to the army step from the hero step, back to the hero
+    // step from the army step; the race step shows none.
+    static constexpr const char* armyStepText = "Army";
+    static constexpr const char* heroStepText = "Hero";
     // The army step's button.
     static constexpr const char* unitsButtonText = "Create/View Units";
     static constexpr std::int32_t unitsButtonColor = 0xFFCC33;
@@ -170,9 +176,11 @@ public:
     virtual void togglePlayersPanel();
     virtual void placePlayersPanel(bool animated);
     virtual void onSelectionChanged();
-    // Back to the race step (id 0) or the hero step (id 1); no button of this page calls it.
+    // A step button's id: back to the race step (0), to the hero step (1) or on to the army
+    // step (2). The page's step button under "Play" offers 2 at the hero step and 1 at the army
+    // step; nothing offers 0.
     virtual void onStepButton(Event* event);
-    // Step 1: to the battle (telling the others in a match); step 0: to step 1; step 2: nothing.
+    // Steps 1 and 2: to the battle (telling the others in a match); step 0: to step 1.
     virtual void advance();
     // Opens the unit manager (animated, at its own level); nothing while no menu hosts it.
     virtual void openUnitManager();
@@ -195,6 +203,7 @@ public:
     TextField* getDescriptionText() const;
     ModelViewer* getViewer() const;
     LabelButton* getPlayButton() const;
+    LabelButton* getStepButton() const;
     List* getChoiceList() const;
     Sprite* getPlayersPanel() const;
     Layout* getPlayersLayout() const;
@@ -206,6 +215,7 @@ public:
 private:
     std::unique_ptr<DisplayObject> buildGroup(const std::vector<const NPCUnitType*>& types, float scaleFactor);
     void placeButtonLayout();
+    void showStepButton();
     void placeContent();
     void onFrameEvent(Event* event);
     void onChoiceEvent(Event* event);
@@ -222,6 +232,7 @@ private:
     WeakPointer<TextField> descriptionText;
     WeakPointer<ModelViewer> viewer;
     WeakPointer<LabelButton> playButton;
+    WeakPointer<LabelButton> stepButton;
     WeakPointer<List> choiceList;
     WeakPointer<Sprite> playersPanel;
     WeakPointer<Layout> playersLayout;

@@ -1,5 +1,6 @@
 #include "game/menus/GameOptionsScreen.h"
 
+#include "engine/display/UIBounds.h"
 #include "game/menus/GameOptionsWindow.h"
 
 #include <memory>
@@ -10,5 +11,9 @@ GameOptionsScreen::GameOptionsScreen()
     auto window = std::make_unique<GameOptionsWindow>();
     optionsWindow = window.get();
     addWindow(window.release());
+    // Shown without the opening animation, which would centre it: it is centred here.
+    const corvane::UIBounds& bounds = corvane::uiBounds();
+    optionsWindow->setPosition((bounds.getWidth() - optionsWindow->width) / 2.0f,
+        (bounds.getHeight() - optionsWindow->height) / 2.0f, optionsWindow->z);
     showWindow(optionsWindow, windowLevel, false);
 }

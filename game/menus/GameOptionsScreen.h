@@ -1,5 +1,5 @@
 // GameOptionsScreen: the engine's default options screen (screen -98), which holds the
-// engine's options window.
+// engine's options window, open in the middle of the screen.
 #pragma once
 
 #include "engine/display/Layer2D.h"

@@ -4,7 +4,8 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/OptionSet.h"
-#include "engine/ui/GameOptionsList.h"
+#include "engine/ui/OptionsListRZ.h"
+#include "game/menus/MenuWindowFrame.h"
 
 #include <memory>
 
@@ -20,6 +21,8 @@ GameOptionsWindow::GameOptionsWindow()
     className = "GameOptionsWindow";
     setName(windowName);
     readSettings();
+    MenuWindowFrame::apply(*this, listWidth + 2.0f * MenuWindowFrame::margin,
+        listHeight + MenuWindowFrame::titleBand + MenuWindowFrame::margin, title);
     buildRows();
 }
 
@@ -55,7 +58,8 @@ void GameOptionsWindow::buildRows()
 {
     if (GameOptionsList* old = list.get(); old != nullptr)
         old->destroy(true);
-    auto made = std::make_unique<GameOptionsList>(verticalList, listWidth, listHeight);
+    auto made = std::make_unique<OptionsListRZ>(verticalList, listWidth, listHeight);
+    made->setPosition(MenuWindowFrame::margin, MenuWindowFrame::margin, 0.0f);
     GameOptionsList* rows = made.get();
     list = rows;
     addChild(made.release());

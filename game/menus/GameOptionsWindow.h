@@ -1,8 +1,10 @@
 // GameOptionsWindow: the engine's options window - the sound switches and volumes and the
-// graphics options, for a game that has no options window of its own.
+// graphics options in the compact option rows, on the menus' window panel with a title and an
+// "X", for a game that has no options window of its own.
 #pragma once
 
 #include "engine/core/WeakReference.h"
+#include "engine/ui/List.h"
 #include "engine/ui/Window.h"
 
 #include <cstdint>
@@ -15,9 +17,10 @@ class GameOptionsList;
 class GameOptionsWindow : public Window {
 public:
     static constexpr const char* windowName = "GameOptionsWindow";
+    static constexpr const char* title = "Options";
     static constexpr float listWidth = 300.0f;
     static constexpr float listHeight = 220.0f;
-    static constexpr std::int32_t verticalList = 1;
+    static constexpr std::int32_t verticalList = ListOrientation::vertical;
     static constexpr float headerSpacing = 10.0f;
 
     GameOptionsWindow();

@@ -4,20 +4,24 @@
 #include "engine/core/KeyTable.h"
 #include "engine/core/Log.h"
 #include "engine/core/SoundSettings.h"
+#include "engine/display/Sprite.h"
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/OptionSet.h"
 #include "engine/platform/ICloud.h"
 #include "engine/platform/IMediaPlayer.h"
 #include "engine/resources/DataManager.h"
+#include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GameOptionsList.h"
 #include "engine/ui/LabelButton.h"
 #include "engine/ui/LabelToggle.h"
+#include "engine/ui/OptionsListRZ.h"
 #include "engine/ui/ToggleButton.h"
 #include "game/data/InputAction.h"
 #include "game/data/Player.h"
 #include "game/data/Profile.h"
+#include "game/menus/MenuWindowFrame.h"
 
 #include <cmath>
 #include <memory>
@@ -40,7 +44,8 @@ float cleanVolume(const char* name, float stored)
 {
     if (std::isfinite(stored) && stored >= OptionsWindow::minimumVolume && stored <= OptionsWindow::maximumVolume)
         return stored;
-    appendLog("OptionsWindow::readSettings - %s is out of range: %g", name, static_cast<double>(OptionsWindow::maximumVolume));
+    appendLog("OptionsWindow::readSettings - %s is out of range: %g", name,
+        static_cast<double>(OptionsWindow::maximumVolume));
     return OptionsWindow::maximumVolume;
 }
 
@@ -61,6 +66,8 @@ OptionsWindow::OptionsWindow(bool match, bool controls)
     className = "OptionsWindow";
     setName(windowName);
     settings = readSettings();
+    MenuWindowFrame::apply(*this, listWidth + 2.0f * MenuWindowFrame::margin,
+        listHeight + MenuWindowFrame::titleBand + MenuWindowFrame::margin, controlsList ? controlsTitle : title);
     buildRows();
 }
 
@@ -138,7 +145,8 @@ void OptionsWindow::buildRows()
 {
     if (GameOptionsList* old = list.get(); old != nullptr)
         old->destroy(true);
-    auto made = std::make_unique<GameOptionsList>(verticalList, listWidth, listHeight);
+    auto made = std::make_unique<OptionsListRZ>(verticalList, listWidth, listHeight);
+    made->setPosition(MenuWindowFrame::margin, MenuWindowFrame::margin, 0.0f);
     list = made.get();
     addChild(made.release());
     if (controlsList)
@@ -193,12 +201,24 @@ void OptionsWindow::buildDataRows()
     if (LabelButton* load = rows->addButtonRow("Load Game", "Load"); load != nullptr)
         load->addEventListener(ButtonEventType::click, Functor(this, &OptionsWindow::onLoadFromCloud));
     rows->addSettingToggleRow("Auto iCloud", offText, onText, &settings.autoCloud);
-    ICloud::withCurrent([rows](ICloud& cloud) {
-        rows->addHeaderRow(cloud.getServiceName(), headerSpacing);
-        rows->addHeaderRow(cloud.getHelpText(0), headerSpacing);
-        rows->addHeaderRow(cloud.getLastSyncDateText(), headerSpacing);
-        rows->addHeaderRow(cloud.getCloudDateText(), headerSpacing);
-        rows->addHeaderRow(cloud.getCloudDeviceName(), headerSpacing);
+    // The cloud's texts are lines of any length (the help text has several): each wraps in
+    // its row and is drawn smaller when it would not fit.
+    const auto addCloudLine = [rows](const std::string& text) {
+        Sprite* row = rows->addHeaderRow(text, headerSpacing);
+        if (row == nullptr)
+            return;
+        for (DisplayObject* child : row->childList().get())
+            if (auto* line = dynamic_cast<TextField*>(child); line != nullptr) {
+                line->setWordWrap(true);
+                line->setFitBox(row->width, row->height, 1.0f);
+            }
+    };
+    ICloud::withCurrent([&addCloudLine](ICloud& cloud) {
+        addCloudLine(cloud.getServiceName());
+        addCloudLine(cloud.getHelpText(0));
+        addCloudLine(cloud.getLastSyncDateText());
+        addCloudLine(cloud.getCloudDateText());
+        addCloudLine(cloud.getCloudDeviceName());
     });
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/WeakReference.h"
+#include "engine/ui/List.h"
 #include "engine/ui/Window.h"
 
 #include <cstdint>
@@ -12,7 +13,8 @@
 class GameOptionsList;
 class Player;
 
-// The rows write their values into the window's copy of the settings; the copy is read when
+// The rows are the compact option rows, in a list that scrolls when they are more than it
+// shows. The rows write their values into the window's copy of the settings; the copy is read when
 // the window is made and whenever it shows, and written back (sound switches and volumes, the
 // move scheme and team rings, the cloud's automatic transfers) into the profile, which is
 // saved, when the window closes. Graphics option rows change the registry's sets, which are
@@ -20,9 +22,11 @@ class Player;
 class OptionsWindow : public Window {
 public:
     static constexpr const char* windowName = "OptionsWindow";
+    static constexpr const char* title = "Options";
+    static constexpr const char* controlsTitle = "Controls";
     static constexpr float listWidth = 300.0f;
     static constexpr float listHeight = 220.0f;
-    static constexpr std::int32_t verticalList = 1;
+    static constexpr std::int32_t verticalList = ListOrientation::vertical;
     static constexpr float headerSpacing = 10.0f;
     static constexpr float minimumVolume = 0.0f;
     static constexpr float maximumVolume = 1.0f;

@@ -8,20 +8,33 @@
 #include "engine/ui/LabelButton.h"
 #include "game/data/GameCurrency.h"
 #include "game/data/GameCurrencyAmount.h"
+#include "game/data/Profile.h"
+#include "game/menus/MenuWindowFrame.h"
 #include "game/menus/StorePurchases.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
 constexpr float busyMessageSeconds = 2.0f;
 constexpr int messageTag = -1;
 
+// Grants a completed purchase's bundle and saves the profile at once, as every change of the
+// player's currencies is saved: a purchase is kept even when the program ends before any
+// later save.
+void grantAndSave(const std::string& bundle)
+{
+    if (grantCurrencyBundle(bundle))
+        saveCurrentProfile();
+}
+
 } // namespace
 
 StoreWindow::StoreWindow()
-    : purchases(std::make_unique<StorePurchases>([](const std::string& bundle) { grantCurrencyBundle(bundle); }))
+    : purchases(std::make_unique<StorePurchases>(grantAndSave))
 {
     className = "StoreWindow";
     setName(windowName);
@@ -56,14 +69,18 @@ void StoreWindow::refreshProducts()
     for (const std::string& id : store.registeredProductIds())
         if (id.compare(0, prefix.size(), prefix) == 0)
             productIds.push_back(id);
+    // The window holds the rows under its title, one below the other.
+    const float rowsHeight = static_cast<float>(productIds.size()) * (rowHeight + rowGap);
+    MenuWindowFrame::apply(*this, rowWidth + 2.0f * MenuWindowFrame::margin,
+        rowsHeight + MenuWindowFrame::titleBand + 2.0f * MenuWindowFrame::margin, title);
     const std::string font = FontSlots::instance().getFontSlotName(0);
-    float y = height > 0.0f ? height - rowHeight - rowGap : 0.0f;
+    float y = MenuWindowFrame::contentTop(*this) - rowHeight;
     for (const std::string& id : productIds) {
         auto row = std::make_unique<LabelButton>();
         row->setChildColor(WindowChild::background, rowColor, rowWidth, rowHeight);
         row->setSize(rowWidth, rowHeight);
         row->setChildText(LabelButton::labelId, rowText(id), font, rowFontSize, -1);
-        row->setPosition(rowGap, y, 0.0f);
+        row->setPosition(MenuWindowFrame::margin, y, 0.0f);
         row->addEventListener(ButtonEventType::click, Functor(this, &StoreWindow::onRowClicked));
         y -= rowHeight + rowGap;
         rows.emplace_back(row.get());

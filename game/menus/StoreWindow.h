@@ -16,20 +16,21 @@ class StorePurchases;
 // A row per product the store has registered under its prefix, in id order: the product's
 // price as the platform answered it ("--" before it did) and the currency its bundle gives.
 // Clicking a row buys that product through the purchase logic, which grants the bundle when
-// the purchase completes. While one purchase is under way the others are refused; the window
-// is free again once that product's purchase completed, or when it is opened again (a failed
-// purchase is only logged by the store). Closing dispatches 5500 as every window does.
+// the purchase completes; the profile is then saved, so the purchase is kept. While one
+// purchase is under way the others are refused; the window is free again once that
+// product's purchase completed, or when it is opened again (a failed purchase is only logged
+// by the store). Closing dispatches 5500 as every window does.
 class StoreWindow : public Window {
 public:
     static constexpr const char* windowName = "StoreWindow";
     static constexpr const char* title = "Store";
     static constexpr const char* busyText = "Please wait for the current purchase to finish.";
     static constexpr const char* unknownPrice = "--";
-    static constexpr float rowWidth = 260.0f;
+    static constexpr float rowWidth = 300.0f;
     static constexpr float rowHeight = 36.0f;
     static constexpr float rowGap = 6.0f;
     static constexpr std::int32_t rowColor = 0x335577;
-    static constexpr std::int32_t rowFontSize = 8;
+    static constexpr std::int32_t rowFontSize = 6;
 
     StoreWindow();
     ~StoreWindow() override;

@@ -62,6 +62,9 @@ void onBootCreateNetwork(Event*)
     // A run that chose the Game Center network (a test option) plays over it instead.
     if (HostGameKit::instance().isChosen())
         return;
+    // A network installed before the boot stays: a replay's numbers the recorded players.
+    if (&getGameNetwork() != &getDefaultGameNetwork())
+        return;
     setGameNetwork(std::make_unique<GenericOSPluginRealtimeGameNetwork>());
 }
 

@@ -100,6 +100,16 @@ LockstepState& lockstepState()
     return *state;
 }
 
+namespace {
+
+std::function<void(int32_t)>& turnOpenedListener()
+{
+    static auto* listener = new std::function<void(int32_t)>();
+    return *listener;
+}
+
+} // namespace
+
 int32_t getLatestTurn()
 {
     return lockstepState().latestTurn;
@@ -146,6 +156,13 @@ void advanceLatestTurn()
     }
     s.latestTurn += 1;
     s.turnLists.emplace_back(s.latestTurn);
+    if (const auto& listener = turnOpenedListener(); listener)
+        listener(s.latestTurn);
+}
+
+void setTurnOpenedListener(std::function<void(int32_t turn)> listener)
+{
+    turnOpenedListener() = std::move(listener);
 }
 
 int32_t getCompleteTurn()
@@ -391,8 +408,10 @@ void installLockstepController(std::unique_ptr<GameActionController> controller)
     if (s.controller) {
         addNetworkListeners();
         setLockstepLogWriter(&writeSyncLogLine);
+        setLockstepLinesWantedQuery(&areLockstepLinesWanted);
     } else {
         setLockstepLogWriter({});
+        setLockstepLinesWantedQuery({});
     }
 }
 
@@ -461,8 +480,10 @@ void resetLockstepForTests()
         removeNetworkListeners();
     }
     setLockstepLogWriter({});
+    setLockstepLinesWantedQuery({});
     if (s.frameHookRegistrations > 0) {
         GlobalEvents::removeEventListener(GlobalEvent::updatePhaseTwo, Functor(&lockstepFrameHook));
     }
     s = LockstepState();
+    turnOpenedListener() = nullptr;
 }

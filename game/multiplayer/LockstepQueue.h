@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -146,8 +147,13 @@ ActionRecord* queueLockstepActionOnObject(
 // The forced bit of the flags.
 inline constexpr int32_t QUEUE_FORCED = 1;
 
-// Opens the next turn, unless the latest turn is already more than a window ahead.
+// Opens the next turn, unless the latest turn is already more than a window ahead; the turn
+// opened listener then hears the new turn's number.
 void advanceLatestTurn();
+// The one listener told of every turn `advanceLatestTurn` opens, once its list exists: records
+// filed while it runs go into that turn (null removes it). The input script's orders held for a
+// named turn use it. Not called for the turn a reset opens.
+void setTurnOpenedListener(std::function<void(int32_t turn)> listener);
 // Whether the executing turn may be simulated now (never without a game network).
 bool isNextTurnReady();
 // Executes the executing turn through the controller when it is ready; true when it did.

@@ -30,6 +30,11 @@ bool isSyncLogTaking()
     return getGameNetwork().isMatchActive();
 }
 
+bool areLockstepLinesWanted()
+{
+    return desyncRecorder() != nullptr || isSyncLogTaking();
+}
+
 void lockstepLog(const char* format, ...)
 {
     // Checked before formatting: the turn's lines cost nothing while nobody takes them.

@@ -24,6 +24,10 @@ void lockstepLog(const char* format, ...) KM_PRINTF_FORMAT(1, 2);
 void writeSyncLogLine(const std::string& line);
 // Whether a line would be kept now.
 bool isSyncLogTaking();
+// Whether a ">> " line is wanted now at all: the sync log takes it or a desync recorder is
+// installed (offline too). The turn loop formats its own lines, the ">> start turn" lines that
+// tag the recorder's lines with their turn among them, only then.
+bool areLockstepLinesWanted();
 
 // The report's text: "Device <class>, OS version <version>, Player <local number> - <name>
 // v<version>" and a blank line, then every sync-log line followed by "\n".

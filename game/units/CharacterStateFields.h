@@ -19,6 +19,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 // Object kind of a character's entry in the hash.
@@ -91,10 +92,82 @@ private:
     std::size_t count = 0;
 };
 
-template <typename Writer> void writeOneCharacter(Writer& writer, const TerrainCharacter* c)
+// The same digest as CharacterDigest, mixed as the words are written: told the number of words
+// beforehand (lane 1 starts from it), it keeps the four lanes in registers and turns them by
+// one lane a word, so nothing is stored between the fields. Each word still goes into lane
+// (index mod 4) in the order written, which is what makes the values equal; a character
+// that writes another number of words than announced is digested again by CharacterDigest.
+class StreamingCharacterDigest {
+public:
+    explicit StreamingCharacterDigest(std::size_t expectedWords)
+        : expected(expectedWords)
+        , l0(CharacterDigest::start)
+        , l1(CharacterDigest::start ^ expectedWords)
+        , l2(CharacterDigest::start + 1)
+        , l3(CharacterDigest::start + 2)
+    {
+    }
+
+    void beginObject(int32_t kind, int32_t id)
+    {
+        add(static_cast<std::uint32_t>(kind));
+        add(static_cast<std::uint32_t>(id));
+    }
+    void writeInt32(const char* /*name*/, int32_t value) { add(static_cast<std::uint32_t>(value)); }
+    void writeFloat(const char* /*name*/, float value) { add(std::bit_cast<std::uint32_t>(value)); }
+    void writeBool(const char* /*name*/, bool value) { add(value ? 1u : 0u); }
+
+    // Whether the words written were as many as announced (and no more than CharacterDigest
+    // keeps apart); only then is value() CharacterDigest's.
+    bool complete() const { return written == expected && written <= CharacterDigest::capacity; }
+    std::uint64_t value() const
+    {
+        // After n words, l0 holds lane n mod 4, l1 the next, and so on; the lanes are folded
+        // in lane order.
+        switch (written % 4) {
+        case 0:
+            return fold(l0, l1, l2, l3);
+        case 1:
+            return fold(l3, l0, l1, l2);
+        case 2:
+            return fold(l2, l3, l0, l1);
+        default:
+            return fold(l1, l2, l3, l0);
+        }
+    }
+
+private:
+    void add(std::uint32_t word)
+    {
+        const std::uint64_t mixed = (l0 ^ word) * CharacterDigest::multiplier;
+        l0 = l1;
+        l1 = l2;
+        l2 = l3;
+        l3 = mixed;
+        ++written;
+    }
+    static std::uint64_t fold(std::uint64_t lane0, std::uint64_t lane1, std::uint64_t lane2, std::uint64_t lane3)
+    {
+        std::uint64_t h = CharacterDigest::start;
+        for (std::uint64_t value : { lane0, lane1, lane2, lane3 }) {
+            h = (h ^ value ^ (value >> 29)) * CharacterDigest::multiplier;
+        }
+        return h ^ (h >> 32);
+    }
+    std::size_t expected;
+    std::size_t written = 0;
+    std::uint64_t l0;
+    std::uint64_t l1;
+    std::uint64_t l2;
+    std::uint64_t l3;
+};
+
+// One character's fields; `npc` is the character as the computer-moved class, or null. The
+// reads call no virtual operation: the hash takes these fields of every character every turn.
+template <typename Writer> void writeCharacterWords(Writer& writer, const TerrainCharacter* c, const TerrainNPC* npc)
 {
     writer.beginObject(CHARACTER_OBJECT_KIND, c->unitId);
-    writer.writeInt32("state", c->characterState());
+    writer.writeInt32("state", c->TerrainCharacter::characterState());
     writer.writeInt32("typeId", c->typeId);
     writer.writeInt32("team", c->team);
     writer.writeInt32("playerId", c->playerId);
@@ -123,7 +196,6 @@ template <typename Writer> void writeOneCharacter(Writer& writer, const TerrainC
     writer.writeInt32("dead", c->dead);
     writer.writeInt32("level", c->level);
     writer.writeFloat("experience", c->experience);
-    const TerrainNPC* npc = c->asNPC();
     if (npc == nullptr) {
         return;
     }
@@ -142,12 +214,17 @@ template <typename Writer> void writeOneCharacter(Writer& writer, const TerrainC
     writer.writeFloat("attackTargetX", npc->attackTargetCell[0]);
     writer.writeFloat("attackTargetY", npc->attackTargetCell[1]);
     writer.writeFloat("attackTargetZ", npc->attackTargetCell[2]);
-    const TerrainCharacter* followed = npc->getTargetUnit();
+    const TerrainCharacter* followed = npc->followedTarget();
     writer.writeInt32("followedUnit", followed != nullptr ? followed->unitId : -1);
     writer.writeBool("meleeEngaged", npc->meleeEngaged != 0);
     writer.writeInt32("meleeOpponentId", npc->meleeOpponentId);
     writer.writeFloat("aimTimer", npc->aimTimer);
     writePathFields(writer, *npc->getMovePath());
+}
+
+template <typename Writer> void writeOneCharacter(Writer& writer, const TerrainCharacter* c)
+{
+    writeCharacterWords(writer, c, c->asNPC());
 }
 
 // Every character's fields, named (state dumps and tests).
@@ -158,6 +235,25 @@ template <typename Writer> void writeCharacterFields(Writer& writer, const Terra
     }
 }
 
+// The words a character writes: its own fields, and with the computer-moved class's fields
+// and path.
+inline constexpr std::size_t CHARACTER_DIGEST_WORDS = 31;
+inline constexpr std::size_t NPC_DIGEST_WORDS = 58;
+
+// One character's digest: CharacterDigest's value over writeOneCharacter's words.
+inline std::uint64_t characterDigest(const TerrainCharacter* c)
+{
+    const TerrainNPC* npc = c->asNPC();
+    StreamingCharacterDigest streamed(npc != nullptr ? NPC_DIGEST_WORDS : CHARACTER_DIGEST_WORDS);
+    writeCharacterWords(streamed, c, npc);
+    if (streamed.complete()) [[likely]] {
+        return streamed.value();
+    }
+    CharacterDigest digest;
+    writeOneCharacter(digest, c);
+    return digest.value();
+}
+
 // The per-turn hash's entry: the number of characters and one digest over their digests in id
 // order (one entry, so that the lockstep writer's byte-by-byte hashing stays off the
 // characters; writeCharacterFields names every field when a desync needs them).
@@ -166,9 +262,7 @@ template <typename Writer> void writeCharacterDigests(Writer& writer, const Terr
     const std::vector<const TerrainCharacter*> list = charactersInIdOrder(terrain);
     std::uint64_t all = CharacterDigest::start;
     for (const TerrainCharacter* c : list) {
-        CharacterDigest digest;
-        writeOneCharacter(digest, c);
-        all = (all ^ digest.value()) * CharacterDigest::multiplier;
+        all = (all ^ characterDigest(c)) * CharacterDigest::multiplier;
         all ^= all >> 32;
     }
     writer.beginObject(CHARACTER_OBJECT_KIND, static_cast<int32_t>(list.size()));

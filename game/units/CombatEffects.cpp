@@ -178,14 +178,16 @@ std::string ringName(const std::string& stem)
     return stem + std::to_string(randomInt(0, ringNameRange));
 }
 
+// A blood splat: `size` is the size of its droplets, `scale` the blot's size in units of the
+// blood effect's blot (28 world units), so a splat stays about as wide as the character hit.
 void bleed(const CombatPresentation& look, const Point& at, float size, const std::array<float, 3>& blood,
     float brightness, float scale, float rotation)
 {
     if (look.blood == nullptr) {
         return;
     }
-    look.blood->bleed(1, at[0], at[1], at[2], scale, blood[0] * brightness, blood[1] * brightness,
-        blood[2] * brightness, size, rotation);
+    look.blood->bleed(1, at[0], at[1], at[2], size, blood[0] * brightness, blood[1] * brightness, blood[2] * brightness,
+        scale, rotation);
 }
 
 void risingPixels(const TerrainCharacter& unit, int count, float k)

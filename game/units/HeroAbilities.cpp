@@ -1,13 +1,12 @@
 // What the hero abilities do by id: their start effects (after the target mode has run), the
 // blockbot's salvo while it lasts, and the undoing at their end. Every synchronised draw is its
 // own statement, in the order the rules give.
-#include "game/units/NPCHero.h"
-
 #include "engine/core/RandomGenerator.h"
 #include "game/data/CharacterEquipmentObject.h"
 #include "game/data/GameWeapon.h"
 #include "game/data/HeroAbilityObject.h"
 #include "game/units/NPCAI.h"
+#include "game/units/NPCHero.h"
 #include "game/units/PlayerCommander.h"
 #include "game/units/Squad.h"
 #include "game/units/WeaponProjectile.h"
@@ -117,8 +116,8 @@ std::vector<TerrainCharacter*> charactersOf(const Terrain& terrain)
 
 // Stuns the active blocks of other teams in the cube of cells centre - n .. centre + n - 1 on x
 // and z, every height (all heights when `allHeights`) or centre - n .. centre + n - 1 on y.
-void stunBlocks(Terrain& terrain, const std::array<int32_t, 3>& centre, int32_t n, bool allHeights, int32_t team,
-    float seconds)
+void stunBlocks(
+    Terrain& terrain, const std::array<int32_t, 3>& centre, int32_t n, bool allHeights, int32_t team, float seconds)
 {
     const int32_t yLow = allHeights ? 0 : centre[1] - n;
     const int32_t yHigh = allHeights ? terrain.gridHeight() - 1 : centre[1] + n - 1;
@@ -166,7 +165,8 @@ bool NPCHero::startAbilityEffect(HeroAbilityObject& ability, BlockFace* face, Te
         if (terrain == nullptr) {
             return true;
         }
-        std::array<int32_t, 3> centre { cellIndex(currentCell[0]), cellIndex(currentCell[1]), cellIndex(currentCell[2]) };
+        std::array<int32_t, 3> centre { cellIndex(currentCell[0]), cellIndex(currentCell[1]),
+            cellIndex(currentCell[2]) };
         if (face != nullptr && face->block != nullptr) {
             centre = { face->block->gridX, face->block->gridY, face->block->gridZ };
         }
@@ -204,6 +204,7 @@ bool NPCHero::startAbilityEffect(HeroAbilityObject& ability, BlockFace* face, Te
             auto launcher = std::make_unique<GameWeapon>();
             launcher->copyStatsFrom(weapon);
             launcher->identifier = weapon->identifier;
+            launcher->name = weapon->name;
             launcher->entryKind = ABILITY_ENTRY_KIND;
             launcher->checksLineOfSight = weapon->checksLineOfSight;
             launcher->verticalAngleLimit = weapon->verticalAngleLimit;
@@ -397,7 +398,8 @@ bool NPCHero::startAbilityEffect(HeroAbilityObject& ability, BlockFace* face, Te
         if (terrain == nullptr || weapon == nullptr) {
             return true;
         }
-        std::array<int32_t, 3> centre { cellIndex(currentCell[0]), cellIndex(currentCell[1]), cellIndex(currentCell[2]) };
+        std::array<int32_t, 3> centre { cellIndex(currentCell[0]), cellIndex(currentCell[1]),
+            cellIndex(currentCell[2]) };
         if (face != nullptr && face->block != nullptr) {
             centre = { face->block->gridX, face->block->gridY, face->block->gridZ };
         }
@@ -502,8 +504,7 @@ void NPCHero::undoAbilityEffect(HeroAbilityObject& ability)
                 continue;
             }
             const std::array<float, 3> c = other->getCenterPosition();
-            if (distance(c, own) > weapon->aoe
-                || terrain->isSegmentBlocked(false, false, false, own, c, 0.0f)) {
+            if (distance(c, own) > weapon->aoe || terrain->isSegmentBlocked(false, false, false, own, c, 0.0f)) {
                 continue;
             }
             showAbility(ability, nullptr, other, PHASE_END_HIT);

@@ -252,7 +252,11 @@ bool NPCAI::findMeleeUnitTarget(float px, float py, float pz)
         }
     }
     if (chosen != nullptr) {
-        if (followed == chosen && unit->attackTargetId == chosen->unitId) {
+        // The unit keeps its course only while it still walks to the block the target stands
+        // on: a destination moved elsewhere (the base point of an advancing unit, a target that
+        // stepped away) sends it after the target again, or it would stand still out of reach.
+        if (followed == chosen && unit->attackTargetId == chosen->unitId
+            && unit->getDestinationBlock() == chosen->getAttachedBlock()) {
             return true;
         }
         unit->setAttackTargetUnit(chosen);

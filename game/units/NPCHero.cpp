@@ -60,6 +60,7 @@ constexpr int32_t MAX_MUZZLE_GROUP = 4;
 constexpr int32_t PHASE_USE = 0;
 constexpr int32_t PHASE_PULSE = 1;
 constexpr float INVISIBLE = 0.0f;
+constexpr float VISIBLE = 1.0f;
 constexpr const char* ORDER_NAME_DEFEND = "Defend";
 constexpr const char* ORDER_NAME_MOVE = "Move";
 constexpr const char* ORDER_NAME_MAIN = "Main";
@@ -255,7 +256,8 @@ void NPCHero::onLevelChanged(int32_t oldLevel)
     if (commander != nullptr && commander->hero == this && level > commander->heroLevel) {
         commander->heroLevel = level;
     }
-    abilityPointCap = std::min(maxAbilityPointCap, POINTS_PER_LEVEL_CAP + POINTS_PER_LEVEL_CAP * static_cast<float>(level));
+    abilityPointCap
+        = std::min(maxAbilityPointCap, POINTS_PER_LEVEL_CAP + POINTS_PER_LEVEL_CAP * static_cast<float>(level));
     if (level > 1 && level > oldLevel) {
         maxHp += baseMaxHp * LEVEL_HP_SHARE * static_cast<float>(level - oldLevel);
         for (GameWeapon* weapon : { defaultWeapon.get(), meleeWeapon.get(), rangedWeapon.get() }) {
@@ -322,9 +324,18 @@ void NPCHero::updateCamouflage()
             model->setTexturesEnabled(false);
             model->setAlpha(INVISIBLE);
         }
+        cloakHidden = true;
         return;
     }
     NPCUnit::updateCamouflage();
+    // The unit's tint keeps the alpha: a hero that Cloak faded out is shown again here.
+    if (cloakHidden) {
+        cloakHidden = false;
+        setAlpha(VISIBLE);
+        for (TerrainModel* model : attachedModels) {
+            model->setAlpha(VISIBLE);
+        }
+    }
 }
 
 void NPCHero::setSelected(bool flag)

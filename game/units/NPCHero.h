@@ -118,10 +118,7 @@ public:
     virtual void applyAbilityEffect(HeroAbilityObject* ability);
     virtual void endAbilityEffect(HeroAbilityObject* ability);
 
-    const std::vector<std::unique_ptr<HeroAbilityObject, DestroyObjectNow>>& getAbilities() const
-    {
-        return abilities;
-    }
+    const std::vector<std::unique_ptr<HeroAbilityObject, DestroyObjectNow>>& getAbilities() const { return abilities; }
     // The ability in the slot, or none.
     HeroAbilityObject* abilityAt(int32_t slot) const;
     // Whether the device shows this hero's messages: its player is the local one.
@@ -142,6 +139,8 @@ public:
     std::string voicePrefix;
     // Where the bouncing psychic beam starts next (presentation only).
     std::array<float, 3> beamStart { 0.0f, 0.0f, 0.0f };
+    // Set while Cloak has faded the hero and its attached models out (presentation only).
+    bool cloakHidden = false;
 
 protected:
     // ---- the kinds (NPCHeroKinds.cpp) ----

@@ -1,7 +1,5 @@
 // Using a hero ability: the checks, the approach when the target is out of range, the six
 // target modes, the cost and activation, the use sound and looks, and the end of a timed one.
-#include "game/units/NPCHero.h"
-
 #include "engine/core/RandomGenerator.h"
 #include "game/data/GameWeapon.h"
 #include "game/data/HeroAbilityObject.h"
@@ -11,6 +9,7 @@
 #include "game/units/CommanderWorld.h"
 #include "game/units/HeroAbilityEffects.h"
 #include "game/units/NPCAI.h"
+#include "game/units/NPCHero.h"
 #include "game/units/PlayerCommander.h"
 #include "game/units/UnitLooks.h"
 #include "game/units/UnitWorld.h"
@@ -118,8 +117,8 @@ bool NPCHero::useAbility(HeroAbilityObject* ability, BlockFace* face, TerrainCha
                 brain->setMode(NPCAI::MODE_ABILITY);
                 brain->abilityType = ability->id;
                 const std::array<int32_t, 3> cell = cellOfBlock(block);
-                orderTargetCell = { static_cast<float>(cell[0]), static_cast<float>(cell[1]),
-                    static_cast<float>(cell[2]) };
+                orderTargetCell
+                    = { static_cast<float>(cell[0]), static_cast<float>(cell[1]), static_cast<float>(cell[2]) };
                 orderFace = face->index;
             }
             return false;
@@ -305,7 +304,8 @@ bool NPCHero::summonUnits(HeroAbilityObject& ability, BlockFace* face)
         return false;
     }
     const bool melee = currentWeapon != nullptr && currentWeapon->isMelee();
-    const int32_t typeId = ability.id == HeroAbilityId::bodyguard && melee ? BODYGUARD_MELEE_TYPE : ability.summonUnitType;
+    const int32_t typeId
+        = ability.id == HeroAbilityId::bodyguard && melee ? BODYGUARD_MELEE_TYPE : ability.summonUnitType;
     NPCUnitType* type = getNPCUnitType(typeId);
     if (type == nullptr) {
         return false;
@@ -328,7 +328,8 @@ bool NPCHero::summonUnits(HeroAbilityObject& ability, BlockFace* face)
         unit->setRotation(unit->rotationX, facing, unit->rotationZ);
         if (unit->hasJumpEquipment()) {
             const int32_t steps = syncedRandomInt(0, DROP_STEPS_MAX);
-            unit->setCharacterPosition(unit->x, terrain->getTopHeight() + DROP_STEP * static_cast<float>(steps), unit->z);
+            unit->setCharacterPosition(
+                unit->x, terrain->getTopHeight() + DROP_STEP * static_cast<float>(steps), unit->z);
             unit->knockBack(true, 0.0f, 0.0f, 0.0f);
             unit->beginJump();
         }
@@ -341,6 +342,7 @@ bool NPCHero::summonUnits(HeroAbilityObject& ability, BlockFace* face)
             for (const auto& extra : furtherWeapons) {
                 auto copy = std::make_unique<GameWeapon>();
                 copy->copyStatsFrom(extra.get());
+                copy->name = extra->name;
                 copy->setOwner(unit);
                 copy->ints[WEAPON_ATTACKER_ID_INT] = unit->unitId;
                 copy->ints[WEAPON_OWNER_PLAYER_INT] = unit->playerId;

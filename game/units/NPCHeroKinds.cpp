@@ -1,19 +1,19 @@
 // The fifteen hero kinds: their numbers, weapons, sounds, extras, abilities and passive auras,
 // and the fallback hero of any other kind.
-#include "game/units/NPCHero.h"
-
 #include "engine/core/RandomGenerator.h"
 #include "game/data/BuildableObject.h"
 #include "game/data/CharacterEquipmentObject.h"
 #include "game/data/GameWeapon.h"
 #include "game/data/NPCUnitType.h"
 #include "game/data/UnitTypeIds.h"
+#include "game/units/NPCHero.h"
 #include "game/world/AOEEffect.h"
 #include "game/world/TerrainPath.h"
 
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,111 +119,252 @@ constexpr float ONLY_Y = -1.0f;
 const std::vector<KindRow>& kindRows()
 {
     static const std::vector<KindRow> rows = {
-        { HERO_GENERAL, "hero_voice_human_leader", 600, 3.2f, 0.5f, 0.5f, 0.1f, 0, { ONLY_Y, 60, 0 }, {}, NO_OFFSET,
-            {}, {}, {},
-            WeaponRow { .range = 500, .minDamage = 1, .maxDamage = 3, .coolDown = 0.075f, .armorPiercing = 0.3f,
+        { HERO_GENERAL, "hero_voice_human_leader", 600, 3.2f, 0.5f, 0.5f, 0.1f, 0, { ONLY_Y, 60, 0 }, {}, NO_OFFSET, {},
+            {}, {},
+            WeaponRow { .range = 500,
+                .minDamage = 1,
+                .maxDamage = 3,
+                .coolDown = 0.075f,
+                .armorPiercing = 0.3f,
                 .loopSound = "attack_ranged_mg_light_loop.wav" },
-            WeaponRow { .minDamage = 26, .maxDamage = 28, .coolDown = 1.3f, .armorPiercing = 0.6f,
-                .startSounds = sounds("attack_voice_shout", 1, 3, 1), .impactSounds = sounds("attack_melee_clang", 1, 4) },
+            WeaponRow { .minDamage = 26,
+                .maxDamage = 28,
+                .coolDown = 1.3f,
+                .armorPiercing = 0.6f,
+                .startSounds = sounds("attack_voice_shout", 1, 3, 1),
+                .impactSounds = sounds("attack_melee_clang", 1, 4) },
             {}, Current::melee },
         { HERO_ENGINEER, "hero_voice_human_engineer", 450, 3, 0.6f, 0.6f, 0, 0, { ONLY_Y, 60, 0 }, {}, NO_OFFSET, {},
             {}, {},
-            WeaponRow { .range = 700, .minDamage = 8, .maxDamage = 10, .coolDown = 0.3f, .armorPiercing = 0.5f,
+            WeaponRow { .range = 700,
+                .minDamage = 8,
+                .maxDamage = 10,
+                .coolDown = 0.3f,
+                .armorPiercing = 0.5f,
                 .impactSounds = { "attack_ranged_heavy_mg9.wav" } },
-            WeaponRow { .minDamage = 10, .maxDamage = 12, .coolDown = 1.5f, .armorPiercing = 0.2f,
-                .startSounds = sounds("attack_voice_shout", 1, 3, 1), .impactSounds = sounds("attack_melee_hit", 1, 4) },
-            WeaponRow { .range = 800, .minDamage = 36, .maxDamage = 40, .coolDown = 8, .armorPiercing = 0.6f, .aoe = 150,
-                .projectileType = 3, .startSounds = sounds("attack_voice_shout", 4, 6),
+            WeaponRow { .minDamage = 10,
+                .maxDamage = 12,
+                .coolDown = 1.5f,
+                .armorPiercing = 0.2f,
+                .startSounds = sounds("attack_voice_shout", 1, 3, 1),
+                .impactSounds = sounds("attack_melee_hit", 1, 4) },
+            WeaponRow { .range = 800,
+                .minDamage = 36,
+                .maxDamage = 40,
+                .coolDown = 8,
+                .armorPiercing = 0.6f,
+                .aoe = 150,
+                .projectileType = 3,
+                .startSounds = sounds("attack_voice_shout", 4, 6),
                 .impactSounds = { "attack_ranged_rocket1.wav" } },
             Current::ranged },
         { HERO_SCOUT, "hero_voice_human_scout", 200, 4, 0.4f, 0.2f, 0.25f, 0, { ONLY_Y, 55, 0 }, {}, NO_OFFSET, 20.0f,
             {}, {},
-            WeaponRow { .range = 1000, .minDamage = 120, .maxDamage = 125, .coolDown = 3, .armorPiercing = 1.0f,
-                .stunChance = 0.25f, .blockDamageBonus = -0.6f, .impactSounds = sounds("attack_ranged_rifle", 1, 2) },
-            WeaponRow { .minDamage = 12, .maxDamage = 14, .coolDown = 1.5f, .armorPiercing = 0.2f,
-                .startSounds = sounds("attack_voice_shout", 1, 3, 1), .impactSounds = sounds("attack_melee_hit", 1, 4) },
+            WeaponRow { .range = 1000,
+                .minDamage = 120,
+                .maxDamage = 125,
+                .coolDown = 3,
+                .armorPiercing = 1.0f,
+                .stunChance = 0.25f,
+                .blockDamageBonus = -0.6f,
+                .impactSounds = sounds("attack_ranged_rifle", 1, 2) },
+            WeaponRow { .minDamage = 12,
+                .maxDamage = 14,
+                .coolDown = 1.5f,
+                .armorPiercing = 0.2f,
+                .startSounds = sounds("attack_voice_shout", 1, 3, 1),
+                .impactSounds = sounds("attack_melee_hit", 1, 4) },
             {}, Current::ranged },
-        { HERO_DA_BOSS, "hero_voice_goblock_leader", 750, 2.6f, 0.7f, 0.5f, 0, 0, { 60, 90, 60 }, {}, 38, {}, {},
-            0.8f,
-            WeaponRow { .range = 400, .minDamage = 4, .maxDamage = 5, .coolDown = 0.8f, .armorPiercing = 0.2f,
-                .blockDamageBonus = -0.2f, .impactSounds = sounds("attack_ranged_pistol", 1, 2) },
-            WeaponRow { .minDamage = 36, .maxDamage = 38, .coolDown = 1.6f, .armorPiercing = 0.7f,
+        { HERO_DA_BOSS, "hero_voice_goblock_leader", 750, 2.6f, 0.7f, 0.5f, 0, 0, { 60, 90, 60 }, {}, 38, {}, {}, 0.8f,
+            WeaponRow { .range = 400,
+                .minDamage = 4,
+                .maxDamage = 5,
+                .coolDown = 0.8f,
+                .armorPiercing = 0.2f,
+                .blockDamageBonus = -0.2f,
+                .impactSounds = sounds("attack_ranged_pistol", 1, 2) },
+            WeaponRow { .minDamage = 36,
+                .maxDamage = 38,
+                .coolDown = 1.6f,
+                .armorPiercing = 0.7f,
                 .startSounds = sounds("attack_voice_orc", 1, 6, 2),
                 .impactSounds = sounds("attack_melee_heavy_clang", 1, 2) },
             {}, Current::melee },
         { HERO_DIGGER, "hero_voice_goblock_digger", 600, 2.6f, 0.6f, 0.5f, 0, 0, { 60, 90, 60 }, {}, 32, {}, {}, 0.8f,
-            WeaponRow { .range = 400, .minDamage = 24, .maxDamage = 28, .coolDown = 2, .armorPiercing = 0.7f,
-                .aoe = 100, .force = 0.4f, .impactSounds = { "attack_ranged_sonic_electric.wav" } },
-            WeaponRow { .minDamage = 24, .maxDamage = 28, .coolDown = 2, .armorPiercing = 0.9f, .force = 0.8f,
+            WeaponRow { .range = 400,
+                .minDamage = 24,
+                .maxDamage = 28,
+                .coolDown = 2,
+                .armorPiercing = 0.7f,
+                .aoe = 100,
+                .force = 0.4f,
+                .impactSounds = { "attack_ranged_sonic_electric.wav" } },
+            WeaponRow { .minDamage = 24,
+                .maxDamage = 28,
+                .coolDown = 2,
+                .armorPiercing = 0.9f,
+                .force = 0.8f,
                 .impactSounds = sounds("attack_melee_heavy_clang", 1, 2) },
-            WeaponRow { .range = 400, .minDamage = 24, .maxDamage = 28, .coolDown = 6, .armorPiercing = 0.7f,
-                .aoe = 100, .force = 1.4f, .startSounds = sounds("attack_voice_orc", 1, 6),
+            WeaponRow { .range = 400,
+                .minDamage = 24,
+                .maxDamage = 28,
+                .coolDown = 6,
+                .armorPiercing = 0.7f,
+                .aoe = 100,
+                .force = 1.4f,
+                .startSounds = sounds("attack_voice_orc", 1, 6),
                 .impactSounds = { "attack_ranged_sonic_electric.wav" } },
             Current::ranged },
         { HERO_GUNNER, "hero_voice_goblock_gunner", 500, 2.6f, 0.7f, 0.5f, 0, 0, { 60, 85, 60 }, { 0, -5, 0 }, 28, {},
             {}, {},
-            WeaponRow { .range = 800, .minDamage = 6, .maxDamage = 8, .coolDown = 0.2f, .armorPiercing = 0.3f,
-                .blockDamageBonus = -0.6f, .impactSounds = { "attack_ranged_heavy_mg3.wav" } },
-            WeaponRow { .minDamage = 10, .maxDamage = 12, .coolDown = 1.5f, .armorPiercing = 0.2f,
+            WeaponRow { .range = 800,
+                .minDamage = 6,
+                .maxDamage = 8,
+                .coolDown = 0.2f,
+                .armorPiercing = 0.3f,
+                .blockDamageBonus = -0.6f,
+                .impactSounds = { "attack_ranged_heavy_mg3.wav" } },
+            WeaponRow { .minDamage = 10,
+                .maxDamage = 12,
+                .coolDown = 1.5f,
+                .armorPiercing = 0.2f,
                 .impactSounds = sounds("attack_melee_hit", 1, 4) },
             {}, Current::ranged },
         { HERO_OVERLORD, "hero_voice_zomblock", 700, 3, 0.6f, 0.4f, 0, 0, { ONLY_Y, 80, 0 }, {}, 36, {}, {}, {}, {},
-            WeaponRow { .minDamage = 32, .maxDamage = 34, .coolDown = 1.5f, .armorPiercing = 0.6f,
-                .startSounds = sounds("attack_voice_screech", 1, 4, 2), .impactSounds = sounds("attack_melee_clang", 1, 4) },
+            WeaponRow { .minDamage = 32,
+                .maxDamage = 34,
+                .coolDown = 1.5f,
+                .armorPiercing = 0.6f,
+                .startSounds = sounds("attack_voice_screech", 1, 4, 2),
+                .impactSounds = sounds("attack_melee_clang", 1, 4) },
             {}, Current::melee },
         { HERO_BRUTE, "attack_voice_growl", 1800, 2, 1, 0.3f, 0, 0, { 60, 85, 60 }, { 10, -5, 0 }, 46, {}, {}, {}, {},
-            WeaponRow { .minDamage = 56, .maxDamage = 60, .coolDown = 2, .armorPiercing = 0.5f, .aoe = 75,
-                .startSounds = sounds("attack_voice_growl", 1, 4, 2), .impactSounds = sounds("attack_melee_thud", 1, 3) },
+            WeaponRow { .minDamage = 56,
+                .maxDamage = 60,
+                .coolDown = 2,
+                .armorPiercing = 0.5f,
+                .aoe = 75,
+                .startSounds = sounds("attack_voice_growl", 1, 4, 2),
+                .impactSounds = sounds("attack_melee_thud", 1, 3) },
             {}, Current::melee },
         { HERO_RADIOACTIVE, "hero_voice_zomblock", 200, 2.5f, 0.4f, 0.2f, 0, 0, { ONLY_Y, 55, 0 }, {}, 26, {}, {}, {},
             {},
-            WeaponRow { .minDamage = 14, .maxDamage = 16, .coolDown = 1.6f, .armorPiercing = 0.8f, .slowChance = 1,
-                .poisonChance = 1, .startSounds = sounds("attack_voice_screech", 1, 4, 2),
+            WeaponRow { .minDamage = 14,
+                .maxDamage = 16,
+                .coolDown = 1.6f,
+                .armorPiercing = 0.8f,
+                .slowChance = 1,
+                .poisonChance = 1,
+                .startSounds = sounds("attack_voice_screech", 1, 4, 2),
                 .impactSounds = sounds("attack_melee_hammer", 1, 3) },
             {}, Current::melee },
         { HERO_ALPHA, "hero_voice_viravadi_leader", 700, 4, 0.6f, 0.5f, 0, 0, { 50, 65, 50 }, { 0, -12, 15 }, 46, {},
             {}, {},
-            WeaponRow { .range = 650, .minDamage = 40, .maxDamage = 42, .coolDown = 1.6f, .armorPiercing = 0.6f,
-                .aoe = 100, .impactSounds = sounds("attack_ranged_electric_shot", 2, 4) },
-            WeaponRow { .minDamage = 18, .maxDamage = 20, .coolDown = 1.6f, .armorPiercing = 0.4f,
+            WeaponRow { .range = 650,
+                .minDamage = 40,
+                .maxDamage = 42,
+                .coolDown = 1.6f,
+                .armorPiercing = 0.6f,
+                .aoe = 100,
+                .impactSounds = sounds("attack_ranged_electric_shot", 2, 4) },
+            WeaponRow { .minDamage = 18,
+                .maxDamage = 20,
+                .coolDown = 1.6f,
+                .armorPiercing = 0.4f,
                 .impactSounds = sounds("attack_melee_clang", 1, 4) },
             {}, Current::ranged },
-        { HERO_STRIKER, "hero_voice_viravadi_striker", 250, 5.5f, 0.4f, 0.3f, 0.3f, 0, { 60, 60, 60 }, { 0, -8, 6 },
-            46, 150.0f, {}, {}, {},
-            WeaponRow { .minDamage = 68, .maxDamage = 72, .coolDown = 1.5f, .armorPiercing = 0.8f,
-                .blockDamageBonus = -0.75f, .impactSounds = sounds("attack_melee_electric_clang", 1, 3) },
+        { HERO_STRIKER, "hero_voice_viravadi_striker", 250, 5.5f, 0.4f, 0.3f, 0.3f, 0, { 60, 60, 60 }, { 0, -8, 6 }, 46,
+            150.0f, {}, {}, {},
+            WeaponRow { .minDamage = 68,
+                .maxDamage = 72,
+                .coolDown = 1.5f,
+                .armorPiercing = 0.8f,
+                .blockDamageBonus = -0.75f,
+                .impactSounds = sounds("attack_melee_electric_clang", 1, 3) },
             {}, Current::melee },
         { HERO_TANK, "hero_voice_viravadi_tank", 300, 3, 1, 0.5f, 0, 0.1f, { 60, 75, 60 }, { 0, 0, 0 }, 28, {}, 0.5f,
             {},
-            WeaponRow { .range = 550, .minDamage = 6, .maxDamage = 8, .coolDown = 0.2f, .armorPiercing = 0.4f,
+            WeaponRow { .range = 550,
+                .minDamage = 6,
+                .maxDamage = 8,
+                .coolDown = 0.2f,
+                .armorPiercing = 0.4f,
                 .impactSounds = { "attack_ranged_electric_shot8.wav" } },
-            WeaponRow { .minDamage = 12, .maxDamage = 16, .coolDown = 1.6f, .armorPiercing = 0.3f,
+            WeaponRow { .minDamage = 12,
+                .maxDamage = 16,
+                .coolDown = 1.6f,
+                .armorPiercing = 0.3f,
                 .impactSounds = sounds("attack_melee_clang", 1, 4) },
             {}, Current::ranged },
         { HERO_ANCIENT, "hero_voice_blockoid_leader", 750, 3, 0.8f, 0.5f, 0, 0, { ONLY_Y, 80, 0 }, {}, 24, {}, {}, {},
-            WeaponRow { .range = 650, .minDamage = 26, .maxDamage = 28, .coolDown = 1.6f, .armorPiercing = 0.6f,
+            WeaponRow { .range = 650,
+                .minDamage = 26,
+                .maxDamage = 28,
+                .coolDown = 1.6f,
+                .armorPiercing = 0.6f,
                 .impactSounds = { "attack_ranged_laser_blast3.wav" } },
-            WeaponRow { .minDamage = 18, .maxDamage = 20, .coolDown = 1.6f, .armorPiercing = 0.4f,
+            WeaponRow { .minDamage = 18,
+                .maxDamage = 20,
+                .coolDown = 1.6f,
+                .armorPiercing = 0.4f,
                 .impactSounds = sounds("attack_melee_metal_hit", 1, 3) },
-            WeaponRow { .range = 650, .minDamage = 100, .maxDamage = 110, .coolDown = 8, .armorPiercing = 1.0f,
-                .force = 0, .blockDamageBonus = -0.5f, .meleeUsable = 1, .impactSounds = { "attack_ranged_laser_blast6.wav" } },
+            WeaponRow { .range = 650,
+                .minDamage = 100,
+                .maxDamage = 110,
+                .coolDown = 8,
+                .armorPiercing = 1.0f,
+                .force = 0,
+                .blockDamageBonus = -0.5f,
+                .meleeUsable = 1,
+                .impactSounds = { "attack_ranged_laser_blast6.wav" } },
             Current::ranged },
         { HERO_DREADNAUGHT, "hero_voice_blockoid_dreadnaught", 400, 2.2f, 1, 0.5f, 0, 0.1f, { ONLY_Y, 90, 0 }, {}, 28,
             {}, 0.5f, {},
-            WeaponRow { .range = 650, .minDamage = 18, .maxDamage = 22, .coolDown = 0.2f, .armorPiercing = 0.6f,
-                .aoe = 100, .projectileType = 6, .groupSize = 4, .reload = 1.8f, .spread = 100,
+            WeaponRow { .range = 650,
+                .minDamage = 18,
+                .maxDamage = 22,
+                .coolDown = 0.2f,
+                .armorPiercing = 0.6f,
+                .aoe = 100,
+                .projectileType = 6,
+                .groupSize = 4,
+                .reload = 1.8f,
+                .spread = 100,
                 .impactSounds = { "attack_ranged_plasma_rocket3.wav" } },
-            WeaponRow { .minDamage = 48, .maxDamage = 52, .coolDown = 2.5f, .armorPiercing = 0.8f, .aoe = 100,
-                .blockDamageBonus = -0.5f, .impactSounds = sounds("attack_melee_power_thud", 1, 3) },
+            WeaponRow { .minDamage = 48,
+                .maxDamage = 52,
+                .coolDown = 2.5f,
+                .armorPiercing = 0.8f,
+                .aoe = 100,
+                .blockDamageBonus = -0.5f,
+                .impactSounds = sounds("attack_melee_power_thud", 1, 3) },
             {}, Current::melee },
         { HERO_PSYCHIC, "hero_voice_blockoid_psychic", 250, 3.5f, 0.5f, 0.3f, 0, 0, { ONLY_Y, 80, 0 }, {}, 16, {}, {},
             {},
-            WeaponRow { .range = 500, .minDamage = 26, .maxDamage = 28, .coolDown = 2, .armorPiercing = 0.6f,
-                .aoe = 100, .slowChance = 0.3f, .meleeUsable = 1, .impactSounds = { "attack_ranged_psychic_blast1.wav" } },
-            WeaponRow { .minDamage = 14, .maxDamage = 16, .coolDown = 1.6f, .armorPiercing = 0.3f,
+            WeaponRow { .range = 500,
+                .minDamage = 26,
+                .maxDamage = 28,
+                .coolDown = 2,
+                .armorPiercing = 0.6f,
+                .aoe = 100,
+                .slowChance = 0.3f,
+                .meleeUsable = 1,
                 .impactSounds = { "attack_ranged_psychic_blast1.wav" } },
-            WeaponRow { .range = 500, .minDamage = 6, .maxDamage = 8, .coolDown = 10, .armorPiercing = 0.6f, .aoe = 150,
-                .force = 1.6f, .slowChance = 1, .meleeUsable = 1, .impactSounds = { "attack_ranged_psychic_blast3.wav" } },
+            WeaponRow { .minDamage = 14,
+                .maxDamage = 16,
+                .coolDown = 1.6f,
+                .armorPiercing = 0.3f,
+                .impactSounds = { "attack_ranged_psychic_blast1.wav" } },
+            WeaponRow { .range = 500,
+                .minDamage = 6,
+                .maxDamage = 8,
+                .coolDown = 10,
+                .armorPiercing = 0.6f,
+                .aoe = 150,
+                .force = 1.6f,
+                .slowChance = 1,
+                .meleeUsable = 1,
+                .impactSounds = { "attack_ranged_psychic_blast3.wav" } },
             Current::ranged },
     };
     return rows;
@@ -239,9 +380,43 @@ const KindRow* findKind(int32_t kind)
     return nullptr;
 }
 
-std::unique_ptr<GameWeapon> makeWeapon(const WeaponRow& row, bool melee)
+// The heroes' names, which their weapons go by.
+constexpr std::array<std::pair<int32_t, const char*>, 15> KIND_NAMES { {
+    { HERO_GENERAL, "General" },
+    { HERO_ENGINEER, "Engineer" },
+    { HERO_SCOUT, "Scout" },
+    { HERO_DA_BOSS, "Da Boss" },
+    { HERO_DIGGER, "Digger" },
+    { HERO_GUNNER, "Gunner" },
+    { HERO_OVERLORD, "Overlord" },
+    { HERO_BRUTE, "Brute" },
+    { HERO_RADIOACTIVE, "Radioactive" },
+    { HERO_ALPHA, "Alpha" },
+    { HERO_STRIKER, "Striker" },
+    { HERO_TANK, "Tank" },
+    { HERO_ANCIENT, "Ancient" },
+    { HERO_DREADNAUGHT, "Dreadnaught" },
+    { HERO_PSYCHIC, "Psychic" },
+} };
+constexpr const char* UNKNOWN_KIND_NAME = "Hero";
+
+std::string kindName(int32_t kind)
+{
+    for (const auto& [id, name] : KIND_NAMES) {
+        if (id == kind) {
+            return name;
+        }
+    }
+    return UNKNOWN_KIND_NAME;
+}
+
+// A hero's weapon goes by the hero's name and its slot ("General Ranged"), which the attack's
+// lockstep lines print: the number a new weapon is named by comes from a process-wide counter
+// that programs of one match need not have drawn alike.
+std::unique_ptr<GameWeapon> makeWeapon(const WeaponRow& row, bool melee, const std::string& name)
 {
     auto weapon = std::make_unique<GameWeapon>();
+    weapon->name = name;
     weapon->minDamage = row.minDamage;
     weapon->maxDamage = row.maxDamage;
     weapon->coolDownDuration = row.coolDown;
@@ -418,12 +593,12 @@ bool NPCHero::applyKind()
         accuracy = *row->accuracy;
     }
     if (row->ranged) {
-        rangedWeapon = makeWeapon(*row->ranged, false);
+        rangedWeapon = makeWeapon(*row->ranged, false, kindName(kindId) + " Ranged");
     }
-    meleeWeapon = makeWeapon(row->melee, true);
+    meleeWeapon = makeWeapon(row->melee, true, kindName(kindId) + " Melee");
     meleeWeapon->impactDelay = kindId == HERO_DA_BOSS ? DA_BOSS_IMPACT_DELAY : MELEE_IMPACT_DELAY;
     if (row->extra) {
-        furtherWeapons.push_back(makeWeapon(*row->extra, false));
+        furtherWeapons.push_back(makeWeapon(*row->extra, false, kindName(kindId) + " Extra"));
     }
     currentWeapon = row->current == Current::ranged && rangedWeapon != nullptr ? rangedWeapon.get() : meleeWeapon.get();
     if (kindId == HERO_DIGGER || kindId == HERO_PSYCHIC) {
@@ -441,7 +616,8 @@ void NPCHero::applyFallback()
     if (terrain != nullptr) {
         loadModel(FALLBACK_MODEL);
     }
-    meleeWeapon = makeWeapon(WeaponRow { .minDamage = 30, .maxDamage = 40, .coolDown = 1.6f }, true);
+    meleeWeapon = makeWeapon(WeaponRow { .minDamage = 30, .maxDamage = 40, .coolDown = 1.6f }, true,
+        std::string(UNKNOWN_KIND_NAME) + " Melee");
     meleeWeapon->impactDelay = MELEE_IMPACT_DELAY;
     currentWeapon = meleeWeapon.get();
 }

@@ -1,7 +1,5 @@
 #include "game/units/NPCUnit.h"
 
-#include "game/units/Squad.h"
-
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/platform/Device.h"
@@ -14,6 +12,7 @@
 #include "game/units/CommanderWorld.h"
 #include "game/units/NPCAI.h"
 #include "game/units/PlayerCommander.h"
+#include "game/units/Squad.h"
 #include "game/units/UnitLooks.h"
 #include "game/units/UnitWorld.h"
 #include "game/world/AOEEffect.h"
@@ -79,6 +78,9 @@ NPCUnit::NPCUnit(Terrain* owner, int32_t unitTypeId)
     defaultWeapon = std::make_unique<GameWeapon>();
     GameWeapon& hands = *defaultWeapon;
     hands.identifier = -1;
+    // Named as a weapon, not by the process-wide counter a new equippable takes its name from,
+    // which programs of one match need not have drawn alike: the attack lines print the name.
+    hands.name = BARE_HANDS_NAME;
     hands.flags[1] = 1;
     hands.minDamage = 0.0f;
     hands.maxDamage = 0.0f;
@@ -194,14 +196,22 @@ void NPCUnit::tick()
         return;
     }
     if (aiThinkCountdown >= aiThinkInterval) {
+        const int16_t stateBefore = state;
         refreshAi();
         if (GameWeapon* chosen = selectWeapon()) {
             lockstepLogf(
                 ">> %d: made decision, weapon type = %d -- %d", unitId, chosen->entryKind, syncedRandomCount());
         }
         updateTargeting();
+        // A melee attack that this think began is not ended by the same think. A fighter beside
+        // its target is sent to it again on every think its course was turned elsewhere,
+        // arrives at once and starts its attack; idling it here would leave it standing beside
+        // its enemy, never striking again. (A shooter needs no new walk: the next think starts
+        // its attack again from its reach alone.)
+        const bool meleeBegun = state == STATE_ATTACKING && stateBefore != STATE_ATTACKING
+            && (currentWeapon == nullptr || currentWeapon->isMelee());
         const TerrainPath* path = getMovePath();
-        if (path != nullptr && (path->isFinished() || path->getPointCount() == 0)) {
+        if (!meleeBegun && path != nullptr && (path->isFinished() || path->getPointCount() == 0)) {
             goIdle();
         }
     }
@@ -253,6 +263,12 @@ void NPCUnit::refreshAi()
     if (!hero && brain->mode == AI_MODE_ATTACK_STRUCTURE && commander != nullptr) {
         const std::array<float, 3> base = commander->getBasePoint(x, y, z);
         destinationCell = base;
+        // The AI walks to the order cell, so the nearest enemy base becomes it too; a unit
+        // ordered against one structure keeps walking to that structure.
+        if (brain->onlyStructureId < 0) {
+            orderTargetCell = base;
+            orderFace = -1;
+        }
     }
     brain->think();
 }

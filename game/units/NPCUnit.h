@@ -46,6 +46,7 @@ public:
     static constexpr int32_t DEFAULT_HIT_POINTS = 30;
     static constexpr int32_t PATH_SEARCH_LIMIT = 300;
     static constexpr float BARE_HANDS_COOL_DOWN = 1.5f;
+    static constexpr const char* BARE_HANDS_NAME = "Bare Hands";
     static constexpr float BARE_HANDS_IMPACT_DELAY = 0.5f;
     // Item ids with an effect of their own.
     static constexpr int32_t ITEM_MED_PACK = 10;

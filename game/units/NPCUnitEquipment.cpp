@@ -111,6 +111,7 @@ CharacterEquipmentObject* NPCUnit::equipItem(int32_t itemId, bool apply)
     if (takesBonuses(item) && item.slot != SLOT_NONE) {
         auto weapon = std::make_unique<GameWeapon>(item.weapon);
         weapon->identifier = item.id;
+        weapon->name = item.name;
         if (!weapon->isMelee()) {
             if (rangedWeapon == nullptr) {
                 rangedWeapon = std::move(weapon);
@@ -275,6 +276,7 @@ void NPCUnit::addItemAreaEffect(const CharacterEquipmentObject& item)
         if (AreaRecord* entry = area(AreaSide::others)) {
             if (item.weapon != nullptr) {
                 entry->weapon = std::make_unique<GameWeapon>(item.weapon);
+                entry->weapon->name = item.name;
                 entry->weapon->ints[WEAPON_ATTACKER_ID_INT] = unitId;
                 entry->weapon->ints[WEAPON_OWNER_PLAYER_INT] = playerId;
                 // The field's weapon names its equipment entry (the catalogue gives an item's

@@ -1,6 +1,5 @@
 #include "game/units/PlayerCommander.h"
 
-
 #include "engine/core/FrameRate.h"
 #include "engine/core/RandomGenerator.h"
 #include "game/data/BuildableCatalogue.h"
@@ -13,6 +12,7 @@
 #include "game/data/UsableItemObject.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/Squad.h"
+#include "game/units/TerrainCharacter.h"
 #include "game/world/Barracks.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/Terrain.h"
@@ -85,6 +85,8 @@ PlayerCommander::PlayerCommander(int32_t number, int32_t computer)
 
 PlayerCommander::~PlayerCommander()
 {
+    // Its hero and units may stay on the terrain a while (a rebuilt commander list destroys the
+    // commanders first): their weak links to it read null once it has gone.
     PlayerCommander::reset();
     heroTypes.clear();
     unitTypes.clear();
@@ -128,15 +130,7 @@ void PlayerCommander::setRace(int32_t newRace)
     selectedBuildable = nullptr;
     maxSquadsPerRank = 0;
     if (isComputer == 0) {
-        clearUnitTypes();
-        for (int32_t rank = UNIT_RANK_MIN; rank <= UNIT_RANK_MAX; ++rank) {
-            NPCUnitType* type = addUnitType(getRaceBaseUnitTypeId(race), rank, 0, -1, -1, -1, -1);
-            if (type == nullptr || !type->equipment.empty() || type->race < 0 || type->race >= RACE_COUNT)
-                continue;
-            const int32_t item = DEFAULT_UNIT_ITEM[static_cast<std::size_t>(type->race)];
-            if (item >= 0)
-                type->addEquipment(item, false);
-        }
+        addRaceBaseUnitTypes();
         if (race >= 0 && race < RACE_COUNT)
             maxSquadsPerRank = SQUADS_PER_RANK_BY_RACE[static_cast<std::size_t>(race)];
     }
@@ -145,6 +139,19 @@ void PlayerCommander::setRace(int32_t newRace)
             player->setSavedRace(race);
         if (world().reloadProgress)
             world().reloadProgress();
+    }
+}
+
+void PlayerCommander::addRaceBaseUnitTypes()
+{
+    clearUnitTypes();
+    for (int32_t rank = UNIT_RANK_MIN; rank <= UNIT_RANK_MAX; ++rank) {
+        NPCUnitType* type = addUnitType(getRaceBaseUnitTypeId(race), rank, 0, -1, -1, -1, -1);
+        if (type == nullptr || !type->equipment.empty() || type->race < 0 || type->race >= RACE_COUNT)
+            continue;
+        const int32_t item = DEFAULT_UNIT_ITEM[static_cast<std::size_t>(type->race)];
+        if (item >= 0)
+            type->addEquipment(item, false);
     }
 }
 
@@ -176,9 +183,8 @@ void PlayerCommander::clearHeroTypes()
         removeHeroTypeAt(0);
 }
 
-NPCUnitType* PlayerCommander::addUnitType(
-    int32_t id, int32_t rank, int32_t startLevel, int32_t equipment1, int32_t equipment2, int32_t equipment3,
-    int32_t equipment4)
+NPCUnitType* PlayerCommander::addUnitType(int32_t id, int32_t rank, int32_t startLevel, int32_t equipment1,
+    int32_t equipment2, int32_t equipment3, int32_t equipment4)
 {
     std::unique_ptr<NPCUnitType> type(createHeroUnitType(id, playerNumber));
     if (type == nullptr)
@@ -288,8 +294,8 @@ void PlayerCommander::setTechLevel(int32_t level)
 {
     techLevel = std::min(level, maxTechLevel);
     techPoints = 0.0f;
-    nextLevelPoints = isComputer == 0 ? static_cast<float>(techLevel) * TECH_POINTS_PER_LEVEL + TECH_POINTS_PER_LEVEL
-                                      : 0.0f;
+    nextLevelPoints
+        = isComputer == 0 ? static_cast<float>(techLevel) * TECH_POINTS_PER_LEVEL + TECH_POINTS_PER_LEVEL : 0.0f;
     if (barracks != nullptr && world().upgradeBarracks)
         world().upgradeBarracks(*barracks, techLevel);
 }

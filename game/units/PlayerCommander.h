@@ -104,6 +104,10 @@ public:
     virtual void removeUnitTypeById(int32_t id);
     virtual void removeUnitTypeAt(int32_t index);
     virtual void clearUnitTypes();
+    // Replaces the unit types with the race's base unit type at every rank, each with the
+    // race's default item when the type has no equipment. A human commander's race choice
+    // does this; a computer side's set-up may ask for it.
+    void addRaceBaseUnitTypes();
     virtual bool isActive() const;
     virtual bool isLocalPlayer() const;
     virtual void selectBuildableByType(int32_t id);

@@ -422,16 +422,23 @@ bool PlayerCommander::buildOnFace(const CommanderRecord& record, BlockFace& face
     int32_t x = b.gridX;
     int32_t y = b.gridY;
     int32_t z = b.gridZ;
-    // A block that takes the place of the one it is put on (a resource node on its deposit)
-    // occupies the clicked cell as an in-place block does: one step out of the face, it would
-    // stand where nothing is to be replaced, and no node could ever be captured.
-    const bool occupiesClickedCell = n->inPlace != 0 || n->replaceOnPlace != 0;
+    // A resource node put on a deposit or a grid marker takes that block's cell, as an in-place
+    // block does: one step out of the face it would stand where nothing is to be replaced, and
+    // no node could ever be captured. On any other block (the ground) it goes one step out of
+    // the face like every block; replacing the ground cell itself would sink the node's model,
+    // which stands on its own cell's floor, below the ground around it.
+    const bool takesOverClickedBlock = n->replaceOnPlace != 0
+        && (b.typeCode == BlockType::rareMineralDeposit || b.typeCode == PowerGridBlock::groundType);
+    const bool occupiesClickedCell = n->inPlace != 0 || takesOverClickedBlock;
     if (!b.isLiquid()) {
         if (!occupiesClickedCell) {
             const std::array<int32_t, 3>& step = FACE_STEPS[face.index];
             x += step[0];
             y += step[1];
             z += step[2];
+            // Out there the node replaces nothing: it stands on what is under it, which must be
+            // terrain, as a node that never replaces does (the small mine's placement test).
+            n->replaceOnPlace = 0;
         }
     } else if (!n->isLiquid()) {
         if (n->waterPlacement == WATER_NOT_ALLOWED) {

@@ -420,6 +420,9 @@ void PlayerCommander::runMoveMarker(ScriptAction& record)
     if (world().showFaceMarker
         && world().showFaceMarker(cell, paramInt(record.param4), name, record.message, MARKER_SOUND))
         moveMarkerCells.push_back({ record.param1, record.param2, record.param3 });
+    // The marker's label stays on screen with it instead of fading out after its first second.
+    if (unitWorld().holdControl)
+        unitWorld().holdControl(name);
     record.message.clear();
 }
 

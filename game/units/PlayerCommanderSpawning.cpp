@@ -5,6 +5,7 @@
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/Event.h"
 #include "engine/core/FrameRate.h"
+#include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/resources/SerialNumbers.h"
 #include "game/data/CharacterEquipmentObject.h"
@@ -267,8 +268,13 @@ void PlayerCommander::spawnHero(NPCUnitType* type)
         return;
     }
     hero = made.release();
+    appendLog("PlayerCommander::spawnHero - player %d's hero %s (unit type %d) enters the battle as character %d",
+        static_cast<int>(playerNumber), type->name.c_str(), static_cast<int>(type->id), static_cast<int>(hero->unitId));
     weakenForEasyScenario(*this, *hero);
+    // The base point is where the hero's AI walks (its order cell) as well as the destination
+    // kept for re-planning; a computer hero in its attack mode sets out for it.
     hero->destinationCell = getBasePoint(-1.0f, -1.0f, -1.0f);
+    hero->orderTargetCell = hero->destinationCell;
     hero->setLevel(heroLevel, true);
     hero->setExperience(heroExperience);
     setHeroWeaponMode(-1);
@@ -427,6 +433,9 @@ NPCUnit* PlayerCommander::spawnUnit(NPCUnitType* type, int32_t spread, bool with
     terrain->dropCharacterAt(unit, cx, static_cast<int32_t>(y), cz);
     unit->destinationCell = targetX >= 0.0f ? std::array<float, 3> { targetX, targetY, targetZ }
                                             : getBasePoint(unit->x, unit->y, unit->z);
+    // The AI walks to the order cell: a new unit marches for its goal from its first think.
+    unit->orderTargetCell = unit->destinationCell;
+    unit->orderFace = -1;
     unit->playNamedAnimation(unit->idleAnimation, 0.0f);
     terrain->addChild(unit);
     weakenForEasyScenario(*this, *unit);

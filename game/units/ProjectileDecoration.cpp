@@ -76,6 +76,7 @@ CarriedLook& carrierOf(WeaponProjectile& projectile)
     auto made = std::make_unique<CarriedLook>();
     CarriedLook& carrier = *made;
     projectile.addChild(made.release());
+    projectile.carriedLook = &carrier;
     return carrier;
 }
 
@@ -126,8 +127,8 @@ void carryRock(WeaponProjectile& projectile)
 void carryAura(WeaponProjectile& projectile, Colour primary, const Colour* secondary)
 {
     auto aura = std::make_unique<LightAuraEffect>(1.0f);
-    aura->setPrimaryColor(static_cast<float>(primary.r), static_cast<float>(primary.g),
-        static_cast<float>(primary.b), colourMinimum);
+    aura->setPrimaryColor(
+        static_cast<float>(primary.r), static_cast<float>(primary.g), static_cast<float>(primary.b), colourMinimum);
     if (secondary != nullptr) {
         aura->setSecondaryColor(static_cast<float>(secondary->r), static_cast<float>(secondary->g),
             static_cast<float>(secondary->b), colourMinimum);
@@ -167,14 +168,9 @@ void CarriedLook::turn()
 
 CarriedLook* carriedLookOf(const WeaponProjectile& projectile)
 {
-    // A projectile holds its trail effect and at most this one child: the direct children are
-    // enough, and cheaper than a search by name.
-    for (int i = 0; i < projectile.getNumChildren(); ++i) {
-        if (auto* carried = dynamic_cast<CarriedLook*>(projectile.getChildAt(i))) {
-            return carried;
-        }
-    }
-    return nullptr;
+    // Only carrierOf sets the field, always to a CarriedLook child of the projectile, which
+    // goes with it.
+    return static_cast<CarriedLook*>(projectile.carriedLook);
 }
 
 void decorateProjectile(WeaponProjectile& projectile)
@@ -227,7 +223,8 @@ void decorateProjectile(WeaponProjectile& projectile)
         launchGlow(projectile, cyan, 6.0f * t);
         break;
     case WeaponProjectile::TYPE_HOMING_DROP: {
-        const std::int32_t tint = (settings.trailColour.r << 16) | (settings.trailColour.g << 8) | settings.trailColour.b;
+        const std::int32_t tint
+            = (settings.trailColour.r << 16) | (settings.trailColour.g << 8) | settings.trailColour.b;
         carrySprite(projectile, homingSpriteSize * randomFloat(1.2f, 1.6f), tint);
         launchGlow(projectile, cyan, 150.0f);
         break;

@@ -3,24 +3,27 @@
 #include "engine/core/Animation.h"
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/FrameRate.h"
+#include "engine/core/Log.h"
 #include "engine/core/RandomGenerator.h"
+#include "engine/display/Sprite.h"
+#include "engine/effects/AuraEffect.h"
 #include "engine/resources/SerialNumbers.h"
 #include "game/data/GameWeapon.h"
 #include "game/data/LockstepLog.h"
 #include "game/units/CharacterWorld.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
-#include "game/world/AOEEffect.h"
 #include "game/units/Squad.h"
+#include "game/world/AOEEffect.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFace.h"
 #include "game/world/Terrain.h"
 #include "game/world/TurretBlock.h"
-#include "engine/display/Sprite.h"
-#include "engine/effects/AuraEffect.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -167,6 +170,13 @@ const TerrainCharacter* TerrainCharacter::of(const ITerrainCharacter* character)
         : nullptr;
 }
 
+CommanderLink& CommanderLink::operator=(PlayerCommander* commander)
+{
+    pointer = commander;
+    reference.set(commander);
+    return *this;
+}
+
 TerrainCharacter::TerrainCharacter(Terrain* owner)
 {
     className = "TerrainCharacter";
@@ -280,8 +290,8 @@ bool TerrainCharacter::takeDamage(int32_t damageType, float amount, float pierci
         return false;
     }
     const bool taken = CharacterBase::takeDamage(damageType, amount, piercing);
-    lockstepLogf(">> %d: take %f damage (type = %d, piercing = %f) -- srands = %d", unitId,
-        static_cast<double>(amount), damageType, static_cast<double>(piercing), syncedRandomCount());
+    lockstepLogf(">> %d: take %f damage (type = %d, piercing = %f) -- srands = %d", unitId, static_cast<double>(amount),
+        damageType, static_cast<double>(piercing), syncedRandomCount());
     return taken;
 }
 
@@ -347,6 +357,10 @@ void TerrainCharacter::takeWeaponHit(GameWeapon* weapon, float damage, float /*d
 
 void TerrainCharacter::die()
 {
+    if (lockstepLinesWanted()) {
+        appendLog("TerrainCharacter::die - character %d dies at %g, %g, %g", unitId, static_cast<double>(x),
+            static_cast<double>(y), static_cast<double>(z));
+    }
     CharacterBase::die();
     setState(static_cast<int16_t>(STATE_DEAD));
     playDeathEffect();
@@ -423,6 +437,11 @@ void TerrainCharacter::attachToBlockFace(int32_t face, int32_t cx, int32_t cy, i
     const std::array<float, 3> cell { static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(cz) };
     if (cell == attachedCell && face == attachedFace) {
         return;
+    }
+    // Onto a side face from anything else: the character starts to climb.
+    if (face >= FaceIndex::minusX && attachedFace < FaceIndex::minusX && lockstepLinesWanted()) {
+        appendLog("TerrainCharacter::attachToBlockFace - character %d climbs face %d of cell %d %d %d", unitId, face,
+            cx, cy, cz);
     }
     if (attachedFace >= 0) {
         detachFromBlockFace();
@@ -520,6 +539,10 @@ void TerrainCharacter::poison(float strength, float duration)
     if (isInvulnerable() || resists()) {
         return;
     }
+    if (poisonTime <= 0.0f && strength > 0.0f && duration > 0.0f && lockstepLinesWanted()) {
+        appendLog("TerrainCharacter::poison - character %d is poisoned (%g a second for %g s)", unitId,
+            static_cast<double>(strength), static_cast<double>(duration));
+    }
     if (strength * duration > poisonStrength * poisonTime) {
         poisonStrength = strength;
         poisonTime = duration;
@@ -560,6 +583,17 @@ void TerrainCharacter::knockBack(bool clamp, float vx, float vy, float vz)
         knockBackVelocity = { knockBackVelocity[0] + vx, knockBackVelocity[1] + vy, knockBackVelocity[2] + vz };
     } else {
         knockBackVelocity = { vx, vy, vz };
+        // A push with no sideways part is a fall (the ground went, or the character stepped off).
+        if (!lockstepLinesWanted()) {
+            // The event lines are for checking runs only.
+        } else if (vx != 0.0f || vz != 0.0f) {
+            appendLog("TerrainCharacter::knockBack - character %d is knocked back (%g, %g, %g)", unitId,
+                static_cast<double>(vx), static_cast<double>(vy), static_cast<double>(vz));
+        } else {
+            appendLog("TerrainCharacter::knockBack - character %d falls from cell %g %g %g", unitId,
+                static_cast<double>(attachedCell[0]), static_cast<double>(attachedCell[1]),
+                static_cast<double>(attachedCell[2]));
+        }
     }
     if (clamp) {
         knockBackVelocity[0] = std::clamp(knockBackVelocity[0], -KNOCK_BACK_LIMIT_XZ, KNOCK_BACK_LIMIT_XZ);
@@ -784,8 +818,8 @@ void TerrainCharacter::placeAura()
     aura->setPosition(auraOffset[0], auraOffset[1], auraOffset[2]);
 }
 
-void TerrainCharacter::addAuraRing(const std::string& ringName, int32_t type, int32_t red, int32_t green,
-    int32_t blue, float scale, float lifeTime, float interval, float spread)
+void TerrainCharacter::addAuraRing(const std::string& ringName, int32_t type, int32_t red, int32_t green, int32_t blue,
+    float scale, float lifeTime, float interval, float spread)
 {
     createAura();
     aura->addAura(ringName, type, red, green, blue, scale, lifeTime, interval, spread);
@@ -793,8 +827,8 @@ void TerrainCharacter::addAuraRing(const std::string& ringName, int32_t type, in
 
 bool TerrainCharacter::addAuraRing(const std::string& ringName, const AuraRingSettings& ring)
 {
-    addAuraRing(ringName, ring.type, ring.red, ring.green, ring.blue, ring.scale, ring.lifeTime, ring.interval,
-        ring.spread);
+    addAuraRing(
+        ringName, ring.type, ring.red, ring.green, ring.blue, ring.scale, ring.lifeTime, ring.interval, ring.spread);
     return aura != nullptr;
 }
 
@@ -877,8 +911,9 @@ bool TerrainCharacter::hasAction(const CharacterAction* action) const
 
 bool TerrainCharacter::hasActionOfType(const CharacterAction* action) const
 {
-    return action != nullptr
-        && std::any_of(actions.begin(), actions.end(), [action](const CharacterAction& a) { return a.type == action->type; });
+    return action != nullptr && std::any_of(actions.begin(), actions.end(), [action](const CharacterAction& a) {
+        return a.type == action->type;
+    });
 }
 
 bool TerrainCharacter::handleOrder(const UnitOrder& order)

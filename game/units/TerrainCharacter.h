@@ -15,6 +15,7 @@
 // presentation and feed nothing back. Game thread only.
 #pragma once
 
+#include "engine/core/WeakReference.h"
 #include "game/data/Destructable.h"
 #include "game/data/Levelable.h"
 #include "game/data/Stats.h"
@@ -31,6 +32,24 @@ class Block;
 class BlockFace;
 class GameWeapon;
 class PlayerCommander;
+
+// A character's commander: read and assigned as a plain pointer, it reads null once the
+// commander has been destroyed.
+class CommanderLink {
+public:
+    CommanderLink() = default;
+    CommanderLink(const CommanderLink& other) { *this = other.get(); }
+    CommanderLink& operator=(const CommanderLink& other) { return *this = other.get(); }
+    CommanderLink& operator=(PlayerCommander* commander);
+
+    PlayerCommander* get() const { return reference.isNull() ? nullptr : pointer; }
+    operator PlayerCommander*() const { return get(); }
+    PlayerCommander* operator->() const { return get(); }
+
+private:
+    PlayerCommander* pointer = nullptr;
+    WeakReference reference;
+};
 class Sprite;
 class Squad;
 class AuraEffect;
@@ -210,10 +229,7 @@ public:
     bool hasFocusMark() const override { return orderToggle != 0; }
     bool rollDodge(GameWeapon* weapon) override;
     void playAttackEffect() override { }
-    void showStatusIcon(int32_t icon, int32_t r, int32_t g, int32_t b) override
-    {
-        showStatusIconOfType(icon, r, g, b);
-    }
+    void showStatusIcon(int32_t icon, int32_t r, int32_t g, int32_t b) override { showStatusIconOfType(icon, r, g, b); }
 
     int32_t characterClassTag() const override { return UNITS_CHARACTER_TAG; }
 
@@ -265,7 +281,10 @@ public:
     int32_t characterKind = 0;
     int32_t team = 0;
     int32_t playerId = -1;
-    PlayerCommander* commander = nullptr;
+    // Held weakly: a commander that goes before its characters (a rebuilt commander list
+    // destroys the old commanders first) reads as null, so no character reads it, nor reports
+    // its death to it, after it has gone.
+    CommanderLink commander;
     uint8_t spawned = 1;
     int32_t targetableCountValue = 1;
     uint8_t revealed = 1;

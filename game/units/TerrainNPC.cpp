@@ -384,7 +384,8 @@ bool TerrainNPC::handleBlockOrder(const UnitOrder& order, Block* target)
         ai->setMode(mode);
         orderTargetCell = cell;
         orderFace = order.face;
-        if (order.code == ORDER_BLOCK_MODE_B && (target->typeCode == FACELESS_TYPE_A || target->typeCode == FACELESS_TYPE_B)) {
+        if (order.code == ORDER_BLOCK_MODE_B
+            && (target->typeCode == FACELESS_TYPE_A || target->typeCode == FACELESS_TYPE_B)) {
             orderFace = -1;
         }
         refreshAi();
@@ -418,6 +419,19 @@ bool TerrainNPC::handleBlockOrder(const UnitOrder& order, Block* target)
             Terrain::truncateToInt(cell[2]), order.face, MARKER_NAME, "", MARKER_SOUND);
     }
     return true;
+}
+
+void TerrainNPC::setAIMode(std::int32_t mode)
+{
+    if (ai != nullptr) {
+        ai->setMode(mode);
+    }
+}
+
+void TerrainNPC::setOrderTarget(float cellX, float cellY, float cellZ)
+{
+    orderTargetCell = { cellX, cellY, cellZ };
+    orderFace = -1;
 }
 
 bool TerrainNPC::handleUnitOrder(const UnitOrder& order, TerrainCharacter* unit)

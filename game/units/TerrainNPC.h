@@ -137,6 +137,10 @@ public:
     // What the world's blocks ask of a unit: a character target (a units' character, or none
     // to drop it) and a walk to a block's face (none stops the unit).
     void setAttackTarget(ITerrainCharacter* target) override;
+    // A block's orders to the character it made (a beast block's guard): the AI's mode, and the
+    // cell the AI walks to and keeps to (no face).
+    void setAIMode(std::int32_t mode) override;
+    void setOrderTarget(float x, float y, float z) override;
     void moveToBlock(Block* block, int32_t face, int32_t flags) override { moveToBlock(block, face, flags != 0); }
     virtual bool hasAttackTarget() const { return attackTargetId >= 0; }
     virtual void clearAttackTargetCell();
@@ -153,7 +157,9 @@ public:
     virtual bool isTargetUnitValid() const;
     virtual bool isAttackTargetBlockValid() const;
     virtual void followTargetUnit(TerrainCharacter* unit);
-    virtual TerrainCharacter* getTargetUnit() const;
+    virtual TerrainCharacter* getTargetUnit() const { return followedTarget(); }
+    // The followed unit while it lives, or null (what getTargetUnit gives, without a virtual call).
+    TerrainCharacter* followedTarget() const { return followedLink.isNull() ? nullptr : followedUnit; }
     virtual bool hasTargetUnit() const { return getTargetUnit() != nullptr; }
     virtual void dropTargetUnit(Event* event);
 
@@ -251,11 +257,12 @@ protected:
     void giveUpAttack();
     // The melee flag, or no range: a weapon that strikes hand to hand.
     static bool strikesInMelee(const GameWeapon* weapon);
-    bool rangedAttack(GameWeapon* weapon, bool given, const std::array<float, 3>& centre, std::array<float, 3> aim,
-        float distance);
+    bool rangedAttack(
+        GameWeapon* weapon, bool given, const std::array<float, 3>& centre, std::array<float, 3> aim, float distance);
     bool meleeAttack(GameWeapon* weapon, bool given, const std::array<float, 3>& aim);
     // The reach of a shot at the aim point, with the height bonus.
-    float shotReach(const GameWeapon* weapon, const std::array<float, 3>& centre, const std::array<float, 3>& aim) const;
+    float shotReach(
+        const GameWeapon* weapon, const std::array<float, 3>& centre, const std::array<float, 3>& aim) const;
     // Whether the weapon reaches the aim; out of reach, a target not given is given up.
     bool keepsInReach(GameWeapon* weapon, const std::array<float, 3>& aim, bool given);
     // The weapon's use (false while it is not ready), a depleted temporary weapon released.

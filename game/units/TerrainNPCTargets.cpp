@@ -6,7 +6,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/Functor.h"
+#include "engine/core/Log.h"
 #include "game/data/GameWeapon.h"
+#include "game/data/LockstepLog.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFace.h"
 #include "game/world/Terrain.h"
@@ -79,11 +81,6 @@ Block* TerrainNPC::getAttackTargetBlock() const
         return nullptr;
     }
     return terrain->blockAt(cellInt(attackTargetCell[0]), cellInt(attackTargetCell[1]), cellInt(attackTargetCell[2]));
-}
-
-TerrainCharacter* TerrainNPC::getTargetUnit() const
-{
-    return followedLink.isNull() ? nullptr : followedUnit;
 }
 
 void TerrainNPC::followTargetUnit(TerrainCharacter* unit)
@@ -241,6 +238,10 @@ void TerrainNPC::engageMelee(TerrainNPC* unit)
             unit->followTargetUnit(this);
         }
         unit->onMeleeEngaged();
+    }
+    if (meleeEngaged == 0 && lockstepLinesWanted()) {
+        appendLog("TerrainNPC::engageMelee - character %d engages %d in melee", unitId,
+            unit != nullptr ? unit->unitId : -1);
     }
     meleeEngaged = 1;
     if (unit != nullptr) {

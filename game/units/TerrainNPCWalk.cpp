@@ -3,7 +3,9 @@
 #include "game/units/TerrainNPC.h"
 
 #include "engine/core/FrameRate.h"
+#include "engine/core/Log.h"
 #include "engine/core/PortableTrig.h"
+#include "game/data/LockstepLog.h"
 #include "game/units/NPCAI.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFace.h"
@@ -302,6 +304,10 @@ bool TerrainNPC::walkStep()
         (void)pathId;
     }
     if (movePath->isFinished() && !movePath->isPartial()) {
+        if (lockstepLinesWanted()) {
+            appendLog("TerrainNPC::walkStep - character %d walked to the end of its path at %g, %g, %g", unitId,
+                static_cast<double>(x), static_cast<double>(y), static_cast<double>(z));
+        }
         if (!isOnBlockSide()) {
             desiredFacing = rotationY;
         }

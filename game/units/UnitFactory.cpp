@@ -138,9 +138,8 @@ std::unique_ptr<NPCUnit> createUnitFromType(
     const CharacterWorld& world = characterWorld();
     PlayerCommander* commander = world.findCommander ? world.findCommander(playerNumber) : nullptr;
     // A hero type makes a hero of the type's kind.
-    std::unique_ptr<NPCUnit> unit = type->category == CATEGORY_HERO_TYPE
-        ? std::make_unique<NPCHero>(terrain, type->id)
-        : std::make_unique<NPCUnit>(terrain, type->id);
+    std::unique_ptr<NPCUnit> unit = type->category == CATEGORY_HERO_TYPE ? std::make_unique<NPCHero>(terrain, type->id)
+                                                                         : std::make_unique<NPCUnit>(terrain, type->id);
     unit->playerId = playerNumber;
     unit->commander = commander;
     if (commander != nullptr) {
@@ -172,6 +171,7 @@ std::unique_ptr<NPCUnit> createUnitFromType(
         // The bare hands become the melee weapon: the slot takes them over.
         unit->meleeWeapon = std::move(unit->defaultWeapon);
         unit->defaultWeapon = std::make_unique<GameWeapon>(unit->meleeWeapon.get());
+        unit->defaultWeapon->name = unit->meleeWeapon->name;
         unit->defaultWeaponIsMelee = 1;
     }
     if (unit->currentWeapon == nullptr) {

@@ -40,6 +40,9 @@ struct UnitWorld {
     // out (then removal) of their child of that name. Unset: no controls.
     std::function<void(TerrainCharacter& hero)> addHeroLabel;
     std::function<void(const std::string& name)> fadeOutControl;
+    // A script's move marker holds its on-screen label (the controls' child of that name): it
+    // stays shown, fading in again and bobbing, until the marker is reached.
+    std::function<void(const std::string& name)> holdControl;
 };
 
 // The scene view mode of a game state just reset.

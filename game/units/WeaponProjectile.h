@@ -103,6 +103,9 @@ public:
     std::array<float, 3> direction { 0.0f, 0.0f, 0.0f };
     // The child that receives the trail particles (not owned: a child).
     SingleParticleEffects* trailEffect = nullptr;
+    // The child that carries the looks' models, sprites and auras, once made (not owned: a
+    // child; the looks set it, so that each turn finds it without a search of the children).
+    DisplayObject* carriedLook = nullptr;
 
 protected:
     // The launch ramp of a type: the speed set to `startShare` of itself and tweened back.

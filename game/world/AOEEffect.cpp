@@ -30,6 +30,14 @@ constexpr float keptRingTime = 999999.0f;
 constexpr float bannerParticleValue = 0.4f;
 constexpr std::int32_t raceColour = -1;
 
+// The versions of the held-object sets and of the gathered characters: one counter, so that no
+// two of them, nor one before and after a change, are ever equal.
+std::uint64_t nextVersion()
+{
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
 std::map<std::int32_t, std::set<std::int32_t>>& registry()
 {
     static std::map<std::int32_t, std::set<std::int32_t>> table;
@@ -240,6 +248,16 @@ float boxDepthDivisor(const AreaRecord& area)
     return area.depthDivisor > 0.0f ? area.depthDivisor : 1.0f;
 }
 
+AffectedObjects::AffectedObjects()
+    : version_(nextVersion())
+{
+}
+
+void AffectedObjects::changed()
+{
+    version_ = nextVersion();
+}
+
 std::int32_t* AffectedObjects::find(std::int32_t objectId)
 {
     auto at = std::lower_bound(
@@ -270,6 +288,7 @@ void AffectedObjects::set(std::int32_t objectId, std::int32_t pass)
         return;
     }
     entries.insert(at, { objectId, pass });
+    changed();
 }
 
 bool AffectedObjects::erase(std::int32_t objectId)
@@ -280,6 +299,7 @@ bool AffectedObjects::erase(std::int32_t objectId)
         return false;
     }
     entries.erase(at);
+    changed();
     return true;
 }
 
@@ -560,10 +580,19 @@ void AOEEffect::readView(CharacterView& view, ITerrainCharacter* character)
     view.dead = character->isDeadOrDestroyed();
     view.targetable = character->canBeTargeted();
     view.team = character->characterTeam();
-    view.typeId = character->unitTypeId();
-    view.race = character->characterRace();
+    view.filterValuesRead = false;
     view.id = character->characterId();
     view.at = character->getCenterPosition();
+}
+
+void AOEEffect::CharacterView::readFilterValues() const
+{
+    if (filterValuesRead || character == nullptr) {
+        return;
+    }
+    typeId = character->unitTypeId();
+    race = character->characterRace();
+    filterValuesRead = true;
 }
 
 const AOEEffect::CharacterView& AOEEffect::refreshView(std::size_t index, ITerrainCharacter* character)
@@ -596,6 +625,179 @@ void AOEEffect::refreshAllViews(const std::vector<ITerrainCharacter*>& character
         }
     }
     allViewsGeneration = viewGeneration;
+}
+
+bool AOEEffect::gatherCandidates(const AreaRecord& area)
+{
+    Terrain* world = terrain.get();
+    refreshAllViews(world->characters);
+    const CandidateFilter filter { area.side, ownerTeam, area.typeFilter, area.raceFilter, area.unitFilter,
+        area.affectsOwner == 0 };
+    if (candidatesGeneration == viewGeneration && filter == candidatesFilter) {
+        return candidatesUnique;
+    }
+    // The last gathering is kept to tell whether this one gives the same characters.
+    std::swap(previousIds, candidateIds);
+    std::swap(previousIndices, candidateIndices);
+    candidateIds.clear();
+    candidateIndices.clear();
+    candidateX.clear();
+    candidateY.clear();
+    candidateZ.clear();
+    const bool filtered = filter.typeFilter >= 0 || filter.raceFilter >= 0 || filter.unitFilter >= 0;
+    const std::size_t count = world->characters.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const CharacterView& view = views[i];
+        const bool sided = filter.side == AreaSide::own ? view.team == filter.team
+            : filter.side == AreaSide::others           ? view.team != filter.team
+                                                        : true;
+        if (view.dead || !view.targetable || !sided) {
+            continue;
+        }
+        if (filtered
+            && ((filter.typeFilter >= 0 && view.unitType() != filter.typeFilter)
+                || (filter.raceFilter >= 0 && view.characterRace() != filter.raceFilter)
+                || (filter.unitFilter >= 0 && view.id != filter.unitFilter))) {
+            continue;
+        }
+        if (filter.skipsOwner && view.id == ownerId) {
+            continue;
+        }
+        candidateIds.push_back(view.id);
+        candidateIndices.push_back(static_cast<std::uint32_t>(i));
+        candidateX.push_back(view.at[0]);
+        candidateY.push_back(view.at[1]);
+        candidateZ.push_back(view.at[2]);
+    }
+    // Characters are usually listed in the order their ids were given; otherwise the columns
+    // are put in id order.
+    if (!std::is_sorted(candidateIds.begin(), candidateIds.end())) {
+        std::vector<std::size_t> order(candidateIds.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+            [this](std::size_t a, std::size_t b) { return candidateIds[a] < candidateIds[b]; });
+        const auto reorder = [&order](auto& column) {
+            auto sorted = column;
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                sorted[i] = column[order[i]];
+            }
+            column = std::move(sorted);
+        };
+        reorder(candidateIds);
+        reorder(candidateIndices);
+        reorder(candidateX);
+        reorder(candidateY);
+        reorder(candidateZ);
+    }
+    if (candidateIds != previousIds || candidateIndices != previousIndices) {
+        candidatesVersion = nextVersion();
+    }
+    candidatesUnique = std::adjacent_find(candidateIds.begin(), candidateIds.end()) == candidateIds.end();
+    candidatesGeneration = viewGeneration;
+    candidatesFilter = filter;
+    return candidatesUnique;
+}
+
+std::size_t AOEEffect::confirmUnchanged(AreaRecord& area, AffectedObjects* objects, bool acting)
+{
+    if (!gatherCandidates(area)) {
+        return 0;
+    }
+    const std::size_t count = candidateIds.size();
+    AffectedObjects::Entry* held = objects != nullptr ? objects->data() : nullptr;
+    const std::size_t heldCount = objects != nullptr ? objects->size() : 0;
+    // Where each character's entry stands among the held objects (-1: not held); worked out
+    // again only when the characters considered or the objects held have changed since the
+    // last time.
+    AreaRecord::HeldPlaces& places = area.heldPlaces;
+    const std::uint64_t heldVersion = objects != nullptr ? objects->version() : 0;
+    if (places.candidatesVersion != candidatesVersion || places.heldVersion != heldVersion
+        || places.entryOf.size() != count) {
+        places.entryOf.resize(count);
+        std::int32_t* entryOf = places.entryOf.data();
+        const std::int32_t* ids = candidateIds.data();
+        std::size_t heldCandidates = 0;
+        if (heldCount == 0) {
+            std::fill(entryOf, entryOf + count, -1);
+        } else {
+            // The held objects and the characters, both in id order, walked side by side.
+            // Whether a character is held is worked out without a jump (held and unheld
+            // characters come in no order a predictor could follow): past the end, the last
+            // entry is read and not taken.
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::int32_t id = ids[i];
+                while (at < heldCount && held[at].first < id) {
+                    ++at;
+                }
+                const std::size_t probe = std::min(at, heldCount - 1);
+                const bool isHeld = (at < heldCount) & (held[probe].first == id);
+                entryOf[i] = isHeld ? static_cast<std::int32_t>(probe) : -1;
+                at += static_cast<std::size_t>(isHeld);
+                heldCandidates += static_cast<std::size_t>(isHeld);
+            }
+        }
+        places.heldCandidates = heldCandidates;
+        places.candidatesVersion = candidatesVersion;
+        places.heldVersion = heldVersion;
+    }
+    const std::int32_t* entryOf = places.entryOf.data();
+    const std::uint32_t* listed = candidateIndices.data();
+    const auto listSize = static_cast<std::uint32_t>(terrain->characters.size());
+    // The list index of the first character whose standing changed: the inside test of the
+    // full steps against whether the character is held, for every character at once, without
+    // a jump.
+    std::uint32_t firstChanged = listSize;
+    const float* xs = candidateX.data();
+    const float* ys = candidateY.data();
+    const float* zs = candidateZ.data();
+    const float reach = area.radius + area.radiusBonus;
+    const float halfDepth = reach / boxDepthDivisor(area);
+    const float reachSquared = reach * reach;
+    const float fromX = centreX;
+    const float fromY = centreY;
+    const float fromZ = centreZ;
+    if (!acting) {
+        for (std::size_t i = 0; i < count; ++i) {
+            firstChanged = std::min(firstChanged, entryOf[i] >= 0 ? listed[i] : listSize);
+        }
+    } else if (boxShape != 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool acrossX = std::fabs(fromX - xs[i]) <= reach;
+            const bool acrossZ = std::fabs(fromZ - zs[i]) <= halfDepth;
+            const bool changed = (acrossX & acrossZ) != (entryOf[i] >= 0);
+            firstChanged = std::min(firstChanged, changed ? listed[i] : listSize);
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const float dx = fromX - xs[i];
+            const float dy = fromY - ys[i];
+            const float dz = fromZ - zs[i];
+            const bool changed = (dx * dx + dy * dy + dz * dz <= reachSquared) != (entryOf[i] >= 0);
+            firstChanged = std::min(firstChanged, changed ? listed[i] : listSize);
+        }
+    }
+    if (heldCount == 0) {
+        return firstChanged;
+    }
+    const std::int32_t pass = passCount;
+    if (firstChanged == listSize && places.heldCandidates == heldCount) {
+        // Nothing changed and every held object is a character considered here: all of them
+        // are confirmed for this pass.
+        objects->confirmAll(pass);
+        return firstChanged;
+    }
+    // The held characters listed before the first change are confirmed for this pass; the
+    // others' stores go to a slot nobody reads.
+    std::int32_t unheld = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool confirmed = (entryOf[i] >= 0) & (listed[i] < firstChanged);
+        std::int32_t* slot = &held[static_cast<std::size_t>(std::max(entryOf[i], 0))].second;
+        *(confirmed ? slot : &unheld) = pass;
+    }
+    return firstChanged;
 }
 
 void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
@@ -641,57 +843,12 @@ void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
     };
     CharacterView heroView;
     // An area that only holds, for no one hero: the characters whose standing has not changed
-    // (inside and held, or outside and not held) are confirmed from the kept views alone, which
-    // are all read first. The first character whose standing changed hands the walk to the
-    // full steps below, from that character on.
+    // (inside and held, or outside and not held) are confirmed from the kept views alone. The
+    // first character in list order whose standing changed hands the walk to the full steps
+    // below, from that character on.
     std::size_t start = 0;
     if (!acts && area.repeatModifiers == 0 && area.playerFilter < 0) {
-        refreshAllViews(world->characters);
-        const std::size_t count = world->characters.size();
-        const CharacterView* kept = views.data();
-        // Read once: the pass numbers this walk writes could otherwise be taken for them.
-        const std::int32_t side = area.side;
-        const std::int32_t team = ownerTeam;
-        const std::int32_t typeFilter = area.typeFilter;
-        const std::int32_t raceFilter = area.raceFilter;
-        const std::int32_t unitFilter = area.unitFilter;
-        const bool filtered = typeFilter >= 0 || raceFilter >= 0 || unitFilter >= 0;
-        const std::int32_t skipped = area.affectsOwner == 0 ? ownerId : -1;
-        const bool skipsOwner = area.affectsOwner == 0;
-        const std::int32_t pass = passCount;
-        const float fromX = centreX;
-        const float fromY = centreY;
-        const float fromZ = centreZ;
-        ITerrainCharacter* const* listed = world->characters.entries().data();
-        for (; start < count; ++start) {
-            const CharacterView& view = kept[start];
-            // A place whose character is not the one viewed is left to the full steps.
-            if (view.character != listed[start]) {
-                break;
-            }
-            const bool sided = side == AreaSide::own ? view.team == team
-                : side == AreaSide::others           ? view.team != team
-                                                     : true;
-            if (view.dead || !view.targetable || !sided) {
-                continue;
-            }
-            if (filtered
-                && ((typeFilter >= 0 && view.typeId != typeFilter) || (raceFilter >= 0 && view.race != raceFilter)
-                    || (unitFilter >= 0 && view.id != unitFilter))) {
-                continue;
-            }
-            if (skipsOwner && view.id == skipped) {
-                continue;
-            }
-            const bool inside = acting && insideFrom(fromX, fromY, fromZ, view.at);
-            std::int32_t* held = objects != nullptr ? objects->findFrom(view.id, hint) : nullptr;
-            if (inside != (held != nullptr)) {
-                break;
-            }
-            // Whether a character is held follows where it stands: the store costs no jump.
-            std::int32_t unheld = 0;
-            *(held != nullptr ? held : &unheld) = pass;
-        }
+        start = confirmUnchanged(area, objects, acting);
     }
     // The live list by index: a hit may kill a character, which then is skipped; a list that
     // shrinks ends the walk early rather than reading past its end.
@@ -715,8 +872,8 @@ void AOEEffect::passOverCharacters(AreaRecord& area, bool /*timed*/)
         if (view->dead || !view->targetable || !passesSide(area, view->team)) {
             continue;
         }
-        if ((area.typeFilter >= 0 && view->typeId != area.typeFilter)
-            || (area.raceFilter >= 0 && view->race != area.raceFilter)
+        if ((area.typeFilter >= 0 && view->unitType() != area.typeFilter)
+            || (area.raceFilter >= 0 && view->characterRace() != area.raceFilter)
             || (area.unitFilter >= 0 && view->id != area.unitFilter)) {
             continue;
         }
@@ -866,6 +1023,10 @@ void AOEEffect::runPass()
     // Objects not walked in this pass (dead, destroyed, gone from the lists) are forgotten,
     // their modifiers and rings left as they are.
     for (auto byKey = affected.begin(); byKey != affected.end();) {
+        if (byKey->second.allConfirmedIn(passCount)) {
+            ++byKey;
+            continue;
+        }
         const std::int32_t key = byKey->first;
         byKey->second.eraseIf([this, key](std::int32_t objectId, std::int32_t pass) {
             if (pass == passCount) {

@@ -100,6 +100,19 @@ struct AreaRecord {
     float furtherValue = 0.0f;
     // The field equipment whose area effect plays on every object hit (-1: none).
     std::int32_t fieldEquipmentId = -1;
+
+    // Kept by the walk over the characters, never part of the area's state: for each character
+    // the area would consider, the place of its entry among the objects the area's key holds
+    // (-1: not held), valid while neither the considered characters nor the held objects have
+    // changed since it was worked out (their versions below).
+    struct HeldPlaces {
+        std::uint64_t candidatesVersion = 0;
+        std::uint64_t heldVersion = 0;
+        std::vector<std::int32_t> entryOf;
+        // How many of those characters are held.
+        std::size_t heldCandidates = 0;
+    };
+    HeldPlaces heldPlaces;
 };
 
 // The objects one area key affects, by object id in ascending order, each with the pass that
@@ -107,6 +120,8 @@ struct AreaRecord {
 class AffectedObjects {
 public:
     using Entry = std::pair<std::int32_t, std::int32_t>;
+
+    AffectedObjects();
 
     // The pass slot of the object, or none.
     std::int32_t* find(std::int32_t objectId);
@@ -142,18 +157,40 @@ public:
     // Drops every entry the predicate (object id, pass) holds for, in id order.
     template <typename Predicate> void eraseIf(Predicate predicate)
     {
-        std::erase_if(entries, [&predicate](const Entry& entry) { return predicate(entry.first, entry.second); });
+        if (std::erase_if(entries, [&predicate](const Entry& entry) { return predicate(entry.first, entry.second); })
+            != 0) {
+            changed();
+        }
     }
+    // Changes whenever an object is taken in or dropped (a pass written to a slot changes
+    // nothing); no two sets, nor one set before and after a change, share a version.
+    std::uint64_t version() const { return version_; }
+    // Every entry's slot was given this pass at once. Slots are only ever given the current
+    // pass, and entries taken in later in it are given it too, so until the pass ends every
+    // entry holds it and the pass's sweep has nothing to drop.
+    void confirmAll(std::int32_t pass)
+    {
+        for (Entry& entry : entries) {
+            entry.second = pass;
+        }
+        wholeSetPass = pass;
+    }
+    bool allConfirmedIn(std::int32_t pass) const { return wholeSetPass == pass; }
     bool empty() const { return entries.empty(); }
     std::size_t size() const { return entries.size(); }
+    // The entries in id order, for walks that meet the objects in id order themselves.
+    Entry* data() { return entries.data(); }
     std::vector<Entry>::const_iterator begin() const { return entries.begin(); }
     std::vector<Entry>::const_iterator end() const { return entries.end(); }
 
 private:
     // The index of the first entry whose id is not below the id.
     std::size_t lowerBound(std::int32_t objectId) const;
+    void changed();
 
     std::vector<Entry> entries;
+    std::uint64_t version_ = 0;
+    std::int32_t wholeSetPass = -1;
 };
 
 class AOEEffect : public Object {
@@ -220,11 +257,26 @@ private:
         std::uint64_t generation = 0;
         std::int32_t id = 0;
         std::int32_t team = 0;
-        std::int32_t typeId = 0;
-        std::int32_t race = 0;
         std::array<float, 3> at {};
         bool dead = false;
         bool targetable = false;
+        // The unit type and race, read only when a filter asks for them (most areas have
+        // none), in the same generation and so with the same values as reading them at once.
+        mutable bool filterValuesRead = false;
+        mutable std::int32_t typeId = 0;
+        mutable std::int32_t race = 0;
+
+        std::int32_t unitType() const
+        {
+            readFilterValues();
+            return typeId;
+        }
+        std::int32_t characterRace() const
+        {
+            readFilterValues();
+            return race;
+        }
+        void readFilterValues() const;
     };
 
     static void readView(CharacterView& view, ITerrainCharacter* character);
@@ -256,6 +308,15 @@ private:
         return true;
     }
     bool actsNow() const;
+    // The characters an area that only holds would consider (alive, targetable, of its side,
+    // through its filters, not the skipped owner), from the kept views, in id order; kept for
+    // the pass's later areas of the same filters until the views go out of date. False when
+    // two of them share an id (the quick confirmation then leaves them all to the full steps).
+    bool gatherCandidates(const AreaRecord& area);
+    // The list index of the first considered character whose standing (inside and held, or
+    // outside and not held) is not what it was; the list's size when none changed. The held
+    // characters listed before it are confirmed for this pass.
+    std::size_t confirmUnchanged(AreaRecord& area, AffectedObjects* objects, bool acting);
     void passOverCharacters(AreaRecord& area, bool timed);
     void passOverBlocks(AreaRecord& area, bool timed);
     void hitCharacter(AreaRecord& area, ITerrainCharacter& character, bool& soundPlayed);
@@ -270,6 +331,29 @@ private:
     std::uint64_t viewGeneration = 1;
     // The generation in which every view of the list was last made current.
     std::uint64_t allViewsGeneration = 0;
+    // The gathered characters (see gatherCandidates), by id, as columns.
+    struct CandidateFilter {
+        std::int32_t side = 0;
+        std::int32_t team = 0;
+        std::int32_t typeFilter = -1;
+        std::int32_t raceFilter = -1;
+        std::int32_t unitFilter = -1;
+        bool skipsOwner = false;
+        bool operator==(const CandidateFilter&) const = default;
+    };
+    CandidateFilter candidatesFilter;
+    std::uint64_t candidatesGeneration = 0;
+    bool candidatesUnique = true;
+    std::vector<std::int32_t> candidateIds;
+    std::vector<std::uint32_t> candidateIndices;
+    std::vector<float> candidateX;
+    std::vector<float> candidateY;
+    std::vector<float> candidateZ;
+    // Changes whenever a gathering gives other characters or other list places than the one
+    // before; no two gatherings of different results share a version.
+    std::uint64_t candidatesVersion = 0;
+    std::vector<std::int32_t> previousIds;
+    std::vector<std::uint32_t> previousIndices;
 };
 
 // The half-depth divisor of a box area: the record's, or 1 when that is 0 or less.

@@ -64,6 +64,8 @@ bool Block::performAction(const BlockAction& action)
     case BlockActionType::paint:
         setColour(
             paintChannel(action.parameters[0]), paintChannel(action.parameters[1]), paintChannel(action.parameters[2]));
+        logMessage("Block::performAction - block %d painted %d, %d, %d for player %d", id, red, green, blue,
+            action.actingPlayer);
         return true;
     case BlockActionType::repair: {
         // The structure's hit points when it shares them, else the block's.
@@ -82,6 +84,9 @@ bool Block::performAction(const BlockAction& action)
                 heal(amount);
             }
             spendPlayerCurrency(minerals, repairCost, action.actingPlayer);
+            logMessage("Block::performAction - block %d repaired by %.0f to %.0f of %.0f hit points for player %d", id,
+                static_cast<double>(amount), static_cast<double>(shared != nullptr ? shared->hp : hp),
+                static_cast<double>(shared != nullptr ? shared->maxHp : maxHp), action.actingPlayer);
         }
         return true;
     }

@@ -1,6 +1,7 @@
 #include "game/world/BlockStructure.h"
 
 #include "engine/core/FastMath.h"
+#include "engine/core/Log.h"
 #include "engine/resources/SerialNumbers.h"
 #include "game/world/Block.h"
 #include "game/world/Terrain.h"
@@ -221,6 +222,15 @@ void BlockStructure::splitDisconnected()
         // A complete part that does not hold every block: it moves to a new structure of the
         // kind, or goes free when the kind makes none.
         std::unique_ptr<BlockStructure> split = createBlockStructure(terrain, kind);
+        if (split != nullptr) {
+            logMessage("BlockStructure::splitDisconnected - %zu of the %zu blocks of structure %d (kind %d) split off "
+                       "into structure %d",
+                part.size(), list.size(), structureId, kind, split->structureId);
+        } else {
+            logMessage("BlockStructure::splitDisconnected - %zu of the %zu blocks of structure %d (kind %d) split off "
+                       "and go free",
+                part.size(), list.size(), structureId, kind);
+        }
         for (Block* block : part) {
             block->structure = nullptr;
             if (sharedHitPoints != 0) {

@@ -17,6 +17,8 @@
 #include "engine/effects/ShootingEffects.h"
 #include "engine/effects/SingleParticleEffects.h"
 #include "engine/effects/SunEffect.h"
+#include "engine/graphics/RenderItem.h"
+#include "engine/graphics/RenderState.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "game/world/AOEEffect.h"
 #include "game/world/Environment.h"
@@ -93,6 +95,10 @@ void Environment::buildSky()
         sprite->setPosition(face.offsetX * half, face.offsetY * half, face.offsetZ * half);
         if (greenSky) {
             sprite->setColor(greenSkyColour, sprite->alpha);
+        }
+        // Drawn as a sky box: after the scene, only where nothing nearer was drawn.
+        for (const auto& item : sprite->renderItems()) {
+            item->state.addClassFlags(ClassFlag::SKYBOX);
         }
         box->addChild(sprite.release());
     }

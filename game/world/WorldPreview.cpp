@@ -4,6 +4,7 @@
 #include "engine/core/Functor.h"
 #include "engine/core/Log.h"
 #include "engine/display/Camera.h"
+#include "game/data/GameCurrency.h"
 #include "game/world/Block.h"
 #include "game/world/EnvironmentHooks.h"
 #include "game/world/PreviewTarget.h"
@@ -19,6 +20,8 @@
 
 namespace {
 
+// The currency a saved game stores for the local player.
+constexpr const char* previewMinerals = "minerals";
 // The damage type and piercing of a scripted hit.
 constexpr std::int32_t scriptedDamageType = 0;
 constexpr float scriptedPiercing = 0.0f;
@@ -105,8 +108,11 @@ void WorldPreview::setUpBattlefield()
     }
     const bool built = battlefieldReady;
     Environment::setUpBattlefield();
-    if (!built && battlefieldReady)
+    if (!built && battlefieldReady) {
         attachTerrain();
+        if (battle_.fromSavedGame && battle_.savedMinerals >= 0)
+            setPlayerCurrency(previewMinerals, battle_.savedMinerals, worldLocalPlayer());
+    }
 }
 
 MatchSettings WorldPreview::battleSettings() const
@@ -164,8 +170,8 @@ void WorldPreview::aimCamera()
     fitViewportToScreen();
 }
 
-void WorldPreview::queuePlace(std::int32_t typeCode, std::int32_t x, std::int32_t y, std::int32_t z,
-    std::int32_t team, std::int32_t player, std::int32_t facing)
+void WorldPreview::queuePlace(std::int32_t typeCode, std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t team,
+    std::int32_t player, std::int32_t facing)
 {
     edits_.push_back(Edit { EditKind::place, typeCode, x, y, z, team, player, facing, 0.0f });
 }
@@ -254,8 +260,8 @@ void WorldPreview::apply(const Edit& edit)
     case EditKind::place: {
         Block* block = terrain->createBlockAt(edit.typeCode, edit.x, edit.y, edit.z, edit.team, edit.player);
         if (block == nullptr) {
-            logMessage("WorldPreview::apply - placing type %d at %d %d %d was refused", edit.typeCode, edit.x, edit.y,
-                edit.z);
+            logMessage(
+                "WorldPreview::apply - placing type %d at %d %d %d was refused", edit.typeCode, edit.x, edit.y, edit.z);
             return;
         }
         block->setOrientation(edit.facing);
@@ -285,13 +291,13 @@ void WorldPreview::apply(const Edit& edit)
         Block* block = terrain->blockAt(edit.x, edit.y, edit.z);
         BlockFace* face = block != nullptr ? block->getFace(edit.facing) : nullptr;
         if (face == nullptr) {
-            logMessage("WorldPreview::apply - there is no block face %d at %d %d %d for an add-on", edit.facing,
-                edit.x, edit.y, edit.z);
+            logMessage("WorldPreview::apply - there is no block face %d at %d %d %d for an add-on", edit.facing, edit.x,
+                edit.y, edit.z);
             return;
         }
         if (face->attachAddOn(edit.typeCode, edit.team, edit.player) == nullptr) {
-            logMessage("WorldPreview::apply - the add-on of type %d on face %d at %d %d %d was refused",
-                edit.typeCode, edit.facing, edit.x, edit.y, edit.z);
+            logMessage("WorldPreview::apply - the add-on of type %d on face %d at %d %d %d was refused", edit.typeCode,
+                edit.facing, edit.x, edit.y, edit.z);
         }
         return;
     }
@@ -310,6 +316,6 @@ void WorldPreview::apply(const Edit& edit)
 void WorldPreview::hearBlockEvent(Event* event)
 {
     auto* data = static_cast<DataEvent*>(event);
-    logMessage("WorldPreview::hearBlockEvent - event %d block %d at %d %d %d", event->type, dataEventInt(data, "blockId"),
-        dataEventInt(data, "x"), dataEventInt(data, "y"), dataEventInt(data, "z"));
+    logMessage("WorldPreview::hearBlockEvent - event %d block %d at %d %d %d", event->type,
+        dataEventInt(data, "blockId"), dataEventInt(data, "x"), dataEventInt(data, "y"), dataEventInt(data, "z"));
 }

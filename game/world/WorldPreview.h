@@ -33,6 +33,9 @@ struct PreviewBattle {
     bool fromSavedGame = false;
     std::vector<std::uint8_t> snapshot;
     std::int32_t savedHour = -1;
+    // The local player's minerals the saved game stored (-1: none), which the battlefield set up
+    // from it restores as loading the game does.
+    std::int32_t savedMinerals = -1;
 };
 
 class WorldPreview : public Environment {

@@ -5,9 +5,10 @@
 // sends the start and asks for the battle at once, a remote start marks the player ready and
 // runs the countdown that asks for the battle at 0, and the back button asks its question. The
 // hero window's "Unlock" asks through the application's top layer; the answer spends the price
-// and saves the unlock with the player, or - with too few minerals - opens the store. A unit
-// composed in the lobby's unit manager is asked for, named through the text entry, and its save
-// refused, as the game keeps no store of custom unit types.
+// and saves the unlock with the player, or - with too few minerals - opens the store. By mouse,
+// the lobby's step button leads to the army step, whose button opens the unit manager; a unit
+// composed there is asked for, named through the text entry, and its save refused, as the game
+// keeps no store of custom unit types.
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/DelayObject.h"
 #include "engine/core/InputTextFieldContract.h"
@@ -21,6 +22,8 @@
 #include "engine/platform/InputScriptRunner.h"
 #include "engine/platform/ios/NativeTextFields.h"
 #include "engine/core/KeyTable.h"
+#include "engine/display/UIBounds.h"
+#include "engine/graphics/ScreenMetrics.h"
 #include "engine/resources/DataManager.h"
 #include "engine/resources/FileSystem.h"
 #include "engine/text/Text.h"
@@ -56,6 +59,7 @@
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/units/PlayerCommander.h"
 #include "game/world/WorldSeams.h"
+#include "tests/engine/display/MouseClick.h"
 #include "tests/engine/online/InstalledGameNetwork.h"
 #include "tests/engine/platform/IdleScriptTarget.h"
 #include "tests/engine/resources/TempFolder.h"
@@ -63,6 +67,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -152,6 +157,8 @@ protected:
         releaseTestCatalogues();
         DataManager::resetForTests();
         resetFileSystemForTests();
+        resetScreenMetricsForTests();
+        corvane::resetUIBoundsForTests();
         waitingForTurn() = false;
     }
 
@@ -250,6 +257,15 @@ protected:
     {
         ButtonEvent clicked(ButtonEventType::click, button);
         button->dispatchEvent(&clicked);
+    }
+
+    // Frames of the application with its animations, so windows opened animated arrive.
+    void runFrames(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            application->update();
+            defaultAnimator().update(AnimatorObject::ALL_GROUPS);
+        }
     }
 
     static constexpr int bootSteps = 60;
@@ -380,6 +396,10 @@ TEST_F(ApplicationLobbyTest, AUnitComposedInTheLobbysUnitManagerIsNamedAndItsSav
     InputTextFieldContract::resetForTests();
     NativeTextFields::resetForTests();
     NativeTextFields::createDelegate();
+    // A screen for the mouse to click on: the menu and its pages take its size.
+    screenMetrics().stageWidth = 480.0f;
+    screenMetrics().stageHeight = 360.0f;
+    corvane::uiBounds().publishInsetRect();
     MainMenu* menu = bootToMenu();
     ASSERT_NE(menu, nullptr);
     newGame(GAME_TYPE_SANDBOX);
@@ -389,11 +409,24 @@ TEST_F(ApplicationLobbyTest, AUnitComposedInTheLobbysUnitManagerIsNamedAndItsSav
     menu->setState(lobbyPage);
     auto* page = dynamic_cast<EquipScreen*>(menu->getShownPage());
     ASSERT_NE(page, nullptr);
-    page->setState(EquipStep::army);
-    page->openUnitManager();
+    // By mouse: the step button under "Play" to the army step, then its "Create/View Units".
+    ASSERT_EQ(page->getState(), EquipStep::hero);
+    ASSERT_NE(page->getStepButton(), nullptr);
+    EXPECT_EQ(page->getStepButton()->getLabelText(), EquipScreen::armyStepText);
+    clickWithMouse(*menu, *page->getStepButton());
+    ASSERT_EQ(page->getState(), EquipStep::army) << "the step button leads to the army step";
+    LabelButton* units = nullptr;
+    for (DisplayObject* item : page->getChoiceList()->getItems())
+        if (auto* button = dynamic_cast<LabelButton*>(item);
+            button != nullptr && button->getLabelText() == EquipScreen::unitsButtonText)
+            units = button;
+    ASSERT_NE(units, nullptr);
+    runFrames(2);
+    clickWithMouse(*menu, *units);
     UnitManagerWindow* manager = page->getUnitManager();
     ASSERT_NE(manager, nullptr);
-    ASSERT_TRUE(manager->isOpen());
+    ASSERT_TRUE(manager->isOpen()) << "the army step's button opens the unit manager";
+    runFrames(20);
 
     // Two of the race's items held: the first in the right hand, the second on the body.
     std::vector<LabelToggle*> toggles;
@@ -413,11 +446,12 @@ TEST_F(ApplicationLobbyTest, AUnitComposedInTheLobbysUnitManagerIsNamedAndItsSav
     ASSERT_TRUE(toggles[0]->isSelected());
     ASSERT_TRUE(toggles[1]->isSelected());
 
-    click(manager->getSaveButton());
+    clickWithMouse(*menu, *manager->getSaveButton());
     ConfirmWindow* question = openConfirmation();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->getMessage(), UnitManagerWindow::saveQuestion);
-    click(question->getConfirmButton());
+    runFrames(20);
+    clickWithMouse(*CorvaneApplication::topLayer(), *question->getConfirmButton());
     // The name is typed into the text entry the answer opened, and Enter ends it.
     for (int i = 0; i < bootSteps && !NativeTextFields::isEditing(); ++i) {
         application->update();

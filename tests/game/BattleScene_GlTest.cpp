@@ -1,9 +1,10 @@
 // The battle scene with a fixed battle set-up - a seeded jungle of 60 x 30 x 25 with the local
 // human commander's barracks and a computer commander's, through the scene's own set-up - drawn
-// on llvmpipe through the graphics object's whole frame on the forward path, with each shadow mode the graphics options
-// offer: none, volumes, a shadow map and cascaded shadow maps. The path and the mode are chosen as the options screen
-// chooses them ("lighting", "shadows_mode" and "shadowmap_cascaded", then the options applied) while the battle is
-// shown, and every picture is compared with the one golden image.
+// on llvmpipe through the graphics object's whole frame on the forward and the deferred path,
+// with each shadow mode the graphics options offer: none, volumes, a shadow map and cascaded
+// shadow maps. The path and the mode are chosen as the options screen chooses them ("lighting",
+// "shadows_mode" and "shadowmap_cascaded", then the options applied) while the battle is shown,
+// and every picture is compared with the one golden image.
 #include "engine/core/RandomGenerator.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Layer.h"
@@ -15,10 +16,12 @@
 #include "engine/graphics/GraphicsHostHooks.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/OptionSet.h"
+#include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/graphics/RenderPassDeferredLighting.h"
 #include "engine/graphics/RenderPassShadowMap.h"
 #include "engine/graphics/RenderPassVolumetricShadows.h"
+#include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/TextureData.h"
 #include "engine/resources/BundleIndex.h"
 #include "game/world/Barracks.h"
@@ -196,8 +199,18 @@ protected:
 
 // Nothing of the battle casts the renderer's shadows (its characters' shadows are the terrain's
 // own blob particles), so every shadow mode shows the one picture; what each mode must do is
-// draw the whole battle, with its sky, terrain and the barracks, as the others do.
-TEST_P(BattleSceneGl, TheBattleSetUpDrawsAlikeInEveryShadowMode)
+// draw the whole battle, with its sky, terrain and the barracks, as the others do. The sky is a
+// sky box, drawn after the terrain and kept behind it by the terrain's depth; the test's frames
+// leave the graphics frame counter where it is, so every frame is the sky box queue's first, and
+// a sequence started there would clear that depth and let the sky cover the battle.
+// The deferred path draws the same picture as the forward path: on this device it is the
+// single-pass path, where the sky, the sun and the other forward-drawn objects go into the
+// G-buffer's lit image after the lights, over the plain G-buffer or the packed one. The
+// barracks' model is lit there by its own light level's light only, as a forward draw is, and
+// keeps its programs when the shadow mode turns the G-buffer from one layout to the other
+// (the scene is made under the forward path's last mode, cascades, so the deferred path's
+// first picture is drawn after such a turn).
+TEST_P(BattleSceneGl, TheBattleSetUpDrawsAlikeOnBothPathsInEveryShadowMode)
 {
     struct Mode {
         const char* name;
@@ -214,10 +227,9 @@ TEST_P(BattleSceneGl, TheBattleSetUpDrawsAlikeInEveryShadowMode)
         bool deferred;
         const char* ambientOcclusion;
     };
-    // The deferred path without ambient occlusion would draw over the plain G-buffer, and over
-    // the packed one in shadow-map mode; it is not pictured while it draws the barracks'
-    // vertex-coloured model flat white.
-    const Path paths[] = { { "forward", false, "1" } };
+    // The deferred path without ambient occlusion draws over the plain G-buffer, and over the
+    // packed one in shadow-map mode.
+    const Path paths[] = { { "forward", false, "1" }, { "deferred without ambient occlusion", true, "0" } };
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
         graphics_->selectOptionValue("ambient_occlusion", path.ambientOcclusion);
@@ -228,6 +240,18 @@ TEST_P(BattleSceneGl, TheBattleSetUpDrawsAlikeInEveryShadowMode)
         makeScene();
         ASSERT_TRUE(scene_->battlefieldReady);
         ASSERT_NE(scene_->terrain, nullptr);
+        // The six sky faces are drawn as a sky box (blended, as sprites are): after the scene,
+        // tested against its depth.
+        ASSERT_NE(scene_->sky, nullptr);
+        for (int face = 0; face < 6; ++face) {
+            const DisplayObject* shown = scene_->sky->getChildAt(face);
+            ASSERT_NE(shown, nullptr) << "face " << face;
+            ASSERT_NE(shown->mainRenderItem(), nullptr) << "face " << face;
+            const RenderQueue* queue = shown->mainRenderItem()->state.queue;
+            EXPECT_TRUE(queue == scene_->bucket(Layer3D::Bucket::skybox)
+                || queue == scene_->bucket(Layer3D::Bucket::skyboxAlpha))
+                << "face " << face << " in " << (queue != nullptr ? queue->name() : "no queue");
+        }
         EXPECT_EQ(scene_->terrain->gridWidth(), 60);
         EXPECT_EQ(scene_->terrain->gridDepth(), 25);
         for (const Mode& mode : modes) {

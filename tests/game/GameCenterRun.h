@@ -50,15 +50,19 @@ public:
     }
 
     // Starts one more program with the script's text and the extra arguments.
-    // `extraEnvironment` holds "NAME=value" entries for that program alone.
+    // `extraEnvironment` holds "NAME=value" entries for that program alone. A `playerId` ("G:"
+    // and 19 digits) is the program's player from the start instead of a new one; the match
+    // numbers its players in the order of their ids.
     KrellmarkProcess& start(const std::string& scriptText, const std::vector<std::string>& extraArguments = {},
-        const std::vector<std::string>& extraEnvironment = {})
+        const std::vector<std::string>& extraEnvironment = {}, const std::string& playerId = {})
     {
         const std::size_t index = peers_.size();
         const std::string name = "peer" + std::to_string(index);
         scratch_.write(name + ".txt", scriptText);
         Peer peer;
         peer.dataDir = std::make_unique<TempFolder>();
+        if (!playerId.empty())
+            peer.dataDir->write("game_center_player.txt", playerId);
         std::vector<std::string> arguments = { "--headless", "--realtime", "--seed", "7", "--frames",
             std::to_string(maxFrames), "--game-network", "gamecenter", "--game-center-port", std::to_string(port_),
             "--data-dir", peer.dataDir->path(), "--script", scratch_.path(name + ".txt") };

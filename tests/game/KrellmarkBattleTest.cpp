@@ -20,13 +20,40 @@ namespace {
 const std::string program = KM_BINARY_DIR "/game/krellmark";
 constexpr const char* playStarts = "Environment::onGamePhaseChanged - play starts on the battlefield";
 
-// The run's log after the script: the program must end well.
-std::string runLog(const std::string& script, const char* frames)
+// The runs count the battle's turns, not frames, for their input, their pictures and their end:
+// the battle loads on a thread of its own and may start a few frames later on a loaded machine.
+// The frame cap is far above the turns.
+constexpr const char* frameCap = "4000";
+
+std::string endAtTurn(int turn)
+{
+    return "turn " + std::to_string(turn) + " lifecycle terminate\n";
+}
+
+// The picture `file` of the battle at `turn`, taken in a run of the script with `data` as the
+// data folder; the run stops two turns later, once the picture is written. False when the run
+// fails or writes no picture.
+bool battlePicture(
+    const TempFolder& data, const std::string& script, int turn, const std::string& file, PngPixels& picture)
+{
+    data.write(
+        "battle.txt", script + "turn " + std::to_string(turn) + " screenshot " + file + "\n" + endAtTurn(turn + 2));
+    KrellmarkProcess run(data, "battle", program,
+        { "--headless", "--frames", frameCap, "--seed", "7", "--script", data.path("battle.txt"), "--data-dir",
+            data.path() });
+    EXPECT_TRUE(run.waitForExit()) << run.err();
+    EXPECT_EQ(run.exitCode(), 0) << run.err();
+    return run.exitCode() == 0 && readKrellmarkPicture(data, file, picture);
+}
+
+// The run's log after the script, which stops at the battle's `lastTurn`: the program must end
+// well.
+std::string runLog(const std::string& script, int lastTurn)
 {
     const TempFolder data;
-    data.write("battle.txt", script);
+    data.write("battle.txt", script + endAtTurn(lastTurn));
     KrellmarkProcess run(data, "battle", program,
-        { "--headless", "--frames", frames, "--seed", "7", "--script", data.path("battle.txt"), "--data-dir",
+        { "--headless", "--frames", frameCap, "--seed", "7", "--script", data.path("battle.txt"), "--data-dir",
             data.path("data") });
     EXPECT_TRUE(run.waitForExit()) << run.err();
     EXPECT_EQ(run.exitCode(), 0) << run.err();
@@ -47,7 +74,7 @@ TEST(KrellmarkBattleTest, AScenarioLineSetsUpTheMissionsBattlefieldAndStartsPlay
             "Environment::setUpBattlefield - a stored battlefield of 42 x 20 x 25 cells, 2 commanders placed" },
     };
     for (const Case& c : cases) {
-        const std::string log = runLog(c.script, "150");
+        const std::string log = runLog(c.script, 74);
         const std::size_t shown = log.find("showing screen -99");
         const std::size_t setUp = log.find(c.setUp);
         const std::size_t play = log.find(playStarts);
@@ -63,23 +90,23 @@ TEST(KrellmarkBattleTest, AGameSavedInTheBattleIsRebuiltFromItsStoredTerrainWhen
 {
     // One run saves the battle; a second run on the same data folder loads it from the menu.
     const TempFolder data;
-    const auto run = [&data](const std::string& script, const char* frames) {
-        data.write("battle.txt", script);
+    const auto run = [&data](const std::string& script, int lastTurn) {
+        data.write("battle.txt", script + endAtTurn(lastTurn));
         KrellmarkProcess process(data, "battle", program,
-            { "--headless", "--frames", frames, "--seed", "7", "--script", data.path("battle.txt"), "--data-dir",
+            { "--headless", "--frames", frameCap, "--seed", "7", "--script", data.path("battle.txt"), "--data-dir",
                 data.path("data") });
         EXPECT_TRUE(process.waitForExit()) << process.err();
         EXPECT_EQ(process.exitCode(), 0) << process.err();
         return data.read("data/bug_report.txt");
     };
-    const std::string saving = run("frame 30 scenario 0\nturn 20 save battle1\n", "140");
+    const std::string saving = run("frame 30 scenario 0\nturn 20 save battle1\n", 64);
     const std::string wrote = "saveGameData - wrote game";
     const std::size_t at = saving.find(wrote);
     ASSERT_NE(at, std::string::npos) << saving;
     const std::size_t idStart = at + wrote.size();
     const std::string id = saving.substr(idStart, saving.find(".dat", idStart) - idStart);
     ASSERT_FALSE(id.empty());
-    const std::string loading = run("frame 30 load " + id + "\n", "130");
+    const std::string loading = run("frame 30 load " + id + "\n", 54);
     const std::size_t read = loading.find("loadGame - read game" + id + ".dat");
     const std::size_t stored
         = loading.find("Environment::setUpBattlefield - a stored battlefield of 80 x 30 x 25", read);
@@ -91,10 +118,8 @@ TEST(KrellmarkBattleTest, AGameSavedInTheBattleIsRebuiltFromItsStoredTerrainWhen
 TEST(KrellmarkBattleTest, TheBattlesStartShowsTheBattlefieldAroundTheLocalBarracks)
 {
     TempFolder data;
-    data.write("battle.txt", "frame 30 scenario 0\n");
     PngPixels picture;
-    ASSERT_TRUE(takeKrellmarkScreenshot(
-        data, picture, { "--frames", "180", "--seed", "7", "--script", data.path("battle.txt") }));
+    ASSERT_TRUE(battlePicture(data, "frame 30 scenario 0\n", 104, "start.png", picture));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
     expectMatchesGolden("program_battle_start", width, height, bottomRowFirst(picture), 3, 512);
@@ -115,10 +140,9 @@ TEST(KrellmarkBattleTest, ABattleLabelsItsBarracksAndHeroesAndATapInInspectModeO
     // The first mission: once its intro is over the camera rests on the local barracks, the
     // middle of the screen; a tap there in inspect mode opens the menu of a barracks block.
     TempFolder data;
-    data.write("battle.txt", "frame 30 scenario 0\nframe 150 control-mode 9\n" + scriptClick(300, 512, 410));
     PngPixels picture;
-    ASSERT_TRUE(takeKrellmarkScreenshot(
-        data, picture, { "--frames", "340", "--seed", "7", "--script", data.path("battle.txt") }));
+    ASSERT_TRUE(battlePicture(data, "frame 30 scenario 0\nturn 74 control-mode 9\n" + scriptTapOnTurn(224, 512, 410),
+        264, "labels.png", picture));
     const std::string log = data.read("bug_report.txt");
     const std::size_t labelled = log.find("WorldLabelHooks::addBarracksLabel - a label over the barracks of player 1");
     const std::size_t play = log.find(playStarts);
@@ -135,7 +159,7 @@ TEST(KrellmarkBattleTest, ABattleLabelsItsBarracksAndHeroesAndATapInInspectModeO
 
     // A mission whose enemy commander has a hero: when the commander starts, its hero comes
     // with a label.
-    const std::string heroes = runLog("frame 30 scenario 3\n", "520");
+    const std::string heroes = runLog("frame 30 scenario 3\n", 444);
     EXPECT_NE(heroes.find("WorldLabelHooks::addHeroLabel - a label over the hero of player 2"), std::string::npos)
         << heroes;
 }

@@ -23,6 +23,10 @@ const std::string chooseGoblocks = scriptClick(50, 510, 240);
 const std::string readDescription = scriptClick(100, 200, 600);
 const std::string launchTribalSkirmish = scriptClick(130, 690, 145);
 const std::string selectHero = scriptClick(170, 843, 367);
+// A launched mission's run stops at a turn of its battle, which loads on a thread of its own and
+// may start a few frames later on a loaded machine; a run left on the menu stops at its frame
+// cap.
+const std::string endBattle = "turn 42 lifecycle terminate\n";
 
 TEST(KrellmarkCampaignRunTest, TheMouseStartsAMissionFromTheCampaignPageOnlyThroughItsButton)
 {
@@ -30,16 +34,19 @@ TEST(KrellmarkCampaignRunTest, TheMouseStartsAMissionFromTheCampaignPageOnlyThro
         const char* name;
         std::string script;
         bool battle;
+        const char* frames;
     };
     const Case cases[] = {
-        { "mission launched", toCampaign + chooseGoblocks + readDescription + launchTribalSkirmish + selectHero, true },
-        { "no mission", toCampaign + chooseGoblocks + readDescription + selectHero, false },
+        { "mission launched",
+            toCampaign + chooseGoblocks + readDescription + launchTribalSkirmish + selectHero + endBattle, true,
+            "4000" },
+        { "no mission", toCampaign + chooseGoblocks + readDescription + selectHero, false, "260" },
     };
     for (const Case& c : cases) {
         const TempFolder data;
         data.write("campaign.txt", c.script);
         KrellmarkProcess run(data, "campaign", program,
-            { "--headless", "--frames", "260", "--script", data.path("campaign.txt"), "--data-dir",
+            { "--headless", "--frames", c.frames, "--script", data.path("campaign.txt"), "--data-dir",
                 data.path("data") });
         ASSERT_TRUE(run.waitForExit()) << run.err();
         ASSERT_EQ(run.exitCode(), 0) << run.err();

@@ -1,9 +1,11 @@
 // Runs the real krellmark program into the first mission with a hero chosen in the menus: the
 // local commander's build and delete orders on a block face and its item record reach the
 // turns (a resource node captured, blocks built beside it, one deleted), and the hero's first
-// ability, ordered once its points suffice, is used. The desync folder keeps the records' and
+// ability, tapped on the ability column once the tutorial is over and its points suffice, is
+// used; the hero panel's weapon toggle, tapped too, files the weapon record. The desync folder keeps the records' and
 // the ability's lockstep lines, two runs write one hash log, and the picture of the run's end
 // shows the battlefield with the node and the block left standing.
+#include "HashLogDifference.h"
 #include "KrellmarkProcess.h"
 #include "KrellmarkScreenshot.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
@@ -29,11 +31,27 @@ std::string missionClicks()
 }
 
 // The mission's first battle is its tutorial, whose dialogues hold the world until they are
-// dismissed: a click every 10 frames steps the full-screen dialogue window a page at a time.
-constexpr int firstDismissFrame = 330;
-constexpr int lastDismissFrame = 1130;
+// dismissed: a click every 10 turns steps the full-screen dialogue window a page at a time. The
+// clicks in the battle count its turns, not frames: the battle loads on a thread of its own and
+// may start a few frames later on a loaded machine, and frame-timed clicks would then step the
+// dialogues at other turns, so that two runs would hash differently.
+constexpr int firstDismissTurn = 112;
+constexpr int lastDismissTurn = 912;
 constexpr int dismissEvery = 10;
-constexpr const char* runFrames = "1150";
+// The picture is taken at this turn and the run stops two turns later; the frame cap is far
+// above them.
+constexpr int pictureTurn = 942;
+constexpr const char* pictureName = "hero.png";
+constexpr const char* frameCap = "4000";
+// Tapped once the dialogues are gone: the hero panel's weapon toggle, left of the mode row in
+// Hero mode (the hero takes its ranged weapon, the record's parameter 1), and the lowest of
+// the ability column's buttons under the pause button, the hero's first ability.
+constexpr int weaponToggleX = 688;
+constexpr int weaponToggleY = 715;
+constexpr int weaponTapTurn = 916;
+constexpr int firstAbilityX = 995;
+constexpr int firstAbilityY = 295;
+constexpr int abilityTapTurn = 922;
 
 // The mission's resource deposit nearest the local barracks, and two soil blocks beside it.
 constexpr const char* depositTop = "face 15 4 19 0";
@@ -43,9 +61,6 @@ constexpr const char* eastSoilTop = "face 16 3 19 0";
 constexpr const char* eastBuiltTop = "face 16 4 19 0";
 constexpr const char* humanGenerator = "75";
 constexpr const char* plainBlock = "72";
-// The hero's first ability costs 30 points; with the tutorial's dialogues holding the world
-// page by page, the hero has them by turn 840.
-constexpr const char* abilityTurn = "840";
 
 // The commander captures the deposit as a hero's placement does (its node gives the minerals
 // and the range to build in), builds on both soil blocks and deletes the eastern block again;
@@ -53,8 +68,10 @@ constexpr const char* abilityTurn = "840";
 std::string heroScript()
 {
     std::string script = missionClicks();
-    for (int frame = firstDismissFrame; frame <= lastDismissFrame; frame += dismissEvery)
-        script += scriptClick(frame, 70, 720);
+    for (int turn = firstDismissTurn; turn <= lastDismissTurn; turn += dismissEvery)
+        script += scriptTapOnTurn(turn, 70, 720);
+    script += scriptTapOnTurn(weaponTapTurn, weaponToggleX, weaponToggleY);
+    script += scriptTapOnTurn(abilityTapTurn, firstAbilityX, firstAbilityY);
     const auto order = [&script](int turn, const std::string& rest) {
         script += "turn " + std::to_string(turn) + " order commander " + rest + "\n";
     };
@@ -63,7 +80,8 @@ std::string heroScript()
     order(482, std::string("6 ") + eastSoilTop + " " + plainBlock + " 0 0 0 0");
     order(500, std::string("8 ") + eastBuiltTop + " 0 0 0 0 0");
     script += "turn 505 action 13 0 1 0 0 0 0\n";
-    script += std::string("turn ") + abilityTurn + " order hero 35 none 0 0 0 0 0\n";
+    script += "turn " + std::to_string(pictureTurn) + " screenshot " + pictureName + "\n";
+    script += "turn " + std::to_string(pictureTurn + 2) + " lifecycle terminate\n";
     return script;
 }
 
@@ -80,15 +98,15 @@ HeroRun runHero()
     const TempFolder data;
     data.write("hero.txt", heroScript());
     KrellmarkProcess run(data, "hero", program,
-        { "--headless", "--frames", runFrames, "--seed", "7", "--script", data.path("hero.txt"), "--data-dir",
-            data.path("data"), "--desync-dir", data.path("desync"), "--screenshot", data.path("out.png") });
+        { "--headless", "--frames", frameCap, "--seed", "7", "--script", data.path("hero.txt"), "--data-dir",
+            data.path("data"), "--desync-dir", data.path("desync") });
     EXPECT_TRUE(run.waitForExit()) << run.err();
     EXPECT_EQ(run.exitCode(), 0) << run.err();
     HeroRun result;
     result.log = run.out();
     result.lines = data.read("desync/lines-1.txt");
     result.hashes = data.read("desync/hashes-1.txt");
-    const std::string bytes = data.read("out.png");
+    const std::string bytes = data.read(std::string("data/") + pictureName);
     result.pictureRead = PngDecoder::decode(std::span<const std::uint8_t>(
                                                 reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
                              PngLayout::Rgba8, result.picture)
@@ -107,9 +125,10 @@ TEST(KrellmarkHeroRunTest, TheCommandersRecordsAndTheHerosAbilityReachTheTurns)
 {
     const HeroRun& run = firstRun();
     EXPECT_EQ(run.log.find("ScriptCommands::runOrder"), std::string::npos) << "every order was queued: " << run.log;
-    for (const char* record : { ">> action 7 by player 1 -- params = 75.000000",
-             ">> action 6 by player 1 -- params = 72.000000", ">> action 8 by player 1 -- params = 0.000000",
-             ">> action 13 by player 1 -- params = 1.000000", ">> action 35 by player 1 -- params = 0.000000" })
+    for (const char* record :
+        { ">> action 7 by player 1 -- params = 75.000000", ">> action 6 by player 1 -- params = 72.000000",
+            ">> action 8 by player 1 -- params = 0.000000", ">> action 13 by player 1 -- params = 1.000000",
+            ">> action 35 by player 1 -- params = 0.000000", ">> action 11 by player 1 -- params = 1.000000" })
         EXPECT_NE(run.lines.find(record), std::string::npos) << record;
     std::smatch use;
     ASSERT_TRUE(std::regex_search(run.lines, use,
@@ -129,7 +148,7 @@ TEST(KrellmarkHeroRunTest, TwoRunsWriteTheSameHashLog)
     const HeroRun second = runHero();
     ASSERT_FALSE(first.hashes.empty());
     EXPECT_GT(std::count(first.hashes.begin(), first.hashes.end(), '\n'), 700);
-    EXPECT_EQ(first.hashes, second.hashes);
+    EXPECT_EQ(hashLogDifference(first.hashes, second.hashes), "");
     EXPECT_EQ(first.lines, second.lines);
 }
 

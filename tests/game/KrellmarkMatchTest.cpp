@@ -1,16 +1,22 @@
 // Two and three krellmark programs play one match through the GameKit stand-in: they agree on
 // the players and the seed, show the battle and execute the same turns with the same per-turn
 // hashes and lockstep lines, also when unreliable messages are lost and delayed, when one
-// program's commander and hero carry out orders, and when both build turrets of every kind,
-// target lights and bombs that fire and explode in a sandbox match; a program killed in the
-// match leaves the others playing on (or, of two, ends the match of the other).
+// program's commander and hero carry out orders, when both build turrets of every kind,
+// target lights and bombs that fire and explode in a sandbox match, when both damage, paint,
+// repair and upgrade barracks and part trees in one, and when their characters walk, climb,
+// fall, are knocked back, poisoned, fight and die; a program killed in the match leaves the
+// others playing on (or, of two, ends the match of the other).
 #include "GameCenterRun.h"
 #include "game/multiplayer/LockstepLineComparison.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -38,6 +44,11 @@ constexpr std::size_t handshakeMatchTurns = 300;
 constexpr std::size_t heroMatchTurns = 500;
 // Turns of the turret match: its attacks start at turn 300 and the orbital lasers strike twice.
 constexpr std::size_t turretMatchTurns = 700;
+// Turns of the battlefield match: its upgrades are filed from turn 250.
+constexpr std::size_t battlefieldMatchTurns = 320;
+// Turns of the characters' match: the heroes are sent at each other at turn 900 and fight from
+// about turn 910; the first squads die well before turn 1100.
+constexpr std::size_t characterMatchTurns = 1600;
 // Turns played before a program is killed, and after it, in the runs that lose one.
 constexpr std::size_t turnsBeforeKill = 150;
 constexpr std::size_t turnsAfterKill = 150;
@@ -89,12 +100,14 @@ std::vector<std::string> splitLines(const std::string& text)
 // A run whose programs write their hash logs and lockstep lines into their own desync folders.
 class MatchRun {
 public:
-    // Starts one program for each script, each with its own desync folder.
-    bool startScripts(const std::vector<std::string>& scripts)
+    // Starts one program for each script, each with its own desync folder and, when given, the
+    // player id of the same place.
+    bool startScripts(const std::vector<std::string>& scripts, const std::vector<std::string>& playerIds = {})
     {
         for (std::size_t peer = 0; peer < scripts.size(); ++peer) {
             const std::string folder = desync_.path("peer" + std::to_string(peer));
-            if (!run.start(scripts[peer], { "--desync-dir", folder }).started())
+            const std::string id = peer < playerIds.size() ? playerIds[peer] : std::string();
+            if (!run.start(scripts[peer], { "--desync-dir", folder }, {}, id).started())
                 return false;
         }
         return true;
@@ -432,6 +445,420 @@ TEST(KrellmarkTurretMatchTest, TurretsLightsAndBombsOfBothProgramsFireAndExplode
         EXPECT_GE(strikes, 1u) << "the orbital lasers strike";
         // Each bomb explodes once, with the bomb's radius and force.
         EXPECT_EQ(count(lines, "rad = 200.000000, force = 1.600000"), 2u);
+    }
+}
+
+// Turns of the battle match: the first squads leave their barracks at turn 570 and meet the
+// other side's on the way.
+constexpr std::size_t battleMatchTurns = 1800;
+
+// Turns of the replayed match: the attacks start at turn 300, and the squads are out by 400.
+constexpr std::size_t replayedMatchTurns = 420;
+
+// Both programs enter the sandbox and meet in a local session, each builds by forced orders and
+// the first starts the attacks. Then each program's action log is replayed offline by the
+// program: the replay starts the same sandbox battle from the log's header (the players'
+// set-ups, the game type) and writes, turn for turn, the hashes the program wrote in the match.
+TEST(KrellmarkMatchReplayTest, EachProgramsActionLogOfTheMatchReplaysOfflineToItsHashes)
+{
+    const std::string sandbox = scriptClick(150, 510, 335);
+    const std::string server = sandbox + "frame 200 net server Warden\nframe 440 net accept\nframe 560 net begin\n"
+        + "turn 60 order commander 6 face 12 1 8 0 72 0 0 0 0\nturn 62 order commander 6 face 16 1 8 0 90 0 0 0 0\n"
+        + attacksStart;
+    const std::string client = sandbox + "frame 200 net client Guest\nframe 320 net join\n"
+        + "turn 61 order commander 6 face 68 1 16 0 72 0 0 0 0\nturn 63 order commander 6 face 59 1 16 0 75 0 0 0 0\n";
+    MatchRun match;
+    ASSERT_TRUE(match.startScripts({ server, client }));
+    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, replayedMatchTurns)) << match.run.report();
+    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+    match.expectSameTurns(0, 1, replayedMatchTurns);
+    // Both replays at once, each into its own folder.
+    const TempFolder replays;
+    std::vector<std::unique_ptr<KrellmarkProcess>> runs;
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        const std::string folder = replays.path("replay" + std::to_string(peer));
+        runs.push_back(std::make_unique<KrellmarkProcess>(replays, "replay" + std::to_string(peer), gameCenterProgram,
+            std::vector<std::string> { "--headless", "--replay", match.desyncFile(peer, "actions-"), "--desync-dir",
+                folder + "/desync", "--data-dir", folder + "/data" },
+            environmentWith({ "DISPLAY", "WAYLAND_DISPLAY" }, { "ALSOFT_DRIVERS=null", "EGL_PLATFORM=surfaceless" })));
+    }
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        const std::string hashes = match.desyncFile(peer, "hashes-");
+        ASSERT_FALSE(match.desyncFile(peer, "actions-").empty());
+        const std::string folder = replays.path("replay" + std::to_string(peer));
+        KrellmarkProcess& replay = *runs[peer];
+        ASSERT_TRUE(replay.started());
+        ASSERT_TRUE(replay.waitForExit());
+        ASSERT_EQ(replay.exitCode(), 0) << replay.err();
+        const std::string log = fileText(folder + "/data/bug_report.txt");
+        EXPECT_NE(log.find("ReplayRun::runFrame - starting the recorded match: game type 2, scenario 0, 2 players"),
+            std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("not filed"), std::string::npos) << "every recorded record was filed";
+        // The replay numbers its files by the recorded local player, as the match did.
+        const std::string replayed = folder + "/desync/" + std::filesystem::path(hashes).filename().string();
+        const std::vector<std::string> recorded = splitLines(fileText(hashes));
+        ASSERT_GE(recorded.size(), replayedMatchTurns);
+        const std::vector<std::string> lines = splitLines(fileText(replayed));
+        ASSERT_EQ(lines.size(), recorded.size()) << "one hash line for every recorded turn";
+        for (std::size_t turn = 0; turn < recorded.size(); ++turn)
+            ASSERT_EQ(lines[turn], recorded[turn]) << "hash line " << turn;
+    }
+}
+
+// Two programs meet in a matchmade match and give no orders: the squads of every side march out
+// and fight. Both programs execute the same turns with the same hashes and lockstep lines, and
+// these show the squads sent, their units' decisions, their attacks and the hits they take.
+TEST(KrellmarkBattleMatchTest, TheSidesSquadsMeetAndFightAlikeOnBothPrograms)
+{
+    const std::string matchmake = "frame 300 net matchmake 2 2 5\n";
+    MatchRun match;
+    ASSERT_TRUE(match.startScripts({ matchmake, matchmake }));
+    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, battleMatchTurns)) << match.run.report();
+    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+    match.expectSameTurns(0, 1, battleMatchTurns);
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        const std::string lines = fileText(match.desyncFile(peer, "lines-"));
+        EXPECT_GE(count(lines, ">> sent squad -- "), 4U);
+        // The units that start attacks are units that think (squad members, not blocks), and
+        // some of them are hit back.
+        const std::regex attack(R"(>> (\d+) \([^)]*\): start attack with )");
+        std::set<std::string> attackers;
+        for (auto it = std::sregex_iterator(lines.begin(), lines.end(), attack); it != std::sregex_iterator(); ++it)
+            attackers.insert((*it)[1].str());
+        ASSERT_GE(attackers.size(), 4U);
+        std::size_t thinking = 0;
+        std::size_t hit = 0;
+        for (const std::string& id : attackers) {
+            thinking += lines.find(">> " + id + ": made decision, weapon type = ") != std::string::npos ? 1 : 0;
+            hit += lines.find(">> " + id + ": take ") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(thinking, attackers.size());
+        EXPECT_GE(hit, 1U) << "the squads fight each other";
+    }
+}
+
+// The sandbox battlefield both programs set up (seed 14, 80 x 30 x 25 cells): the players'
+// barracks stand on the ground at x 9-11 and 69-71, y 2-3, z 11-13, with the door block at the
+// middle of the lower layer and the grid block above it; two trees rise from trunk bases at
+// (18, 2, 20) and (58, 2, 23). Each program's orders, by one player, on one barracks and one tree:
+// two bombs, one in front of each barracks (bombs spare no team), so both barracks lose hit
+// points; the cell above the tree's trunk base cleared by the commander, which parts the tree
+// there; a paint record on a barracks block, three repair records after the bombs have gone off
+// and an upgrade record for that barracks. In a battle neutral blocks take no damage, so the
+// tree is parted by clearing its trunk, the lockstep way of taking a tree's block.
+std::string battlefieldOrders(bool server)
+{
+    const int barracksX = server ? 10 : 70;
+    const int firstTurn = server ? 60 : 61;
+    const int bombZ = server ? 16 : 8;
+    std::string lines;
+    for (const int x : { 10, 70 })
+        lines += "turn " + std::to_string(firstTurn + (x == 10 ? 0 : 2)) + " order commander 6 face "
+            + std::to_string(x) + " 1 " + std::to_string(bombZ) + " 0 86 0 0 0 0\n";
+    lines += "turn " + std::to_string(firstTurn + 4) + " order commander 8 face "
+        + (server ? std::string("18 3 20") : std::string("58 3 23")) + " 0 0 0 0 0 0\n";
+    const std::string block = server ? "9 3 11" : "71 3 13";
+    lines += "turn " + std::to_string(firstTurn + 90) + " order block 18 " + block
+        + (server ? " 200 40 10 0 0\n" : " 30 90 250 0 0\n");
+    for (int repair = 0; repair < 3; ++repair)
+        lines += "turn " + std::to_string(firstTurn + 140 + 2 * repair) + " order block 19 " + std::to_string(barracksX)
+            + " 3 " + (server ? "11" : "13") + " 0 0 0 0 0\n";
+    lines += "turn " + std::to_string(firstTurn + 190) + " order block 25 " + std::to_string(barracksX)
+        + " 3 12 0 0 0 0 0\n";
+    return lines;
+}
+
+// The lines of a program's output that tell what the blocks and structures did.
+std::vector<std::string> blockWorkLines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : splitLines(out))
+        if (line.rfind("Block::performAction - ", 0) == 0 || line.rfind("BlockStructure::splitDisconnected - ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The seeded battlefield scenario in two programs: both barracks are damaged, painted, repaired
+// and upgraded and two trees are parted, by both players' lockstep records, and both programs
+// do all of it alike: equal hash logs and lockstep lines every turn, and the same lines of what
+// the blocks did, in the same order.
+TEST(KrellmarkBattlefieldMatchTest, BarracksPaintedRepairedAndUpgradedAndTreesPartedAlikeOnBoth)
+{
+    const std::string sandbox = scriptClick(150, 510, 335);
+    const std::string server = sandbox + "frame 200 net server Warden\nframe 440 net accept\nframe 560 net begin\n";
+    const std::string client = sandbox + "frame 200 net client Guest\nframe 320 net join\n";
+    MatchRun match;
+    ASSERT_TRUE(match.startScripts({ server + battlefieldOrders(true), client + battlefieldOrders(false) }));
+    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, battlefieldMatchTurns)) << match.run.report();
+    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+    for (std::size_t peer = 0; peer < 2; ++peer)
+        EXPECT_EQ(match.run.process(peer).out().find("ScriptCommands::runOrder"), std::string::npos)
+            << "every order was queued: " << match.run.process(peer).out();
+    match.expectSameTurns(0, 1, battlefieldMatchTurns);
+    const std::vector<std::string> work = blockWorkLines(match.run.process(0).out());
+    EXPECT_EQ(blockWorkLines(match.run.process(1).out()), work);
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        const std::string out = match.run.process(peer).out();
+        const std::string lines = fileText(match.desyncFile(peer, "lines-"));
+        // Both barracks blocks took their paint, each from one player.
+        std::set<std::string> painters;
+        for (const char* colour : { "painted 200, 40, 10 for player ", "painted 30, 90, 250 for player " }) {
+            const std::regex painted(R"(Block::performAction - block \d+ )" + std::string(colour) + R"((\d+))");
+            std::smatch found;
+            ASSERT_TRUE(std::regex_search(out, found, painted)) << colour;
+            painters.insert(found[1].str());
+        }
+        EXPECT_EQ(painters.size(), 2u);
+        // Each barracks was repaired three times, ten hit points a time from below its 1500.
+        const std::regex repaired(R"(Block::performAction - block (\d+) repaired by 10 to (\d+) of 1500 hit points)");
+        std::map<std::string, std::vector<int>> repairs;
+        for (auto it = std::sregex_iterator(out.begin(), out.end(), repaired); it != std::sregex_iterator(); ++it)
+            repairs[(*it)[1].str()].push_back(std::stoi((*it)[2].str()));
+        ASSERT_EQ(repairs.size(), 2u) << out;
+        for (const auto& [block, healed] : repairs) {
+            ASSERT_EQ(healed.size(), 3u) << block;
+            EXPECT_LT(healed.back(), 1500) << block;
+            EXPECT_EQ(healed[1], healed[0] + 10) << block;
+            EXPECT_EQ(healed[2], healed[1] + 10) << block;
+        }
+        // Each tree parted above its trunk base: all its blocks but the base went to a new tree.
+        const std::regex parted(R"(BlockStructure::splitDisconnected - (\d+) of the (\d+) blocks of structure \d+ )"
+                                R"(\(kind 2\) split off into structure \d+)");
+        std::size_t trees = 0;
+        for (auto it = std::sregex_iterator(out.begin(), out.end(), parted); it != std::sregex_iterator(); ++it) {
+            EXPECT_EQ(std::stoi((*it)[1].str()) + 1, std::stoi((*it)[2].str())) << (*it)[0].str();
+            ++trees;
+        }
+        EXPECT_EQ(trees, 2u) << out;
+        // The two players' (the painters') barracks went up to level 2 and stayed there; the
+        // computer's stayed at 1.
+        const std::regex update(
+            R"(>> update commander (\d+) \([^\n]*\n[^\n]*>> update commander barracks \(lv (\d+),)");
+        std::map<std::string, std::vector<int>> levels;
+        for (auto it = std::sregex_iterator(lines.begin(), lines.end(), update); it != std::sregex_iterator(); ++it)
+            levels[(*it)[1].str()].push_back(std::stoi((*it)[2].str()));
+        ASSERT_EQ(levels.size(), 3u);
+        for (const auto& [player, seen] : levels) {
+            ASSERT_FALSE(seen.empty());
+            EXPECT_EQ(seen.front(), 1) << player;
+            EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << player;
+            EXPECT_EQ(seen.back(), painters.contains(player) ? 2 : 1) << player;
+        }
+        EXPECT_EQ(count(lines, "\t>> action 25 by player "), 2u);
+    }
+}
+
+// The characters' match. Each program walls in the rally cells of one barracks (x 12 or 68,
+// z 8 to 14, two blocks high), so that the squads gathering there climb onto the wall. Beside
+// each barracks it sets up a goblock nerve gas turret, a human mortar and a machine gun, which
+// poison the squads, knock them back and kill them, and it drops a bomb onto the wall. Both
+// heroes are sent to the middle of the field and then at each other's hero, whatever its id, so
+// they fight hand to hand. Every order is held for its own turn ("order at"), read 20 turns
+// before it, well beyond the queue's window: it runs in that turn however far ahead of the
+// executing turn the two programs' pace keeps the open one.
+constexpr int orderLead = 20;
+
+std::string heldOrder(int turn, const std::string& order)
+{
+    return "turn " + std::to_string(turn - orderLead) + " order at " + std::to_string(turn) + " " + order + "\n";
+}
+
+std::string characterOrders(int wallX, int firstTurn, int turretZ, int bombTurn, int heroX)
+{
+    std::string lines;
+    int turn = firstTurn;
+    auto order = [&](int type, int x, int y, int z, int code) {
+        lines += heldOrder(turn,
+            "commander " + std::to_string(type) + " face " + std::to_string(x) + " " + std::to_string(y) + " "
+                + std::to_string(z) + " 0 " + std::to_string(code) + " 0 0 0 0");
+        turn += 2;
+    };
+    for (const int y : { 1, 2 })
+        for (int z = 8; z <= 14; ++z)
+            order(6, wallX, y, z, 72);
+    for (const int x : { 16, 59 }) {
+        order(6, x, 1, turretZ, 90);
+        order(6, x + 1, 1, turretZ, 94);
+        order(6, x - 2, 1, turretZ, 75);
+        order(6, x - 3, 1, turretZ, 79);
+        order(6, x - 1, 1, turretZ, 85);
+    }
+    turn = bombTurn;
+    order(6, wallX, 3, 11, 86);
+    lines += heldOrder(340, "hero 28 face " + std::to_string(heroX) + " 1 12 0 0 0 0 0 0");
+    lines += heldOrder(900 + (wallX < 40 ? 0 : 2), "hero 17 enemy-hero 0 0 0 0 0");
+    return lines;
+}
+
+// The sandbox's attacks start at turn 300 on both programs.
+constexpr const char* heldAttacksStart = "turn 280 action at 300 46 1 1 0 0 0 0\n";
+
+// The heroes' unit ids by player number, as the program logs their entry.
+std::map<int, int> heroIds(const std::string& log)
+{
+    static const std::regex entry(
+        R"(PlayerCommander::spawnHero - player (\d+)'s hero [^\n]* enters the battle as character (\d+))");
+    std::map<int, int> ids;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), entry); it != std::sregex_iterator(); ++it)
+        ids.emplace(std::stoi((*it)[1].str()), std::stoi((*it)[2].str()));
+    return ids;
+}
+
+// The lines a program logs as its characters climb, fall, are knocked back, poisoned, engage in
+// melee, die and walk to the ends of their paths, in the order logged, without their times.
+std::vector<std::string> characterEvents(const std::string& log)
+{
+    static const std::regex event(
+        R"((TerrainCharacter|TerrainNPC)::(attachToBlockFace|knockBack|poison|die|engageMelee|walkStep) - [^\n]*)");
+    std::vector<std::string> events;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), event); it != std::sregex_iterator(); ++it)
+        events.push_back(it->str());
+    return events;
+}
+
+// Both programs enter the sandbox and meet in a local session, as the turret match does, with
+// their players fixed, and build and order as above by forced lockstep orders held for their
+// turns; the first starts the sandbox's attacks, also on a fixed turn. So the match is the same
+// in every run, on a loaded machine too. Every turn's hash and lockstep lines agree on the two
+// programs, both log each kind of character event, both log the same events in the same order
+// (the program that stopped first logged a part of the other's), and the two heroes, whose ids
+// the programs log as they enter, fight each other in melee. Characters in the air are seen in
+// the lockstep lines.
+TEST(KrellmarkCharacterMatchTest, CharactersWalkClimbAreKnockedBackPoisonedFightAndDieAlikeOnBoth)
+{
+    const std::string sandbox = scriptClick(150, 510, 335);
+    const std::string server = sandbox + "frame 200 net server Warden\nframe 440 net accept\nframe 560 net begin\n";
+    const std::string client = sandbox + "frame 200 net client Guest\nframe 320 net join\n";
+    MatchRun match;
+    ASSERT_TRUE(match.startScripts({ server + characterOrders(12, 60, 8, 900, 40) + heldAttacksStart,
+                                       client + characterOrders(68, 61, 16, 901, 41) },
+        { "G:0000000000000000001", "G:0000000000000000002" }));
+    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, characterMatchTurns)) << match.run.report();
+    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        const std::string out = match.run.process(peer).out();
+        EXPECT_EQ(out.find("ScriptCommands::"), std::string::npos) << "every order was queued in its turn: " << out;
+    }
+    match.expectSameTurns(0, 1, characterMatchTurns);
+    std::vector<std::vector<std::string>> events;
+    std::vector<std::map<int, int>> heroes;
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        const std::string log = match.run.log(peer);
+        events.push_back(characterEvents(log));
+        for (const char* happened :
+            { "climbs face", "is knocked back", "is poisoned", "in melee", "dies at", "walked to the end of its path" })
+            EXPECT_NE(log.find(happened), std::string::npos) << happened;
+        // The heroes entered the battle on both, once each, and fought each other.
+        heroes.push_back(heroIds(log));
+        ASSERT_EQ(heroes.back().size(), 2u) << log;
+        const int first = heroes.back().begin()->second;
+        const int second = heroes.back().rbegin()->second;
+        const auto engaged = [&](int attacker, int defender) {
+            return log.find("TerrainNPC::engageMelee - character " + std::to_string(attacker) + " engages "
+                       + std::to_string(defender) + " in melee")
+                != std::string::npos;
+        };
+        EXPECT_TRUE(engaged(first, second) || engaged(second, first)) << "heroes " << first << " and " << second;
+        // The lockstep lines of the same: hits, turns in the air and a strike in melee.
+        const std::string lines = fileText(match.desyncFile(peer, "lines-"));
+        EXPECT_TRUE(std::regex_search(
+            lines, std::regex(R"(>> \d+: take [0-9.]+ damage \(type = \d+, piercing = [0-9.]+\) -- srands = \d+\n)")));
+        EXPECT_TRUE(std::regex_search(lines, std::regex(R"(>> \d+: falling -- \d+)")));
+        EXPECT_NE(lines.find(">> attack2 - 1, 1, "), std::string::npos) << "a strike in melee";
+    }
+    EXPECT_EQ(heroes[0], heroes[1]);
+    const std::size_t both = std::min(events[0].size(), events[1].size());
+    ASSERT_GT(both, 0u);
+    for (std::size_t i = 0; i < both; ++i)
+        ASSERT_EQ(events[0][i], events[1][i]) << "character event " << i;
+}
+
+// The units of one side in a program's lockstep lines: the ids of the units that start attacks
+// with the weapon named, a catalogue item of that side's race only.
+std::set<std::string> attackersWith(const std::string& lines, const std::string& weapon)
+{
+    const std::regex attack(R"(>> (\d+) \([^)]*\): start attack with )" + weapon + " -- ");
+    std::set<std::string> ids;
+    for (auto it = std::sregex_iterator(lines.begin(), lines.end(), attack); it != std::sregex_iterator(); ++it)
+        ids.insert((*it)[1].str());
+    return ids;
+}
+
+// The units killed by the last turn: a unit that was hit and writes nothing after its last hit,
+// though more than a think interval of turns follows (a living unit writes a line at every
+// think at least, a unit killed leaves the battle at once).
+std::set<std::string> killedUnits(const std::string& lines, unsigned long lastTurn)
+{
+    std::map<std::string, unsigned long> lastLine;
+    std::map<std::string, unsigned long> lastHit;
+    std::istringstream in(lines);
+    for (std::string text; std::getline(in, text);) {
+        const std::size_t tab = text.find("\t>> ");
+        const std::size_t at = tab + 4;
+        if (tab == std::string::npos || at >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at])))
+            continue;
+        const std::size_t end = text.find_first_not_of("0123456789", at);
+        if (end == std::string::npos || (text[end] != ':' && text[end] != ' '))
+            continue;
+        const std::string id = text.substr(at, end - at);
+        const unsigned long turn = std::strtoul(text.c_str(), nullptr, 10);
+        lastLine[id] = turn;
+        if (text.compare(end, 7, ": take ") == 0)
+            lastHit[id] = turn;
+    }
+    std::set<std::string> killed;
+    for (const auto& [id, turn] : lastHit)
+        if (lastLine[id] == turn && lastTurn > turn + 60)
+            killed.insert(id);
+    return killed;
+}
+
+// Turns of the battle of two races: the goblocks' first sword strike falls near turn 1800.
+constexpr std::size_t racesMatchTurns = 2200;
+
+// Two programs meet in a matchmade match, one playing the blockbots, whose units fire arc
+// beams (instant hits that strike an area), the other the goblocks, whose squads fight with
+// swords. Their players are fixed, the blockbots' the first, so the battle is the same in every
+// run. Both programs execute the same turns with the same hashes and lockstep lines, which show
+// both sides' attacks, the beams' area blows, the swords' delayed strikes and units killed, and
+// name every weapon by its own name.
+TEST(KrellmarkBattleMatchTest, GoblockSwordsAndBlockbotArcBeamsStrikeAndKillAlikeOnBothPrograms)
+{
+    const std::string matchmake = "frame 300 net matchmake 2 2 5\n";
+    MatchRun match;
+    ASSERT_TRUE(match.startScripts({ "frame 100 race 3\n" + matchmake, "frame 100 race 1\n" + matchmake },
+        { "G:0000000000000000001", "G:0000000000000000002" }));
+    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, racesMatchTurns)) << match.run.report();
+    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+    match.expectSameTurns(0, 1, racesMatchTurns);
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        const std::string all = fileText(match.desyncFile(peer, "lines-"));
+        // The turns both programs executed.
+        std::string lines;
+        std::istringstream in(all);
+        for (std::string line; std::getline(in, line) && std::strtoul(line.c_str(), nullptr, 10) < racesMatchTurns;)
+            lines += line + "\n";
+        const std::set<std::string> swords = attackersWith(lines, R"(Sword \(29\))");
+        const std::set<std::string> beams = attackersWith(lines, R"(Arc Beam \(55\))");
+        ASSERT_GE(swords.size(), 1U);
+        ASSERT_GE(beams.size(), 2U);
+        EXPECT_EQ(lines.find("Equippable"), std::string::npos) << "a weapon named by a counter";
+        // The beams blow an area where they hit; a sword strikes after its delay.
+        EXPECT_GE(count(lines, ": finish attack1 with Arc Beam (55) "), 1U);
+        EXPECT_GE(count(lines, ">> apply force to area: "), 1U);
+        EXPECT_GE(count(lines, ": finish attack3 with Sword (29) -- "), 1U);
+        // Units are killed, among them a goblock that struck.
+        const std::set<std::string> killed = killedUnits(lines, racesMatchTurns);
+        EXPECT_GE(killed.size(), 4U);
+        EXPECT_TRUE(std::any_of(swords.begin(), swords.end(), [&](const std::string& id) {
+            return killed.count(id) != 0;
+        })) << "a goblock that struck is killed";
     }
 }
 

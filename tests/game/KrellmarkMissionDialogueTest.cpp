@@ -25,11 +25,10 @@ constexpr const char* worldStep = ">> update terrain (";
 constexpr int tapTurns[] = { 600, 640, 680 };
 constexpr int lastTurn = 1000;
 
+// A tap where the full-screen dialogue takes it, stepping it one page.
 std::string tapOnTurn(int turn)
 {
-    const std::string at = " 70 740\n";
-    return "turn " + std::to_string(turn) + " pointer move" + at + "turn " + std::to_string(turn + 1)
-        + " pointer down 0" + at + "turn " + std::to_string(turn + 2) + " pointer up 0" + at;
+    return scriptTapOnTurn(turn, 70, 740);
 }
 
 std::size_t countOf(const std::string& text, const std::string& part)
@@ -67,15 +66,7 @@ TEST(KrellmarkMissionDialogueTest, TheMatchStandsStillWhileTheDialogueShowsAndGo
             EXPECT_GT(held, 250u) << "the match runs up to the dialogue";
             EXPECT_LT(held, 350u) << "and stands still from it";
             // The first page: the portrait beside the first line over the darkened battle.
-            const std::string bytes = data.read("data/dialogue.png");
-            PngPixels picture;
-            ASSERT_EQ(PngDecoder::decode(std::span<const std::uint8_t>(
-                                             reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                          PngLayout::Rgba8, picture),
-                0);
-            const auto width = static_cast<int>(picture.header.width);
-            const auto height = static_cast<int>(picture.header.height);
-            expectMatchesGolden("program_mission_dialogue", width, height, bottomRowFirst(picture), 3, 256);
+            expectKrellmarkPictureMatchesGolden(data, "data/dialogue.png", "program_mission_dialogue", 3, 256);
         } else if (c.taps < 3) {
             EXPECT_EQ(steps, held) << c.name << ": still held on its last page";
         } else {

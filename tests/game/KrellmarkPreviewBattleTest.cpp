@@ -4,6 +4,7 @@
 // in build mode, the build highlight, with no loading line left over; two runs hash every
 // executed turn alike and write each turn's update lines. With a saved game's file the
 // battlefield is the stored one; a file that holds no saved game leaves it generated.
+#include "HashLogDifference.h"
 #include "KrellmarkProcess.h"
 #include "KrellmarkScreenshot.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
@@ -94,7 +95,7 @@ TEST(KrellmarkPreviewBattleTest, ThePreviewBattleShowsItsSkyBarracksAndBuildHigh
     const TempFolder again;
     const BattleRun second = runBattle(again, battleScript);
     ASSERT_TRUE(second.pictured) << second.log;
-    EXPECT_EQ(second.hashes, run.hashes);
+    EXPECT_EQ(hashLogDifference(second.hashes, run.hashes), "");
 }
 
 TEST(KrellmarkPreviewBattleTest, EveryTurnOfThePreviewBattleIsHashedWithItsUpdateLines)

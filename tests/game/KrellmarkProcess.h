@@ -23,9 +23,23 @@
 
 extern char** environ;
 
+// How many times slower the program runs in this build: the sanitizer builds check every
+// memory access and run its long scripted battles for several minutes.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int krellmarkSlowdown = 5;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr int krellmarkSlowdown = 5;
+#else
+inline constexpr int krellmarkSlowdown = 1;
+#endif
+#else
+inline constexpr int krellmarkSlowdown = 1;
+#endif
+
 // Bounds of the waits: far above what any of them takes on a loaded machine.
-inline constexpr std::chrono::seconds krellmarkStartBound { 180 };
-inline constexpr std::chrono::seconds krellmarkStopBound { 180 };
+inline constexpr std::chrono::seconds krellmarkStartBound { 180 * krellmarkSlowdown };
+inline constexpr std::chrono::seconds krellmarkStopBound { 180 * krellmarkSlowdown };
 
 // The current environment without the named variables, plus `added` ("NAME=value" each).
 inline std::vector<std::string> environmentWith(
@@ -51,6 +65,15 @@ inline std::string scriptClick(int frame, int x, int y)
     const std::string at = std::to_string(x) + " " + std::to_string(y) + "\n";
     return "frame " + std::to_string(frame) + " pointer move " + at + "frame " + std::to_string(frame + 1)
         + " pointer down 0 " + at + "frame " + std::to_string(frame + 2) + " pointer up 0 " + at;
+}
+
+// Script lines of one tap at (x, y) of the window from the battle's turn on: move, press,
+// release.
+inline std::string scriptTapOnTurn(int turn, int x, int y)
+{
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return "turn " + std::to_string(turn) + " pointer move" + at + "turn " + std::to_string(turn + 1)
+        + " pointer down 0" + at + "turn " + std::to_string(turn + 2) + " pointer up 0" + at;
 }
 
 // Polls until `done` answers true or `bound` has passed; the answer of the last look.

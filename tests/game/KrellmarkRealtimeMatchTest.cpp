@@ -44,8 +44,13 @@ constexpr std::size_t killRunFrames = 2700;
 constexpr int firstMatchmakeFrame = 300;
 constexpr int matchmakeFrameStep = 200;
 
-// The faulty service: 10 % of the datagrams lost each way, every datagram to a client held
-// 100 ms and one in ten 200 ms; the seed is printed when a run fails.
+// The faulty service: 3 % of the datagrams lost each way, every datagram held 100 ms and one in
+// ten 200 ms; the seed is printed when a run fails. A program sends a reliable command again
+// with doubling waits and ends its connection when none of the five or six sends of the first
+// 10 s is acknowledged. At 10 % lost each way a send or its acknowledgement is lost about one
+// time in five, and a connection carrying thirty reliable commands a second then rightly ends
+// now and then within a match of minutes: the run would test the transport's limit, not the
+// lockstep's play over a poor link. At 3 % five lost sends in a row are some 300 times rarer.
 constexpr const char* faultSeed = "20261228";
 // Below the game's 10 s stall, so that the service reports the killed program first, and above
 // the few seconds a sanitized program on a loaded machine spends building its battlefield without
@@ -237,7 +242,7 @@ TEST_P(KrellmarkRealtimeMatchTest, TwoProgramsPlayTheWholeMatchAlike)
     const bool faulty = GetParam();
     SCOPED_TRACE(faulty ? std::string("fault seed ") + faultSeed : std::string("no faults"));
     RealtimeMatch match;
-    const std::vector<std::string> faults = { "--fault-seed", faultSeed, "--loss", "10", "--delay-ms", "100",
+    const std::vector<std::string> faults = { "--fault-seed", faultSeed, "--loss", "3", "--delay-ms", "100",
         "--spike-percent", "10", "--spike-ms", "200" };
     ASSERT_TRUE(match.startService(faulty ? faults : std::vector<std::string> {})) << match.report();
     ASSERT_TRUE(match.startProgram(frameLimit)) << match.report();
@@ -250,7 +255,7 @@ TEST_P(KrellmarkRealtimeMatchTest, TwoProgramsPlayTheWholeMatchAlike)
         const std::string& log = logs[peer];
         EXPECT_EQ(count(log, seedOfTwo), 1u) << log;
         EXPECT_LT(log.find(seedOfTwo), log.find(battleShown)) << log;
-        EXPECT_EQ(log.find("IGameNetwork::disconnect"), std::string::npos) << log;
+        EXPECT_EQ(log.find("IGameNetwork::disconnect"), std::string::npos) << match.report();
     }
     match.expectSameTurns(matchTurns);
 }

@@ -159,9 +159,22 @@ TEST(KrellmarkReplayTest, ABadActionLogExitsWithStatusTwoNamingTheFileAndStartsN
     // A valid start of a log, cut inside its header.
     scratch.write("logs/truncated.bin", std::string("KMAL\x01\x00\x00\x00\x05\x00\x00\x00", 12));
     scratch.write("logs/folder/keep.txt", "");
-    const std::string paths[]
-        = { scratch.path("logs/garbage.bin"), scratch.path("logs/truncated.bin"), scratch.path("logs/folder"),
-              scratch.path("logs/missing.bin") };
+    // A whole header whose match start names game type 9, and no turns.
+    static constexpr char badStart[] = "KMAL\x02\x00\x00\x00"
+                                       "\x03\x00\x00\x00"
+                                       "1.0"
+                                       "\x1e\x00\x00\x00"
+                                       "\x07\x00\x00\x00"
+                                       "\x01\x00\x00\x00"
+                                       "\x00\x00\x00\x00"
+                                       "\x01\x00\x00\x00"
+                                       "\x0e\x00\x00\x00"
+                                       "match.gameType"
+                                       "\x01\x00\x00\x00"
+                                       "9";
+    scratch.write("logs/badstart.bin", std::string(badStart, sizeof(badStart) - 1));
+    const std::string paths[] = { scratch.path("logs/garbage.bin"), scratch.path("logs/truncated.bin"),
+        scratch.path("logs/folder"), scratch.path("logs/missing.bin"), scratch.path("logs/badstart.bin") };
     int index = 0;
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -172,6 +185,9 @@ TEST(KrellmarkReplayTest, ABadActionLogExitsWithStatusTwoNamingTheFileAndStartsN
             2);
         ++index;
         EXPECT_EQ(err.rfind("krellmark: " + path + ": ", 0), 0U) << err;
+        if (path.ends_with("badstart.bin")) {
+            EXPECT_NE(err.find("match start: game type \"9\" is not 0-3"), std::string::npos) << err;
+        }
         EXPECT_FALSE(std::filesystem::exists(dataDir)) << "nothing started: not even the data folder is made";
     }
 }

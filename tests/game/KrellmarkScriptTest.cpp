@@ -29,9 +29,11 @@ constexpr const char* scriptText = "# taps and a screen change\n"
                                    "frame 12 key down 5\n"
                                    "frame 13 key up 5\n"
                                    "frame 20 screen -99\n";
-// The wall between screens starts falling in the frame after the screen line's.
-constexpr const char* wallFrame = "21";
-constexpr const char* screenLineFrame = "20";
+// The wall between screens starts falling in the frame after the screen line's, above the
+// picture: its first picture on screen is the third frame after the line's.
+constexpr const char* wallFrame = "23";
+constexpr const char* beforeWallFrame = "22";
+constexpr const char* laterWallFrame = "24";
 
 std::vector<std::string> scriptedRun(const std::string& script, const char* frames)
 {
@@ -44,19 +46,28 @@ TEST(KrellmarkScriptTest, TwoScriptedRunsWithOneSeedShowTheSamePictureAtTheSameF
 {
     const TempFolder scripts;
     scripts.write("run.txt", scriptText);
+    // The same script with its screen line one frame later.
+    std::string later = scriptText;
+    const std::string line = "frame 20 screen -99";
+    later.replace(later.find(line), line.size(), "frame 21 screen -99");
+    scripts.write("later.txt", later);
     const TempFolder first;
     const TempFolder second;
     const TempFolder before;
+    const TempFolder delayed;
     PngPixels one;
     PngPixels two;
     PngPixels earlier;
+    PngPixels shifted;
     ASSERT_TRUE(takeKrellmarkScreenshot(first, one, scriptedRun(scripts.path("run.txt"), wallFrame)));
     ASSERT_TRUE(takeKrellmarkScreenshot(second, two, scriptedRun(scripts.path("run.txt"), wallFrame)));
-    ASSERT_TRUE(takeKrellmarkScreenshot(before, earlier, scriptedRun(scripts.path("run.txt"), screenLineFrame)));
+    ASSERT_TRUE(takeKrellmarkScreenshot(before, earlier, scriptedRun(scripts.path("run.txt"), beforeWallFrame)));
+    ASSERT_TRUE(takeKrellmarkScreenshot(delayed, shifted, scriptedRun(scripts.path("later.txt"), laterWallFrame)));
     ASSERT_EQ(one.header.width, two.header.width);
     ASSERT_EQ(one.header.height, two.header.height);
     EXPECT_TRUE(one.pixels == two.pixels) << "the same frame of the same script is the same picture";
-    EXPECT_FALSE(one.pixels == earlier.pixels) << "the screen line starts the wall in the next frame, not a later one";
+    EXPECT_FALSE(one.pixels == earlier.pixels) << "the falling wall enters the picture at its frame";
+    EXPECT_TRUE(one.pixels == shifted.pixels) << "a screen line one frame later shows the wall one frame later";
 }
 
 // A click with the mouse on the mode page's "Editor Mode" button, in the middle column of a
@@ -71,8 +82,8 @@ TEST(KrellmarkScriptTest, AMouseClickOnEditorModeLeadsFromBootToTheBattle)
     for (const Case c : { Case { 510, true }, Case { 900, false } }) {
         const TempFolder data;
         const std::string at = std::to_string(c.x) + " 404\n";
-        data.write(
-            "click.txt", "frame 30 pointer move " + at + "frame 31 pointer down 0 " + at + "frame 32 pointer up 0 " + at);
+        data.write("click.txt",
+            "frame 30 pointer move " + at + "frame 31 pointer down 0 " + at + "frame 32 pointer up 0 " + at);
         KrellmarkProcess run(data, "click", program,
             { "--headless", "--frames", "150", "--script", data.path("click.txt"), "--data-dir", data.path("data") });
         ASSERT_TRUE(run.waitForExit()) << run.err();

@@ -1,6 +1,7 @@
 // Runs the real krellmark program with a world preview and scripted edits: the block events
 // come in the order of the edits, a refused edit is logged, and with a desync folder the
 // damage line and one hash line per executed turn are written, the same on a second run.
+#include "HashLogDifference.h"
 #include "KrellmarkProcess.h"
 #include "tests/engine/resources/TempFolder.h"
 
@@ -93,5 +94,5 @@ TEST(KrellmarkWorldPreviewTest, ScriptedEditsRaiseTheirEventsInOrderAndTheTurnsA
     const TempFolder again;
     const PreviewRun second = runPreview(again);
     ASSERT_EQ(second.exitCode, 0) << second.out;
-    EXPECT_EQ(second.hashes, run.hashes);
+    EXPECT_EQ(hashLogDifference(second.hashes, run.hashes), "");
 }

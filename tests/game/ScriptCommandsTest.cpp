@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,36 @@ protected:
     static std::optional<InputScript> parse(const std::string& text, InputScriptError& error)
     {
         return InputScript::parse(text, InputScriptCommands::instance(), error);
+    }
+
+    // The first parameter of every record filed into the turn, in filing order.
+    static std::vector<float> firstParamsOf(int32_t turn)
+    {
+        std::vector<float> firstParams;
+        for (const TurnList& list : lockstepState().turnLists)
+            for (std::size_t i = 0; list.turn == turn && i < list.size(); ++i)
+                firstParams.push_back(list.at(i).params[0]);
+        return firstParams;
+    }
+
+    // A queue with its first turn open and a local commander to file orders.
+    static void openFirstTurnWithALocalCommander()
+    {
+        resetCommandersForTests();
+        installLockstepController(std::make_unique<GameActionController>());
+        setLocalCommander(new PlayerCommander(1, 0));
+        advanceLatestTurn();
+    }
+
+    // Opens the turns 2 to 5 one by one: `turn` holds the records of first parameters `filed`,
+    // the others none.
+    static void expectFiledOnlyInto(int32_t turn, const std::vector<float>& filed)
+    {
+        for (int32_t opened = 2; opened <= 5; ++opened) {
+            advanceLatestTurn();
+            ASSERT_EQ(getLatestTurn(), opened);
+            EXPECT_EQ(firstParamsOf(opened), opened == turn ? filed : std::vector<float> {}) << "turn " << opened;
+        }
     }
 };
 
@@ -143,6 +174,10 @@ TEST_F(ScriptCommandsTest, ReadsGoodActionLinesAndNamesTheFaultOfBadOnes)
         { "frame 2 action 5 0 0 0 0 0 inf", "action parameter 5 must be a finite number, not 'inf'" },
         { "frame 2 action 5 0 1 2 3 4", "action needs TYPE FLAGS and five parameters" },
         { "frame 2 action 5 0 1 2 3 4 5 6", "action needs TYPE FLAGS and five parameters" },
+        { "turn 5 action at 40 9 1 1 0 0 0 0", "" },
+        { "turn 5 action at 40 256 0 0 0 0 0 0", "action type must be a whole number from 0 to 255" },
+        { "turn 5 action at x 9 1 1 0 0 0 0", "action at needs a turn" },
+        { "turn 5 action at 40 at 41 9 1 1 0 0 0 0", "action at holds one action" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -183,7 +218,7 @@ TEST_F(ScriptCommandsTest, AnActionLineFilesItsRecordIntoTheOpenTurn)
 
 TEST_F(ScriptCommandsTest, ReadsGoodOrderLinesAndNamesTheFaultOfBadOnes)
 {
-    const char* usage = "order needs commander or hero, TYPE 0-255, a target";
+    const char* usage = "order needs [at TURN] commander or hero, TYPE 0-255, a target";
     const ScriptLineCase cases[] = {
         { "frame 2 order commander 6 face 3 1 4 0 72 0 0 0 0", "" },
         { "frame 2 order commander 13 none 2 0 0 0 0", "" },
@@ -200,6 +235,15 @@ TEST_F(ScriptCommandsTest, ReadsGoodOrderLinesAndNamesTheFaultOfBadOnes)
         { "frame 2 order commander 13 none 1 0 0 0 inf", usage },
         { "frame 2 order commander 13 none 1 0 0 0", usage },
         { "frame 2 order commander", usage },
+        { "turn 4 order at 30 commander 13 none 2 0 0 0 0", "" },
+        { "turn 4 order at 30 block 18 1 1 1 0 0 0 0 0", "" },
+        { "turn 4 order hero 17 enemy-hero 0 0 0 0 0", "" },
+        { "turn 4 order hero 17 enemy-hero 4 0 0 0 0 0", usage },
+        { "turn 4 order at -1 commander 13 none 2 0 0 0 0", "order at needs a turn" },
+        { "turn 4 order at 2147483648 commander 13 none 2 0 0 0 0", "order at needs a turn" },
+        { "turn 4 order at", "order at needs a turn" },
+        { "turn 4 order at 30", usage },
+        { "turn 4 order at 30 at 31 commander 13 none 2 0 0 0 0", "order at holds one order" },
     };
     expectScriptLineCases(cases);
 }
@@ -235,5 +279,60 @@ TEST_F(ScriptCommandsTest, AnOrderLineFilesTheLocalCommandersOfferedActionOnly)
     EXPECT_EQ(record.subjectKind, ActionKind::player);
     EXPECT_EQ(record.objectKind, ActionKind::none);
     EXPECT_EQ(record.params, (ActionParams { 2.0f, 0.0f, 0.0f, 0.0f, 0.0f }));
+    resetCommandersForTests();
+}
+
+// An order or action held for a turn is filed when the queue opens that turn, into it, in the
+// script's order, and not before; an order for a turn already open is logged and files nothing, and so is one on an
+// enemy hero when no commander of another team has one.
+TEST_F(ScriptCommandsTest, AnOrderHeldForATurnIsFiledWhenThatTurnOpens)
+{
+    openFirstTurnWithALocalCommander();
+    ASSERT_EQ(getLatestTurn(), 1);
+    InputScriptError error;
+    const std::string text = "frame 2 order at 4 commander 13 none 2 0 0 0 0\n"
+                             "frame 2 order at 1 commander 13 none 3 0 0 0 0\n"
+                             "frame 2 order commander 13 enemy-hero 4 0 0 0 0\n"
+                             "frame 2 action at 4 9 1 7 0 0 0 0\n"
+                             "frame 2 order at 4 commander 13 none 5 0 0 0 0\n";
+    const std::optional<InputScript> script = parse(text, error);
+    ASSERT_TRUE(script.has_value()) << error.reason;
+    IdleScriptTarget target;
+    InputScriptRunner runner(*script, target);
+    runner.runFrame(2);
+    EXPECT_TRUE(firstParamsOf(1).empty()) << "turn 1 was open already, and no enemy has a hero";
+    expectFiledOnlyInto(4, { 2.0f, 7.0f, 5.0f });
+    resetCommandersForTests();
+}
+
+// What a run still holds when it ends ends with it: it is not filed into the turns its queue
+// opens afterwards, nor into those of the next run (the next test of the process) on a queue
+// started anew, whose own held lines are filed as they should be.
+TEST_F(ScriptCommandsTest, LinesHeldByARunEndWithTheRun)
+{
+    openFirstTurnWithALocalCommander();
+    IdleScriptTarget target;
+    InputScriptError error;
+    {
+        const std::optional<InputScript> script = parse("frame 2 order at 3 commander 13 none 2 0 0 0 0\n"
+                                                        "frame 2 action at 5 9 1 7 0 0 0 0\n",
+            error);
+        ASSERT_TRUE(script.has_value()) << error.reason;
+        InputScriptRunner ended(*script, target);
+        ended.runFrame(2);
+    }
+    advanceLatestTurn();
+    advanceLatestTurn();
+    ASSERT_EQ(getLatestTurn(), 3);
+    EXPECT_TRUE(firstParamsOf(3).empty()) << "the run that held the order has ended";
+
+    resetLockstepForTests();
+    installLockstepController(std::make_unique<GameActionController>());
+    advanceLatestTurn();
+    const std::optional<InputScript> script = parse("frame 2 action at 4 9 1 8 0 0 0 0\n", error);
+    ASSERT_TRUE(script.has_value()) << error.reason;
+    InputScriptRunner next(*script, target);
+    next.runFrame(2);
+    expectFiledOnlyInto(4, { 8.0f });
     resetCommandersForTests();
 }

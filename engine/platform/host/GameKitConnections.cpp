@@ -182,6 +182,7 @@ void GameKitConnections::stop()
     for (auto& [id, link] : links_)
         closeFd(link.stream.fd);
     links_.clear();
+    closedLinks_.clear();
     for (auto& stream : unlinked_)
         closeFd(stream->fd);
     unlinked_.clear();
@@ -227,6 +228,7 @@ void GameKitConnections::openLink(const std::string& endpointId, int tcpPort, in
         std::lock_guard hold(lock_);
         if (endpointId == endpointId_)
             return;
+        closedLinks_.erase(endpointId);
         Link& link = links_[endpointId];
         link.tcpPort = tcpPort;
         link.udpPort = udpPort;
@@ -237,6 +239,7 @@ void GameKitConnections::openLink(const std::string& endpointId, int tcpPort, in
 void GameKitConnections::closeLink(const std::string& endpointId)
 {
     std::lock_guard hold(lock_);
+    closedLinks_.erase(endpointId);
     const auto found = links_.find(endpointId);
     if (found == links_.end())
         return;
@@ -264,8 +267,11 @@ bool GameKitConnections::send(const std::string& endpointId, int channel, const 
         return false;
     std::lock_guard hold(lock_);
     const auto found = links_.find(endpointId);
+    // A link closed by the other process's departure drops its messages, as the wire would. The
+    // departure reaches the owner as the link-down event, which the owner's thread may not have
+    // handled yet when it sends: such a send is no failure of this process.
     if (found == links_.end())
-        return false;
+        return closedLinks_.count(endpointId) != 0;
     // Without a fault option unreliable messages travel on the link as well: loopback UDP loses
     // every datagram that finds the receiver's socket buffer full (about a hundred full packets)
     // whenever the receiving process is slow to read, as a loaded machine makes it, which would
@@ -442,6 +448,7 @@ void GameKitConnections::dropLink(const std::string& endpointId, bool failed, Ev
         return;
     closeFd(found->second.stream.fd);
     links_.erase(found);
+    closedLinks_.insert(endpointId);
     events.push_back([this, endpointId, failed] { sink_.onLinkDown(endpointId, failed); });
 }
 

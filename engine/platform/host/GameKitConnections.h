@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,7 +76,9 @@ public:
     void openLink(const std::string& endpointId, int tcpPort, int udpPort);
     void closeLink(const std::string& endpointId);
     bool isLinkUp(const std::string& endpointId) const;
-    // False when the process is unknown or the message is above the largest packet.
+    // False when the process is unknown or the message is above the largest packet. A message
+    // for a process whose link has closed from its side is dropped (true): its departure is
+    // reported by the link-down event.
     bool send(const std::string& endpointId, int channel, const std::string& bytes, bool reliable);
     void setFaults(const Faults& faults);
 
@@ -143,6 +146,8 @@ private:
     Stream rendezvousStream_;
     bool rendezvousLost_ = false;
     std::map<std::string, Link> links_;
+    // The processes whose links closed from their side and were not opened again.
+    std::set<std::string> closedLinks_;
     std::vector<std::unique_ptr<Stream>> unlinked_;
     std::vector<Delayed> delayed_;
     std::vector<Early> early_;

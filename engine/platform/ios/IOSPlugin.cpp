@@ -75,6 +75,10 @@ IOSPlugin::IOSPlugin(HostLaunchSettings settings)
         Mouse::instance()->clock = [clock] { return clock->timeValue(); };
     }
     if (settings_.script != nullptr) {
+        // A script that presses keys is the run's keyboard: the buttons take their hot keys
+        // only while a keyboard is attached, and they are made after this.
+        if (settings_.script->pressesKeys())
+            KeyTable::setKeyboardAttached(true);
         scriptedInput_ = std::make_unique<ScriptedInput>(*this);
         scriptRunner_ = std::make_unique<InputScriptRunner>(*settings_.script, *scriptedInput_);
     }

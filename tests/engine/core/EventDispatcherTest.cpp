@@ -243,4 +243,38 @@ TEST_F(EventDispatcherTest, ListenerThatDestroysTheDispatcherAgainGetsNoSecondNo
     EXPECT_TRUE(Object::pendingDeletions().empty());
 }
 
+// Only a functor taking the event can ever be called by a dispatch: the others are refused when
+// they are added, so the type has no listener and a dispatch calls none of them.
+TEST_F(EventDispatcherTest, AListenerThatDoesNotTakeTheEventIsRefused)
+{
+    Recorder r("r");
+    struct Case {
+        const char* name;
+        Functor listener;
+    };
+    const Case cases[] = {
+        { "no argument", Functor(&r, &Recorder::onVoid) },
+        { "an int", Functor(&r, &Recorder::onInt) },
+        { "a string", Functor(&r, &Recorder::onString) },
+        { "empty", Functor() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dispatcher = std::make_unique<EventDispatcher>();
+        dispatcher->addEventListener(4, c.listener);
+        dispatcher->addAnyEventListener(c.listener);
+        EXPECT_FALSE(dispatcher->hasEventListener(4));
+        EXPECT_FALSE(dispatcher->hasEventListener(EventDispatcher::ANY_EVENT_TYPE));
+        Event event(4);
+        dispatcher->dispatchEvent(&event);
+        EXPECT_EQ(event.data, nullptr) << "no listener is registered";
+    }
+    EXPECT_TRUE(r.calls.empty());
+    // The event-taking method of the same object is kept and called.
+    EventDispatcher dispatcher;
+    dispatcher.addEventListener(4, Functor(&r, &Recorder::onEvent));
+    dispatcher.dispatch(4);
+    EXPECT_EQ(r.calls, Calls { "r/event:4" });
+}
+
 } // namespace

@@ -156,6 +156,41 @@ TEST_F(DisplayObjectAppearanceTest, LightsAreChosenByCategoryAndPriorityWithinTh
     layer.removeChild(&object);
 }
 
+// The deferred path lights a pixel by its drawable's one light category, as the choice above
+// does: the mask's single bit, after the exclusions; several bits (or none) light by every light.
+TEST_F(DisplayObjectAppearanceTest, TheLightCategoryIsTheMasksOneBitAfterTheExclusions)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t mask;
+        std::uint32_t exclusion;
+        std::uint8_t category;
+    };
+    const Case cases[] = {
+        { "the default mask", 1u, 0u, 1 },
+        { "a light level's bit", 1u << 15, 0u, 16 },
+        { "the top bit", 1u << 31, 0u, 32 },
+        { "two bits", 0b0110u, 0u, 0 },
+        { "two bits, one excluded", 0b0110u, 0b0010u, 3 },
+        { "every bit excluded", 1u << 4, 1u << 4, 0 },
+    };
+    Layer3D layer;
+    DisplayObject object;
+    layer.addChild(&object);
+    object.ownsChildren = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        object.lightMask = c.mask;
+        object.lightExclusionMask = c.exclusion;
+        RenderState state;
+        state.setFeature(Feature::LIGHTING, true);
+        state.lightCategory = 99;
+        object.applyLights({ 0, 0, 0 }, 1, DisplayObject::testLightReach, state);
+        EXPECT_EQ(state.lightCategory, c.category);
+    }
+    layer.removeChild(&object);
+}
+
 TEST_F(DisplayObjectAppearanceTest, LightsWithoutWeightGoFirstAndWeightedOnesByDistance)
 {
     Light a(LightKind::point), b(LightKind::point), c(LightKind::directional), d(LightKind::point);

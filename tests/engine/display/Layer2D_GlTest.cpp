@@ -3,6 +3,7 @@
 #include "DisplayTestFixture.h"
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/DelayObject.h"
+#include "engine/core/GlobalEvents.h"
 #include "engine/display/Canvas.h"
 #include "engine/display/Fill.h"
 #include "engine/display/Layer2D.h"
@@ -127,6 +128,24 @@ protected:
     IGraphics* graphics_ = nullptr;
     std::vector<std::unique_ptr<Layer2D>> layers_;
 };
+
+// The sprites' shared index buffer holds a buffer of the context: it goes when the context is
+// lost or released and is made again when the context comes back.
+TEST_P(Layer2DGl, TheSpritesSharedIndicesFollowTheContextsLossReleaseAndReturn)
+{
+    Sprite::resetSharedStateForTests();
+    Sprite::installSharedBufferListeners();
+    Sprite::createSharedIndexBuffer();
+    ASSERT_NE(Sprite::sharedIndexBuffer(), nullptr);
+    GlobalEvents::dispatch(GlobalEvent::graphicsLost);
+    EXPECT_EQ(Sprite::sharedIndexBuffer(), nullptr);
+    GlobalEvents::dispatch(GlobalEvent::graphicsRestored);
+    EXPECT_NE(Sprite::sharedIndexBuffer(), nullptr);
+    GlobalEvents::dispatch(GlobalEvent::graphicsReleased);
+    EXPECT_EQ(Sprite::sharedIndexBuffer(), nullptr);
+    GlobalEvents::dispatch(GlobalEvent::graphicsRestored);
+    EXPECT_NE(Sprite::sharedIndexBuffer(), nullptr);
+}
 
 TEST_P(Layer2DGl, AFillInTheLayerReachesTheScreenAtItsPlace)
 {

@@ -11,6 +11,7 @@
 #include "engine/graphics/GraphicsHostHooks.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/PipelineState.h"
+#include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/graphics/RenderQueue.h"
 
@@ -172,6 +173,38 @@ TEST_F(Layer3DTest, BucketsCarryTheirDepthAndStencilSettings)
     EXPECT_EQ(obscured.optionByte, 1);
     EXPECT_TRUE(layer.bucket(B::topWithDepthSortedMasks)->depthSortedMasks);
     EXPECT_FALSE(layer.bucket(B::topUi)->depthSortedMasks);
+}
+
+// An ordered queue's first item starts a sequence: its draw clears the stencil and the depth to
+// the far plane. The sky box buckets are drawn over the scene's depth and never start one, so
+// the sky stays behind what was drawn before it; the other ordered buckets, which test no depth,
+// keep the ordered queue's start.
+TEST_F(Layer3DTest, TheSkyBoxBucketsFirstItemStartsNoSequence)
+{
+    using B = Layer3D::Bucket;
+    Layer3D layer;
+    struct Case {
+        B bucket;
+        bool startsSequence;
+    };
+    const Case cases[] = { { B::skybox, false }, { B::skyboxAlpha, false }, { B::bottom, true }, { B::top, true } };
+    for (const Case& c : cases) {
+        RenderQueue& queue = *layer.bucket(c.bucket);
+        RenderItem first;
+        RenderItem second;
+        queue.addItem(&first);
+        queue.addItem(&second);
+        // Without a graphics object the frame counter reads 0: a stamped item carries it.
+        EXPECT_EQ(first.frameStamp == 0, c.startsSequence) << queue.name();
+        EXPECT_EQ(second.frameStamp, -1) << queue.name();
+        queue.clear();
+        // A sequence begun on purpose still stamps the next item.
+        RenderItem begun;
+        queue.beginSequence();
+        queue.addItem(&begun);
+        EXPECT_EQ(begun.frameStamp, 0) << queue.name();
+        queue.clear();
+    }
 }
 
 TEST_F(Layer3DTest, TheForwardPathHandsFifteenBucketsToTheSceneListAndOneToTheOverlay)

@@ -193,4 +193,36 @@ TEST_F(InputScriptRunnerTest, AnAddedCommandRunsItsExecutorWithItsValues)
     EXPECT_EQ(target.calls, (std::vector<std::string> { "3: key down 5" }));
 }
 
+// What one run's executors keep: counts the lines that ran it, and the states alive.
+struct LineTally {
+    static inline int alive = 0;
+    int lines = 0;
+    LineTally() { ++alive; }
+    ~LineTally() { --alive; }
+    LineTally(const LineTally&) = delete;
+    LineTally& operator=(const LineTally&) = delete;
+};
+
+TEST_F(InputScriptRunnerTest, ARunsStateIsItsOwnAndEndsWithIt)
+{
+    std::vector<int> seen;
+    InputScriptCommands::instance().add(
+        { "tally", [](std::span<const std::string_view>, InputScriptValues&, std::string&) { return true; },
+            [&seen](const InputScriptValues&, InputScriptRunner& runner) {
+                seen.push_back(++runner.runState<LineTally>().lines);
+            } });
+    play("frame 2 tally\nframe 3 tally\nframe 3 tally", 2, 3);
+    EXPECT_EQ(seen, (std::vector<int> { 1, 2, 3 })) << "one state for every line of the run";
+    EXPECT_EQ(LineTally::alive, 1);
+    {
+        InputScriptRunner other(*script, target);
+        other.runFrame(2);
+        EXPECT_EQ(seen.back(), 1) << "another run starts with a state of its own";
+        EXPECT_EQ(LineTally::alive, 2);
+    }
+    EXPECT_EQ(LineTally::alive, 1) << "the other run's state ended with it";
+    runner.reset();
+    EXPECT_EQ(LineTally::alive, 0);
+}
+
 } // namespace

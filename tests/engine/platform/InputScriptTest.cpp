@@ -243,4 +243,24 @@ TEST_F(InputScriptTest, ACommandAddedToTheTableIsReadWithoutChangingTheReader)
     EXPECT_FALSE(read("turn 3 mark here").has_value()) << "the reset leaves the built-in commands only";
 }
 
+TEST_F(InputScriptTest, OnlyAScriptWithAKeyLinePressesKeys)
+{
+    struct Case {
+        const char* text;
+        bool pressesKeys;
+    };
+    const Case cases[] = {
+        { "", false },
+        { "frame 3 tap 10 10\nframe 4 pointer down 0 10 10\nframe 5 screen 2\n", false },
+        { "# key down 5\nframe 3 tap 10 10\n", false },
+        { "frame 3 tap 10 10\nturn 40 key up 22\n", true },
+        { "frame 2 key down 75\n", true },
+    };
+    for (const Case& c : cases) {
+        const std::optional<InputScript> script = read(c.text);
+        ASSERT_TRUE(script.has_value()) << c.text << error.reason;
+        EXPECT_EQ(script->pressesKeys(), c.pressesKeys) << c.text;
+    }
+}
+
 } // namespace

@@ -38,15 +38,26 @@
 #include <vector>
 
 // A fresh data folder of this process, emptied at every reset, so that no saved value of an
-// earlier run reaches a test.
+// earlier run reaches a test; it is removed when the process ends (not by a forked child, such
+// as a death test's, that exits).
 inline std::string testDataFolder()
 {
-    const std::filesystem::path folder
-        = std::filesystem::temp_directory_path() / ("km-platform-test-" + std::to_string(::getpid()));
+    struct RemovedAtExit {
+        pid_t owner = ::getpid();
+        std::filesystem::path folder
+            = std::filesystem::temp_directory_path() / ("km-platform-test-" + std::to_string(owner));
+        ~RemovedAtExit()
+        {
+            std::error_code ec;
+            if (::getpid() == owner)
+                std::filesystem::remove_all(folder, ec);
+        }
+    };
+    static const RemovedAtExit data;
     std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    std::filesystem::create_directories(folder, ec);
-    return folder.string();
+    std::filesystem::remove_all(data.folder, ec);
+    std::filesystem::create_directories(data.folder, ec);
+    return data.folder.string();
 }
 
 inline void resetPlatformForTests()

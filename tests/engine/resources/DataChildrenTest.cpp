@@ -87,4 +87,84 @@ TEST(DataChildrenTest, ItemsOutOfOrderAndCopiesKeepTheirPlaces)
     EXPECT_EQ(copy.itemCount(), 5);
 }
 
+// A block made to an exact size by a reader still grows when more is added later, and its
+// copies hold every child and item; a list of repeats reserved past the first block goes on
+// in further blocks.
+TEST(DataChildrenTest, ExactlySizedBlocksGrowAndCopyWhole)
+{
+    Data node;
+    node.parseXml("<?xml?><a>1</a><c>3</c><b>2</b><b>20</b>");
+    ASSERT_EQ(node.children.size(), 3u);
+    for (int i = 0; i < 20; ++i) {
+        node.child("z" + std::to_string(i)).setInt(i);
+        node.child("b").item(static_cast<std::int32_t>(node.child("b").items.size()) + 1).setInt(100 + i);
+    }
+    const Data copy = node;
+    for (const Data* tree : { static_cast<const Data*>(&node), &copy }) {
+        EXPECT_EQ(tree->children.size(), 23u);
+        EXPECT_EQ(tree->findChild("a")->intValue, 1);
+        EXPECT_EQ(tree->findChild("c")->intValue, 3);
+        EXPECT_EQ(tree->findChild("z19")->intValue, 19);
+        const Data& b = *tree->findChild("b");
+        EXPECT_EQ(b.intValue, 2);
+        EXPECT_EQ(b.itemCount(), 22);
+        EXPECT_EQ(b.findItem(1)->intValue, 20);
+        EXPECT_EQ(b.findItem(21)->intValue, 119);
+    }
+
+    std::string document = "<?xml?><list>";
+    for (int i = 0; i < 600; ++i) {
+        document += "<e>" + std::to_string(i) + "</e>";
+    }
+    document += "</list>";
+    Data list;
+    list.parseXml(document);
+    ASSERT_NE(list.findChild("list"), nullptr);
+    const Data& e = *list.findChild("list")->findChild("e");
+    ASSERT_EQ(e.itemCount(), 600);
+    for (const std::int32_t index : { 1, 255, 256, 257, 511, 512, 599 }) {
+        ASSERT_NE(e.findItem(index), nullptr) << index;
+        EXPECT_EQ(e.findItem(index)->intValue, index) << index;
+    }
+    Data more = list;
+    Data& moreE = more.child("list").child("e");
+    moreE.item(600).setInt(600);
+    EXPECT_EQ(moreE.findItem(600)->intValue, 600);
+    EXPECT_EQ(moreE.findItem(599)->intValue, 599);
+    EXPECT_EQ(moreE.itemCount(), 601);
+}
+
+// The readers gather each level in scratch that nested and following levels reuse: repeats
+// interleaved with other names, and containers nested at the same depth one after another,
+// keep to their own nodes.
+TEST(DataChildrenTest, ReusedReaderScratchKeepsEachLevelApart)
+{
+    Data xml;
+    xml.parseXml("<?xml?><r><a>1</a><b><a>x</a><a>y</a></b><a>2</a><c><d>5</d></c><a>3</a><b><q>7</q></b></r>");
+    const Data& r = *xml.findChild("r");
+    EXPECT_EQ(namesInOrder(r), (std::vector<std::string> { "a", "b", "c" }));
+    EXPECT_EQ(r.findChild("a")->intValue, 1);
+    EXPECT_EQ(r.findChild("a")->findItem(1)->intValue, 2);
+    EXPECT_EQ(r.findChild("a")->findItem(2)->intValue, 3);
+    EXPECT_EQ(r.findChild("b")->findChild("a")->text, "x");
+    EXPECT_EQ(r.findChild("b")->findChild("a")->findItem(1)->text, "y");
+    EXPECT_EQ(r.findChild("b")->findItem(1)->findChild("q")->intValue, 7);
+    EXPECT_EQ(r.findChild("b")->findItem(1)->findChild("a"), nullptr);
+    EXPECT_EQ(r.findChild("c")->findChild("d")->intValue, 5);
+
+    const Data json = Data::fromJson(
+        R"({"k": {"x": 1, "y": [4, 5]}, "m": [[1, 2], [3, [6, 7]], 8], "k": {"z": 3}, "n": {"x": 9}})");
+    EXPECT_EQ(namesInOrder(json), (std::vector<std::string> { "k", "m", "n" }));
+    EXPECT_EQ(namesInOrder(*json.findChild("k")), (std::vector<std::string> { "z" }));
+    EXPECT_EQ(json.findChild("n")->findChild("x")->intValue, 9);
+    const Data& m = *json.findChild("m");
+    // Element 0 is [1, 2] (copied into m, its 2 becoming item 1); element 1 then replaces item 1.
+    EXPECT_EQ(m.intValue, 1);
+    EXPECT_EQ(m.itemCount(), 3);
+    EXPECT_EQ(m.findItem(1)->intValue, 3);
+    EXPECT_EQ(m.findItem(1)->findItem(1)->intValue, 6);
+    EXPECT_EQ(m.findItem(1)->findItem(1)->findItem(1)->intValue, 7);
+    EXPECT_EQ(m.findItem(2)->intValue, 8);
+}
+
 } // namespace

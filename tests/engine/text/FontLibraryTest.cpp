@@ -6,6 +6,11 @@
 #include "tests/engine/text/FontTestSupport.h"
 
 #include <ft2build.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 #include FT_FREETYPE_H
 
 namespace {
@@ -264,6 +269,62 @@ TEST_F(FontLibraryTest, DynamicGlyphsOnTheSameShelfKeepTheAtlasAndOnANewShelfRes
     const float factor = static_cast<float>(heightBefore) / static_cast<float>(font->atlasHeight);
     EXPECT_FLOAT_EQ(font->glyphs().find(0x416)->dv, zhe.dv * factor);
     EXPECT_FLOAT_EQ(font->glyphs().find(0x416)->v, zhe.v * factor);
+}
+
+TEST_F(FontLibraryTest, EachDynamicGlyphsCellHoldsTheBitmapItsFaceRenders)
+{
+    // The dynamic atlas draws the bitmaps it kept while measuring: each cell must hold what
+    // the first fallback face that has the character renders, row for row, whichever face
+    // that is and however the atlas grew.
+    FontLibrary::instance().registerFallbackFonts("dyn_Arial.ttf", "Arial.ttf", "cyrillic.ttf", "");
+    const std::string first = "A\xD0\x96g";
+    std::string second = "\xD0\x91";
+    for (std::uint32_t code = 0x410; code < 0x440; ++code) {
+        second += static_cast<char>(0xC0 | (code >> 6));
+        second += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    addDynamicGlyphs("dyn_Arial.ttf", 20, first);
+    addDynamicGlyphs("dyn_Arial.ttf", 20, second);
+    FontData* font = findFont("dyn_Arial.ttf", 20);
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->measurePacker, nullptr);
+    const std::int32_t margin = font->measurePacker->glyphMargin;
+    std::vector<std::uint32_t> codes = { 'A', 0x416, 'g' };
+    for (std::uint32_t code = 0x410; code < 0x440; ++code) {
+        codes.push_back(code);
+    }
+    int checked = 0;
+    for (std::uint32_t code : codes) {
+        const GlyphSlot* slot = font->glyphs().find(code);
+        ASSERT_TRUE(slot != nullptr && slot->present != 0) << code;
+        FontFace* face = nullptr;
+        std::uint32_t index = 0;
+        for (const char* file : { "Arial.ttf", "cyrillic.ttf" }) {
+            FontFace* candidate = FontLibrary::instance().getFontFace(file, 20);
+            if (candidate != nullptr && candidate->charIndex(code) != 0) {
+                face = candidate;
+                index = candidate->charIndex(code);
+                break;
+            }
+        }
+        ASSERT_NE(face, nullptr) << code;
+        RenderedGlyph bitmap;
+        ASSERT_TRUE(face->renderGlyph(index, bitmap)) << code;
+        const auto w = static_cast<float>(font->atlasWidth);
+        const auto h = static_cast<float>(font->atlasHeight);
+        const auto x = static_cast<std::int32_t>(std::lround(slot->u * w)) + margin;
+        const auto y = static_cast<std::int32_t>(std::lround(slot->v * h)) + margin;
+        ASSERT_EQ(std::lround(slot->du * w), bitmap.width + 2 * margin) << code;
+        ASSERT_EQ(std::lround(slot->dv * h), bitmap.rows + 2 * margin) << code;
+        for (std::int32_t row = 0; row < bitmap.rows && bitmap.pixels != nullptr; ++row) {
+            const std::uint8_t* want = bitmap.pixels + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+            const std::uint8_t* have = font->atlasPixels.data()
+                + static_cast<std::size_t>(y + row) * static_cast<std::size_t>(font->atlasWidth) + x;
+            ASSERT_TRUE(std::equal(want, want + bitmap.width, have)) << code << " row " << row;
+        }
+        checked += bitmap.rows > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(checked, static_cast<int>(codes.size()));
 }
 
 TEST_F(FontLibraryTest, ADynamicFamilyWithoutFallbackFontsHasNoGlyphs)

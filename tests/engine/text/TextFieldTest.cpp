@@ -481,6 +481,38 @@ TEST_F(TextFieldTest, FontStringsConfigureTheField)
     EXPECT_EQ(styled.styleName, "title");
 }
 
+// The display object's colour is the text's: a plain field draws in it, a field with vertex
+// colours writes it into its glyphs, and a style's colour is read back as the object's.
+TEST_F(TextFieldTest, TheDisplayObjectsColourColoursTheText)
+{
+    constexpr std::int32_t gold = 0xFFCC33;
+    TextField& plain = make();
+    plain.setText("abc");
+    plain.setColor(gold, -1.0f);
+    RenderItem item;
+    plain.updateRenderItem(&item);
+    EXPECT_EQ(static_cast<std::uint32_t>(item.state.color) >> 8, static_cast<std::uint32_t>(gold));
+    EXPECT_EQ(plain.getColor(), gold);
+
+    TextField& coloured = make();
+    coloured.setText("abc");
+    coloured.enableVertexColors();
+    coloured.setColor(gold, -1.0f);
+    coloured.updateRenderItem(&item);
+    const auto& colors = coloured.geometry().colors;
+    ASSERT_EQ(colors.size(), 3u * 4u * 4u);
+    EXPECT_EQ(colors[0], 0xFF);
+    EXPECT_EQ(colors[1], 0xCC);
+    EXPECT_EQ(colors[2], 0x33);
+
+    TextStyleRegistry::instance().registerTextStyle("grey", "Arial.ttf", 20, 0x666666, 3, false, 0, 1, 0, 0.5f, -1, -1);
+    TextField& styled = make();
+    ASSERT_TRUE(styled.setStyle("grey"));
+    EXPECT_EQ(styled.getColor(), 0x666666);
+    styled.setColor(gold, -1.0f);
+    EXPECT_EQ(styled.color, static_cast<std::uint32_t>(gold));
+}
+
 TEST_F(TextFieldTest, AnUnchangedStyleIsNotAppliedAgain)
 {
     TextStyle& style = TextStyleRegistry::instance().registerTextStyle(

@@ -248,3 +248,82 @@ TEST_F(TextLayoutTest, BitmapGlyphsAdvanceByTheirFactorOfThreeTimesTheSize)
 }
 
 } // namespace
+
+TEST_F(TextLayoutTest, BreakRuleAroundTheFirstWideCharacterAndNarrowPunctuation)
+{
+    struct Case {
+        std::uint32_t before;
+        std::uint32_t after;
+        bool breaks;
+    };
+    for (const Case& c : { Case { ' ', '!', false }, Case { ' ', 0x2236, false }, Case { ' ', 0xB7, false },
+             Case { ' ', 0x2E7F, true }, Case { 'a', 0x2E7F, false }, Case { 'a', 0x2E80, true },
+             Case { 0x2E7F, 'a', false }, Case { 0x2E80, 'a', true }, Case { 0x2E80, ')', false },
+             Case { ' ', 0xFF08, true }, Case { 0xFF5B, ' ', false } }) {
+        EXPECT_EQ(canBreakBetween(c.before, c.after), c.breaks) << std::hex << c.before << " " << c.after;
+    }
+}
+
+TEST_F(TextLayoutTest, ALayoutAfterALongerTextEqualsAFreshOne)
+{
+    // The second layout reuses what the first one held; its lines must be those of a layout
+    // that never saw the first text.
+    input.wordWrap = true;
+    input.width = advance('m') * 9.0f;
+    input.text = "many words wrap over several lines of this field\nand a second paragraph wraps too";
+    layout.layoutText(input, 0);
+    ASSERT_GT(layout.lines.size(), 4u);
+    const std::string second = "short words\nthen more wrapped words";
+    input.text = second;
+    layout.layoutText(input, 0);
+    TextLayout fresh;
+    fresh.layoutText(input, 0);
+    ASSERT_EQ(layout.lines.size(), fresh.lines.size());
+    EXPECT_GT(fresh.lines.size(), 2u);
+    for (std::size_t i = 0; i < fresh.lines.size(); ++i) {
+        const LineRecord& got = layout.lines[i];
+        const LineRecord& want = fresh.lines[i];
+        EXPECT_FLOAT_EQ(got.width, want.width) << "line " << i;
+        EXPECT_FLOAT_EQ(got.lineHeight, want.lineHeight) << "line " << i;
+        EXPECT_FLOAT_EQ(got.penX, want.penX) << "line " << i;
+        EXPECT_EQ(got.lastBreak, want.lastBreak) << "line " << i;
+        ASSERT_EQ(got.glyphs.size(), want.glyphs.size()) << "line " << i;
+        for (std::size_t g = 0; g < want.glyphs.size(); ++g) {
+            EXPECT_EQ(got.glyphs[g].code, want.glyphs[g].code) << "line " << i << " glyph " << g;
+            EXPECT_FLOAT_EQ(got.glyphs[g].x, want.glyphs[g].x) << "line " << i << " glyph " << g;
+            EXPECT_FLOAT_EQ(got.glyphs[g].penBefore, want.glyphs[g].penBefore) << "line " << i << " glyph " << g;
+        }
+    }
+    EXPECT_FLOAT_EQ(layout.textHeight, fresh.textHeight);
+    EXPECT_FLOAT_EQ(layout.textWidth, fresh.textWidth);
+}
+
+TEST_F(TextLayoutTest, GlyphsAlternatingBetweenTwoFontsTakeTheMetricsOfTheirOwnFont)
+{
+    // The walk keeps the metrics of the last glyph's font; each change of font must change them.
+    FontData* bold = getFont("CharriotDeluxe.ttf", 20);
+    ASSERT_NE(bold, nullptr);
+    ASSERT_NE(bold->lineHeight, font->lineHeight);
+    TextStyleRegistry::instance().registerTextStyle(
+        "bold", "CharriotDeluxe.ttf", 20, 0xFF0000, -1, false, 0, 0, 0, 0.5f, -1, -1);
+    MarkupContext context;
+    const MarkupResult markup = TextMarkup::parse("a[[bold:a]]a[[bold:a]]", context);
+    input.text = markup.displayText;
+    input.runs = &markup.runs;
+    layout.layoutText(input, 0);
+    const auto& glyphs = layout.lines[0].glyphs;
+    ASSERT_EQ(glyphs.size(), 4u);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const FontData& own = i % 2 == 0 ? *font : *bold;
+        const GlyphSlot& glyph = *own.glyphs().find('a');
+        const float scale = own.glyphScale;
+        EXPECT_EQ(glyphs[i].glyph, &glyph) << i;
+        EXPECT_EQ(glyphs[i].glyphScale, scale) << i;
+        EXPECT_EQ(glyphs[i].fontLineHeight, own.lineHeight) << i;
+        EXPECT_EQ(
+            glyphs[i].y, static_cast<float>(own.baselineOffset) + scale * glyph.bearingY - scale * glyph.topOffset)
+            << i;
+        EXPECT_EQ(glyphs[i].quadWidth, scale * glyph.width) << i;
+        EXPECT_EQ(glyphs[i].quadHeight, scale * glyph.height) << i;
+    }
+}

@@ -123,6 +123,55 @@ TEST_F(ToggleButtonTest, TheStateAlphaShowsWhenSet)
     EXPECT_FLOAT_EQ(toggle->alpha, 0.4f) << "a held selected toggle previews the off state";
 }
 
+// On a touch device class a finger previews the click, but a mouse over the toggle (hovering,
+// its button down, or back over it after a click) is no preview: the toggle shows its state.
+TEST_F(ToggleButtonTest, AMouseOverAToggleShowsItsStateWhereAFingerPreviewsTheClick)
+{
+    struct Case {
+        const char* what;
+        std::uint16_t kind;
+        std::uint16_t phase;
+        bool selected;
+        bool on;
+    };
+    const Case cases[] = {
+        { "a hovering mouse over a selected toggle", InputEvent::MOUSE, InputEvent::POINTER_HOVER, true, true },
+        { "a hovering mouse over an unselected one", InputEvent::MOUSE, InputEvent::POINTER_HOVER, false, true },
+        { "a mouse button down on a selected one", InputEvent::MOUSE, InputEvent::TOUCH_BEGAN, true, true },
+        { "a finger on a selected one", InputEvent::TOUCH, InputEvent::TOUCH_BEGAN, true, false },
+        { "a finger on an unselected one", InputEvent::TOUCH, InputEvent::TOUCH_BEGAN, false, true },
+    };
+    for (const std::int32_t deviceClass : { ButtonServices::phoneDeviceClass, ButtonServices::defaultDeviceClass }) {
+        buttonServices().deviceClass = deviceClass;
+        for (const Case& c : cases) {
+            ToggleButton* t = regionToggle(0.0f);
+            t->setOnOffAlpha(0.8f, 0.4f);
+            t->setSelected(c.selected);
+            send(t, c.kind, c.phase, 0, 50.0f);
+            ASSERT_TRUE(t->isPressed()) << c.what;
+            EXPECT_EQ(t->showsOnLook(), c.on) << c.what << " on device class " << deviceClass;
+            EXPECT_FLOAT_EQ(t->alpha, c.on ? 0.8f : 0.4f) << c.what << " on device class " << deviceClass;
+        }
+    }
+    buttonServices().deviceClass = ButtonServices::defaultDeviceClass;
+    // A mouse click on an unselected toggle selects it and the pointer, still over it, holds it
+    // pressed again: it stays shown selected. When the pointer leaves, the state alone shows.
+    ToggleButton* clicked = regionToggle(0.0f);
+    clicked->setOnOffAlpha(0.8f, 0.4f);
+    send(clicked, InputEvent::MOUSE, InputEvent::POINTER_HOVER, 0, 50.0f);
+    send(clicked, InputEvent::MOUSE, InputEvent::TOUCH_BEGAN, 0, 50.0f);
+    send(clicked, InputEvent::MOUSE, InputEvent::TOUCH_TAPPED, 0, 50.0f);
+    EXPECT_TRUE(clicked->isSelected());
+    EXPECT_TRUE(clicked->isPressed()) << "the pointer over it presses it again";
+    EXPECT_FLOAT_EQ(clicked->alpha, 0.8f) << "a selected toggle under the pointer looks selected";
+    send(clicked, InputEvent::MOUSE, InputEvent::POINTER_HOVER, 0, 500.0f);
+    EXPECT_FALSE(clicked->isPressed());
+    EXPECT_FLOAT_EQ(clicked->alpha, 0.8f);
+    // A finger on the same toggle after the mouse previews the click again.
+    send(clicked, InputEvent::TOUCH, InputEvent::TOUCH_BEGAN, 1, 50.0f);
+    EXPECT_FLOAT_EQ(clicked->alpha, 0.4f) << "a finger previews the deselection";
+}
+
 TEST_F(ToggleButtonTest, AFocusConfirmClicksTheToggleUnlessItSelectsOnFocus)
 {
     EXPECT_FALSE(toggle->activate());

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 class DataCollectionTest : public GameDataTest {
@@ -263,4 +267,158 @@ TEST_F(DataCollectionTest, RefilterDropsItemsOfAnotherType)
     item->addStringProperty("level", "9");
     view->refilter();
     EXPECT_TRUE(view->isEmpty());
+}
+
+TEST_F(DataCollectionTest, ItemsMovingInAndOutOfViewsKeepEachViewsOrderAndIndex)
+{
+    // Many more removals and re-additions than a view keeps spare nodes for, checked against
+    // a plain model: an item that starts passing a view's filter is appended to it, one that
+    // stops passing leaves it.
+    constexpr int itemCount = 12;
+    constexpr int viewCount = 10;
+    DataCollection collection;
+    std::vector<Object*> items;
+    for (int i = 0; i < itemCount; ++i) {
+        items.push_back(makeItem(i % viewCount));
+        collection.addItem(items.back());
+    }
+    std::vector<DataCollection*> views;
+    std::vector<std::vector<Object*>> model(viewCount);
+    for (int v = 0; v < viewCount; ++v) {
+        views.push_back(collection.getSubCollectionInt("level", v, FILTER_LESS_OR_EQUAL));
+        for (Object* item : items) {
+            if (item->getIntProperty("level") <= v) {
+                model[static_cast<std::size_t>(v)].push_back(item);
+            }
+        }
+    }
+    uint32_t step = 12345;
+    for (int change = 0; change < 300; ++change) {
+        step = step * 1103515245u + 12345u;
+        Object* item = items[(step >> 8) % itemCount];
+        const auto level = static_cast<int32_t>((step >> 16) % (viewCount + 2));
+        item->setIntProperty("level", level);
+        for (int v = 0; v < viewCount; ++v) {
+            auto& held = model[static_cast<std::size_t>(v)];
+            const auto at = std::find(held.begin(), held.end(), item);
+            if (level <= v && at == held.end()) {
+                held.push_back(item);
+            } else if (level > v && at != held.end()) {
+                held.erase(at);
+            }
+        }
+        for (int v = 0; v < viewCount; ++v) {
+            const DataCollection& view = *views[static_cast<std::size_t>(v)];
+            const auto& held = model[static_cast<std::size_t>(v)];
+            ASSERT_EQ(itemsOf(view), held) << "view " << v << " after change " << change;
+            for (std::size_t i = 0; i < held.size(); ++i) {
+                ASSERT_EQ(view.indexOf(held[i]), static_cast<int32_t>(i));
+            }
+            for (Object* each : items) {
+                const bool member = std::find(held.begin(), held.end(), each) != held.end();
+                ASSERT_EQ(view.contains(each), member) << "view " << v << " after change " << change;
+            }
+        }
+    }
+}
+
+TEST_F(DataCollectionTest, ALaterViewSeesThePropertyAnEarlierViewsListenerRemoved)
+{
+    // Both views filter on "level"; the walk visits the view of 5 first. When the item enters
+    // it, that view's "size" listener removes the item's "level", so the view of 7 must read
+    // the property as missing and leave the item out.
+    DataCollection collection;
+    Object* item = makeItem(9);
+    collection.addItem(item);
+    DataCollection* first = collection.getSubCollectionInt("level", 5, FILTER_LESS_OR_EQUAL);
+    DataCollection* second = collection.getSubCollectionInt("level", 7, FILTER_LESS_OR_EQUAL);
+    struct Remover : ReferenceObject {
+        Object* target = nullptr;
+        void hear(int32_t size)
+        {
+            if (size == 1) {
+                target->removeProperty("level");
+            }
+        }
+    } remover;
+    remover.target = item;
+    first->addPropertyListener("size", Functor(&remover, &Remover::hear));
+    item->setIntProperty("level", 4);
+    EXPECT_TRUE(first->contains(item));
+    EXPECT_FALSE(item->hasProperty("level"));
+    EXPECT_FALSE(second->contains(item));
+    EXPECT_TRUE(second->isEmpty());
+}
+
+TEST_F(DataCollectionTest, MembershipAndQueriesHoldForItemsAddedInAnyAddressOrder)
+{
+    // The index skips its search when an item goes after every entry; the query walk loads
+    // items ahead of the one it tests. Both must give the plain answers whatever the order of
+    // the items' addresses and however few items there are.
+    enum class Order { Ascending, Descending, Alternating };
+    struct Case {
+        Order order;
+        int count;
+    };
+    const Case cases[] = {
+        { Order::Ascending, 0 },
+        { Order::Ascending, 1 },
+        { Order::Descending, 3 },
+        { Order::Alternating, 5 },
+        { Order::Ascending, 40 },
+        { Order::Descending, 40 },
+        { Order::Alternating, 41 },
+    };
+    for (const Case& c : cases) {
+        // One array, so that the addresses ascend with the index.
+        std::vector<Object> objects(static_cast<std::size_t>(c.count));
+        std::vector<Object*> added;
+        for (int i = 0; i < c.count; ++i) {
+            int at = i;
+            if (c.order == Order::Descending) {
+                at = c.count - 1 - i;
+            } else if (c.order == Order::Alternating) {
+                at = i % 2 == 0 ? i / 2 : c.count - 1 - i / 2;
+            }
+            Object* item = &objects[static_cast<std::size_t>(at)];
+            item->addIntProperty("level", at % 3);
+            added.push_back(item);
+        }
+        const std::string label
+            = "order " + std::to_string(static_cast<int>(c.order)) + ", " + std::to_string(c.count) + " items";
+        {
+            DataCollection collection;
+            for (Object* item : added) {
+                ASSERT_TRUE(collection.addItem(item)) << label;
+            }
+            for (Object* item : added) {
+                EXPECT_FALSE(collection.addItem(item)) << label;
+            }
+            DataCollection* view = collection.getSubCollectionInt("level", 1, FILTER_GREATER_OR_EQUAL);
+            std::vector<Object*> passing;
+            for (Object* item : added) {
+                if (item->getIntProperty("level") >= 1) {
+                    passing.push_back(item);
+                }
+            }
+            EXPECT_EQ(itemsOf(collection), added) << label;
+            EXPECT_EQ(itemsOf(*view), passing) << label;
+            EXPECT_EQ(collection.findAllInt("level", 1, FILTER_GREATER_OR_EQUAL), passing) << label;
+            for (std::size_t i = 0; i < added.size(); ++i) {
+                EXPECT_TRUE(collection.contains(added[i])) << label;
+                EXPECT_EQ(collection.indexOf(added[i]), static_cast<int32_t>(i)) << label;
+                const bool passes = std::find(passing.begin(), passing.end(), added[i]) != passing.end();
+                EXPECT_EQ(view->contains(added[i]), passes) << label;
+            }
+            // Every item leaves, the root and its view alike, in the order the items came.
+            for (std::size_t i = 0; i < added.size(); ++i) {
+                ASSERT_TRUE(collection.removeItem(added[i])) << label;
+                EXPECT_FALSE(collection.contains(added[i])) << label;
+                EXPECT_FALSE(view->contains(added[i])) << label;
+                EXPECT_EQ(collection.count(), added.size() - i - 1) << label;
+            }
+            EXPECT_TRUE(view->isEmpty()) << label;
+        }
+        Object::runPendingDeletions();
+    }
 }

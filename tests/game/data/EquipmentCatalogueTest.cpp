@@ -105,6 +105,9 @@ TEST_F(EquipmentCatalogueTest, EachCreationIsASeparateObjectWithItsOwnWeapon)
     EXPECT_NE(a->weapon, b->weapon);
     EXPECT_NE(a->weapon, getCharacterEquipment(3)->weapon);
     EXPECT_EQ(a->ownerPlayer, 4);
+    // Whenever made, the weapon goes by its item's name, not by the order of its making.
+    EXPECT_EQ(a->weapon->name, "Machine Gun");
+    EXPECT_EQ(b->weapon->name, "Machine Gun");
     a->weapon->range = 1.0f;
     a->armour = 5.0f;
     EXPECT_FLOAT_EQ(getCharacterEquipment(3)->weapon->range, 650.0f);
@@ -242,5 +245,32 @@ TEST_F(EquipmentCatalogueTest, EveryEntryHasADescriptionExceptTheLaserpack)
         }
         EXPECT_EQ(e->description.empty(), id == EQUIPMENT_LASERPACK) << id;
         EXPECT_EQ(e->description.find("Lorem"), std::string::npos) << id;
+    }
+}
+
+// A periodic item is used whenever it can be: one that never waits would act every frame (an
+// Unstable unit's damage compounded into the thousands within seconds). The items whose
+// effect comes at death, on a hit or in melee are not periodic at all.
+TEST_F(EquipmentCatalogueTest, EveryPeriodicItemWaitsBetweenUsesAndDeathEffectsAreNotPeriodic)
+{
+    struct Case {
+        int32_t id;
+        bool periodic;
+    };
+    const Case cases[] = { { 19, true }, { 39, true }, { 44, true }, { 88, true }, { 89, true }, { 90, true },
+        { 93, true }, { 94, true }, { 62, false }, { 91, false }, { 96, false }, { 116, false }, { 118, false } };
+    for (const Case& c : cases) {
+        CharacterEquipmentObject* item = getCharacterEquipment(c.id);
+        ASSERT_NE(item, nullptr) << c.id;
+        EXPECT_EQ(item->timedEffect != 0, c.periodic) << c.id;
+        if (c.periodic) {
+            EXPECT_TRUE(item->coolDownDuration > 0.0f || item->effectTimeMin > 0.0f) << c.id;
+        }
+    }
+    for (int32_t id = 0; id <= EQUIPMENT_TABLE_LAST_ID; ++id) {
+        const CharacterEquipmentObject* e = getCharacterEquipment(id);
+        if (e != nullptr && e->timedEffect != 0) {
+            EXPECT_TRUE(e->coolDownDuration > 0.0f || e->effectTimeMin > 0.0f) << id;
+        }
     }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class UIGameObjectViewsTest : public GameDataTest {
@@ -88,14 +90,24 @@ TEST_F(UIGameObjectViewsTest, TheWeaponIsTheLinkedUsableWhileTheEntryHasOne)
     EXPECT_EQ(view.linkedUsable(), nullptr);
 }
 
-TEST_F(UIGameObjectViewsTest, AnAbilityCostsItsCoolDownValue)
+// A button may keep its view after the hero and its abilities are gone: the view holds what it
+// shows (read here after the ability is freed, which the sanitizers check).
+TEST_F(UIGameObjectViewsTest, AnAbilityCostsItsCoolDownValueAndItsViewOutlivesIt)
 {
-    HeroAbilityObject ability(2);
-    ability.name = "Rally";
-    ability.requiredLevel = 3;
-    ability.coolDownDuration = 25.0f;
-    ability.icon = "ui_icon_banner";
-    const HeroAbilityView view(ability);
+    auto ability = std::make_unique<HeroAbilityObject>(2);
+    ability->name = "Rally";
+    ability->requiredLevel = 3;
+    ability->coolDownDuration = 25.0f;
+    ability->icon = "ui_icon_banner";
+    const HeroAbilityView view(*ability);
+    EXPECT_TRUE(view.shows(*ability));
+    HeroAbilityObject other(2);
+    other.name = "Rally";
+    other.requiredLevel = 3;
+    other.coolDownDuration = 30.0f;
+    other.icon = "ui_icon_banner";
+    EXPECT_FALSE(view.shows(other)) << "another cost";
+    ability.reset();
     EXPECT_EQ(view.name(), "Rally");
     EXPECT_EQ(view.level(), 3);
     EXPECT_FLOAT_EQ(view.cost(), 25.0f);

@@ -1,12 +1,11 @@
 // The camera, system and sandbox controls: the sandbox's attack and day/night records and what
 // every peer does when they execute, the view-level buttons, the quit text, the Show Teams key
 // and the snapshot's pixels.
-#include "tests/game/hud/HudFixture.h"
-
 #include "engine/core/Event.h"
 #include "engine/graphics/TextureData.h"
 #include "game/hud/SaveGameWindowFactory.h"
 #include "game/multiplayer/TurnList.h"
+#include "tests/game/hud/HudFixture.h"
 
 #include <filesystem>
 #include <vector>
@@ -20,7 +19,7 @@ TEST_F(ControlsSystemTest, TheAttackButtonQueuesARawForcedRecordOfTheLocalPlayer
     play(GAME_TYPE_SANDBOX);
     // A full window refuses unforced records: the attack request still goes.
     lockstepState().turnWindow = 0;
-    controls->onAttackClicked();
+    controls->onAttackClicked(nullptr);
     const std::vector<ActionRecord> records = queuedRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].actionType, Controls::attackRequestActionType);
@@ -52,7 +51,7 @@ TEST_F(ControlsSystemTest, AnAttackRequestStopsRunningAttacksOrOpensTheOptions)
         play(c.type);
         setPlaySubState(c.subState);
         controls->attackOptionsWindow = addListedWindow<AttackOptionsWindow>();
-        controls->onAttackClicked();
+        controls->onAttackClicked(nullptr);
         const std::vector<ActionRecord> records = queuedRecords();
         ASSERT_FALSE(records.empty());
         execute(records.back());
@@ -84,7 +83,7 @@ TEST_F(ControlsSystemTest, TheDayNightSwitchChangesTheHourOnlyWhenItsRecordExecu
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hourBefore);
         environment->hour = c.hourBefore;
-        controls->onDayNightClicked();
+        controls->onDayNightClicked(nullptr);
         EXPECT_EQ(environment->hour, c.hourBefore) << "the click alone changes nothing of the match";
         const std::vector<ActionRecord> records = queuedRecords();
         ASSERT_FALSE(records.empty());
@@ -130,8 +129,8 @@ TEST_F(ControlsSystemTest, PressingUpReleasesDownFirst)
 TEST_F(ControlsSystemTest, AnActionKeyOutsideTheTableIsNeverHeld)
 {
     KeyTable::setKeyboardAttached(true);
-    const std::pair<int32_t, bool> cases[] = { { -1, false }, { KeyTable::KEY_COUNT, false }, { 100000, false },
-        { KeyTable::SHIFT, true } };
+    const std::pair<int32_t, bool> cases[]
+        = { { -1, false }, { KeyTable::KEY_COUNT, false }, { 100000, false }, { KeyTable::SHIFT, true } };
     for (const auto& [key, held] : cases) {
         SCOPED_TRACE(key);
         InputAction& action = findInputAction(Controls::showTeamsActionName) != nullptr

@@ -3,9 +3,6 @@
 // hero is gone, the labels made only while the controls live (a hero's first among them), and
 // the barracks' spawn bar fading at the unit cap, its "Level N!" and its transparency while
 // its commander is not in play.
-#include "game/hud/BarracksInfoLabel.h"
-#include "game/hud/UnitInfoLabel.h"
-
 #include "HudFixture.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEventKind.h"
@@ -15,6 +12,8 @@
 #include "engine/ui/ProgressBar.h"
 #include "game/data/NPCUnitType.h"
 #include "game/flow/CommanderList.h"
+#include "game/hud/BarracksInfoLabel.h"
+#include "game/hud/UnitInfoLabel.h"
 #include "game/hud/WorldLabelHooks.h"
 #include "game/units/NPCHero.h"
 #include "game/units/PlayerCommander.h"
@@ -245,9 +244,9 @@ TEST_F(InfoLabelTest, LabelsAreMadeOnlyWhileTheControlsLiveAndAHerosComesFirst)
     unitWorld().addHeroLabel(*hero);
     gameState().controls = controls.get();
     const std::vector<DisplayObject*> before = childrenOf(*controls);
-    EXPECT_TRUE(std::none_of(before.begin(), before.end(),
-        [](DisplayObject* child) { return dynamic_cast<UnitInfoLabel*>(child) != nullptr; }))
-        << "no label without the controls";
+    EXPECT_TRUE(std::none_of(before.begin(), before.end(), [](DisplayObject* child) {
+        return dynamic_cast<UnitInfoLabel*>(child) != nullptr;
+    })) << "no label without the controls";
     adopt(std::make_unique<DisplayObject>());
     unitWorld().addHeroLabel(*hero);
     ASSERT_TRUE(controls->hasChildren());
@@ -331,4 +330,33 @@ TEST_F(InfoLabelTest, ACalloutLabelFadesInDriftsAndGoesAndAReachedMarkersLabelFa
     step(static_cast<int>(0.2f * frameRate()) + 2);
     CorvaneApplication::runDeferredDeletions();
     EXPECT_EQ(marker.get(), nullptr);
+}
+
+// A script's move marker holds its label: where a plain callout's label is gone after two
+// seconds, the held one fades in again, bobs and is still fully shown; the reached marker's
+// fade then takes it away.
+TEST_F(InfoLabelTest, AMoveMarkersLabelStaysShownUntilTheMarkerIsReached)
+{
+    installWorldLabelHooks();
+    const Vector3 p = ahead(400.0f);
+    auto* shown = dynamic_cast<WorldObjectScreenLabel*>(
+        calloutHooks().showPointLabel("move_marker_15.5.19", "Tap\nhere", p.x, p.y, p.z));
+    ASSERT_NE(shown, nullptr);
+    const float restingPivot = shown->pivot.y;
+    WeakPointer<WorldObjectScreenLabel> watch(shown);
+    unitWorld().holdControl("move_marker_15.5.19");
+    unitWorld().holdControl("no such label");
+    frame();
+    EXPECT_LT(shown->alpha, 1.0f) << "fading in again";
+    step(static_cast<int>(3.0f * frameRate()));
+    CorvaneApplication::runDeferredDeletions();
+    ASSERT_NE(watch.get(), nullptr) << "held past the callout's own slide-out";
+    frame();
+    EXPECT_FLOAT_EQ(shown->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(shown->pivot.y, restingPivot + 10.0f) << "bobbed by 10";
+    EXPECT_EQ(textOf(*shown), "Tap\nhere");
+    unitWorld().fadeOutControl("move_marker_15.5.19");
+    step(static_cast<int>(0.2f * frameRate()) + 2);
+    CorvaneApplication::runDeferredDeletions();
+    EXPECT_EQ(watch.get(), nullptr);
 }

@@ -5,7 +5,11 @@
 #include "game/hud/PauseWindow.h"
 
 #include "ReferenceWindowFixture.h"
+#include "engine/core/InputEvent.h"
 #include "engine/core/KeyTable.h"
+#include "engine/core/RandomGenerator.h"
+#include "engine/online/IGameNetwork.h"
+#include "engine/resources/SerialNumbers.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/List.h"
 #include "engine/ui/SolidButton.h"
@@ -16,12 +20,16 @@
 #include "game/data/EquipmentCatalogue.h"
 #include "game/data/GameBehavior.h"
 #include "game/data/NPCUnitType.h"
-#include "engine/online/IGameNetwork.h"
 #include "game/flow/CommanderList.h"
 #include "game/flow/GameFlow.h"
 #include "game/hud/UnitEditorPanel.h"
+#include "game/multiplayer/KMGameAction.h"
+#include "game/multiplayer/LockstepQueue.h"
+#include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
+#include "tests/engine/display/MouseClick.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +38,7 @@ namespace {
 
 constexpr const char* paused = "paused";
 
-// A commander that offers the equip action.
+// A commander that offers the equip action (and, with `offersRemoval`, the removal).
 class EquippingCommander : public PlayerCommander {
 public:
     EquippingCommander()
@@ -39,10 +47,13 @@ public:
     }
     CommanderAction* findAction(int32_t type) override
     {
-        return type == PauseWindow::EQUIP_ACTION_TYPE && offers ? &offered : nullptr;
+        const bool offered = (type == PauseWindow::EQUIP_ACTION_TYPE && offers)
+            || (type == UnitEditorPanel::REMOVE_ACTION_TYPE && offersRemoval);
+        return offered ? &offeredAction : nullptr;
     }
     bool offers = true;
-    CommanderAction offered;
+    bool offersRemoval = false;
+    CommanderAction offeredAction;
 };
 
 class PauseWindowTest : public HudWindowTest {
@@ -263,6 +274,134 @@ TEST_F(PauseWindowTest, TappingACardWithEquipmentSelectedQueuesTheEquipRecord)
     commander->offers = true;
     window->getUnitPanels()[2]->onTapAreaClicked(nullptr);
     EXPECT_EQ(queuedRecords().size(), 1u);
+}
+
+// The equip record of a card and the removal record of a card's item name the local player's
+// commander as their subject: the turn loop hands a record to the commander of its subject,
+// and a record without one reaches no commander on any peer. The removal goes through the
+// layer's touch walk as a mouse click on the item.
+TEST_F(PauseWindowTest, TheEquipAndRemovalRecordsNameTheLocalCommanderAsTheirSubject)
+{
+    const std::vector<std::int32_t> ids = existingIds(2);
+    ASSERT_EQ(ids.size(), 2u);
+    offerOnly({ { ids[0], 1 }, { ids[1], 1 } });
+    auto* commander = new EquippingCommander();
+    commander->offersRemoval = true;
+    for (const std::int32_t id : { 7, 8 }) {
+        commander->unitTypes.push_back(std::make_unique<NPCUnitType>(id));
+        commander->unitTypes.back()->slotCount = 3;
+    }
+    commander->unitTypes[1]->equipment.push_back(getCharacterEquipment(ids[1]));
+    setLocalCommander(commander);
+    network.localPlayer = 2;
+    gameState().localPlayerNumber = 2;
+    auto* window = host(std::make_unique<PauseWindow>());
+    show(window, 1);
+    ASSERT_TRUE(window->getEquipmentToggles().selectById(ids[0], true));
+    window->getUnitPanels()[0]->onTapAreaClicked(nullptr);
+    // The window, which takes every touch on the screen, goes before the card alone is clicked.
+    layer->destroyWindow(window);
+
+    auto card = std::make_unique<UnitEditorPanel>();
+    card->setUnitType(commander->unitTypes[1].get());
+    UnitEditorPanel* shown = card.get();
+    layer->addChild(card.release());
+    ASSERT_EQ(shown->getEquipmentButtons().size(), 1u);
+    clickWithMouse(*layer, *shown->getEquipmentButtons().front());
+
+    const std::vector<ActionRecord> records = queuedRecords();
+    ASSERT_EQ(records.size(), 2u) << "the card's tap and the click on the item";
+    EXPECT_EQ(records[0].actionType, PauseWindow::EQUIP_ACTION_TYPE);
+    EXPECT_EQ(records[0].params, (ActionParams { 0.0f, static_cast<float>(ids[0]), 0.0f, 0.0f, 0.0f }));
+    EXPECT_EQ(records[1].actionType, UnitEditorPanel::REMOVE_ACTION_TYPE);
+    EXPECT_EQ(records[1].params, (ActionParams { 1.0f, static_cast<float>(ids[1]), 0.0f, 0.0f, 0.0f }));
+    for (const ActionRecord& record : records) {
+        SCOPED_TRACE(static_cast<int>(record.actionType));
+        EXPECT_EQ(record.player, 2);
+        EXPECT_EQ(record.subjectKind, ActionKind::player);
+        EXPECT_EQ(record.subjectId, 2);
+    }
+}
+
+// Two runs of one seeded match in one process: in the first the player equips by choosing an
+// item in the window and tapping a card, and takes items off by the cards' item buttons, the
+// cards being rebuilt (with their preview units) whenever a record changes their type; in the
+// second the same records are queued by hand with no window at all. Executed in turn order,
+// both give the same per-turn state: the synchronised draws, the serial counter and every
+// unit type's items.
+TEST_F(PauseWindowTest, EquippingAndRemovingByTheWindowLeaveTheSameTurnsAsTheirRecordsAlone)
+{
+    const std::vector<std::int32_t> ids = existingIds(3);
+    ASSERT_EQ(ids.size(), 3u);
+    offerOnly({ { ids[0], 1 }, { ids[1], 1 }, { ids[2], 1 } });
+    network.localPlayer = 1;
+    gameState().localPlayerNumber = 1;
+    constexpr int turns = 12;
+    const auto play = [&](bool withWindow) {
+        resetLockstepForTests();
+        installLockstepController(std::make_unique<RecordingController>());
+        advanceLatestTurn();
+        resetSyncedRandomForTests();
+        setSyncedRandomSeed(11);
+        resetSerialNumbers();
+        resetCommandersForTests();
+        auto* commander = new PlayerCommander(1);
+        for (const std::int32_t id : { 7, 8 }) {
+            commander->unitTypes.push_back(std::make_unique<NPCUnitType>(id));
+            commander->unitTypes.back()->slotCount = 3;
+        }
+        setLocalCommander(commander);
+        PauseWindow* window = nullptr;
+        if (withWindow) {
+            window = host(std::make_unique<PauseWindow>());
+            show(window, 1);
+            commanderWorld().refreshUnitPanels = [window](NPCUnitType* type) { window->refreshUnitPanels(type); };
+        }
+        std::vector<std::string> hashes;
+        std::size_t executed = 0;
+        int equips = 0;
+        for (int turn = 0; turn < turns; ++turn) {
+            // The world's own draw of the turn.
+            syncedRandomInt(0, 100);
+            const std::size_t index = static_cast<std::size_t>(turn % 2);
+            NPCUnitType& type = *commander->unitTypes[index];
+            const std::int32_t item = ids[static_cast<std::size_t>(turn) % 3];
+            // Every turn one item goes onto the type and, from the third turn on, the type's
+            // first item comes off again.
+            if (withWindow) {
+                EXPECT_TRUE(window->getEquipmentToggles().selectById(item, true));
+                window->getUnitPanels()[index]->onTapAreaClicked(nullptr);
+            } else {
+                queueEquipmentRecord(CommanderActionType::giveEquipment, index, item);
+            }
+            if (turn >= 2 && !type.equipment.empty()) {
+                if (withWindow) {
+                    UnitEditorPanel& card = *window->getUnitPanels()[index];
+                    if (card.getEquipmentButtons().empty()) {
+                        ADD_FAILURE() << "the card shows no item at turn " << turn;
+                        break;
+                    }
+                    Event click(
+                        ButtonEventType::click, static_cast<EventDispatcher*>(card.getEquipmentButtons().front()));
+                    card.onRemoveEquipment(&click);
+                } else {
+                    queueEquipmentRecord(CommanderActionType::takeEquipment, index, type.equipment.front()->id);
+                }
+            }
+            equips += performQueuedRecords(*commander, executed);
+            hashes.push_back(equipmentTurnState(*commander));
+        }
+        EXPECT_EQ(equips, turns) << "every turn's item was equipped through a record";
+        commanderWorld().refreshUnitPanels = nullptr;
+        if (window != nullptr)
+            layer->destroyWindow(window);
+        return hashes;
+    };
+    const std::vector<std::string> byWindow = play(true);
+    const std::vector<std::string> byHand = play(false);
+    ASSERT_EQ(byWindow.size(), static_cast<std::size_t>(turns));
+    EXPECT_EQ(byWindow, byHand);
+    EXPECT_NE(byWindow[1], byWindow.back()) << "the items change over the match";
 }
 
 // Quitting a networked match leaves it as a defeat: the network is told, the commander is

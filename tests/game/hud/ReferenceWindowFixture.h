@@ -5,18 +5,26 @@
 #pragma once
 
 #include "engine/core/GlobalEvents.h"
+#include "engine/core/RandomGenerator.h"
 #include "engine/display/Layer2D.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/Device.h"
+#include "engine/resources/SerialNumbers.h"
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/Window.h"
+#include "game/data/CharacterEquipmentObject.h"
+#include "game/data/NPCUnitType.h"
 #include "game/flow/GameState.h"
+#include "game/multiplayer/KMGameAction.h"
 #include "game/multiplayer/LockstepQueue.h"
+#include "game/units/PlayerCommander.h"
 #include "tests/engine/ui/UIFixture.h"
 #include "tests/engine/ui/UITime.h"
 #include "tests/game/multiplayer/MultiplayerTestSupport.h"
 #include "tests/game/world/WorldTestHarness.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -114,6 +122,48 @@ protected:
                 records.push_back(list.at(i));
         }
         return records;
+    }
+
+    // The equipment runs of the window tests, which compare a run that works the windows with
+    // one that queues the same records by hand.
+    // Queues the local player's forced record that gives (or takes) the item to (or from) the
+    // commander's unit type at the index.
+    static void queueEquipmentRecord(std::int32_t type, std::size_t typeIndex, std::int32_t item)
+    {
+        KMGameActionPtr action = newKMGameAction(type);
+        action->category = GameAction::CATEGORY_COMMANDER;
+        action->subjectId = 1;
+        action->queue(QUEUE_FORCED, ActionParams { static_cast<float>(typeIndex), static_cast<float>(item), 0, 0, 0 });
+    }
+    // Has the commander perform the queued records from `executed` on, in turn order; returns
+    // how many of them gave equipment.
+    static int performQueuedRecords(PlayerCommander& commander, std::size_t& executed)
+    {
+        int given = 0;
+        const std::vector<ActionRecord> records = queuedRecords();
+        for (; executed < records.size(); ++executed) {
+            CommanderRecord record;
+            record.actionType = records[executed].actionType;
+            record.player = records[executed].player;
+            for (std::size_t p = 0; p < record.params.size(); ++p)
+                record.params[p] = records[executed].params[p];
+            given += record.actionType == CommanderActionType::giveEquipment ? 1 : 0;
+            EXPECT_TRUE(commander.performAction(record));
+        }
+        return given;
+    }
+    // The state a turn leaves: the synchronised draws, the serial counter and every unit type's
+    // items.
+    static std::string equipmentTurnState(const PlayerCommander& commander)
+    {
+        std::string state = std::to_string(syncedRandomCount()) + "/" + std::to_string(currentSerialNumber());
+        for (const auto& type : commander.unitTypes) {
+            state += " [";
+            for (const CharacterEquipmentObject* item : type->equipment)
+                state += std::to_string(item->id) + ",";
+            state += "]";
+        }
+        return state;
     }
 
     FakeGameNetwork& network = installGameNetwork<FakeGameNetwork>();

@@ -17,9 +17,9 @@
 #include "game/data/EquipmentCatalogue.h"
 #include "game/data/NPCUnitType.h"
 #include "game/flow/CommanderList.h"
-#include "game/units/NPCUnit.h"
 #include "game/multiplayer/KMGameAction.h"
 #include "game/multiplayer/LockstepQueue.h"
+#include "game/units/NPCUnit.h"
 #include "game/units/PlayerCommander.h"
 
 #include <memory>
@@ -113,7 +113,10 @@ protected:
         for (int i = 0; i < frames; ++i)
             defaultAnimator().update(AnimatorObject::ALL_GROUPS);
     }
-    static Event clickOn(SolidButton* button) { return Event(ButtonEventType::click, static_cast<EventDispatcher*>(button)); }
+    static Event clickOn(SolidButton* button)
+    {
+        return Event(ButtonEventType::click, static_cast<EventDispatcher*>(button));
+    }
 
     std::vector<CharacterEquipmentObject*> items;
     RemovingCommander* commander = nullptr;
@@ -189,7 +192,8 @@ TEST_F(UnitEditorPanelTest, TheModesShowTheirMessagesAndTheTapAreaOnlyWithAnEmpt
     const std::int32_t pending = items[2]->id;
     const std::vector<Case> cases {
         { UnitEditorPanel::MODE_EQUIPPING, { 0 }, Device::DEVICE_TYPE_TABLET, "Tap to equip", true, pending, pending },
-        { UnitEditorPanel::MODE_EQUIPPING, { 0 }, Device::DEVICE_TYPE_POINTER, "Click to equip", true, pending, pending },
+        { UnitEditorPanel::MODE_EQUIPPING, { 0 }, Device::DEVICE_TYPE_POINTER, "Click to equip", true, pending,
+            pending },
         { UnitEditorPanel::MODE_EQUIPPING, { 0, 3 }, Device::DEVICE_TYPE_TABLET, "No empty slots", false, -1, pending },
         { UnitEditorPanel::MODE_LEVEL_TOO_LOW, { 0 }, Device::DEVICE_TYPE_TABLET, "Level too low", false, -1, -1 },
         { UnitEditorPanel::MODE_NORMAL, { 0 }, Device::DEVICE_TYPE_TABLET, "", false, -1, -1 },
@@ -352,12 +356,8 @@ TEST_F(UnitEditorPanelTest, CardsThatRemoveItemsLeaveTheSameTurnsAsTheirRecordsA
             NPCUnitType& type = *commander->unitTypes[index];
             // Every turn one item goes onto the type (as the pause window queues it) and, from
             // the third turn on, the type's first item comes off again.
-            KMGameActionPtr equip = newKMGameAction(CommanderActionType::giveEquipment);
-            equip->category = GameAction::CATEGORY_COMMANDER;
-            equip->subjectId = 1;
-            equip->queue(QUEUE_FORCED,
-                ActionParams { static_cast<float>(index), static_cast<float>(items[static_cast<std::size_t>(turn) % 3]->id),
-                    0.0f, 0.0f, 0.0f });
+            queueEquipmentRecord(
+                CommanderActionType::giveEquipment, index, items[static_cast<std::size_t>(turn) % 3]->id);
             if (turn >= 2 && !type.equipment.empty()) {
                 if (withCards) {
                     UnitEditorPanel card;
@@ -365,31 +365,11 @@ TEST_F(UnitEditorPanelTest, CardsThatRemoveItemsLeaveTheSameTurnsAsTheirRecordsA
                     Event click = clickOn(card.getEquipmentButtons().front());
                     card.onRemoveEquipment(&click);
                 } else {
-                    KMGameActionPtr removal = newKMGameAction(CommanderActionType::takeEquipment);
-                    removal->category = GameAction::CATEGORY_COMMANDER;
-                    removal->subjectId = 1;
-                    removal->queue(QUEUE_FORCED,
-                        ActionParams { static_cast<float>(index), static_cast<float>(type.equipment.front()->id), 0.0f,
-                            0.0f, 0.0f });
+                    queueEquipmentRecord(CommanderActionType::takeEquipment, index, type.equipment.front()->id);
                 }
             }
-            const std::vector<ActionRecord> records = queuedRecords();
-            for (; executed < records.size(); ++executed) {
-                CommanderRecord record;
-                record.actionType = records[executed].actionType;
-                record.player = records[executed].player;
-                for (std::size_t p = 0; p < record.params.size(); ++p)
-                    record.params[p] = records[executed].params[p];
-                commander->performAction(record);
-            }
-            std::string hash = std::to_string(syncedRandomCount()) + "/" + std::to_string(currentSerialNumber());
-            for (const auto& each : commander->unitTypes) {
-                hash += " [";
-                for (const CharacterEquipmentObject* item : each->equipment)
-                    hash += std::to_string(item->id) + ",";
-                hash += "]";
-            }
-            hashes.push_back(hash);
+            performQueuedRecords(*commander, executed);
+            hashes.push_back(equipmentTurnState(*commander));
         }
         return hashes;
     };

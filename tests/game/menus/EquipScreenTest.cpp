@@ -283,6 +283,71 @@ TEST_F(EquipScreenTest, InALiveMatchShowingAndEveryChoiceSendTheSetUpAndPlaySend
     EXPECT_EQ(sentCodes().back(), EquipScreen::startedMessage);
 }
 
+// The step button under "Play" leads from the hero step to the army step, keeping the hero
+// chosen and emptying the army, and back; "Play" at the army step starts the battle as at the
+// hero step, telling the others. Each step's button and the list it shows:
+TEST_F(EquipScreenTest, TheStepButtonLeadsToTheArmyStepAndBackAndPlayThereStartsTheBattle)
+{
+    const int32_t hero = typeOf(0, 1);
+    getNPCUnitType(hero)->unlocked = true;
+    EquipScreen& shown = openPage();
+    ASSERT_TRUE(shown.getChoiceToggles().selectById(hero, true));
+    PlayerCommander* commander = getLocalCommander();
+    commander->addUnitType(typeOf(0, 0), 0, 0, -1, -1, -1, -1);
+    LabelButton* step = shown.getStepButton();
+    ASSERT_NE(step, nullptr);
+    const auto clickStep = [&] {
+        ButtonEvent click(ButtonEventType::click, step);
+        step->dispatchEvent(&click);
+    };
+    const auto listsUnitsButton = [&] {
+        for (DisplayObject* item : shown.getChoiceList()->getItems())
+            if (auto* button = dynamic_cast<LabelButton*>(item);
+                button != nullptr && button->getLabelText() == EquipScreen::unitsButtonText)
+                return true;
+        return false;
+    };
+    struct Stage {
+        const char* what;
+        bool click;
+        int16_t step;
+        const char* label;
+        const char* heading;
+    };
+    const Stage stages[] = {
+        { "the hero step", false, EquipStep::hero, EquipScreen::armyStepText, "Choose your hero" },
+        { "on to the army", true, EquipStep::army, EquipScreen::heroStepText, "Choose your army" },
+        { "back to the heroes", true, EquipStep::hero, EquipScreen::armyStepText, "Choose your hero" },
+        { "the army again", true, EquipStep::army, EquipScreen::heroStepText, "Choose your army" },
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.what);
+        const std::size_t sent = sentCodes().size();
+        if (stage.click)
+            clickStep();
+        EXPECT_EQ(shown.getState(), stage.step);
+        EXPECT_EQ(step->getLabelText(), stage.label);
+        EXPECT_GT(step->alpha, 0.0f);
+        EXPECT_EQ(shown.getTitle()->getText(), stage.heading);
+        EXPECT_EQ(listsUnitsButton(), stage.step == EquipStep::army);
+        if (stage.click) {
+            ASSERT_GT(sentCodes().size(), sent) << "the change is told";
+            EXPECT_EQ(sentCodes().back(), EquipScreen::setupMessage);
+        }
+        if (stage.step == EquipStep::army) {
+            EXPECT_TRUE(commander->unitTypes.empty()) << "the army is composed anew";
+            ASSERT_EQ(commander->heroTypes.size(), 1u) << "the hero chosen stays";
+        }
+    }
+    ButtonEvent play(ButtonEventType::click, shown.getPlayButton());
+    shown.getPlayButton()->dispatchEvent(&play);
+    EXPECT_EQ(sentCodes().back(), EquipScreen::startedMessage);
+    // The race step shows no step button.
+    shown.setState(EquipStep::race);
+    EXPECT_EQ(step->alpha, 0.0f);
+    EXPECT_FALSE(step->isVisible());
+}
+
 TEST_F(EquipScreenTest, TheBackButtonAsksOnlyInALiveMatch)
 {
     struct Case {

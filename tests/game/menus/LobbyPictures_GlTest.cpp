@@ -81,34 +81,13 @@ protected:
         screenMetrics().stageHeight = unitsHigh;
         corvane::uiBounds().publishInsetRect();
         registerStartupAtlasTestRegions();
-        // The game's text styles of the page and the window: texts from the left, button labels
-        // centred.
-        struct Style {
-            const char* name;
-            std::int32_t size;
-            std::int32_t alignment;
-        };
-        const Style styles[] = { { "subheader", 7, TextAlign::left }, { "smallText", 6, TextAlign::left },
-            { "tinyText", 6, TextAlign::left }, { "smallButtonText", 6, TextAlign::centre },
-            { "tinyButtonText", 6, TextAlign::centre } };
-        for (const Style& style : styles)
-            TextStyleRegistry::instance().registerTextStyle(
-                style.name, "CharriotDeluxe.ttf", style.size, 0xFFFFFF, style.alignment, false, 0, 0, 0, 0.5f, -1, -1);
+        registerLobbyTextStyles();
         resetCommandersForTests();
         resetMatchPlayerSetupsForTests();
         resetActionControllerHooksForTests();
         resetLockstepForTests();
-        registerCurrency("minerals", "Minerals", "", "", 0, -1);
-        // The hero prices are in the global currency, with its icon.
-        registerCurrency("rare_minerals", "Rare Minerals", "", "ui_icon_resource_rare_blue", 0, -1)->category
-            = CURRENCY_CATEGORY_GLOBAL;
-        buildRaceCatalogue();
-        buildBuildableCatalogue();
-        buildUsableItemCatalogue();
-        buildHeroAbilityCatalogue();
         setModelScaleHook([](const std::string&, float) {});
-        buildEquipmentCatalogue();
-        buildUnitTypeCatalogue();
+        buildTestCatalogues();
         network = &installGameNetwork<PictureNetwork>();
     }
     void TearDown() override

@@ -3,10 +3,12 @@
 // handshake, and the opening loading window's order of work.
 #include "engine/core/Event.h"
 #include "engine/platform/ICloud.h"
+#include "engine/resources/DataManager.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/InputTextField.h"
 #include "engine/ui/LabelButton.h"
 #include "game/data/GameCurrency.h"
+#include "game/data/Player.h"
 #include "game/menus/GameOpeningLoadingWindow.h"
 #include "game/menus/HeroSelectWindow.h"
 #include "game/menus/ModePage.h"
@@ -104,7 +106,57 @@ TEST_F(MenuWindowsTest, TheStoreBuysOneProductAtATimeAndGrantsEachCompletedPurch
     }
     EXPECT_EQ(store.asked, (std::vector<std::string> { "km.minerals1", "km.minerals2" }));
     store.complete("km.minerals2", true);
-    EXPECT_EQ(getPlayerCurrency("rare_minerals", GLOBAL_CURRENCY_PLAYER) - before, 10000) << "a restored purchase grants nothing";
+    EXPECT_EQ(getPlayerCurrency("rare_minerals", GLOBAL_CURRENCY_PLAYER) - before, 10000)
+        << "a restored purchase grants nothing";
+}
+
+// A completed purchase is saved with the player at once: nothing else need save the profile
+// before the program ends. A restored purchase grants and saves nothing.
+TEST_F(MenuWindowsTest, ACompletedPurchaseIsSavedWithThePlayerAtOnce)
+{
+    DataManager::setCompressBlob(false);
+    DataManager::onApplicationCreated();
+    DataManager::setStorageMode(DataManager::selfStorageMode);
+    findCurrency("rare_minerals")->category = SAVED_CURRENCY_GROUP;
+    setCurrentProfile(new Player(), false);
+    setCurrentPlayerName("anna");
+    saveCurrentProfile();
+    MainMenu menu(MainMenu::defaultPage);
+    StoreWindow* window = menu.storeWindow;
+    window->open(false, MainMenu::windowLevel);
+    ASSERT_EQ(DataManager::getInt("currencyrare_minerals"), 0);
+    ASSERT_TRUE(window->buy("km.minerals2"));
+    EXPECT_EQ(DataManager::getInt("currencyrare_minerals"), 0) << "nothing is granted before the purchase completes";
+    store.complete("km.minerals2");
+    EXPECT_EQ(DataManager::getInt("currencyrare_minerals"), 7500);
+    findCurrency("rare_minerals")->value = 0;
+    store.complete("km.minerals1", true);
+    EXPECT_EQ(DataManager::getInt("currencyrare_minerals"), 7500) << "a restored purchase saves nothing";
+    resetProfilesForTests();
+    resetPlayerStateForTests();
+}
+
+// The store's rows lie inside the window one below the other.
+TEST_F(MenuWindowsTest, TheStoresRowsLieInsideItOneBelowTheOther)
+{
+    MainMenu menu(MainMenu::defaultPage);
+    StoreWindow* window = menu.storeWindow;
+    window->open(false, MainMenu::windowLevel);
+    window->refreshProducts();
+    ASSERT_GT(window->width, 0.0f);
+    ASSERT_GT(window->height, 0.0f);
+    for (std::size_t i = 0; i < window->getProductIds().size(); ++i) {
+        SCOPED_TRACE(i);
+        const LabelButton* row = window->getRow(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_GE(row->x, 0.0f);
+        EXPECT_GE(row->y, 0.0f);
+        EXPECT_LE(row->x + row->width, window->width);
+        EXPECT_LE(row->y + row->height, window->height);
+        if (i > 0) {
+            EXPECT_LT(row->y, window->getRow(i - 1)->y);
+        }
+    }
 }
 
 TEST_F(MenuWindowsTest, ClosingTheStoreSaysSoAndOpeningItAgainFreesAPurchaseThatNeverEnded)

@@ -3,6 +3,7 @@
 #include "game/menus/OptionsWindow.h"
 
 #include "engine/core/SoundSettings.h"
+#include "engine/display/UIBounds.h"
 #include "engine/platform/ICloud.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/GameOptionsList.h"
@@ -51,12 +52,19 @@ protected:
         setCurrentPlayerName("anna");
         return player;
     }
+    // The rows' captions, and the headers' titles (a header row's one text field).
     static std::vector<std::string> captions(const OptionsWindow& window)
     {
         std::vector<std::string> texts;
-        for (DisplayObject* row : window.getList()->getItems())
-            if (TextField* caption = GameOptionsList::rowCaption(row); caption != nullptr)
+        for (DisplayObject* row : window.getList()->getItems()) {
+            if (TextField* caption = GameOptionsList::rowCaption(row); caption != nullptr) {
                 texts.push_back(caption->getText());
+                continue;
+            }
+            for (DisplayObject* child : row->childList().get())
+                if (auto* title = dynamic_cast<TextField*>(child); title != nullptr)
+                    texts.push_back(title->getText());
+        }
         return texts;
     }
     static bool has(const std::vector<std::string>& texts, const std::string& text)
@@ -106,6 +114,37 @@ TEST_F(OptionsWindowTest, TheMenusVariantAddsTheMusicPlayerAndTheDataSection)
         for (const char* menuOnly : { "Music Player", "Data", "Save Game", "Load Game", "Auto iCloud", "Cloud" })
             EXPECT_EQ(has(texts, menuOnly), c.dataSection) << menuOnly << " in match " << c.inMatch;
     }
+}
+
+// Both options windows stack their rows from the top down, inside the window's frame: each
+// row stands below the one before it at the list's left edge, and the list lies within the
+// window, which has a size and a panel to show it on.
+TEST_F(OptionsWindowTest, TheRowsStandOneBelowTheOtherInsideTheWindow)
+{
+    const auto expectStacked = [](const GameOptionsList& list, const Window& window, const char* name) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(list.orientation, ListOrientation::vertical);
+        const std::vector<DisplayObject*> rows = list.getItems();
+        ASSERT_GE(rows.size(), 3u);
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            EXPECT_FLOAT_EQ(rows[i]->x, rows[0]->x) << i;
+            EXPECT_LT(rows[i]->y, rows[i - 1]->y) << i;
+        }
+        EXPECT_GT(window.width, 0.0f);
+        EXPECT_GT(window.height, 0.0f);
+        EXPECT_GE(list.x, 0.0f);
+        EXPECT_GE(list.y, 0.0f);
+        EXPECT_LE(list.x + list.width, window.width);
+        EXPECT_LE(list.y + list.height, window.height);
+    };
+    for (const bool inMatch : { true, false }) {
+        OptionsWindow window(inMatch, false);
+        ASSERT_NE(window.getList(), nullptr);
+        expectStacked(*window.getList(), window, inMatch ? "in a match" : "in the menu");
+    }
+    GameOptionsWindow engineWindow;
+    ASSERT_NE(engineWindow.getList(), nullptr);
+    EXPECT_EQ(engineWindow.getList()->orientation, ListOrientation::vertical) << "the engine's options window";
 }
 
 TEST_F(OptionsWindowTest, ClosingWritesTheSettingsBackAndTheProfileKeepsThemForTheNextStart)
@@ -160,7 +199,13 @@ TEST_F(OptionsWindowTest, TheEngineOptionsScreenHoldsTheEngineOptionsWindowOpen)
     GameOptionsWindow* window = screen.getOptionsWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isOpen());
-    EXPECT_EQ(window->getList()->getItemCount(), 6) << "the sound rows without a graphics driver";
+    EXPECT_EQ(window->getList()->getItemCount(), 7)
+        << "the sound header, the spacer under it and the five sound rows without a graphics driver";
+    // Shown without its animation, the framed window stands in the middle of the screen.
+    const corvane::UIBounds& bounds = corvane::uiBounds();
+    EXPECT_GT(window->width, 0.0f);
+    EXPECT_FLOAT_EQ(window->x, (bounds.getWidth() - window->width) / 2.0f);
+    EXPECT_FLOAT_EQ(window->y, (bounds.getHeight() - window->height) / 2.0f);
     window->music = false;
     window->soundVolume = 0.25f;
     window->close(false);

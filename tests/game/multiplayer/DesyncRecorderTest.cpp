@@ -90,6 +90,41 @@ TEST_F(DesyncRecorderTest, OfflineLinesAreFormattedOnlyForTheRecorderAndTheSyncL
     EXPECT_EQ(folder.read("lines-2.txt"), "0\t>> with the recorder (srands = 0)\n0\t>> from the simulation too\n");
 }
 
+// The turn loop formats its own lines (among them the ">> start turn" line each pass begins
+// with, which tags the recorder's lines with their turn) whenever a line is wanted: offline as
+// soon as a recorder is installed, in a match while the sync log takes lines.
+TEST_F(DesyncRecorderTest, LockstepLinesAreWantedWithARecorderOfflineOrWhileTheSyncLogTakesThem)
+{
+    struct Case {
+        const char* what;
+        bool recorder;
+        bool matchActive;
+        bool syncLogEnabled;
+        bool wanted;
+    };
+    const Case cases[] = {
+        { "offline, no recorder", false, false, true, false },
+        { "offline, a recorder", true, false, false, true },
+        { "a match whose sync log takes lines", false, true, true, true },
+        { "a match with the sync log off", false, true, false, false },
+        { "a match with the sync log off and a recorder", true, true, false, true },
+    };
+    installRecorder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        installDesyncRecorder(c.recorder ? DesyncRecorder::create(folder.path()) : nullptr);
+        network.matchActive = c.matchActive;
+        lockstepState().syncLogEnabled = c.syncLogEnabled;
+        lockstepState().syncLogLimit = 600;
+        EXPECT_EQ(areLockstepLinesWanted(), c.wanted);
+        // The simulation asks the same through the query the installed controller brings.
+        EXPECT_EQ(lockstepLinesWanted(), c.wanted);
+    }
+    installDesyncRecorder(nullptr);
+    installLockstepController(nullptr);
+    EXPECT_FALSE(lockstepLinesWanted()) << "no controller, no lines";
+}
+
 TEST_F(DesyncRecorderTest, AQueueThatStartsAgainEndsTheRecording)
 {
     installRecorder();
@@ -99,7 +134,8 @@ TEST_F(DesyncRecorderTest, AQueueThatStartsAgainEndsTheRecording)
     runTurn();
     EXPECT_TRUE(desyncRecorder()->failed());
     EXPECT_EQ(splitString(folder.read("hashes-2.txt"), "\n").size(), 2u) << "the first turn only";
-    EXPECT_NE(Log::text().find("DesyncRecorder::recordTurn - the turn queue started again at turn 0"), std::string::npos);
+    EXPECT_NE(
+        Log::text().find("DesyncRecorder::recordTurn - the turn queue started again at turn 0"), std::string::npos);
 }
 
 TEST_F(DesyncRecorderTest, AFileInPlaceOfTheFolderGivesNoRecorderAndALogLine)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -17,6 +18,14 @@ struct TurnRecord {
     std::vector<std::string> lines;
     bool operator==(const TurnRecord&) const = default;
 };
+
+// A character's digest from the buffered words, as the digest was first defined.
+std::uint64_t bufferedDigest(const TerrainCharacter* c)
+{
+    CharacterDigest digest;
+    writeOneCharacter(digest, c);
+    return digest.value();
+}
 
 // What the battle went through, so that the determinism test shows it covered each behaviour.
 struct Coverage {
@@ -50,8 +59,9 @@ public:
 
     // A seeded battle: two sides walk at each other over a wall, one character falls off a
     // tower whose top is removed, hits knock back and poison, the nearest enemies lock in melee
-    // and strike until some die. Returns each turn's hash and ">> " lines.
-    std::vector<TurnRecord> runBattle(Coverage& seen)
+    // and strike until some die. Returns each turn's hash and ">> " lines; `eachTurn` runs
+    // after every turn.
+    std::vector<TurnRecord> runBattle(Coverage& seen, const std::function<void()>& eachTurn = {})
     {
         std::vector<std::array<std::int32_t, 3>> extra;
         for (std::int32_t yy = 1; yy <= 2; ++yy) {
@@ -112,6 +122,9 @@ public:
                 seen.poisoned = seen.poisoned || npc->isPoisoned();
             }
             records.push_back({ stateHash(), capture.take() });
+            if (eachTurn) {
+                eachTurn();
+            }
         }
         seen.died = static_cast<int>(2 * FIGHTERS_PER_SIDE + 1 - terrain->characters.size());
         return records;
@@ -193,4 +206,88 @@ TEST_F(CharacterDeterminismTest, TheHashTakesCharactersInIdOrderWhateverTheListO
     b->poison(1.0f, 2.0f);
     EXPECT_NE(stateHash(), listed);
     (void)a;
+}
+
+// The digest mixed as the words come equals the buffered one for every count of words it is
+// told of beforehand, and a count other than the one told is reported.
+TEST(CharacterDigestTest, TheStreamedDigestEqualsTheBufferedOneForEveryAnnouncedCount)
+{
+    for (std::size_t words : { 0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 31u, 58u, 96u }) {
+        SCOPED_TRACE(words);
+        CharacterDigest buffered;
+        StreamingCharacterDigest streamed(words);
+        for (std::size_t i = 0; i < words; ++i) {
+            // Words of every kind the writers take, in a varying order.
+            const auto k = static_cast<std::int32_t>(i);
+            switch (i % 3) {
+            case 0:
+                buffered.writeInt32("i", -7 * k - 1);
+                streamed.writeInt32("i", -7 * k - 1);
+                break;
+            case 1:
+                buffered.writeFloat("f", 0.25f * static_cast<float>(k) - 3.0f);
+                streamed.writeFloat("f", 0.25f * static_cast<float>(k) - 3.0f);
+                break;
+            default:
+                buffered.writeBool("b", k % 2 == 0);
+                streamed.writeBool("b", k % 2 == 0);
+                break;
+            }
+        }
+        EXPECT_TRUE(streamed.complete());
+        EXPECT_EQ(streamed.value(), buffered.value());
+        streamed.writeInt32("extra", 1);
+        EXPECT_FALSE(streamed.complete());
+    }
+    StreamingCharacterDigest tooFew(3);
+    tooFew.writeInt32("i", 1);
+    EXPECT_FALSE(tooFew.complete());
+    // The count itself is part of the digest.
+    CharacterDigest one;
+    CharacterDigest two;
+    one.writeInt32("i", 0);
+    two.writeInt32("i", 0);
+    two.writeInt32("i", 0);
+    EXPECT_NE(one.value(), two.value());
+}
+
+// Every turn of the seeded battle, each character's digest as the per-turn hash takes it is
+// the one over its buffered words.
+TEST_F(CharacterDeterminismTest, EveryCharactersDigestIsTheBufferedOneEveryTurnOfTheBattle)
+{
+    Coverage seen;
+    std::size_t compared = 0;
+    runBattle(seen, [&] {
+        for (const TerrainCharacter* c : charactersInIdOrder(*terrain)) {
+            ASSERT_EQ(characterDigest(c), bufferedDigest(c)) << "character " << c->unitId;
+            ++compared;
+        }
+    });
+    EXPECT_TRUE(seen.engaged);
+    EXPECT_GT(seen.died, 0);
+    // The survivors at least, every turn.
+    EXPECT_GE(compared, static_cast<std::size_t>(TURNS) * (2 * FIGHTERS_PER_SIDE + 1 - seen.died));
+}
+
+// A character of the base class writes its own fields only, and its digest is the buffered one
+// also while it is poisoned, knocked back and hurt.
+TEST_F(CharacterDeterminismTest, ACharacterOfTheBaseClassHasTheBufferedDigest)
+{
+    makeTerrain(6, 3, 6);
+    auto* plain = new TerrainCharacter(terrain.get());
+    plain->unitId = 5;
+    plain->team = 2;
+    standOn(*plain, 2, 0, 2);
+    ASSERT_EQ(plain->asNPC(), nullptr);
+    TerrainNPC* npc = standingNpc(1, 4, 0, 4);
+    npc->followTargetUnit(plain);
+    const std::uint64_t before = characterDigest(plain);
+    EXPECT_EQ(before, bufferedDigest(plain));
+    EXPECT_EQ(characterDigest(npc), bufferedDigest(npc));
+    plain->poison(1.0f, 2.0f);
+    plain->knockBack(false, 3.0f, 4.0f, 0.0f);
+    plain->takeDamage(0, 1.5f, 0.0f);
+    EXPECT_NE(characterDigest(plain), before);
+    EXPECT_EQ(characterDigest(plain), bufferedDigest(plain));
+    EXPECT_EQ(characterDigest(npc), bufferedDigest(npc));
 }

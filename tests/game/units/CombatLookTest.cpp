@@ -15,6 +15,7 @@
 
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -612,7 +613,59 @@ TEST_F(CombatLookTest, HitsBleedByRace)
     look->log.clear();
     unit.race = 2;
     playUnitEffect(unit, UnitEffectKind::hit);
-    EXPECT_NE(look->log.at(0).find(" 34,102,0 30 "), std::string::npos) << look->log[0];
+    EXPECT_NE(look->log.at(0).find(" 34,102,0 "), std::string::npos) << look->log[0];
+}
+
+// The fields of a recorded splat: "bleed COUNT X,Y,Z DROPS R,G,B BLOT ROTATION".
+struct RecordedSplat {
+    float drops = 0.0f;
+    float blot = 0.0f;
+};
+
+RecordedSplat splatOf(const std::string& line)
+{
+    std::istringstream in(line);
+    std::string word, position, colour;
+    int count = 0;
+    RecordedSplat splat;
+    float rotation = 0.0f;
+    in >> word >> count >> position >> splat.drops >> colour >> splat.blot >> rotation;
+    return splat;
+}
+
+// The splat's size goes to its droplets and its scale to the blot, so the blot stays about as
+// wide as the character (28 world units per unit of scale), less than a cell, never many cells
+// across.
+TEST_F(CombatLookTest, ASplatsSizeGoesToItsDropsAndItsScaleToTheBlot)
+{
+    Shooter& unit = shooterAt(1, 1);
+    const float k = unit.scaleX;
+    struct Case {
+        std::int32_t kind;
+        std::int32_t race;
+        float dropsFrom, dropsTo, blotFrom, blotTo;
+    };
+    const Case cases[] = {
+        { UnitEffectKind::hit, 1, 30.0f, 30.0f, 1.2f, 1.5f },
+        { UnitEffectKind::hit, 2, 30.0f, 30.0f, 1.2f, 1.5f },
+        { UnitEffectKind::death, 1, 30.0f * k, 50.0f * k, 1.2f, 1.6f },
+        { UnitEffectKind::death, 4, 30.0f * k, 50.0f * k, 1.2f, 1.6f },
+    };
+    for (const Case& c : cases) {
+        look->log.clear();
+        unit.race = c.race;
+        playUnitEffect(unit, c.kind);
+        const std::vector<std::string> splats = look->linesOf("bleed");
+        ASSERT_FALSE(splats.empty()) << c.race;
+        for (const std::string& line : splats) {
+            const RecordedSplat splat = splatOf(line);
+            EXPECT_GE(splat.drops, c.dropsFrom) << line;
+            EXPECT_LE(splat.drops, c.dropsTo) << line;
+            EXPECT_GE(splat.blot, c.blotFrom) << line;
+            EXPECT_LE(splat.blot, c.blotTo) << line;
+            EXPECT_LT(splat.blot * BloodEffects::blotUnit, Terrain::cellSize) << line;
+        }
+    }
 }
 
 TEST_F(CombatLookTest, DeathShowsTheRaceTableAndNothingWhileDestroyEffectsAreOff)

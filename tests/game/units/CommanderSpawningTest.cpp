@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr std::int32_t HUMANS = 0;
@@ -372,4 +374,123 @@ TEST_F(CommanderSpawningTest, AMarkerTheHeroHeadsForIsResolved)
     own.updateMoveMarkers();
     EXPECT_EQ(own.moveMarkerCells, (std::vector<std::array<float, 3>> { elsewhere }));
     EXPECT_EQ(faded, (std::vector<std::string> { name }));
+}
+
+TEST_F(CommanderSpawningTest, ASpawnedUnitSetsOutForTheNearestEnemyBaseUnlessSentAgainstOneStructure)
+{
+    makeTerrain(16, 3, 16);
+    PlayerCommander& own = side(1, 1);
+    own.startCell = { 2.0f, 0.0f, 2.0f };
+    PlayerCommander& enemy = side(2, 2);
+    enemy.startCell = { 12.0f, 0.0f, 12.0f };
+    NPCUnitType& type = makeType(UNIT_TYPE, HUMANS, 1);
+    NPCUnit* unit = own.spawnUnit(&type, 0, false, 2.0f, 1.0f, 2.0f, -1.0f, -1.0f, -1.0f);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_EQ(unit->getAi()->mode, NPCAI::MODE_ATTACK);
+    // The enemy's base is where its AI walks, and its first think sets out for it.
+    EXPECT_EQ(unit->orderTargetCell, enemy.startCell);
+    EXPECT_EQ(unit->orderFace, -1);
+    unit->refreshAi();
+    EXPECT_TRUE(unit->hasDestination());
+    EXPECT_EQ(unit->destinationCell, enemy.startCell);
+    // A nearer enemy base takes over at the next think.
+    PlayerCommander& nearer = side(3, 3);
+    nearer.startCell = { 6.0f, 0.0f, 3.0f };
+    unit->refreshAi();
+    EXPECT_EQ(unit->orderTargetCell, nearer.startCell);
+    EXPECT_EQ(unit->destinationCell, nearer.startCell);
+    // Sent against one structure, it keeps walking to that structure.
+    unit->getAi()->onlyStructureId = 4;
+    unit->orderTargetCell = { 12.0f, 0.0f, 3.0f };
+    unit->refreshAi();
+    EXPECT_EQ(unit->orderTargetCell, (std::array<float, 3> { 12.0f, 0.0f, 3.0f }));
+    EXPECT_EQ(unit->destinationCell, (std::array<float, 3> { 12.0f, 0.0f, 3.0f }));
+}
+
+TEST_F(CommanderSpawningTest, AComputerHeroSetsOutForTheEnemyBaseAndAHumanOneHolds)
+{
+    struct Case {
+        std::int32_t computer;
+        std::int32_t mode;
+        bool walks;
+    };
+    for (const Case c : { Case { 1, NPCAI::MODE_ATTACK, true }, Case { 0, NPCAI::MODE_HOLD, false } }) {
+        // The last case's hero goes with its terrain, then its commanders.
+        terrain.reset();
+        Object::runPendingDeletions();
+        sides.clear();
+        makeTerrain(16, 3, 16);
+        PlayerCommander& own = side(1, 1, c.computer);
+        own.startCell = { 2.0f, 0.0f, 2.0f };
+        PlayerCommander& enemy = side(2, 2);
+        enemy.startCell = { 12.0f, 0.0f, 12.0f };
+        NPCUnitType& heroType = makeType(HERO_TYPE, HUMANS, 1);
+        heroType.category = CATEGORY_HERO_TYPE;
+        own.spawnHero(&heroType);
+        ASSERT_NE(own.hero, nullptr) << c.computer;
+        EXPECT_EQ(own.hero->getAi()->mode, c.mode) << c.computer;
+        EXPECT_EQ(own.hero->orderTargetCell, enemy.startCell) << c.computer;
+        own.hero->refreshAi();
+        EXPECT_EQ(own.hero->hasDestination(), c.walks) << c.computer;
+    }
+}
+
+TEST_F(CommanderSpawningTest, ACommanderThatGoesBeforeItsHeroAndUnitsIsForgottenByThem)
+{
+    makeTerrain(16, 3, 16);
+    PlayerCommander& own = side(1, 1);
+    own.startCell = { 2.0f, 0.0f, 2.0f };
+    PlayerCommander& other = side(2, 2);
+    other.startCell = { 12.0f, 0.0f, 12.0f };
+    NPCUnitType& type = makeType(UNIT_TYPE, HUMANS, 1);
+    NPCUnitType& heroType = makeType(HERO_TYPE, HUMANS, 1);
+    heroType.category = CATEGORY_HERO_TYPE;
+    own.spawnHero(&heroType);
+    NPCUnit* hero = own.hero;
+    NPCUnit* unit = own.spawnUnit(&type, 0, false, 3.0f, 1.0f, 3.0f, -1.0f, -1.0f, -1.0f);
+    NPCUnit* enemy = other.spawnUnit(&type, 0, false, 12.0f, 1.0f, 12.0f, -1.0f, -1.0f, -1.0f);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_EQ(hero->commander, &own);
+    ASSERT_EQ(unit->commander, &own);
+    // The commander goes (as a rebuilt commander list destroys the old ones) while the match
+    // plays: its characters no longer name it, the other side's keep theirs.
+    sides.front().reset();
+    EXPECT_EQ(hero->commander, nullptr);
+    EXPECT_EQ(unit->commander, nullptr);
+    EXPECT_EQ(enemy->commander, &other);
+    // Their deaths later read nothing of it; the other side counts its own unit's death.
+    const std::int32_t otherLive = other.liveUnits;
+    hero->die();
+    unit->die();
+    enemy->die();
+    EXPECT_EQ(other.liveUnits, otherLive - 1);
+    EXPECT_EQ(other.unitsLost, 1);
+}
+
+TEST_F(CommanderSpawningTest, ABlocksGuardOrdersReachItsUnitThroughTheCharacterInterface)
+{
+    makeTerrain(16, 3, 16);
+    PlayerCommander& own = side(1, 1);
+    own.startCell = { 2.0f, 0.0f, 2.0f };
+    PlayerCommander& enemy = side(2, 2);
+    enemy.startCell = { 12.0f, 0.0f, 12.0f };
+    NPCUnitType& type = makeType(UNIT_TYPE, HUMANS, 1);
+    NPCUnit* unit = own.spawnUnit(&type, 0, false, 3.0f, 1.0f, 3.0f, -1.0f, -1.0f, -1.0f);
+    ASSERT_NE(unit, nullptr);
+    // As a beast block keeps its beast: the block's cell and the guarding mode.
+    ITerrainCharacter& guard = *unit;
+    guard.setOrderTarget(4.0f, 0.0f, 5.0f);
+    guard.setAIMode(NPCAI::MODE_GUARD);
+    EXPECT_EQ(unit->getAi()->mode, NPCAI::MODE_GUARD);
+    EXPECT_EQ(unit->orderTargetCell, (std::array<float, 3> { 4.0f, 0.0f, 5.0f }));
+    EXPECT_EQ(unit->orderFace, -1);
+    // Its thinking keeps it by that cell rather than sending it to the enemy's base.
+    for (int think = 0; think < 5; ++think) {
+        unit->refreshAi();
+        EXPECT_EQ(unit->orderTargetCell, (std::array<float, 3> { 4.0f, 0.0f, 5.0f })) << think;
+        EXPECT_LE(std::fabs(unit->destinationCell[0] - 4.0f), 4.0f) << think;
+        EXPECT_LE(std::fabs(unit->destinationCell[2] - 5.0f), 4.0f) << think;
+    }
 }

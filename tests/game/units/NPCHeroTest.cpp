@@ -1,12 +1,13 @@
-#include "tests/game/units/NPCHeroFixture.h"
-
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/RandomGenerator.h"
 #include "game/data/GameWeapon.h"
 #include "game/data/UnitTypeIds.h"
 #include "game/world/Barracks.h"
+#include "tests/game/units/NPCHeroFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -30,13 +31,14 @@ TEST_F(HeroTest, TheFactoryMakesEachKindWithItsWeaponsAbilitiesAndMarks)
         std::array<std::int32_t, 3> abilities;
         std::size_t extras;
         float shadow;
+        std::string name;
     };
     const Case cases[] = {
-        { HERO_GENERAL, 600, false, { 0, 1, 2 }, 0, 50 },
-        { HERO_ENGINEER, 450, true, { 3, 4, 5 }, 1, 50 },
-        { HERO_BRUTE, 1800, false, { 21, 22, 23 }, 0, 70 },
-        { HERO_ANCIENT, 750, true, { 37, 36, 38 }, 1, 60 },
-        { HERO_PSYCHIC, 250, true, { 42, 43, 44 }, 1, 50 },
+        { HERO_GENERAL, 600, false, { 0, 1, 2 }, 0, 50, "General" },
+        { HERO_ENGINEER, 450, true, { 3, 4, 5 }, 1, 50, "Engineer" },
+        { HERO_BRUTE, 1800, false, { 21, 22, 23 }, 0, 70, "Brute" },
+        { HERO_ANCIENT, 750, true, { 37, 36, 38 }, 1, 60, "Ancient" },
+        { HERO_PSYCHIC, 250, true, { 42, 43, 44 }, 1, 50, "Psychic" },
     };
     std::int32_t column = 1;
     for (const Case& c : cases) {
@@ -49,6 +51,15 @@ TEST_F(HeroTest, TheFactoryMakesEachKindWithItsWeaponsAbilitiesAndMarks)
         EXPECT_EQ(hero.currentWeapon == hero.rangedWeapon.get(), c.rangedCurrent) << c.kind;
         EXPECT_EQ(hero.currentWeapon->autoChoiceWeight, 100.0f) << c.kind;
         EXPECT_EQ(hero.furtherWeapons.size(), c.extras) << c.kind;
+        // The weapons go by the hero's name and their slot, which the attack lines print,
+        // however many objects were made before them.
+        EXPECT_EQ(hero.meleeWeapon->name, c.name + " Melee");
+        if (c.rangedCurrent) {
+            EXPECT_EQ(hero.rangedWeapon->name, c.name + " Ranged");
+        }
+        for (const auto& extra : hero.furtherWeapons) {
+            EXPECT_EQ(extra->name, c.name + " Extra");
+        }
         for (GameWeapon* weapon : { hero.rangedWeapon.get(), hero.meleeWeapon.get() }) {
             if (weapon != nullptr) {
                 EXPECT_EQ(weapon->heroMark, 1.0f) << c.kind;
@@ -186,7 +197,8 @@ TEST_F(HeroTest, VoiceLinesCycleThroughTheKindsCount)
                 "hero_voice_human_leader4.wav", "hero_voice_human_leader1.wav" } },
         { HERO_ENGINEER,
             { "hero_voice_human_engineer1.wav", "hero_voice_human_engineer2.wav", "hero_voice_human_engineer3.wav",
-                "hero_voice_human_engineer4.wav", "hero_voice_human_engineer5.wav", "hero_voice_human_engineer1.wav" } },
+                "hero_voice_human_engineer4.wav", "hero_voice_human_engineer5.wav",
+                "hero_voice_human_engineer1.wav" } },
         { 3, { "", "" } },
     };
     for (const Case& c : cases) {

@@ -81,6 +81,11 @@ TEST_F(NPCUnitTest, OnlyAStrictlyLongerRangeReplacesTheRangedWeapon)
         EXPECT_EQ(unit.rangedWeapon.get() != first, c.replaced) << c.firstRange;
         EXPECT_EQ(unit.furtherWeapons.front().get() == first, c.replaced) << c.firstRange;
         EXPECT_EQ(unit.currentWeapon, unit.rangedWeapon.get());
+        // Both copies go by the item's name, which the attack lines print, and the bare hands of
+        // every unit by theirs.
+        EXPECT_EQ(unit.rangedWeapon->name, "Machine Gun");
+        EXPECT_EQ(unit.furtherWeapons.front()->name, "Machine Gun");
+        EXPECT_EQ(unit.bareHands()->name, "Bare Hands");
     }
 }
 

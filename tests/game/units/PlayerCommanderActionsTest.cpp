@@ -321,6 +321,72 @@ TEST_F(CommanderActionsTest, AHerosNodeOnADepositTakesTheDepositsCellAndCaptures
     EXPECT_EQ(terrain->blockAt(8, 1, 8)->typeCode, L1_BLOCK);
 }
 
+// A node tapped onto the plain floor, by the build tool or a hero's placement, goes one step
+// out of the face and stands on the floor there, which keeps its cell and block: taking the
+// floor cell itself would sink the node below the ground. Out in the air, with nothing under
+// it but another node, it is refused.
+struct NodeOnAFace {
+    const char* name;
+    std::int32_t actionType;
+    bool onANode;
+};
+
+class NodeOnTheFloorTest : public CommanderActionsTest, public ::testing::WithParamInterface<NodeOnAFace> { };
+
+TEST_P(NodeOnTheFloorTest, StandsOnTheFloorAndLeavesTheFloorCellAlone)
+{
+    const NodeOnAFace& c = GetParam();
+    setMinerals(500);
+    std::int32_t y = 0;
+    if (c.onANode) {
+        ASSERT_NE(terrain->createBlockAt(GRID_NODE, 4, 1, 5, TEAM, PLAYER), nullptr);
+        y = 1;
+    }
+    const Block* under = terrain->blockAt(4, y, 5);
+    ASSERT_NE(under, nullptr);
+    const std::int32_t underId = under->id;
+    const std::int32_t underType = under->typeCode;
+    const bool built = build(c.actionType, PowerGridBlock::humanGeneratorType, 4, y, 5);
+    const Block* after = terrain->blockAt(4, y, 5);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->id, underId) << "the block tapped on keeps its cell";
+    EXPECT_EQ(after->typeCode, underType);
+    const Block* placed = terrain->blockAt(4, y + 1, 5);
+    if (c.onANode) {
+        EXPECT_FALSE(built);
+        EXPECT_EQ(lastMessage(), "The selected block can't be attached there.");
+        EXPECT_EQ(placed, nullptr);
+        EXPECT_EQ(checksum, 0);
+        return;
+    }
+    ASSERT_TRUE(built) << lastMessage();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->typeCode, PowerGridBlock::humanGeneratorType);
+    EXPECT_EQ(placed->player, PLAYER);
+    EXPECT_EQ(commander->blocksBuilt, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Node, NodeOnTheFloorTest,
+    ::testing::Values(NodeOnAFace { "buildTool", CommanderActionType::build, false },
+        NodeOnAFace { "heroPlacement", CommanderActionType::abilityBuild, false },
+        NodeOnAFace { "onAnotherNode", CommanderActionType::build, true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommanderActionsTest, ANodeOnADepositStandingOnTheFloorTakesItsCellOnTheFloor)
+{
+    // The battlefield lays its deposits on the ground's top, as here.
+    Block* deposit = terrain->createBlockAt(BlockType::rareMineralDeposit, 4, 1, 5, 0, -1);
+    ASSERT_NE(deposit, nullptr);
+    setMinerals(500);
+    ASSERT_TRUE(build(CommanderActionType::build, PowerGridBlock::humanGeneratorType, 4, 1, 5)) << lastMessage();
+    const Block* placed = terrain->blockAt(4, 1, 5);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->typeCode, PowerGridBlock::humanGeneratorType);
+    ASSERT_NE(terrain->blockAt(4, 0, 5), nullptr);
+    EXPECT_EQ(terrain->blockAt(4, 0, 5)->kind, BlockKind::terrain) << "the floor under it stays";
+    EXPECT_EQ(terrain->blockAt(4, 2, 5), nullptr);
+}
+
 TEST_F(CommanderActionsTest, FaceObjectIsAttachedPaidAndRefundedToItsOwner)
 {
     setMinerals(10);

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -45,7 +46,10 @@ inline std::string colour(int r, int g, int b)
 
 class Particles : public SingleParticleEffects {
 public:
-    explicit Particles(Log& into) : log(into) { }
+    explicit Particles(Log& into)
+        : log(into)
+    {
+    }
     Particle* spawnParticle(
         int type, int r, int g, int b, float size, float x, float y, float z, float vx, float vy, float vz) override
     {
@@ -69,8 +73,8 @@ public:
         const std::array<float, 3>& /*velocity*/, float alpha) override
     {
         log.push_back("line " + std::to_string(type) + " " + colour(r, g, b) + " " + number(size) + " " + point(from)
-            + " " + point(to) + " " + number(spacing) + " " + number(spacingJitter) + " " + number(positionJitter)
-            + " " + number(alpha));
+            + " " + point(to) + " " + number(spacing) + " " + number(spacingJitter) + " " + number(positionJitter) + " "
+            + number(alpha));
         return 0;
     }
     void spawnBurst(int type, int count, int r, int g, int b, float size, const std::array<float, 3>& at,
@@ -101,7 +105,11 @@ public:
 
 class Shots : public ShootingEffects {
 public:
-    explicit Shots(Log& into) : ShootingEffects(1.0f), log(into) { }
+    explicit Shots(Log& into)
+        : ShootingEffects(1.0f)
+        , log(into)
+    {
+    }
     void addMuzzleFlash(int r, int g, int b, const Point& from, const Point& to, float size) override
     {
         log.push_back("muzzle " + colour(r, g, b) + " " + point(from) + " " + point(to) + " " + number(size));
@@ -111,20 +119,20 @@ public:
         log.push_back("tracer " + point(from) + " " + point(to) + " " + number(minimumLength) + " "
             + number(maximumLength) + " " + number(width));
     }
-    void addBeam(int r, int g, int b, const Point& from, const Point& to, float width, float alpha,
-        float duration) override
+    void addBeam(
+        int r, int g, int b, const Point& from, const Point& to, float width, float alpha, float duration) override
     {
         log.push_back("beam " + colour(r, g, b) + " " + point(from) + " " + point(to) + " " + number(width) + " "
             + number(alpha) + " " + number(duration));
     }
-    void addLaser(int r, int g, int b, const Point& from, const Point& to, float width, float alpha,
-        float fadeTime) override
+    void addLaser(
+        int r, int g, int b, const Point& from, const Point& to, float width, float alpha, float fadeTime) override
     {
         log.push_back("streak " + colour(r, g, b) + " " + point(from) + " " + point(to) + " " + number(width) + " "
             + number(alpha) + " " + number(fadeTime));
     }
-    Particle* addChain(int r, int g, int b, const Point& from, const Point& to, float width, float alpha,
-        float fadeTime) override
+    Particle* addChain(
+        int r, int g, int b, const Point& from, const Point& to, float width, float alpha, float fadeTime) override
     {
         log.push_back("chain " + colour(r, g, b) + " " + point(from) + " " + point(to) + " " + number(width) + " "
             + number(alpha) + " " + number(fadeTime));
@@ -141,9 +149,13 @@ public:
 
 class Pixels : public PixelExplosionEffect {
 public:
-    explicit Pixels(Log& into) : PixelExplosionEffect(1.0f), log(into) { }
-    void burstAt(int count, int r, int g, int b, float px, float py, float pz, float speed, float spread,
-        float size) override
+    explicit Pixels(Log& into)
+        : PixelExplosionEffect(1.0f)
+        , log(into)
+    {
+    }
+    void burstAt(
+        int count, int r, int g, int b, float px, float py, float pz, float speed, float spread, float size) override
     {
         log.push_back("burst " + std::to_string(count) + " " + colour(r, g, b) + " " + point({ px, py, pz }) + " "
             + number(speed) + " " + number(spread) + " " + number(size));
@@ -154,17 +166,21 @@ public:
         if (full) {
             return nullptr;
         }
-        spare = Particle {};
-        return &spare;
+        emitted.emplace_back();
+        return &emitted.back();
     }
     Log& log;
-    Particle spare;
+    // The pixels handed out, as their callers left them (a deque keeps them in place).
+    std::deque<Particle> emitted;
     bool full = false;
 };
 
 class Blood : public BloodEffects {
 public:
-    explicit Blood(Log& into) : log(into) { }
+    explicit Blood(Log& into)
+        : log(into)
+    {
+    }
     void bleed(int count, float px, float py, float pz, float force, float r, float g, float b, float size,
         float rotation) override
     {
@@ -178,7 +194,10 @@ public:
 class Presentation : public CombatPresentation {
 public:
     explicit Presentation(Terrain* on)
-        : particlesRecorder(log), shotsRecorder(log), pixelsRecorder(log), bloodRecorder(log)
+        : particlesRecorder(log)
+        , shotsRecorder(log)
+        , pixelsRecorder(log)
+        , bloodRecorder(log)
     {
         terrain = on;
         particles = &particlesRecorder;
@@ -190,13 +209,13 @@ public:
     {
         const Effect& shown = *effect;
         std::string name = typeid(shown).name();
-        log.push_back("effect " + name + " " + number(effect->getEffectScale()) + " " + point(at) + " "
-            + number(delay) + (effect->soundName.empty() ? "" : " " + effect->soundName));
+        log.push_back("effect " + name + " " + number(effect->getEffectScale()) + " " + point(at) + " " + number(delay)
+            + (effect->soundName.empty() ? "" : " " + effect->soundName));
     }
     void addDisplayObject(std::unique_ptr<DisplayObject> object, DisplayObject* /*parent*/) override
     {
-        log.push_back("object " + object->getName() + " " + number(object->width) + " " + point({ object->x,
-            object->y, object->z }));
+        log.push_back("object " + object->getName() + " " + number(object->width) + " "
+            + point({ object->x, object->y, object->z }));
     }
     void playSound(const std::string& name) override { log.push_back("sound " + name); }
     void playSoundAt(const std::string& name, const Point& at) override

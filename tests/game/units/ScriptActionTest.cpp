@@ -5,6 +5,7 @@
 #include "game/data/NPCUnitType.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/PlayerCommander.h"
+#include "game/units/UnitWorld.h"
 #include "game/world/ITerrainCharacter.h"
 #include "game/world/Terrain.h"
 
@@ -101,6 +102,7 @@ protected:
         releaseEquipmentCatalogue();
         setModelScaleHook({});
         resetCommanderWorldForTests();
+        resetUnitWorldForTests();
         resetSyncedRandomForTests();
     }
     // An awake, released computer commander of player 2 on team 1.
@@ -375,6 +377,8 @@ TEST_F(ScriptActionTest, MarkerMessagesAreUsedOnceAndOtherMessagesShowAfterTheAc
         markers.push_back(name + " face " + std::to_string(face) + " '" + label + "' " + std::to_string(cell[0]));
         return true;
     };
+    std::vector<std::string> held;
+    unitWorld().holdControl = [&held](const std::string& name) { held.push_back(name); };
     ScriptedCommander& side = commander();
     ScriptAction& marker = *side.addScriptAction(
         SCRIPT_TRIGGER_TIME, SCRIPT_ACTION_MOVE_MARKER, "Go here", 2, 1, 0, 0, 3, 1, 4, 0, NONE, NONE);
@@ -384,6 +388,8 @@ TEST_F(ScriptActionTest, MarkerMessagesAreUsedOnceAndOtherMessagesShowAfterTheAc
     side.checkScriptTriggers(SCRIPT_TRIGGER_TIME, 2, 0);
     EXPECT_EQ(markers,
         (std::vector<std::string> { "move_marker_3.1.4 face 0 'Go here' 3", "move_marker_3.1.4 face 0 '' 3" }));
+    EXPECT_EQ(held, (std::vector<std::string> { "move_marker_3.1.4", "move_marker_3.1.4" }))
+        << "each marker holds its label on screen";
     EXPECT_EQ(marker.state, SCRIPT_STATE_FINISHED);
     EXPECT_EQ(side.moveMarkerCells.size(), 2u);
     EXPECT_EQ(shown, std::vector<std::string> { "message Stronger!" });

@@ -3,6 +3,7 @@
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Functor.h"
+#include "engine/core/Log.h"
 #include "engine/display/Sprite.h"
 #include "engine/effects/AuraEffect.h"
 #include "game/data/LockstepLog.h"
@@ -454,4 +455,31 @@ TEST_F(CharacterTest, TheLightSelectsLevelsOneToFifteen)
         EXPECT_EQ(c->lightLevel, k.level) << k.light;
         EXPECT_EQ(c->lightMask, 1u << static_cast<std::uint32_t>(k.level)) << k.light;
     }
+}
+
+// The event lines are for the runs that check lockstep: a character logs its poisoning,
+// knock-back, fall and death only while the run wants its lockstep lines.
+TEST_F(CharacterTest, EventLinesAreLoggedOnlyWhileTheLockstepLinesAreWanted)
+{
+    makeTerrain(3, 3, 3);
+    for (const bool wanted : { false, true }) {
+        SCOPED_TRACE(wanted ? "wanted" : "not wanted");
+        // The log of this process from here on, kept in memory.
+        Log::resetForTests();
+        Log::setLogToFile(false);
+        setLockstepLinesWantedQuery([wanted] { return wanted; });
+        TerrainNPC* c = standingNpc(1, 0, 0, 0);
+        c->poison(1.0f, 2.0f);
+        c->knockBack(false, 1.0f, 0.0f, 0.0f);
+        TerrainNPC* faller = standingNpc(1, 1, 0, 0);
+        faller->knockBack(false, 0.0f, -1.0f, 0.0f);
+        c->die();
+        const std::string log = Log::text();
+        const std::string id = "character " + std::to_string(c->unitId);
+        for (const std::string& line : { id + " is poisoned", id + " is knocked back", id + " dies at",
+                 "character " + std::to_string(faller->unitId) + " falls from cell" })
+            EXPECT_EQ(log.find(line) != std::string::npos, wanted) << line;
+    }
+    setLockstepLinesWantedQuery({});
+    Log::resetForTests();
 }

@@ -379,6 +379,101 @@ TEST_F(AreaEffectTest, WhatOneAreaDoesInAPassIsSeenByTheAreasAfterIt)
 // and takes up the full steps at the first one whose standing did, whatever its place in the
 // list: each leaving character is released once, each returning one taken once, the others keep
 // their one bonus.
+// The characters' ids need not follow the list: listed against their id order, a pass still
+// releases exactly the ones that left and keeps confirming the others.
+TEST_F(AreaEffectTest, CharactersListedAgainstTheirIdOrderAreConfirmedAndReleasedAlike)
+{
+    AOEEffect effect(terrain.get());
+    effect.ownerTeam = ownTeam;
+    AreaRecord* area = effect.addArea(721, AreaTarget::characters, AreaSide::own, 300.0f);
+    area->speedBonus = 0.5f;
+    std::vector<FakeSquadUnit*> row;
+    for (int i = 0; i < 5; ++i) {
+        FakeSquadUnit& unit = unitAt(ownTeam, { 50.0f * static_cast<float>(i), 0.0f, 0.0f });
+        unit.unitId = 900 - 100 * i;
+        row.push_back(&unit);
+    }
+    effect.runPass();
+    for (FakeSquadUnit* unit : row) {
+        EXPECT_TRUE(effect.isAffecting(unit->characterId(), *area)) << unit->characterId();
+    }
+    row[1]->position[0] = 5000.0f;
+    row[3]->position[0] = 5000.0f;
+    effect.runPass();
+    effect.runPass();
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const bool left = i == 1 || i == 3;
+        EXPECT_EQ(effect.isAffecting(row[i]->characterId(), *area), !left) << i;
+        EXPECT_FLOAT_EQ(row[i]->values.speedFactor, left ? 1.0f : 1.5f) << i;
+    }
+    effect.finish();
+}
+
+// A pass keeps, between passes, where each character's entry stands among the held objects; a
+// change made between passes to what is held, or to which characters are considered, must be
+// seen by the next pass, not answered from what was kept.
+TEST_F(AreaEffectTest, AChangeBetweenPassesToTheHeldObjectsOrTheConsideredCharactersIsSeenByTheNextPass)
+{
+    struct Case {
+        const char* name;
+        // Index 2 of the row is released by hand; index 5 (outside) is taken by hand; index 1
+        // goes over to the other side and the outsider of the other side (index 6, inside)
+        // comes over to this one.
+        bool releaseByHand;
+        bool takeByHand;
+        bool swapSides;
+    };
+    const Case cases[] = {
+        { "one held character released by hand", true, false, false },
+        { "a character outside taken by hand", false, true, false },
+        { "one character leaves the side and another joins it", false, false, true },
+        { "all three at once", true, true, true },
+    };
+    std::int32_t key = 730;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AOEEffect effect(terrain.get());
+        effect.ownerTeam = ownTeam;
+        AreaRecord* area = effect.addArea(++key, AreaTarget::characters, AreaSide::own, 300.0f);
+        area->speedBonus = 0.5f;
+        std::vector<FakeSquadUnit*> row;
+        for (int i = 0; i < 5; ++i) {
+            row.push_back(&unitAt(ownTeam, { 50.0f * static_cast<float>(i), 0.0f, 0.0f }));
+        }
+        FakeSquadUnit& outside = unitAt(ownTeam, { 5000.0f, 0.0f, 0.0f });
+        FakeSquadUnit& stranger = unitAt(enemyTeam, { 100.0f, 0.0f, 0.0f });
+        // Two passes: the second confirms from what the first worked out.
+        effect.runPass();
+        effect.runPass();
+        if (c.releaseByHand) {
+            ASSERT_TRUE(effect.releaseCharacter(*area, *row[2]));
+        }
+        if (c.takeByHand) {
+            ASSERT_TRUE(effect.applyToCharacter(*area, outside));
+        }
+        if (c.swapSides) {
+            row[1]->team = enemyTeam;
+            stranger.team = ownTeam;
+        }
+        effect.runPass();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const bool leftTheSide = c.swapSides && i == 1;
+            EXPECT_EQ(effect.isAffecting(row[i]->characterId(), *area), !leftTheSide) << i;
+            EXPECT_FLOAT_EQ(row[i]->values.speedFactor, 1.5f) << i;
+        }
+        EXPECT_FALSE(effect.isAffecting(outside.characterId(), *area)) << "an outsider taken by hand is released";
+        EXPECT_FLOAT_EQ(outside.values.speedFactor, 1.0f);
+        EXPECT_EQ(effect.isAffecting(stranger.characterId(), *area), c.swapSides);
+        EXPECT_FLOAT_EQ(stranger.values.speedFactor, c.swapSides ? 1.5f : 1.0f);
+        effect.finish();
+        for (FakeSquadUnit* unit : row) {
+            terrain->removeCharacter(unit);
+        }
+        terrain->removeCharacter(&outside);
+        terrain->removeCharacter(&stranger);
+    }
+}
+
 TEST_F(AreaEffectTest, APassReleasesAndTakesExactlyTheCharactersThatMovedWhereverTheyAreListed)
 {
     AOEEffect effect(terrain.get());

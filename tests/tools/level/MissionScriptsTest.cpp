@@ -78,6 +78,24 @@ TEST_P(MissionScriptsTest, TheScriptStartsTheMissionThatLoadsItsLevel)
     resetScenariosForTests();
 }
 
+// The battle loads on a thread of its own, so it may start some frames later on a loaded machine:
+// input timed by frame would then reach the match at other turns, and two runs of one seed would
+// part. The menus' commands are asked for again until taken, so only they may count frames.
+TEST_P(MissionScriptsTest, EveryInputOfTheBattleCountsTurnsNotFrames)
+{
+    InputScriptError error;
+    const std::optional<InputScript> script
+        = InputScript::parse(readText(levelsPath(level() + ".script")), InputScriptCommands::instance(), error);
+    ASSERT_TRUE(script.has_value()) << "line " << error.line << ": " << error.reason;
+    for (const InputScriptLine& line : script->lines()) {
+        const bool input = line.command == "pointer" || line.command == "tap" || line.command == "touch"
+            || line.command == "key";
+        if (input) {
+            EXPECT_EQ(line.when, InputScriptLine::When::Turn) << line.command << " at " << line.at;
+        }
+    }
+}
+
 TEST_P(MissionScriptsTest, TheMilestonesReadWholeAndNameTheLevelsCommanders)
 {
     MissionMilestones milestones;

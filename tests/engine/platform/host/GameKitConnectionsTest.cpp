@@ -244,6 +244,25 @@ TEST_F(GameKitConnectionsTest, AnOrderlyCloseIsADisconnectionNotAFailure)
     EXPECT_EQ(sinkA.down.front(), std::make_pair(endpointB, false));
 }
 
+// The owner of A hears of B's departure from the link-down event on its own thread, later than
+// the socket thread saw the close; what it sends to B meanwhile is dropped, not refused as a
+// failure. Only the owner closing the link makes B unknown again.
+TEST_F(GameKitConnectionsTest, MessagesForAProcessThatLeftAreDroppedUntilTheOwnerClosesItsLink)
+{
+    b->stop();
+    ASSERT_TRUE(sinkA.waitFor([&] { return !sinkA.down.empty(); }));
+    EXPECT_TRUE(a->send(endpointB, GameKitConnections::CHANNEL_MATCH, "late", true));
+    EXPECT_TRUE(a->send(endpointB, GameKitConnections::CHANNEL_MATCH, "late", false));
+    GameKitConnections::Faults faults;
+    faults.seed = 7;
+    faults.duplication = 1.0;
+    a->setFaults(faults);
+    EXPECT_TRUE(a->send(endpointB, GameKitConnections::CHANNEL_SESSION, "late", false));
+    EXPECT_FALSE(a->send("0000000000000000009", GameKitConnections::CHANNEL_MATCH, "x", true));
+    a->closeLink(endpointB);
+    EXPECT_FALSE(a->send(endpointB, GameKitConnections::CHANNEL_MATCH, "after", true));
+}
+
 TEST_F(GameKitConnectionsTest, AnOversizeFrameOnALinkEndsItAsFailed)
 {
     const std::string intruder = "0000000000000000000";

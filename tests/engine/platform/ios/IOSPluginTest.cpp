@@ -239,6 +239,38 @@ TEST_F(IOSPluginTest, AHeadlessRunOfSetFramesShowsExactlyThemAndWritesItsScreens
     EXPECT_TRUE(std::filesystem::exists(settings.screenshotPath));
 }
 
+TEST_F(IOSPluginTest, AHeadlessRunWhoseScriptPressesKeysHasAKeyboardAndOtherwiseHasNone)
+{
+    struct Case {
+        const char* text;
+        bool keyboard;
+    };
+    const Case cases[] = {
+        { "frame 10 tap 160 60\n", false },
+        { "frame 10 tap 160 60\nframe 11 key down 32\nframe 12 key up 32\n", true },
+    };
+    for (const Case& c : cases) {
+        KeyTable::setKeyboardAttached(false);
+        InputScriptError error;
+        std::optional<InputScript> script = InputScript::parse(c.text, InputScriptCommands::instance(), error);
+        ASSERT_TRUE(script.has_value()) << error.reason;
+        settings.script = std::make_shared<const InputScript>(std::move(*script));
+        settings.steppedClock = true;
+        controller = std::make_unique<AppController>(settings);
+        controller->viewDidAppear();
+        controller->applicationDidBecomeActive();
+        ASSERT_TRUE(runUntil([&] { return bootUp.made != nullptr; }));
+        // The buttons take their hot keys when they are made, so the keyboard is there first.
+        EXPECT_EQ(KeyTable::keyboardAttached(), c.keyboard) << c.text;
+        controller->applicationWillTerminate();
+        controller.reset();
+        resetPlatformForTests();
+        CorvaneApplication::setBootUpInterface(&bootUp);
+        bootUp.made = nullptr;
+    }
+    KeyTable::setKeyboardAttached(false);
+}
+
 TEST_F(IOSPluginTest, AScriptedSteppedRunPlaysItsLinesIntoTheViewAtTheirFrames)
 {
     InputScriptError error;

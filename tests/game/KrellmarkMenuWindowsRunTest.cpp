@@ -1,0 +1,172 @@
+// Runs the real krellmark program through the menus' options and store windows with the mouse.
+// A setting switched in the main menu's options window is kept on the data folder: the next
+// run shows it in the battle's options window, opened from the pause window. The options list
+// is dragged down to its music player and data rows, one of which is switched. The store buys
+// a pack through the host store, which grants its rare minerals once and keeps them with the
+// player although the run ends right after the purchase.
+#include "KrellmarkProcess.h"
+#include "KrellmarkSavedStore.h"
+#include "KrellmarkScreenshot.h"
+#include "tests/engine/graphics/gl/GoldenImage.h"
+#include "tests/engine/resources/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string program = KM_BINARY_DIR "/game/krellmark";
+const std::string player = "Corvane.Player.player::";
+
+// The mode page's column on the 1024 x 768 view (y down): "Options" and "Store" at its foot.
+// The first click waits well past the main menu's arrival, which follows the loading steps.
+constexpr int menuColumnX = 510;
+constexpr int optionsY = 525;
+constexpr int storeY = 620;
+constexpr int menuClickFrame = 60;
+// In the options window: the "Move Scheme" and "Show Teams" switches, the two rows of the
+// controls, and the "X".
+constexpr int switchX = 600;
+constexpr int moveSchemeY = 287;
+constexpr int showTeamsY = 351;
+constexpr int optionsCloseX = 823;
+constexpr int optionsCloseY = 133;
+// The list is dragged up from near its foot, twice: the first drag shows the sound rows down
+// to the music player, the second the data section, where "Auto iCloud" is switched.
+constexpr int dragX = 400;
+constexpr int firstDragFromY = 630;
+constexpr int firstDragToY = 150;
+constexpr int secondDragFromY = 620;
+constexpr int secondDragToY = 330;
+constexpr int autoCloudY = 371;
+// The pause window's "OPTIONS" in its row of buttons along the top; the "Pause" key.
+constexpr int pauseOptionsX = 748;
+constexpr int pauseOptionsY = 57;
+constexpr int pauseKey = 75;
+// The store's first row: the smallest pack.
+constexpr int firstPackY = 197;
+constexpr const char* firstPack = "com.krellmark.war.minerals1";
+
+// The pointer goes to an empty corner after a click, so no button stays under it.
+std::string clickAt(int frame, int x, int y)
+{
+    return scriptClick(frame, x, y) + "frame " + std::to_string(frame + 3) + " pointer move 1000 740\n";
+}
+
+// A mouse drag from (x, fromY) to (x, toY), 60 pixels a frame, held still until the release 20
+// frames after the press; the pointer then goes to the empty corner.
+std::string dragAt(int frame, int x, int fromY, int toY)
+{
+    std::string lines = "frame " + std::to_string(frame) + " pointer move " + std::to_string(x) + " "
+        + std::to_string(fromY) + "\nframe " + std::to_string(frame + 1) + " pointer down 0 " + std::to_string(x) + " "
+        + std::to_string(fromY) + "\n";
+    int at = frame + 2;
+    for (int y = fromY; y != toY; ++at) {
+        y = y - toY > 60 ? y - 60 : toY;
+        lines += "frame " + std::to_string(at) + " pointer move " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    }
+    return lines + "frame " + std::to_string(frame + 20) + " pointer up 0 " + std::to_string(x) + " "
+        + std::to_string(toY) + "\nframe " + std::to_string(frame + 21) + " pointer move 1000 740\n";
+}
+
+std::string keyPressOnTurn(int turn, int code)
+{
+    return "turn " + std::to_string(turn) + " key down " + std::to_string(code) + "\nturn " + std::to_string(turn + 1)
+        + " key up " + std::to_string(code) + "\n";
+}
+
+// Runs the program on the data folder with the script; the run must end by itself.
+void runScript(
+    const TempFolder& data, const std::string& name, const std::string& script, const std::vector<std::string>& options)
+{
+    data.write(name + ".txt", script);
+    std::vector<std::string> arguments
+        = { "--headless", "--script", data.path(name + ".txt"), "--data-dir", data.path() };
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    KrellmarkProcess run(data, name, program, arguments);
+    ASSERT_TRUE(run.waitForExit()) << run.err();
+    ASSERT_EQ(run.exitCode(), 0) << run.err();
+}
+
+void expectPictureMatches(const TempFolder& data, const std::string& file, const char* golden)
+{
+    PngPixels picture;
+    ASSERT_TRUE(readKrellmarkPicture(data, file, picture)) << file;
+    expectMatchesGolden(golden, static_cast<int>(picture.header.width), static_cast<int>(picture.header.height),
+        bottomRowFirst(picture), 3, 256);
+}
+
+std::size_t countOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+TEST(KrellmarkMenuWindowsRunTest, ASettingSwitchedInTheMenusOptionsIsKeptForTheBattlesOptionsInTheNextRun)
+{
+    const TempFolder data;
+    // First run: the main menu's options, the move scheme switched to "Touch" and the team
+    // rings off (the picture, with the lighting option's line under its caption); the list
+    // dragged to the music player (a picture) and on to the data rows, "Auto iCloud" switched
+    // on (a picture); then closed, which keeps the settings.
+    const int switchFrame = menuClickFrame + 20;
+    const int firstDragFrame = switchFrame + 40;
+    const int secondDragFrame = firstDragFrame + 30;
+    const int autoCloudFrame = secondDragFrame + 30;
+    const int closeFrame = autoCloudFrame + 30;
+    runScript(data, "menu",
+        clickAt(menuClickFrame, menuColumnX, optionsY) + clickAt(switchFrame, switchX, moveSchemeY)
+            + clickAt(switchFrame + 10, switchX, showTeamsY) + "frame " + std::to_string(switchFrame + 30)
+            + " screenshot menu_options.png\n" + dragAt(firstDragFrame, dragX, firstDragFromY, firstDragToY) + "frame "
+            + std::to_string(secondDragFrame - 1) + " screenshot menu_options_sound.png\n"
+            + dragAt(secondDragFrame, dragX, secondDragFromY, secondDragToY)
+            + clickAt(autoCloudFrame, switchX, autoCloudY) + "frame " + std::to_string(autoCloudFrame + 20)
+            + " screenshot menu_options_data.png\n" + clickAt(closeFrame, optionsCloseX, optionsCloseY),
+        { "--frames", std::to_string(closeFrame + 30) });
+    expectPictureMatches(data, "menu_options.png", "program_options_menu");
+    expectPictureMatches(data, "menu_options_sound.png", "program_options_menu_sound");
+    expectPictureMatches(data, "menu_options_data.png", "program_options_menu_data");
+
+    // Second run on the same folder: a mission's battle, its pause window by the key and the
+    // battle's options window from it, which shows both switches as the first run left them.
+    constexpr int pauseTurn = 250;
+    constexpr int optionsTurn = pauseTurn + 30;
+    constexpr int pictureTurn = optionsTurn + 40;
+    runScript(data, "battle",
+        "frame 30 scenario 0\n" + keyPressOnTurn(pauseTurn, pauseKey)
+            + scriptTapOnTurn(optionsTurn, pauseOptionsX, pauseOptionsY) + "turn " + std::to_string(optionsTurn + 3)
+            + " pointer move 500 400\nturn " + std::to_string(pictureTurn) + " screenshot battle_options.png\n",
+        { "--frames", "520", "--seed", "7" });
+    expectPictureMatches(data, "battle_options.png", "program_options_battle");
+}
+
+TEST(KrellmarkMenuWindowsRunTest, TheStoreBuysAPackFromTheHostStoreOnce)
+{
+    const TempFolder data;
+    std::string products;
+    const char* prices[] = { "0.99", "2.99", "4.99", "9.99", "19.99" };
+    const char* values[] = { "2500", "7500", "15000", "40000", "100000" };
+    for (int i = 0; i < 5; ++i)
+        products += std::string("product com.krellmark.war.minerals") + std::to_string(i + 1) + " " + prices[i] + " "
+            + values[i] + " 1\n";
+    data.write("store_products.txt", products);
+    const int buyFrame = menuClickFrame + 20;
+    runScript(data, "store",
+        clickAt(menuClickFrame, menuColumnX, storeY) + clickAt(buyFrame, menuColumnX, firstPackY) + "frame "
+            + std::to_string(buyFrame + 30) + " screenshot store.png\n",
+        { "--frames", std::to_string(buyFrame + 35) });
+    const std::string log = data.read("bug_report.txt");
+    EXPECT_EQ(countOf(log, std::string("StorePurchases::onPurchaseCompleted - Granting ") + firstPack), 1u) << log;
+    EXPECT_EQ(countOf(log, "StorePurchases::onPurchaseCompleted - Granting "), 1u) << log;
+    // Nothing else saves the profile between the purchase and the end of the run.
+    const SavedPairs pairs = readSavedPairs(data, ".");
+    EXPECT_EQ(savedValue(pairs, player + "currencyrare_minerals"), "2500") << "the pack is kept";
+    // The five packs with their prices.
+    expectPictureMatches(data, "store.png", "program_store_purchase");
+}
+
+} // namespace

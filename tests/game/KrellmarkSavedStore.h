@@ -1,0 +1,60 @@
+// Reads and extends the save store a krellmark program left in its data folder: the key and
+// value pairs of its main file (the program keeps the blob uncompressed).
+#pragma once
+
+#include "engine/core/BlobCodec.h"
+#include "engine/resources/DataManager.h"
+#include "tests/engine/resources/TempFolder.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using SavedPairs = std::vector<std::pair<std::string, std::string>>;
+
+// The pairs of the main file in the data folder below `data`, in stored order; empty when the
+// file is missing or does not decode.
+inline SavedPairs readSavedPairs(const TempFolder& data, const std::string& folder)
+{
+    DataManager::setCompressBlob(false);
+    const std::optional<std::vector<std::uint8_t>> bytes
+        = DataManager::decodeBlob(data.read(folder + "/" + DataManager::mainFileName));
+    DataManager::resetForTests();
+    SavedPairs pairs;
+    if (!bytes)
+        return pairs;
+    std::vector<std::string> fields(1);
+    for (const std::uint8_t byte : *bytes) {
+        if (byte == 0)
+            fields.emplace_back();
+        else
+            fields.back().push_back(static_cast<char>(byte));
+    }
+    for (std::size_t i = 0; i + 1 < fields.size(); i += 2)
+        pairs.emplace_back(fields[i], fields[i + 1]);
+    return pairs;
+}
+
+// The stored value of the key, or none.
+inline std::optional<std::string> savedValue(const SavedPairs& pairs, const std::string& key)
+{
+    for (const auto& [name, value] : pairs)
+        if (name == key)
+            return value;
+    return std::nullopt;
+}
+
+// Writes the pairs as the data folder's main file, as the program stores them.
+inline void writeSavedPairs(const TempFolder& data, const std::string& folder, const SavedPairs& pairs)
+{
+    std::string joined;
+    for (const auto& [name, value] : pairs) {
+        joined += name;
+        joined.push_back('\0');
+        joined += value;
+        joined.push_back('\0');
+    }
+    data.write(folder + "/" + DataManager::mainFileName, base64EncodeToString(joined));
+}
