@@ -344,6 +344,17 @@ TEST(KrellmarkHeroMatchTest, OneProgramsHeroAndCommanderOrdersRunAlikeOnBothProg
     }
 }
 
+// The orders of the turret and characters' matches are each held for their own turn ("order
+// at"), read 20 turns before it, well beyond the queue's window: each runs in that turn however
+// far ahead of the executing turn the two programs' pace keeps the open one, so what the turrets
+// and characters meet is the same on every machine.
+constexpr int orderLead = 20;
+
+std::string heldOrder(int turn, const std::string& order)
+{
+    return "turn " + std::to_string(turn - orderLead) + " order at " + std::to_string(turn) + " " + order + "\n";
+}
+
 // The blocks each program builds by forced orders on the top face of a ground cell (y 1 on the
 // generated battlefield, whose two barracks stand at z 12, x 10 and 70), the same beside each
 // barracks: a human power block at x 16 or 59 with a hidden machine gun on either side and a
@@ -359,8 +370,9 @@ std::string turretOrders(int z, int firstTurn, int bombZ)
     std::string lines;
     int turn = firstTurn;
     auto order = [&](int code, int x, int atZ) {
-        lines += "turn " + std::to_string(turn) + " order commander 6 face " + std::to_string(x) + " 1 "
-            + std::to_string(atZ) + " 0 " + std::to_string(code) + " 0 0 0 0\n";
+        lines += heldOrder(turn,
+            "commander 6 face " + std::to_string(x) + " 1 " + std::to_string(atZ) + " 0 " + std::to_string(code)
+                + " 0 0 0 0");
         turn += 2;
     };
     const int inward = z < 12 ? 1 : -1;
@@ -383,14 +395,16 @@ std::string turretOrders(int z, int firstTurn, int bombZ)
     return lines;
 }
 
-// The start of the sandbox's attacks, the record its attack options window files.
+// The start of the sandbox's attacks, the record its attack options window files: filed at turn
+// 300, or held for turn 300.
 constexpr const char* attacksStart = "turn 300 action 46 1 1 0 0 0 0\n";
+constexpr const char* heldAttacksStart = "turn 280 action at 300 46 1 1 0 0 0 0\n";
 
 // Both programs enter the sandbox, where building is free and needs no barracks level, by a
 // scripted click on its mode button, and meet in a local session (matchmaking would start a
 // co-op game); both build turrets of every kind, target lights and bombs by lockstep orders,
-// forced as the hero match's are, and one files the attack record that starts the sandbox's
-// attacks. Every kind fires at the squads leaving the enemy's barracks and the bombs explode.
+// forced as the hero match's are and held for their turns, and one holds the attack record that
+// starts the sandbox's attacks for turn 300. Every kind fires at the squads leaving the enemy's barracks and the bombs explode.
 // Every turn's hash and lockstep lines agree on the two programs.
 TEST(KrellmarkTurretMatchTest, TurretsLightsAndBombsOfBothProgramsFireAndExplodeAlikeOnBoth)
 {
@@ -399,7 +413,7 @@ TEST(KrellmarkTurretMatchTest, TurretsLightsAndBombsOfBothProgramsFireAndExplode
     const std::string client = sandbox + "frame 200 net client Guest\nframe 320 net join\n";
     MatchRun match;
     ASSERT_TRUE(
-        match.startScripts({ server + turretOrders(8, 60, 3) + attacksStart, client + turretOrders(16, 61, 21) }));
+        match.startScripts({ server + turretOrders(8, 60, 3) + heldAttacksStart, client + turretOrders(16, 61, 21) }));
     ASSERT_TRUE(match.waitForTurns({ 0, 1 }, turretMatchTurns)) << match.run.report();
     ASSERT_TRUE(match.run.stopAll()) << match.run.report();
     for (std::size_t peer = 0; peer < 2; ++peer)
@@ -417,15 +431,16 @@ TEST(KrellmarkTurretMatchTest, TurretsLightsAndBombsOfBothProgramsFireAndExplode
                 players.insert((*it)[1].str());
             EXPECT_EQ(players.size(), 2u) << code;
         }
-        // The attacks start when the sandbox's attack record runs; from then on the machine gun,
-        // the mortar and the electro orb fire (a started attack that is not refused: its next
-        // line is none of the refusals) and the orbital lasers strike, with a radius and force
-        // that grow together with the number of lasers taking part. Whether a squad comes
-        // within the flame thrower's short reach turns on the turns the forced orders land in,
-        // which the programs' pace decides, so only its build is asserted.
+        // The attacks start when the sandbox's attack record runs, in the turn it is held for;
+        // from then on the machine gun, the mortar and the electro orb fire (a started attack
+        // that is not refused: its next line is none of the refusals) and the orbital lasers
+        // strike, with a radius and force that grow together with the number of lasers taking
+        // part. No squad comes within the flame thrower's short reach, so only its build is
+        // asserted.
         std::smatch started;
         ASSERT_TRUE(std::regex_search(lines, started, std::regex(R"((\d+)\t>> action 46 by player \d+ -- )")));
         const int attacksFrom = std::stoi(started[1].str());
+        EXPECT_EQ(attacksFrom, 300);
         const std::regex refusal(
             R"(\t>> (not targetable|out of ammo|out of x angle|out of y angle|no line of sight|not used)$)");
         for (const char* code : { "85", "79", "116" }) {
@@ -657,15 +672,7 @@ TEST(KrellmarkBattlefieldMatchTest, BarracksPaintedRepairedAndUpgradedAndTreesPa
 // each barracks it sets up a goblock nerve gas turret, a human mortar and a machine gun, which
 // poison the squads, knock them back and kill them, and it drops a bomb onto the wall. Both
 // heroes are sent to the middle of the field and then at each other's hero, whatever its id, so
-// they fight hand to hand. Every order is held for its own turn ("order at"), read 20 turns
-// before it, well beyond the queue's window: it runs in that turn however far ahead of the
-// executing turn the two programs' pace keeps the open one.
-constexpr int orderLead = 20;
-
-std::string heldOrder(int turn, const std::string& order)
-{
-    return "turn " + std::to_string(turn - orderLead) + " order at " + std::to_string(turn) + " " + order + "\n";
-}
+// they fight hand to hand.
 
 std::string characterOrders(int wallX, int firstTurn, int turretZ, int bombTurn, int heroX)
 {
@@ -693,9 +700,6 @@ std::string characterOrders(int wallX, int firstTurn, int turretZ, int bombTurn,
     lines += heldOrder(900 + (wallX < 40 ? 0 : 2), "hero 17 enemy-hero 0 0 0 0 0");
     return lines;
 }
-
-// The sandbox's attacks start at turn 300 on both programs.
-constexpr const char* heldAttacksStart = "turn 280 action at 300 46 1 1 0 0 0 0\n";
 
 // The heroes' unit ids by player number, as the program logs their entry.
 std::map<int, int> heroIds(const std::string& log)
