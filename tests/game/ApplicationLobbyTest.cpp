@@ -15,6 +15,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEvents.h"
+#include "engine/graphics/TextureData.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/InputScript.h"
@@ -51,6 +52,7 @@
 #include "game/menus/HeroSelectWindow.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/UnitManagerWindow.h"
+#include "game/StartupAtlases.h"
 #include "tests/game/menus/MenuCatalogues.h"
 #include "game/data/CharacterEquipmentObject.h"
 #include "game/data/EquipmentCatalogue.h"
@@ -158,6 +160,7 @@ protected:
         DataManager::resetForTests();
         resetFileSystemForTests();
         resetScreenMetricsForTests();
+        TextureData::resetForTests();
         corvane::resetUIBoundsForTests();
         waitingForTurn() = false;
     }
@@ -402,6 +405,12 @@ TEST_F(ApplicationLobbyTest, AUnitComposedInTheLobbysUnitManagerIsNamedAndItsSav
     corvane::uiBounds().publishInsetRect();
     MainMenu* menu = bootToMenu();
     ASSERT_NE(menu, nullptr);
+    // The shared atlas as the graphics device loads it, so that the windows made from here on
+    // take their sizes from its regions, which the boot registered.
+    TextureData* shared = TextureData::getOrCreate(StartupAtlases::sharedFile);
+    shared->loaded = true;
+    shared->textureWidth = shared->textureHeight = StartupAtlases::sharedSize;
+    shared->imageWidth = shared->imageHeight = StartupAtlases::sharedSize;
     newGame(GAME_TYPE_SANDBOX);
     buildCommanderList();
     ASSERT_NE(getLocalCommander(), nullptr);
@@ -440,8 +449,7 @@ TEST_F(ApplicationLobbyTest, AUnitComposedInTheLobbysUnitManagerIsNamedAndItsSav
         ASSERT_NE(item, nullptr);
         item->slot = places[i];
         item->linkedEquipment = -1;
-        Event clicked(ButtonEventType::click, static_cast<EventDispatcher*>(toggles[i]));
-        manager->onEquipmentToggled(&clicked);
+        clickWithMouse(*menu, *toggles[i]);
     }
     ASSERT_TRUE(toggles[0]->isSelected());
     ASSERT_TRUE(toggles[1]->isSelected());
