@@ -38,13 +38,18 @@ constexpr int packX = 512;
 constexpr int packY = 298;
 constexpr int escapeKey = 75;
 
+// The battle that "Select" starts loads on a thread of its own and may start a few frames later
+// on a loaded machine, so the run's end counts its turns; the frame cap is far above them.
+constexpr int lastBattleTurn = 342;
+constexpr const char* frameCap = "4000";
+
 std::string unlockScript()
 {
     return toHeroWindow() + scriptClick(170, engineerX, engineerY) + scriptClick(200, buttonX, buttonY)
         + scriptClick(240, okX, okY) + scriptClick(280, packX, packY) + "frame 300 key down "
         + std::to_string(escapeKey) + "\nframe 301 key up " + std::to_string(escapeKey) + "\n"
         + scriptClick(330, buttonX, buttonY) + scriptClick(370, okX, okY) + "frame 400 screenshot unlocked.png\n"
-        + scriptClick(410, buttonX, buttonY);
+        + scriptClick(410, buttonX, buttonY) + "turn " + std::to_string(lastBattleTurn) + " lifecycle terminate\n";
 }
 
 TEST(KrellmarkHeroWindowRunTest, TooFewMineralsOpenTheStoreAndAfterAPurchaseTheUnlockIsSpentAndSaved)
@@ -54,7 +59,7 @@ TEST(KrellmarkHeroWindowRunTest, TooFewMineralsOpenTheStoreAndAfterAPurchaseTheU
         "product com.krellmark.war.minerals1 0.99 2500 1\nproduct com.krellmark.war.minerals2 4.99 7500 1\n");
     data.write("unlock.txt", unlockScript());
     KrellmarkProcess run(data, "unlock", program,
-        { "--headless", "--frames", "800", "--seed", "7", "--script", data.path("unlock.txt"), "--data-dir",
+        { "--headless", "--frames", frameCap, "--seed", "7", "--script", data.path("unlock.txt"), "--data-dir",
             data.path("data") });
     ASSERT_TRUE(run.waitForExit()) << run.err();
     ASSERT_EQ(run.exitCode(), 0) << run.err();

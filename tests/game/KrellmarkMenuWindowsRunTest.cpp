@@ -133,14 +133,19 @@ TEST(KrellmarkMenuWindowsRunTest, ASettingSwitchedInTheMenusOptionsIsKeptForTheB
 
     // Second run on the same folder: a mission's battle, its pause window by the key and the
     // battle's options window from it, which shows both switches as the first run left them.
+    // The battle loads on a thread of its own and may start a few frames later on a loaded
+    // machine: its input, its picture and the run's end count its turns, under a frame cap far
+    // above them.
     constexpr int pauseTurn = 250;
     constexpr int optionsTurn = pauseTurn + 30;
     constexpr int pictureTurn = optionsTurn + 40;
+    constexpr int lastTurn = 444;
     runScript(data, "battle",
         "frame 30 scenario 0\n" + keyPressOnTurn(pauseTurn, pauseKey)
             + scriptTapOnTurn(optionsTurn, pauseOptionsX, pauseOptionsY) + "turn " + std::to_string(optionsTurn + 3)
-            + " pointer move 500 400\nturn " + std::to_string(pictureTurn) + " screenshot battle_options.png\n",
-        { "--frames", "520", "--seed", "7" });
+            + " pointer move 500 400\nturn " + std::to_string(pictureTurn) + " screenshot battle_options.png\nturn "
+            + std::to_string(lastTurn) + " lifecycle terminate\n",
+        { "--frames", "4000", "--seed", "7" });
     expectPictureMatches(data, "battle_options.png", "program_options_battle");
 }
 
