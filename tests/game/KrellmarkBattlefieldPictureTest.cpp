@@ -2,6 +2,7 @@
 // (map type 7, seed 1234 on a 40 x 30 x 40 grid, set up as a battle's): the picture shows the
 // sky, the jungle's ground, its trees and mineral cubes and the local barracks, compared with a
 // golden image.
+#include "KrellmarkProcess.h"
 #include "KrellmarkScreenshot.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 
@@ -14,14 +15,19 @@
 namespace {
 
 constexpr const char* battlefieldScript = "frame 20 world-preview 7 1234\n";
+// The picture counts the preview battle's turns, not frames: the battle starts once the
+// resources have loaded on a thread of their own, which may take a few frames more on a loaded
+// machine. The frame cap is far above the turns.
+constexpr int pictureTurn = 94;
 
 TEST(KrellmarkBattlefieldPictureTest, AGeneratedBattlefieldShowsItsGroundTreesAndMineralCubes)
 {
     TempFolder data;
-    data.write("battlefield.txt", battlefieldScript);
+    data.write("battlefield.txt", battlefieldScript + scriptPictureOnTurn(pictureTurn, "out.png"));
+    ASSERT_TRUE(
+        runKrellmarkToEnd(data, { "--frames", "4000", "--seed", "5", "--script", data.path("battlefield.txt") }));
     PngPixels picture;
-    ASSERT_TRUE(takeKrellmarkScreenshot(
-        data, picture, { "--frames", "160", "--seed", "5", "--script", data.path("battlefield.txt") }));
+    ASSERT_TRUE(readKrellmarkPicture(data, "out.png", picture));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
     expectMatchesGolden("program_world_battlefield", width, height, bottomRowFirst(picture), 3, 512);

@@ -5,6 +5,7 @@
 // Two pictures, each compared with a golden image: the beast on its chain before the banner
 // stands, and the banner's ring on the beast after the banner's first pass. (The program draws
 // a unit's shadow and rings but not yet its model.)
+#include "KrellmarkProcess.h"
 #include "KrellmarkScreenshot.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 
@@ -16,11 +17,15 @@
 namespace {
 
 // The local player is 1, on team 2; cells on the ground west of the barracks. The banner comes
-// at turn 200 and its area passes every 31st turn, so the ring shows well before the last frame.
+// at turn 200 and its area passes every 31st turn, so the ring shows well before the last
+// picture. The pictures and the run's end count the preview battle's turns, not frames: the
+// battle starts once the resources have loaded on a thread of their own, which may take a few
+// frames more on a loaded machine. The frame cap is far above the turns.
 constexpr const char* beastScript = "frame 20 world-preview 7 1234\n"
                                     "turn 2 world-place 96 7 10 17 2 1\n"
-                                    "frame 200 screenshot beast.png\n"
+                                    "turn 134 screenshot beast.png\n"
                                     "turn 200 world-place 98 9 10 16 2 1\n";
+constexpr int ringPictureTurn = 264;
 
 bool decoded(const std::string& bytes, PngPixels& picture)
 {
@@ -41,10 +46,12 @@ void expectGolden(const char* name, const PngPixels& picture)
 TEST(KrellmarkBeastPictureTest, TheBeastStandsOnItsChainAndTheBannerRingsIt)
 {
     TempFolder data;
-    data.write("beast.txt", beastScript);
+    data.write("beast.txt", beastScript + scriptPictureOnTurn(ringPictureTurn, "out.png"));
+    ASSERT_TRUE(runKrellmarkToEnd(data,
+        { "--frames", "4000", "--seed", "5", "--script", data.path("beast.txt"), "--desync-dir",
+            data.path("desync") }));
     PngPixels ringed;
-    ASSERT_TRUE(takeKrellmarkScreenshot(data, ringed,
-        { "--frames", "330", "--seed", "5", "--script", data.path("beast.txt"), "--desync-dir", data.path("desync") }));
+    ASSERT_TRUE(readKrellmarkPicture(data, "out.png", ringed));
     // The block's commander spawned the beast: a unit thinks. The barracks' first squad takes 19
     // seconds, longer than the run, so the beast is the field's only unit.
     EXPECT_NE(data.read("desync/lines-1.txt").find(": made decision, "), std::string::npos);

@@ -21,9 +21,16 @@ namespace {
 
 const std::string program = KM_BINARY_DIR "/game/krellmark";
 
+// The battle's input, its picture and the runs' ends count its turns, not frames: the battle
+// starts once the resources have loaded on a thread of their own, which may take a few frames
+// more on a loaded machine, and two runs must execute the same turns. The frame cap is far
+// above them.
 constexpr const char* battleScript = "frame 1 world-preview 0 7\n"
                                      "frame 2 control-mode 6\n"
-                                     "frame 290 touch 0 begin 512 384\n";
+                                     "turn 236 touch 0 begin 512 384\n";
+constexpr int pictureTurn = 246;
+constexpr int lastLogTurn = 146;
+constexpr const char* frameCap = "4000";
 
 std::vector<std::string> splitLines(const std::string& text)
 {
@@ -52,10 +59,12 @@ struct BattleRun {
 
 BattleRun runBattle(const TempFolder& data, const std::string& script)
 {
-    data.write("battle.txt", script);
+    data.write("battle.txt", script + scriptPictureOnTurn(pictureTurn, "out.png"));
     BattleRun run;
-    run.pictured = takeKrellmarkScreenshot(data, run.picture,
-        { "--frames", "300", "--seed", "7", "--script", data.path("battle.txt"), "--desync-dir", data.path("desync") });
+    run.pictured = runKrellmarkToEnd(data,
+                       { "--frames", frameCap, "--seed", "7", "--script", data.path("battle.txt"), "--desync-dir",
+                           data.path("desync") })
+        && readKrellmarkPicture(data, "out.png", run.picture);
     run.log = data.read("bug_report.txt");
     run.hashes = data.read("desync/hashes-1.txt");
     run.lines = data.read("desync/lines-1.txt");
@@ -65,9 +74,9 @@ BattleRun runBattle(const TempFolder& data, const std::string& script)
 // The run's log after the script, which must end well.
 std::string runLog(const TempFolder& data, const std::string& script)
 {
-    data.write("preview.txt", script);
+    data.write("preview.txt", script + "turn " + std::to_string(lastLogTurn) + " lifecycle terminate\n");
     KrellmarkProcess run(data, "preview", program,
-        { "--headless", "--frames", "200", "--seed", "7", "--script", data.path("preview.txt"), "--data-dir",
+        { "--headless", "--frames", frameCap, "--seed", "7", "--script", data.path("preview.txt"), "--data-dir",
             data.path("data") });
     EXPECT_TRUE(run.waitForExit()) << run.err();
     EXPECT_EQ(run.exitCode(), 0) << run.err();

@@ -76,6 +76,14 @@ inline std::string scriptTapOnTurn(int turn, int x, int y)
         + " pointer down 0" + at + "turn " + std::to_string(turn + 2) + " pointer up 0" + at;
 }
 
+// Script lines that take the picture `file` (in the data folder) at the battle's turn and end
+// the run two turns later, once the picture is written.
+inline std::string scriptPictureOnTurn(int turn, const std::string& file)
+{
+    return "turn " + std::to_string(turn) + " screenshot " + file + "\nturn " + std::to_string(turn + 2)
+        + " lifecycle terminate\n";
+}
+
 // Polls until `done` answers true or `bound` has passed; the answer of the last look.
 inline bool waitUntil(const std::function<bool()>& done, std::chrono::seconds bound)
 {
@@ -194,3 +202,14 @@ private:
     int status_ = 0;
     bool ended_ = false;
 };
+
+// Runs the krellmark program off screen with `data` as its data folder and the further
+// `options` until it ends by itself (its output in "krellmark.out" and "krellmark.err" there);
+// true when it ended well within the bound.
+inline bool runKrellmarkToEnd(const TempFolder& data, const std::vector<std::string>& options)
+{
+    std::vector<std::string> arguments = { "--headless", "--data-dir", data.path() };
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    KrellmarkProcess run(data, "krellmark", KM_BINARY_DIR "/game/krellmark", arguments);
+    return run.waitForExit() && run.exitCode() == 0;
+}

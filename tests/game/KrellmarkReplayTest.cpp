@@ -29,7 +29,12 @@ constexpr const char* changedScript = "frame 60 screen -99\n"
                                       "turn 3 action 5 0 1 2 3 4 5\n"
                                       "turn 10 action 7 1 0.5 0 0 0 -3\n"
                                       "turn 40 action 9 0 1 1 1 1 1\n";
-constexpr const char* battleFrames = "600";
+// The battle's picture and the runs' ends count its turns, not frames: the battle loads on a
+// thread of its own and may start a few frames later on a loaded machine, and two runs must
+// execute the same turns. The frame cap is far above them.
+constexpr int pictureTurn = 494;
+constexpr int lastReportTurn = 94;
+constexpr const char* frameCap = "4000";
 // Offline the local player is number 1.
 constexpr const char* hashLog = "desync/hashes-1.txt";
 constexpr const char* lineLog = "desync/lines-1.txt";
@@ -46,7 +51,7 @@ std::vector<std::string> splitLines(const std::string& text)
 
 std::vector<std::string> battleRun(const TempFolder& data, const std::string& script)
 {
-    return { "--frames", battleFrames, "--seed", "7", "--script", script, "--desync-dir", data.path("desync") };
+    return { "--frames", frameCap, "--seed", "7", "--script", script, "--desync-dir", data.path("desync") };
 }
 
 // Runs the program to its end; its exit status, -1 when it did not end in the bound.
@@ -69,8 +74,8 @@ TEST(KrellmarkReplayTest, AScriptedBattleScreenIsShownAfterTheBootScreensAndTheR
     data.write("script.txt", "frame 120 screen -99\n");
     std::string err;
     ASSERT_EQ(runToEnd(data, "screens",
-                  { "--headless", "--frames", "200", "--seed", "7", "--script", data.path("script.txt"),
-                      "--data-dir", data.path("data") },
+                  { "--headless", "--frames", "200", "--seed", "7", "--script", data.path("script.txt"), "--data-dir",
+                      data.path("data") },
                   &err),
         0)
         << err;
@@ -87,13 +92,15 @@ TEST(KrellmarkReplayTest, AScriptedBattleScreenIsShownAfterTheBootScreensAndTheR
 TEST(KrellmarkReplayTest, TwoBattleRunsAgreeAndTheReplayOfTheActionLogWritesTheSameHashes)
 {
     const TempFolder scripts;
-    scripts.write("battle.txt", battleScript);
+    scripts.write("battle.txt", battleScript + scriptPictureOnTurn(pictureTurn, "out.png"));
     const TempFolder first;
     const TempFolder second;
     PngPixels one;
     PngPixels two;
-    ASSERT_TRUE(takeKrellmarkScreenshot(first, one, battleRun(first, scripts.path("battle.txt"))));
-    ASSERT_TRUE(takeKrellmarkScreenshot(second, two, battleRun(second, scripts.path("battle.txt"))));
+    ASSERT_TRUE(runKrellmarkToEnd(first, battleRun(first, scripts.path("battle.txt"))));
+    ASSERT_TRUE(runKrellmarkToEnd(second, battleRun(second, scripts.path("battle.txt"))));
+    ASSERT_TRUE(readKrellmarkPicture(first, "out.png", one));
+    ASSERT_TRUE(readKrellmarkPicture(second, "out.png", two));
 
     const std::string hashes = first.read(hashLog);
     ASSERT_FALSE(hashes.empty()) << "the battle executed turns";
@@ -102,8 +109,8 @@ TEST(KrellmarkReplayTest, TwoBattleRunsAgreeAndTheReplayOfTheActionLogWritesTheS
     const std::vector<std::string> secondLines = splitLines(second.read(lineLog));
     ASSERT_FALSE(firstLines.empty());
     const auto lineDifference = compareLockstepLines(firstLines, secondLines);
-    EXPECT_FALSE(lineDifference.has_value()) << "turn " << lineDifference->turn << ": " << lineDifference->first
-                                             << " against " << lineDifference->second;
+    EXPECT_FALSE(lineDifference.has_value())
+        << "turn " << lineDifference->turn << ": " << lineDifference->first << " against " << lineDifference->second;
     EXPECT_EQ(first.read(actionLog), second.read(actionLog));
     ASSERT_EQ(one.header.width, two.header.width);
     ASSERT_EQ(one.header.height, two.header.height);
@@ -126,16 +133,17 @@ TEST(KrellmarkReplayTest, TwoBattleRunsAgreeAndTheReplayOfTheActionLogWritesTheS
 TEST(KrellmarkReplayTest, DesyncReportReplaysBothRunsToTheFirstDifferingTurnAndNamesTheField)
 {
     const TempFolder scratch;
-    scratch.write("battle.txt", battleScript);
-    scratch.write("changed.txt", changedScript);
+    const std::string end = "turn " + std::to_string(lastReportTurn) + " lifecycle terminate\n";
+    scratch.write("battle.txt", battleScript + end);
+    scratch.write("changed.txt", changedScript + end);
     const TempFolder first;
     const TempFolder second;
     ASSERT_EQ(runToEnd(first, "first",
-                  { "--headless", "--frames", "200", "--seed", "7", "--script", scratch.path("battle.txt"),
+                  { "--headless", "--frames", frameCap, "--seed", "7", "--script", scratch.path("battle.txt"),
                       "--desync-dir", first.path("desync"), "--data-dir", first.path("data") }),
         0);
     ASSERT_EQ(runToEnd(second, "second",
-                  { "--headless", "--frames", "200", "--seed", "7", "--script", scratch.path("changed.txt"),
+                  { "--headless", "--frames", frameCap, "--seed", "7", "--script", scratch.path("changed.txt"),
                       "--desync-dir", second.path("desync"), "--data-dir", second.path("data") }),
         0);
     KrellmarkProcess report(scratch, "report", reportProgram,

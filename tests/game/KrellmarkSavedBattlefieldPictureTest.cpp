@@ -19,6 +19,13 @@ namespace {
 
 const std::string program = KM_BINARY_DIR "/game/krellmark";
 
+// The battle's input, its picture and the runs' ends count its turns, not frames: the battle
+// starts once the resources have loaded on a thread of their own, which may take a few frames
+// more on a loaded machine. The frame cap is far above the turns.
+constexpr int lastBuildTurn = 146;
+constexpr int pictureTurn = 146;
+constexpr const char* frameCap = "4000";
+
 // The byte offset of the local player's minerals in a saved game, little-endian.
 constexpr std::streamoff mineralsOffset = 53;
 
@@ -35,7 +42,7 @@ std::string buildingScript()
     for (int y = 8; y >= 4; --y)
         for (int x : { 16, 17 })
             script += "turn 3 world-remove " + std::to_string(x) + " " + std::to_string(y) + " 20\n";
-    return script + "turn 20 save preview1\n";
+    return script + "turn 20 save preview1\nturn " + std::to_string(lastBuildTurn) + " lifecycle terminate\n";
 }
 
 // The local barracks' door block is at 10 11 20, the computer's at 30 13 20 (the generated
@@ -48,9 +55,10 @@ std::string loadingScript(const std::string& file)
           "turn 10 order block 25 10 11 20 0 0 0 0 0\n"
           "turn 12 order block 25 10 11 20 0 0 0 0 0\n"
           "turn 14 order block 25 30 13 20 0 0 0 0 0\n"
-          "frame 120 tap 978 555\nframe 124 tap 978 555\nframe 128 tap 978 555\n"
-          "frame 132 touch 0 begin 700 250\nframe 134 touch 0 move 600 330\n"
-          "frame 136 touch 0 move 500 400\nframe 138 touch 0 end 500 400\n";
+          "turn 66 tap 978 555\nturn 70 tap 978 555\nturn 74 tap 978 555\n"
+          "turn 78 touch 0 begin 700 250\nturn 80 touch 0 move 600 330\n"
+          "turn 82 touch 0 move 500 400\nturn 84 touch 0 end 500 400\n"
+        + scriptPictureOnTurn(pictureTurn, "out.png");
 }
 
 // Saves the building run's game into `data` and gives the file's path, its stored minerals set
@@ -59,7 +67,7 @@ std::string savedGame(const TempFolder& data, std::int32_t minerals)
 {
     data.write("build.txt", buildingScript());
     KrellmarkProcess run(data, "build", program,
-        { "--headless", "--frames", "200", "--seed", "7", "--script", data.path("build.txt"), "--data-dir",
+        { "--headless", "--frames", frameCap, "--seed", "7", "--script", data.path("build.txt"), "--data-dir",
             data.path("saving") });
     EXPECT_TRUE(run.waitForExit()) << run.err();
     EXPECT_EQ(run.exitCode(), 0) << run.err();
@@ -94,9 +102,11 @@ TEST(KrellmarkSavedBattlefieldPictureTest, ASavedGamesBattlefieldShowsItsBuildin
     const std::string file = savedGame(data, 1000);
     ASSERT_FALSE(file.empty());
     data.write("load.txt", loadingScript(file));
+    ASSERT_TRUE(runKrellmarkToEnd(data,
+        { "--frames", frameCap, "--seed", "7", "--script", data.path("load.txt"), "--desync-dir",
+            data.path("desync") }));
     PngPixels picture;
-    ASSERT_TRUE(takeKrellmarkScreenshot(data, picture,
-        { "--frames", "200", "--seed", "7", "--script", data.path("load.txt"), "--desync-dir", data.path("desync") }));
+    ASSERT_TRUE(readKrellmarkPicture(data, "out.png", picture));
     const std::string log = data.read("bug_report.txt");
     EXPECT_NE(log.find("Environment::setUpBattlefield - a stored battlefield of 40 x 30 x 40 cells"), std::string::npos)
         << log;
@@ -119,7 +129,7 @@ TEST(KrellmarkSavedBattlefieldPictureTest, TheStoredMineralsAreThePlayersSoAGame
     ASSERT_FALSE(file.empty());
     data.write("load.txt", loadingScript(file));
     KrellmarkProcess run(data, "load", program,
-        { "--headless", "--frames", "200", "--seed", "7", "--script", data.path("load.txt"), "--data-dir",
+        { "--headless", "--frames", frameCap, "--seed", "7", "--script", data.path("load.txt"), "--data-dir",
             data.path("loading"), "--desync-dir", data.path("desync") });
     ASSERT_TRUE(run.waitForExit()) << run.err();
     ASSERT_EQ(run.exitCode(), 0) << run.err();

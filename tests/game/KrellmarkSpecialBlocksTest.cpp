@@ -21,6 +21,12 @@ namespace {
 // is refused where the ground stands and fills the column up to level 4 elsewhere, so the
 // special blocks always sit on level 5 and up. The plateau of 3 x 3 columns stands between
 // the totems and the camera, so that its crater shows.
+// The picture and the run's end count the preview battle's turns, not frames: the battle
+// starts once the resources have loaded on a thread of their own, which may take a few frames
+// more on a loaded machine, and two runs must execute the same turns. The frame cap is far
+// above them.
+constexpr int pictureTurn = 334;
+
 std::string specialBlocksScript()
 {
     std::string script = "frame 20 world-preview\n";
@@ -42,7 +48,7 @@ std::string specialBlocksScript()
     }
     place(86, 3, 5, 3);
     script += "turn 3 world-addon 8 4 10 0 2 1 0\n";
-    return script;
+    return script + scriptPictureOnTurn(pictureTurn, "out.png");
 }
 
 // The lines of a log; those of the lockstep log lose their player column ("1\t").
@@ -71,13 +77,13 @@ RunResult runSpecialBlocks()
     const TempFolder scratch;
     scratch.write("special.txt", specialBlocksScript());
     KrellmarkProcess run(scratch, "special", KM_BINARY_DIR "/game/krellmark",
-        { "--headless", "--frames", "400", "--seed", "7", "--script", scratch.path("special.txt"), "--data-dir",
-            scratch.path("data"), "--desync-dir", scratch.path("desync"), "--screenshot", scratch.path("out.png") });
+        { "--headless", "--frames", "4000", "--seed", "7", "--script", scratch.path("special.txt"), "--data-dir",
+            scratch.path("data"), "--desync-dir", scratch.path("desync") });
     EXPECT_TRUE(run.started());
     EXPECT_TRUE(run.waitForExit());
     EXPECT_EQ(run.exitCode(), 0) << run.out();
     result.out = run.out();
-    const std::string png = scratch.read("out.png");
+    const std::string png = scratch.read("data/out.png");
     result.pictured = PngDecoder::decode(
                           std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()),
                           PngLayout::Rgba8, result.picture)

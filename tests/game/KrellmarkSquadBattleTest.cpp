@@ -3,6 +3,7 @@
 // picture shows them at it. Two runs of the same script and seed (run side by side) write the
 // same per-turn hashes and lockstep lines.
 #include "HashLogDifference.h"
+#include "KrellmarkProcess.h"
 #include "KrellmarkScreenshot.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 #include "tests/engine/resources/TempFolder.h"
@@ -20,7 +21,12 @@
 
 namespace {
 
+// The battle's input, its picture and the runs' ends count its turns, not frames: the battle
+// starts once the resources have loaded on a thread of their own, which may take a few frames
+// more on a loaded machine, and two runs must execute the same turns. The frame cap is far
+// above them.
 constexpr const char* battleScript = "frame 1 world-preview 0 7\n";
+constexpr int pictureTurn = 2946;
 
 struct BattleRun {
     bool pictured = false;
@@ -32,11 +38,12 @@ struct BattleRun {
 
 BattleRun runBattle(const TempFolder& data)
 {
-    data.write("battle.txt", battleScript);
+    data.write("battle.txt", battleScript + scriptPictureOnTurn(pictureTurn, "out.png"));
     BattleRun run;
-    run.pictured = takeKrellmarkScreenshot(data, run.picture,
-        { "--frames", "3000", "--seed", "7", "--script", data.path("battle.txt"), "--desync-dir",
-            data.path("desync") });
+    run.pictured = runKrellmarkToEnd(data,
+                       { "--frames", "6000", "--seed", "7", "--script", data.path("battle.txt"), "--desync-dir",
+                           data.path("desync") })
+        && readKrellmarkPicture(data, "out.png", run.picture);
     run.log = data.read("bug_report.txt");
     run.hashes = data.read("desync/hashes-1.txt");
     run.lines = data.read("desync/lines-1.txt");

@@ -1,6 +1,7 @@
 // Runs the real krellmark program off screen with a world preview holding a row of the totems
 // (the area totems, the resurrection totem and the two spawning totems) on rock columns: the
 // picture, compared with a golden image, shows each totem's model on its column.
+#include "KrellmarkProcess.h"
 #include "KrellmarkScreenshot.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 
@@ -12,6 +13,11 @@ namespace {
 
 // The seeded columns are 1 to 4 blocks high: rock placed from level 1 to 4 fills a column up
 // to level 4, and the totem stands on level 5.
+// The picture counts the preview battle's turns, not frames: the battle starts once the
+// resources have loaded on a thread of their own, which may take a few frames more on a loaded
+// machine. The frame cap is far above the turns.
+constexpr int pictureTurn = 124;
+
 std::string totemScript()
 {
     std::string script = "frame 20 world-preview\n";
@@ -26,16 +32,16 @@ std::string totemScript()
             + " 1 0\n";
         x += 1;
     }
-    return script;
+    return script + scriptPictureOnTurn(pictureTurn, "out.png");
 }
 
 TEST(KrellmarkTotemPictureTest, EveryTotemStandsOnItsColumnWithItsModel)
 {
     TempFolder data;
     data.write("totems.txt", totemScript());
+    ASSERT_TRUE(runKrellmarkToEnd(data, { "--frames", "4000", "--seed", "5", "--script", data.path("totems.txt") }));
     PngPixels picture;
-    ASSERT_TRUE(takeKrellmarkScreenshot(
-        data, picture, { "--frames", "190", "--seed", "5", "--script", data.path("totems.txt") }));
+    ASSERT_TRUE(readKrellmarkPicture(data, "out.png", picture));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
     expectMatchesGolden("program_world_totems", width, height, bottomRowFirst(picture), 3, 256);

@@ -32,6 +32,12 @@ constexpr Mount pillarMounts[] = {
 // exactly the one just above the ground stands: the cells below are taken, and a block above a
 // turret is not held by it. The pillar's placements fill its column up to level 7 whatever its
 // ground, and the overhang at level 7 holds on to the pillar's side.
+// The picture and the run's end count the preview battle's turns, not frames: the battle
+// starts once the resources have loaded on a thread of their own, which may take a few frames
+// more on a loaded machine. The frame cap is far above the turns.
+constexpr int pictureTurn = 154;
+constexpr const char* frameCap = "4000";
+
 std::string turretScript()
 {
     std::string script = "frame 20 world-preview\n";
@@ -58,7 +64,7 @@ std::string turretScript()
         line(4, mount.code, mount.x, mount.y, mount.z, "1 0", mount.facing);
     for (const char* target : { "3 13 2", "13 2 2", "1 6 3", "3 3 2", "0 8 2", "1 13 3" })
         script += std::string("turn 5 world-target ") + target + "\n";
-    return script;
+    return script + scriptPictureOnTurn(pictureTurn, "out.png");
 }
 
 } // namespace
@@ -67,9 +73,9 @@ TEST(KrellmarkTurretPictureTest, TheTurretsTurnTowardsTheirTargets)
 {
     TempFolder data;
     data.write("turrets.txt", turretScript());
+    ASSERT_TRUE(runKrellmarkToEnd(data, { "--frames", frameCap, "--seed", "5", "--script", data.path("turrets.txt") }));
     PngPixels picture;
-    ASSERT_TRUE(takeKrellmarkScreenshot(
-        data, picture, { "--frames", "220", "--seed", "5", "--script", data.path("turrets.txt") }));
+    ASSERT_TRUE(readKrellmarkPicture(data, "out.png", picture));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
     expectMatchesGolden("program_world_turrets", width, height, bottomRowFirst(picture), 3, 256);
@@ -80,7 +86,7 @@ TEST(KrellmarkTurretPictureTest, TheDesyncFolderKeepsTheTurretsLines)
     const TempFolder scratch;
     scratch.write("turrets.txt", turretScript());
     KrellmarkProcess run(scratch, "turrets", KM_BINARY_DIR "/game/krellmark",
-        { "--headless", "--frames", "220", "--seed", "5", "--script", scratch.path("turrets.txt"), "--data-dir",
+        { "--headless", "--frames", frameCap, "--seed", "5", "--script", scratch.path("turrets.txt"), "--data-dir",
             scratch.path("data"), "--desync-dir", scratch.path("desync") });
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.waitForExit());

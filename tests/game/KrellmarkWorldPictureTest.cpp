@@ -18,14 +18,20 @@ namespace {
 
 // The preview, which opens the battle screen; the seed fixes the terrain and its colours.
 constexpr const char* previewScript = "frame 20 world-preview\n";
+// The pictures and the runs' ends count the preview battle's turns, not frames: the battle
+// starts once the resources have loaded on a thread of their own, which may take a few frames
+// more on a loaded machine. The frame cap is far above the turns.
+constexpr int previewPictureTurn = 94;
+constexpr int dynamicsPictureTurn = 124;
+constexpr const char* frameCap = "4000";
 
 TEST(KrellmarkWorldPictureTest, ThePreviewShowsTheTerrainWithItsTilesSideShadeAndDarkenedCorners)
 {
     TempFolder data;
-    data.write("preview.txt", previewScript);
+    data.write("preview.txt", previewScript + scriptPictureOnTurn(previewPictureTurn, "out.png"));
+    ASSERT_TRUE(runKrellmarkToEnd(data, { "--frames", frameCap, "--seed", "5", "--script", data.path("preview.txt") }));
     PngPixels picture;
-    ASSERT_TRUE(takeKrellmarkScreenshot(
-        data, picture, { "--frames", "160", "--seed", "5", "--script", data.path("preview.txt") }));
+    ASSERT_TRUE(readKrellmarkPicture(data, "out.png", picture));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
     expectMatchesGolden("program_world_preview", width, height, bottomRowFirst(picture), 3, 256);
@@ -65,7 +71,7 @@ std::string dynamicsScript()
         place(11, y, 4);
     script += "turn 4 world-light 7 4 7 2 200\n";
     script += "turn 6 world-remove 11 4 4\n";
-    return script;
+    return script + scriptPictureOnTurn(dynamicsPictureTurn, "out.png");
 }
 
 std::vector<std::string> textLines(const std::string& text)
@@ -81,9 +87,10 @@ TEST(KrellmarkWorldPictureTest, AnOverhangShadesTheGroundALightGlowsUnderItAndTh
 {
     TempFolder data;
     data.write("dynamics.txt", dynamicsScript());
+    ASSERT_TRUE(
+        runKrellmarkToEnd(data, { "--frames", frameCap, "--seed", "5", "--script", data.path("dynamics.txt") }));
     PngPixels picture;
-    ASSERT_TRUE(takeKrellmarkScreenshot(
-        data, picture, { "--frames", "190", "--seed", "5", "--script", data.path("dynamics.txt") }));
+    ASSERT_TRUE(readKrellmarkPicture(data, "out.png", picture));
     const auto width = static_cast<int>(picture.header.width);
     const auto height = static_cast<int>(picture.header.height);
     expectMatchesGolden("program_world_dynamics", width, height, bottomRowFirst(picture), 3, 256);
@@ -96,7 +103,7 @@ TEST(KrellmarkWorldPictureTest, TheTowerFallsOneLevelAndEveryTurnWritesTheSixUpd
     const TempFolder scratch;
     scratch.write("dynamics.txt", dynamicsScript() + "turn 50 world-remove 11 8 4\nturn 51 world-remove 11 7 4\n");
     KrellmarkProcess run(scratch, "dynamics", KM_BINARY_DIR "/game/krellmark",
-        { "--headless", "--frames", "190", "--seed", "5", "--script", scratch.path("dynamics.txt"), "--data-dir",
+        { "--headless", "--frames", frameCap, "--seed", "5", "--script", scratch.path("dynamics.txt"), "--data-dir",
             scratch.path("data"), "--desync-dir", scratch.path("desync") });
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.waitForExit());

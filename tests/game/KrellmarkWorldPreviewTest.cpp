@@ -17,13 +17,18 @@ namespace {
 const std::string program = KM_BINARY_DIR "/game/krellmark";
 
 // The battle screen's turn loop runs the preview's turns. Level 0 is filled in every column, so
-// removing and refilling (3, 0, 3) is certain whatever the seed's heights.
+// removing and refilling (3, 0, 3) is certain whatever the seed's heights. The run's end counts
+// the preview battle's turns, not frames: the battle starts once the resources have loaded on a
+// thread of their own, which may take a few frames more on a loaded machine, and two runs must
+// execute the same turns. The frame cap is far above them.
 constexpr const char* previewScript = "frame 20 world-preview\n"
                                       "turn 5 world-remove 3 0 3\n"
                                       "turn 6 world-place 54 3 0 3 1 0 2\n"
                                       "turn 8 world-damage 3 0 3 10\n"
                                       "turn 10 world-remove 3 0 3\n"
-                                      "turn 12 world-remove 3 0 3\n";
+                                      "turn 12 world-remove 3 0 3\n"
+                                      "turn 94 lifecycle terminate\n";
+constexpr const char* frameCap = "4000";
 
 std::vector<std::string> splitLines(const std::string& text)
 {
@@ -45,7 +50,7 @@ PreviewRun runPreview(const TempFolder& scratch)
 {
     scratch.write("script.txt", previewScript);
     KrellmarkProcess run(scratch, "preview", program,
-        { "--headless", "--frames", "160", "--seed", "3", "--script", scratch.path("script.txt"), "--data-dir",
+        { "--headless", "--frames", frameCap, "--seed", "3", "--script", scratch.path("script.txt"), "--data-dir",
             scratch.path("data"), "--desync-dir", scratch.path("desync") });
     PreviewRun result;
     if (!run.started() || !run.waitForExit())
@@ -82,8 +87,8 @@ TEST(KrellmarkWorldPreviewTest, ScriptedEditsRaiseTheirEventsInOrderAndTheTurnsA
         << "the second removal finds the cell empty";
 
     // The damage line names the placed block; every executed turn has one hash line, in order.
-    EXPECT_NE(run.lines.find(">> " + ids[1] + ": take 10.000000 damage (type = 0, piercing = 0.000000)"),
-        std::string::npos)
+    EXPECT_NE(
+        run.lines.find(">> " + ids[1] + ": take 10.000000 damage (type = 0, piercing = 0.000000)"), std::string::npos)
         << run.lines;
     const std::vector<std::string> hashLines = splitLines(run.hashes);
     ASSERT_GT(hashLines.size(), 12U) << "the run executed the edits' turns";
