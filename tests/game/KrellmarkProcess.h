@@ -205,11 +205,12 @@ private:
 
 // Runs the krellmark program off screen with `data` as its data folder and the further
 // `options` until it ends by itself (its output in "krellmark.out" and "krellmark.err" there);
-// true when it ended well within the bound.
-inline bool runKrellmarkToEnd(const TempFolder& data, const std::vector<std::string>& options)
+// true when it ended well within `bound`, which a run of thousands of turns raises.
+inline bool runKrellmarkToEnd(
+    const TempFolder& data, const std::vector<std::string>& options, std::chrono::seconds bound = krellmarkStopBound)
 {
     std::vector<std::string> arguments = { "--headless", "--data-dir", data.path() };
     arguments.insert(arguments.end(), options.begin(), options.end());
     KrellmarkProcess run(data, "krellmark", KM_BINARY_DIR "/game/krellmark", arguments);
-    return run.waitForExit() && run.exitCode() == 0;
+    return run.waitForExit(bound) && run.exitCode() == 0;
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -35,6 +36,8 @@ constexpr const char* changedScript = "frame 60 screen -99\n"
 constexpr int pictureTurn = 494;
 constexpr int lastReportTurn = 94;
 constexpr const char* frameCap = "4000";
+// Far above what a run of the battle's hundreds of turns takes on a loaded machine.
+constexpr std::chrono::seconds battleBound { 600 * krellmarkSlowdown };
 // Offline the local player is number 1.
 constexpr const char* hashLog = "desync/hashes-1.txt";
 constexpr const char* lineLog = "desync/lines-1.txt";
@@ -97,8 +100,8 @@ TEST(KrellmarkReplayTest, TwoBattleRunsAgreeAndTheReplayOfTheActionLogWritesTheS
     const TempFolder second;
     PngPixels one;
     PngPixels two;
-    ASSERT_TRUE(runKrellmarkToEnd(first, battleRun(first, scripts.path("battle.txt"))));
-    ASSERT_TRUE(runKrellmarkToEnd(second, battleRun(second, scripts.path("battle.txt"))));
+    ASSERT_TRUE(runKrellmarkToEnd(first, battleRun(first, scripts.path("battle.txt")), battleBound));
+    ASSERT_TRUE(runKrellmarkToEnd(second, battleRun(second, scripts.path("battle.txt")), battleBound));
     ASSERT_TRUE(readKrellmarkPicture(first, "out.png", one));
     ASSERT_TRUE(readKrellmarkPicture(second, "out.png", two));
 

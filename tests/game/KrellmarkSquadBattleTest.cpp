@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <regex>
@@ -27,6 +28,8 @@ namespace {
 // above them.
 constexpr const char* battleScript = "frame 1 world-preview 0 7\n";
 constexpr int pictureTurn = 2946;
+// Far above what the run of its thousands of turns takes on a loaded machine.
+constexpr std::chrono::seconds battleBound { 1200 * krellmarkSlowdown };
 
 struct BattleRun {
     bool pictured = false;
@@ -42,7 +45,8 @@ BattleRun runBattle(const TempFolder& data)
     BattleRun run;
     run.pictured = runKrellmarkToEnd(data,
                        { "--frames", "6000", "--seed", "7", "--script", data.path("battle.txt"), "--desync-dir",
-                           data.path("desync") })
+                           data.path("desync") },
+                       battleBound)
         && readKrellmarkPicture(data, "out.png", run.picture);
     run.log = data.read("bug_report.txt");
     run.hashes = data.read("desync/hashes-1.txt");
