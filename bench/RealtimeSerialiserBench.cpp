@@ -265,24 +265,32 @@ void BM_MsgpackEncodeBaseline(benchmark::State& state)
 BENCHMARK(BM_MsgpackEncodeBaseline)->Apply(sizes);
 #endif
 
-// The decode pair: read the whole value tree and release it. Targets: BM_BinaryV16Decode within 2x
-// of BM_MsgpackDecodeBaseline and of BM_MsgpackOwningDecodeBaseline at every size, and its time per
-// entry flat within 1.5x from the 1 KB to the 4 MB payload.
+// The decode pairs: read the whole value tree and release it. Targets: BM_BinaryV16Decode within 2x
+// of each msgpack-c baseline below at every size (1 KB to 4 MB), and its time per entry ("entry")
+// flat within 1.5x from the 1 KB to the 4 MB payload.
 //
-// The two do not do the same work. msgpack-c's objects are a tagged union of 16 bytes laid out in
-// one zone, and its strings (and binary data) are not copied: each points into the input buffer,
-// which the caller must keep. BinaryV16 builds the realtime client's own values: a table with its
-// key index, and every string decoded from UTF-8 into a string of 32-bit characters of its own,
-// which outlives the input. BM_MsgpackOwningDecodeBaseline is msgpack's nearest owning form: its
-// streaming unpacker copies the input into a buffer that the result keeps, so the result owns its
-// strings (as one copy of all the bytes, still not one string each).
+// The three baselines do less than BinaryV16 does, each in its own way:
+// - BM_MsgpackDecodeBaseline (msgpack-c's fastest form): its objects are a tagged union of 16
+//   bytes laid out in one zone (a bump allocator freed in one step), and its strings and binary
+//   data are not copied at all: each points into the input buffer, which the caller must keep.
+// - BM_MsgpackOwningDecodeBaseline: the streaming unpacker copies the input into a buffer that the
+//   result keeps, so the result owns its strings, as one copy of all the input's bytes.
+// - BM_MsgpackCopyingDecodeBaseline: as the first, with a fresh zone per message, and then every
+//   string copied into a block of its own in that zone, so that each string owns its bytes as a
+//   JString does (still no character conversion and no index).
+// BinaryV16 builds the realtime client's own values: Objects of 48 bytes, a table with its key
+// index (a hash per key), and every string decoded from UTF-8 into a string of 32-bit characters
+// of its own, which outlives the input; each value is released part by part (blocks come from
+// one arena per read and are counted back to it).
 //
-// Missed, by about 3.5x to 5.5x of msgpack-c and a time per entry that rises about 1.8x from 1 KB to
-// 4 MB: the blocks of a value come from one arena per read (a bump of a pointer each, released
-// together), but each entry still builds its Objects, a key hash for the table's index and a
-// string of 32-bit characters, and is destroyed entry by entry; the rise at the large sizes is
-// the memory of a value several times the size of the input, which outgrows the caches and the
-// arena's spare chunks.
+// Missed, by about 1.5x of the target: the fastest of three runs on a loaded machine gave 2.6x to
+// 3.0x of BM_MsgpackDecodeBaseline, 2.4x to 2.9x of the owning and 1.9x to 2.3x of the copying
+// baseline from 1 KB to 4 MB (slower runs up to 4x), at 105 to 140 ns per entry (flat within
+// 1.35x; msgpack 40 to 50).
+// What is left is the value model itself: a read value is about 15 times the size of its input
+// (Objects of 48 bytes, two per entry, 32-bit characters, a table object and two columns for
+// every table), each part of it is built and released on its own, and each key of a large table
+// is hashed into its index.
 void BM_BinaryV16Decode(benchmark::State& state)
 {
     Serializer serializer;
@@ -340,6 +348,51 @@ void BM_MsgpackOwningDecodeBaseline(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload.size()));
 }
 BENCHMARK(BM_MsgpackOwningDecodeBaseline)->Apply(sizes);
+
+// Gives every string (and binary value) of `object` a copy of its bytes in a block of `zone`.
+void copyStrings(msgpack_zone& zone, msgpack_object& object)
+{
+    switch (object.type) {
+    case MSGPACK_OBJECT_STR:
+    case MSGPACK_OBJECT_BIN: {
+        const uint32_t size = object.via.str.size;
+        auto* bytes = static_cast<char*>(msgpack_zone_malloc(&zone, size ? size : 1));
+        std::memcpy(bytes, object.via.str.ptr, size);
+        object.via.str.ptr = bytes;
+        break;
+    }
+    case MSGPACK_OBJECT_ARRAY:
+        for (uint32_t i = 0; i < object.via.array.size; ++i)
+            copyStrings(zone, object.via.array.ptr[i]);
+        break;
+    case MSGPACK_OBJECT_MAP:
+        for (uint32_t i = 0; i < object.via.map.size; ++i) {
+            copyStrings(zone, object.via.map.ptr[i].key);
+            copyStrings(zone, object.via.map.ptr[i].val);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void BM_MsgpackCopyingDecodeBaseline(benchmark::State& state)
+{
+    const MsgpackPayload payload(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        msgpack_unpacked result;
+        msgpack_unpacked_init(&result);
+        size_t offset = 0;
+        msgpack_unpack_next(&result, payload.data(), payload.size(), &offset);
+        copyStrings(*result.zone, result.data);
+        benchmark::DoNotOptimize(result.data.via.map.size);
+        msgpack_unpacked_destroy(&result);
+    }
+    state.counters["bytes"] = static_cast<double>(payload.size());
+    countEntries(state);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload.size()));
+}
+BENCHMARK(BM_MsgpackCopyingDecodeBaseline)->Apply(sizes);
 #endif
 
 // Building a table key by key (the realtime client's Hashtable keeps insertion order and finds

@@ -219,11 +219,14 @@ bool DeSerializerImplementation::readBody(nByte type, Object& target)
         read = readScalars<double>(type, 0, target);
         break;
     case TypeCode::STRING: {
-        JString* text = MemoryManagement::allocateArray<JString>(1);
-        if (!readString(*text)) {
-            MemoryManagement::deallocateArray(text);
+        // A single string (most keys) keeps its characters in its own block.
+        const char* bytes = nullptr;
+        std::size_t size = 0;
+        if (!readUtf8(bytes, size))
             return false;
-        }
+        JString* text = JString::newSingleFromUtf8(bytes, size);
+        if (!text)
+            return false;
         target.adoptSingle(text, TypeCode::STRING, 0);
         return true;
     }
@@ -292,17 +295,28 @@ template <class T> bool DeSerializerImplementation::readScalars(nByte type, int 
     return true;
 }
 
-bool DeSerializerImplementation::readString(JString& text)
+bool DeSerializerImplementation::readUtf8(const char*& bytes, std::size_t& size)
 {
     short length = 0;
     if (!readInt16(length))
         return refuse("readString", L"string length cut off");
     if (length < 0)
         return refuse("readString", L"negative string length");
-    const nByte* bytes = nullptr;
-    if (!take(static_cast<std::size_t>(length), bytes))
+    const nByte* taken = nullptr;
+    if (!take(static_cast<std::size_t>(length), taken))
         return refuse("readString", L"string cut off");
-    text.assignUtf8(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    bytes = reinterpret_cast<const char*>(taken);
+    size = static_cast<std::size_t>(length);
+    return true;
+}
+
+bool DeSerializerImplementation::readString(JString& text)
+{
+    const char* bytes = nullptr;
+    std::size_t size = 0;
+    if (!readUtf8(bytes, size))
+        return false;
+    text.assignUtf8(bytes, size);
     return true;
 }
 
@@ -320,15 +334,16 @@ bool DeSerializerImplementation::readHashtable(Hashtable& table)
     if (!need(static_cast<std::uint64_t>(count), 2, "readHashtable"))
         return false;
     table.reserve(static_cast<unsigned int>(count));
-    // One key and one value serve every entry: each read replaces them, each put empties them.
-    Object key;
-    Object value;
+    // Each key and value is read in place into the table's columns.
     Reservation entries(mReserved, static_cast<std::uint64_t>(count), 2);
     for (short i = 0; i < count; ++i) {
         entries.start();
-        if (!readNextObject(key) || !readNextObject(value))
+        Object& key = table.addBlankEntry();
+        if (!readNextObject(key) || !readNextObject(table.getLastValue())) {
+            table.removeLastEntry();
             return refuse("readHashtable", L"bad entry");
-        table.putEntry(key, value);
+        }
+        table.commitLastEntry();
     }
     return true;
 }

@@ -14,6 +14,7 @@
 
 #include "libraries/ios/realtime/common/Object.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Nexus::Common {
@@ -110,6 +111,8 @@ private:
     bool refuse(const char* function, const EG_CHAR* reason);
     bool need(std::uint64_t count, std::uint64_t bytesEach, const char* function);
 
+    // The 16-bit length and the UTF-8 bytes of a string body (pointing into the buffer).
+    bool readUtf8(const char*& bytes, std::size_t& size);
     bool readString(JString& text);
     bool readHashtable(Hashtable& table);
     bool readTypeDescription(DictionaryBase& prototype);

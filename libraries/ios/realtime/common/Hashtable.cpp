@@ -6,6 +6,11 @@
 namespace Nexus::Common {
 
 namespace {
+// How many entries ahead of the one being released the destructor fetches payloads.
+constexpr unsigned int RELEASE_PREFETCH_DISTANCE = 6;
+// How many entries ahead of the one being added putEntry fetches the columns' slots.
+constexpr unsigned int COLUMN_PREFETCH_DISTANCE = 4;
+
 std::size_t entryHash(std::size_t keyHash, std::size_t valueHash)
 {
     return keyHash * 0x9E3779B97F4A7C15ull ^ (valueHash + 0x632BE59BD9B4E019ull);
@@ -33,11 +38,25 @@ Hashtable::Hashtable(Hashtable&& other) noexcept
 
 Hashtable::~Hashtable()
 {
-    // Releases the entries (values first, as the members' own destructors would) under one batch
-    // of pool operations; the columns and the index follow with the members.
+    // Releases the entries under one batch of pool operations, from the last to the first, each
+    // entry's value before its key: a table read from the wire was built in entry order, key then
+    // value, so this walks its memory in one descending run. The payloads of the entries a few
+    // places ahead are fetched early, so that their cache misses overlap the release of the
+    // entries before them. The columns and the index follow with the members.
     MemoryManagement::BatchScope batch;
-    mValues.removeAllElements();
-    mKeys.removeAllElements();
+    Object* keys = mKeys.begin();
+    Object* values = mValues.begin();
+    for (unsigned int i = mKeys.getSize(); i-- > 0;) {
+        if (i >= RELEASE_PREFETCH_DISTANCE) {
+            values[i - RELEASE_PREFETCH_DISTANCE].prefetchPayload();
+            keys[i - RELEASE_PREFETCH_DISTANCE].prefetchPayload();
+        }
+        // Every element was constructed as an Object: the qualified call skips the virtual dispatch.
+        values[i].Object::~Object();
+        keys[i].Object::~Object();
+    }
+    mValues.forgetElements();
+    mKeys.forgetElements();
 }
 
 Hashtable& Hashtable::operator=(const Hashtable& other)
@@ -156,12 +175,82 @@ void Hashtable::putEntry(Object& key, Object& value)
     const bool indexed = !mSlots.empty();
     // The index (also when growColumns just built it) covers the entries so far; add this one.
     const std::size_t hash = wasIndexed ? keyHash : (indexed ? key.hash() : 0);
+    if (entry + COLUMN_PREFETCH_DISTANCE < mKeys.getCapacity()) {
+        // A table filled entry by entry (as a read fills its reserved columns) writes each
+        // column slot for the first time: have the slots a few entries ahead fetched meanwhile.
+        __builtin_prefetch(mKeys.begin() + entry + COLUMN_PREFETCH_DISTANCE, 1);
+        __builtin_prefetch(mValues.begin() + entry + COLUMN_PREFETCH_DISTANCE, 1);
+    }
     mKeys.addElement(std::move(key));
     mValues.addElement(std::move(value));
     if (indexed) {
         mHashes.push_back(hash);
         insertIntoIndex(entry, hash);
     }
+}
+
+Object& Hashtable::addBlankEntry()
+{
+    if (mKeys.getSize() == mKeys.getCapacity()) {
+        const unsigned int capacity = std::max(4u, mKeys.getCapacity() * 2);
+        mKeys.ensureCapacity(capacity);
+        mValues.ensureCapacity(capacity);
+    }
+    const unsigned int entry = mKeys.getSize();
+    if (entry + COLUMN_PREFETCH_DISTANCE < mKeys.getCapacity()) {
+        __builtin_prefetch(mKeys.begin() + entry + COLUMN_PREFETCH_DISTANCE, 1);
+        __builtin_prefetch(mValues.begin() + entry + COLUMN_PREFETCH_DISTANCE, 1);
+    }
+    mValues.addDefaultElement();
+    return mKeys.addDefaultElement();
+}
+
+void Hashtable::removeLastEntry()
+{
+    mValues.removeLastElement();
+    mKeys.removeLastElement();
+}
+
+void Hashtable::commitLastEntry()
+{
+    const unsigned int last = mKeys.getSize() - 1;
+    Object& key = mKeys.getElementAt(last);
+    if (key.getType() == TypeCode::EG_NULL) {
+        removeLastEntry();
+        return;
+    }
+    // The index, when there is one, covers the entries before this one.
+    const bool wasIndexed = !mSlots.empty();
+    const std::size_t keyHash = wasIndexed ? key.hash() : 0;
+    int found = -1;
+    if (wasIndexed)
+        found = findIndexed(key, keyHash);
+    else
+        for (unsigned int i = 0; i < last && found < 0; ++i)
+            if (mKeys.getElementAt(i) == key)
+                found = static_cast<int>(i);
+    if (found >= 0) {
+        mKeys.getElementAt(static_cast<unsigned int>(found)) = std::move(key);
+        mValues.getElementAt(static_cast<unsigned int>(found)) = std::move(mValues.getElementAt(last));
+        removeLastEntry();
+        return;
+    }
+    // The same index as putEntry builds for the same entries.
+    const std::size_t entries = last + 1;
+    if (entries <= INDEX_THRESHOLD)
+        return;
+    if (mSlots.empty() || entries * 2 > mSlots.size()) {
+        std::size_t slots = mSlots.empty() ? 16 : mSlots.size() * 2;
+        while (slots < std::max<std::size_t>(entries, mKeys.getCapacity()) * 2)
+            slots *= 2;
+        if (wasIndexed)
+            mHashes.push_back(keyHash);
+        // Covers every entry, this one included (hashing them all when there was no index).
+        buildIndex(slots);
+        return;
+    }
+    mHashes.push_back(keyHash);
+    insertIntoIndex(last, keyHash);
 }
 
 void Hashtable::putAll(const Hashtable& other)

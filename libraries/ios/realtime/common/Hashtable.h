@@ -74,6 +74,14 @@ private:
 
     // putObject on the caller's key and value, which are taken over (left null) when stored.
     void putEntry(Object& key, Object& value);
+    // For the reader, which fills an entry in place instead of moving a key and a value in:
+    // appends a null key and a null value (the key is returned, the value is getLastValue()),
+    // then either puts them as putEntry would (commitLastEntry: a null key drops the entry, an
+    // equal key present takes the key and value over) or drops them (removeLastEntry).
+    Object& addBlankEntry();
+    Object& getLastValue() { return mValues.getElementAt(mValues.getSize() - 1); }
+    void commitLastEntry();
+    void removeLastEntry();
     // Index of the key equal to `key`, or -1.
     int findIndex(const Object& key) const;
     int findIndexed(const Object& key, std::size_t keyHash) const;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 namespace Nexus::Common {
 
@@ -73,9 +74,14 @@ void JString::assignUtf8(const char* bytes, std::size_t size)
     mBuffer = newBuffer(0);
     if (!size)
         return;
-    // A UTF-8 text has at most as many characters as bytes. Decoding writes the characters; the
-    // terminator and the rest of the capacity are zero, as in every other buffer.
-    EG_CHAR* buffer = MemoryManagement::Internal::allocateArrayForOverwrite<EG_CHAR>(size + 1);
+    // A UTF-8 text has at most as many characters as bytes.
+    decodeInto(MemoryManagement::Internal::allocateArrayForOverwrite<EG_CHAR>(size + 1), bytes, size);
+}
+
+void JString::decodeInto(EG_CHAR* buffer, const char* bytes, std::size_t size)
+{
+    // Decoding writes the characters; the terminator and the rest of the capacity are zero, as
+    // in every other buffer.
     const std::size_t length = Helpers::Utf8::decode(bytes, size, buffer);
     buffer[length] = 0;
     if (length < size)
@@ -83,6 +89,23 @@ void JString::assignUtf8(const char* bytes, std::size_t size)
     mBuffer = buffer;
     mCapacity = static_cast<unsigned int>(size);
     mLength = static_cast<unsigned int>(length);
+}
+
+JString* JString::newSingleFromUtf8(const char* bytes, std::size_t size)
+{
+    namespace Memory = MemoryManagement;
+    if (!size)
+        return Memory::allocateArray<JString>(1);
+    static_assert(sizeof(JString) % alignof(EG_CHAR) == 0);
+    void* block
+        = Memory::allocateBlock(Memory::Internal::ARRAY_COUNT_SIZE + sizeof(JString) + (size + 1) * sizeof(EG_CHAR));
+    if (!block)
+        return nullptr;
+    auto* text = reinterpret_cast<JString*>(static_cast<unsigned char*>(block) + Memory::Internal::ARRAY_COUNT_SIZE);
+    Memory::Internal::arrayCountRef(text) = 1;
+    new (text) JString();
+    text->decodeInto(reinterpret_cast<EG_CHAR*>(text + 1), bytes, size);
+    return text;
 }
 
 JString::JString(const JString& other)
@@ -97,6 +120,11 @@ JString::JString(JString&& other) noexcept
     , mCapacity(other.mCapacity)
     , mLength(other.mLength)
 {
+    if (other.hasEmbeddedBuffer()) {
+        // The characters stay with the other string's block: copy them.
+        mBuffer = newBuffer(0);
+        assignCharacters(other.mBuffer, other.mLength);
+    }
     other.mBuffer = nullptr;
     other.mCapacity = 0;
     other.mLength = 0;
@@ -108,10 +136,15 @@ JString::~JString()
     release();
 }
 
+void JString::freeBuffer()
+{
+    if (mBuffer != gEmptyBuffer && !hasEmbeddedBuffer())
+        MemoryManagement::deallocateArray(mBuffer);
+}
+
 void JString::release()
 {
-    if (mBuffer != gEmptyBuffer)
-        MemoryManagement::deallocateArray(mBuffer);
+    freeBuffer();
     mBuffer = nullptr;
     mCapacity = 0;
     mLength = 0;
@@ -137,7 +170,12 @@ JString& JString::operator=(const JString& other)
 
 JString& JString::operator=(JString&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other && other.hasEmbeddedBuffer()) {
+        // The characters stay with the other string's block: copy them.
+        assignCharacters(other.mBuffer, other.mLength);
+        other.release();
+        other.mBuffer = newBuffer(0);
+    } else if (this != &other) {
         release();
         mBuffer = other.mBuffer;
         mCapacity = other.mCapacity;
@@ -188,8 +226,7 @@ JString& JString::append(const EG_CHAR* text, unsigned int count)
         const unsigned int capacity = newLength > mCapacity + mCapacity / 2 ? newLength : mCapacity + mCapacity / 2;
         EG_CHAR* buffer = newBuffer(capacity);
         std::memcpy(buffer, mBuffer, mLength * sizeof(EG_CHAR));
-        if (mBuffer != gEmptyBuffer)
-            MemoryManagement::deallocateArray(mBuffer);
+        freeBuffer();
         mBuffer = buffer;
         mCapacity = capacity;
     }

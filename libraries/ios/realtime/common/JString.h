@@ -117,6 +117,19 @@ private:
 
     // Replaces the content with `size` bytes of UTF-8: capacity `size`, as fromUtf8 gives.
     void assignUtf8(const char* bytes, std::size_t size);
+    // A one-element array of allocateArray holding the string of `size` bytes of UTF-8 (capacity
+    // `size`, as fromUtf8 gives), whose characters share the array's block, right behind the
+    // string: one block per string instead of two. Null when memory runs out. Released with
+    // deallocateArray as any other array.
+    static JString* newSingleFromUtf8(const char* bytes, std::size_t size);
+    // True when the characters live right behind the string in its own block (see
+    // newSingleFromUtf8): they go with that block, and a move copies them.
+    bool hasEmbeddedBuffer() const { return mBuffer == embeddedBuffer(); }
+    const EG_CHAR* embeddedBuffer() const { return reinterpret_cast<const EG_CHAR*>(this + 1); }
+    // Decodes into `buffer` (room for size + 1 characters) and takes it as the content.
+    void decodeInto(EG_CHAR* buffer, const char* bytes, std::size_t size);
+    // Gives up a buffer of this string's own: the embedded one is left in its block.
+    void freeBuffer();
     void appendAscii(const char* text);
     void assignCharacters(const EG_CHAR* text, unsigned int count);
     void release();

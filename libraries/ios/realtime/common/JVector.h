@@ -12,6 +12,8 @@
 
 namespace Nexus::Common {
 
+class Hashtable;
+
 // Elements below the size are constructed; the rest of the capacity is raw memory. addElement grows
 // the capacity by the increment (by one element when the increment is 0). An index at or above the
 // size is a caller fault: it is logged as "JVector: Index Out Of Bounds" and stops the program.
@@ -194,6 +196,21 @@ public:
     }
 
 private:
+    friend class Hashtable;
+
+    // Sets the size to 0 without destroying anything: for an owner that has destroyed every
+    // element itself.
+    void forgetElements() { mSize = 0; }
+    // Appends a default-constructed element; the capacity must have room for it.
+    T& addDefaultElement()
+    {
+        T* element = new (mpData + mSize) T();
+        ++mSize;
+        return *element;
+    }
+    // Destroys the last element.
+    void removeLastElement() { mpData[--mSize].T::~T(); }
+
     unsigned int mSize = 0;
     unsigned int mCapacity = 0;
     unsigned int mIncrement = 1;

@@ -12,8 +12,8 @@
 // takes it back as it takes back any other. Giving one back only counts it; once the scope has
 // ended and every block has come back (from any thread, in any order), the arena returns its
 // chunks at once (to a bounded set of spare chunks, so that the next value reuses memory whose
-// pages are already there, and beyond that to the system). A value read under a scope therefore keeps its arena's memory
-// until the last of its blocks is released, and a block released early is not reused.
+// pages are already there, and beyond that to the system). A value read under a scope therefore keeps its arena's
+// memory until the last of its blocks is released, and a block released early is not reused.
 #pragma once
 
 #include "libraries/ios/realtime/common/AllocatorInterface.h"
@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 namespace Nexus::Common::MemoryManagement {
 
@@ -36,6 +37,9 @@ public:
     static constexpr std::size_t MAX_CHUNK = std::size_t { 1 } << 16;
     // Every block starts at a multiple of this.
     static constexpr std::size_t ALIGNMENT = 16;
+    // Bytes ahead of the newest block that cut() asks the processor to fetch (prefetching past
+    // the chunk's end is harmless: it never faults).
+    static constexpr std::size_t CUT_PREFETCH_DISTANCE = 256;
 
     // A new arena, open (its scope holds it), or null when the system refuses the memory.
     static MessageArena* create();
@@ -53,6 +57,10 @@ public:
             void* block = mNext;
             mNext += step;
             ++mCut;
+            // Blocks are written as soon as they are cut, and the chunk's memory is new to the
+            // caches: have the bytes a little ahead fetched while this block is filled.
+            __builtin_prefetch(
+                reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(mNext) + CUT_PREFETCH_DISTANCE), 1);
             return block;
         }
         return allocate(bytes);

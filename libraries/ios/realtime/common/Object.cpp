@@ -153,8 +153,6 @@ void releaseElements(nByte type, nByte customType, void* elements)
 
 } // namespace
 
-Object::Object() = default;
-
 Object::Object(const void* data, nByte type, nByte customType, bool makeCopy)
 {
     set(data, type, customType, 0, nullptr, 1, makeCopy);

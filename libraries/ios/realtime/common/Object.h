@@ -31,7 +31,7 @@ public:
     using ToString::toString;
 
     // The null value ('*').
-    Object();
+    Object() = default;
     // A single value. With makeCopy false a 's', 'h', 'D', 'c' or 'z' payload is adopted (it must
     // be a one-element array from MemoryManagement::allocateArray or the custom factory); scalars are
     // always copied.
@@ -115,6 +115,21 @@ protected:
 
 private:
     friend class Helpers::DeSerializerImplementation;
+    friend class Hashtable;
+
+    // Asks the processor to fetch the start of the payload block (its header and first bytes),
+    // which the release reads, while the caller goes on with other values.
+    void prefetchPayload() const
+    {
+        if (mpData) {
+            // Addresses only: a prefetch reads nothing and never faults.
+            const auto address = reinterpret_cast<std::uintptr_t>(mpData);
+            __builtin_prefetch(reinterpret_cast<const void*>(address - PAYLOAD_PREFIX));
+            __builtin_prefetch(reinterpret_cast<const void*>(address + PAYLOAD_PREFIX));
+        }
+    }
+    // The block header and array count in front of a payload array.
+    static constexpr std::uintptr_t PAYLOAD_PREFIX = 24;
 
     // Fast forms of set() for the reader, which has checked its input already. Each replaces the
     // value: a single scalar of `type` from `bytes` (its width in bytes; a bool byte is 0 or 1), an

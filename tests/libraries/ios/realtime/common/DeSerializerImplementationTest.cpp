@@ -345,6 +345,45 @@ TEST_F(DeSerializerImplementationTest, RepeatedKeysKeepTheFirstPositionAndTheLas
     EXPECT_EQ(text(value, true), L"(Hashtable){(uchar)1=(int)3, (uchar)2=(int)2}");
 }
 
+// A read table fills its entries in place; repeated and null keys before, at and after the
+// point where the table starts its key index give the same table as putting the same pairs.
+TEST_F(DeSerializerImplementationTest, ReadTablesMatchPutTablesAcrossTheKeyIndex)
+{
+    constexpr int NULL_KEY = -1;
+    std::vector<int> keys;
+    for (int k = 0; k < 8; ++k)
+        keys.push_back(k);
+    for (int k : { 3, NULL_KEY, 8, 9, 7, 10, 11, 12, 13, 14, 15, 16, 12, 0, NULL_KEY })
+        keys.push_back(k);
+    for (int k = 17; k < 60; ++k)
+        keys.push_back(k % 7 == 0 ? k / 7 : k);
+    Bytes bytes = { 'h', 0, static_cast<nByte>(keys.size()) };
+    Hashtable expected;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int value = static_cast<int>(1000 + i);
+        if (keys[i] == NULL_KEY)
+            bytes.push_back('*');
+        else
+            bytes.insert(bytes.end(), { 'i', 0, 0, 0, static_cast<nByte>(keys[i]) });
+        bytes.insert(bytes.end(), { 'i', 0, 0, static_cast<nByte>(value >> 8), static_cast<nByte>(value & 0xFF) });
+        expected.putObject(keys[i] == NULL_KEY ? Object() : ValueObject<int>(keys[i]), ValueObject<int>(value));
+    }
+    Object value;
+    ASSERT_TRUE(read(bytes, value));
+    EXPECT_EQ(remaining, 0);
+    const auto& table = *static_cast<const Hashtable*>(value.getData());
+    ASSERT_EQ(table.getSize(), expected.getSize());
+    for (unsigned int i = 0; i < table.getSize(); ++i) {
+        EXPECT_EQ(table.getKeys()[i], expected.getKeys()[i]) << "position " << i;
+        EXPECT_EQ(table.getValueAt(i), expected.getValueAt(i)) << "position " << i;
+        const Object* found = table.getValueObject(expected.getKeys()[i]);
+        ASSERT_NE(found, nullptr) << "position " << i;
+        EXPECT_EQ(*found, expected.getValueAt(i));
+    }
+    EXPECT_EQ(table.getValue(60), nullptr);
+    EXPECT_EQ(text(value, true), text(ValueObject<Hashtable>(expected), true));
+}
+
 // Every value goes through the writer and the reader unchanged.
 TEST_F(DeSerializerImplementationTest, RoundTripsATableOfValues)
 {

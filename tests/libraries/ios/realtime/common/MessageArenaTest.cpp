@@ -103,7 +103,8 @@ TEST(MessageArena, GrowsByDoublingChunksAndGivesLargeBlocksTheirOwn)
     // Every block kept its own bytes: none overlaps another.
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const auto [block, bytes] = blocks[i];
-        ASSERT_TRUE(std::all_of(block, block + bytes, [&](unsigned char c) { return c == static_cast<unsigned char>(i); }))
+        ASSERT_TRUE(
+            std::all_of(block, block + bytes, [&](unsigned char c) { return c == static_cast<unsigned char>(i); }))
             << "block " << i;
     }
     for (const auto& block : blocks)
@@ -149,10 +150,7 @@ protected:
         EXPECT_TRUE(serializer.push(ValueObject<Hashtable>(table)));
         return Bytes(serializer.getData(), serializer.getData() + serializer.getSize());
     }
-    static const Hashtable& tableOf(const Object& value)
-    {
-        return *static_cast<const Hashtable*>(value.getData());
-    }
+    static const Hashtable& tableOf(const Object& value) { return *static_cast<const Hashtable*>(value.getData()); }
 };
 
 TEST_F(ArenaValueTest, AReadValueLivesInOneArenaPerReadThatGrowsWithIt)
@@ -265,6 +263,54 @@ TEST_F(ArenaValueTest, AReadThatAllocatesNothingCreatesNoArenaAndARefusedOneLeav
     EXPECT_FALSE(cutReader.readObject(value));
     EXPECT_EQ(value.getType(), TypeCode::EG_NULL);
     EXPECT_FALSE(listener.lines.empty());
+}
+
+// A string read on its own keeps its characters in its own block, right behind it. Moving it out
+// copies the characters (the block goes with the value), growing it leaves the block alone, and
+// every part keeps its text once the value is gone.
+TEST_F(ArenaValueTest, AStringReadOnItsOwnSharesItsBlockAndMovesOutByCopy)
+{
+    // "a", e acute, "b": 4 bytes of UTF-8, 3 characters.
+    const Bytes bytes = hex("73 00 04 61 C3 A9 62");
+    const JString expected(L"a\u00E9b");
+    Object value;
+    DeSerializer reader(bytes.data(), static_cast<int>(bytes.size()));
+    ASSERT_TRUE(reader.pop(value));
+    auto& text = *const_cast<JString*>(static_cast<const JString*>(value.getData()));
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(text.length(), 3u);
+    EXPECT_EQ(text.capacity(), 4u) << "as fromUtf8 gives";
+    EXPECT_EQ(text.cstr(), reinterpret_cast<const EG_CHAR*>(&text + 1)) << "characters behind the string";
+    EXPECT_EQ(text.cstr()[3], 0);
+    EXPECT_EQ(ValueObject<JString>(value).getDataCopy(), expected);
+
+    JString moved(std::move(text));
+    EXPECT_EQ(moved, expected);
+    EXPECT_NE(moved.cstr(), reinterpret_cast<const EG_CHAR*>(&moved + 1));
+    EXPECT_EQ(text.length(), 0u);
+    // The emptied string takes text again; then grows in place within its capacity, then beyond it.
+    text = JString(L"xy");
+    text += L"z";
+    text += L"-longer than before";
+    EXPECT_EQ(text, JString(L"xyz-longer than before"));
+    JString assigned(L"old");
+    value = Object();
+    ASSERT_TRUE(DeSerializer(bytes.data(), static_cast<int>(bytes.size())).pop(value));
+    auto& again = *const_cast<JString*>(static_cast<const JString*>(value.getData()));
+    again += L"!";
+    EXPECT_EQ(again.cstr(), reinterpret_cast<const EG_CHAR*>(&again + 1)) << "room for one more in place";
+    assigned = std::move(again);
+    again += L"?";
+    value = Object();
+    EXPECT_EQ(moved, expected);
+    EXPECT_EQ(assigned, JString(L"a\u00E9b!"));
+    assigned += L" and more";
+    EXPECT_EQ(assigned, JString(L"a\u00E9b! and more"));
+
+    // An empty string read on its own is the empty string.
+    const Bytes empty = hex("73 00 00");
+    ASSERT_TRUE(DeSerializer(empty.data(), static_cast<int>(empty.size())).pop(value));
+    EXPECT_EQ(ValueObject<JString>(value).getDataCopy(), JString());
 }
 
 // Values that read as null still give back every block their read cut: once the reads end, each
