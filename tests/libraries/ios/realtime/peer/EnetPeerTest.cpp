@@ -531,6 +531,128 @@ TEST_F(SendWindowTest, ResendsGoAheadOfTheMessagesTheWindowHoldsBack)
     EXPECT_EQ(enet().getReliableBytesInFlight(0), bytes);
 }
 
+// Acknowledgements in any order release exactly the bytes of the commands they name: each lets
+// the next waiting commands out, lowest number first, and a repeated one releases nothing.
+TEST_F(SendWindowTest, EachAcknowledgementLetsOutTheNextWaitingCommandsInOrder)
+{
+    burst();
+    const std::vector<UdpCommand> window = reliableOnChannel0(sent());
+    ASSERT_EQ(static_cast<int>(window.size()), windowOfMessages());
+    const int full = enet().getReliableBytesInFlight(0);
+    int next = window.back().sequence + 1;
+    // A command from the middle of the window, then the newest, then the middle one again.
+    struct Case {
+        std::size_t acknowledged;
+        int released;
+    };
+    for (const Case& step :
+        { Case { window.size() / 2, 1 }, Case { window.size() - 1, 1 }, Case { window.size() / 2, 0 } }) {
+        feed(package({ ackOf(window[step.acknowledged]) }));
+        const std::vector<UdpCommand> out = reliableOnChannel0(sent());
+        ASSERT_EQ(static_cast<int>(out.size()), step.released)
+            << "after the ack of " << window[step.acknowledged].sequence;
+        for (const UdpCommand& command : out)
+            EXPECT_EQ(command.sequence, next++);
+        EXPECT_EQ(enet().getReliableBytesInFlight(0), full) << "each released command takes the freed place";
+    }
+    // The rest of the window at once: as many commands follow as it frees, still in order.
+    std::vector<UdpCommand> acks;
+    for (std::size_t i = 0; i < window.size(); ++i)
+        if (i != window.size() / 2 && i != window.size() - 1)
+            acks.push_back(ackOf(window[i]));
+    feed(package(acks));
+    const std::vector<UdpCommand> out = reliableOnChannel0(sent());
+    ASSERT_EQ(out.size(), acks.size());
+    for (const UdpCommand& command : out)
+        EXPECT_EQ(command.sequence, next++);
+    EXPECT_LE(enet().getReliableBytesInFlight(0), Internal::EnetPeer::SEND_WINDOW_BYTES);
+}
+
+// A message of more fragments than the window holds leaves in windows, every fragment once and
+// in order, and the fragments put together give the message.
+TEST_F(SendWindowTest, AFragmentedMessageLongerThanTheWindowLeavesOneWindowAtATime)
+{
+    accept();
+    sent();
+    before = enet().getReliableBytesInFlight(0);
+    const int length = 3 * Internal::EnetPeer::SEND_WINDOW_BYTES + 100;
+    Bytes message(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i)
+        message[static_cast<std::size_t>(i)] = static_cast<nByte>(i * 7 + i / 251);
+    enet().send(Internal::CommandType::SEND_RELIABLE, message.data(), length, 0);
+    std::vector<UdpCommand> fragments;
+    int windows = 0;
+    while (static_cast<int>(fragments.size()) < fragmentsFor(length) && windows <= fragmentsFor(length)) {
+        std::vector<UdpCommand> window;
+        for (const UdpCommand& command : sent())
+            if (command.type == Udp::FRAGMENT)
+                window.push_back(command);
+        ++windows;
+        ASSERT_FALSE(window.empty());
+        EXPECT_LE(enet().getReliableBytesInFlight(0), Internal::EnetPeer::SEND_WINDOW_BYTES);
+        std::vector<UdpCommand> acks;
+        for (const UdpCommand& command : window) {
+            fragments.push_back(command);
+            acks.push_back(ackOf(command));
+        }
+        feed(package(acks));
+    }
+    EXPECT_GE(windows, 4) << "the series does not fit one window";
+    ASSERT_EQ(static_cast<int>(fragments.size()), fragmentsFor(length));
+    Bytes joined;
+    for (std::size_t k = 0; k < fragments.size(); ++k) {
+        const UdpCommand& fragment = fragments[k];
+        EXPECT_EQ(fragment.sequence, fragments.front().sequence + static_cast<int>(k));
+        EXPECT_EQ(fragment.extra[0], fragments.front().sequence) << "start number";
+        EXPECT_EQ(fragment.extra[2], static_cast<int>(k)) << "fragment number";
+        EXPECT_EQ(fragment.extra[4], static_cast<int>(joined.size())) << "offset";
+        joined.insert(joined.end(), fragment.payload.begin(), fragment.payload.end());
+    }
+    EXPECT_EQ(joined, message);
+    EXPECT_EQ(enet().getReliableBytesInFlight(0), before);
+    EXPECT_EQ(enet().getQueuedOutgoingCommands(), 0);
+}
+
+// Each user channel has its own window: a full one holds back only its own channel, and the
+// control channel is not windowed.
+TEST_F(SendWindowTest, AFullWindowHoldsBackOnlyItsOwnChannel)
+{
+    burst();
+    ASSERT_EQ(static_cast<int>(reliableOnChannel0(sent()).size()), windowOfMessages());
+    const Bytes message(MESSAGE, 0x17);
+    enet().send(Internal::CommandType::SEND_RELIABLE, message.data(), MESSAGE, 1);
+    enet().send(Internal::CommandType::SEND_RELIABLE, message.data(), MESSAGE, 0);
+    peer->fetchServerTimestamp();
+    const std::vector<UdpCommand> out = sent();
+    EXPECT_TRUE(reliableOnChannel0(out).empty());
+    EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                  [](const UdpCommand& c) { return c.type == Udp::RELIABLE && c.channel == 1; }),
+        1);
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const UdpCommand& c) { return c.type == Udp::SERVERTIME; }), 1);
+}
+
+// A datagram socket takes a package whole at once, so one service call sends every package that
+// is ready, up to its limit, instead of one package a call.
+TEST_F(SendWindowTest, OneServiceCallSendsTheReadyPackagesUpToItsLimit)
+{
+    burst();
+    peer->service();
+    int packages = 0;
+    for (Bytes bytes = server.receive(5); !bytes.empty(); bytes = server.receive(0))
+        ++packages;
+    EXPECT_EQ(packages, windowOfMessages()) << "a whole window in one call";
+    // Unreliable commands are not windowed: a long queue leaves over several calls. (Messages
+    // too long for two to share a package, short enough that the server socket keeps them all.)
+    const Bytes message(Internal::EnetPeer::MAX_PACKAGE / 2, 0x21);
+    for (int i = 0; i < 2 * Internal::PeerBase::MAX_SENDS_PER_SERVICE; ++i)
+        enet().send(Internal::CommandType::SEND_UNRELIABLE, message.data(), static_cast<int>(message.size()), 1);
+    peer->service();
+    packages = 0;
+    for (Bytes bytes = server.receive(5); !bytes.empty(); bytes = server.receive(0))
+        ++packages;
+    EXPECT_EQ(packages, Internal::PeerBase::MAX_SENDS_PER_SERVICE);
+}
+
 } // namespace
 
 // The server forgets a connection once it hears the disconnect; when its acknowledgement is
