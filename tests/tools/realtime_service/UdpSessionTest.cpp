@@ -139,4 +139,61 @@ TEST(UdpSession, UnreliableCommandsWaitForTheReliableStreamAndComeOnce)
     EXPECT_FALSE(s.receive(unreliable(1, 0x7FFFFFFF, { 14 }), out));
 }
 
+// The reliable commands of each packages() call, in the order sent.
+std::vector<UdpCommand> reliableSent(UdpSession& s, int now)
+{
+    bool dead = false;
+    std::vector<UdpCommand> commands;
+    for (const Bytes& package : s.packages(now, false, dead))
+        EXPECT_TRUE(readUdpCommands(package.data() + 12, package.size() - 12, package[3], commands));
+    std::vector<UdpCommand> result;
+    for (const UdpCommand& command : commands)
+        if (command.type == Udp::RELIABLE)
+            result.push_back(command);
+    EXPECT_FALSE(dead);
+    return result;
+}
+
+std::vector<int> numbersOf(const std::vector<UdpCommand>& commands)
+{
+    std::vector<int> numbers;
+    for (const UdpCommand& command : commands)
+        numbers.push_back(command.sequence);
+    return numbers;
+}
+
+// The client's window holds back the answers that would not fit; each acknowledgement lets the
+// next ones out in order, and one command is always let out, however small the window.
+TEST(UdpSession, ReliableSendsStayWithinTheWindowAndFollowTheAcknowledgements)
+{
+    constexpr int MESSAGE = 1024;
+    constexpr int COMMAND = 12 + MESSAGE;
+    UdpSession s = session();
+    s.windowBytes = 3 * COMMAND + COMMAND / 2;
+    for (int i = 0; i < 6; ++i)
+        s.queueReliable(0, Bytes(MESSAGE, static_cast<std::uint8_t>(i)));
+    EXPECT_EQ(numbersOf(reliableSent(s, 1000)), (std::vector<int> { 1, 2, 3 }));
+    EXPECT_TRUE(reliableSent(s, 1001).empty()) << "the window is full";
+    s.onAck(0, 2, 1);
+    s.onAck(0, 2, 1);
+    EXPECT_EQ(numbersOf(reliableSent(s, 1002)), (std::vector<int> { 4 })) << "a repeated ack frees nothing";
+    s.onAck(0, 1, 1);
+    s.onAck(0, 3, 1);
+    s.onAck(0, 4, 1);
+    EXPECT_EQ(numbersOf(reliableSent(s, 1003)), (std::vector<int> { 5, 6 }));
+
+    UdpSession narrow = session();
+    narrow.windowBytes = COMMAND / 2;
+    narrow.queueReliable(0, Bytes(MESSAGE, 1));
+    narrow.queueReliable(0, Bytes(MESSAGE, 2));
+    EXPECT_EQ(numbersOf(reliableSent(narrow, 1000)), (std::vector<int> { 1 }));
+    narrow.onAck(0, 1, 1);
+    EXPECT_EQ(numbersOf(reliableSent(narrow, 1001)), (std::vector<int> { 2 }));
+
+    UdpSession open = session();
+    for (int i = 0; i < 6; ++i)
+        open.queueReliable(0, Bytes(MESSAGE, 3));
+    EXPECT_EQ(reliableSent(open, 1000).size(), 6u) << "without a window only the count limits";
+}
+
 } // namespace
