@@ -37,9 +37,11 @@ inline constexpr int krellmarkSlowdown = 1;
 inline constexpr int krellmarkSlowdown = 1;
 #endif
 
-// Bounds of the waits: far above what any of them takes on a loaded machine.
-inline constexpr std::chrono::seconds krellmarkStartBound { 180 * krellmarkSlowdown };
-inline constexpr std::chrono::seconds krellmarkStopBound { 180 * krellmarkSlowdown };
+// Bounds of the waits: far above what any of them takes on a loaded machine (a run that takes
+// 45 seconds alone took over 180 with three runnable threads to a core). They only stop a run
+// that hangs; the test's own time-out still bounds the whole test.
+inline constexpr std::chrono::seconds krellmarkStartBound { 600 * krellmarkSlowdown };
+inline constexpr std::chrono::seconds krellmarkStopBound { 600 * krellmarkSlowdown };
 
 // The current environment without the named variables, plus `added` ("NAME=value" each).
 inline std::vector<std::string> environmentWith(
