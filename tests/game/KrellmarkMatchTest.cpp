@@ -404,8 +404,8 @@ constexpr const char* heldAttacksStart = "turn 280 action at 300 46 1 1 0 0 0 0\
 // scripted click on its mode button, and meet in a local session (matchmaking would start a
 // co-op game); both build turrets of every kind, target lights and bombs by lockstep orders,
 // forced as the hero match's are and held for their turns, and one holds the attack record that
-// starts the sandbox's attacks for turn 300. Every kind fires at the squads leaving the enemy's barracks and the bombs explode.
-// Every turn's hash and lockstep lines agree on the two programs.
+// starts the sandbox's attacks for turn 300. Every kind fires at the squads leaving the enemy's barracks and the bombs
+// explode. Every turn's hash and lockstep lines agree on the two programs.
 TEST(KrellmarkTurretMatchTest, TurretsLightsAndBombsOfBothProgramsFireAndExplodeAlikeOnBoth)
 {
     const std::string sandbox = scriptClick(150, 510, 335);
@@ -776,6 +776,113 @@ TEST(KrellmarkCharacterMatchTest, CharactersWalkClimbAreKnockedBackPoisonedFight
         EXPECT_NE(lines.find(">> attack2 - 1, 1, "), std::string::npos) << "a strike in melee";
     }
     EXPECT_EQ(heroes[0], heroes[1]);
+    const std::size_t both = std::min(events[0].size(), events[1].size());
+    ASSERT_GT(both, 0u);
+    for (std::size_t i = 0; i < both; ++i)
+        ASSERT_EQ(events[0][i], events[1][i]) << "character event " << i;
+}
+
+// Turns of the falls' match: the heroes stand on their pillars from about turn 510, the deletes
+// are held for turns 650 and 700, and the heroes are down by 720.
+constexpr std::size_t fallsMatchTurns = 800;
+// The turns the deletes are held for, the first program's (the second's a turn later): first the
+// pillar's top block, on which the hero stands, then the block beneath it.
+constexpr int topDeleteTurn = 650;
+constexpr int lowerDeleteTurn = 700;
+// A fall lasts a few turns: the hero's flight down to the ground is over well within this.
+constexpr int fallBound = 30;
+
+// A program's pillar of two blocks on the ground cell (x, 1, z), its hero sent onto the pillar's
+// top, then the commander's deletes: the top block first, which is refused while the hero stands
+// on it, then the block beneath, which may go; the top block, unsupported, falls and the hero
+// loses its ground. `firstTurn` is 60 or 61, one turn apart on the two programs. The second block
+// is ordered well after the first is built, as an order names a block that stands when it is read.
+std::string pillarOrders(int x, int z, int firstTurn)
+{
+    const int later = firstTurn % 2;
+    const auto face
+        = [&](int y) { return " face " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z); };
+    return heldOrder(firstTurn, "commander 6" + face(1) + " 0 72 0 0 0 0")
+        + heldOrder(firstTurn + 30, "commander 6" + face(2) + " 0 72 0 0 0 0")
+        + heldOrder(340 + later, "hero 28" + face(3) + " 0 0 0 0 0 0")
+        + heldOrder(topDeleteTurn + later, "commander 8" + face(3) + " 0 0 0 0 0 0")
+        + heldOrder(lowerDeleteTurn + later, "commander 8" + face(2) + " 0 0 0 0 0 0");
+}
+
+// The turns of a program's lockstep lines in which the character's tick logged it in the air.
+std::vector<int> fallingTurns(const std::string& lines, int character)
+{
+    const std::regex falling("(\\d+)\\t>> " + std::to_string(character) + ": falling -- ");
+    std::vector<int> turns;
+    for (auto it = std::sregex_iterator(lines.begin(), lines.end(), falling); it != std::sregex_iterator(); ++it)
+        turns.push_back(std::stoi((*it)[1].str()));
+    return turns;
+}
+
+// Both programs enter the sandbox and meet in a local session with their players fixed, and each
+// builds a pillar of two blocks beside its side of the field (player 1 at x 62, player 2 at x 18,
+// z 16) and sends its hero onto it, by forced orders held for their turns. The commander's delete
+// of the top block, under the hero, is refused; the delete of the block beneath goes through, the
+// top block falls for want of support and the hero with it, for want of ground: both programs log
+// each hero's fall from its pillar's top cell once, in the turn after the lower delete and not
+// after the refused one, and its landing (it is in the air for a few turns only). Every turn's
+// hash and lockstep lines agree, and both log the same character events in the same order.
+TEST(KrellmarkCharacterMatchTest, HeroesFallWhenTheBlockUnderTheirsIsDeletedAlikeOnBoth)
+{
+    const std::string sandbox = scriptClick(150, 510, 335);
+    const std::string server = sandbox + "frame 200 net server Warden\nframe 440 net accept\nframe 560 net begin\n";
+    const std::string client = sandbox + "frame 200 net client Guest\nframe 320 net join\n";
+    struct Pillar {
+        int player;
+        int x;
+        int z;
+        int firstTurn;
+    };
+    const std::vector<Pillar> pillars = { { 1, 62, 16, 60 }, { 2, 18, 16, 61 } };
+    MatchRun match;
+    const std::string orders[] = { pillarOrders(pillars[0].x, pillars[0].z, pillars[0].firstTurn) + heldAttacksStart,
+        pillarOrders(pillars[1].x, pillars[1].z, pillars[1].firstTurn) };
+    ASSERT_TRUE(match.startScripts(
+        { server + orders[0], client + orders[1] }, { "G:0000000000000000001", "G:0000000000000000002" }));
+    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, fallsMatchTurns)) << match.run.report();
+    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        const std::string out = match.run.process(peer).out();
+        EXPECT_EQ(out.find("ScriptCommands::"), std::string::npos) << "every order was queued in its turn: " << out;
+    }
+    match.expectSameTurns(0, 1, fallsMatchTurns);
+    std::vector<std::vector<std::string>> events;
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        const std::string log = match.run.log(peer);
+        const std::string lines = fileText(match.desyncFile(peer, "lines-"));
+        events.push_back(characterEvents(log));
+        const std::map<int, int> heroes = heroIds(log);
+        ASSERT_EQ(heroes.size(), 2u) << log;
+        for (const Pillar& pillar : pillars) {
+            SCOPED_TRACE("player " + std::to_string(pillar.player));
+            const auto hero = heroes.find(pillar.player);
+            ASSERT_NE(hero, heroes.end());
+            const std::string character = "character " + std::to_string(hero->second);
+            // The hero stood on the pillar's top, then fell from it once.
+            const std::string top = std::to_string(pillar.x) + " 3 " + std::to_string(pillar.z);
+            const std::size_t stood = log.find("TerrainNPC::walkStep - " + character
+                + " walked to the end of its path at " + std::to_string(pillar.x * 50 + 25) + ", 201, ");
+            EXPECT_NE(stood, std::string::npos) << log;
+            const std::string fell = "TerrainCharacter::knockBack - " + character + " falls from cell " + top + "\n";
+            EXPECT_EQ(count(log, fell), 1u) << log;
+            EXPECT_LT(stood, log.find(fell)) << log;
+            // In the air only after the lower delete, from the next turn on, and for a few turns.
+            const int later = pillar.firstTurn % 2;
+            const std::vector<int> falling = fallingTurns(lines, hero->second);
+            ASSERT_FALSE(falling.empty());
+            EXPECT_EQ(falling.front(), lowerDeleteTurn + later + 1)
+                << "not after the refused delete of turn " << topDeleteTurn + later;
+            EXPECT_LT(falling.back(), falling.front() + fallBound);
+            EXPECT_EQ(falling.back() - falling.front() + 1, static_cast<int>(falling.size())) << "one fall";
+        }
+    }
+    // The program that stopped first logged a part of the other's events.
     const std::size_t both = std::min(events[0].size(), events[1].size());
     ASSERT_GT(both, 0u);
     for (std::size_t i = 0; i < both; ++i)
