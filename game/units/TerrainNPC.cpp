@@ -69,8 +69,10 @@ TerrainNPC::TerrainNPC(Terrain* owner, int32_t unitTypeId)
     aiThinkCountdown = terrain != nullptr ? second - syncedRandomInt(THINK_SPREAD_MIN, THINK_SPREAD_MAX) : 0;
     aiThinkInterval = second;
     muzzlePoint = getCenterPosition();
-    movePath = std::make_unique<TerrainPath>(terrain);
-    probePath = std::make_unique<TerrainPath>(terrain);
+    // A character made without a terrain is a preview, whose paths are no part of the match.
+    const TerrainPath::Use pathUse = terrain != nullptr ? TerrainPath::Use::simulation : TerrainPath::Use::preview;
+    movePath = std::make_unique<TerrainPath>(terrain, pathUse);
+    probePath = std::make_unique<TerrainPath>(terrain, pathUse);
     probePath->iterationCap = PROBE_SEARCH_CAP;
     ai = std::make_unique<NPCAI>(this, 0);
     playAnimationNamed(idleAnimation);

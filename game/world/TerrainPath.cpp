@@ -306,14 +306,16 @@ void resetPathReservationGrid()
 
 // ---- TerrainPath -------------------------------------------------------------------------------------
 
-TerrainPath::TerrainPath(Terrain* terrain)
+TerrainPath::TerrainPath(Terrain* terrain, Use use)
 {
     className = "TerrainPath";
     points.reserve(reservedPoints);
     if (pathReservationTerrain() == nullptr && terrain != nullptr) {
         buildPathReservationGrid(terrain);
     }
-    pathRegistry().push_back(this);
+    if (use == Use::simulation) {
+        pathRegistry().push_back(this);
+    }
     reset();
 }
 

@@ -51,8 +51,13 @@ public:
         float length = 0.0f;
     };
 
+    // What a path serves: the match's characters, or a preview (a unit shown in a menu, a panel or
+    // the pause window's cards, made without a terrain), which plans nothing and is no part of
+    // the match, so it stays out of the live paths the state hash reads.
+    enum class Use : std::uint8_t { simulation, preview };
+
     // Builds the reservation grid for the terrain when none exists.
-    explicit TerrainPath(Terrain* terrain = nullptr);
+    explicit TerrainPath(Terrain* terrain = nullptr, Use use = Use::simulation);
     ~TerrainPath() override;
 
     // Searches a route from the owner's face to the target cell: fills the points, or sets
@@ -162,7 +167,7 @@ void releasePathCell(std::int32_t x, std::int32_t y, std::int32_t z, TerrainPath
 bool isPathCellBlocked(std::int32_t x, std::int32_t y, std::int32_t z, const TerrainPath* path);
 // The grid's bits in x, y, z order (empty without a grid).
 const std::vector<std::uint8_t>& pathReservationBits();
-// The live paths in the order they were made.
+// The live paths of the simulation (no preview's) in the order they were made.
 const std::vector<TerrainPath*>& livePaths();
 // No grid. For the world reset.
 void resetPathReservationGrid();

@@ -1,4 +1,5 @@
 #include "game/data/CharacterEquipmentObject.h"
+#include "game/world/WorldStateHash.h"
 #include "tests/game/units/UnitFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,25 @@ TEST_F(UnitFactoryTest, EveryUnitDrawsItsScaleOnceAndAPreviewDrawsNothingSynchro
     const std::int32_t previewBefore = syncedRandomCount();
     auto preview = createUnitFromType(nullptr, &type, -1, nullptr);
     EXPECT_EQ(syncedRandomCount(), previewBefore) << "the preview's scale is cosmetic";
+}
+
+// A preview (the unit a menu, a panel or the pause window's cards show, made without a terrain)
+// is no part of the match: its paths stay out of the world's state hash, so a program showing one
+// hashes its turns as the programs that do not. A fielded unit's paths are in it.
+TEST_F(UnitFactoryTest, APreviewsPathsStayOutOfTheWorldsStateHash)
+{
+    makeTerrain(6, 3, 6);
+    NPCUnitType& type = makeType(UNIT_TYPE, HUMANS, 1, { MACHINE_GUN });
+    const std::uint64_t bare = terrainStateHash(*terrain);
+    unitOf(type, 1);
+    const std::uint64_t fielded = terrainStateHash(*terrain);
+    EXPECT_NE(fielded, bare) << "a fielded unit's paths are hashed";
+    {
+        auto preview = createUnitFromType(nullptr, &type, -1, nullptr);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(terrainStateHash(*terrain), fielded) << "while the preview is shown";
+    }
+    EXPECT_EQ(terrainStateHash(*terrain), fielded) << "after it is gone";
 }
 
 TEST_F(UnitFactoryTest, APreviewGetsEveryEntryAndAFieldedUnitNotThePerSquadOnes)
