@@ -1035,14 +1035,18 @@ constexpr int hudFirstListKey = 32;
 constexpr int hudPauseKey = 75;
 // The busy program's input, counted by the battle's turns: Build mode, its list's first entry by
 // key, Hero mode, the weapon toggle (the one record the HUD files), then the pause window, open
-// from turn 210 to turn 700, while the squads leave their barracks (from about turn 570) and
-// fight. A picture of the open window is taken at turn 400.
+// from turn 210 to turn 700, while the hero walks and the squads leave their barracks (from
+// about turn 570) and fight. A picture of the open window is taken at turn 400.
 constexpr int hudBuildTurn = 100;
 constexpr int hudListKeyTurn = 130;
 constexpr int hudHeroTurn = 160;
 constexpr int hudWeaponTurn = 190;
 constexpr int hudPointerAwayTurn = 200;
 constexpr int hudPauseOpenTurn = 210;
+// While the window is open the hero walks, by the order held for this turn, to the ground cell
+// (62, 1, 16) near its barracks.
+constexpr int hudHeroOrderTurn = 230;
+constexpr const char* hudHeroOrder = "hero 28 face 62 1 16 0 0 0 0 0 0";
 constexpr int hudPictureTurn = 400;
 constexpr int hudPauseCloseTurn = 700;
 constexpr std::size_t hudMatchTurns = 800;
@@ -1078,9 +1082,11 @@ std::string hudKey(int turn, int code)
 // Hero mode, the weapon toggle and the pause window open for 490 turns, which shows the unit
 // cards with their models - while the other's is idle. In a networked match neither Build mode
 // nor the pause window holds the world: both programs execute the same turns with the same hashes
-// and lockstep lines throughout, no turn of either action log stands still, both logs hold the
-// same records, among them the busy HUD's weapon record, which both programs carry out, and the
-// squads are sent while the window is open. The picture shows the window open.
+// and lockstep lines throughout (the cards' models, which the busy program alone makes, are no
+// part of the match), no turn of either action log stands still, both logs hold the same
+// records, among them the busy HUD's weapon record, which both programs carry out, the hero
+// walks to its cell and the squads are sent while the window is open. The picture shows the
+// window open.
 TEST(KrellmarkHudMatchTest, OneProgramsBusyHudAndTheOthersIdleOneExecuteTheSameTurns)
 {
     const TempFolder pictures;
@@ -1090,12 +1096,29 @@ TEST(KrellmarkHudMatchTest, OneProgramsBusyHudAndTheOthersIdleOneExecuteTheSameT
         + hudKey(hudListKeyTurn, hudFirstListKey) + hudTap(hudHeroTurn, hudHeroToggleX, hudModeRowY)
         + hudTap(hudWeaponTurn, hudWeaponToggleX, hudModeRowY) + "turn " + std::to_string(hudPointerAwayTurn)
         + " pointer move 500 400\n" + hudKey(hudPauseOpenTurn, hudPauseKey) + "turn " + std::to_string(hudPictureTurn)
-        + " screenshot " + picture + "\n" + hudKey(hudPauseCloseTurn, hudPauseKey);
+        + " screenshot " + picture + "\n" + hudKey(hudPauseCloseTurn, hudPauseKey)
+        + heldOrder(hudHeroOrderTurn, hudHeroOrder);
     MatchRun match;
     ASSERT_TRUE(match.startScripts({ busy, matchmake }, { "G:0000000000000000001", "G:0000000000000000002" }));
     ASSERT_TRUE(match.waitForTurns({ 0, 1 }, hudMatchTurns)) << match.run.report();
     ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+    EXPECT_EQ(match.run.process(0).out().find("ScriptCommands::"), std::string::npos)
+        << "the hero's order was queued in its turn: " << match.run.process(0).out();
     match.expectSameTurns(0, 1, hudMatchTurns);
+    // The hero walked to the end of its path while the window was open, alike on both.
+    std::vector<std::vector<std::string>> walks;
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        const std::string log = match.run.log(peer);
+        const std::map<int, int> heroes = heroIds(log);
+        ASSERT_EQ(heroes.count(1), 1u) << log;
+        walks.emplace_back();
+        for (const std::string& event : characterEvents(log))
+            if (event.find("character " + std::to_string(heroes.at(1)) + " walked to the end of its path at ")
+                != std::string::npos)
+                walks.back().push_back(event);
+        ASSERT_FALSE(walks.back().empty()) << log;
+    }
+    EXPECT_EQ(walks[0].front(), walks[1].front());
     std::vector<std::vector<std::pair<std::int32_t, ActionRecord>>> records(2);
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
