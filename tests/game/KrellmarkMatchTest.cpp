@@ -1056,8 +1056,9 @@ constexpr int hudPressTurns = 3;
 // The record type of the weapon toggle.
 constexpr std::uint8_t weaponRecordType = 11;
 // Where the picture shows the pause window's row of buttons along the top, beside their labels:
-// "QUIT" and "OPTIONS" in the buttons' grey-green, the close corner "X" in its red; each colour stands this much
-// above the other two channels (grey terrain, the dark sky and the HUD show neither there).
+// "QUIT" and "OPTIONS" in the buttons' grey-green, the close corner "X" in its red; each colour
+// stands this much above the other two channels (grey terrain, the dark sky and the HUD show
+// neither there).
 constexpr int hudQuitX = 415;
 constexpr int hudOptionsX = 555;
 constexpr int hudCloseX = 760;
