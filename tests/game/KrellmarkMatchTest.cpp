@@ -303,21 +303,35 @@ TEST(KrellmarkLocalSessionTest, AServerAndTwoClientsReachTheirMatchAndPlayTheSam
     match.expectSameTurns(0, 2, handshakeMatchTurns);
 }
 
+// The orders and records of the matches below are each held for their own turn ("order at",
+// "action at"), read 20 turns before it, well beyond the queue's window: each runs in that turn
+// however far ahead of the executing turn the two programs' pace keeps the open one, so what
+// the orders meet is the same on every machine.
+constexpr int orderLead = 20;
+
+std::string heldOrder(int turn, const std::string& order)
+{
+    return "turn " + std::to_string(turn - orderLead) + " order at " + std::to_string(turn) + " " + order + "\n";
+}
+
+std::string heldAction(int turn, const std::string& action)
+{
+    return "turn " + std::to_string(turn - orderLead) + " action at " + std::to_string(turn) + " " + action + "\n";
+}
+
 // The first program enters the sandbox lobby, which gives its commander the first hero, before
 // it looks for the match; its script orders the commander's build and delete on a block face, an
 // item and the hero's first ability twice, once short of the ability's 30 points and once with
 // them. Both programs execute the records alike: equal hash logs and lockstep lines, and both
 // lockstep logs hold the records and the ability's lines of that one hero. The item record is
-// forced, as the orders are: an unforced one is refused while the queue runs a full window
-// ahead of the executing turn, which a program waiting for a slow peer reaches.
+// held for its turn, as the orders are: an unheld one is refused while the queue runs a full
+// window ahead of the executing turn, which a program waiting for a slow peer reaches.
 TEST(KrellmarkHeroMatchTest, OneProgramsHeroAndCommanderOrdersRunAlikeOnBothPrograms)
 {
     const std::string enterLobby = scriptClick(150, 510, 335);
-    const std::string orders = "turn 100 order commander 6 face 20 1 12 0 72 0 0 0 0\n"
-                               "turn 105 order commander 8 face 20 1 12 0 0 0 0 0 0\n"
-                               "turn 110 action 13 1 1 0 0 0 0\n"
-                               "turn 200 order hero 35 none 0 0 0 0 0\n"
-                               "turn 450 order hero 35 none 0 0 0 0 0\n";
+    const std::string orders = heldOrder(100, "commander 6 face 20 1 12 0 72 0 0 0 0")
+        + heldOrder(105, "commander 8 face 20 1 12 0 0 0 0 0 0") + heldAction(110, "13 1 1 0 0 0 0")
+        + heldOrder(200, "hero 35 none 0 0 0 0 0") + heldOrder(450, "hero 35 none 0 0 0 0 0");
     MatchRun match;
     ASSERT_TRUE(match.startScripts({ enterLobby + "frame 300 net matchmake 2 2 5\n" + orders, matchScript(2, 1) }));
     ASSERT_TRUE(match.waitForTurns({ 0, 1 }, heroMatchTurns)) << match.run.report();
@@ -350,17 +364,6 @@ TEST(KrellmarkHeroMatchTest, OneProgramsHeroAndCommanderOrdersRunAlikeOnBothProg
         EXPECT_GT(used, static_cast<std::size_t>(uses[1].position(0))) << "only the order with the points uses it";
         EXPECT_EQ(lines.find(using_, used + 1), std::string::npos);
     }
-}
-
-// The orders of the turret and characters' matches are each held for their own turn ("order
-// at"), read 20 turns before it, well beyond the queue's window: each runs in that turn however
-// far ahead of the executing turn the two programs' pace keeps the open one, so what the turrets
-// and characters meet is the same on every machine.
-constexpr int orderLead = 20;
-
-std::string heldOrder(int turn, const std::string& order)
-{
-    return "turn " + std::to_string(turn - orderLead) + " order at " + std::to_string(turn) + " " + order + "\n";
 }
 
 // The blocks each program builds by forced orders on the top face of a ground cell (y 1 on the
@@ -579,18 +582,16 @@ std::string battlefieldOrders(bool server)
     const int bombZ = server ? 16 : 8;
     std::string lines;
     for (const int x : { 10, 70 })
-        lines += "turn " + std::to_string(firstTurn + (x == 10 ? 0 : 2)) + " order commander 6 face "
-            + std::to_string(x) + " 1 " + std::to_string(bombZ) + " 0 86 0 0 0 0\n";
-    lines += "turn " + std::to_string(firstTurn + 4) + " order commander 8 face "
-        + (server ? std::string("18 3 20") : std::string("58 3 23")) + " 0 0 0 0 0 0\n";
+        lines += heldOrder(firstTurn + (x == 10 ? 0 : 2),
+            "commander 6 face " + std::to_string(x) + " 1 " + std::to_string(bombZ) + " 0 86 0 0 0 0");
+    lines += heldOrder(firstTurn + 4,
+        "commander 8 face " + (server ? std::string("18 3 20") : std::string("58 3 23")) + " 0 0 0 0 0 0");
     const std::string block = server ? "9 3 11" : "71 3 13";
-    lines += "turn " + std::to_string(firstTurn + 90) + " order block 18 " + block
-        + (server ? " 200 40 10 0 0\n" : " 30 90 250 0 0\n");
+    lines += heldOrder(firstTurn + 90, "block 18 " + block + (server ? " 200 40 10 0 0" : " 30 90 250 0 0"));
     for (int repair = 0; repair < 3; ++repair)
-        lines += "turn " + std::to_string(firstTurn + 140 + 2 * repair) + " order block 19 " + std::to_string(barracksX)
-            + " 3 " + (server ? "11" : "13") + " 0 0 0 0 0\n";
-    lines += "turn " + std::to_string(firstTurn + 190) + " order block 25 " + std::to_string(barracksX)
-        + " 3 12 0 0 0 0 0\n";
+        lines += heldOrder(firstTurn + 140 + 2 * repair,
+            "block 19 " + std::to_string(barracksX) + " 3 " + (server ? "11" : "13") + " 0 0 0 0 0");
+    lines += heldOrder(firstTurn + 190, "block 25 " + std::to_string(barracksX) + " 3 12 0 0 0 0 0");
     return lines;
 }
 
