@@ -134,7 +134,7 @@ void Hashtable::reserve(unsigned int count)
     mValues.ensureCapacity(count);
 }
 
-void Hashtable::growColumns()
+void Hashtable::makeRoomForEntry()
 {
     // Geometric growth: the columns' own increment of 1 would copy the table on every put.
     if (mKeys.getSize() == mKeys.getCapacity()) {
@@ -142,15 +142,23 @@ void Hashtable::growColumns()
         mKeys.ensureCapacity(capacity);
         mValues.ensureCapacity(capacity);
     }
-    const std::size_t entries = mKeys.getSize() + 1;
-    if (entries <= INDEX_THRESHOLD)
-        return;
-    if (mSlots.empty() || entries * 2 > mSlots.size()) {
-        std::size_t slots = mSlots.empty() ? 16 : mSlots.size() * 2;
-        while (slots < std::max<std::size_t>(entries, mKeys.getCapacity()) * 2)
-            slots *= 2;
+}
+
+std::size_t Hashtable::slotsToRebuild(std::size_t entries) const
+{
+    if (entries <= INDEX_THRESHOLD || (!mSlots.empty() && entries * 2 <= mSlots.size()))
+        return 0;
+    std::size_t slots = mSlots.empty() ? 16 : mSlots.size() * 2;
+    while (slots < std::max<std::size_t>(entries, mKeys.getCapacity()) * 2)
+        slots *= 2;
+    return slots;
+}
+
+void Hashtable::growColumns()
+{
+    makeRoomForEntry();
+    if (const std::size_t slots = slotsToRebuild(mKeys.getSize() + 1); slots != 0)
         buildIndex(slots);
-    }
 }
 
 void Hashtable::putObject(Object key, Object value)
@@ -191,11 +199,7 @@ void Hashtable::putEntry(Object& key, Object& value)
 
 Object& Hashtable::addBlankEntry()
 {
-    if (mKeys.getSize() == mKeys.getCapacity()) {
-        const unsigned int capacity = std::max(4u, mKeys.getCapacity() * 2);
-        mKeys.ensureCapacity(capacity);
-        mValues.ensureCapacity(capacity);
-    }
+    makeRoomForEntry();
     const unsigned int entry = mKeys.getSize();
     if (entry + COLUMN_PREFETCH_DISTANCE < mKeys.getCapacity()) {
         __builtin_prefetch(mKeys.begin() + entry + COLUMN_PREFETCH_DISTANCE, 1);
@@ -239,10 +243,7 @@ void Hashtable::commitLastEntry()
     const std::size_t entries = last + 1;
     if (entries <= INDEX_THRESHOLD)
         return;
-    if (mSlots.empty() || entries * 2 > mSlots.size()) {
-        std::size_t slots = mSlots.empty() ? 16 : mSlots.size() * 2;
-        while (slots < std::max<std::size_t>(entries, mKeys.getCapacity()) * 2)
-            slots *= 2;
+    if (const std::size_t slots = slotsToRebuild(entries); slots != 0) {
         if (wasIndexed)
             mHashes.push_back(keyHash);
         // Covers every entry, this one included (hashing them all when there was no index).

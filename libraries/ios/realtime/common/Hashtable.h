@@ -87,6 +87,12 @@ private:
     int findIndexed(const Object& key, std::size_t keyHash) const;
     void insertIntoIndex(std::uint32_t entry, std::size_t keyHash);
     void buildIndex(std::size_t slotCount);
+    // Room in the columns for one more entry.
+    void makeRoomForEntry();
+    // The slot count the index is built again with once the table holds `entries`, or 0 while
+    // the index still fits them (or the table is too small to keep one).
+    std::size_t slotsToRebuild(std::size_t entries) const;
+    // Room for one more entry, and the index built again for it when it would not fit.
     void growColumns();
 
     JVector<Object> mKeys;
