@@ -8,15 +8,14 @@
 // Waiting: libenet's client sleeps in its service call until input comes; the peer has no blocking
 // service, so its loop yields the processor after each service call instead of spinning, which on
 // a machine with more runnable threads than cores would take a core from the loopback service.
-// Measured, 3 runs with about 0.6 runnable threads per core: 1 KB x 256 1.1x-1.2x with no
-// drops, 1 KB x 16 to 64 0.8x-1.2x, 64 B 0.25x-0.7x, the round trip 0.8x-1.1x: every target met.
-// With about three runnable threads per core (5 runs) 1 KB misses: x 256 1.1x-1.8x (no drops),
-// x 16 to 64 1.2x-2.0x. Each 1 KB message is a package of its own, so a burst is one datagram per
-// message each way and the time goes to the two threads' wake-ups and the kernel's loopback path,
-// which grow with the machine's load; the loopback service also does more per message than
-// libenet's echo host (it decodes each operation, encodes its answer and keeps resend state per
-// command), and the peer copies a message's bytes more often than libenet (the datagram, the
-// command, the decoded value).
+// Measured (5 runs on a shared machine with about three runnable threads per core): 1 KB x 256
+// 1.1x-1.8x with no drops, 1 KB x 16 to 64 1.2x-2.0x, 64 B 0.4x-0.7x, the round trip 0.9x-1.1x.
+// Where 1 KB misses (x 256 by up to 0.3x in one run of five, x 16 to 64 by up to 0.7x): each 1 KB
+// message is a package of its own, so a burst is one datagram per message each way and the time
+// goes to the two threads' wake-ups and the kernel's loopback path, which grow with the machine's
+// load; the loopback service also does more per message than libenet's echo host (it decodes each
+// operation, encodes its answer and keeps resend state per command), and the peer copies a
+// message's bytes more often than libenet (the datagram, the command, the decoded value).
 #include "libraries/ios/realtime/peer/RealtimePeer.h"
 #include "libraries/ios/realtime/peer/StatusCode.h"
 #include "tools/realtime_service/LoopbackService.h"
