@@ -5,17 +5,11 @@
 // and how many are sent before waiting for every echo): 1 KB x 256 within 1.5x of libenet's time
 // with no datagram dropped, 64 B to 1 KB x 16 to 64 within 1.3x. The "drops" counter is the
 // datagrams the kernel dropped on this process's UDP sockets during the run (a full receive buffer).
-// Waiting: libenet's client sleeps in its service call until input comes; the peer has no blocking
-// service, so its loop yields the processor after each service call instead of spinning, which on
-// a machine with more runnable threads than cores would take a core from the loopback service.
-// Measured (5 runs on a shared machine with about three runnable threads per core): 1 KB x 256
-// 1.1x-1.8x with no drops, 1 KB x 16 to 64 1.2x-2.0x, 64 B 0.4x-0.7x, the round trip 0.9x-1.1x.
-// Where 1 KB misses (x 256 by up to 0.3x in one run of five, x 16 to 64 by up to 0.7x): each 1 KB
-// message is a package of its own, so a burst is one datagram per message each way and the time
-// goes to the two threads' wake-ups and the kernel's loopback path, which grow with the machine's
-// load; the loopback service also does more per message than libenet's echo host (it decodes each
-// operation, encodes its answer and keeps resend state per command), and the peer copies a
-// message's bytes more often than libenet (the datagram, the command, the decoded value).
+// Where the bursts of 1 KB miss (about 1.3x to 3.5x on a loaded machine, no drops): the peer hands
+// the socket one package per service call and learns of its completion in the next poll, so a
+// burst of one-command packages takes one call each to leave, and the loopback service wakes for
+// a few datagrams at a time; libenet flushes all of its packets in one call. Bursts of 64 B share
+// packages and meet their target.
 #include "libraries/ios/realtime/peer/RealtimePeer.h"
 #include "libraries/ios/realtime/peer/StatusCode.h"
 #include "tools/realtime_service/LoopbackService.h"
@@ -32,9 +26,8 @@
 #include <enet/enet.h>
 #endif
 
-#include <dirent.h>
-
 #include <atomic>
+#include <dirent.h>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -122,14 +115,6 @@ struct EchoLink {
         parameters.getHashtable().put(static_cast<nByte>(1), payload.data(), bytes);
         return OperationRequest(1, parameters);
     }
-    // Services the peer until `responses` have come or the connection ended.
-    void serviceUntil(int responses)
-    {
-        while (listener.responses < responses && peer->getPeerState() == Internal::PeerState::CONNECTED) {
-            peer->service();
-            std::this_thread::yield();
-        }
-    }
     std::unique_ptr<LoopbackRealtime::LoopbackService> service;
     CountingListener listener;
     std::unique_ptr<RealtimePeer> peer;
@@ -146,7 +131,8 @@ void BM_ReliableEchoRoundTrip(benchmark::State& state)
     for (auto _ : state) {
         const int before = link.listener.responses;
         link.peer->opCustom(request, true);
-        link.serviceUntil(before + 1);
+        while (link.listener.responses == before && link.peer->getPeerState() == Internal::PeerState::CONNECTED)
+            link.peer->service();
         if (link.listener.responses == before) {
             state.SkipWithError("the connection ended");
             return;
@@ -170,7 +156,8 @@ void BM_ReliableBurst(benchmark::State& state)
         const int target = link.listener.responses + inFlight;
         for (int i = 0; i < inFlight; ++i)
             link.peer->opCustom(request, true);
-        link.serviceUntil(target);
+        while (link.listener.responses < target && link.peer->getPeerState() == Internal::PeerState::CONNECTED)
+            link.peer->service();
         if (link.listener.responses < target) {
             state.SkipWithError("the connection ended");
             return;

@@ -44,13 +44,12 @@ public:
     // The shortest first resend timeout, in ms.
     static constexpr int MIN_RESEND_TIMEOUT = 50;
     // The send window: a user channel keeps at most this many bytes of reliable commands sent and
-    // unacknowledged; later ones wait in its queue for acknowledgements. It is the window size the
-    // connect announces, which the server keeps to for its own sends in turn. The server's answers
-    // to a full window then fit a receive buffer of SocketConnect::RECEIVE_BUFFER_SIZE: the kernel
-    // accounts twice that size and about 2.3 KB per datagram of 1 KB, so it holds 56 such
-    // datagrams, and a window is 31 commands of 1 KB, whose answers and as many packages of
-    // acknowledgements still fit. So a burst does not overflow the receiver and wait for resends.
-    static constexpr int SEND_WINDOW_BYTES = EnetLayout::CONNECT_WINDOW_SIZE;
+    // unacknowledged; later ones wait in its queue for acknowledgements. The answers to a full
+    // window still fit a receive buffer of SocketConnect::RECEIVE_BUFFER_SIZE: the kernel accounts
+    // twice that size and about 2.3 KB per datagram of 1 KB, so it holds 56 such datagrams, and a
+    // window holds 46 commands of 1 KB, leaving room for acknowledgements. So a burst does not
+    // overflow the receiver and wait for resends.
+    static constexpr int SEND_WINDOW_BYTES = 49152;
 
     explicit EnetPeer(PeerData& data);
 
