@@ -35,8 +35,6 @@ constexpr int MAX_FRAME = 256 * 1024;
 constexpr int TCP_PING_SIZE = 5;
 constexpr int TCP_PING_REPLY = 9;
 constexpr std::uint8_t DISCONNECT_FLAGS = 2;
-// In the connect payload: the client's window size, then its channel count.
-constexpr int CONNECT_WINDOW_OFFSET = 4;
 constexpr int CONNECT_CHANNEL_OFFSET = 8;
 
 Bytes frameOf(const Bytes& message)
@@ -552,9 +550,6 @@ void LoopbackService::handleUdpCommands(
                 if (step && step->action == StepAction::DISCONNECT)
                     return refuse(step->reason);
                 session.channelCount = channels;
-                // A window below one package (or none) leaves the sends limited by count only.
-                const int window = readInt(command.payload.data() + CONNECT_WINDOW_OFFSET);
-                session.windowBytes = window >= Udp::MAX_PACKAGE ? window : 0;
                 session.channels.assign(static_cast<std::size_t>(channels) + 1, UdpChannel());
                 // The connect itself took number 1 of the client's control channel.
                 UdpCommand verify;

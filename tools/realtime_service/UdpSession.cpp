@@ -327,17 +327,9 @@ std::vector<Bytes> UdpSession::packages(int now, bool crc, bool& dead)
             command.timeout = std::min(command.timeout * 2, Udp::MAX_RESEND_MS);
         dueIndex.push_back(i);
     }
-    int bytesInFlight = 0;
-    for (const UdpCommand& command : mInFlight)
-        bytesInFlight += command.length;
     std::size_t taken = 0;
-    while (taken < mQueued.size() && mInFlight.size() + taken < static_cast<std::size_t>(Udp::MAX_IN_FLIGHT)) {
-        const int length = mQueued[taken].length;
-        if (windowBytes > 0 && bytesInFlight > 0 && bytesInFlight + length > windowBytes)
-            break;
-        bytesInFlight += length;
+    while (taken < mQueued.size() && mInFlight.size() + taken < static_cast<std::size_t>(Udp::MAX_IN_FLIGHT))
         ++taken;
-    }
     const std::size_t firstNew = mInFlight.size();
     for (std::size_t i = 0; i < taken; ++i) {
         UdpCommand command = std::move(mQueued[i]);

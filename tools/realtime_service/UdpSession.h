@@ -106,10 +106,6 @@ public:
     int lastReceive = 0;
     // A command unacknowledged for this long ends the connection (the client is gone).
     int giveUpMs = 10000;
-    // The bytes of reliable commands that may be sent and unacknowledged at once: the window the
-    // client announced in its connect, so that the answers to a burst fit its receive buffer. 0:
-    // no limit beyond MAX_IN_FLIGHT. Whatever the window, one command may always be in flight.
-    int windowBytes = 0;
     SessionState session;
     std::vector<UdpChannel> channels;
 
