@@ -261,8 +261,7 @@ int EnetPeer::serializeToBuffer(std::vector<EnetCommand>& queue, EnetChannel* wi
                 mNextTimeoutCheck = wrapAdd(command.commandSentTime, command.roundTripTimeout);
             if (EnetChannel* channel = channelFor(command.channelId))
                 channel->reliableBytesInFlight += command.commandLength;
-            // The written commands leave the queue below, so the sent list takes this one over.
-            mSentReliable.push_back(std::move(command));
+            mSentReliable.push_back(command);
             if (mSentReliable.size() == mData.warnSentReliable) {
                 PEER_LOG(WARNING, L"WARNING! There are %d sent reliable messages waiting for their acknowledgement!",
                     static_cast<int>(mSentReliable.size()));

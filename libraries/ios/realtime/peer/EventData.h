@@ -14,12 +14,6 @@ public:
         , mParameters(parameters)
     {
     }
-    // Takes the parameters over (a received event's are read once and not copied).
-    EventData(Common::nByte code, OperationParameters&& parameters)
-        : mCode(code)
-        , mParameters(std::move(parameters))
-    {
-    }
 
     Common::nByte getCode() const { return mCode; }
     const OperationParameters& getParameters() const { return mParameters; }

@@ -17,15 +17,6 @@ public:
         , mParameters(parameters)
     {
     }
-    // Takes the parameters over (a received response's are read once and not copied).
-    OperationResponse(Common::nByte operationCode, short returnCode, const Common::JString& debugMessage,
-        OperationParameters&& parameters)
-        : mOperationCode(operationCode)
-        , mReturnCode(returnCode)
-        , mDebugMessage(debugMessage)
-        , mParameters(std::move(parameters))
-    {
-    }
 
     Common::nByte getOperationCode() const { return mOperationCode; }
     short getReturnCode() const { return mReturnCode; }

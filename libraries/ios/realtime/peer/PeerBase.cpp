@@ -37,8 +37,7 @@ bool readParameters(Common::Helpers::DeSerializerImplementation& reader, Operati
         Common::Object value;
         if (!reader.readByte(key) || !reader.readObject(value))
             return false;
-        // The value read is stored as it is, not copied.
-        parameters.getHashtable().putObject(Common::Helpers::KeyToObject::get(key), std::move(value));
+        parameters.put(key, value);
     }
     return true;
 }
@@ -206,12 +205,7 @@ void PeerBase::service(bool dispatch)
     PEER_LOG(DEBUG, dispatch ? L"dispatch == true" : L"dispatch == false");
     if (dispatch)
         while (dispatchIncomingCommands()) { }
-    // A send the socket finished at once is reported before the next package, so that every
-    // package that is ready leaves in this call (up to MAX_SENDS_PER_SERVICE).
-    int sends = 1;
-    while (sendOutgoingCommands())
-        if (sends < MAX_SENDS_PER_SERVICE && mConnection && mConnection->completeFinishedSend())
-            ++sends;
+    while (sendOutgoingCommands()) { }
 }
 
 void PeerBase::serviceBasic()
@@ -363,7 +357,7 @@ bool PeerBase::deserializeOperationResponse(const nByte* body, int length, bool 
     const Common::JString debugMessage = debug.getType() == Common::TypeCode::STRING
         ? Common::ValueObject<Common::JString>(debug).getDataCopy()
         : Common::JString();
-    const OperationResponse response(code, returnCode, debugMessage, std::move(parameters));
+    const OperationResponse response(code, returnCode, debugMessage, parameters);
     if (collectingStats())
         mStatsGameLevel.countResult(mBytesOfCurrentCommand);
     const int start = now();
@@ -393,7 +387,7 @@ bool PeerBase::deserializeEvent(const nByte* body, int length, bool encrypted)
         PEER_LOG(ERROR, L"failed: the event of %d bytes could not be read; dropped", length);
         return false;
     }
-    const EventData event(code, std::move(parameters));
+    const EventData event(code, parameters);
     if (collectingStats())
         mStatsGameLevel.countEvent(mBytesOfCurrentCommand);
     const int start = now();

@@ -65,12 +65,6 @@ inline constexpr unsigned short UNASSIGNED_PEER_ID = 0xFFFF;
 
 class PeerBase : public RealtimeConnectListener {
 public:
-    // Packages one service call hands the socket at most. A datagram socket takes each package
-    // whole at once, so the packages that are ready (a send window of 1 KB commands is about 46)
-    // leave in one call rather than one per call; a long queue of unreliable commands still
-    // leaves over several calls.
-    static constexpr int MAX_SENDS_PER_SERVICE = 64;
-
     PeerBase(PeerData& data, int connectionProtocol, int packageHeaderSize);
     ~PeerBase() override;
     PeerBase(const PeerBase&) = delete;

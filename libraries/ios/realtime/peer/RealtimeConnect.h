@@ -49,10 +49,6 @@ public:
     virtual void stopConnection() = 0;
     // 0 all taken, 32 pending (or an earlier send pending), other codes on failure.
     virtual int send(const Common::nByte* bytes, int length) = 0;
-    // When the last send was taken whole at once, reports its completion now (onSendCompleted
-    // with 0) instead of in the next poll and returns true; otherwise changes nothing and returns
-    // false (a pending or failed send is reported by poll).
-    virtual bool completeFinishedSend() { return false; }
     virtual int getBytesOut() const = 0;
     virtual int getBytesIn() const = 0;
     virtual bool isIPv6() const = 0;

@@ -324,15 +324,6 @@ int SocketConnect::send(const Common::nByte* bytes, int length)
     return SEND_QUEUED;
 }
 
-bool SocketConnect::completeFinishedSend()
-{
-    if (mSendState != SendState::FINISHED)
-        return false;
-    mSendState = SendState::IDLE;
-    mListener->onSendCompleted(0);
-    return true;
-}
-
 int SocketConnect::sendRaw(const Common::nByte* bytes, int& length)
 {
     const ssize_t sent = ::send(mSocket, bytes, static_cast<std::size_t>(length), MSG_NOSIGNAL);

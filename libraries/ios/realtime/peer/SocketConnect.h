@@ -36,7 +36,6 @@ public:
     bool startConnection(const Common::JString& address) override;
     void stopConnection() override;
     int send(const Common::nByte* bytes, int length) override;
-    bool completeFinishedSend() override;
     int getBytesOut() const override { return static_cast<int>(mBytesOut); }
     int getBytesIn() const override { return static_cast<int>(mBytesIn); }
     bool isIPv6() const override { return mIPv6; }

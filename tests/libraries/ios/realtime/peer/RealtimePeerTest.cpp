@@ -7,7 +7,6 @@
 #include "tests/libraries/ios/realtime/peer/RawSockets.h"
 #include "tools/realtime_service/LoopbackService.h"
 
-#include <algorithm>
 #include <cwchar>
 
 using namespace Nexus::Realtime;
@@ -236,55 +235,6 @@ TEST(RealtimePeerLossyLink, EveryReliableMessageArrivesOnceAndInOrderPerChannel)
     EXPECT_TRUE(sawLarge);
     EXPECT_EQ(peer.getPeerState(), Internal::PeerState::CONNECTED);
     EXPECT_FALSE(listener.hasStatus(StatusCode::DISCONNECTED));
-}
-
-// A burst of several send windows through the service: the peer never has more than a window in
-// flight, every message comes back once and in order, and none waits for a resend (the clock
-// moves 1 ms a round, and the burst ends before the shortest resend timeout).
-TEST(RealtimePeerSendWindow, ABurstOfSeveralWindowsComesBackWholeInOrderWithoutResends)
-{
-    Internal::resetSdkId();
-    LoopbackRealtime::ServiceOptions options;
-    options.clock = &SteppedClock::read;
-    LoopbackRealtime::LoopbackService service(options);
-    ASSERT_TRUE(service.open());
-    RecordingPeerListener listener;
-    RealtimePeer peer(listener, ConnectionProtocol::UDP);
-    peer.getPeerData().clock = &SteppedClock::read;
-    auto& enet = static_cast<Internal::EnetPeer&>(peer.getPeerBase());
-    int rounds = 0;
-    int mostInFlight = 0;
-    const auto runUntil = [&](const std::function<bool()>& done, int limit) {
-        for (rounds = 0; rounds < limit && !done(); ++rounds) {
-            peer.service();
-            service.pump();
-            mostInFlight = std::max(mostInFlight, enet.getReliableBytesInFlight(0));
-            SteppedClock::advance(1);
-        }
-        return done();
-    };
-    ASSERT_TRUE(peer.connect(jstring(service.nameServerAddress()), jstring("krellmarkloopback")));
-    ASSERT_TRUE(runUntil([&] { return listener.hasStatus(StatusCode::CONNECTED); }, 1000));
-    constexpr int BURST = 256;
-    const Bytes payload(1024, 0x5A);
-    for (int i = 0; i < BURST; ++i) {
-        OperationParameters parameters;
-        parameters.put(static_cast<nByte>(1), i);
-        parameters.getHashtable().put(static_cast<nByte>(2), payload.data(), static_cast<int>(payload.size()));
-        ASSERT_TRUE(peer.opCustom(OperationRequest(2, parameters), true, 0));
-    }
-    ASSERT_TRUE(runUntil([&] { return listener.responses.size() >= static_cast<std::size_t>(BURST); },
-        Internal::EnetPeer::MIN_RESEND_TIMEOUT));
-    EXPECT_LT(rounds, Internal::EnetPeer::MIN_RESEND_TIMEOUT);
-    EXPECT_GT(mostInFlight, Internal::EnetPeer::SEND_WINDOW_BYTES / 2) << "the window is used";
-    EXPECT_LE(mostInFlight, Internal::EnetPeer::SEND_WINDOW_BYTES);
-    ASSERT_EQ(listener.responses.size(), static_cast<std::size_t>(BURST));
-    for (int i = 0; i < BURST; ++i) {
-        const OperationResponse& response = listener.responses[static_cast<std::size_t>(i)];
-        EXPECT_EQ(ValueObject<int>(response.getParameterForCode(1)).getDataCopy(), i);
-        EXPECT_EQ(response.getParameterForCode(2).getElementCount(), static_cast<int>(payload.size()));
-    }
-    EXPECT_EQ(peer.getPeerState(), Internal::PeerState::CONNECTED);
 }
 
 } // namespace
