@@ -7,12 +7,8 @@
 #pragma once
 
 #include "KrellmarkProcess.h"
+#include "tests/engine/platform/host/ReservedPort.h"
 #include "tests/engine/resources/TempFolder.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -30,24 +26,7 @@ public:
         std::unique_ptr<KrellmarkProcess> process;
     };
 
-    // A port of this machine that was free a moment ago: the first program binds it.
-    static int freePort()
-    {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t length = sizeof(address);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        close(fd);
-        return ntohs(address.sin_port);
-    }
-
-    explicit GameCenterRun(int port = freePort())
-        : port_(port)
-    {
-    }
+    GameCenterRun() = default;
 
     // Starts one more program with the script's text and the extra arguments.
     // `extraEnvironment` holds "NAME=value" entries for that program alone. A `playerId` ("G:"
@@ -64,7 +43,7 @@ public:
         if (!playerId.empty())
             peer.dataDir->write("game_center_player.txt", playerId);
         std::vector<std::string> arguments = { "--headless", "--realtime", "--seed", "7", "--frames",
-            std::to_string(maxFrames), "--game-network", "gamecenter", "--game-center-port", std::to_string(port_),
+            std::to_string(maxFrames), "--game-network", "gamecenter", "--game-center-port", std::to_string(port_.number()),
             "--data-dir", peer.dataDir->path(), "--script", scratch_.path(name + ".txt") };
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
         std::vector<std::string> environment = { "ALSOFT_DRIVERS=null", "EGL_PLATFORM=surfaceless" };
@@ -128,7 +107,7 @@ public:
     }
 
 private:
-    int port_;
+    ReservedPort port_;
     TempFolder scratch_;
     std::vector<Peer> peers_;
 };

@@ -1,6 +1,7 @@
 // The stand-in's sockets between two connection sets of this process, on loopback. Every wait is
 // bounded generously and ends as soon as what it waits for has happened.
 #include "engine/platform/host/GameKitConnections.h"
+#include "tests/engine/platform/host/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -77,19 +78,6 @@ private:
     }
 };
 
-int freePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 int connectRaw(int port)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -118,7 +106,7 @@ protected:
     // Matches the two; B opens its link only when `bothLink`.
     void matchAndLink(bool bothLink)
     {
-        const int port = freePort();
+        const int port = rendezvousPort.number();
         a = std::make_unique<GameKitConnections>(sinkA, port, endpointA, "G:" + endpointA, "Ann");
         b = std::make_unique<GameKitConnections>(sinkB, port, endpointB, "G:" + endpointB, "Bob");
         ASSERT_TRUE(a->start());
@@ -148,6 +136,7 @@ protected:
         ASSERT_TRUE(sinkB.waitFor([&] { return !sinkB.up.empty(); }));
     }
 
+    ReservedPort rendezvousPort;
     RecordingSink sinkA;
     RecordingSink sinkB;
     std::unique_ptr<GameKitConnections> a;
