@@ -98,6 +98,8 @@ std::vector<std::string> splitLines(const std::string& text)
     return lines;
 }
 
+const std::string desyncReportProgram = KM_BINARY_DIR "/tools/desync_report/desync-report";
+
 // A run whose programs write their hash logs and lockstep lines into their own desync folders.
 class MatchRun {
 public:
@@ -162,7 +164,9 @@ public:
         const std::size_t both = std::min(one.size(), two.size());
         ASSERT_GE(both, atLeast);
         for (std::size_t line = 0; line < both; ++line)
-            ASSERT_EQ(one[line], two[line]) << "hash line " << line << " of programs " << first << " and " << second;
+            ASSERT_EQ(one[line], two[line]) << "hash line " << line << " of programs " << first << " and " << second
+                                            << "\n"
+                                            << desyncReport(first, second);
         const auto difference = compareLockstepLines(
             splitLines(fileText(desyncFile(first, "lines-"))), splitLines(fileText(desyncFile(second, "lines-"))));
         EXPECT_FALSE(difference.has_value())
@@ -172,6 +176,18 @@ public:
     GameCenterRun run;
 
 private:
+    // What desync-report says of the two programs' logs: the first differing turn and record
+    // and, replaying both action logs to that turn, the first differing field of the state.
+    std::string desyncReport(std::size_t first, std::size_t second) const
+    {
+        KrellmarkProcess report(desync_, "report", desyncReportProgram,
+            { "--program", gameCenterProgram, desyncFile(first, "hashes-"), desyncFile(second, "hashes-"),
+                desyncFile(first, "actions-"), desyncFile(second, "actions-") });
+        if (!report.started() || !report.waitForExit())
+            return "desync-report did not run";
+        return "desync-report:\n" + report.out() + report.err();
+    }
+
     TempFolder desync_;
 };
 
