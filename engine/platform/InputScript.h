@@ -13,6 +13,9 @@
 //   key down|up CODE                    a key table code, 1..102
 //   lifecycle resign|background|foreground|active|terminate
 //   screen ID                           asked for again every frame while refused
+// A `turn N` release (pointer up, key up, touch end or cancel) that falls due in the frame of
+// its press, as when several turns execute in one frame, runs one frame later (see
+// InputScriptRunner).
 // The reader stops at the first fault and names its line and the reason.
 
 #include "engine/platform/InputScriptCommands.h"

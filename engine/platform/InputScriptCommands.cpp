@@ -14,6 +14,7 @@ using Arguments = std::span<const std::string_view>;
 using Phase = InputScriptTarget::TouchPhase;
 using Lifecycle = InputScriptTarget::Lifecycle;
 using Motion = InputScriptTarget::PointerMotion;
+using Contact = InputScriptContact;
 
 constexpr int lastFinger = 7;
 constexpr int lastButton = 2;
@@ -103,10 +104,16 @@ InputScriptCommand touchCommand()
 {
     return { "touch",
         [](Arguments arguments, InputScriptValues& values, std::string& error) {
-            return countIs(arguments, 4, "touch F begin|move|end|cancel X Y", error)
-                && integerArgument(arguments[0], 0, lastFinger, "the finger", values, error)
-                && choiceArgument(arguments[1], touchPhases, "the phase", values, error)
-                && pointArguments(arguments[2], arguments[3], values, error);
+            if (!countIs(arguments, 4, "touch F begin|move|end|cancel X Y", error)
+                || !integerArgument(arguments[0], 0, lastFinger, "the finger", values, error)
+                || !choiceArgument(arguments[1], touchPhases, "the phase", values, error)
+                || !pointArguments(arguments[2], arguments[3], values, error))
+                return false;
+            const auto phase = static_cast<Phase>(intAt(values, 1));
+            values.contact = InputScriptContact { Contact::Source::Finger, intAt(values, 0), 0,
+                phase == Phase::Begin ? Contact::Change::Press
+                                      : (phase == Phase::Move ? Contact::Change::Move : Contact::Change::Release) };
+            return true;
         },
         [](const InputScriptValues& values, InputScriptRunner& runner) {
             runner.target().touch(
@@ -139,12 +146,20 @@ InputScriptCommand pointerCommand()
             }
             if (!choiceArgument(arguments[0], pointerKinds, "the pointer's change", values, error))
                 return false;
-            if (arguments[0] == "move" || arguments[0] == "hover")
-                return countIs(arguments, 3, "pointer move|hover X Y", error)
-                    && pointArguments(arguments[1], arguments[2], values, error);
-            return countIs(arguments, 4, "pointer down|up B X Y", error)
-                && integerArgument(arguments[1], 0, lastButton, "the button", values, error)
-                && pointArguments(arguments[2], arguments[3], values, error);
+            if (arguments[0] == "move" || arguments[0] == "hover") {
+                if (!countIs(arguments, 3, "pointer move|hover X Y", error)
+                    || !pointArguments(arguments[1], arguments[2], values, error))
+                    return false;
+                values.contact = InputScriptContact { Contact::Source::Pointer, 0, 0, Contact::Change::Move };
+                return true;
+            }
+            if (!countIs(arguments, 4, "pointer down|up B X Y", error)
+                || !integerArgument(arguments[1], 0, lastButton, "the button", values, error)
+                || !pointArguments(arguments[2], arguments[3], values, error))
+                return false;
+            values.contact = InputScriptContact { Contact::Source::Pointer, 0, intAt(values, 1),
+                arguments[0] == "down" ? Contact::Change::Press : Contact::Change::Release };
+            return true;
         },
         [](const InputScriptValues& values, InputScriptRunner& runner) {
             const int kind = intAt(values, 0);
@@ -161,9 +176,13 @@ InputScriptCommand keyCommand()
 {
     return { "key",
         [](Arguments arguments, InputScriptValues& values, std::string& error) {
-            return countIs(arguments, 2, "key down|up CODE", error)
-                && choiceArgument(arguments[0], keyChanges, "the key's change", values, error)
-                && integerArgument(arguments[1], firstKey, lastKey, "the key code", values, error);
+            if (!countIs(arguments, 2, "key down|up CODE", error)
+                || !choiceArgument(arguments[0], keyChanges, "the key's change", values, error)
+                || !integerArgument(arguments[1], firstKey, lastKey, "the key code", values, error))
+                return false;
+            values.contact = InputScriptContact { Contact::Source::Key, intAt(values, 1), 0,
+                intAt(values, 0) == 0 ? Contact::Change::Press : Contact::Change::Release };
+            return true;
         },
         [](const InputScriptValues& values, InputScriptRunner& runner) {
             runner.target().key(intAt(values, 1), intAt(values, 0) == 0);

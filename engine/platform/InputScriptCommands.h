@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,10 +13,28 @@
 
 class InputScriptRunner;
 
+// What a line presses, releases or moves, for the runner: the pointer (one, with its buttons),
+// a finger or a key. A line on one of them keeps its order behind the lines on it before.
+struct InputScriptContact {
+    enum class Source { Pointer, Finger, Key };
+    enum class Change { Press, Release, Move };
+
+    Source source = Source::Pointer;
+    // The finger or the key code; 0 for the pointer.
+    int index = 0;
+    // The pointer's button pressed or released; 0 otherwise.
+    int button = 0;
+    Change change = Change::Move;
+
+    friend bool operator==(const InputScriptContact&, const InputScriptContact&) = default;
+};
+
 // What a parser keeps of a line's arguments for its executor.
 struct InputScriptValues {
     std::vector<double> numbers;
     std::vector<std::string> words;
+    // Set by the parsers of lines that drive the pointer, a finger or a key.
+    std::optional<InputScriptContact> contact;
 
     friend bool operator==(const InputScriptValues&, const InputScriptValues&) = default;
 };

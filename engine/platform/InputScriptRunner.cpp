@@ -58,10 +58,53 @@ void InputScriptRunner::runFrame(std::int64_t frame)
         while (nextTurnLine_ < turnOrder_.size() && lines[turnOrder_[nextTurnLine_]].at <= *turn)
             due.push_back(turnOrder_[nextTurnLine_++]);
     }
-    // Due lines run in file order, frame and turn lines alike.
+    // Due lines run in file order, frame and turn lines alike, behind the turn lines held
+    // back by the frame before.
     std::sort(due.begin(), due.end());
-    for (const std::size_t index : due)
+    FrameContacts contacts;
+    std::vector<std::size_t> held;
+    held.swap(heldTurnLines_);
+    for (const std::size_t index : held)
+        runTurnLine(index, contacts);
+    for (const std::size_t index : due) {
+        if (lines[index].when == InputScriptLine::When::Turn) {
+            runTurnLine(index, contacts);
+            continue;
+        }
         runLine(lines[index]);
+        notePress(lines[index], contacts);
+    }
+}
+
+void InputScriptRunner::runTurnLine(std::size_t index, FrameContacts& contacts)
+{
+    const InputScriptLine& line = script_.lines()[index];
+    if (line.values.contact.has_value()) {
+        const InputScriptContact& contact = *line.values.contact;
+        const Channel channel { static_cast<int>(contact.source), contact.index };
+        const Button button { channel.first, channel.second, contact.button };
+        // Behind a held line, every later one on its pointer, finger or key waits as well.
+        if (contacts.held.count(channel) != 0) {
+            heldTurnLines_.push_back(index);
+            return;
+        }
+        // A release pressed in this frame waits for the next one, which sees the press first.
+        if (contact.change == InputScriptContact::Change::Release && contacts.pressed.count(button) != 0) {
+            contacts.held.insert(channel);
+            heldTurnLines_.push_back(index);
+            return;
+        }
+    }
+    runLine(line);
+    notePress(line, contacts);
+}
+
+void InputScriptRunner::notePress(const InputScriptLine& line, FrameContacts& contacts)
+{
+    if (!line.values.contact.has_value() || line.values.contact->change != InputScriptContact::Change::Press)
+        return;
+    const InputScriptContact& contact = *line.values.contact;
+    contacts.pressed.insert(Button { static_cast<int>(contact.source), contact.index, contact.button });
 }
 
 void InputScriptRunner::runLine(const InputScriptLine& line)
@@ -85,8 +128,8 @@ void InputScriptRunner::requestScreen(std::int16_t id)
 
 bool InputScriptRunner::finished() const
 {
-    return nextFrameLine_ == frameOrder_.size() && nextTurnLine_ == turnOrder_.size() && nextFrame_.empty()
-        && pendingScreens_.empty();
+    return nextFrameLine_ == frameOrder_.size() && nextTurnLine_ == turnOrder_.size() && heldTurnLines_.empty()
+        && nextFrame_.empty() && pendingScreens_.empty();
 }
 
 void InputScriptRunner::setTurnSource(TurnSource source)

@@ -11,8 +11,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <typeindex>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 // Game thread. `runFrame` runs before the input phase of every drawn frame. Frame 1 is the
@@ -21,6 +24,14 @@
 // asks again for a screen that was refused, then runs the lines that are due in file order:
 // `frame N` lines of every frame up to this one, and `turn N` lines up to the turn at which
 // this frame's battle step starts executing.
+//
+// A program that has fallen behind executes several turns in one frame, so turn lines meant
+// for frames of their own (a press and its release a few turns apart) can fall due together.
+// Of turn lines, a release (`pointer up B`, `key up CODE`, `touch F end|cancel`) is never run
+// in the frame that ran its press (the same button, key or finger, from any line): it is held
+// for the next frame, and every later turn line on the same pointer, key or finger is held
+// behind it, so that they keep their order; held lines run first in the next frame, under the
+// same rule. Frame lines always run in their frame, exactly as written.
 class InputScriptRunner {
 public:
     // The executing turn that the coming battle step starts at; nothing while no battle runs.
@@ -48,7 +59,20 @@ public:
     static void resetForTests();
 
 private:
+    // A pointer, finger or key (source, finger or key code) and, with the pointer's button,
+    // what one press holds down.
+    using Channel = std::pair<int, int>;
+    using Button = std::tuple<int, int, int>;
+    // What the lines of one frame pressed, and the channels whose lines wait for the next.
+    struct FrameContacts {
+        std::set<Button> pressed;
+        std::set<Channel> held;
+    };
+
     void runLine(const InputScriptLine& line);
+    // Runs the turn line at `index`, or holds it for the next frame.
+    void runTurnLine(std::size_t index, FrameContacts& contacts);
+    static void notePress(const InputScriptLine& line, FrameContacts& contacts);
 
     const InputScript& script_;
     InputScriptTarget& target_;
@@ -57,6 +81,8 @@ private:
     std::vector<std::size_t> turnOrder_;
     std::size_t nextFrameLine_ = 0;
     std::size_t nextTurnLine_ = 0;
+    // Due turn lines held back for the next frame, in the order they are to run.
+    std::vector<std::size_t> heldTurnLines_;
     std::vector<std::function<void(InputScriptTarget&)>> nextFrame_;
     std::deque<std::int16_t> pendingScreens_;
     // Declared last: destroyed first, while the rest of the runner still stands.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,6 +156,54 @@ TEST_F(InputScriptRunnerTest, TurnLinesWaitForABattleAndRunInTheFirstFrameAtOrPa
             "2: key down 2", "4: key down 1", "4: key down 6", "6: key down 3", "6: key down 4" }))
         << "no turn line runs while there is no battle; due lines run in file order";
     EXPECT_FALSE(runner->finished()) << "turn 9 has not come";
+}
+
+// A program that has fallen behind executes several turns in one frame: frame 2 starts at turn
+// 1, frame 3 at turn 20, frames 4 and 5 at turn 21. A release falling due in the frame of its
+// press waits for the next one, and what follows it on the same pointer, finger or key waits
+// behind it; frame lines run as written.
+TEST_F(InputScriptRunnerTest, ATurnLinesReleaseNeverRunsInTheFrameOfItsPress)
+{
+    const struct {
+        const char* script;
+        std::vector<std::string> calls;
+    } cases[] = {
+        { "turn 2 pointer move 5 6\nturn 3 pointer down 0 5 6\nturn 6 pointer up 0 5 6\nturn 7 pointer move 9 9\n"
+          "turn 8 pointer down 1 9 9\nturn 9 key down 4\nturn 10 key up 4\nturn 11 key down 7",
+            { "3: pointer move 5 6", "3: pointer down 0 5 6", "3: key down 4", "3: key down 7", "4: pointer up 0 5 6",
+                "4: pointer move 9 9", "4: pointer down 1 9 9", "4: key up 4" } },
+        { "turn 2 key down 5\nturn 5 key up 5\nturn 8 key down 5\nturn 11 key up 5\nturn 12 key up 6",
+            { "3: key down 5", "3: key up 6", "4: key up 5", "4: key down 5", "5: key up 5" } },
+        { "turn 2 touch 1 begin 1 2\nturn 3 touch 1 move 3 4\nturn 4 touch 1 end 3 4\nturn 5 touch 2 begin 7 8\n"
+          "turn 6 touch 2 cancel 7 8\nturn 7 touch 3 end 5 5",
+            { "3: touch 1 begin 1 2", "3: touch 1 move 3 4", "3: touch 2 begin 7 8", "3: touch 3 end 5 5",
+                "4: touch 1 end 3 4", "4: touch 2 cancel 7 8" } },
+        { "turn 1 key down 3\nturn 5 key up 3\nframe 3 key down 9\nturn 6 key up 9\nframe 3 pointer down 2 1 1\n"
+          "frame 3 pointer up 2 1 1\nframe 4 key up 9",
+            { "2: key down 3", "3: key up 3", "3: key down 9", "3: pointer down 2 1 1", "3: pointer up 2 1 1",
+                "4: key up 9", "4: key up 9" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::int32_t turn = 1;
+        InputScriptRunner::setTurnSource([&turn] { return std::optional<std::int32_t>(turn); });
+        InputScriptError error;
+        script = InputScript::parse(c.script, InputScriptCommands::instance(), error);
+        ASSERT_TRUE(script.has_value()) << error.reason;
+        runner = std::make_unique<InputScriptRunner>(*script, target);
+        target.calls.clear();
+        const std::int32_t turns[] = { 1, 20, 21, 21 };
+        for (std::size_t i = 0; i < std::size(turns); ++i) {
+            target.frame = static_cast<std::int64_t>(i) + 2;
+            turn = turns[i];
+            runner->runFrame(target.frame);
+            if (i == 1) {
+                EXPECT_FALSE(runner->finished()) << "held lines are still to run";
+            }
+        }
+        EXPECT_EQ(target.calls, c.calls);
+        EXPECT_TRUE(runner->finished());
+    }
 }
 
 TEST_F(InputScriptRunnerTest, WithoutATurnSourceTurnLinesNeverRun)
