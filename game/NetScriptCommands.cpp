@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/online/IGameNetwork.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameScenario.h"
 
 #include <cstdint>
 #include <span>
@@ -24,6 +25,11 @@ constexpr std::int64_t maxPlayerGroup = 2147483647;
 
 // The last word of a matchmaking in which this device's host decides when the match begins.
 constexpr std::string_view hostDecidesWord = "host";
+// The words that end a matchmaking whose match plays a scenario of its own: "scenario ID".
+constexpr std::string_view scenarioWord = "scenario";
+constexpr std::int64_t maxScenarioId = SCENARIO_COUNT - 1;
+// The numbers of a matchmaking line: MIN, MAX, GROUP, then the scenario when one is named.
+constexpr std::size_t matchmakeScenarioNumber = 3;
 
 // After the handshake of a host-decides match the multiplayer window lets the start go on; a
 // script's matchmaking has no window, so the script does the same.
@@ -33,8 +39,25 @@ void continueStartAfterHandshake(Event*)
     getGameNetwork().beginSession(false);
 }
 
-// net matchmake MIN MAX GROUP [host] | net server NAME | net client NAME | net join | net accept |
-// net begin | net leave.
+// The optional "scenario ID" at the end of a matchmaking line, from `at` on: nothing there, or
+// the two words with an id the scenario list holds.
+bool readMatchScenario(
+    std::span<const std::string_view> arguments, std::size_t at, InputScriptValues& values, std::string& error)
+{
+    if (arguments.size() == at)
+        return true;
+    std::int64_t id = 0;
+    if (arguments.size() != at + 2 || arguments[at] != scenarioWord
+        || !InputScriptCommands::readInteger(arguments[at + 1], 0, maxScenarioId, id)) {
+        error = "net matchmake ends in scenario ID: a whole number from 0 to " + std::to_string(maxScenarioId);
+        return false;
+    }
+    values.numbers.push_back(static_cast<double>(id));
+    return true;
+}
+
+// net matchmake MIN MAX GROUP [host] [scenario ID] | net server NAME | net client NAME | net join |
+// net accept | net begin | net leave.
 bool parseSessionLine(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
 {
     const std::string_view what = arguments[0];
@@ -43,16 +66,19 @@ bool parseSessionLine(std::span<const std::string_view> arguments, InputScriptVa
         std::int64_t minimum = 0;
         std::int64_t maximum = 0;
         std::int64_t group = 0;
-        if ((arguments.size() != 4 && arguments.size() != 5)
-            || !InputScriptCommands::readInteger(arguments[1], 1, maxMatchPlayers, minimum)
+        const bool hostDecides = arguments.size() >= 5 && arguments[4] == hostDecidesWord;
+        const std::size_t scenarioAt = hostDecides ? 5 : 4;
+        if (arguments.size() < 4 || !InputScriptCommands::readInteger(arguments[1], 1, maxMatchPlayers, minimum)
             || !InputScriptCommands::readInteger(arguments[2], minimum, maxMatchPlayers, maximum)
             || !InputScriptCommands::readInteger(arguments[3], 0, maxPlayerGroup, group)
-            || (arguments.size() == 5 && arguments[4] != hostDecidesWord)) {
+            || (arguments.size() > scenarioAt && arguments[scenarioAt] != scenarioWord)) {
             error = "net matchmake needs MIN MAX GROUP [host]: 1 <= MIN <= MAX <= 16 and a group from 0";
             return false;
         }
         values.numbers = { static_cast<double>(minimum), static_cast<double>(maximum), static_cast<double>(group) };
-        if (arguments.size() == 5)
+        if (!readMatchScenario(arguments, scenarioAt, values, error))
+            return false;
+        if (hostDecides)
             values.words.emplace_back(hostDecidesWord);
         return true;
     }
@@ -71,8 +97,8 @@ bool parseSessionLine(std::span<const std::string_view> arguments, InputScriptVa
         }
         return true;
     }
-    error = "net knows matchmake, server, client, join, accept, begin, leave, region and named, not '" + std::string(what)
-        + "'";
+    error = "net knows matchmake, server, client, join, accept, begin, leave, region and named, not '"
+        + std::string(what) + "'";
     return false;
 }
 
@@ -82,6 +108,11 @@ void runSessionLine(const InputScriptValues& values, InputScriptRunner&)
     const std::string& what = values.words[0];
     if (what == "matchmake") {
         newGame(matchGameType);
+        // The match's scenario, as the co-op mode or a mission launched from the campaign page
+        // makes it current before the multiplayer window matchmakes: every peer starts its battle
+        // on the scenario current when the match starts.
+        if (values.numbers.size() > matchmakeScenarioNumber)
+            startScenario(static_cast<int32_t>(values.numbers[matchmakeScenarioNumber]));
         const bool hostDecides = values.words.size() == 2;
         if (!network.startMatchmaking(static_cast<int32_t>(values.numbers[0]), static_cast<int32_t>(values.numbers[1]),
                 static_cast<int32_t>(values.numbers[2]), hostDecides)) {
@@ -114,7 +145,6 @@ void runSessionLine(const InputScriptValues& values, InputScriptRunner&)
         network.disconnect(IGameNetwork::REASON_PLAYER_REQUEST);
     }
 }
-
 
 // Region codes and match names are short words of the command line.
 constexpr std::size_t maxWordBytes = 64;

@@ -1,8 +1,10 @@
 // NetScriptCommands: the `net` input-script lines, which drive the current game network as the
 // multiplayer menus do:
-//   net matchmake MIN MAX GROUP [host]  a new match game, then matchmaking (with host, the
+//   net matchmake MIN MAX GROUP [host] [scenario ID]
+//                                    a new match game, then matchmaking (with host, the
 //                                    host decides the start: the session begins after the
-//                                    handshake)
+//                                    handshake; with scenario, the match plays that scenario,
+//                                    a campaign mission among them)
 //   net server NAME | net client NAME  a local session as its server or a client
 //   net join                         connects to the first server found
 //   net accept                       a server accepts every peer asking to join

@@ -21,6 +21,12 @@ MissionSetUp::MissionSetUp(GameScenario& scenario, const Mission& mission)
     , table(mission)
     , firstNumber(static_cast<int32_t>(commanders().size()) + 1)
 {
+    // The list holds the players' commanders alone before the set-up, in the order of their
+    // player numbers, alike on every peer of a match.
+    for (PlayerCommander* commander : commanders()) {
+        if (commander != nullptr && commander->isComputer == 0)
+            players.push_back(commander);
+    }
 }
 
 void MissionSetUp::run()
@@ -48,10 +54,10 @@ void MissionSetUp::applySettings()
         scenario.regionMinX = table.regionMinX;
     if (table.regionMaxX != KEEP)
         scenario.regionMaxX = table.regionMaxX;
-    if (PlayerCommander* local = getLocalCommander())
-        local->startBlockId = table.localStartBlockId;
-    else
+    if (players.empty())
         KM_LOG_ERROR("MissionSetUp::applySettings - mission %d without a local commander: no start block", table.id);
+    for (PlayerCommander* player : players)
+        player->startBlockId = table.localStartBlockId;
 }
 
 PlayerCommander* MissionSetUp::addCommander(std::size_t row)
@@ -87,13 +93,24 @@ int32_t MissionSetUp::playerNumberOf(int32_t commander) const
 PlayerCommander* MissionSetUp::owner(int32_t who) const
 {
     if (who == P)
-        return getLocalCommander();
+        return players.empty() ? nullptr : players.front();
     const std::size_t index = static_cast<std::size_t>(who - 1);
     return who >= 1 && index < made.size() ? made[index] : nullptr;
 }
 
 ScriptAction* MissionSetUp::addRecord(const MissionRecord& record)
 {
+    if (record.owner == P && players.size() > 1) {
+        // Every player of a networked match plays the player's side: each one's commander takes
+        // the record, the same on every peer.
+        ScriptAction* first = nullptr;
+        for (PlayerCommander* player : players) {
+            ScriptAction* added = addRecordTo(*player, record);
+            if (first == nullptr)
+                first = added;
+        }
+        return first;
+    }
     PlayerCommander* commander = owner(record.owner);
     if (commander == nullptr) {
         if (record.owner == P) {
@@ -107,10 +124,15 @@ ScriptAction* MissionSetUp::addRecord(const MissionRecord& record)
         }
         return nullptr;
     }
+    return addRecordTo(*commander, record);
+}
+
+ScriptAction* MissionSetUp::addRecordTo(PlayerCommander& commander, const MissionRecord& record) const
+{
     const MissionTrigger& trigger = record.trigger;
     const float value = trigger.commander != P ? static_cast<float>(playerNumberOf(trigger.commander)) : trigger.value;
     const auto& p = record.action.params;
-    return commander->addScriptAction(trigger.kind, record.action.type, record.message, record.timing.runs, value,
+    return commander.addScriptAction(trigger.kind, record.action.type, record.message, record.timing.runs, value,
         record.timing.delay, record.timing.every, p[0], p[1], p[2], p[3], p[4], p[5]);
 }
 

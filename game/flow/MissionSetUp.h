@@ -3,10 +3,14 @@
 //
 // A mission is constant data: the scenario settings, one row per computer commander in creation
 // order (C1, C2, ...), and one row per script record in call order, each on its owner (a
-// commander or P, the local player's commander). The set-up walks the tables in that order:
-// the settings and the local start block, then each commander - created, its settings, its unit
-// types, its own records - and last the local player's records. A commander's records are kept
-// in table order, which is also the order in which records fired by one trigger run.
+// commander or P, the player's commander). The set-up walks the tables in that order: the
+// settings and the player's start block, then each commander - created, its settings, its unit
+// types, its own records - and last the player's records. A commander's records are kept in
+// table order, which is also the order in which records fired by one trigger run.
+//
+// P is the local player's commander, and in a networked match (a co-op match on a mission) every
+// player's: each player's commander, in list order, takes the start block and P's records, so
+// that every peer builds the same commanders whichever player it is local to.
 //
 // Trigger values that name a commander (*Cn started*, *Cn defeated*, ...) become Cn's player
 // number when the record is made. Commanders are numbered one after the other from the first
@@ -31,7 +35,8 @@ class PlayerCommander;
 
 namespace mission {
 
-// Record owners: P is the local player's commander, Cn the n-th computer commander.
+// Record owners: P is the player's commander (every player's in a match), Cn the n-th computer
+// commander.
 inline constexpr int32_t P = 0;
 inline constexpr int32_t C1 = 1;
 inline constexpr int32_t C2 = 2;
@@ -239,7 +244,7 @@ public:
 
     // The whole mission in table order (see the file comment).
     void run();
-    // The scenario settings the mission names and the local player's start block.
+    // The scenario settings the mission names and the players' start block.
     void applySettings();
     // Creates the commander of the row (the rows in order), with its settings and unit types.
     PlayerCommander* addCommander(std::size_t row);
@@ -247,12 +252,18 @@ public:
     ScriptAction* addRecord(const mission::MissionRecord& record);
     // The commander's player number: made ones their own, later ones counted on from C1.
     int32_t playerNumberOf(int32_t commander) const;
-    // P or a commander made so far; null otherwise.
+    // P (the first player's commander) or a commander made so far; null otherwise.
     PlayerCommander* owner(int32_t who) const;
 
 private:
+    // The record on that commander, its trigger value resolved.
+    ScriptAction* addRecordTo(PlayerCommander& commander, const mission::MissionRecord& record) const;
+
     GameScenario& scenario;
     const mission::Mission& table;
+    // The players' commanders in list order: the local player's alone, or every player's of a
+    // networked match.
+    std::vector<PlayerCommander*> players;
     std::vector<PlayerCommander*> made;
     int32_t firstNumber = 1;
 };

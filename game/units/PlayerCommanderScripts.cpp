@@ -101,7 +101,8 @@ std::string actionName(int32_t type)
 }
 
 // A commander as the log names it, by its player number: "P" for the local player's, "C<n>" for
-// the n-th of the others in the commander list (as the missions' tables count them).
+// the n-th computer commander of the commander list (as the missions' tables count them), and
+// "player <number>" for any other (another player of a match).
 std::string commanderName(int32_t number)
 {
     const int32_t local = world().localPlayerNumber ? world().localPlayerNumber() : 0;
@@ -111,7 +112,7 @@ std::string commanderName(int32_t number)
         const std::vector<PlayerCommander*> list = world().commanders();
         int32_t others = 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
-            if (list[i] == nullptr || list[i]->playerNumber == local)
+            if (list[i] == nullptr || list[i]->playerNumber == local || list[i]->isComputer == 0)
                 continue;
             others += 1;
             if (list[i]->playerNumber == number)

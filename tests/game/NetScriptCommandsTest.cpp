@@ -1,10 +1,14 @@
 // The game network's `net` script commands: which lines they read, and what a read line asks
 // of the current network.
+#include "game/NetScriptCommands.h"
+
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputScriptCommands.h"
 #include "engine/platform/InputScriptRunner.h"
-#include "game/NetScriptCommands.h"
+#include "game/data/Player.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameState.h"
 #include "tests/engine/online/InstalledGameNetwork.h"
 #include "tests/engine/platform/IdleScriptTarget.h"
 #include "tests/engine/platform/ScriptLineCases.h"
@@ -81,8 +85,18 @@ TEST_F(NetScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
         { "frame 2 net named duel 2 2 0", "" },
         { "frame 2 net named duel 1 255 2147483647", "" },
         { "frame 2 net matchmake 2 2 5 host", "" },
-        { "frame 2 net matchmake 2 2 5 guest", "net matchmake needs MIN MAX GROUP [host]: 1 <= MIN <= MAX <= 16 and a group from 0" },
-        { "frame 2 net matchmake 2 2", "net matchmake needs MIN MAX GROUP [host]: 1 <= MIN <= MAX <= 16 and a group from 0" },
+        { "frame 2 net matchmake 2 2 5 guest",
+            "net matchmake needs MIN MAX GROUP [host]: 1 <= MIN <= MAX <= 16 and a group from 0" },
+        { "frame 2 net matchmake 2 2",
+            "net matchmake needs MIN MAX GROUP [host]: 1 <= MIN <= MAX <= 16 and a group from 0" },
+        { "frame 2 net matchmake 2 2 5 scenario 25", "" },
+        { "frame 2 net matchmake 2 2 5 host scenario 0", "" },
+        { "frame 2 net matchmake 2 2 5 scenario 28", "net matchmake ends in scenario ID: a whole number from 0 to 27" },
+        { "frame 2 net matchmake 2 2 5 scenario", "net matchmake ends in scenario ID: a whole number from 0 to 27" },
+        { "frame 2 net matchmake 2 2 5 scenario 25 host",
+            "net matchmake ends in scenario ID: a whole number from 0 to 27" },
+        { "frame 2 net matchmake 2 2 5 host 25",
+            "net matchmake needs MIN MAX GROUP [host]: 1 <= MIN <= MAX <= 16 and a group from 0" },
         { "frame 2 net accept", "" },
         { "frame 2 net accept all", "net accept takes nothing more" },
         { "frame 2 net", "net needs matchmake, server, client, join, accept, begin, leave, region or named" },
@@ -132,6 +146,26 @@ TEST_F(NetScriptCommandsTest, AHostDecidesMatchmakingBeginsItsSessionOnceTheHand
     EXPECT_TRUE(network.begun.empty()) << "the handshake is still running";
     network.post(IGameNetwork::HANDSHAKE_FINISHED_ONLINE);
     EXPECT_EQ(network.begun, (std::vector<bool> { false })) << "the start goes on, with its broadcast";
+}
+
+// The matchmaking's game is a co-op game; its scenario is the one the line names, none without.
+TEST_F(NetScriptCommandsTest, AMatchmakingNamingAScenarioMakesItTheCoopGamesScenario)
+{
+    SessionRecordingNetwork& network = installGameNetwork<SessionRecordingNetwork>();
+    InputScriptError error;
+    const std::optional<InputScript> script
+        = parse("frame 2 net matchmake 2 2 5 scenario 25\nframe 3 net matchmake 2 2 5\n", error);
+    ASSERT_TRUE(script.has_value()) << error.reason;
+    IdleScriptTarget target;
+    InputScriptRunner runner(*script, target);
+    runner.runFrame(2);
+    EXPECT_EQ(gameType(), GAME_TYPE_COOP);
+    EXPECT_EQ(currentScenarioId(), 25);
+    runner.runFrame(3);
+    EXPECT_EQ(gameType(), GAME_TYPE_COOP);
+    EXPECT_EQ(currentScenarioId(), -1);
+    EXPECT_EQ(network.hostDecidesAsked, (std::vector<bool> { false, false }));
+    newGame(GAME_TYPE_CAMPAIGN);
 }
 
 TEST_F(NetScriptCommandsTest, AcceptAnswersEveryPeerAskingToJoinInIdOrder)

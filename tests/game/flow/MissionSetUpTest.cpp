@@ -279,6 +279,54 @@ TEST_F(MissionTest, EveryMissionBuildsItsCommandersAndSettingsAsTheTablesList)
     EXPECT_EQ(missiontables::settingsRows().size(), static_cast<std::size_t>(LAST_MISSION - FIRST_MISSION + 1));
 }
 
+// A record as the comparisons below read it: every field the set-up writes.
+std::string recordText(const ScriptAction& record)
+{
+    return std::to_string(record.triggerKind) + " " + number(record.triggerValue) + " > "
+        + std::to_string(record.actionType) + " " + number(record.param1) + " " + number(record.param2) + " "
+        + number(record.param3) + " " + number(record.param4) + " " + number(record.param5) + " "
+        + number(record.param6) + " / " + std::to_string(record.maxRuns) + " " + number(record.delay) + " "
+        + number(record.repeatInterval) + " \"" + record.message + "\"";
+}
+
+// In a match of two players every peer builds the same commanders whichever player it is local
+// to: both players' commanders take the mission's start block and each of P's records, and the
+// computer commanders are numbered after both.
+TEST_F(MissionTest, InAMatchEveryPlayersCommanderTakesThePlayersStartBlockAndRecords)
+{
+    std::size_t playerRecords = 0;
+    for (int32_t id = FIRST_MISSION; id <= LAST_MISSION; ++id) {
+        for (const int32_t local : { 1, 2 }) {
+            const std::string where = "mission " + std::to_string(id) + ", local player " + std::to_string(local);
+            campaignGame(1);
+            auto* other = std::make_unique<PlayerCommander>(2, 0).release();
+            other->team = getLocalCommander()->team;
+            commanders().push_back(other);
+            PlayerCommander& first = *commanders()[0];
+            if (local == other->playerNumber)
+                setLocalCommander(other);
+            ASSERT_EQ(getLocalCommander()->playerNumber, local) << where;
+            findScenario(id)->setUp();
+            int32_t startBlock = -1;
+            for (const auto& row : missiontables::settingsRows()) {
+                if (row.mission == id)
+                    startBlock = row.localStartBlockId;
+            }
+            EXPECT_EQ(first.startBlockId, startBlock) << where;
+            EXPECT_EQ(other->startBlockId, startBlock) << where;
+            ASSERT_EQ(first.scriptActions.size(), other->scriptActions.size()) << where;
+            for (std::size_t i = 0; i < first.scriptActions.size(); ++i)
+                EXPECT_EQ(recordText(*first.scriptActions[i]), recordText(*other->scriptActions[i])) << where;
+            playerRecords += first.scriptActions.size();
+            const std::vector<PlayerCommander*> cs = computers();
+            ASSERT_FALSE(cs.empty()) << where;
+            EXPECT_EQ(cs.front()->playerNumber, 3) << where;
+            setLocalCommander(&first);
+        }
+    }
+    EXPECT_GT(playerRecords, 0u) << "some missions give the player records";
+}
+
 TEST_F(MissionTest, SampledRowsCarryTheirParametersByTheNotation)
 {
     const std::vector<PlayerCommander*> fort = setUpMission(4);
