@@ -3,8 +3,7 @@
 // their script, and play the same turns with the same per-turn hashes and lockstep lines while
 // the script starts the first defender, which speaks, releases its squads and spawns units, and
 // while each program's player switches between day and night.
-#include "GameCenterRun.h"
-#include "game/multiplayer/LockstepLineComparison.h"
+#include "MatchRun.h"
 #include "tools/level/MissionMilestones.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +28,6 @@ constexpr std::size_t missionTurns = 900;
 // The held day/night switches, one filed by each program: night, then day again.
 constexpr int firstSwitchTurn = 300;
 constexpr int secondSwitchTurn = 700;
-// Held lines are read at this turn of the battle (or sooner for an earlier turn), far ahead of
-// the queue's window, so that each record runs in its own turn however the programs' pace goes.
-constexpr int heldReadTurn = 20;
-constexpr int heldLead = 20;
 
 constexpr const char* seedOfTwo = "IGameNetwork::startMatch - match started with seed 14 (288, 289)";
 constexpr const char* sessionBegun = "IGameNetwork::beginSession - session begun";
@@ -46,29 +41,6 @@ constexpr const char* recordRuns = "PlayerCommander::runScriptAction - ";
 constexpr const char* recordSecond = " at match second ";
 constexpr const char* disconnected = "IGameNetwork::disconnect";
 constexpr const char* playersGone = "Application::alert - All of the players you were matched up with";
-
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::size_t count(const std::string& text, const std::string& part)
-{
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++found;
-    return found;
-}
-
-std::string heldAction(int turn, const std::string& action)
-{
-    return "turn " + std::to_string(std::min(turn - heldLead, heldReadTurn)) + " action at " + std::to_string(turn)
-        + " " + action + "\n";
-}
 
 // The matchmaking of the co-op match on the mission, and the program's day/night switch.
 std::string missionScript(int switchTurn)
@@ -102,79 +74,6 @@ std::string withoutSecond(const std::string& line)
     return line.substr(0, line.find(recordSecond));
 }
 
-const std::string desyncReportProgram = KM_BINARY_DIR "/tools/desync_report/desync-report";
-
-// Two programs of one match, each writing its hash log, lockstep lines and action log into a
-// desync folder of its own (the few parts of the two-program match runs this test needs).
-class CoopMissionRun {
-public:
-    bool start(const std::vector<std::string>& scripts)
-    {
-        for (std::size_t peer = 0; peer < scripts.size(); ++peer) {
-            if (!run.start(scripts[peer], { "--desync-dir", folder(peer) }).started())
-                return false;
-        }
-        return true;
-    }
-
-    // The program's file whose name starts with `prefix` ("hashes-", "lines-", "actions-").
-    std::string desyncFile(std::size_t peer, const std::string& prefix) const
-    {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(folder(peer), error))
-            if (entry.path().filename().string().rfind(prefix, 0) == 0)
-                return entry.path().string();
-        return {};
-    }
-    std::vector<std::string> hashLines(std::size_t peer) const
-    {
-        const std::string path = desyncFile(peer, "hashes-");
-        return path.empty() ? std::vector<std::string>() : splitLines(fileText(path));
-    }
-    std::string lockstepLines(std::size_t peer) const { return fileText(desyncFile(peer, "lines-")); }
-
-    // Waits until both programs have executed at least `turns` turns.
-    bool waitForTurns(std::size_t turns)
-    {
-        return waitUntil([&] { return hashLines(0).size() >= turns && hashLines(1).size() >= turns; },
-            krellmarkStartBound + std::chrono::seconds(turns / 10));
-    }
-
-    // Equal hash logs over the turns both executed (at least `atLeast`), and equal lockstep
-    // lines.
-    void expectSameTurns(std::size_t atLeast) const
-    {
-        const std::vector<std::string> one = hashLines(0);
-        const std::vector<std::string> two = hashLines(1);
-        const std::size_t both = std::min(one.size(), two.size());
-        ASSERT_GE(both, atLeast);
-        for (std::size_t line = 0; line < both; ++line)
-            ASSERT_EQ(one[line], two[line]) << "hash line " << line << "\n" << desyncReport();
-        const auto difference = compareLockstepLines(splitLines(lockstepLines(0)), splitLines(lockstepLines(1)));
-        EXPECT_FALSE(difference.has_value())
-            << "turn " << difference->turn << ": " << difference->first << " against " << difference->second;
-    }
-
-    GameCenterRun run;
-
-private:
-    std::string folder(std::size_t peer) const { return desync_.path("peer" + std::to_string(peer)); }
-
-    // desync-report's account of the two logs: the first differing turn and record and the
-    // first differing field of the replayed states.
-    std::string desyncReport() const
-    {
-        KrellmarkProcess report(desync_, "report", desyncReportProgram,
-            { "--program", gameCenterProgram, desyncFile(0, "hashes-"), desyncFile(1, "hashes-"),
-                desyncFile(0, "actions-"), desyncFile(1, "actions-") });
-        if (!report.started() || !report.waitForExit())
-            return "desync-report did not run";
-        return "desync-report:\n" + report.out() + report.err();
-    }
-
-    TempFolder desync_;
-};
-
 } // namespace
 
 // Both programs matchmake with the mission as the match's scenario. Each builds the mission's
@@ -193,9 +92,9 @@ TEST(KrellmarkCoopMissionMatchTest, AMissionAsTheCoopMatchsScenarioPlaysAlikeOnB
     ASSERT_EQ(milestones.scenario, missionId);
     ASSERT_FALSE(milestones.records.empty());
 
-    CoopMissionRun match;
-    ASSERT_TRUE(match.start({ missionScript(firstSwitchTurn), missionScript(secondSwitchTurn) }));
-    ASSERT_TRUE(match.waitForTurns(missionTurns)) << match.run.report();
+    MatchRun match;
+    ASSERT_TRUE(match.startScripts({ missionScript(firstSwitchTurn), missionScript(secondSwitchTurn) }));
+    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, missionTurns)) << match.run.report();
     // Read before the programs stop: a program still running when the other stops logs its
     // departure.
     const std::vector<std::string> logs = match.run.logs();
@@ -228,7 +127,7 @@ TEST(KrellmarkCoopMissionMatchTest, AMissionAsTheCoopMatchsScenarioPlaysAlikeOnB
     // Each record ran at the same second of the match on both.
     EXPECT_EQ(records[0], records[1]);
 
-    match.expectSameTurns(missionTurns);
+    match.expectSameTurns(0, 1, missionTurns);
     // Both programs' switches ran in their turns, one by each player, on both programs.
     const std::regex switched(R"((\d+)\t>> action 45 by player (\d+) -- )");
     for (std::size_t peer = 0; peer < 2; ++peer) {

@@ -5,9 +5,10 @@
 // target lights and bombs that fire and explode in a sandbox match, when both damage, paint,
 // repair and upgrade barracks and part trees in one, when their characters walk, climb,
 // fall, are knocked back, poisoned, fight and die, when heroes fall for want of ground, and when
-// one program's HUD is busy and the other's idle; a program killed in the match leaves the
-// others playing on (or, of two, ends the match of the other).
-#include "GameCenterRun.h"
+// one program's HUD is busy and the other's idle; each program's action log of a sandbox match
+// replays offline to its turns; a program killed in the match leaves the others playing on (or,
+// of two, ends the match of the other).
+#include "MatchRun.h"
 #include "engine/resources/PngDecoder.h"
 #include "game/multiplayer/ActionLog.h"
 #include "game/multiplayer/LockstepLineComparison.h"
@@ -96,114 +97,14 @@ std::string matchScript(int players, int peer, const std::string& matchmakeEnd =
         + "\n" + actionLines(peer);
 }
 
-std::vector<std::string> splitLines(const std::string& text)
+// Starts `players` programs of one match, with the environment given.
+bool startMatch(MatchRun& match, int players, const std::vector<std::string>& environment = {},
+    const std::string& matchmakeEnd = "")
 {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-const std::string desyncReportProgram = KM_BINARY_DIR "/tools/desync_report/desync-report";
-
-// A run whose programs write their hash logs and lockstep lines into their own desync folders.
-class MatchRun {
-public:
-    // Starts one program for each script, each with its own desync folder and, when given, the
-    // player id of the same place.
-    bool startScripts(const std::vector<std::string>& scripts, const std::vector<std::string>& playerIds = {})
-    {
-        for (std::size_t peer = 0; peer < scripts.size(); ++peer) {
-            const std::string folder = desync_.path("peer" + std::to_string(peer));
-            const std::string id = peer < playerIds.size() ? playerIds[peer] : std::string();
-            if (!run.start(scripts[peer], { "--desync-dir", folder }, {}, id).started())
-                return false;
-        }
-        return true;
-    }
-
-    // Starts `players` programs of one match.
-    bool start(int players, const std::vector<std::string>& environment = {}, const std::string& matchmakeEnd = "")
-    {
-        for (int peer = 0; peer < players; ++peer) {
-            const std::string folder = desync_.path("peer" + std::to_string(peer));
-            if (!run.start(matchScript(players, peer, matchmakeEnd), { "--desync-dir", folder }, environment).started())
-                return false;
-        }
-        return true;
-    }
-
-    // The program's file whose name starts with `prefix` ("hashes-", "lines-"): one each,
-    // named by its player number.
-    std::string desyncFile(std::size_t peer, const std::string& prefix) const
-    {
-        const std::filesystem::path folder = desync_.path("peer" + std::to_string(peer));
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            if (entry.path().filename().string().rfind(prefix, 0) == 0)
-                return entry.path().string();
-        return {};
-    }
-    std::vector<std::string> hashLines(std::size_t peer) const
-    {
-        const std::string path = desyncFile(peer, "hashes-");
-        return path.empty() ? std::vector<std::string>() : splitLines(fileText(path));
-    }
-
-    // Waits until every listed program has executed at least `turns` turns.
-    bool waitForTurns(const std::vector<std::size_t>& peers, std::size_t turns)
-    {
-        return waitUntil(
-            [&] {
-                return std::all_of(
-                    peers.begin(), peers.end(), [&](std::size_t peer) { return hashLines(peer).size() >= turns; });
-            },
-            krellmarkStartBound + std::chrono::seconds(turns / 10));
-    }
-
-    // The two programs' hash logs are equal line for line over the turns both executed (at
-    // least `atLeast`), and so are their lockstep lines.
-    void expectSameTurns(std::size_t first, std::size_t second, std::size_t atLeast) const
-    {
-        const std::vector<std::string> one = hashLines(first);
-        const std::vector<std::string> two = hashLines(second);
-        const std::size_t both = std::min(one.size(), two.size());
-        ASSERT_GE(both, atLeast);
-        for (std::size_t line = 0; line < both; ++line)
-            ASSERT_EQ(one[line], two[line]) << "hash line " << line << " of programs " << first << " and " << second
-                                            << "\n"
-                                            << desyncReport(first, second);
-        const auto difference = compareLockstepLines(
-            splitLines(fileText(desyncFile(first, "lines-"))), splitLines(fileText(desyncFile(second, "lines-"))));
-        EXPECT_FALSE(difference.has_value())
-            << "turn " << difference->turn << ": " << difference->first << " against " << difference->second;
-    }
-
-    GameCenterRun run;
-
-private:
-    // What desync-report says of the two programs' logs: the first differing turn and record
-    // and, replaying both action logs to that turn, the first differing field of the state.
-    std::string desyncReport(std::size_t first, std::size_t second) const
-    {
-        KrellmarkProcess report(desync_, "report", desyncReportProgram,
-            { "--program", gameCenterProgram, desyncFile(first, "hashes-"), desyncFile(second, "hashes-"),
-                desyncFile(first, "actions-"), desyncFile(second, "actions-") });
-        if (!report.started() || !report.waitForExit())
-            return "desync-report did not run";
-        return "desync-report:\n" + report.out() + report.err();
-    }
-
-    TempFolder desync_;
-};
-
-std::size_t count(const std::string& text, const std::string& part)
-{
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++found;
-    return found;
+    std::vector<std::string> scripts;
+    for (int peer = 0; peer < players; ++peer)
+        scripts.push_back(matchScript(players, peer, matchmakeEnd));
+    return match.startScripts(scripts, {}, environment);
 }
 
 class KrellmarkMatchTest : public ::testing::TestWithParam<bool> { };
@@ -214,7 +115,7 @@ class KrellmarkMatchTest : public ::testing::TestWithParam<bool> { };
 TEST_P(KrellmarkMatchTest, TwoProgramsAgreeOnTheMatchAndExecuteTheSameTurns)
 {
     MatchRun match;
-    ASSERT_TRUE(match.start(2, GetParam() ? std::vector<std::string> { lossAndDelay } : std::vector<std::string> {}));
+    ASSERT_TRUE(startMatch(match, 2, GetParam() ? std::vector<std::string> { lossAndDelay } : std::vector<std::string> {}));
     ASSERT_TRUE(match.waitForTurns({ 0, 1 }, matchTurns)) << match.run.report();
     const std::vector<std::string> logs = match.run.logs();
     ASSERT_TRUE(match.run.stopAll()) << match.run.report();
@@ -253,7 +154,7 @@ TEST_P(KrellmarkHandshakeMatchTest, EveryProgramHandshakesBeforeItsPlayerListsAn
 {
     const int players = GetParam();
     MatchRun match;
-    ASSERT_TRUE(match.start(players, {}, " host"));
+    ASSERT_TRUE(startMatch(match, players, {}, " host"));
     std::vector<std::size_t> all;
     for (int peer = 0; peer < players; ++peer)
         all.push_back(static_cast<std::size_t>(peer));
@@ -319,32 +220,6 @@ TEST(KrellmarkLocalSessionTest, AServerAndTwoClientsReachTheirMatchAndPlayTheSam
     match.expectSameTurns(0, 2, handshakeMatchTurns);
 }
 
-// The orders and records of the matches below are each held for their own turn ("order at",
-// "action at") and read early in the match, at turn 20 (or 20 turns before their own turn,
-// should that come sooner), far ahead of the queue's window: a program that has fallen behind
-// executes many turns in one frame, and a line read only a few turns before its turn may find
-// that turn open already. Each runs in its turn however far ahead of the executing turn the two
-// programs' pace keeps the open one, so what the orders meet is the same on every machine. What
-// a held order names (a block's face, the hero) is looked up when its turn opens.
-constexpr int orderLead = 20;
-constexpr int heldReadTurn = 20;
-
-std::string heldLine(int turn, const std::string& what, const std::string& line)
-{
-    return "turn " + std::to_string(std::min(turn - orderLead, heldReadTurn)) + " " + what + " at "
-        + std::to_string(turn) + " " + line + "\n";
-}
-
-std::string heldOrder(int turn, const std::string& order)
-{
-    return heldLine(turn, "order", order);
-}
-
-std::string heldAction(int turn, const std::string& action)
-{
-    return heldLine(turn, "action", action);
-}
-
 // The first program enters the sandbox lobby, which gives its commander the first hero, before
 // it looks for the match; its script orders the commander's build and delete on a block face, an
 // item and the hero's first ability twice, once short of the ability's 30 points and once with
@@ -369,7 +244,7 @@ TEST(KrellmarkHeroMatchTest, OneProgramsHeroAndCommanderOrdersRunAlikeOnBothProg
     match.expectSameTurns(0, 1, heroMatchTurns);
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
-        const std::string lines = fileText(match.desyncFile(peer, "lines-"));
+        const std::string lines = match.lockstepLines(peer);
         std::smatch build;
         ASSERT_TRUE(
             std::regex_search(lines, build, std::regex(R"(>> action 6 by player (\d+) -- params = 72\.000000)")));
@@ -432,10 +307,8 @@ std::string turretOrders(int z, int firstTurn, int bombZ)
     return lines;
 }
 
-// The start of the sandbox's attacks, the record its attack options window files: filed at turn
-// 300, or held for turn 300.
+// The start of the sandbox's attacks, filed at turn 300 (heldAttacksStart holds it for turn 300).
 constexpr const char* attacksStart = "turn 300 action 46 1 1 0 0 0 0\n";
-const std::string heldAttacksStart = heldAction(300, "46 1 1 0 0 0 0");
 
 // Both programs enter the sandbox, where building is free and needs no barracks level, by a
 // scripted click on its mode button, and meet in a local session (matchmaking would start a
@@ -459,7 +332,7 @@ TEST(KrellmarkTurretMatchTest, TurretsLightsAndBombsOfBothProgramsFireAndExplode
     match.expectSameTurns(0, 1, turretMatchTurns);
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
-        const std::string lines = fileText(match.desyncFile(peer, "lines-"));
+        const std::string lines = match.lockstepLines(peer);
         // Both players' orders of every code ran.
         for (const char* code : { "75", "85", "79", "78", "114", "116", "126", "129", "141", "27", "86" }) {
             const std::regex built(std::string(R"(>> action 6 by player (\d+) -- params = )") + code + R"(\.000000)");
@@ -507,10 +380,87 @@ constexpr std::size_t battleMatchTurns = 1800;
 // Turns of the replayed match: the attacks start at turn 300, and the squads are out by 400.
 constexpr std::size_t replayedMatchTurns = 420;
 
+// The lines a program logs as its characters climb, fall, are knocked back, poisoned, engage in
+// melee, die and walk to the ends of their paths, in the order logged, without their times.
+std::vector<std::string> characterEvents(const std::string& log)
+{
+    static const std::regex event(
+        R"((TerrainCharacter|TerrainNPC)::(attachToBlockFace|knockBack|poison|die|engageMelee|walkStep) - [^\n]*)");
+    std::vector<std::string> events;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), event); it != std::sregex_iterator(); ++it)
+        events.push_back(it->str());
+    return events;
+}
+
+// Each program's action log of a stopped two-program sandbox match is replayed offline, both at
+// once, each by a program of its own from an empty data folder. A replay starts the recorded
+// sandbox battle from the log's set-ups, files every recorded record and writes exactly the
+// recorded turns: the live program's hashes line for line (and the other program's, over the
+// turns it executed) and its lockstep lines; with `sameCharacterEvents` it also logs the live
+// program's character events in the same order, up to where the one that stopped first ends.
+void expectLogsReplayToTheMatch(const MatchRun& match, std::size_t turns, bool sameCharacterEvents)
+{
+    constexpr std::size_t programs = 2;
+    const TempFolder replays;
+    std::vector<std::unique_ptr<KrellmarkProcess>> runs;
+    for (std::size_t peer = 0; peer < programs; ++peer) {
+        const std::string actions = match.desyncFile(peer, "actions-");
+        ASSERT_FALSE(actions.empty());
+        const std::string folder = replays.path("replay" + std::to_string(peer));
+        runs.push_back(std::make_unique<KrellmarkProcess>(replays, "replay" + std::to_string(peer), gameCenterProgram,
+            std::vector<std::string> {
+                "--headless", "--replay", actions, "--desync-dir", folder + "/desync", "--data-dir", folder + "/data" },
+            environmentWith({ "DISPLAY", "WAYLAND_DISPLAY" }, { "ALSOFT_DRIVERS=null", "EGL_PLATFORM=surfaceless" })));
+    }
+    for (std::size_t peer = 0; peer < programs; ++peer) {
+        SCOPED_TRACE("replay of program " + std::to_string(peer));
+        KrellmarkProcess& replay = *runs[peer];
+        ASSERT_TRUE(replay.started());
+        ASSERT_TRUE(replay.waitForExit(krellmarkStopBound + std::chrono::seconds(turns / 10)));
+        ASSERT_EQ(replay.exitCode(), 0) << replay.err();
+        const std::string folder = replays.path("replay" + std::to_string(peer));
+        const std::string log = fileText(folder + "/data/bug_report.txt");
+        EXPECT_NE(log.find("ReplayRun::runFrame - starting the recorded match: game type 2, scenario 0, 2 players"),
+            std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("not filed"), std::string::npos) << "every recorded record was filed";
+        EXPECT_NE(log.find(", 0 records refused"), std::string::npos) << log;
+
+        // The replay numbers its files by the recorded local player, as the program did.
+        const auto replayed = [&](const std::string& prefix) {
+            return fileText(
+                folder + "/desync/" + std::filesystem::path(match.desyncFile(peer, prefix)).filename().string());
+        };
+        const std::vector<std::string> recorded = match.hashLines(peer);
+        ASSERT_GE(recorded.size(), turns);
+        const std::vector<std::string> hashes = splitLines(replayed("hashes-"));
+        ASSERT_EQ(hashes.size(), recorded.size()) << "one hash line for every recorded turn";
+        for (std::size_t turn = 0; turn < recorded.size(); ++turn)
+            ASSERT_EQ(hashes[turn], recorded[turn]) << "hash line " << turn;
+        const std::vector<std::string> other = match.hashLines(programs - 1 - peer);
+        for (std::size_t turn = 0; turn < std::min(hashes.size(), other.size()); ++turn)
+            ASSERT_EQ(hashes[turn], other[turn]) << "hash line " << turn << " of the other program";
+        const auto difference
+            = compareLockstepLines(splitLines(match.lockstepLines(peer)), splitLines(replayed("lines-")));
+        EXPECT_FALSE(difference.has_value())
+            << "turn " << difference->turn << ": " << difference->first << " against " << difference->second;
+
+        if (sameCharacterEvents) {
+            const std::vector<std::string> live = characterEvents(match.run.log(peer));
+            const std::vector<std::string> events = characterEvents(log);
+            const std::size_t both = std::min(live.size(), events.size());
+            ASSERT_GT(both, 0u);
+            for (std::size_t i = 0; i < both; ++i)
+                ASSERT_EQ(events[i], live[i]) << "character event " << i;
+        }
+    }
+}
+
 // Both programs enter the sandbox and meet in a local session, each builds by forced orders and
 // the first starts the attacks. Then each program's action log is replayed offline by the
 // program: the replay starts the same sandbox battle from the log's header (the players'
-// set-ups, the game type) and writes, turn for turn, the hashes the program wrote in the match.
+// set-ups, the game type) and writes, turn for turn, the hashes and lockstep lines the program
+// wrote in the match.
 TEST(KrellmarkMatchReplayTest, EachProgramsActionLogOfTheMatchReplaysOfflineToItsHashes)
 {
     const std::string sandbox = scriptClick(150, 510, 335);
@@ -524,39 +474,7 @@ TEST(KrellmarkMatchReplayTest, EachProgramsActionLogOfTheMatchReplaysOfflineToIt
     ASSERT_TRUE(match.waitForTurns({ 0, 1 }, replayedMatchTurns)) << match.run.report();
     ASSERT_TRUE(match.run.stopAll()) << match.run.report();
     match.expectSameTurns(0, 1, replayedMatchTurns);
-    // Both replays at once, each into its own folder.
-    const TempFolder replays;
-    std::vector<std::unique_ptr<KrellmarkProcess>> runs;
-    for (std::size_t peer = 0; peer < 2; ++peer) {
-        const std::string folder = replays.path("replay" + std::to_string(peer));
-        runs.push_back(std::make_unique<KrellmarkProcess>(replays, "replay" + std::to_string(peer), gameCenterProgram,
-            std::vector<std::string> { "--headless", "--replay", match.desyncFile(peer, "actions-"), "--desync-dir",
-                folder + "/desync", "--data-dir", folder + "/data" },
-            environmentWith({ "DISPLAY", "WAYLAND_DISPLAY" }, { "ALSOFT_DRIVERS=null", "EGL_PLATFORM=surfaceless" })));
-    }
-    for (std::size_t peer = 0; peer < 2; ++peer) {
-        SCOPED_TRACE("program " + std::to_string(peer));
-        const std::string hashes = match.desyncFile(peer, "hashes-");
-        ASSERT_FALSE(match.desyncFile(peer, "actions-").empty());
-        const std::string folder = replays.path("replay" + std::to_string(peer));
-        KrellmarkProcess& replay = *runs[peer];
-        ASSERT_TRUE(replay.started());
-        ASSERT_TRUE(replay.waitForExit());
-        ASSERT_EQ(replay.exitCode(), 0) << replay.err();
-        const std::string log = fileText(folder + "/data/bug_report.txt");
-        EXPECT_NE(log.find("ReplayRun::runFrame - starting the recorded match: game type 2, scenario 0, 2 players"),
-            std::string::npos)
-            << log;
-        EXPECT_EQ(log.find("not filed"), std::string::npos) << "every recorded record was filed";
-        // The replay numbers its files by the recorded local player, as the match did.
-        const std::string replayed = folder + "/desync/" + std::filesystem::path(hashes).filename().string();
-        const std::vector<std::string> recorded = splitLines(fileText(hashes));
-        ASSERT_GE(recorded.size(), replayedMatchTurns);
-        const std::vector<std::string> lines = splitLines(fileText(replayed));
-        ASSERT_EQ(lines.size(), recorded.size()) << "one hash line for every recorded turn";
-        for (std::size_t turn = 0; turn < recorded.size(); ++turn)
-            ASSERT_EQ(lines[turn], recorded[turn]) << "hash line " << turn;
-    }
+    expectLogsReplayToTheMatch(match, replayedMatchTurns, false);
 }
 
 // Two programs meet in a matchmade match and give no orders: the squads of every side march out
@@ -572,7 +490,7 @@ TEST(KrellmarkBattleMatchTest, TheSidesSquadsMeetAndFightAlikeOnBothPrograms)
     match.expectSameTurns(0, 1, battleMatchTurns);
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
-        const std::string lines = fileText(match.desyncFile(peer, "lines-"));
+        const std::string lines = match.lockstepLines(peer);
         EXPECT_GE(count(lines, ">> sent squad -- "), 4U);
         // The units that start attacks are units that think (squad members, not blocks), and
         // some of them are hit back.
@@ -653,7 +571,7 @@ TEST(KrellmarkBattlefieldMatchTest, BarracksPaintedRepairedAndUpgradedAndTreesPa
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
         const std::string out = match.run.process(peer).out();
-        const std::string lines = fileText(match.desyncFile(peer, "lines-"));
+        const std::string lines = match.lockstepLines(peer);
         // Both barracks blocks took their paint, each from one player.
         std::set<std::string> painters;
         for (const char* colour : { "painted 200, 40, 10 for player ", "painted 30, 90, 250 for player " }) {
@@ -747,18 +665,6 @@ std::map<int, int> heroIds(const std::string& log)
     return ids;
 }
 
-// The lines a program logs as its characters climb, fall, are knocked back, poisoned, engage in
-// melee, die and walk to the ends of their paths, in the order logged, without their times.
-std::vector<std::string> characterEvents(const std::string& log)
-{
-    static const std::regex event(
-        R"((TerrainCharacter|TerrainNPC)::(attachToBlockFace|knockBack|poison|die|engageMelee|walkStep) - [^\n]*)");
-    std::vector<std::string> events;
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), event); it != std::sregex_iterator(); ++it)
-        events.push_back(it->str());
-    return events;
-}
-
 // Both programs enter the sandbox and meet in a local session, as the turret match does, with
 // their players fixed, and build and order as above by forced lockstep orders held for their
 // turns; the first starts the sandbox's attacks, also on a fixed turn. So the match is the same
@@ -804,7 +710,7 @@ TEST(KrellmarkCharacterMatchTest, CharactersWalkClimbAreKnockedBackPoisonedFight
         };
         EXPECT_TRUE(engaged(first, second) || engaged(second, first)) << "heroes " << first << " and " << second;
         // The lockstep lines of the same: hits, turns in the air and a strike in melee.
-        const std::string lines = fileText(match.desyncFile(peer, "lines-"));
+        const std::string lines = match.lockstepLines(peer);
         EXPECT_TRUE(std::regex_search(
             lines, std::regex(R"(>> \d+: take [0-9.]+ damage \(type = \d+, piercing = [0-9.]+\) -- srands = \d+\n)")));
         EXPECT_TRUE(std::regex_search(lines, std::regex(R"(>> \d+: falling -- \d+)")));
@@ -815,6 +721,8 @@ TEST(KrellmarkCharacterMatchTest, CharactersWalkClimbAreKnockedBackPoisonedFight
     ASSERT_GT(both, 0u);
     for (std::size_t i = 0; i < both; ++i)
         ASSERT_EQ(events[0][i], events[1][i]) << "character event " << i;
+    // Each program's action log holds everything the match's characters needed.
+    expectLogsReplayToTheMatch(match, characterMatchTurns, true);
 }
 
 // Turns of the falls' match: the heroes stand on their pillars from about turn 510, the deletes
@@ -890,7 +798,7 @@ TEST(KrellmarkCharacterMatchTest, HeroesFallWhenTheBlockUnderTheirsIsDeletedAlik
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
         const std::string log = match.run.log(peer);
-        const std::string lines = fileText(match.desyncFile(peer, "lines-"));
+        const std::string lines = match.lockstepLines(peer);
         events.push_back(characterEvents(log));
         const std::map<int, int> heroes = heroIds(log);
         ASSERT_EQ(heroes.size(), 2u) << log;
@@ -922,6 +830,8 @@ TEST(KrellmarkCharacterMatchTest, HeroesFallWhenTheBlockUnderTheirsIsDeletedAlik
     ASSERT_GT(both, 0u);
     for (std::size_t i = 0; i < both; ++i)
         ASSERT_EQ(events[0][i], events[1][i]) << "character event " << i;
+    // Each program's action log holds everything the falls needed.
+    expectLogsReplayToTheMatch(match, fallsMatchTurns, true);
 }
 
 // The units of one side in a program's lockstep lines: the ids of the units that start attacks
@@ -984,7 +894,7 @@ TEST(KrellmarkBattleMatchTest, GoblockSwordsAndBlockbotArcBeamsStrikeAndKillAlik
     match.expectSameTurns(0, 1, racesMatchTurns);
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
-        const std::string all = fileText(match.desyncFile(peer, "lines-"));
+        const std::string all = match.lockstepLines(peer);
         // The turns both programs executed.
         std::string lines;
         std::istringstream in(all);
@@ -1011,7 +921,7 @@ TEST(KrellmarkBattleMatchTest, GoblockSwordsAndBlockbotArcBeamsStrikeAndKillAlik
 TEST(KrellmarkMatchKillTest, OfTwoProgramsTheOneLeftEndsItsMatchWithTooFewPlayersAndItsAlert)
 {
     MatchRun match;
-    ASSERT_TRUE(match.start(2));
+    ASSERT_TRUE(startMatch(match, 2));
     ASSERT_TRUE(match.waitForTurns({ 0, 1 }, turnsBeforeKill)) << match.run.report();
     match.run.process(1).signal(SIGKILL);
     ASSERT_TRUE(match.run.process(1).waitForExit());
@@ -1027,7 +937,7 @@ TEST(KrellmarkMatchKillTest, OfTwoProgramsTheOneLeftEndsItsMatchWithTooFewPlayer
 TEST(KrellmarkMatchKillTest, OfThreeProgramsTheTwoLeftPlayOnAfterTheSameDepartureOfTheKilledOne)
 {
     MatchRun match;
-    ASSERT_TRUE(match.start(3));
+    ASSERT_TRUE(startMatch(match, 3));
     ASSERT_TRUE(match.waitForTurns({ 0, 1, 2 }, turnsBeforeKill)) << match.run.report();
     for (std::size_t peer = 0; peer < 3; ++peer)
         EXPECT_NE(match.run.log(peer).find(seedOfThree), std::string::npos) << match.run.log(peer);
@@ -1162,7 +1072,7 @@ TEST(KrellmarkHudMatchTest, OneProgramsBusyHudAndTheOthersIdleOneExecuteTheSameT
                 for (const ActionRecord& record : turn.records)
                     records[peer].emplace_back(turn.turn, record);
         }
-        const std::string lines = fileText(match.desyncFile(peer, "lines-"));
+        const std::string lines = match.lockstepLines(peer);
         EXPECT_NE(lines.find(">> action 11 by player 1 -- "), std::string::npos) << "the busy HUD's record ran";
         // Squads were sent while the window was open.
         const std::regex sent(R"((\d+)\t>> sent squad -- )");

@@ -32,15 +32,6 @@ constexpr int pictureTurn = 246;
 constexpr int lastLogTurn = 146;
 constexpr const char* frameCap = "4000";
 
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::size_t countOf(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;

@@ -16,18 +16,9 @@
 
 namespace {
 
-using matchrun::count;
-using matchrun::heldAction;
-using matchrun::heldOrder;
-using matchrun::MatchRun;
-
 // Turns of the match: the attacks start at turn 300, the squads are out by 400, and a MIRV's
 // cool-down is 240 turns.
 constexpr std::size_t projectileMatchTurns = 1000;
-
-// The start of the sandbox's attacks, the record its attack options window files, held for
-// turn 300.
-const std::string heldAttacksStart = heldAction(300, "46 1 1 0 0 0 0");
 
 // The blocks each program builds by forced orders on the top face of a ground cell (y 1 on the
 // generated battlefield, whose two barracks stand at z 12, x 10 and 70), the same at either
@@ -118,7 +109,7 @@ TEST(KrellmarkProjectileMatchTest, BothSidesShellsGasPlasmaAndMIRVsFlyAndSplitAl
         = { { "mortar shell", 19, 79 }, { "nerve gas canister", 27, 94 }, { "MIRV bomblet", 18, 81 } };
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
-        const std::string lines = linesBefore(fileText(match.desyncFile(peer, "lines-")), projectileMatchTurns);
+        const std::string lines = linesBefore(match.lockstepLines(peer), projectileMatchTurns);
         // Both players' orders of every code ran.
         for (const char* code : { "75", "79", "90", "94", "126", "130", "81" }) {
             const std::regex built(std::string(R"(>> action 6 by player (\d+) -- params = )") + code + R"(\.000000)");

@@ -67,23 +67,6 @@ constexpr const char* allPlayersGone
 
 const std::string krellmarkProgram = KM_BINARY_DIR "/game/krellmark";
 
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::size_t count(const std::string& text, const std::string& part)
-{
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++found;
-    return found;
-}
-
 // Each program asks for a two-player match and files its own actions, on turns spread over
 // the whole match.
 std::string matchScript(int peer)

@@ -43,15 +43,6 @@ constexpr const char* hashLog = "desync/hashes-1.txt";
 constexpr const char* lineLog = "desync/lines-1.txt";
 constexpr const char* actionLog = "desync/actions-1.bin";
 
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::vector<std::string> battleRun(const TempFolder& data, const std::string& script)
 {
     return { "--frames", frameCap, "--seed", "7", "--script", script, "--desync-dir", data.path("desync") };

@@ -30,15 +30,6 @@ constexpr const char* previewScript = "frame 20 world-preview\n"
                                       "turn 94 lifecycle terminate\n";
 constexpr const char* frameCap = "4000";
 
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 struct PreviewRun {
     int exitCode = -1;
     std::string out;

@@ -1,63 +1,44 @@
-// Helpers of the two-program match tests: a run whose programs write their hash logs and
-// lockstep lines into desync folders of their own, the comparison of two programs' turns, and
-// the script lines that hold an order or record for its own turn.
-//
-// They live in their own namespace, so a test file with helpers of the same names of its own
-// links beside them in one test program.
+// The two-program match tests' run: programs that write their hash logs, lockstep lines and
+// action logs into desync folders of their own, the comparison of two programs' turns (with
+// desync-report's account of the first difference), and the script lines that hold an order or
+// a record for its own turn.
 #pragma once
 
 #include "GameCenterRun.h"
 #include "game/multiplayer/LockstepLineComparison.h"
+#include "tests/engine/resources/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace matchrun {
-
-inline std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-inline std::size_t count(const std::string& text, const std::string& part)
-{
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++found;
-    return found;
-}
+inline const std::string desyncReportProgram = KM_BINARY_DIR "/tools/desync_report/desync-report";
 
 class MatchRun {
 public:
     // Starts one program for each script, each with its own desync folder and, when given, the
-    // player id of the same place.
-    bool startScripts(const std::vector<std::string>& scripts, const std::vector<std::string>& playerIds = {})
+    // player id of the same place and the environment of every program.
+    bool startScripts(const std::vector<std::string>& scripts, const std::vector<std::string>& playerIds = {},
+        const std::vector<std::string>& environment = {})
     {
         for (std::size_t peer = 0; peer < scripts.size(); ++peer) {
-            const std::string folder = desync_.path("peer" + std::to_string(peer));
             const std::string id = peer < playerIds.size() ? playerIds[peer] : std::string();
-            if (!run.start(scripts[peer], { "--desync-dir", folder }, {}, id).started())
+            if (!run.start(scripts[peer], { "--desync-dir", folder(peer) }, environment, id).started())
                 return false;
         }
         return true;
     }
 
-    // The program's file whose name starts with `prefix` ("hashes-", "lines-"): one each,
-    // named by its player number.
+    // The program's file whose name starts with `prefix` ("hashes-", "lines-", "actions-"): one
+    // each, named by its player number.
     std::string desyncFile(std::size_t peer, const std::string& prefix) const
     {
-        const std::filesystem::path folder = desync_.path("peer" + std::to_string(peer));
         std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        for (const auto& entry : std::filesystem::directory_iterator(folder(peer), error))
             if (entry.path().filename().string().rfind(prefix, 0) == 0)
                 return entry.path().string();
         return {};
@@ -67,6 +48,7 @@ public:
         const std::string path = desyncFile(peer, "hashes-");
         return path.empty() ? std::vector<std::string>() : splitLines(fileText(path));
     }
+    std::string lockstepLines(std::size_t peer) const { return fileText(desyncFile(peer, "lines-")); }
 
     // Waits until every listed program has executed at least `turns` turns.
     bool waitForTurns(const std::vector<std::size_t>& peers, std::size_t turns)
@@ -88,9 +70,11 @@ public:
         const std::size_t both = std::min(one.size(), two.size());
         ASSERT_GE(both, atLeast);
         for (std::size_t line = 0; line < both; ++line)
-            ASSERT_EQ(one[line], two[line]) << "hash line " << line << " of programs " << first << " and " << second;
-        const auto difference = compareLockstepLines(
-            splitLines(fileText(desyncFile(first, "lines-"))), splitLines(fileText(desyncFile(second, "lines-"))));
+            ASSERT_EQ(one[line], two[line]) << "hash line " << line << " of programs " << first << " and " << second
+                                            << "\n"
+                                            << desyncReport(first, second);
+        const auto difference
+            = compareLockstepLines(splitLines(lockstepLines(first)), splitLines(lockstepLines(second)));
         EXPECT_FALSE(difference.has_value())
             << "turn " << difference->turn << ": " << difference->first << " against " << difference->second;
     }
@@ -98,15 +82,30 @@ public:
     GameCenterRun run;
 
 private:
+    std::string folder(std::size_t peer) const { return desync_.path("peer" + std::to_string(peer)); }
+
+    // What desync-report says of the two programs' logs: the first differing turn and record
+    // and, replaying both action logs to that turn, the first differing field of the state.
+    std::string desyncReport(std::size_t first, std::size_t second) const
+    {
+        KrellmarkProcess report(desync_, "report", desyncReportProgram,
+            { "--program", gameCenterProgram, desyncFile(first, "hashes-"), desyncFile(second, "hashes-"),
+                desyncFile(first, "actions-"), desyncFile(second, "actions-") });
+        if (!report.started() || !report.waitForExit())
+            return "desync-report did not run";
+        return "desync-report:\n" + report.out() + report.err();
+    }
+
     TempFolder desync_;
 };
 
-// Orders and records are each held for their own turn ("order at", "action at") and read early
-// in the match, at turn 20 (or 20 turns before their own turn, should that come sooner), far
-// ahead of the queue's window: a program that has fallen behind executes many turns in one
-// frame, and a line read only a few turns before its turn may find that turn open already. Each
-// runs in its turn however far ahead of the executing turn the programs' pace keeps the open
-// one, so what the orders meet is the same on every machine.
+// The orders and records of the matches are each held for their own turn ("order at", "action
+// at") and read early in the match, at turn 20 (or 20 turns before their own turn, should that
+// come sooner), far ahead of the queue's window: a program that has fallen behind executes many
+// turns in one frame, and a line read only a few turns before its turn may find that turn open
+// already. Each runs in its turn however far ahead of the executing turn the programs' pace
+// keeps the open one, so what the orders meet is the same on every machine. What a held order
+// names (a block's face, the hero) is looked up when its turn opens.
 inline constexpr int orderLead = 20;
 inline constexpr int heldReadTurn = 20;
 
@@ -126,4 +125,6 @@ inline std::string heldAction(int turn, const std::string& action)
     return heldLine(turn, "action", action);
 }
 
-} // namespace matchrun
+// The start of the sandbox's attacks, the record its attack options window files, held for turn
+// 300.
+inline const std::string heldAttacksStart = heldAction(300, "46 1 1 0 0 0 0");
