@@ -675,20 +675,10 @@ std::map<int, int> heroIds(const std::string& log)
 // the lockstep lines.
 TEST(KrellmarkCharacterMatchTest, CharactersWalkClimbAreKnockedBackPoisonedFightAndDieAlikeOnBoth)
 {
-    const std::string sandbox = scriptClick(150, 510, 335);
-    const std::string server = sandbox + "frame 200 net server Warden\nframe 440 net accept\nframe 560 net begin\n";
-    const std::string client = sandbox + "frame 200 net client Guest\nframe 320 net join\n";
     MatchRun match;
-    ASSERT_TRUE(match.startScripts({ server + characterOrders(12, 60, 8, 900, 40) + heldAttacksStart,
-                                       client + characterOrders(68, 61, 16, 901, 41) },
-        { "G:0000000000000000001", "G:0000000000000000002" }));
-    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, characterMatchTurns)) << match.run.report();
-    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
-    for (std::size_t peer = 0; peer < 2; ++peer) {
-        const std::string out = match.run.process(peer).out();
-        EXPECT_EQ(out.find("ScriptCommands::"), std::string::npos) << "every order was queued in its turn: " << out;
-    }
-    match.expectSameTurns(0, 1, characterMatchTurns);
+    ASSERT_NO_FATAL_FAILURE(match.playSandboxMatch(
+        { characterOrders(12, 60, 8, 900, 40) + heldAttacksStart, characterOrders(68, 61, 16, 901, 41) },
+        characterMatchTurns));
     std::vector<std::vector<std::string>> events;
     std::vector<std::map<int, int>> heroes;
     for (std::size_t peer = 0; peer < 2; ++peer) {
@@ -772,9 +762,6 @@ std::vector<int> fallingTurns(const std::string& lines, int character)
 // hash and lockstep lines agree, and both log the same character events in the same order.
 TEST(KrellmarkCharacterMatchTest, HeroesFallWhenTheBlockUnderTheirsIsDeletedAlikeOnBoth)
 {
-    const std::string sandbox = scriptClick(150, 510, 335);
-    const std::string server = sandbox + "frame 200 net server Warden\nframe 440 net accept\nframe 560 net begin\n";
-    const std::string client = sandbox + "frame 200 net client Guest\nframe 320 net join\n";
     struct Pillar {
         int player;
         int x;
@@ -783,17 +770,10 @@ TEST(KrellmarkCharacterMatchTest, HeroesFallWhenTheBlockUnderTheirsIsDeletedAlik
     };
     const std::vector<Pillar> pillars = { { 1, 62, 16, 60 }, { 2, 18, 16, 61 } };
     MatchRun match;
-    const std::string orders[] = { pillarOrders(pillars[0].x, pillars[0].z, pillars[0].firstTurn) + heldAttacksStart,
-        pillarOrders(pillars[1].x, pillars[1].z, pillars[1].firstTurn) };
-    ASSERT_TRUE(match.startScripts(
-        { server + orders[0], client + orders[1] }, { "G:0000000000000000001", "G:0000000000000000002" }));
-    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, fallsMatchTurns)) << match.run.report();
-    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
-    for (std::size_t peer = 0; peer < 2; ++peer) {
-        const std::string out = match.run.process(peer).out();
-        EXPECT_EQ(out.find("ScriptCommands::"), std::string::npos) << "every order was queued in its turn: " << out;
-    }
-    match.expectSameTurns(0, 1, fallsMatchTurns);
+    ASSERT_NO_FATAL_FAILURE(
+        match.playSandboxMatch({ pillarOrders(pillars[0].x, pillars[0].z, pillars[0].firstTurn) + heldAttacksStart,
+                                   pillarOrders(pillars[1].x, pillars[1].z, pillars[1].firstTurn) },
+            fallsMatchTurns));
     std::vector<std::vector<std::string>> events;
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -77,6 +78,26 @@ public:
             = compareLockstepLines(splitLines(lockstepLines(first)), splitLines(lockstepLines(second)));
         EXPECT_FALSE(difference.has_value())
             << "turn " << difference->turn << ": " << difference->first << " against " << difference->second;
+    }
+
+    // Both programs enter the sandbox by a click on its mode button and meet in a local session,
+    // the first serving it, with their players fixed; each then runs its own lines (orders and
+    // records held for their turns). Once both have executed `turns` turns the programs stop: each
+    // queued every line in its turn, and the two executed the same turns.
+    void playSandboxMatch(const std::array<std::string, 2>& lines, std::size_t turns)
+    {
+        const std::string sandbox = scriptClick(150, 510, 335);
+        ASSERT_TRUE(startScripts(
+            { sandbox + "frame 200 net server Warden\nframe 440 net accept\nframe 560 net begin\n" + lines[0],
+                sandbox + "frame 200 net client Guest\nframe 320 net join\n" + lines[1] },
+            { "G:0000000000000000001", "G:0000000000000000002" }));
+        ASSERT_TRUE(waitForTurns({ 0, 1 }, turns)) << run.report();
+        ASSERT_TRUE(run.stopAll()) << run.report();
+        for (std::size_t peer = 0; peer < 2; ++peer) {
+            const std::string out = run.process(peer).out();
+            EXPECT_EQ(out.find("ScriptCommands::"), std::string::npos) << "every line was queued in its turn: " << out;
+        }
+        expectSameTurns(0, 1, turns);
     }
 
     GameCenterRun run;
