@@ -222,14 +222,14 @@ std::vector<std::string> chatLines(const std::string& log)
 // program 1 under the sender's name.
 TEST(KrellmarkCoopWindowsMatchTest, OneProgramsWindowsInTheCoopMatchLeaveBothProgramsTurnsAlike)
 {
-    std::string busy = missionMatchmaking() + scriptKeyOnTurn(pauseOpenTurn, pauseKey)
-        + scriptTapOnTurn(helpTapTurn, helpX, helpY) + "turn " + std::to_string(helpTapTurn + 3)
-        + " pointer move 500 400\n" + scriptKeyOnTurn(helpCloseTurn, pauseKey)
-        + scriptKeyOnTurn(pauseCloseTurn, pauseKey);
+    std::string busy = missionMatchmaking() + matchKeyOnTurn(pauseOpenTurn, pauseKey)
+        + matchTapOnTurn(helpTapTurn, helpX, helpY) + "turn " + std::to_string(helpTapTurn + 3 * matchPressTurns)
+        + " pointer move 500 400\n" + matchKeyOnTurn(helpCloseTurn, pauseKey)
+        + matchKeyOnTurn(pauseCloseTurn, pauseKey);
     for (const int turn : dialogueTapTurns)
-        busy += scriptTapOnTurn(turn, dialogueTapX, dialogueTapY);
-    busy += "turn " + std::to_string(dialogueTapTurns[1] + 3) + " pointer move 500 400\n"
-        + scriptKeyOnTurn(chatOpenTurn, chatKey) + scriptKeyOnTurn(freeMessageTurn, freeMessageKey) + "turn "
+        busy += matchTapOnTurn(turn, dialogueTapX, dialogueTapY);
+    busy += "turn " + std::to_string(dialogueTapTurns[1] + 3 * matchPressTurns) + " pointer move 500 400\n"
+        + matchKeyOnTurn(chatOpenTurn, chatKey) + matchKeyOnTurn(freeMessageTurn, freeMessageKey) + "turn "
         + std::to_string(messageTurn) + " text " + message + "\n";
     MatchRun match;
     ASSERT_TRUE(match.startScripts({ busy, missionMatchmaking() }));
