@@ -2,6 +2,7 @@
 // the modal cover and the lock.
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/DelayObject.h"
+#include "engine/core/Log.h"
 #include "engine/display/Layer2D.h"
 
 #include <algorithm>
@@ -210,6 +211,7 @@ void Layer2D::showWindow(HostedWindow* window, int windowLevel, bool animated)
                 showAtOnce(window, 1.0f);
                 window->finishWithoutAnimation();
             }
+            appendLog("Layer2D::showWindow - %s opened", window->getClassName().c_str());
             dispatch(Layer2DEvent::windowShown);
         }
         updateWindowCover();
@@ -230,6 +232,7 @@ void Layer2D::hideWindow(HostedWindow* window, bool animated)
         showAtOnce(window, 0.0f);
         window->finishWithoutAnimation();
     }
+    appendLog("Layer2D::hideWindow - %s closed", window->getClassName().c_str());
     updateWindowCover();
     dispatch(Layer2DEvent::windowClosed);
 }
@@ -241,6 +244,7 @@ void Layer2D::closeAllWindows()
             continue;
         window->onClose();
         window->playCloseAnimation();
+        appendLog("Layer2D::closeAllWindows - %s closed", window->getClassName().c_str());
         dispatch(Layer2DEvent::windowClosed);
     }
     if (UIWidget* cover = cover_.get(); cover != nullptr) {

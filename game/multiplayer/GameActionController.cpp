@@ -1,5 +1,6 @@
 #include "game/multiplayer/GameActionController.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SoundCalls.h"
 #include "engine/core/StringUtils.h"
 #include "engine/online/IGameNetwork.h"
@@ -16,8 +17,10 @@ namespace {
 constexpr const char* LOCAL_CHAT_LABEL = "You: ";
 constexpr const char* UNKNOWN_PLAYER_LABEL = "Player ";
 
+// The line goes into the log too: the match's chat, sent and received, can be read after it.
 void showChatLine(const std::string& line)
 {
+    appendLog("GameActionController::showChatLine - %s", line.c_str());
     CorvaneApplication::showStickyMessage(
         line, GameActionController::CHAT_MESSAGE_TAG, GameActionController::CHAT_MESSAGE_SECONDS);
     playSound(chatSoundName());

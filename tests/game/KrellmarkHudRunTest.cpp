@@ -60,18 +60,13 @@ constexpr int barracksTapTurn = 324;
 constexpr int endPictureTurn = 364;
 constexpr const char* frameCap = "4000";
 
-std::string keyPress(int turn, int code)
-{
-    return "turn " + std::to_string(turn) + " key down " + std::to_string(code) + "\nturn " + std::to_string(turn + 1)
-        + " key up " + std::to_string(code) + "\n";
-}
-
 std::string hudScript()
 {
     return "frame 30 scenario 0\n" + scriptTapOnTurn(buildTapTurn, buildToggleX, modeRowY)
         + scriptTapOnTurn(listTapTurn, powerBlockToggleX, buildListY) + scriptTapOnTurn(groundTapTurn, groundX, groundY)
-        + keyPress(digitKeyTurn, firstListKey) + "turn " + std::to_string(buildPictureTurn) + " screenshot build.png\n"
-        + keyPress(removeKeyTurn, removeKey) + scriptTapOnTurn(selectTapTurn, selectToggleX, modeRowY)
+        + scriptKeyOnTurn(digitKeyTurn, firstListKey) + "turn " + std::to_string(buildPictureTurn)
+        + " screenshot build.png\n" + scriptKeyOnTurn(removeKeyTurn, removeKey)
+        + scriptTapOnTurn(selectTapTurn, selectToggleX, modeRowY)
         + scriptTapOnTurn(barracksTapTurn, barracksX, barracksY) + "turn " + std::to_string(endPictureTurn)
         + " screenshot end.png\nturn " + std::to_string(endPictureTurn + 2) + " lifecycle terminate\n";
 }
@@ -180,8 +175,9 @@ TEST(KrellmarkHudRunTest, ThePauseButtonAndThePauseKeyHoldTheWorldUntilThePauseW
         "frame 30 scenario 0\n" + scriptTapOnTurn(pauseTapTurn, pauseButtonX, pauseButtonY) + "turn "
             + std::to_string(pauseTapTurn + 3) + " pointer move 500 400\n"
             + scriptTapOnTurn(firstCloseTurn, closeCornerX, closeCornerY) + "turn " + std::to_string(firstCloseTurn + 3)
-            + " pointer move 500 400\n" + keyPress(pauseKeyTurn, pauseKey) + keyPress(secondCloseTurn, pauseKey)
-            + "turn " + std::to_string(pauseLastTurn) + " lifecycle terminate\n");
+            + " pointer move 500 400\n" + scriptKeyOnTurn(pauseKeyTurn, pauseKey)
+            + scriptKeyOnTurn(secondCloseTurn, pauseKey) + "turn " + std::to_string(pauseLastTurn)
+            + " lifecycle terminate\n");
     KrellmarkProcess run(data, "pause", program,
         { "--headless", "--frames", frameCap, "--seed", "7", "--script", data.path("pause.txt"), "--data-dir",
             data.path(), "--desync-dir", data.path("desync") });

@@ -967,10 +967,6 @@ constexpr const char* hudHeroOrder = "hero 28 face 62 1 16 0 0 0 0 0 0";
 constexpr int hudPictureTurn = 400;
 constexpr int hudPauseCloseTurn = 700;
 constexpr std::size_t hudMatchTurns = 800;
-// A press and its release a few turns apart. A program that runs several turns in one frame
-// (its peer waited for, or a loaded machine) may find both due at once: the script runner then
-// holds the release for the next frame, so the HUD still sees them in frames of their own.
-constexpr int hudPressTurns = 3;
 // The record type of the weapon toggle.
 constexpr std::uint8_t weaponRecordType = 11;
 // Where the picture shows the pause window's row of buttons along the top, beside their labels:
@@ -982,19 +978,6 @@ constexpr int hudOptionsX = 555;
 constexpr int hudCloseX = 760;
 constexpr int hudButtonRowY = 40;
 constexpr int hudTintMargin = 12;
-
-std::string hudTap(int turn, int x, int y)
-{
-    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    return "turn " + std::to_string(turn) + " pointer move" + at + "turn " + std::to_string(turn + hudPressTurns)
-        + " pointer down 0" + at + "turn " + std::to_string(turn + 2 * hudPressTurns) + " pointer up 0" + at;
-}
-
-std::string hudKey(int turn, int code)
-{
-    return "turn " + std::to_string(turn) + " key down " + std::to_string(code) + "\nturn "
-        + std::to_string(turn + hudPressTurns) + " key up " + std::to_string(code) + "\n";
-}
 
 // Two programs meet in a matchmade co-op match with their players fixed, the first with a hero
 // from the sandbox lobby. The first program's HUD is busy - Build mode, a list entry chosen,
@@ -1011,12 +994,13 @@ TEST(KrellmarkHudMatchTest, OneProgramsBusyHudAndTheOthersIdleOneExecuteTheSameT
     const TempFolder pictures;
     const std::string picture = pictures.path("busy.png");
     const std::string matchmake = "frame 300 net matchmake 2 2 5\n";
-    const std::string busy = scriptClick(150, 510, 335) + matchmake + hudTap(hudBuildTurn, hudBuildToggleX, hudModeRowY)
-        + hudKey(hudListKeyTurn, hudFirstListKey) + hudTap(hudHeroTurn, hudHeroToggleX, hudModeRowY)
-        + hudTap(hudWeaponTurn, hudWeaponToggleX, hudModeRowY) + "turn " + std::to_string(hudPointerAwayTurn)
-        + " pointer move 500 400\n" + hudKey(hudPauseOpenTurn, hudPauseKey) + "turn " + std::to_string(hudPictureTurn)
-        + " screenshot " + picture + "\n" + hudKey(hudPauseCloseTurn, hudPauseKey)
-        + heldOrder(hudHeroOrderTurn, hudHeroOrder);
+    const std::string busy = scriptClick(150, 510, 335) + matchmake
+        + matchTapOnTurn(hudBuildTurn, hudBuildToggleX, hudModeRowY) + matchKeyOnTurn(hudListKeyTurn, hudFirstListKey)
+        + matchTapOnTurn(hudHeroTurn, hudHeroToggleX, hudModeRowY)
+        + matchTapOnTurn(hudWeaponTurn, hudWeaponToggleX, hudModeRowY) + "turn " + std::to_string(hudPointerAwayTurn)
+        + " pointer move 500 400\n" + matchKeyOnTurn(hudPauseOpenTurn, hudPauseKey) + "turn "
+        + std::to_string(hudPictureTurn) + " screenshot " + picture + "\n"
+        + matchKeyOnTurn(hudPauseCloseTurn, hudPauseKey) + heldOrder(hudHeroOrderTurn, hudHeroOrder);
     MatchRun match;
     ASSERT_TRUE(match.startScripts({ busy, matchmake }, { "G:0000000000000000001", "G:0000000000000000002" }));
     ASSERT_TRUE(match.waitForTurns({ 0, 1 }, hudMatchTurns)) << match.run.report();

@@ -71,12 +71,6 @@ std::string dragAt(int frame, int x, int fromY, int toY)
         + std::to_string(toY) + "\nframe " + std::to_string(frame + 21) + " pointer move 1000 740\n";
 }
 
-std::string keyPressOnTurn(int turn, int code)
-{
-    return "turn " + std::to_string(turn) + " key down " + std::to_string(code) + "\nturn " + std::to_string(turn + 1)
-        + " key up " + std::to_string(code) + "\n";
-}
-
 // Runs the program on the data folder with the script; the run must end by itself.
 void runScript(
     const TempFolder& data, const std::string& name, const std::string& script, const std::vector<std::string>& options)
@@ -141,7 +135,7 @@ TEST(KrellmarkMenuWindowsRunTest, ASettingSwitchedInTheMenusOptionsIsKeptForTheB
     constexpr int pictureTurn = optionsTurn + 40;
     constexpr int lastTurn = 444;
     runScript(data, "battle",
-        "frame 30 scenario 0\n" + keyPressOnTurn(pauseTurn, pauseKey)
+        "frame 30 scenario 0\n" + scriptKeyOnTurn(pauseTurn, pauseKey)
             + scriptTapOnTurn(optionsTurn, pauseOptionsX, pauseOptionsY) + "turn " + std::to_string(optionsTurn + 3)
             + " pointer move 500 400\nturn " + std::to_string(pictureTurn) + " screenshot battle_options.png\nturn "
             + std::to_string(lastTurn) + " lifecycle terminate\n",

@@ -79,6 +79,14 @@ inline std::string scriptTapOnTurn(int turn, int x, int y)
         + " pointer down 0" + at + "turn " + std::to_string(turn + 2) + " pointer up 0" + at;
 }
 
+// Script lines of one press of the key table's key `code` from the battle's turn on: down, then
+// up a turn later.
+inline std::string scriptKeyOnTurn(int turn, int code)
+{
+    return "turn " + std::to_string(turn) + " key down " + std::to_string(code) + "\nturn " + std::to_string(turn + 1)
+        + " key up " + std::to_string(code) + "\n";
+}
+
 // Script lines that take the picture `file` (in the data folder) at the battle's turn and end
 // the run two turns later, once the picture is written.
 inline std::string scriptPictureOnTurn(int turn, const std::string& file)

@@ -8,6 +8,7 @@
 #include "engine/core/DelayObject.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/Functor.h"
+#include "engine/core/Log.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/UIBounds.h"
 #include "engine/graphics/GraphicsBootstrap.h"
@@ -206,6 +207,39 @@ TEST_F(Layer2DTest, CloseAllWindowsIgnoresTheLock)
     EXPECT_FALSE(a->isOpen());
     EXPECT_FALSE(b->isOpen());
     EXPECT_FALSE(layer->isWindowCoverEnabled());
+}
+
+// The log holds one line for each window that did open or close, under the window's class: a
+// second open, a close refused by the lock and a close of a closed window add none.
+TEST_F(Layer2DTest, EachWindowThatOpensOrClosesIsLoggedOnce)
+{
+    Log::resetForTests();
+    Log::setLogToFile(false);
+    const auto lines = [](const std::string& part) {
+        const std::string text = Log::text();
+        std::size_t found = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++found;
+        return found;
+    };
+    Window* a = hosted("a");
+    Window* b = hosted("b");
+    a->open(false, 0);
+    a->open(true, 0);
+    EXPECT_EQ(lines("Layer2D::showWindow - Window opened"), 1u);
+    layer->lockWindowsFor(1.0f);
+    a->close(false);
+    EXPECT_EQ(lines(" closed"), 0u) << "the lock kept it open";
+    advance(1.1f);
+    a->close(true);
+    a->close(true);
+    EXPECT_EQ(lines("Layer2D::hideWindow - Window closed"), 1u);
+    a->open(false, 0);
+    b->open(false, 3);
+    layer->closeAllWindows();
+    EXPECT_EQ(lines("Layer2D::showWindow - Window opened"), 3u);
+    EXPECT_EQ(lines("Layer2D::closeAllWindows - Window closed"), 2u);
+    Log::resetForTests();
 }
 
 TEST_F(Layer2DTest, DeadWindowsAreSkippedByTheQueries)
