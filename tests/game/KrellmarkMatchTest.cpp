@@ -282,9 +282,7 @@ std::string turretOrders(int z, int firstTurn, int bombZ)
     std::string lines;
     int turn = firstTurn;
     auto order = [&](int code, int x, int atZ) {
-        lines += heldOrder(turn,
-            "commander 6 face " + std::to_string(x) + " 1 " + std::to_string(atZ) + " 0 " + std::to_string(code)
-                + " 0 0 0 0");
+        lines += heldGroundBuild(turn, code, x, atZ);
         turn += 2;
     };
     const int inward = z < 12 ? 1 : -1;

@@ -35,9 +35,7 @@ std::string projectileOrders(int z, int firstTurn)
     std::string lines;
     int turn = firstTurn;
     auto order = [&](int code, int x, int atZ) {
-        lines += heldOrder(turn,
-            "commander 6 face " + std::to_string(x) + " 1 " + std::to_string(atZ) + " 0 " + std::to_string(code)
-                + " 0 0 0 0");
+        lines += heldGroundBuild(turn, code, x, atZ);
         turn += 2;
     };
     const int outward = z < 12 ? -1 : 1;

@@ -140,12 +140,7 @@ public:
     // The program's file whose name starts with `prefix` ("hashes-", "lines-").
     std::string desyncFile(std::size_t peer, const std::string& prefix) const
     {
-        const std::filesystem::path folder = desync_.path("peer" + std::to_string(peer));
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            if (entry.path().filename().string().rfind(prefix, 0) == 0)
-                return entry.path().string();
-        return {};
+        return fileStartingWith(desync_.path("peer" + std::to_string(peer)), prefix);
     }
     std::vector<std::string> hashLines(std::size_t peer) const
     {

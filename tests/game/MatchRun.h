@@ -38,11 +38,7 @@ public:
     // each, named by its player number.
     std::string desyncFile(std::size_t peer, const std::string& prefix) const
     {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(folder(peer), error))
-            if (entry.path().filename().string().rfind(prefix, 0) == 0)
-                return entry.path().string();
-        return {};
+        return fileStartingWith(folder(peer), prefix);
     }
     std::vector<std::string> hashLines(std::size_t peer) const
     {
@@ -144,6 +140,14 @@ inline std::string heldOrder(int turn, const std::string& order)
 inline std::string heldAction(int turn, const std::string& action)
 {
     return heldLine(turn, "action", action);
+}
+
+// The commander's build (its record 6) of the block of the catalogue code on the top face of the
+// ground cell (x, 1, z), held for its turn.
+inline std::string heldGroundBuild(int turn, int code, int x, int z)
+{
+    return heldOrder(turn,
+        "commander 6 face " + std::to_string(x) + " 1 " + std::to_string(z) + " 0 " + std::to_string(code) + " 0 0 0 0");
 }
 
 // The start of the sandbox's attacks, the record its attack options window files, held for turn
