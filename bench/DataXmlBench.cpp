@@ -9,8 +9,10 @@
 #include <pugixml.hpp>
 #endif
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +41,11 @@ const std::string& documentOf(std::int64_t bytes)
 
 void documentSizes(benchmark::internal::Benchmark* benchmark)
 {
+    // The best of the repetitions is the figure to compare on a loaded machine.
     benchmark->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+    benchmark->ComputeStatistics("min", [](const std::vector<double>& times) {
+        return *std::min_element(times.begin(), times.end());
+    });
 }
 
 // Target: within 2x of BM_XmlBaselinePugixml at every size; measured 2.8x, 2.8x and 2.9x at 100 KB,
