@@ -72,6 +72,45 @@ bool readShortInteger(std::string_view value, double& number, std::int32_t& inte
     return true;
 }
 
+// The reading of a decimal of the form [-]digits.digits with at most 9 digits before the point
+// and 15 in all, the same as the decimal reader gives (the digits and the power of ten are exact
+// in a double, so their quotient is the correctly rounded number); the integer reading is the
+// part before the point. False for any other text.
+bool readShortDecimal(std::string_view value, double& number, std::int32_t& integer)
+{
+    constexpr std::size_t maxWholeDigits = 9;
+    constexpr std::size_t maxDigits = 15;
+    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+        1e13, 1e14, 1e15 };
+    const bool negative = !value.empty() && value[0] == '-';
+    const std::string_view digits = value.substr(negative ? 1 : 0);
+    const std::size_t point = digits.find('.');
+    if (point == 0 || point == std::string_view::npos || point > maxWholeDigits || point + 1 == digits.size()
+        || digits.size() - 1 > maxDigits) {
+        return false;
+    }
+    std::int64_t whole = 0;
+    for (std::size_t i = 0; i < point; ++i) {
+        const char c = digits[i];
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        whole = whole * 10 + (c - '0');
+    }
+    std::int64_t all = whole;
+    for (std::size_t i = point + 1; i < digits.size(); ++i) {
+        const char c = digits[i];
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        all = all * 10 + (c - '0');
+    }
+    const double magnitude = static_cast<double>(all) / powersOfTen[digits.size() - point - 1];
+    number = negative ? -magnitude : magnitude;
+    integer = static_cast<std::int32_t>(negative ? -whole : whole);
+    return true;
+}
+
 bool isXmlSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -439,10 +478,12 @@ private:
         const char* const start = at_;
         const char* end = start;
         for (;;) {
-            while (end != end_ && *end != '"') {
-                ++end;
+            end = static_cast<const char*>(std::memchr(end, '"', static_cast<std::size_t>(end_ - end)));
+            if (end == nullptr) {
+                end = end_;
+                break;
             }
-            if (end == end_ || end == start || end[-1] != '\\') {
+            if (end == start || end[-1] != '\\') {
                 break;
             }
             ++end;
@@ -479,7 +520,9 @@ private:
         }
         const std::string_view mantissa(start, static_cast<std::size_t>(at_ - start));
         // A short whole number without an exponent reads the same without the decimal reader.
-        if (exponentEndAt(at_) == at_ && readShortInteger(mantissa, node.number, node.intValue)) {
+        if (exponentEndAt(at_) == at_
+            && (readShortInteger(mantissa, node.number, node.intValue)
+                || readShortDecimal(mantissa, node.number, node.intValue))) {
             node.floatValue = static_cast<float>(node.number);
             return;
         }
@@ -716,7 +759,7 @@ void Data::setText(std::string_view value)
     if (!mayBeNumber && first != 't' && first != 'T' && first != 'f' && first != 'F') {
         return;
     }
-    if (readShortInteger(value, number, intValue)) {
+    if (readShortInteger(value, number, intValue) || readShortDecimal(value, number, intValue)) {
         floatValue = static_cast<float>(number);
     } else if (isNumber(value)) {
         number = parseDouble(value);

@@ -1,12 +1,15 @@
 #include "engine/resources/Data.h"
 
 #include "TempFolder.h"
+#include "engine/core/StringUtils.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/FileSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -181,6 +184,28 @@ TEST(Data, JsonNumbersWithAnExponentAreReadWholeAndReadingGoesOn)
     const Data node = Data::readJsonValue("1.5e3, 7", position);
     EXPECT_EQ(node.number, 1500.0);
     EXPECT_EQ(position, 5u);
+}
+
+TEST(Data, DecimalsReadBitForBitAsTheDecimalReaderReadsThem)
+{
+    // Short decimals, the longest ones read without the decimal reader, and ones just past them.
+    const char* const decimals[] = { "0.1", "0.3", "2.675", "3.25", "-0.5", "-0.0", "7.0", "0.000000000000001",
+        "9.99999999999999", "123456789.123456", "-987654321.12345", "1234567890.5", "1.2345678901234567",
+        "0.30000000000000004" };
+    const auto sameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const char* decimal : decimals) {
+        const double expected = parseDouble(decimal);
+        Data text;
+        text.setText(decimal);
+        EXPECT_TRUE(sameBits(text.number, expected)) << decimal;
+        EXPECT_EQ(text.intValue, parseInt(decimal)) << decimal;
+        EXPECT_EQ(text.floatValue, static_cast<float>(expected)) << decimal;
+        // In JSON as a number of an array, so that the reading must also end at the number.
+        const Data json = Data::fromJson(std::string("[") + decimal + ", 4]");
+        EXPECT_TRUE(sameBits(json.number, expected)) << decimal;
+        EXPECT_EQ(json.intValue, parseInt(decimal)) << decimal;
+        EXPECT_EQ(json.itemCount(), 2) << decimal;
+    }
 }
 
 TEST(Data, JsonArrayItemCountsAndNoValueForNumbers)
