@@ -111,6 +111,20 @@ bool readShortDecimal(std::string_view value, double& number, std::int32_t& inte
     return true;
 }
 
+// The first `c` in [from, end), or null. Names, keys and values are mostly a few bytes long, so
+// the first bytes are looked at one by one before the library search takes the rest.
+const char* findByte(const char* from, const char* end, char c)
+{
+    constexpr std::ptrdiff_t shortRun = 16;
+    const char* const stop = end - from > shortRun ? from + shortRun : end;
+    for (; from != stop; ++from) {
+        if (*from == c) {
+            return from;
+        }
+    }
+    return from == end ? nullptr : static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)));
+}
+
 bool isXmlSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -174,7 +188,7 @@ private:
     // The first `c` from `from` on, or null.
     const char* find(char c, const char* from) const
     {
-        return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end_ - from)));
+        return findByte(from, end_, c);
     }
     // The first `what` from `from` on, or null.
     const char* find(std::string_view what, const char* from) const
@@ -478,7 +492,7 @@ private:
         const char* const start = at_;
         const char* end = start;
         for (;;) {
-            end = static_cast<const char*>(std::memchr(end, '"', static_cast<std::size_t>(end_ - end)));
+            end = findByte(end, end_, '"');
             if (end == nullptr) {
                 end = end_;
                 break;
@@ -667,7 +681,7 @@ private:
         const std::size_t first = level.members.size();
         if (at_ != end_ && *at_ != '}') {
             for (;;) {
-                const auto* quote = static_cast<const char*>(std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_)));
+                const char* const quote = findByte(at_, end_, '"');
                 if (quote == nullptr) {
                     at_ = end_;
                     break;
