@@ -765,7 +765,12 @@ Data& Data::operator=(Data&& other) noexcept
 
 void Data::setText(std::string_view value)
 {
-    text.assign(value.data(), value.size());
+    // A new node's text is empty: appending to it skips the overlap handling of an assignment.
+    if (text.empty()) {
+        text.append(value.data(), value.size());
+    } else {
+        text.assign(value.data(), value.size());
+    }
     noValue = false;
     // Only a text that starts as a number or a boolean does has a reading.
     const char first = value.empty() ? '\0' : value[0];
