@@ -208,6 +208,28 @@ TEST(Data, DecimalsReadBitForBitAsTheDecimalReaderReadsThem)
     }
 }
 
+TEST(Data, TextsOfEveryLengthEndWhereTheirDelimiterIs)
+{
+    // Lengths about the point where the readers change from looking at bytes one by one to a
+    // library search, with an escaped quote before or after that point.
+    const std::string texts[] = { "", "x", std::string(15, 'x'), std::string(16, 'x'), std::string(17, 'x'),
+        std::string(40, 'x'), "ab\\\"" + std::string(30, 'y'), std::string(20, 'y') + "\\\"z" };
+    for (const std::string& text : texts) {
+        const Data json = Data::fromJson("{\"" + text + "\": [\"" + text + "\", 2]}");
+        ASSERT_EQ(json.children.size(), 1u) << text;
+        EXPECT_EQ(json.children.begin()->first, text);
+        EXPECT_EQ(json.children.begin()->second.text, text);
+        EXPECT_EQ(json.children.begin()->second.itemCount(), 2) << text;
+
+        if (text.find('\\') == std::string::npos) {
+            Data xml;
+            xml.parseXml("<r><a>" + text + "</a><" + text + "b>2</" + text + "b></r>");
+            EXPECT_EQ(xml.child("a").text, text);
+            EXPECT_EQ(xml.child(text + "b").intValue, 2) << text;
+        }
+    }
+}
+
 TEST(Data, JsonArrayItemCountsAndNoValueForNumbers)
 {
     const Data node = Data::fromJson("{\"a\": [1, 2, 3]}");
