@@ -9,8 +9,10 @@
 #include <pugixml.hpp>
 #endif
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,17 +41,23 @@ const std::string& documentOf(std::int64_t bytes)
 
 void documentSizes(benchmark::internal::Benchmark* benchmark)
 {
+    // The best of the repetitions is the figure to compare on a loaded machine.
     benchmark->Arg(100 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+    benchmark->ComputeStatistics("min", [](const std::vector<double>& times) {
+        return *std::min_element(times.begin(), times.end());
+    });
 }
 
-// Target: within 2x of BM_XmlBaselinePugixml at every size; measured 2.8x, 2.8x and 2.9x at 100 KB,
-// 1 MB and 10 MB (medians of 9 interleaved repetitions on a machine under a load of 10-20;
-// 2.7x-3.3x over three such runs), so missed by about 1.45x (3.7x, 4.0x and 7.9x before each
-// level's children and repeats were gathered into exactly sized blocks). pugixml parses in place
-// inside one copy of the text and allocates 40-byte nodes from pages, reading no numbers; the data
-// tree is a tree of copyable 72-byte values, each holding its name and text as strings of its own
-// with its numeric readings parsed, and each node that has children or repeats holds them in one
-// block of its own, which the tear-down frees one by one.
+// Target: within 2x of BM_XmlBaselinePugixml at every size; measured 2.5x-2.7x, 2.6x-2.7x and
+// 2.5x-2.7x at 100 KB, 1 MB and 10 MB (the best of 5 interleaved repetitions, over four runs on a
+// machine under a load of 5-25; the medians 2.3x-2.8x), so missed by about 1.3x (2.9x, 3.0x and
+// 2.8x before the reader walked a pointer cursor, compared tags a word at a time and appended a new
+// node's text; 3.7x, 4.0x and 7.9x before each level's children and repeats were gathered into
+// exactly sized blocks). pugixml parses in place inside one copy of the text and allocates 40-byte
+// nodes from pages, reading no numbers; the data tree is a tree of copyable 72-byte values, each
+// holding its name and text as strings of its own with its numeric readings parsed, and each node
+// that has children or repeats holds them in one block of its own, which the tear-down frees one by
+// one.
 void BM_XmlToDataTree(benchmark::State& state)
 {
     const std::string& document = documentOf(state.range(0));

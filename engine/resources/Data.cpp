@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -70,71 +72,172 @@ bool readShortInteger(std::string_view value, double& number, std::int32_t& inte
     return true;
 }
 
+// The reading of a decimal of the form [-]digits.digits with at most 9 digits before the point
+// and 15 in all, the same as the decimal reader gives (the digits and the power of ten are exact
+// in a double, so their quotient is the correctly rounded number); the integer reading is the
+// part before the point. False for any other text.
+bool readShortDecimal(std::string_view value, double& number, std::int32_t& integer)
+{
+    constexpr std::size_t maxWholeDigits = 9;
+    constexpr std::size_t maxDigits = 15;
+    static constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+        1e13, 1e14, 1e15 };
+    const bool negative = !value.empty() && value[0] == '-';
+    const std::string_view digits = value.substr(negative ? 1 : 0);
+    const std::size_t point = digits.find('.');
+    if (point == 0 || point == std::string_view::npos || point > maxWholeDigits || point + 1 == digits.size()
+        || digits.size() - 1 > maxDigits) {
+        return false;
+    }
+    std::int64_t whole = 0;
+    for (std::size_t i = 0; i < point; ++i) {
+        const char c = digits[i];
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        whole = whole * 10 + (c - '0');
+    }
+    std::int64_t all = whole;
+    for (std::size_t i = point + 1; i < digits.size(); ++i) {
+        const char c = digits[i];
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        all = all * 10 + (c - '0');
+    }
+    const double magnitude = static_cast<double>(all) / powersOfTen[digits.size() - point - 1];
+    number = negative ? -magnitude : magnitude;
+    integer = static_cast<std::int32_t>(negative ? -whole : whole);
+    return true;
+}
+
+// The first `c` in [from, end), or null. Names, keys and values are mostly a few bytes long, so
+// the first bytes are looked at one by one before the library search takes the rest.
+const char* findByte(const char* from, const char* end, char c)
+{
+    constexpr std::ptrdiff_t shortRun = 16;
+    const char* const stop = end - from > shortRun ? from + shortRun : end;
+    for (; from != stop; ++from) {
+        if (*from == c) {
+            return from;
+        }
+    }
+    return from == end ? nullptr : static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)));
+}
+
 bool isXmlSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Whether the `count` bytes at `a` and at `b` are the same, compared a word at a time.
+bool sameBytes(const char* a, const char* b, std::size_t count)
+{
+    constexpr std::size_t word = sizeof(std::uint64_t);
+    for (; count >= word; count -= word, a += word, b += word) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a, word);
+        std::memcpy(&y, b, word);
+        if (x != y) {
+            return false;
+        }
+    }
+    for (; count != 0; --count, ++a, ++b) {
+        if (*a != *b) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameText(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size());
+}
+
+// Reads the XML subset from a cursor over the text.
 class XmlReader {
 public:
     explicit XmlReader(std::string_view document)
-        : text(document)
+        : end_(document.data() + document.size())
+        , at_(document.data())
     {
     }
 
     void read(Data& root)
     {
         skipSpace();
-        if (position >= text.size() || text[position] != '<') {
+        if (at_ == end_ || *at_ != '<') {
             return;
         }
-        const std::size_t close = text.find('>', position + 1);
-        if (close == std::string_view::npos) {
+        const char* const close = find('>', at_ + 1);
+        if (close == nullptr) {
             return;
         }
-        const std::string_view outerTag = text.substr(position + 1, close - position - 1);
-        position = close + 1;
+        const std::string_view outerTag(at_ + 1, static_cast<std::size_t>(close - at_ - 1));
+        at_ = close + 1;
         readElements(root, outerTag, 1);
     }
 
 private:
     static constexpr std::string_view badTag = "!=bad=!";
 
+    std::size_t remaining() const { return static_cast<std::size_t>(end_ - at_); }
+
+    // The first `c` from `from` on, or null.
+    const char* find(char c, const char* from) const
+    {
+        return findByte(from, end_, c);
+    }
+    // The first `what` from `from` on, or null.
+    const char* find(std::string_view what, const char* from) const
+    {
+        const std::size_t found = std::string_view(from, static_cast<std::size_t>(end_ - from)).find(what);
+        return found == std::string_view::npos ? nullptr : from + found;
+    }
+
     void skipSpace()
     {
-        while (position < text.size() && isXmlSpace(text[position])) {
-            ++position;
+        while (at_ != end_ && isXmlSpace(*at_)) {
+            ++at_;
         }
     }
 
-    bool at(std::string_view what) const { return sameShortText(text.substr(position, what.size()), what); }
+    bool at(std::string_view what) const { return remaining() >= what.size() && sameBytes(at_, what.data(), what.size()); }
 
     bool atClosingTag(std::string_view tag) const
     {
-        return position + tag.size() + 3 <= text.size() && text[position] == '<' && text[position + 1] == '/'
-            && sameShortText(text.substr(position + 2, tag.size()), tag) && text[position + 2 + tag.size()] == '>';
+        return remaining() >= tag.size() + 3 && at_[0] == '<' && at_[1] == '/' && at_[2 + tag.size()] == '>'
+            && sameBytes(at_ + 2, tag.data(), tag.size());
+    }
+
+    static bool isNumberTag(std::string_view tag)
+    {
+        const char first = tag.empty() ? '\0' : tag[0];
+        return (first == '-' || first == '.' || (first >= '0' && first <= '9')) && isNumber(tag);
     }
 
     std::string_view readTag()
     {
         for (;;) {
             skipSpace();
-            if (position >= text.size() || text[position] != '<') {
+            if (at_ == end_ || *at_ != '<') {
                 return badTag;
             }
             if (at("<!--")) {
-                const std::size_t end = text.find("-->", position + 4);
-                position = end == std::string_view::npos ? text.size() : end + 3;
+                const char* const end = find("-->", at_ + 4);
+                at_ = end == nullptr ? end_ : end + 3;
                 continue;
             }
-            const std::size_t close = text.find('>', position + 1);
-            if (close == std::string_view::npos) {
-                position = text.size();
+            const char* const close = find('>', at_ + 1);
+            if (close == nullptr) {
+                at_ = end_;
                 return badTag;
             }
-            const std::string_view tag = text.substr(position + 1, close - position - 1);
-            position = close + 1;
-            if (isNumber(tag)) {
+            const std::string_view tag(at_ + 1, static_cast<std::size_t>(close - at_ - 1));
+            at_ = close + 1;
+            if (isNumberTag(tag)) {
                 return badTag;
             }
             return tag;
@@ -145,12 +248,10 @@ private:
     // tags with their counts; when the level ends its node gets its children, and each child its
     // repeats, in blocks of their exact size.
     struct Pending {
-        Pending(std::string_view name, std::uint32_t index)
-            : tag(name)
-            , group(index)
+        explicit Pending(std::uint32_t index)
+            : group(index)
         {
         }
-        std::string_view tag;
         std::uint32_t group;
         Data node;
     };
@@ -170,25 +271,27 @@ private:
     };
 
     // The group of the tag on the level, added when new (the tag just seen is tried first, as
-    // repeats tend to follow one another).
+    // repeats tend to follow one another, then the last in order, as new tags often come last).
     static std::uint32_t groupOf(Level& level, std::string_view tag)
     {
-        if (level.lastGroup < level.groups.size() && sameShortText(level.groups[level.lastGroup].tag, tag)) {
+        if (level.lastGroup < level.groups.size() && sameText(level.groups[level.lastGroup].tag, tag)) {
             ++level.groups[level.lastGroup].count;
             return level.lastGroup;
         }
-        const auto place = std::lower_bound(level.byTag.begin(), level.byTag.end(), tag,
-            [&level](std::uint32_t index, std::string_view wanted) {
-                return compareShortText(level.groups[index].tag, wanted) < 0;
-            });
-        const auto low = static_cast<std::size_t>(place - level.byTag.begin());
+        auto place = level.byTag.end();
+        if (!level.byTag.empty() && !(compareShortText(level.groups[level.byTag.back()].tag, tag) < 0)) {
+            place = std::lower_bound(level.byTag.begin(), level.byTag.end(), tag,
+                [&level](std::uint32_t index, std::string_view wanted) {
+                    return compareShortText(level.groups[index].tag, wanted) < 0;
+                });
+        }
         std::uint32_t group;
-        if (low < level.byTag.size() && sameShortText(level.groups[level.byTag[low]].tag, tag)) {
-            group = level.byTag[low];
+        if (place != level.byTag.end() && sameText(level.groups[*place].tag, tag)) {
+            group = *place;
         } else {
             group = static_cast<std::uint32_t>(level.groups.size());
             level.groups.push_back(Group { tag, level.elements.size() });
-            level.byTag.insert(level.byTag.begin() + static_cast<std::ptrdiff_t>(low), group);
+            level.byTag.insert(place, group);
         }
         ++level.groups[group].count;
         level.lastGroup = group;
@@ -206,7 +309,7 @@ private:
         parent.children.reserve(level.groups.size());
         for (const std::uint32_t index : level.byTag) {
             Group& group = level.groups[index];
-            group.child = parent.children.tryEmplaceLast(group.tag, std::move(level.elements[group.first].node)).first;
+            group.child = &parent.children.appendInOrder(group.tag, std::move(level.elements[group.first].node));
             if (group.count > 1) {
                 group.child->items.reserve(group.count - 1);
             }
@@ -216,8 +319,7 @@ private:
             Pending& pending = level.elements[i];
             Group& group = level.groups[pending.group];
             if (group.first != i) {
-                group.child->items.obtain(
-                    static_cast<std::int32_t>(group.child->items.size()) + 1, std::move(pending.node));
+                group.child->items.appendNext(std::move(pending.node));
             }
         }
         level.elements.clear();
@@ -226,30 +328,38 @@ private:
         level.lastGroup = 0;
     }
 
+    // Levels are held apart so that a level stays where it is while deeper ones are added.
+    Level& levelAt(int depth)
+    {
+        const auto index = static_cast<std::size_t>(depth);
+        while (levels_.size() <= index) {
+            levels_.push_back(std::make_unique<Level>());
+        }
+        return *levels_[index];
+    }
+
     // Reads the elements of a level into the node. A node that has no children yet (every
     // element the reader makes) gathers them first and gets them in exactly sized blocks; one
     // that has (a node read into again) takes each as it comes.
     void readElements(Data& parent, std::string_view parentTag, int depth)
     {
-        const auto index = static_cast<std::size_t>(depth);
         if (!parent.children.empty()) {
-            readLevel(&parent, parentTag, depth);
+            readLevel(&parent, nullptr, parentTag, depth);
             return;
         }
-        if (levels.size() <= index) {
-            levels.resize(index + 1);
-        }
-        readLevel(nullptr, parentTag, depth);
-        finish(parent, levels[index]);
+        Level& level = levelAt(depth);
+        readLevel(nullptr, &level, parentTag, depth);
+        finish(parent, level);
     }
 
     // Reads the elements of a level, into `direct` when given, else into the level's scratch.
-    void readLevel(Data* direct, std::string_view parentTag, int depth)
+    void readLevel(Data* direct, Level* level, std::string_view parentTag, int depth)
     {
-        const auto index = static_cast<std::size_t>(depth);
-        while (position < text.size()) {
+        constexpr std::string_view cdataStart = "<![CDATA[";
+        constexpr std::string_view cdataEnd = "]]>";
+        while (at_ != end_) {
             const std::string_view tag = readTag();
-            if (sameShortText(tag, badTag)) {
+            if (sameText(tag, badTag)) {
                 return;
             }
             // A new name is a child; a repeated one a new item of that child.
@@ -258,29 +368,26 @@ private:
                 const auto [named, added] = direct->children.tryEmplace(tag, Data {});
                 element = added ? named : &named->item(static_cast<std::int32_t>(named->items.size()) + 1);
             } else {
-                Level& level = levels[index];
-                const std::uint32_t group = groupOf(level, tag);
-                element = &level.elements.emplace_back(tag, group).node;
+                element = &level->elements.emplace_back(groupOf(*level, tag)).node;
             }
             skipSpace();
-            constexpr std::string_view cdataStart = "<![CDATA[";
-            if (at(cdataStart) || at("</") || position >= text.size() || text[position] != '<') {
-                std::string_view value;
-                if (at(cdataStart)) {
-                    const std::size_t start = position + cdataStart.size();
-                    const std::size_t end = text.find("]]>", start);
-                    value = text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
-                    position = end == std::string_view::npos ? text.size() : end + 3;
+            const bool cdata = at(cdataStart);
+            if (cdata || at_ == end_ || *at_ != '<' || (remaining() >= 2 && at_[1] == '/')) {
+                const char* start = at_;
+                const char* end;
+                if (cdata) {
+                    start += cdataStart.size();
+                    end = find(cdataEnd, start);
+                    at_ = end == nullptr ? end_ : end + cdataEnd.size();
                 } else {
-                    const std::size_t end = text.find('<', position);
-                    value = text.substr(position, (end == std::string_view::npos ? text.size() : end) - position);
-                    position = end == std::string_view::npos ? text.size() : end;
+                    end = find('<', start);
+                    at_ = end == nullptr ? end_ : end;
                 }
-                element->setText(value);
+                element->setText(std::string_view(start, static_cast<std::size_t>((end == nullptr ? end_ : end) - start)));
                 if (!atClosingTag(tag)) {
                     return;
                 }
-                position += tag.size() + 3;
+                at_ += tag.size() + 3;
             } else {
                 if (depth >= Data::maxNestingDepth) {
                     return;
@@ -289,156 +396,55 @@ private:
             }
             skipSpace();
             if (atClosingTag(parentTag)) {
-                position += parentTag.size() + 3;
+                at_ += parentTag.size() + 3;
                 return;
             }
-            if (position + parentTag.size() + 3 > text.size()) {
+            if (remaining() < parentTag.size() + 3) {
                 return;
             }
         }
     }
 
-    std::string_view text;
-    std::size_t position = 0;
+    const char* const end_;
+    const char* at_;
     // Scratch for each depth, reused by the levels read at that depth.
-    std::vector<Level> levels;
+    std::vector<std::unique_ptr<Level>> levels_;
 };
 
+// Reads JSON from a cursor over the text. Values are read straight into the node that keeps
+// them: the top node, element 0 of an array (the array's own node), or a slot of the scratch of
+// their depth, from which a finished array or object moves them into its block of items or
+// children.
 class JsonReader {
 public:
-    JsonReader(std::string_view document, std::size_t& cursor)
-        : text(document)
-        , position(cursor)
+    JsonReader(std::string_view document, std::size_t position)
+        : begin_(document.data())
+        , end_(document.data() + document.size())
+        , at_(begin_ + position)
     {
     }
 
-    Data readValue(int depth)
-    {
-        Data node;
-        readValueInto(node, depth);
-        return node;
-    }
+    std::size_t position() const { return static_cast<std::size_t>(at_ - begin_); }
 
-private:
-    bool isSpace(char c) const { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-    void skipSpace()
-    {
-        while (position < text.size() && isSpace(text[position])) {
-            ++position;
-        }
-    }
-
-    void advance(std::size_t count) { position = std::min(text.size(), position + count); }
-
-    // Position just past the next double quote not directly preceded by a backslash, and the
-    // text before it; the rest of the document when there is none.
-    std::string_view readQuoted()
-    {
-        const std::size_t start = position;
-        std::size_t end = start;
-        for (;;) {
-            end = text.find('"', end);
-            if (end == std::string_view::npos) {
-                end = text.size();
-                break;
-            }
-            if (end == start || text[end - 1] != '\\') {
-                break;
-            }
-            ++end;
-        }
-        const std::string_view value = text.substr(start, end - start);
-        position = end < text.size() ? end + 1 : text.size();
-        return value;
-    }
-
-    // The position just past an exponent ("e" or "E", an optional sign, digits) at the given
-    // position; the position itself when there is none.
-    std::size_t exponentEndAt(std::size_t at) const
-    {
-        if (at >= text.size() || (text[at] != 'e' && text[at] != 'E')) {
-            return at;
-        }
-        std::size_t end = at + 1;
-        if (end < text.size() && (text[end] == '+' || text[end] == '-')) {
-            ++end;
-        }
-        if (!isDigit(text, end)) {
-            return at;
-        }
-        while (isDigit(text, end)) {
-            ++end;
-        }
-        return end;
-    }
-
-    void readNumber(Data& node)
-    {
-        const std::size_t start = position;
-        while (position < text.size()
-            && ((text[position] >= '0' && text[position] <= '9') || text[position] == '.' || text[position] == '-')) {
-            ++position;
-        }
-        const std::string_view mantissa = text.substr(start, position - start);
-        // A short whole number without an exponent reads the same without the decimal reader.
-        if (exponentEndAt(position) == position && readShortInteger(mantissa, node.number, node.intValue)) {
-            node.floatValue = static_cast<float>(node.number);
-            return;
-        }
-        if (startsWithDecimalNumber(mantissa)) {
-            const std::size_t exponentEnd = exponentEndAt(position);
-            if (exponentEnd > position) {
-                // An exponent: the number is read whole and the integer reading is that number
-                // cut towards zero, so that the container goes on after it.
-                position = exponentEnd;
-                node.number = parseDouble(text.substr(start, position - start));
-                node.intValue = saturatingTruncate<std::int32_t>(node.number);
-                node.floatValue = static_cast<float>(node.number);
-                return;
-            }
-        }
-        const std::string_view numberText = mantissa;
-        const std::string_view integerPart = numberText.substr(0, numberText.find('.'));
-        // As "%d" of the part before the first '.' and "%lf" of the whole text: a conversion
-        // without digits leaves its value as it was.
-        bool failed = false;
-        if (!integerPart.empty()) {
-            if (hasDigit(integerPart.substr(0, 2))) {
-                node.intValue = parseInt(integerPart);
-            } else {
-                failed = true;
-            }
-        }
-        if (startsWithDecimalNumber(numberText)) {
-            node.number = parseDouble(numberText);
-        } else {
-            failed = true;
-        }
-        node.floatValue = static_cast<float>(node.number);
-        if (failed) {
-            logMessage("Data:\t\tError parsing number!");
-        }
-    }
-
+    // Reads the value at the cursor into a node that has no value, children or items yet.
     void readValueInto(Data& node, int depth)
     {
         skipSpace();
-        if (text.substr(position, 2) == "/*") {
-            const std::size_t end = text.find("*/", position + 2);
+        if (end_ - at_ >= 2 && at_[0] == '/' && at_[1] == '*') {
+            const std::size_t end = std::string_view(at_ + 2, static_cast<std::size_t>(end_ - at_ - 2)).find("*/");
             if (end == std::string_view::npos) {
-                position = text.size();
+                at_ = end_;
                 return;
             }
-            position = end + 2;
+            at_ += 2 + end + 2;
             skipSpace();
         }
-        if (position >= text.size() || depth > Data::maxNestingDepth) {
+        if (at_ == end_ || depth > Data::maxNestingDepth) {
             return;
         }
-        const char c = text[position];
+        const char c = *at_;
         if (c == '"') {
-            ++position;
+            ++at_;
             node.setText(readQuoted());
         } else if (c == '-' || c == '.' || (c >= '0' && c <= '9')) {
             readNumber(node);
@@ -456,8 +462,8 @@ private:
             advance(5);
         } else if (c == 'n' || c == 'N') {
             // null: an empty node; the word is consumed so that the container goes on.
-            while (position < text.size() && std::isalpha(static_cast<unsigned char>(text[position])) != 0) {
-                ++position;
+            while (at_ != end_ && std::isalpha(static_cast<unsigned char>(*at_)) != 0) {
+                ++at_;
             }
         } else if (c == '[') {
             readArray(node, depth);
@@ -466,13 +472,115 @@ private:
         }
     }
 
-    // The values of one array or object while it is read (elements after the first, or members
-    // with the members in byte-wise order of their keys), reused by every container at that
-    // depth, so that the node gets its items or children in one block of their exact size.
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool isNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+
+    void skipSpace()
+    {
+        while (at_ != end_ && isSpace(*at_)) {
+            ++at_;
+        }
+    }
+
+    void advance(std::size_t count) { at_ += std::min(count, static_cast<std::size_t>(end_ - at_)); }
+
+    // The text up to the next double quote not directly preceded by a backslash, with the cursor
+    // moved just past that quote; the rest of the document when there is none.
+    std::string_view readQuoted()
+    {
+        const char* const start = at_;
+        const char* end = start;
+        for (;;) {
+            end = findByte(end, end_, '"');
+            if (end == nullptr) {
+                end = end_;
+                break;
+            }
+            if (end == start || end[-1] != '\\') {
+                break;
+            }
+            ++end;
+        }
+        at_ = end != end_ ? end + 1 : end_;
+        return { start, static_cast<std::size_t>(end - start) };
+    }
+
+    // Just past an exponent ("e" or "E", an optional sign, digits) at `at`; `at` itself when there
+    // is none.
+    const char* exponentEndAt(const char* at) const
+    {
+        if (at == end_ || (*at != 'e' && *at != 'E')) {
+            return at;
+        }
+        const char* end = at + 1;
+        if (end != end_ && (*end == '+' || *end == '-')) {
+            ++end;
+        }
+        if (end == end_ || *end < '0' || *end > '9') {
+            return at;
+        }
+        while (end != end_ && *end >= '0' && *end <= '9') {
+            ++end;
+        }
+        return end;
+    }
+
+    void readNumber(Data& node)
+    {
+        const char* const start = at_;
+        while (at_ != end_ && isNumberCharacter(*at_)) {
+            ++at_;
+        }
+        const std::string_view mantissa(start, static_cast<std::size_t>(at_ - start));
+        // A short whole number without an exponent reads the same without the decimal reader.
+        if (exponentEndAt(at_) == at_
+            && (readShortInteger(mantissa, node.number, node.intValue)
+                || readShortDecimal(mantissa, node.number, node.intValue))) {
+            node.floatValue = static_cast<float>(node.number);
+            return;
+        }
+        if (startsWithDecimalNumber(mantissa)) {
+            const char* const exponentEnd = exponentEndAt(at_);
+            if (exponentEnd != at_) {
+                // An exponent: the number is read whole and the integer reading is that number
+                // cut towards zero, so that the container goes on after it.
+                at_ = exponentEnd;
+                node.number = parseDouble(std::string_view(start, static_cast<std::size_t>(at_ - start)));
+                node.intValue = saturatingTruncate<std::int32_t>(node.number);
+                node.floatValue = static_cast<float>(node.number);
+                return;
+            }
+        }
+        const std::string_view integerPart = mantissa.substr(0, mantissa.find('.'));
+        // As "%d" of the part before the first '.' and "%lf" of the whole text: a conversion
+        // without digits leaves its value as it was.
+        bool failed = false;
+        if (!integerPart.empty()) {
+            if (hasDigit(integerPart.substr(0, 2))) {
+                node.intValue = parseInt(integerPart);
+            } else {
+                failed = true;
+            }
+        }
+        if (startsWithDecimalNumber(mantissa)) {
+            node.number = parseDouble(mantissa);
+        } else {
+            failed = true;
+        }
+        node.floatValue = static_cast<float>(node.number);
+        if (failed) {
+            logMessage("Data:\t\tError parsing number!");
+        }
+    }
+
+    // The values of the arrays and objects being read at one depth: the elements after the
+    // first, and the members with an index of them in byte-wise order of their keys. A container
+    // reads its values into slots at the end and, once complete, moves them into one block of
+    // their exact size; values inside them are read at the next depth, so the slots stay put.
     struct Member {
-        Member(std::string_view name, Data&& node)
+        explicit Member(std::string_view name)
             : key(name)
-            , value(std::move(node))
         {
         }
         std::string_view key;
@@ -484,114 +592,122 @@ private:
         std::vector<std::uint32_t> byKey;
     };
 
+    // Levels are held apart so that a level stays where it is while deeper ones are added.
     Level& levelAt(int depth)
     {
         const auto index = static_cast<std::size_t>(depth);
-        if (levels.size() <= index) {
-            levels.resize(index + 1);
+        while (levels_.size() <= index) {
+            levels_.push_back(std::make_unique<Level>());
         }
-        return levels[index];
+        return *levels_[index];
     }
 
     void readArray(Data& node, int depth)
     {
-        ++position;
+        ++at_;
         skipSpace();
-        std::int32_t index = 0;
-        const std::size_t first = levelAt(depth).elements.size();
-        while (position < text.size() && text[position] != ']') {
-            Data element = readValue(depth + 1);
-            // Assignment, as the stored form: element 0 replaces the node's own contents.
-            if (index == 0) {
-                node = std::move(element);
-            } else {
-                levelAt(depth).elements.push_back(std::move(element));
+        Level& level = levelAt(depth);
+        const std::size_t first = level.elements.size();
+        bool atFirst = true;
+        while (at_ != end_ && *at_ != ']') {
+            // Element 0 is the array's own node, as assigning it there would make it.
+            Data& element = atFirst ? node : level.elements.emplace_back();
+            readValueInto(element, depth + 1);
+            if (atFirst) {
+                node.floatValue = static_cast<float>(node.number);
+                atFirst = false;
             }
             skipSpace();
-            if (position >= text.size() || text[position] != ',') {
+            if (at_ == end_ || *at_ != ',') {
                 break;
             }
-            ++position;
+            ++at_;
             skipSpace();
-            ++index;
         }
-        // Elements 1, 2 ... in order, as if stored one by one after element 0.
-        std::vector<Data>& elements = levelAt(depth).elements;
+        // Elements 1, 2 ... in order, as if stored one by one after element 0 (whose own items,
+        // when it was an array, they replace by assignment).
+        std::vector<Data>& elements = level.elements;
         if (node.items.empty()) {
             node.items.reserve(elements.size() - first);
-        }
-        for (std::size_t i = first; i < elements.size(); ++i) {
-            const auto itemIndex = static_cast<std::int32_t>(i - first + 1);
-            Data& element = elements[i];
-            if (node.items.isPastLast(itemIndex)) {
+            for (std::size_t i = first; i < elements.size(); ++i) {
+                Data& element = elements[i];
                 element.floatValue = static_cast<float>(element.number);
-                node.items.obtain(itemIndex, std::move(element));
-            } else {
-                node.item(itemIndex) = std::move(element);
+                node.items.appendNext(std::move(element));
+            }
+        } else {
+            for (std::size_t i = first; i < elements.size(); ++i) {
+                const auto itemIndex = static_cast<std::int32_t>(i - first + 1);
+                Data& element = elements[i];
+                if (node.items.isPastLast(itemIndex)) {
+                    element.floatValue = static_cast<float>(element.number);
+                    node.items.obtain(itemIndex, std::move(element));
+                } else {
+                    node.item(itemIndex) = std::move(element);
+                }
             }
         }
-        elements.resize(first);
+        elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(first), elements.end());
         advance(1);
     }
 
-    // Stores a member: a new key is added, a repeated one's value replaced by assignment.
-    static void storeMember(Level& level, std::size_t first, std::string_view key, Data&& value)
+    // Files the member just read (the last slot) in the key index; a repeated key's value
+    // replaces the earlier one by assignment and the slot is dropped.
+    static void fileLastMember(Level& level, std::size_t first)
     {
+        const auto added = static_cast<std::uint32_t>(level.members.size() - 1);
+        const std::string_view key = level.members[added].key;
+        // Keys often come in order: then the new one goes last without a search.
+        if (level.byKey.size() == first || compareShortText(level.members[level.byKey.back()].key, key) < 0) {
+            level.byKey.push_back(added);
+            return;
+        }
         const auto place = std::lower_bound(level.byKey.begin() + static_cast<std::ptrdiff_t>(first), level.byKey.end(),
             key, [&level](std::uint32_t index, std::string_view wanted) {
                 return compareShortText(level.members[index].key, wanted) < 0;
             });
-        const auto low = static_cast<std::size_t>(place - level.byKey.begin());
-        if (low < level.byKey.size() && sameShortText(level.members[level.byKey[low]].key, key)) {
-            level.members[level.byKey[low]].value = std::move(value);
+        if (place != level.byKey.end() && sameShortText(level.members[*place].key, key)) {
+            level.members[*place].value = std::move(level.members[added].value);
+            level.members.pop_back();
             return;
         }
-        level.byKey.insert(
-            level.byKey.begin() + static_cast<std::ptrdiff_t>(low), static_cast<std::uint32_t>(level.members.size()));
-        level.members.emplace_back(key, std::move(value));
+        level.byKey.insert(place, added);
     }
 
     void readObject(Data& node, int depth)
     {
-        ++position;
+        ++at_;
         skipSpace();
-        // The level's members from `first` on are this object's (a member's value may be an
-        // array that uses the level's elements, never its members).
-        const std::size_t first = levelAt(depth).members.size();
-        if (position < text.size() && text[position] != '}') {
+        Level& level = levelAt(depth);
+        const std::size_t first = level.members.size();
+        if (at_ != end_ && *at_ != '}') {
             for (;;) {
-                const std::size_t quote = text.find('"', position);
-                if (quote == std::string_view::npos) {
-                    position = text.size();
+                const char* const quote = findByte(at_, end_, '"');
+                if (quote == nullptr) {
+                    at_ = end_;
                     break;
                 }
-                position = quote + 1;
-                const std::string_view key = readQuoted();
+                at_ = quote + 1;
+                Member& member = level.members.emplace_back(readQuoted());
                 skipSpace();
                 advance(1); // the ':'
                 skipSpace();
-                Data value = readValue(depth + 1);
+                readValueInto(member.value, depth + 1);
                 // Stored by assignment (floatValue follows the number); a new key takes the
                 // node as it is, which is the same.
-                value.floatValue = static_cast<float>(value.number);
-                storeMember(levelAt(depth), first, key, std::move(value));
+                member.value.floatValue = static_cast<float>(member.value.number);
+                fileLastMember(level, first);
                 skipSpace();
-                if (position >= text.size() || text[position] != ',') {
+                if (at_ == end_ || *at_ != ',') {
                     break;
                 }
-                ++position;
+                ++at_;
             }
         }
-        Level& level = levelAt(depth);
-        if (node.children.empty()) {
-            node.children.reserve(level.members.size() - first);
-        }
+        // The node has no children yet, and the keys are distinct and in order: each goes last.
+        node.children.reserve(level.members.size() - first);
         for (std::size_t i = first; i < level.byKey.size(); ++i) {
             Member& member = level.members[level.byKey[i]];
-            if (const auto [existing, added] = node.children.tryEmplaceLast(member.key, std::move(member.value));
-                !added) {
-                *existing = std::move(member.value);
-            }
+            node.children.appendInOrder(member.key, std::move(member.value));
         }
         level.members.erase(level.members.begin() + static_cast<std::ptrdiff_t>(first), level.members.end());
         level.byKey.resize(first);
@@ -599,10 +715,11 @@ private:
         advance(1);
     }
 
-    std::string_view text;
-    std::size_t& position;
+    const char* const begin_;
+    const char* const end_;
+    const char* at_;
     // Scratch for each depth.
-    std::vector<Level> levels;
+    std::vector<std::unique_ptr<Level>> levels_;
 };
 
 } // namespace
@@ -648,8 +765,20 @@ Data& Data::operator=(Data&& other) noexcept
 
 void Data::setText(std::string_view value)
 {
-    text.assign(value.data(), value.size());
-    if (readShortInteger(value, number, intValue)) {
+    // A new node's text is empty: appending to it skips the overlap handling of an assignment.
+    if (text.empty()) {
+        text.append(value.data(), value.size());
+    } else {
+        text.assign(value.data(), value.size());
+    }
+    noValue = false;
+    // Only a text that starts as a number or a boolean does has a reading.
+    const char first = value.empty() ? '\0' : value[0];
+    const bool mayBeNumber = first == '-' || first == '.' || (first >= '0' && first <= '9');
+    if (!mayBeNumber && first != 't' && first != 'T' && first != 'f' && first != 'F') {
+        return;
+    }
+    if (readShortInteger(value, number, intValue) || readShortDecimal(value, number, intValue)) {
         floatValue = static_cast<float>(number);
     } else if (isNumber(value)) {
         number = parseDouble(value);
@@ -666,7 +795,6 @@ void Data::setText(std::string_view value)
         floatValue = 0.0f;
         text = "false";
     }
-    noValue = false;
 }
 
 void Data::setInt(std::int32_t value)
@@ -768,7 +896,10 @@ Data Data::readJsonValue(std::string_view document, std::size_t& position)
         position = document.size();
     }
     JsonReader reader(document, position);
-    return reader.readValue(1);
+    Data node;
+    reader.readValueInto(node, 1);
+    position = reader.position();
+    return node;
 }
 
 Data Data::fromJson(std::string_view document)

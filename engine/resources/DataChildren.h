@@ -166,6 +166,16 @@ public:
         return { &entry.named.second, true };
     }
 
+    // Adds a child whose name comes after every name held, which the caller knows (children
+    // taken from a list already in byte-wise order of distinct names): no search, no comparison.
+    template <class Value> Node& appendInOrder(std::string_view name, Value&& value)
+    {
+        const auto added = static_cast<std::uint32_t>(entries_.size());
+        Entry& entry = entries_.emplaceBack(name, std::forward<Value>(value));
+        entry.byName = added;
+        return entry.named.second;
+    }
+
 private:
     value_type& byRank(std::size_t rank) { return entries_[entries_[rank].byName].named; }
     const value_type& byRank(std::size_t rank) const { return entries_[entries_[rank].byName].named; }

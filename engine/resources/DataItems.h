@@ -151,6 +151,13 @@ public:
         return at(position).second;
     }
 
+    // Adds the item numbered one past the count (the next of a list numbered 1, 2, 3 ... without
+    // gaps, which the caller knows).
+    template <class Value> Node& appendNext(Value&& value)
+    {
+        return append(static_cast<std::int32_t>(size()) + 1, std::forward<Value>(value));
+    }
+
 private:
     static constexpr std::size_t blockSize = 256;
 

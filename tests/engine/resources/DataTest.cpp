@@ -1,12 +1,15 @@
 #include "engine/resources/Data.h"
 
 #include "TempFolder.h"
+#include "engine/core/StringUtils.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/FileSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -181,6 +184,50 @@ TEST(Data, JsonNumbersWithAnExponentAreReadWholeAndReadingGoesOn)
     const Data node = Data::readJsonValue("1.5e3, 7", position);
     EXPECT_EQ(node.number, 1500.0);
     EXPECT_EQ(position, 5u);
+}
+
+TEST(Data, DecimalsReadBitForBitAsTheDecimalReaderReadsThem)
+{
+    // Short decimals, the longest ones read without the decimal reader, and ones just past them.
+    const char* const decimals[] = { "0.1", "0.3", "2.675", "3.25", "-0.5", "-0.0", "7.0", "0.000000000000001",
+        "9.99999999999999", "123456789.123456", "-987654321.12345", "1234567890.5", "1.2345678901234567",
+        "0.30000000000000004" };
+    const auto sameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const char* decimal : decimals) {
+        const double expected = parseDouble(decimal);
+        Data text;
+        text.setText(decimal);
+        EXPECT_TRUE(sameBits(text.number, expected)) << decimal;
+        EXPECT_EQ(text.intValue, parseInt(decimal)) << decimal;
+        EXPECT_EQ(text.floatValue, static_cast<float>(expected)) << decimal;
+        // In JSON as a number of an array, so that the reading must also end at the number.
+        const Data json = Data::fromJson(std::string("[") + decimal + ", 4]");
+        EXPECT_TRUE(sameBits(json.number, expected)) << decimal;
+        EXPECT_EQ(json.intValue, parseInt(decimal)) << decimal;
+        EXPECT_EQ(json.itemCount(), 2) << decimal;
+    }
+}
+
+TEST(Data, TextsOfEveryLengthEndWhereTheirDelimiterIs)
+{
+    // Lengths about the point where the readers change from looking at bytes one by one to a
+    // library search, with an escaped quote before or after that point.
+    const std::string texts[] = { "", "x", std::string(15, 'x'), std::string(16, 'x'), std::string(17, 'x'),
+        std::string(40, 'x'), "ab\\\"" + std::string(30, 'y'), std::string(20, 'y') + "\\\"z" };
+    for (const std::string& text : texts) {
+        const Data json = Data::fromJson("{\"" + text + "\": [\"" + text + "\", 2]}");
+        ASSERT_EQ(json.children.size(), 1u) << text;
+        EXPECT_EQ(json.children.begin()->first, text);
+        EXPECT_EQ(json.children.begin()->second.text, text);
+        EXPECT_EQ(json.children.begin()->second.itemCount(), 2) << text;
+
+        if (text.find('\\') == std::string::npos) {
+            Data xml;
+            xml.parseXml("<r><a>" + text + "</a><" + text + "b>2</" + text + "b></r>");
+            EXPECT_EQ(xml.child("a").text, text);
+            EXPECT_EQ(xml.child(text + "b").intValue, 2) << text;
+        }
+    }
 }
 
 TEST(Data, JsonArrayItemCountsAndNoValueForNumbers)
