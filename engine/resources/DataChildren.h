@@ -153,19 +153,6 @@ public:
         return { &entry.named.second, true };
     }
 
-    // As `tryEmplace`, for a name that usually comes after every name held (children added in
-    // byte-wise order): then it is added at the end without a search.
-    template <class Value> std::pair<Node*, bool> tryEmplaceLast(std::string_view name, Value&& value)
-    {
-        if (!empty() && !(compareShortText(nameAt(size() - 1), name) < 0)) {
-            return tryEmplace(name, std::forward<Value>(value));
-        }
-        const auto added = static_cast<std::uint32_t>(entries_.size());
-        Entry& entry = entries_.emplaceBack(name, std::forward<Value>(value));
-        entry.byName = added;
-        return { &entry.named.second, true };
-    }
-
     // Adds a child whose name comes after every name held, which the caller knows (children
     // taken from a list already in byte-wise order of distinct names): no search, no comparison.
     template <class Value> Node& appendInOrder(std::string_view name, Value&& value)
