@@ -456,7 +456,11 @@ bool PlayerCommander::buildOnFace(const CommanderRecord& record, BlockFace& face
         discard(n);
         return false;
     }
-    if (n->inPlace != IN_PLACE_SKIPS_CLEARANCE) {
+    // A node that takes over the clicked block's cell is in place there as an in-place block is:
+    // no unit is inside that block, and the units standing on it (the hero that worked the
+    // deposit) stand on the node. Testing the cell would find that hero and refuse every node a
+    // completed block work orders.
+    if (n->inPlace != IN_PLACE_SKIPS_CLEARANCE && !takesOverClickedBlock) {
         if (terrain == nullptr || !terrain->isCellFree(x, y, z)) {
             tellLocalPlayer("You can only build in locations that are clear of units.");
             discard(n);

@@ -12,7 +12,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Files a program finds in its data folder when it starts: a name in the folder and its text.
+using DataFiles = std::vector<std::pair<std::string, std::string>>;
 
 inline const std::string gameCenterProgram = KM_BINARY_DIR "/game/krellmark";
 
@@ -31,9 +35,11 @@ public:
     // Starts one more program with the script's text and the extra arguments.
     // `extraEnvironment` holds "NAME=value" entries for that program alone. A `playerId` ("G:"
     // and 19 digits) is the program's player from the start instead of a new one; the match
-    // numbers its players in the order of their ids.
+    // numbers its players in the order of their ids. `dataFiles` (a name in the data folder and
+    // its text each) are in the program's data folder when it starts: a saved profile, say.
     KrellmarkProcess& start(const std::string& scriptText, const std::vector<std::string>& extraArguments = {},
-        const std::vector<std::string>& extraEnvironment = {}, const std::string& playerId = {})
+        const std::vector<std::string>& extraEnvironment = {}, const std::string& playerId = {},
+        const DataFiles& dataFiles = {})
     {
         const std::size_t index = peers_.size();
         const std::string name = "peer" + std::to_string(index);
@@ -42,6 +48,8 @@ public:
         peer.dataDir = std::make_unique<TempFolder>();
         if (!playerId.empty())
             peer.dataDir->write("game_center_player.txt", playerId);
+        for (const auto& [file, text] : dataFiles)
+            peer.dataDir->write(file, text);
         std::vector<std::string> arguments = { "--headless", "--realtime", "--seed", "7", "--frames",
             std::to_string(maxFrames), "--game-network", "gamecenter", "--game-center-port", std::to_string(port_.number()),
             "--data-dir", peer.dataDir->path(), "--script", scratch_.path(name + ".txt") };

@@ -50,17 +50,7 @@ TEST(KrellmarkItemButtonRunTest, TheItemButtonUsesTheSavedItemOnceAndTheProfileK
     // A first start makes the profile; its store then gets the item's three uses, as the
     // profile of a player who owns them holds them, and the cloud copy is dropped so that the
     // store is the one read.
-    {
-        // A scripted run steps its clock one update per frame: the menu shows by frame 40 on
-        // any machine.
-        data.write("boot.txt", "frame 30 pointer move 10 10\n");
-        KrellmarkProcess boot(data, "boot", program,
-            { "--headless", "--frames", "40", "--seed", "7", "--script", data.path("boot.txt"), "--data-dir",
-                data.path("data") });
-        ASSERT_TRUE(boot.waitForExit()) << boot.err();
-        ASSERT_EQ(boot.exitCode(), 0) << boot.err();
-    }
-    SavedPairs pairs = readSavedPairs(data, "data");
+    SavedPairs pairs = firstStartPairs(data, "data");
     ASSERT_TRUE(savedValue(pairs, "Corvane.Player::lastPlayer").has_value()) << "the first start saved a profile";
     ASSERT_FALSE(savedValue(pairs, player + "items").has_value());
     pairs.emplace_back(player + "items", "1");

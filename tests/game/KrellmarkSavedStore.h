@@ -2,9 +2,12 @@
 // value pairs of its main file (the program keeps the blob uncompressed).
 #pragma once
 
+#include "KrellmarkProcess.h"
 #include "engine/core/BlobCodec.h"
 #include "engine/resources/DataManager.h"
 #include "tests/engine/resources/TempFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
@@ -46,8 +49,8 @@ inline std::optional<std::string> savedValue(const SavedPairs& pairs, const std:
     return std::nullopt;
 }
 
-// Writes the pairs as the data folder's main file, as the program stores them.
-inline void writeSavedPairs(const TempFolder& data, const std::string& folder, const SavedPairs& pairs)
+// The text of the data folder's main file that holds the pairs, as the program stores them.
+inline std::string savedStoreText(const SavedPairs& pairs)
 {
     std::string joined;
     for (const auto& [name, value] : pairs) {
@@ -56,5 +59,28 @@ inline void writeSavedPairs(const TempFolder& data, const std::string& folder, c
         joined += value;
         joined.push_back('\0');
     }
-    data.write(folder + "/" + DataManager::mainFileName, base64EncodeToString(joined));
+    return base64EncodeToString(joined);
+}
+
+// Writes the pairs as the data folder's main file, as the program stores them.
+inline void writeSavedPairs(const TempFolder& data, const std::string& folder, const SavedPairs& pairs)
+{
+    data.write(folder + "/" + DataManager::mainFileName, savedStoreText(pairs));
+}
+
+// The pairs of the profile a first start of the program makes and saves in the empty data
+// folder below `data`; a start that fails is a test failure, and its pairs are empty.
+inline SavedPairs firstStartPairs(const TempFolder& data, const std::string& folder)
+{
+    // A scripted run steps its clock one update per frame: the menu shows by frame 40 on any
+    // machine.
+    data.write("boot.txt", "frame 30 pointer move 10 10\n");
+    KrellmarkProcess boot(data, "boot", KM_BINARY_DIR "/game/krellmark",
+        { "--headless", "--frames", "40", "--seed", "7", "--script", data.path("boot.txt"), "--data-dir",
+            data.path(folder) });
+    if (!boot.waitForExit() || boot.exitCode() != 0) {
+        ADD_FAILURE() << "the first start failed: " << boot.err();
+        return {};
+    }
+    return readSavedPairs(data, folder);
 }

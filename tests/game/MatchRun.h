@@ -22,13 +22,15 @@ inline const std::string desyncReportProgram = KM_BINARY_DIR "/tools/desync_repo
 class MatchRun {
 public:
     // Starts one program for each script, each with its own desync folder and, when given, the
-    // player id of the same place and the environment of every program.
+    // player id and the data folder's files of the same place and the environment of every
+    // program.
     bool startScripts(const std::vector<std::string>& scripts, const std::vector<std::string>& playerIds = {},
-        const std::vector<std::string>& environment = {})
+        const std::vector<std::string>& environment = {}, const std::vector<DataFiles>& dataFiles = {})
     {
         for (std::size_t peer = 0; peer < scripts.size(); ++peer) {
             const std::string id = peer < playerIds.size() ? playerIds[peer] : std::string();
-            if (!run.start(scripts[peer], { "--desync-dir", folder(peer) }, environment, id).started())
+            const DataFiles files = peer < dataFiles.size() ? dataFiles[peer] : DataFiles();
+            if (!run.start(scripts[peer], { "--desync-dir", folder(peer) }, environment, id, files).started())
                 return false;
         }
         return true;

@@ -387,6 +387,60 @@ TEST_F(CommanderActionsTest, ANodeOnADepositStandingOnTheFloorTakesItsCellOnTheF
     EXPECT_EQ(terrain->blockAt(4, 2, 5), nullptr);
 }
 
+// The hero that works a deposit stands on it when its work completes and its node is built
+// there: the node takes the deposit's own cell, which no unit is in, and the hero then stands on
+// the node. A block built one step out of the same face, into the cell the hero is in, is
+// refused.
+struct BuildUnderAHero {
+    const char* name;
+    std::int32_t actionType;
+    std::int32_t buildable;
+    bool built;
+};
+
+class BuildUnderAHeroTest : public CommanderActionsTest, public ::testing::WithParamInterface<BuildUnderAHero> { };
+
+TEST_P(BuildUnderAHeroTest, ANodeTakesTheDepositUnderItsHeroAndABlockIntoTheHerosCellIsRefused)
+{
+    const BuildUnderAHero& c = GetParam();
+    Block* deposit = terrain->createBlockAt(BlockType::rareMineralDeposit, 4, 1, 5, 0, -1);
+    ASSERT_NE(deposit, nullptr);
+    const std::int32_t depositId = deposit->id;
+    setMinerals(500);
+    hero = std::make_unique<PlacingHero>(terrain.get());
+    hero->ability.placedObjectId = -1;
+    commander->hero = hero.get();
+    standOn(*hero, 4, 1, 5);
+    ASSERT_FALSE(terrain->isCellFree(4, 1, 5)) << "the hero stands on the deposit";
+    const bool built = build(c.actionType, static_cast<float>(c.buildable), 4, 1, 5);
+    EXPECT_EQ(built, c.built) << lastMessage();
+    const Block* there = terrain->blockAt(4, 1, 5);
+    ASSERT_NE(there, nullptr);
+    if (!c.built) {
+        EXPECT_EQ(lastMessage(), "You can only build in locations that are clear of units.");
+        EXPECT_EQ(there->id, depositId);
+        EXPECT_EQ(terrain->blockAt(4, 2, 5), nullptr);
+        EXPECT_EQ(checksum, 0);
+        return;
+    }
+    EXPECT_EQ(there->typeCode, c.buildable);
+    EXPECT_EQ(there->player, PLAYER);
+    EXPECT_EQ(terrain->blockAt(4, 2, 5), nullptr);
+    EXPECT_EQ(hero->getAttachedFaceIndex(), FaceIndex::top);
+    const std::array<float, 3> cell = hero->getAttachedBlockCoords();
+    EXPECT_EQ(terrain->blockAt(static_cast<std::int32_t>(cell[0]), static_cast<std::int32_t>(cell[1]),
+                  static_cast<std::int32_t>(cell[2])),
+        there)
+        << "the hero stands on the node";
+}
+
+INSTANTIATE_TEST_SUITE_P(Build, BuildUnderAHeroTest,
+    ::testing::Values(BuildUnderAHero { "blockWorkNode", CommanderActionType::abilityBuild,
+                          PowerGridBlock::humanGeneratorType, true },
+        BuildUnderAHero { "buildToolNode", CommanderActionType::build, PowerGridBlock::humanGeneratorType, true },
+        BuildUnderAHero { "blockIntoTheHerosCell", CommanderActionType::abilityBuild, L1_BLOCK, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CommanderActionsTest, FaceObjectIsAttachedPaidAndRefundedToItsOwner)
 {
     setMinerals(10);
