@@ -44,8 +44,7 @@ constexpr std::size_t heroWorkMatchTurns = 1300;
 
 std::string clientOrders()
 {
-    return heldOrder(
-               depositTurn, "commander 6 face 6 1 14 0 " + std::to_string(BlockType::rareMineralDeposit) + " 0 0 0 0")
+    return heldGroundBuild(depositTurn, BlockType::rareMineralDeposit, 6, 14)
         + heldOrder(workOrderTurn, "hero 28 face 6 2 14 0 0 0 0 0 0")
         + heldOrder(kitTurn, "hero 36 face 4 1 14 0 0 0 0 0 0")
         + heldOrder(secondKitTurn, "hero 36 face 4 1 14 0 0 0 0 0 0");
