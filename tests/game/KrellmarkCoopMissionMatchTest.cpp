@@ -158,10 +158,15 @@ namespace {
 // The windows program 0's player opens, counted by the battle's turns: the pause window by its
 // key, its unit cards making their models while it stays open; its "?" (the co-op row has no
 // "RESTART", so "?" stands third), the help window over it; the key closes the top window
-// first, help, then the pause window. The defender's dialogue opens on both programs at about
-// turn 600; two taps step past its two pages on program 0 alone. Then quick chat by its key, its
-// free message row by its hot key "2", and the message typed into the text window, which sends
-// it and closes both windows.
+// first, help, then the pause window. Then quick chat by its key, its free message row by its
+// hot key "2", and the message typed into the text window, which sends it and closes both
+// windows. The defender's dialogue opens on both programs at about turn 600, and taps step past
+// its two pages on program 0 alone. Its step button fades in a moment after a page shows, and a
+// tap on a page still typing completes its text; a program that has fallen behind runs several
+// turns a frame, so however many turns after the opening a page may still be fading in or
+// typing. So program 0 taps every 20 turns for 600 turns, far more often than the two pages need
+// whatever the pace, and does so last: the taps after the last page fall on the battle's corner,
+// where they do nothing.
 constexpr int pauseKey = 75;
 constexpr int chatKey = 26;
 constexpr int freeMessageKey = 33;
@@ -173,12 +178,15 @@ constexpr int pauseOpenTurn = 250;
 constexpr int helpTapTurn = 330;
 constexpr int helpCloseTurn = 380;
 constexpr int pauseCloseTurn = 420;
-constexpr int dialogueTapTurns[] = { 700, 760 };
-constexpr int chatOpenTurn = 820;
-constexpr int freeMessageTurn = 850;
-constexpr int messageTurn = 900;
+constexpr int chatOpenTurn = 440;
+constexpr int freeMessageTurn = 480;
+constexpr int messageTurn = 530;
+constexpr int firstDialogueTapTurn = 680;
+constexpr int dialogueTaps = 30;
+constexpr int dialogueTapSpacing = 20;
+constexpr int lastDialogueTapTurn = firstDialogueTapTurn + (dialogueTaps - 1) * dialogueTapSpacing;
 constexpr const char* message = "Hello from the first";
-constexpr std::size_t windowsTurns = 1000;
+constexpr std::size_t windowsTurns = 1300;
 
 constexpr const char* chatLine = "GameActionController::showChatLine - ";
 constexpr const char* localChatLabel = "You: ";
@@ -213,8 +221,8 @@ std::vector<std::string> chatLines(const std::string& log)
 } // namespace
 
 // In the co-op match on the mission, program 0's player opens the pause window, whose unit cards
-// make their models, opens help from it and closes both, steps through the defender's dialogue
-// and sends a message through quick chat's text window; program 1's player does nothing, so its
+// make their models, opens help from it and closes both, sends a message through quick chat's
+// text window and steps through the defender's dialogue; program 1's player does nothing, so its
 // dialogue stays open. In a networked match none of these windows holds the world or touches the
 // synchronised generator: both programs execute the same turns with the same hashes (each line
 // holds the generator's draw count) and lockstep lines, and no player files a record. Each window
@@ -225,12 +233,12 @@ TEST(KrellmarkCoopWindowsMatchTest, OneProgramsWindowsInTheCoopMatchLeaveBothPro
     std::string busy = missionMatchmaking() + matchKeyOnTurn(pauseOpenTurn, pauseKey)
         + matchTapOnTurn(helpTapTurn, helpX, helpY) + "turn " + std::to_string(helpTapTurn + 3 * matchPressTurns)
         + " pointer move 500 400\n" + matchKeyOnTurn(helpCloseTurn, pauseKey)
-        + matchKeyOnTurn(pauseCloseTurn, pauseKey);
-    for (const int turn : dialogueTapTurns)
+        + matchKeyOnTurn(pauseCloseTurn, pauseKey) + matchKeyOnTurn(chatOpenTurn, chatKey)
+        + matchKeyOnTurn(freeMessageTurn, freeMessageKey) + "turn " + std::to_string(messageTurn) + " text " + message
+        + "\n";
+    for (int turn = firstDialogueTapTurn; turn <= lastDialogueTapTurn; turn += dialogueTapSpacing)
         busy += matchTapOnTurn(turn, dialogueTapX, dialogueTapY);
-    busy += "turn " + std::to_string(dialogueTapTurns[1] + 3 * matchPressTurns) + " pointer move 500 400\n"
-        + matchKeyOnTurn(chatOpenTurn, chatKey) + matchKeyOnTurn(freeMessageTurn, freeMessageKey) + "turn "
-        + std::to_string(messageTurn) + " text " + message + "\n";
+    busy += "turn " + std::to_string(lastDialogueTapTurn + 3 * matchPressTurns) + " pointer move 500 400\n";
     MatchRun match;
     ASSERT_TRUE(match.startScripts({ busy, missionMatchmaking() }));
     ASSERT_TRUE(match.waitForTurns({ 0, 1 }, windowsTurns)) << match.run.report();
@@ -249,8 +257,8 @@ TEST(KrellmarkCoopWindowsMatchTest, OneProgramsWindowsInTheCoopMatchLeaveBothPro
     }
     const std::vector<std::string> busyWindows
         = { "PauseWindow opened", "TutorialWindowRZ opened", "TutorialWindowRZ closed", "PauseWindow closed",
-              "DialogueWindow opened", "DialogueWindow closed", "GameMessageWindow opened",
-              "InputTextFieldWindow opened", "GameMessageWindow closed", "InputTextFieldWindow closed" };
+              "GameMessageWindow opened", "InputTextFieldWindow opened", "GameMessageWindow closed",
+              "InputTextFieldWindow closed", "DialogueWindow opened", "DialogueWindow closed" };
     EXPECT_EQ(matchWindows(logs[0]), busyWindows) << logs[0];
     EXPECT_EQ(matchWindows(logs[1]), std::vector<std::string> { "DialogueWindow opened" }) << logs[1];
     // The message shows on both: the sender's own line, and the other's under the sender's name.
