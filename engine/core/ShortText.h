@@ -3,17 +3,32 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
-inline bool sameShortText(std::string_view a, std::string_view b)
+// Whether the `count` bytes at `a` and at `b` are the same, compared a word at a time.
+inline bool sameShortBytes(const char* a, const char* b, std::size_t count)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
+    constexpr std::size_t word = sizeof(std::uint64_t);
+    for (; count >= word; count -= word, a += word, b += word) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a, word);
+        std::memcpy(&y, b, word);
+        if (x != y)
+            return false;
+    }
+    for (; count != 0; --count, ++a, ++b) {
+        if (*a != *b)
             return false;
     }
     return true;
+}
+
+inline bool sameShortText(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && sameShortBytes(a.data(), b.data(), a.size());
 }
 
 // Negative, zero or positive as std::string_view::compare orders the two.

@@ -130,32 +130,6 @@ bool isXmlSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Whether the `count` bytes at `a` and at `b` are the same, compared a word at a time.
-bool sameBytes(const char* a, const char* b, std::size_t count)
-{
-    constexpr std::size_t word = sizeof(std::uint64_t);
-    for (; count >= word; count -= word, a += word, b += word) {
-        std::uint64_t x;
-        std::uint64_t y;
-        std::memcpy(&x, a, word);
-        std::memcpy(&y, b, word);
-        if (x != y) {
-            return false;
-        }
-    }
-    for (; count != 0; --count, ++a, ++b) {
-        if (*a != *b) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool sameText(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size());
-}
-
 // Reads the XML subset from a cursor over the text.
 class XmlReader {
 public:
@@ -204,12 +178,12 @@ private:
         }
     }
 
-    bool at(std::string_view what) const { return remaining() >= what.size() && sameBytes(at_, what.data(), what.size()); }
+    bool at(std::string_view what) const { return remaining() >= what.size() && sameShortBytes(at_, what.data(), what.size()); }
 
     bool atClosingTag(std::string_view tag) const
     {
         return remaining() >= tag.size() + 3 && at_[0] == '<' && at_[1] == '/' && at_[2 + tag.size()] == '>'
-            && sameBytes(at_ + 2, tag.data(), tag.size());
+            && sameShortBytes(at_ + 2, tag.data(), tag.size());
     }
 
     static bool isNumberTag(std::string_view tag)
@@ -274,7 +248,7 @@ private:
     // repeats tend to follow one another, then the last in order, as new tags often come last).
     static std::uint32_t groupOf(Level& level, std::string_view tag)
     {
-        if (level.lastGroup < level.groups.size() && sameText(level.groups[level.lastGroup].tag, tag)) {
+        if (level.lastGroup < level.groups.size() && sameShortText(level.groups[level.lastGroup].tag, tag)) {
             ++level.groups[level.lastGroup].count;
             return level.lastGroup;
         }
@@ -286,7 +260,7 @@ private:
                 });
         }
         std::uint32_t group;
-        if (place != level.byTag.end() && sameText(level.groups[*place].tag, tag)) {
+        if (place != level.byTag.end() && sameShortText(level.groups[*place].tag, tag)) {
             group = *place;
         } else {
             group = static_cast<std::uint32_t>(level.groups.size());
@@ -359,7 +333,7 @@ private:
         constexpr std::string_view cdataEnd = "]]>";
         while (at_ != end_) {
             const std::string_view tag = readTag();
-            if (sameText(tag, badTag)) {
+            if (sameShortText(tag, badTag)) {
                 return;
             }
             // A new name is a child; a repeated one a new item of that child.
