@@ -130,6 +130,17 @@ bool isXmlSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// A reader's scratch for the depth, made when first reached. Each depth's scratch is held apart
+// so that it stays where it is while deeper ones are added.
+template <class Scratch> Scratch& scratchAt(std::vector<std::unique_ptr<Scratch>>& scratch, int depth)
+{
+    const auto index = static_cast<std::size_t>(depth);
+    while (scratch.size() <= index) {
+        scratch.push_back(std::make_unique<Scratch>());
+    }
+    return *scratch[index];
+}
+
 // Reads the XML subset from a cursor over the text.
 class XmlReader {
 public:
@@ -302,15 +313,7 @@ private:
         level.lastGroup = 0;
     }
 
-    // Levels are held apart so that a level stays where it is while deeper ones are added.
-    Level& levelAt(int depth)
-    {
-        const auto index = static_cast<std::size_t>(depth);
-        while (levels_.size() <= index) {
-            levels_.push_back(std::make_unique<Level>());
-        }
-        return *levels_[index];
-    }
+    Level& levelAt(int depth) { return scratchAt(levels_, depth); }
 
     // Reads the elements of a level into the node. A node that has no children yet (every
     // element the reader makes) gathers them first and gets them in exactly sized blocks; one
@@ -566,15 +569,7 @@ private:
         std::vector<std::uint32_t> byKey;
     };
 
-    // Levels are held apart so that a level stays where it is while deeper ones are added.
-    Level& levelAt(int depth)
-    {
-        const auto index = static_cast<std::size_t>(depth);
-        while (levels_.size() <= index) {
-            levels_.push_back(std::make_unique<Level>());
-        }
-        return *levels_[index];
-    }
+    Level& levelAt(int depth) { return scratchAt(levels_, depth); }
 
     void readArray(Data& node, int depth)
     {
