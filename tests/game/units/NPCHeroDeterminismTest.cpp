@@ -13,13 +13,8 @@ namespace {
 
 constexpr std::int32_t OWN = 1;
 constexpr std::int32_t FOE = 2;
-constexpr float UNDYING = 1000000.0f;
 constexpr std::int32_t TURNS_PER_ABILITY = 12;
 constexpr std::int32_t TURNS = TURNS_PER_ABILITY * 3 * 2;
-
-const std::int32_t kKinds[] = { HERO_GENERAL, HERO_ENGINEER, HERO_SCOUT, HERO_DA_BOSS, HERO_DIGGER, HERO_GUNNER,
-    HERO_OVERLORD, HERO_BRUTE, HERO_RADIOACTIVE, HERO_ALPHA, HERO_STRIKER, HERO_TANK, HERO_ANCIENT,
-    HERO_DREADNAUGHT, HERO_PSYCHIC };
 
 struct BattleRun {
     std::vector<std::uint64_t> hashes;
@@ -40,7 +35,7 @@ public:
         side(FOE, FOE);
         std::vector<NPCHero*> heroes;
         std::int32_t i = 0;
-        for (const std::int32_t kind : kKinds) {
+        for (const std::int32_t kind : everyHeroKind) {
             const std::int32_t player = i % 2 == 0 ? OWN : FOE;
             heroes.push_back(&heroOf(kind, player, 3 + (i % 5) * 6, 4 + (i / 5) * 9));
             ++i;
@@ -53,15 +48,7 @@ public:
         for (std::int32_t turn = 0; turn < TURNS; ++turn) {
             keepAlive();
             if (turn % TURNS_PER_ABILITY == 0) {
-                const auto slot = static_cast<std::size_t>((turn / TURNS_PER_ABILITY) % 3);
-                for (NPCHero* hero : heroes) {
-                    HeroAbilityObject* ability = hero->abilities[slot].get();
-                    hero->abilityPoints = NPCHero::ABILITY_POINT_CAP;
-                    hero->stunTime = 0.0f;
-                    TerrainCharacter* enemy = ability->targeting == ABILITY_TARGET_ENEMY ? nearestEnemy(*hero) : nullptr;
-                    BlockFace* face = enemy == nullptr ? faceBeside(*hero) : nullptr;
-                    hero->useAbility(ability, face, enemy);
-                }
+                useAbilities(heroes, static_cast<std::size_t>((turn / TURNS_PER_ABILITY) % 3));
             }
             std::vector<ITerrainCharacter*> list = terrain->characters;
             for (ITerrainCharacter* character : list) {
@@ -87,40 +74,6 @@ public:
         }
         run.lines = lines;
         return run;
-    }
-    // Nothing dies in the run: the fixture owns the units it made.
-    void keepAlive()
-    {
-        for (ITerrainCharacter* character : terrain->characters) {
-            if (TerrainCharacter* c = TerrainCharacter::of(character)) {
-                c->maxHp = std::max(c->maxHp, UNDYING);
-                c->hp = UNDYING;
-            }
-        }
-    }
-    TerrainCharacter* nearestEnemy(const NPCHero& hero) const
-    {
-        TerrainCharacter* best = nullptr;
-        float bestDistance = 0.0f;
-        for (ITerrainCharacter* character : terrain->characters) {
-            TerrainCharacter* c = TerrainCharacter::of(character);
-            if (c == nullptr || c->team == hero.team || c->isHero() || !c->isAlive()) {
-                continue;
-            }
-            const float d = std::fabs(c->x - hero.x) + std::fabs(c->z - hero.z);
-            if (best == nullptr || d < bestDistance) {
-                best = c;
-                bestDistance = d;
-            }
-        }
-        return best;
-    }
-    BlockFace* faceBeside(const NPCHero& hero) const
-    {
-        const std::int32_t cx = std::min(Terrain::truncateToInt(hero.currentCell[0]) + 2, terrain->gridWidth() - 1);
-        const std::int32_t cz = Terrain::truncateToInt(hero.currentCell[2]);
-        Block* top = terrain->findBlockBelow(cx, terrain->gridHeight() - 1, std::max(cz, 0));
-        return top != nullptr ? top->getFace(FaceIndex::top) : nullptr;
     }
 };
 
