@@ -7,7 +7,6 @@
 // the shot is drawn again: on the first instance only, and not for every shell), and heroes of
 // every kind use their abilities in turn. The full state hash, generator B's draw count and the
 // ">> " lines agree every turn.
-#include "engine/core/AnimatorObject.h"
 #include "engine/core/DelayObject.h"
 #include "engine/core/RandomGenerator.h"
 #include "engine/display/Camera.h"
@@ -24,6 +23,7 @@
 #include "game/units/WeaponProjectile.h"
 #include "game/world/Environment.h"
 #include "game/world/WorldHooks.h"
+#include "tests/game/units/AttackFixture.h"
 #include "tests/game/units/NPCHeroFixture.h"
 
 #include <gtest/gtest.h>
@@ -184,13 +184,7 @@ public:
                 terrain->addChild(shell);
                 ++run.plasmaShells;
             }
-            DelayObject::tickAll();
-            AnimatorObject::updateClockedAnimators();
-            terrain->update();
-            updateProjectiles();
-            Object::runPendingDeletions();
-            deleteDeferredBlocks();
-            AnimatorObject::cleanupAllAnimators();
+            runUnitsTurn(*terrain);
             if (shown) {
                 // A drawn frame: the camera turns about the field's middle.
                 const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(t % cameraTurnPeriod)

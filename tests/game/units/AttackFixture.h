@@ -13,6 +13,19 @@
 
 #include <cmath>
 
+// What a lockstep turn runs of the units on the terrain: the delayed calls (strikes, cool-downs),
+// the tweens, the terrain, the projectile pass and the end-of-turn deletions.
+inline void runUnitsTurn(Terrain& terrain)
+{
+    DelayObject::tickAll();
+    AnimatorObject::updateClockedAnimators();
+    terrain.update();
+    updateProjectiles();
+    Object::runPendingDeletions();
+    deleteDeferredBlocks();
+    AnimatorObject::cleanupAllAnimators();
+}
+
 class AttackTest : public CharacterTest {
 public:
     static constexpr float ample = 1000.0f;
@@ -37,16 +50,7 @@ public:
     }
 
     // One lockstep turn of the units.
-    void turn()
-    {
-        DelayObject::tickAll();
-        AnimatorObject::updateClockedAnimators();
-        terrain->update();
-        updateProjectiles();
-        Object::runPendingDeletions();
-        deleteDeferredBlocks();
-        AnimatorObject::cleanupAllAnimators();
-    }
+    void turn() { runUnitsTurn(*terrain); }
     void runTurns(int n)
     {
         for (int i = 0; i < n; ++i) {

@@ -1,10 +1,10 @@
 // A squad of swordsmen sent against a squad of machine-gunners on an open floor: the swordsmen
 // walk up to the gunners that shoot at them from afar and strike them again and again, and the
 // gunners keep firing while their targets stay in reach.
-#include "engine/core/AnimatorObject.h"
 #include "engine/core/DelayObject.h"
 #include "game/data/LockstepLog.h"
 #include "game/units/WeaponProjectile.h"
+#include "tests/game/units/AttackFixture.h"
 #include "tests/game/units/UnitFixture.h"
 
 #include <gtest/gtest.h>
@@ -44,18 +44,7 @@ public:
         resetProjectileList();
         UnitTest::TearDown();
     }
-    // What a lockstep turn runs of the units: the delayed calls (the strikes and the weapons'
-    // cool-downs), the tweens, the terrain, the projectiles and the deferred deletions.
-    void turn()
-    {
-        DelayObject::tickAll();
-        AnimatorObject::updateClockedAnimators();
-        terrain->update();
-        updateProjectiles();
-        Object::runPendingDeletions();
-        deleteDeferredBlocks();
-        AnimatorObject::cleanupAllAnimators();
-    }
+    void turn() { runUnitsTurn(*terrain); }
     // The two squads march out of bases 33 cells apart; the gunners' reach (650) lies well
     // beyond the distance at which a swordsman looks for an enemy (550). Returns the lockstep
     // lines; the gunners left alive are counted.
