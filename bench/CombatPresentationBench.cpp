@@ -8,10 +8,14 @@
 // the difference. The particles' own motion belongs to the drawn frames, not to the turn, and
 // is measured by the effects' benchmarks.
 //
-// Target: the turn with presentation within 2x of the turn with the calls dropped. Not met on
-// the shared machine it was last measured on. `BM_BattleTurnPresentationRatio` plays the pair
-// alternately in one loop; the medians of its ratio over 5 repetitions, each run of the code
-// before interleaved with one of the code after, at load 12 to 30:
+// Target: the turn with presentation within 2x of the turn with the calls dropped. At the target
+// without a margin on the shared machine it was last measured on: the medians of the paired
+// ratio over 5 repetitions were 1.95x, 2.03x, 1.95x, 1.96x and 1.96x in five runs at load 19 to
+// 24. Giving a system's particles back newest first when it clears (so that the next scene takes
+// the records in the order they were first taken) measured 1.88x to 1.99x in runs interleaved
+// with the three last ones: no clear gain, not kept. `BM_BattleTurnPresentationRatio` plays the
+// pair alternately in one loop; the medians of its ratio over 5 repetitions, each run of the
+// code before interleaved with one of the code after, measured earlier at load 12 to 30:
 //   after the loose particles' recipes draw generator A through an inline path and test their
 //   kinds by bit sets: 2.09x to 2.21x in eleven runs of twelve (median 2.15x), 2.52x in one;
 //   before: 2.23x to 2.64x in nine runs (median 2.43x).
