@@ -312,4 +312,19 @@ inline constexpr int muzzleFlashSize = 64;
 inline constexpr const char* healthBarFile = "ui_controls_hbar.png";
 inline constexpr const char* healthBarRegion = "ui_controls_hbar";
 
+// Pictures the game loads by their file names, each painted as the glyph of its name at its
+// own size: the loading wall's title, the pointer and the orientation prompt's two icons.
+struct LooseImage {
+    const char* file;
+    const char* glyph;
+    int width;
+    int height;
+};
+inline constexpr std::array<LooseImage, 4> looseImages { {
+    { "title_in_game.png", "title_in_game", 224, 64 },
+    { "cursor.png", "cursor", 64, 64 },
+    { "icon_rotate_device_to_portrait.png", "icon_rotate_device_to_portrait", 128, 128 },
+    { "icon_rotate_device_to_landscape.png", "icon_rotate_device_to_landscape", 128, 128 },
+} };
+
 } // namespace StartupAtlases

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -438,11 +439,109 @@ void badge(Glyph& g, std::string_view name)
 
 // --- the named glyphs ---------------------------------------------------------------------------
 
+// --- the title plate and the loose pictures -------------------------------------------------------
+
+// One capital of the game's name as strokes in a box `w` wide from (x, top) to (x + w, bottom).
+void capital(Glyph& g, char letter, float x, float w, float top, float bottom, float half, std::uint32_t c)
+{
+    const float mid = (top + bottom) * 0.5f;
+    const float bend = w * 0.28f;
+    switch (letter) {
+    case 'K':
+        g.stroke(x, top, x, bottom, half, c)
+            .stroke(x + w, top, x + half, mid, half, c)
+            .stroke(x + w * 0.3f, mid - w * 0.12f, x + w, bottom, half, c);
+        break;
+    case 'R':
+        g.stroke(x, top, x, bottom, half, c)
+            .stroke(x, top, x + w - bend, top, half, c)
+            .stroke(x + w - bend, top, x + w, top + bend, half, c)
+            .stroke(x + w, top + bend, x + w, mid - bend, half, c)
+            .stroke(x + w, mid - bend, x + w - bend, mid, half, c)
+            .stroke(x + w - bend, mid, x, mid, half, c)
+            .stroke(x + w * 0.4f, mid, x + w, bottom, half, c);
+        break;
+    case 'E':
+        g.stroke(x, top, x, bottom, half, c)
+            .stroke(x, top, x + w, top, half, c)
+            .stroke(x, mid, x + w * 0.8f, mid, half, c)
+            .stroke(x, bottom, x + w, bottom, half, c);
+        break;
+    case 'L':
+        g.stroke(x, top, x, bottom, half, c).stroke(x, bottom, x + w, bottom, half, c);
+        break;
+    case 'M':
+        g.stroke(x, bottom, x, top, half, c)
+            .stroke(x, top, x + w * 0.5f, mid + half, half, c)
+            .stroke(x + w * 0.5f, mid + half, x + w, top, half, c)
+            .stroke(x + w, top, x + w, bottom, half, c);
+        break;
+    case 'A':
+        g.stroke(x, bottom, x + w * 0.5f, top, half, c)
+            .stroke(x + w * 0.5f, top, x + w, bottom, half, c)
+            .stroke(x + w * 0.22f, mid + w * 0.25f, x + w * 0.78f, mid + w * 0.25f, half, c);
+        break;
+    default:
+        break;
+    }
+}
+
+// The loading wall's title: the game's name in gold capitals on a dark plate with a gold rim,
+// the name centred across the picture's width.
+void titlePlate(Glyph& g)
+{
+    constexpr std::string_view name = "KRELLMARK";
+    constexpr float rim = 0.06f;
+    constexpr float top = 0.27f;
+    constexpr float bottom = 0.73f;
+    constexpr float half = 0.045f;
+    constexpr float letterWidth = 0.25f;
+    constexpr float gap = 0.08f;
+    g.box(rim * 0.5f, rim, g.wide - rim * 0.5f, g.high - rim, 0.14f, gold)
+        .box(rim * 1.5f, rim * 2.0f, g.wide - rim * 1.5f, g.high - rim * 2.0f, 0.10f, 0x283050);
+    const float span = static_cast<float>(name.size()) * letterWidth + static_cast<float>(name.size() - 1) * gap;
+    float x = (g.wide - span) * 0.5f;
+    for (const char letter : name) {
+        capital(g, letter, x, letterWidth, top, bottom, half, gold);
+        x += letterWidth + gap;
+    }
+}
+
+// A hand-held device turned the way the prompt asks, and a quarter-turn arrow over it.
+void rotateDevice(Glyph& g, bool portrait)
+{
+    constexpr std::uint32_t screen = 0x2A4A6A;
+    // The arrow: a quarter of a ring above the device, its head at the lower end.
+    g.ring(0.5f, 0.5f, 0.44f, 0.035f, gold).box(0.0f, 0.5f, 1.0f, 1.0f, 0.0f, 0).erase();
+    // The other quarter goes too, overlapping the lower half so that no seam stays between.
+    if (portrait)
+        g.box(0.0f, 0.0f, 0.5f, 0.6f, 0.0f, 0).erase().triangle(0.84f, 0.44f, 1.0f, 0.44f, 0.92f, 0.58f, gold);
+    else
+        g.box(0.5f, 0.0f, 1.0f, 0.6f, 0.0f, 0).erase().triangle(0.0f, 0.44f, 0.16f, 0.44f, 0.08f, 0.58f, gold);
+    if (portrait)
+        g.box(0.34f, 0.16f, 0.66f, 0.86f, 0.06f, steel)
+            .box(0.38f, 0.23f, 0.62f, 0.74f, 0.02f, screen)
+            .circle(0.5f, 0.80f, 0.025f, ink);
+    else
+        g.box(0.14f, 0.34f, 0.86f, 0.66f, 0.06f, steel)
+            .box(0.22f, 0.38f, 0.74f, 0.62f, 0.02f, screen)
+            .circle(0.80f, 0.5f, 0.025f, ink);
+}
+
 using Builder = std::function<void(Glyph&)>;
 
 const std::unordered_map<std::string, Builder>& namedGlyphs()
 {
     static const std::unordered_map<std::string, Builder> table = {
+        // The pictures the game loads by their file names.
+        { "title_in_game", titlePlate },
+        { "cursor",
+            [](Glyph& g) {
+                g.triangle(0.08f, 0.05f, 0.08f, 0.78f, 0.60f, 0.58f, white)
+                    .stroke(0.26f, 0.60f, 0.44f, 0.92f, 0.075f, white);
+            } },
+        { "icon_rotate_device_to_portrait", [](Glyph& g) { rotateDevice(g, true); } },
+        { "icon_rotate_device_to_landscape", [](Glyph& g) { rotateDevice(g, false); } },
         // The controls.
         { "ui_controls_square_button",
             [](Glyph& g) {

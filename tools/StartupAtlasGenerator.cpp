@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -302,6 +303,11 @@ std::vector<StartupImage> StartupAtlasGenerator::paintAll()
     images.push_back({ muzzleFlashFile, paintMuzzleFlash() });
     // The labels' bars ask for the bar by its file name: the shared region's image on its own.
     images.push_back({ healthBarFile, paintSharedRegionAlone(healthBarRegion) });
+    for (const LooseImage& loose : looseImages) {
+        AtlasPicture picture = blank(loose.width, loose.height);
+        picture.rgba = IconGlyphPainter::paint(loose.glyph, loose.width, loose.height);
+        images.push_back({ loose.file, std::move(picture) });
+    }
     return images;
 }
 

@@ -326,6 +326,19 @@ void Layer::addActiveLight(Light* light, int priority)
     activeChain_.insert(position, { priority, light });
 }
 
+void Layer::activateFrameLights()
+{
+    clearActiveLights();
+    for (Light* light : getLights()) {
+        if (!light->updateFrame())
+            continue;
+        // The forward shaders light in world space from the light's record: it follows the
+        // light's position and direction of this frame.
+        light->updateGeometryRecord();
+        addActiveLight(light, light->priority);
+    }
+}
+
 const std::vector<Light*>& Layer::activeLights() const
 {
     activeLights_.clear();

@@ -81,6 +81,9 @@ public:
     // Inserts into the frame's active chain in ascending priority (ties keep arrival order).
     void addActiveLight(Light* light, int priority);
     void clearActiveLights() { activeChain_.clear(); }
+    // Starts a frame's active chain with the layer's lights that shine this frame, each with
+    // its record of this frame.
+    void activateFrameLights();
     const std::vector<Light*>& activeLights() const;
 
     void refreshFogOverride();

@@ -279,7 +279,9 @@ void Layer2D::renderLayer()
         graphics->setCurrentLayer2D(this);
     }
     currentViewVolume() = camera_->getWorldVolume();
-    clearActiveLights();
+    // The layer's lights shade its lit drawables, as a world layer's do (the loading wall's
+    // blocks).
+    activateFrameLights();
     world = { scaleX, 0, 0, 0, 0, scaleY, 0, 0, 0, 0, scaleZ, 0, 0, 0, 0, 1 };
     flags |= ObjectFlag::localTransform | ObjectFlag::worldNotIdentity;
     secondMatrix = world;

@@ -431,15 +431,7 @@ void Layer3D::renderLayer()
     if (graphics != nullptr)
         graphics->setCurrentLayer3D(this);
     currentViewVolume() = camera.getWorldVolume();
-    clearActiveLights();
-    for (Light* light : getLights()) {
-        if (!light->updateFrame())
-            continue;
-        // The forward shaders light in world space from the light's record: it follows the
-        // light's position and direction of this frame.
-        light->updateGeometryRecord();
-        addActiveLight(light, light->priority);
-    }
+    activateFrameLights();
     DisplayObject* end = lastInChain->chainNext;
     for (DisplayObject* object = chainNext; object != nullptr && object != end;) {
         DisplayObject* next = object->prepareRender() == 0 ? object->lastInChain->chainNext : object->chainNext;

@@ -99,6 +99,15 @@ void AlertWindow::layoutMessageBox()
     field->setPosition(static_cast<float>(x), field->y, field->z);
 }
 
+void AlertWindow::centreMessageText()
+{
+    TextField* field = getMessageField();
+    if (field == nullptr)
+        return;
+    const float inset = field->getTextLeft() - field->x;
+    field->setPosition((width - field->getTextWidth(false)) / 2.0f - inset, field->y, field->z);
+}
+
 void AlertWindow::updateLayout()
 {
     if (layout.getRoot() != nullptr) {

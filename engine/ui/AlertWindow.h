@@ -53,4 +53,8 @@ public:
 protected:
     // Window's layout and the message's width and x; the message's y is the caller's.
     void layoutMessageBox();
+    // Puts the message's text in the middle of the window: x := (window width - text width)
+    // / 2, less how far in from its x the field draws its text (a centred field centres the
+    // text in its own box, which is wider than the text).
+    void centreMessageText();
 };

@@ -53,17 +53,15 @@ void ConfirmWindowRZ::onShow()
         button->setChildText(ConfirmChild::buttonLabel, okText, gameFont, labelSize, -1);
     if (Button* button = cancelButton.get(); button != nullptr)
         button->setChildText(ConfirmChild::buttonLabel, cancelText, gameFont, labelSize, -1);
-    if (TextField* field = getMessageField(); field != nullptr)
-        field->setPosition((width - field->getTextWidth(false)) / 2.0f, field->y, field->z);
+    centreMessageText();
 }
 
 void ConfirmWindowRZ::updateLayout()
 {
     ConfirmWindow::updateLayout();
-    if (TextField* field = getMessageField(); field != nullptr) {
+    if (TextField* field = getMessageField(); field != nullptr)
         field->setWidth(width - rzMessageInset);
-        field->setPosition((width - field->getTextWidth(false)) / 2.0f, field->y, field->z);
-    }
+    centreMessageText();
     Button* confirm = confirmButton.get();
     Button* cancel = cancelButton.get();
     if (confirm == nullptr || cancel == nullptr)

@@ -6,6 +6,7 @@
 #include "engine/display/UIBounds.h"
 #include "engine/text/StringIds.h"
 #include "engine/text/Text.h"
+#include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ConfirmWindow.h"
@@ -54,7 +55,8 @@ TopLayerHooks& topLayerHooks()
 TopLayer::TopLayer()
 {
     className = "TopLayer";
-    auto* ping = new TextField("", pingFontSize, pingGridRows, pingGridColumns);
+    // In the application's default font: a field made without a font draws nothing.
+    auto* ping = new TextField(FontSlots::instance().getFontSlotName(0), pingFontSize, pingGridRows, pingGridColumns);
     ping->setAlpha(0.0f);
     addChild(ping);
     pingText.set(ping);

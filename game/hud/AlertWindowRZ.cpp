@@ -50,8 +50,7 @@ AlertWindowRZ::~AlertWindowRZ() = default;
 
 void AlertWindowRZ::centreMessage()
 {
-    if (TextField* field = getMessageField(); field != nullptr)
-        field->setPosition((width - field->getTextWidth(false)) / 2.0f, field->y, field->z);
+    centreMessageText();
 }
 
 void AlertWindowRZ::updateLayout()

@@ -116,8 +116,11 @@ TopLayerRZ::TopLayerRZ()
     wallRows = wallCount(bounds.getScreenHeight(), wallBlockSize);
     wallColumns = wallCount(bounds.getScreenWidth(), wallBlockSize) + 2;
 
+    // A directional light shines along its direction; its position plays no part.
     wallLight_ = std::make_unique<Light>(LightKind::directional);
-    wallLight_->setPosition(0.0f, lightDirectionY, lightDirectionZ);
+    wallLight_->dirX = 0.0f;
+    wallLight_->dirY = lightDirectionY;
+    wallLight_->dirZ = lightDirectionZ;
     addLight(wallLight_.get());
 
     auto fill = std::make_unique<Fill>(0x000000, 0.0f, 0.0f, 0.0f, bounds.getScreenWidth() + backdropExtraWidth,
@@ -131,7 +134,7 @@ TopLayerRZ::TopLayerRZ()
     auto status = std::make_unique<TextField>(statusStyle, statusSize, statusGridRows, statusGridColumns);
     status->setText(loadingText);
     status->setAlignment(alignRightCode, -1);
-    status->setPosition(width - status->getTextWidth(false) - statusInsetX, statusY, 0.0f);
+    placeStatusText(*status);
     status->setAlpha(0.0f);
     statusText = status.get();
     addChild(status.release());
@@ -175,6 +178,13 @@ void TopLayerRZ::raiseToTop(DisplayObject* child)
         setChildIndex(child, getNumChildren() - 1);
 }
 
+void TopLayerRZ::placeStatusText(TextField& status) const
+{
+    // A right-aligned field ends its text at the right edge of its own box, which is wider
+    // than the text: the text's right end is what stands 10 in from the layer's right edge.
+    status.setPosition(status.x + (width - statusInsetX) - status.getTextRight(), statusY, status.z);
+}
+
 void TopLayerRZ::cancelPostponedOpening()
 {
     cancelDelayedCall(Functor(this, &TopLayerRZ::startTransition), -1);
@@ -208,6 +218,10 @@ bool TopLayerRZ::transitionOut()
             auto block = std::make_unique<Box>(textureName, Box::tiledLayout, false, wallBlockSize, wallBlockSize,
                 wallBlockSize, 1.0f, 1.0f, 1.0f);
             block->alignPivot(AlignCode::centre, AlignCode::centre, AlignCode::centre);
+            // The interface draws without a depth test: only the faces turned to the viewer
+            // are drawn, so that a block's far faces do not cover its near ones.
+            block->faceCulling = true;
+            block->applyFaceCulling();
             const float depth = randomFloat(-depthJitter, depthJitter);
             block->setPosition(jitter + columnOffset + wallBlockSize * static_cast<float>(c),
                 rowOffset + wallBlockSize * static_cast<float>(r), depth);
@@ -235,7 +249,7 @@ bool TopLayerRZ::transitionOut()
             AnimatorObject::START_CANCEL_NOW, backdropFadeInSeconds, backdropAlpha, backdropFadeInDelay);
     if (TextField* status = statusText.get(); status != nullptr) {
         status->setText(isMultiplayerGame() ? waitingText : loadingText);
-        status->setPosition(width - status->getTextWidth(false) - statusInsetX, statusY, status->z);
+        placeStatusText(*status);
         AnimatorObject::animateAlpha(defaultAnimator(), status, linearEasing, &status->alpha,
             AnimatorObject::START_CANCEL_NOW, statusFadeSeconds, 1.0f, statusFadeInDelay);
         raiseToTop(status);

@@ -77,6 +77,8 @@ private:
     void cancelPostponedOpening();
     bool isTransitionlessScreen(bool opening) const;
     void raiseToTop(DisplayObject* child);
+    // Puts the status text's right end 10 in from the layer's right edge, 15 up.
+    void placeStatusText(TextField& status) const;
 
     std::unique_ptr<Light> wallLight_;
 };

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -177,3 +180,65 @@ TEST(IconGlyphPainterTest, TheStatusSheetHasAnEdgeCellAndTheTwoWeaponMarkers)
 }
 
 } // namespace
+
+namespace {
+
+// The extent (columns and rows) of the device's steel body in a prompt icon.
+std::pair<int, int> steelExtent(const std::vector<std::uint8_t>& pixels, int size)
+{
+    int left = size, right = -1, top = size, bottom = -1;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const Rgba p = pixel(pixels, size, x, y);
+            // The steel grey: opaque, its channels close together and mid-bright.
+            const bool steel = p[3] == 255 && p[0] > 120 && p[2] > 120 && std::abs(p[0] - p[2]) < 40
+                && std::abs(p[1] - p[2]) < 40 && p[0] < 220;
+            if (steel) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return { right - left + 1, bottom - top + 1 };
+}
+
+} // namespace
+
+TEST(IconGlyphPainterTest, TheLoosePicturesShowTheTitlePointerAndTurnedDevices)
+{
+    // The title: a gold rim around a dark plate, and gold capitals across its middle row.
+    const auto& title = StartupAtlases::looseImages[0];
+    const std::vector<std::uint8_t> plate = IconGlyphPainter::paint(title.glyph, title.width, title.height);
+    const Rgba rim = pixel(plate, title.width, title.width / 2, title.height * 7 / 100);
+    EXPECT_GT(rim[0], 200);
+    EXPECT_LT(rim[2], 120) << "gold";
+    int goldRuns = 0;
+    bool inGold = false;
+    const int middle = title.height / 2;
+    for (int x = 0; x < title.width; ++x) {
+        const Rgba p = pixel(plate, title.width, x, middle);
+        const bool gold = p[0] > 200 && p[2] < 120;
+        goldRuns += gold && !inGold ? 1 : 0;
+        inGold = gold;
+    }
+    // K R E L L M A R K cut the middle row in at least one stroke each, beside the rim.
+    EXPECT_GE(goldRuns, 11);
+    const Rgba inside = pixel(plate, title.width, title.width / 2, title.height / 4);
+    EXPECT_LT(inside[0] + inside[1] + inside[2], 3 * 80) << "the plate is dark";
+
+    // The pointer: its tip in the upper left corner, nothing in the lower right.
+    const auto& cursor = StartupAtlases::looseImages[1];
+    const std::vector<std::uint8_t> arrow = IconGlyphPainter::paint(cursor.glyph, cursor.width, cursor.height);
+    EXPECT_EQ(pixel(arrow, cursor.width, cursor.width / 8, cursor.height / 6)[3], 255);
+    EXPECT_EQ(pixel(arrow, cursor.width, cursor.width * 7 / 8, cursor.height * 7 / 8)[3], 0);
+
+    // The prompt's devices: standing for portrait, lying for landscape.
+    const auto& portrait = StartupAtlases::looseImages[2];
+    const auto& landscape = StartupAtlases::looseImages[3];
+    const auto [standingWide, standingHigh]
+        = steelExtent(IconGlyphPainter::paint(portrait.glyph, portrait.width, portrait.height), portrait.width);
+    const auto [lyingWide, lyingHigh]
+        = steelExtent(IconGlyphPainter::paint(landscape.glyph, landscape.width, landscape.height), landscape.width);
+    EXPECT_GT(standingHigh, standingWide * 2);
+    EXPECT_GT(lyingWide, lyingHigh * 2);
+}

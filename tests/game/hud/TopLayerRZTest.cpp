@@ -5,7 +5,9 @@
 
 #include "HudWindowFixture.h"
 #include "engine/core/InputEvent.h"
+#include "engine/display/Light.h"
 #include "engine/display/Sprite.h"
+#include "engine/text/TextField.h"
 #include "engine/ui/ConfirmWindowRZ.h"
 #include "engine/ui/Layout.h"
 #include "game/data/GameCurrency.h"
@@ -141,6 +143,33 @@ TEST_F(TopLayerRZTest, AnOpeningWaitsForTheMatchSetUpAndOnlyOneRetryIsPending)
     advance(0.5f);
     EXPECT_FALSE(layer().wallBlocks.empty()) << "the old retry did not open the new wall";
     EXPECT_TRUE(layer().busy);
+}
+
+// The interface draws without a depth test, so the blocks show only the faces turned to the
+// viewer; the layer's light shines along (0, 0.5, 0.5) in the frames it draws; the status text
+// ends 10 in from the right edge whatever room its field leaves beside the text.
+TEST_F(TopLayerRZTest, TheWallsBlocksAreLitFromAboveAndInFrontAndLoadingEndsTenIn)
+{
+    storeGamePhase(GAME_PHASE_PLAYING);
+    ASSERT_TRUE(layer().transitionOut());
+    for (const WeakPointer<DisplayObject>& block : layer().wallBlocks) {
+        ASSERT_NE(block.get(), nullptr);
+        EXPECT_TRUE(block.get()->faceCulling);
+        EXPECT_EQ(block.get()->culledFaceSide, 0) << "the back faces";
+    }
+    layer().renderLayer();
+    ASSERT_EQ(layer().activeLights().size(), 1u) << "the wall's light shines in the layer's frame";
+    const Light* light = layer().activeLights().front();
+    EXPECT_EQ(light->getKind(), LightKind::directional);
+    EXPECT_FLOAT_EQ(light->dirX, 0.0f);
+    EXPECT_NEAR(light->dirY, 0.7071f, 1e-3f);
+    EXPECT_NEAR(light->dirZ, 0.7071f, 1e-3f);
+
+    TextField* status = layer().statusText.get();
+    ASSERT_NE(status, nullptr);
+    EXPECT_LT(status->getTextWidth(true), status->width * status->scaleX) << "the field is wider than its text";
+    EXPECT_NEAR(status->getTextRight(), layer().width - 10.0f, 0.01f);
+    EXPECT_FLOAT_EQ(status->y, 15.0f);
 }
 
 TEST_F(TopLayerRZTest, AlertsAreTheGameKindsAndNamesAreUnique)

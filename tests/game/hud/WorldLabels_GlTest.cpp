@@ -11,6 +11,8 @@
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/Window.h"
 #include "game/StartupAtlases.h"
+#include "game/data/GameCurrency.h"
+#include "game/data/GameCurrencyAmount.h"
 #include "game/flow/GameState.h"
 #include "game/hud/GameObjectMenuWindow.h"
 #include "game/hud/UnitInfoLabel.h"
@@ -19,12 +21,14 @@
 #include "game/world/Block.h"
 #include "game/world/Environment.h"
 #include "game/world/Terrain.h"
+#include "game/world/StorageBlock.h"
 #include "game/world/TurretBlock.h"
 #include "tests/engine/ui/UIPictureTest.h"
 #include "tests/game/world/WorldTestHarness.h"
 
 #include <array>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -33,6 +37,7 @@ constexpr float unitsHigh = 320.0f;
 constexpr std::int32_t localPlayer = 1;
 constexpr std::int32_t localTeam = 1;
 constexpr std::int32_t turretType = 76;
+constexpr std::int32_t storageType = 144;
 constexpr float cameraRise = 300.0f;
 constexpr float cameraBack = 400.0f;
 constexpr float lookAside = 300.0f;
@@ -107,6 +112,34 @@ protected:
             eye.z + view.z * d + right.z * side };
     }
 
+    // The object menu of a block, opened as the battle opens it: the battle's camera looks down
+    // at the block from the front, so that it lies at the middle of the screen, where the
+    // menu's line from its panel ends in the dot; the menu stands in the upper right corner.
+    GameObjectMenuWindow* openMenuOn(DisplayObject& top, Terrain& terrain, Block* block)
+    {
+        auto* menu = new GameObjectMenuWindow();
+        menu->setTerrain(&terrain);
+        Camera& shown = camera();
+        shown.setPosition(block->centreX, block->centreY + cameraRise, block->centreZ + cameraBack);
+        menu->setBlock(block);
+        const std::array<float, 3> pointed = menu->getReferencePosition();
+        shown.lookAt(pointed[0] + lookAside, pointed[1], pointed[2] - lookBeyond);
+        menu->setPosition(unitsWide - menu->width - GameObjectMenuWindow::edgeGap,
+            unitsHigh - menu->height - GameObjectMenuWindow::edgeGap, 0.0f);
+        top.addChild(menu);
+        menu->updateTracking();
+        return menu;
+    }
+    // Closes the picture's menu and takes the block away.
+    void closeMenuAndRemove(GameObjectMenuWindow* menu, Terrain& terrain, Block* block)
+    {
+        menu->setMarker(nullptr);
+        root_.reset();
+        Object::runPendingDeletions();
+        terrain.removeBlock(block);
+        deleteDeferredBlocks();
+    }
+
     std::unique_ptr<Environment> environment;
 };
 
@@ -154,31 +187,41 @@ TEST_P(WorldLabelsGl, TheObjectMenuOfATurretShowsItsDescriptionAndButtons)
     turret->ammoCapacity = 5;
     turret->ammoLeft = 3;
     turret->hp = turret->maxHp * 0.5f;
-    // The battle's camera looks down at the turret from the front: it lies at the middle of
-    // the screen, where the menu's line from its panel ends in the dot.
-    auto* menu = new GameObjectMenuWindow();
-    menu->setTerrain(&terrain);
-    Camera& shown = camera();
-    shown.setPosition(turret->centreX, turret->centreY + cameraRise, turret->centreZ + cameraBack);
-    menu->setBlock(turret);
-    const std::array<float, 3> pointed = menu->getReferencePosition();
-    shown.lookAt(pointed[0] + lookAside, pointed[1], pointed[2] - lookBeyond);
-    menu->setPosition(unitsWide - menu->width - GameObjectMenuWindow::edgeGap,
-        unitsHigh - menu->height - GameObjectMenuWindow::edgeGap, 0.0f);
-    top.addChild(menu);
-    menu->updateTracking();
+    GameObjectMenuWindow* menu = openMenuOn(top, terrain, turret);
     ASSERT_GT(menu->connector->positionStream().count(), 0u) << "the line is drawn";
     EXPECT_FLOAT_EQ(menu->connectorDot->alpha, 1.0f);
-    const std::array<float, 2> onScreen = shown.worldToScreen(pointed[0], pointed[1], pointed[2], true);
+    const std::array<float, 3> pointed = menu->getReferencePosition();
+    const std::array<float, 2> onScreen
+        = environment->getCamera()->worldToScreen(pointed[0], pointed[1], pointed[2], true);
     EXPECT_NEAR(menu->connectorDot->x + menu->x, onScreen[0], 0.5f) << "the dot is on the turret";
     EXPECT_NEAR(menu->connectorDot->y + menu->y, onScreen[1], 0.5f);
     step(3);
     expectPicture("hud_object_menu_turret");
-    menu->setMarker(nullptr);
-    root_.reset();
-    Object::runPendingDeletions();
-    terrain.removeBlock(turret);
-    deleteDeferredBlocks();
+    closeMenuAndRemove(menu, terrain, turret);
+}
+
+// A storage block of the local player's: its description ends in what it holds, and its
+// buttons put and take minerals.
+TEST_P(WorldLabelsGl, TheObjectMenuOfAStorageBlockShowsWhatItHolds)
+{
+    resetCurrenciesForTests();
+    GameCurrency* minerals = registerCurrency("minerals", "Minerals", "", "", 0, -1);
+    minerals->prefix = "m: ";
+    DisplayObject& top = battle();
+    Terrain terrain(8, 2, 8);
+    terrain.setBuildStage(Terrain::buildStageLive);
+    auto* storage = dynamic_cast<StorageBlock*>(terrain.createBlockAt(storageType, 2, 0, 2, localTeam, localPlayer));
+    ASSERT_NE(storage, nullptr);
+    auto* held = new GameCurrencyAmount();
+    held->set("minerals", 40);
+    storage->setContents(held);
+    GameObjectMenuWindow* menu = openMenuOn(top, terrain, storage);
+    const std::string description = menu->blockDescription(*storage);
+    EXPECT_EQ(description.substr(description.rfind('\n') + 1), "m: 40");
+    step(3);
+    expectPicture("hud_object_menu_storage");
+    closeMenuAndRemove(menu, terrain, storage);
+    resetCurrenciesForTests();
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, WorldLabelsGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
