@@ -250,7 +250,11 @@ bool PlayerCommander::performAction(const CommanderRecord& record)
         UsableItemObject* item = findItem(saturatingTruncate(record.params[0]));
         if (item == nullptr)
             return true;
-        if (item->getUsesLeft() > 0) {
+        // In a match with remote players no program holds another player's item uses, and the
+        // item finds no commander to act on (CommanderItems): the item is tried whatever uses
+        // this program holds, so that every peer refuses it alike, with the same line.
+        const bool multiplayer = world().isMultiplayerGame && world().isMultiplayerGame();
+        if (item->getUsesLeft() > 0 || multiplayer) {
             if (!item->use()) {
                 lockstepLogf(">> player %d couldn't use item %d", record.player, item->id);
                 tellLocalPlayer("Couldn't use " + item->name + "!");

@@ -14,10 +14,28 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 inline const std::string desyncReportProgram = KM_BINARY_DIR "/tools/desync_report/desync-report";
+
+// The player and the character of the hero of that name that the program's log shows entering
+// the battle, or none.
+struct EnteredHero {
+    std::string player;
+    std::string character;
+};
+inline std::optional<EnteredHero> enteredHero(const std::string& log, const std::string& name)
+{
+    const std::regex entry("PlayerCommander::spawnHero - player (\\d+)'s hero " + name
+        + R"( \(unit type \d+\) enters the battle as character (\d+))");
+    std::smatch found;
+    if (!std::regex_search(log, found, entry))
+        return std::nullopt;
+    return EnteredHero { found[1].str(), found[2].str() };
+}
 
 class MatchRun {
 public:
@@ -80,15 +98,18 @@ public:
 
     // Both programs enter the sandbox by a click on its mode button and meet in a local session,
     // the first serving it, with their players fixed; each then runs its own lines (orders and
-    // records held for their turns). Once both have executed `turns` turns the programs stop: each
-    // queued every line in its turn, and the two executed the same turns.
-    void playSandboxMatch(const std::array<std::string, 2>& lines, std::size_t turns)
+    // records held for their turns). The second program's data folder may hold files of its own
+    // (a profile) and its script a choice made in the sandbox before it joins (a hero line). Once
+    // both have executed `turns` turns the programs stop: each queued every line in its turn, and
+    // the two executed the same turns.
+    void playSandboxMatch(const std::array<std::string, 2>& lines, std::size_t turns,
+        const DataFiles& clientFiles = {}, const std::string& clientChoice = {})
     {
         const std::string sandbox = scriptClick(150, 510, 335);
         ASSERT_TRUE(startScripts(
             { sandbox + "frame 200 net server Warden\nframe 440 net accept\nframe 560 net begin\n" + lines[0],
-                sandbox + "frame 200 net client Guest\nframe 320 net join\n" + lines[1] },
-            { "G:0000000000000000001", "G:0000000000000000002" }));
+                sandbox + clientChoice + "frame 200 net client Guest\nframe 320 net join\n" + lines[1] },
+            { "G:0000000000000000001", "G:0000000000000000002" }, {}, { {}, clientFiles }));
         ASSERT_TRUE(waitForTurns({ 0, 1 }, turns)) << run.report();
         ASSERT_TRUE(run.stopAll()) << run.report();
         for (std::size_t peer = 0; peer < 2; ++peer) {

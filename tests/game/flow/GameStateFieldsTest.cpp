@@ -62,4 +62,27 @@ TEST_F(GameFlowTest, CommandersJoinTheStateInListOrderAndEachSimulatedFieldCount
     EXPECT_EQ(paused.fields, later.fields) << "the pause flag is local";
 }
 
+// A player's item uses come from its own profile, which no other program holds: they join the
+// state of a match of one player only.
+TEST_F(GameFlowTest, ItemUsesJoinTheStateOnlyInAMatchWithoutRemotePlayers)
+{
+    for (const bool remotePlayers : { false, true }) {
+        SCOPED_TRACE(remotePlayers);
+        if (remotePlayers) {
+            network->addNumberedPlayer(1, "me");
+            network->addNumberedPlayer(2, "two");
+        }
+        newGame(remotePlayers ? GAME_TYPE_COOP : GAME_TYPE_CAMPAIGN);
+        ASSERT_EQ(isMultiplayerGame(), remotePlayers);
+        PlayerCommander* local = getLocalCommander();
+        ASSERT_NE(local, nullptr);
+        LineWriter before;
+        writeCommanderActionFields(before);
+        local->addItemCount(ITEM_HEAL, 2, false);
+        LineWriter after;
+        writeCommanderActionFields(after);
+        EXPECT_EQ(after.fields == before.fields, remotePlayers);
+    }
+}
+
 } // namespace
