@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <regex>
 #include <set>
 #include <string>
@@ -50,9 +49,9 @@ std::string clientOrders()
 // as the main file of the data folder holds it.
 std::string engineerProfile()
 {
-    return firstStartStoreWith({ { savedProfileKey + "units", "1" },
-        { savedProfileKey + "unit0.type", std::to_string(HERO_ENGINEER) },
-        { savedProfileKey + "unit0.unlocked", "1" } });
+    return firstStartStoreWith(
+        { { savedProfileKey + "units", "1" }, { savedProfileKey + "unit0.type", std::to_string(HERO_ENGINEER) },
+            { savedProfileKey + "unit0.unlocked", "1" } });
 }
 
 struct Filed {
@@ -85,10 +84,8 @@ TEST(KrellmarkHeroWorkMatchTest, ARemotePlayersHeroWorksAResourceBlockAndPlacesA
     const std::string profile = engineerProfile();
     ASSERT_FALSE(profile.empty());
     MatchRun match;
-    match.playSandboxMatch({ heldAttacksStart, clientOrders() }, heroWorkMatchTurns,
-        { { DataManager::mainFileName, profile } }, "frame 180 hero " + std::to_string(HERO_ENGINEER) + "\n");
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE(match.playSandboxMatch({ heldAttacksStart, clientOrders() }, heroWorkMatchTurns,
+        { { DataManager::mainFileName, profile } }, "frame 180 hero " + std::to_string(HERO_ENGINEER) + "\n"));
 
     const std::optional<EnteredHero> engineer = enteredHero(match.run.log(1), "Engineer");
     ASSERT_TRUE(engineer.has_value()) << match.run.log(1);
@@ -101,12 +98,8 @@ TEST(KrellmarkHeroWorkMatchTest, ARemotePlayersHeroWorksAResourceBlockAndPlacesA
         EXPECT_EQ(same->player, player);
         EXPECT_EQ(same->character, hero);
 
-        const std::string all = match.lockstepLines(peer);
         // The turns both programs executed.
-        std::string lines;
-        for (const std::string& line : splitLines(all))
-            if (std::strtoul(line.c_str(), nullptr, 10) < heroWorkMatchTurns)
-                lines += line + "\n";
+        const std::string lines = match.lockstepLinesBefore(peer, heroWorkMatchTurns);
         EXPECT_NE(lines.find("\t>> action 28 by player " + player + " -- "), std::string::npos)
             << "the client filed the hero's order";
 

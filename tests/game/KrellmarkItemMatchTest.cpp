@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <regex>
 #include <string>
@@ -37,20 +36,10 @@ std::string itemRecord(int item)
 std::string itemProfile()
 {
     return firstStartStoreWith({ { savedProfileKey + "items", "2" },
-        { savedProfileKey + "item0.type", std::to_string(ITEM_HEAL) },
-        { savedProfileKey + "item0.unlocked", "1" }, { savedProfileKey + "item0.uses", std::to_string(itemUses) },
+        { savedProfileKey + "item0.type", std::to_string(ITEM_HEAL) }, { savedProfileKey + "item0.unlocked", "1" },
+        { savedProfileKey + "item0.uses", std::to_string(itemUses) },
         { savedProfileKey + "item1.type", std::to_string(ITEM_ABILITY_POINTS) },
         { savedProfileKey + "item1.unlocked", "1" }, { savedProfileKey + "item1.uses", std::to_string(itemUses) } });
-}
-
-// The turns of the lines that contain the text, in the order run.
-std::vector<int> turnsOf(const std::string& lines, const std::string& text)
-{
-    std::vector<int> turns;
-    for (const std::string& line : splitLines(lines))
-        if (line.find(text) != std::string::npos)
-            turns.push_back(std::atoi(line.c_str()));
-    return turns;
 }
 
 } // namespace
@@ -65,13 +54,11 @@ TEST(KrellmarkItemMatchTest, ARemotePlayersItemRecordsAreRefusedAlikeOnBothInThe
     const std::string profile = itemProfile();
     ASSERT_FALSE(profile.empty());
     MatchRun match;
-    match.playSandboxMatch({ heldAttacksStart,
-                               heldAction(pointsTurn, itemRecord(ITEM_ABILITY_POINTS))
-                                   + heldAction(healTurn, itemRecord(ITEM_HEAL))
-                                   + heldOrder(inspireTurn, "hero 35 none 0 0 0 0 0") },
-        itemMatchTurns, { { DataManager::mainFileName, profile } });
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE(match.playSandboxMatch(
+        { heldAttacksStart,
+            heldAction(pointsTurn, itemRecord(ITEM_ABILITY_POINTS)) + heldAction(healTurn, itemRecord(ITEM_HEAL))
+                + heldOrder(inspireTurn, "hero 35 none 0 0 0 0 0") },
+        itemMatchTurns, { { DataManager::mainFileName, profile } }));
 
     const std::optional<EnteredHero> general = enteredHero(match.run.log(1), "General");
     ASSERT_TRUE(general.has_value()) << match.run.log(1);
@@ -79,24 +66,21 @@ TEST(KrellmarkItemMatchTest, ARemotePlayersItemRecordsAreRefusedAlikeOnBothInThe
     const std::string& hero = general->character;
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
-        std::string lines;
-        for (const std::string& line : splitLines(match.lockstepLines(peer)))
-            if (std::strtoul(line.c_str(), nullptr, 10) < itemMatchTurns)
-                lines += line + "\n";
+        const std::string lines = match.lockstepLinesBefore(peer, itemMatchTurns);
 
         for (const int item : { ITEM_ABILITY_POINTS, ITEM_HEAL }) {
             SCOPED_TRACE("item " + std::to_string(item));
-            const std::vector<int> filed = turnsOf(
+            const std::vector<int> filed = turnsOfLines(
                 lines, ">> action 13 by player " + player + " -- params = " + std::to_string(item) + ".000000");
             ASSERT_EQ(filed.size(), 1u) << lines;
-            EXPECT_EQ(turnsOf(lines, ">> player " + player + " couldn't use item " + std::to_string(item)), filed);
-            EXPECT_TRUE(turnsOf(lines, ">> item " + std::to_string(item) + " used").empty());
+            EXPECT_EQ(turnsOfLines(lines, ">> player " + player + " couldn't use item " + std::to_string(item)), filed);
+            EXPECT_TRUE(turnsOfLines(lines, ">> item " + std::to_string(item) + " used").empty());
         }
 
         const std::regex use(">> " + hero + R"(: use ability Inspire \(0\) \.\.\. cd = [0-9.]+, points = ([0-9.]+) )");
         std::smatch tried;
         ASSERT_TRUE(std::regex_search(lines, tried, use)) << lines;
         EXPECT_LT(std::stof(tried[1].str()), inspireCost) << "the points item did not act";
-        EXPECT_TRUE(turnsOf(lines, ">> " + hero + ": using ability Inspire ").empty());
+        EXPECT_TRUE(turnsOfLines(lines, ">> " + hero + ": using ability Inspire ").empty());
     }
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -35,6 +36,16 @@ inline std::optional<EnteredHero> enteredHero(const std::string& log, const std:
     if (!std::regex_search(log, found, entry))
         return std::nullopt;
     return EnteredHero { found[1].str(), found[2].str() };
+}
+
+// The turns of the lockstep lines that contain the text, in the order run.
+inline std::vector<int> turnsOfLines(const std::string& lines, const std::string& text)
+{
+    std::vector<int> turns;
+    for (const std::string& line : splitLines(lines))
+        if (line.find(text) != std::string::npos)
+            turns.push_back(std::atoi(line.c_str()));
+    return turns;
 }
 
 class MatchRun {
@@ -66,6 +77,15 @@ public:
         return path.empty() ? std::vector<std::string>() : splitLines(fileText(path));
     }
     std::string lockstepLines(std::size_t peer) const { return fileText(desyncFile(peer, "lines-")); }
+    // The lockstep lines of the turns before `turns` (which both programs executed).
+    std::string lockstepLinesBefore(std::size_t peer, std::size_t turns) const
+    {
+        std::string lines;
+        for (const std::string& line : splitLines(lockstepLines(peer)))
+            if (std::strtoul(line.c_str(), nullptr, 10) < turns)
+                lines += line + "\n";
+        return lines;
+    }
 
     // Waits until every listed program has executed at least `turns` turns.
     bool waitForTurns(const std::vector<std::size_t>& peers, std::size_t turns)
@@ -87,9 +107,9 @@ public:
         const std::size_t both = std::min(one.size(), two.size());
         ASSERT_GE(both, atLeast);
         for (std::size_t line = 0; line < both; ++line)
-            ASSERT_EQ(one[line], two[line]) << "hash line " << line << " of programs " << first << " and " << second
-                                            << "\n"
-                                            << desyncReport(first, second);
+            ASSERT_EQ(one[line], two[line])
+                << "hash line " << line << " of programs " << first << " and " << second << "\n"
+                << desyncReport(first, second);
         const auto difference
             = compareLockstepLines(splitLines(lockstepLines(first)), splitLines(lockstepLines(second)));
         EXPECT_FALSE(difference.has_value())
@@ -102,8 +122,8 @@ public:
     // (a profile) and its script a choice made in the sandbox before it joins (a hero line). Once
     // both have executed `turns` turns the programs stop: each queued every line in its turn, and
     // the two executed the same turns.
-    void playSandboxMatch(const std::array<std::string, 2>& lines, std::size_t turns,
-        const DataFiles& clientFiles = {}, const std::string& clientChoice = {})
+    void playSandboxMatch(const std::array<std::string, 2>& lines, std::size_t turns, const DataFiles& clientFiles = {},
+        const std::string& clientChoice = {})
     {
         const std::string sandbox = scriptClick(150, 510, 335);
         ASSERT_TRUE(startScripts(
@@ -170,7 +190,8 @@ inline std::string heldAction(int turn, const std::string& action)
 inline std::string heldGroundBuild(int turn, int code, int x, int z)
 {
     return heldOrder(turn,
-        "commander 6 face " + std::to_string(x) + " 1 " + std::to_string(z) + " 0 " + std::to_string(code) + " 0 0 0 0");
+        "commander 6 face " + std::to_string(x) + " 1 " + std::to_string(z) + " 0 " + std::to_string(code)
+            + " 0 0 0 0");
 }
 
 // The start of the sandbox's attacks, the record its attack options window files, held for turn

@@ -1,6 +1,6 @@
-#include "tests/game/flow/GameFlowTestSupport.h"
-
 #include "game/flow/GameStateFields.h"
+
+#include "tests/game/flow/GameFlowTestSupport.h"
 
 #include <cstring>
 #include <string>
@@ -42,7 +42,8 @@ TEST_F(GameFlowTest, CommandersJoinTheStateInListOrderAndEachSimulatedFieldCount
     newGame(GAME_TYPE_COOP);
     LineWriter writer;
     writeCommanderFields(writer);
-    EXPECT_EQ(fieldsNamed(writer.fields, " team="), (std::vector<std::string> { "11:2 team=1", "11:1 team=2", "11:3 team=2" }));
+    EXPECT_EQ(fieldsNamed(writer.fields, " team="),
+        (std::vector<std::string> { "11:2 team=1", "11:1 team=2", "11:3 team=2" }));
 
     const std::vector<std::string> before = writer.fields;
     findCommander(3)->techPoints += 0.5f;
