@@ -1,7 +1,8 @@
 // Two krellmark programs meet in a sandbox local session with heroes of two kinds: the server's
 // human General and the client's blockoid Ancient (its profile plays the blockoids). Each hero
 // uses its first ability by orders held for their turns, the General's Inspire and the Ancient's
-// Teleport onto a ground cell: each use happens alike on both programs, in the same turn.
+// Teleport onto a ground cell: each use happens alike on both programs, in the same turn. The
+// server's squads carry jet packs, whose jumps both programs make alike too.
 #include "KrellmarkSavedStore.h"
 #include "MatchRun.h"
 #include "game/data/BuildableObject.h"
@@ -19,9 +20,13 @@ namespace {
 // 25, and a level-1 hero holds at most 40.
 constexpr int firstUseTurn = 600;
 constexpr int secondUseTurn = 1000;
-constexpr std::size_t abilityMatchTurns = 1100;
+constexpr std::size_t abilityMatchTurns = 1400;
 // The top of the ground cell (4, 1, 14), behind the client's barracks, within Teleport's reach.
 const std::string teleportTarget = "face 4 1 14 0";
+// Before the squads come out, the server gives its first unit type the human Jet Pack (the
+// equipment record: the type's index, then the item): its squads jump on their way.
+constexpr int equipTurn = 60;
+constexpr int jetPack = 11;
 
 std::string heroOrders(const std::string& order)
 {
@@ -41,13 +46,14 @@ std::string blockoidProfile()
 
 // Both programs execute the same turns with the same hashes and lockstep lines; in them each
 // hero tried its ability in the turns of its two orders and used it at least once, and the
-// Ancient's Teleport carried it (the hash holds its place on both).
-TEST(KrellmarkHeroAbilityMatchTest, HeroesOfTwoKindsUseTheirAbilitiesAndTheAncientTeleportsAlikeOnBoth)
+// Ancient's Teleport carried it (the hash holds its place on both); the server's squads jumped.
+TEST(KrellmarkHeroAbilityMatchTest, HeroesOfTwoKindsUseTheirAbilitiesTheAncientTeleportsAndSquadsJumpAlikeOnBoth)
 {
     const std::string profile = blockoidProfile();
     ASSERT_FALSE(profile.empty());
     MatchRun match;
-    ASSERT_NO_FATAL_FAILURE(match.playSandboxMatch({ heldAttacksStart + heroOrders("hero 35 none 0 0 0 0 0"),
+    const std::string equip = heldAction(equipTurn, "14 1 0 " + std::to_string(jetPack) + " 0 0 0");
+    ASSERT_NO_FATAL_FAILURE(match.playSandboxMatch({ equip + heldAttacksStart + heroOrders("hero 35 none 0 0 0 0 0"),
                                                        heroOrders("hero 35 " + teleportTarget + " 0 0 0 0 0") },
         abilityMatchTurns, { { DataManager::mainFileName, profile } }));
 
@@ -78,5 +84,14 @@ TEST(KrellmarkHeroAbilityMatchTest, HeroesOfTwoKindsUseTheirAbilitiesAndTheAncie
                 = turnsOfLines(lines, ">> " + use.hero.character + ": using ability " + use.ability);
             EXPECT_FALSE(used.empty()) << lines;
         }
+        // The server's squads with their jet packs jumped: each jump's three steps and its end.
+        EXPECT_EQ(turnsOfLines(lines, ">> action 14 by player " + general->player + " -- params = 0.000000, 11.000000"),
+            std::vector<int> { equipTurn });
+        std::string jumps;
+        for (const std::string& line : splitLines(lines))
+            if (line.find(" jump") != std::string::npos && jumps.size() < 4000)
+                jumps += line + "\n";
+        for (const char* step : { " jumping1: ", " jumping2: ", " jumping3: ", " end jump at " })
+            EXPECT_FALSE(turnsOfLines(lines, step).empty()) << step << "\n" << jumps;
     }
 }
