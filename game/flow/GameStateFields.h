@@ -11,6 +11,7 @@
 #include "game/data/NPCUnitType.h"
 #include "game/data/UsableItemObject.h"
 #include "game/flow/CommanderList.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameScenario.h"
 #include "game/flow/GameState.h"
 #include "game/units/PlayerCommander.h"
@@ -107,8 +108,8 @@ template <typename Writer> void writeCommanderFields(Writer& writer)
 }
 
 // What the players' records change of the commanders, in list order - the offered actions, the
-// equipment of the unit types and the items' uses - then the objects built in the match with
-// their second (in id order).
+// equipment of the unit types and the items' uses (outside a match with remote players) - then
+// the objects built in the match with their second (in id order).
 template <typename Writer> void writeCommanderActionFields(Writer& writer)
 {
     const auto& list = commanders();
@@ -124,8 +125,11 @@ template <typename Writer> void writeCommanderActionFields(Writer& writer)
             for (const auto* item : type->equipment)
                 writer.writeInt32("equipmentId", item != nullptr ? item->id : -1);
         }
-        for (const auto& item : c.items)
-            writer.writeInt32("itemUses", item != nullptr ? item->getUses() : 0);
+        // In a match with remote players each program holds the uses of its own player's items
+        // only (they come from its profile): they are no state the peers share.
+        if (!isMultiplayerGame())
+            for (const auto& item : c.items)
+                writer.writeInt32("itemUses", item != nullptr ? item->getUses() : 0);
     }
     const GameStateModule& module = gameState();
     writer.beginObject(BUILT_NOW_OBJECT_KIND, 0);

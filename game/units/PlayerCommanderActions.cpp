@@ -6,8 +6,6 @@
 // gives 0) and indices are range-checked as floats first, so every peer takes the same
 // decision. A refusal changes nothing, answers false and shows its message on the device of
 // the acting player only.
-#include "game/units/PlayerCommander.h"
-
 #include "engine/core/Log.h"
 #include "engine/core/SaturatingCast.h"
 #include "game/data/BuildableCatalogue.h"
@@ -23,6 +21,7 @@
 #include "game/units/CharacterWorld.h"
 #include "game/units/CommanderWorld.h"
 #include "game/units/NPCHero.h"
+#include "game/units/PlayerCommander.h"
 #include "game/units/UnitWorld.h"
 #include "game/world/Block.h"
 #include "game/world/BlockFace.h"
@@ -177,7 +176,8 @@ HeroAbilityObject* findPlacingAbility(NPCUnit* hero, int32_t buildableId)
         return nullptr;
     for (int32_t abilityId = 0; abilityId < HERO_ABILITY_COUNT; ++abilityId) {
         HeroAbilityObject* ability = heroUnit->findAbility(abilityId);
-        if (ability != nullptr && ability->abilityMode == ABILITY_PLACES_BLOCK && ability->placedObjectId == buildableId)
+        if (ability != nullptr && ability->abilityMode == ABILITY_PLACES_BLOCK
+            && ability->placedObjectId == buildableId)
             return ability;
     }
     return nullptr;
@@ -250,7 +250,11 @@ bool PlayerCommander::performAction(const CommanderRecord& record)
         UsableItemObject* item = findItem(saturatingTruncate(record.params[0]));
         if (item == nullptr)
             return true;
-        if (item->getUsesLeft() > 0) {
+        // In a match with remote players no program holds another player's item uses, and the
+        // item finds no commander to act on (CommanderItems): the item is tried whatever uses
+        // this program holds, so that every peer refuses it alike, with the same line.
+        const bool multiplayer = world().isMultiplayerGame && world().isMultiplayerGame();
+        if (item->getUsesLeft() > 0 || multiplayer) {
             if (!item->use()) {
                 lockstepLogf(">> player %d couldn't use item %d", record.player, item->id);
                 tellLocalPlayer("Couldn't use " + item->name + "!");

@@ -12,17 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The profile's unit unlocks, which the hero line needs for the Engineer (bought in the store
-// otherwise).
-const std::string profileKey = "Corvane.Player.player::";
 
 // The resource block the client's commander builds on the ground cell (6, 1, 14), behind its
 // barracks (x 9 to 11, z 11 to 13), away from where its squads gather and walk, in the turn held
@@ -50,21 +45,13 @@ std::string clientOrders()
         + heldOrder(secondKitTurn, "hero 36 face 4 1 14 0 0 0 0 0 0");
 }
 
-// The saved profile of a first start with the Engineer unlocked, as the main file of the data
-// folder holds it.
+// The saved profile of a first start with the Engineer unlocked (bought in the store otherwise),
+// as the main file of the data folder holds it.
 std::string engineerProfile()
 {
-    const TempFolder boot;
-    SavedPairs pairs = firstStartPairs(boot, "data");
-    if (!savedValue(pairs, "Corvane.Player::lastPlayer").has_value()) {
-        ADD_FAILURE() << "the first start saved no profile";
-        return {};
-    }
-    std::erase_if(pairs, [](const auto& pair) { return pair.first == profileKey + "units"; });
-    pairs.emplace_back(profileKey + "units", "1");
-    pairs.emplace_back(profileKey + "unit0.type", std::to_string(HERO_ENGINEER));
-    pairs.emplace_back(profileKey + "unit0.unlocked", "1");
-    return savedStoreText(pairs);
+    return firstStartStoreWith(
+        { { savedProfileKey + "units", "1" }, { savedProfileKey + "unit0.type", std::to_string(HERO_ENGINEER) },
+            { savedProfileKey + "unit0.unlocked", "1" } });
 }
 
 struct Filed {
@@ -96,41 +83,23 @@ TEST(KrellmarkHeroWorkMatchTest, ARemotePlayersHeroWorksAResourceBlockAndPlacesA
 {
     const std::string profile = engineerProfile();
     ASSERT_FALSE(profile.empty());
-    const std::string sandbox = scriptClick(150, 510, 335);
-    const std::string server
-        = sandbox + "frame 200 net server Warden\nframe 440 net accept\nframe 560 net begin\n" + heldAttacksStart;
-    const std::string client = sandbox + "frame 180 hero " + std::to_string(HERO_ENGINEER)
-        + "\nframe 200 net client Guest\nframe 320 net join\n" + clientOrders();
     MatchRun match;
-    ASSERT_TRUE(match.startScripts({ server, client }, { "G:0000000000000000001", "G:0000000000000000002" }, {},
-        { {}, { { DataManager::mainFileName, profile } } }));
-    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, heroWorkMatchTurns)) << match.run.report();
-    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
-    const std::string clientOut = match.run.process(1).out();
-    EXPECT_EQ(clientOut.find("ScriptCommands::"), std::string::npos) << "the client's lines all ran: " << clientOut;
-    match.expectSameTurns(0, 1, heroWorkMatchTurns);
+    ASSERT_NO_FATAL_FAILURE(match.playSandboxMatch({ heldAttacksStart, clientOrders() }, heroWorkMatchTurns,
+        { { DataManager::mainFileName, profile } }, "frame 180 hero " + std::to_string(HERO_ENGINEER) + "\n"));
 
-    const std::regex engineer(
-        R"(PlayerCommander::spawnHero - player (\d+)'s hero Engineer \(unit type \d+\) enters the battle as character (\d+))");
-    std::smatch entered;
-    const std::string clientLog = match.run.log(1);
-    ASSERT_TRUE(std::regex_search(clientLog, entered, engineer)) << clientLog;
-    const std::string player = entered[1].str();
-    const std::string hero = entered[2].str();
+    const std::optional<EnteredHero> engineer = enteredHero(match.run.log(1), "Engineer");
+    ASSERT_TRUE(engineer.has_value()) << match.run.log(1);
+    const std::string player = engineer->player;
+    const std::string hero = engineer->character;
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
-        const std::string log = match.run.log(peer);
-        std::smatch same;
-        ASSERT_TRUE(std::regex_search(log, same, engineer)) << log;
-        EXPECT_EQ(same[1].str(), player);
-        EXPECT_EQ(same[2].str(), hero);
+        const std::optional<EnteredHero> same = enteredHero(match.run.log(peer), "Engineer");
+        ASSERT_TRUE(same.has_value()) << match.run.log(peer);
+        EXPECT_EQ(same->player, player);
+        EXPECT_EQ(same->character, hero);
 
-        const std::string all = match.lockstepLines(peer);
         // The turns both programs executed.
-        std::string lines;
-        for (const std::string& line : splitLines(all))
-            if (std::strtoul(line.c_str(), nullptr, 10) < heroWorkMatchTurns)
-                lines += line + "\n";
+        const std::string lines = match.lockstepLinesBefore(peer, heroWorkMatchTurns);
         EXPECT_NE(lines.find("\t>> action 28 by player " + player + " -- "), std::string::npos)
             << "the client filed the hero's order";
 

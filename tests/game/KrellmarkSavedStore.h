@@ -84,3 +84,24 @@ inline SavedPairs firstStartPairs(const TempFolder& data, const std::string& fol
     }
     return readSavedPairs(data, folder);
 }
+
+// The key stem of the saved profile's own values (its unlocks, items and choices).
+inline const std::string savedProfileKey = "Corvane.Player.player::";
+
+// The text of the main file of a first start's data folder, as the program stores it, with the
+// given keys set to their values (replaced when the first start saved them, else added); empty,
+// with a test failure, when the first start saved no profile.
+inline std::string firstStartStoreWith(const SavedPairs& values)
+{
+    const TempFolder boot;
+    SavedPairs pairs = firstStartPairs(boot, "data");
+    if (!savedValue(pairs, "Corvane.Player::lastPlayer").has_value()) {
+        ADD_FAILURE() << "the first start saved no profile";
+        return {};
+    }
+    for (const auto& [key, value] : values) {
+        std::erase_if(pairs, [&key](const auto& pair) { return pair.first == key; });
+        pairs.emplace_back(key, value);
+    }
+    return savedStoreText(pairs);
+}

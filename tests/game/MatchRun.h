@@ -13,11 +13,40 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 inline const std::string desyncReportProgram = KM_BINARY_DIR "/tools/desync_report/desync-report";
+
+// The player and the character of the hero of that name that the program's log shows entering
+// the battle, or none.
+struct EnteredHero {
+    std::string player;
+    std::string character;
+};
+inline std::optional<EnteredHero> enteredHero(const std::string& log, const std::string& name)
+{
+    const std::regex entry("PlayerCommander::spawnHero - player (\\d+)'s hero " + name
+        + R"( \(unit type \d+\) enters the battle as character (\d+))");
+    std::smatch found;
+    if (!std::regex_search(log, found, entry))
+        return std::nullopt;
+    return EnteredHero { found[1].str(), found[2].str() };
+}
+
+// The turns of the lockstep lines that contain the text, in the order run.
+inline std::vector<int> turnsOfLines(const std::string& lines, const std::string& text)
+{
+    std::vector<int> turns;
+    for (const std::string& line : splitLines(lines))
+        if (line.find(text) != std::string::npos)
+            turns.push_back(std::atoi(line.c_str()));
+    return turns;
+}
 
 class MatchRun {
 public:
@@ -48,6 +77,15 @@ public:
         return path.empty() ? std::vector<std::string>() : splitLines(fileText(path));
     }
     std::string lockstepLines(std::size_t peer) const { return fileText(desyncFile(peer, "lines-")); }
+    // The lockstep lines of the turns before `turns` (which both programs executed).
+    std::string lockstepLinesBefore(std::size_t peer, std::size_t turns) const
+    {
+        std::string lines;
+        for (const std::string& line : splitLines(lockstepLines(peer)))
+            if (std::strtoul(line.c_str(), nullptr, 10) < turns)
+                lines += line + "\n";
+        return lines;
+    }
 
     // Waits until every listed program has executed at least `turns` turns.
     bool waitForTurns(const std::vector<std::size_t>& peers, std::size_t turns)
@@ -69,9 +107,9 @@ public:
         const std::size_t both = std::min(one.size(), two.size());
         ASSERT_GE(both, atLeast);
         for (std::size_t line = 0; line < both; ++line)
-            ASSERT_EQ(one[line], two[line]) << "hash line " << line << " of programs " << first << " and " << second
-                                            << "\n"
-                                            << desyncReport(first, second);
+            ASSERT_EQ(one[line], two[line])
+                << "hash line " << line << " of programs " << first << " and " << second << "\n"
+                << desyncReport(first, second);
         const auto difference
             = compareLockstepLines(splitLines(lockstepLines(first)), splitLines(lockstepLines(second)));
         EXPECT_FALSE(difference.has_value())
@@ -80,15 +118,18 @@ public:
 
     // Both programs enter the sandbox by a click on its mode button and meet in a local session,
     // the first serving it, with their players fixed; each then runs its own lines (orders and
-    // records held for their turns). Once both have executed `turns` turns the programs stop: each
-    // queued every line in its turn, and the two executed the same turns.
-    void playSandboxMatch(const std::array<std::string, 2>& lines, std::size_t turns)
+    // records held for their turns). The second program's data folder may hold files of its own
+    // (a profile) and its script a choice made in the sandbox before it joins (a hero line). Once
+    // both have executed `turns` turns the programs stop: each queued every line in its turn, and
+    // the two executed the same turns.
+    void playSandboxMatch(const std::array<std::string, 2>& lines, std::size_t turns, const DataFiles& clientFiles = {},
+        const std::string& clientChoice = {})
     {
         const std::string sandbox = scriptClick(150, 510, 335);
         ASSERT_TRUE(startScripts(
             { sandbox + "frame 200 net server Warden\nframe 440 net accept\nframe 560 net begin\n" + lines[0],
-                sandbox + "frame 200 net client Guest\nframe 320 net join\n" + lines[1] },
-            { "G:0000000000000000001", "G:0000000000000000002" }));
+                sandbox + clientChoice + "frame 200 net client Guest\nframe 320 net join\n" + lines[1] },
+            { "G:0000000000000000001", "G:0000000000000000002" }, {}, { {}, clientFiles }));
         ASSERT_TRUE(waitForTurns({ 0, 1 }, turns)) << run.report();
         ASSERT_TRUE(run.stopAll()) << run.report();
         for (std::size_t peer = 0; peer < 2; ++peer) {
@@ -149,7 +190,8 @@ inline std::string heldAction(int turn, const std::string& action)
 inline std::string heldGroundBuild(int turn, int code, int x, int z)
 {
     return heldOrder(turn,
-        "commander 6 face " + std::to_string(x) + " 1 " + std::to_string(z) + " 0 " + std::to_string(code) + " 0 0 0 0");
+        "commander 6 face " + std::to_string(x) + " 1 " + std::to_string(z) + " 0 " + std::to_string(code)
+            + " 0 0 0 0");
 }
 
 // The start of the sandbox's attacks, the record its attack options window files, held for turn

@@ -158,6 +158,45 @@ TEST(ModelGenerator, TheBannerAndTheBeastPenStandInTheirCellAtTheirBlocksScale)
     EXPECT_GT(chain->track[1] - 15.0f, -halfCell / 0.6f);
 }
 
+TEST(ModelGenerator, TheDepositsTrunksAndShellAreInWorldUnitsWithYUp)
+{
+    // The world shows these models' units unscaled but for their own factors, y being up: the
+    // rare-mineral deposits rest on their cell's floor at the model's origin, crystals rising
+    // most of a block; the trunk blocks fill their cell around its middle (a bark ridge a little
+    // wider); the shell lies along z about a block long, its middle at the origin. Each bound
+    // is the model's lowest and highest point on x, y and z.
+    struct Case {
+        const char* name;
+        std::array<float, 3> lowest;
+        std::array<float, 3> highest;
+    };
+    const Case cases[] = {
+        { "rare1.txt", { -25.0f, 0.0f, -25.0f }, { 25.0f, 40.0f, 25.0f } },
+        { "rare3.txt", { -25.0f, 0.0f, -25.0f }, { 25.0f, 40.0f, 25.0f } },
+        { "rare4.txt", { -25.0f, 0.0f, -25.0f }, { 25.0f, 40.0f, 25.0f } },
+        { "tree_bark.txt", { -28.0f, -25.0f, -25.0f }, { 28.0f, 25.0f, 25.0f } },
+        { "tree_birch.txt", { -26.0f, -25.0f, -26.0f }, { 26.0f, 25.0f, 26.0f } },
+        { "projectile_nuke.txt", { -18.0f, -18.0f, -26.0f }, { 18.0f, 18.0f, 43.0f } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ModelDescription description = describe(c.name);
+        EXPECT_EQ(description.name + ".txt", c.name);
+        const Pmb2File file = ModelGenerator::build(description);
+        std::array<float, 3> lowest { 1e9f, 1e9f, 1e9f };
+        std::array<float, 3> highest { -1e9f, -1e9f, -1e9f };
+        for (const Pmb2Mesh& mesh : file.meshes)
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                lowest[axis] = std::min(lowest[axis], mesh.minimums[0][axis]);
+                highest[axis] = std::max(highest[axis], mesh.maximums[0][axis]);
+            }
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(lowest[axis], c.lowest[axis], 0.05f) << "axis " << axis;
+            EXPECT_NEAR(highest[axis], c.highest[axis], 0.05f) << "axis " << axis;
+        }
+    }
+}
+
 TEST(ModelGenerator, AMalformedLineIsReportedWithItsNumber)
 {
     ModelDescription description;

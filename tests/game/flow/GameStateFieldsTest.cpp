@@ -1,6 +1,6 @@
-#include "tests/game/flow/GameFlowTestSupport.h"
-
 #include "game/flow/GameStateFields.h"
+
+#include "tests/game/flow/GameFlowTestSupport.h"
 
 #include <cstring>
 #include <string>
@@ -42,7 +42,8 @@ TEST_F(GameFlowTest, CommandersJoinTheStateInListOrderAndEachSimulatedFieldCount
     newGame(GAME_TYPE_COOP);
     LineWriter writer;
     writeCommanderFields(writer);
-    EXPECT_EQ(fieldsNamed(writer.fields, " team="), (std::vector<std::string> { "11:2 team=1", "11:1 team=2", "11:3 team=2" }));
+    EXPECT_EQ(fieldsNamed(writer.fields, " team="),
+        (std::vector<std::string> { "11:2 team=1", "11:1 team=2", "11:3 team=2" }));
 
     const std::vector<std::string> before = writer.fields;
     findCommander(3)->techPoints += 0.5f;
@@ -60,6 +61,29 @@ TEST_F(GameFlowTest, CommandersJoinTheStateInListOrderAndEachSimulatedFieldCount
     LineWriter paused;
     writeGameStateFields(paused);
     EXPECT_EQ(paused.fields, later.fields) << "the pause flag is local";
+}
+
+// A player's item uses come from its own profile, which no other program holds: they join the
+// state of a match of one player only.
+TEST_F(GameFlowTest, ItemUsesJoinTheStateOnlyInAMatchWithoutRemotePlayers)
+{
+    for (const bool remotePlayers : { false, true }) {
+        SCOPED_TRACE(remotePlayers);
+        if (remotePlayers) {
+            network->addNumberedPlayer(1, "me");
+            network->addNumberedPlayer(2, "two");
+        }
+        newGame(remotePlayers ? GAME_TYPE_COOP : GAME_TYPE_CAMPAIGN);
+        ASSERT_EQ(isMultiplayerGame(), remotePlayers);
+        PlayerCommander* local = getLocalCommander();
+        ASSERT_NE(local, nullptr);
+        LineWriter before;
+        writeCommanderActionFields(before);
+        local->addItemCount(ITEM_HEAL, 2, false);
+        LineWriter after;
+        writeCommanderActionFields(after);
+        EXPECT_EQ(after.fields == before.fields, remotePlayers);
+    }
 }
 
 } // namespace

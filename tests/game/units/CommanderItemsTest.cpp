@@ -226,4 +226,30 @@ TEST_F(CommanderItemsTest, InAMatchOfSeveralPlayersEveryPeerRefusesTheItemAlike)
     EXPECT_EQ(getPlayerCurrency("minerals", LOCAL), MINERALS_ITEM_AMOUNT) << "a match of one player uses it";
 }
 
+// The program of the item's player holds its uses, another program's copy of that commander
+// none: both try the item and log the same refusal in the record's turn, neither changing a use.
+TEST_F(CommanderItemsTest, InAMatchOfSeveralPlayersAProgramWithTheUsesAndOneWithoutLogTheSameRefusal)
+{
+    commanderWorld().isMultiplayerGame = [] { return true; };
+    NPCHero& hero = fieldHero(*remote, 7);
+    hero.hp = hero.maxHp - 600.0f;
+    UsableItemObject* item = remote->findItem(ITEM_HEAL);
+    ASSERT_NE(item, nullptr);
+    std::vector<std::vector<std::string>> logged;
+    for (const std::int32_t uses : { 2, 0 }) {
+        SCOPED_TRACE(uses);
+        item->setUses(uses, true);
+        lines.clear();
+        EXPECT_TRUE(remote->performAction(useOf(ITEM_HEAL, REMOTE)));
+        EXPECT_EQ(item->getUsesLeft(), uses);
+        EXPECT_FLOAT_EQ(hero.hp, hero.maxHp - 600.0f);
+        logged.push_back(lines);
+    }
+    ASSERT_FALSE(logged[0].empty());
+    EXPECT_EQ(logged[0].back(), ">> player 2 couldn't use item 0");
+    EXPECT_EQ(logged[1], logged[0]);
+    EXPECT_TRUE(messages.empty()) << "the refusal is shown to the local player only";
+    commanderWorld().isMultiplayerGame = nullptr;
+}
+
 } // namespace
