@@ -26,8 +26,10 @@ constexpr const char* recordRuns = "PlayerCommander::runScriptAction - ";
 constexpr const char* matchOver = "Environment::checkGameOver - the match is over";
 constexpr const char* missionCompleted = "GameScenario::markCompleted - mission ";
 constexpr const char* seed = "7";
-// The frames a run may take at most: the run stops at its bound's turn, long before.
-constexpr long frameCap = 4000;
+// The frames a run may take beyond its bound's turns at most (the menus, the loading and the
+// dialogues that hold the match take frames without turns): the run stops at its bound's turn,
+// long before.
+constexpr long framesBeyondTheBound = 1500;
 constexpr const char* framesShown = "applicationMain - showed ";
 // The turns of a run that one stop bound of the process helper covers.
 constexpr std::int32_t turnsPerStopBound = 1000;
@@ -73,6 +75,7 @@ TEST_P(KrellmarkMissionRunTest, TheScriptedRunShowsTheMilestonesInOrderAndItsEnd
     // The script as checked in, then the program stops at the bound's turn: turns are counted
     // in the battle's steps, so every run stops at the same point of play, however long the
     // loading took. Two runs from the one seed go side by side, each in its own data folder.
+    const long frameCap = milestones.turns + framesBeyondTheBound;
     const std::string script = fileText(levelsPath(level + ".script")) + "turn " + std::to_string(milestones.turns)
         + " lifecycle terminate\n";
     const TempFolder firstData;
