@@ -1,0 +1,142 @@
+// Every model file the catalogues name is made by the build: the equipment items' models, the
+// unit types' models, and the models every block type, turret head and face add-on shows, read
+// from the catalogues and the blocks themselves against the built asset folder, so a new entry
+// that names a file nobody makes fails here.
+#include "engine/display/Model.h"
+#include "engine/resources/BundleIndex.h"
+#include "game/data/BuildableCatalogue.h"
+#include "game/data/CharacterEquipmentObject.h"
+#include "game/data/EquipmentCatalogue.h"
+#include "game/data/GameCurrency.h"
+#include "game/data/NPCUnitType.h"
+#include "game/world/BlockFace.h"
+#include "game/world/BlockFaceAddOn.h"
+#include "game/world/BlockFactory.h"
+#include "game/world/TerrainModel.h"
+#include "game/world/TurretBlock.h"
+#include "tests/game/world/WorldTestHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Block, add-on and player codes are one byte.
+constexpr std::int32_t codeCount = 256;
+constexpr std::int32_t team = 1;
+constexpr std::int32_t player = 0;
+// The cell the blocks are tried in: on the rock floor, in the middle of the terrain.
+constexpr std::int32_t cellX = 4;
+constexpr std::int32_t cellY = 1;
+constexpr std::int32_t cellZ = 4;
+constexpr std::int32_t terrainSize = 9;
+
+class CatalogueAssetsTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        setBundlePath(KM_BINARY_DIR "/game/assets/");
+        buildBundleIndex();
+        resetCurrenciesForTests();
+        registerCurrency("minerals", "Minerals", "", "", 0, -1);
+        registerCurrency("rare_minerals", "Rare Minerals", "", "", 0, -1);
+        buildBuildableCatalogue();
+        setModelScaleHook([](const std::string&, float) {});
+        buildEquipmentCatalogue();
+        buildUnitTypeCatalogue();
+    }
+    void TearDown() override
+    {
+        releaseUnitTypeCatalogue();
+        releaseEquipmentCatalogue();
+        setModelScaleHook({});
+        releaseBuildableCatalogue();
+        resetCurrenciesForTests();
+        setBundlePath("/");
+        WorldTest::TearDown();
+    }
+
+    // A model that was asked for a file keeps the file's name only when the file loaded.
+    static bool loaded(const DisplayObject* shown)
+    {
+        const auto* model = dynamic_cast<const Model*>(shown);
+        return model == nullptr || !model->getName().empty();
+    }
+};
+
+TEST_F(CatalogueAssetsTest, EveryEquipmentModelIsBuilt)
+{
+    int32_t named = 0;
+    for (int32_t id = 0; id < getEquipmentTableSize(); ++id) {
+        const CharacterEquipmentObject* item = getCharacterEquipment(id);
+        if (item == nullptr) {
+            continue;
+        }
+        for (const std::string& file : { item->model, item->secondModel }) {
+            if (!file.empty()) {
+                ++named;
+                EXPECT_TRUE(bundleFileExists(file)) << "equipment " << id << " (" << item->name << "): " << file;
+            }
+        }
+    }
+    EXPECT_GT(named, 0);
+}
+
+TEST_F(CatalogueAssetsTest, EveryUnitTypeModelIsBuilt)
+{
+    int32_t named = 0;
+    for (int32_t id = 0; id < getUnitTypeTableSize(); ++id) {
+        const NPCUnitType* type = getNPCUnitType(id);
+        if (type == nullptr || type->model.empty()) {
+            continue;
+        }
+        ++named;
+        EXPECT_TRUE(bundleFileExists(type->model)) << "unit type " << id << " (" << type->name << "): " << type->model;
+    }
+    EXPECT_GT(named, 0);
+}
+
+TEST_F(CatalogueAssetsTest, EveryBlockTurretHeadAndFaceAddOnModelLoads)
+{
+    int32_t shown = 0;
+    for (int32_t code = 0; code < codeCount; ++code) {
+        auto terrain = floorTerrain(terrainSize, terrainSize, terrainSize);
+        std::unique_ptr<Block> made = createBlock(terrain.get(), code, team, player);
+        if (made == nullptr) {
+            continue;
+        }
+        Block* block = terrain->placeBlock(made.release(), cellX, cellY, cellZ);
+        if (block == nullptr) {
+            continue;
+        }
+        if (block->getModel() != nullptr) {
+            ++shown;
+            EXPECT_TRUE(loaded(block->getModel())) << "block type " << code << " shows a model the build does not make";
+        }
+        if (const auto* turret = dynamic_cast<const TurretBlock*>(block); turret != nullptr) {
+            EXPECT_TRUE(loaded(turret->getHeadModel()))
+                << "turret type " << code << " names a head model the build does not make: " << turret->headModelName();
+        }
+    }
+    EXPECT_GT(shown, 0);
+
+    int32_t addOns = 0;
+    for (int32_t type = 0; type < codeCount; ++type) {
+        auto terrain = floorTerrain(terrainSize, terrainSize, terrainSize);
+        Block* rock = terrain->blockAt(cellX, 0, cellZ);
+        ASSERT_NE(rock, nullptr);
+        for (std::int32_t face : { FaceIndex::top, FaceIndex::plusZ }) {
+            BlockFaceAddOn* addOn = rock->getFace(face)->attachAddOn(type, team, player);
+            if (addOn != nullptr && addOn->getModel() != nullptr) {
+                ++addOns;
+                EXPECT_TRUE(loaded(addOn->getModel()))
+                    << "face add-on type " << type << " shows a model the build does not make";
+            }
+        }
+    }
+    EXPECT_GT(addOns, 0);
+}
+
+} // namespace
