@@ -311,5 +311,9 @@ inline constexpr int muzzleFlashSize = 64;
 // The labels' bar image by its file name: the shared atlas's bar region on its own.
 inline constexpr const char* healthBarFile = "ui_controls_hbar.png";
 inline constexpr const char* healthBarRegion = "ui_controls_hbar";
+// The title the closing battle transition shows, by its file name: the shared atlas's name
+// plate on its own.
+inline constexpr const char* titleInGameFile = "title_in_game.png";
+inline constexpr const char* titleRegion = "title";
 
 } // namespace StartupAtlases

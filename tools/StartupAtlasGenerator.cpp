@@ -1,11 +1,14 @@
 #include "tools/StartupAtlasGenerator.h"
 
+#include "engine/platform/BuiltInTextureRegions.h"
 #include "engine/resources/PngEncoder.h"
+#include "engine/ui/TopLayer.h"
 #include "game/StartupAtlases.h"
 #include "tools/IconGlyphPainter.h"
 #include "tools/PanelImageGenerator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -219,6 +222,123 @@ void paintSharedRegion(AtlasPicture& picture, const SharedRegion& region)
     }
 }
 
+// The control pictures' colours: a light or a dark cap, its rim, and the mark on it.
+constexpr std::uint32_t lightCap = 0xD8D8D8;
+constexpr std::uint32_t darkCap = 0x383838;
+constexpr std::uint32_t lightMark = 0x303030;
+constexpr std::uint32_t darkMark = 0xE0E0E0;
+constexpr std::uint32_t capRim = 0x909090;
+constexpr std::uint32_t glyphColor = 0xFFFFFF;
+constexpr std::uint8_t capAlpha = 220;
+// Half the width of the pad's cross arms, of a triangle's base and of a glyph's stem, and the
+// reach of a triangle, in half-extents of the cap.
+constexpr float crossArm = 0.34f;
+constexpr float triangleHalfBase = 0.45f;
+constexpr float triangleStart = -0.45f;
+constexpr float triangleLength = 0.75f;
+constexpr float stemHalfWidth = 0.3f;
+// The cap's rim, in half-extents, and the stick's ring.
+constexpr float rimStart = 0.86f;
+constexpr float ringInner = 0.55f;
+constexpr float ringOuter = 0.7f;
+
+// Whether a point (in half-extents, y down) lies in the triangle pointing up from the bottom
+// of the cap towards its top.
+bool inUpTriangle(float across, float along)
+{
+    const float t = (along - triangleStart) / triangleLength;
+    return t >= 0.0f && t <= 1.0f && std::fabs(across) <= triangleHalfBase * t;
+}
+
+// A cap's mark: the direction buttons' triangle, the pause buttons' two bars, the stick's ring.
+bool inCapMark(std::string_view name, float dx, float dy)
+{
+    if (name.ends_with("_up"))
+        return inUpTriangle(dx, dy);
+    if (name.ends_with("_down"))
+        return inUpTriangle(dx, -dy);
+    if (name.ends_with("_left"))
+        return inUpTriangle(dy, dx);
+    if (name.ends_with("_right"))
+        return inUpTriangle(dy, -dx);
+    if (name.find("pause") != std::string_view::npos) {
+        const float bar = std::fabs(dx);
+        return std::fabs(dy) <= 0.5f && bar >= 0.15f && bar <= 0.4f;
+    }
+    if (name.ends_with("_stick")) {
+        const float r = std::sqrt(dx * dx + dy * dy);
+        return r >= ringInner && r <= ringOuter;
+    }
+    return false;
+}
+
+// The keys' glyphs, white on clear: the arrow points up (the hints turn it), the enter key's
+// hook points left.
+bool inKeyGlyph(std::string_view name, float dx, float dy)
+{
+    if (name == "key_icon_arrow")
+        return dy <= 0.0f ? std::fabs(dx) <= dy + 1.0f : std::fabs(dx) <= stemHalfWidth;
+    const bool shank = dy >= 0.1f && dy <= 0.5f && dx >= -0.6f && dx <= 0.8f;
+    const bool riser = dx >= 0.55f && dx <= 0.8f && dy >= -0.9f && dy <= 0.5f;
+    const bool head = dx <= -0.5f && std::fabs(dy - 0.3f) <= (dx + 1.0f) * 1.2f;
+    return shank || riser || head;
+}
+
+// One region of the game pad's or the keyboard's image: a light or dark cap (a disc for the
+// pad's buttons, a cross for its directions, a rounded bar for the pause buttons and the keys)
+// with a rim and its mark, or a key glyph.
+void paintControlRegion(AtlasPicture& picture, const BuiltInTextureRegions::Region& region)
+{
+    const std::string_view name = region.name;
+    const int w = static_cast<int>(region.width);
+    const int h = static_cast<int>(region.height);
+    const bool light = name.find("light") != std::string_view::npos;
+    const bool glyph = name.starts_with("key_icon");
+    const bool cross = name.ends_with("_dpad");
+    const bool bar = name.starts_with("key_") || name.find("pause") != std::string_view::npos;
+    for (int v = 0; v < h; ++v) {
+        for (int u = 0; u < w; ++u) {
+            const int x = static_cast<int>(region.x) + u;
+            const int y = static_cast<int>(region.y) + v;
+            const float dx = (static_cast<float>(u) + 0.5f) / static_cast<float>(w) * 2.0f - 1.0f;
+            const float dy = (static_cast<float>(v) + 0.5f) / static_cast<float>(h) * 2.0f - 1.0f;
+            if (glyph) {
+                if (inKeyGlyph(name, dx, dy))
+                    put(picture, x, y, glyphColor, opaque);
+                continue;
+            }
+            const float reach = cross ? std::max(std::fabs(dx), std::fabs(dy)) : radial(u, v, w, h);
+            const bool inside = bar ? true : reach <= 1.0f && (!cross || std::min(std::fabs(dx), std::fabs(dy)) <= crossArm);
+            if (!inside)
+                continue;
+            const int edge = std::min({ u, v, w - 1 - u, h - 1 - v });
+            const bool rim = bar ? edge < 2 : reach >= rimStart;
+            std::uint32_t rgb = light ? lightCap : darkCap;
+            if (rim)
+                rgb = capRim;
+            else if (inCapMark(name, dx, dy))
+                rgb = light ? lightMark : darkMark;
+            put(picture, x, y, rgb, capAlpha);
+        }
+    }
+}
+
+// The pointer's arrow: a white triangle with a dark outline, its tip at the top left corner.
+constexpr std::uint32_t cursorFill = 0xFFFFFF;
+constexpr std::uint32_t cursorOutline = 0x101010;
+constexpr float cursorOutlineWidth = 2.0f;
+// The triangle's corners, in pixels of the cursor image: the tip, the lower left and the
+// right-hand corner.
+constexpr std::array<std::array<float, 2>, 3> cursorCorners { { { 2, 2 }, { 2, 46 }, { 34, 34 } } };
+
+// Signed distance of a point inside the edge from a to b (positive on the triangle's side).
+float insideEdge(const std::array<float, 2>& a, const std::array<float, 2>& b, float x, float y)
+{
+    const float ex = b[0] - a[0];
+    const float ey = b[1] - a[1];
+    return ((x - a[0]) * ey - (y - a[1]) * ex) / std::sqrt(ex * ex + ey * ey);
+}
+
 } // namespace
 
 AtlasPicture StartupAtlasGenerator::paintMenus()
@@ -291,6 +411,34 @@ AtlasPicture StartupAtlasGenerator::paintMuzzleFlash()
     return picture;
 }
 
+AtlasPicture StartupAtlasGenerator::paintControls(const std::string& file, int size)
+{
+    AtlasPicture picture = blank(size, size);
+    for (const BuiltInTextureRegions::Region& region : BuiltInTextureRegions::regions) {
+        if (file == region.file)
+            paintControlRegion(picture, region);
+    }
+    return picture;
+}
+
+AtlasPicture StartupAtlasGenerator::paintCursor()
+{
+    const int size = static_cast<int>(TopLayer::cursorSize);
+    AtlasPicture picture = blank(size, size);
+    for (int v = 0; v < size; ++v) {
+        for (int u = 0; u < size; ++u) {
+            const float x = static_cast<float>(u) + 0.5f;
+            const float y = static_cast<float>(v) + 0.5f;
+            const float inset = std::min({ insideEdge(cursorCorners[0], cursorCorners[1], x, y),
+                insideEdge(cursorCorners[1], cursorCorners[2], x, y),
+                insideEdge(cursorCorners[2], cursorCorners[0], x, y) });
+            if (inset >= 0.0f)
+                put(picture, u, v, inset < cursorOutlineWidth ? cursorOutline : cursorFill, opaque);
+        }
+    }
+    return picture;
+}
+
 std::vector<StartupImage> StartupAtlasGenerator::paintAll()
 {
     std::vector<StartupImage> images;
@@ -302,6 +450,12 @@ std::vector<StartupImage> StartupAtlasGenerator::paintAll()
     images.push_back({ muzzleFlashFile, paintMuzzleFlash() });
     // The labels' bars ask for the bar by its file name: the shared region's image on its own.
     images.push_back({ healthBarFile, paintSharedRegionAlone(healthBarRegion) });
+    images.push_back({ titleInGameFile, paintSharedRegionAlone(titleRegion) });
+    images.push_back({ BuiltInTextureRegions::gamepadFile,
+        paintControls(BuiltInTextureRegions::gamepadFile, BuiltInTextureRegions::gamepadSize) });
+    images.push_back({ BuiltInTextureRegions::keyboardFile,
+        paintControls(BuiltInTextureRegions::keyboardFile, BuiltInTextureRegions::keyboardSize) });
+    images.push_back({ TopLayer::cursorImage, paintCursor() });
     return images;
 }
 

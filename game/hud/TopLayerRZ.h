@@ -5,6 +5,7 @@
 
 #include "engine/core/WeakReference.h"
 #include "engine/ui/TopLayer.h"
+#include "game/StartupAtlases.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,7 @@ class TutorialWindowRZ;
 class TopLayerRZ : public TopLayer {
 public:
     static constexpr float defaultWallBlockSize = 64.0f;
-    static constexpr const char* titleImage = "title_in_game.png";
+    static constexpr const char* titleImage = StartupAtlases::titleInGameFile;
     static constexpr const char* wallTexturePrefix = "menu_block";
     static constexpr const char* loadingText = "Loading...";
     static constexpr const char* waitingText = "Waiting for players...";

@@ -1,13 +1,15 @@
-// Every model file the catalogues name is made by the build: the equipment items' models, the
-// unit types' models, and the models every block type, turret head and face add-on shows, read
-// from the catalogues and the blocks themselves against the built asset folder, so a new entry
-// that names a file nobody makes fails here.
+// Every asset file the catalogues name is made by the build: the equipment items' models and
+// weapon sounds, the unit types' models, and the models every block type, turret head and face
+// add-on shows, read from the catalogues and the blocks themselves against the built asset
+// folder, so a new entry that names a file nobody makes fails here.
 #include "engine/display/Model.h"
 #include "engine/resources/BundleIndex.h"
+#include "engine/sound/OpenAlSoundEngine.h"
 #include "game/data/BuildableCatalogue.h"
 #include "game/data/CharacterEquipmentObject.h"
 #include "game/data/EquipmentCatalogue.h"
 #include "game/data/GameCurrency.h"
+#include "game/data/GameWeapon.h"
 #include "game/data/NPCUnitType.h"
 #include "game/world/BlockFace.h"
 #include "game/world/BlockFaceAddOn.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,9 +69,10 @@ protected:
     }
 };
 
-TEST_F(CatalogueAssetsTest, EveryEquipmentModelIsBuilt)
+TEST_F(CatalogueAssetsTest, EveryEquipmentModelAndWeaponSoundIsBuilt)
 {
-    int32_t named = 0;
+    int32_t models = 0;
+    int32_t sounds = 0;
     for (int32_t id = 0; id < getEquipmentTableSize(); ++id) {
         const CharacterEquipmentObject* item = getCharacterEquipment(id);
         if (item == nullptr) {
@@ -76,12 +80,26 @@ TEST_F(CatalogueAssetsTest, EveryEquipmentModelIsBuilt)
         }
         for (const std::string& file : { item->model, item->secondModel }) {
             if (!file.empty()) {
-                ++named;
+                ++models;
                 EXPECT_TRUE(bundleFileExists(file)) << "equipment " << id << " (" << item->name << "): " << file;
             }
         }
+        if (item->weapon == nullptr) {
+            continue;
+        }
+        std::vector<std::string> weaponSounds { item->weapon->loopSound, item->weapon->stopSound };
+        weaponSounds.insert(weaponSounds.end(), item->weapon->startSounds.begin(), item->weapon->startSounds.end());
+        weaponSounds.insert(weaponSounds.end(), item->weapon->impactSounds.begin(), item->weapon->impactSounds.end());
+        for (const std::string& sound : weaponSounds) {
+            if (!sound.empty()) {
+                ++sounds;
+                EXPECT_TRUE(bundleFileExists(OpenAlSoundEngine::fileNameFor(sound)))
+                    << "equipment " << id << " (" << item->name << ") weapon sound: " << sound;
+            }
+        }
     }
-    EXPECT_GT(named, 0);
+    EXPECT_GT(models, 0);
+    EXPECT_GT(sounds, 0);
 }
 
 TEST_F(CatalogueAssetsTest, EveryUnitTypeModelIsBuilt)
