@@ -125,10 +125,12 @@ TEST_F(CatalogueAssetsTest, EveryBlockTurretHeadAndFaceAddOnModelLoads)
         if (made == nullptr) {
             continue;
         }
-        Block* block = terrain->placeBlock(made.release(), cellX, cellY, cellZ);
+        // A refused block stays the caller's.
+        Block* block = terrain->placeBlock(made.get(), cellX, cellY, cellZ);
         if (block == nullptr) {
             continue;
         }
+        made.release();
         if (block->getModel() != nullptr) {
             ++shown;
             EXPECT_TRUE(loaded(block->getModel())) << "block type " << code << " shows a model the build does not make";
