@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ constexpr std::int32_t cellX = 4;
 constexpr std::int32_t cellY = 1;
 constexpr std::int32_t cellZ = 4;
 constexpr std::int32_t terrainSize = 9;
+// The grounds the blocks stand on and the add-ons sit on: rock, grass and water (the farm grows
+// wheat, a berry tree or rice on them).
+constexpr std::array<std::int32_t, 3> grounds { 42, 37, 32 };
 
 class CatalogueAssetsTest : public WorldTest {
 protected:
@@ -119,40 +123,47 @@ TEST_F(CatalogueAssetsTest, EveryUnitTypeModelIsBuilt)
 TEST_F(CatalogueAssetsTest, EveryBlockTurretHeadAndFaceAddOnModelLoads)
 {
     int32_t shown = 0;
-    for (int32_t code = 0; code < codeCount; ++code) {
-        auto terrain = floorTerrain(terrainSize, terrainSize, terrainSize);
-        std::unique_ptr<Block> made = createBlock(terrain.get(), code, team, player);
-        if (made == nullptr) {
-            continue;
-        }
-        // A refused block stays the caller's.
-        Block* block = terrain->placeBlock(made.get(), cellX, cellY, cellZ);
-        if (block == nullptr) {
-            continue;
-        }
-        made.release();
-        if (block->getModel() != nullptr) {
-            ++shown;
-            EXPECT_TRUE(loaded(block->getModel())) << "block type " << code << " shows a model the build does not make";
-        }
-        if (const auto* turret = dynamic_cast<const TurretBlock*>(block); turret != nullptr) {
-            EXPECT_TRUE(loaded(turret->getHeadModel()))
-                << "turret type " << code << " names a head model the build does not make: " << turret->headModelName();
+    for (int32_t ground : grounds) {
+        for (int32_t code = 0; code < codeCount; ++code) {
+            auto terrain = floorTerrain(terrainSize, terrainSize, terrainSize, ground);
+            std::unique_ptr<Block> made = createBlock(terrain.get(), code, team, player);
+            if (made == nullptr) {
+                continue;
+            }
+            // A refused block stays the caller's.
+            Block* block = terrain->placeBlock(made.get(), cellX, cellY, cellZ);
+            if (block == nullptr) {
+                continue;
+            }
+            made.release();
+            if (block->getModel() != nullptr) {
+                ++shown;
+                EXPECT_TRUE(loaded(block->getModel()))
+                    << "block type " << code << " on ground " << ground << " shows a model the build does not make";
+            }
+            if (const auto* turret = dynamic_cast<const TurretBlock*>(block); turret != nullptr) {
+                EXPECT_TRUE(loaded(turret->getHeadModel())) << "turret type " << code
+                                                            << " names a head model the build does not make: "
+                                                            << turret->headModelName();
+            }
         }
     }
     EXPECT_GT(shown, 0);
 
+    // The add-ons on the ground's top and side faces (a depth charge floats on water only).
     int32_t addOns = 0;
-    for (int32_t type = 0; type < codeCount; ++type) {
-        auto terrain = floorTerrain(terrainSize, terrainSize, terrainSize);
-        Block* rock = terrain->blockAt(cellX, 0, cellZ);
-        ASSERT_NE(rock, nullptr);
-        for (std::int32_t face : { FaceIndex::top, FaceIndex::plusZ }) {
-            BlockFaceAddOn* addOn = rock->getFace(face)->attachAddOn(type, team, player);
-            if (addOn != nullptr && addOn->getModel() != nullptr) {
-                ++addOns;
-                EXPECT_TRUE(loaded(addOn->getModel()))
-                    << "face add-on type " << type << " shows a model the build does not make";
+    for (int32_t ground : grounds) {
+        for (int32_t type = 0; type < codeCount; ++type) {
+            auto terrain = floorTerrain(terrainSize, terrainSize, terrainSize, ground);
+            Block* floor = terrain->blockAt(cellX, 0, cellZ);
+            ASSERT_NE(floor, nullptr);
+            for (std::int32_t face : { FaceIndex::top, FaceIndex::plusZ }) {
+                BlockFaceAddOn* addOn = floor->getFace(face)->attachAddOn(type, team, player);
+                if (addOn != nullptr && addOn->getModel() != nullptr) {
+                    ++addOns;
+                    EXPECT_TRUE(loaded(addOn->getModel())) << "face add-on type " << type << " on ground " << ground
+                                                           << " shows a model the build does not make";
+                }
             }
         }
     }
