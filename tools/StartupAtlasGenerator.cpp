@@ -1,11 +1,13 @@
 #include "tools/StartupAtlasGenerator.h"
 
+#include "engine/platform/BuiltInTextureRegions.h"
 #include "engine/resources/PngEncoder.h"
 #include "game/StartupAtlases.h"
 #include "tools/IconGlyphPainter.h"
 #include "tools/PanelImageGenerator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -220,6 +222,107 @@ void paintSharedRegion(AtlasPicture& picture, const SharedRegion& region)
     }
 }
 
+// The control pictures' colours: a light or a dark cap, its rim, and the mark on it.
+constexpr std::uint32_t lightCap = 0xD8D8D8;
+constexpr std::uint32_t darkCap = 0x383838;
+constexpr std::uint32_t lightMark = 0x303030;
+constexpr std::uint32_t darkMark = 0xE0E0E0;
+constexpr std::uint32_t capRim = 0x909090;
+constexpr std::uint32_t glyphColor = 0xFFFFFF;
+constexpr std::uint8_t capAlpha = 220;
+// Half the width of the pad's cross arms, of a triangle's base and of a glyph's stem, and the
+// reach of a triangle, in half-extents of the cap.
+constexpr float crossArm = 0.34f;
+constexpr float triangleHalfBase = 0.45f;
+constexpr float triangleStart = -0.45f;
+constexpr float triangleLength = 0.75f;
+constexpr float stemHalfWidth = 0.3f;
+// The cap's rim, in half-extents, and the stick's ring.
+constexpr float rimStart = 0.86f;
+constexpr float ringInner = 0.55f;
+constexpr float ringOuter = 0.7f;
+
+// Whether a point (in half-extents, y down) lies in the triangle pointing up from the bottom
+// of the cap towards its top.
+bool inUpTriangle(float across, float along)
+{
+    const float t = (along - triangleStart) / triangleLength;
+    return t >= 0.0f && t <= 1.0f && std::fabs(across) <= triangleHalfBase * t;
+}
+
+// A cap's mark: the direction buttons' triangle, the pause buttons' two bars, the stick's ring.
+bool inCapMark(std::string_view name, float dx, float dy)
+{
+    if (name.ends_with("_up"))
+        return inUpTriangle(dx, dy);
+    if (name.ends_with("_down"))
+        return inUpTriangle(dx, -dy);
+    if (name.ends_with("_left"))
+        return inUpTriangle(dy, dx);
+    if (name.ends_with("_right"))
+        return inUpTriangle(dy, -dx);
+    if (name.find("pause") != std::string_view::npos) {
+        const float bar = std::fabs(dx);
+        return std::fabs(dy) <= 0.5f && bar >= 0.15f && bar <= 0.4f;
+    }
+    if (name.ends_with("_stick")) {
+        const float r = std::sqrt(dx * dx + dy * dy);
+        return r >= ringInner && r <= ringOuter;
+    }
+    return false;
+}
+
+// The keys' glyphs, white on clear: the arrow points up (the hints turn it), the enter key's
+// hook points left.
+bool inKeyGlyph(std::string_view name, float dx, float dy)
+{
+    if (name == "key_icon_arrow")
+        return dy <= 0.0f ? std::fabs(dx) <= dy + 1.0f : std::fabs(dx) <= stemHalfWidth;
+    const bool shank = dy >= 0.1f && dy <= 0.5f && dx >= -0.6f && dx <= 0.8f;
+    const bool riser = dx >= 0.55f && dx <= 0.8f && dy >= -0.9f && dy <= 0.5f;
+    const bool head = dx <= -0.5f && std::fabs(dy - 0.3f) <= (dx + 1.0f) * 1.2f;
+    return shank || riser || head;
+}
+
+// One region of the game pad's or the keyboard's image: a light or dark cap (a disc for the
+// pad's buttons, a cross for its directions, a rounded bar for the pause buttons and the keys)
+// with a rim and its mark, or a key glyph.
+void paintControlRegion(AtlasPicture& picture, const BuiltInTextureRegions::Region& region)
+{
+    const std::string_view name = region.name;
+    const int w = static_cast<int>(region.width);
+    const int h = static_cast<int>(region.height);
+    const bool light = name.find("light") != std::string_view::npos;
+    const bool glyph = name.starts_with("key_icon");
+    const bool cross = name.ends_with("_dpad");
+    const bool bar = name.starts_with("key_") || name.find("pause") != std::string_view::npos;
+    for (int v = 0; v < h; ++v) {
+        for (int u = 0; u < w; ++u) {
+            const int x = static_cast<int>(region.x) + u;
+            const int y = static_cast<int>(region.y) + v;
+            const float dx = (static_cast<float>(u) + 0.5f) / static_cast<float>(w) * 2.0f - 1.0f;
+            const float dy = (static_cast<float>(v) + 0.5f) / static_cast<float>(h) * 2.0f - 1.0f;
+            if (glyph) {
+                if (inKeyGlyph(name, dx, dy))
+                    put(picture, x, y, glyphColor, opaque);
+                continue;
+            }
+            const float reach = cross ? std::max(std::fabs(dx), std::fabs(dy)) : radial(u, v, w, h);
+            const bool inside = bar ? true : reach <= 1.0f && (!cross || std::min(std::fabs(dx), std::fabs(dy)) <= crossArm);
+            if (!inside)
+                continue;
+            const int edge = std::min({ u, v, w - 1 - u, h - 1 - v });
+            const bool rim = bar ? edge < 2 : reach >= rimStart;
+            std::uint32_t rgb = light ? lightCap : darkCap;
+            if (rim)
+                rgb = capRim;
+            else if (inCapMark(name, dx, dy))
+                rgb = light ? lightMark : darkMark;
+            put(picture, x, y, rgb, capAlpha);
+        }
+    }
+}
+
 } // namespace
 
 AtlasPicture StartupAtlasGenerator::paintMenus()
@@ -292,6 +395,16 @@ AtlasPicture StartupAtlasGenerator::paintMuzzleFlash()
     return picture;
 }
 
+AtlasPicture StartupAtlasGenerator::paintControls(const std::string& file, int size)
+{
+    AtlasPicture picture = blank(size, size);
+    for (const BuiltInTextureRegions::Region& region : BuiltInTextureRegions::regions) {
+        if (file == region.file)
+            paintControlRegion(picture, region);
+    }
+    return picture;
+}
+
 std::vector<StartupImage> StartupAtlasGenerator::paintAll()
 {
     std::vector<StartupImage> images;
@@ -308,6 +421,10 @@ std::vector<StartupImage> StartupAtlasGenerator::paintAll()
         picture.rgba = IconGlyphPainter::paint(loose.glyph, loose.width, loose.height);
         images.push_back({ loose.file, std::move(picture) });
     }
+    images.push_back({ BuiltInTextureRegions::gamepadFile,
+        paintControls(BuiltInTextureRegions::gamepadFile, BuiltInTextureRegions::gamepadSize) });
+    images.push_back({ BuiltInTextureRegions::keyboardFile,
+        paintControls(BuiltInTextureRegions::keyboardFile, BuiltInTextureRegions::keyboardSize) });
     return images;
 }
 

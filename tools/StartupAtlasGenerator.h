@@ -1,7 +1,9 @@
 // StartupAtlasGenerator: paints the placeholder atlas images the application registers its
 // start-up regions in ("menus.pvr", "shared.pvr", "block_textures.pvr") and the images it
 // keeps loaded ("ui.pvr", "ui_game_icons.pvr", "muzzleFlash.pvr"), by the layouts of
-// game/StartupAtlases.h, and writes each as a PNG under the same base name.
+// game/StartupAtlases.h, the engine's control images ("gamepad.pvr", "keyboard.png") by its
+// region table, the battle transition's title and the mouse pointer, and writes each as a PNG
+// under the same base name.
 // The pixels depend only on the tables.
 #pragma once
 
@@ -27,6 +29,8 @@ public:
     static AtlasPicture paintUi();
     static AtlasPicture paintGameIcons();
     static AtlasPicture paintMuzzleFlash();
+    // The game pad's or the keyboard's control image (its file name as the regions name it).
+    static AtlasPicture paintControls(const std::string& file, int size);
     static std::vector<StartupImage> paintAll();
     // "menus.pvr" gives "menus.png".
     static std::string fileNameFor(const std::string& name);

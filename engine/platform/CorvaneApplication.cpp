@@ -26,6 +26,7 @@
 #include "engine/graphics/TextureRegistry.h"
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/ApplicationBootUpInterface.h"
+#include "engine/platform/BuiltInTextureRegions.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/GestureListener.h"
 #include "engine/platform/IReachability.h"
@@ -65,42 +66,6 @@ InputBuffers& inputBuffers()
     static InputBuffers buffers;
     return buffers;
 }
-
-struct TextureRegionRow {
-    const char* name;
-    const char* file;
-    float width;
-    float height;
-    float x;
-    float y;
-};
-
-constexpr TextureRegionRow builtInRegions[] = {
-    { "button_dark", "gamepad.pvr", 40, 40, 106, 26 },
-    { "button_dark_down", "gamepad.pvr", 40, 40, 91, 206 },
-    { "button_dark_dpad", "gamepad.pvr", 63, 64, 1, 66 },
-    { "button_dark_left", "gamepad.pvr", 40, 40, 91, 165 },
-    { "button_dark_pause2", "gamepad.pvr", 54, 24, 188, 1 },
-    { "button_dark_pause", "gamepad.pvr", 24, 24, 106, 67 },
-    { "button_dark_right", "gamepad.pvr", 40, 40, 91, 124 },
-    { "button_dark_stick", "gamepad.pvr", 48, 50, 1, 182 },
-    { "button_dark_up", "gamepad.pvr", 40, 40, 65, 83 },
-    { "button_light", "gamepad.pvr", 40, 40, 65, 42 },
-    { "button_light_down", "gamepad.pvr", 40, 40, 65, 1 },
-    { "button_light_dpad", "gamepad.pvr", 63, 64, 1, 1 },
-    { "button_light_left", "gamepad.pvr", 40, 40, 50, 213 },
-    { "button_light_pause2", "gamepad.pvr", 55, 24, 132, 1 },
-    { "button_light_pause", "gamepad.pvr", 25, 24, 106, 1 },
-    { "button_light_right", "gamepad.pvr", 40, 40, 50, 172 },
-    { "button_light_stick", "gamepad.pvr", 48, 50, 1, 131 },
-    { "button_light_up", "gamepad.pvr", 40, 40, 50, 131 },
-    { "key_dark", "keyboard.png", 31, 31, 51, 93 },
-    { "key_icon_arrow", "keyboard.png", 15, 11, 101, 13 },
-    { "key_icon_enter", "keyboard.png", 23, 13, 101, 0 },
-    { "key_light", "keyboard.png", 31, 31, 51, 62 },
-    { "key_long_dark", "keyboard.png", 101, 31, 0, 31 },
-    { "key_long_light", "keyboard.png", 101, 31, 0, 0 },
-};
 
 bool isTouchEnd(const InputEvent& record)
 {
@@ -264,7 +229,7 @@ CorvaneApplication::~CorvaneApplication()
 
 void CorvaneApplication::registerBuiltInTextureRegions()
 {
-    for (const TextureRegionRow& row : builtInRegions)
+    for (const BuiltInTextureRegions::Region& row : BuiltInTextureRegions::regions)
         registerTextureRegion(row.name, row.file, row.width, row.height, row.x, row.y, 1.0f);
 }
 

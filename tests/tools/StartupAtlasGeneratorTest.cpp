@@ -1,5 +1,6 @@
 #include "tools/StartupAtlasGenerator.h"
 
+#include "engine/platform/BuiltInTextureRegions.h"
 #include "engine/resources/PngDecoder.h"
 #include "game/StartupAtlases.h"
 #include "tests/engine/resources/TempFolder.h"
@@ -7,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +116,58 @@ TEST(StartupAtlasGeneratorTest, TheBlockFacesFillTheirGridAndTheIconSheetItsSixt
         EXPECT_EQ(at(icons, x, y)[3], 255) << frame;
         EXPECT_EQ(at(icons, x - gameIconCell / 2, y - gameIconCell / 2)[3], 0) << frame << ": clear corners";
     }
+}
+
+TEST(StartupAtlasGeneratorTest, TheControlImagesPaintEachRegionInsideItAndLeaveTheRestClear)
+{
+    using BuiltInTextureRegions::Region;
+    const struct {
+        const char* file;
+        int size;
+    } images[] = {
+        { BuiltInTextureRegions::gamepadFile, BuiltInTextureRegions::gamepadSize },
+        { BuiltInTextureRegions::keyboardFile, BuiltInTextureRegions::keyboardSize },
+    };
+    std::size_t regions = 0;
+    for (const auto& image : images) {
+        std::vector<Region> rows;
+        for (const Region& row : BuiltInTextureRegions::regions) {
+            if (std::string(row.file) == image.file)
+                rows.push_back(row);
+        }
+        regions += rows.size();
+        expectInsideAndApart(rows.data(), rows.size(), image.size, 0);
+        const AtlasPicture picture = StartupAtlasGenerator::paintControls(image.file, image.size);
+        ASSERT_EQ(picture.width, image.size) << image.file;
+        ASSERT_EQ(picture.height, image.size) << image.file;
+        std::vector<int> painted(rows.size(), 0);
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                if (at(picture, x, y)[3] == 0)
+                    continue;
+                const auto holder = std::find_if(rows.begin(), rows.end(), [&](const Region& row) {
+                    return x >= row.x && x < row.x + row.width && y >= row.y && y < row.y + row.height;
+                });
+                ASSERT_NE(holder, rows.end()) << image.file << " paints (" << x << ", " << y << ") outside its regions";
+                ++painted[static_cast<std::size_t>(holder - rows.begin())];
+            }
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_GT(painted[i], 0) << rows[i].name << " is left clear";
+    }
+    EXPECT_EQ(regions, BuiltInTextureRegions::regions.size());
+    // A light cap is brighter than its dark twin.
+    const AtlasPicture pad
+        = StartupAtlasGenerator::paintControls(BuiltInTextureRegions::gamepadFile, BuiltInTextureRegions::gamepadSize);
+    const auto centre = [&](const char* name) {
+        for (const Region& row : BuiltInTextureRegions::regions) {
+            if (std::string(row.name) == name)
+                return at(pad, static_cast<int>(row.x + row.width / 2), static_cast<int>(row.y + row.height / 2));
+        }
+        return Rgba {};
+    };
+    EXPECT_GT(brightness(centre("button_light")), brightness(centre("button_dark")));
+    EXPECT_GT(brightness(centre("button_light_dpad")), brightness(centre("button_dark_dpad")));
 }
 
 TEST(StartupAtlasGeneratorTest, EveryImageIsWrittenAsAPngUnderItsBaseName)

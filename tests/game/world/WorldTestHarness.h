@@ -258,13 +258,15 @@ public:
         terrain->setBuildStage(Terrain::buildStageLive);
         return terrain;
     }
-    // Fills the floor (y = 0) with rock while building, then makes the terrain live.
-    static std::unique_ptr<RecordingTerrain> floorTerrain(std::int32_t w, std::int32_t h, std::int32_t d)
+    // Fills the floor (y = 0) with rock (or the given ground) while building, then makes the
+    // terrain live.
+    static std::unique_ptr<RecordingTerrain> floorTerrain(
+        std::int32_t w, std::int32_t h, std::int32_t d, std::int32_t ground = 42)
     {
         auto terrain = std::make_unique<RecordingTerrain>(w, h, d);
         for (std::int32_t x = 0; x < w; ++x) {
             for (std::int32_t z = 0; z < d; ++z) {
-                terrain->createBlockAt(42, x, 0, z, 0, -1);
+                terrain->createBlockAt(ground, x, 0, z, 0, -1);
             }
         }
         terrain->setBuildStage(Terrain::buildStageLive);
