@@ -3,6 +3,7 @@
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/Initializer.h"
 #include "engine/core/InputEvent.h"
+#include "engine/core/Log.h"
 #include "engine/display/Layer2D.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/platform/InputScriptRunner.h"
@@ -79,7 +80,13 @@ void runWait(const InputScriptValues& values, InputScriptRunner& runner)
     runner.waitFor([x, y, &target] {
         const std::array<Layer2D*, 2> layers = applicationLayers();
         const std::array<float, 2> at = target.layerPoint(x, y);
-        return WaitScriptCommands::buttonReady(layers, at[0], at[1]);
+        const Button* button = WaitScriptCommands::readyButton(layers, at[0], at[1]);
+        if (button != nullptr) {
+            const DisplayObject* holder = button->getParent();
+            appendLog("WaitScriptCommands::runWait - the %s (in a %s) at %g, %g is ready", button->getClassName().c_str(),
+                holder != nullptr ? holder->getClassName().c_str() : "nothing", x, y);
+        }
+        return button != nullptr;
     });
 }
 
@@ -169,7 +176,7 @@ bool WaitScriptCommands::windowGone(std::span<Layer2D* const> layers, std::strin
     return true;
 }
 
-bool WaitScriptCommands::buttonReady(std::span<Layer2D* const> layers, float x, float y)
+Button* WaitScriptCommands::readyButton(std::span<Layer2D* const> layers, float x, float y)
 {
     InputEvent touch;
     touch.kind = InputEvent::TOUCH;
@@ -184,13 +191,18 @@ bool WaitScriptCommands::buttonReady(std::span<Layer2D* const> layers, float x, 
             continue;
         for (DisplayObject* at = button; at != nullptr; at = at->getParent()) {
             if (moving(*at))
-                return false;
+                return nullptr;
             if (auto* window = dynamic_cast<Window*>(at); window != nullptr)
-                return settledWindow(*window);
+                return settledWindow(*window) ? button : nullptr;
         }
-        return true;
+        return button;
     }
-    return false;
+    return nullptr;
+}
+
+bool WaitScriptCommands::buttonReady(std::span<Layer2D* const> layers, float x, float y)
+{
+    return readyButton(layers, x, y) != nullptr;
 }
 
 void WaitScriptCommands::addTo(InputScriptCommands& table)

@@ -16,6 +16,7 @@
 #include <span>
 #include <string_view>
 
+class Button;
 class Layer2D;
 
 namespace WaitScriptCommands {
@@ -29,5 +30,7 @@ void addTo(InputScriptCommands& table);
 bool windowReady(std::span<Layer2D* const> layers, std::string_view className);
 bool windowGone(std::span<Layer2D* const> layers, std::string_view className);
 bool buttonReady(std::span<Layer2D* const> layers, float x, float y);
+// The button under the point when it is ready, else null.
+Button* readyButton(std::span<Layer2D* const> layers, float x, float y);
 
 } // namespace WaitScriptCommands

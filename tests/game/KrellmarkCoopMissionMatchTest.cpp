@@ -4,7 +4,9 @@
 // the script starts the first defender, which speaks, releases its squads and spawns units, and
 // while each program's player switches between day and night; and again while one program's
 // player opens the pause window with its unit cards, help, the defender's dialogue and quick
-// chat, whose message the other program receives, and the other program's player does nothing.
+// chat, whose message the other program receives, and the other program's player does nothing;
+// and again while one program's player pings a place through quick chat and the other's does
+// nothing.
 #include "MatchRun.h"
 #include "game/multiplayer/ActionLog.h"
 #include "tools/level/MissionMilestones.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -289,4 +292,71 @@ TEST(KrellmarkCoopWindowsMatchTest, OneProgramsWindowsInTheCoopMatchLeaveBothPro
             EXPECT_TRUE(executed.records.empty()) << "turn " << executed.turn << " holds a record";
         }
     }
+}
+
+namespace {
+
+// Program 0's ping, each step held until the interface is ready for it: quick chat by its key,
+// once it has opened its ping row by its hot key "1", which opens the targeting window over the
+// battle, and once that has opened a tap on the ground in the middle of the view, which files the
+// ping (record 3 on the tapped face) for the local player's next turn and closes the window.
+constexpr int pingChatTurn = 250;
+constexpr int pingRowKey = 32;
+constexpr int pingRowTurn = 290;
+constexpr int pingTapTurn = 330;
+constexpr int pingTapX = 512;
+constexpr int pingTapY = 420;
+constexpr std::size_t pingTurns = 700;
+constexpr std::uint8_t pingRecordType = 3;
+constexpr const char* pingRefused = "Environment::showPing - ";
+constexpr const char* targetingOpened = "Layer2D::showWindow - TargetingWindow opened";
+constexpr const char* targetingClosed = "Layer2D::hideWindow - TargetingWindow closed";
+
+} // namespace
+
+// In the co-op match on the mission, program 0's player pings a place on the ground through quick
+// chat and the targeting window; program 1's player does nothing. The ping is a record of program
+// 0's player that both programs execute in the same turn and show on the tapped face (neither
+// refuses it), the only record of the match; the targeting window opened and closed on program 0
+// only, and both programs play the same turns with the same hashes and lockstep lines.
+TEST(KrellmarkCoopWindowsMatchTest, APingFromOneProgramRunsInTheSameTurnOnBoth)
+{
+    const std::string pinging = missionMatchmaking() + matchKeyOnTurn(pingChatTurn, chatKey)
+        + matchWaitOnTurn(pingRowTurn, "window GameMessageWindow") + matchKeyOnTurn(pingRowTurn, pingRowKey)
+        + matchWaitOnTurn(pingTapTurn, "window TargetingWindow") + matchTapOnTurn(pingTapTurn, pingTapX, pingTapY)
+        + "turn " + std::to_string(pingTapTurn + 3 * matchPressTurns) + " pointer move 500 400\n";
+    MatchRun match;
+    ASSERT_TRUE(match.startScripts({ pinging, missionMatchmaking() }));
+    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, pingTurns)) << match.run.report();
+    const std::vector<std::string> logs = match.run.logs();
+    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        EXPECT_NE(logs[peer].find(missionBattlefield), std::string::npos) << logs[peer];
+        EXPECT_EQ(logs[peer].find(disconnected), std::string::npos) << logs[peer];
+        EXPECT_EQ(logs[peer].find(pingRefused), std::string::npos) << logs[peer];
+    }
+    EXPECT_EQ(count(logs[0], targetingOpened), 1u) << logs[0];
+    EXPECT_EQ(count(logs[0], targetingClosed), 1u) << logs[0];
+    EXPECT_EQ(count(logs[1], targetingOpened), 0u) << logs[1];
+    match.expectSameTurns(0, 1, pingTurns);
+
+    std::vector<std::vector<ActionRecord>> records(2);
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        std::string error;
+        const std::optional<ActionLog> log = ActionLog::readFile(match.desyncFile(peer, "actions-"), error);
+        ASSERT_TRUE(log.has_value()) << error;
+        for (const ActionLogTurn& executed : log->turns)
+            if (executed.turn < static_cast<std::int32_t>(pingTurns))
+                records[peer].insert(records[peer].end(), executed.records.begin(), executed.records.end());
+        const std::string lines = match.lockstepLines(peer);
+        EXPECT_EQ(count(lines, ">> action 3 by player "), 1u) << lines;
+    }
+    ASSERT_EQ(records[0].size(), 1u);
+    EXPECT_EQ(records[0], records[1]);
+    EXPECT_EQ(records[0][0].actionType, pingRecordType);
+    EXPECT_EQ(records[0][0].subjectKind, ActionKind::player);
+    EXPECT_NE(records[0][0].objectKind, ActionKind::none) << "the ping names the tapped face";
 }

@@ -954,7 +954,9 @@ constexpr int hudPauseKey = 75;
 // about turn 570) and fight. A picture of the open window is taken at turn 400. Each tap waits
 // until its button is ready (the hero panel slides in before its weapon toggle takes a tap; a
 // program far behind its peer runs many turns in one frame), and the picture until the window
-// has opened.
+// has opened. A key that falls due in the frame of a tap could come first (the pause window's
+// cover would take the tap), so the keys wait as well, for the Build toggle ready again and for
+// the pause window still closed: a wait is asked only once the input before it has run.
 constexpr int hudBuildTurn = 100;
 constexpr int hudListKeyTurn = 130;
 constexpr int hudHeroTurn = 160;
@@ -980,6 +982,16 @@ constexpr int hudCloseX = 760;
 constexpr int hudButtonRowY = 40;
 constexpr int hudTintMargin = 12;
 
+namespace {
+
+// The wait for the mode row's button at x.
+std::string hudButtonAt(int x)
+{
+    return "button " + std::to_string(x) + " " + std::to_string(hudModeRowY);
+}
+
+} // namespace
+
 // Two programs meet in a matchmade co-op match with their players fixed, the first with a hero
 // from the sandbox lobby. The first program's HUD is busy - Build mode, a list entry chosen,
 // Hero mode, the weapon toggle and the pause window open for 490 turns, which shows the unit
@@ -997,15 +1009,17 @@ TEST(KrellmarkHudMatchTest, OneProgramsBusyHudAndTheOthersIdleOneExecuteTheSameT
     const std::string matchmake = "frame 300 net matchmake 2 2 5\n";
     const std::string busy = scriptClick(150, 510, 335) + matchmake + heldOrder(hudHeroOrderTurn, hudHeroOrder)
         + matchReadyTapOnTurn(hudBuildTurn, hudBuildToggleX, hudModeRowY)
-        + matchKeyOnTurn(hudListKeyTurn, hudFirstListKey)
+        + matchWaitOnTurn(hudListKeyTurn, hudButtonAt(hudBuildToggleX)) + matchKeyOnTurn(hudListKeyTurn, hudFirstListKey)
         + matchReadyTapOnTurn(hudHeroTurn, hudHeroToggleX, hudModeRowY)
-        + matchReadyTapOnTurn(hudWeaponTurn, hudWeaponToggleX, hudModeRowY) + "turn "
+        + matchReadyTapOnTurn(hudWeaponTurn, hudWeaponToggleX, hudModeRowY)
+        + matchWaitOnTurn(hudPointerAwayTurn, "closed PauseWindow") + "turn "
         + std::to_string(hudPointerAwayTurn) + " pointer move 500 400\n" + matchKeyOnTurn(hudPauseOpenTurn, hudPauseKey)
         + matchWaitOnTurn(hudPictureTurn, "window PauseWindow") + "turn " + std::to_string(hudPictureTurn)
         + " screenshot " + picture + "\n" + matchKeyOnTurn(hudPauseCloseTurn, hudPauseKey);
     MatchRun match;
     ASSERT_TRUE(match.startScripts({ busy, matchmake }, { "G:0000000000000000001", "G:0000000000000000002" }));
     ASSERT_TRUE(match.waitForTurns({ 0, 1 }, hudMatchTurns)) << match.run.report();
+    const std::vector<std::string> logs = match.run.logs();
     ASSERT_TRUE(match.run.stopAll()) << match.run.report();
     EXPECT_EQ(match.run.process(0).out().find("ScriptCommands::"), std::string::npos)
         << "the hero's order was queued in its turn: " << match.run.process(0).out();
@@ -1052,7 +1066,7 @@ TEST(KrellmarkHudMatchTest, OneProgramsBusyHudAndTheOthersIdleOneExecuteTheSameT
     EXPECT_EQ(records[0], records[1]);
     const auto weapon = std::count_if(records[0].begin(), records[0].end(),
         [](const auto& filed) { return filed.second.actionType == weaponRecordType && filed.second.player == 1; });
-    EXPECT_EQ(weapon, 1) << "one weapon record, the busy HUD's";
+    EXPECT_EQ(weapon, 1) << "one weapon record, the busy HUD's; the busy program's log:\n" << logs[0];
     EXPECT_TRUE(std::all_of(records[0].begin(), records[0].end(), [](const auto& filed) {
         return filed.second.player == 1;
     })) << "the idle program filed nothing";

@@ -183,8 +183,13 @@ inline std::string matchWaitOnTurn(int turn, const std::string& condition)
     return "turn " + std::to_string(turn) + " wait " + condition + "\n";
 }
 
-// The same, for the button under the point, then a tap on it.
+// The same, for the button under the point, then a touch on it (its begin, then its end). A
+// finger, not the pointer: a pointer moved onto a button takes it as pressed without a press of
+// its own, and the press that follows is then not counted.
 inline std::string matchReadyTapOnTurn(int turn, int x, int y)
 {
-    return matchWaitOnTurn(turn, "button " + std::to_string(x) + " " + std::to_string(y)) + matchTapOnTurn(turn, x, y);
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return matchWaitOnTurn(turn, "button " + std::to_string(x) + " " + std::to_string(y)) + "turn "
+        + std::to_string(turn) + " touch 0 begin" + at + "turn " + std::to_string(turn + matchPressTurns)
+        + " touch 0 end" + at;
 }
