@@ -41,15 +41,7 @@ bool parseWait(std::span<const std::string_view> arguments, InputScriptValues& v
     }
     if (arguments.size() == 3 && arguments[0] == "button") {
         values.numbers.push_back(static_cast<double>(Condition::Button));
-        for (const std::string_view word : { arguments[1], arguments[2] }) {
-            double value = 0.0;
-            if (!InputScriptCommands::readNumber(word, value)) {
-                error = "a position must be a decimal number";
-                return false;
-            }
-            values.numbers.push_back(value);
-        }
-        return true;
+        return InputScriptCommands::readPoint(arguments[1], arguments[2], values, error);
     }
     error = usage;
     return false;
