@@ -54,20 +54,6 @@ bool integerArgument(std::string_view word, std::int64_t low, std::int64_t high,
     return true;
 }
 
-// The two coordinates X Y in view points.
-bool pointArguments(std::string_view x, std::string_view y, InputScriptValues& values, std::string& error)
-{
-    for (const std::string_view word : { x, y }) {
-        double value = 0.0;
-        if (!InputScriptCommands::readNumber(word, value)) {
-            error = "a position must be a decimal number, not " + quoted(word);
-            return false;
-        }
-        values.numbers.push_back(value);
-    }
-    return true;
-}
-
 // One of `names`; its index goes into the values.
 bool choiceArgument(std::string_view word, std::span<const std::string_view> names, const char* what,
     InputScriptValues& values, std::string& error)
@@ -107,7 +93,7 @@ InputScriptCommand touchCommand()
             if (!countIs(arguments, 4, "touch F begin|move|end|cancel X Y", error)
                 || !integerArgument(arguments[0], 0, lastFinger, "the finger", values, error)
                 || !choiceArgument(arguments[1], touchPhases, "the phase", values, error)
-                || !pointArguments(arguments[2], arguments[3], values, error))
+                || !InputScriptCommands::readPoint(arguments[2], arguments[3], values, error))
                 return false;
             const auto phase = static_cast<Phase>(intAt(values, 1));
             values.contact = InputScriptContact { Contact::Source::Finger, intAt(values, 0), 0,
@@ -125,7 +111,7 @@ InputScriptCommand tapCommand()
 {
     return { "tap",
         [](Arguments arguments, InputScriptValues& values, std::string& error) {
-            return countIs(arguments, 2, "tap X Y", error) && pointArguments(arguments[0], arguments[1], values, error);
+            return countIs(arguments, 2, "tap X Y", error) && InputScriptCommands::readPoint(arguments[0], arguments[1], values, error);
         },
         [](const InputScriptValues& values, InputScriptRunner& runner) {
             const float x = floatAt(values, 0);
@@ -148,14 +134,14 @@ InputScriptCommand pointerCommand()
                 return false;
             if (arguments[0] == "move" || arguments[0] == "hover") {
                 if (!countIs(arguments, 3, "pointer move|hover X Y", error)
-                    || !pointArguments(arguments[1], arguments[2], values, error))
+                    || !InputScriptCommands::readPoint(arguments[1], arguments[2], values, error))
                     return false;
                 values.contact = InputScriptContact { Contact::Source::Pointer, 0, 0, Contact::Change::Move };
                 return true;
             }
             if (!countIs(arguments, 4, "pointer down|up B X Y", error)
                 || !integerArgument(arguments[1], 0, lastButton, "the button", values, error)
-                || !pointArguments(arguments[2], arguments[3], values, error))
+                || !InputScriptCommands::readPoint(arguments[2], arguments[3], values, error))
                 return false;
             values.contact = InputScriptContact { Contact::Source::Pointer, 0, intAt(values, 1),
                 arguments[0] == "down" ? Contact::Change::Press : Contact::Change::Release };
@@ -259,6 +245,20 @@ bool InputScriptCommands::readInteger(std::string_view word, std::int64_t low, s
     if (word.empty() || ec != std::errc() || stop != end || value < low || value > high)
         return false;
     out = value;
+    return true;
+}
+
+bool InputScriptCommands::readPoint(
+    std::string_view x, std::string_view y, InputScriptValues& values, std::string& error)
+{
+    for (const std::string_view word : { x, y }) {
+        double value = 0.0;
+        if (!readNumber(word, value)) {
+            error = "a position must be a decimal number, not " + quoted(word);
+            return false;
+        }
+        values.numbers.push_back(value);
+    }
     return true;
 }
 

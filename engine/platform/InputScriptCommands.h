@@ -73,6 +73,9 @@ public:
     // in [low, high]; a finite number that a float holds.
     static bool readInteger(std::string_view word, std::int64_t low, std::int64_t high, std::int64_t& out);
     static bool readNumber(std::string_view word, double& out);
+    // The two coordinates X Y of a position (view points) into the values; false with the
+    // reason in `error`.
+    static bool readPoint(std::string_view x, std::string_view y, InputScriptValues& values, std::string& error);
 
 private:
     std::map<std::string, InputScriptCommand, std::less<>> commands_;

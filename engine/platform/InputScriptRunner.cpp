@@ -1,5 +1,7 @@
 #include "engine/platform/InputScriptRunner.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -44,6 +46,7 @@ InputScriptRunner::InputScriptRunner(const InputScript& script, InputScriptTarge
 
 void InputScriptRunner::runFrame(std::int64_t frame)
 {
+    frame_ = frame;
     std::vector<std::function<void(InputScriptTarget&)>> finishing;
     finishing.swap(nextFrame_);
     for (const auto& action : finishing)
@@ -58,22 +61,46 @@ void InputScriptRunner::runFrame(std::int64_t frame)
         while (nextTurnLine_ < turnOrder_.size() && lines[turnOrder_[nextTurnLine_]].at <= *turn)
             due.push_back(turnOrder_[nextTurnLine_++]);
     }
+    std::vector<std::size_t> held;
+    held.swap(heldTurnLines_);
+    // Lines kept back behind a wait that ends now run before the ones due in this frame.
+    if (waitEnds(frame, !finishing.empty() || !held.empty())) {
+        due.insert(due.end(), keptLines_.begin(), keptLines_.end());
+        keptLines_.clear();
+    }
     // Due lines run in file order, frame and turn lines alike, behind the turn lines held
     // back by the frame before.
     std::sort(due.begin(), due.end());
     FrameContacts contacts;
-    std::vector<std::size_t> held;
-    held.swap(heldTurnLines_);
     for (const std::size_t index : held)
-        runTurnLine(index, contacts);
-    for (const std::size_t index : due) {
-        if (lines[index].when == InputScriptLine::When::Turn) {
-            runTurnLine(index, contacts);
-            continue;
-        }
-        runLine(lines[index]);
-        notePress(lines[index], contacts);
+        runDueLine(index, contacts);
+    for (const std::size_t index : due)
+        runDueLine(index, contacts);
+}
+
+bool InputScriptRunner::waitEnds(std::int64_t frame, bool earlierFramePending)
+{
+    if (!waitingLine_.has_value() || earlierFramePending || frame <= waitFrame_ || !waitReady_())
+        return false;
+    appendLog("InputScriptRunner::runFrame - the wait of line %d holds in frame %lld",
+        script_.lines()[*waitingLine_].lineNumber, static_cast<long long>(frame));
+    waitingLine_.reset();
+    waitReady_ = nullptr;
+    return true;
+}
+
+void InputScriptRunner::runDueLine(std::size_t index, FrameContacts& contacts)
+{
+    if (waitingLine_.has_value() && index > *waitingLine_) {
+        keptLines_.insert(std::upper_bound(keptLines_.begin(), keptLines_.end(), index), index);
+        return;
     }
+    if (script_.lines()[index].when == InputScriptLine::When::Turn) {
+        runTurnLine(index, contacts);
+        return;
+    }
+    runLine(index);
+    notePress(script_.lines()[index], contacts);
 }
 
 void InputScriptRunner::runTurnLine(std::size_t index, FrameContacts& contacts)
@@ -95,7 +122,7 @@ void InputScriptRunner::runTurnLine(std::size_t index, FrameContacts& contacts)
             return;
         }
     }
-    runLine(line);
+    runLine(index);
     notePress(line, contacts);
 }
 
@@ -107,10 +134,23 @@ void InputScriptRunner::notePress(const InputScriptLine& line, FrameContacts& co
     contacts.pressed.insert(Button { static_cast<int>(contact.source), contact.index, contact.button });
 }
 
-void InputScriptRunner::runLine(const InputScriptLine& line)
+void InputScriptRunner::runLine(std::size_t index)
 {
+    const InputScriptLine& line = script_.lines()[index];
+    runningLine_ = index;
     if (line.run)
         line.run(line.values, *this);
+}
+
+void InputScriptRunner::waitFor(std::function<bool()> ready)
+{
+    if (!ready)
+        return;
+    waitingLine_ = runningLine_;
+    waitReady_ = std::move(ready);
+    waitFrame_ = frame_;
+    appendLog("InputScriptRunner::waitFor - line %d waits from frame %lld", script_.lines()[runningLine_].lineNumber,
+        static_cast<long long>(frame_));
 }
 
 void InputScriptRunner::atNextFrame(std::function<void(InputScriptTarget&)> action)
@@ -129,7 +169,7 @@ void InputScriptRunner::requestScreen(std::int16_t id)
 bool InputScriptRunner::finished() const
 {
     return nextFrameLine_ == frameOrder_.size() && nextTurnLine_ == turnOrder_.size() && heldTurnLines_.empty()
-        && nextFrame_.empty() && pendingScreens_.empty();
+        && nextFrame_.empty() && pendingScreens_.empty() && !waitingLine_.has_value() && keptLines_.empty();
 }
 
 void InputScriptRunner::setTurnSource(TurnSource source)

@@ -32,6 +32,13 @@
 // for the next frame, and every later turn line on the same pointer, key or finger is held
 // behind it, so that they keep their order; held lines run first in the next frame, under the
 // same rule. Frame lines always run in their frame, exactly as written.
+//
+// A line may make the lines after it in the file wait for a condition of the program (a
+// window or a button ready for input): from the frame after that line ran, the condition is
+// asked at the start of each frame in which nothing of an earlier frame is still to run (a
+// tap's end, a held release), so that the input before it has been through an input phase.
+// Until it holds, every line after the waiting one that falls due is kept back; in the frame it
+// holds, those run in file order, before the lines due then, under the same rules.
 class InputScriptRunner {
 public:
     // The executing turn that the coming battle step starts at; nothing while no battle runs.
@@ -47,6 +54,8 @@ public:
     // For executors: asks for the screen now and, while it is refused, again every frame (in
     // the order asked for).
     void requestScreen(std::int16_t id);
+    // For executors: the lines after the running one wait until `ready` answers true.
+    void waitFor(std::function<bool()> ready);
     // Every line has run and nothing waits for a later frame.
     bool finished() const;
     // For executors: what a command keeps between the lines of this run, one `T` a run, made
@@ -69,7 +78,11 @@ private:
         std::set<Channel> held;
     };
 
-    void runLine(const InputScriptLine& line);
+    void runLine(std::size_t index);
+    // Runs a due line, or keeps it back behind the waiting line.
+    void runDueLine(std::size_t index, FrameContacts& contacts);
+    // Whether the waiting line's condition holds now; clears the wait when it does.
+    bool waitEnds(std::int64_t frame, bool earlierFramePending);
     // Runs the turn line at `index`, or holds it for the next frame.
     void runTurnLine(std::size_t index, FrameContacts& contacts);
     static void notePress(const InputScriptLine& line, FrameContacts& contacts);
@@ -85,6 +98,14 @@ private:
     std::vector<std::size_t> heldTurnLines_;
     std::vector<std::function<void(InputScriptTarget&)>> nextFrame_;
     std::deque<std::int16_t> pendingScreens_;
+    // The line that runs now, and the waiting line with its condition and the frame it ran in.
+    std::size_t runningLine_ = 0;
+    std::optional<std::size_t> waitingLine_;
+    std::function<bool()> waitReady_;
+    std::int64_t waitFrame_ = 0;
+    std::int64_t frame_ = 0;
+    // Due lines kept back behind the waiting line, in file order.
+    std::vector<std::size_t> keptLines_;
     // Declared last: destroyed first, while the rest of the runner still stands.
     std::map<std::type_index, std::shared_ptr<void>> runStates_;
 };

@@ -2,6 +2,7 @@
 // pointer, the key table, the lifecycle notices and the screen requests.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,9 @@ public:
     virtual void lifecycle(Lifecycle change) = 0;
     // Asks the application for a screen; false when it refuses now (or there is none yet).
     virtual bool requestScreen(std::int16_t id) = 0;
+    // Where a touch or click at the view point reaches the layers: in their logical units, y
+    // pointing up. By default the point itself.
+    virtual std::array<float, 2> layerPoint(float x, float y) const { return { x, y }; }
     // Writes the next frame shown as a PNG file at `path`; false when this target shows no
     // frames (nothing is written then).
     virtual bool captureFrame(const std::string& path)

@@ -2,16 +2,24 @@
 // campaign mission, "Waterways of Ka'tat": both load the mission's level, build its defenders and
 // their script, and play the same turns with the same per-turn hashes and lockstep lines while
 // the script starts the first defender, which speaks, releases its squads and spawns units, and
-// while each program's player switches between day and night.
+// while each program's player switches between day and night; and again while one program's
+// player opens the pause window with its unit cards, help, the defender's dialogue and quick
+// chat, whose message the other program receives, and the other program's player does nothing;
+// and again while one program's player pings a place through quick chat and the other's does
+// nothing.
 #include "MatchRun.h"
+#include "game/multiplayer/ActionLog.h"
 #include "tools/level/MissionMilestones.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -146,4 +154,209 @@ TEST(KrellmarkCoopMissionMatchTest, AMissionAsTheCoopMatchsScenarioPlaysAlikeOnB
         EXPECT_EQ(turns, (std::vector<int> { firstSwitchTurn, secondSwitchTurn }));
         EXPECT_EQ(players.size(), 2u);
     }
+}
+
+namespace {
+
+// The windows program 0's player opens, from the battle's turns on, each step held until the
+// interface is ready for it: the pause window by its key, its unit cards making their models
+// while it stays open; once it has opened, its "?" (the co-op row has no "RESTART", so "?" stands
+// third), the help window over it; once help has opened, the key closes the top window first,
+// help, then the pause window. Then, with the pause window gone, quick chat by its key, once it
+// has opened its free message row by its hot key "2", and once the text window has opened the
+// message typed into it, which sends it and closes both windows. The defender's dialogue opens on
+// both programs at about turn 600; program 0 taps past its two pages, each tap held until the
+// page's step button has faded in and its text has typed (a tap on a page still typing would
+// only complete its text).
+constexpr int pauseKey = 75;
+constexpr int chatKey = 26;
+constexpr int freeMessageKey = 33;
+constexpr int helpX = 711;
+constexpr int helpY = 57;
+constexpr int dialogueTapX = 70;
+constexpr int dialogueTapY = 740;
+constexpr int pauseOpenTurn = 250;
+constexpr int helpTapTurn = 330;
+constexpr int helpCloseTurn = 380;
+constexpr int pauseCloseTurn = 420;
+constexpr int chatOpenTurn = 440;
+constexpr int freeMessageTurn = 480;
+constexpr int messageTurn = 530;
+constexpr int dialogueWaitTurn = 560;
+constexpr int dialoguePages = 2;
+constexpr int dialogueTapSpacing = 20;
+constexpr const char* message = "Hello from the first";
+constexpr std::size_t windowsTurns = 1300;
+
+constexpr const char* chatLine = "GameActionController::showChatLine - ";
+constexpr const char* localChatLabel = "You: ";
+
+// What a log says of the windows shown in the match, in order ("PauseWindow opened", ...): the
+// pause, help, dialogue, quick chat and text entry windows only.
+std::vector<std::string> matchWindows(const std::string& log)
+{
+    static const std::regex shown(
+        R"(Layer2D::(?:showWindow|hideWindow|closeAllWindows) - (PauseWindow|TutorialWindowRZ|DialogueWindow|GameMessageWindow|InputTextFieldWindow) (opened|closed))");
+    std::vector<std::string> windows;
+    const std::size_t play = log.find(playStarted);
+    if (play == std::string::npos)
+        return windows;
+    const auto from = log.begin() + static_cast<std::ptrdiff_t>(play);
+    for (auto it = std::sregex_iterator(from, log.end(), shown); it != std::sregex_iterator(); ++it)
+        windows.push_back((*it)[1].str() + " " + (*it)[2].str());
+    return windows;
+}
+
+// The chat lines a log shows, each as "label: text".
+std::vector<std::string> chatLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = log.find(chatLine); at != std::string::npos; at = log.find(chatLine, at + 1)) {
+        const std::size_t text = at + std::string(chatLine).size();
+        lines.push_back(log.substr(text, log.find('\n', text) - text));
+    }
+    return lines;
+}
+
+} // namespace
+
+// In the co-op match on the mission, program 0's player opens the pause window, whose unit cards
+// make their models, opens help from it and closes both, sends a message through quick chat's
+// text window and steps through the defender's dialogue; program 1's player does nothing, so its
+// dialogue stays open. In a networked match none of these windows holds the world or touches the
+// synchronised generator: both programs execute the same turns with the same hashes (each line
+// holds the generator's draw count) and lockstep lines, and no player files a record. Each window
+// opens on program 0 only, but for the dialogue, which the match shows both; the message reaches
+// program 1 under the sender's name.
+TEST(KrellmarkCoopWindowsMatchTest, OneProgramsWindowsInTheCoopMatchLeaveBothProgramsTurnsAlike)
+{
+    std::string busy = missionMatchmaking() + matchKeyOnTurn(pauseOpenTurn, pauseKey)
+        + matchWaitOnTurn(helpTapTurn, "window PauseWindow") + matchReadyTapOnTurn(helpTapTurn, helpX, helpY) + "turn "
+        + std::to_string(helpTapTurn + 3 * matchPressTurns) + " pointer move 500 400\n"
+        + matchWaitOnTurn(helpCloseTurn, "window TutorialWindowRZ") + matchKeyOnTurn(helpCloseTurn, pauseKey)
+        + matchWaitOnTurn(pauseCloseTurn, "closed TutorialWindowRZ") + matchKeyOnTurn(pauseCloseTurn, pauseKey)
+        + matchWaitOnTurn(chatOpenTurn, "closed PauseWindow") + matchKeyOnTurn(chatOpenTurn, chatKey)
+        + matchWaitOnTurn(freeMessageTurn, "window GameMessageWindow") + matchKeyOnTurn(freeMessageTurn, freeMessageKey)
+        + matchWaitOnTurn(messageTurn, "window InputTextFieldWindow") + "turn " + std::to_string(messageTurn) + " text "
+        + message + "\n" + matchWaitOnTurn(dialogueWaitTurn, "window DialogueWindow");
+    for (int page = 0; page < dialoguePages; ++page)
+        busy += matchReadyTapOnTurn(dialogueWaitTurn + page * dialogueTapSpacing, dialogueTapX, dialogueTapY);
+    busy += "turn " + std::to_string(dialogueWaitTurn + dialoguePages * dialogueTapSpacing)
+        + " pointer move 500 400\n";
+    MatchRun match;
+    ASSERT_TRUE(match.startScripts({ busy, missionMatchmaking() }));
+    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, windowsTurns)) << match.run.report();
+    // Read before the programs stop: a program still running when the other stops logs its
+    // departure.
+    const std::vector<std::string> logs = match.run.logs();
+    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        const std::string& log = logs[peer];
+        EXPECT_EQ(count(log, seedOfTwo), 1u) << log;
+        EXPECT_NE(log.find(missionBattlefield), std::string::npos) << log;
+        EXPECT_EQ(log.find(disconnected), std::string::npos) << log;
+        EXPECT_EQ(log.find(playersGone), std::string::npos) << log;
+    }
+    const std::vector<std::string> busyWindows
+        = { "PauseWindow opened", "TutorialWindowRZ opened", "TutorialWindowRZ closed", "PauseWindow closed",
+              "GameMessageWindow opened", "InputTextFieldWindow opened", "GameMessageWindow closed",
+              "InputTextFieldWindow closed", "DialogueWindow opened", "DialogueWindow closed" };
+    EXPECT_EQ(matchWindows(logs[0]), busyWindows) << logs[0];
+    EXPECT_EQ(matchWindows(logs[1]), std::vector<std::string> { "DialogueWindow opened" }) << logs[1];
+    // The message shows on both: the sender's own line, and the other's under the sender's name.
+    EXPECT_EQ(chatLines(logs[0]), std::vector<std::string> { std::string(localChatLabel) + message }) << logs[0];
+    const std::vector<std::string> received = chatLines(logs[1]);
+    ASSERT_EQ(received.size(), 1u) << logs[1];
+    EXPECT_EQ(received[0].rfind(localChatLabel, 0), std::string::npos) << received[0];
+    EXPECT_TRUE(received[0].ends_with(std::string(": ") + message)) << received[0];
+
+    match.expectSameTurns(0, 1, windowsTurns);
+    // The generator drew in the turns compared (the mission's units), so equal counts say
+    // something.
+    const std::vector<std::string> hashes = match.hashLines(0);
+    ASSERT_GE(hashes.size(), windowsTurns);
+    std::istringstream last(hashes[windowsTurns - 1]);
+    int turn = 0;
+    int srands = 0;
+    ASSERT_TRUE(last >> turn >> srands) << hashes[windowsTurns - 1];
+    EXPECT_GT(srands, 0);
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        std::string error;
+        const std::optional<ActionLog> log = ActionLog::readFile(match.desyncFile(peer, "actions-"), error);
+        ASSERT_TRUE(log.has_value()) << error;
+        for (const ActionLogTurn& executed : log->turns) {
+            EXPECT_FALSE(executed.paused) << "turn " << executed.turn << " stood still";
+            EXPECT_TRUE(executed.records.empty()) << "turn " << executed.turn << " holds a record";
+        }
+    }
+}
+
+namespace {
+
+// Program 0's ping, each step held until the interface is ready for it: quick chat by its key,
+// once it has opened its ping row by its hot key "1", which opens the targeting window over the
+// battle, and once that has opened a tap on the ground in the middle of the view, which files the
+// ping (record 3 on the tapped face) for the local player's next turn and closes the window.
+constexpr int pingChatTurn = 250;
+constexpr int pingRowKey = 32;
+constexpr int pingRowTurn = 290;
+constexpr int pingTapTurn = 330;
+constexpr int pingTapX = 512;
+constexpr int pingTapY = 420;
+constexpr std::size_t pingTurns = 700;
+constexpr std::uint8_t pingRecordType = 3;
+constexpr const char* pingRefused = "Environment::showPing - ";
+constexpr const char* targetingOpened = "Layer2D::showWindow - TargetingWindow opened";
+constexpr const char* targetingClosed = "Layer2D::hideWindow - TargetingWindow closed";
+
+} // namespace
+
+// In the co-op match on the mission, program 0's player pings a place on the ground through quick
+// chat and the targeting window; program 1's player does nothing. The ping is a record of program
+// 0's player that both programs execute in the same turn and show on the tapped face (neither
+// refuses it), the only record of the match; the targeting window opened and closed on program 0
+// only, and both programs play the same turns with the same hashes and lockstep lines.
+TEST(KrellmarkCoopWindowsMatchTest, APingFromOneProgramRunsInTheSameTurnOnBoth)
+{
+    const std::string pinging = missionMatchmaking() + matchKeyOnTurn(pingChatTurn, chatKey)
+        + matchWaitOnTurn(pingRowTurn, "window GameMessageWindow") + matchKeyOnTurn(pingRowTurn, pingRowKey)
+        + matchWaitOnTurn(pingTapTurn, "window TargetingWindow") + matchTapOnTurn(pingTapTurn, pingTapX, pingTapY)
+        + "turn " + std::to_string(pingTapTurn + 3 * matchPressTurns) + " pointer move 500 400\n";
+    MatchRun match;
+    ASSERT_TRUE(match.startScripts({ pinging, missionMatchmaking() }));
+    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, pingTurns)) << match.run.report();
+    const std::vector<std::string> logs = match.run.logs();
+    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        EXPECT_NE(logs[peer].find(missionBattlefield), std::string::npos) << logs[peer];
+        EXPECT_EQ(logs[peer].find(disconnected), std::string::npos) << logs[peer];
+        EXPECT_EQ(logs[peer].find(pingRefused), std::string::npos) << logs[peer];
+    }
+    EXPECT_EQ(count(logs[0], targetingOpened), 1u) << logs[0];
+    EXPECT_EQ(count(logs[0], targetingClosed), 1u) << logs[0];
+    EXPECT_EQ(count(logs[1], targetingOpened), 0u) << logs[1];
+    match.expectSameTurns(0, 1, pingTurns);
+
+    std::vector<std::vector<ActionRecord>> records(2);
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        std::string error;
+        const std::optional<ActionLog> log = ActionLog::readFile(match.desyncFile(peer, "actions-"), error);
+        ASSERT_TRUE(log.has_value()) << error;
+        for (const ActionLogTurn& executed : log->turns)
+            if (executed.turn < static_cast<std::int32_t>(pingTurns))
+                records[peer].insert(records[peer].end(), executed.records.begin(), executed.records.end());
+        const std::string lines = match.lockstepLines(peer);
+        EXPECT_EQ(count(lines, ">> action 3 by player "), 1u) << lines;
+    }
+    ASSERT_EQ(records[0].size(), 1u);
+    EXPECT_EQ(records[0], records[1]);
+    EXPECT_EQ(records[0][0].actionType, pingRecordType);
+    EXPECT_EQ(records[0][0].subjectKind, ActionKind::player);
+    EXPECT_NE(records[0][0].objectKind, ActionKind::none) << "the ping names the tapped face";
 }

@@ -4,24 +4,32 @@
 // program's commander and hero carry out orders, when both build turrets of every kind,
 // target lights and bombs that fire and explode in a sandbox match, when both damage, paint,
 // repair and upgrade barracks and part trees in one, when their characters walk, climb,
-// fall, are knocked back, poisoned, fight and die, and when heroes fall for want of ground; each
-// program's action log of a sandbox match replays offline to its turns; a program killed in the
-// match leaves the others playing on (or, of two, ends the match of the other).
+// fall, are knocked back, poisoned, fight and die, when heroes fall for want of ground, and when
+// one program's HUD is busy and the other's idle; each program's action log of a sandbox match
+// replays offline to its turns; a program killed in the match leaves the others playing on (or,
+// of two, ends the match of the other).
 #include "MatchRun.h"
+#include "engine/resources/PngDecoder.h"
+#include "game/multiplayer/ActionLog.h"
 #include "game/multiplayer/LockstepLineComparison.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -929,4 +937,161 @@ TEST(KrellmarkMatchKillTest, OfThreeProgramsTheTwoLeftPlayOnAfterTheSameDepartur
         ASSERT_TRUE(match.run.process(peer).waitForExit());
         EXPECT_EQ(match.run.process(peer).exitCode(), 0);
     }
+}
+
+// Where the HUD of the battle draws on the 1024 x 768 view (y down): the mode row in the lower
+// right corner (Hero, Build) with the hero's weapon toggle before it, and the key table's "1"
+// (the build list's first entry) and "Pause".
+constexpr int hudHeroToggleX = 892;
+constexpr int hudBuildToggleX = 975;
+constexpr int hudWeaponToggleX = 688;
+constexpr int hudModeRowY = 715;
+constexpr int hudFirstListKey = 32;
+constexpr int hudPauseKey = 75;
+// The busy program's input, from the battle's turns on: Build mode, its list's first entry by
+// key, Hero mode, the weapon toggle (the one record the HUD files), then the pause window, open
+// from turn 210 to turn 700, while the hero walks and the squads leave their barracks (from
+// about turn 570) and fight. A picture of the open window is taken at turn 400. Each tap waits
+// until its button is ready (the hero panel slides in before its weapon toggle takes a tap; a
+// program far behind its peer runs many turns in one frame), and the picture until the window
+// has opened. A key that falls due in the frame of a tap could come first (the pause window's
+// cover would take the tap), so the keys wait as well, for the Build toggle ready again and for
+// the pause window still closed: a wait is asked only once the input before it has run.
+constexpr int hudBuildTurn = 100;
+constexpr int hudListKeyTurn = 130;
+constexpr int hudHeroTurn = 160;
+constexpr int hudWeaponTurn = 190;
+constexpr int hudPointerAwayTurn = 200;
+constexpr int hudPauseOpenTurn = 210;
+// While the window is open the hero walks, by the order held for this turn, to the ground cell
+// (62, 1, 16) near its barracks.
+constexpr int hudHeroOrderTurn = 230;
+constexpr const char* hudHeroOrder = "hero 28 face 62 1 16 0 0 0 0 0 0";
+constexpr int hudPictureTurn = 400;
+constexpr int hudPauseCloseTurn = 700;
+constexpr std::size_t hudMatchTurns = 800;
+// The record type of the weapon toggle.
+constexpr std::uint8_t weaponRecordType = 11;
+// Where the picture shows the pause window's row of buttons along the top, beside their labels:
+// "QUIT" and "OPTIONS" in the buttons' grey-green, the close corner "X" in its red; each colour
+// stands this much above the other two channels (grey terrain, the dark sky and the HUD show
+// neither there).
+constexpr int hudQuitX = 415;
+constexpr int hudOptionsX = 555;
+constexpr int hudCloseX = 760;
+constexpr int hudButtonRowY = 40;
+constexpr int hudTintMargin = 12;
+
+namespace {
+
+// The wait for the mode row's button at x.
+std::string hudButtonAt(int x)
+{
+    return "button " + std::to_string(x) + " " + std::to_string(hudModeRowY);
+}
+
+} // namespace
+
+// Two programs meet in a matchmade co-op match with their players fixed, the first with a hero
+// from the sandbox lobby. The first program's HUD is busy - Build mode, a list entry chosen,
+// Hero mode, the weapon toggle and the pause window open for 490 turns, which shows the unit
+// cards with their models - while the other's is idle. In a networked match neither Build mode
+// nor the pause window holds the world: both programs execute the same turns with the same hashes
+// and lockstep lines throughout (the cards' models, which the busy program alone makes, are no
+// part of the match), no turn of either action log stands still, both logs hold the same
+// records, among them the busy HUD's weapon record, which both programs carry out, the hero
+// walks to its cell and the squads are sent while the window is open. The picture shows the
+// window open.
+TEST(KrellmarkHudMatchTest, OneProgramsBusyHudAndTheOthersIdleOneExecuteTheSameTurns)
+{
+    const TempFolder pictures;
+    const std::string picture = pictures.path("busy.png");
+    const std::string matchmake = "frame 300 net matchmake 2 2 5\n";
+    const std::string busy = scriptClick(150, 510, 335) + matchmake + heldOrder(hudHeroOrderTurn, hudHeroOrder)
+        + matchReadyTapOnTurn(hudBuildTurn, hudBuildToggleX, hudModeRowY)
+        + matchWaitOnTurn(hudListKeyTurn, hudButtonAt(hudBuildToggleX)) + matchKeyOnTurn(hudListKeyTurn, hudFirstListKey)
+        + matchReadyTapOnTurn(hudHeroTurn, hudHeroToggleX, hudModeRowY)
+        + matchReadyTapOnTurn(hudWeaponTurn, hudWeaponToggleX, hudModeRowY)
+        + matchWaitOnTurn(hudPointerAwayTurn, "closed PauseWindow") + "turn "
+        + std::to_string(hudPointerAwayTurn) + " pointer move 500 400\n" + matchKeyOnTurn(hudPauseOpenTurn, hudPauseKey)
+        + matchWaitOnTurn(hudPictureTurn, "window PauseWindow") + "turn " + std::to_string(hudPictureTurn)
+        + " screenshot " + picture + "\n" + matchKeyOnTurn(hudPauseCloseTurn, hudPauseKey);
+    MatchRun match;
+    ASSERT_TRUE(match.startScripts({ busy, matchmake }, { "G:0000000000000000001", "G:0000000000000000002" }));
+    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, hudMatchTurns)) << match.run.report();
+    const std::vector<std::string> logs = match.run.logs();
+    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+    EXPECT_EQ(match.run.process(0).out().find("ScriptCommands::"), std::string::npos)
+        << "the hero's order was queued in its turn: " << match.run.process(0).out();
+    match.expectSameTurns(0, 1, hudMatchTurns);
+    // The hero walked to the end of its path while the window was open, alike on both.
+    std::vector<std::vector<std::string>> walks;
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        const std::string log = match.run.log(peer);
+        const std::map<int, int> heroes = heroIds(log);
+        ASSERT_EQ(heroes.count(1), 1u) << log;
+        walks.emplace_back();
+        for (const std::string& event : characterEvents(log))
+            if (event.find("character " + std::to_string(heroes.at(1)) + " walked to the end of its path at ")
+                != std::string::npos)
+                walks.back().push_back(event);
+        ASSERT_FALSE(walks.back().empty()) << log;
+    }
+    EXPECT_EQ(walks[0].front(), walks[1].front());
+    std::vector<std::vector<std::pair<std::int32_t, ActionRecord>>> records(2);
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        std::string error;
+        const std::optional<ActionLog> log = ActionLog::readFile(match.desyncFile(peer, "actions-"), error);
+        ASSERT_TRUE(log.has_value()) << error;
+        ASSERT_GE(log->turns.size(), hudMatchTurns);
+        for (const ActionLogTurn& turn : log->turns) {
+            EXPECT_FALSE(turn.paused) << "turn " << turn.turn << " stood still";
+            // The turns both programs executed.
+            if (turn.turn < static_cast<std::int32_t>(hudMatchTurns))
+                for (const ActionRecord& record : turn.records)
+                    records[peer].emplace_back(turn.turn, record);
+        }
+        const std::string lines = match.lockstepLines(peer);
+        EXPECT_NE(lines.find(">> action 11 by player 1 -- "), std::string::npos) << "the busy HUD's record ran";
+        // Squads were sent while the window was open.
+        const std::regex sent(R"((\d+)\t>> sent squad -- )");
+        std::size_t sentInWindow = 0;
+        for (auto it = std::sregex_iterator(lines.begin(), lines.end(), sent); it != std::sregex_iterator(); ++it) {
+            const int turn = std::stoi((*it)[1].str());
+            sentInWindow += turn > hudPauseOpenTurn && turn < hudPauseCloseTurn ? 1 : 0;
+        }
+        EXPECT_GE(sentInWindow, 1u);
+    }
+    EXPECT_EQ(records[0], records[1]);
+    const auto weapon = std::count_if(records[0].begin(), records[0].end(),
+        [](const auto& filed) { return filed.second.actionType == weaponRecordType && filed.second.player == 1; });
+    EXPECT_EQ(weapon, 1) << "one weapon record, the busy HUD's; the busy program's log:\n" << logs[0];
+    EXPECT_TRUE(std::all_of(records[0].begin(), records[0].end(), [](const auto& filed) {
+        return filed.second.player == 1;
+    })) << "the idle program filed nothing";
+    // The window stood open over the battle.
+    PngPixels shown;
+    const std::string bytes = fileText(picture);
+    ASSERT_EQ(PngDecoder::decode(
+                  std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                  PngLayout::Rgba8, shown),
+        0);
+    ASSERT_EQ(shown.header.width, 1024u);
+    ASSERT_EQ(shown.header.height, 768u);
+    const auto rgb = [&shown](int x, int y) {
+        const std::uint8_t* at
+            = shown.pixels.data() + static_cast<std::size_t>(y) * shown.rowBytes + static_cast<std::size_t>(x) * 4;
+        return std::array<int, 3> { at[0], at[1], at[2] };
+    };
+    for (const int x : { hudQuitX, hudOptionsX }) {
+        const std::array<int, 3> button = rgb(x, hudButtonRowY);
+        EXPECT_GE(button[1] - button[0], hudTintMargin)
+            << x << ": " << button[0] << ", " << button[1] << ", " << button[2];
+        EXPECT_GE(button[2] - button[0], hudTintMargin)
+            << x << ": " << button[0] << ", " << button[1] << ", " << button[2];
+    }
+    const std::array<int, 3> close = rgb(hudCloseX, hudButtonRowY);
+    EXPECT_GE(close[0] - close[1], hudTintMargin) << close[0] << ", " << close[1] << ", " << close[2];
+    EXPECT_GE(close[0] - close[2], hudTintMargin) << close[0] << ", " << close[1] << ", " << close[2];
 }

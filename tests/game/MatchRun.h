@@ -197,3 +197,41 @@ inline std::string heldGroundBuild(int turn, int code, int x, int z)
 // The start of the sandbox's attacks, the record its attack options window files, held for turn
 // 300.
 inline const std::string heldAttacksStart = heldAction(300, "46 1 1 0 0 0 0");
+
+// A tap (pointer move, press, release) and a key press of a match's script, their steps a few
+// turns apart: should a press and its release fall due at once the script runner holds the
+// release for the next frame, so the HUD sees each step.
+inline constexpr int matchPressTurns = 3;
+
+inline std::string matchTapOnTurn(int turn, int x, int y)
+{
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return "turn " + std::to_string(turn) + " pointer move" + at + "turn " + std::to_string(turn + matchPressTurns)
+        + " pointer down 0" + at + "turn " + std::to_string(turn + 2 * matchPressTurns) + " pointer up 0" + at;
+}
+
+inline std::string matchKeyOnTurn(int turn, int code)
+{
+    return "turn " + std::to_string(turn) + " key down " + std::to_string(code) + "\nturn "
+        + std::to_string(turn + matchPressTurns) + " key up " + std::to_string(code) + "\n";
+}
+
+// A line that holds the lines after it, from its turn, until the interface is ready for them
+// ("window CLASS", "closed CLASS", "button X Y"): a program far behind its peer runs many turns
+// in one frame while fades and typing take frames, so no spacing of turns alone keeps a tap on
+// its button.
+inline std::string matchWaitOnTurn(int turn, const std::string& condition)
+{
+    return "turn " + std::to_string(turn) + " wait " + condition + "\n";
+}
+
+// The same, for the button under the point, then a touch on it (its begin, then its end). A
+// finger, not the pointer: a pointer moved onto a button takes it as pressed without a press of
+// its own, and the press that follows is then not counted.
+inline std::string matchReadyTapOnTurn(int turn, int x, int y)
+{
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return matchWaitOnTurn(turn, "button " + std::to_string(x) + " " + std::to_string(y)) + "turn "
+        + std::to_string(turn) + " touch 0 begin" + at + "turn " + std::to_string(turn + matchPressTurns)
+        + " touch 0 end" + at;
+}

@@ -83,6 +83,11 @@ void ScriptedInput::pointerButton(int button, bool down, float x, float y)
     Mouse::instance()->onPointerEvent(down ? Mouse::DOWN : Mouse::UP, button, at[0], at[1], 0.0f, 0.0f);
 }
 
+std::array<float, 2> ScriptedInput::layerPoint(float x, float y) const
+{
+    return plugin_.viewEngine().convertPoint(x, y);
+}
+
 void ScriptedInput::key(int code, bool down)
 {
     HostView::InputSample sample;

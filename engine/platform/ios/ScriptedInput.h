@@ -24,6 +24,7 @@ public:
     void key(int code, bool down) override;
     void lifecycle(Lifecycle change) override;
     bool requestScreen(std::int16_t id) override;
+    std::array<float, 2> layerPoint(float x, float y) const override;
     // The plug-in writes the picture when it shows the next frame.
     bool captureFrame(const std::string& path) override;
 

@@ -277,4 +277,103 @@ TEST_F(InputScriptRunnerTest, ARunsStateIsItsOwnAndEndsWithIt)
     EXPECT_EQ(LineTally::alive, 0);
 }
 
+// A `hold` line makes the lines after it wait until the test's flag is up; every ask of the
+// condition is noted in the target's calls with the frame.
+class WaitingRunnerTest : public InputScriptRunnerTest {
+protected:
+    void SetUp() override
+    {
+        InputScriptRunnerTest::SetUp();
+        InputScriptCommands::instance().add(
+            { "hold", [](std::span<const std::string_view>, InputScriptValues&, std::string&) { return true; },
+                [this](const InputScriptValues&, InputScriptRunner& runner) {
+                    runner.waitFor([this] {
+                        target.calls.push_back(std::to_string(target.frame) + ": asked");
+                        return target.frame >= readyFrom;
+                    });
+                } });
+    }
+
+    // Plays the frames with the turn each starts at.
+    void playTurns(const char* text, const std::vector<std::pair<std::int64_t, std::int32_t>>& frames)
+    {
+        std::int32_t turn = 0;
+        InputScriptRunner::setTurnSource([&turn] { return std::optional<std::int32_t>(turn); });
+        InputScriptError error;
+        script = InputScript::parse(text, InputScriptCommands::instance(), error);
+        ASSERT_TRUE(script.has_value()) << error.line << ": " << error.reason;
+        runner = std::make_unique<InputScriptRunner>(*script, target);
+        for (const auto& [frame, at] : frames) {
+            target.frame = frame;
+            turn = at;
+            runner->runFrame(frame);
+        }
+        InputScriptRunner::setTurnSource({});
+    }
+
+    std::int64_t readyFrom = 0;
+};
+
+TEST_F(WaitingRunnerTest, LinesAfterAWaitRunOnceItHoldsAndTheLinesBeforeItRunAsWritten)
+{
+    readyFrom = 5;
+    play("frame 2 hold\n"
+         "frame 2 key down 1\n"
+         "frame 3 key down 2\n"
+         "frame 6 key down 3\n"
+         "frame 4 hold\n"
+         "frame 3 key down 4",
+        2, 4);
+    EXPECT_EQ(target.calls, (std::vector<std::string> { "3: asked", "4: asked" }))
+        << "not asked in the frame of the wait line; every line after it waits, the second wait too";
+    EXPECT_FALSE(runner->finished());
+    target.calls.clear();
+    for (std::int64_t frame = 5; frame <= 7; ++frame) {
+        target.frame = frame;
+        runner->runFrame(frame);
+    }
+    EXPECT_EQ(target.calls,
+        (std::vector<std::string> {
+            "5: asked", "5: key down 1", "5: key down 2", "6: asked", "6: key down 3", "6: key down 4" }))
+        << "the kept lines run in file order in the frame the wait holds, up to the next wait, which is "
+           "asked from the next frame";
+    EXPECT_TRUE(runner->finished());
+}
+
+// A wait is asked only once the input of the frames before it has all run: a tap's end, and a
+// release held for the frame after its press.
+TEST_F(WaitingRunnerTest, AWaitIsNotAskedWhileInputOfAnEarlierFrameIsStillToRun)
+{
+    readyFrom = 0;
+    const struct {
+        const char* script;
+        std::vector<std::string> calls;
+    } cases[] = {
+        { "frame 2 tap 5 6\nframe 2 hold\nframe 2 key down 7",
+            { "2: touch 0 begin 5 6", "3: touch 0 end 5 6", "4: asked", "4: key down 7" } },
+        { "turn 1 pointer down 0 5 6\nturn 2 pointer up 0 5 6\nturn 2 hold\nturn 2 key down 7",
+            { "2: pointer down 0 5 6", "3: pointer up 0 5 6", "4: asked", "4: key down 7" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        target.calls.clear();
+        playTurns(c.script, { { 2, 5 }, { 3, 5 }, { 4, 5 } });
+        EXPECT_EQ(target.calls, c.calls);
+        EXPECT_TRUE(runner->finished());
+    }
+}
+
+TEST_F(WaitingRunnerTest, KeptLinesKeepTheRulesOfTheirFrame)
+{
+    readyFrom = 4;
+    playTurns("turn 1 hold\nturn 2 pointer move 5 6\nturn 3 pointer down 0 5 6\nturn 4 pointer up 0 5 6\n"
+              "turn 9 key down 8",
+        { { 2, 1 }, { 3, 6 }, { 4, 6 }, { 5, 7 }, { 6, 9 } });
+    EXPECT_EQ(target.calls,
+        (std::vector<std::string> { "3: asked", "4: asked", "4: pointer move 5 6", "4: pointer down 0 5 6",
+            "5: pointer up 0 5 6", "6: key down 8" }))
+        << "a release kept with its press still runs a frame after it";
+    EXPECT_TRUE(runner->finished());
+}
+
 } // namespace
