@@ -194,6 +194,7 @@ void Button::resetPressState()
     forcePressed = false;
     enteredBySlide = false;
     pressedByPointer = false;
+    heldByHover = false;
     repeatCount = 0;
     pressTime = 0.0f;
     pressX = pressY = touchX = touchY = 0.0f;
@@ -327,6 +328,7 @@ void Button::animateRelease(InputEvent* record, bool restart)
         touchId = record->index;
         pressedByPointer = true;
         setPressed(true);
+        heldByHover = record->kind == InputEvent::MOUSE;
     }
 }
 

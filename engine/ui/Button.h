@@ -349,6 +349,9 @@ public:
     // Set while the press is held by a mouse pointer (or a game pad driving the pointer): a
     // hover over the button, not a finger on it.
     bool pressedByPointer = false;
+    // Set while a hovering mouse, its button up, holds the press: its button going down then
+    // begins the press proper.
+    bool heldByHover = false;
     std::int32_t touchId = noCode;
     float pressTime = 0.0f;
     float pressX = 0.0f;
@@ -466,6 +469,7 @@ private:
     // The tooltip of a move over the pressed button: shown for a hover, hidden far from the press.
     void followTooltip(const InputEvent& record, bool hover);
     bool handleDown(InputEvent* record);
+    bool beginHoveredPress(InputEvent* record);
     bool handleTap(InputEvent* record);
     bool handleUp(InputEvent* record);
     bool handleForce(InputEvent* record);

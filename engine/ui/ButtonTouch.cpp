@@ -122,8 +122,14 @@ bool Button::handleDown(InputEvent* record)
 {
     if (!mouseAnywhere(*record) && !isInTouchRegion(record))
         return true;
-    if (pressed)
+    if (pressed) {
+        // A hovering mouse shows the press look without a press; its button going down over the
+        // button is the press itself, timed and placed there, so that a slow or slightly moved
+        // click still counts from its own start rather than from a press that never happened.
+        if (heldByHover && record->kind == InputEvent::MOUSE && record->index == touchId)
+            return beginHoveredPress(record);
         return passTouchBegan;
+    }
     touchId = record->index;
     pressed = true;
     forcePressed = forceThreshold > 0.0f && forceThreshold <= record->force;
@@ -134,6 +140,23 @@ bool Button::handleDown(InputEvent* record)
     heldTime = 0.0f;
     const bool passes = passTouchBegan;
     animatePress(record, false);
+    if (!sendEvents({ ButtonEventType::press }, record))
+        return passes;
+    if (forcePressed)
+        sendEvents({ ButtonEventType::forcePressBegan }, record);
+    return passes;
+}
+
+bool Button::beginHoveredPress(InputEvent* record)
+{
+    heldByHover = false;
+    enteredBySlide = false;
+    forcePressed = forceThreshold > 0.0f && forceThreshold <= record->force;
+    pressTime = buttonClockNow();
+    pressX = touchX = record->x;
+    pressY = touchY = record->y;
+    heldTime = 0.0f;
+    const bool passes = passTouchBegan;
     if (!sendEvents({ ButtonEventType::press }, record))
         return passes;
     if (forcePressed)
@@ -299,6 +322,7 @@ bool Button::slideIn(InputEvent* record)
         return false;
     // A hovering pointer shows the pressed look without reporting a press.
     const bool mouseUp = record->kind == InputEvent::MOUSE && record->phase == InputEvent::POINTER_HOVER;
+    heldByHover = mouseUp;
     if (!sendEvents({ ButtonEventType::entered }, record))
         return false;
     if (!mouseUp && !sendEvents({ ButtonEventType::press }, record))
