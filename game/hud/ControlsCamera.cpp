@@ -300,28 +300,36 @@ void Controls::onSnapshotCaptured(Event* event)
         return;
     const auto* data = static_cast<const DataEvent*>(event);
     const auto pixels = data->pointers.find("pixels");
-    const std::int32_t width = dataEventInt(event, "width");
-    const std::int32_t height = dataEventInt(event, "height");
+    const std::int32_t pixelWidth = dataEventInt(event, "width");
+    const std::int32_t pixelHeight = dataEventInt(event, "height");
     const std::int32_t byteCount = dataEventInt(event, "byteCount");
     constexpr std::int32_t rgbBytes = 3;
-    const bool sized = width > 0 && height > 0 && width <= std::numeric_limits<std::int32_t>::max() / rgbBytes / height;
+    const bool sized = pixelWidth > 0 && pixelHeight > 0
+        && pixelWidth <= std::numeric_limits<std::int32_t>::max() / rgbBytes / pixelHeight;
     if (pixels == data->pointers.end() || pixels->second == nullptr || !sized
-        || byteCount != width * height * rgbBytes) {
-        appendLog("Controls::onSnapshotCaptured - the snapshot's pixels do not hold %d x %d RGB pixels: dropped", width,
-            height);
+        || byteCount != pixelWidth * pixelHeight * rgbBytes) {
+        appendLog("Controls::onSnapshotCaptured - the snapshot's pixels do not hold %d x %d RGB pixels: dropped",
+            pixelWidth, pixelHeight);
         return;
     }
     const std::string name = documentsPath() + "game" + savedGameId;
     const std::span<const std::uint8_t> rgb(
         static_cast<const std::uint8_t*>(pixels->second), static_cast<std::size_t>(byteCount));
-    if (TextureData::createFromPixels(name, rgb, width, height) == nullptr)
+    if (TextureData::createFromPixels(name, rgb, pixelWidth, pixelHeight) == nullptr)
         return;
     TextureData::reloadByName(name);
     if (DisplayObject* old = snapshotThumbnail.get(); old != nullptr)
         destroyChild(old);
-    auto sprite = std::make_unique<Sprite>(name, thumbnailSize, thumbnailSize);
-    sprite->setBorder(thumbnailBorderColour, 1.0f, thumbnailBorderWidth);
+    // The whole snapshot scaled into the thumbnail's square: a sprite's own size is its image's
+    // pixels, and a smaller requested size would show only a corner of them. The border keeps
+    // its width on the screen.
+    auto sprite = std::make_unique<Sprite>(name, 0.0f, 0.0f);
+    const float scaleX = thumbnailSize / static_cast<float>(pixelWidth);
+    const float scaleY = thumbnailSize / static_cast<float>(pixelHeight);
+    sprite->setScale(scaleX, scaleY, 1.0f);
+    sprite->setBorder(thumbnailBorderColour, 1.0f, thumbnailBorderWidth / std::min(scaleX, scaleY));
     sprite->setBorderEnabled(true);
+    // The layer's top-left corner (y up), whatever the size of the snapshot's pixels.
     sprite->setPosition(thumbnailMargin, height - thumbnailSize - thumbnailMargin, 0.0f);
     Sprite* thumbnail = sprite.get();
     addChild(sprite.release());

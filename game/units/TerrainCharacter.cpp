@@ -857,6 +857,14 @@ void TerrainCharacter::setSelected(bool flag)
     }
 }
 
+bool TerrainCharacter::hitTestScreen(float screenX, float screenY)
+{
+    if (!isVisible() || !std::isfinite(screenX) || !std::isfinite(screenY)) {
+        return false;
+    }
+    return hitTest(nullptr, true, screenX, screenY) != 0;
+}
+
 void TerrainCharacter::pause()
 {
     stopAnimation();

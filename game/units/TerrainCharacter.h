@@ -216,6 +216,9 @@ public:
     void resume() override;
     void setSelected(bool flag) override;
     bool isSelected() const override { return selected != 0; }
+    // The model's own hit test along the battle camera's ray through the screen point; a hidden
+    // character is never under the point.
+    bool hitTestScreen(float screenX, float screenY) override;
     int32_t characterRace() const override { return race; }
     float getShadowSize() const override { return shadowSize; }
     void poison(float strength, float seconds) override;

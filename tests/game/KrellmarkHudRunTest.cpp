@@ -234,4 +234,76 @@ TEST(KrellmarkHudRunTest, ThePauseButtonAndThePauseKeyHoldTheWorldUntilThePauseW
     EXPECT_EQ(lastTag, log->turns.back().turn) << "the run ends with the pass of its last turn";
 }
 
+// The targeting run's places: a soldier of the first squad out of the barracks, where it walks
+// in the turn of the tap (the pointer only hovers before each tap, so the camera stays put); the
+// object menu's one button ("TARGET") in the upper right corner; the targeting window's
+// "CANCEL" in the top-right corner; an empty stretch of ground the pointer rests on between taps.
+constexpr int soldierX = 673;
+constexpr int soldierY = 353;
+constexpr int targetButtonX = 930;
+constexpr int targetButtonY = 199;
+constexpr int cancelX = 948;
+constexpr int cancelY = 36;
+constexpr int restX = 1000;
+constexpr int restY = 400;
+constexpr int soldierTapTurn = 767;
+constexpr int targetTapTurn = 787;
+constexpr int targetingPictureTurn = 810;
+constexpr int cancelTapTurn = 817;
+constexpr int targetingLastTurn = 844;
+
+std::string restAfter(int tapTurn)
+{
+    return "turn " + std::to_string(tapTurn + 5) + " pointer hover " + std::to_string(restX) + " "
+        + std::to_string(restY) + "\n";
+}
+
+// In Select mode a tap on one of the player's soldiers opens its object menu, whose "TARGET"
+// opens the targeting window: the prompt for an enemy block or unit, "CANCEL", and the outline
+// of the order's range (wider than the battlefield, so it runs along the battlefield's edges),
+// the HUD hidden under it. "CANCEL" closes it without an order, and the HUD comes back.
+TEST(KrellmarkHudRunTest, ATapOnASoldierOpensItsMenuWhoseTargetButtonOpensTheTargetingWindowUntilCancelled)
+{
+    TempFolder data;
+    data.write("target.txt",
+        "frame 30 scenario 0\n" + scriptHoverTapOnTurn(selectTapTurn, selectToggleX, modeRowY)
+            + restAfter(selectTapTurn) + scriptHoverTapOnTurn(soldierTapTurn, soldierX, soldierY)
+            + restAfter(soldierTapTurn) + scriptHoverTapOnTurn(targetTapTurn, targetButtonX, targetButtonY)
+            + restAfter(targetTapTurn) + "turn " + std::to_string(targetingPictureTurn) + " screenshot targeting.png\n"
+            + scriptHoverTapOnTurn(cancelTapTurn, cancelX, cancelY) + restAfter(cancelTapTurn) + "turn "
+            + std::to_string(targetingLastTurn) + " lifecycle terminate\n");
+    KrellmarkProcess run(data, "target", program,
+        { "--headless", "--frames", frameCap, "--seed", "7", "--script", data.path("target.txt"), "--data-dir",
+            data.path(), "--desync-dir", data.path("desync") });
+    ASSERT_TRUE(run.waitForExit()) << run.err();
+    ASSERT_EQ(run.exitCode(), 0) << run.err();
+
+    // The windows in their order: the soldier's menu, the targeting window taking its place,
+    // and the targeting window closed by "CANCEL".
+    const std::string bugs = data.read("bug_report.txt");
+    const std::vector<std::string> steps = { "Layer2D::showWindow - GameObjectMenuWindow opened",
+        "Layer2D::showWindow - TargetingWindow opened", "Layer2D::hideWindow - GameObjectMenuWindow closed",
+        "Layer2D::hideWindow - TargetingWindow closed" };
+    std::size_t at = 0;
+    for (const std::string& step : steps) {
+        const std::size_t found = bugs.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << " after offset " << at << ":\n" << bugs;
+        EXPECT_EQ(count(bugs, step), 1u) << step;
+        at = found;
+    }
+    // A cancelled target is no order.
+    std::string error;
+    const std::optional<ActionLog> log = ActionLog::readFile(data.path("desync/actions-1.bin"), error);
+    ASSERT_TRUE(log.has_value()) << error;
+    ASSERT_FALSE(log->turns.empty());
+    EXPECT_GE(log->turns.back().turn, cancelTapTurn);
+    for (const ActionLogTurn& turn : log->turns)
+        EXPECT_TRUE(turn.records.empty()) << "a record in turn " << turn.turn;
+
+    PngPixels targeting;
+    ASSERT_TRUE(decodePicture(data.read("targeting.png"), targeting));
+    expectMatchesGolden("program_hud_targeting", static_cast<int>(targeting.header.width),
+        static_cast<int>(targeting.header.height), bottomRowFirst(targeting), 3, 512);
+}
+
 } // namespace

@@ -72,12 +72,19 @@ inline std::string scriptClick(int frame, int x, int y)
 }
 
 // Script lines of one tap at (x, y) of the window from the battle's turn on: move, press,
-// release.
-inline std::string scriptTapOnTurn(int turn, int x, int y)
+// release. The move is a drag of the primary button, which turns the battle's camera; a run
+// whose later taps aim at the world uses scriptHoverTapOnTurn.
+inline std::string scriptTapOnTurn(int turn, int x, int y, const char* approach = "move")
 {
     const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    return "turn " + std::to_string(turn) + " pointer move" + at + "turn " + std::to_string(turn + 1)
+    return "turn " + std::to_string(turn) + " pointer " + approach + at + "turn " + std::to_string(turn + 1)
         + " pointer down 0" + at + "turn " + std::to_string(turn + 2) + " pointer up 0" + at;
+}
+
+// One tap as scriptTapOnTurn whose pointer hovers to the point, so the camera stays as it is.
+inline std::string scriptHoverTapOnTurn(int turn, int x, int y)
+{
+    return scriptTapOnTurn(turn, x, y, "hover");
 }
 
 // Script lines of one press of the key table's key `code` from the battle's turn on: down, then

@@ -6,6 +6,7 @@
 
 #include "StartupAtlasTestRegions.h"
 
+#include "engine/core/Event.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/KeyTable.h"
 #include "engine/platform/Device.h"
@@ -33,11 +34,14 @@
 #include "game/multiplayer/LockstepQueue.h"
 #include "game/units/CommanderWorld.h"
 #include "game/world/EnvironmentHooks.h"
+#include "engine/resources/FileSystem.h"
+#include "tests/engine/resources/TempFolder.h"
 
 #include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -197,10 +201,10 @@ protected:
         hero = made;
     }
     void choose(ActionToggle* toggle) { controls_->modeToggles.selectToggle(toggle, true); }
-    // Runs the layer's frames until the slides and fades have finished.
-    void settle()
+    // Runs the layer's frames, by default until the slides and fades have finished.
+    void settle(int frames = 90)
     {
-        for (int i = 0; i < 90; ++i) {
+        for (int i = 0; i < frames; ++i) {
             GlobalEvents::dispatch(GlobalEvent::updateEvent);
             controls_->update();
             DelayObject::tickAll();
@@ -314,6 +318,39 @@ TEST_P(ControlsPicturesGl, TheMatchsEndDimsTheBattleBeforeTheEndWindowOpens)
     step(static_cast<int>(0.9f / frameTime()));
     expectPicture("hud_controls_match_end");
     expectDarkerThan(20.0f, 20.0f, groundColour);
+}
+
+// A snapshot of a saved game shows its thumbnail in the layer's top-left corner, bordered,
+// before it slides out: the whole snapshot scaled into the 100 x 100 square, here 16 x 16
+// pixels of a diagonal blend of red into blue.
+TEST_P(ControlsPicturesGl, ASnapshotsThumbnailShowsInTheTopLeftCorner)
+{
+    const TempFolder documents;
+    const std::string previousDocuments = documentsPath();
+    setDocumentsPath(documents.path() + "/");
+    giveHero();
+    Controls& layer = build();
+    choose(layer.heroToggle);
+    settle();
+    gameState().savedGameId = "4";
+    constexpr std::int32_t side = 16;
+    std::vector<std::uint8_t> pixels;
+    for (std::int32_t y = 0; y < side; ++y) {
+        for (std::int32_t x = 0; x < side; ++x) {
+            const auto share = static_cast<std::uint8_t>((x + y) * 255 / (2 * side - 2));
+            pixels.insert(pixels.end(), { static_cast<std::uint8_t>(255 - share), 40, share });
+        }
+    }
+    DataEvent delivery(3);
+    delivery.pointers["pixels"] = pixels.data();
+    delivery.ints["width"] = side;
+    delivery.ints["height"] = side;
+    delivery.ints["byteCount"] = static_cast<std::int32_t>(pixels.size());
+    layer.onSnapshotCaptured(&delivery);
+    ASSERT_NE(layer.snapshotThumbnail.get(), nullptr);
+    settle(10);
+    expectPicture("hud_controls_thumbnail");
+    setDocumentsPath(previousDocuments);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ControlsPicturesGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);

@@ -185,7 +185,7 @@ TEST_F(ControlsSystemTest, ASnapshotMakesAThumbnailOnlyFromWholePixelsOfASavedGa
     }
 }
 
-TEST_F(ControlsSystemTest, TheThumbnailSlidesOutAfterTwoSecondsAndIsGone)
+TEST_F(ControlsSystemTest, TheThumbnailShowsInTheTopLeftCornerThenSlidesOutAfterTwoSecondsAndIsGone)
 {
     gameState().savedGameId = "3";
     std::vector<uint8_t> pixels(3, 90);
@@ -196,6 +196,8 @@ TEST_F(ControlsSystemTest, TheThumbnailSlidesOutAfterTwoSecondsAndIsGone)
     delivery.ints["byteCount"] = 3;
     controls->onSnapshotCaptured(&delivery);
     ASSERT_NE(controls->snapshotThumbnail.get(), nullptr);
+    // In the layer's top-left corner, however few pixels the snapshot has.
+    EXPECT_EQ(controls->snapshotThumbnail->y, controls->height - Controls::thumbnailSize - Controls::thumbnailMargin);
     step(static_cast<int>(1.9f / frameSeconds));
     ASSERT_NE(controls->snapshotThumbnail.get(), nullptr);
     EXPECT_EQ(controls->snapshotThumbnail->x, Controls::thumbnailMargin);
