@@ -126,7 +126,7 @@ void CommanderInfoPanel::refresh(bool throttled)
     clockText->setText(clock ? formatDuration(clockSeparator, gameState().matchSeconds) : std::string());
     const float registrationY = clock ? clockRoom : 0.0f;
     background->setHeight(clock ? panelHeight + clockRoom : panelHeight);
-    pivot.y = registrationY;
+    setPivot(pivot.x, registrationY, pivot.z);
     const float statusY = panelHeight - statusText->getTextHeight() + registrationY - statusDrop;
     statusText->setPosition(textX, statusY, 0.0f);
     clockText->setPosition(textX, statusY - clockText->getTextHeight() - clockGap, 0.0f);

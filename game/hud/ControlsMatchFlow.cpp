@@ -308,7 +308,7 @@ DisplayObject* Controls::buildVersusLineUp()
         std::snprintf(rating, sizeof rating, "%d", static_cast<int>(commander.rating));
         auto ratingText = makeText(ratingStyle, rating);
         ratingText->setColor(ratingColour, -1.0f);
-        ratingText->pivot.y = 0.0f;
+        ratingText->setPivot(ratingText->pivot.x, 0.0f, ratingText->pivot.z);
         auto nameText = makeText(titleStyle, commander.name);
         if (column->alignment == LayoutCode::alignLeft) {
             row->addChild(ratingText.release());
@@ -565,7 +565,7 @@ DisplayObject* Controls::showArrow(bool scaled, float x, float y, float duration
     if (y > height / 2.0f)
         arrow->rotationZ = turnedDegrees;
     const float restY = arrow->pivot.y;
-    arrow->pivot.y = arrowDrop;
+    arrow->setPivot(arrow->pivot.x, arrowDrop, arrow->pivot.z);
     Sprite* shown = arrow.get();
     AnimatorObject::animateRegistrationY(
         defaultAnimator(), shown, bounceEasing, &shown->pivot.y, 0, arrowBounceSeconds, restY, 0.0f);

@@ -176,8 +176,7 @@ void GameMessageWindow::onItemPressed(Event* event)
     frame->removeFromParent();
     frame->setWidth(item->width + 2.0f);
     frame->setHeight(item->height + 2.0f);
-    frame->pivot.x = 1.0f;
-    frame->pivot.y = 1.0f;
+    frame->setPivot(1.0f, 1.0f, frame->pivot.z);
     item->addChildAt(frame, 0);
 }
 

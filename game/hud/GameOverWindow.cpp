@@ -350,7 +350,7 @@ void GameOverWindow::showOutcome(PlayerCommander* local)
     AnimatorObject::animateAlphaFromTo(
         animator, unlockPanel, easingLinear, &unlockPanel->alpha, 0, unlockSeconds, 0.0f, 1.0f, unlockDelay);
     const float ownPivotY = unlockPanel->pivot.y;
-    unlockPanel->pivot.y = unlockSlide;
+    unlockPanel->setPivot(unlockPanel->pivot.x, unlockSlide, unlockPanel->pivot.z);
     AnimatorObject::animateRegistrationY(
         animator, unlockPanel, easingQuadraticOut, &unlockPanel->pivot.y, 0, unlockSeconds, ownPivotY, unlockDelay);
 }

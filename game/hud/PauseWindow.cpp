@@ -699,8 +699,7 @@ void PauseWindow::playOpenAnimation()
         const float delay = panelStagger * static_cast<float>(i);
         AnimatorObject::animateAlphaFromTo(
             animator, panel, easingQuadraticOut, &panel->alpha, 0, panelFadeSeconds, 0.0f, 1.0f, delay);
-        panel->pivot.x = slides[i][0];
-        panel->pivot.y = slides[i][1];
+        panel->setPivot(slides[i][0], slides[i][1], panel->pivot.z);
         AnimatorObject::animateRegistrationX(
             animator, panel, easingQuadraticOut, &panel->pivot.x, 0, panelFadeSeconds, 0.0f, delay);
         AnimatorObject::animateRegistrationY(

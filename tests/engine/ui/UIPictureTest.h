@@ -19,7 +19,10 @@
 #include "engine/text/TextField.h"
 #include "engine/text/TextStyle.h"
 #include "engine/text/UsedCharacterSet.h"
+#include "engine/graphics/ScreenMetrics.h"
+#include "engine/ui/FocusManager.h"
 #include "engine/ui/ScrollPane.h"
+#include "engine/ui/Window.h"
 #include "tests/engine/graphics/gl/GlTestSupport.h"
 #include "tests/engine/graphics/gl/GoldenImage.h"
 #include "tests/engine/text/FontTestSupport.h"
@@ -34,6 +37,16 @@
 namespace uipicture {
 
 constexpr int queueTag = 5;
+
+// Windows' shared state and the focus manager start afresh on a stage of the given size in UI
+// units, as a window picture wants before it opens its window.
+inline void freshWindowsOnStage(float width, float height)
+{
+    Window::resetWindowStatics();
+    FocusManager::resetForTests();
+    screenMetrics().stageWidth = width;
+    screenMetrics().stageHeight = height;
+}
 
 // A queue that keeps the items handed to it, for the test to draw in order.
 class CollectingQueue : public RenderQueue {

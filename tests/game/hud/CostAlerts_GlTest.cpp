@@ -29,10 +29,7 @@ protected:
         Base::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Window::resetWindowStatics();
-        FocusManager::resetForTests();
-        screenMetrics().stageWidth = unitsWide;
-        screenMetrics().stageHeight = unitsHigh;
+        uipicture::freshWindowsOnStage(unitsWide, unitsHigh);
         corvane::uiBounds().publishInsetRect();
         registerStartupAtlasTestRegions();
         for (const char* style : { "tinyText", "tinyButtonText", "smallButtonText" })

@@ -41,10 +41,7 @@ protected:
         Base::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Window::resetWindowStatics();
-        FocusManager::resetForTests();
-        screenMetrics().stageWidth = unitsWide;
-        screenMetrics().stageHeight = unitsHigh;
+        uipicture::freshWindowsOnStage(unitsWide, unitsHigh);
     }
     void TearDown() override
     {

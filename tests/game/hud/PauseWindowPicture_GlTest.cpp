@@ -35,10 +35,7 @@ protected:
         PausePictureBase::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Window::resetWindowStatics();
-        FocusManager::resetForTests();
-        screenMetrics().stageWidth = unitsWide;
-        screenMetrics().stageHeight = unitsHigh;
+        uipicture::freshWindowsOnStage(unitsWide, unitsHigh);
         corvane::uiBounds().publishInsetRect();
         for (const char* style : { "tinyText", "tinyButtonText", "subheader" })
             TextStyleRegistry::instance().registerTextStyle(
