@@ -325,9 +325,9 @@ TEST_P(ControlsPicturesGl, TheMatchsEndDimsTheBattleBeforeTheEndWindowOpens)
     expectDarkerThan(20.0f, 20.0f, groundColour);
 }
 
-// Each screen effect kind over the battle and the layer in Hero mode, a little after it began:
-// the red edge flash of a hit, the green one of a heal, the red glow of low health, the haze
-// with its white flash, the darkening of a camera inside a block and the white flash.
+// Each screen effect kind over the battle and the layer in Hero mode, a few frames after it
+// began: the red and the green edge flashes, the red edge glow, the grey haze with its white
+// flash, the darkening of a camera inside a block and the plain white flash.
 TEST_P(ControlsPicturesGl, EachScreenEffectKindShowsOverTheBattle)
 {
     struct Case {
@@ -364,8 +364,8 @@ TEST_P(ControlsPicturesGl, EachScreenEffectKindShowsOverTheBattle)
     }
 }
 
-// Markers over world points seen by a battle camera: plain ones (a white burst) near and at
-// half their fade distance, the melee and ranged frames of the units' markers, a tinted one,
+// Markers over world points seen by a battle camera: plain ones (a white burst), one of them
+// at about half its fade distance, the melee and ranged frames of the units' markers, a tinted one,
 // and one in an attacking unit's yellow.
 TEST_P(ControlsPicturesGl, MarkersFollowWorldPointsWithTheirFramesFadesAndTints)
 {
