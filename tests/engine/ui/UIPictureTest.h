@@ -1,12 +1,17 @@
-// The picture fixture of the UI controls' golden images: sprites, text fields and canvas lines
-// drawn in painter's order through a collecting queue on llvmpipe, clipped by their scissor
-// rectangles, a root whose UI units the fixture maps onto the picture.
+// The picture fixture of the UI controls' golden images: sprites, text fields, canvas lines and
+// particle systems drawn in painter's order through a collecting queue on llvmpipe, clipped by
+// their scissor rectangles, a root whose UI units the fixture maps onto the picture.
 #pragma once
 
 #include "UIFixture.h"
 #include "engine/core/FrameRate.h"
+#include "engine/display/Camera.h"
 #include "engine/display/Canvas.h"
+#include "engine/display/Layer2D.h"
+#include "engine/display/Layer3D.h"
 #include "engine/display/Sprite.h"
+#include "engine/effects/ParticleIndexBuffer.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/graphics/CvShader.h"
 #include "engine/graphics/RenderItem.h"
 #include "engine/graphics/RenderQueue.h"
@@ -90,6 +95,8 @@ protected:
         std::unique_ptr<RenderQueue> unused = startItemDrawing(queueTag, 16, framebuffer_);
         clearRenderQueueList(queueTag);
         unused.reset();
+        // The particles' shared quad indices belong to this context.
+        onParticleGraphicsCreated();
         queue_ = std::make_unique<CollectingQueue>();
         queue_->shader = builtinShader(0);
         queue_->controller = shaderStateController(0);
@@ -108,6 +115,8 @@ protected:
             // The tree and its text fields go before the fonts they use.
             root_.reset();
             Object::runPendingDeletions();
+            standInLayer_.reset();
+            onParticleGraphicsReleased();
             endItemDrawing(queueTag);
             TextureData::resetForTests();
             Sprite::resetSharedStateForTests();
@@ -198,6 +207,8 @@ protected:
                 drawText(*field, *item);
             } else if (auto* canvas = dynamic_cast<Canvas*>(item->owner)) {
                 drawLines(*canvas, *item);
+            } else if (auto* particles = dynamic_cast<ParticleSystem*>(item->owner)) {
+                drawParticles(*particles, *item);
             }
         }
     }
@@ -245,6 +256,62 @@ protected:
         EXPECT_TRUE(item.draw()) << "the canvas's segments draw";
         std::copy(local.begin(), local.end(), reinterpret_cast<float*>(positions.data()));
         positions.markChanged();
+    }
+
+    // A layer whose camera stands in for the one a particle system's layer has in the program.
+    struct StandInLayer : Layer3D {
+        StandInLayer() { setCameraPointer(&camera); }
+        ~StandInLayer() override { clearCamera(); }
+        Camera camera { this };
+    };
+
+    // A particle system of the UI writes its quads in world space through its layer's camera,
+    // as the program's draw does; here a stand-in camera at the origin takes that place (the
+    // write undoes the camera's view, so the quads stay in UI units). For this draw alone the
+    // root is scaled and moved so that its UI units land in clip space where the picture shows
+    // them: the written quads are then clip-space positions, drawn untransformed. The system's
+    // image is bound here too.
+    void drawParticles(ParticleSystem& system, RenderItem& item)
+    {
+        // A 3-D layer's particles are not in the root's UI units: the picture leaves them out.
+        Layer* ownLayer = system.getLayer();
+        if (ownLayer != nullptr && ownLayer->getCamera() != nullptr && dynamic_cast<Layer2D*>(ownLayer) == nullptr)
+            return;
+        if (standInLayer_ == nullptr)
+            standInLayer_ = std::make_unique<StandInLayer>();
+        system.setLayer(standInLayer_.get());
+        DisplayObject& top = *root_;
+        const std::array<float, 6> kept { top.x, top.y, top.z, top.scaleX, top.scaleY, top.scaleZ };
+        const std::array<float, 2> origin = unitsToClip(0.0f, 0.0f);
+        const std::array<float, 2> unit = unitsToClip(1.0f, 1.0f);
+        top.setScale(unit[0] - origin[0], unit[1] - origin[1], 1.0f);
+        top.setPosition(origin[0], origin[1], 0.0f);
+        updateWorldTransforms(system);
+        if (system.texture != nullptr)
+            item.state.setTexture(TextureSlot::DIFFUSE, system.texture->texture);
+        item.state.setFeature(Feature::SKIP_TRANSFORM, true);
+        item.state.rebuildKey();
+        item.state.updateTextureUnits();
+        item.uploadCustomVertices();
+        // Particles too faint to show write no quad.
+        if (!system.writtenPositions().empty()) {
+            EXPECT_TRUE(item.draw()) << "the particle system's quads draw";
+        }
+        top.setScale(kept[3], kept[4], kept[5]);
+        top.setPosition(kept[0], kept[1], kept[2]);
+        system.setLayer(ownLayer);
+        updateWorldTransforms(system);
+    }
+
+    // The world matrices from the root down to the object, each from its parent's.
+    static void updateWorldTransforms(DisplayObject& object)
+    {
+        Object3D::processInvalidationLists();
+        std::vector<DisplayObject*> chain;
+        for (DisplayObject* at = &object; at != nullptr; at = at->getParent())
+            chain.push_back(at);
+        for (auto at = chain.rbegin(); at != chain.rend(); ++at)
+            (*at)->updateWorldTransform();
     }
 
     static void transformPositions(VertexStream& positions, const std::array<float, 16>& m)
@@ -296,6 +363,7 @@ protected:
     std::unique_ptr<CollectingQueue> queue_;
     CvFramebuffer* framebuffer_ = nullptr;
     std::unique_ptr<DisplayObject> root_;
+    std::unique_ptr<StandInLayer> standInLayer_;
     PixelRect (*savedPointRectToPixels_)(const PointRect& rect, bool in3D) = nullptr;
     // Whether the picture is compared as the screen shows it (see makeOpaque); a fixture of
     // whole-screen pictures sets it in its constructor.

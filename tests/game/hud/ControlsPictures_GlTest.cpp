@@ -7,6 +7,9 @@
 #include "StartupAtlasTestRegions.h"
 
 #include "engine/core/Event.h"
+#include "engine/core/RandomGenerator.h"
+#include "engine/display/Camera.h"
+#include "engine/display/Layer3D.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/KeyTable.h"
 #include "engine/platform/Device.h"
@@ -29,6 +32,7 @@
 #include "game/flow/GameScenario.h"
 #include "game/flow/GameState.h"
 #include "game/hud/Controls.h"
+#include "game/hud/ControlsEffects.h"
 #include "game/hud/ControlsGame.h"
 #include "game/hud/SaveGameWindowFactory.h"
 #include "game/multiplayer/LockstepQueue.h"
@@ -38,6 +42,7 @@
 #include "tests/engine/resources/TempFolder.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -318,6 +323,89 @@ TEST_P(ControlsPicturesGl, TheMatchsEndDimsTheBattleBeforeTheEndWindowOpens)
     step(static_cast<int>(0.9f / frameTime()));
     expectPicture("hud_controls_match_end");
     expectDarkerThan(20.0f, 20.0f, groundColour);
+}
+
+// Each screen effect kind over the battle and the layer in Hero mode, a few frames after it
+// began: the red and the green edge flashes, the red edge glow, the grey haze with its white
+// flash, the darkening of a camera inside a block and the plain white flash.
+TEST_P(ControlsPicturesGl, EachScreenEffectKindShowsOverTheBattle)
+{
+    struct Case {
+        std::int32_t kind;
+        float intensity;
+        int frames;
+        const char* name;
+    };
+    const Case cases[] = {
+        { ControlsEffects::redFlash, 1.0f, 3, "hud_effect_red_flash" },
+        { ControlsEffects::greenFlash, 1.0f, 3, "hud_effect_green_flash" },
+        { ControlsEffects::edgeGlow, 0.8f, 3, "hud_effect_edge_glow" },
+        { ControlsEffects::haze, 1.0f, 3, "hud_effect_haze" },
+        { ControlsEffects::darkening, 0.35f, 2, "hud_effect_darkening" },
+        { ControlsEffects::whiteFlash, 1.0f, 3, "hud_effect_white_flash" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each picture starts from a cleared target.
+        framebuffer_->activate(false);
+        cosmeticRandomGenerator().seed(61);
+        giveHero();
+        Controls& layer = build();
+        choose(layer.heroToggle);
+        settle();
+        layer.playScreenEffect(c.kind, c.intensity);
+        for (int frame = 0; frame < c.frames; ++frame)
+            layer.effects->updateSystem();
+        ASSERT_GT(layer.effects->getParticleCount(), 0);
+        expectPicture(c.name);
+        controls_ = nullptr;
+        root_.reset();
+        Object::runPendingDeletions();
+    }
+}
+
+// Markers over world points seen by a battle camera: plain ones (a white burst), one of them
+// at about half its fade distance, the melee and ranged frames of the units' markers, a tinted one,
+// and one in an attacking unit's yellow.
+TEST_P(ControlsPicturesGl, MarkersFollowWorldPointsWithTheirFramesFadesAndTints)
+{
+    giveHero();
+    Controls& layer = build();
+    choose(layer.heroToggle);
+    settle();
+    Layer3D world;
+    Camera camera(&world);
+    camera.setViewportSize(unitsWide, unitsHigh, 0.0f, 0.0f);
+    camera.setPosition(0.0f, 200.0f, 400.0f);
+    camera.lookAt(0.0f, 0.0f, 0.0f);
+    struct Case {
+        std::array<float, 3> point;
+        std::int32_t colour;
+        std::int32_t frame;
+        float fadeDistance;
+    };
+    constexpr std::int32_t yellow = 0xFFFF00;
+    const Case cases[] = {
+        { { -150.0f, 0.0f, 0.0f }, Controls::markerWhite, Controls::markerFrame, 0.0f },
+        { { -75.0f, 0.0f, 0.0f }, Controls::markerWhite, Controls::markerFrame, 900.0f },
+        { { 0.0f, 0.0f, 0.0f }, Controls::markerWhite, Controls::meleeMarkerFrame, 0.0f },
+        { { 75.0f, 0.0f, 0.0f }, Controls::markerWhite, Controls::rangedMarkerFrame, 0.0f },
+        { { 150.0f, 0.0f, 0.0f }, 0x40C0FF, Controls::markerFrame, 0.0f },
+        { { 0.0f, 60.0f, 0.0f }, yellow, Controls::rangedMarkerFrame, 0.0f },
+    };
+    const Vector3 eye = camera.getPosition();
+    for (const Case& c : cases) {
+        const float dx = c.point[0] - eye.x;
+        const float dy = c.point[1] - eye.y;
+        const float dz = c.point[2] - eye.z;
+        Particle* marker = layer.placeMarker(
+            camera, c.colour, c.point[0], c.point[1], c.point[2], std::sqrt(dx * dx + dy * dy + dz * dz), c.fadeDistance);
+        ASSERT_NE(marker, nullptr);
+        marker->textureFrame = static_cast<std::uint16_t>(c.frame);
+    }
+    // The frame's particle update, which enters the system in the draw.
+    layer.effects->updateSystem();
+    expectPicture("hud_markers");
 }
 
 // A snapshot of a saved game shows its thumbnail in the layer's top-left corner, bordered,
