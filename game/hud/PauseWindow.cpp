@@ -3,6 +3,7 @@
 #include "engine/core/AnimatorObject.h"
 #include "engine/core/DelayObject.h"
 #include "engine/core/Event.h"
+#include "engine/core/GlobalEvents.h"
 #include "engine/core/Log.h"
 #include "engine/display/UIBounds.h"
 #include "engine/graphics/ScreenMetrics.h"
@@ -162,6 +163,8 @@ PauseWindow::PauseWindow()
     desktopScaling = true;
     desktopScale = openDesktopScale;
     level = pauseLevel;
+    // After the generic placement, which knows nothing of this window's own scale.
+    GlobalEvents::addEventListener(GlobalEvent::screenResized, Functor(this, &PauseWindow::onScreenResized));
     capturesKeys = true;
 
     if (TopLayer* top = CorvaneApplication::topLayer()) {
@@ -299,11 +302,12 @@ std::vector<CharacterEquipmentObject*> PauseWindow::offeredEquipment(std::int32_
 
 void PauseWindow::placePanels()
 {
+    // The window's own units: the screen's divided by its scale.
     const corvane::UIBounds& bounds = corvane::uiBounds();
-    const float screenW = screenMetrics().stageWidth;
-    buttonPanel->setPosition(screenW - buttonPanelReach - bounds.getRightMargin(),
-        height - bounds.getBottomMargin() - buttonPanelDrop, buttonPanel->z);
-    equipmentPanel->setPosition(bounds.getLeft() + equipmentPanelReach - equipmentPanel->width,
+    const float s = scaleX > 0.0f ? scaleX : 1.0f;
+    buttonPanel->setPosition(width - buttonPanelReach - bounds.getRightMargin() / s,
+        height - bounds.getBottomMargin() / s - buttonPanelDrop, buttonPanel->z);
+    equipmentPanel->setPosition(bounds.getLeft() / s + equipmentPanelReach - equipmentPanel->width,
         (height - equipmentPanel->height) * equipmentPanelRise, equipmentPanel->z);
     const Sprite* background = getBackground();
     const float backgroundWidth = background != nullptr ? background->width : width;
@@ -314,14 +318,36 @@ void PauseWindow::placePanels()
 
 void PauseWindow::placeContent()
 {
-    setSize(screenMetrics().stageWidth, screenMetrics().stageHeight);
+    // The generic placement sets the generic scale; this window's own follows it.
     updatePlacement(nullptr);
-    const float s = scaleX != 0.0f ? scaleX : 1.0f;
-    setChildColorAlpha(
-        WindowChild::background, black, 0.0f, screenMetrics().stageWidth / s, screenMetrics().stageHeight / s);
+    const float s = layoutScale();
+    setScale(s, s, scaleZ);
+    const float screenW = screenMetrics().stageWidth;
+    const float screenH = screenMetrics().stageHeight;
+    setSize(screenW / s, screenH / s);
+    setChildColorAlpha(WindowChild::background, black, 0.0f, screenW / s, screenH / s);
     placePanels();
     setState(-1);
     setState(EQUIPMENT_TAB);
+}
+
+void PauseWindow::placeOnScreen()
+{
+    // Scaled, the window is as large as the screen and its panels keep to the usable area
+    // themselves, so it is centred on the whole screen: centring a screen-sized window on a
+    // smaller usable area would push the panels past its edges.
+    const ScreenMetrics& metrics = screenMetrics();
+    setPosition(
+        (metrics.stageWidth - width * scaleX) / 2.0f, (metrics.stageHeight - height * scaleY) / 2.0f, z);
+}
+
+void PauseWindow::onScreenResized(Event* /*event*/)
+{
+    if (!contentBuilt)
+        return;
+    placeContent();
+    if (isOpen())
+        placeOnScreen();
 }
 
 bool PauseWindow::setState(int16_t newState)
@@ -679,14 +705,32 @@ float PauseWindow::openScale(bool pointerDevice, bool scaling, float scale, floa
     return scale / (viewportPixelWidth / screenWidth);
 }
 
-void PauseWindow::playOpenAnimation()
+float PauseWindow::fitScale(float screenWidth, float left, float rightMargin, float contentWidth)
+{
+    const float room = screenWidth - left - rightMargin;
+    if (screenWidth <= 0.0f || contentWidth <= 0.0f || room <= 0.0f || room >= contentWidth)
+        return 1.0f;
+    return room / contentWidth;
+}
+
+float PauseWindow::layoutScale() const
 {
     const ScreenMetrics& metrics = screenMetrics();
-    const float s = openScale(Device::deviceType() == pointerDeviceType, desktopScaling, desktopScale,
+    const float open = openScale(Device::deviceType() == pointerDeviceType, desktopScaling, desktopScale,
         static_cast<float>(metrics.screenViewport[2]), metrics.stageWidth);
-    setScale(s, s, scaleZ);
+    // The equipment panel shows its last part from the usable area's left edge, the units panel
+    // follows it whole; both are fixed-size images.
+    const float content = unitsPanel != nullptr ? equipmentPanelReach + unitsPanelGap + unitsPanel->width : 0.0f;
     const corvane::UIBounds& bounds = corvane::uiBounds();
-    setPosition((bounds.getWidth() - width) / 2.0f, (bounds.getHeight() - height) / 2.0f, z);
+    return std::min(open, fitScale(metrics.stageWidth, bounds.getLeft(), bounds.getRightMargin(), content));
+}
+
+void PauseWindow::playOpenAnimation()
+{
+    // A window laid out at another scale (the viewport changed since) is laid out again.
+    if (layoutScale() != scaleX)
+        placeContent();
+    placeOnScreen();
     AnimatorObject& animator = defaultAnimator();
     AnimatorObject::animateAlpha(
         animator, this, easingQuinticOut, &alpha, AnimatorObject::START_CANCEL_NOW, 0.0f, 1.0f, 0.0f);

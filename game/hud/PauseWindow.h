@@ -82,13 +82,21 @@ public:
     void buildContent() override;
     void onQuitButton(Event* event) override;
     void onQuitConfirmed(Event* event) override;
-    // Window size = screen size; the panels re-placed and the tab re-applied.
+    // The window scaled to its layout scale and sized so that, scaled, it covers the screen;
+    // the panels re-placed in that size and the tab re-applied.
     void placeContent();
 
     // The open scale: 1, or on a pointer device with desktop scaling the desktop scale over
     // the viewport's pixels per screen unit; 1 while either width is not positive.
     static float openScale(bool pointerDevice, bool desktopScaling, float desktopScale, float viewportPixelWidth,
         float screenWidth);
+    // At most 1: the scale at which the equipment panel's visible part, the gap and the units
+    // panel fit between the usable area's left edge and right margin of a screen `screenWidth`
+    // wide; 1 while nothing is to fit or the screen width is not positive.
+    static float fitScale(float screenWidth, float left, float rightMargin, float contentWidth);
+    // The scale the window opens and lays out at: the open scale, lowered to the fit scale on a
+    // screen too narrow for the fixed-size panels.
+    float layoutScale() const;
     // The equipment the local race is offered, in catalogue order.
     static std::vector<CharacterEquipmentObject*> offeredEquipment(std::int32_t gameType, std::int32_t race);
 
@@ -97,6 +105,7 @@ public:
     ToggleManager& getEquipmentToggles() { return *equipmentToggles; }
     List* getEquipmentList() const { return equipmentList; }
     UIPanel* getButtonPanel() const { return buttonPanel; }
+    UIPanel* getUnitsPanel() const { return unitsPanel; }
     SolidButton* getSaveButton() const { return saveButton; }
     SolidButton* getHelpButton() const { return helpButton; }
     SolidButton* getRestartButton() const { return restartButton; }
@@ -109,6 +118,8 @@ public:
 
 private:
     void placePanels();
+    void placeOnScreen();
+    void onScreenResized(Event* event);
     void fillEquipmentList();
     SolidButton* addRowButton(const std::string& text, float w, float x, std::int32_t colour,
         void (PauseWindow::*handler)(Event*));

@@ -88,8 +88,8 @@ TEST(KrellmarkPauseEquipRunTest, AClickOnARowAndOneOnACardEquipTheCardsTypeWhich
 
 // The Helmet's button on the first card once it is equipped (its second item button, under the
 // Machine Gun's); the tap on it, Escape's press and the run's end count the battle's turns.
-constexpr int equippedHelmetX = 516;
-constexpr int equippedHelmetY = 493;
+constexpr int equippedHelmetX = 440;
+constexpr int equippedHelmetY = 468;
 constexpr int removeTapTurn = 334;
 constexpr int escapeTurn = 364;
 constexpr int removeLastTurn = 394;

@@ -88,6 +88,17 @@ TEST_P(CostAlertsGl, TheCostConfirmationCentresItsMessageAndItsAmount)
     // The amount is centred under it.
     DisplayObject* amount = confirm->getChildByName("costLayout");
     EXPECT_NEAR(amount->x + amount->width / 2.0f, confirm->width / 2.0f, 0.5f);
+    // The panel is as large as the window and every part stays inside it.
+    const DisplayObject* panel = confirm->getChildAt(0);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->x, 0.0f);
+    EXPECT_EQ(panel->width, confirm->width);
+    for (int i = 0; i < confirm->getNumChildren(); ++i) {
+        const DisplayObject* part = confirm->getChildAt(i);
+        EXPECT_GE(part->x, 0.0f) << i;
+        EXPECT_LE(part->x + part->width * part->scaleX, confirm->width + 0.5f) << i;
+    }
+    expectPicture("hud_cost_confirm");
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, CostAlertsGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);

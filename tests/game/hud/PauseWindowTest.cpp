@@ -442,6 +442,57 @@ TEST_F(PauseWindowTest, SaveAndQuitWithACancelledSaveStaysInTheMatch)
     EXPECT_EQ(topLayer->alerts, std::vector<std::string> { "Your game was saved successfully!" });
 }
 
+// The equipment panel shows 150 units from the usable area's left edge and the 400-wide units
+// panel follows it: on a screen narrower than that the window is scaled down until both fit
+// inside the usable area; on a wide screen it keeps scale 1 and the panels' own places.
+TEST_F(PauseWindowTest, TheWindowFitsItsFixedSizePanelsInsideTheUsableArea)
+{
+    constexpr float panelWidth = 400.0f;
+    constexpr float panelHeight = 240.0f;
+    constexpr float tolerance = 0.01f;
+    fakeImage("ui_window_big_new", panelWidth, panelHeight);
+    struct Case {
+        float width;
+        float height;
+        float leftInset;
+        float rightInset;
+        float scale;
+    };
+    const Case cases[] = {
+        { 480.0f, 360.0f, 0.0f, 0.0f, 480.0f / 552.0f },
+        { 480.0f, 320.0f, 0.05f, 0.05f, 432.0f / 552.0f },
+        { 569.0f, 320.0f, 0.0f, 0.0f, 1.0f },
+        { 552.0f, 320.0f, 0.0f, 0.0f, 1.0f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        screen(c.width, c.height, c.leftInset, c.rightInset);
+        auto* window = host(std::make_unique<PauseWindow>());
+        show(window, 1);
+        const float s = window->scaleX;
+        EXPECT_NEAR(s, c.scale, tolerance);
+        EXPECT_EQ(window->scaleY, s);
+        // Scaled, the window covers the screen.
+        EXPECT_NEAR(window->width * s, c.width, tolerance);
+        EXPECT_NEAR(window->height * s, c.height, tolerance);
+        const corvane::UIBounds& bounds = corvane::uiBounds();
+        const UIPanel* units = window->getUnitsPanel();
+        const DisplayObject* equipment = window->getEquipmentList()->getParent();
+        ASSERT_NE(equipment, nullptr);
+        const List* list = window->getEquipmentList();
+        const float listLeft = window->x + s * (equipment->x + list->x);
+        const float unitsRight = window->x + s * (units->x + units->width);
+        const float buttonsRight = window->x + s * (window->getButtonPanel()->x + window->getCloseRowButton()->x
+                                                        + window->getCloseRowButton()->width);
+        EXPECT_GE(listLeft, bounds.getLeft() - tolerance);
+        EXPECT_LE(unitsRight, c.width - bounds.getRightMargin() + tolerance);
+        EXPECT_LE(buttonsRight, c.width - bounds.getRightMargin() + tolerance);
+        EXPECT_GE(window->x + s * units->x, listLeft + s * list->width);
+        layer->destroyWindow(window);
+        Object::runPendingDeletions();
+    }
+}
+
 // The open scale divides by the viewport's pixels per screen unit; a zero width on either side
 // keeps 1 instead of dividing by zero.
 TEST_F(PauseWindowTest, TheOpenScaleKeepsOneForAZeroViewportOrScreenWidth)
