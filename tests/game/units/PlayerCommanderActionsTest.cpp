@@ -11,6 +11,7 @@
 #include "game/world/BlockFaceAddOn.h"
 #include "game/world/PowerGridBlock.h"
 #include "game/world/WorldHooks.h"
+#include "tests/game/units/RecordingCombatPresentation.h"
 #include "tests/game/units/UnitFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -101,6 +103,21 @@ public:
     {
         return commander->performActionOnFace(
             record(CommanderActionType::remove, 0.0f), terrain->blockAt(x, y, z)->getFace(faceIndex));
+    }
+    // The turn's record along a row of the floor: a block built on every third turn, one two
+    // cells back deleted on the turn before the next build. True when a block was deleted.
+    bool buildOrDelete(std::int32_t turn)
+    {
+        const std::int32_t x = 6 + turn % 5;
+        if (turn % 3 == 0)
+            build(CommanderActionType::build, L1_BLOCK, x, 0, 7);
+        return turn % 3 == 2 && terrain->blockAt(x - 2, 1, 7) != nullptr && remove(x - 2, 1, 7);
+    }
+    // The units, the characters, the terrain, the wallet and the turn's records as one hash.
+    std::uint64_t sessionHash() const
+    {
+        return unitStateHash() ^ stateHash() ^ terrainStateHash(*terrain) ^ static_cast<std::uint64_t>(minerals())
+            ^ (static_cast<std::uint64_t>(scratch.size()) << 32);
     }
     std::int32_t minerals() const { return getPlayerCurrency("minerals", PLAYER); }
     void setMinerals(std::int32_t n) { setPlayerCurrency("minerals", n, PLAYER); }
@@ -579,11 +596,7 @@ public:
         for (int turn = 0; turn < SESSION_TURNS; ++turn) {
             if (turn % 20 == 0)
                 commander->spawnSquad(&jumpers, 2.0f, 1.0f, 2.0f);
-            const std::int32_t x = 6 + turn % 5;
-            if (turn % 3 == 0)
-                build(CommanderActionType::build, L1_BLOCK, x, 0, 7);
-            if (turn % 3 == 2 && terrain->blockAt(x - 2, 1, 7) != nullptr)
-                remove(x - 2, 1, 7);
+            buildOrDelete(turn);
             if (turn % 10 == 5) {
                 commander->performAction(record(CommanderActionType::giveEquipment, 0.0f, 3.0f));
                 commander->performAction(record(CommanderActionType::useItem, 1.0f));
@@ -596,8 +609,7 @@ public:
                 }
             }
             turns(1);
-            out.hashes.push_back(unitStateHash() ^ stateHash() ^ terrainStateHash(*terrain)
-                ^ static_cast<std::uint64_t>(minerals()) ^ (static_cast<std::uint64_t>(scratch.size()) << 32));
+            out.hashes.push_back(sessionHash());
         }
         out.lines = capture.take();
         return out;
@@ -628,3 +640,123 @@ TEST_F(CommanderActionDeterminismTest, TwoSessionsInOneProcessHashAlike)
 }
 
 } // namespace
+
+namespace {
+
+constexpr std::int32_t FOE_PLAYER = 3;
+constexpr std::int32_t FOE_TEAM = 4;
+constexpr std::int32_t HUMANS = 0;
+constexpr std::int32_t MACHINE_GUN = 3;
+constexpr std::int32_t ENERGY_SHIELD = 52;
+constexpr std::int32_t SELF_DESTRUCT = 62;
+constexpr std::int32_t MULTIPLY = 88;
+constexpr std::int32_t MULTIPLY_OFFSPRING = 122;
+constexpr std::int32_t FORCE_WAVE = 118;
+constexpr std::int32_t BATTLE_TURNS = 450;
+constexpr float RAIDER_HP = 8.0f;
+constexpr std::int32_t MULTIPLY_EVERY = 50;
+constexpr std::int32_t SQUAD_EVERY = 60;
+
+struct TriggerBattle {
+    std::vector<std::uint64_t> hashes;
+    std::vector<std::string> lines;
+    std::vector<std::string> looks;
+    std::vector<std::string> sounds;
+    std::int32_t removed = 0;
+    std::int32_t offspring = 0;
+    std::int32_t built = 0;
+};
+
+std::int32_t linesWith(const std::vector<std::string>& lines, const std::string& text)
+{
+    return static_cast<std::int32_t>(std::count_if(
+        lines.begin(), lines.end(), [&text](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+} // namespace
+
+class ItemTriggerDeterminismTest : public CommanderActionsTest {
+public:
+    // Jumping, teleporting raiders with a force wave, a periodic copy of themselves and a blast
+    // when they die, against shielded gunners, while the commander builds and deletes through
+    // records: every turn's hash, the ">> " lines and the looks of the items' triggers.
+    TriggerBattle battle()
+    {
+        TriggerBattle out;
+        LockstepCapture capture;
+        recording::Presentation look(terrain.get());
+        setCombatPresentation(&look);
+        setMinerals(2000);
+        commander->setRace(0);
+        commander->startCell = { 1.0f, 1.0f, 1.0f };
+        PlayerCommander& foe = side(FOE_PLAYER, FOE_TEAM);
+        foe.startCell = { 10.0f, 1.0f, 10.0f };
+        getCharacterEquipment(ENERGY_SHIELD)->block = 1.0f;
+        NPCUnitType& raiders
+            = makeType(151, GOBLOCKS, 2, { MACHETE, JUMP_PACK, TELEPORTER, FORCE_WAVE, MULTIPLY, SELF_DESTRUCT });
+        raiders.squadSize = 3;
+        NPCUnitType& gunners = makeType(152, HUMANS, 2, { MACHINE_GUN, ENERGY_SHIELD });
+        gunners.squadSize = 3;
+        std::set<std::int32_t> offspring;
+        std::set<std::int32_t> fielded;
+        for (int turn = 0; turn < BATTLE_TURNS; ++turn) {
+            if (turn % SQUAD_EVERY == 0) {
+                commander->spawnSquad(&raiders, 2.0f, 1.0f, 2.0f);
+                foe.spawnSquad(&gunners, 9.0f, 1.0f, 9.0f);
+            }
+            if (buildOrDelete(turn))
+                ++out.removed;
+            turns(1);
+            for (const TerrainCharacter* c : charactersInIdOrder(*terrain)) {
+                auto* unit = dynamic_cast<NPCUnit*>(const_cast<TerrainCharacter*>(c));
+                if (unit == nullptr)
+                    continue;
+                if (unit->typeId == MULTIPLY_OFFSPRING)
+                    offspring.insert(unit->unitId);
+                // Frail raiders, so that some die under the guns.
+                if (unit->typeId == raiders.id && fielded.insert(unit->unitId).second)
+                    unit->hp = RAIDER_HP;
+                // The copying item's cool-down ends early, so that it acts within the battle.
+                if (turn % MULTIPLY_EVERY == 0) {
+                    for (const auto& item : unit->items) {
+                        if (item != nullptr && item->id == MULTIPLY)
+                            item->skipCoolDown();
+                    }
+                }
+            }
+            out.hashes.push_back(sessionHash());
+        }
+        resetCombatPresentation();
+        out.lines = capture.take();
+        out.looks = look.log;
+        out.sounds = sounds;
+        out.offspring = static_cast<std::int32_t>(offspring.size());
+        out.built = commander->blocksBuilt;
+        return out;
+    }
+};
+
+TEST_F(ItemTriggerDeterminismTest, TwoBattlesOfJumpsTeleportsAndItemTriggersAfterAFullResetHashAlike)
+{
+    const TriggerBattle first = battle();
+    made.clear();
+    TearDown();
+    SetUp();
+    const TriggerBattle second = battle();
+    ASSERT_EQ(first.hashes.size(), second.hashes.size());
+    for (std::size_t turn = 0; turn < first.hashes.size(); ++turn) {
+        ASSERT_EQ(first.hashes[turn], second.hashes[turn]) << "turn " << turn;
+    }
+    EXPECT_EQ(first.lines, second.lines);
+    // Every kind of event happened: jumps from path steps, teleports along a path, the force
+    // wave of a hit, blocked shots at the shielded, the blast of a dying raider, the periodic
+    // copies, and blocks built and deleted through records.
+    for (const char* text : { "jumping1", "jumping2", "jumping3", "end jump at" })
+        EXPECT_GT(linesWith(first.lines, text), 0) << text;
+    for (const char* text : { "sfx_teleport1", "explosion_plasma", "explosion_energy2" })
+        EXPECT_GT(linesWith(first.looks, text), 0) << text;
+    EXPECT_GT(linesWith(first.sounds, "armorhit"), 0);
+    EXPECT_GT(first.offspring, 0);
+    EXPECT_GT(first.built, 0);
+    EXPECT_GT(first.removed, 0);
+}
