@@ -171,8 +171,8 @@ namespace {
 constexpr int pauseKey = 75;
 constexpr int chatKey = 26;
 constexpr int freeMessageKey = 33;
-constexpr int helpX = 711;
-constexpr int helpY = 57;
+constexpr int helpX = 751;
+constexpr int helpY = 49;
 constexpr int dialogueTapX = 70;
 constexpr int dialogueTapY = 740;
 constexpr int pauseOpenTurn = 250;

@@ -976,10 +976,10 @@ constexpr std::uint8_t weaponRecordType = 11;
 // "QUIT" and "OPTIONS" in the buttons' grey-green, the close corner "X" in its red; each colour
 // stands this much above the other two channels (grey terrain, the dark sky and the HUD show
 // neither there).
-constexpr int hudQuitX = 415;
-constexpr int hudOptionsX = 555;
-constexpr int hudCloseX = 760;
-constexpr int hudButtonRowY = 40;
+constexpr int hudQuitX = 500;
+constexpr int hudOptionsX = 615;
+constexpr int hudCloseX = 790;
+constexpr int hudButtonRowY = 36;
 constexpr int hudTintMargin = 12;
 
 namespace {
