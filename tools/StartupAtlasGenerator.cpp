@@ -7,7 +7,6 @@
 #include "tools/PanelImageGenerator.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
