@@ -289,7 +289,11 @@ TEST(KrellmarkCoopWindowsMatchTest, OneProgramsWindowsInTheCoopMatchLeaveBothPro
         ASSERT_TRUE(log.has_value()) << error;
         for (const ActionLogTurn& executed : log->turns) {
             EXPECT_FALSE(executed.paused) << "turn " << executed.turn << " stood still";
-            EXPECT_TRUE(executed.records.empty()) << "turn " << executed.turn << " holds a record";
+            // The turns both programs executed: once they are asked to stop, the one that stops
+            // later may file the other's departure.
+            if (executed.turn < static_cast<std::int32_t>(windowsTurns)) {
+                EXPECT_TRUE(executed.records.empty()) << "turn " << executed.turn << " holds a record";
+            }
         }
     }
 }
