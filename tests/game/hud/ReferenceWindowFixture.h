@@ -63,10 +63,7 @@ protected:
     void SetUp() override
     {
         resetAll();
-        screen(480.0f, 320.0f);
-        displayHooks().deleteLater = [](Object* object) { object->destroy(false); };
-        installDisplayTweenHooks();
-        windowHooks().globalDispatcher = [] { return &CorvaneApplication::globalDispatcher(); };
+        installStageHooks();
         layer = std::make_unique<Layer2D>();
         topLayer = std::make_unique<RecordingTopLayer>();
         CorvaneApplication::setTopLayerForTests(topLayer.get());
@@ -82,6 +79,17 @@ protected:
         topLayer.reset();
         resetAll();
         resetGameNetworkForTests();
+    }
+
+public:
+    // A 480 x 320 stage whose deferred deletions run at once, with the tweens and the windows'
+    // global dispatcher installed.
+    static void installStageHooks()
+    {
+        screen(480.0f, 320.0f);
+        displayHooks().deleteLater = [](Object* object) { object->destroy(false); };
+        installDisplayTweenHooks();
+        windowHooks().globalDispatcher = [] { return &CorvaneApplication::globalDispatcher(); };
     }
     static void resetAll()
     {
@@ -103,6 +111,7 @@ protected:
         Log::setLogToFile(false);
     }
 
+protected:
     // Hands the window to the layer (which owns it from then on).
     template <typename W> W* host(std::unique_ptr<W> window)
     {
@@ -113,6 +122,7 @@ protected:
     void show(Window* window, int level = 0) { layer->showWindow(window, level, true); }
     static void advance(float seconds) { advanceUiTime(seconds); }
 
+public:
     // Every record filed for the local player so far, in turn order.
     static std::vector<ActionRecord> queuedRecords()
     {
@@ -166,6 +176,7 @@ protected:
         return state;
     }
 
+protected:
     FakeGameNetwork& network = installGameNetwork<FakeGameNetwork>();
     std::unique_ptr<Layer2D> layer;
     std::unique_ptr<RecordingTopLayer> topLayer;
