@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/display/Fill.h"
 #include "engine/display/Model.h"
+#include "engine/resources/BundleIndex.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/LabelToggle.h"
 #include "engine/ui/List.h"
@@ -34,6 +35,8 @@ constexpr std::int32_t unitTypeKind = 14;
 struct Lobby {
     Lobby()
     {
+        // The generated models, so that the chosen type's model is read as in the program.
+        setBundlePath(KM_BINARY_DIR "/game/assets/");
         resetCommandersForTests();
         resetCurrenciesForTests();
         registerCurrency("minerals", "Minerals", "", "", 0, -1);
@@ -71,11 +74,14 @@ struct Lobby {
         releaseBuildableCatalogue();
         releaseRaceCatalogue();
         resetCurrenciesForTests();
+        setBundlePath("/");
     }
 };
 
 // Target: within 1.3x of BM_DirectHeroToggles (the page adds only its heading, its spacers,
-// the toggle group and the commander's choice).
+// the toggle group and the commander's choice). Measured 1.03x to 1.09x (CPU time, medians
+// of five repetitions, three runs on a loaded 15-core machine): reading the chosen type's
+// generated model costs most of either loop.
 void BM_EquipScreenRebuildList(benchmark::State& state)
 {
     Lobby lobby;
