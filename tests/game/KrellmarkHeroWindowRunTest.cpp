@@ -1,7 +1,9 @@
 // Runs the real krellmark program through the campaign's hero window with the mouse and the
 // keyboard: the Engineer's unlock with no rare minerals asks for more and opens the store, a
 // pack bought there pays for it, the unlock asked again spends its price, and "Select" on the
-// hero now unlocked starts the battle. The profile keeps the hero and what is left.
+// hero now unlocked starts the battle. The profile keeps the hero and what is left. With the
+// minerals already in the saved profile, the unlock spends them at once; with too few, the
+// store opens over the hero window and nothing is spent.
 #include "KrellmarkProcess.h"
 #include "KrellmarkSavedStore.h"
 #include "KrellmarkScreenshot.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -85,6 +88,75 @@ TEST(KrellmarkHeroWindowRunTest, TooFewMineralsOpenTheStoreAndAfterAPurchaseTheU
     ASSERT_TRUE(readKrellmarkPicture(data, "data/unlocked.png", picture));
     expectMatchesGolden("program_hero_window_unlocked", static_cast<int>(picture.header.width),
         static_cast<int>(picture.header.height), bottomRowFirst(picture), 3, 512);
+}
+
+// The Engineer's price, and the key its saved wallet of rare minerals is stored under.
+constexpr int engineerPrice = 5000;
+const std::string rareMinerals = player + "currencyrare_minerals";
+
+// The unlock asked on the seeded profile: the question, "OK", then the picture once the
+// question has gone and the window the answer opens (if any) is open and still; the run stops
+// there.
+std::string seededUnlockScript(const std::string& opened)
+{
+    std::string script = toHeroWindow() + scriptClick(170, engineerX, engineerY) + scriptClick(200, buttonX, buttonY)
+        + scriptClick(240, okX, okY) + "frame 245 wait closed ConfirmWindow\n";
+    if (!opened.empty())
+        script += "frame 245 wait window " + opened + "\n";
+    return script + "frame 400 screenshot answered.png\nframe 410 lifecycle terminate\n";
+}
+
+TEST(KrellmarkHeroWindowRunTest, AnUnlockSpendsTheSavedMineralsOrWithTooFewOpensTheStoreOverTheWindow)
+{
+    struct Case {
+        int minerals;
+        // The window the answer opens over the hero window, if any.
+        std::string opened;
+        std::string left;
+        bool unlocked;
+        std::string golden;
+    };
+    const Case cases[] = {
+        { engineerPrice + 1000, "", "1000", true, "program_hero_window_unlocked" },
+        { engineerPrice - 1, "StoreWindow", std::to_string(engineerPrice - 1), false,
+            "program_hero_window_store_over" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minerals);
+        const TempFolder data;
+        data.write("data/store_products.txt",
+            "product com.krellmark.war.minerals1 0.99 2500 1\nproduct com.krellmark.war.minerals2 4.99 7500 1\n");
+        // A first start's profile, given the minerals; the cloud copy is dropped so that the
+        // store is the one read.
+        SavedPairs pairs = firstStartPairs(data, "data");
+        ASSERT_TRUE(savedValue(pairs, "Corvane.Player::lastPlayer").has_value()) << "the first start saved a profile";
+        std::erase_if(pairs, [](const auto& pair) { return pair.first == rareMinerals; });
+        pairs.emplace_back(rareMinerals, std::to_string(c.minerals));
+        writeSavedPairs(data, "data", pairs);
+        std::filesystem::remove_all(data.path("data/cloud"));
+
+        data.write("seeded.txt", seededUnlockScript(c.opened));
+        KrellmarkProcess run(data, "seeded", program,
+            { "--headless", "--frames", frameCap, "--seed", "7", "--script", data.path("seeded.txt"), "--data-dir",
+                data.path("data") });
+        ASSERT_TRUE(run.waitForExit()) << run.err();
+        ASSERT_EQ(run.exitCode(), 0) << run.err();
+
+        const std::string log = data.read("data/bug_report.txt");
+        EXPECT_EQ(log.find("Granting"), std::string::npos) << "nothing is bought";
+        const SavedPairs after = readSavedPairs(data, "data");
+        EXPECT_EQ(savedValue(after, rareMinerals), c.left);
+        if (c.unlocked) {
+            EXPECT_EQ(savedValue(after, player + "unit0.type"), "1") << "the Engineer";
+            EXPECT_EQ(savedValue(after, player + "unit0.unlocked"), "1");
+        } else {
+            EXPECT_NE(savedValue(after, player + "unit0.unlocked"), "1");
+        }
+        PngPixels picture;
+        ASSERT_TRUE(readKrellmarkPicture(data, "data/answered.png", picture)) << "the windows came to rest";
+        expectMatchesGolden(c.golden, static_cast<int>(picture.header.width), static_cast<int>(picture.header.height),
+            bottomRowFirst(picture), 3, 512);
+    }
 }
 
 } // namespace
