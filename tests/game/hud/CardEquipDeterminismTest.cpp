@@ -1,11 +1,13 @@
 // One seeded battle run by two instances in one process with a full reset between them, in
 // which the local player's unit types are equipped and stripped through the pause window's
-// unit cards: an item chosen in the window and a tap on a card files the equip record, a
-// click on a card's item button files the removal, and the commander performs the records in
-// turn order before the turn's update (delayed calls, tweens, the terrain, the projectiles). Squads of those types are
-// fielded and fight the computer's, so every item a card puts on or takes off changes what the fielded units carry and
-// do. The first instance also browses the cards every turn (info panels, rebuilt cards with their preview units); the
-// second does nothing else. Every turn's state hash, generator B's draw count and the types' items agree.
+// unit cards: an item chosen in the window and the card's tap area activated (as a click or
+// its key activates it) files the equip record, a card's item button activated files the
+// removal, and the commander performs the records in turn order before the turn's update
+// (delayed calls, tweens, the terrain, the projectiles). Squads of those types are fielded and
+// fight the computer's, so every item a card puts on or takes off changes what the fielded
+// units carry and do. The first instance also browses the cards every turn (info panels,
+// rebuilt cards with their preview units); the second does nothing else. Every turn's state
+// hash, generator B's draw count and the types' items agree.
 #include "ReferenceWindowFixture.h"
 #include "engine/display/Layer2D.h"
 #include "engine/ui/Button.h"
@@ -179,11 +181,10 @@ public:
                 const std::int32_t item = offeredItems[static_cast<std::size_t>(cycle) % offeredItems.size()];
                 EXPECT_TRUE(window.getEquipmentToggles().selectById(item, true)) << "turn " << turn;
                 EXPECT_EQ(card.getState(), UnitEditorPanel::MODE_EQUIPPING) << "turn " << turn;
-                card.onTapAreaClicked(nullptr);
+                card.getTapArea()->activate();
             } else if (turn % cardPeriod == removeTurnOfCycle && cycle % removalCycles == removalCycles - 1
                 && !card.getEquipmentButtons().empty()) {
-                Event click(ButtonEventType::click, static_cast<EventDispatcher*>(card.getEquipmentButtons().front()));
-                card.onRemoveEquipment(&click);
+                card.getEquipmentButtons().front()->activate();
             }
             if (browsing)
                 browse(window, turn);
