@@ -5,7 +5,7 @@
 // keeps the menu open, and the menu's close corner closes it. Taps while the wall closes over
 // the main menu reach nothing under it, a button wait holds a tap until touches reach the
 // battle's HUD again, and the battle with its menu open and refreshing, its labels and its
-// mini-map under a turning camera hashes every turn as the same battle left alone.
+// mini-map under a moving camera hashes every turn as the same battle left alone.
 #include "HashLogDifference.h"
 #include "KrellmarkProcess.h"
 #include "game/multiplayer/ActionLog.h"
@@ -231,6 +231,8 @@ TEST(KrellmarkObjectMenuRunTest, AClickWhileTheWallClosesOverTheMainMenuReachesN
         ASSERT_EQ(run.exitCode(), 0) << run.err();
         const std::string log = data.read("bug_report.txt");
         EXPECT_EQ(count(log, "Layer2D::showWindow - OptionsWindow opened"), row.opens ? 1u : 0u) << log;
+        // The wall's title picture is loaded as the wall starts to close.
+        EXPECT_EQ(count(log, "TextureData::load - title_in_game.png"), row.opens ? 0u : 1u) << log;
     }
 }
 
@@ -248,9 +250,9 @@ TEST(KrellmarkObjectMenuRunTest, ATapRightAfterAButtonWaitReachesTheHudOnceTheWa
 }
 
 // The same battle twice: once with the flare block's menu open and refreshing for hundreds of
-// turns while the camera turns under the labels and the mini-map, once with no input at all.
+// turns while the camera moves under the labels and the mini-map, once with no input at all.
 // Every turn hashes alike.
-TEST(KrellmarkObjectMenuRunTest, TheBattleWithItsMenuOpenAndACameraTurningHashesEveryTurnAsTheOneLeftAlone)
+TEST(KrellmarkObjectMenuRunTest, TheBattleWithItsMenuOpenAndTheCameraMovingHashesEveryTurnAsTheOneLeftAlone)
 {
     constexpr int lastTurn = 420;
     std::string presented = flareBattle() + tapAt(selectTapTurn, selectX, selectY)
