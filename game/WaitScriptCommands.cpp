@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TopLayer.h"
 #include "engine/ui/Window.h"
+#include "game/hud/TopLayerRZ.h"
 
 #include <algorithm>
 #include <array>
@@ -53,6 +54,20 @@ std::array<Layer2D*, 2> applicationLayers()
     return { CorvaneApplication::topLayer(), dynamic_cast<Layer2D*>(CorvaneApplication::screenLayer()) };
 }
 
+// The layers a touch can reach now, the top one first: none while the loading wall stands (it
+// swallows every touch), and only the top layer while the screen changes or the main window is
+// open.
+std::array<Layer2D*, 2> touchableLayers()
+{
+    Layer2D* top = CorvaneApplication::topLayer();
+    if (const auto* wall = dynamic_cast<const TopLayerRZ*>(top); wall != nullptr && wall->busy)
+        return { nullptr, nullptr };
+    CorvaneApplication* application = CorvaneApplication::instance();
+    const bool screenTouchable
+        = application == nullptr || !(application->isMainWindowOpen() || CorvaneApplication::isScreenChangeBusy());
+    return { top, screenTouchable ? dynamic_cast<Layer2D*>(CorvaneApplication::screenLayer()) : nullptr };
+}
+
 void runWait(const InputScriptValues& values, InputScriptRunner& runner)
 {
     const auto condition = static_cast<Condition>(values.numbers[0]);
@@ -70,7 +85,7 @@ void runWait(const InputScriptValues& values, InputScriptRunner& runner)
     // The runner keeps the condition no longer than itself, and its target with it.
     InputScriptTarget& target = runner.target();
     runner.waitFor([x, y, &target] {
-        const std::array<Layer2D*, 2> layers = applicationLayers();
+        const std::array<Layer2D*, 2> layers = touchableLayers();
         const std::array<float, 2> at = target.layerPoint(x, y);
         const Button* button = WaitScriptCommands::readyButton(layers, at[0], at[1]);
         if (button != nullptr) {
