@@ -41,11 +41,13 @@ protected:
         uipicture::freshWindowsOnStage(unitsWide, unitsHigh);
         corvane::uiBounds().publishInsetRect();
         registerStartupAtlasTestRegions();
+        // The string table first: starting it changes the language, which empties the font of
+        // every style registered before.
+        Text::initialize(std::make_unique<Text>());
+        FontSlots::instance().setFontSlots("CharriotDeluxe.ttf", "", "", "");
         for (const char* style : { "tinyText", "smallText", "tinyButtonText", "smallButtonText" })
             TextStyleRegistry::instance().registerTextStyle(
                 style, "CharriotDeluxe.ttf", 6, 0xFFFFFF, -1, false, 0, 0, 0, 0.5f, -1, -1);
-        Text::initialize(std::make_unique<Text>());
-        FontSlots::instance().setFontSlots("CharriotDeluxe.ttf", "", "", "");
         installUIToolkitHooks();
     }
     void TearDown() override
@@ -86,6 +88,7 @@ TEST_P(TopLayerPicturesGl, AnAlertAloneShowsItsCentredMessageOnItsPanel)
     step(30);
     auto* message = dynamic_cast<TextField*>(alert->getChildById(AlertChild::message));
     ASSERT_NE(message, nullptr);
+    EXPECT_GT(message->getTextWidth(false), 0.0f) << "the message is set in its style's font";
     EXPECT_NEAR(message->getTextCenterX(), alert->width / 2.0f, 0.5f) << "the message stands in the middle";
     expectPicture("hud_alert_alone");
 }
@@ -115,6 +118,7 @@ TEST_P(TopLayerPicturesGl, TheOrientationPromptShowsTheTurningDeviceAndOneButton
     Button* cancel = prompt->getCancelButton();
     ASSERT_NE(cancel, nullptr);
     EXPECT_NEAR(cancel->x + cancel->getScaledWidth() / 2.0f, prompt->width / 2.0f, 0.5f);
+    expectPicture("hud_orientation_prompt");
 }
 
 // Three layers one above the other, each reading out another round-trip time: green up to
