@@ -1,77 +1,21 @@
 // The game's top layer on llvmpipe with the fonts of the picture tests: an alert alone on its
 // panel, the prompt that asks to turn the device (its turning-device picture made inline in the
 // message, one button centred under it), and the ping read-out in its three colours.
-#include "StartupAtlasTestRegions.h"
+#include "TopLayerPictureTest.h"
 #include "engine/display/Sprite.h"
-#include "engine/display/UIBounds.h"
-#include "engine/graphics/ScreenMetrics.h"
-#include "engine/platform/CorvaneApplication.h"
-#include "engine/text/FontSlots.h"
-#include "engine/text/Text.h"
 #include "engine/text/TextField.h"
-#include "engine/text/TextStyle.h"
 #include "engine/ui/AlertWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ConfirmWindow.h"
-#include "engine/ui/FocusManager.h"
-#include "engine/ui/TopLayer.h"
-#include "engine/ui/UIToolkit.h"
-#include "engine/ui/Window.h"
 #include "game/hud/AlertWindowRZ.h"
-#include "game/hud/TopLayerRZ.h"
-#include "tests/engine/ui/UIPictureTest.h"
 
 #include <array>
-#include <memory>
 #include <string>
 
 namespace {
 
-constexpr float unitsWide = 480.0f;
-constexpr float unitsHigh = 320.0f;
-
-class TopLayerPicturesGl : public uipicture::UIPictureTest {
+class TopLayerPicturesGl : public TopLayerPictureTest {
 protected:
-    using Base = uipicture::UIPictureTest;
-    void SetUp() override
-    {
-        Base::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        uipicture::freshWindowsOnStage(unitsWide, unitsHigh);
-        corvane::uiBounds().publishInsetRect();
-        registerStartupAtlasTestRegions();
-        // The string table first: starting it changes the language, which empties the font of
-        // every style registered before.
-        Text::initialize(std::make_unique<Text>());
-        FontSlots::instance().setFontSlots("CharriotDeluxe.ttf", "", "", "");
-        for (const char* style : { "tinyText", "smallText", "tinyButtonText", "smallButtonText" })
-            TextStyleRegistry::instance().registerTextStyle(
-                style, "CharriotDeluxe.ttf", 6, 0xFFFFFF, -1, false, 0, 0, 0, 0.5f, -1, -1);
-        installUIToolkitHooks();
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped()) {
-            CorvaneApplication::setTopLayerForTests(nullptr);
-            root_.reset();
-            Object::runPendingDeletions();
-            topLayerHooks() = TopLayerHooks {};
-            layer2DHooks() = Layer2DHooks {};
-            Text::resetForTests();
-            Window::resetWindowStatics();
-            FocusManager::resetForTests();
-        }
-        Base::TearDown();
-    }
-    // A game top layer under the picture's root, so that its windows are drawn.
-    TopLayerRZ& topLayer(DisplayObject& top)
-    {
-        auto* layer = new TopLayerRZ();
-        top.addChild(layer);
-        CorvaneApplication::setTopLayerForTests(layer);
-        return *layer;
-    }
     static void centre(HostedWindow& window)
     {
         window.setPosition((unitsWide - window.width) / 2.0f, (unitsHigh - window.height) / 2.0f, 0.0f);

@@ -2,6 +2,7 @@
 // three plain labels at three distances from the camera (full size, shrunk, shrunk and
 // fading), and the menu of a damaged turret with its description, action buttons and the line
 // from its panel to the turret, of a storage block, of a squad and of a soldier.
+#include "SquadOfMembers.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Fill.h"
 #include "engine/display/UIBounds.h"
@@ -241,18 +242,8 @@ TEST_P(WorldLabelsGl, TheObjectMenuOfASquadShowsItsOwnerMembersAndHitPoints)
     DisplayObject& top = battle();
     Terrain terrain(8, 2, 8);
     camera();
-    auto* squad = new Squad();
     std::vector<std::unique_ptr<TerrainCharacter>> members;
-    for (float hp : { 10.7f, 20.5f, 5.9f }) {
-        members.push_back(std::make_unique<TerrainCharacter>(nullptr));
-        members.back()->team = localTeam;
-        members.back()->playerId = localPlayer;
-        members.back()->hp = hp;
-        members.back()->maxHp = 30.0f;
-        ASSERT_TRUE(squad->addMember(members.back().get()));
-    }
-    squad->team = localTeam;
-    squad->playerNumber = localPlayer;
+    Squad* squad = squadOfMembers(members, { 10.7f, 20.5f, 5.9f }, 30.0f, localTeam, localPlayer);
     auto* menu = new GameObjectMenuWindow();
     menu->setTerrain(&terrain);
     menu->setReferenceObject(squad);
