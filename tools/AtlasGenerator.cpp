@@ -312,8 +312,24 @@ constexpr float discRadius = 0.9f;
 constexpr float rimRadius = 0.75f;
 constexpr float strikeHalfWidth = 0.12f;
 
-constexpr const char* meleeGlyph = "game_icon_melee";
-constexpr const char* rangedGlyph = "game_icon_ranged";
+// The frames painted as glyphs of the icon painter.
+const char* glyphOfFrame(int frame)
+{
+    switch (frame) {
+    case AtlasGenerator::meleeMarkerFrame:
+        return "game_icon_melee";
+    case AtlasGenerator::rangedMarkerFrame:
+        return "game_icon_ranged";
+    case AtlasGenerator::unitDotFrame:
+        return "game_icon_unit_dot";
+    case AtlasGenerator::workerHeroFrame:
+        return "game_icon_worker_hero";
+    case AtlasGenerator::barracksFrame:
+        return "game_icon_barracks";
+    default:
+        return nullptr;
+    }
+}
 // The edge cell's alpha falls from full at this fraction of the half cell to clear at its edge.
 constexpr float edgeCellSolid = 0.55f;
 
@@ -408,11 +424,11 @@ AtlasPicture AtlasGenerator::paintGameIcons()
     for (int frame = 0; frame < gameIconColumns * gameIconColumns; ++frame) {
         const int x0 = (frame % gameIconColumns) * gameIconCell;
         const int y0 = (frame / gameIconColumns) * gameIconCell;
-        if (frame == edgeCellFrame || frame == meleeMarkerFrame || frame == rangedMarkerFrame) {
+        const char* glyph = glyphOfFrame(frame);
+        if (frame == edgeCellFrame || glyph != nullptr) {
             const std::vector<std::uint8_t> pixels = frame == edgeCellFrame
                 ? edgeCell(gameIconCell)
-                : IconGlyphPainter::paint(frame == meleeMarkerFrame ? meleeGlyph : rangedGlyph, gameIconCell,
-                      gameIconCell);
+                : IconGlyphPainter::paint(glyph, gameIconCell, gameIconCell);
             for (int v = 0; v < gameIconCell; ++v) {
                 const std::size_t from = static_cast<std::size_t>(v) * static_cast<std::size_t>(gameIconCell) * 4;
                 const std::size_t to = (static_cast<std::size_t>(y0 + v) * static_cast<std::size_t>(picture.width)

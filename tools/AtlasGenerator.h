@@ -48,15 +48,20 @@ public:
     // being worked on (a gear-like ring), frame 1 a block without power (a struck-out bolt),
     // frame 4 is a cell of the screen-edge effects (a white square fading out towards its
     // edges), frame 5 a marker (a white burst), frames 6 and 7 the melee and ranged unit
-    // markers (a white disc with a dark sword or gun sight), frame 15 a resource marker (a
-    // green diamond); the others are discs in colours of their own with a different number of
-    // bars each. The white frames take the tint of whatever shows them.
+    // markers (a white disc with a dark sword or gun sight), frames 12 to 14 the mini-map's
+    // marks (a unit's white dot, a worker hero's white disc with a dark hammer, a barracks'
+    // white house with a dark door), frame 15 a resource marker (a green diamond); the others
+    // are discs in colours of their own with a different number of bars each. The white frames
+    // take the tint of whatever shows them.
     static constexpr int workFrame = 0;
     static constexpr int unpoweredFrame = 1;
     static constexpr int edgeCellFrame = 4;
     static constexpr int flashFrame = 5;
     static constexpr int meleeMarkerFrame = 6;
     static constexpr int rangedMarkerFrame = 7;
+    static constexpr int unitDotFrame = 12;
+    static constexpr int workerHeroFrame = 13;
+    static constexpr int barracksFrame = 14;
     static constexpr int resourceFrame = 15;
     static AtlasPicture paintGameIcons();
     // Writes the atlas and the tile under their file names into the folder; false (logged)

@@ -647,6 +647,21 @@ const std::unordered_map<std::string, Builder>& namedGlyphs()
                     .stroke(0.66f, 0.5f, 0.86f, 0.5f, 0.04f, ink)
                     .circle(0.5f, 0.5f, 0.05f, ink);
             } },
+        // The mini-map's marks, white for the map's team tint: a unit's dot, a worker hero's
+        // disc with a dark hammer, a barracks' house with its dark door.
+        { "game_icon_unit_dot", [](Glyph& g) { g.circle(0.5f, 0.5f, 0.44f, white); } },
+        { "game_icon_worker_hero",
+            [](Glyph& g) {
+                g.circle(0.5f, 0.5f, 0.46f, white)
+                    .stroke(0.5f, 0.40f, 0.5f, 0.80f, 0.055f, ink)
+                    .box(0.28f, 0.22f, 0.72f, 0.40f, 0.04f, ink);
+            } },
+        { "game_icon_barracks",
+            [](Glyph& g) {
+                g.triangle(0.08f, 0.48f, 0.5f, 0.12f, 0.92f, 0.48f, white)
+                    .box(0.16f, 0.44f, 0.84f, 0.88f, 0.03f, white)
+                    .box(0.41f, 0.60f, 0.59f, 0.88f, 0.02f, ink);
+            } },
         // Round buttons of the windows.
         { "ui_button_close",
             [](Glyph& g) {

@@ -1,6 +1,8 @@
 #include "engine/ui/UIToolkit.h"
 
+#include "engine/display/Sprite.h"
 #include "engine/text/Text.h"
+#include "engine/text/TextField.h"
 #include "engine/ui/AlertWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ConfirmWindow.h"
@@ -9,6 +11,15 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutManager.h"
 #include "engine/ui/TextFieldDefinition.h"
+
+#include <memory>
+
+namespace {
+
+// The inline image name of a plain coloured box.
+constexpr const char* fillImageName = "fill";
+
+} // namespace
 
 void installUIToolkitHooks()
 {
@@ -35,6 +46,20 @@ void installUIToolkitHooks()
     hooks.showFocusHighlight = [] { FocusManager::showFocusHighlight(); };
     hooks.localizedText = [](std::int32_t id) { return Text::localizedText(id); };
     installTextFieldDefinitionHook();
+    textFieldHooks().makeInlineImage = [](const std::string& imageName) { return makeInlineImage(imageName); };
+}
+
+DisplayObject* makeInlineImage(const std::string& imageName)
+{
+    std::unique_ptr<Sprite> sprite;
+    if (imageName == fillImageName) {
+        sprite = std::make_unique<Sprite>();
+        sprite->setSolidColor(true);
+    } else {
+        sprite = std::make_unique<Sprite>(imageName, 0.0f, 0.0f);
+    }
+    sprite->setIgnoreLighting(true);
+    return sprite.release();
 }
 
 std::string toolkitString(std::int32_t id, const char* english)

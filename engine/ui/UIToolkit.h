@@ -5,8 +5,15 @@
 #include <cstdint>
 #include <string>
 
-// Fills the 2D layer's factories with these classes and the alert windows. Idempotent.
+class DisplayObject;
+
+// Fills the 2D layer's factories with these classes and the alert windows, and the text fields'
+// inline images. Idempotent.
 void installUIToolkitHooks();
+
+// The sprite of a text's inline image: the named image at its own size, or for the name "fill"
+// a solid-colour sprite without texture; unlit either way. The caller owns it.
+DisplayObject* makeInlineImage(const std::string& imageName);
 
 // The localised string of the id through the 2D layer's hook, or the English text while no
 // string table answers for it.

@@ -904,6 +904,9 @@ DisplayObject* TurretBlock::createRangeDisplay()
         const std::array<std::array<float, 2>, 4> uv { { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 0.0f, 1.0f } } };
         auto* fan = new Quad(corners, uv);
         fan->setImage(rangeGradient, 0.0f, 0.0f);
+        // The gradient fades the sector out by its alpha; drawn without it the fan is a plain
+        // white slab over the turret.
+        fan->setTextureAlpha(true);
         container->addChild(fan);
     }
     AnimatorObject::spinRotationY(defaultAnimator(), container, &container->rotationY, 0, rangeSpinSpeed, 0.0f);

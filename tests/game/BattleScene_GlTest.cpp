@@ -24,11 +24,14 @@
 #include "engine/graphics/RenderQueue.h"
 #include "engine/graphics/TextureData.h"
 #include "engine/resources/BundleIndex.h"
+#include "game/data/BuildableCatalogue.h"
+#include "game/data/GameCurrency.h"
 #include "game/world/Barracks.h"
 #include "game/world/Block.h"
 #include "game/world/Environment.h"
 #include "game/world/EnvironmentHooks.h"
 #include "game/world/Terrain.h"
+#include "game/world/TurretBlock.h"
 #include "game/world/WorldHooks.h"
 #include "game/world/WorldReset.h"
 #include "tests/engine/display/DisplayTestFixture.h"
@@ -38,6 +41,8 @@
 #include "tests/game/hud/StartupAtlasTestRegions.h"
 #include "tests/game/world/TwoCommanderBattle.h"
 
+#include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +53,11 @@ constexpr std::int32_t smallMap = 0;
 constexpr std::int32_t jungle = 7;
 constexpr std::int32_t mapSeed = 1234;
 constexpr std::uint32_t cosmeticSeed = 1234;
+// The turret of the range display's picture, and how far beside the camera's point it stands.
+constexpr std::int32_t turretType = 76;
+constexpr std::int32_t turretOffsetCells = 3;
+constexpr float cameraRise = 700.0f;
+constexpr float cameraBack = 500.0f;
 
 class BattleSceneGl : public GlGraphicsTest {
 protected:
@@ -274,6 +284,68 @@ TEST_P(BattleSceneGl, TheBattleSetUpDrawsAlikeOnBothPathsInEveryShadowMode)
         }
         dropScene();
     }
+}
+
+// A turret beside the local barracks with the range display its object menu shows while it is
+// selected: the ring on the ground at the reach of its weapon (hidden where the ground rises
+// over it), the edge around it, and the two lines and the fan of its aiming sector, the fan
+// fading out by its gradient's alpha.
+TEST_P(BattleSceneGl, ATurretsRangeDisplayStandsAroundItInTheBattle)
+{
+    choosePath(false);
+    if (HasFatalFailure())
+        return;
+    chooseShadows("0", false);
+    makeScene();
+    Terrain* terrain = scene_->terrain;
+    ASSERT_NE(terrain, nullptr);
+    // The cell the camera looks at (the local barracks), found along its view.
+    Camera* camera = scene_->getCamera();
+    const Vector3 eye = camera->getPosition();
+    const Vector3 view = camera->getViewDirection();
+    constexpr float cell = 50.0f;
+    std::int32_t seenX = -1;
+    std::int32_t seenZ = -1;
+    for (float t = 0.0f; t < 5000.0f && seenX < 0; t += 10.0f) {
+        const float px = eye.x + view.x * t;
+        const float py = eye.y + view.y * t;
+        const float pz = eye.z + view.z * t;
+        const auto cx = static_cast<std::int32_t>(std::floor(px / cell));
+        const auto cz = static_cast<std::int32_t>(std::floor(pz / cell));
+        if (terrain->isInsideBounds(cx, cz) && py < static_cast<float>(terrain->getGroundLevel(cx, cz) + 1) * cell) {
+            seenX = cx;
+            seenZ = cz;
+        }
+    }
+    ASSERT_GE(seenX, 0) << "the camera looks at the ground";
+    // The turret takes its weapon and looks from the catalogue of buildable objects.
+    resetCurrenciesForTests();
+    registerCurrency("minerals", "Minerals", "", "", 0, -1);
+    registerCurrency("rare_minerals", "Rare Minerals", "", "", 0, -1);
+    buildBuildableCatalogue();
+    TurretBlock* turret = nullptr;
+    for (const std::array<std::int32_t, 2>& offset : { std::array<std::int32_t, 2> { turretOffsetCells, 0 },
+             { -turretOffsetCells, 0 }, { 0, turretOffsetCells }, { 0, -turretOffsetCells } }) {
+        const std::int32_t x = seenX + offset[0];
+        const std::int32_t z = seenZ + offset[1];
+        if (turret == nullptr && terrain->isInsideBounds(x, z))
+            turret = dynamic_cast<TurretBlock*>(terrain->createBlockAt(turretType, x, terrain->getGroundLevel(x, z) + 1,
+                z, two_commander_battle::humanTeam, 0));
+    }
+    ASSERT_NE(turret, nullptr) << "a turret stands beside the barracks";
+    DisplayObject* display = turret->createRangeDisplay();
+    ASSERT_NE(display, nullptr) << "its weapon reaches a finite distance";
+    terrain->addChild(display);
+    EXPECT_FLOAT_EQ(display->x, turret->centreX);
+    EXPECT_FLOAT_EQ(display->z, turret->centreZ);
+    // Seen from above and in front, near enough for the turret and its whole ring.
+    camera->setPosition(turret->centreX, turret->centreY + cameraRise, turret->centreZ + cameraBack);
+    camera->lookAt(turret->centreX, turret->centreY, turret->centreZ);
+    const std::vector<std::uint8_t> shown = picture();
+    expectMatchesGolden("battle_turret_range", width, height, shown, 3, 64);
+    dropScene();
+    releaseBuildableCatalogue();
+    resetCurrenciesForTests();
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, BattleSceneGl, testing::Values(GlVersion::Es3), glVersionName);

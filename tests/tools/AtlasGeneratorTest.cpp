@@ -266,4 +266,40 @@ TEST(AtlasGeneratorTest, TheIconSheetHasSixteenRoundFramesAndTheTerrainsIconsRea
     EXPECT_EQ(AtlasGenerator::paintGameIcons().rgba, icons.rgba) << "the same bytes every time";
 }
 
+// The mini-map tints its marks by team: they are white, with dark details that keep the
+// worker hero and the barracks apart from a plain unit.
+TEST(AtlasGeneratorTest, TheMiniMapsMarksAreWhiteWithDarkDetails)
+{
+    const AtlasPicture icons = AtlasGenerator::paintGameIcons();
+    const int cell = StartupAtlases::gameIconCell;
+    const int columns = StartupAtlases::gameIconColumns;
+    const auto sampleAt = [&](int frame, float u, float v) {
+        return at(icons, (frame % columns) * cell + static_cast<int>(u * static_cast<float>(cell)),
+            (frame / columns) * cell + static_cast<int>(v * static_cast<float>(cell)));
+    };
+    const auto white = [](const Rgba& p) { return p[0] >= 0xE0 && p[1] >= 0xE0 && p[2] >= 0xE0 && p[3] == 255; };
+    const auto dark = [](const Rgba& p) { return p[0] < 0x40 && p[1] < 0x40 && p[2] < 0x40 && p[3] == 255; };
+    struct Point {
+        int frame;
+        float u;
+        float v;
+        bool dark;
+    };
+    const Point points[] = {
+        { AtlasGenerator::unitDotFrame, 0.5f, 0.5f, false },
+        { AtlasGenerator::unitDotFrame, 0.3f, 0.6f, false },
+        { AtlasGenerator::workerHeroFrame, 0.5f, 0.31f, true }, // the hammer's head
+        { AtlasGenerator::workerHeroFrame, 0.5f, 0.7f, true }, // its handle
+        { AtlasGenerator::workerHeroFrame, 0.25f, 0.6f, false },
+        { AtlasGenerator::barracksFrame, 0.5f, 0.78f, true }, // the door
+        { AtlasGenerator::barracksFrame, 0.25f, 0.7f, false }, // the wall
+        { AtlasGenerator::barracksFrame, 0.5f, 0.3f, false }, // the roof
+    };
+    for (const Point& p : points) {
+        const Rgba seen = sampleAt(p.frame, p.u, p.v);
+        EXPECT_TRUE(p.dark ? dark(seen) : white(seen)) << p.frame << " at " << p.u << ", " << p.v;
+    }
+    EXPECT_EQ(sampleAt(AtlasGenerator::barracksFrame, 0.12f, 0.2f)[3], 0) << "clear above the roof's eaves";
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "UIFixture.h"
 #include "UITime.h"
 #include "engine/display/Layer2D.h"
+#include "engine/text/TextField.h"
 #include "engine/ui/FocusManager.h"
 #include "engine/ui/UIToolkit.h"
 #include "engine/ui/Window.h"
@@ -43,6 +44,7 @@ protected:
         layer.reset();
         Window::resetWindowStatics();
         layer2DHooks() = Layer2DHooks {};
+        textFieldHooks().makeInlineImage = nullptr;
         displayHooks() = DisplayHooks {};
         UIFixture::TearDown();
     }

@@ -1,8 +1,10 @@
 // The top layer's ping read-out, orientation prompt, text-entry windows and named alerts, over
 // hooks the test fills in place of the application's.
 #include "AlertTestSupport.h"
+#include "engine/display/Sprite.h"
 #include "engine/text/Text.h"
 #include "engine/text/TextField.h"
+#include "engine/ui/AlertWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ConfirmWindow.h"
 #include "engine/ui/TopLayer.h"
@@ -99,6 +101,33 @@ TEST_F(TopLayerTest, TheOrientationPromptFollowsTheScreenAndItsButtonTogglesTheO
     screen(480.0f, 320.0f);
     top->update();
     EXPECT_FALSE(top->orientationPromptShown);
+}
+
+// The prompt's message is an inline picture: the toolkit makes it an unlit sprite of the icon
+// at 0.6 of the image's own size; the name "fill" gives a plain coloured box instead.
+TEST_F(TopLayerTest, ThePromptsPictureIsAnUnlitSpriteOfTheIconAtSixTenthsOfItsSize)
+{
+    fakeImage("icon_rotate_device_to_landscape", 120.0f, 80.0f);
+    screen(320.0f, 480.0f);
+    top->update();
+    auto* prompt = dynamic_cast<ConfirmWindow*>(top->getWindowByName(TopLayer::orientationPromptName));
+    ASSERT_NE(prompt, nullptr);
+    auto* message = dynamic_cast<TextField*>(prompt->getChildById(AlertChild::message));
+    ASSERT_NE(message, nullptr);
+    auto* icon = dynamic_cast<Sprite*>(message->getInlineObject(0));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getImageName(), "icon_rotate_device_to_landscape");
+    EXPECT_FLOAT_EQ(icon->width, 72.0f);
+    EXPECT_FLOAT_EQ(icon->height, 48.0f);
+    EXPECT_TRUE(icon->ignoreLighting);
+    EXPECT_EQ(message->getText(), "  ") << "nothing but the picture between two blanks";
+
+    std::unique_ptr<DisplayObject> box(makeInlineImage("fill"));
+    auto* filled = dynamic_cast<Sprite*>(box.get());
+    ASSERT_NE(filled, nullptr);
+    EXPECT_TRUE(filled->solidColor);
+    EXPECT_TRUE(filled->getImageName().empty());
+    EXPECT_TRUE(filled->ignoreLighting);
 }
 
 // The prompt's window hides its confirm button and moves its cancel button: once closed it is

@@ -1,40 +1,22 @@
 // The cost confirmation a turret's reload asks, laid out with the fonts of the picture tests as
 // the game's top layer makes it: the message's text in the middle of the window (its field is
 // centred and wider than the text), raised over the amount in minerals and rare minerals.
-#include "StartupAtlasTestRegions.h"
+#include "TopLayerPictureTest.h"
 #include "engine/core/ReferenceObject.h"
-#include "engine/graphics/ScreenMetrics.h"
-#include "engine/display/UIBounds.h"
-#include "engine/platform/CorvaneApplication.h"
 #include "engine/text/TextField.h"
-#include "engine/text/TextStyle.h"
 #include "engine/ui/AlertWindow.h"
-#include "engine/ui/FocusManager.h"
-#include "engine/ui/Window.h"
 #include "game/data/GameCurrency.h"
 #include "game/data/GameCurrencyAmount.h"
-#include "game/hud/TopLayerRZ.h"
-#include "tests/engine/ui/UIPictureTest.h"
 
 namespace {
 
-constexpr float unitsWide = 480.0f;
-constexpr float unitsHigh = 320.0f;
-
-class CostAlertsGl : public uipicture::UIPictureTest {
+class CostAlertsGl : public TopLayerPictureTest {
 protected:
-    using Base = uipicture::UIPictureTest;
     void SetUp() override
     {
-        Base::SetUp();
+        TopLayerPictureTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        uipicture::freshWindowsOnStage(unitsWide, unitsHigh);
-        corvane::uiBounds().publishInsetRect();
-        registerStartupAtlasTestRegions();
-        for (const char* style : { "tinyText", "tinyButtonText", "smallButtonText" })
-            TextStyleRegistry::instance().registerTextStyle(
-                style, "CharriotDeluxe.ttf", 6, 0xFFFFFF, -1, false, 0, 0, 0, 0.5f, -1, -1);
         resetCurrenciesForTests();
         GameCurrency* minerals = registerCurrency("minerals", "Minerals", "", "", 0, -1);
         minerals->prefix = "m: ";
@@ -42,24 +24,9 @@ protected:
     }
     void TearDown() override
     {
-        if (!IsSkipped()) {
-            CorvaneApplication::setTopLayerForTests(nullptr);
-            root_.reset();
-            Object::runPendingDeletions();
-            Window::resetWindowStatics();
-            FocusManager::resetForTests();
+        if (!IsSkipped())
             resetCurrenciesForTests();
-        }
-        Base::TearDown();
-    }
-    // The game's top layer under the picture's root, so that its windows are drawn.
-    TopLayerRZ& topLayer()
-    {
-        DisplayObject& top = root(unitsWide);
-        auto* layer = new TopLayerRZ();
-        top.addChild(layer);
-        CorvaneApplication::setTopLayerForTests(layer);
-        return *layer;
+        TopLayerPictureTest::TearDown();
     }
 };
 
@@ -71,7 +38,7 @@ public:
 
 TEST_P(CostAlertsGl, TheCostConfirmationCentresItsMessageAndItsAmount)
 {
-    TopLayerRZ& layer = topLayer();
+    TopLayerRZ& layer = topLayer(root(unitsWide));
     GameCurrencyAmount cost;
     cost.set("minerals", 50);
     cost.set("rare_minerals", 2);

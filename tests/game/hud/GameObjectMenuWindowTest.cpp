@@ -7,6 +7,7 @@
 #include "game/hud/GameObjectMenuWindow.h"
 
 #include "HudFixture.h"
+#include "SquadOfMembers.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
@@ -204,19 +205,8 @@ TEST_F(GameObjectMenuWindowTest, HitPointsAreRoundedUpUnlessMergedAndTheEditorSh
 
 TEST_F(GameObjectMenuWindowTest, ASquadReportsItsMembersAndTheirWholeHitPoints)
 {
-    // The squad ends itself (deferred) when its last member goes with the members below.
-    auto* squad = new Squad();
     std::vector<std::unique_ptr<TerrainCharacter>> members;
-    for (float hp : { 10.7f, 20.5f, 5.9f }) {
-        members.push_back(std::make_unique<TerrainCharacter>(nullptr));
-        members.back()->team = localTeam;
-        members.back()->playerId = localPlayer;
-        members.back()->hp = hp;
-        members.back()->maxHp = 30.0f;
-        ASSERT_TRUE(squad->addMember(members.back().get()));
-    }
-    squad->team = localTeam;
-    squad->playerNumber = localPlayer;
+    Squad* squad = squadOfMembers(members, { 10.7f, 20.5f, 5.9f }, 30.0f, localTeam, localPlayer);
     EXPECT_EQ(menu->squadDescription(*squad), "Your  Squad\n3 units\n35 / 90 hp");
     squad->playerNumber = 4;
     EXPECT_EQ(menu->squadDescription(*squad).substr(0, 10), "Ally Squad");

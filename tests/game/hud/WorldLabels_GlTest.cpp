@@ -1,7 +1,8 @@
 // The labels over world objects and the object menu drawn on llvmpipe: a hero's label beside
 // three plain labels at three distances from the camera (full size, shrunk, shrunk and
 // fading), and the menu of a damaged turret with its description, action buttons and the line
-// from its panel to the turret.
+// from its panel to the turret, of a storage block, of a squad and of a soldier.
+#include "SquadOfMembers.h"
 #include "engine/display/Camera.h"
 #include "engine/display/Fill.h"
 #include "engine/display/UIBounds.h"
@@ -17,7 +18,12 @@
 #include "game/hud/GameObjectMenuWindow.h"
 #include "game/hud/UnitInfoLabel.h"
 #include "game/hud/WorldObjectScreenLabel.h"
+#include "engine/platform/CorvaneApplication.h"
+#include "engine/ui/Layout.h"
+#include "game/data/NPCUnitType.h"
 #include "game/units/NPCHero.h"
+#include "game/units/Squad.h"
+#include "game/units/TerrainCharacter.h"
 #include "game/world/Block.h"
 #include "game/world/Environment.h"
 #include "game/world/Terrain.h"
@@ -42,6 +48,11 @@ constexpr float cameraRise = 300.0f;
 constexpr float cameraBack = 400.0f;
 constexpr float lookAside = 300.0f;
 constexpr float lookBeyond = 250.0f;
+// A soldier of the catalogue, its menu's name line.
+constexpr std::int32_t soldierType = 100;
+// The orders a soldier offers: move, target.
+constexpr std::int32_t moveOrder = 22;
+constexpr std::int32_t targetOrder = 23;
 
 class WorldLabelsGl : public uipicture::UIPictureTest {
 protected:
@@ -222,6 +233,72 @@ TEST_P(WorldLabelsGl, TheObjectMenuOfAStorageBlockShowsWhatItHolds)
     expectPicture("hud_object_menu_storage");
     closeMenuAndRemove(menu, terrain, storage);
     resetCurrenciesForTests();
+}
+
+// A squad of the local player's: who it belongs to, how many, their whole hit points; no
+// buttons, so no panel under the window, and no line (a squad has no one place).
+TEST_P(WorldLabelsGl, TheObjectMenuOfASquadShowsItsOwnerMembersAndHitPoints)
+{
+    DisplayObject& top = battle();
+    Terrain terrain(8, 2, 8);
+    camera();
+    std::vector<std::unique_ptr<TerrainCharacter>> members;
+    Squad* squad = squadOfMembers(members, { 10.7f, 20.5f, 5.9f }, 30.0f, localTeam, localPlayer);
+    auto* menu = new GameObjectMenuWindow();
+    menu->setTerrain(&terrain);
+    menu->setReferenceObject(squad);
+    menu->setPosition(unitsWide - menu->width - GameObjectMenuWindow::edgeGap,
+        unitsHigh - menu->height - GameObjectMenuWindow::edgeGap, 0.0f);
+    top.addChild(menu);
+    menu->updateTracking();
+    EXPECT_EQ(menu->description->getText(), "Your  Squad\n3 units\n35 / 90 hp");
+    EXPECT_EQ(menu->buttonColumn->getNumChildren(), 0);
+    EXPECT_FLOAT_EQ(menu->buttonPanel->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(menu->connectorDot->alpha, 0.0f) << "no line to a squad";
+    step(3);
+    expectPicture("hud_object_menu_squad");
+    root_.reset();
+    Object::runPendingDeletions();
+    members.clear();
+    CorvaneApplication::runDeferredDeletions();
+}
+
+// A soldier of the local team: its type's name and hit points, a button for each order it
+// offers, and the line from the window to the soldier.
+TEST_P(WorldLabelsGl, TheObjectMenuOfAUnitShowsItsTypeHitPointsAndOrders)
+{
+    buildUnitTypeCatalogue();
+    const NPCUnitType* type = getNPCUnitType(soldierType);
+    ASSERT_NE(type, nullptr);
+    DisplayObject& top = battle();
+    Terrain terrain(8, 2, 8);
+    Camera& shown = camera();
+    TerrainCharacter soldier(nullptr);
+    soldier.typeId = soldierType;
+    soldier.team = localTeam;
+    soldier.playerId = localPlayer + 1;
+    soldier.maxHp = 40.0f;
+    soldier.hp = 25.0f;
+    soldier.getOrCreateAction(moveOrder, "Move");
+    soldier.getOrCreateAction(targetOrder, "Target");
+    const Vector3 at = ahead(shown, 300.0f, -120.0f);
+    soldier.setPosition(at.x, at.y - 60.0f, at.z);
+    auto* menu = new GameObjectMenuWindow();
+    menu->setTerrain(&terrain);
+    menu->setUnit(&soldier);
+    menu->setPosition(unitsWide - menu->width - GameObjectMenuWindow::edgeGap,
+        unitsHigh - menu->height - GameObjectMenuWindow::edgeGap, 0.0f);
+    top.addChild(menu);
+    menu->updateTracking();
+    EXPECT_EQ(menu->description->getText(), type->name + "\n25/40hp");
+    EXPECT_EQ(menu->buttonColumn->getNumChildren(), 2);
+    EXPECT_FLOAT_EQ(menu->connectorDot->alpha, 1.0f) << "the line ends on the soldier";
+    step(3);
+    expectPicture("hud_object_menu_unit");
+    menu->setUnit(nullptr);
+    root_.reset();
+    Object::runPendingDeletions();
+    releaseUnitTypeCatalogue();
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, WorldLabelsGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
