@@ -52,14 +52,15 @@ class MatchRun {
 public:
     // Starts one program for each script, each with its own desync folder and, when given, the
     // player id and the data folder's files of the same place and the environment of every
-    // program.
+    // program. A later call starts more programs, numbered on from those already started.
     bool startScripts(const std::vector<std::string>& scripts, const std::vector<std::string>& playerIds = {},
         const std::vector<std::string>& environment = {}, const std::vector<DataFiles>& dataFiles = {})
     {
         for (std::size_t peer = 0; peer < scripts.size(); ++peer) {
             const std::string id = peer < playerIds.size() ? playerIds[peer] : std::string();
             const DataFiles files = peer < dataFiles.size() ? dataFiles[peer] : DataFiles();
-            if (!run.start(scripts[peer], { "--desync-dir", folder(peer) }, environment, id, files).started())
+            const std::string desync = folder(run.size());
+            if (!run.start(scripts[peer], { "--desync-dir", desync }, environment, id, files).started())
                 return false;
         }
         return true;
