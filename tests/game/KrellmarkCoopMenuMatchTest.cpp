@@ -77,19 +77,18 @@ std::string coopScript(int switchTurn)
 }
 
 // Both programs' logs show the window's passed check before the session begins, one session and
-// the match's seed before the battle; then both played the same turns.
+// the match's seed before the battle; then both played the same turns, with both switches.
 void expectMatchThroughTheWindow(MatchRun& match)
 {
-    ASSERT_TRUE(match.waitForTurns({ 0, 1 }, matchTurns)) << match.run.report();
-    const std::vector<std::string> logs = match.run.logs();
-    ASSERT_TRUE(match.run.stopAll()) << match.run.report();
+    const std::vector<std::string> logs = match.logsAfterTurns(matchTurns);
+    ASSERT_EQ(logs.size(), 2u);
     for (std::size_t peer = 0; peer < 2; ++peer) {
         SCOPED_TRACE("program " + std::to_string(peer));
         const std::string& log = logs[peer];
         const std::size_t opened = log.find(windowOpened);
         const std::size_t checked = log.find(checkLine, opened);
         ASSERT_NE(checked, std::string::npos) << log;
-        EXPECT_NE(log.find(startGoesOn, checked), std::string::npos) << log;
+        EXPECT_NE(log.substr(checked, log.find('\n', checked) - checked).find(startGoesOn), std::string::npos) << log;
         EXPECT_EQ(count(log, sessionBegun), 1u) << log;
         EXPECT_LT(checked, log.find(sessionBegun)) << log;
         EXPECT_EQ(count(log, seedOfTwo), 1u) << log;
@@ -97,6 +96,11 @@ void expectMatchThroughTheWindow(MatchRun& match)
         EXPECT_EQ(log.find(disconnected), std::string::npos) << log;
     }
     match.expectSameTurns(0, 1, matchTurns);
+    // Each program's switch ran in its turn on both.
+    for (std::size_t peer = 0; peer < 2; ++peer)
+        EXPECT_EQ(turnsOfLines(match.lockstepLinesBefore(peer, matchTurns), ">> action 45 by player "),
+            (std::vector<int> { firstSwitchTurn, secondSwitchTurn }))
+            << "program " << peer;
 }
 
 } // namespace

@@ -99,6 +99,23 @@ public:
             krellmarkStartBound + std::chrono::seconds(turns / 10));
     }
 
+    // Waits until the first two programs have executed at least `turns` turns, then stops every
+    // program and hands out their logs as they stood before the stop (see GameCenterRun::logs);
+    // none, with a failure, when the turns were not reached or a program did not end cleanly.
+    std::vector<std::string> logsAfterTurns(std::size_t turns)
+    {
+        if (!waitForTurns({ 0, 1 }, turns)) {
+            ADD_FAILURE() << "the programs did not reach turn " << turns << "\n" << run.report();
+            return {};
+        }
+        std::vector<std::string> logs = run.logs();
+        if (!run.stopAll()) {
+            ADD_FAILURE() << "a program did not end cleanly\n" << run.report();
+            return {};
+        }
+        return logs;
+    }
+
     // The two programs' hash logs are equal line for line over the turns both executed (at
     // least `atLeast`), and so are their lockstep lines.
     void expectSameTurns(std::size_t first, std::size_t second, std::size_t atLeast) const
