@@ -72,7 +72,7 @@ void MultiplayerWindow::onHide()
 
 bool MultiplayerWindow::startMatchmaking()
 {
-    const bool started = getGameNetwork().startMatchmaking(matchPlayers, matchPlayers, matchGroup, false);
+    const bool started = getGameNetwork().startMatchmaking(matchPlayers, matchPlayers, matchGroup, hostDecidesStart);
     setStatus(started ? searchingText : notStartedText);
     refreshPlayers();
     return started;
@@ -113,7 +113,8 @@ bool MultiplayerWindow::checkMatch()
 {
     IGameNetwork& network = getGameNetwork();
     const int32_t quality = network.getConnectionQuality();
-    const int32_t players = network.getMatchPlayerCount();
+    // The network's match players are the others: the local player is not among them.
+    const int32_t players = network.getMatchPlayerCount() + 1;
     const char* failure = nullptr;
     if (quality <= minimumQuality)
         failure = poorConnectionText;
@@ -121,6 +122,8 @@ bool MultiplayerWindow::checkMatch()
         failure = wrongCountText;
     if (failure == nullptr) {
         // The start goes on: after a host-decides handshake the session begins only now.
+        appendLog("MultiplayerWindow::checkMatch - connection quality %d, %d players: the start goes on", quality,
+            players);
         setStatus(startingText);
         network.beginSession(false);
         return true;

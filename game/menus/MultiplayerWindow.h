@@ -11,18 +11,23 @@
 class LabelButton;
 class TextField;
 
-// Opening it starts matchmaking for two players in group 0; the "Host", "Join" and "Start"
-// buttons run a local session as the script's net lines do. The status line says what the
-// network is doing and the players' names show as plain text. When the handshake finishes
-// (299 online, 300 local) the window checks the match: a connection quality above 0 and two
-// players let the network's start go on (the battle comes on 289), anything else disconnects
-// with reason 52 and says why. "Cancel" disconnects with 52 and closes the window.
+// Opening it starts matchmaking for two players in group 0, in which this device decides when
+// the session begins: the network runs its handshake first, so that the window can check the
+// match before the session begins. The "Host", "Join" and "Start" buttons run a local session as
+// the script's net lines do. The status line says what the network is doing and the players'
+// names show as plain text. When the handshake finishes (299 online, 300 local) the window checks
+// the match: a connection quality above 0 and two players let the network's start go on (the
+// battle comes on 289), anything else disconnects with reason 52 and says why. "Cancel"
+// disconnects with 52 and closes the window.
 class MultiplayerWindow : public Window {
 public:
     static constexpr const char* windowName = "MultiplayerWindow";
     static constexpr std::int32_t matchPlayers = 2;
     static constexpr std::int32_t matchGroup = 0;
     static constexpr std::int32_t minimumQuality = 0;
+    // Without it the network begins the session as soon as the players are found, with no
+    // handshake and so no check.
+    static constexpr bool hostDecidesStart = true;
     static constexpr const char* localSessionId = "krellmark";
     static constexpr const char* searchingText = "Searching for players...";
     static constexpr const char* notStartedText = "Matchmaking could not start.";

@@ -115,6 +115,9 @@ public:
     void onPlayerListStep() override;
     void endMatch() override;
     void finishHandshake() override;
+    // The handshake is this transport's pause (`endMatch` to `finishHandshake`): the interface's
+    // per-frame step, which would end the pause on its next frame with a second 299, does nothing.
+    bool handshakeStep() override { return false; }
     bool platformSendToPlayers(
         const std::vector<std::string>& playerIds, const uint8_t* bytes, int32_t size, bool reliable) override;
     bool platformSendToAll(const uint8_t* bytes, int32_t size, bool reliable) override;

@@ -1,9 +1,9 @@
-// Drives several krellmark programs that meet through the GameKit stand-in's rendezvous: each is
-// headless on the real clock with its own data folder, the Game Center network and one
-// rendezvous port, and plays its own input script. The helper hands out each program's log
-// (the data folder's "bug_report.txt"), waits (bounded) for lines in the logs, and stops or
-// kills single programs, so that longer runs (scripted actions, a killed peer, hash logs in a
-// desync folder through `extraArguments`) build on it.
+// Drives several krellmark programs that meet through the GameKit stand-in's rendezvous (or, when
+// asked, through a realtime service): each is headless on the real clock with its own data
+// folder, the Game Center network and one rendezvous port, and plays its own input script. The
+// helper hands out each program's log (the data folder's "bug_report.txt"), waits (bounded) for
+// lines in the logs, and stops or kills single programs, so that longer runs (scripted actions,
+// a killed peer, hash logs in a desync folder through `extraArguments`) build on it.
 #pragma once
 
 #include "KrellmarkProcess.h"
@@ -51,8 +51,12 @@ public:
         for (const auto& [file, text] : dataFiles)
             peer.dataDir->write(file, text);
         std::vector<std::string> arguments = { "--headless", "--realtime", "--seed", "7", "--frames",
-            std::to_string(maxFrames), "--game-network", "gamecenter", "--game-center-port", std::to_string(port_.number()),
-            "--data-dir", peer.dataDir->path(), "--script", scratch_.path(name + ".txt") };
+            std::to_string(maxFrames), "--data-dir", peer.dataDir->path(), "--script", scratch_.path(name + ".txt") };
+        if (nameServer_.empty())
+            arguments.insert(arguments.end(),
+                { "--game-network", "gamecenter", "--game-center-port", std::to_string(port_.number()) });
+        else
+            arguments.insert(arguments.end(), { "--nameserver", nameServer_ });
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
         std::vector<std::string> environment = { "ALSOFT_DRIVERS=null", "EGL_PLATFORM=surfaceless" };
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
@@ -61,6 +65,12 @@ public:
         peers_.push_back(std::move(peer));
         return *peers_.back().process;
     }
+
+    // The programs started from now on meet through the realtime service at that name server
+    // instead of the rendezvous.
+    void useRealtimeService(const std::string& nameServer) { nameServer_ = nameServer; }
+    // The scratch folder that holds the scripts and the programs' output.
+    const TempFolder& scratch() const { return scratch_; }
 
     std::size_t size() const { return peers_.size(); }
     KrellmarkProcess& process(std::size_t index) { return *peers_.at(index).process; }
@@ -117,5 +127,6 @@ public:
 private:
     ReservedPort port_;
     TempFolder scratch_;
+    std::string nameServer_;
     std::vector<Peer> peers_;
 };

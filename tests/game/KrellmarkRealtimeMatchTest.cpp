@@ -6,7 +6,7 @@
 // These runs take minutes (the match runs on the real clock at 30 turns a second), so they
 // are registered with a timeout of their own.
 #include "KrellmarkProcess.h"
-#include "game/multiplayer/GenericOSPluginRealtimeGameNetwork.h"
+#include "LoopbackServiceRun.h"
 #include "game/multiplayer/LockstepLineComparison.h"
 #include "tests/engine/resources/TempFolder.h"
 
@@ -83,28 +83,10 @@ std::string matchScript(int peer)
 // desync folders.
 class RealtimeMatch {
 public:
-    // Starts the service with the extra arguments and reads the name server's address.
+    // Starts the service with the extra arguments.
     bool startService(const std::vector<std::string>& extraArguments = {})
     {
-        std::vector<std::string> arguments = { "--app-id", GenericOSPluginRealtimeGameNetwork::DEFAULT_APPLICATION_ID,
-            "--load-balancing", "--no-echo", "--regions", "us,usw,eu,asia", "--idle-ms", "60000" };
-        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-        service_ = std::make_unique<KrellmarkProcess>(scratch_, "service", LOOPBACK_SERVICE_PROGRAM, arguments);
-        if (!service_->started())
-            return false;
-        const std::string marker = "NAMESERVER ";
-        const bool printed = waitUntil(
-            [&] {
-                const std::string out = service_->out();
-                return out.find(marker) != std::string::npos && out.find('\n', out.find(marker)) != std::string::npos;
-            },
-            krellmarkStartBound);
-        if (!printed)
-            return false;
-        const std::string out = service_->out();
-        const std::size_t from = out.find(marker) + marker.size();
-        nameServer_ = out.substr(from, out.find('\n', from) - from);
-        return !nameServer_.empty();
+        return service_.start(scratch_, extraArguments);
     }
 
     // Starts the next program, which runs for at most `frames` frames.
@@ -117,7 +99,7 @@ public:
         program.dataDir = std::make_unique<TempFolder>();
         const std::vector<std::string> arguments = { "--headless", "--realtime", "--seed", "7", "--frames",
             std::to_string(frames), "--data-dir", program.dataDir->path(), "--script", scratch_.path(name + ".txt"),
-            "--desync-dir", desync_.path(name), "--nameserver", nameServer_ };
+            "--desync-dir", desync_.path(name), "--nameserver", service_.nameServer() };
         program.process = std::make_unique<KrellmarkProcess>(scratch_, name, krellmarkProgram, arguments,
             environmentWith(
                 { "DISPLAY", "WAYLAND_DISPLAY" }, { "ALSOFT_DRIVERS=null", "EGL_PLATFORM=surfaceless" }));
@@ -190,7 +172,7 @@ public:
 
     std::string report() const
     {
-        std::string text = "--- service output:\n" + (service_ ? service_->out() + service_->err() : "") + "\n";
+        std::string text = service_.report();
         for (std::size_t peer = 0; peer < programs_.size(); ++peer)
             text += "--- program " + std::to_string(peer) + " log:\n" + log(peer) + "\n--- its error output:\n"
                 + programs_[peer].process->err() + "\n";
@@ -205,8 +187,7 @@ private:
 
     TempFolder scratch_;
     TempFolder desync_;
-    std::unique_ptr<KrellmarkProcess> service_;
-    std::string nameServer_;
+    LoopbackServiceRun service_;
     std::vector<Program> programs_;
 };
 

@@ -52,14 +52,15 @@ class MatchRun {
 public:
     // Starts one program for each script, each with its own desync folder and, when given, the
     // player id and the data folder's files of the same place and the environment of every
-    // program.
+    // program. A later call starts more programs, numbered on from those already started.
     bool startScripts(const std::vector<std::string>& scripts, const std::vector<std::string>& playerIds = {},
         const std::vector<std::string>& environment = {}, const std::vector<DataFiles>& dataFiles = {})
     {
         for (std::size_t peer = 0; peer < scripts.size(); ++peer) {
             const std::string id = peer < playerIds.size() ? playerIds[peer] : std::string();
             const DataFiles files = peer < dataFiles.size() ? dataFiles[peer] : DataFiles();
-            if (!run.start(scripts[peer], { "--desync-dir", folder(peer) }, environment, id, files).started())
+            const std::string desync = folder(run.size());
+            if (!run.start(scripts[peer], { "--desync-dir", desync }, environment, id, files).started())
                 return false;
         }
         return true;
@@ -96,6 +97,23 @@ public:
                     peers.begin(), peers.end(), [&](std::size_t peer) { return hashLines(peer).size() >= turns; });
             },
             krellmarkStartBound + std::chrono::seconds(turns / 10));
+    }
+
+    // Waits until the first two programs have executed at least `turns` turns, then stops every
+    // program and hands out their logs as they stood before the stop (see GameCenterRun::logs);
+    // none, with a failure, when the turns were not reached or a program did not end cleanly.
+    std::vector<std::string> logsAfterTurns(std::size_t turns)
+    {
+        if (!waitForTurns({ 0, 1 }, turns)) {
+            ADD_FAILURE() << "the programs did not reach turn " << turns << "\n" << run.report();
+            return {};
+        }
+        std::vector<std::string> logs = run.logs();
+        if (!run.stopAll()) {
+            ADD_FAILURE() << "a program did not end cleanly\n" << run.report();
+            return {};
+        }
+        return logs;
     }
 
     // The two programs' hash logs are equal line for line over the turns both executed (at

@@ -234,25 +234,27 @@ TEST_F(MenuWindowsTest, TheMultiplayerWindowMatchesTwoPlayersInGroupZeroAndCheck
     MainMenu menu(MainMenu::defaultPage);
     MultiplayerWindow* window = menu.multiplayerWindow;
     window->open(false, MainMenu::windowLevel);
-    EXPECT_EQ(network->matchmaking, (std::vector<std::vector<int32_t>> { { 2, 2, 0, 0 } }));
+    // Two players in group 0, this device deciding the start: the handshake, and so the check,
+    // comes before the session begins.
+    EXPECT_EQ(network->matchmaking, (std::vector<std::vector<int32_t>> { { 2, 2, 0, 1 } }));
     EXPECT_EQ(window->getStatus(), MultiplayerWindow::searchingText);
     struct Case {
         const char* what;
         int32_t handshakeEvent;
         int32_t quality;
+        // The other players: the network's match players leave out the local one.
         std::vector<std::string> players;
         bool passes;
         const char* status;
     };
     const Case cases[] = {
-        { "online, good", IGameNetwork::HANDSHAKE_FINISHED_ONLINE, 80, { "Ana", "Bo" }, true,
+        { "online, good", IGameNetwork::HANDSHAKE_FINISHED_ONLINE, 80, { "Bo" }, true,
             MultiplayerWindow::startingText },
-        { "local, good", IGameNetwork::HANDSHAKE_FINISHED_LOCAL, 1, { "Ana", "Bo" }, true,
-            MultiplayerWindow::startingText },
-        { "no quality", IGameNetwork::HANDSHAKE_FINISHED_ONLINE, 0, { "Ana", "Bo" }, false,
+        { "local, good", IGameNetwork::HANDSHAKE_FINISHED_LOCAL, 1, { "Bo" }, true, MultiplayerWindow::startingText },
+        { "no quality", IGameNetwork::HANDSHAKE_FINISHED_ONLINE, 0, { "Bo" }, false,
             MultiplayerWindow::poorConnectionText },
-        { "alone", IGameNetwork::HANDSHAKE_FINISHED_LOCAL, 90, { "Ana" }, false, MultiplayerWindow::wrongCountText },
-        { "three", IGameNetwork::HANDSHAKE_FINISHED_ONLINE, 90, { "Ana", "Bo", "Cy" }, false,
+        { "alone", IGameNetwork::HANDSHAKE_FINISHED_LOCAL, 90, {}, false, MultiplayerWindow::wrongCountText },
+        { "three", IGameNetwork::HANDSHAKE_FINISHED_ONLINE, 90, { "Bo", "Cy" }, false,
             MultiplayerWindow::wrongCountText },
     };
     for (const Case& c : cases) {

@@ -369,8 +369,10 @@ TEST_F(RealtimeNetworkTest, TheHandshakeIsAFixedPauseEndingWithQualityFromLatenc
     // A leave asked for during the pause waits for its end.
     ann.disconnect(IGameNetwork::REASON_PLAYER_REQUEST);
     EXPECT_EQ(ann.deferredDisconnectReason, IGameNetwork::REASON_PLAYER_REQUEST);
+    // The per-frame service runs through the pause and leaves its end to the pause.
     int steps = 0;
     while (ann.handshakeState == IGameNetwork::HANDSHAKE_FINISHING && steps < 1000) {
+        ann.serviceFrame();
         GlobalEvents::dispatch(GlobalEvent::updatePhaseOne);
         ++steps;
     }
