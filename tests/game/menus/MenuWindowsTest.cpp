@@ -5,6 +5,7 @@
 #include "engine/platform/ICloud.h"
 #include "engine/resources/DataManager.h"
 #include "engine/text/TextField.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/InputTextField.h"
 #include "engine/ui/LabelButton.h"
 #include "game/data/GameCurrency.h"
@@ -284,6 +285,21 @@ TEST_F(MenuWindowsTest, PlayersNamesShowAsPlainTextAndCancelLeavesWithFiftyTwo)
     network->matchmakingStarts = false;
     window->open(false, MainMenu::windowLevel);
     EXPECT_EQ(window->getStatus(), MultiplayerWindow::notStartedText);
+}
+
+// The frame's "X" (and the escape key on it) leaves the matchmaking as "Cancel" does, rather
+// than closing the window over a search that goes on.
+TEST_F(MenuWindowsTest, TheMultiplayerWindowsCloseButtonLeavesWithFiftyTwo)
+{
+    MainMenu menu(MainMenu::defaultPage);
+    MultiplayerWindow* window = menu.multiplayerWindow;
+    window->open(false, MainMenu::windowLevel);
+    auto* close = dynamic_cast<Button*>(window->getChildById(WindowChild::closeButton));
+    ASSERT_NE(close, nullptr);
+    ButtonEvent click(ButtonEventType::click, close);
+    close->dispatchEvent(&click);
+    EXPECT_EQ(network->disconnects, (std::vector<int32_t> { IGameNetwork::REASON_PLAYER_REQUEST }));
+    EXPECT_FALSE(window->isOpen());
 }
 
 TEST_F(MenuWindowsTest, TheOpeningLoadingWindowStartsTheCloudThenRunsBothStepsAndTheLoaderWithItsProgress)
