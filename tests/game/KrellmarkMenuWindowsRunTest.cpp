@@ -3,7 +3,8 @@
 // run shows it in the battle's options window, opened from the pause window. The options list
 // is dragged down to its music player and data rows, one of which is switched. The store buys
 // a pack through the host store, which grants its rare minerals once and keeps them with the
-// player although the run ends right after the purchase.
+// player although the run ends right after the purchase. "Help" opens the help window over
+// the menu, at its first topic.
 #include "KrellmarkProcess.h"
 #include "KrellmarkSavedStore.h"
 #include "KrellmarkScreenshot.h"
@@ -45,6 +46,9 @@ constexpr int autoCloudY = 371;
 constexpr int pauseOptionsX = 748;
 constexpr int pauseOptionsY = 57;
 constexpr int pauseKey = 75;
+// The mode page's "Help" in the view's upper right corner, apart from the column.
+constexpr int helpX = 850;
+constexpr int helpY = 55;
 // The store's first row: the smallest pack.
 constexpr int firstPackY = 197;
 constexpr const char* firstPack = "com.krellmark.war.minerals1";
@@ -166,6 +170,19 @@ TEST(KrellmarkMenuWindowsRunTest, TheStoreBuysAPackFromTheHostStoreOnce)
     EXPECT_EQ(savedValue(pairs, player + "currencyrare_minerals"), "2500") << "the pack is kept";
     // The five packs with their prices.
     expectPictureMatches(data, "store.png", "program_store_purchase");
+}
+
+TEST(KrellmarkMenuWindowsRunTest, HelpOpensTheHelpWindowAtItsFirstTopic)
+{
+    const TempFolder data;
+    runScript(data, "help", clickAt(menuClickFrame, helpX, helpY) + "frame " + std::to_string(menuClickFrame + 40)
+            + " screenshot help.png\n",
+        { "--frames", std::to_string(menuClickFrame + 45) });
+    const std::string log = data.read("bug_report.txt");
+    EXPECT_EQ(countOf(log, "Layer2D::showWindow - TutorialWindowRZ opened"), 1u) << log;
+    EXPECT_EQ(countOf(log, "Layer2D::showWindow - "), 1u) << "no other window: " << log;
+    // The topics on the left, "Gameplay" chosen, its text on the right.
+    expectPictureMatches(data, "help.png", "program_help");
 }
 
 } // namespace
