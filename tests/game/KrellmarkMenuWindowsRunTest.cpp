@@ -4,7 +4,8 @@
 // is dragged down to its music player and data rows, one of which is switched. The store buys
 // a pack through the host store, which grants its rare minerals once and keeps them with the
 // player although the run ends right after the purchase. "Help" opens the help window over
-// the menu, at its first topic.
+// the menu, at its first topic. In the editor's battle the pause window's "SAVE" opens the save
+// window, whose "Save" without a name asks for one and saves nothing.
 #include "KrellmarkProcess.h"
 #include "KrellmarkSavedStore.h"
 #include "KrellmarkScreenshot.h"
@@ -49,6 +50,15 @@ constexpr int pauseKey = 75;
 // The mode page's "Help" in the view's upper right corner, apart from the column.
 constexpr int helpX = 850;
 constexpr int helpY = 55;
+// "Editor Mode", fourth in the mode page's column; in its battle the pause button in the view's
+// top-right corner, the pause window's "SAVE" left of its row, and the save window's "Save".
+constexpr int editorY = 430;
+constexpr int pauseButtonX = 977;
+constexpr int pauseButtonY = 45;
+constexpr int pauseSaveX = 403;
+constexpr int pauseSaveY = 50;
+constexpr int saveX = 735;
+constexpr int saveY = 461;
 // The store's first row: the smallest pack.
 constexpr int firstPackY = 197;
 constexpr const char* firstPack = "com.krellmark.war.minerals1";
@@ -183,6 +193,29 @@ TEST(KrellmarkMenuWindowsRunTest, HelpOpensTheHelpWindowAtItsFirstTopic)
     EXPECT_EQ(countOf(log, "Layer2D::showWindow - "), 1u) << "no other window: " << log;
     // The topics on the left, "Gameplay" chosen, its text on the right.
     expectPictureMatches(data, "help.png", "program_help");
+}
+
+TEST(KrellmarkMenuWindowsRunTest, TheSaveWindowOfTheEditorsBattleAsksForANameWhenSavedWithoutOne)
+{
+    const TempFolder data;
+    // The battle loads on a thread of its own: its taps, picture and end count its turns, under
+    // a frame cap far above them.
+    constexpr int pauseTurn = 224;
+    constexpr int saveWindowTurn = pauseTurn + 40;
+    constexpr int saveTurn = saveWindowTurn + 36;
+    constexpr int pictureTurn = saveTurn + 30;
+    runScript(data, "save",
+        clickAt(menuClickFrame, menuColumnX, editorY) + scriptTapOnTurn(pauseTurn, pauseButtonX, pauseButtonY)
+            + scriptTapOnTurn(saveWindowTurn, pauseSaveX, pauseSaveY) + scriptTapOnTurn(saveTurn, saveX, saveY) + "turn "
+            + std::to_string(saveTurn + 3) + " pointer move 500 700\nturn " + std::to_string(pictureTurn)
+            + " screenshot empty.png\nturn " + std::to_string(pictureTurn + 3) + " lifecycle terminate\n",
+        { "--frames", "3000", "--seed", "7" });
+    const std::string log = data.read("bug_report.txt");
+    EXPECT_EQ(countOf(log, "Layer2D::showWindow - SaveGameWindow opened"), 1u) << log;
+    EXPECT_EQ(countOf(log, "Layer2D::hideWindow - SaveGameWindow closed"), 0u) << "it stays open: " << log;
+    EXPECT_EQ(countOf(log, "saveGameData - wrote"), 0u) << log;
+    // The window in its frame over the pause window, with the message above "Save".
+    expectPictureMatches(data, "empty.png", "program_save_window_empty_name");
 }
 
 } // namespace

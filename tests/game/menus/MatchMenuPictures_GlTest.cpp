@@ -1,7 +1,7 @@
 // The menus of a networked match drawn on llvmpipe: the multiplayer window searching for
 // players, the same window after a finished handshake failed its check (the players' names
-// and why the match was left), and the map vote page of a live match with each player's
-// proposal and ready mark.
+// and why the match was left), the map vote page of a live match with each player's
+// proposal and ready mark, and the match's save window telling that a name is needed.
 #include "engine/display/Fill.h"
 #include "engine/display/UIBounds.h"
 #include "engine/graphics/ScreenMetrics.h"
@@ -16,6 +16,7 @@
 #include "game/menus/MapVoteScreen.h"
 #include "game/menus/MenuWindowFrame.h"
 #include "game/menus/MultiplayerWindow.h"
+#include "game/menus/SaveGameWindow.h"
 #include "tests/engine/ui/UIPictureTest.h"
 #include "tests/game/hud/StartupAtlasTestRegions.h"
 #include "tests/game/menus/MenuCatalogues.h"
@@ -173,6 +174,41 @@ TEST_P(MatchMenuPicturesGl, TheMapVoteShowsEachProposalWithItsReadyMark)
     EXPECT_LE(text->getTextRight(), unitsWide);
     step(60);
     expectPicture("menu_map_vote");
+}
+
+// The save window in its frame: "Save" beside the name field at its foot, the message above
+// them inside the frame, under the title. (The name field is the platform's own text view,
+// which the picture does not draw.)
+TEST_P(MatchMenuPicturesGl, TheSaveWindowAsksForANameInsideItsFrame)
+{
+    DisplayObject& top = background();
+    auto* window = new SaveGameWindow();
+    window->setPosition((unitsWide - window->width) / 2.0f, (unitsHigh - window->height) / 2.0f, 0.0f);
+    top.addChild(window);
+    window->onOpen();
+    window->onOpenAnimationDone(nullptr);
+    ASSERT_FALSE(window->save(""));
+    ASSERT_EQ(window->getMessage(), SaveGameWindow::emptyNameText);
+    ASSERT_GT(window->width, 0.0f);
+    ASSERT_GT(window->height, 0.0f);
+    TextField* message = nullptr;
+    const LabelButton* saveButton = nullptr;
+    for (int i = 0; i < window->getNumChildren(); ++i) {
+        DisplayObject* child = window->getChildAt(i);
+        if (auto* text = dynamic_cast<TextField*>(child); text != nullptr && text->getText() == window->getMessage())
+            message = text;
+        if (auto* button = dynamic_cast<LabelButton*>(child);
+            button != nullptr && button->getLabelText() == SaveGameWindow::saveTitle)
+            saveButton = button;
+    }
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(saveButton, nullptr);
+    EXPECT_LE(saveButton->x + saveButton->width, window->width);
+    EXPECT_GE(message->y, saveButton->y + saveButton->height) << "the message over the button";
+    EXPECT_LE(message->getTextRight(), window->width);
+    EXPECT_LE(message->y + message->getTextHeight(true), MenuWindowFrame::contentTop(*window));
+    step(60);
+    expectPicture("menu_save_window_empty_name");
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, MatchMenuPicturesGl, testing::Values(GlVersion::Es3, GlVersion::Es2), glVersionName);
