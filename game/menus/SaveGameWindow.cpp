@@ -9,6 +9,8 @@
 #include "engine/ui/LabelButton.h"
 #include "game/menus/MenuWindowFrame.h"
 
+#include <array>
+
 namespace {
 
 // The name field and "Save" side by side at the foot of the frame, the message above them in
@@ -59,6 +61,19 @@ void SaveGameWindow::onShow()
     showMessage(std::string());
     nameField->setText(std::string());
     nameField->enableInteraction();
+    placeNameField();
+}
+
+void SaveGameWindow::onOpenAnimationDone(Event* event)
+{
+    Window::onOpenAnimationDone(event);
+    placeNameField();
+}
+
+void SaveGameWindow::placeNameField()
+{
+    const std::array<float, 2> at = localToGlobal(false, margin, margin);
+    nameField->setPosition(at[0], at[1]);
 }
 
 std::string SaveGameWindow::getTypedName() const
