@@ -16,7 +16,7 @@ GameOpeningLoadingWindow::GameOpeningLoadingWindow()
 GameOpeningLoadingWindow::~GameOpeningLoadingWindow()
 {
     if (listening_)
-        GlobalEvents::removeEventListener(GlobalEvent::updateEvent, Functor(this, &GameOpeningLoadingWindow::runHandedOverStep));
+        GlobalEvents::removeEventListener(frameEvent, Functor(this, &GameOpeningLoadingWindow::runHandedOverStep));
     // A loading thread still waiting for its step is let go; it runs nothing more.
     if (steps_)
         steps_->close();
@@ -98,7 +98,7 @@ void GameOpeningLoadingWindow::beforeLoading()
         steps_->close();
     steps_ = std::make_shared<GameThreadHandOver>();
     if (!listening_) {
-        GlobalEvents::addEventListener(GlobalEvent::updateEvent, Functor(this, &GameOpeningLoadingWindow::runHandedOverStep));
+        GlobalEvents::addEventListener(frameEvent, Functor(this, &GameOpeningLoadingWindow::runHandedOverStep));
         listening_ = true;
     }
 }
@@ -119,9 +119,11 @@ LoadingWindow::LoadingWork GameOpeningLoadingWindow::loadingWork()
 
 void GameOpeningLoadingWindow::runHandedOverStep(Event* event)
 {
-    (void)event;
     if (steps_)
         steps_->runPending();
+    // The window is the main window, during which frames bring no plain update event: what the
+    // work reported is applied here (the finish among it), in the frame's first phase.
+    applyReports(event);
 }
 
 void GameOpeningLoadingWindow::onLoadingFinished()

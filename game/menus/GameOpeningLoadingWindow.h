@@ -2,6 +2,7 @@
 // loaded yet, and the table of loading steps it runs.
 #pragma once
 
+#include "engine/core/GlobalEventKind.h"
 #include "game/hud/LoadingWindow.h"
 
 #include <cstdint>
@@ -18,10 +19,14 @@ class GameThreadHandOver;
 // Once the window has opened, the sequence runs on the loading thread. The steps make display
 // objects, register listeners and dispatch events, so the loading thread hands each one to the
 // game thread (the window runs it at its next frame) and waits for it; the progress goes
-// through the loading window's own hand-over. When loading has finished the window closes and
+// through the loading window's own hand-over; both are taken up in the first phase of every
+// frame. When loading has finished the window closes and
 // the first screen is asked for again, now with its resources.
 class GameOpeningLoadingWindow : public LoadingWindow {
 public:
+    // The frame's event on which the handed-over steps run and the reports are applied: the
+    // first update phase, which every frame dispatches, also while a main window is open.
+    static constexpr std::int32_t frameEvent = GlobalEvent::updatePhaseOne;
     static constexpr int32_t FIRST_LOADING_STEP = -96;
     static constexpr int32_t SECOND_LOADING_STEP = -97;
     static constexpr int16_t FIRST_SCREEN = -100;

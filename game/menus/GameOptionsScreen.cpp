@@ -16,4 +16,7 @@ GameOptionsScreen::GameOptionsScreen()
     optionsWindow->setPosition((bounds.getWidth() - optionsWindow->width) / 2.0f,
         (bounds.getHeight() - optionsWindow->height) / 2.0f, optionsWindow->z);
     showWindow(optionsWindow, windowLevel, false);
+    // With no animation to wait for, its opening is done at once: the window is settled for
+    // whatever waits on its opening's end.
+    optionsWindow->onOpenAnimationDone(nullptr);
 }

@@ -13,6 +13,14 @@
 
 #include <memory>
 
+namespace {
+
+// The vote's lines stand this far above the column of buttons in the page's middle, centred
+// across the page; a text grows upwards with its lines.
+constexpr float textGap = 20.0f;
+
+} // namespace
+
 MapVoteScreen::MapVoteScreen()
 {
     className = "MapVoteScreen";
@@ -27,9 +35,17 @@ MapVoteScreen::~MapVoteScreen() = default;
 void MapVoteScreen::onShow()
 {
     MenuSubLayer::onShow();
-    if (MainMenu* menu = MainMenu::current(); menu != nullptr && getButtonLayout() != nullptr)
-        menu->centreColumn(*getButtonLayout());
-    if (MainMenu* menu = MainMenu::current(); menu != nullptr)
+    MainMenu* menu = MainMenu::current();
+    Layout* column = getButtonLayout();
+    if (menu != nullptr && column != nullptr) {
+        menu->centreColumn(*column);
+        if (TextField* text = voteText.get(); text != nullptr) {
+            text->setWidth(menu->pageSize()[0]);
+            text->setAlignment(AlignCode::centre, text->verticalAlignment);
+            text->setPosition(0.0f, column->y + column->height + textGap, 0.0f);
+        }
+    }
+    if (menu != nullptr)
         menu->setBackButton(MainMenu::leaveMatchButton, leaveText);
     if (!MapVote::anyoneReady(MapVote::candidates()))
         drawn = false;

@@ -7,6 +7,7 @@
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelButton.h"
+#include "game/menus/MenuWindowFrame.h"
 
 #include <array>
 #include <memory>
@@ -14,9 +15,19 @@
 namespace {
 
 constexpr std::array<const char*, 4> buttonTitles { "Host", "Join", "Start", "Cancel" };
-constexpr float statusY = 120.0f;
-constexpr float playersY = 80.0f;
-constexpr float margin = 10.0f;
+constexpr const char* title = "Co-Op";
+// The height of a text line at the window's font size; the status takes two lines, a line
+// is left free, and the players' names take two more above the row of buttons.
+constexpr float lineHeight = 14.0f;
+constexpr float statusLines = 2.0f;
+constexpr float playerLines = 2.0f;
+constexpr float margin = MenuWindowFrame::margin;
+constexpr float contentWidth
+    = static_cast<float>(buttonTitles.size()) * MultiplayerWindow::buttonWidth
+    + static_cast<float>(buttonTitles.size() - 1) * MultiplayerWindow::buttonGap;
+constexpr float windowWidth = contentWidth + 2.0f * margin;
+constexpr float windowHeight = MenuWindowFrame::titleBand + (statusLines + 1.0f + playerLines) * lineHeight
+    + MultiplayerWindow::buttonHeight + 3.0f * margin;
 constexpr std::array<int32_t, 6> heardEvents { IGameNetwork::HANDSHAKE_STARTED, IGameNetwork::HANDSHAKE_FINISHED_ONLINE,
     IGameNetwork::HANDSHAKE_FINISHED_LOCAL, IGameNetwork::DISCONNECTED_FROM_MATCH, IGameNetwork::PEERS_CHANGED,
     IGameNetwork::MATCH_STARTED };
@@ -27,13 +38,22 @@ MultiplayerWindow::MultiplayerWindow()
 {
     className = "MultiplayerWindow";
     setName(windowName);
+    MenuWindowFrame::apply(*this, windowWidth, windowHeight, title);
+    // The frame's "X" leaves as "Cancel" does: closing alone would leave the matchmaking on.
+    if (auto* close = dynamic_cast<Button*>(getChildById(WindowChild::closeButton)); close != nullptr) {
+        close->removeEventListener(ButtonEventType::click, Functor(this, &Window::onCloseButtonClicked));
+        close->buttonId = cancelButton;
+        close->addEventListener(ButtonEventType::click, Functor(this, &MultiplayerWindow::onButton));
+    }
+    // Both texts keep their top edge (see placeBelow); long texts wrap inside the frame.
     const std::string font = FontSlots::instance().getFontSlotName(0);
     auto statusText = std::make_unique<TextField>(font, textFontSize);
-    statusText->setPosition(margin, statusY, 0.0f);
+    statusText->setWidth(contentWidth);
+    statusText->setWordWrap(true);
     statusField = statusText.get();
     addChild(statusText.release());
     auto playersText = std::make_unique<TextField>(font, textFontSize);
-    playersText->setPosition(margin, playersY, 0.0f);
+    playersText->setWidth(contentWidth);
     playersField = playersText.get();
     addChild(playersText.release());
     for (std::size_t i = 0; i < buttonTitles.size(); ++i) {
@@ -155,14 +175,24 @@ LabelButton* MultiplayerWindow::getButton(std::int32_t id) const
 void MultiplayerWindow::setStatus(const std::string& text)
 {
     status = text;
-    if (TextField* field = statusField.get(); field != nullptr)
+    if (TextField* field = statusField.get(); field != nullptr) {
         field->setText(text);
+        placeBelow(*field, MenuWindowFrame::contentTop(*this));
+    }
 }
 
 void MultiplayerWindow::refreshPlayers()
 {
-    if (TextField* field = playersField.get(); field != nullptr)
+    if (TextField* field = playersField.get(); field != nullptr) {
         field->setText(getPlayerNames());
+        placeBelow(*field, MenuWindowFrame::contentTop(*this) - (statusLines + 1.0f) * lineHeight);
+    }
+}
+
+void MultiplayerWindow::placeBelow(TextField& field, float top)
+{
+    // A text stands on its position and grows upwards with its lines.
+    field.setPosition(margin, top - field.getTextHeight(), 0.0f);
 }
 
 void MultiplayerWindow::onNetworkEvent(Event* event)

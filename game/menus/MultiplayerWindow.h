@@ -64,10 +64,14 @@ public:
     const std::string& getStatus() const { return status; }
     std::string getPlayerNames() const;
     LabelButton* getButton(std::int32_t id) const;
+    TextField* getStatusField() const { return statusField.get(); }
+    TextField* getPlayersField() const { return playersField.get(); }
 
 private:
     void setStatus(const std::string& text);
     void refreshPlayers();
+    // Puts the text inside the frame's margin with its top edge at `top`.
+    void placeBelow(TextField& field, float top);
     void onNetworkEvent(Event* event);
     void onButton(Event* event);
 

@@ -1,6 +1,7 @@
 // SaveGameWindow: the in-match window that saves the current game under a name the player types.
 #pragma once
 
+#include "engine/core/InputTextFieldContract.h"
 #include "engine/core/WeakReference.h"
 #include "engine/ui/Window.h"
 
@@ -33,7 +34,7 @@ public:
     static constexpr float buttonWidth = 80.0f;
     static constexpr std::int32_t buttonColor = 0x555555;
     static constexpr std::int32_t textFontSize = 8;
-    static constexpr std::int32_t leftAlignment = 2;
+    static constexpr std::int32_t leftAlignment = InputTextFieldContract::LEFT;
 
     using SaveOperation = std::function<bool(const std::string& name)>;
 
@@ -41,6 +42,8 @@ public:
     ~SaveGameWindow() override;
 
     void onShow() override;
+    // The window has settled where it shows: the name field's touch area follows it.
+    void onOpenAnimationDone(Event* event) override;
 
     // Saves under the name; true when the game was saved (the window then closes).
     virtual bool save(const std::string& name);
@@ -57,6 +60,9 @@ public:
 private:
     void onSaveClicked(Event* event);
     void showMessage(const std::string& text);
+    // Puts the name field's touch area over its place in the window, in the layer's units (the
+    // units touches come in).
+    void placeNameField();
 
     std::unique_ptr<InputTextField> nameField;
     WeakPointer<TextField> messageField;

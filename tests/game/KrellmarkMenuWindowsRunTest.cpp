@@ -3,7 +3,10 @@
 // run shows it in the battle's options window, opened from the pause window. The options list
 // is dragged down to its music player and data rows, one of which is switched. The store buys
 // a pack through the host store, which grants its rare minerals once and keeps them with the
-// player although the run ends right after the purchase.
+// player although the run ends right after the purchase. "Help" opens the help window over
+// the menu, at its first topic. In the editor's battle the pause window's "SAVE" opens the save
+// window, whose "Save" without a name asks for one and saves nothing, and with a typed name saves
+// the battle under it.
 #include "KrellmarkProcess.h"
 #include "KrellmarkSavedStore.h"
 #include "KrellmarkScreenshot.h"
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,6 +49,20 @@ constexpr int autoCloudY = 371;
 constexpr int pauseOptionsX = 748;
 constexpr int pauseOptionsY = 57;
 constexpr int pauseKey = 75;
+// The mode page's "Help" in the view's upper right corner, apart from the column.
+constexpr int helpX = 850;
+constexpr int helpY = 55;
+// "Editor Mode", fourth in the mode page's column; in its battle the pause button in the view's
+// top-right corner, the pause window's "SAVE" left of its row, and the save window's "Save"
+// with the name field left of it.
+constexpr int editorY = 430;
+constexpr int pauseButtonX = 977;
+constexpr int pauseButtonY = 45;
+constexpr int pauseSaveX = 403;
+constexpr int pauseSaveY = 50;
+constexpr int saveX = 735;
+constexpr int saveY = 461;
+constexpr int nameFieldX = 416;
 // The store's first row: the smallest pack.
 constexpr int firstPackY = 197;
 constexpr const char* firstPack = "com.krellmark.war.minerals1";
@@ -166,6 +184,91 @@ TEST(KrellmarkMenuWindowsRunTest, TheStoreBuysAPackFromTheHostStoreOnce)
     EXPECT_EQ(savedValue(pairs, player + "currencyrare_minerals"), "2500") << "the pack is kept";
     // The five packs with their prices.
     expectPictureMatches(data, "store.png", "program_store_purchase");
+}
+
+TEST(KrellmarkMenuWindowsRunTest, HelpOpensTheHelpWindowAtItsFirstTopic)
+{
+    const TempFolder data;
+    runScript(data, "help", clickAt(menuClickFrame, helpX, helpY) + "frame " + std::to_string(menuClickFrame + 40)
+            + " screenshot help.png\n",
+        { "--frames", std::to_string(menuClickFrame + 45) });
+    const std::string log = data.read("bug_report.txt");
+    EXPECT_EQ(countOf(log, "Layer2D::showWindow - TutorialWindowRZ opened"), 1u) << log;
+    EXPECT_EQ(countOf(log, "Layer2D::showWindow - "), 1u) << "no other window: " << log;
+    // The topics on the left, "Gameplay" chosen, its text on the right.
+    expectPictureMatches(data, "help.png", "program_help");
+}
+
+// The battle loads on a thread of its own: the save runs' taps, typing, pictures and end count
+// its turns, under a frame cap far above them. The editor's battle, its pause window and the
+// save window opened from it.
+constexpr int pauseTurn = 224;
+constexpr int saveWindowTurn = pauseTurn + 40;
+const std::string toSaveWindow = clickAt(menuClickFrame, menuColumnX, editorY)
+    + scriptTapOnTurn(pauseTurn, pauseButtonX, pauseButtonY) + scriptTapOnTurn(saveWindowTurn, pauseSaveX, pauseSaveY)
+    + "turn " + std::to_string(saveWindowTurn + 3) + " pointer move 500 700\n";
+
+// A tap on the name field, the name typed, then "Save", from the turn on; the pointer then goes
+// where no button is.
+std::string typeAndSave(int turn, const std::string& name)
+{
+    return scriptTapOnTurn(turn, nameFieldX, saveY) + "turn " + std::to_string(turn + 20) + " text " + name + "\n"
+        + scriptTapOnTurn(turn + 40, saveX, saveY) + "turn " + std::to_string(turn + 43) + " pointer move 500 700\n";
+}
+
+// The saved games' names in the data folder's store.
+std::vector<std::string> savedGameNames(const TempFolder& data)
+{
+    std::vector<std::string> names;
+    const std::string stem = player + "game";
+    const std::string field = ".name";
+    for (const auto& [key, value] : readSavedPairs(data, "."))
+        if (key.starts_with(stem) && key.ends_with(field))
+            names.push_back(value);
+    return names;
+}
+
+// "Save" without a name asks for one and keeps the window open (the picture); the name typed
+// into the field then saves the battle under it, and the window closes.
+TEST(KrellmarkMenuWindowsRunTest, TheSaveWindowOfTheEditorsBattleAsksForANameThenSavesTheTypedOne)
+{
+    const TempFolder data;
+    constexpr int emptySaveTurn = saveWindowTurn + 36;
+    constexpr int pictureTurn = emptySaveTurn + 30;
+    constexpr int typingTurn = pictureTurn + 10;
+    constexpr int lastTurn = typingTurn + 70;
+    runScript(data, "save",
+        toSaveWindow + scriptTapOnTurn(emptySaveTurn, saveX, saveY) + "turn " + std::to_string(emptySaveTurn + 3)
+            + " pointer move 500 700\nturn " + std::to_string(pictureTurn) + " screenshot empty.png\n"
+            + typeAndSave(typingTurn, "Outpost") + "turn " + std::to_string(lastTurn) + " lifecycle terminate\n",
+        { "--frames", "3000", "--seed", "7" });
+    const std::string log = data.read("bug_report.txt");
+    EXPECT_EQ(countOf(log, "Layer2D::showWindow - SaveGameWindow opened"), 1u) << log;
+    EXPECT_EQ(countOf(log, "saveGameData - wrote"), 1u) << "only the named save: " << log;
+    EXPECT_EQ(countOf(log, "TextEntryScriptCommands::runText - no text field is editing"), 0u) << log;
+    EXPECT_EQ(countOf(log, "Layer2D::hideWindow - SaveGameWindow closed"), 1u) << log;
+    EXPECT_EQ(savedGameNames(data), std::vector<std::string> { "Outpost" });
+    // The window in its frame over the pause window, with the message above "Save".
+    expectPictureMatches(data, "empty.png", "program_save_window_empty_name");
+}
+
+// A typed name that reads as a path is the saved game's name only: the game is written under a
+// file name of its own in the data folder, and nothing is written where the name points.
+TEST(KrellmarkMenuWindowsRunTest, ANameThatReadsAsAPathNamesTheSavedGameWithoutBecomingItsFile)
+{
+    const TempFolder data;
+    const std::string name = "../../escape";
+    constexpr int typingTurn = saveWindowTurn + 36;
+    runScript(data, "save",
+        toSaveWindow + typeAndSave(typingTurn, name) + "turn " + std::to_string(typingTurn + 70)
+            + " lifecycle terminate\n",
+        { "--frames", "3000", "--seed", "7" });
+    const std::string log = data.read("bug_report.txt");
+    EXPECT_EQ(countOf(log, "saveGameData - wrote game"), 1u) << log;
+    EXPECT_EQ(savedGameNames(data), std::vector<std::string> { name });
+    const std::filesystem::path folder = data.path();
+    for (const std::filesystem::path& near : { folder / name, folder.parent_path() / "escape", folder / "escape" })
+        EXPECT_FALSE(std::filesystem::exists(near)) << near;
 }
 
 } // namespace

@@ -105,3 +105,28 @@ inline std::string firstStartStoreWith(const SavedPairs& values)
     }
     return savedStoreText(pairs);
 }
+
+// The key under which the saved profile keeps its settings and progress, packed as one map.
+inline const std::string savedProfileDataKey = savedProfileKey + "data";
+
+// The pairs with the profile's packed map given the values (replaced or added); a test failure,
+// and the pairs unchanged, when they hold no packed map.
+inline SavedPairs withProfileData(SavedPairs pairs, const StringMap& values)
+{
+    for (auto& [key, packed] : pairs) {
+        if (key != savedProfileDataKey)
+            continue;
+        bool complete = false;
+        StringMap map = unpackStringMap(packed, &complete);
+        if (!complete) {
+            ADD_FAILURE() << "the profile's packed map does not decode";
+            return pairs;
+        }
+        for (const auto& [name, value] : values)
+            map[name] = value;
+        packed = packStringMap(map);
+        return pairs;
+    }
+    ADD_FAILURE() << "the pairs hold no packed profile map";
+    return pairs;
+}

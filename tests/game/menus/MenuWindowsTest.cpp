@@ -2,9 +2,11 @@
 // window's three outcomes, the multiplayer window's matchmaking and its check of a finished
 // handshake, and the opening loading window's order of work.
 #include "engine/core/Event.h"
+#include "engine/core/InputEvent.h"
 #include "engine/platform/ICloud.h"
 #include "engine/resources/DataManager.h"
 #include "engine/text/TextField.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/InputTextField.h"
 #include "engine/ui/LabelButton.h"
 #include "game/data/GameCurrency.h"
@@ -229,6 +231,42 @@ TEST_F(MenuWindowsTest, TheSaveWindowSavesUnderANameClosesAndOtherwiseSaysWhy)
     EXPECT_EQ(window->getMessage(), SaveGameWindow::failedText);
 }
 
+// The name field takes the taps that land where it shows in the window, in the host layer's
+// units (the units touches come in): from its left edge to the right, wherever the window
+// stands. Beside it, to either side, a tap is not the field's.
+TEST_F(MenuWindowsTest, ATapWhereTheSaveWindowsNameFieldShowsStartsTheTyping)
+{
+    constexpr float windowX = 100.0f;
+    constexpr float windowY = 50.0f;
+    constexpr float fieldLeft = windowX + SaveGameWindow::margin;
+    constexpr float fieldMiddleY = windowY + SaveGameWindow::margin + SaveGameWindow::fieldHeight / 2.0f;
+    struct Case {
+        const char* what;
+        float x;
+        int result;
+    };
+    const Case cases[] = {
+        { "near its left edge", fieldLeft + 5.0f, InputTextField::handled },
+        { "near its right edge", fieldLeft + SaveGameWindow::fieldWidth - 5.0f, InputTextField::handled },
+        { "left of it", fieldLeft - 20.0f, InputTextField::notHandled },
+        { "right of it", fieldLeft + SaveGameWindow::fieldWidth + 20.0f, InputTextField::notHandled },
+    };
+    Layer2D host;
+    auto owned = std::make_unique<SaveGameWindow>();
+    SaveGameWindow* window = owned.get();
+    host.addWindow(owned.release());
+    window->setPosition(windowX, windowY, 0.0f);
+    window->open(false, MainMenu::windowLevel);
+    window->onOpenAnimationDone(nullptr);
+    for (const Case& c : cases) {
+        InputEvent tap;
+        tap.phase = InputEvent::TOUCH_TAPPED;
+        tap.x = c.x;
+        tap.y = fieldMiddleY;
+        EXPECT_EQ(window->getNameField()->handleTouch(tap), c.result) << c.what;
+    }
+}
+
 TEST_F(MenuWindowsTest, TheMultiplayerWindowMatchesTwoPlayersInGroupZeroAndChecksTheFinishedHandshake)
 {
     MainMenu menu(MainMenu::defaultPage);
@@ -286,6 +324,21 @@ TEST_F(MenuWindowsTest, PlayersNamesShowAsPlainTextAndCancelLeavesWithFiftyTwo)
     network->matchmakingStarts = false;
     window->open(false, MainMenu::windowLevel);
     EXPECT_EQ(window->getStatus(), MultiplayerWindow::notStartedText);
+}
+
+// The frame's "X" (and the escape key on it) leaves the matchmaking as "Cancel" does, rather
+// than closing the window over a search that goes on.
+TEST_F(MenuWindowsTest, TheMultiplayerWindowsCloseButtonLeavesWithFiftyTwo)
+{
+    MainMenu menu(MainMenu::defaultPage);
+    MultiplayerWindow* window = menu.multiplayerWindow;
+    window->open(false, MainMenu::windowLevel);
+    auto* close = dynamic_cast<Button*>(window->getChildById(WindowChild::closeButton));
+    ASSERT_NE(close, nullptr);
+    ButtonEvent click(ButtonEventType::click, close);
+    close->dispatchEvent(&click);
+    EXPECT_EQ(network->disconnects, (std::vector<int32_t> { IGameNetwork::REASON_PLAYER_REQUEST }));
+    EXPECT_FALSE(window->isOpen());
 }
 
 TEST_F(MenuWindowsTest, TheOpeningLoadingWindowStartsTheCloudThenRunsBothStepsAndTheLoaderWithItsProgress)

@@ -1,6 +1,7 @@
 // The opening loading window's work on a loading thread: every step still runs on the game
-// thread, in order, the progress reaches the window through its frames, and a window gone
-// before its work starts leaves the steps unrun.
+// thread, in order, the progress reaches the window through its frames (also the frames made
+// while it is the main window), and a window gone before its work starts leaves the steps
+// unrun.
 #include "engine/core/GlobalEventKind.h"
 #include "engine/core/GlobalEvents.h"
 #include "engine/core/Threads.h"
@@ -78,10 +79,22 @@ protected:
         advanceUiTime(openSeconds);
         return window;
     }
-    static void nextFrame() { GlobalEvents::dispatch(GlobalEvent::updateEvent); }
+    // A frame while a main window is open: the update phases, without the plain update event.
+    static void mainWindowFrame()
+    {
+        for (const std::int32_t phase :
+            { GlobalEvent::updatePhaseOne, GlobalEvent::updatePhaseTwo, GlobalEvent::updatePhaseThree })
+            GlobalEvents::dispatch(phase);
+    }
+    // A frame with no main window open: the phases, then the plain update event.
+    static void nextFrame()
+    {
+        mainWindowFrame();
+        GlobalEvents::dispatch(GlobalEvent::updateEvent);
+    }
 
     // The queued loading job on a thread of its own while the game thread keeps making frames.
-    static void runJobBesideFrames()
+    static void runJobBesideFrames(void (*frame)() = &nextFrame)
     {
         ASSERT_TRUE(hasThreadJobs(LoadingWindow::threadSlot));
         ThreadJob job = popThreadJob(LoadingWindow::threadSlot);
@@ -91,7 +104,7 @@ protected:
             done = true;
         });
         while (!done)
-            nextFrame();
+            frame();
         worker.join();
     }
 
@@ -113,6 +126,21 @@ TEST_F(OpeningLoadingThreadTest, TheLoadingThreadHandsEveryStepToTheGameThreadIn
     nextFrame();
     EXPECT_FLOAT_EQ(window->getProgress(), GameOpeningLoadingWindow::loadedProgress);
     EXPECT_DOUBLE_EQ(window->getProgressBar()->getValue(), 100.0);
+    EXPECT_TRUE(window->loadingFinished);
+}
+
+// As the top layer's main window (how the first screen shows it before the resources are
+// loaded) the window's frames bring only the update phases: the steps still run and the
+// loading finishes.
+TEST_F(OpeningLoadingThreadTest, AsTheMainWindowItsStepsRunAndItsLoadingFinishes)
+{
+    auto* window = new GameOpeningLoadingWindow();
+    top->setMainWindow(window);
+    advanceUiTime(openSeconds);
+    runJobBesideFrames(&mainWindowFrame);
+    EXPECT_EQ(steps().size(), 4u);
+    mainWindowFrame();
+    EXPECT_FLOAT_EQ(window->getProgress(), GameOpeningLoadingWindow::loadedProgress);
     EXPECT_TRUE(window->loadingFinished);
 }
 
