@@ -1,6 +1,7 @@
 #include "game/hud/UnitInfoLabel.h"
 
 #include "engine/core/Event.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/ProgressBar.h"
 #include "game/flow/CommanderList.h"
@@ -41,11 +42,10 @@ std::string ownerLabelText(std::int32_t team, std::int32_t player, bool computer
 
 ProgressBar* makeLabelBar(std::int32_t colour, double maximum, const std::string& image)
 {
-    auto* bar = new ProgressBar(
-        colour, UnitInfoLabel::barWidth, UnitInfoLabel::barHeight, 0.0, maximum, 0.0);
+    auto* bar = new ProgressBar(colour, UnitInfoLabel::barWidth, UnitInfoLabel::barHeight, 0.0, maximum, 0.0);
     bar->setBarTexture(image, 1, false, UnitInfoLabel::barWidth, UnitInfoLabel::barHeight);
-    bar->setChildColorAlpha(ProgressBarChild::background, black, barBackgroundAlpha, UnitInfoLabel::barWidth,
-        UnitInfoLabel::barHeight);
+    bar->setChildColorAlpha(
+        ProgressBarChild::background, black, barBackgroundAlpha, UnitInfoLabel::barWidth, UnitInfoLabel::barHeight);
     return bar;
 }
 
@@ -120,8 +120,8 @@ void UnitInfoLabel::updateInfo()
         return;
     const PlayerCommander* commander = findCommander(shown->playerId);
     const bool computer = commander == nullptr || commander->isComputer == computerController;
-    setChildText(LabelBoxChild::label, ownerLabelText(shown->team, shown->playerId, computer, shown->level),
-        textStyle, 0.0f, keepColour);
+    setChildText(LabelBoxChild::label, ownerLabelText(shown->team, shown->playerId, computer, shown->level), textStyle,
+        0.0f, keepColour);
 }
 
 void UnitInfoLabel::updateScreenPosition(Event* event)
@@ -148,8 +148,11 @@ void UnitInfoLabel::updateScreenPosition(Event* event)
     }
     const std::int32_t level = shown->level;
     if (level != lastLevel) {
-        if (lastLevel < level)
+        if (lastLevel < level) {
             showFloatingText(levelUpText);
+            appendLog("UnitInfoLabel::updateScreenPosition - \"%s\" over the hero of player %d at level %d",
+                levelUpText, shown->playerId, level);
+        }
         updateInfo();
         lastLevel = level;
     }

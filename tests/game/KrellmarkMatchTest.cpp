@@ -652,17 +652,6 @@ std::string characterOrders(int wallX, int firstTurn, int turretZ, int bombTurn,
     return lines;
 }
 
-// The heroes' unit ids by player number, as the program logs their entry.
-std::map<int, int> heroIds(const std::string& log)
-{
-    static const std::regex entry(
-        R"(PlayerCommander::spawnHero - player (\d+)'s hero [^\n]* enters the battle as character (\d+))");
-    std::map<int, int> ids;
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), entry); it != std::sregex_iterator(); ++it)
-        ids.emplace(std::stoi((*it)[1].str()), std::stoi((*it)[2].str()));
-    return ids;
-}
-
 // Both programs enter the sandbox and meet in a local session, as the turret match does, with
 // their players fixed, and build and order as above by forced lockstep orders held for their
 // turns; the first starts the sandbox's attacks, also on a fixed turn. So the match is the same

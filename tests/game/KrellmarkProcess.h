@@ -18,6 +18,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -149,6 +151,18 @@ inline std::size_t count(const std::string& text, const std::string& part)
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++found;
     return found;
+}
+
+// The heroes' character ids by player number, as the program logs their first entry into a
+// battle.
+inline std::map<int, int> heroIds(const std::string& log)
+{
+    static const std::regex entry(
+        R"(PlayerCommander::spawnHero - player (\d+)'s hero [^\n]* enters the battle as character (\d+))");
+    std::map<int, int> ids;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), entry); it != std::sregex_iterator(); ++it)
+        ids.emplace(std::stoi((*it)[1].str()), std::stoi((*it)[2].str()));
+    return ids;
 }
 
 class KrellmarkProcess {
