@@ -37,10 +37,16 @@ std::vector<std::unique_ptr<Object>> makeItems()
 }
 
 // Target: within 3x of BM_CopyIfLevels (one match test per item either way, plus the view's
-// list and membership bookkeeping). Measured about 215x against the plain-field walk in the same
-// run (fastest of eight repetitions on a loaded machine; 330x before the walk loaded the items
-// ahead of its tests and the view's index skipped its search for items in address order), so
-// missed by about 70x. The cost is not a search that grows with the collection: it is memory.
+// list and membership bookkeeping). Measured 105x to 150x against the plain-field walk in the same
+// run (medians of eight repetitions, two runs on a loaded machine; 175x to 200x in the same runs
+// before a new view of the root built its index in one pass over its items in address order,
+// 215x in an earlier session's runs, 330x before the walk loaded the items ahead of its tests and
+// the index skipped its search for items in address order), so missed by about 35x to 50x. The
+// cost is not a search that grows with the collection: it is memory. A profile gives more than
+// half of the time to the walk's look-ups of "level" (each a chain of misses: list node, object,
+// store, record) and most of the rest to the view's 5,000 list and index nodes, each taken from
+// freed, uncached memory; walking the root's list alone takes about 16 ns an item, more than the
+// baseline's whole 1 ns.
 // Each item's level sits in its own property store, four separately allocated blocks per item
 // (object, store, index node, record) among 10,000 objects that the untimed rebuild of the root
 // has just pushed out of the caches, and each added item costs a list node and an index node
@@ -86,8 +92,8 @@ void BM_CopyIfLevels(benchmark::State& state)
 BENCHMARK(BM_CopyIfLevels);
 
 // Target: within 5x of BM_TwentyPredicateTests (the root re-evaluates the item in 20 views).
-// Measured about 10.8x against the plain-field baseline in the same run (fastest of eight
-// repetitions; 11.7x before the views' filters were tested inline with their own value type;
+// Measured about 10.5x against the plain-field baseline in the same run (medians of five
+// repetitions; 10.8x in an earlier session's runs, 11.7x before the views' filters were tested inline with their own value type;
 // 25x to 30x before the views shared one look-up of the item's property, walked a kept list of
 // views and reused the nodes of removed items), so missed by about 2x: each step moves the item
 // into or out of about ten of the twenty views, and each such move updates the view's

@@ -5,11 +5,14 @@
 // and how many are sent before waiting for every echo): 1 KB x 256 within 1.5x of libenet's time
 // with no datagram dropped, 64 B to 1 KB x 16 to 64 within 1.3x. The "drops" counter is the
 // datagrams the kernel dropped on this process's UDP sockets during the run (a full receive buffer).
-// Where the bursts of 1 KB miss (about 1.3x to 3.5x on a loaded machine, no drops): the peer hands
-// the socket one package per service call and learns of its completion in the next poll, so a
-// burst of one-command packages takes one call each to leave, and the loopback service wakes for
-// a few datagrams at a time; libenet flushes all of its packets in one call. Bursts of 64 B share
-// packages and meet their target.
+// Measured (medians of three repetitions, four runs on a machine under a load of 12-19): 1 KB x 256
+// at 0.9x to 1.4x of libenet, 1 KB x 64 at 0.8x to 1.1x and 1 KB x 16 at 1.0x to 1.3x, no drops;
+// in one run while the machine was busiest, 2.2x, 2.7x and 2.9x (the same run's older peer 2.2x to
+// 3.0x): the loopback service's thread then waits for a processor. So the 1 KB targets are met in
+// most runs (x 16 at its edge) and missed under the heaviest load. Before packages that the socket
+// takes whole could follow one another in one service call (up to EnetPeer::PACKAGES_PER_POLL),
+// a burst of one-command packages took one call each to leave: 1.4x to 4.2x, 1.1x to 3.5x and
+// 1.3x to 2.9x in the same runs. Bursts of 64 B share packages and meet their target.
 #include "libraries/ios/realtime/peer/RealtimePeer.h"
 #include "libraries/ios/realtime/peer/StatusCode.h"
 #include "tools/realtime_service/LoopbackService.h"

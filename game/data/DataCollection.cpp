@@ -247,9 +247,19 @@ void DataCollection::releaseItemListeners()
 
 void DataCollection::rebuildPositions()
 {
-    positions_.clear();
+    // The entries in address order, each then placed at the index's end without a search; of
+    // entries for one item (the list holds none) the last one stays, as assigning them in list
+    // order would leave it.
+    std::vector<std::pair<const Object*, std::list<Object*>::iterator>> entries;
+    entries.reserve(items_.size());
     for (auto at = items_.begin(); at != items_.end(); ++at) {
-        positions_[*at] = at;
+        entries.emplace_back(*at, at);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const auto& a, const auto& b) { return std::less<const Object*> {}(a.first, b.first); });
+    positions_.clear();
+    for (const auto& [item, at] : entries) {
+        positions_.insert_or_assign(positions_.end(), item, at);
     }
 }
 
@@ -813,10 +823,11 @@ DataCollection* DataCollection::getSubCollection(std::string_view name, const V&
     }
     const std::vector<Object*> found = findAll(name, value, mode);
     if (root_ == this) {
-        // The root's own items: it listens to their "deleted" already.
-        for (Object* item : found) {
-            view->insertItem(item, true);
-        }
+        // The root's own items, each once: it listens to their "deleted" already, and the new
+        // view has no views of its own to tell, so the items go into its list as they are and
+        // its index is built in one pass.
+        view->items_.assign(found.begin(), found.end());
+        view->rebuildPositions();
         view->resortIfKeyed();
         view->updateSize();
     } else {

@@ -373,8 +373,10 @@ bool EnetPeer::sendOutgoingCommands()
             mStatsOutgoing.countControlCommand(ping.commandLength);
         queueOutgoingReliableCommand(std::move(ping));
     }
+    // Another package follows only while this one carried commands and more wait for room.
+    const bool carried = mCommandsInPackage > 0;
     finishPackage();
-    return remaining > 0;
+    return carried && remaining > 0;
 }
 
 void EnetPeer::finishPackage()
@@ -395,8 +397,19 @@ void EnetPeer::finishPackage()
         writeInt32(mPackage.data() + PACKAGE_HEADER_SIZE,
             static_cast<int>(packageCrc(mPackage.data(), static_cast<int>(mPackage.size()))));
     const int result = mConnection->send(mPackage.data(), static_cast<int>(mPackage.size()));
-    if (result != ConnectError::NO_SOCKET)
+    // A datagram the socket took whole has nothing left to complete, so the next package may
+    // follow in the same call, up to PACKAGES_PER_POLL of them (the send window still bounds a
+    // burst); a queued or failed send waits for its completion, which the next poll reports.
+    if (result == ConnectError::NO_SOCKET)
+        return;
+    if (result != 0 || ++mPackagesSinceCompletion >= PACKAGES_PER_POLL)
         mSendInProgress = true;
+}
+
+void EnetPeer::onSendCompleted(int error)
+{
+    mPackagesSinceCompletion = 0;
+    PeerBase::onSendCompleted(error);
 }
 
 bool EnetPeer::sendAcksOnly()

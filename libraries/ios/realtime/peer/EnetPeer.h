@@ -50,6 +50,10 @@ public:
     // window holds 46 commands of 1 KB, leaving room for acknowledgements. So a burst does not
     // overflow the receiver and wait for resends.
     static constexpr int SEND_WINDOW_BYTES = 49152;
+    // Packages the socket takes whole may follow one another in one call, up to this many; the
+    // next then waits for the poll that reports their completion and reads the answers that
+    // arrived meanwhile, so the answers to a window never pile up in the receive buffer at once.
+    static constexpr int PACKAGES_PER_POLL = 16;
 
     explicit EnetPeer(PeerData& data);
 
@@ -58,6 +62,7 @@ public:
     void disconnect() override;
     void onConnect(int error) override;
     void onReceiveData(const Common::nByte* bytes, int length, int error) override;
+    void onSendCompleted(int error) override;
     bool sendOutgoingCommands() override;
     bool sendAcksOnly() override;
     bool dispatchIncomingCommands() override;
@@ -118,6 +123,8 @@ private:
     std::vector<EnetCommand> mSentReliable;
     std::vector<Common::nByte> mPackage;
     int mCommandsInPackage = 0;
+    // Packages sent whole since the connection last reported a completed send.
+    int mPackagesSinceCompletion = 0;
     int mCurrentTime = 0;
     int mNextTimeoutCheck = 0;
     int mServerSentTime = 0;

@@ -511,6 +511,20 @@ TEST_F(SendWindowTest, ABurstLeavesOneWindowAtATimeAndEveryMessageOnceInOrder)
     EXPECT_TRUE(reliableOnChannel0(sent()).empty());
 }
 
+// Packages that the socket takes whole follow one another within one call, a bounded number of
+// them, so that the answers to a window are read between them.
+TEST_F(SendWindowTest, OneCallSendsSeveralPackagesOfABurstButNoMoreThanItsShare)
+{
+    burst();
+    peer->service();
+    int packages = 0;
+    for (Bytes bytes = server.receive(5); !bytes.empty(); bytes = server.receive(0))
+        ++packages;
+    EXPECT_GT(packages, 1);
+    EXPECT_LE(packages, Internal::EnetPeer::PACKAGES_PER_POLL);
+    EXPECT_LT(Internal::EnetPeer::PACKAGES_PER_POLL, windowOfMessages()) << "the share is less than a window";
+}
+
 TEST_F(SendWindowTest, ResendsGoAheadOfTheMessagesTheWindowHoldsBack)
 {
     burst();
