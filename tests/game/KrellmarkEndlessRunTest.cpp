@@ -175,16 +175,11 @@ TEST(KrellmarkEndlessRunTest, ThePauseWindowEquipsAndRemovesAnItemAndTheMatchEnd
     ASSERT_EQ(run.exitCode(), 0) << run.err();
 
     const std::string bugs = data.read("data/bug_report.txt");
-    std::size_t at = bugs.find(playStarts);
-    ASSERT_NE(at, std::string::npos) << bugs;
-    for (const char* step : { "Layer2D::showWindow - PauseWindow opened", "Layer2D::hideWindow - PauseWindow closed",
-             "Environment::checkGameOver - the match is over: team -1 wins",
-             "Layer2D::showWindow - GameOverWindow opened" }) {
-        const std::size_t next = bugs.find(step, at);
-        ASSERT_NE(next, std::string::npos) << step << "\n" << bugs.substr(at);
-        EXPECT_EQ(count(bugs, step), 1u) << step;
-        at = next;
-    }
+    ASSERT_EQ(stepsOnceInOrder(bugs,
+                  { playStarts, "Layer2D::showWindow - PauseWindow opened", "Layer2D::hideWindow - PauseWindow closed",
+                      "Environment::checkGameOver - the match is over: team -1 wins",
+                      "Layer2D::showWindow - GameOverWindow opened" }),
+        "");
 
     // One record each, in the order of the taps, executed in the turns their lines name.
     const std::string lines = data.read("desync/lines-1.txt");

@@ -215,13 +215,7 @@ TEST(KrellmarkHeroRunTest, TheAncientsTeleportOpensTheTargetingWindowWithItsReac
     const std::string bugs = data.read("data/bug_report.txt");
     const std::vector<std::string> steps = { "player 1's hero Ancient (unit type 24) enters the battle",
         "Layer2D::showWindow - TargetingWindow opened", "Layer2D::hideWindow - TargetingWindow closed" };
-    std::size_t at = 0;
-    for (const std::string& step : steps) {
-        const std::size_t found = bugs.find(step, at);
-        ASSERT_NE(found, std::string::npos) << step << " after offset " << at << ":\n" << bugs;
-        EXPECT_EQ(count(bugs, step), 1u) << step;
-        at = found;
-    }
+    ASSERT_EQ(stepsOnceInOrder(bugs, steps), "");
     const std::string lines = data.read("desync/lines-1.txt");
     EXPECT_EQ(lines.find(">> action"), std::string::npos) << "a cancelled target is no record";
     EXPECT_EQ(lines.find("using ability"), std::string::npos);
