@@ -26,7 +26,9 @@ bool spansOverlap(float a0, float a1, float b0, float b1)
 
 // The view volume bounded by the pixel rectangle `rect` (x, y, width, height; y up from the
 // bottom, as the camera's pixel positions): its corners at the far distance (0 to 3), then at
-// the near distance (4 to 7), in the corner order of view volumes.
+// the near distance (4 to 7), in the corner order of view volumes. The rectangle is in the
+// drawable's pixels, so it is placed on the camera's viewport in pixels too, not in the
+// viewport's logical units.
 void scissorVolume(const Camera& camera, const std::array<std::int16_t, 4>& rect, std::array<Vector3, 8>& out)
 {
     const std::array<Vector3, 3> axes = const_cast<Camera&>(camera).getAxes();
@@ -35,12 +37,15 @@ void scissorVolume(const Camera& camera, const std::array<std::int16_t, 4>& rect
     const Vector3& right = axes[2];
     const Vector3 eye = camera.getPosition();
     const std::array<float, 16>& projection = camera.getProjectionMatrix();
-    const float width = camera.getViewportWidth();
-    const float height = camera.getViewportHeight();
+    const std::array<float, 4> viewport = camera.pixelViewport();
+    const float width = viewport[2];
+    const float height = viewport[3];
     const float spreadX = projection[0] != 0.0f ? 1.0f / projection[0] : 0.0f;
     const float spreadY = projection[5] != 0.0f ? 1.0f / projection[5] : 0.0f;
-    const float xs[2] = { static_cast<float>(rect[0]), static_cast<float>(rect[0] + rect[2]) };
-    const float ys[2] = { static_cast<float>(rect[1]), static_cast<float>(rect[1] + rect[3]) };
+    const float xs[2]
+        = { static_cast<float>(rect[0]) - viewport[0], static_cast<float>(rect[0] + rect[2]) - viewport[0] };
+    const float ys[2]
+        = { static_cast<float>(rect[1]) - viewport[1], static_cast<float>(rect[1] + rect[3]) - viewport[1] };
     const float distances[2] = { camera.getFarDistance(), camera.getNearDistance() };
     for (std::size_t plane = 0; plane < 2; ++plane) {
         const float d = distances[plane];

@@ -98,6 +98,7 @@ std::optional<HudHero> localHudHero()
         if (ability->targeting != ABILITY_TARGET_NONE && order != nullptr) {
             entry.targetMode = order->targetMode;
             entry.targetTeam = order->targetTeam;
+            entry.range = order->range;
         }
         entry.usableNow = ability->canUse();
         shown.abilities.push_back(entry);

@@ -29,6 +29,8 @@ struct HudAbility {
     std::int32_t targetMode = -1;
     std::int32_t targetTeam = -1;
     bool usableNow = true;
+    // How far from the hero a target may lie: the targeting window outlines it.
+    float range = 0.0f;
 };
 
 // The local commander's hero.

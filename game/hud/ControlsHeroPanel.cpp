@@ -231,6 +231,8 @@ void Controls::onAbilityClicked(Event* event)
     heroAbilityAction->subjectId = hero->id;
     heroAbilityAction->subjectKind = TargetingWindow::OBJECT_KIND_UNIT;
     heroAbilityAction->category = GameAction::CATEGORY_UNIT;
+    // The ability's reach, which the targeting window outlines around the hero.
+    heroAbilityAction->range = ability->range;
     GameObjectReferenceWindow::setTargetFields(*heroAbilityAction, static_cast<std::int16_t>(ability->targetMode),
         static_cast<std::int16_t>(ability->targetTeam));
     if (targetingWindow != nullptr)

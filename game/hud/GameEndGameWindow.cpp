@@ -11,6 +11,7 @@
 #include "engine/display/Fill.h"
 #include "engine/graphics/ScreenMetrics.h"
 #include "engine/platform/CorvaneApplication.h"
+#include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelBox.h"
@@ -64,7 +65,10 @@ GameEndGameWindow::GameEndGameWindow(std::int32_t nextScreenValue)
         close->setAlpha(0.0f);
     setChildColorAlpha(WindowChild::background, black, 1.0f, width, height);
 
-    auto title = std::make_unique<TextField>("", textSize, textGridRows, textGridColumns);
+    // The application's default font (the first font slot): a field made without a font draws
+    // nothing, and the title never showed.
+    auto title = std::make_unique<TextField>(
+        FontSlots::instance().getFontSlotName(0), textSize, textGridRows, textGridColumns);
     title->setWidth(width);
     title->setTextColor(white);
     title->setAlignment(alignCentre, alignCentre);

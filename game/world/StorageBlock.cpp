@@ -1,5 +1,6 @@
 #include "game/world/StorageBlock.h"
 
+#include "engine/core/Log.h"
 #include "game/data/GameCurrency.h"
 #include "game/data/GameCurrencyAmount.h"
 #include "game/world/BlockKindDataBytes.h"
@@ -85,6 +86,8 @@ bool StorageBlock::performAction(const BlockAction& action)
         }
         subtractPlayerCurrencyAmount(*amount, action.actingPlayer);
         stored->addAll(*amount);
+        appendLog("StorageBlock::performAction - player %d puts %d into the block at (%d, %d, %d), which holds %d",
+            action.actingPlayer, amount->getTotal(), gridX, gridY, gridZ, stored->getTotal());
         return true;
     }
     if (action.type == BlockActionType::withdraw) {
@@ -96,6 +99,8 @@ bool StorageBlock::performAction(const BlockAction& action)
         if (stored->containsAll(*amount)) {
             stored->subtractAll(*amount);
             addPlayerCurrencyAmount(*amount, action.actingPlayer);
+            appendLog("StorageBlock::performAction - player %d takes %d from the block at (%d, %d, %d), which holds %d",
+                action.actingPlayer, amount->getTotal(), gridX, gridY, gridZ, stored->getTotal());
         }
         return true;
     }

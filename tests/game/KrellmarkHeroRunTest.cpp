@@ -4,7 +4,9 @@
 // ability, tapped on the ability column once the tutorial is over and its points suffice, is
 // used; the hero panel's weapon toggle, tapped too, files the weapon record. The desync folder keeps the records' and
 // the ability's lockstep lines, two runs write one hash log, and the picture of the run's end
-// shows the battlefield with the node and the block left standing.
+// shows the battlefield with the node and the block left standing. A run as the blockoids'
+// Ancient aims the hero's first ability, Teleport, through the targeting window, whose outline
+// shows the ability's reach around the hero, and cancels it.
 #include "HashLogDifference.h"
 #include "KrellmarkProcess.h"
 #include "KrellmarkScreenshot.h"
@@ -17,6 +19,7 @@
 #include <regex>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -159,6 +162,66 @@ TEST(KrellmarkHeroRunTest, TheRunsEndShowsTheNodeAndTheBuiltBlock)
     const auto width = static_cast<int>(run.picture.header.width);
     const auto height = static_cast<int>(run.picture.header.height);
     expectMatchesGolden("program_hero_run", width, height, bottomRowFirst(run.picture), 3, 512);
+}
+
+// The aimed run's places and turns: the upper of the two camera arrows right of the view, which
+// lifts the camera so that more of the battlefield shows, tapped three times once the dialogues
+// are gone; the first ability's button; the targeting window's "CANCEL" in the top-right corner;
+// an empty stretch of ground the pointer rests on between taps (the pointer only hovers before
+// each tap, so the camera stays put).
+constexpr const char* blockoidRace = "4";
+constexpr int cameraUpX = 977;
+constexpr int cameraUpY = 475;
+constexpr int cameraUpTurns[] = { 918, 924, 930 };
+constexpr int aimTapTurn = 940;
+constexpr int aimPictureTurn = 965;
+constexpr int aimCancelX = 948;
+constexpr int aimCancelY = 36;
+constexpr int aimCancelTurn = 970;
+constexpr int aimLastTurn = 997;
+
+std::string aimScript()
+{
+    std::string script = std::string("frame 20 race ") + blockoidRace + "\n" + missionClicks();
+    for (int turn = firstDismissTurn; turn <= lastDismissTurn; turn += dismissEvery)
+        script += scriptTapOnTurn(turn, 70, 720);
+    const auto rest
+        = [&script](int tapTurn) { script += "turn " + std::to_string(tapTurn + 5) + " pointer hover 1000 400\n"; };
+    for (const int turn : cameraUpTurns)
+        script += scriptHoverTapOnTurn(turn, cameraUpX, cameraUpY);
+    script += scriptHoverTapOnTurn(aimTapTurn, firstAbilityX, firstAbilityY);
+    rest(aimTapTurn);
+    script += "turn " + std::to_string(aimPictureTurn) + " screenshot " + pictureName + "\n";
+    script += scriptHoverTapOnTurn(aimCancelTurn, aimCancelX, aimCancelY);
+    rest(aimCancelTurn);
+    script += "turn " + std::to_string(aimLastTurn) + " lifecycle terminate\n";
+    return script;
+}
+
+// The Ancient's first ability takes a place as its target: its button opens the targeting
+// window (the prompt for a block, "CANCEL", the ability's name and text) with the outline of
+// the ability's reach, 30 cells about the hero, so on this battlefield it runs along the
+// battlefield's edges. "CANCEL" closes the window and no record is filed.
+TEST(KrellmarkHeroRunTest, TheAncientsTeleportOpensTheTargetingWindowWithItsReachOutlinedUntilCancelled)
+{
+    const TempFolder data;
+    data.write("aim.txt", aimScript());
+    KrellmarkProcess run(data, "aim", program,
+        { "--headless", "--frames", frameCap, "--seed", "7", "--script", data.path("aim.txt"), "--data-dir",
+            data.path("data"), "--desync-dir", data.path("desync") });
+    ASSERT_TRUE(run.waitForExit()) << run.err();
+    ASSERT_EQ(run.exitCode(), 0) << run.err();
+
+    const std::string bugs = data.read("data/bug_report.txt");
+    const std::vector<std::string> steps = { "player 1's hero Ancient (unit type 24) enters the battle",
+        "Layer2D::showWindow - TargetingWindow opened", "Layer2D::hideWindow - TargetingWindow closed" };
+    ASSERT_EQ(stepsOnceInOrder(bugs, steps), "");
+    const std::string lines = data.read("desync/lines-1.txt");
+    EXPECT_EQ(lines.find(">> action"), std::string::npos) << "a cancelled target is no record";
+    EXPECT_EQ(lines.find("using ability"), std::string::npos);
+
+    expectKrellmarkPictureMatchesGolden(
+        data, std::string("data/") + pictureName, "program_hero_ability_targeting", 3, 512);
 }
 
 } // namespace

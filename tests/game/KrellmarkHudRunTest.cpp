@@ -284,13 +284,7 @@ TEST(KrellmarkHudRunTest, ATapOnASoldierOpensItsMenuWhoseTargetButtonOpensTheTar
     const std::vector<std::string> steps = { "Layer2D::showWindow - GameObjectMenuWindow opened",
         "Layer2D::showWindow - TargetingWindow opened", "Layer2D::hideWindow - GameObjectMenuWindow closed",
         "Layer2D::hideWindow - TargetingWindow closed" };
-    std::size_t at = 0;
-    for (const std::string& step : steps) {
-        const std::size_t found = bugs.find(step, at);
-        ASSERT_NE(found, std::string::npos) << step << " after offset " << at << ":\n" << bugs;
-        EXPECT_EQ(count(bugs, step), 1u) << step;
-        at = found;
-    }
+    ASSERT_EQ(stepsOnceInOrder(bugs, steps), "");
     // A cancelled target is no order.
     std::string error;
     const std::optional<ActionLog> log = ActionLog::readFile(data.path("desync/actions-1.bin"), error);

@@ -165,6 +165,22 @@ inline std::map<int, int> heroIds(const std::string& log)
     return ids;
 }
 
+// "" when each of `steps` stands in the text exactly once and in their order (each after the
+// one before); otherwise what is wrong, with the text from where the search stood.
+inline std::string stepsOnceInOrder(const std::string& text, const std::vector<std::string>& steps)
+{
+    std::size_t at = 0;
+    for (const std::string& step : steps) {
+        const std::size_t found = text.find(step, at);
+        if (found == std::string::npos)
+            return "no \"" + step + "\" after offset " + std::to_string(at) + ":\n" + text.substr(at);
+        if (count(text, step) != 1)
+            return "\"" + step + "\" stands " + std::to_string(count(text, step)) + " times";
+        at = found;
+    }
+    return {};
+}
+
 class KrellmarkProcess {
 public:
     // The descriptor number under which the child gets `passedDescriptor`.

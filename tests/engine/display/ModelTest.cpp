@@ -10,6 +10,7 @@
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/Pmb2Collection.h"
 #include "engine/graphics/RenderItem.h"
+#include "engine/graphics/ScreenMetrics.h"
 #include "engine/resources/BundleIndex.h"
 #include "engine/resources/Pmb2Writer.h"
 #include "tests/engine/resources/Pmb2TestFiles.h"
@@ -693,6 +694,84 @@ TEST_F(ModelTest, UnderAScissorRectangleTheBoxIsTestedOnceTheSphereReachesTheRec
         ASSERT_EQ(model->getDrawEntries().size(), 2u);
         EXPECT_EQ(model->getDrawEntries()[0].culled, c.nearCulled) << c.rect[0] << " " << c.rect[1];
         EXPECT_TRUE(model->getDrawEntries()[1].culled) << c.rect[0] << " " << c.rect[1];
+    }
+}
+
+// A screen of two drawable pixels per logical unit whose drawn viewport starts off the
+// drawable's corner: the scissor rectangles are in those pixels, the camera's viewport in units.
+// The screen's metrics come back when the test ends.
+class TwoPixelsPerUnitScreen {
+public:
+    TwoPixelsPerUnitScreen()
+        : saved(screenMetrics())
+    {
+        ScreenMetrics& metrics = screenMetrics();
+        metrics.stageScaleX = metrics.stageScaleY = 2.0f;
+        metrics.screenViewport[0] = viewportX;
+        metrics.screenViewport[1] = viewportY;
+    }
+    ~TwoPixelsPerUnitScreen() { screenMetrics() = saved; }
+    TwoPixelsPerUnitScreen(const TwoPixelsPerUnitScreen&) = delete;
+    TwoPixelsPerUnitScreen& operator=(const TwoPixelsPerUnitScreen&) = delete;
+
+    static constexpr std::int32_t viewportX = 30;
+    static constexpr std::int32_t viewportY = 20;
+
+private:
+    ScreenMetrics saved;
+};
+
+// The box test under a scissor rectangle places the rectangle on the viewport in pixels: a
+// rectangle from just left of the middle to the right edge holds a mesh in the middle, one
+// wholly right of it or wholly above it does not, on a screen of two pixels per unit whose
+// viewport does not start at the drawable's corner. (Taken in units, the first rectangle
+// began at the viewport's middle and culled the mesh, as the left card's model in a list.)
+TEST_F(ModelTest, AScissorRectangleInPixelsCullsByWhereItLiesOnAScaledScreen)
+{
+    install("pair.pmb2", { "near" });
+    ready();
+    const TwoPixelsPerUnitScreen screen;
+    CullScene scene;
+    auto* model = new Model("pair.pmb2");
+    scene.layer.addChild(model);
+    model->setModelScaleFactor(100.0f);
+    model->flags |= ObjectFlag::scissorTest;
+    const Camera& camera = *scene.layer.getCamera();
+    const std::array<float, 4> pixels = camera.pixelViewport();
+    ASSERT_FLOAT_EQ(pixels[2], 2.0f * camera.getViewportWidth());
+    ASSERT_FLOAT_EQ(pixels[0], static_cast<float>(TwoPixelsPerUnitScreen::viewportX));
+    const std::array<int, 2> middle = camera.worldToPixel(0.0f, 0.0f, 0.0f);
+    const auto right = static_cast<std::int16_t>(pixels[0] + pixels[2]);
+    const auto top = static_cast<std::int16_t>(pixels[1] + pixels[3]);
+    const auto bottom = static_cast<std::int16_t>(pixels[1]);
+    // Pixels from the middle well past the mesh's projected sphere.
+    const std::int16_t clear = 200;
+    struct Case {
+        const char* name;
+        std::array<std::int16_t, 4> rect;
+        bool culled;
+    };
+    const auto from = [](int low, int high) { return static_cast<std::int16_t>(high - low); };
+    const Case cases[] = {
+        { "just left of the middle to the right edge",
+            { static_cast<std::int16_t>(middle[0] - 8), bottom, from(middle[0] - 8, right), from(bottom, top) },
+            false },
+        { "the whole viewport",
+            { static_cast<std::int16_t>(pixels[0]), bottom, from(static_cast<int>(pixels[0]), right),
+                from(bottom, top) },
+            false },
+        { "clear of the mesh on the right",
+            { static_cast<std::int16_t>(middle[0] + clear), bottom, 8, from(bottom, top) }, true },
+        { "clear of the mesh above",
+            { static_cast<std::int16_t>(pixels[0]), static_cast<std::int16_t>(middle[1] + clear),
+                from(static_cast<int>(pixels[0]), right), 8 },
+            true },
+    };
+    for (const Case& c : cases) {
+        model->meshRenderItems()[0]->state.scissor = c.rect;
+        model->prepareRender();
+        ASSERT_EQ(model->getDrawEntries().size(), 1u);
+        EXPECT_EQ(model->getDrawEntries()[0].culled, c.culled) << c.name;
     }
 }
 

@@ -119,7 +119,10 @@ struct AbilityCase {
     bool targeting;
 };
 
-class ControlsAbilityTest : public ControlsHeroPanelTest, public testing::WithParamInterface<AbilityCase> { };
+class ControlsAbilityTest : public ControlsHeroPanelTest, public testing::WithParamInterface<AbilityCase> {
+protected:
+    static constexpr float abilityRange = 1500.0f;
+};
 
 TEST_P(ControlsAbilityTest, AnAbilityQueuesTheHerosRecordOrOpensTargeting)
 {
@@ -128,6 +131,7 @@ TEST_P(ControlsAbilityTest, AnAbilityQueuesTheHerosRecordOrOpensTargeting)
     hero->dead = row.dead;
     hero->level = row.heroLevel;
     hero->abilities[1].requiredLevel = 2;
+    hero->abilities[1].range = abilityRange;
     Controls& layer = build();
     // The first frame gives the buttons the hero's abilities (a dead hero gives none).
     hero->dead = false;
@@ -146,6 +150,7 @@ TEST_P(ControlsAbilityTest, AnAbilityQueuesTheHerosRecordOrOpensTargeting)
     if (row.targeting && targeted != nullptr) {
         EXPECT_FALSE(layer.targetingWindow->checkRange);
         EXPECT_EQ(targeted->subjectId, 41);
+        EXPECT_FLOAT_EQ(targeted->range, abilityRange) << "the outline shows the ability's reach";
     }
 }
 

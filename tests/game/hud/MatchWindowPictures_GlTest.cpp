@@ -9,6 +9,7 @@
 
 #include "engine/display/Fill.h"
 #include "engine/graphics/ScreenMetrics.h"
+#include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
 #include "engine/text/TextStyle.h"
 #include "engine/ui/FocusManager.h"
@@ -33,6 +34,8 @@
 #include "game/units/PlayerCommander.h"
 #include "game/world/StorageBlock.h"
 #include "game/world/Terrain.h"
+
+#include <memory>
 
 namespace {
 
@@ -152,6 +155,22 @@ TEST_P(MatchWindowPicturesGl, TextEntryShowsItsTitleTheTextAndTheCaret)
     top.addChild(window);
     step(3);
     expectPicture("hud_text_entry");
+}
+
+// The results title is made in the application's default font, the first font slot's, so that
+// it measures its text and draws, as the program shows it without any font set on it; a title
+// made without a font measured nothing and never showed.
+TEST_P(MatchWindowPicturesGl, TheResultsTitleIsInTheDefaultFontAndMeasuresItsText)
+{
+    FontSlots::instance().setFontSlots("CharriotDeluxe.ttf", "", "", "");
+    const auto window = std::make_unique<GameOverWindow>();
+    TextField* title = window->getTitleText();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->fontName, "CharriotDeluxe.ttf");
+    title->setText("You were overwhelmed!");
+    EXPECT_GT(title->getTextWidth(false), 0.0f);
+    EXPECT_GT(title->getTextHeight(), 0.0f);
+    FontSlots::resetForTests();
 }
 
 // A won campaign mission of a single-player game: its title and rows, "EXIT" only.
