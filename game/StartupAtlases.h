@@ -249,7 +249,8 @@ inline constexpr std::array<SharedRegion, 202> sharedRegions { {
     { "ui_range_gradient", 64, 64, 386, 617, SharedPaint::gradientRadial },
     { "ui_range_line_gradient", 68, 16, 1, 961, SharedPaint::gradientAcross },
     { "ui_range_sphere_gradient", 64, 64, 451, 617, SharedPaint::gradientRadial },
-    { "ui_slider_bar", 256, 16, 70, 961, SharedPaint::bar },
+    // The storage window's track: its rows, labels included, fit between the icon columns.
+    { "ui_slider_bar", 112, 16, 70, 961, SharedPaint::bar },
     { "ui_slider_bar_short", 128, 16, 327, 961, SharedPaint::bar },
     { "ui_slider_handle", 32, 32, 859, 928, SharedPaint::disc },
     { "world_map_location_target", 64, 64, 516, 617, SharedPaint::ring },

@@ -1,12 +1,15 @@
 // The storage window: the slider ranges of "Put" and "Get", the reversed "Get", the status
 // line, the "Put" checks in their order, the parameters in the order the storage block reads
-// them, truncated amounts, and the sliders reused across blocks.
+// them, truncated amounts, the sliders reused across blocks, and the rows' layout at the sizes
+// of the painted images.
 #include "game/hud/BlockResourcesWindow.h"
 
 #include "HudWindowFixture.h"
 #include "engine/display/Sprite.h"
 #include "engine/text/TextField.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "game/StartupAtlases.h"
 #include "game/data/GameCurrency.h"
 #include "game/data/GameCurrencyAmount.h"
 #include "game/multiplayer/GameAction.h"
@@ -222,4 +225,53 @@ TEST_F(BlockResourcesWindowTest, WithoutABlockOrActionNothingIsShownOrQueued)
     window->setBlockAction(block(250, 0, 0), nullptr);
     window->applyTransfer();
     EXPECT_TRUE(put.queued.empty());
+}
+
+// With the images at the sizes the asset tool paints them, every row of both directions fits
+// between the two icon columns: the track and both end labels start right of the player's
+// icons and end left of the block's icons, inside the panel.
+TEST_F(BlockResourcesWindowTest, EveryRowFitsBetweenTheIconColumnsInsideThePanel)
+{
+    for (const StartupAtlases::SharedRegion& row : StartupAtlases::sharedRegions) {
+        const std::string name = row.name;
+        if (name == "ui_window_big_new" || name == "ui_slider_bar" || name == "ui_slider_handle")
+            fakeImage(name, static_cast<float>(row.width), static_cast<float>(row.height));
+    }
+    auto* sized = new BlockResourcesWindow();
+    sized->playerNumber = player;
+    top->addWindow(sized);
+    ASSERT_GT(sized->width, 0.0f);
+    const float leftColumn = sized->getPlayerIcons()->x;
+    const float rightColumn = sized->getBlockIcons()->x;
+    ASSERT_LE(rightColumn, sized->width);
+    hold(80, 10);
+    StorageBlock* storage = block(250, 120, 30);
+    for (RecordingAction* action : { &put, &get }) {
+        sized->setBlockAction(storage, action);
+        for (const char* currency : { minerals, gas }) {
+            SCOPED_TRACE(std::string(currency) + (action == &put ? " put" : " get"));
+            Slider* slider = sized->getSlider(currency);
+            ASSERT_NE(slider, nullptr);
+            const Button* track = slider->track();
+            ASSERT_GT(track->width, 0.0f);
+            const float trackLeft = slider->x + track->x;
+            const float trackRight = trackLeft + track->width;
+            EXPECT_GT(trackLeft, leftColumn);
+            EXPECT_LT(trackRight, rightColumn);
+            for (const std::int32_t id : { SliderChild::minimumLabel, SliderChild::maximumLabel }) {
+                TextField* label = slider->label(id);
+                ASSERT_NE(label, nullptr);
+                const float textWidth = label->getTextWidth(false);
+                // A right-aligned label ends at its position plus its width, a left-aligned one
+                // starts at its position.
+                const float at = slider->x + label->x;
+                const bool rightAligned = label->x < track->x;
+                const float labelLeft = rightAligned ? at + label->width - textWidth : at;
+                const float labelRight = rightAligned ? at + label->width : at + textWidth;
+                EXPECT_GT(labelLeft, leftColumn) << label->getText();
+                EXPECT_LT(labelRight, rightColumn) << label->getText();
+            }
+        }
+        sized->close(false);
+    }
 }
