@@ -32,6 +32,8 @@ SaveGameWindow::SaveGameWindow()
     setName(windowName);
     MenuWindowFrame::apply(*this, windowWidth, windowHeight, title);
     nameField->setMaxLength(maxNameLength);
+    // The field is live from here on, but takes touches only while the window shows.
+    nameField->disableInteraction();
     const std::string font = FontSlots::instance().getFontSlotName(0);
     auto text = std::make_unique<TextField>(font, textFontSize);
     text->setWidth(contentWidth);
@@ -62,6 +64,11 @@ void SaveGameWindow::onShow()
     nameField->setText(std::string());
     nameField->enableInteraction();
     placeNameField();
+}
+
+void SaveGameWindow::onHide()
+{
+    nameField->disableInteraction();
 }
 
 void SaveGameWindow::onOpenAnimationDone(Event* event)

@@ -42,6 +42,8 @@ public:
     ~SaveGameWindow() override;
 
     void onShow() override;
+    // Hidden, the name field takes no touches.
+    void onHide() override;
     // The window has settled where it shows: the name field's touch area follows it.
     void onOpenAnimationDone(Event* event) override;
 

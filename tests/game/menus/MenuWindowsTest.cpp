@@ -267,6 +267,32 @@ TEST_F(MenuWindowsTest, ATapWhereTheSaveWindowsNameFieldShowsStartsTheTyping)
     }
 }
 
+// The window is made with the controls and stays hidden most of the match: its name field takes
+// no tap before the window shows, nor after it has closed, wherever the field last stood.
+TEST_F(MenuWindowsTest, TheSaveWindowsNameFieldTakesNoTapWhileTheWindowIsHidden)
+{
+    constexpr float windowX = 100.0f;
+    constexpr float windowY = 50.0f;
+    InputEvent tap;
+    tap.phase = InputEvent::TOUCH_TAPPED;
+    tap.x = windowX + SaveGameWindow::margin + 5.0f;
+    tap.y = windowY + SaveGameWindow::margin + SaveGameWindow::fieldHeight / 2.0f;
+    Layer2D host;
+    auto owned = std::make_unique<SaveGameWindow>();
+    SaveGameWindow* window = owned.get();
+    host.addWindow(owned.release());
+    window->setPosition(windowX, windowY, 0.0f);
+    InputEvent atMade = tap;
+    atMade.x = SaveGameWindow::margin + 5.0f;
+    atMade.y = SaveGameWindow::margin + SaveGameWindow::fieldHeight / 2.0f;
+    EXPECT_EQ(window->getNameField()->handleTouch(atMade), InputTextField::notHandled) << "where it was made";
+    window->open(false, MainMenu::windowLevel);
+    window->onOpenAnimationDone(nullptr);
+    EXPECT_EQ(window->getNameField()->handleTouch(tap), InputTextField::handled) << "shown";
+    window->close(false);
+    EXPECT_EQ(window->getNameField()->handleTouch(tap), InputTextField::notHandled) << "closed";
+}
+
 TEST_F(MenuWindowsTest, TheMultiplayerWindowMatchesTwoPlayersInGroupZeroAndChecksTheFinishedHandshake)
 {
     MainMenu menu(MainMenu::defaultPage);
