@@ -134,7 +134,8 @@ void GameEndGameWindow::buildStatRows()
     for (std::size_t i = 0; i < stats.size(); ++i) {
         const StatEntry& entry = stats[i];
         if (entry.gapBefore > 0.0f)
-            statLayout->addChild(new Fill(black, gapWidth, entry.gapBefore, 1.0f, gapWidth, entry.gapBefore));
+            // A spacer only: drawn clear, so it stays unseen over any background.
+            statLayout->addChild(new Fill(black, gapWidth, entry.gapBefore, 0.0f, gapWidth, entry.gapBefore));
         auto row = std::make_unique<Sprite>();
         if (!rowImage.empty())
             row->setImage(rowImage, 0.0f, 0.0f);

@@ -8,6 +8,7 @@
 #include "engine/online/IGameNetwork.h"
 #include "engine/platform/CorvaneApplication.h"
 #include "engine/text/TextField.h"
+#include "engine/text/TextGeometry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/SolidButton.h"
@@ -297,13 +298,13 @@ void GameOverWindow::onShow()
 
     titleText->setShadow(black, titleShadowAlpha, titleShadowOffset, titleShadowOffset);
     titleText->setPosition(width / 2.0f, height - titleTop, titleText->z);
-    statLayout->setPosition(layoutX, height - statLayout->height - layoutTop, statLayout->z);
     unlockPanel->setAlpha(0.0f);
     unlockIcon->setImage("", 0.0f, 0.0f);
     unlockTitle->setText("");
     unlockText->setText("");
     PlayerCommander* local = getLocalCommander();
     showOutcome(local);
+    placeRows();
     unlockPanel->setPosition(unlockX, unlockTop - unlockPanel->height, unlockPanel->z);
     unlockTitle->setPosition((unlockPanel->width - unlockTitle->getTextWidth()) / 2.0f,
         unlockPanel->height - unlockTitle->getTextHeight() - unlockTitleTop, unlockTitle->z);
@@ -314,6 +315,25 @@ void GameOverWindow::onShow()
     restartButton->setAlpha(lostCampaign ? 1.0f : 0.0f);
     if (local != nullptr)
         checkAchievementsOfType(local->race);
+}
+
+float GameOverWindow::titleLowerEdge() const
+{
+    const float localBottom = TextGeometry::blockTop(titleText->verticalAlignment, titleText->height,
+                                  titleText->getTextHeight())
+        - titleText->getTextHeight();
+    return titleText->y + localBottom - titleText->pivot.y;
+}
+
+void GameOverWindow::placeRows()
+{
+    // The first row starts no higher than the title's lower edge: a title taller than the room
+    // above the rows would otherwise cover it. The spacer before that row is unseen, so it may
+    // reach into the title's block.
+    float rowsTop = height - layoutTop;
+    if (!titleText->getText().empty() && !stats.empty())
+        rowsTop = std::min(rowsTop, titleLowerEdge() + stats.front().gapBefore);
+    statLayout->setPosition(layoutX, rowsTop - statLayout->height, statLayout->z);
 }
 
 void GameOverWindow::showOutcome(PlayerCommander* local)

@@ -89,6 +89,10 @@ private:
     // Applies the co-op rating; the rating row's label, or none.
     std::optional<std::string> applyCoopRating(PlayerCommander& local);
     void showOutcome(PlayerCommander* local);
+    // The lower edge of the title's text block in the window, at the title's resting scale.
+    float titleLowerEdge() const;
+    // Places the rows under the title, as high as the window's top margin allows.
+    void placeRows();
 
     SolidButton* messageButton = nullptr;
     SolidButton* exitButton = nullptr;

@@ -173,6 +173,47 @@ TEST_P(MatchWindowPicturesGl, TheResultsTitleIsInTheDefaultFontAndMeasuresItsTex
     FontSlots::resetForTests();
 }
 
+// The rows of the results sit under the title whatever its words: the first row ("Time:")
+// starts at the title's lower edge, so the title never draws over it.
+TEST_P(MatchWindowPicturesGl, TheResultsRowsHangBelowTheTitle)
+{
+    struct Case {
+        std::int32_t scenario;
+        bool defeated;
+        const char* title;
+    };
+    const Case cases[] = {
+        { 3, false, "Mission complete!" },
+        { 3, true, "Mission failed!" },
+        { 1, true, "You were overwhelmed!" },
+    };
+    storeGameType(0);
+    gameState().matchSeconds = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        gameState().currentScenarioId = c.scenario;
+        auto* commander = new PlayerCommander(1);
+        if (c.defeated)
+            commander->EventDispatcher::setState(GameOverWindow::DEFEATED_STATE);
+        setLocalCommander(commander);
+        const auto window = std::make_unique<GameOverWindow>();
+        TextField* title = window->getTitleText();
+        title->setFont("Arial.ttf", 16);
+        window->onShow();
+        ASSERT_EQ(title->getText(), c.title);
+        const float titleHeight = title->getTextHeight();
+        ASSERT_GT(titleHeight, 0.0f);
+        // The title keeps its place 30 below the top, its text block centred on it.
+        EXPECT_FLOAT_EQ(title->y, window->height - 30.0f);
+        const float titleBottom = title->y - titleHeight / 2.0f;
+        Layout* rows = window->getStatLayout();
+        const DisplayObject* first = rows->getChildByName("0");
+        ASSERT_NE(first, nullptr);
+        EXPECT_NEAR(rows->y + first->y + first->height, titleBottom, 0.01f) << "the first row under the title";
+        resetCommandersForTests();
+    }
+}
+
 // A won campaign mission of a single-player game: its title and rows, "EXIT" only.
 TEST_P(MatchWindowPicturesGl, TheGameOverWindowOfAWonMission)
 {
