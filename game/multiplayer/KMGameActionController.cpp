@@ -313,9 +313,8 @@ int32_t KMGameActionController::applyAction(const ActionRecord& record)
         const ActionRecord own = commanderRecord(record);
         PlayerCommander* commander = findCommander(own.subjectId);
         if (commander != nullptr && !commander->isDestroyed()) {
-            dispatchByObject(*this, *commander, own, hooks.commanderPerformAction,
-                hooks.commanderPerformActionOnBlock, hooks.commanderPerformActionOnUnit,
-                hooks.commanderPerformActionOnFace);
+            dispatchByObject(*this, *commander, own, hooks.commanderPerformAction, hooks.commanderPerformActionOnBlock,
+                hooks.commanderPerformActionOnUnit, hooks.commanderPerformActionOnFace);
         }
         if (hooks.controlsOnPlayerActionApplied) {
             hooks.controlsOnPlayerActionApplied(record);
