@@ -23,14 +23,16 @@ CommanderRecord commanderRecordOf(const ActionRecord& record)
 {
     CommanderRecord out;
     out.actionType = record.actionType;
-    out.player = record.player;
+    // Player numbers run from -1 (the editor's) to 127: the byte is read back signed.
+    out.player = static_cast<int8_t>(record.player);
     out.params = record.params;
     return out;
 }
 
 bool isCommanderRecordAccepted(const PlayerCommander& commander, const ActionRecord& record)
 {
-    if (record.player != commander.playerNumber) {
+    // The record holds the player number's low byte (-1 is 255).
+    if (record.player != static_cast<uint8_t>(commander.playerNumber)) {
         appendLog("CommanderOrderHooks::isCommanderRecordAccepted - action %d of player %d names commander %d: refused",
             record.actionType, record.player, commander.playerNumber);
         return false;

@@ -5,6 +5,7 @@
 #include "engine/online/IGameNetwork.h"
 #include "game/flow/CommanderList.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/units/PlayerCommander.h"
@@ -72,6 +73,20 @@ bool dispatchByObject(KMGameActionController& controller, Subject& subject, cons
         return object != nullptr && callHook(onFace, subject, record, *object);
     }
     return callHook(plain, subject, record);
+}
+
+// The editor is a game of one player whose commander is numbered -1, while the turn queue
+// stamps every record with the device's player number: there a player's record is the local
+// commander's own, as that commander's number names it. Elsewhere the record stays as it is.
+ActionRecord commanderRecord(const ActionRecord& record)
+{
+    ActionRecord own = record;
+    const PlayerCommander* local = getLocalCommander();
+    if (gameType() == GAME_TYPE_EDITOR && local != nullptr) {
+        own.subjectId = local->playerNumber;
+        own.player = static_cast<uint8_t>(local->playerNumber);
+    }
+    return own;
 }
 
 } // namespace
@@ -295,11 +310,11 @@ int32_t KMGameActionController::applyAction(const ActionRecord& record)
             : 0;
     }
     if (kind == ActionKind::player) {
-        PlayerCommander* commander = findCommander(record.subjectId);
+        const ActionRecord own = commanderRecord(record);
+        PlayerCommander* commander = findCommander(own.subjectId);
         if (commander != nullptr && !commander->isDestroyed()) {
-            dispatchByObject(*this, *commander, record, hooks.commanderPerformAction,
-                hooks.commanderPerformActionOnBlock, hooks.commanderPerformActionOnUnit,
-                hooks.commanderPerformActionOnFace);
+            dispatchByObject(*this, *commander, own, hooks.commanderPerformAction, hooks.commanderPerformActionOnBlock,
+                hooks.commanderPerformActionOnUnit, hooks.commanderPerformActionOnFace);
         }
         if (hooks.controlsOnPlayerActionApplied) {
             hooks.controlsOnPlayerActionApplied(record);

@@ -5,7 +5,8 @@
 // keeps the menu open, and the menu's close corner closes it. Taps while the wall closes over
 // the main menu reach nothing under it, a button wait holds a tap until touches reach the
 // battle's HUD again, and the battle with its menu open and refreshing, its labels and its
-// mini-map under a moving camera hashes every turn as the same battle left alone.
+// mini-map under a moving camera hashes every turn as the same battle left alone. In the editor
+// game a block built there is painted through its menu's Paint and the painting window.
 #include "HashLogDifference.h"
 #include "KrellmarkProcess.h"
 #include "game/multiplayer/ActionLog.h"
@@ -84,6 +85,7 @@ struct MenuRun {
     bool ended = false;
     std::string error;
     std::string log;
+    std::string out;
     std::string hashes;
     std::optional<ActionLog> actions;
 };
@@ -98,6 +100,7 @@ MenuRun runMenuScript(const TempFolder& data, const std::string& script)
     result.ended = run.waitForExit() && run.exitCode() == 0;
     result.error = run.err();
     result.log = data.read("bug_report.txt");
+    result.out = run.out();
     result.hashes = data.read("desync/hashes-1.txt");
     std::string error;
     result.actions = ActionLog::readFile(data.path("desync/actions-1.bin"), error);
@@ -299,4 +302,92 @@ TEST(KrellmarkObjectMenuRunTest, TheBattleWithItsMenuOpenAndTheCameraMovingHashe
         secondTurns += second[static_cast<std::size_t>(turn)] + "\n";
     }
     EXPECT_EQ(hashLogDifference(firstTurns, secondTurns), "");
+}
+
+// The editor game: no commander is placed and the camera starts level over the battlefield, so
+// a two-finger drag tilts it down first. A Solid Block built on the grass at (40, 1, 9) offers
+// Paint in its object menu; the painting window's first swatch files one paint record on the
+// block, which every turn carries out as that colour.
+namespace {
+
+constexpr int editorBlockCode = 53;
+constexpr int editorBlockX = 40;
+constexpr int editorBlockY = 2;
+constexpr int editorBlockZ = 9;
+constexpr int editorBuildAction = 6;
+constexpr std::uint8_t paintRecordType = 18;
+constexpr int editorBlockScreenX = 522;
+constexpr int editorBlockScreenY = 425;
+constexpr int paintButtonX = 930;
+constexpr int paintButtonY = 199;
+constexpr int redSwatchX = 184;
+constexpr int redSwatchY = 292;
+// The first swatch's colour.
+constexpr float redSwatch[3] = { 221.0f, 51.0f, 51.0f };
+
+std::string editorTilt()
+{
+    constexpr int firstTurn = 160;
+    constexpr int moves = 60;
+    constexpr int step = 10;
+    int y = 100;
+    std::string script;
+    const auto both = [&script](int turn, const char* phase, int at) {
+        for (const int x : { 400, 600 })
+            script += "turn " + std::to_string(turn) + " touch " + std::to_string(x == 400 ? 0 : 1) + " " + phase + " "
+                + std::to_string(x) + " " + std::to_string(at) + "\n";
+    };
+    both(firstTurn, "begin", y);
+    for (int i = 1; i <= moves; ++i) {
+        y += step;
+        both(firstTurn + 1 + i, "move", y);
+    }
+    both(firstTurn + moves + 2, "end", y);
+    return script;
+}
+
+} // namespace
+
+TEST(KrellmarkObjectMenuRunTest, TheEditorsBlockIsPaintedThroughItsMenuAndThePaintingWindow)
+{
+    const TempFolder data;
+    const std::string below
+        = std::to_string(editorBlockX) + " " + std::to_string(editorBlockY - 1) + " " + std::to_string(editorBlockZ);
+    const std::string script = "frame 5 game 3 0\nframe 6 wait button " + std::to_string(selectX) + " "
+        + std::to_string(selectY) + "\n" + editorTilt() + "turn 230 order commander "
+        + std::to_string(editorBuildAction) + " face " + below + " 0 " + std::to_string(editorBlockCode) + " 0 0 0 0\n"
+        + tapAt(235, selectX, selectY) + tapAt(245, editorBlockScreenX, editorBlockScreenY)
+        + "turn 255 wait window GameObjectMenuWindow\nturn 255 wait button " + std::to_string(paintButtonX) + " "
+        + std::to_string(paintButtonY) + "\n" + tapAt(256, paintButtonX, paintButtonY)
+        + "turn 265 wait window BlockPaintingWindow\nturn 265 wait button " + std::to_string(redSwatchX) + " "
+        + std::to_string(redSwatchY) + "\n" + tapAt(266, redSwatchX, redSwatchY)
+        + "turn 275 wait closed BlockPaintingWindow\nturn 315 lifecycle terminate\n";
+    const MenuRun run = runMenuScript(data, script);
+    ASSERT_TRUE(run.ended) << run.error;
+    EXPECT_NE(run.log.find("0 commanders placed"), std::string::npos) << run.log;
+    expectSteps(run.log,
+        { "Controls::openBlockMenu - the object menu of the block at (" + std::to_string(editorBlockX) + ", "
+                + std::to_string(editorBlockY) + ", " + std::to_string(editorBlockZ) + ")",
+            "Layer2D::showWindow - BlockPaintingWindow opened", "Layer2D::hideWindow - BlockPaintingWindow closed",
+            scriptEnd });
+
+    ASSERT_TRUE(run.actions.has_value()) << run.error;
+    std::vector<ActionRecord> paints;
+    std::size_t builds = 0;
+    for (const ActionLogTurn& turn : run.actions->turns)
+        for (const ActionRecord& record : turn.records) {
+            if (record.actionType == paintRecordType)
+                paints.push_back(record);
+            builds += record.actionType == editorBuildAction ? 1 : 0;
+        }
+    EXPECT_EQ(builds, 1u);
+    ASSERT_EQ(paints.size(), 1u);
+    const ActionRecord& paint = paints.front();
+    EXPECT_EQ(paint.subjectKind, ActionKind::block);
+    EXPECT_EQ(paint.subjectX, editorBlockX);
+    EXPECT_EQ(paint.subjectY, editorBlockY);
+    EXPECT_EQ(paint.subjectZ, editorBlockZ);
+    EXPECT_EQ(paint.params, (ActionParams { redSwatch[0], redSwatch[1], redSwatch[2], 0.0f, 0.0f }));
+    // The block takes the colour when the record runs.
+    EXPECT_EQ(count(run.out, "painted 221, 51, 51 for player "), 1u) << run.out;
 }

@@ -74,4 +74,16 @@ TEST_F(CommanderOrderHooksTest, ARecordOfAnotherPlayerOrAnUnknownTypeReachesNoth
     EXPECT_TRUE(isCommanderRecordAccepted(commander, record(15, 2)));
 }
 
+// The editor's commander is numbered -1, which the record's player byte holds as 255: the record
+// is its own and reaches its handler with the player -1.
+TEST_F(CommanderOrderHooksTest, TheEditorsCommanderTakesTheRecordOfItsPlayerByte)
+{
+    RecordingCommander commander(-1, 0);
+    constexpr uint8_t editorPlayerByte = 255;
+    EXPECT_TRUE(isCommanderRecordAccepted(commander, record(15, editorPlayerByte)));
+    EXPECT_FALSE(isCommanderRecordAccepted(commander, record(15, 1)));
+    actionControllerHooks().commanderPerformAction(commander, record(13, editorPlayerByte));
+    EXPECT_EQ(commander.calls, (std::vector<std::string> { "none 13 -1 72.000000" }));
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ChatTestSupport.h"
 #include "game/flow/CommanderList.h"
+#include "game/flow/GameState.h"
 #include "game/flow/MatchPlayerSetup.h"
 #include "game/multiplayer/ActionControllerHooks.h"
 #include "game/units/PlayerCommander.h"
@@ -371,6 +372,25 @@ TEST_F(DispatchTest, ADestroyedSquadOrCommanderTakesNoRecord)
     EXPECT_EQ(heard(), PLAYER_SHOWN);
     std::erase(commanders(), goneCommander);
     Object::runPendingDeletions();
+}
+
+// In the editor the only commander is the local one, numbered -1, while the turn queue stamps
+// every record with the device's player number (1 offline): the record still reaches that
+// commander. Outside the editor no commander of number 1 takes it.
+TEST_F(DispatchTest, InTheEditorAPlayersRecordReachesTheLocalCommanderNumberedMinusOne)
+{
+    auto* editorCommander = new PlayerCommander(-1);
+    setLocalCommander(editorCommander);
+    commanders() = { editorCommander };
+    const ActionRecord stamped = recordOf(Target { ActionKind::player, 1, { 0, 0, 0 } }, NO_OBJECT);
+    storeGameType(GAME_TYPE_SANDBOX);
+    EXPECT_EQ(controller.applyAction(stamped), 1);
+    EXPECT_EQ(heard(), PLAYER_SHOWN);
+    heard().clear();
+    storeGameType(GAME_TYPE_EDITOR);
+    EXPECT_EQ(controller.applyAction(stamped), 1);
+    storeGameType(GAME_TYPE_NONE);
+    EXPECT_EQ(heard(), withShown({ "commander -1 performAction" }));
 }
 
 TEST_F(DispatchTest, ASquadRecordReachesTheSquadAsTheOrderItCarries)
