@@ -68,6 +68,11 @@ std::string DesyncRecorder::actionLogName(int32_t player)
     return "actions-" + std::to_string(player) + ".bin";
 }
 
+std::string DesyncRecorder::partLogName(int32_t player)
+{
+    return "parts-" + std::to_string(player) + ".txt";
+}
+
 bool DesyncRecorder::openFiles()
 {
     if (opened) {
@@ -79,7 +84,8 @@ bool DesyncRecorder::openFiles()
     hashes.open(base / hashLogName(player), std::ios::out | std::ios::trunc);
     lines.open(base / lineLogName(player), std::ios::out | std::ios::trunc);
     actions.open(base / actionLogName(player), std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!hashes || !lines || !actions) {
+    parts.open(base / partLogName(player), std::ios::out | std::ios::trunc);
+    if (!hashes || !lines || !actions || !parts) {
         stop("DesyncRecorder::openFiles", "the files of player " + std::to_string(player) + " cannot be written");
         return false;
     }
@@ -96,6 +102,7 @@ void DesyncRecorder::stop(const char* method, const std::string& reason)
     hashes.close();
     lines.close();
     actions.close();
+    parts.close();
 }
 
 void DesyncRecorder::recordTurn(const TurnHash& line, bool paused, std::span<const ActionRecord> records)
@@ -129,6 +136,22 @@ void DesyncRecorder::recordTurn(const TurnHash& line, bool paused, std::span<con
     lines.flush();
     if (!hashes || !actions || !lines) {
         stop("DesyncRecorder::recordTurn", "a write failed");
+    }
+}
+
+void DesyncRecorder::recordParts(int32_t turn, std::span<const StatePartHash> partHashes)
+{
+    if (stopped || turn != lastTurn) {
+        return;
+    }
+    std::string line = std::to_string(turn);
+    for (const StatePartHash& part : partHashes) {
+        line += formatString("\t%s=%016" PRIx64, part.name.c_str(), part.hash);
+    }
+    parts << line << '\n';
+    parts.flush();
+    if (!parts) {
+        stop("DesyncRecorder::recordParts", "a write failed");
     }
 }
 

@@ -4,7 +4,10 @@
 //   lines-P.txt   every ">> " lockstep line formatted, as "turn<TAB>line", where turn is the
 //                 turn that the line's pass of the turn loop began executing (the turn its
 //                 ">> start turn" names);
-//   actions-P.bin the action log (ActionLog.h).
+//   actions-P.bin the action log (ActionLog.h);
+//   parts-P.txt   one line per executed turn: the turn, then each part of the hashed state
+//                 as "name=hash" (hash as 16 hexadecimal digits), separated by tabs, so that
+//                 two runs whose hashes part are told which parts differ.
 // With a recorder installed the lockstep lines are formatted offline too, where the sync log
 // takes none; the sync log and its conditions stay as they are.
 //
@@ -38,6 +41,8 @@ public:
     // An executed turn: its hash line, whether the world stood still in it and the records
     // handed to the controller in it.
     void recordTurn(const TurnHash& line, bool paused, std::span<const ActionRecord> records);
+    // The hashes of that turn's parts of the state (after its `recordTurn`).
+    void recordParts(int32_t turn, std::span<const StatePartHash> parts);
     // A formatted ">> " line.
     void recordLine(const std::string& line);
 
@@ -45,6 +50,7 @@ public:
     static std::string hashLogName(int32_t player);
     static std::string lineLogName(int32_t player);
     static std::string actionLogName(int32_t player);
+    static std::string partLogName(int32_t player);
 
     const std::string& folderPath() const { return folder; }
     // Whether the files failed to open or a write failed (logged once); nothing more is written.
@@ -65,6 +71,7 @@ private:
     std::ofstream hashes;
     std::ofstream lines;
     std::ofstream actions;
+    std::ofstream parts;
 };
 
 // The installed recorder, or null (the default). Installing one also makes the lockstep lines

@@ -12,8 +12,7 @@ constexpr int HASH_DIGITS = 16;
 constexpr int HEX_BASE = 16;
 
 // Reads one field of a hash-log line and the single space after it (none after the last).
-template <typename Number>
-bool readField(std::string_view& rest, Number& out, int base, bool last)
+template <typename Number> bool readField(std::string_view& rest, Number& out, int base, bool last)
 {
     const char* begin = rest.data();
     const char* end = rest.data() + rest.size();
@@ -37,8 +36,8 @@ std::string describeHashLine(const std::optional<TurnHash>& line)
     if (!line) {
         return "(no line)";
     }
-    return formatString("turn %d, srands %d, checksum %d, hash %016" PRIx64, line->turn, line->srands,
-        line->checksum, line->hash);
+    return formatString(
+        "turn %d, srands %d, checksum %d, hash %016" PRIx64, line->turn, line->srands, line->checksum, line->hash);
 }
 
 std::string describeOptionalRecord(const std::optional<ActionRecord>& record)
@@ -68,6 +67,76 @@ std::optional<std::vector<TurnHash>> parseHashLog(std::string_view text, std::st
         lines.push_back(hash);
     }
     return lines;
+}
+
+std::optional<std::vector<TurnPartHashes>> parsePartLog(std::string_view text, std::string& error)
+{
+    std::vector<TurnPartHashes> lines;
+    std::size_t number = 0;
+    while (!text.empty()) {
+        ++number;
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const auto bad = [&] {
+            error = "line " + std::to_string(number) + ": not \"turn\" and tab-separated \"name=hash\" parts";
+            return std::nullopt;
+        };
+        TurnPartHashes turn;
+        const std::size_t turnEnd = line.find('\t');
+        const std::string_view turnText = line.substr(0, turnEnd);
+        const auto [stop, ec] = std::from_chars(turnText.data(), turnText.data() + turnText.size(), turn.turn);
+        if (ec != std::errc() || stop != turnText.data() + turnText.size() || turnText.empty()) {
+            return bad();
+        }
+        line.remove_prefix(turnEnd == std::string_view::npos ? line.size() : turnEnd + 1);
+        while (!line.empty()) {
+            const std::size_t partEnd = line.find('\t');
+            const std::string_view entry = line.substr(0, partEnd);
+            line.remove_prefix(partEnd == std::string_view::npos ? line.size() : partEnd + 1);
+            const std::size_t equals = entry.rfind('=');
+            if (equals == std::string_view::npos || equals == 0 || entry.size() - equals - 1 != HASH_DIGITS) {
+                return bad();
+            }
+            std::string_view digits = entry.substr(equals + 1);
+            StatePartHash part { std::string(entry.substr(0, equals)), 0 };
+            if (!readField(digits, part.hash, HEX_BASE, true)) {
+                return bad();
+            }
+            turn.parts.push_back(std::move(part));
+        }
+        lines.push_back(std::move(turn));
+    }
+    return lines;
+}
+
+std::optional<std::vector<std::string>> differingParts(
+    const std::vector<TurnPartHashes>& first, const std::vector<TurnPartHashes>& second, int32_t turn)
+{
+    const auto find = [turn](const std::vector<TurnPartHashes>& log) {
+        return std::find_if(log.begin(), log.end(), [turn](const TurnPartHashes& line) { return line.turn == turn; });
+    };
+    const auto a = find(first);
+    const auto b = find(second);
+    if (a == first.end() || b == second.end()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    for (const StatePartHash& part : a->parts) {
+        const auto other = std::find_if(
+            b->parts.begin(), b->parts.end(), [&](const StatePartHash& entry) { return entry.name == part.name; });
+        if (other == b->parts.end() || other->hash != part.hash) {
+            names.push_back(part.name);
+        }
+    }
+    for (const StatePartHash& part : b->parts) {
+        const auto other = std::find_if(
+            a->parts.begin(), a->parts.end(), [&](const StatePartHash& entry) { return entry.name == part.name; });
+        if (other == a->parts.end()) {
+            names.push_back(part.name);
+        }
+    }
+    return names;
 }
 
 std::optional<HashLogDifference> compareHashLogs(
@@ -167,9 +236,8 @@ std::string describeRecord(const ActionRecord& r)
     return formatString("player %d type %d turn %d subject %d:%d (%d,%d,%d) object %d:%d (%d,%d,%d) params %.9g, "
                         "%.9g, %.9g, %.9g, %.9g",
         r.player, r.actionType, r.turn, r.subjectKind, r.subjectId, r.subjectX, r.subjectY, r.subjectZ, r.objectKind,
-        r.objectId, r.objectX, r.objectY, r.objectZ, static_cast<double>(r.params[0]),
-        static_cast<double>(r.params[1]), static_cast<double>(r.params[2]), static_cast<double>(r.params[3]),
-        static_cast<double>(r.params[4]));
+        r.objectId, r.objectX, r.objectY, r.objectZ, static_cast<double>(r.params[0]), static_cast<double>(r.params[1]),
+        static_cast<double>(r.params[2]), static_cast<double>(r.params[3]), static_cast<double>(r.params[4]));
 }
 
 std::string describeHashLogDifference(const HashLogDifference& d)
@@ -191,8 +259,8 @@ std::string describeHashLogDifference(const HashLogDifference& d)
     case HashLogPart::state:
         break;
     }
-    return formatString("first differing turn: %d (line %zu), in %s\n  first:  %s\n  second: %s\n", d.turn,
-        d.line + 1, what, describeHashLine(d.first).c_str(), describeHashLine(d.second).c_str());
+    return formatString("first differing turn: %d (line %zu), in %s\n  first:  %s\n  second: %s\n", d.turn, d.line + 1,
+        what, describeHashLine(d.first).c_str(), describeHashLine(d.second).c_str());
 }
 
 std::string describeActionLogDifference(const ActionLogDifference& d)

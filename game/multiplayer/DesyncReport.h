@@ -57,6 +57,19 @@ std::optional<ActionLogDifference> compareActionLogs(const ActionLog& first, con
 
 // "player 1 type 5 turn 37 subject 2:1 (0,0,0) object 255:-1 (0,0,0) params 1, 2, 3, 4, 5".
 std::string describeRecord(const ActionRecord& record);
+// A part log (the desync recorder's parts file) holds one line per executed turn: the turn,
+// then tab-separated "name=hash" entries (16 hexadecimal digits). Outside input like the hash
+// log: a bad line makes it read as nothing, with the reason.
+struct TurnPartHashes {
+    int32_t turn = 0;
+    std::vector<StatePartHash> parts;
+};
+std::optional<std::vector<TurnPartHashes>> parsePartLog(std::string_view text, std::string& error);
+// The names of the parts whose hashes differ in the turn, in the first log's order (a part
+// only one log holds differs too); nothing when either log lacks the turn.
+std::optional<std::vector<std::string>> differingParts(
+    const std::vector<TurnPartHashes>& first, const std::vector<TurnPartHashes>& second, int32_t turn);
+
 // The report lines of a hash-log difference and of an action-log difference.
 std::string describeHashLogDifference(const HashLogDifference& difference);
 std::string describeActionLogDifference(const ActionLogDifference& difference);

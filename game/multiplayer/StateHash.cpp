@@ -55,7 +55,9 @@ std::vector<std::string> stateHashContributorNames()
     return names;
 }
 
-void writeTurnState(StateHashWriter& writer, int32_t turn, std::span<const ActionRecord> records)
+namespace {
+
+void writeQueuePart(StateHashWriter& writer, int32_t turn, std::span<const ActionRecord> records)
 {
     writer.beginContributor(QUEUE_PART);
     writer.beginObject(FIXED_PART_KIND, 0);
@@ -68,7 +70,10 @@ void writeTurnState(StateHashWriter& writer, int32_t turn, std::span<const Actio
     }
     writer.beginObject(FIXED_PART_KIND, 0);
     writer.writeInt32("checksum", lockstepState().checksum);
+}
 
+void writeGeneratorPart(StateHashWriter& writer)
+{
     writer.beginContributor(GENERATOR_PART);
     writer.beginObject(FIXED_PART_KIND, 0);
     const RandomGenerator& b = syncedRandomGenerator();
@@ -79,13 +84,46 @@ void writeTurnState(StateHashWriter& writer, int32_t turn, std::span<const Actio
     writer.writeUint32("carry", b.carry);
     writer.writeInt32("srands", syncedRandomCount());
     writer.writeInt32("seed", getSyncedRandomSeed());
+}
 
-    for (const NamedContributor& entry : contributors()) {
-        writer.beginContributor(entry.name);
-        if (entry.contribute) {
-            entry.contribute(writer);
-        }
+void writeContributor(StateHashWriter& writer, const NamedContributor& entry)
+{
+    writer.beginContributor(entry.name);
+    if (entry.contribute) {
+        entry.contribute(writer);
     }
+}
+
+} // namespace
+
+void writeTurnState(StateHashWriter& writer, int32_t turn, std::span<const ActionRecord> records)
+{
+    writeQueuePart(writer, turn, records);
+    writeGeneratorPart(writer);
+    for (const NamedContributor& entry : contributors()) {
+        writeContributor(writer, entry);
+    }
+}
+
+std::vector<StatePartHash> hashTurnStateParts(int32_t turn, std::span<const ActionRecord> records)
+{
+    std::vector<StatePartHash> parts;
+    {
+        StateHashWriter writer;
+        writeQueuePart(writer, turn, records);
+        parts.push_back({ QUEUE_PART, writer.value() });
+    }
+    {
+        StateHashWriter writer;
+        writeGeneratorPart(writer);
+        parts.push_back({ GENERATOR_PART, writer.value() });
+    }
+    for (const NamedContributor& entry : contributors()) {
+        StateHashWriter writer;
+        writeContributor(writer, entry);
+        parts.push_back({ entry.name, writer.value() });
+    }
+    return parts;
 }
 
 uint64_t hashTurnState(int32_t turn, std::span<const ActionRecord> records)
@@ -114,6 +152,7 @@ std::optional<TurnHash> hashExecutedTurn()
         hashTurnState(s.lastExecutedTurn, s.lastExecutedRecords) };
     if (DesyncRecorder* recorder = desyncRecorder(); recorder != nullptr) {
         recorder->recordTurn(line, isWorldPaused(), s.lastExecutedRecords);
+        recorder->recordParts(line.turn, hashTurnStateParts(s.lastExecutedTurn, s.lastExecutedRecords));
     }
     return line;
 }

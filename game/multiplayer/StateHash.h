@@ -18,8 +18,8 @@
 // A contributor writes its objects in id order and each object's fields in a fixed order
 // (floats by bit pattern, texts by bytes) into the writer it is given; the same call serves
 // the hash and a state dump. Contributors run on the game thread and must not change the
-// simulation. With a desync recorder installed, the hash line and the turn's records are also
-// written to its files.
+// simulation. With a desync recorder installed, the hash line, the hashes of the state's parts
+// and the turn's records are also written to its files.
 #pragma once
 
 #include "game/multiplayer/ActionRecord.h"
@@ -46,6 +46,16 @@ std::vector<std::string> stateHashContributorNames();
 
 // Writes the state of an executed turn, as listed above, into the writer.
 void writeTurnState(StateHashWriter& writer, int32_t turn, std::span<const ActionRecord> records);
+// Each part of that state hashed on its own, in the order above: the turn with its records
+// and checksum ("lockstep"), generator B ("generator B"), then every contributor by its name.
+// Two runs whose hashes differ are told apart by the parts that differ.
+struct StatePartHash {
+    std::string name;
+    uint64_t hash = 0;
+
+    friend bool operator==(const StatePartHash&, const StatePartHash&) = default;
+};
+std::vector<StatePartHash> hashTurnStateParts(int32_t turn, std::span<const ActionRecord> records);
 // The hash of the current synchronised state after that turn with those records.
 uint64_t hashTurnState(int32_t turn, std::span<const ActionRecord> records);
 // Every named field of the current state after that turn, contributors included.

@@ -152,6 +152,14 @@ TEST(KrellmarkReplayTest, DesyncReportReplaysBothRunsToTheFirstDifferingTurnAndN
         std::string::npos)
         << out;
     EXPECT_NE(out.find("first differing record: turn 10, record 0"), std::string::npos) << out;
+    // Each run's part log names the part that differs, and each replay repeats its run's hash.
+    EXPECT_NE(out.find("the parts of the state that differ: lockstep"), std::string::npos) << out;
+    EXPECT_NE(
+        out.find("the replay of " + first.path(actionLog) + " gives its run's hash of turn 10\n"), std::string::npos)
+        << out;
+    EXPECT_NE(
+        out.find("the replay of " + second.path(actionLog) + " gives its run's hash of turn 10\n"), std::string::npos)
+        << out;
 }
 
 TEST(KrellmarkReplayTest, ABadActionLogExitsWithStatusTwoNamingTheFileAndStartsNothing)

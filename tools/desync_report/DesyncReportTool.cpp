@@ -1,6 +1,8 @@
 #include "tools/desync_report/DesyncReportTool.h"
 
+#include "engine/core/StringUtils.h"
 #include "game/multiplayer/ActionLog.h"
+#include "game/multiplayer/DesyncRecorder.h"
 #include "game/multiplayer/DesyncReport.h"
 #include "game/multiplayer/StateDump.h"
 
@@ -9,10 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cinttypes>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +53,34 @@ std::optional<ActionLog> readActionLog(const std::string& path, std::ostream& er
     auto log = ActionLog::readFile(path, error);
     if (!log) {
         err << "desync-report: " << path << ": " << error << "\n";
+    }
+    return log;
+}
+
+// The part log beside a hash log ("parts-P.txt" in the folder of "hashes-P.txt"); nothing,
+// silently, when the run wrote none (an older recorder) or the name does not follow the rule.
+std::optional<std::vector<TurnPartHashes>> readPartLogBeside(const std::string& hashLogPath, std::ostream& err)
+{
+    const std::filesystem::path hashes(hashLogPath);
+    const std::string name = hashes.filename().string();
+    constexpr std::string_view HASH_PREFIX = "hashes-";
+    if (!name.starts_with(HASH_PREFIX)) {
+        return std::nullopt;
+    }
+    const std::filesystem::path path = hashes.parent_path() / ("parts-" + name.substr(HASH_PREFIX.size()));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!readBoundedFile(path.string(), MAX_HASH_LOG_BYTES, bytes, error)) {
+        err << "desync-report: " << path.string() << ": " << error << "\n";
+        return std::nullopt;
+    }
+    auto log = parsePartLog(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+    if (!log) {
+        err << "desync-report: " << path.string() << ": " << error << "\n";
     }
     return log;
 }
@@ -110,8 +143,14 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The state dump of the log's run after the turn, replayed by the program.
-std::optional<std::vector<StateDumpEntry>> replayToTurn(
+// What a replay of a log gives at a turn: its state dump and its hash line.
+struct ReplayedTurn {
+    std::vector<StateDumpEntry> dump;
+    std::optional<TurnHash> hash;
+};
+
+// The state of the log's run after the turn, replayed by the program.
+std::optional<ReplayedTurn> replayToTurn(
     const std::string& program, const std::string& actions, const ActionLog& log, int32_t turn, std::ostream& err)
 {
     const ScratchFolder scratch;
@@ -141,8 +180,37 @@ std::optional<std::vector<StateDumpEntry>> replayToTurn(
     auto dump = parseStateDump(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
     if (!dump) {
         err << "desync-report: the state dump of " << actions << ": " << error << "\n";
+        return std::nullopt;
     }
-    return dump;
+    ReplayedTurn replayed { std::move(*dump), std::nullopt };
+    // The replay's own hash of the turn, from its hash log; a log that cannot be read leaves it
+    // unknown.
+    const std::string hashPath
+        = (std::filesystem::path(desyncDir) / DesyncRecorder::hashLogName(log.header.localPlayer)).string();
+    std::ostringstream ignored;
+    if (const auto hashes = readHashLog(hashPath, ignored)) {
+        const auto line = std::find_if(
+            hashes->begin(), hashes->end(), [turn](const TurnHash& entry) { return entry.turn == turn; });
+        if (line != hashes->end()) {
+            replayed.hash = *line;
+        }
+    }
+    return replayed;
+}
+
+// Whether a replay gave the hash its run recorded for the turn.
+void describeReplayedHash(std::ostream& out, const std::string& actions, const std::optional<TurnHash>& recorded,
+    const std::optional<TurnHash>& replayed)
+{
+    if (!recorded || !replayed) {
+        return;
+    }
+    if (recorded->hash == replayed->hash) {
+        out << "the replay of " << actions << " gives its run's hash of turn " << recorded->turn << "\n";
+    } else {
+        out << formatString("the replay of %s gives hash %016" PRIx64 " where its run had %016" PRIx64 "\n",
+            actions.c_str(), replayed->hash, recorded->hash);
+    }
 }
 
 } // namespace
@@ -181,14 +249,28 @@ int runDesyncReport(std::span<const std::string_view> allArguments, std::ostream
     if (const auto difference = compareHashLogs(*first, *second, true)) {
         differ = true;
         out << describeHashLogDifference(*difference);
+        const auto firstParts = readPartLogBeside(std::string(arguments[0]), err);
+        const auto secondParts = readPartLogBeside(std::string(arguments[1]), err);
+        if (firstParts && secondParts) {
+            if (const auto names = differingParts(*firstParts, *secondParts, difference->turn)) {
+                std::string list;
+                for (const std::string& name : *names) {
+                    list += (list.empty() ? "" : ", ") + name;
+                }
+                out << "the parts of the state that differ: " << (list.empty() ? "none" : list) << "\n";
+            }
+        }
         if (firstActions && !program.empty()) {
-            const auto firstDump = replayToTurn(program, std::string(arguments[2]), *firstActions, difference->turn, err);
+            const auto firstDump
+                = replayToTurn(program, std::string(arguments[2]), *firstActions, difference->turn, err);
             const auto secondDump
                 = replayToTurn(program, std::string(arguments[3]), *secondActions, difference->turn, err);
             if (!firstDump || !secondDump) {
                 return DESYNC_REPORT_BAD_INPUT;
             }
-            if (const auto field = compareStateDumps(*firstDump, *secondDump)) {
+            describeReplayedHash(out, std::string(arguments[2]), difference->first, firstDump->hash);
+            describeReplayedHash(out, std::string(arguments[3]), difference->second, secondDump->hash);
+            if (const auto field = compareStateDumps(firstDump->dump, secondDump->dump)) {
                 out << describeStateDumpDifference(*field);
             } else {
                 out << "the replayed states of turn " << difference->turn << " agree\n";

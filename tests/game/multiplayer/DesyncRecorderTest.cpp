@@ -4,6 +4,7 @@
 #include "engine/core/StringUtils.h"
 #include "game/data/LockstepLog.h"
 #include "game/multiplayer/ActionLog.h"
+#include "game/multiplayer/DesyncReport.h"
 #include "game/multiplayer/LockstepSyncLog.h"
 #include "tests/engine/resources/TempFolder.h"
 
@@ -73,6 +74,20 @@ TEST_F(DesyncRecorderTest, WritesTheHashLinesTheTaggedLinesAndTheActionLogOfTheL
     ASSERT_EQ(log->turns[0].records.size(), 1u);
     EXPECT_EQ(log->turns[0].records[0].actionType, 6);
     EXPECT_TRUE(log->turns[1].records.empty());
+
+    // One line of part hashes per turn: the queue's part, generator B, then the contributors.
+    // The draw between the turns changed generator B's part and left the others as they were.
+    std::string partError;
+    const auto parts = parsePartLog(folder.read("desync/parts-2.txt"), partError);
+    ASSERT_TRUE(parts.has_value()) << partError;
+    ASSERT_EQ(parts->size(), 2u);
+    EXPECT_EQ((*parts)[1].turn, 1);
+    ASSERT_GE((*parts)[0].parts.size(), 2u);
+    EXPECT_EQ((*parts)[0].parts[0].name, "lockstep");
+    EXPECT_EQ((*parts)[0].parts[1].name, "generator B");
+    const auto differing = differingParts({ (*parts)[0] }, { TurnPartHashes { 0, (*parts)[1].parts } }, 0);
+    ASSERT_TRUE(differing.has_value());
+    EXPECT_EQ(*differing, (std::vector<std::string> { "lockstep", "generator B" })) << "the turns differ, and the draw";
 }
 
 TEST_F(DesyncRecorderTest, OfflineLinesAreFormattedOnlyForTheRecorderAndTheSyncLogStaysAsItWas)

@@ -30,6 +30,37 @@ TEST(DesyncReport, HashLogsReadLineByLineAndABadLineIsNamed)
     }
 }
 
+TEST(DesyncReport, PartLogsNameThePartsThatDifferInATurn)
+{
+    std::string error;
+    const auto first = parsePartLog("4\tlockstep=0000000000000001\tworld=00000000000000aa\tunits=0000000000000003\n"
+                                    "5\tlockstep=0000000000000002\tworld=00000000000000bb\n",
+        error);
+    ASSERT_TRUE(first.has_value()) << error;
+    ASSERT_EQ(first->size(), 2u);
+    EXPECT_EQ((*first)[0].parts[1], (StatePartHash { "world", 0xaa }));
+    const auto second
+        = parsePartLog("4\tlockstep=0000000000000001\tworld=00000000000000ab\tsquads=0000000000000003\n", error);
+    ASSERT_TRUE(second.has_value()) << error;
+    // A changed hash, a part only the first holds and one only the second holds.
+    EXPECT_EQ(differingParts(*first, *second, 4), (std::vector<std::string> { "world", "units", "squads" }));
+    EXPECT_EQ(differingParts(*first, *first, 5), std::vector<std::string> {});
+    EXPECT_FALSE(differingParts(*first, *second, 5).has_value()) << "the second holds no turn 5";
+
+    const std::pair<const char*, const char*> bad[] = {
+        { "4\tworld=01\n", "line 1" },
+        { "4\tworld=0000000000000001\nx\tworld=0000000000000001\n", "line 2" },
+        { "4\t=0000000000000001\n", "line 1" },
+        { "4\tworld\n", "line 1" },
+        { "\tworld=0000000000000001\n", "line 1" },
+        { "4\tworld=000000000000000g\n", "line 1" },
+    };
+    for (const auto& [text, where] : bad) {
+        EXPECT_FALSE(parsePartLog(text, error).has_value()) << text;
+        EXPECT_NE(error.find(where), std::string::npos) << text;
+    }
+}
+
 TEST(DesyncReport, TheFirstDifferingHashLineTellsWhatDiffered)
 {
     const std::vector<TurnHash> base { { 0, 0, 0, 1 }, { 1, 2, 0, 2 }, { 2, 4, 2, 3 } };

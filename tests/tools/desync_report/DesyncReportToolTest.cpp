@@ -59,6 +59,17 @@ TEST_F(DesyncReportToolTest, NamesTheFirstDifferingTurnAndRecordWithStatusOne)
         "  second: player 1 type 6 turn 1 subject 2:1 (0,0,0) object 255:-1 (0,0,0) params 0, 0, 0, 0, 0\n");
 }
 
+TEST_F(DesyncReportToolTest, ThePartLogsBesideTheHashLogsNameThePartsThatDiffer)
+{
+    folder.write("a/hashes-1.txt", "0 0 0 0000000000000001\n1 2 5 0000000000000002\n");
+    folder.write("b/hashes-2.txt", "0 0 0 0000000000000001\n1 2 5 0000000000000009\n");
+    folder.write("a/parts-1.txt", "0\tworld=0000000000000001\n1\tworld=0000000000000002\tunits=0000000000000004\n");
+    folder.write("b/parts-2.txt", "0\tworld=0000000000000001\n1\tworld=0000000000000002\tunits=0000000000000005\n");
+    EXPECT_EQ(run({ folder.path("a/hashes-1.txt"), folder.path("b/hashes-2.txt") }), DESYNC_REPORT_DIFFER);
+    EXPECT_NE(out.str().find("the parts of the state that differ: units\n"), std::string::npos) << out.str();
+    EXPECT_EQ(err.str(), "");
+}
+
 TEST_F(DesyncReportToolTest, AgreeingLogsGiveStatusZeroOverTheTurnsBothHold)
 {
     folder.write("a.txt", "0 0 0 0000000000000001\n1 2 5 0000000000000002\n");
