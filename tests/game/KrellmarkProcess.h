@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -142,6 +143,16 @@ inline std::vector<std::string> splitLines(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// The lockstep lines (each tagged with its turn) of the turns before `turns`.
+inline std::string lockstepLinesBeforeTurn(const std::string& lines, std::size_t turns)
+{
+    std::string kept;
+    for (const std::string& line : splitLines(lines))
+        if (std::strtoul(line.c_str(), nullptr, 10) < turns)
+            kept += line + "\n";
+    return kept;
 }
 
 // How often `part` stands in the text, overlapping runs counted.

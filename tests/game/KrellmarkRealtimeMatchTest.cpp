@@ -154,18 +154,19 @@ public:
         return clean;
     }
 
-    // The two programs' hash logs are equal line for line over the turns both executed (at
-    // least `atLeast`), and so are their lockstep lines.
-    void expectSameTurns(std::size_t atLeast) const
+    // The two programs' hash logs are equal line for line over the first `turns` turns, which
+    // both executed before they were asked to stop (a stopping program may execute a turn more
+    // as it quits), and so are their lockstep lines.
+    void expectSameTurns(std::size_t turns) const
     {
         const std::vector<std::string> one = hashLines(0);
         const std::vector<std::string> two = hashLines(1);
-        const std::size_t both = std::min(one.size(), two.size());
-        ASSERT_GE(both, atLeast);
-        for (std::size_t line = 0; line < both; ++line)
+        ASSERT_GE(std::min(one.size(), two.size()), turns);
+        for (std::size_t line = 0; line < turns; ++line)
             ASSERT_EQ(one[line], two[line]) << "hash line " << line;
-        const auto difference = compareLockstepLines(
-            splitLines(fileText(desyncFile(0, "lines-"))), splitLines(fileText(desyncFile(1, "lines-"))));
+        const auto difference
+            = compareLockstepLines(splitLines(lockstepLinesBeforeTurn(fileText(desyncFile(0, "lines-")), turns)),
+                splitLines(lockstepLinesBeforeTurn(fileText(desyncFile(1, "lines-")), turns)));
         EXPECT_FALSE(difference.has_value())
             << "turn " << difference->turn << ": " << difference->first << " against " << difference->second;
     }

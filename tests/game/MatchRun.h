@@ -81,11 +81,7 @@ public:
     // The lockstep lines of the turns before `turns` (which both programs executed).
     std::string lockstepLinesBefore(std::size_t peer, std::size_t turns) const
     {
-        std::string lines;
-        for (const std::string& line : splitLines(lockstepLines(peer)))
-            if (std::strtoul(line.c_str(), nullptr, 10) < turns)
-                lines += line + "\n";
-        return lines;
+        return lockstepLinesBeforeTurn(lockstepLines(peer), turns);
     }
 
     // Waits until every listed program has executed at least `turns` turns.
@@ -116,20 +112,21 @@ public:
         return logs;
     }
 
-    // The two programs' hash logs are equal line for line over the turns both executed (at
-    // least `atLeast`), and so are their lockstep lines.
-    void expectSameTurns(std::size_t first, std::size_t second, std::size_t atLeast) const
+    // The two programs' hash logs are equal line for line over the first `turns` turns, and so
+    // are their lockstep lines. Both programs executed those turns before they were asked to
+    // stop; a program that is stopping may execute a turn or two more while it quits (its game
+    // phase is then the quit's, and its world stands), so later turns are not compared.
+    void expectSameTurns(std::size_t first, std::size_t second, std::size_t turns) const
     {
         const std::vector<std::string> one = hashLines(first);
         const std::vector<std::string> two = hashLines(second);
-        const std::size_t both = std::min(one.size(), two.size());
-        ASSERT_GE(both, atLeast);
-        for (std::size_t line = 0; line < both; ++line)
+        ASSERT_GE(std::min(one.size(), two.size()), turns);
+        for (std::size_t line = 0; line < turns; ++line)
             ASSERT_EQ(one[line], two[line])
                 << "hash line " << line << " of programs " << first << " and " << second << "\n"
                 << desyncReport(first, second);
-        const auto difference
-            = compareLockstepLines(splitLines(lockstepLines(first)), splitLines(lockstepLines(second)));
+        const auto difference = compareLockstepLines(
+            splitLines(lockstepLinesBefore(first, turns)), splitLines(lockstepLinesBefore(second, turns)));
         EXPECT_FALSE(difference.has_value())
             << "turn " << difference->turn << ": " << difference->first << " against " << difference->second;
     }
