@@ -48,16 +48,21 @@ void documentSizes(benchmark::internal::Benchmark* benchmark)
     });
 }
 
-// Target: within 2x of BM_XmlBaselinePugixml at every size; measured 2.5x-2.7x, 2.6x-2.7x and
-// 2.5x-2.7x at 100 KB, 1 MB and 10 MB (the best of 5 interleaved repetitions, over four runs on a
-// machine under a load of 5-25; the medians 2.3x-2.8x), so missed by about 1.3x (2.9x, 3.0x and
-// 2.8x before the reader walked a pointer cursor, compared tags a word at a time and appended a new
-// node's text; 3.7x, 4.0x and 7.9x before each level's children and repeats were gathered into
-// exactly sized blocks). pugixml parses in place inside one copy of the text and allocates 40-byte
+// Target: within 2x of BM_XmlBaselinePugixml at every size; measured 2.3x-2.4x, 2.2x-2.3x and
+// 1.3x-1.4x at 100 KB, 1 MB and 10 MB (medians of 5 interleaved repetitions, three runs on a
+// machine under a load of 30-40), so missed by about 1.2x at 100 KB and 1 MB. In the same runs the
+// reader before its scans took 16 bytes a step and before it wrote each text once into the node
+// that keeps it gave 2.6x-2.9x, 2.6x-2.9x and 1.0x-1.4x (pugixml's 10 MB time swings with the page
+// faults of its own buffers, 14 ms to 48 ms, and with it that ratio); earlier 2.9x, 3.0x and 2.8x
+// before the reader walked a pointer cursor, compared tags a word at a time and appended a new
+// node's text, and 3.7x, 4.0x and 7.9x before each level's children and repeats were gathered into
+// exactly sized blocks. pugixml parses in place inside one copy of the text and allocates 40-byte
 // nodes from pages, reading no numbers; the data tree is a tree of copyable 72-byte values, each
 // holding its name and text as strings of its own with its numeric readings parsed, and each node
 // that has children or repeats holds them in one block of its own, which the tear-down frees one by
-// one.
+// one (the profile of the 1 MB read: the reader's own loop about 20 %, gathering a level into its
+// blocks 11 %, the allocator and the tear-down about 20 %, the scans for spaces and delimiters
+// 14 %).
 void BM_XmlToDataTree(benchmark::State& state)
 {
     const std::string& document = documentOf(state.range(0));

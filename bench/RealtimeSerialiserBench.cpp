@@ -286,7 +286,12 @@ BENCHMARK(BM_MsgpackEncodeBaseline)->Apply(sizes);
 // Missed, by about 1.5x of the target: the fastest of three runs on a loaded machine gave 2.6x to
 // 3.0x of BM_MsgpackDecodeBaseline, 2.4x to 2.9x of the owning and 1.9x to 2.3x of the copying
 // baseline from 1 KB to 4 MB (slower runs up to 4x), at 105 to 140 ns per entry (flat within
-// 1.35x; msgpack 40 to 50).
+// 1.35x; msgpack 40 to 50). Measured again in three runs under a load of 30-40 (medians of 3
+// interleaved repetitions): 2.6x-3.0x, 2.4x-2.9x and 1.9x-2.2x from 1 KB to 1 MB; at 4 MB 1.2x-1.3x,
+// 1.1x-1.4x and 1.0x-1.2x, because msgpack-c's own time per entry then rises to about 100 ns as its
+// memory is faulted in again on every read. A faster key hash (two characters a step), in-place
+// key comparisons and counting arena blocks without a call were tried and measured no faster in
+// the same runs.
 // What is left is the value model itself: a read value is about 15 times the size of its input
 // (Objects of 48 bytes, two per entry, 32-bit characters, a table object and two columns for
 // every table), each part of it is built and released on its own, and each key of a large table

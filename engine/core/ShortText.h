@@ -7,23 +7,31 @@
 #include <cstring>
 #include <string_view>
 
-// Whether the `count` bytes at `a` and at `b` are the same, compared a word at a time.
+// Whether the first sizeof(Word) bytes at `a` and at `b` are the same.
+template <class Word> bool sameWord(const char* a, const char* b)
+{
+    Word x;
+    Word y;
+    std::memcpy(&x, a, sizeof(Word));
+    std::memcpy(&y, b, sizeof(Word));
+    return x == y;
+}
+
+// Whether the `count` bytes at `a` and at `b` are the same, compared a word at a time. A rest
+// shorter than a word is compared as two overlapping half or quarter words (its first and its last
+// ones), so that a short name costs no loop over its bytes.
 inline bool sameShortBytes(const char* a, const char* b, std::size_t count)
 {
     constexpr std::size_t word = sizeof(std::uint64_t);
     for (; count >= word; count -= word, a += word, b += word) {
-        std::uint64_t x;
-        std::uint64_t y;
-        std::memcpy(&x, a, word);
-        std::memcpy(&y, b, word);
-        if (x != y)
+        if (!sameWord<std::uint64_t>(a, b))
             return false;
     }
-    for (; count != 0; --count, ++a, ++b) {
-        if (*a != *b)
-            return false;
-    }
-    return true;
+    if (count >= 4)
+        return sameWord<std::uint32_t>(a, b) && sameWord<std::uint32_t>(a + count - 4, b + count - 4);
+    if (count >= 2)
+        return sameWord<std::uint16_t>(a, b) && sameWord<std::uint16_t>(a + count - 2, b + count - 2);
+    return count == 0 || *a == *b;
 }
 
 inline bool sameShortText(std::string_view a, std::string_view b)

@@ -8,12 +8,17 @@
 #include "engine/resources/FileSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -111,12 +116,35 @@ bool readShortDecimal(std::string_view value, double& number, std::int32_t& inte
     return true;
 }
 
+#if defined(__SSE2__)
+constexpr std::ptrdiff_t vectorBytes = 16;
+
+__m128i loadVector(const char* from)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+}
+
+// The bits of the bytes of `bytes` equal to `c`, one per byte from the lowest.
+unsigned int bytesEqual(__m128i bytes, char c)
+{
+    return static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+}
+#endif
+
 // The first `c` in [from, end), or null. Names, keys and values are mostly a few bytes long, so
-// the first bytes are looked at one by one before the library search takes the rest.
+// the first bytes are looked at a vector at a time (one branch per 16 bytes instead of one per
+// byte, whose exit is hard to foresee) before the library search takes the rest.
 const char* findByte(const char* from, const char* end, char c)
 {
-    constexpr std::ptrdiff_t shortRun = 16;
+    constexpr std::ptrdiff_t shortRun = 64;
     const char* const stop = end - from > shortRun ? from + shortRun : end;
+#if defined(__SSE2__)
+    for (; stop - from >= vectorBytes; from += vectorBytes) {
+        if (const unsigned int found = bytesEqual(loadVector(from), c); found != 0) {
+            return from + std::countr_zero(found);
+        }
+    }
+#endif
     for (; from != stop; ++from) {
         if (*from == c) {
             return from;
@@ -128,6 +156,30 @@ const char* findByte(const char* from, const char* end, char c)
 bool isXmlSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The first byte in [from, end) that is no XML space, or `end`.
+const char* skipXmlSpace(const char* from, const char* end)
+{
+    // Text and tags mostly follow a tag directly.
+    if (from == end || !isXmlSpace(*from)) {
+        return from;
+    }
+#if defined(__SSE2__)
+    // A vector at a time, as findByte: the line break and indentation between tags are one run.
+    for (; end - from >= vectorBytes; from += vectorBytes) {
+        const __m128i bytes = loadVector(from);
+        const unsigned int spaces
+            = bytesEqual(bytes, ' ') | bytesEqual(bytes, '\t') | bytesEqual(bytes, '\n') | bytesEqual(bytes, '\r');
+        if (spaces != 0xFFFF) {
+            return from + std::countr_one(spaces);
+        }
+    }
+#endif
+    while (from != end && isXmlSpace(*from)) {
+        ++from;
+    }
+    return from;
 }
 
 // A reader's scratch for the depth, made when first reached. Each depth's scratch is held apart
@@ -182,12 +234,7 @@ private:
         return found == std::string_view::npos ? nullptr : from + found;
     }
 
-    void skipSpace()
-    {
-        while (at_ != end_ && isXmlSpace(*at_)) {
-            ++at_;
-        }
-    }
+    void skipSpace() { at_ = skipXmlSpace(at_, end_); }
 
     bool at(std::string_view what) const { return remaining() >= what.size() && sameShortBytes(at_, what.data(), what.size()); }
 
@@ -232,12 +279,17 @@ private:
     // The elements of one level while it is read, each with its tag's group, and the distinct
     // tags with their counts; when the level ends its node gets its children, and each child its
     // repeats, in blocks of their exact size.
+    // An element of the level: a text element keeps its text as a view of the document until
+    // it gets its node, so that the text is written once, into the node where it stays; any other
+    // element is read into `node`, which then moves there.
     struct Pending {
         explicit Pending(std::uint32_t index)
             : group(index)
         {
         }
         std::uint32_t group;
+        bool hasText = false;
+        std::string_view text;
         Data node;
     };
     struct Group {
@@ -294,7 +346,13 @@ private:
         parent.children.reserve(level.groups.size());
         for (const std::uint32_t index : level.byTag) {
             Group& group = level.groups[index];
-            group.child = &parent.children.appendInOrder(group.tag, std::move(level.elements[group.first].node));
+            Pending& first = level.elements[group.first];
+            if (first.hasText) {
+                group.child = &parent.children.appendInOrder(group.tag);
+                group.child->setText(first.text);
+            } else {
+                group.child = &parent.children.appendInOrder(group.tag, std::move(first.node));
+            }
             if (group.count > 1) {
                 group.child->items.reserve(group.count - 1);
             }
@@ -303,7 +361,12 @@ private:
         for (std::size_t i = 0; i < level.elements.size(); ++i) {
             Pending& pending = level.elements[i];
             Group& group = level.groups[pending.group];
-            if (group.first != i) {
+            if (group.first == i) {
+                continue;
+            }
+            if (pending.hasText) {
+                group.child->items.appendNext().setText(pending.text);
+            } else {
                 group.child->items.appendNext(std::move(pending.node));
             }
         }
@@ -341,11 +404,13 @@ private:
             }
             // A new name is a child; a repeated one a new item of that child.
             Data* element;
+            Pending* pending = nullptr;
             if (direct != nullptr) {
                 const auto [named, added] = direct->children.tryEmplace(tag, Data {});
                 element = added ? named : &named->item(static_cast<std::int32_t>(named->items.size()) + 1);
             } else {
-                element = &level->elements.emplace_back(groupOf(*level, tag)).node;
+                pending = &level->elements.emplace_back(groupOf(*level, tag));
+                element = &pending->node;
             }
             skipSpace();
             const bool cdata = at(cdataStart);
@@ -360,7 +425,13 @@ private:
                     end = find('<', start);
                     at_ = end == nullptr ? end_ : end;
                 }
-                element->setText(std::string_view(start, static_cast<std::size_t>((end == nullptr ? end_ : end) - start)));
+                const std::string_view text(start, static_cast<std::size_t>((end == nullptr ? end_ : end) - start));
+                if (pending != nullptr) {
+                    pending->hasText = true;
+                    pending->text = text;
+                } else {
+                    element->setText(text);
+                }
                 if (!atClosingTag(tag)) {
                     return;
                 }

@@ -28,10 +28,11 @@ public:
 
 private:
     struct Entry {
-        template <class Value>
-        Entry(std::string_view name, Value&& value)
+        // The name and the node made from `arguments` (an empty node when there are none).
+        template <class... Arguments>
+        explicit Entry(std::string_view name, Arguments&&... arguments)
             : named(std::piecewise_construct, std::forward_as_tuple(name),
-                std::forward_as_tuple(std::forward<Value>(value)))
+                std::forward_as_tuple(std::forward<Arguments>(arguments)...))
         {
         }
 
@@ -155,10 +156,11 @@ public:
 
     // Adds a child whose name comes after every name held, which the caller knows (children
     // taken from a list already in byte-wise order of distinct names): no search, no comparison.
-    template <class Value> Node& appendInOrder(std::string_view name, Value&& value)
+    // The child is made from `arguments` in its place (an empty node when there are none).
+    template <class... Arguments> Node& appendInOrder(std::string_view name, Arguments&&... arguments)
     {
         const auto added = static_cast<std::uint32_t>(entries_.size());
-        Entry& entry = entries_.emplaceBack(name, std::forward<Value>(value));
+        Entry& entry = entries_.emplaceBack(name, std::forward<Arguments>(arguments)...);
         entry.byName = added;
         return entry.named.second;
     }

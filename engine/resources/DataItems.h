@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -152,10 +153,11 @@ public:
     }
 
     // Adds the item numbered one past the count (the next of a list numbered 1, 2, 3 ... without
-    // gaps, which the caller knows).
-    template <class Value> Node& appendNext(Value&& value)
+    // gaps, which the caller knows), made from `arguments` in its place (an empty node when there
+    // are none).
+    template <class... Arguments> Node& appendNext(Arguments&&... arguments)
     {
-        return append(static_cast<std::int32_t>(size()) + 1, std::forward<Value>(value));
+        return append(static_cast<std::int32_t>(size()) + 1, std::forward<Arguments>(arguments)...);
     }
 
 private:
@@ -180,20 +182,26 @@ private:
 
     const value_type& last() const { return head_.extra().empty() ? head_.back() : head_.extra().back().back(); }
 
-    template <class Value> Node& append(std::int32_t index, Value&& value)
+    template <class... Arguments> Node& append(std::int32_t index, Arguments&&... arguments)
     {
         if (head_.size() < blockSize) {
             if (head_.size() == head_.capacity()) {
                 // Doubling, never past the first block's size.
                 head_.reserve(head_.size() == 0 ? 4 : std::min(2 * head_.size(), blockSize));
             }
-            return head_.emplaceBack(index, std::forward<Value>(value)).second;
+            return head_
+                .emplaceBack(std::piecewise_construct, std::forward_as_tuple(index),
+                    std::forward_as_tuple(std::forward<Arguments>(arguments)...))
+                .second;
         }
         std::vector<Block>& blocks = head_.extra();
         if (blocks.empty() || blocks.back().size() == blockSize) {
             blocks.emplace_back().reserve(blockSize);
         }
-        return blocks.back().emplace_back(index, std::forward<Value>(value)).second;
+        return blocks.back()
+            .emplace_back(std::piecewise_construct, std::forward_as_tuple(index),
+                std::forward_as_tuple(std::forward<Arguments>(arguments)...))
+            .second;
     }
 
     // The position of the first item whose index is not below `index`.

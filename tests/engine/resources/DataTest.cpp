@@ -210,10 +210,12 @@ TEST(Data, DecimalsReadBitForBitAsTheDecimalReaderReadsThem)
 
 TEST(Data, TextsOfEveryLengthEndWhereTheirDelimiterIs)
 {
-    // Lengths about the point where the readers change from looking at bytes one by one to a
-    // library search, with an escaped quote before or after that point.
+    // Lengths about the points where the readers change from looking at 16 bytes at a time to
+    // single bytes and to a library search, with an escaped quote before or after such a point.
     const std::string texts[] = { "", "x", std::string(15, 'x'), std::string(16, 'x'), std::string(17, 'x'),
-        std::string(40, 'x'), "ab\\\"" + std::string(30, 'y'), std::string(20, 'y') + "\\\"z" };
+        std::string(40, 'x'), std::string(63, 'x'), std::string(64, 'x'), std::string(65, 'x'),
+        std::string(79, 'x'), std::string(200, 'x'), "ab\\\"" + std::string(30, 'y'),
+        std::string(20, 'y') + "\\\"z", std::string(70, 'y') + "\\\"z" };
     for (const std::string& text : texts) {
         const Data json = Data::fromJson("{\"" + text + "\": [\"" + text + "\", 2]}");
         ASSERT_EQ(json.children.size(), 1u) << text;
@@ -226,6 +228,32 @@ TEST(Data, TextsOfEveryLengthEndWhereTheirDelimiterIs)
             xml.parseXml("<r><a>" + text + "</a><" + text + "b>2</" + text + "b></r>");
             EXPECT_EQ(xml.child("a").text, text);
             EXPECT_EQ(xml.child(text + "b").intValue, 2) << text;
+        }
+    }
+}
+
+TEST(Data, XmlSpaceRunsOfEveryLengthAreSkippedAndOtherBytesEndTheLevel)
+{
+    // The four spaces in turn, in runs about the 16-byte steps of the reader's search.
+    const std::string spaces = " \t\n\r";
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string run;
+        for (std::size_t i = 0; i < length; ++i) {
+            run += spaces[i % spaces.size()];
+        }
+        Data xml;
+        xml.parseXml("<r>" + run + "<a>1</a>" + run + "<b>" + run + "2</b>" + run + "</r>");
+        EXPECT_EQ(xml.child("a").intValue, 1) << length;
+        EXPECT_EQ(xml.child("b").text, "2") << length;
+
+        // A byte that is no XML space (a vertical tab, a zero) inside the run ends the level there.
+        for (const char other : { '\v', '\0' }) {
+            std::string broken = run + std::string(length + 1, ' ');
+            broken[length] = other;
+            Data cut;
+            cut.parseXml("<r><a>1</a>" + broken + "<b>2</b></r>");
+            EXPECT_EQ(cut.child("a").intValue, 1) << length;
+            EXPECT_FALSE(cut.hasChild("b")) << length << ' ' << static_cast<int>(other);
         }
     }
 }
