@@ -53,7 +53,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -170,14 +173,23 @@ void Application::installWorldHooks()
     hooks.addToChecksum = [](int32_t value) { addToChecksum(value); };
     hooks.gameType = [] { return gameType(); };
     // The world's state joins every executed turn's hash: the battle's terrain (or the world
-    // shown), hashed by the world in its own fixed order.
-    registerStateHashContributor(worldStateContributor, [](StateHashWriter& writer) {
-        const Terrain* terrain = battleOrPreviewTerrain();
-        if (terrain == nullptr)
-            return;
-        writer.beginObject(worldTerrainObjectKind, 0);
-        writer.writeUint64("terrain", terrainStateHash(*terrain));
-    });
+    // shown), hashed by the world in its own fixed order, one contributor for each section of
+    // the terrain, so that the part log names the section in which two runs part.
+    const std::vector<TerrainStateSection>& sections = terrainStateSections();
+    for (std::size_t index = 0; index < sections.size(); ++index) {
+        const TerrainStateSection section = sections[index];
+        const std::string name
+            = index == 0 ? std::string(worldStateContributor) : std::string(worldStateContributor) + " " + section.name;
+        registerStateHashContributor(name, [section, index](StateHashWriter& writer) {
+            const Terrain* terrain = battleOrPreviewTerrain();
+            if (terrain == nullptr)
+                return;
+            StateHasher hasher;
+            section.feed(*terrain, hasher);
+            writer.beginObject(worldTerrainObjectKind, static_cast<int32_t>(index));
+            writer.writeUint64(section.name, hasher.value());
+        });
+    }
     // The game state and the commanders (in list order) read the world's turn through theirs.
     installGameStateHooks();
     // The turrets', blocks' and areas' looks, drawn with the battle scene's effects while it

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -30,6 +32,27 @@ bool parseTurn(std::string_view text, std::int32_t& out)
     return parseSeed(text, out) && out >= 0;
 }
 
+// A comma-separated list of whole numbers from 1 to `LaunchOptions::maxFrameSteps`.
+bool parseFrameSteps(std::string_view text, std::vector<int>& out)
+{
+    std::vector<int> steps;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        int value = 0;
+        const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), value);
+        if (item.empty() || ec != std::errc() || end != item.data() + item.size() || value < 1
+            || value > LaunchOptions::maxFrameSteps || steps.size() == LaunchOptions::maxFrameStepEntries)
+            return false;
+        steps.push_back(value);
+        if (comma == std::string_view::npos)
+            break;
+        text.remove_prefix(comma + 1);
+    }
+    out = std::move(steps);
+    return true;
+}
+
 constexpr std::string_view gameCenterNetworkName = "gamecenter";
 constexpr std::int32_t maxPort = 65535;
 
@@ -54,7 +77,7 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
         } else if (argument == "--frames" || argument == "--screenshot" || argument == "--data-dir"
             || argument == "--cloud-dir" || argument == "--desync-dir" || argument == "--script" || argument == "--seed"
             || argument == "--replay" || argument == "--dump-turn" || argument == "--game-network"
-            || argument == "--game-center-port" || argument == "--nameserver") {
+            || argument == "--game-center-port" || argument == "--nameserver" || argument == "--frame-steps") {
             if (!hasValue) {
                 error = std::string(argument) + " needs a value";
                 return std::nullopt;
@@ -80,6 +103,13 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
                     return std::nullopt;
                 }
                 options.dumpTurn = turn;
+            } else if (argument == "--frame-steps") {
+                if (!parseFrameSteps(value, options.frameSteps)) {
+                    error = "--frame-steps needs at most " + std::to_string(maxFrameStepEntries)
+                        + " comma-separated steps from 1 to " + std::to_string(maxFrameSteps) + ", not '"
+                        + std::string(value) + "'";
+                    return std::nullopt;
+                }
             } else if (argument == "--game-network") {
                 if (value != gameCenterNetworkName) {
                     error = "--game-network knows only 'gamecenter', not '" + std::string(value) + "'";
@@ -121,6 +151,12 @@ std::optional<LaunchOptions> LaunchOptions::parse(std::span<const std::string_vi
         error = "--replay takes its input and seed from the log: no --script or --seed with it";
         return std::nullopt;
     }
+    // Only the stepped clock of a headless scripted or replayed run takes the steps.
+    if (!options.frameSteps.empty()
+        && (!options.headless || options.realtime || (options.scriptPath.empty() && options.replayPath.empty()))) {
+        error = "--frame-steps needs a headless run with --script or --replay and without --realtime";
+        return std::nullopt;
+    }
     if (options.dataDir.empty())
         options.dataDir = defaultDataDir();
     return options;
@@ -130,7 +166,7 @@ const char* LaunchOptions::usage()
 {
     return "usage: krellmark [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR] [--gles2]\n"
            "                 [--metal-stand-in] [--cloud-dir DIR] [--desync-dir DIR] [--script FILE]\n"
-           "                 [--seed S] [--realtime] [--replay FILE] [--dump-turn T]\n"
+           "                 [--seed S] [--realtime] [--frame-steps N,...] [--replay FILE] [--dump-turn T]\n"
            "                 [--game-network gamecenter] [--game-center-port PORT] [--nameserver HOST:PORT]\n"
            "  --headless        render off screen (EGL surfaceless), no window\n"
            "  --frames N        stop after N frames (0: run until the window closes)\n"
@@ -145,6 +181,9 @@ const char* LaunchOptions::usage()
            "                    headless scripted run steps its clock one update step per frame\n"
            "  --seed S          seed with S (signed 32-bit) wherever the clock would seed\n"
            "  --realtime        headless frames keep real time (a 60 Hz refresh) instead of stepping\n"
+           "  --frame-steps N,...  a headless scripted or replayed run's clock moves by the steps\n"
+           "                    listed (1-7) before successive frames, in turn: steps past the first\n"
+           "                    run without input and without drawing, as on a slow machine\n"
            "  --replay FILE     replay the action log FILE (a desync folder's actions-P.bin) offline\n"
            "                    and exit after its last turn\n"
            "  --dump-turn T     after executed turn T write every hashed field of the state into the\n"

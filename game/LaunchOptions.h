@@ -1,14 +1,22 @@
 // The command line of the krellmark program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the program was asked to do. A frame count of 0 runs until the window closes.
 struct LaunchOptions {
+    // The most update steps one drawn frame may bring: the frame pacer restarts its clock
+    // instead once 250 ms lag behind, which at 30 steps a second is past 7.
+    static constexpr int maxFrameSteps = 7;
+    // The most entries of a frame step list.
+    static constexpr std::size_t maxFrameStepEntries = 64;
+
     bool headless = false;
     bool forceEs2 = false;
     // Draw with the Metal back-end on the recording stand-in device.
@@ -33,6 +41,9 @@ struct LaunchOptions {
     std::string nameServer;
     // Headless frames keep real time (a 60 Hz refresh) instead of stepping.
     bool realtime = false;
+    // Update steps the stepped clock moves before successive drawn frames, in turn; empty: one
+    // before every frame.
+    std::vector<int> frameSteps;
     // The game network ("gamecenter"); empty: the default one.
     std::string gameNetwork;
     // The Game Center stand-in's rendezvous port on 127.0.0.1; 0: none.

@@ -107,6 +107,7 @@ HostLaunchSettings launchSettings(const LaunchOptions& options, bool headless, c
     settings.screenshotPath = options.screenshotPath;
     settings.paceToDisplay = !headless || options.realtime;
     settings.steppedClock = headless && driven && !options.realtime;
+    settings.frameSteps = options.frameSteps;
     settings.script = std::move(script);
     settings.seed = options.seed;
     settings.gameNetwork = options.gameNetwork;

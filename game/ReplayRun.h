@@ -7,7 +7,7 @@
 // and scenario before it enters the battle screen, as the match did. Without one (an offline
 // run, an older log) it enters the battle screen from the main menu, as the recording's script
 // did. The replay's
-// queue starts there at turn 0, as the recording's did, and every frame's input phase on the
+// queue starts there at turn 0, as the recording's did, and every update step on the
 // battle screen files the recorded turns that have opened, so each record lands in the turn it
 // was filed in when recorded.
 #pragma once
@@ -32,7 +32,7 @@ public:
     std::int32_t seed() const { return replay.log().header.seed; }
     // Makes the replay's network the current one. Before the application starts.
     void install();
-    // The frame driver, before every frame's input phase (game thread): false once the last
+    // The frame driver, before every update step (game thread): false once the last
     // turn has been executed; its hash log is closed then, so that it ends at that turn.
     bool runFrame();
     // Whether the last turn was reached.

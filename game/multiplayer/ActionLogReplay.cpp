@@ -89,7 +89,7 @@ void ActionLogReplay::fileRecord(int32_t turn, const ActionRecord& record)
         return;
     }
     if (record.player == recorded.header.localPlayer) {
-        // Local records go into the open turn only; called once a frame, that is their turn.
+        // Local records go into the open turn only; called before every step, that is their turn.
         if (turn != getLatestTurn()) {
             refuse(turn, record, "the local player's turn is no longer open");
             return;

@@ -4,7 +4,8 @@
 // The program runs offline with a game network that numbers the players as the header does
 // (ReplayGameNetwork: the header's local player, its remote players, no match), seeds
 // generator B from the header and lets the game flow start from the header's parameters.
-// Then, in each frame's input phase, `fileRecordedTurns` files the recorded records of every
+// Then, before each update step (a drawn one or one the frame pacer catches up),
+// `fileRecordedTurns` files the recorded records of every
 // turn opened since the last call, through the queue's own functions: the local player's with
 // `queueLockstepAction` (then given every field of the recorded one), the others' with
 // `insertReceivedAction`. A recorded departure is not filed: its player is marked lost with
@@ -12,7 +13,7 @@
 // the turn's records, as it did. The turn loop then runs as usual and executes the same
 // records in the same order, so its per-turn hashes equal the recorded run's.
 //
-// The game stands paused where the recorded run's did: before each frame's turn runs,
+// The game stands paused where the recorded run's did: before each step's turn runs,
 // `applyRecordedPause` pauses or resumes the game by the flag the log holds for the turn that
 // executes next, so the same turns leave the world standing still.
 //
@@ -52,11 +53,11 @@ public:
     // recorded remote players. The game flow's start follows.
     void begin();
     // Files the records of every recorded turn from the last one filed up to the latest turn.
-    // Call once per frame, in the input phase, before the turn loop asks whether a turn is
-    // ready.
+    // Call before every update step, drawn or caught up, before the turn loop asks whether a
+    // turn is ready: a turn executed in a step without the call would miss its records.
     void fileRecordedTurns();
     // Pauses or resumes the game as the recorded run was in the turn that executes next; a turn
-    // the log does not hold changes nothing. Call once per frame, before the turn loop runs.
+    // the log does not hold changes nothing. Call before every update step, before the turn loop runs.
     void applyRecordedPause();
     // Whether every recorded turn has been executed.
     bool isFinished() const;

@@ -120,7 +120,7 @@ void addCells(const std::vector<std::array<float, 3>>& queue, StateHasher& hashe
 
 } // namespace
 
-void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher)
+void addTerrainCellsToStateHash(const Terrain& terrain, StateHasher& hasher)
 {
     hasher.addFloat(terrain.sizeX);
     hasher.addFloat(terrain.sizeY);
@@ -172,15 +172,30 @@ void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher)
     addCells(terrain.supportCheckQueue, hasher);
     addCells(terrain.liquidFlowQueue, hasher);
     addIds(deferredBlocks(), hasher);
-    addActiveLightPowerToStateHash(terrain, hasher);
-    addDynamicsToStateHash(terrain, hasher);
-    addFaceAddOnsToStateHash(terrain, hasher);
-    addPathsToStateHash(hasher);
-    addTurretsToStateHash(terrain, hasher);
-    addSpecialBlocksToStateHash(terrain, hasher);
-    addBattlefieldToStateHash(terrain, hasher);
-    addTurretKindsToStateHash(terrain, hasher);
-    addUtilityBlocksToStateHash(terrain, hasher);
+}
+
+const std::vector<TerrainStateSection>& terrainStateSections()
+{
+    static const std::vector<TerrainStateSection> sections {
+        { "cells", &addTerrainCellsToStateHash },
+        { "power and light", &addActiveLightPowerToStateHash },
+        { "dynamics", &addDynamicsToStateHash },
+        { "face add-ons", &addFaceAddOnsToStateHash },
+        { "paths", [](const Terrain&, StateHasher& hasher) { addPathsToStateHash(hasher); } },
+        { "turrets", &addTurretsToStateHash },
+        { "special blocks", &addSpecialBlocksToStateHash },
+        { "battlefield", &addBattlefieldToStateHash },
+        { "turret kinds", &addTurretKindsToStateHash },
+        { "utility blocks", &addUtilityBlocksToStateHash },
+    };
+    return sections;
+}
+
+void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher)
+{
+    for (const TerrainStateSection& section : terrainStateSections()) {
+        section.feed(terrain, hasher);
+    }
 }
 
 void addTurretsToStateHash(const Terrain& terrain, StateHasher& hasher)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class AOEEffect;
 class Block;
@@ -32,9 +33,21 @@ private:
 void addFaceLinksToStateHash(const Block& block, StateHasher& hasher);
 // Feeds one block's simulated fields.
 void addBlockToStateHash(const Block& block, StateHasher& hasher);
-// Feeds the terrain: sizes, build stage, playable area and its tween, every cell (the id of
-// its block, or -1, and the block's fields), the active, falling, team and kind lists by id,
-// the queues, and the deferred deletion list by id.
+// Feeds the terrain's cells: sizes, build stage, playable area and its tween, every cell (the
+// id of its block, or -1, and the block's fields), the active, falling, team and kind lists by
+// id, the queues, and the deferred deletion list by id.
+void addTerrainCellsToStateHash(const Terrain& terrain, StateHasher& hasher);
+// One named section of the terrain's state and the call that feeds it.
+struct TerrainStateSection {
+    const char* name;
+    void (*feed)(const Terrain& terrain, StateHasher& hasher);
+};
+// The terrain's sections in the order the terrain's hash takes them: the cells, then the
+// acting blocks with power and light, the dynamics, the face add-ons, the paths, the turrets,
+// the special blocks, the battlefield, the turret kinds and the utility blocks. Hashed apart,
+// they tell which part of two terrains differs.
+const std::vector<TerrainStateSection>& terrainStateSections();
+// Feeds the terrain: every section above, in that order.
 void addTerrainToStateHash(const Terrain& terrain, StateHasher& hasher);
 // Feeds the acting blocks, power, light and shade: the stack and power revisions, every acting
 // block's stun, trigger and stack fields and its power record (grid blocks with their ranges,

@@ -1,7 +1,8 @@
 // Runs the real krellmark program into a battle and back out of its action log: the screens it
 // shows in order, two scripted battle runs that agree in their hash logs, lockstep lines and
 // pictures, a replay of the action log that writes the same hashes, a bad log refused before
-// anything starts, and desync-report naming the first differing field of two runs.
+// anything starts, a replay in bursts of undrawn steps that writes the same hashes, and
+// desync-report naming the first differing field of two runs.
 #include "KrellmarkProcess.h"
 #include "KrellmarkScreenshot.h"
 #include "game/multiplayer/LockstepLineComparison.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -42,10 +44,30 @@ constexpr std::chrono::seconds battleBound { 600 * krellmarkSlowdown };
 constexpr const char* hashLog = "desync/hashes-1.txt";
 constexpr const char* lineLog = "desync/lines-1.txt";
 constexpr const char* actionLog = "desync/actions-1.bin";
+constexpr const char* partLog = "desync/parts-1.txt";
+// The bursts' run: a record on every turn of a stretch, and its end.
+constexpr int firstBurstRecordTurn = 20;
+constexpr int lastBurstRecordTurn = 44;
+constexpr int lastBurstTurn = 90;
 
 std::vector<std::string> battleRun(const TempFolder& data, const std::string& script)
 {
     return { "--frames", frameCap, "--seed", "7", "--script", script, "--desync-dir", data.path("desync") };
+}
+
+// The first line in which two logs differ, with its number and both texts; empty when they are
+// equal.
+std::string firstDifferingLine(const std::string& one, const std::string& two)
+{
+    const std::vector<std::string> a = splitLines(one);
+    const std::vector<std::string> b = splitLines(two);
+    for (std::size_t line = 0; line < std::max(a.size(), b.size()); ++line) {
+        const std::string first = line < a.size() ? a[line] : "(none)";
+        const std::string second = line < b.size() ? b[line] : "(none)";
+        if (first != second)
+            return "line " + std::to_string(line) + ": " + first + " against " + second;
+    }
+    return {};
 }
 
 // Runs the program to its end; its exit status, -1 when it did not end in the bound.
@@ -122,6 +144,42 @@ TEST(KrellmarkReplayTest, TwoBattleRunsAgreeAndTheReplayOfTheActionLogWritesTheS
     EXPECT_EQ(replay.read(hashLog), hashes);
     EXPECT_EQ(replay.read("data/bug_report.txt").find("not filed"), std::string::npos)
         << "every recorded record was filed";
+}
+
+// A replay whose drawn frames bring bursts of update steps, which the frame pacer runs without
+// input and without drawing (as on a slow machine), files every turn's records and writes the
+// recorded hashes and parts: the simulation follows the turns, never how many run between two
+// pictures. Records fall on every turn of a stretch, so that some land in the steps a frame
+// catches up.
+TEST(KrellmarkReplayTest, AReplayInBurstsOfUndrawnStepsWritesTheRecordedHashesAndParts)
+{
+    const TempFolder scratch;
+    std::string script = battleScript;
+    for (int turn = firstBurstRecordTurn; turn <= lastBurstRecordTurn; ++turn)
+        script += "turn " + std::to_string(turn) + " action 7 1 0.5 0 0 " + std::to_string(turn) + " -2\n";
+    scratch.write("battle.txt", script + "turn " + std::to_string(lastBurstTurn) + " lifecycle terminate\n");
+    const TempFolder recorded;
+    ASSERT_EQ(runToEnd(recorded, "recorded",
+                  { "--headless", "--frames", frameCap, "--seed", "7", "--script", scratch.path("battle.txt"),
+                      "--desync-dir", recorded.path("desync"), "--data-dir", recorded.path("data") }),
+        0);
+    const std::string hashes = recorded.read(hashLog);
+    ASSERT_GE(splitLines(hashes).size(), static_cast<std::size_t>(lastBurstRecordTurn)) << "the battle executed turns";
+    for (const char* steps : { "1", "3", "1,4,2,7,1,5" }) {
+        SCOPED_TRACE(std::string("frame steps ") + steps);
+        const TempFolder replay;
+        std::string err;
+        ASSERT_EQ(runToEnd(replay, "replay",
+                      { "--headless", "--replay", recorded.path(actionLog), "--frame-steps", steps, "--desync-dir",
+                          replay.path("desync"), "--data-dir", replay.path("data") },
+                      &err),
+            0)
+            << err;
+        EXPECT_EQ(replay.read("data/bug_report.txt").find("not filed"), std::string::npos)
+            << "every recorded record was filed";
+        EXPECT_EQ(firstDifferingLine(replay.read(hashLog), hashes), "");
+        EXPECT_EQ(firstDifferingLine(replay.read(partLog), recorded.read(partLog)), "");
+    }
 }
 
 TEST(KrellmarkReplayTest, DesyncReportReplaysBothRunsToTheFirstDifferingTurnAndNamesTheField)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -144,4 +145,47 @@ TEST(LaunchOptions, TakesTheGameCenterNetworkAndItsPort)
         EXPECT_EQ(options->gameNetwork, c.network);
         EXPECT_EQ(options->gameCenterPort, c.port);
     }
+}
+
+TEST(LaunchOptions, TakesFrameStepsOnlyForASteppedHeadlessRun)
+{
+    struct StepsCase {
+        std::vector<std::string_view> arguments;
+        std::vector<int> steps; // empty: refused
+    };
+    const StepsCase cases[] = {
+        { { "--headless", "--script", "s.txt", "--frame-steps", "3" }, { 3 } },
+        { { "--headless", "--replay", "a.bin", "--frame-steps", "1,7,2" }, { 1, 7, 2 } },
+        { { "--headless", "--script", "s.txt", "--frame-steps", "0" }, {} },
+        { { "--headless", "--script", "s.txt", "--frame-steps", "8" }, {} },
+        { { "--headless", "--script", "s.txt", "--frame-steps", "2,,3" }, {} },
+        { { "--headless", "--script", "s.txt", "--frame-steps", "2," }, {} },
+        { { "--headless", "--script", "s.txt", "--frame-steps", "-1" }, {} },
+        { { "--headless", "--script", "s.txt", "--frame-steps", "" }, {} },
+        { { "--headless", "--script", "s.txt", "--frame-steps" }, {} },
+        // Only the stepped clock takes them: a window, real time or an undriven run has none.
+        { { "--script", "s.txt", "--frame-steps", "2" }, {} },
+        { { "--headless", "--realtime", "--script", "s.txt", "--frame-steps", "2" }, {} },
+        { { "--headless", "--frame-steps", "2" }, {} },
+    };
+    for (const StepsCase& c : cases) {
+        std::string error;
+        const auto options = LaunchOptions::parse(c.arguments, error);
+        SCOPED_TRACE(c.arguments.size() > 4 ? std::string(c.arguments[4]) : std::string("(short)"));
+        ASSERT_EQ(options.has_value(), !c.steps.empty()) << error;
+        if (options)
+            EXPECT_EQ(options->frameSteps, c.steps);
+        else
+            EXPECT_NE(error.find("--frame-steps"), std::string::npos) << error;
+    }
+    // One step more than a list holds is refused.
+    std::string many = "1";
+    for (std::size_t i = 1; i < LaunchOptions::maxFrameStepEntries; ++i)
+        many += ",1";
+    std::string error;
+    const std::vector<std::string_view> full { "--headless", "--script", "s.txt", "--frame-steps", many };
+    ASSERT_TRUE(LaunchOptions::parse(full, error).has_value()) << error;
+    const std::string over = many + ",1";
+    const std::vector<std::string_view> tooMany { "--headless", "--script", "s.txt", "--frame-steps", over };
+    EXPECT_FALSE(LaunchOptions::parse(tooMany, error).has_value());
 }

@@ -399,10 +399,22 @@ void IOSPlugin::present()
 void IOSPlugin::beforeGameFrame()
 {
     ++drawnFrames_;
-    if (steppedClock_ != nullptr)
-        steppedClock_->step();
+    gameFramesBegun_ = true;
+    if (steppedClock_ != nullptr) {
+        const std::vector<int>& steps = settings_.frameSteps;
+        const int count = steps.empty() ? 1 : steps[static_cast<std::size_t>(drawnFrames_ - 2) % steps.size()];
+        for (int step = 0; step < count; ++step)
+            steppedClock_->step();
+    }
     if (scriptRunner_ != nullptr)
         scriptRunner_->runFrame(drawnFrames_);
+}
+
+void IOSPlugin::beforeStep()
+{
+    // The boot's step, on the render thread, comes before the game thread's frames.
+    if (!gameFramesBegun_)
+        return;
     if (settings_.frameDriver && !frameDriverFinished_.load() && !settings_.frameDriver(drawnFrames_))
         frameDriverFinished_.store(true);
 }

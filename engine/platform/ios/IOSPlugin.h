@@ -48,13 +48,18 @@ struct HostLaunchSettings {
     // Played into the view's handlers before each frame's input phase; the window's own input
     // is not read meanwhile.
     std::shared_ptr<const InputScript> script;
-    // In place of a script, a driver called before each frame's input phase (game thread)
-    // with the frame's number; the window's own input is not read meanwhile. Once it returns
-    // false it is called no more and the run ends as a script's `lifecycle terminate` ends it.
+    // In place of a script, a driver called before each update step of the game thread, drawn
+    // or caught up, with the number of the frame drawn last; the window's own input is not read
+    // meanwhile. Once it returns false it is called no more and the run ends as a script's
+    // `lifecycle terminate` ends it.
     std::function<bool(std::int64_t frame)> frameDriver;
     // The frame pacer, the touches and the pointer read a clock that moves one update step
     // per drawn frame, so the same frame shows the same picture in every run.
     bool steppedClock = false;
+    // With the stepped clock: the steps it moves before successive drawn frames, in turn, so
+    // that the frame pacer catches the steps past the first up without input and without
+    // drawing, the same in every run; empty: one step a frame.
+    std::vector<int> frameSteps;
     // Seeds what the clock would seed (see `setRunSeed`).
     std::optional<std::int32_t> seed;
     // The run asks for the recording stand-in Metal device; without it this host has no
@@ -90,8 +95,10 @@ public:
     bool providesDisplayTexture() override;
     void makeContextCurrent() override;
     void beginBackgroundTask() override { }
-    // Before each drawn frame's input phase (game thread): steps the stepped clock and plays
-    // the script's due lines.
+    // Before each update step of the game thread, drawn or caught up: runs the frame driver.
+    void beforeStep() override;
+    // Before each drawn frame's input phase (game thread): steps the stepped clock (by the
+    // frame's steps) and plays the script's due lines.
     void beforeGameFrame() override;
     // With a frame limit, the game frame that draws the last frame is the last one begun.
     bool mayBeginGameFrame() override { return settings_.frames <= 0 || drawnFrames_ < settings_.frames; }
@@ -166,4 +173,6 @@ private:
     std::unique_ptr<InputScriptRunner> scriptRunner_;
     // Frames drawn so far, the boot's frame included (game thread).
     std::int64_t drawnFrames_ = 1;
+    // Whether the game thread has begun its frames (the boot's step comes before them).
+    std::atomic<bool> gameFramesBegun_ { false };
 };
