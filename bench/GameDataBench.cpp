@@ -37,8 +37,10 @@ std::vector<std::unique_ptr<Object>> makeItems()
 }
 
 // Target: within 3x of BM_CopyIfLevels (one match test per item either way, plus the view's
-// list and membership bookkeeping). Measured 105x to 150x against the plain-field walk in the same
-// run (medians of eight repetitions, two runs on a loaded machine; 175x to 200x in the same runs
+// list and membership bookkeeping). Measured 175x to 205x against the plain-field walk in the
+// same run (medians of six repetitions, four runs on a machine under a load of 13 to 45; the walk
+// alone about 65 ns an item, 0.65 ms of the 1.2 ms), 105x to 150x in an earlier session's
+// quieter runs (175x to 200x in the same runs
 // before a new view of the root built its index in one pass over its items in address order,
 // 215x in an earlier session's runs, 330x before the walk loaded the items ahead of its tests and
 // the index skipped its search for items in address order), so missed by about 35x to 50x. The
@@ -51,8 +53,13 @@ std::vector<std::unique_ptr<Object>> makeItems()
 // (object, store, index node, record) among 10,000 objects that the untimed rebuild of the root
 // has just pushed out of the caches, and each added item costs a list node and an index node
 // from an allocator that the untimed teardown has just filled with freed blocks. The baseline
-// reads one int field per item of one array. The root already watches "level", as it does once any view of that
-// property exists.
+// reads one int field per item of one array. A later profile finds the walk waiting on each
+// item's store (the count and ends of its index, on another cache line than its start) and on the
+// first record's name, and the view's nodes costing more in the allocator (its search through the
+// blocks the teardown freed, 15 % to 20 %, and their consolidation, 5 % to 9 %) than in the
+// bookkeeping; prefetching those lines as well, and building the index without sorting when the
+// items come in address order, measured no faster. The root already watches "level", as it does
+// once any view of that property exists.
 void BM_SubCollectionOverTenThousand(benchmark::State& state)
 {
     auto items = makeItems();
@@ -92,13 +99,19 @@ void BM_CopyIfLevels(benchmark::State& state)
 BENCHMARK(BM_CopyIfLevels);
 
 // Target: within 5x of BM_TwentyPredicateTests (the root re-evaluates the item in 20 views).
-// Measured about 10.5x against the plain-field baseline in the same run (medians of five
-// repetitions; 10.8x in an earlier session's runs, 11.7x before the views' filters were tested inline with their own value type;
-// 25x to 30x before the views shared one look-up of the item's property, walked a kept list of
-// views and reused the nodes of removed items), so missed by about 2x: each step moves the item
-// into or out of about ten of the twenty views, and each such move updates the view's
-// membership index and list and announces its new "size" through the property store by name,
-// where the baseline pushes or erases one pointer of a vector.
+// Measured 6.4x to 6.6x against the plain-field baseline in the same run (medians of five
+// repetitions, three runs on a machine under a load of about 25; ours 410 ns to 445 ns, where the
+// code before took 540 ns to 575 ns in the same runs, 10.0x to 10.4x; the baseline itself took
+// 52 ns to 55 ns in the one binary and 63 ns to 68 ns in the other, so the gain is about 1.3x of
+// ours, not the 1.6x of the ratios). Before: 10.5x to 10.8x in earlier sessions' runs, 11.7x
+// before the views' filters were tested inline with their own value type; 25x to 30x before the
+// views shared one look-up of the item's property, walked a kept list of views and reused the
+// nodes of removed items. Since then each view is placed or taken out after one search of its
+// index, and views on the name of the view before them share its look-up without comparing
+// names. So missed by about 1.3x: each step moves the item into or out of about nine of the
+// twenty views, and each such move updates the view's membership index and list and announces
+// its new "size" through the property store by name (a look-up and a notification each, about a
+// fifth of the time), where the baseline pushes or erases one pointer of a vector.
 void BM_WatchedChangeWithTwentyViews(benchmark::State& state)
 {
     DataCollection collection;

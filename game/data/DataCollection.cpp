@@ -31,7 +31,8 @@ template <typename V> bool lessThan(const V& a, const V& b)
     return a < b;
 }
 
-template <typename V> bool compareByMode(const V& property, const V& value, int32_t mode)
+// Inlined: the root runs it for every view of every change.
+template <typename V> [[gnu::always_inline]] inline bool compareByMode(const V& property, const V& value, int32_t mode)
 {
     switch (mode) {
     case FILTER_EQUAL:
@@ -127,13 +128,17 @@ struct CollectionPropertyLookup {
     std::string_view name;
     const PropertyRecord* record = nullptr;
 
-    const PropertyRecord* find(const Object* item, std::string_view wanted)
+    // `sameName` tells that `wanted` is the name of the previous call, so the names need no
+    // comparison.
+    [[gnu::always_inline]] const PropertyRecord* find(
+        const Object* item, std::string_view wanted, bool sameName = false)
     {
         const PropertyStore* now = item->getPropertyStore();
         if (now == nullptr) {
             return nullptr;
         }
-        if (record != nullptr && now == store && now->erasures == erasures && sameShortText(wanted, name)) {
+        if (record != nullptr && now == store && now->erasures == erasures
+            && (sameName || sameShortText(wanted, name))) {
             return record;
         }
         auto found = now->properties.find(wanted);
@@ -518,16 +523,16 @@ template <typename V> void DataCollection::updateViews(Object* item, bool presen
     // Views are created, never dropped, while the collection lives; walk a snapshot of the
     // pointers so a view created by a listener does not disturb the walk. The snapshot sits on
     // the stack unless there are many views.
-    const std::vector<DataCollection*>& listed = viewLists_[typeCodeOf<V>() - 1];
+    const std::vector<ListedView>& listed = viewLists_[typeCodeOf<V>() - 1];
     const std::size_t count = listed.size();
     if (count == 0) {
         return;
     }
     constexpr std::size_t stackViews = 32;
     // Left uninitialised: only the first `count` entries are written and read.
-    std::array<DataCollection*, stackViews> onStack;
-    std::vector<DataCollection*> onHeap;
-    DataCollection** snapshot = onStack.data();
+    std::array<ListedView, stackViews> onStack;
+    std::vector<ListedView> onHeap;
+    ListedView* snapshot = onStack.data();
     if (count > stackViews) {
         onHeap.resize(count);
         snapshot = onHeap.data();
@@ -535,34 +540,63 @@ template <typename V> void DataCollection::updateViews(Object* item, bool presen
     std::copy(listed.begin(), listed.end(), snapshot);
     CollectionPropertyLookup lookup;
     for (std::size_t i = 0; i < count; ++i) {
-        DataCollection* view = snapshot[i];
+        DataCollection* view = snapshot[i].view;
         if (item == nullptr) {
             view->clear();
-        } else if (present
-            && recordMatches(lookup.find(item, view->filterName_), view->filterValue<V>(), view->filterMode_)) {
-            // The item is this collection's, so the root holds it and listens to its "deleted".
-            if (view->insertItem(item, true)) {
-                view->resortIfKeyed();
-                view->updateSize();
-            }
         } else {
-            view->removeItem(item);
+            // The item is this collection's, so the root holds it and listens to its "deleted".
+            view->updateMembership(item,
+                present
+                    && recordMatches(lookup.find(item, view->filterName_, snapshot[i].sameNameAsPrevious),
+                        view->filterValue<V>(), view->filterMode_));
         }
+    }
+}
+
+void DataCollection::updateMembership(Object* item, bool member)
+{
+    // What insertItem and removeItem do for an item the root holds, sharing their search (one
+    // item rarely goes after every other, so the search is not skipped as lowerBoundOf does).
+    auto position = positions_.lower_bound(item);
+    const bool held = position != positions_.end() && position->first == item;
+    if (member) {
+        if (held) {
+            notifyPropertiesChanged();
+            onItemAdded(item);
+            return;
+        }
+        placeItem(item, position);
+        onItemAdded(item);
+        resortIfKeyed();
+        updateSize();
+    } else if (held) {
+        unplaceItem(position);
+        if (root_ == this) {
+            item->removeAllPropertyListeners(this);
+        }
+        onItemRemoved(item);
     }
 }
 
 void DataCollection::updateSubCollections(Object* item, bool present)
 {
-    // Most collections, every view among them, have no views of their own.
+    // Most collections, every view among them, have no views of their own, and most roots
+    // have views of one value type only.
     if (!hasViews_) {
         return;
     }
-    updateViews<int32_t>(item, present);
-    updateViews<int64_t>(item, present);
-    updateViews<float>(item, present);
-    updateViews<double>(item, present);
-    updateViews<BigNumber>(item, present);
-    updateViews<std::string>(item, present);
+    const auto update = [&](auto typed) {
+        using V = typename decltype(typed)::type;
+        if (!viewLists_[typeCodeOf<V>() - 1].empty()) {
+            updateViews<V>(item, present);
+        }
+    };
+    update(std::type_identity<int32_t> {});
+    update(std::type_identity<int64_t> {});
+    update(std::type_identity<float> {});
+    update(std::type_identity<double> {});
+    update(std::type_identity<BigNumber> {});
+    update(std::type_identity<std::string> {});
 }
 
 void DataCollection::watchProperty(int32_t type, std::string_view name)
@@ -836,11 +870,12 @@ DataCollection* DataCollection::getSubCollection(std::string_view name, const V&
     root_->watchProperty(typeCodeOf<V>(), name);
     byValue.emplace(value, view);
     // The views of the type in the order of their keys and values, as the root walks them.
-    std::vector<DataCollection*>& listed = viewLists_[typeCodeOf<V>() - 1];
+    std::vector<ListedView>& listed = viewLists_[typeCodeOf<V>() - 1];
     listed.clear();
     for (const auto& [anyKey, views] : viewsOf<V>()) {
         for (const auto& [anyValue, each] : views) {
-            listed.push_back(each);
+            const bool sameName = !listed.empty() && listed.back().view->filterName_ == each->filterName_;
+            listed.push_back({ each, sameName });
         }
     }
     return view;

@@ -180,6 +180,9 @@ private:
     void onCleared() { updateSubCollections(nullptr, false); }
     void updateSubCollections(Object* item, bool present);
     template <typename V> void updateViews(Object* item, bool present);
+    // A view's part of updateViews: insertItem (with its re-sort and "size") when `member`, else
+    // removeItem, after one search of the index.
+    void updateMembership(Object* item, bool member);
     bool passesFilter(const Object* item) const;
     // passesFilter, reading the item's property through `lookup` (see CollectionPropertyLookup in
     // the implementation), so that views filtering on one name share one look-up of the item.
@@ -235,9 +238,16 @@ private:
     ViewMap<double> doubleViews_;
     ViewMap<BigNumber> bigNumberViews_;
     ViewMap<std::string> stringViews_;
+    // A view as the root walks it; `sameNameAsPrevious` tells that the view before it in the
+    // walk filters on the same property name, so the two share a look-up without comparing names.
+    // No member initialisers: the walk's snapshot on the stack is left uninitialised.
+    struct ListedView {
+        DataCollection* view;
+        bool sameNameAsPrevious;
+    };
     // The views of each value type (index: type code - 1) in the order of the maps above,
     // kept with them so that a change walks a plain list.
-    std::array<std::vector<DataCollection*>, 6> viewLists_;
+    std::array<std::vector<ListedView>, 6> viewLists_;
     bool hasViews_ = false;
 };
 

@@ -322,6 +322,30 @@ TEST_F(DataCollectionTest, ItemsMovingInAndOutOfViewsKeepEachViewsOrderAndIndex)
     }
 }
 
+TEST_F(DataCollectionTest, NeighbouringViewsOnDifferentNamesEachReadTheirOwnProperty)
+{
+    // The root walks its int views by filter key: "3//level", "3//rank", "5//level" follow one
+    // another, so a view must not take the property its neighbour read.
+    DataCollection collection;
+    Object* item = makeItem(0);
+    item->addIntProperty("rank", 0);
+    collection.addItem(item);
+    DataCollection* lowLevel = collection.getSubCollectionInt("level", 4, FILTER_LESS_OR_EQUAL);
+    DataCollection* lowRank = collection.getSubCollectionInt("rank", 4, FILTER_LESS_OR_EQUAL);
+    DataCollection* highLevel = collection.getSubCollectionInt("level", 2, FILTER_GREATER_OR_EQUAL);
+    struct Case {
+        int32_t level;
+        int32_t rank;
+    };
+    for (const Case& change : { Case { 9, 0 }, Case { 9, 3 }, Case { 1, 9 }, Case { 3, 9 }, Case { 3, 1 } }) {
+        item->setIntProperty("level", change.level);
+        item->setIntProperty("rank", change.rank);
+        EXPECT_EQ(lowLevel->contains(item), change.level <= 4) << change.level << "/" << change.rank;
+        EXPECT_EQ(lowRank->contains(item), change.rank <= 4) << change.level << "/" << change.rank;
+        EXPECT_EQ(highLevel->contains(item), change.level >= 2) << change.level << "/" << change.rank;
+    }
+}
+
 TEST_F(DataCollectionTest, ALaterViewSeesThePropertyAnEarlierViewsListenerRemoved)
 {
     // Both views filter on "level"; the walk visits the view of 5 first. When the item enters
