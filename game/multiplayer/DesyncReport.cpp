@@ -40,6 +40,15 @@ std::string describeHashLine(const std::optional<TurnHash>& line)
         "turn %d, srands %d, checksum %d, hash %016" PRIx64, line->turn, line->srands, line->checksum, line->hash);
 }
 
+// The text's first line, without its newline, taken off the text.
+std::string_view takeLine(std::string_view& text)
+{
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    return line;
+}
+
 std::string describeOptionalRecord(const std::optional<ActionRecord>& record)
 {
     return record ? describeRecord(*record) : std::string("(no record)");
@@ -53,9 +62,7 @@ std::optional<std::vector<TurnHash>> parseHashLog(std::string_view text, std::st
     std::size_t number = 0;
     while (!text.empty()) {
         ++number;
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        std::string_view line = takeLine(text);
         TurnHash hash;
         const bool read = readField(line, hash.turn, 10, false) && readField(line, hash.srands, 10, false)
             && readField(line, hash.checksum, 10, false);
@@ -75,9 +82,7 @@ std::optional<std::vector<TurnPartHashes>> parsePartLog(std::string_view text, s
     std::size_t number = 0;
     while (!text.empty()) {
         ++number;
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        std::string_view line = takeLine(text);
         const auto bad = [&] {
             error = "line " + std::to_string(number) + ": not \"turn\" and tab-separated \"name=hash\" parts";
             return std::nullopt;
