@@ -302,8 +302,11 @@ namespace {
 
 // Program 0's ping, each step held until the interface is ready for it: quick chat by its key,
 // once it has opened its ping row by its hot key "1", which opens the targeting window over the
-// battle, and once that has opened a tap on the ground in the middle of the view, which files the
-// ping (record 3 on the tapped face) for the local player's next turn and closes the window.
+// battle, and once that has opened a finger's tap on the ground in the middle of the view (once
+// the window's target area there takes it), which files the ping (record 3 on the tapped face)
+// for the local player's next turn and closes the window. A finger, as for the other windows' taps:
+// on a loaded machine the pointer's move and press can fall in one frame, and a pointer moved onto
+// a button takes it as pressed without counting the press.
 constexpr int pingChatTurn = 250;
 constexpr int pingRowKey = 32;
 constexpr int pingRowTurn = 290;
@@ -327,7 +330,7 @@ TEST(KrellmarkCoopWindowsMatchTest, APingFromOneProgramRunsInTheSameTurnOnBoth)
 {
     const std::string pinging = missionMatchmaking() + matchKeyOnTurn(pingChatTurn, chatKey)
         + matchWaitOnTurn(pingRowTurn, "window GameMessageWindow") + matchKeyOnTurn(pingRowTurn, pingRowKey)
-        + matchWaitOnTurn(pingTapTurn, "window TargetingWindow") + matchTapOnTurn(pingTapTurn, pingTapX, pingTapY)
+        + matchWaitOnTurn(pingTapTurn, "window TargetingWindow") + matchReadyTapOnTurn(pingTapTurn, pingTapX, pingTapY)
         + "turn " + std::to_string(pingTapTurn + 3 * matchPressTurns) + " pointer move 500 400\n";
     MatchRun match;
     ASSERT_TRUE(match.startScripts({ pinging, missionMatchmaking() }));

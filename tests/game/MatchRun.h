@@ -213,17 +213,10 @@ inline std::string heldGroundBuild(int turn, int code, int x, int z)
 // 300.
 inline const std::string heldAttacksStart = heldAction(300, "46 1 1 0 0 0 0");
 
-// A tap (pointer move, press, release) and a key press of a match's script, their steps a few
-// turns apart: should a press and its release fall due at once the script runner holds the
-// release for the next frame, so the HUD sees each step.
+// A key press and a finger's tap of a match's script, their steps a few turns apart: should a
+// press and its release fall due at once the script runner holds the release for the next frame,
+// so the HUD sees each step.
 inline constexpr int matchPressTurns = 3;
-
-inline std::string matchTapOnTurn(int turn, int x, int y)
-{
-    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    return "turn " + std::to_string(turn) + " pointer move" + at + "turn " + std::to_string(turn + matchPressTurns)
-        + " pointer down 0" + at + "turn " + std::to_string(turn + 2 * matchPressTurns) + " pointer up 0" + at;
-}
 
 inline std::string matchKeyOnTurn(int turn, int code)
 {
