@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -28,9 +29,14 @@ constexpr float contentWidth
 constexpr float windowWidth = contentWidth + 2.0f * margin;
 constexpr float windowHeight = MenuWindowFrame::titleBand + (statusLines + 1.0f + playerLines) * lineHeight
     + MultiplayerWindow::buttonHeight + 3.0f * margin;
-constexpr std::array<int32_t, 6> heardEvents { IGameNetwork::HANDSHAKE_STARTED, IGameNetwork::HANDSHAKE_FINISHED_ONLINE,
+constexpr std::array<int32_t, 8> heardEvents { IGameNetwork::HANDSHAKE_STARTED, IGameNetwork::HANDSHAKE_FINISHED_ONLINE,
     IGameNetwork::HANDSHAKE_FINISHED_LOCAL, IGameNetwork::DISCONNECTED_FROM_MATCH, IGameNetwork::PEERS_CHANGED,
-    IGameNetwork::MATCH_STARTED };
+    IGameNetwork::MATCH_STARTED, IGameNetwork::SERVER_CHANGED, IGameNetwork::JOINED_LOCAL_SESSION };
+
+bool inLocalSession(const IGameNetwork& network, int32_t mode)
+{
+    return network.isInLocalSession() && network.getSessionMode() == mode;
+}
 
 } // namespace
 
@@ -92,6 +98,8 @@ void MultiplayerWindow::onHide()
 
 bool MultiplayerWindow::startMatchmaking()
 {
+    askedServer.clear();
+    startWanted = false;
     const bool started = getGameNetwork().startMatchmaking(matchPlayers, matchPlayers, matchGroup, hostDecidesStart);
     setStatus(started ? searchingText : notStartedText);
     refreshPlayers();
@@ -100,27 +108,53 @@ bool MultiplayerWindow::startMatchmaking()
 
 void MultiplayerWindow::host()
 {
-    getGameNetwork().startServerSession(getGameNetwork().getLocalPlayerName(), localSessionId);
-    setStatus(searchingText);
+    IGameNetwork& network = getGameNetwork();
+    if (!inLocalSession(network, IGameNetwork::SESSION_SERVER)) {
+        stopMatchmaking();
+        startWanted = false;
+        network.startServerSession(network.getLocalPlayerName(), localSessionId);
+        appendLog("MultiplayerWindow::host - the matchmaking has ended: serving a local session");
+    }
+    setStatus(startWanted ? waitingToStartText : canStart() ? readyText : hostingText);
+    refreshPlayers();
 }
 
 void MultiplayerWindow::join()
 {
     IGameNetwork& network = getGameNetwork();
-    const std::vector<std::string> servers = network.knownServerIds();
-    if (servers.empty()) {
+    if (!inLocalSession(network, IGameNetwork::SESSION_CLIENT)) {
+        stopMatchmaking();
+        askedServer.clear();
+        startWanted = false;
         network.startClientSession(network.getLocalPlayerName(), localSessionId);
-        setStatus(noServerText);
-        return;
+        appendLog("MultiplayerWindow::join - the matchmaking has ended: looking for a local session");
     }
-    network.connectToPeer(servers.front());
-    setStatus(connectingText);
+    joinFirstServer();
+    refreshPlayers();
 }
 
-void MultiplayerWindow::begin()
+bool MultiplayerWindow::begin()
 {
-    getGameNetwork().beginSession(false);
+    IGameNetwork& network = getGameNetwork();
+    if (!inLocalSession(network, IGameNetwork::SESSION_SERVER) || network.isMatchStarted()) {
+        appendLog("MultiplayerWindow::begin - this device serves no session waiting for its start");
+        return false;
+    }
+    const int32_t quality = network.getConnectionQuality();
+    const int32_t players = getPlayerCount();
+    if (const char* failure = refusal(quality, players); failure != nullptr) {
+        // Too few players yet: the start waits for the one who joins.
+        startWanted = failure == wrongCountText && players < matchPlayers;
+        appendLog("MultiplayerWindow::begin - connection quality %d, %d players: %s", quality, players,
+            startWanted ? "the start waits for the players" : failure);
+        setStatus(startWanted ? waitingToStartText : failure);
+        return false;
+    }
+    appendLog("MultiplayerWindow::begin - connection quality %d, %d players: the start goes on", quality, players);
+    startWanted = false;
     setStatus(startingText);
+    network.beginSession(false);
+    return true;
 }
 
 void MultiplayerWindow::cancel()
@@ -129,17 +163,21 @@ void MultiplayerWindow::cancel()
     close(true);
 }
 
+const char* MultiplayerWindow::refusal(int32_t quality, int32_t players)
+{
+    if (quality <= minimumQuality)
+        return poorConnectionText;
+    if (players != matchPlayers)
+        return wrongCountText;
+    return nullptr;
+}
+
 bool MultiplayerWindow::checkMatch()
 {
     IGameNetwork& network = getGameNetwork();
     const int32_t quality = network.getConnectionQuality();
-    // The network's match players are the others: the local player is not among them.
-    const int32_t players = network.getMatchPlayerCount() + 1;
-    const char* failure = nullptr;
-    if (quality <= minimumQuality)
-        failure = poorConnectionText;
-    else if (players != matchPlayers)
-        failure = wrongCountText;
+    const int32_t players = getPlayerCount();
+    const char* failure = refusal(quality, players);
     if (failure == nullptr) {
         // The start goes on: after a host-decides handshake the session begins only now.
         appendLog("MultiplayerWindow::checkMatch - connection quality %d, %d players: the start goes on", quality,
@@ -154,17 +192,84 @@ bool MultiplayerWindow::checkMatch()
     return false;
 }
 
+void MultiplayerWindow::stopMatchmaking()
+{
+    IGameNetwork& network = getGameNetwork();
+    network.disconnect(IGameNetwork::REASON_PLAYER_REQUEST);
+    // A request the transport has not taken over yet would start its matchmaker on its next tick.
+    network.matchmakingRequested = false;
+}
+
+void MultiplayerWindow::answerJoiningPeers()
+{
+    IGameNetwork& network = getGameNetwork();
+    if (!inLocalSession(network, IGameNetwork::SESSION_SERVER) || network.isMatchStarted())
+        return;
+    // The match players are the peers already in; an accepted peer counts from its answer on.
+    int32_t room = matchPlayers - 1 - static_cast<int32_t>(network.matchPlayerTableSize());
+    for (const std::string& peer : network.connectingPeerIds()) {
+        if (room > 0) {
+            appendLog("MultiplayerWindow::answerJoiningPeers - %s may join", peer.c_str());
+            network.acceptPeer(peer);
+            --room;
+        } else {
+            appendLog("MultiplayerWindow::answerJoiningPeers - %s is turned away: the match is full", peer.c_str());
+            network.denyPeer(peer);
+        }
+    }
+}
+
+void MultiplayerWindow::joinFirstServer()
+{
+    IGameNetwork& network = getGameNetwork();
+    if (!inLocalSession(network, IGameNetwork::SESSION_CLIENT) || !askedServer.empty())
+        return;
+    const std::vector<std::string> servers = network.knownServerIds();
+    if (servers.empty()) {
+        setStatus(noServerText);
+        return;
+    }
+    askedServer = servers.front();
+    network.connectToPeer(askedServer);
+    setStatus(connectingText);
+}
+
 std::string MultiplayerWindow::getPlayerNames() const
 {
     const IGameNetwork& network = getGameNetwork();
     std::string names;
-    const int32_t count = network.getMatchPlayerCount();
-    for (int32_t i = 0; i < count; ++i) {
+    auto add = [&names](const std::string& name) {
         if (!names.empty())
             names += '\n';
-        names += network.getPlayerDisplayName(network.getMatchPlayerId(i));
+        names += name;
+    };
+    if (network.isInLocalSession()) {
+        // A local session numbers its players itself; the local one is not listed.
+        for (const GamePlayerRecord* record : network.numberedPlayerList())
+            if (record != nullptr && record != network.localRecord())
+                add(record->displayName);
+        return names;
     }
+    const int32_t count = network.getMatchPlayerCount();
+    for (int32_t i = 0; i < count; ++i)
+        add(network.getPlayerDisplayName(network.getMatchPlayerId(i)));
     return names;
+}
+
+int32_t MultiplayerWindow::getPlayerCount() const
+{
+    const IGameNetwork& network = getGameNetwork();
+    // The network's match players are the others: the local player is not among them.
+    const int32_t others = network.isInLocalSession() ? static_cast<int32_t>(network.matchPlayerTableSize())
+                                                      : network.getMatchPlayerCount();
+    return others + 1;
+}
+
+bool MultiplayerWindow::canStart() const
+{
+    const IGameNetwork& network = getGameNetwork();
+    return inLocalSession(network, IGameNetwork::SESSION_SERVER) && !network.isMatchStarted()
+        && getPlayerCount() == matchPlayers;
 }
 
 LabelButton* MultiplayerWindow::getButton(std::int32_t id) const
@@ -211,6 +316,22 @@ void MultiplayerWindow::onNetworkEvent(Event* event)
         // A failed check has said why already.
         if (status != poorConnectionText && status != wrongCountText)
             setStatus(disconnectedText);
+        break;
+    case IGameNetwork::PEERS_CHANGED:
+        // An event without a peer key: a peer asks to join.
+        if (dataEventString(event, IGameNetwork::KEY_NEW_PEER).empty()
+            && dataEventString(event, IGameNetwork::KEY_DC_PEER).empty())
+            answerJoiningPeers();
+        if (startWanted && canStart())
+            begin();
+        else if (inLocalSession(getGameNetwork(), IGameNetwork::SESSION_SERVER) && !getGameNetwork().isMatchStarted())
+            setStatus(startWanted ? waitingToStartText : canStart() ? readyText : hostingText);
+        break;
+    case IGameNetwork::SERVER_CHANGED:
+        joinFirstServer();
+        break;
+    case IGameNetwork::JOINED_LOCAL_SESSION:
+        setStatus(joinedText);
         break;
     default:
         break;

@@ -627,6 +627,12 @@ void GenericOSPluginRealtimeGameNetwork::finishHandshake()
 
 void GenericOSPluginRealtimeGameNetwork::disconnect(int32_t reason)
 {
+    // A local session runs beside the service, not over it: losing the service (or a connection
+    // to it that was given up while it was still being made) leaves the session alone.
+    if (reason == REASON_SERVICE_LOST && isInLocalSession() && !isInOnlineMatch()) {
+        appendLog("GenericOSPluginRealtimeGameNetwork::disconnect - the service is gone; the local session goes on");
+        return;
+    }
     const bool wasConnected = isConnected();
     IOSPluginGameNetwork::disconnect(reason);
     if (!wasConnected && deferredDisconnectReason == 0)

@@ -57,6 +57,8 @@ public:
                 { "--game-network", "gamecenter", "--game-center-port", std::to_string(port_.number()) });
         else
             arguments.insert(arguments.end(), { "--nameserver", nameServer_ });
+        if (!nameServer_.empty() && localSessions_)
+            arguments.insert(arguments.end(), { "--game-center-port", std::to_string(port_.number()) });
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
         std::vector<std::string> environment = { "ALSOFT_DRIVERS=null", "EGL_PLATFORM=surfaceless" };
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
@@ -67,8 +69,13 @@ public:
     }
 
     // The programs started from now on meet through the realtime service at that name server
-    // instead of the rendezvous.
-    void useRealtimeService(const std::string& nameServer) { nameServer_ = nameServer; }
+    // instead of the rendezvous; with `localSessions` their local sessions still meet through
+    // the rendezvous.
+    void useRealtimeService(const std::string& nameServer, bool localSessions = false)
+    {
+        nameServer_ = nameServer;
+        localSessions_ = localSessions;
+    }
     // The scratch folder that holds the scripts and the programs' output.
     const TempFolder& scratch() const { return scratch_; }
 
@@ -128,5 +135,6 @@ private:
     ReservedPort port_;
     TempFolder scratch_;
     std::string nameServer_;
+    bool localSessions_ = false;
     std::vector<Peer> peers_;
 };

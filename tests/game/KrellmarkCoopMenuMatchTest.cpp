@@ -4,7 +4,10 @@
 // of the finished handshake, reach the battle with the match's seed and play the same turns with
 // the same per-turn hashes and lockstep lines. Over a service that holds every datagram far
 // longer than a playable latency the check fails: each program leaves with reason 52, says why
-// in the window and stays on the main menu.
+// in the window and stays on the main menu. Through the window's local session instead, on
+// both networks: one program taps "Host", which leaves the window's matchmaking, then "Start";
+// the other taps "Join"; the host lets the joining player in, the session begins and both play
+// the same turns.
 #include "LoopbackServiceRun.h"
 #include "MatchRun.h"
 #include "game/menus/MultiplayerWindow.h"
@@ -71,9 +74,24 @@ std::string leaveReasonAfter(const std::string& log, const std::string& text)
     return log.substr(reason + reasonWords.size(), reasonDigits);
 }
 
+std::string dayNightSwitch(int switchTurn)
+{
+    return heldAction(switchTurn, "45 1 0 0 0 0 0");
+}
+
 std::string coopScript(int switchTurn)
 {
-    return throughTheMenus() + heldAction(switchTurn, "45 1 0 0 0 0 0");
+    return throughTheMenus() + dayNightSwitch(switchTurn);
+}
+
+// Both programs played the same turns, and each program's switch ran in its turn on both.
+void expectSameTurnsWithBothSwitches(const MatchRun& match)
+{
+    match.expectSameTurns(0, 1, matchTurns);
+    for (std::size_t peer = 0; peer < 2; ++peer)
+        EXPECT_EQ(turnsOfLines(match.lockstepLinesBefore(peer, matchTurns), ">> action 45 by player "),
+            (std::vector<int> { firstSwitchTurn, secondSwitchTurn }))
+            << "program " << peer;
 }
 
 // Both programs' logs show the window's passed check before the session begins, one session and
@@ -95,12 +113,58 @@ void expectMatchThroughTheWindow(MatchRun& match)
         EXPECT_LT(log.find(seedOfTwo), log.find(battleShown)) << log;
         EXPECT_EQ(log.find(disconnected), std::string::npos) << log;
     }
-    match.expectSameTurns(0, 1, matchTurns);
-    // Each program's switch ran in its turn on both.
-    for (std::size_t peer = 0; peer < 2; ++peer)
-        EXPECT_EQ(turnsOfLines(match.lockstepLinesBefore(peer, matchTurns), ">> action 45 by player "),
-            (std::vector<int> { firstSwitchTurn, secondSwitchTurn }))
-            << "program " << peer;
+    expectSameTurnsWithBothSwitches(match);
+}
+
+// The multiplayer window's row of buttons: "Host", "Join" and "Start", left to right.
+constexpr int hostX = 268;
+constexpr int joinX = 430;
+constexpr int startX = 592;
+constexpr int windowButtonsY = 508;
+constexpr const char* hosting = "MultiplayerWindow::host - the matchmaking has ended: serving a local session";
+constexpr const char* joining = "MultiplayerWindow::join - the matchmaking has ended: looking for a local session";
+constexpr const char* letIn = " may join";
+constexpr const char* localStart = "MultiplayerWindow::begin - connection quality 100, 2 players: the start goes on";
+
+// The host's "Start" right after its "Host": the start waits for the joining player.
+std::string hostScript(int switchTurn)
+{
+    return throughTheMenus() + readyTap(hostX, windowButtonsY) + readyTap(startX, windowButtonsY)
+        + dayNightSwitch(switchTurn);
+}
+
+std::string joinScript(int switchTurn)
+{
+    return throughTheMenus() + readyTap(joinX, windowButtonsY) + dayNightSwitch(switchTurn);
+}
+
+// The host leaves its matchmaking before the other program is started, so that the second
+// program's matchmaking finds no one before its "Join" leaves it too. Both logs show the window's
+// step into the local session and no leave after it, no handshake check, one session begun and
+// the match's seed before the battle; the host let the other in and started with two players.
+// Then both played the same turns with both switches.
+void expectMatchThroughTheLocalSession(MatchRun& match)
+{
+    ASSERT_TRUE(match.run.waitForLog(0, hosting)) << match.run.report();
+    ASSERT_TRUE(match.startScripts({ joinScript(secondSwitchTurn) })) << match.run.report();
+    const std::vector<std::string> logs = match.logsAfterTurns(matchTurns);
+    ASSERT_EQ(logs.size(), 2u);
+    for (std::size_t peer = 0; peer < 2; ++peer) {
+        SCOPED_TRACE("program " + std::to_string(peer));
+        const std::string& log = logs[peer];
+        const std::size_t stepped = log.find(peer == 0 ? hosting : joining);
+        ASSERT_NE(stepped, std::string::npos) << log;
+        EXPECT_EQ(log.find(disconnected, stepped), std::string::npos) << log;
+        EXPECT_EQ(log.find(checkLine), std::string::npos) << log;
+        EXPECT_EQ(count(log, sessionBegun), 1u) << log;
+        EXPECT_LT(stepped, log.find(sessionBegun)) << log;
+        EXPECT_EQ(count(log, seedOfTwo), 1u) << log;
+        EXPECT_LT(log.find(seedOfTwo), log.find(battleShown)) << log;
+    }
+    EXPECT_EQ(count(logs[0], letIn), 1u) << logs[0];
+    EXPECT_EQ(count(logs[0], localStart), 1u) << logs[0];
+    EXPECT_LT(logs[0].find(localStart), logs[0].find(sessionBegun)) << logs[0];
+    expectSameTurnsWithBothSwitches(match);
 }
 
 } // namespace
@@ -123,6 +187,16 @@ TEST(KrellmarkCoopMenuMatchTest, TheMultiplayerWindowStartsTheCoopMatchOnTheGame
     ASSERT_TRUE(match.startScripts({ coopScript(firstSwitchTurn), coopScript(secondSwitchTurn) }))
         << match.run.report();
     expectMatchThroughTheWindow(match);
+}
+
+TEST(KrellmarkCoopMenuMatchTest, HostJoinAndStartInTheWindowPlayTheCoopMatchInALocalSessionOnTheRealtimeNetwork)
+{
+    LoopbackServiceRun service;
+    MatchRun match;
+    ASSERT_TRUE(service.start(match.run.scratch())) << service.report();
+    match.run.useRealtimeService(service.nameServer(), true);
+    ASSERT_TRUE(match.startScripts({ hostScript(firstSwitchTurn) })) << match.run.report();
+    expectMatchThroughTheLocalSession(match);
 }
 
 // Both programs meet and finish the handshake, but the latency the service imposes leaves no

@@ -22,16 +22,40 @@
 #include <string>
 #include <vector>
 
-// A network that reports what the menus ask of it; `live` reports a running match.
+// A network that reports what the menus ask of it; `live` reports a running match. Its local
+// sessions keep the interface's peer tables; what the window asks of the platform for them, and
+// its leaves, are listed in `sessionCalls`.
 class RecordingMenuNetwork : public IGameNetwork {
 public:
     bool isMatchActive() const override { return live; }
-    void disconnect(int32_t reason) override { disconnects.push_back(reason); }
+    void disconnect(int32_t reason) override
+    {
+        disconnects.push_back(reason);
+        sessionCalls.push_back("leave " + std::to_string(reason));
+    }
     bool startMatchmaking(int32_t minimum, int32_t maximum, int32_t group, bool hostDecidesStart) override
     {
         matchmaking.push_back({ minimum, maximum, group, hostDecidesStart ? 1 : 0 });
+        // A request the transport takes over on its next tick.
+        matchmakingRequested = matchmakingStarts;
         return matchmakingStarts;
     }
+    bool isInLocalSession() const override { return localSession; }
+    std::string platformCreateServerSession(const std::string& name, const std::string& session) override
+    {
+        localSession = true;
+        sessionCalls.push_back("server " + name + " " + session);
+        return {};
+    }
+    std::string platformCreateClientSession(const std::string& name, const std::string& session) override
+    {
+        localSession = true;
+        sessionCalls.push_back("client " + name + " " + session);
+        return {};
+    }
+    void platformAcceptPeer(const std::string& peerId) override { sessionCalls.push_back("accept " + peerId); }
+    void platformDenyPeer(const std::string& peerId) override { sessionCalls.push_back("deny " + peerId); }
+    void platformConnectToPeer(const std::string& peerId) override { sessionCalls.push_back("connect " + peerId); }
     int32_t getMatchPlayerCount() const override { return static_cast<int32_t>(names.size()); }
     std::string getMatchPlayerId(int32_t index) const override
     {
@@ -48,12 +72,14 @@ public:
     void beginSession(bool noBroadcast) override { sessionBeginnings.push_back(noBroadcast); }
 
     bool live = false;
+    bool localSession = false;
     bool matchmakingStarts = true;
     int32_t quality = 100;
     std::vector<std::string> names;
     std::vector<int32_t> disconnects;
     std::vector<std::vector<int32_t>> matchmaking;
     std::vector<bool> sessionBeginnings;
+    std::vector<std::string> sessionCalls;
 };
 
 class RecordingMenuFlow : public GameFlow {
