@@ -6,6 +6,7 @@
 #include "engine/core/Initializer.h"
 #include "engine/core/Log.h"
 #include "engine/online/IGameNetwork.h"
+#include "engine/platform/host/HostGameKit.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameScenario.h"
 
@@ -25,6 +26,8 @@ constexpr std::int64_t maxPlayerGroup = 2147483647;
 
 // The last word of a matchmaking in which this device's host decides when the match begins.
 constexpr std::string_view hostDecidesWord = "host";
+// The line on which the player closes the view the game service presents.
+constexpr std::string_view closeViewWord = "close-view";
 // The words that end a matchmaking whose match plays a scenario of its own: "scenario ID".
 constexpr std::string_view scenarioWord = "scenario";
 constexpr std::int64_t maxScenarioId = SCENARIO_COUNT - 1;
@@ -57,7 +60,7 @@ bool readMatchScenario(
 }
 
 // net matchmake MIN MAX GROUP [host] [scenario ID] | net server NAME | net client NAME | net join |
-// net accept | net begin | net leave.
+// net accept | net begin | net leave | net close-view.
 bool parseSessionLine(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
 {
     const std::string_view what = arguments[0];
@@ -90,14 +93,14 @@ bool parseSessionLine(std::span<const std::string_view> arguments, InputScriptVa
         values.words.emplace_back(arguments[1]);
         return true;
     }
-    if (what == "join" || what == "accept" || what == "begin" || what == "leave") {
+    if (what == "join" || what == "accept" || what == "begin" || what == "leave" || what == closeViewWord) {
         if (arguments.size() != 1) {
             error = "net " + std::string(what) + " takes nothing more";
             return false;
         }
         return true;
     }
-    error = "net knows matchmake, server, client, join, accept, begin, leave, region and named, not '"
+    error = "net knows matchmake, server, client, join, accept, begin, leave, close-view, region and named, not '"
         + std::string(what) + "'";
     return false;
 }
@@ -141,6 +144,10 @@ void runSessionLine(const InputScriptValues& values, InputScriptRunner&)
             network.acceptPeer(peer);
     } else if (what == "begin") {
         network.beginSession(false);
+    } else if (what == closeViewWord) {
+        // The player closes the game service's view (its matchmaker's, say) with the view's own
+        // button.
+        HostGameKit::instance().finishPresentedView();
     } else {
         network.disconnect(IGameNetwork::REASON_PLAYER_REQUEST);
     }
@@ -226,7 +233,7 @@ bool isRegionLine(std::string_view sub)
 bool parseNet(std::span<const std::string_view> arguments, InputScriptValues& values, std::string& error)
 {
     if (arguments.empty()) {
-        error = "net needs matchmake, server, client, join, accept, begin, leave, region or named";
+        error = "net needs matchmake, server, client, join, accept, begin, leave, close-view, region or named";
         return false;
     }
     return isRegionLine(arguments[0]) ? parseRegionLine(arguments, values, error)

@@ -126,16 +126,21 @@ constexpr const char* joining = "MultiplayerWindow::join - the matchmaking has e
 constexpr const char* letIn = " may join";
 constexpr const char* localStart = "MultiplayerWindow::begin - connection quality 100, 2 players: the start goes on";
 
+// The Game Center network shows its matchmaker's view over the window, with the loading alert,
+// while the window's matchmaking searches: the player closes that view first.
+constexpr const char* closeTheMatchmakersView
+    = "frame 2 wait window AlertWindowRZ\nframe 2 net close-view\nframe 2 wait closed AlertWindowRZ\n";
+
 // The host's "Start" right after its "Host": the start waits for the joining player.
-std::string hostScript(int switchTurn)
+std::string hostScript(int switchTurn, const std::string& beforeTheButtons = {})
 {
-    return throughTheMenus() + readyTap(hostX, windowButtonsY) + readyTap(startX, windowButtonsY)
+    return throughTheMenus() + beforeTheButtons + readyTap(hostX, windowButtonsY) + readyTap(startX, windowButtonsY)
         + dayNightSwitch(switchTurn);
 }
 
-std::string joinScript(int switchTurn)
+std::string joinScript(int switchTurn, const std::string& beforeTheButtons = {})
 {
-    return throughTheMenus() + readyTap(joinX, windowButtonsY) + dayNightSwitch(switchTurn);
+    return throughTheMenus() + beforeTheButtons + readyTap(joinX, windowButtonsY) + dayNightSwitch(switchTurn);
 }
 
 // The host leaves its matchmaking before the other program is started, so that the second
@@ -143,10 +148,11 @@ std::string joinScript(int switchTurn)
 // step into the local session and no leave after it, no handshake check, one session begun and
 // the match's seed before the battle; the host let the other in and started with two players.
 // Then both played the same turns with both switches.
-void expectMatchThroughTheLocalSession(MatchRun& match)
+void expectMatchThroughTheLocalSession(MatchRun& match, const std::string& beforeTheButtons = {})
 {
+    ASSERT_TRUE(match.startScripts({ hostScript(firstSwitchTurn, beforeTheButtons) })) << match.run.report();
     ASSERT_TRUE(match.run.waitForLog(0, hosting)) << match.run.report();
-    ASSERT_TRUE(match.startScripts({ joinScript(secondSwitchTurn) })) << match.run.report();
+    ASSERT_TRUE(match.startScripts({ joinScript(secondSwitchTurn, beforeTheButtons) })) << match.run.report();
     const std::vector<std::string> logs = match.logsAfterTurns(matchTurns);
     ASSERT_EQ(logs.size(), 2u);
     for (std::size_t peer = 0; peer < 2; ++peer) {
@@ -195,8 +201,13 @@ TEST(KrellmarkCoopMenuMatchTest, HostJoinAndStartInTheWindowPlayTheCoopMatchInAL
     MatchRun match;
     ASSERT_TRUE(service.start(match.run.scratch())) << service.report();
     match.run.useRealtimeService(service.nameServer(), true);
-    ASSERT_TRUE(match.startScripts({ hostScript(firstSwitchTurn) })) << match.run.report();
     expectMatchThroughTheLocalSession(match);
+}
+
+TEST(KrellmarkCoopMenuMatchTest, HostJoinAndStartInTheWindowPlayTheCoopMatchInALocalSessionOnTheGameKitStandIn)
+{
+    MatchRun match;
+    expectMatchThroughTheLocalSession(match, closeTheMatchmakersView);
 }
 
 // Both programs meet and finish the handshake, but the latency the service imposes leaves no

@@ -99,7 +99,10 @@ TEST_F(NetScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
             "net matchmake needs MIN MAX GROUP [host]: 1 <= MIN <= MAX <= 16 and a group from 0" },
         { "frame 2 net accept", "" },
         { "frame 2 net accept all", "net accept takes nothing more" },
-        { "frame 2 net", "net needs matchmake, server, client, join, accept, begin, leave, region or named" },
+        { "frame 2 net close-view", "" },
+        { "frame 2 net close-view now", "net close-view takes nothing more" },
+        { "frame 2 net",
+            "net needs matchmake, server, client, join, accept, begin, leave, close-view, region or named" },
         { "frame 2 net region", "net region needs one region code" },
         { "frame 2 net region eu us", "net region needs one region code" },
         { "frame 2 net named duel 2 2", "net named needs NAME MIN MAX GROUP" },
@@ -107,7 +110,8 @@ TEST_F(NetScriptCommandsTest, ReadsGoodLinesAndNamesTheFaultOfBadOnes)
         { "frame 2 net named duel 2 256 0", "net named player counts must be whole numbers from 1 to 255" },
         { "frame 2 net named duel 2 2 -1", "net named group must be a whole number from 0 to 2147483647, not '-1'" },
         { "frame 2 net dance",
-            "net knows matchmake, server, client, join, accept, begin, leave, region and named, not 'dance'" },
+            "net knows matchmake, server, client, join, accept, begin, leave, close-view, region and named, not "
+            "'dance'" },
     };
     expectScriptLineCases(cases);
 }

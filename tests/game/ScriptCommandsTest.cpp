@@ -126,7 +126,8 @@ TEST_F(ScriptCommandsTest, NetLinesAreReadOrNamedAsFaulty)
         { "frame 2 net server", "net server needs a NAME" },
         { "frame 2 net join now", "net join takes nothing more" },
         { "frame 2 net dance",
-            "net knows matchmake, server, client, join, accept, begin, leave, region and named, not 'dance'" },
+            "net knows matchmake, server, client, join, accept, begin, leave, close-view, region and named, not "
+            "'dance'" },
     };
     expectScriptLineCases(cases);
 }

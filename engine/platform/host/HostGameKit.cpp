@@ -418,6 +418,12 @@ void HostGameKit::finishPresentedView()
         if (!shown)
             return;
         if (shown->kind == GKViewController::Kind::matchmaker) {
+            // Closing the matchmaker's view ends its search, as the platform's does: the search's
+            // answer then reports the view cancelled.
+            if (!findRequests_.empty()) {
+                cancel();
+                return;
+            }
             auto* matchmaker = static_cast<GKMatchmakerViewController*>(shown.get());
             if (matchmaker->matchmakerDelegate != nullptr)
                 matchmaker->matchmakerDelegate->matchmakerViewControllerWasCancelled(*matchmaker);

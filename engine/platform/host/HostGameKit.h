@@ -124,7 +124,8 @@ public:
     void injectSessionPeerFailure(const std::string& peerID);
     void injectSessionFailure();
     void setFaults(const GameKitConnections::Faults& faults);
-    // The player closes the presented view: its delegate hears of it (as a job).
+    // The player closes the presented view: its delegate hears of it (as a job); a matchmaker's
+    // view ends its search first.
     void finishPresentedView();
     // Joins the log-in thread, so that its results are queued.
     void waitForAuthentication();

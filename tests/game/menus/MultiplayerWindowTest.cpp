@@ -2,8 +2,9 @@
 // before their session, the host lets in the peers asking to join while the match has room,
 // "Start" begins only a session that holds the match's two players (waiting for the second when
 // tapped early), and "Join" joins the first server found, at once or once one is found.
-#include "engine/online/IGameNetwork.h"
 #include "game/menus/MultiplayerWindow.h"
+
+#include "engine/online/IGameNetwork.h"
 #include "tests/game/menus/MenuFixture.h"
 
 #include <gtest/gtest.h>
@@ -118,8 +119,7 @@ TEST_F(MultiplayerWindowTest, StartBeginsOnlyAHostedSessionOfTheMatchsTwoPlayers
         for (const std::string& id : c.peers)
             peer(id, id, IGameNetwork::PEER_CONNECTED);
         EXPECT_EQ(shown.begin(), c.begins) << c.what;
-        EXPECT_EQ(network->sessionBeginnings, c.begins ? std::vector<bool> { false } : std::vector<bool> {})
-            << c.what;
+        EXPECT_EQ(network->sessionBeginnings, c.begins ? std::vector<bool> { false } : std::vector<bool> {}) << c.what;
         EXPECT_EQ(shown.getStatus(), c.status) << c.what;
         EXPECT_EQ(network->disconnects.size(), c.hosting ? 1u : 0u) << c.what << ": only the matchmaking left";
         shown.close(false);

@@ -1,6 +1,7 @@
 #include "engine/platform/host/HostGameKit.h"
 
 #include "engine/core/Threads.h"
+#include "tests/engine/platform/host/ReservedPort.h"
 #include "tests/engine/resources/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +150,39 @@ TEST_F(HostGameKitTest, TheFaultsOfARunAreReadWhole)
     for (const char* bad : { "", "7 0.1 0.05", "7 0.1 0.05 100 9", "-1 0 0 0", "7 1.5 0 0", "7 0 -0.1 0", "7 nan 0 0",
              "7 0 0 -5", "7 0 0 999999", "x 0 0 0" })
         EXPECT_FALSE(HostGameKit::parseFaults(bad)) << bad;
+}
+
+// Closing the matchmaker's view ends the search it runs at the rendezvous (so that no later
+// request is matched with a search nobody waits for); the view hears of it once, as cancelled.
+TEST_F(HostGameKitTest, ClosingTheMatchmakersViewEndsItsSearch)
+{
+    struct Delegate : GKMatchmakerViewControllerDelegate {
+        void matchmakerViewControllerWasCancelled(GKMatchmakerViewController&) override { ++cancelled; }
+        void matchmakerViewControllerDidFailWithError(GKMatchmakerViewController&, const GKError&) override { ++other; }
+        void matchmakerViewControllerDidFindMatch(GKMatchmakerViewController&, std::shared_ptr<GKMatch>) override
+        {
+            ++other;
+        }
+        int cancelled = 0;
+        int other = 0;
+    };
+    TempFolder folder;
+    ReservedPort rendezvous;
+    HostGameKit& kit = HostGameKit::instance();
+    kit.configure(folder.path() + "data", rendezvous.number(), true);
+    logIn();
+    Delegate delegate;
+    auto view = std::make_shared<GKMatchmakerViewController>();
+    view->request.minPlayers = 2;
+    view->request.maxPlayers = 2;
+    view->matchmakerDelegate = &delegate;
+    kit.presentViewController(view);
+    runThreadJobs(GAME_THREAD_JOBS);
+    EXPECT_EQ(kit.matchmakerCancels(), 0) << "searching";
+    kit.finishPresentedView();
+    runThreadJobs(GAME_THREAD_JOBS);
+    runThreadJobs(GAME_THREAD_JOBS);
+    EXPECT_EQ(kit.matchmakerCancels(), 1);
+    EXPECT_EQ(delegate.cancelled, 1);
+    EXPECT_EQ(delegate.other, 0);
 }
