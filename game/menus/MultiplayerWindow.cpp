@@ -115,7 +115,7 @@ void MultiplayerWindow::host()
         network.startServerSession(network.getLocalPlayerName(), localSessionId);
         appendLog("MultiplayerWindow::host - the matchmaking has ended: serving a local session");
     }
-    setStatus(startWanted ? waitingToStartText : canStart() ? readyText : hostingText);
+    setStatus(hostingStatus());
     refreshPlayers();
 }
 
@@ -192,6 +192,13 @@ bool MultiplayerWindow::checkMatch()
     return false;
 }
 
+const char* MultiplayerWindow::hostingStatus() const
+{
+    if (startWanted)
+        return waitingToStartText;
+    return canStart() ? readyText : hostingText;
+}
+
 void MultiplayerWindow::stopMatchmaking()
 {
     IGameNetwork& network = getGameNetwork();
@@ -205,7 +212,7 @@ void MultiplayerWindow::answerJoiningPeers()
     IGameNetwork& network = getGameNetwork();
     if (!inLocalSession(network, IGameNetwork::SESSION_SERVER) || network.isMatchStarted())
         return;
-    // The match players are the peers already in; an accepted peer counts from its answer on.
+    // The match players are the peers already in; each peer let in by this pass takes room too.
     int32_t room = matchPlayers - 1 - static_cast<int32_t>(network.matchPlayerTableSize());
     for (const std::string& peer : network.connectingPeerIds()) {
         if (room > 0) {
@@ -325,7 +332,7 @@ void MultiplayerWindow::onNetworkEvent(Event* event)
         if (startWanted && canStart())
             begin();
         else if (inLocalSession(getGameNetwork(), IGameNetwork::SESSION_SERVER) && !getGameNetwork().isMatchStarted())
-            setStatus(startWanted ? waitingToStartText : canStart() ? readyText : hostingText);
+            setStatus(hostingStatus());
         break;
     case IGameNetwork::SERVER_CHANGED:
         joinFirstServer();

@@ -95,6 +95,8 @@ private:
     // Why the match may not start with that connection quality and player count; null when it
     // may.
     static const char* refusal(std::int32_t quality, std::int32_t players);
+    // What a host waiting for its start is told.
+    const char* hostingStatus() const;
     // Ends the window's matchmaking, a request the network has not acted on yet included.
     void stopMatchmaking();
     // The host's answer to the peers asking to join: in while the match has room, else away.

@@ -17,6 +17,9 @@
 //   data from a number without a record is kept only for numbers in the room's player list.
 // - A session begin closes the room but keeps it: this network never sets the
 //   matchmaking-running flag, so beginning a session does not finish the matchmaking.
+// - Local sessions do not run over the service: losing it (or giving up a connection to it that
+//   was still being made, as leaving a matchmaking for a local session does) leaves a local
+//   session running.
 #pragma once
 
 #include "game/multiplayer/CorvaneRealtimeClient.h"
