@@ -9,6 +9,7 @@
 #include "engine/online/IGameNetwork.h"
 #include "engine/online/INetworking.h"
 #include "engine/online/IStore.h"
+#include "engine/text/UsedCharacterSet.h"
 #include "engine/text/WordFilter.h"
 #include "engine/ui/TopLayer.h"
 #include "game/data/GameAchievement.h"
@@ -19,6 +20,7 @@
 #include "game/menus/GameMainMenu.h"
 #include "game/menus/GameOpeningLoadingWindow.h"
 #include "game/menus/GameOptionsScreen.h"
+#include "game/menus/GameOptionsWindow.h"
 #include "game/menus/MenuMusic.h"
 
 #include <cstdlib>
@@ -57,6 +59,9 @@ GameApplication::GameApplication()
     className = "GameApplication";
     resourcesLoaded = false;
     WordFilter::loadFilterWords();
+    // The fonts draw the characters of the language's texts, which a string table adds when it
+    // sets its language; until one does (an application without one), they draw ASCII.
+    UsedCharacterSet::current().addAllAsciiCharacters();
     GameOpeningLoadingWindow::loadingSteps()[GameOpeningLoadingWindow::FIRST_LOADING_STEP] = [] {};
     GameOpeningLoadingWindow::loadingSteps()[GameOpeningLoadingWindow::SECOND_LOADING_STEP] = &registerTestAchievement;
     GameOpeningLoadingWindow::resourceLoader() = [] {
@@ -233,6 +238,17 @@ void GameApplication::showPendingScreen()
         break;
     }
     CorvaneApplication::showPendingScreen();
+}
+
+void GameApplication::chainScreens()
+{
+    if (currentScreen() == OPTIONS_SCREEN) {
+        const auto* options = dynamic_cast<const GameOptionsScreen*>(screenLayer());
+        const GameOptionsWindow* window = options != nullptr ? options->getOptionsWindow() : nullptr;
+        if (window != nullptr && window->isOpen())
+            return;
+    }
+    CorvaneApplication::chainScreens();
 }
 
 void GameApplication::onWillResignActive()

@@ -62,6 +62,10 @@ public:
     void showPendingScreen() override;
     // On the battle screen, unless the game is paused: opens the pause window when one exists.
     void onWillResignActive() override;
+    // The engine's chain of screens, except from the options screen while its options window is
+    // open: the chain would leave it (and clear its layer) in the frame it shows. Closed, the
+    // chain goes on.
+    void chainScreens() override;
     void onProfileLoaded() override { }
 
     // Set by the resource loading; decides which first screen is built.

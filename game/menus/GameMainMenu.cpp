@@ -1,13 +1,21 @@
 #include "game/menus/GameMainMenu.h"
 
-#include "engine/display/Sprite.h"
+#include "engine/core/EngineGlobals.h"
+#include "engine/display/UIBounds.h"
+#include "engine/text/FontSlots.h"
+#include "engine/text/TextField.h"
 
 #include <memory>
 
 GameMainMenu::GameMainMenu()
 {
     className = "GameMainMenu";
-    auto title = std::make_unique<Sprite>(titleImage, 0.0f, 0.0f);
-    title->setName(titleImage);
+    const corvane::UIBounds& bounds = corvane::uiBounds();
+    auto title = std::make_unique<TextField>(FontSlots::instance().getFontSlotName(0), titleFontSize);
+    title->setName(titleName);
+    title->setWidth(bounds.getWidth());
+    title->setAlignment(AlignCode::centre, title->verticalAlignment);
+    title->setText(appTitle());
+    title->setPosition(0.0f, bounds.getHeight() * titleHeightShare, 0.0f);
     addChild(title.release());
 }

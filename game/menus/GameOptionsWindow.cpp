@@ -4,7 +4,7 @@
 #include "engine/graphics/GraphicsBootstrap.h"
 #include "engine/graphics/IGraphics.h"
 #include "engine/graphics/OptionSet.h"
-#include "engine/ui/OptionsListRZ.h"
+#include "engine/ui/GameOptionsList.h"
 #include "game/menus/MenuWindowFrame.h"
 
 #include <memory>
@@ -58,7 +58,7 @@ void GameOptionsWindow::buildRows()
 {
     if (GameOptionsList* old = list.get(); old != nullptr)
         old->destroy(true);
-    auto made = std::make_unique<OptionsListRZ>(verticalList, listWidth, listHeight);
+    auto made = std::make_unique<GameOptionsList>(verticalList, listWidth, listHeight);
     made->setPosition(MenuWindowFrame::margin, MenuWindowFrame::margin, 0.0f);
     GameOptionsList* rows = made.get();
     list = rows;

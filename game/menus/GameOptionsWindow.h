@@ -1,6 +1,7 @@
 // GameOptionsWindow: the engine's options window - the sound switches and volumes and the
-// graphics options in the compact option rows, on the menus' window panel with a title and an
-// "X", for a game that has no options window of its own.
+// graphics options in the options list's own rows (the engine's font and plain controls, no
+// style or atlas of the game), on the menus' window panel with a title and an "X", for a game
+// that has no options window of its own.
 #pragma once
 
 #include "engine/core/WeakReference.h"
@@ -19,7 +20,8 @@ public:
     static constexpr const char* windowName = "GameOptionsWindow";
     static constexpr const char* title = "Options";
     static constexpr float listWidth = 300.0f;
-    static constexpr float listHeight = 220.0f;
+    // The sound section whole: its header and five rows.
+    static constexpr float listHeight = 240.0f;
     static constexpr std::int32_t verticalList = ListOrientation::vertical;
     static constexpr float headerSpacing = 10.0f;
 

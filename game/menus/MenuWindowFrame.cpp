@@ -1,7 +1,9 @@
 #include "game/menus/MenuWindowFrame.h"
 
 #include "engine/display/Fill.h"
+#include "engine/text/FontSlots.h"
 #include "engine/text/TextField.h"
+#include "engine/text/TextStyle.h"
 #include "engine/ui/SolidButton.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/Window.h"
@@ -17,6 +19,19 @@ constexpr const char* panelName = "menuWindowPanel";
 constexpr const char* titleName = "menuWindowTitle";
 constexpr const char* backdropName = "menuWindowBackdrop";
 constexpr std::int32_t titleSize = 9;
+constexpr std::int32_t closeLabelSize = 8;
+
+// An application that registers none of the game's text styles (the engine's bare application)
+// gets the engine's own font in their place.
+bool hasStyle(const char* style)
+{
+    return TextStyleRegistry::instance().hasTextStyle(style);
+}
+
+const std::string& engineFont()
+{
+    return FontSlots::instance().getFontSlotName(0);
+}
 
 } // namespace
 
@@ -53,7 +68,7 @@ void apply(Window& window, float width, float height, const std::string& title)
     window.setSize(width, height);
     window.setChildColorAlpha(WindowChild::background, black, 0.0f, width, height);
 
-    auto text = std::make_unique<TextField>(titleStyle, titleSize);
+    auto text = std::make_unique<TextField>(hasStyle(titleStyle) ? std::string(titleStyle) : engineFont(), titleSize);
     text->setName(titleName);
     text->setWidth(width);
     text->setAlignment(AlignCode::centre, text->verticalAlignment);
@@ -64,6 +79,8 @@ void apply(Window& window, float width, float height, const std::string& title)
     window.placesCloseButton = false;
     window.removeChildById(WindowChild::closeButton, true);
     auto close = std::make_unique<SolidButton>("X", closeColor, closeSide, closeSide, closeAlpha);
+    if (!hasStyle(SolidButton::labelStyleName))
+        close->setChildText(LabelButton::labelId, "X", engineFont(), closeLabelSize, -1);
     close->setHotKey(Window::closeHotKey, false, false, false);
     close->setPadButton(Window::closePadButton, false, false, false);
     close->setPosition(width - closeSide - closeInset, height - closeSide - closeInset, 0.0f);

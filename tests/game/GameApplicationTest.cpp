@@ -20,6 +20,7 @@
 #include "game/menus/GameMainMenu.h"
 #include "game/menus/GameOpeningLoadingWindow.h"
 #include "game/menus/GameOptionsScreen.h"
+#include "game/menus/GameOptionsWindow.h"
 #include "game/menus/MenuMusic.h"
 #include "tests/engine/online/InstalledGameNetwork.h"
 
@@ -392,6 +393,27 @@ TEST_F(GameApplicationTest, TheBootScreensInstallTheDefaultLayers)
     app.showPendingScreen();
     EXPECT_EQ(CorvaneApplication::screenLayer(), options) << "other screens leave the layers";
     EXPECT_EQ(app.getState(), 445);
+}
+
+// The engine's chain of screens would leave the options screen (and clear its layer) in the
+// frame it shows; its open window holds it there, and once the window is closed the chain goes on.
+TEST_F(GameApplicationTest, TheOptionsScreenStaysWhileItsWindowIsOpenThenTheChainGoesOn)
+{
+    RecordingApplication& app = make();
+    app.setTopLayer(new TopLayer());
+    app.pendingScreen = -98;
+    app.showPendingScreen();
+    const auto* options = dynamic_cast<GameOptionsScreen*>(CorvaneApplication::screenLayer());
+    ASSERT_NE(options, nullptr);
+    GameOptionsWindow* window = options->getOptionsWindow();
+    ASSERT_NE(window, nullptr);
+    for (int frame = 0; frame < 3; ++frame)
+        app.chainScreens();
+    EXPECT_EQ(app.getState(), -98);
+    EXPECT_EQ(CorvaneApplication::screenLayer(), options);
+    window->close(false);
+    app.chainScreens();
+    EXPECT_TRUE(app.getState() == -96 || app.pendingScreen == -96) << "the chain asks for -96 once the window closed";
 }
 
 TEST_F(GameApplicationTest, ResigningOpensThePauseWindowOnlyInAnUnpausedBattle)

@@ -6,7 +6,8 @@
 // player although the run ends right after the purchase. "Help" opens the help window over
 // the menu, at its first topic. In the editor's battle the pause window's "SAVE" opens the save
 // window, whose "Save" without a name asks for one and saves nothing, and with a typed name saves
-// the battle under it.
+// the battle under it. A save whose file's place a folder takes is refused: the window says so
+// and stays open, nothing is written and the game saved before is kept.
 #include "KrellmarkProcess.h"
 #include "KrellmarkSavedStore.h"
 #include "KrellmarkScreenshot.h"
@@ -269,6 +270,61 @@ TEST(KrellmarkMenuWindowsRunTest, ANameThatReadsAsAPathNamesTheSavedGameWithoutB
     const std::filesystem::path folder = data.path();
     for (const std::filesystem::path& near : { folder / name, folder.parent_path() / "escape", folder / "escape" })
         EXPECT_FALSE(std::filesystem::exists(near)) << near;
+}
+
+// A save the store cannot write. A first run saves the editor's battle under "Kept". The second
+// loads into the editor a saved game's id whose file's place a folder takes (there is no such
+// game: the battle is generated again, and its saves go to that file), and "Save" with a typed
+// name is refused: the window shows why and stays open, nothing is written (the folder stays
+// empty and no temporary file is left), and the game saved before is kept, byte for byte, as
+// the store's only saved game.
+TEST(KrellmarkMenuWindowsRunTest, ARefusedSaveShowsWhyKeepsTheWindowOpenAndLosesNoSavedGame)
+{
+    const TempFolder data;
+    constexpr int keptTurn = saveWindowTurn + 36;
+    runScript(data, "kept",
+        toSaveWindow + typeAndSave(keptTurn, "Kept") + "turn " + std::to_string(keptTurn + 70)
+            + " lifecycle terminate\n",
+        { "--frames", "3000", "--seed", "7" });
+    const std::string first = data.read("bug_report.txt");
+    const std::string wrote = "saveGameData - wrote ";
+    const std::size_t at = first.find(wrote);
+    ASSERT_NE(at, std::string::npos) << first;
+    const std::size_t nameStart = at + wrote.size();
+    const std::string keptFile = first.substr(nameStart, first.find(' ', nameStart) - nameStart);
+    const std::string keptBytes = data.read(keptFile);
+    ASSERT_FALSE(keptBytes.empty()) << keptFile;
+    ASSERT_EQ(savedGameNames(data), std::vector<std::string> { "Kept" });
+
+    const std::string refusedId = "1000000000";
+    const std::filesystem::path folder = data.path();
+    const std::filesystem::path taken = folder / ("game" + refusedId + ".dat");
+    ASSERT_TRUE(std::filesystem::create_directories(taken));
+    // The load comes early in the editor's battle, which is then set up again; the taps count
+    // the new battle's turns.
+    constexpr int typingTurn = saveWindowTurn + 36;
+    constexpr int pictureTurn = typingTurn + 70;
+    runScript(data, "refused",
+        toSaveWindow + "turn 20 load " + refusedId + "\n" + typeAndSave(typingTurn, "Refused")
+            + scriptPictureOnTurn(pictureTurn, "refused.png"),
+        { "--frames", "3000", "--seed", "7" });
+    const std::string log = data.read("bug_report.txt").substr(first.size());
+    EXPECT_EQ(countOf(log, "FileSystem::writeFileDurably - " + taken.string() + " is not a file that may be written"), 1u)
+        << log;
+    EXPECT_EQ(countOf(log, "SaveGameWindow::save - the game could not be saved as \"Refused\""), 1u) << log;
+    EXPECT_EQ(countOf(log, wrote), 0u) << log;
+    EXPECT_EQ(countOf(log, "Layer2D::showWindow - SaveGameWindow opened"), 1u) << log;
+    EXPECT_EQ(countOf(log, "Layer2D::hideWindow - SaveGameWindow closed"), 0u) << "the window stays open: " << log;
+    // Nothing written: the folder in the file's place is empty, and no temporary file is left.
+    EXPECT_TRUE(std::filesystem::is_directory(taken));
+    EXPECT_TRUE(std::filesystem::is_empty(taken));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    // The game saved before, unchanged and alone in the store.
+    EXPECT_EQ(savedGameNames(data), std::vector<std::string> { "Kept" });
+    EXPECT_EQ(data.read(keptFile), keptBytes) << keptFile;
+    // The window in its frame over the pause window, the message above the typed name.
+    expectPictureMatches(data, "refused.png", "program_save_window_refused");
 }
 
 } // namespace

@@ -200,8 +200,7 @@ TEST_F(OptionsWindowTest, TheEngineOptionsScreenHoldsTheEngineOptionsWindowOpen)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isOpen());
     EXPECT_FALSE(window->isOpening()) << "no animation to wait for";
-    EXPECT_EQ(window->getList()->getItemCount(), 7)
-        << "the sound header, the spacer under it and the five sound rows without a graphics driver";
+    EXPECT_EQ(window->getList()->getItemCount(), 6) << "the sound header and the five sound rows without a graphics driver";
     // Shown without its animation, the framed window stands in the middle of the screen.
     const corvane::UIBounds& bounds = corvane::uiBounds();
     EXPECT_GT(window->width, 0.0f);
