@@ -281,8 +281,8 @@ private:
     // repeats, in blocks of their exact size.
     // An element of the level: a text element keeps its text as a view of the document until
     // it gets its node, so that the text is written once, into the node where it stays; any other
-    // element is read into a node of the level's `nodes`, which then moves there. Text elements,
-    // most of a document, so cost no node of their own while the level is read.
+    // element is read into a node of the level's `nodes`, which then moves there. So text
+    // elements, most of a document's, cost no node of their own while the level is read.
     static constexpr std::uint32_t textElement = std::numeric_limits<std::uint32_t>::max();
     struct Pending {
         explicit Pending(std::uint32_t index)
