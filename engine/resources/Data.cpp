@@ -281,16 +281,18 @@ private:
     // repeats, in blocks of their exact size.
     // An element of the level: a text element keeps its text as a view of the document until
     // it gets its node, so that the text is written once, into the node where it stays; any other
-    // element is read into `node`, which then moves there.
+    // element is read into a node of the level's `nodes`, which then moves there. So text
+    // elements, most of a document's, cost no node of their own while the level is read.
+    static constexpr std::uint32_t textElement = std::numeric_limits<std::uint32_t>::max();
     struct Pending {
         explicit Pending(std::uint32_t index)
             : group(index)
         {
         }
         std::uint32_t group;
-        bool hasText = false;
+        // The element's place in `nodes`, or textElement.
+        std::uint32_t node = textElement;
         std::string_view text;
-        Data node;
     };
     struct Group {
         std::string_view tag;
@@ -301,6 +303,7 @@ private:
     };
     struct Level {
         std::vector<Pending> elements;
+        std::vector<Data> nodes;
         std::vector<Group> groups;
         // The groups in byte-wise order of their tags.
         std::vector<std::uint32_t> byTag;
@@ -346,31 +349,35 @@ private:
         parent.children.reserve(level.groups.size());
         for (const std::uint32_t index : level.byTag) {
             Group& group = level.groups[index];
-            Pending& first = level.elements[group.first];
-            if (first.hasText) {
+            const Pending& first = level.elements[group.first];
+            if (first.node == textElement) {
                 group.child = &parent.children.appendInOrder(group.tag);
                 group.child->setText(first.text);
             } else {
-                group.child = &parent.children.appendInOrder(group.tag, std::move(first.node));
+                group.child = &parent.children.appendInOrder(group.tag, std::move(level.nodes[first.node]));
             }
             if (group.count > 1) {
                 group.child->items.reserve(group.count - 1);
             }
         }
-        // Exactly reserved, so no child has moved since it was added.
-        for (std::size_t i = 0; i < level.elements.size(); ++i) {
-            Pending& pending = level.elements[i];
-            Group& group = level.groups[pending.group];
-            if (group.first == i) {
-                continue;
-            }
-            if (pending.hasText) {
-                group.child->items.appendNext().setText(pending.text);
-            } else {
-                group.child->items.appendNext(std::move(pending.node));
+        // Exactly reserved, so no child has moved since it was added. A level of distinct tags
+        // has no repeats.
+        if (level.elements.size() != level.groups.size()) {
+            for (std::size_t i = 0; i < level.elements.size(); ++i) {
+                const Pending& pending = level.elements[i];
+                const Group& group = level.groups[pending.group];
+                if (group.first == i) {
+                    continue;
+                }
+                if (pending.node == textElement) {
+                    group.child->items.appendNext().setText(pending.text);
+                } else {
+                    group.child->items.appendNext(std::move(level.nodes[pending.node]));
+                }
             }
         }
         level.elements.clear();
+        level.nodes.clear();
         level.groups.clear();
         level.byTag.clear();
         level.lastGroup = 0;
@@ -403,14 +410,13 @@ private:
                 return;
             }
             // A new name is a child; a repeated one a new item of that child.
-            Data* element;
+            Data* element = nullptr;
             Pending* pending = nullptr;
             if (direct != nullptr) {
                 const auto [named, added] = direct->children.tryEmplace(tag, Data {});
                 element = added ? named : &named->item(static_cast<std::int32_t>(named->items.size()) + 1);
             } else {
                 pending = &level->elements.emplace_back(groupOf(*level, tag));
-                element = &pending->node;
             }
             skipSpace();
             const bool cdata = at(cdataStart);
@@ -427,7 +433,6 @@ private:
                 }
                 const std::string_view text(start, static_cast<std::size_t>((end == nullptr ? end_ : end) - start));
                 if (pending != nullptr) {
-                    pending->hasText = true;
                     pending->text = text;
                 } else {
                     element->setText(text);
@@ -437,6 +442,11 @@ private:
                 }
                 at_ += tag.size() + 3;
             } else {
+                if (pending != nullptr) {
+                    // Deeper levels read into their own scratch, so this node stays where it is.
+                    pending->node = static_cast<std::uint32_t>(level->nodes.size());
+                    element = &level->nodes.emplace_back();
+                }
                 if (depth >= Data::maxNestingDepth) {
                     return;
                 }
@@ -812,18 +822,16 @@ void Data::setText(std::string_view value)
         text.assign(value.data(), value.size());
     }
     noValue = false;
-    // Only a text that starts as a number or a boolean does has a reading.
+    // Only a number (which starts with a digit, '-' or '.') or a boolean has a reading.
     const char first = value.empty() ? '\0' : value[0];
-    const bool mayBeNumber = first == '-' || first == '.' || (first >= '0' && first <= '9');
-    if (!mayBeNumber && first != 't' && first != 'T' && first != 'f' && first != 'F') {
-        return;
-    }
-    if (readShortInteger(value, number, intValue) || readShortDecimal(value, number, intValue)) {
-        floatValue = static_cast<float>(number);
-    } else if (isNumber(value)) {
-        number = parseDouble(value);
-        intValue = parseInt(value);
-        floatValue = static_cast<float>(number);
+    if (first == '-' || first == '.' || (first >= '0' && first <= '9')) {
+        if (readShortInteger(value, number, intValue) || readShortDecimal(value, number, intValue)) {
+            floatValue = static_cast<float>(number);
+        } else if (isNumber(value)) {
+            number = parseDouble(value);
+            intValue = parseInt(value);
+            floatValue = static_cast<float>(number);
+        }
     } else if (equalsIgnoringAsciiCase(value, "true")) {
         number = 1.0;
         intValue = 1;

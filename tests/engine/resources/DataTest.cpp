@@ -49,6 +49,12 @@ TEST(Data, XmlDocumentsBuildTheExpectedTrees)
         // Repeated elements become numbered items of the first.
         { "<root><a>1</a><a>2</a><b><c>x</c></b></root>",
             "\"\"/0/0/0/none {a: \"1\"/1/1/1/set {#1: \"2\"/2/2/2/set}, b: \"\"/0/0/0/none {c: \"x\"/0/0/0/set}}" },
+        // Texts and nested elements interleaved, a tag repeated with either: each element's
+        // content lands in its own child or item.
+        { "<root><a><x>1</x></a><t>2</t><b><y>3</y></b><a>4</a><b>5</b><a><z>6</z></a></root>",
+            "\"\"/0/0/0/none {a: \"\"/0/0/0/none {x: \"1\"/1/1/1/set, #1: \"4\"/4/4/4/set, #2: \"\"/0/0/0/none "
+            "{z: \"6\"/6/6/6/set}}, b: \"\"/0/0/0/none {y: \"3\"/3/3/3/set, #1: \"5\"/5/5/5/set}, t: "
+            "\"2\"/2/2/2/set}" },
         // An empty element gets the empty text and a value.
         { "<root><a></a></root>", "\"\"/0/0/0/none {a: \"\"/0/0/0/set}" },
         // A declaration makes the root element a child.
