@@ -215,6 +215,11 @@ public:
     // The node's matrix at the current pose (skeletal models); the identity for a name that
     // is neither a node nor a bone (no table is read for it) and for frame models.
     virtual std::array<float, 16> getNodeMatrix(const std::string& name) const;
+    // The same at the model's rest pose: frame 0 of a frame model, every bone of a skeletal one
+    // unturned with its root at the origin. The frames drawn never move them, so the lockstep
+    // simulation reads these, never the posed ones.
+    std::array<float, 3> getRestNodePosition(const std::string& name, bool world);
+    std::array<float, 16> getRestNodeMatrix(const std::string& name) const;
 
     // ---- Attachments ----
     // Carries a child (or a parentless object, which becomes one) on a node; an object with
@@ -289,8 +294,12 @@ private:
     float hitTestTrianglesNearest(
         const CorvaneModelCollection& tested, bool useBaseModel, const RayQuery& query, Vector3& local);
     static std::int32_t attachmentIndex(const CorvaneModelCollection& source, const std::string& name);
-    bool boneTransformOf(const std::string& name, bool withNodeTrack, std::array<float, 16>& out) const;
-    void nodePose(const std::string& name, std::array<float, 3>& position, std::array<float, 3>& rotation) const;
+    bool boneTransformOf(
+        const std::string& name, bool withNodeTrack, std::array<float, 16>& out, bool atRest = false) const;
+    void nodePose(const std::string& name, std::array<float, 3>& position, std::array<float, 3>& rotation,
+        bool atRest = false) const;
+    std::array<float, 3> nodePosition(const std::string& name, bool world, bool atRest);
+    std::array<float, 16> nodeMatrix(const std::string& name, bool atRest) const;
     void placeAttachment(const std::string& name, DisplayObject* object);
     static void placeByAngles(DisplayObject* object, const std::array<float, 3>& position,
         const std::array<float, 3>& rotation, std::uint32_t inLayer);

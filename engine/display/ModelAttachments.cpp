@@ -22,6 +22,17 @@ void translateAlongAxes(std::array<float, 16>& m, const std::array<float, 3>& of
         m[12 + j] += offset[0] * m[j] + offset[1] * m[4 + j] + offset[2] * m[8 + j];
 }
 
+// Every bone unturned and the root at its origin: the skeleton before any clip moves it.
+class RestPose : public BonePoseSource {
+public:
+    std::array<float, 4> boneRotation(std::int32_t /*nameId*/) const override { return { 0.0f, 0.0f, 0.0f, 1.0f }; }
+    std::array<float, 3> rootOffset() const override { return {}; }
+    std::int32_t controllerCount() const override { return 0; }
+    std::int32_t controllingBone(std::int32_t /*controller*/) const override { return -1; }
+    std::span<const std::int32_t> movedBones(std::int32_t /*controller*/) const override { return {}; }
+    void evaluatePose(std::int32_t /*controller*/, std::span<std::array<float, 4>> /*rotations*/) const override { }
+};
+
 } // namespace
 
 std::int32_t Model::attachmentIndex(const CorvaneModelCollection& source, const std::string& name)
@@ -33,20 +44,23 @@ std::int32_t Model::attachmentIndex(const CorvaneModelCollection& source, const 
     return -1;
 }
 
-bool Model::boneTransformOf(const std::string& name, bool withNodeTrack, std::array<float, 16>& out) const
+bool Model::boneTransformOf(const std::string& name, bool withNodeTrack, std::array<float, 16>& out, bool atRest) const
 {
+    static const RestPose restPose;
     const CorvaneModelCollection* source = animationSourceCollection();
     const BoneControllerCollection* skeleton = getBoneControllers();
     if (source == nullptr || skeleton == nullptr || source->bones.empty())
         return false;
+    const BonePoseSource& pose = atRest ? static_cast<const BonePoseSource&>(restPose) : *skeleton;
+    const std::array<float, 3> root = pose.rootOffset();
     const std::int32_t node = attachmentIndex(*source, name);
     if (node >= 0) {
         const std::int32_t bone = source->attachmentBones[static_cast<std::size_t>(node)];
-        out = source->computeBoneWorldTransform(bone, *skeleton, skeleton->rootOffset());
+        out = source->computeBoneWorldTransform(bone, pose, root);
         if (static_cast<std::size_t>(node) < source->attachmentPositions.size())
             translateAlongAxes(out, source->attachmentPositions[static_cast<std::size_t>(node)]);
         AngleTriple angles {};
-        if (withNodeTrack && skeleton->sampleNodeTrack(name, bone, angles)) {
+        if (withNodeTrack && !atRest && skeleton->sampleNodeTrack(name, bone, angles)) {
             std::array<float, 16> turn {};
             eulerToMatrix4(turn.data(), angles[0], angles[1], angles[2]);
             matrixMultiply(out.data(), turn.data(), out.data());
@@ -56,14 +70,24 @@ bool Model::boneTransformOf(const std::string& name, bool withNodeTrack, std::ar
     const std::int32_t bone = source->findBone(name);
     if (bone < 0)
         return false;
-    out = source->computeBoneWorldTransform(bone, *skeleton, skeleton->rootOffset());
+    out = source->computeBoneWorldTransform(bone, pose, root);
     return true;
 }
 
 std::array<float, 16> Model::getNodeMatrix(const std::string& name) const
 {
+    return nodeMatrix(name, false);
+}
+
+std::array<float, 16> Model::getRestNodeMatrix(const std::string& name) const
+{
+    return nodeMatrix(name, true);
+}
+
+std::array<float, 16> Model::nodeMatrix(const std::string& name, bool atRest) const
+{
     std::array<float, 16> out = identityMatrix;
-    if (name.empty() || !hasSkeleton() || !boneTransformOf(name, true, out))
+    if (name.empty() || !hasSkeleton() || !boneTransformOf(name, true, out, atRest))
         return identityMatrix;
     if (axisFactors.x != 1.0f) {
         for (std::size_t row = 0; row < 4; ++row) {
@@ -76,9 +100,19 @@ std::array<float, 16> Model::getNodeMatrix(const std::string& name) const
 
 std::array<float, 3> Model::getNodePosition(const std::string& name, bool world)
 {
+    return nodePosition(name, world, false);
+}
+
+std::array<float, 3> Model::getRestNodePosition(const std::string& name, bool world)
+{
+    return nodePosition(name, world, true);
+}
+
+std::array<float, 3> Model::nodePosition(const std::string& name, bool world, bool atRest)
+{
     std::array<float, 3> rotation {};
     std::array<float, 3> position {};
-    nodePose(name, position, rotation);
+    nodePose(name, position, rotation, atRest);
     if (world) {
         const Vector3 p = localToGlobal3D(true, position[0], position[1], position[2]);
         return { p.x, p.y, p.z };
@@ -99,7 +133,8 @@ void Model::getNodeTransform(
 }
 
 // The node's position and rotation triple in the model's space (zero for unknown names).
-void Model::nodePose(const std::string& name, std::array<float, 3>& position, std::array<float, 3>& rotation) const
+void Model::nodePose(
+    const std::string& name, std::array<float, 3>& position, std::array<float, 3>& rotation, bool atRest) const
 {
     position = {};
     rotation = {};
@@ -108,8 +143,9 @@ void Model::nodePose(const std::string& name, std::array<float, 3>& position, st
         return;
     const std::array<float, 3> factors { axisFactors.x, axisFactors.y, axisFactors.z };
     if (!hasSkeleton()) {
-        const std::array<float, 3> p = source->getDummyPosition(name, framePosition);
-        source->getDummyRotation(name, framePosition, rotation);
+        const float frame = atRest ? 0.0f : framePosition;
+        const std::array<float, 3> p = source->getDummyPosition(name, frame);
+        source->getDummyRotation(name, frame, rotation);
         if (axisFactors.x != 1.0f)
             rotation[1] += halfTurn;
         for (std::size_t k = 0; k < 3; ++k)
@@ -118,7 +154,7 @@ void Model::nodePose(const std::string& name, std::array<float, 3>& position, st
     }
     std::array<float, 16> bone = identityMatrix;
     const std::int32_t node = attachmentIndex(*source, name);
-    if (node < 0 || !boneTransformOf(name, false, bone))
+    if (node < 0 || !boneTransformOf(name, false, bone, atRest))
         return;
     // The offset is already in the translation row; the stored direction turns with the axes.
     const float origin[4] = { 0.0f, 0.0f, 0.0f, 1.0f };

@@ -390,9 +390,8 @@ void OSPlugin::pausedTick()
     sleepSeconds(frameTime());
 }
 
-void OSPlugin::waitForRenderThread(bool afterPausedTick)
+void OSPlugin::waitForRenderThread()
 {
-    bool once = afterPausedTick;
     for (;;) {
         while (gameWake.contains(interruptsWake)) {
             gameWake.remove(interruptsWake);
@@ -400,10 +399,15 @@ void OSPlugin::waitForRenderThread(bool afterPausedTick)
         }
         if (gameWake.contains(frameDoneWake)) {
             gameWake.remove(frameDoneWake);
+            frameInFlight_ = false;
             processInterrupts();
             return;
         }
-        if (once) {
+        // Every frame handed over has ended (a paused tick or the run's last frame recorded
+        // none since): nothing to wait for. A frame still in flight, also one handed over just
+        // before a paused tick, is waited for: its end advances the animations, which must
+        // not run beside a step.
+        if (!frameInFlight_) {
             processInterrupts();
             return;
         }
@@ -412,7 +416,11 @@ void OSPlugin::waitForRenderThread(bool afterPausedTick)
         const int value = gameWake.waitAndPop(false);
         gameWake.remove(value);
         processInterrupts();
-        if (value == frameDoneWake || gameStop)
+        if (value == frameDoneWake) {
+            frameInFlight_ = false;
+            return;
+        }
+        if (gameStop)
             return;
     }
 }
@@ -443,7 +451,6 @@ void OSPlugin::runGameThread()
     // The graphics context is current only under the graphics lock (its outermost holder
     // makes it current), so the thread does not claim it here.
     createAutoreleasePool(gameThreadSlot);
-    bool afterPausedTick = false;
     while (!gameStop) {
         drainAutoreleasePool(gameThreadSlot);
         createAutoreleasePool(gameThreadSlot);
@@ -452,16 +459,13 @@ void OSPlugin::runGameThread()
         processInterrupts();
         if (lifecycleState() != LIFECYCLE_ACTIVE) {
             pausedTick();
-            afterPausedTick = true;
             continue;
         }
-        waitForRenderThread(afterPausedTick);
-        afterPausedTick = false;
+        waitForRenderThread();
         if (gameStop)
             break;
         if (lifecycleState() != LIFECYCLE_ACTIVE) {
             pausedTick();
-            afterPausedTick = true;
             continue;
         }
         if (!mayBeginGameFrame()) {
@@ -469,7 +473,6 @@ void OSPlugin::runGameThread()
             // not depend on how soon the stop comes.
             sleepSeconds(frameTime());
             processInterrupts();
-            afterPausedTick = true;
             continue;
         }
         frameTimer.advance();
@@ -481,7 +484,6 @@ void OSPlugin::runGameThread()
         processInterrupts();
         if (lifecycleState() != LIFECYCLE_ACTIVE) {
             pausedTick();
-            afterPausedTick = true;
             continue;
         }
         frameTimer.catchUp(
@@ -498,6 +500,7 @@ void OSPlugin::runGameThread()
             app->onUpdatesDone();
             app->render();
         }
+        frameInFlight_ = true;
         frameReady.push(0);
     }
     drainAutoreleasePool(gameThreadSlot);

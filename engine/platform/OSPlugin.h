@@ -178,10 +178,14 @@ private:
     void pausedTick();
     // Whether a posting thread has decided to wait for this thread's next safe point.
     bool posterCommitted();
-    // The game thread's wait for the render thread's hand-over, handling interrupts meanwhile.
-    void waitForRenderThread(bool afterPausedTick);
+    // The game thread's wait for the end of the frame it handed over last, handling
+    // interrupts meanwhile; at once when that frame has ended.
+    void waitForRenderThread();
     void runStep();
 
+    // Whether the last frame handed to the render thread (the boot's first) has yet to end.
+    // Game thread.
+    bool frameInFlight_ = true;
     std::unique_ptr<CorvaneApplication> ownedApplication_;
     std::atomic<CorvaneApplication*> application_ { nullptr };
     VSyncPacer vsyncPacer_;

@@ -430,7 +430,8 @@ std::array<float, 3> NPCHero::getMuzzlePosition(GameWeapon* weapon, float px, fl
     } else if (hasNode("shoot1")) {
         node = "shoot1";
     }
-    muzzlePoint = !node.empty() && hasNode(node) ? getNodePosition(node, true) : getCenterPosition();
+    // At the rest pose: the posed node follows the drawn frames, which differ between peers.
+    muzzlePoint = !node.empty() && hasNode(node) ? getRestNodePosition(node, true) : getCenterPosition();
     return muzzlePoint;
 }
 

@@ -534,7 +534,7 @@ std::array<float, 3> NPCUnit::getMuzzlePosition(GameWeapon* weapon, float px, fl
         if (TerrainModel* model = getEquipmentModel(weapon->identifier)) {
             for (const char* node : MUZZLE_NODES) {
                 if (model->hasNode(node)) {
-                    muzzlePoint = model->getNodePosition(node, true);
+                    muzzlePoint = restEquipmentNodePosition(*model, node);
                     break;
                 }
             }
@@ -542,6 +542,28 @@ std::array<float, 3> NPCUnit::getMuzzlePosition(GameWeapon* weapon, float px, fl
         }
     }
     return TerrainNPC::getMuzzlePosition(weapon, px, py, pz);
+}
+
+std::array<float, 3> NPCUnit::restEquipmentNodePosition(TerrainModel& model, const std::string& node)
+{
+    // The item's node and the holder's node it hangs on, both at rest: the posed ones follow
+    // the drawn frames, which differ between peers.
+    const std::array<float, 3> p = model.getRestNodePosition(node, false);
+    Model* holder = this;
+    const std::string held = holder->getAttachmentNode(&model);
+    if (held.empty() || !hasSkeleton()) {
+        // Carried by a frame holder (no character is one), the item sits where its frame puts it.
+        return model.getRestNodePosition(node, true);
+    }
+    // Placed on a skeletal node as its matrix with the item's scales on its rows.
+    const std::array<float, 16> m = getRestNodeMatrix(held);
+    const std::array<float, 3> scaled { p[0] * model.scaleX, p[1] * model.scaleY, p[2] * model.scaleZ };
+    std::array<float, 3> q {};
+    for (std::size_t j = 0; j < 3; ++j) {
+        q[j] = scaled[0] * m[j] + scaled[1] * m[4 + j] + scaled[2] * m[8 + j] + m[12 + j];
+    }
+    const Vector3 at = localToGlobal3D(true, q[0], q[1], q[2]);
+    return { at.x, at.y, at.z };
 }
 
 void NPCUnit::launchProjectile(TerrainCharacter* unit, Block* block, GameWeapon* weapon, float px, float py, float pz)

@@ -93,6 +93,8 @@ public:
     void goIdle() override;
     void playAttackSound(GameWeapon* weapon) override;
     std::array<float, 3> getMuzzlePosition(GameWeapon* weapon, float x, float y, float z) override;
+    // The world point of an item model's node with the item and its holder at their rest poses.
+    std::array<float, 3> restEquipmentNodePosition(TerrainModel& model, const std::string& node);
     void launchProjectile(TerrainCharacter* unit, Block* block, GameWeapon* weapon, float x, float y, float z) override;
     void refreshAi() override;
     // The world asks for a unit effect of the kind.

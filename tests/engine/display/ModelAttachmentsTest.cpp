@@ -46,6 +46,16 @@ TEST_F(ModelAttachmentsTest, AnAttachedObjectSitsOnItsNodeAtTheFramePosition)
     EXPECT_FLOAT_EQ(gun->rotationY, 180.0f);
 }
 
+TEST_F(ModelAttachmentsTest, AFrameModelsRestNodeStaysAtFrameZeroWhateverFrameShows)
+{
+    Model model("tower.pmb2");
+    for (const float frame : { 0.0f, 1.0f, 2.0f }) {
+        model.gotoFrame(frame);
+        EXPECT_EQ(model.getRestNodePosition("shoot", false), (std::array<float, 3> { 1.0f, 2.0f, 3.0f })) << frame;
+    }
+    EXPECT_EQ(model.getNodePosition("shoot", false), (std::array<float, 3> { 2.0f, 4.0f, 6.0f }));
+}
+
 TEST_F(ModelAttachmentsTest, ANodesWorldPositionFollowsTheModelsPlace)
 {
     DisplayObject holder;
@@ -219,6 +229,24 @@ TEST_F(SkeletalNodeTest, NodePositionsFollowTheBonePose)
         EXPECT_NEAR(matrix[13], hand[1], 1e-4f);
     }
     EXPECT_EQ(model.getNodePosition("nothing", false), (std::array<float, 3> { 0, 0, 0 }));
+}
+
+TEST_F(SkeletalNodeTest, TheRestNodeIsThePoseBeforeAnyClipWhereverTheClipStands)
+{
+    Model model("unit.pmb2");
+    model.rootController()->defaultFadeTime = 0.0f;
+    model.playNamedAnimation("wave", 0.0f);
+    const std::array<float, 3> unturned = model.getNodePosition("right hand", false);
+    const std::array<float, 16> unturnedMatrix = model.getNodeMatrix("right hand");
+    for (const float position : { 0.0f, 0.5f, 1.0f }) {
+        model.playNamedAnimation("wave", position);
+        for (int step = 0; step < 3; ++step)
+            model.advanceAnimation(false, 1.0f / 30.0f);
+        EXPECT_EQ(model.getRestNodePosition("right hand", false), unturned) << position;
+        EXPECT_EQ(model.getRestNodeMatrix("right hand"), unturnedMatrix) << position;
+    }
+    EXPECT_GT(std::fabs(model.getNodePosition("right hand", false)[1]), 0.01f) << "the posed hand has moved";
+    EXPECT_EQ(model.getRestNodeMatrix("nothing"), model.getNodeMatrix("nothing"));
 }
 
 TEST_F(SkeletalNodeTest, AMirroredModelTurnsItsNodeMatricesAboutTheVerticalAxis)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -502,6 +503,100 @@ TEST(OSPluginNotificationTest, NotificationsPostedWhileTheGameRunsReachTheApplic
     }
     EXPECT_TRUE(waitFor([&] { return app->notifications >= posted; }));
     EXPECT_EQ(app->offThread, 0);
+    plugin->quit();
+    game.join();
+    render.join();
+    plugin.reset();
+    resetPlatformForTests();
+}
+
+namespace {
+
+// An application that checks, as each step begins, that every frame it recorded has had its
+// end on the render thread (the end advances the animations and reads whether they are
+// paused, so it must never run beside a step). Armed, its next recording makes the program
+// inactive just before the frame is handed over, and the render thread holds that frame
+// before its end until released.
+class FrameEndCheckingApplication : public CountingApplication {
+public:
+    void step() override
+    {
+        if (renders > renderThreadEnds)
+            ++stepsBesideAFrameEnd;
+        stepStarted = true;
+        CountingApplication::step();
+    }
+    void render() override
+    {
+        CountingApplication::render();
+        if (inactiveAtNextRender.exchange(false)) {
+            holdNextFrame = true;
+            setLifecycleState(LIFECYCLE_INACTIVE);
+        }
+    }
+    void present() override
+    {
+        CountingApplication::present();
+        if (!holdNextFrame)
+            return;
+        frameHeld = true;
+        waitFor([this] { return !holdNextFrame.load(); }, 30.0f);
+    }
+    void endFrame() override
+    {
+        CountingApplication::endFrame();
+        if (isRenderThread())
+            ++renderThreadEnds;
+    }
+
+    std::atomic<int> renderThreadEnds { 0 };
+    std::atomic<int> stepsBesideAFrameEnd { 0 };
+    std::atomic<bool> stepStarted { false };
+    std::atomic<bool> inactiveAtNextRender { false };
+    std::atomic<bool> holdNextFrame { false };
+    std::atomic<bool> frameHeld { false };
+};
+
+class FrameEndCheckingBootUp : public CountingBootUp {
+public:
+    std::unique_ptr<CorvaneApplication> createApplication() override
+    {
+        auto app = std::make_unique<FrameEndCheckingApplication>();
+        checked = app.get();
+        created = app.get();
+        return app;
+    }
+    FrameEndCheckingApplication* checked = nullptr;
+};
+
+} // namespace
+
+// Made inactive between recording a frame and that frame's end, then active again: the first
+// step after the paused ticks waits for the end.
+TEST(OSPluginRelayTest, TheFirstStepAfterPausedTicksWaitsForTheEndOfTheFrameRecordedBeforeThem)
+{
+    resetPlatformForTests();
+    FrameEndCheckingBootUp bootUp;
+    CorvaneApplication::setBootUpInterface(&bootUp);
+    registerMainThread();
+    auto plugin = std::make_unique<DisplaylessPlugin>();
+    setLifecycleState(LIFECYCLE_ACTIVE);
+    std::thread game([] { OSPlugin::startGameThread(); });
+    std::thread render([] { OSPlugin::startRenderThread(); });
+    ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
+    FrameEndCheckingApplication& app = *bootUp.checked;
+    app.inactiveAtNextRender = true;
+    ASSERT_TRUE(waitFor([&] { return app.frameHeld.load(); }));
+    const int ticks = plugin->pausedTicks;
+    ASSERT_TRUE(waitFor([&] { return plugin->pausedTicks > ticks; }));
+    // Active again with that frame not yet ended: a step now would run beside its end.
+    app.stepStarted = false;
+    setLifecycleState(LIFECYCLE_ACTIVE);
+    waitFor([&] { return app.stepStarted.load(); }, 1.0f);
+    app.holdNextFrame = false;
+    const int steps = app.steps;
+    ASSERT_TRUE(waitFor([&] { return app.steps > steps + 2; }));
+    EXPECT_EQ(app.stepsBesideAFrameEnd, 0);
     plugin->quit();
     game.join();
     render.join();

@@ -1,5 +1,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/RandomGenerator.h"
+#include "engine/graphics/ModelData.h"
+#include "engine/resources/BundleIndex.h"
 #include "game/data/GameWeapon.h"
 #include "game/data/UnitTypeIds.h"
 #include "game/world/Barracks.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -294,5 +297,60 @@ TEST_F(HeroTest, AHumanSidesHeroHealsTwentyASecondNearItsBarracksDoorOnly)
         EXPECT_NEAR(hero.hp - before, c.heals ? 20.0f * frameTime() : 0.0f, 1e-3f)
             << c.column << " " << c.computer << " " << c.multiplayer << " " << c.attacking << " " << c.regenDelay;
         own.barracks = nullptr;
+    }
+}
+
+// A shot starts at a model's node: the hero's own, or that of the gun a creep holds. The
+// simulation reads it at the models' rest pose: the posed node follows the drawn frames, and
+// peers draw their turns in other frames.
+TEST_F(HeroTest, AShotStartsFromTheModelsNodeAtRestHoweverManyFramesWereDrawn)
+{
+    // The built models with their bones and clips; the data read go with the test.
+    struct BuiltAssets {
+        BuiltAssets() { setBundlePath(KM_BINARY_DIR "/game/assets/"); }
+        ~BuiltAssets()
+        {
+            ModelData::resetForTest();
+            setBundlePath("/");
+        }
+    } assets;
+    constexpr std::int32_t machineGun = 3;
+    makeTerrain(10, 3, 10);
+    NPCUnitType& heroType = makeType(HERO_GENERAL, 0, 1);
+    heroType.category = CATEGORY_HERO_TYPE;
+    heroType.model = "human_hero_general.pmb2";
+    NPCUnitType& creepType = makeType(150, 0, 1, { machineGun });
+    creepType.model = "human_creep.pmb2";
+    struct Shooter {
+        const char* what;
+        NPCUnit& unit;
+        GameWeapon* weapon;
+        // The drawn node the shot started from before the fix.
+        std::function<std::array<float, 3>()> posedNode;
+    };
+    GameWeapon heroGun;
+    NPCUnit& hero = standingUnit(heroType, 1, 3, 5);
+    NPCUnit& creep = standingUnit(creepType, 1, 6, 5);
+    ASSERT_NE(creep.getEquipmentModel(machineGun), nullptr);
+    ASSERT_NE(creep.rangedWeapon, nullptr);
+    TerrainModel& gunModel = *creep.getEquipmentModel(machineGun);
+    ASSERT_TRUE(gunModel.hasNode("shoot"));
+    const Shooter shooters[] = {
+        { "hero", hero, &heroGun, [&hero] { return hero.getNodePosition("shoot", true); } },
+        { "creep", creep, creep.rangedWeapon.get(), [&gunModel] { return gunModel.getNodePosition("shoot", true); } },
+    };
+    for (const Shooter& s : shooters) {
+        ASSERT_TRUE(s.unit.hasSkeleton()) << s.what;
+        const std::array<float, 3> atRest = s.unit.getMuzzlePosition(s.weapon, 0.0f, 0.0f, 0.0f);
+        EXPECT_NE(atRest, s.unit.getCenterPosition()) << s.what << ": the shot starts at the node";
+        // Standing as made, the drawn node is where the shot starts.
+        EXPECT_EQ(s.posedNode(), atRest) << s.what;
+        for (const char* clip : { "shoot", "walk" }) {
+            s.unit.playNamedAnimationLooped(clip, true, 0.0f);
+            for (int frame = 0; frame < 9; ++frame)
+                s.unit.advanceAnimation(false, 1.0f / 30.0f);
+            ASSERT_NE(s.posedNode(), atRest) << s.what << ", " << clip << ": the drawn node has moved";
+            EXPECT_EQ(s.unit.getMuzzlePosition(s.weapon, 0.0f, 0.0f, 0.0f), atRest) << s.what << ", " << clip;
+        }
     }
 }
