@@ -58,8 +58,13 @@ std::vector<std::unique_ptr<Object>> makeItems()
 // first record's name, and the view's nodes costing more in the allocator (its search through the
 // blocks the teardown freed, 15 % to 20 %, and their consolidation, 5 % to 9 %) than in the
 // bookkeeping; prefetching those lines as well, and building the index without sorting when the
-// items come in address order, measured no faster. The root already watches "level", as it does
-// once any view of that property exists.
+// items come in address order, measured no faster. Three more changes measured no faster in a
+// later session (1.0 ms to 1.3 ms either way, alternating with the code before under a load of 12
+// to 17, the baseline 6.6 us to 9.8 us, so 110x to 190x): filling the view's list straight from
+// the walk without the found items' vector, building its index without the sorted copy (an end
+// hint for each item after the last, a search for the others), and moving each record's type and
+// flags onto the cache line of its value. So missed by about 35x to 60x. The root already
+// watches "level", as it does once any view of that property exists.
 void BM_SubCollectionOverTenThousand(benchmark::State& state)
 {
     auto items = makeItems();
@@ -99,7 +104,14 @@ void BM_CopyIfLevels(benchmark::State& state)
 BENCHMARK(BM_CopyIfLevels);
 
 // Target: within 5x of BM_TwentyPredicateTests (the root re-evaluates the item in 20 views).
-// Measured 6.4x to 6.6x against the plain-field baseline in the same run (medians of five
+// Measured 6.9x to 7.0x against the plain-field baseline in the same run (medians of nine
+// repetitions, two runs alternating with the code before under a load of about 17; ours 356 ns
+// to 373 ns, the code before 416 ns to 428 ns, 8.1x, the baseline 51 ns to 53 ns), since
+// each view announces its size through a remembered "size" record instead of looking it up by
+// name. So missed by about 1.4x. A profile of what is left spreads it thinly: the walk over the
+// views with each view's filter test and membership search (about 45 %), and the list and index
+// moves of the nine views the item enters or leaves with their notifications (about 35 %).
+// Earlier: 6.4x to 6.6x against the plain-field baseline in the same run (medians of five
 // repetitions, three runs on a machine under a load of about 25; ours 410 ns to 445 ns, where the
 // code before took 540 ns to 575 ns in the same runs, 10.0x to 10.4x; the baseline itself took
 // 52 ns to 55 ns in the one binary and 63 ns to 68 ns in the other, so the gain is about 1.3x of
@@ -108,10 +120,9 @@ BENCHMARK(BM_CopyIfLevels);
 // views shared one look-up of the item's property, walked a kept list of views and reused the
 // nodes of removed items. Since then each view is placed or taken out after one search of its
 // index, and views on the name of the view before them share its look-up without comparing
-// names. So missed by about 1.3x: each step moves the item into or out of about nine of the
-// twenty views, and each such move updates the view's membership index and list and announces
-// its new "size" through the property store by name (a look-up and a notification each, about a
-// fifth of the time), where the baseline pushes or erases one pointer of a vector.
+// names. Each step moves the item into or out of about nine of the twenty views, and each such
+// move updates the view's membership index and list (and, entering, announces the view's new
+// "size"), where the baseline pushes or erases one pointer of a vector.
 void BM_WatchedChangeWithTwentyViews(benchmark::State& state)
 {
     DataCollection collection;

@@ -68,8 +68,9 @@ enum class ObjectDeathHook : int {
 };
 using ObjectDeathHookFunction = void (*)(class Object* dying);
 
-// A remembered float property record for sets of one name on a hot path. It is looked up
-// again when the store has erased a record since (or the slot is new).
+// A remembered property record for sets of one name and type on a hot path. It is looked up
+// again when the store has erased a record since, when it holds a record of another type (or
+// the slot is new).
 struct PropertySlot {
     PropertyRecord* record = nullptr;
     const PropertyStore* store = nullptr;
@@ -164,6 +165,8 @@ public:
     // setFloatProperty through a slot the caller keeps for that name (the same slot always
     // with the same name): the same effect without the look-up after the first set.
     virtual void setFloatPropertyInSlot(PropertySlot& slot, std::string_view name, float value, bool force = false);
+    // The same for setIntProperty.
+    virtual void setIntPropertyInSlot(PropertySlot& slot, std::string_view name, int32_t value, bool force = false);
     virtual void setDoubleProperty(std::string_view name, double value, bool force = false);
     virtual void setBigNumberProperty(std::string_view name, BigNumber value, bool force = false);
     virtual void setStringProperty(std::string_view name, const std::string& value, bool force = false);
@@ -277,6 +280,7 @@ private:
     template <typename T>
     void bindProperty(std::string_view name, T* variable, const T& value, bool persistent, bool readOnly);
     template <typename T> void setProperty(std::string_view name, const T& value, bool force);
+    template <typename T> void setPropertyInSlot(PropertySlot& slot, std::string_view name, const T& value, bool force);
     template <typename T> void setRecord(PropertyRecord& record, std::string_view name, const T& value, bool force);
     template <typename T> T getProperty(std::string_view name) const;
     template <typename T> void notifyChanged(PropertyRecord& record, std::string_view name, const T& value);

@@ -414,20 +414,32 @@ void Object::setInt64Property(std::string_view name, int64_t value, bool force) 
 void Object::setFloatProperty(std::string_view name, float value, bool force) { setProperty(name, value, force); }
 // clang-format on
 
-[[gnu::flatten]] void Object::setFloatPropertyInSlot(PropertySlot& slot, std::string_view name, float value, bool force)
+template <typename T>
+void Object::setPropertyInSlot(PropertySlot& slot, std::string_view name, const T& value, bool force)
 {
     if (!propertyStore) {
         return;
     }
-    if (slot.record == nullptr || slot.store != propertyStore.get() || slot.erasures != propertyStore->erasures) {
+    if (slot.record == nullptr || slot.store != propertyStore.get() || slot.erasures != propertyStore->erasures
+        || slot.record->type != typeOf<T>()) {
         auto found = propertyStore->properties.find(name);
-        if (found == propertyStore->properties.end() || found->second.type != PropertyType::Float) {
+        if (found == propertyStore->properties.end() || found->second.type != typeOf<T>()) {
             slot = {};
             return;
         }
         slot = { &found->second, propertyStore.get(), propertyStore->erasures };
     }
     setRecord(*slot.record, name, value, force);
+}
+
+[[gnu::flatten]] void Object::setFloatPropertyInSlot(PropertySlot& slot, std::string_view name, float value, bool force)
+{
+    setPropertyInSlot(slot, name, value, force);
+}
+
+[[gnu::flatten]] void Object::setIntPropertyInSlot(PropertySlot& slot, std::string_view name, int32_t value, bool force)
+{
+    setPropertyInSlot(slot, name, value, force);
 }
 
 // clang-format off

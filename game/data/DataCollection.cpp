@@ -270,7 +270,7 @@ void DataCollection::rebuildPositions()
 
 void DataCollection::updateSize()
 {
-    setIntProperty("size", static_cast<int32_t>(items_.size()));
+    setIntPropertyInSlot(sizeSlot_, "size", static_cast<int32_t>(items_.size()));
 }
 
 void DataCollection::resortIfKeyed()

@@ -249,6 +249,8 @@ private:
     // kept with them so that a change walks a plain list.
     std::array<std::vector<ListedView>, 6> viewLists_;
     bool hasViews_ = false;
+    // The "size" record, remembered: views announce their size on every item they gain.
+    PropertySlot sizeSlot_;
 };
 
 // --- process-wide collections (live to the end of the process) -------------------------------

@@ -554,3 +554,36 @@ TEST_F(ObjectPropertiesTest, ASlotSetActsAsANamedSetAndFollowsARemovedProperty)
     EXPECT_EQ(object.getIntProperty("count"), 3);
     EXPECT_FALSE(object.hasProperty("missing"));
 }
+
+TEST_F(ObjectPropertiesTest, AnIntSlotSetActsAsANamedSetAndNeverWritesARecordOfAnotherType)
+{
+    Object object;
+    Recorder r("r");
+    int32_t size = 0;
+    object.bindIntProperty("size", &size, 1);
+    object.addPropertyListener("size", Functor(&r, &Recorder::onInt));
+    PropertySlot slot;
+    object.setIntPropertyInSlot(slot, "size", 2);
+    object.setIntPropertyInSlot(slot, "size", 2);
+    object.setIntPropertyInSlot(slot, "size", 3, true);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(r.calls, (Calls { "r/int:2", "r/int:3" })) << "an unchanged value notifies only with force";
+
+    // One slot used for a float name, then for an int set of the same name: the float record
+    // it remembers is not written through.
+    float hp = 0.0f;
+    object.bindFloatProperty("hp", &hp, 1.0f);
+    object.addPropertyListener("hp", Functor(&r, &Recorder::onInt));
+    PropertySlot shared;
+    object.setFloatPropertyInSlot(shared, "hp", 2.0f);
+    r.calls.clear();
+    object.setIntPropertyInSlot(shared, "hp", 5, true);
+    EXPECT_FLOAT_EQ(hp, 2.0f);
+    EXPECT_TRUE(r.calls.empty());
+
+    object.removeProperty("size");
+    object.addIntProperty("size", 7);
+    object.setIntPropertyInSlot(slot, "size", 8);
+    EXPECT_EQ(object.getIntProperty("size"), 8);
+    EXPECT_EQ(size, 3) << "the slot looked the new record up";
+}
