@@ -356,7 +356,9 @@ Sound OpenAlSoundEngine::play(std::string_view name, const SoundPlayParameters& 
         return {};
     Instance* instance = freeInstance();
     if (instance == nullptr) {
-        appendLog("OpenAlSoundEngine::play - No free source for %.*s", static_cast<int>(name.size()), name.data());
+        if (refusedNames_.emplace(name).second)
+            appendLog("OpenAlSoundEngine::play - No free source for %.*s (logged once for the name)",
+                static_cast<int>(name.size()), name.data());
         return {};
     }
     alSourceStop(instance->source);

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +125,9 @@ private:
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     bool startFailedLogged_ = false;
+    // The names a play call found no free source for, each logged once: a battle full of
+    // shots would otherwise log every refused shot and push the rest out of the log's history.
+    std::set<std::string, std::less<>> refusedNames_;
     int suspensions_ = 0;
     // 0 for a name that cannot be loaded (missing or damaged).
     std::map<std::string, ALuint, std::less<>> buffers_;

@@ -228,6 +228,26 @@ TEST_F(OpenAlSoundEngineTest, APlayCallThatFindsNoFreeSourcePlaysNothing)
     EXPECT_FALSE(playSoundLooping("beep.wav", true).isNull());
 }
 
+// A battle keeps asking for sounds while every source plays: each name refused for want of
+// a free source is logged once, however often it is refused again, then or later.
+TEST_F(OpenAlSoundEngineTest, ASoundRefusedForWantOfAFreeSourceIsLoggedOnceForItsName)
+{
+    const std::string refused = "OpenAlSoundEngine::play - No free source for ";
+    for (int i = 0; i < engine.sourceCount(); ++i)
+        ASSERT_FALSE(playSoundLooping("beep.wav", true).isNull()) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(playSoundLooping("ping.wav", true).isNull()) << i;
+    EXPECT_EQ(countOf(Log::text(), refused + "ping.wav"), 1) << Log::text();
+    stopSound("beep.wav");
+    ASSERT_FALSE(playSoundLooping("ping.wav", true).isNull());
+    for (int i = 1; i < engine.sourceCount(); ++i)
+        ASSERT_FALSE(playSoundLooping("beep.wav", true).isNull()) << i;
+    EXPECT_TRUE(playSoundLooping("ping.wav", true).isNull());
+    EXPECT_TRUE(playSoundLooping("beep.wav", true).isNull());
+    EXPECT_EQ(countOf(Log::text(), refused + "ping.wav"), 1) << Log::text();
+    EXPECT_EQ(countOf(Log::text(), refused + "beep.wav"), 1) << Log::text();
+}
+
 TEST_F(OpenAlSoundEngineTest, BadVolumesAndDistancesNeverReachOpenAl)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
