@@ -638,6 +638,10 @@ void installGameStateHooks()
     units.barracksLevel = [](const Barracks& barracks) { return barracks.level; };
     // A commander's new tech level brings its barracks to that level, unpaid.
     units.upgradeBarracks = [](Barracks& barracks, int32_t level) { barracks.upgradeTo(level, false); };
+    // The defenders measure how near an enemy is from their barracks door, to where the
+    // character stands.
+    units.barracksDoorPosition = [](const Barracks& barracks) { return barracks.getDoorPosition(); };
+    units.characterPosition = [](const ITerrainCharacter& character) { return character.getCharacterPosition(); };
     gameFlowHooks().updateBarracks = [](Barracks& barracks) { barracks.update(); };
     // What the battlefield's build, block actions and barracks ask of the game state.
     BattlefieldHooks& battlefield = battlefieldHooks();

@@ -7,11 +7,14 @@
 #include "game/data/BuildableObject.h"
 #include "game/flow/SavedGames.h"
 #include "game/units/NPCUnit.h"
+#include "game/units/ScriptAction.h"
 #include "game/world/Barracks.h"
 #include "game/world/Environment.h"
 #include "game/world/Terrain.h"
 #include "tests/game/flow/GameFlowTestSupport.h"
+#include "tests/game/world/FakeUnit.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -210,4 +213,66 @@ TEST_F(GameFlowTest, TheSceneHearsTheGameEventsAndPhaseFiveBuildsTheBattlefieldF
     environment.reset();
     for (PlayerCommander* commander : commanders())
         EXPECT_EQ(commander->barracks, nullptr);
+}
+
+TEST_F(GameFlowTest, ADefenderWithABarracksMeasuresHowNearAnEnemyIsFromItsDoor)
+{
+    // A barracks far east of the map's west edge, placed through the scene's hooks.
+    constexpr float reach = 90.0f;
+    constexpr float cellSize = 50.0f;
+    network->addNumberedPlayer(localPlayer, "me");
+    newGame(GAME_TYPE_CAMPAIGN);
+    PlayerCommander* commander = getLocalCommander();
+    ASSERT_NE(commander, nullptr);
+    commander->hasBarracks = 1;
+    auto environment = std::make_unique<Environment>();
+    environment->adoptTerrain(std::make_unique<Terrain>(40, 6, 12).release());
+    Terrain& terrain = *environment->terrain;
+    EnvironmentHooks& scene = environmentHooks();
+    auto* barracks = dynamic_cast<Barracks*>(scene.makeBarracks(terrain, sceneCommanderOf(*commander)));
+    ASSERT_NE(barracks, nullptr);
+    ASSERT_EQ(terrain.placeStructure(barracks, 30, 0, 4), barracks);
+    scene.barracksPlaced(localPlayer, *barracks);
+    ASSERT_EQ(commander->barracks, barracks);
+    const std::array<float, 3> door = barracks->getDoorPosition();
+    ASSERT_GT(door[0], 10.0f * reach) << "the door stands far from the west edge";
+
+    struct Case {
+        const char* name;
+        // Where the enemy stands, in the ground plane.
+        float x;
+        float z;
+        bool near;
+    };
+    for (const Case& c : {
+             Case { "beside the door", door[0] + 0.5f * reach, door[2], true },
+             Case { "at the map's west edge", 25.0f, door[2], false },
+             // Its feet within reach, the centre of the cell it stands in beyond it.
+             Case { "at the edge of reach", door[0] + reach - 1.0f, door[2], true },
+         }) {
+        FakeUnit enemy(7, commander->team + 1);
+        enemy.position = { c.x, 0.0f, c.z };
+        enemy.attachedCell = { std::floor(c.x / cellSize), 0.0f, std::floor(c.z / cellSize) };
+        terrain.characters = { &enemy };
+
+        // The enemy-near record runs when an enemy stands within reach along x.
+        commander->scriptActions.clear();
+        commander->squadsEnabled = 1;
+        commander->addScriptAction(
+            SCRIPT_TRIGGER_ENEMY_NEAR, SCRIPT_ACTION_SQUADS_OFF, "", 1, reach, 0, 0, 0, 0, 0, 0, 0, 0);
+        commander->checkScriptTriggers(SCRIPT_TRIGGER_TIME, 1.0f, 0.0f);
+        EXPECT_EQ(commander->squadsEnabled == 0, c.near) << c.name << ": the enemy-near record";
+
+        // A dormant commander wakes at its once-per-second look when an enemy is within reach.
+        commander->scriptActions.clear();
+        commander->held = 0;
+        commander->pauseTime = 0.0f;
+        commander->aggroRadius = reach;
+        commander->awake = 0;
+        commander->elapsedTime = 0.99f;
+        commander->update();
+        EXPECT_EQ(commander->awake != 0, c.near) << c.name << ": the dormant commander";
+        terrain.characters.clear();
+    }
+    environment.reset();
 }
