@@ -305,15 +305,23 @@ TEST_F(HeroTest, AHumanSidesHeroHealsTwentyASecondNearItsBarracksDoorOnly)
 // peers draw their turns in other frames.
 TEST_F(HeroTest, AShotStartsFromTheModelsNodeAtRestHoweverManyFramesWereDrawn)
 {
-    // The built models with their bones and clips; the data read go with the test.
+    // The built models with their bones and clips; the data read go with the test, after the
+    // units that hold them.
     struct BuiltAssets {
-        BuiltAssets() { setBundlePath(KM_BINARY_DIR "/game/assets/"); }
+        std::vector<std::unique_ptr<NPCUnit>>& units;
+        explicit BuiltAssets(std::vector<std::unique_ptr<NPCUnit>>& made)
+            : units(made)
+        {
+            setBundlePath(KM_BINARY_DIR "/game/assets/");
+        }
         ~BuiltAssets()
         {
+            units.clear();
+            Object::runPendingDeletions();
             ModelData::resetForTest();
             setBundlePath("/");
         }
-    } assets;
+    } assets { made };
     constexpr std::int32_t machineGun = 3;
     makeTerrain(10, 3, 10);
     NPCUnitType& heroType = makeType(HERO_GENERAL, 0, 1);
