@@ -13,6 +13,12 @@
 // takes whole could follow one another in one service call (up to EnetPeer::PACKAGES_PER_POLL),
 // a burst of one-command packages took one call each to leave: 1.4x to 4.2x, 1.1x to 3.5x and
 // 1.3x to 2.9x in the same runs. Bursts of 64 B share packages and meet their target.
+// Measured again (medians of three repetitions, three runs under a load of 12-13): the round trip
+// at 1.3x-1.6x of the plain UDP echo and 0.85x-0.96x of libenet (met); 1 KB x 256 at 1.1x-1.35x,
+// x 64 at 0.88x-0.94x and x 16 at 0.95x-1.0x of libenet; 64 B x 64 at 0.35x-0.52x and x 16 at
+// 0.42x-0.65x; no drops. In one of the three runs the peer's side all took about three times as
+// long (round trip 3.7x of the echo and 2.0x of libenet, 1 KB bursts 2.8x-3.2x), the heavy-load
+// case above.
 #include "libraries/ios/realtime/peer/RealtimePeer.h"
 #include "libraries/ios/realtime/peer/StatusCode.h"
 #include "tools/realtime_service/LoopbackService.h"

@@ -53,6 +53,13 @@ Object entryValue(int i)
 // entries each (the shape of a large event payload), so that depth and size grow as in real use.
 constexpr int INNER_ENTRIES = 512;
 
+// The entries a payload of `entries` holds: above INNER_ENTRIES, whole inner tables of
+// INNER_ENTRIES each (1640 asks for four tables, 2048 entries).
+int payloadEntries(int entries)
+{
+    return entries <= INNER_ENTRIES ? entries : (entries + INNER_ENTRIES - 1) / INNER_ENTRIES * INNER_ENTRIES;
+}
+
 Hashtable flatTable(int first, int count)
 {
     Hashtable table;
@@ -162,7 +169,7 @@ msgpack_object msgpackPayload(msgpack_zone& zone, int entries)
 {
     if (entries <= INNER_ENTRIES)
         return msgpackFlatTable(zone, 0, entries);
-    const int tables = (entries + INNER_ENTRIES - 1) / INNER_ENTRIES;
+    const int tables = payloadEntries(entries) / INNER_ENTRIES;
     msgpack_object outer = msgpackMap(zone, static_cast<std::size_t>(tables));
     for (int t = 0; t < tables; ++t) {
         outer.via.map.ptr[t].key = msgpackString(zone, "t" + std::to_string(t));
@@ -203,11 +210,14 @@ private:
 
 #endif
 
-// Entry counts whose BinaryV16 encodings are about 1 KB, 10 KB, 32 KB, 290 KB, 1 MB and 4 MB. The
+// Entry counts whose BinaryV16 encodings are about 1 KB, 10 KB, 40 KB, 290 KB, 1 MB and 4 MB. The
 // encode pair (BinaryV16 against msgpack-c, same values, same run) has the target: BinaryV16 within
 // 3x of msgpack-c's time at every size; the "bytes" counters compare the encoded sizes (BinaryV16
 // is expected within 1.5x of msgpack's, its type bytes and 16-bit lengths cost more than msgpack's
-// packed forms).
+// packed forms). Measured: 1.76x at 1 KB (missed by 1.17x: the flat table's short keys and small
+// numbers, which msgpack packs into one to three bytes, each take a type byte and a 16-bit length
+// or a full 4- or 8-byte number here), 1.47x at 10 KB, 1.38x at 40 KB, 1.34x at 290 KB, 1.33x at
+// 1 MB and 1.21x at 4 MB.
 constexpr int SIZE_1K = 60;
 constexpr int SIZE_10K = 512;
 constexpr int SIZE_32K = 1640;
@@ -224,11 +234,19 @@ void sizes(benchmark::internal::Benchmark* bench)
 // The time per entry of the payload ("entry" counter, in seconds).
 void countEntries(benchmark::State& state)
 {
-    state.counters["entry"] = benchmark::Counter(static_cast<double>(state.range(0)),
+    state.counters["entry"] = benchmark::Counter(static_cast<double>(payloadEntries(static_cast<int>(state.range(0)))),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Target: within 3x of BM_MsgpackEncodeBaseline at the same argument.
+// Target: within 3x of BM_MsgpackEncodeBaseline at the same argument. Measured (medians of 9
+// repetitions, two runs under a load of 12-13): 1.4x-1.5x at 1 KB and 10 KB, 1.8x-1.9x at 40 KB
+// (the 32 KB argument), 1.9x-2.0x at 290 KB: met; 6.6x-7.6x at 1 MB and 6.3x-7.1x at 4 MB: missed
+// by 2.1x-2.5x. From 1 MB on the time per entry rises about 3.5x (90 to 300 ns; msgpack-c stays
+// at about 47): the encoder walks the value twice (counting its bytes, then writing them; the
+// walks and the UTF-8 size count take nearly all the time), and a value of 1 MB is about 15 MB
+// of pooled blocks, Objects of 48 bytes and 32-bit characters spread over the pools, which no
+// longer stays in the caches that the machine's other work shares, so every entry misses in
+// both walks; msgpack-c's tree of 16-byte objects in one zone is about a fifth of that.
 void BM_BinaryV16Encode(benchmark::State& state)
 {
     const auto payload = realtimePayload(static_cast<int>(state.range(0)));
@@ -283,19 +301,33 @@ BENCHMARK(BM_MsgpackEncodeBaseline)->Apply(sizes);
 // of its own, which outlives the input; each value is released part by part (blocks come from
 // one arena per read and are counted back to it).
 //
-// Missed, by about 1.5x of the target: the fastest of three runs on a loaded machine gave 2.6x to
-// 3.0x of BM_MsgpackDecodeBaseline, 2.4x to 2.9x of the owning and 1.9x to 2.3x of the copying
-// baseline from 1 KB to 4 MB (slower runs up to 4x), at 105 to 140 ns per entry (flat within
-// 1.35x; msgpack 40 to 50). Measured again in three runs under a load of 30-40 (medians of 3
-// interleaved repetitions): 2.6x-3.0x, 2.4x-2.9x and 1.9x-2.2x from 1 KB to 1 MB; at 4 MB 1.2x-1.3x,
-// 1.1x-1.4x and 1.0x-1.2x, because msgpack-c's own time per entry then rises to about 100 ns as its
-// memory is faulted in again on every read. A faster key hash (two characters a step), in-place
-// key comparisons and counting arena blocks without a call were tried and measured no faster in
-// the same runs.
-// What is left is the value model itself: a read value is about 15 times the size of its input
-// (Objects of 48 bytes, two per entry, 32-bit characters, a table object and two columns for
-// every table), each part of it is built and released on its own, and each key of a large table
-// is hashed into its index.
+// Missed, by about 1.4x-1.5x of the target. Medians of 9 repetitions in two runs on a machine under
+// a load of 7-13, from 1 KB to 4 MB: 2.6x-3.0x of BM_MsgpackDecodeBaseline, 2.3x-2.8x of the owning
+// and 1.7x-2.2x of the copying baseline, at 98 to 116 ns per entry (msgpack 37-39). Per entry flat
+// within 1.2x from 1 KB to 4 MB (the counter counts the entries the payload holds: the 32 KB
+// argument's four inner tables hold 2048).
+// Pool history: every size costs the same in a fresh process (one size alone) and after the others,
+// except 1 MB, whose cost depends on what the process did before: 110-116 ns per entry in some runs
+// and 141-147 ns in others, alone or after the other sizes (one run in two gave 3.7x of the fast
+// baseline there; per entry still within 1.45x of the 1 KB cost). The value read from 1 MB is about
+// 15 MB of blocks; the arenas keep 4 MB of released chunks and give the rest back, and whether the
+// system allocator then keeps that memory or returns it to the kernel (so that the next read faults
+// in fresh pages: 12 % of the time in the kernel's page faults) depends on thresholds that earlier
+// allocations of the process moved. Keeping 16 MB of spare chunks measured 110-125 ns per entry at
+// 1 MB in every run (4 MB unchanged), at the cost of holding that memory after a large read; the
+// spare bound stays 4 MB, as the arena's tests hold it. msgpack-c has the same dependence in a
+// fresh process, where it costs 80-107 ns per entry from 32 KB on (so there the ratio is
+// 1.2x-1.9x).
+// Where the time goes (perf at 1 KB and 1 MB): the type switch and its mispredicted jump 9-14 %,
+// block cuts 8-9 %, the key hash 7 % and the rest of the key index (duplicate search, compare,
+// insert) 10-13 %, the release walk (tables, element arrays, strings, block counts) about 20 %, the
+// UTF-8 decode into 32-bit characters 6 %, and at 1 MB the page faults above; no one part
+// dominates. A read value is about 15 times the size of its input (Objects of 48 bytes, two per
+// entry, 32-bit characters, a table object and two columns for every table), and each part of it is
+// built and released on its own. Tried and measured no faster in the same runs: reading table keys
+// through a string test of their own (apart from the values' type switch), counting arena blocks in
+// deallocateBlock without the call to the arena, and before that a faster key hash (two characters
+// a step), in-place key comparisons and counting arena blocks without a call.
 void BM_BinaryV16Decode(benchmark::State& state)
 {
     Serializer serializer;
@@ -402,7 +434,8 @@ BENCHMARK(BM_MsgpackCopyingDecodeBaseline)->Apply(sizes);
 
 // Building a table key by key (the realtime client's Hashtable keeps insertion order and finds
 // keys through a hash index); baseline: a standard unordered map of the same keys and values.
-// Target: within 3x of BM_UnorderedMapBuildBaseline.
+// Target: within 3x of BM_UnorderedMapBuildBaseline. Measured (medians of 9 repetitions, two runs
+// under a load of 12-13): 1.3x at 1,000 keys and 2.2x-2.3x at 10,000: met.
 void BM_HashtableBuild(benchmark::State& state)
 {
     const int keys = static_cast<int>(state.range(0));
