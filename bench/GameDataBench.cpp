@@ -104,25 +104,33 @@ void BM_CopyIfLevels(benchmark::State& state)
 BENCHMARK(BM_CopyIfLevels);
 
 // Target: within 5x of BM_TwentyPredicateTests (the root re-evaluates the item in 20 views).
-// Measured 6.9x to 7.0x against the plain-field baseline in the same run (medians of nine
-// repetitions, two runs alternating with the code before under a load of about 17; ours 356 ns
-// to 373 ns, the code before 416 ns to 428 ns, 8.1x, the baseline 51 ns to 53 ns), since
-// each view announces its size through a remembered "size" record instead of looking it up by
-// name. So missed by about 1.4x. A profile of what is left spreads it thinly: the walk over the
-// views with each view's filter test and membership search (about 45 %), and the list and index
-// moves of the nine views the item enters or leaves with their notifications (about 35 %).
-// Earlier: 6.4x to 6.6x against the plain-field baseline in the same run (medians of five
-// repetitions, three runs on a machine under a load of about 25; ours 410 ns to 445 ns, where the
-// code before took 540 ns to 575 ns in the same runs, 10.0x to 10.4x; the baseline itself took
-// 52 ns to 55 ns in the one binary and 63 ns to 68 ns in the other, so the gain is about 1.3x of
-// ours, not the 1.6x of the ratios). Before: 10.5x to 10.8x in earlier sessions' runs, 11.7x
-// before the views' filters were tested inline with their own value type; 25x to 30x before the
-// views shared one look-up of the item's property, walked a kept list of views and reused the
-// nodes of removed items. Since then each view is placed or taken out after one search of its
-// index, and views on the name of the view before them share its look-up without comparing
-// names. Each step moves the item into or out of about nine of the twenty views, and each such
-// move updates the view's membership index and list (and, entering, announces the view's new
-// "size"), where the baseline pushes or erases one pointer of a vector.
+// Measured 6.8x to 7.0x against the plain-field baseline in the same run (medians of nine
+// repetitions, nine runs on a machine under a load of about 14; ours 350 ns to 377 ns, the
+// baseline 51 ns to 55 ns), so missed by about 1.4x. In six runs alternating with it the code
+// before gave 7.1x to 7.4x (365 ns to 393 ns): the filter test is now inlined into the walk over
+// the views, where it was a call per view. Tried and measured no faster: testing a collection for
+// views of its own before the call that updates them, on every item a view gains or keeps, and
+// inlining each view's membership update into the walk. The profile spreads what is left
+// thinly: the walk over the views with each view's filter test, which reads the item's property
+// store again after every view's update because a listener may change it (about 30 %), each
+// view's membership search and its notification of a kept item (about 20 %), and the list and
+// index moves of the nine views the item enters or leaves, with the "size" each view it enters
+// announces (about 35 %; the list splice and the index's rebalancing alone about 11 %). Reaching
+// 5x would take a membership index cheaper than the ordered map behind each view.
+// Earlier: 6.9x to 7.0x once each view announced its size through a remembered "size" record
+// instead of looking it up by name (the code before it 7.9x to 8.1x in the same runs); 6.4x to
+// 6.6x against the plain-field baseline in the same run (medians of five repetitions, three runs
+// on a machine under a load of about 25; ours 410 ns to 445 ns, where the code before took 540 ns
+// to 575 ns in the same runs, 10.0x to 10.4x; the baseline itself took 52 ns to 55 ns in the one
+// binary and 63 ns to 68 ns in the other, so the gain is about 1.3x of ours, not the 1.6x of the
+// ratios). Before: 10.5x to 10.8x in earlier sessions' runs, 11.7x before the views' filters were
+// tested inline with their own value type; 25x to 30x before the views shared one look-up of the
+// item's property, walked a kept list of views and reused the nodes of removed items. Since then
+// each view is placed or taken out after one search of its index, and views on the name of the
+// view before them share its look-up without comparing names. Each step moves the item into or
+// out of about nine of the twenty views, and each such move updates the view's membership index
+// and list (and, entering, announces the view's new "size"), where the baseline pushes or erases
+// one pointer of a vector.
 void BM_WatchedChangeWithTwentyViews(benchmark::State& state)
 {
     DataCollection collection;

@@ -103,8 +103,10 @@ template <typename V> constexpr PropertyType propertyTypeFor()
 }
 
 // Whether the record's live value passes the filter, as `matches` answers it: no record fails,
-// a record of another type compares as the type's empty value.
-template <typename V> bool recordMatches(const PropertyRecord* record, const V& value, int32_t mode)
+// a record of another type compares as the type's empty value. Inlined: the root's walk over its
+// views tests every view's filter in turn.
+template <typename V>
+[[gnu::always_inline]] inline bool recordMatches(const PropertyRecord* record, const V& value, int32_t mode)
 {
     if (record == nullptr) {
         return false;
