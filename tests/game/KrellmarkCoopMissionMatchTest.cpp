@@ -91,8 +91,8 @@ std::string withoutSecond(const std::string& line)
 // Both programs matchmake with the mission as the match's scenario. Each builds the mission's
 // level and commanders, with the player's start block and the player's records on both players'
 // commanders, so the two programs' states agree from the first turn; the first defender's
-// script runs on both in the same turn, in the order and with the records of the mission's
-// milestone file; each program's held day/night switch runs in its turn on both. No program
+// script runs on both in the same turn, in the order and with the records its start sets off in
+// the mission's milestone file; each program's held day/night switch runs in its turn on both. No program
 // loses the other on the way.
 TEST(KrellmarkCoopMissionMatchTest, AMissionAsTheCoopMatchsScenarioPlaysAlikeOnBothPrograms)
 {
@@ -131,9 +131,14 @@ TEST(KrellmarkCoopMissionMatchTest, AMissionAsTheCoopMatchsScenarioPlaysAlikeOnB
         std::vector<std::string> ran;
         for (const std::string& line : records.back())
             ran.push_back(withoutSecond(line));
+        // The file's first records, those of the first defender's start; the rest of its
+        // records follow the script's play, which the co-op match's players do not give.
         std::vector<std::string> expected;
-        for (const MissionMilestones::Record& record : milestones.records)
+        for (const MissionMilestones::Record& record : milestones.records) {
+            if (record.seconds != milestones.records.front().seconds)
+                break;
             expected.push_back(milestoneLine(record));
+        }
         EXPECT_EQ(ran, expected) << log;
     }
     // Each record ran at the same second of the match on both.
