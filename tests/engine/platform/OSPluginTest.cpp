@@ -10,37 +10,56 @@
 
 namespace {
 
-class OSPluginTest : public ::testing::Test {
-protected:
-    void SetUp() override
+// The platform of a test: its boot-up interface, its plugin and, once started, the game and
+// render threads. When it goes it quits the application the test left running, joins the
+// threads and resets the platform, so a failed assertion never leaves a thread behind.
+template <typename BootUp, typename Plugin> class PlatformRun {
+public:
+    PlatformRun()
     {
         resetPlatformForTests();
         CorvaneApplication::setBootUpInterface(&bootUp);
         registerMainThread();
+        plugin = std::make_unique<Plugin>();
     }
-    void TearDown() override
+    ~PlatformRun()
     {
-        if (game.joinable() || render.joinable()) {
-            if (!applicationDestroyed())
-                plugin->quit();
-            game.join();
-            render.join();
-        }
+        stop();
         plugin.reset();
         resetPlatformForTests();
     }
+    PlatformRun(const PlatformRun&) = delete;
+    PlatformRun& operator=(const PlatformRun&) = delete;
 
-    void start()
+    // Starts the two threads; the game thread calls `afterGame`, when given, once its loop ends.
+    void start(std::function<void()> afterGame = {})
     {
-        game = std::thread([] { OSPlugin::startGameThread(); });
+        game = std::thread([after = std::move(afterGame)] {
+            OSPlugin::startGameThread();
+            if (after)
+                after();
+        });
         render = std::thread([] { OSPlugin::startRenderThread(); });
     }
 
-    CountingBootUp bootUp;
-    std::unique_ptr<DisplaylessPlugin> plugin = std::make_unique<DisplaylessPlugin>();
+    // Quits (which also wakes a render thread still waiting once the application is gone) and
+    // joins the threads.
+    void stop()
+    {
+        if (game.joinable() || render.joinable()) {
+            plugin->quit();
+            game.join();
+            render.join();
+        }
+    }
+
+    BootUp bootUp;
+    std::unique_ptr<Plugin> plugin;
     std::thread game;
     std::thread render;
 };
+
+class OSPluginTest : public ::testing::Test, protected PlatformRun<CountingBootUp, DisplaylessPlugin> { };
 
 TEST_F(OSPluginTest, RelaysFramesWhileActiveAndQuitsCleanly)
 {
@@ -214,28 +233,20 @@ void jumpTheClock(Event*)
     fakeNow = clockPlugin->frameTimer.startMicros() + lagToSet;
 }
 
-class OSPluginCatchUpTest : public ::testing::Test {
+class OSPluginCatchUpTest : public ::testing::Test, protected PlatformRun<CatchUpBootUp, DisplaylessPlugin> {
 protected:
     void SetUp() override
     {
-        resetPlatformForTests();
-        CorvaneApplication::setBootUpInterface(&bootUp);
-        registerMainThread();
         plugin->frameTimer.setClock([] { return fakeNow.load(); });
         clockPlugin = plugin.get();
         GlobalEvents::addEventListener(GlobalEvent::paused, Functor(&jumpTheClock));
         setLifecycleState(LIFECYCLE_ACTIVE);
-        game = std::thread([] { OSPlugin::startGameThread(); });
-        render = std::thread([] { OSPlugin::startRenderThread(); });
+        start();
     }
     void TearDown() override
     {
-        plugin->quit();
-        game.join();
-        render.join();
-        plugin.reset();
+        stop();
         clockPlugin = nullptr;
-        resetPlatformForTests();
     }
 
     // Catch-up steps run after a jump of `lag` microseconds: the frames the game thread
@@ -251,11 +262,6 @@ protected:
         EXPECT_TRUE(waitFor([&] { return plugin->presented >= shown + 3; }));
         return app->skippedFrames - before;
     }
-
-    CatchUpBootUp bootUp;
-    std::unique_ptr<DisplaylessPlugin> plugin = std::make_unique<DisplaylessPlugin>();
-    std::thread game;
-    std::thread render;
 };
 
 TEST_F(OSPluginCatchUpTest, ALagOfTwoHundredMillisecondsRunsTheMissingSteps)
@@ -314,20 +320,13 @@ protected:
 
 TEST(OSPluginShutdownTest, APosterThatDecidedToWaitIsReleasedWhenTheGameThreadEndsFirst)
 {
-    resetPlatformForTests();
-    CountingBootUp bootUp;
-    CorvaneApplication::setBootUpInterface(&bootUp);
-    registerMainThread();
-    auto plugin = std::make_unique<EndingGamePlugin>();
+    PlatformRun<CountingBootUp, EndingGamePlugin> run;
+    const std::unique_ptr<EndingGamePlugin>& plugin = run.plugin;
     plugin->armed = true;
     // Inactive from the start: once booted the game thread runs only paused ticks (going
     // inactive later could find it waiting for the render thread, which then sleeps).
     setLifecycleState(LIFECYCLE_INACTIVE);
-    std::thread game([&] {
-        OSPlugin::startGameThread();
-        plugin->gameEnded = true;
-    });
-    std::thread render([] { OSPlugin::startRenderThread(); });
+    run.start([&plugin] { plugin->gameEnded = true; });
     ASSERT_TRUE(waitFor([&] { return plugin->inTick.load(); }));
     std::atomic<bool> posted { false };
     std::thread poster([&] {
@@ -340,11 +339,7 @@ TEST(OSPluginShutdownTest, APosterThatDecidedToWaitIsReleasedWhenTheGameThreadEn
     poster.join();
     EXPECT_TRUE(plugin->gameEnded) << "the game thread left its loop while the poster was on its way";
     EXPECT_TRUE(returned) << "the poster waited for a game thread that had ended";
-    plugin->quit();
-    game.join();
-    render.join();
-    plugin.reset();
-    resetPlatformForTests();
+    run.stop();
 }
 
 // A plug-in that holds a posting thread between its decision to wait for the game thread and
@@ -388,28 +383,20 @@ protected:
 
 TEST(OSPluginInterruptTest, TheNextSafePointServesAPosterThatHasNotReachedItsWaitYet)
 {
-    resetPlatformForTests();
-    CountingBootUp bootUp;
-    CorvaneApplication::setBootUpInterface(&bootUp);
-    registerMainThread();
-    auto plugin = std::make_unique<LatePosterPlugin>();
+    PlatformRun<CountingBootUp, LatePosterPlugin> run;
+    const std::unique_ptr<LatePosterPlugin>& plugin = run.plugin;
     plugin->wakeGameForInterrupts = true;
     plugin->armed = true;
     // Inactive from the start, so that once booted the game thread runs only paused ticks.
     setLifecycleState(LIFECYCLE_INACTIVE);
-    std::thread game([] { OSPlugin::startGameThread(); });
-    std::thread render([] { OSPlugin::startRenderThread(); });
+    run.start();
     ASSERT_TRUE(waitFor([&] { return plugin->inTick.load(); }));
-    CountingApplication* app = bootUp.created;
+    CountingApplication* app = run.bootUp.created;
     plugin->pause();
     EXPECT_FALSE(plugin->passedWithoutParking) << "a safe point let a poster that was on its way go by";
     EXPECT_TRUE(plugin->parked);
     EXPECT_EQ(app->pauses, 1);
-    plugin->quit();
-    game.join();
-    render.join();
-    plugin.reset();
-    resetPlatformForTests();
+    run.stop();
 }
 
 } // namespace
@@ -431,24 +418,17 @@ public:
 
 TEST(OSPluginShutdownTest, QuitWaitsForInterruptHandlersThatAnotherThreadIsRunning)
 {
-    resetPlatformForTests();
-    CountingBootUp bootUp;
-    CorvaneApplication::setBootUpInterface(&bootUp);
-    registerMainThread();
-    auto plugin = std::make_unique<SlowPausePlugin>();
+    PlatformRun<CountingBootUp, SlowPausePlugin> run;
+    const std::unique_ptr<SlowPausePlugin>& plugin = run.plugin;
     setLifecycleState(LIFECYCLE_ACTIVE);
-    std::thread game([] { OSPlugin::startGameThread(); });
-    std::thread render([] { OSPlugin::startRenderThread(); });
+    run.start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
     std::thread poster([&] { plugin->pause(); });
     ASSERT_TRUE(waitFor([&] { return plugin->inHandler.load(); }));
     plugin->quit();
     poster.join();
-    game.join();
-    render.join();
+    run.stop();
     EXPECT_FALSE(plugin->applicationGoneDuringHandler) << "the application went while a pause was handled";
-    plugin.reset();
-    resetPlatformForTests();
 }
 
 } // namespace
@@ -486,16 +466,12 @@ public:
 // from the posting thread (its weak references belong to the game thread).
 TEST(OSPluginNotificationTest, NotificationsPostedWhileTheGameRunsReachTheApplicationOnTheGameThread)
 {
-    resetPlatformForTests();
-    NotifiedBootUp bootUp;
-    CorvaneApplication::setBootUpInterface(&bootUp);
-    registerMainThread();
-    auto plugin = std::make_unique<DisplaylessPlugin>();
+    PlatformRun<NotifiedBootUp, DisplaylessPlugin> run;
+    const std::unique_ptr<DisplaylessPlugin>& plugin = run.plugin;
     setLifecycleState(LIFECYCLE_ACTIVE);
-    std::thread game([] { OSPlugin::startGameThread(); });
-    std::thread render([] { OSPlugin::startRenderThread(); });
-    ASSERT_TRUE(waitFor([&] { return bootUp.made != nullptr && bootUp.made.load()->steps > 2; }));
-    NotifiedApplication* app = bootUp.made;
+    run.start();
+    ASSERT_TRUE(waitFor([&] { return run.bootUp.made != nullptr && run.bootUp.made.load()->steps > 2; }));
+    NotifiedApplication* app = run.bootUp.made;
     constexpr int posted = 20;
     for (int i = 0; i < posted; ++i) {
         plugin->onNotificationReceived();
@@ -503,11 +479,7 @@ TEST(OSPluginNotificationTest, NotificationsPostedWhileTheGameRunsReachTheApplic
     }
     EXPECT_TRUE(waitFor([&] { return app->notifications >= posted; }));
     EXPECT_EQ(app->offThread, 0);
-    plugin->quit();
-    game.join();
-    render.join();
-    plugin.reset();
-    resetPlatformForTests();
+    run.stop();
 }
 
 namespace {
@@ -575,16 +547,12 @@ public:
 // step after the paused ticks waits for the end.
 TEST(OSPluginRelayTest, TheFirstStepAfterPausedTicksWaitsForTheEndOfTheFrameRecordedBeforeThem)
 {
-    resetPlatformForTests();
-    FrameEndCheckingBootUp bootUp;
-    CorvaneApplication::setBootUpInterface(&bootUp);
-    registerMainThread();
-    auto plugin = std::make_unique<DisplaylessPlugin>();
+    PlatformRun<FrameEndCheckingBootUp, DisplaylessPlugin> run;
+    const std::unique_ptr<DisplaylessPlugin>& plugin = run.plugin;
     setLifecycleState(LIFECYCLE_ACTIVE);
-    std::thread game([] { OSPlugin::startGameThread(); });
-    std::thread render([] { OSPlugin::startRenderThread(); });
+    run.start();
     ASSERT_TRUE(waitFor([&] { return plugin->presented >= 3; }));
-    FrameEndCheckingApplication& app = *bootUp.checked;
+    FrameEndCheckingApplication& app = *run.bootUp.checked;
     app.inactiveAtNextRender = true;
     ASSERT_TRUE(waitFor([&] { return app.frameHeld.load(); }));
     const int ticks = plugin->pausedTicks;
@@ -597,9 +565,5 @@ TEST(OSPluginRelayTest, TheFirstStepAfterPausedTicksWaitsForTheEndOfTheFrameReco
     const int steps = app.steps;
     ASSERT_TRUE(waitFor([&] { return app.steps > steps + 2; }));
     EXPECT_EQ(app.stepsBesideAFrameEnd, 0);
-    plugin->quit();
-    game.join();
-    render.join();
-    plugin.reset();
-    resetPlatformForTests();
+    run.stop();
 }
